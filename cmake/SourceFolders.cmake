@@ -1,0 +1,23 @@
+# Source folders from the lowest layer up. src/ and tests/ walk this list; a
+# folder joins the build when it has a CMakeLists.txt.
+set(VT_SOURCE_FOLDERS
+  platform
+  framework
+  framework/localization
+  framework/gui
+  model/vocabulary
+  model/outlines
+  model/variations
+  layout
+  document
+  sfnt
+  featurecode
+  automation
+  formats
+  gui/shell
+  gui/overview
+  gui/glyphedit
+  gui/otdesigner
+  gui/panels
+  app
+)

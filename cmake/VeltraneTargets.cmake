@@ -1,0 +1,31 @@
+# Helpers that keep every folder's CMakeLists.txt to a list of its units.
+#
+# vt_add_library(<name> SOURCES <files...> [DEPS <targets...>])
+#   A static library for one source folder. Include paths are rooted at src/,
+#   so units include each other as "framework/utils.initializer.h".
+#
+# vt_add_test(<name> LABEL <label> SOURCES <files...> [DEPS <targets...>])
+#   One GoogleTest executable for one library, registered with ctest under the
+#   label of its folder. Tests run offscreen with a private home and XDG folders.
+
+function(vt_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+function(vt_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vt_testsupport)
+  set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS ${ARG_LABEL}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;XDG_CACHE_HOME=${test_home}/cache;XDG_RUNTIME_DIR=${test_home}/runtime"
+  )
+endfunction()

@@ -1,0 +1,64 @@
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace vt::test {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(VT_SOURCE_DIR)).filePath(relative);
+}
+
+QString binaryPath(const QString &relative)
+{
+    return QDir(QStringLiteral(VT_BINARY_DIR)).filePath(relative);
+}
+
+QString oraclePython()
+{
+    return QStringLiteral("/usr/bin/python3");
+}
+
+static QByteArray runProcess(const QStringList &arguments, const QByteArray &input, int timeoutMs)
+{
+    QProcess process;
+    process.start(oraclePython(), arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " << oraclePython().toStdString();
+        return {};
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        ADD_FAILURE() << "oracle timed out: " << arguments.join(' ').toStdString();
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "oracle failed: " << arguments.join(' ').toStdString() << "\n"
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+QByteArray runOracle(const QString &script, const QStringList &arguments, int timeoutMs)
+{
+    return runProcess(QStringList{sourcePath("tools/oracle/" + script)} + arguments, {}, timeoutMs);
+}
+
+QByteArray runOraclePython(const QByteArray &code, const QStringList &arguments, int timeoutMs)
+{
+    return runProcess(QStringList{"-"} + arguments, code, timeoutMs);
+}
+
+QString systemFont(const QString &relative)
+{
+    return QDir(QStringLiteral("/usr/share/fonts")).filePath(relative);
+}
+
+} // namespace vt::test
