@@ -1,0 +1,31 @@
+// Developer tool for the problem-report tests: installs the exception handler
+// with the given report folder, then fails the way its first argument says.
+//   vt_crashtool throw <folder>   an exception nothing catches
+//   vt_crashtool segv <folder>    an invalid memory access
+#include "framework/Exception.h"
+#include "framework/utils.exceptionhandler.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <sys/mman.h>
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vt_crashtool throw|segv <report folder>\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    vt::TExceptionHandler::SetErrorMessagesSuppressed(true);
+    vt::TExceptionHandler::SetReportFolder(QString::fromLocal8Bit(argv[2]));
+    vt::TExceptionHandler::Install();
+    if (std::strcmp(argv[1], "throw") == 0)
+        throw vt::EConvertError(QStringLiteral("unhandled on purpose"));
+    if (std::strcmp(argv[1], "segv") == 0) {
+        // A page without access rights: a real fault, not one the sanitizers catch first.
+        void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int *>(page) = 1;
+    }
+    return 0;
+}
