@@ -1,0 +1,468 @@
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include "model/vocabulary/FontDataTypes.ansi.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+
+#include <cstring>
+
+namespace vt::fdt {
+
+namespace {
+
+const char *const kStreamReadError = "Stream read error";
+const char *const kInvalidUIntBase128 = "Invalid UintBase128-encoded";
+
+template <int N>
+struct TBytes {
+    unsigned char b[N];
+};
+
+template <int N>
+TBytes<N> ReadField(QIODevice &stream)
+{
+    TBytes<N> bytes;
+    ReadBytesZeroFilled(stream, reinterpret_cast<char *>(bytes.b), N);
+    return bytes;
+}
+
+void WriteRaw(QIODevice &stream, const void *data, qint64 size)
+{
+    stream.write(static_cast<const char *>(data), size);
+}
+
+quint64 BigEndianValue(const unsigned char *b, int n)
+{
+    quint64 v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+quint64 LittleEndianValue(const unsigned char *b, int n)
+{
+    quint64 v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+void WriteBigEndian(QIODevice &stream, quint64 value, int n)
+{
+    unsigned char b[8];
+    for (int i = n - 1; i >= 0; --i) {
+        b[i] = static_cast<unsigned char>(value & 0xFF);
+        value >>= 8;
+    }
+    WriteRaw(stream, b, n);
+}
+
+void WriteLittleEndian(QIODevice &stream, quint64 value, int n)
+{
+    unsigned char b[8];
+    for (int i = 0; i < n; ++i) {
+        b[i] = static_cast<unsigned char>(value & 0xFF);
+        value >>= 8;
+    }
+    WriteRaw(stream, b, n);
+}
+
+template <int N>
+quint64 ReadBE(QIODevice &stream)
+{
+    const TBytes<N> bytes = ReadField<N>(stream);
+    return BigEndianValue(bytes.b, N);
+}
+
+template <int N>
+quint64 ReadLE(QIODevice &stream)
+{
+    const TBytes<N> bytes = ReadField<N>(stream);
+    return LittleEndianValue(bytes.b, N);
+}
+
+} // namespace
+
+qint64 StreamRemaining(const QIODevice &stream)
+{
+    if (stream.isSequential())
+        return -1;
+    const qint64 remaining = stream.size() - stream.pos();
+    return remaining < 0 ? 0 : remaining;
+}
+
+qint64 ReadBytesZeroFilled(QIODevice &stream, char *buffer, qint64 size)
+{
+    if (size <= 0)
+        return 0;
+    qint64 got = stream.read(buffer, size);
+    if (got < 0)
+        got = 0;
+    if (got < size)
+        std::memset(buffer + got, 0, size_t(size - got));
+    return got;
+}
+
+void ReadBytesChecked(QIODevice &stream, char *buffer, qint64 size)
+{
+    if (size <= 0)
+        return;
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && remaining < size)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    if (stream.read(buffer, size) != size)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+}
+
+// --- big-endian ---
+
+quint8 ReadUInt8(QIODevice &stream) { return quint8(ReadBE<1>(stream)); }
+void WriteUInt8(QIODevice &stream, quint8 value) { WriteBigEndian(stream, value, 1); }
+quint8 ReadByte(QIODevice &stream) { return ReadUInt8(stream); }
+void WriteByte(QIODevice &stream, quint8 value) { WriteUInt8(stream, value); }
+void WriteUInt8Ex(QIODevice &stream, quint8 value) { WriteUInt8(stream, value); }
+qint8 ReadInt8(QIODevice &stream) { return qint8(ReadBE<1>(stream)); }
+void WriteInt8(QIODevice &stream, qint8 value) { WriteBigEndian(stream, quint8(value), 1); }
+qint16 ReadInt16(QIODevice &stream) { return qint16(ReadBE<2>(stream)); }
+void WriteInt16(QIODevice &stream, qint16 value) { WriteBigEndian(stream, quint16(value), 2); }
+qint16 ReadFWord(QIODevice &stream) { return ReadInt16(stream); }
+void WriteFWord(QIODevice &stream, qint16 value) { WriteInt16(stream, value); }
+quint16 ReadUInt16(QIODevice &stream) { return quint16(ReadBE<2>(stream)); }
+void WriteUInt16(QIODevice &stream, quint16 value) { WriteBigEndian(stream, value, 2); }
+quint16 ReadUFWord(QIODevice &stream) { return ReadUInt16(stream); }
+void WriteUFWord(QIODevice &stream, quint16 value) { WriteUInt16(stream, value); }
+quint32 ReadUInt24(QIODevice &stream) { return quint32(ReadBE<3>(stream)); }
+
+void WriteUInt24(QIODevice &stream, quint32 value)
+{
+    WriteUInt8(stream, quint8(value >> 16));
+    WriteUInt8(stream, quint8(value >> 8));
+    WriteUInt8(stream, quint8(value));
+}
+
+qint32 ReadInt32(QIODevice &stream) { return qint32(quint32(ReadBE<4>(stream))); }
+void WriteInt32(QIODevice &stream, qint32 value) { WriteBigEndian(stream, quint32(value), 4); }
+quint32 ReadUInt32(QIODevice &stream) { return quint32(ReadBE<4>(stream)); }
+void WriteUInt32(QIODevice &stream, quint32 value) { WriteBigEndian(stream, value, 4); }
+qint32 ReadFixed(QIODevice &stream) { return ReadInt32(stream); }
+void WriteFixed(QIODevice &stream, qint32 value) { WriteInt32(stream, value); }
+void WriteFixedFromDouble(QIODevice &stream, double value) { WriteInt32(stream, DoubleToFixed(value)); }
+double ReadF2Dot14(QIODevice &stream) { return F2Dot14ToDouble(ReadInt16(stream)); }
+void WriteF2Dot14(QIODevice &stream, double value) { WriteInt16(stream, DoubleToF2Dot14(value)); }
+qint64 ReadLongDateTime(QIODevice &stream) { return qint64(ReadBE<8>(stream)); }
+void WriteLongDateTime(QIODevice &stream, qint64 value) { WriteBigEndian(stream, quint64(value), 8); }
+
+quint64 ReadUIntN(QIODevice &stream, int byteCount)
+{
+    if (byteCount < 1)
+        return 0;
+    if (byteCount > 4)
+        byteCount = 4;
+    unsigned char b[4];
+    ReadBytesZeroFilled(stream, reinterpret_cast<char *>(b), byteCount);
+    return BigEndianValue(b, byteCount);
+}
+
+void WriteUIntN(QIODevice &stream, int byteCount, quint64 value)
+{
+    if (byteCount < 1)
+        byteCount = 1;
+    if (byteCount > 4)
+        byteCount = 4;
+    for (int i = byteCount - 1; i >= 0; --i)
+        WriteUInt8(stream, quint8(value >> (8 * i)));
+}
+
+QString ReadUTF16BE(QIODevice &stream, qint64 byteLength)
+{
+    qint64 units = byteLength / 2;
+    if (units <= 0)
+        return {};
+    // Never allocate for more than the stream still holds.
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && units > remaining / 2)
+        units = remaining / 2;
+    QString result;
+    result.reserve(units);
+    for (qint64 i = 0; i < units; ++i) {
+        unsigned char b[2];
+        if (stream.read(reinterpret_cast<char *>(b), 2) != 2)
+            break;
+        result.append(QChar(char16_t((b[0] << 8) | b[1])));
+    }
+    return result;
+}
+
+void WriteUTF16BE(QIODevice &stream, const QString &text)
+{
+    const qsizetype count = qMin<qsizetype>(text.size(), 65535);
+    QByteArray bytes(count * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t u = text[i].unicode();
+        bytes[2 * i] = char(u >> 8);
+        bytes[2 * i + 1] = char(u & 0xFF);
+    }
+    stream.write(bytes);
+}
+
+QString ReadUTF16BEWithLength(QIODevice &stream)
+{
+    const quint16 byteLength = ReadUInt16(stream);
+    return ReadUTF16BE(stream, byteLength);
+}
+
+void WriteUTF16BEWithLength(QIODevice &stream, const QString &text)
+{
+    // The length field counts bytes in 16 bits; a longer text would leave a
+    // length that no longer matches the characters written after it.
+    const QString written = text.left(32767);
+    WriteUInt16(stream, quint16(written.size() * 2));
+    WriteUTF16BE(stream, written);
+}
+
+QByteArray ReadByteLengthString(QIODevice &stream)
+{
+    const quint8 length = ReadUInt8(stream);
+    QByteArray bytes(length, '\0');
+    const qint64 got = ReadBytesZeroFilled(stream, bytes.data(), length);
+    bytes.truncate(got);
+    return bytes;
+}
+
+void WriteByteLengthString(QIODevice &stream, const QByteArray &bytes)
+{
+    const int length = int(qMin<qsizetype>(bytes.size(), 255));
+    WriteUInt8(stream, quint8(length));
+    for (int i = 0; i < length; ++i)
+        WriteUInt8(stream, quint8(bytes[i]));
+}
+
+QString ReadAnsiChars(QIODevice &stream, qint64 count)
+{
+    if (count <= 0)
+        return {};
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && count > remaining)
+        count = remaining;
+    QByteArray bytes(count, '\0');
+    const qint64 got = ReadBytesZeroFilled(stream, bytes.data(), count);
+    bytes.truncate(got);
+    return AnsiToString(bytes);
+}
+
+void WriteAnsiChars(QIODevice &stream, const QString &text)
+{
+    stream.write(StringToAnsi(text));
+}
+
+void ReadMemoryStream(QIODevice &stream, QByteArray &target)
+{
+    const quint32 size = ReadUInt32(stream);
+    target.clear();
+    if (size == 0)
+        return;
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && remaining < qint64(size))
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    target.resize(qsizetype(size));
+    ReadBytesChecked(stream, target.data(), size);
+}
+
+void WriteMemoryStream(QIODevice &stream, const QByteArray &source)
+{
+    WriteUInt32(stream, quint32(source.size()));
+    if (!source.isEmpty())
+        stream.write(source);
+}
+
+// --- WOFF 2.0 ---
+
+quint16 Read255UInt16(QIODevice &stream)
+{
+    const quint8 code = ReadUInt8(stream);
+    switch (code) {
+    case 253:
+        return ReadUInt16(stream);
+    case 254:
+        return quint16(ReadUInt8(stream) + 506);
+    case 255:
+        return quint16(ReadUInt8(stream) + 253);
+    default:
+        return code;
+    }
+}
+
+void Write255UInt16(QIODevice &stream, quint16 value)
+{
+    if (value <= 252) {
+        WriteUInt8(stream, quint8(value));
+    } else if (value <= 508) {
+        WriteUInt8(stream, 255);
+        WriteUInt8(stream, quint8(value - 253));
+    } else if (value <= 761) {
+        WriteUInt8(stream, 254);
+        WriteUInt8(stream, quint8(value - 506));
+    } else {
+        WriteUInt8(stream, 253);
+        WriteUInt16(stream, value);
+    }
+}
+
+quint32 ReadUIntBase128(QIODevice &stream)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 5; ++i) {
+        unsigned char byte = 0;
+        if (stream.read(reinterpret_cast<char *>(&byte), 1) != 1)
+            throw FontException(QString::fromLatin1(kInvalidUIntBase128));
+        if (i == 0 && byte == 0x80)
+            throw FontException(QString::fromLatin1(kInvalidUIntBase128));
+        if (value & 0xFE000000u)
+            throw FontException(QString::fromLatin1(kInvalidUIntBase128));
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+    throw FontException(QString::fromLatin1(kInvalidUIntBase128));
+}
+
+void WriteUIntBase128(QIODevice &stream, quint32 value)
+{
+    int groups = 1;
+    while (groups < 5 && (value >> (7 * groups)) != 0)
+        ++groups;
+    for (int i = groups - 1; i >= 0; --i) {
+        quint8 byte = quint8((value >> (7 * i)) & 0x7F);
+        if (i != 0)
+            byte |= 0x80;
+        WriteUInt8(stream, byte);
+    }
+}
+
+// --- raw little-endian ---
+
+bool ReadBoolean(QIODevice &stream) { return ReadLE<1>(stream) != 0; }
+void WriteBoolean(QIODevice &stream, bool value) { WriteLittleEndian(stream, value ? 1 : 0, 1); }
+qint16 ReadSmallInt(QIODevice &stream) { return qint16(ReadLE<2>(stream)); }
+void WriteSmallInt(QIODevice &stream, qint16 value) { WriteLittleEndian(stream, quint16(value), 2); }
+quint16 ReadWord(QIODevice &stream) { return quint16(ReadLE<2>(stream)); }
+void WriteWord(QIODevice &stream, quint16 value) { WriteLittleEndian(stream, value, 2); }
+qint32 ReadInteger(QIODevice &stream) { return qint32(quint32(ReadLE<4>(stream))); }
+void WriteInteger(QIODevice &stream, qint32 value) { WriteLittleEndian(stream, quint32(value), 4); }
+quint32 ReadCardinal(QIODevice &stream) { return quint32(ReadLE<4>(stream)); }
+void WriteCardinal(QIODevice &stream, quint32 value) { WriteLittleEndian(stream, value, 4); }
+quint32 ReadColor(QIODevice &stream) { return ReadCardinal(stream); }
+void WriteColor(QIODevice &stream, quint32 value) { WriteCardinal(stream, value); }
+qint64 ReadInt64(QIODevice &stream) { return qint64(ReadLE<8>(stream)); }
+void WriteInt64(QIODevice &stream, qint64 value) { WriteLittleEndian(stream, quint64(value), 8); }
+
+float ReadSingle(QIODevice &stream)
+{
+    const quint32 bits = quint32(ReadLE<4>(stream));
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void WriteSingle(QIODevice &stream, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLittleEndian(stream, bits, 4);
+}
+
+double ReadDouble(QIODevice &stream)
+{
+    const quint64 bits = ReadLE<8>(stream);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void WriteDouble(QIODevice &stream, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLittleEndian(stream, bits, 8);
+}
+
+QString ReadString(QIODevice &stream)
+{
+    const qint32 count = ReadInteger(stream);
+    if (count <= 0)
+        return {};
+    const qint64 byteCount = qint64(count) * 2;
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && remaining < byteCount)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    QByteArray bytes(byteCount, Qt::Uninitialized);
+    ReadBytesChecked(stream, bytes.data(), byteCount);
+    QString result(count, Qt::Uninitialized);
+    for (qint32 i = 0; i < count; ++i)
+        result[i] = QChar(char16_t(quint8(bytes[2 * i]) | (quint8(bytes[2 * i + 1]) << 8)));
+    return result;
+}
+
+void WriteString(QIODevice &stream, const QString &text)
+{
+    WriteInteger(stream, qint32(text.size()));
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        bytes[2 * i] = char(u & 0xFF);
+        bytes[2 * i + 1] = char(u >> 8);
+    }
+    stream.write(bytes);
+}
+
+// --- checksums and alignment ---
+
+quint32 CalcTableChecksum(QIODevice &stream, qint64 offset, qint64 length)
+{
+    if (!stream.seek(offset) || length <= 0)
+        return 0;
+    // Bytes beyond the end would only add zeros.
+    const qint64 remaining = StreamRemaining(stream);
+    if (remaining >= 0 && length > remaining)
+        length = remaining;
+    quint32 sum = 0;
+    qint64 left = length;
+    while (left > 0) {
+        // The last word of an unpadded table is summed as if the padding zeros
+        // were there.
+        unsigned char b[4] = {0, 0, 0, 0};
+        const qint64 want = qMin<qint64>(left, 4);
+        ReadBytesZeroFilled(stream, reinterpret_cast<char *>(b), want);
+        sum += quint32(BigEndianValue(b, 4));
+        left -= want;
+    }
+    return sum;
+}
+
+quint32 CalcTableChecksum(const QByteArray &data)
+{
+    quint32 sum = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype size = data.size();
+    for (qsizetype i = 0; i < size; i += 4) {
+        unsigned char b[4] = {0, 0, 0, 0};
+        for (qsizetype k = 0; k < 4 && i + k < size; ++k)
+            b[k] = p[i + k];
+        sum += quint32(BigEndianValue(b, 4));
+    }
+    return sum;
+}
+
+void PadStreamToAlignment(QIODevice &stream, int alignment)
+{
+    if (alignment <= 1)
+        return;
+    while (stream.pos() % alignment != 0)
+        WriteUInt8(stream, 0);
+}
+
+bool SameMemoryStreams(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && a == b;
+}
+
+} // namespace vt::fdt

@@ -1,0 +1,283 @@
+#include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::fdt;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+template <class Fn>
+QByteArray Written(Fn fn)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    fn(buffer);
+    return data;
+}
+
+// Reads from a copy of bytes placed in a buffer of exactly that size.
+struct TReadFixture {
+    explicit TReadFixture(const QByteArray &bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
+    QByteArray data;
+    QBuffer buffer;
+};
+
+} // namespace
+
+TEST(Streams, BigEndianFieldsRoundTrip)
+{
+    const QByteArray data = Written([](QIODevice &s) {
+        WriteUInt8(s, 0xAB);
+        WriteInt8(s, -2);
+        WriteInt16(s, -2);
+        WriteUInt16(s, 0x1234);
+        WriteUInt24(s, 0x123456);
+        WriteInt32(s, -3);
+        WriteUInt32(s, 0xDEADBEEF);
+        WriteFixedFromDouble(s, -0.5);
+        WriteF2Dot14(s, 1.0);
+        WriteLongDateTime(s, 0x0102030405060708LL);
+        WriteUIntN(s, 3, 0xFFABCDEF);
+    });
+    EXPECT_EQ(data.toHex(' '), QByteArray("ab fe ff fe 12 34 12 34 56 ff ff ff fd de ad be ef ff ff 80 00 40 00 "
+                                          "01 02 03 04 05 06 07 08 ab cd ef"));
+    TReadFixture f(data);
+    EXPECT_EQ(ReadUInt8(f.buffer), 0xAB);
+    EXPECT_EQ(ReadInt8(f.buffer), -2);
+    EXPECT_EQ(ReadFWord(f.buffer), -2);
+    EXPECT_EQ(ReadUFWord(f.buffer), 0x1234);
+    EXPECT_EQ(ReadUInt24(f.buffer), 0x123456u);
+    EXPECT_EQ(ReadInt32(f.buffer), -3);
+    EXPECT_EQ(ReadUInt32(f.buffer), 0xDEADBEEFu);
+    EXPECT_EQ(quint32(ReadFixed(f.buffer)), 0xFFFF8000u);
+    EXPECT_DOUBLE_EQ(ReadF2Dot14(f.buffer), 1.0);
+    EXPECT_EQ(ReadLongDateTime(f.buffer), 0x0102030405060708LL);
+    EXPECT_EQ(ReadUIntN(f.buffer, 3), 0xABCDEFu);
+}
+
+TEST(Streams, UIntNWriterWidths)
+{
+    EXPECT_EQ(Written([](QIODevice &s) { WriteUIntN(s, 0, 0x1234); }).toHex(), "34");
+    EXPECT_EQ(Written([](QIODevice &s) { WriteUIntN(s, 9, 0x123456789A); }).toHex(), "3456789a");
+}
+
+TEST(Streams, LittleEndianFieldsRoundTrip)
+{
+    const QByteArray data = Written([](QIODevice &s) {
+        WriteBoolean(s, true);
+        WriteSmallInt(s, -2);
+        WriteWord(s, 0x1234);
+        WriteInteger(s, -3);
+        WriteCardinal(s, 0xDEADBEEF);
+        WriteInt64(s, -4);
+        WriteSingle(s, 1.5f);
+        WriteDouble(s, -2.25);
+        WriteString(s, QStringLiteral("Aé"));
+    });
+    TReadFixture f(data);
+    EXPECT_TRUE(ReadBoolean(f.buffer));
+    EXPECT_EQ(ReadSmallInt(f.buffer), -2);
+    EXPECT_EQ(ReadWord(f.buffer), 0x1234);
+    EXPECT_EQ(ReadInteger(f.buffer), -3);
+    EXPECT_EQ(ReadCardinal(f.buffer), 0xDEADBEEFu);
+    EXPECT_EQ(ReadInt64(f.buffer), -4);
+    EXPECT_EQ(ReadSingle(f.buffer), 1.5f);
+    EXPECT_EQ(ReadDouble(f.buffer), -2.25);
+    EXPECT_EQ(ReadString(f.buffer), QStringLiteral("Aé"));
+    EXPECT_EQ(data.right(8).toHex(' '), QByteArray("02 00 00 00 41 00 e9 00"));
+    // Any non-zero byte reads as true.
+    TReadFixture t(Bytes({7}));
+    EXPECT_TRUE(ReadBoolean(t.buffer));
+}
+
+TEST(Streams, TextsAndBlocks)
+{
+    const QByteArray data = Written([](QIODevice &s) {
+        WriteUTF16BEWithLength(s, QStringLiteral("Ab"));
+        WriteByteLengthString(s, QByteArray("xyz"));
+        WriteAnsiChars(s, QString::fromUtf8("€é"));
+        WriteMemoryStream(s, QByteArray("\x01\x02", 2));
+        WriteMemoryStream(s, QByteArray());
+    });
+    EXPECT_EQ(data.toHex(' '),
+              QByteArray("00 04 00 41 00 62 03 78 79 7a 80 e9 00 00 00 02 01 02 00 00 00 00"));
+    TReadFixture f(data);
+    EXPECT_EQ(ReadUTF16BEWithLength(f.buffer), QStringLiteral("Ab"));
+    EXPECT_EQ(ReadByteLengthString(f.buffer), QByteArray("xyz"));
+    EXPECT_EQ(ReadAnsiChars(f.buffer, 2), QString::fromUtf8("€é"));
+    QByteArray block("old");
+    ReadMemoryStream(f.buffer, block);
+    EXPECT_EQ(block, QByteArray("\x01\x02", 2));
+    ReadMemoryStream(f.buffer, block);
+    EXPECT_TRUE(block.isEmpty());
+}
+
+TEST(Streams, LongTextsKeepTheirLengthFieldsTrue)
+{
+    const QString text(40000, QLatin1Char('a'));
+    const QByteArray withLength = Written([&](QIODevice &s) { WriteUTF16BEWithLength(s, text); });
+    TReadFixture f(withLength);
+    EXPECT_EQ(ReadUTF16BEWithLength(f.buffer).size(), 32767);
+    EXPECT_TRUE(f.buffer.atEnd());
+    EXPECT_EQ(Written([&](QIODevice &s) { WriteUTF16BE(s, QString(70000, QLatin1Char('a'))); }).size(), 65535 * 2);
+    EXPECT_EQ(Written([&](QIODevice &s) { WriteByteLengthString(s, QByteArray(300, 'x')); }).size(), 256);
+}
+
+TEST(Streams, Write255UInt16Forms)
+{
+    const struct {
+        quint16 value;
+        QByteArray bytes;
+    } cases[] = {{252, Bytes({252})},           {253, Bytes({255, 0})},     {506, Bytes({255, 253})},
+                 {508, Bytes({255, 255})},      {509, Bytes({254, 3})},     {761, Bytes({254, 255})},
+                 {762, Bytes({253, 2, 250})},   {65535, Bytes({253, 255, 255})}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Written([&](QIODevice &s) { Write255UInt16(s, c.value); }), c.bytes) << c.value;
+        TReadFixture f(c.bytes);
+        EXPECT_EQ(Read255UInt16(f.buffer), c.value);
+        TByteReader r(c.bytes);
+        EXPECT_EQ(r.Read255UInt16(), c.value);
+    }
+}
+
+TEST(Streams, UIntBase128)
+{
+    const struct {
+        quint32 value;
+        QByteArray bytes;
+    } good[] = {{0, Bytes({0})}, {63, Bytes({0x3F})}, {127, Bytes({0x7F})}, {128, Bytes({0x81, 0x00})},
+                {0xFFFFFFFF, Bytes({0x8F, 0xFF, 0xFF, 0xFF, 0x7F})}};
+    for (const auto &c : good) {
+        EXPECT_EQ(Written([&](QIODevice &s) { WriteUIntBase128(s, c.value); }), c.bytes) << c.value;
+        TReadFixture f(c.bytes);
+        EXPECT_EQ(ReadUIntBase128(f.buffer), c.value);
+    }
+    const QByteArray bad[] = {Bytes({0x80, 0x01}),                   // leading zero group
+                              Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), // overflow past 32 bits
+                              Bytes({0x81, 0x81, 0x81, 0x81, 0x81, 0x01}), // no end within five bytes
+                              Bytes({0x81})};                             // data ends
+    for (const QByteArray &b : bad) {
+        TReadFixture f(b);
+        try {
+            ReadUIntBase128(f.buffer);
+            ADD_FAILURE() << b.toHex().constData();
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid UintBase128-encoded"));
+        }
+        TByteReader r(b);
+        EXPECT_THROW(r.ReadUIntBase128(), FontException) << b.toHex().constData();
+    }
+}
+
+TEST(Streams, TableChecksumCountsTheUnpaddedTail)
+{
+    const QByteArray six = Bytes({0, 0, 0, 1, 0x12, 0x34});
+    // The tail 12 34 counts as the word 12 34 00 00, as in the padded table.
+    EXPECT_EQ(CalcTableChecksum(six), 1u + 0x12340000u);
+    TReadFixture f(QByteArray(2, 'z') + six);
+    EXPECT_EQ(CalcTableChecksum(f.buffer, 2, 6), 1u + 0x12340000u);
+    // A length beyond the stream counts zeros only.
+    EXPECT_EQ(CalcTableChecksum(f.buffer, 2, 1000000), 1u + 0x12340000u);
+    EXPECT_EQ(CalcTableChecksum(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2})), 1u); // modulo 2^32
+}
+
+TEST(Streams, PadToAlignment)
+{
+    const QByteArray data = Written([](QIODevice &s) {
+        WriteUInt8(s, 1);
+        PadStreamToAlignment(s, 4);
+        PadStreamToAlignment(s, 4);
+        WriteUInt8(s, 2);
+        PadStreamToAlignment(s, 1);
+        PadStreamToAlignment(s, 0);
+    });
+    EXPECT_EQ(data.toHex(), "0100000002");
+}
+
+// Every fixed-size field read at the end of a stream gets zeros for the bytes
+// that are not there, and the stream is never read beyond its end: the fixture
+// data lives in a heap block of exactly its size, so AddressSanitizer would
+// stop any read outside it.
+TEST(Streams, ReadingPastTheEndStaysInside)
+{
+    TReadFixture f(Bytes({0x12}));
+    EXPECT_EQ(ReadUInt16(f.buffer), 0x1200);
+    EXPECT_EQ(ReadUInt16(f.buffer), 0);
+    EXPECT_EQ(ReadUInt32(f.buffer), 0u);
+    EXPECT_EQ(ReadLongDateTime(f.buffer), 0);
+    EXPECT_EQ(ReadDouble(f.buffer), 0.0);
+    EXPECT_EQ(ReadUTF16BE(f.buffer, 1000000000), QString());
+    EXPECT_EQ(ReadAnsiChars(f.buffer, 1000000000), QString());
+
+    // Counted fields check their count against the bytes that remain.
+    TReadFixture s(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x00}));
+    EXPECT_THROW(ReadString(s.buffer), EStreamReadError);
+    TReadFixture m(Bytes({0x7F, 0xFF, 0xFF, 0xFF, 0x01}));
+    QByteArray target;
+    EXPECT_THROW(ReadMemoryStream(m.buffer, target), EStreamReadError);
+
+    // The same through the buffer cursor.
+    auto *heap = new char[3]{'\x01', '\x02', '\x03'};
+    TByteReader r(heap, 3);
+    EXPECT_EQ(r.ReadUInt16(), 0x0102);
+    EXPECT_FALSE(r.Overrun());
+    EXPECT_EQ(r.ReadUInt32(), 0x03000000u);
+    EXPECT_TRUE(r.Overrun());
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(r.ReadUInt16(), 0);
+    EXPECT_EQ(r.ReadDoubleLE(), 0.0);
+    EXPECT_EQ(r.ReadBytes(100), QByteArray());
+    EXPECT_EQ(r.ReadUTF16BE(1 << 30), QString());
+    r.Seek(0);
+    EXPECT_THROW(r.Require(0x40000000, 0x40000000, "glyph count"), FontException);
+    EXPECT_THROW(r.Require(-1, 2), FontException);
+    EXPECT_NO_THROW(r.Require(3));
+    EXPECT_THROW(r.Seek(4), FontException);
+    EXPECT_THROW(r.Slice(2, 2), FontException);
+    TByteReader sub = r.SubReader(2);
+    EXPECT_EQ(sub.Size(), 2);
+    EXPECT_EQ(sub.ReadUInt24(), 0x010200u);
+    EXPECT_TRUE(sub.Overrun());
+    delete[] heap;
+}
+
+TEST(Streams, ByteWriterMatchesStreamRoutines)
+{
+    TByteWriter w;
+    w.WriteUInt8(1);
+    w.WriteInt16(-2);
+    w.WriteUInt24(0x030405);
+    w.WriteUInt32(0x06070809);
+    w.WriteF2Dot14(-2.0);
+    w.WriteUInt16LE(0x0A0B);
+    w.WriteUInt32LE(0x0C0D0E0F);
+    w.WriteUIntBase128(128);
+    w.Write255UInt16(762);
+    w.Pad(4);
+    w.PatchUInt16(1, 0xBEEF);
+    EXPECT_EQ(w.Data().toHex(' '),
+              QByteArray("01 be ef 03 04 05 06 07 08 09 80 00 0b 0a 0f 0e 0d 0c 81 00 fd 02 fa 00"));
+    EXPECT_THROW(w.PatchUInt32(22, 0), FontException);
+    TByteReader r(w.Data());
+    EXPECT_EQ(r.ReadUInt8(), 1);
+    EXPECT_EQ(r.ReadUInt16(), 0xBEEF);
+    EXPECT_EQ(r.ReadUInt24(), 0x030405u);
+    EXPECT_EQ(r.ReadUInt32(), 0x06070809u);
+    EXPECT_DOUBLE_EQ(r.ReadF2Dot14(), -2.0);
+    EXPECT_EQ(r.ReadUInt16LE(), 0x0A0B);
+    EXPECT_EQ(r.ReadUInt32LE(), 0x0C0D0E0Fu);
+    EXPECT_EQ(r.ReadUIntBase128(), 128u);
+    EXPECT_EQ(r.Read255UInt16(), 762);
+}
