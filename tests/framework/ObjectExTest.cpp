@@ -1,0 +1,107 @@
+#include "framework/FontLogger.h"
+#include "framework/UnitWarningCollector.h"
+#include "framework/debug.logging.h"
+#include "framework/threading.threadex.h"
+#include "framework/utils.exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+VT_DECLARE_EXCEPTION(ETestFamilyException, Exception);
+
+class TPlainObject : public TObjectEx {
+};
+
+class TTaggedObject : public TObjectEx {
+public:
+    VT_LOG_TAG("ObjectExTest.Tagged")
+    TExceptionClass ExceptionClass() const override { return &ThrowAs<ETestFamilyException>; }
+};
+
+class TIdleThread : public TThreadEx {
+public:
+    TIdleThread() : TThreadEx(QStringLiteral("TIdleThread")) {}
+
+protected:
+    void Execute() override {}
+};
+
+TEST(ObjectExTest, NeverEqualAndNoText)
+{
+    TPlainObject a;
+    EXPECT_FALSE(a.Equals(&a));
+    EXPECT_TRUE(a.ToString().isEmpty());
+    EXPECT_EQ(a.ClassName(), "TPlainObject");
+    EXPECT_TRUE(a.LogAssert(true, "x"));
+    EXPECT_FALSE(a.LogAssertFmt(false, "%d", {1}));
+}
+
+TEST(ObjectExTest, RaiseErrorUsesTheClassFamily)
+{
+    TPlainObject plain;
+    try {
+        plain.RaiseError(QStringLiteral("plain text"));
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_EQ(ClassNameOf(typeid(e)), "Exception");
+        EXPECT_EQ(e.Message(), "plain text");
+    }
+
+    TIdleThread thread;
+    EXPECT_THROW(thread.RaiseError(QStringLiteral("thread text")), EThreadExException);
+    thread.Terminate();
+
+    TTaggedObject tagged;
+    try {
+        tagged.RaiseError(QStringLiteral("%d of %s"), {3});
+        FAIL();
+    } catch (const ETestFamilyException &e) {
+        EXPECT_TRUE(e.Message().startsWith("Format raised an EConvertError exception for %d of %s Message: "))
+            << e.Message().toStdString();
+    }
+    try {
+        tagged.RaiseQualifiedError(&ThrowAs<EConvertError>, QStringLiteral("Load: broken"));
+        FAIL();
+    } catch (const EConvertError &e) {
+        EXPECT_EQ(e.Message(), "TTaggedObject.Load: broken");
+    }
+}
+
+TEST(ObjectExTest, LogTagsAreNumberedFrom1000AndCachedPerClass)
+{
+    const int first = TLogCollector::RegLogTag(QStringLiteral("ObjectExTest.First"));
+    EXPECT_GE(first, 1000);
+    EXPECT_EQ(TLogCollector::RegLogTag(QStringLiteral("objectextest.FIRST")), first);
+    EXPECT_EQ(TLogCollector::RegLogTag(QStringLiteral("ObjectExTest.Second")), first + 1);
+
+    TTaggedObject a, b;
+    const int tag = a.LogTag();
+    EXPECT_GE(tag, 1000);
+    EXPECT_EQ(b.LogTag(), tag);
+    EXPECT_EQ(TLogCollector::RegLogTag(QStringLiteral("ObjectExTest.Tagged")), tag);
+    TPlainObject plain;
+    EXPECT_EQ(plain.LogTag(), TLogCollector::RegLogTag(QStringLiteral("Default")));
+    EXPECT_NE(plain.LogTag(), tag);
+}
+
+TEST(ObjectExTest, WarningCollectorKeepsNothing)
+{
+    InitializeWarningCollectorUnit();
+    for (int i = 0; i < 5; ++i)
+        TWarningCollector::Add(QStringLiteral("[fixed] something"));
+    TWarningCollector::AddFmt(QStringLiteral("glyph %d"), {7});
+    EXPECT_TRUE(TWarningCollector::Warnings().isEmpty());
+    EXPECT_THROW(TWarningCollector::AddFmt(QStringLiteral("glyph %d"), {"seven"}), EConvertError);
+    TWarningCollector::Clear();
+    FinalizeWarningCollectorUnit();
+    EXPECT_TRUE(TWarningCollector::Warnings().isEmpty());
+
+    TFontLogger logger;
+    logger.Log(flkWarning, &logger, QStringLiteral("text"));
+    EXPECT_TRUE(logger.LogLines().isEmpty());
+}
+
+} // namespace
+} // namespace vt
