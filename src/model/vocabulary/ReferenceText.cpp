@@ -23,9 +23,8 @@ QString DecodeReferenceText(const QByteArray &aData)
     return AnsiToString(aData);
 }
 
-QStringList ReferenceTextLines(const QByteArray &aData)
+static QStringList SplitLines(const QString &text)
 {
-    const QString text = DecodeReferenceText(aData);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -41,6 +40,17 @@ QStringList ReferenceTextLines(const QByteArray &aData)
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+QStringList ReferenceTextLines(const QByteArray &aData)
+{
+    return SplitLines(DecodeReferenceText(aData));
+}
+
+QStringList Utf8TextLines(const QByteArray &aData)
+{
+    const bool bom = aData.startsWith("\xEF\xBB\xBF");
+    return SplitLines(bom ? QString::fromUtf8(aData.constData() + 3, aData.size() - 3) : QString::fromUtf8(aData));
 }
 
 QByteArray ReadReferenceFile(const QString &aFilename, bool *aOk)

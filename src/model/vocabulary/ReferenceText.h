@@ -12,6 +12,8 @@ namespace vt {
 QString DecodeReferenceText(const QByteArray &aData);
 // The text split into lines at LF, CR LF or CR.
 QStringList ReferenceTextLines(const QByteArray &aData);
+// The lines of UTF-8 text (a leading byte-order mark is skipped).
+QStringList Utf8TextLines(const QByteArray &aData);
 // The bytes of a file, or none when it is missing or cannot be read.
 QByteArray ReadReferenceFile(const QString &aFilename, bool *aOk = nullptr);
 
