@@ -2,6 +2,7 @@
 
 #include "framework/Format.h"
 #include "framework/System.h"
+#include "framework/threading.threadlist.h"
 #include "framework/utils.bytesize.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ constexpr int kMaxDaysAfterBuild = 100;
 
 uint32_t currentThreadId()
 {
-    return static_cast<uint32_t>(::syscall(SYS_gettid));
+    return CurrentThreadId();
 }
 
 QString hex(uint64_t aValue, int aDigits)
@@ -261,13 +262,18 @@ void installSignalHandlers()
 // "<name> <id>" of the calling thread when the thread list knows it.
 QString currentThreadLine()
 {
-    return QString();
+    TThreadObject thread;
+    if (!TThreadList::GetCurrentThreadObject(thread))
+        return QString();
+    return thread.ThreadName + QLatin1Char(' ') + hex(thread.ThreadId, 8);
 }
 
 // The thread list's dump, one line per thread.
 QStringList threadDump()
 {
-    return {};
+    QStringList lines;
+    TThreadList::Output(lines);
+    return lines;
 }
 
 QString callStackText()

@@ -1,0 +1,236 @@
+#include "framework/utils.exceptionuploader.h"
+
+#include "framework/System.h"
+#include "framework/utils.exceptionhandler.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <mutex>
+
+namespace vt {
+
+namespace {
+
+constexpr int kMaxUploads = 10;
+constexpr int kMaxLines = 4096;
+const char *const kUserAgent = "Mozilla/5.0 (compatible; Karvello)";
+
+std::mutex gConfigLock;
+QString gServerAddress = QStringLiteral("https://www.karvello.com/error.php");
+std::atomic<uint32_t> gPassInterval {600000};
+
+// Runs a request to its end on the calling (uploader) thread.
+struct TReplyResult {
+    bool ok = false;
+    QString body;
+    QString error;
+};
+
+TReplyResult await(QNetworkReply *aReply)
+{
+    QEventLoop loop;
+    QObject::connect(aReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!aReply->isFinished())
+        loop.exec();
+    TReplyResult result;
+    result.ok = aReply->error() == QNetworkReply::NoError;
+    result.error = aReply->errorString();
+    result.body = QString::fromUtf8(aReply->readAll());
+    aReply->deleteLater();
+    return result;
+}
+
+QNetworkRequest request(const QUrl &aUrl)
+{
+    QNetworkRequest request(aUrl);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
+    request.setTransferTimeout(60000);
+    return request;
+}
+
+} // namespace
+
+TExceptionUploaderInstance::TExceptionUploaderInstance()
+    : TThreadEx(QStringLiteral("TExceptionUploaderInstance"), false)
+    , fWaitSignal(std::make_unique<TEvent>(false, false))
+{
+}
+
+TExceptionUploaderInstance::~TExceptionUploaderInstance()
+{
+    Terminate();
+    WaitFor();
+    fWaitSignal.reset();
+}
+
+void TExceptionUploaderInstance::SetServerAddress(const QString &aUrl)
+{
+    std::lock_guard<std::mutex> guard(gConfigLock);
+    gServerAddress = aUrl;
+}
+
+QString TExceptionUploaderInstance::ServerAddress()
+{
+    std::lock_guard<std::mutex> guard(gConfigLock);
+    return gServerAddress;
+}
+
+void TExceptionUploaderInstance::SetPassInterval(uint32_t aMilliSeconds)
+{
+    gPassInterval.store(aMilliSeconds);
+}
+
+QString TExceptionUploaderInstance::MarkerFileName(const QString &aReportFile)
+{
+    QString marker = aReportFile;
+    if (marker.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+        marker.chop(4);
+    return marker + QStringLiteral(".prd");
+}
+
+QStringList TExceptionUploaderInstance::LoadReportLines(const QString &aReportFile)
+{
+    QFile file(aReportFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"") + aReportFile + QStringLiteral("\". ") + file.errorString());
+    const QByteArray bytes = file.readAll();
+    const auto encoding = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
+    QStringDecoder decoder(encoding);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(kLineBreak);
+    // A final line break ends the last line; it does not start another one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString TExceptionUploaderInstance::ReportText(const QStringList &aLines)
+{
+    QString text;
+    for (const QString &line : aLines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void TExceptionUploaderInstance::WriteMarker(const QString &aReportFile, const QString &aContent)
+{
+    // A marker that cannot be written only means the report is offered again.
+    QFile marker(MarkerFileName(aReportFile));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write((aContent + QStringLiteral("\r\n")).toLocal8Bit());
+}
+
+TExceptionUploaderInstance::TDecision TExceptionUploaderInstance::Offer(const QString &aText)
+{
+    QUrl url(ServerAddress());
+    url.setQuery(QStringLiteral("app=") + QString::fromLatin1(QUrl::toPercentEncoding(TSystemUtils::AppName()))
+                 + QStringLiteral("&ver=") + QString::fromLatin1(QUrl::toPercentEncoding(TSystemUtils::AppVersion()))
+                 + QStringLiteral("&size=") + QString::number(aText.size()));
+    QNetworkAccessManager client;
+    const TReplyResult reply = await(client.get(request(url)));
+    if (!reply.ok)
+        return TDecision::dStop;
+    if (reply.body == QStringLiteral("Accept"))
+        return TDecision::dAccept;
+    if (reply.body == QStringLiteral("Discard"))
+        return TDecision::dDiscard;
+    return TDecision::dStop;
+}
+
+QString TExceptionUploaderInstance::Upload(const QString &aText)
+{
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const auto addField = [form](const char *aName, const QString &aValue) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(aName)));
+        part.setBody(aValue.toUtf8());
+        form->append(part);
+    };
+    addField("app", TSystemUtils::AppName());
+    addField("ver", TSystemUtils::AppVersion());
+    addField("data", aText);
+    QNetworkAccessManager client;
+    QNetworkReply *reply = client.post(request(QUrl(ServerAddress())), form);
+    form->setParent(reply);
+    const TReplyResult result = await(reply);
+    if (!result.ok)
+        return QStringLiteral("Error: ") + result.error;
+    return result.body;
+}
+
+void TExceptionUploaderInstance::TerminateHook()
+{
+    if (fWaitSignal)
+        fWaitSignal->SetEvent();
+    // A request in progress is not interrupted: shutdown waits for it. The
+    // carrier's end covers a body that never started as well.
+    if (TThreadEx::CurrentThread() != this)
+        WaitFor();
+}
+
+void TExceptionUploaderInstance::Execute()
+{
+    const QString folder = TExceptionHandler::ReportFolder();
+    TDecision decision = TDecision::dNone;
+    int uploads = 0;
+    while (!CheckPaused() && uploads < kMaxUploads && decision != TDecision::dStop) {
+        if (QFileInfo(folder).isDir()) {
+            const QStringList reports = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+            for (const QString &name : reports) {
+                if (CheckPaused() || uploads >= kMaxUploads)
+                    break;
+                const QString path = QDir(folder).filePath(name);
+                if (QFileInfo::exists(MarkerFileName(path)))
+                    continue;
+                const QStringList lines = LoadReportLines(path);
+                if (lines.size() > kMaxLines) {
+                    WriteMarker(path, QStringLiteral("Ignored - Too Large"));
+                    continue;
+                }
+                const QString text = ReportText(lines);
+                // After a discard no further offers are made in this run.
+                if (decision == TDecision::dNone || decision == TDecision::dAccept)
+                    decision = Offer(text);
+                if (decision == TDecision::dStop)
+                    break;
+                if (decision == TDecision::dDiscard) {
+                    WriteMarker(path, QStringLiteral("Ignored"));
+                    continue;
+                }
+                WriteMarker(path, Upload(text));
+                fUploadCount = ++uploads;
+            }
+        }
+        ++fPassCount;
+        fWaitSignal->WaitFor(gPassInterval.load());
+    }
+}
+
+void ExceptionUploaderInitializer(TInitializerEvent aEvent)
+{
+    switch (aEvent) {
+    case ieRegister:
+        TUnitInitializer::Register(&ExceptionUploaderInitializer, 9);
+        break;
+    case ieInitialize:
+        TExceptionUploader::Instance();
+        break;
+    case ieFinalize:
+        TExceptionUploader::FreeInstance();
+        break;
+    }
+}
+
+} // namespace vt
