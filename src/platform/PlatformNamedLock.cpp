@@ -1,0 +1,75 @@
+#include "platform/PlatformNamedLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace vt {
+
+QString PerUserRuntimeFolder()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath() + QStringLiteral("/veltrane-") + QString::number(::getuid());
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder;
+}
+
+QString SafeObjectName(const QString &name)
+{
+    QString result;
+    for (const QChar c : name)
+        result.append((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'.' ? c : QChar(u'_'));
+    return result;
+}
+
+TPlatformNamedLock::TPlatformNamedLock(const QString &name)
+    : fFileName(PerUserRuntimeFolder() + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock")),
+      fLock(std::make_unique<QLockFile>(fFileName))
+{
+    // A holder that still runs keeps its lock however long it runs; only the
+    // lock of a process that has ended is stale.
+    fLock->setStaleLockTime(0);
+}
+
+TPlatformNamedLock::~TPlatformNamedLock()
+{
+    Release();
+}
+
+TPlatformNamedLock::TResult TPlatformNamedLock::TryAcquire()
+{
+    if (fHeld)
+        return TResult::Acquired;
+    if (fLock->tryLock(0)) {
+        fHeld = true;
+        fError.clear();
+        return TResult::Acquired;
+    }
+    switch (fLock->error()) {
+    case QLockFile::LockFailedError:
+        return TResult::HeldElsewhere;
+    case QLockFile::PermissionError:
+        fError = QStringLiteral("Permission denied: ") + fFileName;
+        return TResult::AccessDenied;
+    default:
+        fError = QStringLiteral("Unknown error: ") + fFileName;
+        return TResult::Failed;
+    }
+}
+
+void TPlatformNamedLock::Release()
+{
+    if (!fHeld)
+        return;
+    fLock->unlock();
+    fHeld = false;
+}
+
+} // namespace vt

@@ -1,0 +1,48 @@
+// A per-user named lock over QLockFile: the first process to take a name holds
+// it until it releases it or ends; a lock left by a process that no longer runs
+// is taken over. This stands in for a named mutex whose only question is
+// "was I first?".
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace vt {
+
+// The per-user folder for locks and local sockets: $XDG_RUNTIME_DIR when set,
+// otherwise a private folder below the temporary folder. Created on demand
+// with owner-only access.
+QString PerUserRuntimeFolder();
+
+// A name reduced to characters that are safe in a file name.
+QString SafeObjectName(const QString &name);
+
+class TPlatformNamedLock {
+public:
+    enum class TResult { Acquired, HeldElsewhere, AccessDenied, Failed };
+
+    explicit TPlatformNamedLock(const QString &name);
+    ~TPlatformNamedLock();
+    TPlatformNamedLock(const TPlatformNamedLock &) = delete;
+    TPlatformNamedLock &operator=(const TPlatformNamedLock &) = delete;
+
+    // Tries once, without waiting.
+    TResult TryAcquire();
+    bool Held() const { return fHeld; }
+    void Release();
+
+    QString FileName() const { return fFileName; }
+    // The system's text for the last failure.
+    QString ErrorString() const { return fError; }
+
+private:
+    QString fFileName;
+    std::unique_ptr<QLockFile> fLock;
+    bool fHeld = false;
+    QString fError;
+};
+
+} // namespace vt
