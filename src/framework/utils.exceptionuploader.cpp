@@ -23,8 +23,13 @@ constexpr int kMaxUploads = 10;
 constexpr int kMaxLines = 4096;
 const char *const kUserAgent = "Mozilla/5.0 (compatible; Karvello)";
 
+const char *const kDefaultServer = "https://www.karvello.com/error.php";
+// Overrides the page for a whole process tree; the test harness points it at
+// 127.0.0.1 so that no test run ever reaches the maker's site.
+const char *const kServerVariable = "VELTRANE_REPORT_SERVER";
+
 std::mutex gConfigLock;
-QString gServerAddress = QStringLiteral("https://www.karvello.com/error.php");
+QString gServerAddress;
 std::atomic<uint32_t> gPassInterval {600000};
 
 // Runs a request to its end on the calling (uploader) thread.
@@ -80,7 +85,10 @@ void TExceptionUploaderInstance::SetServerAddress(const QString &aUrl)
 QString TExceptionUploaderInstance::ServerAddress()
 {
     std::lock_guard<std::mutex> guard(gConfigLock);
-    return gServerAddress;
+    if (!gServerAddress.isEmpty())
+        return gServerAddress;
+    const QString configured = qEnvironmentVariable(kServerVariable);
+    return configured.isEmpty() ? QString::fromLatin1(kDefaultServer) : configured;
 }
 
 void TExceptionUploaderInstance::SetPassInterval(uint32_t aMilliSeconds)

@@ -23,8 +23,9 @@ public:
     TExceptionUploaderInstance();
     ~TExceptionUploaderInstance() override;
 
-    // The problem-report page; configuration, so tests can point it at a local
-    // server. The default is the maker's page.
+    // The problem-report page: the address set here, else the environment
+    // variable VELTRANE_REPORT_SERVER, else the maker's page. Tests point it at
+    // a local server.
     static void SetServerAddress(const QString &aUrl);
     static QString ServerAddress();
     // The wait between passes (600,000 ms); tests shorten it.

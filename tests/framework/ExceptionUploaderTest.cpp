@@ -95,6 +95,7 @@ protected:
     void TearDown() override
     {
         fUploader.reset();
+        TExceptionUploaderInstance::SetServerAddress(QString());
         TExceptionHandler::SetReportFolder(QString());
         TExceptionUploaderInstance::SetPassInterval(600000);
     }
@@ -236,4 +237,10 @@ TEST_F(ExceptionUploaderTest, NoFolderOnlyWaits)
     ASSERT_TRUE(waitFor([this] { return fUploader->PassCount() >= 3; }));
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_FALSE(fUploader->Finished());
+}
+
+TEST_F(ExceptionUploaderTest, TestsNeverReachTheMakersSite)
+{
+    // The harness points every test process (and its children) at 127.0.0.1.
+    EXPECT_TRUE(TExceptionUploaderInstance::ServerAddress().startsWith("http://127.0.0.1:"));
 }

@@ -34,6 +34,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ensurePrivateFolders();
+    // Problem reports are never offered to the maker's site from a test, also
+    // not by programs the tests start.
+    if (qEnvironmentVariableIsEmpty("VELTRANE_REPORT_SERVER"))
+        qputenv("VELTRANE_REPORT_SERVER", "http://127.0.0.1:9/error.php");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
