@@ -170,3 +170,41 @@ TEST(SystemUtils, FontsFolderNamesAndUrls)
     EXPECT_EQ(TSystemUtils::DateTimeToUnix(25569.5), 43200);
     EXPECT_DOUBLE_EQ(TSystemUtils::UnixToDateTime(86400), 25570.0);
 }
+
+#include "framework/AppUtils.h"
+
+TEST(AppUtils, VersionRecordsAndRequests)
+{
+    const struct {
+        QString fileVersion, withoutBuild, build;
+    } cases[] = {
+        {"15.0.0.12", "15.0", "12"},
+        {"15.1.2.3", "15.1.2", "3"},
+        {"15.1.0.3.9", "15.1", "3"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        vt::TFileVersionInfo info;
+        info.ProductName = "Veltrane";
+        info.FileVersion = c.fileVersion;
+        vt::CompleteFileVersionInfo(info);
+        EXPECT_EQ(info.FileVersionWithoutBuild, c.withoutBuild) << c.fileVersion.toStdString();
+        EXPECT_EQ(info.FileBuildVersion, c.build) << c.fileVersion.toStdString();
+        EXPECT_EQ(info.FullProductName, "Veltrane ");
+    }
+    EXPECT_EQ(vt::ApplicationVersionInfo().FullProductName, "Veltrane 15");
+    EXPECT_EQ(vt::ModuleVersionInfo().ProductName, "Veltrane");
+    EXPECT_EQ(vt::ModuleVersionInfo().FileVersionEx.ToString(), "15.0.0.0");
+    vt::TVersionInfo other;
+    EXPECT_FALSE(vt::ReadVersionInfo("/bin/sh", other));
+
+    const QString url = vt::BuildRequestUrl(2, "de", "VT");
+    const QStringList keys = {"plt", "pltver", "pltverbld", "pltversp", "pltlng", "app",
+                              "ver", "tar", "arc", "lng", "mod", "hash"};
+    QStringList seen;
+    for (const QString &pair : url.section('?', 1).split('&'))
+        seen << pair.section('=', 0, 0);
+    EXPECT_EQ(seen, keys);
+    EXPECT_TRUE(url.contains("&app=VT&ver=15.0.0.0&"));
+    EXPECT_TRUE(url.contains("&lng=de&mod=2&hash="));
+}
