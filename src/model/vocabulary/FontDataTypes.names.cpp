@@ -1,6 +1,7 @@
 #include "model/vocabulary/FontDataTypes.names.h"
 
 #include "model/vocabulary/AdobeGlyphListUnit.h"
+#include "model/vocabulary/FontDataTypes.lists.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -320,6 +321,16 @@ bool ParseCodePointsOfName(const QString &aName, QList<qint32> &aList)
             aList.append(qint32(value));
     }
     return !aList.isEmpty();
+}
+
+bool ParseCodePointsOfName(const QString &aName, TIntegerList &aList)
+{
+    QList<qint32> codes;
+    const bool found = ParseCodePointsOfName(aName, codes);
+    aList.Clear();
+    for (qint32 code : codes)
+        aList.Add(code);
+    return found;
 }
 
 qint32 SingleCodePointOfName(const QString &aName)

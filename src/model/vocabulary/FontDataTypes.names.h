@@ -9,6 +9,8 @@
 
 namespace vt {
 
+class TIntegerList;
+
 // Files.
 bool IsSupportedFontFile(const QString &aPath);
 // 1 .glif, 2 .svg, 3 .ai and .pdf, 4 .eps and .ps, 5 .iges and .igs, else 0.
@@ -33,6 +35,7 @@ qint32 CodePointOfGlyphName(const QString &aName);
 QString NewNameOfLegacyGlyphName(const QString &aName);
 // The code points a glyph name stands for (A, uni00410042, u1F600, uni0041.alt).
 bool ParseCodePointsOfName(const QString &aName, QList<qint32> &aList);
+bool ParseCodePointsOfName(const QString &aName, TIntegerList &aList);
 qint32 SingleCodePointOfName(const QString &aName);
 // A number, "0x" + hexadecimal, "uni" + hexadecimal or "u" + hexadecimal (any
 // case); -1 when nothing reads or the value is no valid code point.

@@ -1,4 +1,5 @@
 #include "model/vocabulary/AdobeGlyphListUnit.h"
+#include "model/vocabulary/FontDataTypes.lists.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
 #include "support/TestPaths.h"
@@ -97,6 +98,9 @@ TEST(NameRoutines, CodePointsOfNames)
         EXPECT_EQ(ParseCodePointsOfName(c.name, list), !c.codes.isEmpty()) << c.name;
         EXPECT_EQ(Vec(list), Vec(c.codes)) << c.name;
     }
+    TIntegerList integers{7};
+    EXPECT_TRUE(ParseCodePointsOfName("uni00410042", integers));
+    EXPECT_EQ(integers.ToCommaSeparated(), "65,66");
     EXPECT_EQ(SingleCodePointOfName("uni00410042"), -1);
     EXPECT_EQ(SingleCodePointOfName("uni0041"), 0x41);
 

@@ -1,3 +1,4 @@
+#include "model/vocabulary/FontDataTypes.lists.h"
 #include "model/vocabulary/OpenTypeTags.h"
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeNames.h"
@@ -141,20 +142,15 @@ TEST(UnicodeNames, Predicates)
         EXPECT_FALSE(IsNonVisualChar(cp, &names)) << std::hex << cp;
 }
 
-struct ClusterEntry {
-    qint32 Value;
-    qint32 Index;
-};
-
-QList<ClusterEntry> Cluster(std::initializer_list<int> codePoints)
+TStableIntegerList Cluster(std::initializer_list<int> codePoints)
 {
-    QList<ClusterEntry> list;
+    TStableIntegerList list;
     for (int cp : codePoints)
-        list.append({cp, qint32(list.size())});
+        list.append(TStableInteger::Create(cp, int(list.size())));
     return list;
 }
 
-QList<int> Values(const QList<ClusterEntry> &list)
+QList<int> Values(const TStableIntegerList &list)
 {
     QList<int> values;
     for (const auto &e : list)
