@@ -70,8 +70,10 @@ qint32 TMultiInstanceWindowHook::HandleRequest(TInstanceRequest aRequest, const 
             joined += QLatin1Char('\t') + arg;
         TMultiInstanceHandler *handler = fHandler;
         QPointer<QObject> window = fWindow;
+        // Queued on the server: a call still pending when the hook goes away
+        // is dropped with it.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            fServer ? static_cast<QObject *>(fServer.get()) : QCoreApplication::instance(),
             [handler, window, joined] {
                 TCommandLineArgsProcessor::ProcessManually(casOtherInstance, joined);
                 if (handler->OnRaiseWindow) {
