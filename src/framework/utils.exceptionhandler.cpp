@@ -80,6 +80,14 @@ constexpr size_t kPathMax = 4096;
 char gSignalPath[kPathMax];
 char gSignalPrefix[16384]; // UTF-16LE: BOM, computer and application sections
 size_t gSignalPrefixSize = 0;
+// The "- Info -" section, rendered again whenever a value changes: two
+// buffers, the handler reads the one the index names.
+struct TSignalInfoBuffer {
+    char bytes[32768];
+    size_t size = 0;
+};
+TSignalInfoBuffer gSignalInfo[2];
+std::atomic<int> gSignalInfoActive {0};
 std::atomic<bool> gSignalPrepared {false};
 std::atomic<bool> gSignalAllowed {true}; // false when the build is too old
 std::atomic<int> gInSignal {0};
@@ -202,6 +210,8 @@ void fatalSignalHandler(int aSignal, siginfo_t *aInfo, void *)
                 writeAscii16(fd, number);
                 writeAscii16(fd, "\r\n");
             }
+            const TSignalInfoBuffer &info = gSignalInfo[gSignalInfoActive.load()];
+            (void)!::write(fd, info.bytes, info.size);
             ::close(fd);
         }
     }
@@ -240,6 +250,26 @@ void prepareSignalReport()
     gSignalPrepared.store(true);
 }
 
+// Renders the info section for the signal handler; called under the lock.
+void prepareSignalInfo(const HandlerState &aState)
+{
+    QString text = QStringLiteral("\r\n- Info -\r\n");
+    for (const auto &info : aState.infos)
+        text += info->ToString() + QStringLiteral("\r\n");
+    const QByteArray bytes = utf16le(text);
+    TSignalInfoBuffer &target = gSignalInfo[1 - gSignalInfoActive.load()];
+    // Cut at a whole line when the values do not fit.
+    size_t size = qMin<size_t>(size_t(bytes.size()), sizeof target.bytes);
+    if (size < size_t(bytes.size())) {
+        const QByteArray crlf = utf16le(QStringLiteral("\r\n"));
+        const qsizetype lastBreak = bytes.left(qsizetype(size)).lastIndexOf(crlf);
+        size = lastBreak < 0 ? 0 : size_t(lastBreak + crlf.size());
+    }
+    std::memcpy(target.bytes, bytes.constData(), size);
+    target.size = size;
+    gSignalInfoActive.store(1 - gSignalInfoActive.load());
+}
+
 void installSignalHandlers()
 {
     // backtrace() loads its unwinder on first use; do it now, not in a handler.
@@ -253,7 +283,7 @@ void installSignalHandlers()
     action.sa_sigaction = &fatalSignalHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         ::sigaction(signal, &action, nullptr);
 }
 
@@ -606,10 +636,12 @@ void TExceptionHandler::StoreInfo(const QString &aName, const QString &aValue)
     for (const auto &info : s.infos) {
         if (info->Name() == aName) {
             info->SetValue(aValue);
+            prepareSignalInfo(s);
             return;
         }
     }
     s.infos.push_back(std::make_unique<TInfoObject>(aName, aValue));
+    prepareSignalInfo(s);
 }
 
 void TExceptionHandler::StoreInfoAlways(const QString &aName, const QString &aValue)
@@ -617,6 +649,7 @@ void TExceptionHandler::StoreInfoAlways(const QString &aName, const QString &aVa
     HandlerState &s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.infos.push_back(std::make_unique<TInfoObject>(aName, aValue));
+    prepareSignalInfo(s);
 }
 
 void TExceptionHandler::BeginDBLock(const QString &aName, bool aWrite)
@@ -836,6 +869,7 @@ void TExceptionHandler::ResetForTesting()
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.errorCount = 0;
     s.infos.clear();
+    prepareSignalInfo(s);
     s.locks.clear();
     gSignalReports.store(0);
 }

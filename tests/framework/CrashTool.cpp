@@ -20,6 +20,7 @@ int main(int argc, char **argv)
     vt::TExceptionHandler::SetErrorMessagesSuppressed(true);
     vt::TExceptionHandler::SetReportFolder(QString::fromLocal8Bit(argv[2]));
     vt::TExceptionHandler::Install();
+    vt::TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Running"));
     if (std::strcmp(argv[1], "throw") == 0)
         throw vt::EConvertError(QStringLiteral("unhandled on purpose"));
     if (std::strcmp(argv[1], "segv") == 0) {

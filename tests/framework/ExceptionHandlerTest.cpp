@@ -163,5 +163,6 @@ TEST_F(ExceptionHandlerTest, FatalFailuresEndTheProcessWithOneReport)
         EXPECT_TRUE(text.contains("- Error -")) << c.mode;
         EXPECT_TRUE(text.contains("Source       : 3")) << c.mode;
         EXPECT_TRUE(text.contains(c.expected)) << c.mode << text.toStdString();
+        EXPECT_TRUE(text.contains("\r\n- Info -\r\nVeltrane: Running (")) << c.mode;
     }
 }
