@@ -109,4 +109,12 @@ TEST(ConsoleAppRunner, TerminateKillsTheProgram)
     EXPECT_EQ(runner.terminatedCalls, 1);
     EXPECT_EQ(runner.reportedExitCode, 0xFFFFFFFEu);
     EXPECT_EQ(runner.AppState(), casEnded);
+
+    // A runner freed without being started runs nothing.
+    QElapsedTimer unused;
+    unused.start();
+    {
+        TRecordingRunner never("/bin/sleep", {"30"});
+    }
+    EXPECT_LT(unused.elapsed(), 5000);
 }
