@@ -1,12 +1,163 @@
-// The program's entry.
-#include <QApplication>
-#include <QMainWindow>
+// The program's entry: the unit set-up of the start-up table, then the main
+// procedure, then the units' release in reverse order.
+//
+// Variables for tests of the start-up sequence (never set by users):
+//   VELTRANE_TEST_CLOSE_MAIN_WINDOW=1  the main window closes as soon as it shows;
+//   VELTRANE_TEST_SPLASH_RESULT=<n>    the splash ends with result n instead of OK;
+//   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
+//   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
+//                                      procedure's decisions are written to stderr.
+#include "app/FormUpdate.h"
+#include "app/MainFrm.h"
+#include "app/SplashFrm.h"
+#include "app/StartupTable.h"
+#include "app/dmMedia.h"
+#include "app/gui.scaling.h"
+#include "framework/gui/gui.exceptionapplication.h"
+#include "framework/ipc.multiinstance.h"
+#include "framework/threading.synchronisation.h"
+#include "framework/utils.exceptionhandler.h"
+#include "framework/utils.initializer.h"
+
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace vt {
+
+namespace {
+
+bool TestFlag(const char *aName)
+{
+    return qEnvironmentVariableIntValue(aName) != 0;
+}
+
+void Trace(const char *aText)
+{
+    if (TestFlag("VELTRANE_TEST_TRACE"))
+        std::fprintf(stderr, "%s\n", aText);
+}
+
+void TraceInitializer(TInitializerEvent aEvent, int32_t aPriority)
+{
+    std::fprintf(stderr, "%s %d\n", aEvent == ieInitialize ? "initialize" : "finalize", aPriority);
+}
+
+class TMainProcedure {
+public:
+    TMainProcedure(int &aArgc, char **aArgv) : fArgc(aArgc), fArgv(aArgv) {}
+
+    int Run();
+
+private:
+    void RunApplication();
+    void ReleaseOnTheWayOut();
+
+    int &fArgc;
+    char **fArgv;
+    bool fRunFlag = true;
+    int fExitCode = 0;
+    std::optional<TExceptionApplication> fApplication;
+    std::unique_ptr<TNamedMutex> fMutex;
+    std::unique_ptr<TMultiInstanceHandler> fMultiInstanceHandler;
+    std::unique_ptr<TSplashForm> fSplash;
+};
+
+int TMainProcedure::Run()
+{
+    if (TestFlag("VELTRANE_TEST_TRACE"))
+        TUnitInitializer::SetTraceHook(&TraceInitializer);
+    // 1, 2: problem reports from here on know the program is starting.
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Initialize"));
+    TUnitInitializer::Initialize();
+    try {
+        // 3: the named mutex tells an installer that the program runs; held
+        // until step 9. Whether it could be created makes no difference.
+        try {
+            fMutex = std::make_unique<TNamedMutex>(QStringLiteral("KVVeltrane"));
+        } catch (const Exception &) {
+        }
+        // 4: a verified newer installer is started instead of the program.
+        if (FormUpdate::RunPendingUpdate(true)) {
+            fRunFlag = false;
+        } else {
+            // 5, 6: a second instance hands its arguments to the first and ends;
+            // without arguments, or when the hand-over fails, it goes on.
+            fMultiInstanceHandler = std::make_unique<TMultiInstanceHandler>(QStringLiteral("TMainFormVeltrane"));
+            if (fArgc > 1 && !fMultiInstanceHandler->IsPrimaryInstance())
+                fRunFlag = !fMultiInstanceHandler->SendArgsToPrimaryInstance();
+            // 7
+            if (fRunFlag)
+                RunApplication();
+        }
+    } catch (...) {
+        ReleaseOnTheWayOut();
+        throw;
+    }
+    ReleaseOnTheWayOut();
+    return fExitCode;
+}
+
+void TMainProcedure::RunApplication()
+{
+    fApplication.emplace(fArgc, fArgv);
+    QFont font = QApplication::font();
+    gui::scaling::SetSystemMessageFont(font);
+    QApplication::setFont(font);
+    // Read by the action updates of the main window.
+    fApplication->setProperty("ActionUpdateDelay", 50);
+    QApplication::setApplicationDisplayName(QStringLiteral("Karvello Veltrane"));
+    new TdmMedia(&*fApplication);
+
+    fSplash = std::make_unique<TSplashForm>(nullptr, SplashDataModules());
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SPLASH_RESULT"))
+        fSplash->SetFinalResult(qEnvironmentVariableIntValue("VELTRANE_TEST_SPLASH_RESULT"));
+    fRunFlag = fSplash->exec() == QDialog::Accepted;
+    Trace(fRunFlag ? "splash: OK" : "splash: not OK");
+    fSplash.reset();
+    if (!fRunFlag)
+        return;
+
+    if (TestFlag("VELTRANE_TEST_FAIL_MAIN_WINDOW"))
+        throw Exception(QStringLiteral("The main window could not be created (test)"));
+    auto mainWindow = std::make_unique<TMainFormVeltrane>();
+    fMultiInstanceHandler->SetMainWindow(mainWindow.get());
+    mainWindow->show();
+    if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
+        QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
+    fExitCode = QApplication::exec();
+    Trace("message loop: ended");
+    // The main window's destructor runs the deferred finalizers.
+    mainWindow.reset();
+}
+
+// Steps 8 to 11, also when an exception leaves a step.
+void TMainProcedure::ReleaseOnTheWayOut()
+{
+    fSplash.reset();
+    fMultiInstanceHandler.reset(); // 8
+    fMutex.reset();                // 9
+    // 10: whenever the deferred initializers are still initialized, whatever
+    // ended the run (no main window, or one that failed to come up), they are
+    // finalized here, once.
+    if (TUnitInitializer::State() == TInitializerState::isInitialized) {
+        Trace("main procedure: finalizing");
+        TUnitInitializer::Finalize();
+    }
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Done"));
+    fApplication.reset();
+}
+
+} // namespace
+
+} // namespace vt
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Karvello Veltrane"));
-    window.show();
-    return app.exec();
+    vt::RunUnitInitializations();
+    const int exitCode = vt::TMainProcedure(argc, argv).Run();
+    vt::RunUnitFinalizations();
+    vt::Trace("units: finalized");
+    return exitCode;
 }

@@ -20,6 +20,7 @@ struct TInitializerEntry {
 // initialization and, like the state, lives for the whole process.
 std::unique_ptr<std::vector<TInitializerEntry>> gInitializers;
 TInitializerState gState = TInitializerState::isRegistering;
+TUnitInitializer::TTraceHook gTraceHook = nullptr;
 
 std::vector<TInitializerEntry> &Initializers()
 {
@@ -29,10 +30,12 @@ std::vector<TInitializerEntry> &Initializers()
 }
 
 // Runs one procedure; whatever it raises is dropped so the others still run.
-void RunQuietly(TInitializerProc aProc, TInitializerEvent aEvent)
+void RunQuietly(const TInitializerEntry &aEntry, TInitializerEvent aEvent)
 {
+    if (gTraceHook)
+        gTraceHook(aEvent, aEntry.fPriority);
     try {
-        aProc(aEvent);
+        aEntry.fProc(aEvent);
     } catch (...) {
     }
 }
@@ -64,7 +67,7 @@ void TUnitInitializer::Initialize()
               [](const TInitializerEntry &a, const TInitializerEntry &b) { return a.fPriority < b.fPriority; });
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
-        RunQuietly(list[i].fProc, ieInitialize);
+        RunQuietly(list[i], ieInitialize);
     gState = TInitializerState::isInitialized;
 }
 
@@ -75,7 +78,7 @@ void TUnitInitializer::Finalize()
     gState = TInitializerState::isFinalizing;
     auto &list = Initializers();
     for (size_t i = list.size(); i-- > 0;)
-        RunQuietly(list[i].fProc, ieFinalize);
+        RunQuietly(list[i], ieFinalize);
     gState = TInitializerState::isFinalized;
 }
 
@@ -87,6 +90,11 @@ TInitializerState TUnitInitializer::State()
 int TUnitInitializer::Count()
 {
     return gInitializers ? int(gInitializers->size()) : 0;
+}
+
+void TUnitInitializer::SetTraceHook(TTraceHook aHook)
+{
+    gTraceHook = aHook;
 }
 
 void InitializeUnitInitializerUnit()

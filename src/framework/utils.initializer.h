@@ -50,6 +50,11 @@ public:
 
     static TInitializerState State();
     static int Count();
+
+    // Called before each initializer procedure runs for ieInitialize or
+    // ieFinalize, with its priority; for diagnostics of the start-up order.
+    using TTraceHook = void (*)(TInitializerEvent aEvent, int32_t aPriority);
+    static void SetTraceHook(TTraceHook aHook);
 };
 
 // The unit's own initialization and finalization: the first creates the empty

@@ -1,0 +1,34 @@
+#include "app/MainFrm.h"
+
+#include "framework/FontLogger.h"
+#include "framework/utils.exceptionhandler.h"
+#include "framework/utils.garbagecollector.h"
+#include "framework/utils.initializer.h"
+
+#include <QWidget>
+
+namespace vt {
+
+TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
+    : QMainWindow(aParent), fFontLogger(std::make_unique<TFontLogger>())
+{
+    setObjectName(QStringLiteral("MainFormVeltrane"));
+    setWindowTitle(QStringLiteral("Karvello Veltrane"));
+    setCentralWidget(new QWidget(this));
+    resize(1024, 720);
+}
+
+TMainFormVeltrane::~TMainFormVeltrane()
+{
+    try {
+        if (TUnitInitializer::State() == TInitializerState::isInitialized) {
+            SetCollectorActive(false);
+            fFontLogger.reset();
+            TUnitInitializer::Finalize();
+        }
+    } catch (...) {
+        TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Destroy"));
+    }
+}
+
+} // namespace vt

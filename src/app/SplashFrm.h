@@ -1,0 +1,45 @@
+// TSplashForm: the start-up splash. Shown modally, its timer creates the
+// remaining data modules one per tick while its progress bar advances, and
+// it ends with OK once all exist and at least 1500 ms have passed since it
+// appeared. Any other result means the main window must not start.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+class QProgressBar;
+
+namespace vt {
+
+class TSplashForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int MinimumShowTimeMs = 1500;
+    static constexpr int TickIntervalMs = 50;
+
+    TSplashForm(QWidget *aOwner, std::vector<std::function<void()>> aDataModules);
+
+    // The result the splash ends with once its work is done (Accepted by
+    // default); tests of the start-up sequence ask for another one.
+    void SetFinalResult(int aResult) { fFinalResult = aResult; }
+    qint64 ShownForMs() const { return fShown.isValid() ? fShown.elapsed() : 0; }
+
+protected:
+    void showEvent(QShowEvent *aEvent) override;
+
+private:
+    void Tick();
+
+    std::vector<std::function<void()>> fDataModules;
+    int fStepsDone = 0;
+    int fStepCount;
+    int fFinalResult = QDialog::Accepted;
+    QProgressBar *fProgress;
+    QTimer fTimer;
+    QElapsedTimer fShown;
+};
+
+} // namespace vt

@@ -1,0 +1,85 @@
+#include "app/StartupTable.h"
+
+#include "app/DrawItDirect.h"
+#include "automation/AutoMetricsUnit.h"
+#include "framework/UnitWarningCollector.h"
+#include "framework/threading.threadlist.h"
+#include "framework/threading.threadmanager.h"
+#include "framework/utils.exceptionhandler.h"
+#include "framework/utils.garbagecollector.h"
+#include "framework/utils.initializer.h"
+#include "framework/utils.performancemanager.h"
+#include "sfnt/CFFDataTypes.h"
+#include "sfnt/InstalledFontsUnitEx.h"
+
+#include <cstdio>
+
+namespace vt {
+
+namespace {
+
+void InitializeExceptionHandlerUnit()
+{
+    TExceptionHandler::Install();
+}
+
+// Run-once counters of the rows, as each unit's set-up runs once only.
+std::vector<bool> gRowInitialized;
+
+} // namespace
+
+const std::vector<TStartupRow> &StartupTable()
+{
+    static const std::vector<TStartupRow> table{
+        {"utils.initializer", &InitializeUnitInitializerUnit, &FinalizeUnitInitializerUnit},
+        {"threading.threadlist", &InitializeThreadListUnit, &FinalizeThreadListUnit},
+        {"utils.exceptionhandler", &InitializeExceptionHandlerUnit, nullptr},
+        {"UnitWarningCollector", &InitializeWarningCollectorUnit, &FinalizeWarningCollectorUnit},
+        {"utils.performancemanager", &InitializePerformanceManagerUnit, &FinalizePerformanceManagerUnit},
+        {"utils.garbagecollector", &InitializeGarbageCollectorUnit, &FinalizeGarbageCollectorUnit},
+        {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
+        {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
+        {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
+        {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
+        {"threading.threadmanager", &InitializeThreadManagerUnit, &FinalizeThreadManagerUnit},
+    };
+    return table;
+}
+
+void RunUnitInitializations()
+{
+    const auto &table = StartupTable();
+    gRowInitialized.resize(table.size(), false);
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (gRowInitialized[i])
+            continue;
+        gRowInitialized[i] = true;
+        table[i].fInitialization();
+    }
+}
+
+void RunUnitFinalizations()
+{
+    const auto &table = StartupTable();
+    for (size_t i = gRowInitialized.size(); i-- > 0;) {
+        if (!gRowInitialized[i])
+            continue;
+        gRowInitialized[i] = false;
+        if (!table[i].fFinalization)
+            continue;
+        try {
+            table[i].fFinalization();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Finalization of %s failed: %s\n", table[i].fUnit, e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Finalization of %s failed\n", table[i].fUnit);
+        }
+    }
+}
+
+std::vector<std::function<void()>> SplashDataModules()
+{
+    return {};
+}
+
+} // namespace vt

@@ -1,0 +1,10 @@
+#include "app/dmMedia.h"
+
+namespace vt {
+
+TdmMedia::TdmMedia(QObject *aOwner) : QObject(aOwner)
+{
+    setObjectName(QStringLiteral("dmMedia"));
+}
+
+} // namespace vt

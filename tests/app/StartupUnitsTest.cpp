@@ -1,0 +1,41 @@
+#include "app/DrawItDirect.h"
+#include "automation/AutoMetricsUnit.h"
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+TEST(StartupUnitsTest, BitmapPoolKeepsAtMostFour)
+{
+    InitializeDrawItDirectUnit();
+    TBitmapPool *pool = GlobalBitmapPool();
+    ASSERT_NE(pool, nullptr);
+    std::vector<std::unique_ptr<QImage>> bitmaps;
+    for (int i = 0; i < 6; ++i)
+        bitmaps.push_back(pool->Acquire(64, 32));
+    QImage *first = bitmaps.front().get();
+    for (auto &bitmap : bitmaps)
+        pool->Release(std::move(bitmap));
+    EXPECT_EQ(pool->Count(), TBitmapPool::MaxPooledBitmaps);
+    // A pooled bitmap large enough is handed out again.
+    auto again = pool->Acquire(16, 16);
+    EXPECT_EQ(again.get(), first);
+    EXPECT_EQ(pool->Count(), 3);
+    auto large = pool->Acquire(200, 200);
+    EXPECT_EQ(large->width(), 200);
+    FinalizeDrawItDirectUnit();
+    EXPECT_EQ(GlobalBitmapPool(), nullptr);
+}
+
+TEST(StartupUnitsTest, LetterPairAveragesFromZeroTables)
+{
+    InitLetterPairAverages();
+    for (double value : LeftLetterPairAverages())
+        EXPECT_EQ(value, 0.0);
+    for (double value : RightLetterPairAverages())
+        EXPECT_EQ(value, 0.0);
+}
+
+} // namespace
+} // namespace vt
