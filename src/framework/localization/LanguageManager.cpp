@@ -394,6 +394,13 @@ void TLanguageManager::PerformLocalization(const QString &prefix, QObject *base)
         }
     } else {
         name = base->objectName();
+        // The toolkit names its own inner parts "qt_..." (the page stack of a
+        // tab widget, the viewport of a scroll area): they are not translated,
+        // and what they hold is keyed as if it belonged to their owner.
+        if (name.startsWith(QLatin1String("qt_"))) {
+            WalkChildren(prefix, base);
+            return;
+        }
     }
     if (name.isEmpty())
         return;
@@ -403,6 +410,11 @@ void TLanguageManager::PerformLocalization(const QString &prefix, QObject *base)
     if (const TDetailedTranslationItem *item = FindItem(prefix, name))
         TLocalizationHandlers::SetProperties(base, *item);
 
+    WalkChildren(key, base);
+}
+
+void TLanguageManager::WalkChildren(const QString &key, QObject *base)
+{
     QList<QPointer<QObject>> children;
     for (QObject *child : base->children())
         children.append(child);

@@ -220,6 +220,7 @@ private:
     void ApplyLanguage(bool rightToLeft);
     TDetailedTranslationItem *FindItem(const QString &prefix, const QString &name);
     void LocalizeRoot(QObject *object, const QString &prefix);
+    void WalkChildren(const QString &key, QObject *base);
 
     TTranslations fTranslations;
     TTranslation *fCountry = nullptr;

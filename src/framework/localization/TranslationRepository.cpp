@@ -102,6 +102,26 @@ bool IsPluralFormInRange(const QString &propertyName, TPluralForms forms)
     return ok && n >= 0 && n < PluralFormCount(forms);
 }
 
+// Text content with its carriage returns as character references, which XML
+// readers would otherwise turn into line feeds.
+void WriteText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            xml.writeCharacters(parts[i]);
+    }
+}
+
+void WriteTextElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    xml.writeStartElement(name);
+    WriteText(xml, text);
+    xml.writeEndElement();
+}
+
 QString MetaLine(const QString &key, const QString &value)
 {
     return TranslationEntryLine(key, value);
@@ -441,13 +461,13 @@ void TTranslationRepository::SaveToMasterFile(const QString &fileName)
                 xml.writeAttribute(QStringLiteral("name"), property->fName);
             if (property->fItemState != TItemState::Used)
                 xml.writeAttribute(QStringLiteral("state"), ItemStateToText(property->fItemState));
-            xml.writeTextElement(QStringLiteral("value"), property->fText);
+            WriteTextElement(xml, QStringLiteral("value"), property->fText);
             xml.writeStartElement(QStringLiteral("translations"));
             for (int t = 0; t < property->fTranslations.Count(); ++t) {
                 const TLanguageTranslation &translation = property->fTranslations.Item(t);
                 xml.writeStartElement(QStringLiteral("translation"));
                 xml.writeAttribute(QStringLiteral("lang"), translation.fLang);
-                xml.writeCharacters(translation.fText);
+                WriteText(xml, translation.fText);
                 xml.writeEndElement();
             }
             xml.writeEndElement(); // translations

@@ -1,0 +1,42 @@
+#include "framework/gui/Frames.KVBase.h"
+
+#include "framework/localization/LanguageManager.h"
+
+#include <QEvent>
+
+namespace vt {
+
+TKVBaseFrame::TKVBaseFrame(QWidget *parent, Qt::WindowFlags flags) : QFrame(parent, flags) {}
+
+TKVBaseFrame::~TKVBaseFrame()
+{
+    TLanguageManager *manager = LanguageManager();
+    if (!manager)
+        return;
+    if (fConstructed)
+        manager->Unsubscribe(TLangChangeListenerMethod::Of(this, &TKVBaseFrame::LanguageChanged));
+    manager->CancelLocalization(this);
+}
+
+void TKVBaseFrame::AfterConstruction()
+{
+    if (fConstructed)
+        return;
+    fConstructed = true;
+    TLanguageManager *manager = LanguageManager();
+    if (!manager)
+        return;
+    manager->PerformLocalizationFrame(this);
+    manager->Subscribe(TLangChangeListenerMethod::Of(this, &TKVBaseFrame::LanguageChanged));
+}
+
+void TKVBaseFrame::LanguageChanged(const QString &) {}
+
+bool TKVBaseFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        AfterConstruction();
+    return QFrame::event(event);
+}
+
+} // namespace vt
