@@ -82,6 +82,10 @@ void TGlyphNames::AddName(qint32 aCodepoint, const QString &aName, bool aOverrid
             return;
         }
     }
+    // The flag promises ascending order to the binary search; an entry
+    // appended below the last one breaks that promise, so the flag drops.
+    if (fSortedByCodepoint && !fGlyphNames.empty() && aCodepoint < fGlyphNames.back()->Codepoint)
+        fSortedByCodepoint = false;
     fGlyphNames.push_back(std::make_unique<TGlyphName>(aCodepoint, aName));
 }
 

@@ -1,6 +1,6 @@
 #include "model/vocabulary/UnicodeNames.h"
 
-#include "model/vocabulary/FontDataTypes.ansi.h"
+#include "model/vocabulary/FontDataTypes.chartables.h"
 #include "model/vocabulary/ReferenceText.h"
 
 #include <QFile>
@@ -134,18 +134,6 @@ TGeneralCategory CategoryOf(Span code)
 // ASCII-only case changes: only the letters a to z change.
 QChar AsciiUpper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
 QChar AsciiLower(QChar c) { return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c; }
-
-// The symbol-font area F000..F0FF holds the bytes of the 8-bit code page.
-qint32 SymbolToUnicode(qint64 aCode)
-{
-    if (aCode < 0)
-        return -1;
-    if (aCode >= 0xF000)
-        aCode -= 0xF000;
-    if (aCode >= 256)
-        return -1;
-    return AnsiByteToUnicode(quint8(aCode));
-}
 
 } // namespace
 
@@ -386,7 +374,7 @@ QString TUnicodeNames::GetUnicode(qint64 Index) const
 QString TUnicodeNames::GetCharacterDescription(qint64 aCharMapping, bool aIsSymbol) const
 {
     if (aIsSymbol && aCharMapping > 0xEFFF)
-        aCharMapping = SymbolToUnicode(aCharMapping);
+        aCharMapping = aCharMapping > INT32_MAX ? -1 : SymbolCodePointToUnicode(int(aCharMapping));
     if (aCharMapping < 0)
         return {};
     const TUnicodeMapping *mapping = GetUnicodeCodePointInfo(aCharMapping);

@@ -232,6 +232,15 @@ TEST(GlyphNameLists, LoadingOverridingAndLookUp)
     EXPECT_EQ(names.GetUnicodeValueBasic("a.alt"), -1);
     EXPECT_EQ(names.GetUnicodeValueBasic("A.alt"), 0x41);
 
+    // appending below the last entry of a sorted list keeps look-ups right
+    names.AddName(0x20, "space", false);
+    EXPECT_FALSE(names.SortedByCodepoint());
+    EXPECT_EQ(names.GetGlyphName(0x20), "space");
+    names.SortByCodepoint();
+    names.AddName(0xF000, "last", false);
+    EXPECT_TRUE(names.SortedByCodepoint());
+    EXPECT_EQ(names.GetGlyphName(0xF000), "last");
+
     names.LoadFromFile(dir.filePath("missing.dat"));
     EXPECT_EQ(names.GetCount(), 0);
 }
