@@ -5,6 +5,7 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -372,6 +373,43 @@ TEST(GlobalMetrics, OlderStreamVersions)
         EXPECT_EQ(m.UseTypoMetrics(), c.version >= 4 ? false : true);
         EXPECT_EQ(m.FontName().DefaultName(), c.version >= 2 ? "n0" : "kept");
         EXPECT_EQ(m.NameVarPostScriptPrefix().DefaultName(), c.version >= 2 ? "n13" : "");
+    }
+}
+
+// Damaged streams (cut short, bytes overwritten) either load or raise the
+// stream read error; they never read outside the stream or run away.
+TEST(GlobalMetrics, DamagedStreamsFailCleanly)
+{
+    TGlobalMetrics full;
+    Fill(full);
+    TNameInfoList infos;
+    infos.AddName(1033, 1, "Template <Font Family>");
+    infos.AddName(1049, 2, "x");
+    const QByteArray metricsBytes = Bytes([&](QIODevice &s) { full.SaveToStream(s); });
+    const QByteArray infoBytes = Bytes([&](QIODevice &s) { infos.SaveToStream(s); });
+
+    QRandomGenerator random(20261212);
+    for (int round = 0; round < 400; ++round) {
+        for (const QByteArray *source : {&metricsBytes, &infoBytes}) {
+            QByteArray damaged = source->left(int(random.bounded(source->size() + 1)));
+            for (int k = int(random.bounded(4)); k > 0 && !damaged.isEmpty(); --k)
+                damaged[int(random.bounded(damaged.size()))] = char(random.bounded(256));
+            QBuffer in;
+            in.setData(damaged);
+            in.open(QIODevice::ReadOnly);
+            try {
+                if (source == &metricsBytes) {
+                    TGlobalMetrics m;
+                    m.LoadFromStream(in, int(random.bounded(3)) == 0 ? 14 : 0);
+                } else {
+                    TNameInfoList list;
+                    list.LoadFromStream(in);
+                    EXPECT_LE(list.Count(), 2);
+                }
+            } catch (const EStreamReadError &) {
+            }
+            EXPECT_LE(in.pos(), damaged.size());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -349,6 +350,33 @@ TEST(UnicodeScriptsOracle, TagsAgreeWithFontTools)
     // the neutral values
     EXPECT_EQ(tagOfName.value("Common"), cScriptCommon);
     EXPECT_EQ(tagOfName.value("Inherited"), cScriptInherited);
+}
+
+// Lines made of the files' own separators and digits in random order load
+// without a crash; whatever parses keeps the lists' invariants.
+TEST(UnicodeParsers, RandomLinesLoadSafely)
+{
+    static const char alphabet[] = "0123456789ABCDEFabcdefxz;;;..# <>_\t\r\n";
+    QRandomGenerator random(7);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray text;
+        for (int k = int(random.bounded(400)); k > 0; --k)
+            text.append(alphabet[random.bounded(int(sizeof(alphabet) - 1))]);
+        TUnicodeNames names;
+        names.LoadFromBytes(text);
+        for (int i = 1; i < names.Count(); ++i)
+            EXPECT_LE(names.Item(i - 1)->UnicodeValue, names.Item(i)->UnicodeValue);
+        TUnicodeBlocks blocks;
+        blocks.LoadFromBytes(text);
+        blocks.CalculateBlockSizes(names);
+        TUnicodePlanes planes;
+        planes.FromBlocks(blocks);
+        TUnicodeScripts scripts;
+        scripts.LoadFromBytes(text);
+        for (int i = 0; i < scripts.Count(); ++i)
+            EXPECT_GE(scripts.Item(i)->EndCode, scripts.Item(i)->StartCode);
+        scripts.GetScript(random.bounded(0x110000));
+    }
 }
 
 } // namespace
