@@ -1,5 +1,7 @@
 #include "framework/lists.cardinallist.h"
 
+#include "framework/utils.serialization.h"
+
 #include <QStringList>
 
 namespace vt {
@@ -77,6 +79,44 @@ void TCardinalList::FromCommaSeparated(const QString &aString)
         return;
     for (const QString &item : SplitDelimited(aString))
         append(ParseCardinal(item.trimmed()));
+}
+
+QByteArray TCardinalList::Serialize() const
+{
+    TBinarySerializer writer;
+    writer.Write(qint8(1)); // one column
+    writer.Write(qint32(size()));
+    writer.Write(QString()); // the column's name
+    for (const quint32 value : *this)
+        writer.Write(value);
+    return writer.AsRawByteString();
+}
+
+bool TCardinalList::DeSerialize(const QByteArray &aString)
+{
+    return DeSerialize(aString.constData(), aString.size());
+}
+
+bool TCardinalList::DeSerialize(const void *aBuffer, qsizetype aSize)
+{
+    // The smallest tagged value: its tag, four bytes and the terminator.
+    constexpr qint64 kMinValueBytes = 6;
+    try {
+        TBinaryDeSerializer reader(aBuffer, aSize, false);
+        if (reader.ReadInteger() != 1)
+            throw Exception(QStringLiteral("TCardinalList can have only 1 column"));
+        const qint32 count = reader.ReadInteger();
+        reader.ReadString(); // the column's name
+        // The stored count is not trusted beyond the bytes that follow.
+        if (count < 0 || qint64(count) * kMinValueBytes > reader.Remaining())
+            return false;
+        resize(count);
+        for (qint32 i = 0; i < count; ++i)
+            (*this)[i] = quint32(reader.ReadInteger());
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TCardinalList::AddUnique(quint32 Value)

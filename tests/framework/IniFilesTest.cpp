@@ -117,3 +117,32 @@ TEST(CardinalList, CommaSeparatedForm)
     back.Assign(TCardinalList{5});
     EXPECT_EQ(back.ToCommaSeparated(), "5");
 }
+
+TEST(CardinalList, TaggedBinaryForm)
+{
+    const QByteArray seven("\x53\x01\x7C\x69\x01\x00\x00\x00\x7C\x55\x00\x00\x00\x00\x7C\x63\x07\x00\x00\x00\x7C",
+                           21);
+    TCardinalList list;
+    ASSERT_TRUE(list.DeSerialize(seven));
+    EXPECT_EQ(list.ToCommaSeparated(), "7");
+    EXPECT_EQ(TCardinalList{7}.Serialize(), seven);
+
+    QByteArray twoColumns = seven;
+    twoColumns[1] = 2;
+    EXPECT_FALSE(list.DeSerialize(twoColumns));
+
+    list = {0, 4294967295u, 12};
+    TCardinalList back;
+    ASSERT_TRUE(back.DeSerialize(list.Serialize()));
+    EXPECT_EQ(back, list);
+
+    // A count that the bytes cannot hold, and a block cut short.
+    QByteArray huge = seven;
+    huge[4] = char(0xFF);
+    huge[5] = char(0xFF);
+    huge[6] = char(0xFF);
+    huge[7] = char(0x7F);
+    EXPECT_FALSE(back.DeSerialize(huge));
+    EXPECT_FALSE(back.DeSerialize(seven.left(18)));
+    EXPECT_FALSE(back.DeSerialize(QByteArray()));
+}
