@@ -6,7 +6,12 @@
 //   VELTRANE_TEST_SPLASH_RESULT=<n>    the splash ends with result n instead of OK;
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
-//                                      procedure's decisions are written to stderr.
+//                                      procedure's decisions are written to stderr;
+//   VELTRANE_TEST_ARGS_LOG=<file>      while no main window takes arguments, those
+//                                      handed over by other processes are appended
+//                                      to the file ("<source>\t<args joined by TAB>"),
+//                                      after a line "ready" once this instance
+//                                      answers other processes.
 #include "app/FormUpdate.h"
 #include "app/MainFrm.h"
 #include "app/SplashFrm.h"
@@ -15,10 +20,13 @@
 #include "app/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
 #include "framework/ipc.multiinstance.h"
+#include "framework/module.commandlineargs.h"
 #include "framework/threading.synchronisation.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.initializer.h"
 
+#include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -42,6 +50,33 @@ void Trace(const char *aText)
 void TraceInitializer(TInitializerEvent aEvent, int32_t aPriority)
 {
     std::fprintf(stderr, "%s %d\n", aEvent == ieInitialize ? "initialize" : "finalize", aPriority);
+}
+
+// The arguments as the process received them, without the program path; the
+// application object that would split them does not exist yet.
+QStringList ProgramArguments(int aArgc, char **aArgv)
+{
+    QStringList result;
+    for (int i = 1; i < aArgc; ++i)
+        result.append(QString::fromLocal8Bit(aArgv[i]));
+    return result;
+}
+
+void RecordHandedOverArguments()
+{
+    const QString log = qEnvironmentVariable("VELTRANE_TEST_ARGS_LOG");
+    if (log.isEmpty())
+        return;
+    auto append = [log](const QString &aLine) {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write((aLine + QLatin1Char('\n')).toUtf8());
+    };
+    if (!module_commandlineargs::OnProcessArgs)
+        module_commandlineargs::OnProcessArgs = [append](TCommandLineArgsSource aSource, const QStringList &aArgs) {
+            append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
+        };
+    append(QStringLiteral("ready"));
 }
 
 class TMainProcedure {
@@ -86,7 +121,7 @@ int TMainProcedure::Run()
             // without arguments, or when the hand-over fails, it goes on.
             fMultiInstanceHandler = std::make_unique<TMultiInstanceHandler>(QStringLiteral("TMainFormVeltrane"));
             if (fArgc > 1 && !fMultiInstanceHandler->IsPrimaryInstance())
-                fRunFlag = !fMultiInstanceHandler->SendArgsToPrimaryInstance();
+                fRunFlag = !fMultiInstanceHandler->SendArgsToPrimaryInstance(ProgramArguments(fArgc, fArgv));
             // 7
             if (fRunFlag)
                 RunApplication();
@@ -122,7 +157,15 @@ void TMainProcedure::RunApplication()
     if (TestFlag("VELTRANE_TEST_FAIL_MAIN_WINDOW"))
         throw Exception(QStringLiteral("The main window could not be created (test)"));
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
+    fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
     fMultiInstanceHandler->SetMainWindow(mainWindow.get());
+    RecordHandedOverArguments();
     mainWindow->show();
     if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
         QTimer::singleShot(0, mainWindow.get(), &QWidget::close);

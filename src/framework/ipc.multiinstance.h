@@ -61,7 +61,8 @@ public:
     const QString &UniqueId() const { return fUniqueId; }
 
     // Hands this process's arguments (without the program path) to the
-    // primary instance; true when one accepted them.
+    // primary instance; true when one accepted them. The form without
+    // arguments takes them from the application object.
     bool SendArgsToPrimaryInstance();
     bool SendArgsToPrimaryInstance(const QStringList &aArgs);
 

@@ -1,0 +1,121 @@
+// Two and more copies of the built program, offscreen: a second process with
+// arguments hands them to the first and ends; one without arguments runs on
+// its own; one whose first instance does not answer starts normally.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The instances of one test meet in a runtime folder of their own, so the
+// program runs of other tests never take part.
+class TInstances {
+public:
+    TInstances()
+    {
+        QFile::setPermissions(fRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ~TInstances()
+    {
+        for (auto &process : fProcesses) {
+            ::kill(pid_t(process->processId()), SIGCONT);
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+
+    QProcess &Start(const QString &name, const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", fRuntime.path());
+        env.insert("VELTRANE_TEST_ARGS_LOG", LogFile(name));
+        env.remove("VELTRANE_TEST_TRACE");
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(VELTRANE_EXECUTABLE), arguments);
+        fProcesses.push_back(std::move(process));
+        return *fProcesses.back();
+    }
+
+    QString LogFile(const QString &name) const { return fLogs.filePath(name + ".log"); }
+
+    // The lines the instance recorded: "ready" once it answers other
+    // processes, then "<source>\t<arguments joined by TAB>" per hand-over.
+    QStringList Log(const QString &name) const
+    {
+        QFile file(LogFile(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    bool WaitForLine(const QString &name, const QString &line, int timeoutMs) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if (Log(name).contains(line))
+                return true;
+            QThread::msleep(20);
+        }
+        return Log(name).contains(line);
+    }
+
+private:
+    QTemporaryDir fRuntime{QDir::tempPath() + "/vt-e2e-XXXXXX"};
+    QTemporaryDir fLogs;
+    std::vector<std::unique_ptr<QProcess>> fProcesses;
+};
+
+constexpr int kStartTimeout = 60000; // a sanitizer build starts slowly
+
+} // namespace
+
+TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
+{
+    TInstances instances;
+    QProcess &first = instances.Start("first", {});
+    ASSERT_TRUE(instances.WaitForLine("first", "ready", kStartTimeout));
+
+    // A second process with two paths, one with a blank: handed over intact.
+    QElapsedTimer timer;
+    timer.start();
+    QProcess &second = instances.Start("second", {"a b.ttf", "c.otf"});
+    ASSERT_TRUE(second.waitForFinished(kStartTimeout));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(instances.Log("second").contains("ready")); // no window of its own
+    ASSERT_TRUE(instances.WaitForLine("first", "2\ta b.ttf\tc.otf", 5000)) << instances.Log("first").join('|').toStdString();
+    EXPECT_EQ(instances.Log("first"), QStringList({"ready", "2\ta b.ttf\tc.otf"}));
+
+    // A process without arguments runs as a program of its own.
+    QProcess &third = instances.Start("third", {});
+    ASSERT_TRUE(instances.WaitForLine("third", "ready", kStartTimeout));
+    EXPECT_FALSE(third.waitForFinished(500)); // still running
+    third.kill();
+    third.waitForFinished(10000);
+
+    // The first instance stops answering: a process with arguments waits out
+    // the time-out and then starts normally.
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    QProcess &fourth = instances.Start("fourth", {"x.ttf"});
+    EXPECT_TRUE(instances.WaitForLine("fourth", "ready", kStartTimeout));
+    EXPECT_FALSE(fourth.waitForFinished(500));
+    ::kill(pid_t(first.processId()), SIGCONT);
+    QThread::msleep(200);
+    EXPECT_EQ(instances.Log("first"), QStringList({"ready", "2\ta b.ttf\tc.otf"}));
+}
