@@ -11,10 +11,10 @@ TEvent::TEvent(bool aManualReset, bool aInitialState, const QString &aName)
 
 void TEvent::SetEvent()
 {
-    {
-        std::lock_guard<std::mutex> lock(fMutex);
-        fSignalled = true;
-    }
+    // Notified under the lock: a waiter that returns may destroy the event at
+    // once, so nothing may touch it after the lock is released.
+    std::lock_guard<std::mutex> lock(fMutex);
+    fSignalled = true;
     if (fManualReset)
         fCondition.notify_all();
     else

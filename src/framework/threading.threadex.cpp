@@ -9,7 +9,6 @@
 #include <QThread>
 #include <chrono>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -41,9 +40,6 @@ namespace {
 
 thread_local TThreadEx *tCurrentThreadEx = nullptr;
 thread_local QString tCurrentThreadName;
-
-// Hand-over of the carrier's id from the carrier to the constructor.
-thread_local std::promise<uint32_t> *tStartedPromise = nullptr;
 
 struct TSyncRequest {
     std::function<void()> fCall;
@@ -149,13 +145,8 @@ TThreadEx::TThreadEx(const QString &aName, bool aSuspended, bool aNeedsCom)
     fVCLThread->fNeedsCom = aNeedsCom;
     // The carrier enters itself in the thread list and reports its id before
     // it waits for the sleep event, so every later state change finds it.
-    std::promise<uint32_t> started;
-    std::future<uint32_t> id = started.get_future();
-    fVCLThread->fThread = std::thread([this, &started] {
-        tStartedPromise = &started;
-        Run();
-    });
-    fThreadId = id.get();
+    fVCLThread->fThread = std::thread([this] { Run(); });
+    fCarrierStarted.WaitFor(INFINITE);
 }
 
 void TThreadEx::AfterConstruction()
@@ -168,10 +159,10 @@ void TThreadEx::Run()
 {
     tCurrentThreadEx = this;
     const uint32_t threadId = CurrentThreadId();
+    fThreadId = threadId;
     NameCurrentThread(fName);
     TThreadList::AddThread(this, threadId, fName);
-    tStartedPromise->set_value(threadId);
-    tStartedPromise = nullptr;
+    fCarrierStarted.SetEvent();
 
     bool normalEnd = false;
     try {

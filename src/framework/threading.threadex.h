@@ -94,6 +94,7 @@ private:
     std::atomic<bool> fTerminated{false};
     TEvent fSleepEvent{true, false};
     TEvent fTermEvent{true, false};
+    TEvent fCarrierStarted{true, false}; // the carrier has its id and registry entry
     bool fSuspended;
     bool fNeedsCom;
     std::atomic<bool> fFinished{false};

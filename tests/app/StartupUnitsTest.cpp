@@ -1,4 +1,6 @@
 #include "app/DrawItDirect.h"
+#include "app/MainFrm.h"
+#include "app/SplashFrm.h"
 #include "automation/AutoMetricsUnit.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,24 @@ TEST(StartupUnitsTest, LetterPairAveragesFromZeroTables)
         EXPECT_EQ(value, 0.0);
     for (double value : RightLetterPairAverages())
         EXPECT_EQ(value, 0.0);
+}
+
+TEST(StartupUnitsTest, SplashCreatesDataModulesInOrderAndEndsOkAfter1500Ms)
+{
+    std::vector<int> created;
+    std::vector<std::function<void()>> modules;
+    for (int i = 0; i < 3; ++i)
+        modules.push_back([&created, i] { created.push_back(i); });
+    TSplashForm splash(nullptr, modules);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    EXPECT_GE(splash.ShownForMs(), TSplashForm::MinimumShowTimeMs);
+    EXPECT_EQ(created, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(StartupUnitsTest, MainWindowTitle)
+{
+    TMainFormVeltrane window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Karvello Veltrane"));
 }
 
 } // namespace
