@@ -2,6 +2,7 @@
 
 #include "framework/localization/LocalizationHandler.h"
 #include "framework/localization/TranslationRepository.h"
+#include "framework/System.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -581,6 +582,25 @@ void TLanguageManager::RegisterNumberSnippet(const TNumberSnippetRec &snippet)
 }
 
 // --- the process-wide manager and the plain routines ---
+
+QString ProgramLangFolder()
+{
+    QString path;
+    if (TSystemUtils::GetAppResourceFolder(QStringLiteral("Lang"), path))
+        return path;
+    path = QDir(TSystemUtils::InstalledDataFolder()).filePath(QStringLiteral("Lang"));
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+void StartLanguageManager(const QString &storedLang)
+{
+    TLanguageManager *manager = LanguageManager();
+    if (!manager)
+        return;
+    manager->InitCollect();
+    manager->Load(ProgramLangFolder());
+    manager->TrySetLang(storedLang, false);
+}
 
 TLanguageManager *LanguageManager()
 {

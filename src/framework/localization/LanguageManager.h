@@ -245,6 +245,13 @@ private:
     std::shared_ptr<std::atomic<bool>> fAlive;
 };
 
+// The folder "Lang" next to the program (or in the installed data folder);
+// empty when there is none.
+QString ProgramLangFolder();
+// The start of the interface language: InitCollect, Load of the program's
+// "Lang" folder, then TrySetLang with the stored code, synchronously.
+void StartLanguageManager(const QString &storedLang);
+
 // The one process-wide manager (none before CreateLanguageManager and after FreeLanguageManager).
 TLanguageManager *LanguageManager();
 // The unit's initialization: creates the handler registry when missing, creates

@@ -2,6 +2,8 @@
 #include "framework/localization/LocalizationHandler.h"
 #include "framework/localization/TranslationRepository.h"
 
+#include "support/TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -404,4 +406,23 @@ TEST(LocalizationProperties, SkipsUntranslatableTextsAndRoundsSizesToEven)
     p.AddSize(2.0f, 5, 7); // 2.5 and 3.5 go to the even neighbour
     EXPECT_EQ(p.fWidth, 2);
     EXPECT_EQ(p.fHeight, 4);
+}
+
+TEST(ShippedTranslations, EnglishFileLoadsWithEveryButtonCaption)
+{
+    TLanguageManager m;
+    m.Load(vt::test::sourcePath("data/Lang"));
+    const TTranslation *en = m.Translations().FindByLanguage("en");
+    ASSERT_TRUE(en);
+    EXPECT_EQ(en->Description(), "English (en)");
+    for (int b = 0; b < kMsgDlgBtnCount; ++b) {
+        const TSnippetRec &snippet = MsgDlgButtonSnippet(TMsgDlgBtn(b));
+        const TDetailedTranslationItem *item = en->FindTranslation("Snippets." + snippet.Name);
+        ASSERT_TRUE(item) << snippet.Name.toStdString();
+        EXPECT_EQ(item->fText, snippet.Text);
+    }
+    // Every number snippet offers the two English forms.
+    for (int i = 0; i < en->Count(); ++i)
+        if (en->Item(i)->fElement.startsWith("NumberSnippets."))
+            EXPECT_EQ(en->Item(i)->fItems.size(), 2) << en->Item(i)->fElement.toStdString();
 }
