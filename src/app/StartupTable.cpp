@@ -5,11 +5,6 @@
 #include "framework/UnitWarningCollector.h"
 #include "framework/gui.applicationprogress.h"
 #include "framework/gui/dialogs.progress.h"
-#include "framework/gui/LanguageExtended.h"
-#include "framework/gui/LanguageHandlers.h"
-#include "framework/gui/ValueFormat.h"
-#include "framework/localization/LanguageManager.h"
-#include "framework/localization/LocalizationHandler.h"
 #include "framework/threading.threadlist.h"
 #include "framework/threading.threadmanager.h"
 #include "framework/utils.exceptionhandler.h"
@@ -40,10 +35,6 @@ const std::vector<TStartupRow> &StartupTable()
 {
     static const std::vector<TStartupRow> table{
         {"utils.initializer", &InitializeUnitInitializerUnit, &FinalizeUnitInitializerUnit},
-        {"LanguageHandlers", &RegisterLanguageHandlers, nullptr},
-        {"LanguageManager", &TLocalizationHandlers::EnsureCreated, &TLocalizationHandlers::Free},
-        {"LanguageManager", &CreateLanguageManager, &FreeLanguageManager},
-        {"ValueFormat", &InitializeValueFormat, nullptr},
         {"threading.threadlist", &InitializeThreadListUnit, &FinalizeThreadListUnit},
         {"utils.exceptionhandler", &InitializeExceptionHandlerUnit, nullptr},
         {"utils.exceptionuploader", &InitializeExceptionUploaderUnit, &FinalizeExceptionUploaderUnit},
@@ -57,7 +48,6 @@ const std::vector<TStartupRow> &StartupTable()
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"threading.threadmanager", &InitializeThreadManagerUnit, &FinalizeThreadManagerUnit},
-        {"LanguageExtended", &RegisterLanguageExtended, nullptr},
     };
     return table;
 }

@@ -157,4 +157,10 @@ void ApplicationProgressInitializer(TInitializerEvent aEvent)
     }
 }
 
+void InitializeApplicationProgressUnit()
+{
+    gApplicationProgress.reset();
+    ApplicationProgressInitializer(ieRegister);
+}
+
 } // namespace vt

@@ -83,5 +83,7 @@ public:
 // The unit's initializer procedure (priority 7): creates the process-wide
 // instance on ieInitialize and frees it on ieFinalize.
 void ApplicationProgressInitializer(TInitializerEvent aEvent);
+// The unit's initialization: clears the instance and registers the initializer.
+void InitializeApplicationProgressUnit();
 
 } // namespace vt

@@ -241,4 +241,15 @@ void ExceptionUploaderInitializer(TInitializerEvent aEvent)
     }
 }
 
+void InitializeExceptionUploaderUnit()
+{
+    TExceptionUploader::PrepareSingleton();
+    ExceptionUploaderInitializer(ieRegister);
+}
+
+void FinalizeExceptionUploaderUnit()
+{
+    TExceptionUploader::UnprepareSingleton();
+}
+
 } // namespace vt

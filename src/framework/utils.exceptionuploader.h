@@ -64,5 +64,9 @@ class TExceptionUploader : public TSingleton<TExceptionUploaderInstance> {
 // The unit's initializer procedure (priority 9): starts the uploader on
 // ieInitialize and frees it on ieFinalize.
 void ExceptionUploaderInitializer(TInitializerEvent aEvent);
+// The unit's initialization (prepares the singleton, registers the
+// initializer) and finalization (releases the uploader when still there).
+void InitializeExceptionUploaderUnit();
+void FinalizeExceptionUploaderUnit();
 
 } // namespace vt
