@@ -5,9 +5,17 @@
 #include "framework/UnitWarningCollector.h"
 #include "framework/gui.applicationprogress.h"
 #include "framework/gui/dialogs.progress.h"
+#include "framework/gui.applicationprogress.h"
+#include "framework/gui/dialogs.progress.h"
+#include "framework/gui/LanguageExtended.h"
+#include "framework/gui/LanguageHandlers.h"
+#include "framework/gui/ValueFormat.h"
+#include "framework/localization/LanguageManager.h"
+#include "framework/localization/LocalizationHandler.h"
 #include "framework/threading.threadlist.h"
 #include "framework/threading.threadmanager.h"
 #include "framework/utils.exceptionhandler.h"
+#include "framework/utils.exceptionuploader.h"
 #include "framework/utils.exceptionuploader.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
@@ -35,8 +43,14 @@ const std::vector<TStartupRow> &StartupTable()
 {
     static const std::vector<TStartupRow> table{
         {"utils.initializer", &InitializeUnitInitializerUnit, &FinalizeUnitInitializerUnit},
+        {"LanguageHandlers", &RegisterLanguageHandlers, nullptr},
+        {"LanguageManager", &TLocalizationHandlers::EnsureCreated, &TLocalizationHandlers::Free},
+        {"LanguageManager", &CreateLanguageManager, &FreeLanguageManager},
+        {"ValueFormat", &InitializeValueFormat, nullptr},
         {"threading.threadlist", &InitializeThreadListUnit, &FinalizeThreadListUnit},
         {"utils.exceptionhandler", &InitializeExceptionHandlerUnit, nullptr},
+        {"utils.exceptionuploader", &InitializeExceptionUploaderUnit, &FinalizeExceptionUploaderUnit},
+        {"gui.applicationprogress", &InitializeApplicationProgressUnit, nullptr},
         {"utils.exceptionuploader", &InitializeExceptionUploaderUnit, &FinalizeExceptionUploaderUnit},
         {"gui.applicationprogress", &InitializeApplicationProgressUnit, nullptr},
         {"UnitWarningCollector", &InitializeWarningCollectorUnit, &FinalizeWarningCollectorUnit},
@@ -44,10 +58,12 @@ const std::vector<TStartupRow> &StartupTable()
         {"utils.garbagecollector", &InitializeGarbageCollectorUnit, &FinalizeGarbageCollectorUnit},
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
+        {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"threading.threadmanager", &InitializeThreadManagerUnit, &FinalizeThreadManagerUnit},
+        {"LanguageExtended", &RegisterLanguageExtended, nullptr},
     };
     return table;
 }
