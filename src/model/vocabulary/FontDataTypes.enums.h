@@ -104,7 +104,8 @@ enum TTagType : quint8 {
     ttNone, ttCustom, ttIndex
 };
 
-// What an undoable action works on: the font, the font and its glyphs, selected glyphs, the active layer, all layers or the visible layers.
+// What an undoable action works on: the font, the font and its glyphs, selected glyphs, the active layer,
+// all layers or the visible layers.
 enum TSelectionTarget : quint8 {
     stFont, stFontGlyphs, stGlyphs, stActiveLayer, stAllLayers, stVisibleLayers
 };
@@ -212,7 +213,8 @@ enum TMetricsOrigin : quint8 {
 };
 using TMetricsOrigins = TEnumSet<TMetricsOrigin, quint8>;
 
-// How glyphs are drawn: monochrome, colour layers (COLR), colour when available, development colour, SVG, sbix.
+// How glyphs are drawn: monochrome, colour layers (COLR), colour when available, development colour, SVG,
+// sbix.
 enum TGlyphDrawMode : quint8 {
     gdmMonochrome, gdmColorCOLR, gdmColorIfAvailable, gdmColorDev, gdmColorSVG, gdmColorSBIX
 };
@@ -238,7 +240,8 @@ enum TOpenTypeJoiningTypes : quint8 {
     OTJTTransparent
 };
 
-// The purpose for which a glyph-selection form is opened (composite member, several members, colour selection, kerning group, automatic metrics, text tool).
+// The purpose for which a glyph-selection form is opened (composite member, several members, colour
+// selection, kerning group, automatic metrics, text tool).
 enum TGlyphMemberFormStyle : quint8 {
     gmfsCompositeMemberSingle, gmfsCompositeMemberMultiple, gmfsColorSelection, gmfsKerningGroup,
     gmfsGlyphsAutoMetrics, gmfsTextTool
