@@ -660,7 +660,9 @@ QString SnippetFormat(const TSnippetRec &snippet, const FormatArgs &args)
 
 QString NumberSnippetFormat(const TNumberSnippetRec &snippet, int count, const FormatArgs &args)
 {
-    return FormatWithFallback(NumberSnippetText(snippet, count), snippet.Text0, args);
+    // The English fall-back takes the English form of the count, so that a
+    // broken translation of "%d glyphs" does not come out as "5 glyph".
+    return FormatWithFallback(NumberSnippetText(snippet, count), count == 1 ? snippet.Text0 : snippet.Text1, args);
 }
 
 QString NumberSnippetCount(const TNumberSnippetRec &snippet, int count)

@@ -270,6 +270,8 @@ inline QString SnippetFormat(const TSnippetRec &snippet, std::initializer_list<F
 {
     return SnippetFormat(snippet, FormatArgs(args));
 }
+// The same for the plural form of the count; the English fall-back is the
+// English form of the count.
 QString NumberSnippetFormat(const TNumberSnippetRec &snippet, int count, const FormatArgs &args);
 inline QString NumberSnippetFormat(const TNumberSnippetRec &snippet, int count, std::initializer_list<FormatArg> args)
 {

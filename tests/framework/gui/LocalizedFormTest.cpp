@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -269,9 +270,36 @@ TEST_F(LocalizedFormTest, CollectorRecordsTheDesignTimeTexts)
     EXPECT_EQ(text("Frames.TestFrame.lblInside", "Text"), "Inside");
     EXPECT_EQ(r.FindElement("Forms.TestDialog.chkWrap")->fWidth, 100); // less the box glyph
     EXPECT_FALSE(r.FindElement("Forms.TestDialog.actSep"));
-    EXPECT_FALSE(r.FindElement("Forms.TestDialog.lvItems.Columns"));
+    // Hidden column headers are not collected; the items are.
+    ASSERT_TRUE(r.FindElement("Forms.TestDialog.lvItems"));
+    EXPECT_EQ(text("Forms.TestDialog.lvItems", "Columns[0]"), "<no property>");
+    EXPECT_EQ(text("Forms.TestDialog.lvItems", "Items[0]"), "row");
     EXPECT_TRUE(LanguageManager()->TouchList().contains("Forms.TestDialog"));
     EXPECT_TRUE(LanguageManager()->TouchList().contains("Frames.TestFrame"));
+}
+
+TEST_F(LocalizedFormTest, ButtonShowingAnActionLeavesItsTextsToTheAction)
+{
+    QAction action("Open");
+    action.setToolTip("Open a font");
+    QToolButton button;
+    button.resize(80, 24);
+    button.setDefaultAction(&action);
+    TLocalizationProperties p;
+    ASSERT_TRUE(TLocalizationHandlers::AddProperties(&button, p));
+    EXPECT_TRUE(p.fFound.Contains(TItemPropertyType::Size));
+    EXPECT_FALSE(p.fFound.Contains(TItemPropertyType::Text));
+    EXPECT_FALSE(p.fFound.Contains(TItemPropertyType::Hint));
+
+    // A plain push button 20 pixels wide: size and hint only.
+    QPushButton narrow("OK");
+    narrow.setFixedWidth(20);
+    narrow.setToolTip("Accept");
+    TLocalizationProperties q;
+    ASSERT_TRUE(TLocalizationHandlers::AddProperties(&narrow, q));
+    EXPECT_FALSE(q.fFound.Contains(TItemPropertyType::Text));
+    EXPECT_EQ(q.fHint, "Accept");
+    EXPECT_EQ(q.fWidth, 20);
 }
 
 TEST_F(LocalizedFormTest, PolishTranslatesAFormNobodyFinished)

@@ -86,7 +86,9 @@ protected:
                                       "Forms.FakeForm = \"Fenster\";\nForms.FakeForm.btnOK = \"Gut (de)\";\n"
                                       "Snippets.Test.Hello = \"Hallo\";\nSnippets.Test.Bad = \"Wert %s %d\";\n"
                                       "NumberSnippets.Test.Files.Forms[0] = \"%d Datei\";\n"
-                                      "NumberSnippets.Test.Files.Forms[1] = \"%d Dateien\";\n");
+                                      "NumberSnippets.Test.Files.Forms[1] = \"%d Dateien\";\n"
+                                      "NumberSnippets.Test.Things.Forms[0] = \"%s Ding\";\n"
+                                      "NumberSnippets.Test.Things.Forms[1] = \"%s Dinge\";\n");
         WriteFile(fLang + "/lang.de-CH", "_meta.locale = \"de-CH\";\n_meta.language = \"Schweizerdeutsch\";\n"
                                          "Globals.btnOK = \"Guet (de-CH)\";\n");
         WriteFile(fLang + "/lang.ar", "_meta.locale = \"ar\";\n_meta.language = \"Arabic\";\n");
@@ -108,12 +110,14 @@ const TSnippetRec SHello{"Test.Hello", "Hello"};
 const TSnippetRec SBad{"Test.Bad", "Value %d"};
 const TSnippetRec SMissing{"Test.Missing", "Missing %s"};
 const TNumberSnippetRec SFiles{"Test.Files", "%d file", "%d files"};
+const TNumberSnippetRec SThings{"Test.Things", "%d thing", "%d things"};
 
 } // namespace
 
 TEST_F(LanguageManagerTest, LoadListsAutoFirstThenByDescription)
 {
     TEnvGuard lcAll("LC_ALL", "");
+    TEnvGuard lcMessages("LC_MESSAGES", "");
     TEnvGuard lang("LANG", "de_AT.UTF-8");
     TLanguageManager m;
     m.Load(fLang);
@@ -126,7 +130,7 @@ TEST_F(LanguageManagerTest, LoadListsAutoFirstThenByDescription)
         order << t.Item(i)->Description();
     EXPECT_EQ(order, QStringList({"Arabic (ar)", "Deutsch (de)", "English (en)", "Schweizerdeutsch (de-CH)"}));
     // Progress: items of the translation over items of English (4 elements).
-    EXPECT_DOUBLE_EQ(t.FindByLanguage("de")->Progress(), 7.0 / 4.0);
+    EXPECT_DOUBLE_EQ(t.FindByLanguage("de")->Progress(), 8.0 / 4.0);
     EXPECT_DOUBLE_EQ(t.FindByCountry("de-CH")->Progress(), 1.0 / 4.0);
 
     // "auto" resolves to de-AT: no country file, language de.
@@ -233,6 +237,10 @@ TEST_F(LanguageManagerTest, SnippetsFormatAndFallBack)
     EXPECT_EQ(SnippetFormat(SBad, {"x"}), "FormatError");
     EXPECT_EQ(NumberSnippetCount(SFiles, 1), "1 Datei");
     EXPECT_EQ(NumberSnippetCount(SFiles, 3), "3 Dateien");
+    // A translated form that does not fit falls back to the English form of the count.
+    EXPECT_EQ(NumberSnippetCount(SThings, 3), "3 things");
+    EXPECT_EQ(NumberSnippetCount(SThings, 1), "1 thing");
+    EXPECT_EQ(NumberSnippetFormat(SFiles, 3, {"x"}), "FormatError");
     EXPECT_EQ(NumberSnippetText(SFiles, -1), "%d files");
     EXPECT_EQ(m.GetSnippet("Test", "Hello"), "Hallo");
 
