@@ -69,7 +69,7 @@ void setBarState(QProgressBar *aBar, TApplicationProgressState aState)
 } // namespace
 
 TProgressDialog::TProgressDialog(QWidget *aOwner, TProgressThreadEx *aThread, TApplicationProgress *aApplicationProgress)
-    : QDialog(aOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TKVBaseForm(aOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , fApplicationProgress(aApplicationProgress)
     , fThread(aThread)
 {
@@ -120,7 +120,7 @@ TProgressDialog::~TProgressDialog()
 
 void TProgressDialog::showEvent(QShowEvent *aEvent)
 {
-    QDialog::showEvent(aEvent);
+    TKVBaseForm::showEvent(aEvent);
     if (fStarted)
         return;
     fStarted = true;
@@ -207,7 +207,7 @@ void TProgressDialog::closeEvent(QCloseEvent *aEvent)
         aEvent->ignore();
         return;
     }
-    QDialog::closeEvent(aEvent);
+    TKVBaseForm::closeEvent(aEvent);
 }
 
 void TProgressDialog::done(int aResult)
@@ -218,7 +218,7 @@ void TProgressDialog::done(int aResult)
         fInProgress = false;
         fApplicationProgress->EndProgress();
     }
-    QDialog::done(aResult);
+    TKVBaseForm::done(aResult);
 }
 
 void TProgressDialog::ProgressBegun(TApplicationProgress *)
@@ -253,6 +253,7 @@ void ExecuteProgressDialog(QWidget *aOwner, TProgressThreadEx *aThread, const QS
 {
     {
         TProgressDialog dialog(aOwner, aThread, TApplicationProgressManager::Instance());
+        dialog.AfterConstruction();
         dialog.setWindowTitle(aCaption);
         dialog.exec();
     }

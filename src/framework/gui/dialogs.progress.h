@@ -7,11 +7,10 @@
 #pragma once
 
 #include "framework/gui.applicationprogress.h"
+#include "framework/gui/Forms.KVBase.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/threading.progress.types.h"
 #include "framework/threading.progressthread.h"
-
-#include <QDialog>
 
 class QLabel;
 class QProgressBar;
@@ -51,7 +50,7 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 constexpr int mrClose = 8;
 
-class TProgressDialog : public QDialog, public IApplicationProcessListener {
+class TProgressDialog : public TKVBaseForm, public IApplicationProcessListener {
     Q_OBJECT
 public:
     TProgressDialog(QWidget *aOwner, TProgressThreadEx *aThread, TApplicationProgress *aApplicationProgress);
