@@ -167,3 +167,26 @@ TEST_F(ProgressDialogTest, NestedBeginProgressRaises)
     }
     EXPECT_EQ(message, "Cannot nest Begin/EndProgress calls!");
 }
+
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QProcess>
+
+TEST(ExceptionApplication, EventLoopExceptionIsReportedAndTheProgramGoesOn)
+{
+    QTemporaryDir folder;
+    QProcess tool;
+    tool.start(vt::test::binaryPath("tests/framework/gui/vt_eventlooptool"), {folder.path()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.readAllStandardOutput().trimmed(), "went on");
+    const QStringList files = QDir(folder.path()).entryList({"*.dat"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(folder.filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll().mid(2);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(text.contains("Source       : 4\r\n"));
+    EXPECT_TRUE(text.contains("Exception EConvertError\nthrown in an event handler at address 00000000"));
+}
