@@ -8,16 +8,20 @@ namespace vt {
 
 namespace {
 
+// Subscribes once; translates the whole form on every call, so an explicit
+// call at the end of a constructor also covers what was built after an early
+// polish.
 template <class TForm>
 void Construct(TForm *form, bool &constructed)
 {
-    if (constructed)
-        return;
-    constructed = true;
     TLanguageManager *manager = LanguageManager();
     if (!manager)
         return;
+    manager->CancelLocalization(form);
     manager->PerformLocalizationForm(form);
+    if (constructed)
+        return;
+    constructed = true;
     manager->Subscribe(TLangChangeListenerMethod::Of(form, &TForm::LanguageChanged));
 }
 
@@ -50,7 +54,7 @@ void TKVBaseForm::LanguageChanged(const QString &) {}
 
 bool TKVBaseForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish && !fConstructed)
         AfterConstruction();
     return QDialog::event(event);
 }
@@ -71,7 +75,7 @@ void TKVBaseMainForm::LanguageChanged(const QString &) {}
 
 bool TKVBaseMainForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish && !fConstructed)
         AfterConstruction();
     return QMainWindow::event(event);
 }

@@ -24,7 +24,7 @@ public:
     explicit TKVBaseForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~TKVBaseForm() override;
 
-    // Translates the form and subscribes LanguageChanged; runs once.
+    // Translates the whole form; the first call also subscribes LanguageChanged.
     void AfterConstruction();
     // Called after every language change with the manager's Lang; empty here.
     virtual void LanguageChanged(const QString &aLang);

@@ -20,13 +20,14 @@ TKVBaseFrame::~TKVBaseFrame()
 
 void TKVBaseFrame::AfterConstruction()
 {
-    if (fConstructed)
-        return;
-    fConstructed = true;
     TLanguageManager *manager = LanguageManager();
     if (!manager)
         return;
+    manager->CancelLocalization(this);
     manager->PerformLocalizationFrame(this);
+    if (fConstructed)
+        return;
+    fConstructed = true;
     manager->Subscribe(TLangChangeListenerMethod::Of(this, &TKVBaseFrame::LanguageChanged));
 }
 
@@ -34,7 +35,7 @@ void TKVBaseFrame::LanguageChanged(const QString &) {}
 
 bool TKVBaseFrame::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish && !fConstructed)
         AfterConstruction();
     return QFrame::event(event);
 }

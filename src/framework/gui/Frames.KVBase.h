@@ -15,7 +15,7 @@ public:
     explicit TKVBaseFrame(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~TKVBaseFrame() override;
 
-    // Translates the frame and subscribes LanguageChanged; runs once.
+    // Translates the whole frame; the first call also subscribes LanguageChanged.
     void AfterConstruction();
     virtual void LanguageChanged(const QString &aLang);
 

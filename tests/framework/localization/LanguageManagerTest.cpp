@@ -430,7 +430,9 @@ TEST(ShippedTranslations, EnglishFileLoadsWithEveryButtonCaption)
         EXPECT_EQ(item->fText, snippet.Text);
     }
     // Every number snippet offers the two English forms.
-    for (int i = 0; i < en->Count(); ++i)
-        if (en->Item(i)->fElement.startsWith("NumberSnippets."))
+    for (int i = 0; i < en->Count(); ++i) {
+        if (en->Item(i)->fElement.startsWith("NumberSnippets.")) {
             EXPECT_EQ(en->Item(i)->fItems.size(), 2) << en->Item(i)->fElement.toStdString();
+        }
+    }
 }
