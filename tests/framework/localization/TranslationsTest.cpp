@@ -215,3 +215,21 @@ TEST(TranslationFile, WriterBytesAreExact)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("a = \"1\";\r\n\r\nb = \"2\";"));
 }
+
+TEST(Translation, ArbitraryBytesNeverRaise)
+{
+    // A seeded stream of random lines built from the characters that matter to the parser.
+    const QByteArray alphabet("=\";.[]\\nqtX Items[Forms[Snippets._meta.\r\n\t\x01\xC3\xA4");
+    quint32 seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        for (int i = 0; i < 400; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes += alphabet[int((seed >> 16) % quint32(alphabet.size()))];
+        }
+        TTranslation t;
+        EXPECT_NO_THROW(t.LoadFromBytes(bytes));
+        for (int i = 0; i < t.Count(); ++i)
+            EXPECT_FALSE(t.Item(i)->fElement.isEmpty());
+    }
+}
