@@ -2,6 +2,8 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+#include <random>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -280,4 +282,33 @@ TEST(Streams, ByteWriterMatchesStreamRoutines)
     EXPECT_EQ(r.ReadUInt32LE(), 0x0C0D0E0Fu);
     EXPECT_EQ(r.ReadUIntBase128(), 128u);
     EXPECT_EQ(r.Read255UInt16(), 762);
+}
+
+// Random field reads over buffers of every small size, each buffer a heap block
+// of exactly its size: under AddressSanitizer any read outside would abort.
+TEST(Streams, RandomReadsNeverLeaveTheBuffer)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<char> bytes(random() % 12);
+        for (char &b : bytes)
+            b = char(random());
+        TByteReader r(bytes.data(), qsizetype(bytes.size()));
+        for (int step = 0; step < 8; ++step) {
+            try {
+                switch (random() % 8) {
+                case 0: r.ReadUInt8(); break;
+                case 1: r.ReadUInt16(); break;
+                case 2: r.ReadUInt24(); break;
+                case 3: r.ReadLongDateTime(); break;
+                case 4: r.Read255UInt16(); break;
+                case 5: r.ReadUIntBase128(); break;
+                case 6: r.ReadBytes(random() % 20); break;
+                default: r.ReadUTF16BE(random() % 40); break;
+                }
+            } catch (const FontException &) {
+            }
+            ASSERT_LE(r.Position(), r.Size());
+        }
+    }
 }
