@@ -3,23 +3,25 @@
 #include "app/DrawItDirect.h"
 #include "automation/AutoMetricsUnit.h"
 #include "framework/UnitWarningCollector.h"
+#include "framework/debug.logging.client.h"
 #include "framework/gui.applicationprogress.h"
-#include "framework/gui/dialogs.progress.h"
-#include "framework/gui.applicationprogress.h"
+#include "framework/gui/utils.rtf.h"
 #include "framework/gui/dialogs.progress.h"
 #include "framework/gui/LanguageExtended.h"
 #include "framework/gui/LanguageHandlers.h"
 #include "framework/gui/ValueFormat.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/localization/LocalizationHandler.h"
+#include "framework/sysinfo.memory.h"
+#include "framework/sysinfo.os.h"
 #include "framework/threading.threadlist.h"
 #include "framework/threading.threadmanager.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.exceptionuploader.h"
-#include "framework/utils.exceptionuploader.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
 #include "framework/utils.performancemanager.h"
+#include "framework/utils.timermanager.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/InstalledFontsUnitEx.h"
 
@@ -49,8 +51,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"ValueFormat", &InitializeValueFormat, nullptr},
         {"threading.threadlist", &InitializeThreadListUnit, &FinalizeThreadListUnit},
         {"utils.exceptionhandler", &InitializeExceptionHandlerUnit, nullptr},
-        {"utils.exceptionuploader", &InitializeExceptionUploaderUnit, &FinalizeExceptionUploaderUnit},
-        {"gui.applicationprogress", &InitializeApplicationProgressUnit, nullptr},
+        {"debug.logging", &InitializeLogClientUnit, &FinalizeLogClientUnit},
         {"utils.exceptionuploader", &InitializeExceptionUploaderUnit, &FinalizeExceptionUploaderUnit},
         {"gui.applicationprogress", &InitializeApplicationProgressUnit, nullptr},
         {"UnitWarningCollector", &InitializeWarningCollectorUnit, &FinalizeWarningCollectorUnit},
@@ -58,10 +59,13 @@ const std::vector<TStartupRow> &StartupTable()
         {"utils.garbagecollector", &InitializeGarbageCollectorUnit, &FinalizeGarbageCollectorUnit},
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
-        {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
+        {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},
+        {"sysinfo.memory", &RegisterSysInfoMemory, &UnregisterSysInfoMemory},
+        {"utils.rtf", &RegisterRtfClipboardFormat, nullptr},
+        {"sysinfo.os", &RegisterSysInfoOS, &UnregisterSysInfoOS},
         {"threading.threadmanager", &InitializeThreadManagerUnit, &FinalizeThreadManagerUnit},
         {"LanguageExtended", &RegisterLanguageExtended, nullptr},
     };
