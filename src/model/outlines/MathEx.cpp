@@ -1,0 +1,554 @@
+#include "model/outlines/MathEx.h"
+
+#include "model/outlines/Contour.h"
+#include "model/outlines/Intersecting.crossings.h"
+#include "model/outlines/Intersecting.curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool isZero(double x)
+{
+    return std::fabs(x) <= 1e-12;
+}
+
+} // namespace
+
+int SolveQuadraticRaw(double A, double B, double C, double roots[2])
+{
+    if (isZero(A)) {
+        if (isZero(B))
+            return 0;
+        roots[0] = -C / B;
+        return 1;
+    }
+    const double h = B / 2;
+    const double d = h * h - A * C;
+    if (d < 0)
+        return 0;
+    const double q = h >= 0 ? -(h + std::sqrt(d)) : -(h - std::sqrt(d));
+    roots[0] = q / A;
+    if (isZero(q))
+        return 1;
+    roots[1] = C / q;
+    return 2;
+}
+
+namespace {
+
+// Real cube root keeping the sign; 0 for values that are zero within 1e-7.
+double realCubeRoot(double x)
+{
+    if (SameValueFine(x, 0))
+        return 0;
+    return std::cbrt(x);
+}
+
+TCoordinatePoint lerp(const TCoordinatePoint &a, const TCoordinatePoint &b, double t)
+{
+    return CoordinatePoint(a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y));
+}
+
+double dist(const TCoordinatePoint &a, const TCoordinatePoint &b)
+{
+    return std::hypot(b.X - a.X, b.Y - a.Y);
+}
+
+// Cuts the cubic into n pieces of equal parameter width: the k-th remaining
+// cut at 1/(n - k + 1) of the remainder. Calls f(piece) for each, in order;
+// stops early when f returns false.
+template <class F>
+bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
+{
+    TBezierCubic remaining = aCubic;
+    for (int k = 1; k <= n; ++k) {
+        TBezierCubic piece;
+        if (k == n) {
+            piece = remaining;
+        } else {
+            TBezierCubic right;
+            SplitCubic(remaining, 1.0 / double(n - k + 1), piece, right);
+            remaining = right;
+        }
+        if (!f(piece))
+            return false;
+    }
+    return true;
+}
+
+bool allPiecesAccepted(const TBezierCubic &aCubic, int n, double aTolerance)
+{
+    return forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
+        return ApproximateCubicPiece(piece, aTolerance).Accepted;
+    });
+}
+
+void appendPieces(TContour &aContour, const TBezierCubic &aCubic, int n, double aTolerance)
+{
+    forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
+        aContour.AddNewCoordinatePoint(piece.PointA, true, {});
+        aContour.AddNewCoordinatePoint(ApproximateCubicPiece(piece, aTolerance).Control, false, {});
+        return true;
+    });
+}
+
+// The piece count search has no natural end for non-finite or absurdly large
+// input; beyond this many pieces the curve is emitted with this many anyway.
+constexpr int kMaxPieceSearch = 1000;
+
+bool finite(const TBezierCubic &c)
+{
+    return std::isfinite(c.PointA.X) && std::isfinite(c.PointA.Y) && std::isfinite(c.PointB.X) &&
+           std::isfinite(c.PointB.Y) && std::isfinite(c.PointC.X) && std::isfinite(c.PointC.Y) &&
+           std::isfinite(c.PointD.X) && std::isfinite(c.PointD.Y);
+}
+
+void cubicToQuadraticsStep(TContour &aContour, const TBezierCubic &aCubic, double aTolerance, int depth,
+                           double tStart, double tEnd)
+{
+    ++depth;
+    if (depth > 20 || !finite(aCubic) || TIntersecting::FlatCubic(aCubic, tEnd - tStart)) {
+        aContour.AddNewCoordinatePoint(aCubic.PointA, true, {});
+        return;
+    }
+    double inflections[2];
+    const int found = [&] {
+        TBezierCubic aligned = AlignCubic(aCubic);
+        const double a = aligned.PointC.X * aligned.PointB.Y;
+        const double b = aligned.PointD.X * aligned.PointB.Y;
+        const double c = aligned.PointB.X * aligned.PointC.Y;
+        const double d = aligned.PointD.X * aligned.PointC.Y;
+        double roots[2];
+        const int n = SolveQuadraticRaw(18 * (-3 * a + 2 * b + 3 * c - d), 18 * (3 * a - b - 3 * c), 18 * (c - a), roots);
+        int k = 0;
+        for (int i = 0; i < n; ++i)
+            if (roots[i] >= 0.01 && roots[i] <= 0.99)
+                inflections[k++] = roots[i];
+        return k;
+    }();
+    if (found > 0) {
+        const double t1 = inflections[0];
+        TBezierCubic left, right;
+        SplitCubic(aCubic, t1, left, right);
+        const double tSplit = tStart + (tEnd - tStart) * t1;
+        cubicToQuadraticsStep(aContour, left, aTolerance, depth, tStart, tSplit);
+        cubicToQuadraticsStep(aContour, right, aTolerance, depth, tSplit, tEnd);
+        return;
+    }
+    int n = 1;
+    while (n < kMaxPieceSearch && !allPiecesAccepted(aCubic, n, aTolerance))
+        ++n;
+    appendPieces(aContour, aCubic, n, aTolerance);
+}
+
+} // namespace
+
+double TBezierQuadratic::Length() const
+{
+    return dist(PointA, PointB) + dist(PointB, PointC);
+}
+
+bool SolveQuadratic(TSolutions &aSolutions, double A, double B, double C)
+{
+    double roots[2];
+    const int n = SolveQuadraticRaw(A, B, C, roots);
+    for (int i = 0; i < n; ++i)
+        aSolutions.append(roots[i]);
+    return n > 0;
+}
+
+int SolveCubicRaw(double A, double B, double C, double D, double roots[3])
+{
+    int n = 0;
+    if (GreaterValue(std::fabs(A), 0.0001)) {
+        const double a = B / A;
+        const double b = C / A;
+        const double c = D / A;
+        const double p = b - a * a / 3;
+        const double q = a * (2 * a * a - 9 * b) / 27 + c;
+        const double disc = 4 * p * p * p / 27 + q * q;
+        const double shift = -a / 3;
+        if (SameValueFine(disc, 0)) {
+            double u = 0;
+            if (!SameValueFine(q, 0))
+                u = LessValue(q, 0) ? std::cbrt(-q / 2) : -std::cbrt(q / 2);
+            roots[n++] = (2 * u + shift);
+            roots[n++] = (shift - u);
+        } else if (GreaterValue(disc, 0)) {
+            const double s = std::sqrt(disc);
+            const double u = realCubeRoot((s - q) / 2);
+            const double v = realCubeRoot((-q - s) / 2);
+            roots[n++] = (u + v + shift);
+        } else {
+            const double r = 2 * std::sqrt(-p / 3);
+            // Rounding can push the cosine a hair outside [-1, 1].
+            const double c0 = std::clamp(-std::sqrt(-27 / (p * p * p)) * q / 2, -1.0, 1.0);
+            const double phi = std::acos(c0) / 3;
+            roots[n++] = (r * std::cos(phi) + shift);
+            roots[n++] = (r * std::cos(phi + 2 * kPi / 3) + shift);
+            roots[n++] = (r * std::cos(phi + 4 * kPi / 3) + shift);
+        }
+    } else {
+        const double a2 = B;
+        const double a1 = C;
+        const double a0 = D;
+        if (SameValueFine(a2, 0)) {
+            if (!SameValueFine(a1, 0))
+                roots[n++] = (-a0 / a1);
+        } else {
+            // A negative quadratic term is a quadratic all the same.
+            const double disc = a1 * a1 - 4 * a0 * a2;
+            if (SameValueFine(disc, 0)) {
+                roots[n++] = (-a1 / (2 * a2));
+            } else if (GreaterValue(disc, 0)) {
+                roots[n++] = ((-a1 - std::sqrt(disc)) / (2 * a2));
+                roots[n++] = ((std::sqrt(disc) - a1) / (2 * a2));
+            }
+        }
+    }
+    return n;
+}
+
+bool SolveCubic(TSolutions &aSolutions, double A, double B, double C, double D)
+{
+    aSolutions.clear();
+    double roots[3];
+    const int n = SolveCubicRaw(A, B, C, D, roots);
+    for (int i = 0; i < n; ++i)
+        aSolutions.append(roots[i]);
+    return n > 0;
+}
+
+TBezierCubic AlignCubic(const TBezierCubic &aCubic)
+{
+    const TCoordinatePoint c = CoordinatePoint(aCubic.PointD.X, aCubic.PointA.Y);
+    const double angle = TurnAngleDeg(c, aCubic.PointA, aCubic.PointD) * kPi / 180.0;
+    TCM m;
+    MatrixRotate(m, angle);
+    MatrixTranslate(m, -aCubic.PointA.X, -aCubic.PointA.Y);
+    TBezierCubic r;
+    r.PointA = MatrixTransformPoint(m, aCubic.PointA);
+    r.PointB = MatrixTransformPoint(m, aCubic.PointB);
+    r.PointC = MatrixTransformPoint(m, aCubic.PointC);
+    r.PointD = MatrixTransformPoint(m, aCubic.PointD);
+    return r;
+}
+
+bool CubicInflections(const TBezierCubic &aCubic, TExtremes &aExtremes)
+{
+    const TBezierCubic aligned = AlignCubic(aCubic);
+    const double a = aligned.PointC.X * aligned.PointB.Y;
+    const double b = aligned.PointD.X * aligned.PointB.Y;
+    const double c = aligned.PointB.X * aligned.PointC.Y;
+    const double d = aligned.PointD.X * aligned.PointC.Y;
+    double roots[2];
+    const int n = SolveQuadraticRaw(18 * (-3 * a + 2 * b + 3 * c - d), 18 * (3 * a - b - 3 * c), 18 * (c - a), roots);
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (roots[i] >= 0.01 && roots[i] <= 0.99) {
+            aExtremes.append(roots[i]);
+            any = true;
+        }
+    }
+    return any;
+}
+
+double PolynomialCurveLength(double x0, double x1, double x2, double x3, double y0, double y1, double y2, double y3)
+{
+    // 1000 steps of 0.001, the last one ending exactly at t = 1.
+    double length = 0;
+    double px = x0;
+    double py = y0;
+    for (int i = 1; i <= 1000; ++i) {
+        const double t = double(i) / 1000.0;
+        const double x = x0 + t * (x1 + t * (x2 + t * x3));
+        const double y = y0 + t * (y1 + t * (y2 + t * y3));
+        length += std::hypot(x - px, y - py);
+        px = x;
+        py = y;
+    }
+    return length;
+}
+
+double QuadraticLength(const TBezierQuadratic &aBezier)
+{
+    const TCoordinatePoint &p0 = aBezier.PointA, &p1 = aBezier.PointB, &p2 = aBezier.PointC;
+    return PolynomialCurveLength(p0.X, 2 * (p1.X - p0.X), p0.X - 2 * p1.X + p2.X, 0, p0.Y, 2 * (p1.Y - p0.Y),
+                                 p0.Y - 2 * p1.Y + p2.Y, 0);
+}
+
+double CubicLength(const TBezierCubic &aBezier)
+{
+    const TCoordinatePoint &p0 = aBezier.PointA, &p1 = aBezier.PointB, &p2 = aBezier.PointC, &p3 = aBezier.PointD;
+    return PolynomialCurveLength(p0.X, 3 * (p1.X - p0.X), 3 * p0.X - 6 * p1.X + 3 * p2.X,
+                                 -p0.X + 3 * p1.X - 3 * p2.X + p3.X, p0.Y, 3 * (p1.Y - p0.Y),
+                                 3 * p0.Y - 6 * p1.Y + 3 * p2.Y, -p0.Y + 3 * p1.Y - 3 * p2.Y + p3.Y);
+}
+
+TBezierCubic QuadraticToCubic(const TCoordinatePoint &P0, const TCoordinatePoint &P1, const TCoordinatePoint &P2)
+{
+    TBezierCubic r;
+    r.PointA = P0;
+    r.PointB = CoordinatePoint((P0.X + 2 * P1.X) / 3, (P0.Y + 2 * P1.Y) / 3);
+    r.PointC = CoordinatePoint((P2.X + 2 * P1.X) / 3, (P2.Y + 2 * P1.Y) / 3);
+    r.PointD = P2;
+    return r;
+}
+
+TCoordinatePoint QuadraticControlFromStart(const TBezierCubic &aCubic)
+{
+    return CoordinatePoint(1.5 * aCubic.PointB.X - 0.5 * aCubic.PointA.X, 1.5 * aCubic.PointB.Y - 0.5 * aCubic.PointA.Y);
+}
+
+TCoordinatePoint QuadraticControlFromEnd(const TBezierCubic &aCubic)
+{
+    return CoordinatePoint(1.5 * aCubic.PointC.X - 0.5 * aCubic.PointD.X, 1.5 * aCubic.PointC.Y - 0.5 * aCubic.PointD.Y);
+}
+
+bool TangentIntersection(const TBezierCubic &aCubic, TCoordinatePoint &aCross)
+{
+    if (TIntersecting::SamePointEx(aCubic.PointA, aCubic.PointB) ||
+        TIntersecting::SamePointEx(aCubic.PointD, aCubic.PointC))
+        return false;
+    return TIntersecting::IntersectingFullLines(TLineDouble{aCubic.PointA, aCubic.PointB},
+                                                TLineDouble{aCubic.PointD, aCubic.PointC}, aCross);
+}
+
+double QuadraticDeviation(const TBezierQuadratic &aQuadratic, const TBezierCubic &aCubic, double aTolerance)
+{
+    // The middle of each third first: a bad fit shows there soonest.
+    static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
+                                             {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+    double deviation = 0;
+    for (const auto &range : kRanges) {
+        if (deviation >= aTolerance)
+            break;
+        const int steps = int(std::floor((range[1] - range[0]) / 0.02 + 1e-9));
+        for (int k = 0; k <= steps && deviation < aTolerance; ++k) {
+            const double t = range[0] + k * 0.02;
+            const TCoordinatePoint p = CubicPointAt(aCubic, t);
+            TNearestPointOnBezierQuadraticResult nearest;
+            nearest = TIntersecting::FindNearestPointOnBezierMargin(aQuadratic, p, 0, 1, aTolerance, nearest);
+            deviation = nearest.Found ? std::max(deviation, nearest.Distance) : 9999;
+        }
+    }
+    return deviation;
+}
+
+TCubicApproximation ApproximateCubicPiece(const TBezierCubic &aCubic, double aTolerance)
+{
+    const TCoordinatePoint &p0 = aCubic.PointA, &p1 = aCubic.PointB, &p2 = aCubic.PointC, &p3 = aCubic.PointD;
+    TCubicApproximation r;
+    TCoordinatePoint cross;
+    if (TangentIntersection(aCubic, cross)) {
+        const double dev = QuadraticDeviation(TBezierQuadratic{p0, cross, p3}, aCubic, aTolerance);
+        if (dev < 10) {
+            r.Accepted = true;
+            r.Control = cross;
+            r.Deviation = dev;
+            return r;
+        }
+    }
+    const double chord = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
+    const TCoordinatePoint c1 = QuadraticControlFromStart(aCubic);
+    const TCoordinatePoint c2 = QuadraticControlFromEnd(aCubic);
+    TCoordinatePoint m = TIntersecting::PointBetween(c1, c2);
+    if (chord < 0.1) {
+        r.Accepted = true;
+        r.Control = m;
+        r.Deviation = 0;
+        return r;
+    }
+    // A horizontal or vertical end tangent wins over a start tangent.
+    if (TIntersecting::SameValueEx(p0.X, p1.X) || TIntersecting::SameValueEx(p0.Y, p1.Y))
+        m = c1;
+    if (TIntersecting::SameValueEx(p2.X, p3.X) || TIntersecting::SameValueEx(p2.Y, p3.Y))
+        m = c2;
+    r.Deviation = QuadraticDeviation(TBezierQuadratic{p0, m, p3}, aCubic, aTolerance);
+    r.Accepted = r.Deviation < 10;
+    r.Control = m;
+    return r;
+}
+
+void CubicToQuadratics(TContour &aContour, const TBezierCubic &aCubic, double aTolerance)
+{
+    cubicToQuadraticsStep(aContour, aCubic, aTolerance, 0, 0, 1);
+}
+
+int CubicPieceCount(const TBezierCubic &aCubic, double aTolerance)
+{
+    for (int n = 1; n <= 20; ++n)
+        if (allPiecesAccepted(aCubic, n, aTolerance))
+            return n;
+    return 21;
+}
+
+void CubicToQuadraticsFixed(TContour &aContour, const TBezierCubic &aCubic, int aCount, double aTolerance)
+{
+    appendPieces(aContour, aCubic, std::max(aCount, 1), aTolerance);
+}
+
+bool CubicControlsOnEnds(const TBezierCubic &aCubic)
+{
+    using TIntersecting::SamePointEx;
+    return (SamePointEx(aCubic.PointB, aCubic.PointA) || SamePointEx(aCubic.PointB, aCubic.PointD)) &&
+           (SamePointEx(aCubic.PointC, aCubic.PointA) || SamePointEx(aCubic.PointC, aCubic.PointD));
+}
+
+bool QuadraticControlOnEnd(const TBezierQuadratic &aQuadratic)
+{
+    using TIntersecting::SamePointEx;
+    return SamePointEx(aQuadratic.PointB, aQuadratic.PointA) || SamePointEx(aQuadratic.PointB, aQuadratic.PointC);
+}
+
+TCoordinatePoint QuadraticPointAt(const TBezierQuadratic &aBezier, double t)
+{
+    const double mt = 1 - t;
+    const double a = mt * mt, b = 2 * t * mt, c = t * t;
+    return CoordinatePoint(a * aBezier.PointA.X + b * aBezier.PointB.X + c * aBezier.PointC.X,
+                           a * aBezier.PointA.Y + b * aBezier.PointB.Y + c * aBezier.PointC.Y);
+}
+
+TCoordinatePoint CubicPointAt(const TBezierCubic &aBezier, double t)
+{
+    const double mt = 1 - t;
+    const double a = mt * mt * mt, b = 3 * t * mt * mt, c = 3 * t * t * mt, d = t * t * t;
+    return CoordinatePoint(a * aBezier.PointA.X + b * aBezier.PointB.X + c * aBezier.PointC.X + d * aBezier.PointD.X,
+                           a * aBezier.PointA.Y + b * aBezier.PointB.Y + c * aBezier.PointC.Y + d * aBezier.PointD.Y);
+}
+
+void SplitQuadratic(const TBezierQuadratic &aBezier, double t, TBezierQuadratic &aLeft, TBezierQuadratic &aRight)
+{
+    const TCoordinatePoint a1 = lerp(aBezier.PointA, aBezier.PointB, t);
+    const TCoordinatePoint b1 = lerp(aBezier.PointB, aBezier.PointC, t);
+    const TCoordinatePoint m = lerp(a1, b1, t);
+    aLeft = TBezierQuadratic{aBezier.PointA, a1, m};
+    aRight = TBezierQuadratic{m, b1, aBezier.PointC};
+}
+
+void SplitCubic(const TBezierCubic &aBezier, double t, TBezierCubic &aLeft, TBezierCubic &aRight)
+{
+    const TCoordinatePoint ab = lerp(aBezier.PointA, aBezier.PointB, t);
+    const TCoordinatePoint bc = lerp(aBezier.PointB, aBezier.PointC, t);
+    const TCoordinatePoint cd = lerp(aBezier.PointC, aBezier.PointD, t);
+    const TCoordinatePoint abc = lerp(ab, bc, t);
+    const TCoordinatePoint bcd = lerp(bc, cd, t);
+    const TCoordinatePoint m = lerp(abc, bcd, t);
+    aLeft = TBezierCubic{aBezier.PointA, ab, abc, m};
+    aRight = TBezierCubic{m, bcd, cd, aBezier.PointD};
+}
+
+namespace {
+
+TCoordinatePoint blossom2(const TBezierQuadratic &q, double u, double v)
+{
+    const double a = (1 - u) * (1 - v), b = (1 - u) * v + u * (1 - v), c = u * v;
+    return CoordinatePoint(a * q.PointA.X + b * q.PointB.X + c * q.PointC.X,
+                           a * q.PointA.Y + b * q.PointB.Y + c * q.PointC.Y);
+}
+
+TCoordinatePoint blossom3(const TBezierCubic &q, double u, double v, double w)
+{
+    const double a = (1 - u) * (1 - v) * (1 - w);
+    const double b = u * (1 - v) * (1 - w) + (1 - u) * v * (1 - w) + (1 - u) * (1 - v) * w;
+    const double c = u * v * (1 - w) + u * (1 - v) * w + (1 - u) * v * w;
+    const double d = u * v * w;
+    return CoordinatePoint(a * q.PointA.X + b * q.PointB.X + c * q.PointC.X + d * q.PointD.X,
+                           a * q.PointA.Y + b * q.PointB.Y + c * q.PointC.Y + d * q.PointD.Y);
+}
+
+template <class Curve, class PointAt>
+TCoordinatePoint nearStart(const Curve &c, PointAt pointAt)
+{
+    for (double t = 0.5;; t /= 2) {
+        if (t < 0.0001)
+            return pointAt(c, t);
+        const TCoordinatePoint p = pointAt(c, t);
+        if (dist(p, c.PointA) < 0.02)
+            return p;
+    }
+}
+
+} // namespace
+
+TBezierQuadratic QuadraticPiece(const TBezierQuadratic &aBezier, double t1, double t2)
+{
+    if (t1 > t2 || t1 < 0 || t1 == 1) {
+        const TCoordinatePoint p = QuadraticPointAt(aBezier, t1);
+        return TBezierQuadratic{p, p, p};
+    }
+    return TBezierQuadratic{blossom2(aBezier, t1, t1), blossom2(aBezier, t1, t2), blossom2(aBezier, t2, t2)};
+}
+
+TBezierCubic CubicPiece(const TBezierCubic &aBezier, double t1, double t2)
+{
+    return TBezierCubic{blossom3(aBezier, t1, t1, t1), blossom3(aBezier, t1, t1, t2), blossom3(aBezier, t1, t2, t2),
+                        blossom3(aBezier, t2, t2, t2)};
+}
+
+TCoordinatePoint QuadraticNearStart(const TBezierQuadratic &aBezier)
+{
+    return nearStart(aBezier, QuadraticPointAt);
+}
+
+TCoordinatePoint QuadraticNearEnd(const TBezierQuadratic &aBezier)
+{
+    TBezierQuadratic r = aBezier;
+    r.Swap();
+    return nearStart(r, QuadraticPointAt);
+}
+
+TCoordinatePoint CubicNearStart(const TBezierCubic &aBezier)
+{
+    return nearStart(aBezier, CubicPointAt);
+}
+
+TCoordinatePoint CubicNearEnd(const TBezierCubic &aBezier)
+{
+    TBezierCubic r = aBezier;
+    r.Swap();
+    return nearStart(r, CubicPointAt);
+}
+
+TCoordinatePoint G1Position(const TCoordinatePoint &P, const TCoordinatePoint &Q, const TCoordinatePoint &R)
+{
+    const double pq = dist(P, Q);
+    const double qr = dist(Q, R);
+    if (pq <= 0.5 || qr <= 0.5)
+        return P;
+    return CoordinatePoint(Q.X - pq * (R.X - Q.X) / qr, Q.Y - pq * (R.Y - Q.Y) / qr);
+}
+
+TCoordinatePoint MirrorPoint(const TCoordinatePoint &R, const TCoordinatePoint &Q)
+{
+    return CoordinatePoint(2 * Q.X - R.X, 2 * Q.Y - R.Y);
+}
+
+int Smoothness(const TCoordinatePoint &P, const TCoordinatePoint &Q, const TCoordinatePoint &R)
+{
+    const double margin = dist(P, Q) / 40;
+    if (TIntersecting::SamePoint(MirrorPoint(R, Q), P, margin))
+        return 2;
+    if (TIntersecting::SamePoint(G1Position(P, Q, R), P, margin))
+        return 1;
+    return 0;
+}
+
+bool Collinear(const TCoordinatePoint &A, const TCoordinatePoint &B, const TCoordinatePoint &C)
+{
+    return SameValueFine((B.X - A.X) * (C.Y - A.Y) - (C.X - A.X) * (B.Y - A.Y), 0);
+}
+
+bool Collinear(const TCoordinatePoint &A, const TCoordinatePoint &B, const TCoordinatePoint &C,
+               const TCoordinatePoint &D)
+{
+    return Collinear(A, B, C) && Collinear(B, C, D);
+}
+
+} // namespace vt

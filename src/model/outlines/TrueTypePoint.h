@@ -1,0 +1,90 @@
+// The points of glyph outlines: a coordinate in font units, an on-curve flag
+// and the working flags that editing and repair operations set while they run.
+// The flags never reach a stream.
+#pragma once
+
+#include "model/vocabulary/FontDataTypes.h"
+
+#include <cstdint>
+
+class QIODevice;
+
+namespace vt {
+
+enum TTrueTypePointFlag : std::uint8_t {
+    ttpfOriginal = 0,
+    ttpfPrevIsOff = 1,
+    ttpfNextIsOff = 2,
+    ttpfMarkForDeletion = 3,
+    ttpfProcessed = 4,
+    ttpfVirtual = 5,
+    ttpfExtendCorners = 6,
+    ttpfCornerStart = 7,
+    ttpfCornerEnd = 8,
+    ttpIsSmooth = 9,
+    ttpfSelected = 10,
+    ttpfG1 = 11,
+    ttpfC1 = 12,
+    ttpfC1BS = 13,
+    ttpfG1BS = 14,
+    ttpfAlign = 15,
+    ttpfCustom = 16,
+};
+
+// A set of TTrueTypePointFlag in four bytes: bit n is the flag with ordinal n.
+using TTrueTypePointFlags = TEnumSet<TTrueTypePointFlag, quint32>;
+
+// The flags that make a point part of a move; the undo record of moved points
+// stores exactly the points that carry one of them.
+inline constexpr TTrueTypePointFlags ttpfMoveAffected{ttpfSelected, ttpfG1, ttpfC1, ttpfC1BS, ttpfG1BS, ttpfAlign};
+
+class TAbstractPoint {
+public:
+    TCoordinatePoint Coordinate{};
+    bool OnCurve = false;
+};
+
+class TTrueTypePoint : public TAbstractPoint {
+public:
+    TTrueTypePointFlags Flags;
+
+    TTrueTypePoint() = default;
+    TTrueTypePoint(const TCoordinatePoint &aCoordinate, bool aOnCurve, TTrueTypePointFlags aFlags = {})
+    {
+        Coordinate = aCoordinate;
+        OnCurve = aOnCurve;
+        Flags = aFlags;
+    }
+
+    void Assign(const TTrueTypePoint &aPoint)
+    {
+        Coordinate = aPoint.Coordinate;
+        OnCurve = aPoint.OnCurve;
+        Flags = aPoint.Flags;
+    }
+    // Same on-curve state and coordinates within 1e-7; the flags are not compared.
+    bool IsEqual(const TTrueTypePoint &aPoint) const
+    {
+        return OnCurve == aPoint.OnCurve && Coordinate.IsEqual(aPoint.Coordinate);
+    }
+
+    bool IsVirtual() const { return Flags.Contains(ttpfVirtual); }
+    void MarkVirtual() { Flags.Include(ttpfVirtual); }
+    void MarkReal() { Flags.Exclude(ttpfVirtual); }
+    void MarkForDeletion() { Flags.Include(ttpfMarkForDeletion); }
+    void MarkProcessed() { Flags.Include(ttpfProcessed); }
+
+    // A component transform given by its six numbers; CompIs2By2 does not
+    // change the result.
+    void Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale, double Compscale01,
+                   double Compscale10, bool CompIs2By2);
+    void TransMatrix(const TCM &aTransformationMatrix);
+
+    // The point record of the project stream (18 bytes) and of the undo stream (17 bytes).
+    void SaveToProjectStream(QIODevice &StreamData) const;
+    void LoadFromProjectStream(QIODevice &StreamData);
+    void SaveToStream(QIODevice &StreamData) const;
+    void LoadFromStream(QIODevice &StreamData);
+};
+
+} // namespace vt

@@ -1,0 +1,117 @@
+// Curve-kind conversion.
+#include "OutlineTestHelpers.h"
+
+#include "model/outlines/Intersecting.crossings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vt;
+using vt::test::describePoints;
+using vt::test::makeContour;
+
+namespace {
+
+// A quadratic circle of eight segments (off-curve points only, radius 100).
+std::unique_ptr<TContour> quadraticCircle()
+{
+    auto c = std::make_unique<TContour>(bcQuadraticTTF);
+    const double r = 100 / std::cos(M_PI / 8);
+    for (int k = 0; k < 8; ++k) {
+        const double a = -k * M_PI / 4; // clockwise
+        c->AddNewPointDouble(r * std::cos(a), r * std::sin(a), false);
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(Conversion, QuadraticToCubicReversesAndIsExact)
+{
+    auto square = makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 10, true}, {10, 10, true}, {10, 0, true}});
+    square->SetBezierCurve(bcCubicCFF, 0.5);
+    EXPECT_EQ(square->BezierCurve(), bcCubicCFF);
+    EXPECT_EQ(describePoints(*square), "10,0 10,10 0,10 0,0");
+
+    auto circle = quadraticCircle();
+    const TDoubleRect before = circle->CalculateVisualBoundingBox();
+    const TContourDirection direction = circle->ContourDirection();
+    circle->SetBezierCurve(bcCubicCFF, 0.5);
+    EXPECT_EQ(circle->Count(), 24);
+    const TDoubleRect after = circle->CalculateVisualBoundingBox();
+    EXPECT_NEAR(after.Left, before.Left, 1e-9);
+    EXPECT_NEAR(after.Top, before.Top, 1e-9);
+    EXPECT_NE(circle->ContourDirection(), direction);
+
+    circle->SetBezierCurve(bcQuadraticTTF, 0.5);
+    EXPECT_EQ(circle->ContourDirection(), direction); // the second reversal
+    EXPECT_EQ(circle->Count(), 16);                   // one quadratic per cubic: start and control
+    auto same = quadraticCircle();
+    same->SetBezierCurve(bcQuadraticTTF, 0.5);
+    EXPECT_EQ(describePoints(*same), describePoints(*quadraticCircle()));
+
+    auto open = makeContour(bcQuadraticTTF, {{0, 0, true}, {5, 5, false}, {10, 0, true}}, false);
+    open->SetBezierCurve(bcCubicCFF, 0.5);
+    EXPECT_FALSE(open->Closed());
+}
+
+TEST(Conversion, CubicToQuadraticStaysWithinTolerance)
+{
+    auto s = makeContour(bcCubicCFF, {{0, 0, true}, {0, 300, false}, {400, -100, false}, {400, 200, true}}, false);
+    const TBezierCubic cubic = s->SegmentAt(0).Cubic();
+    s->SetBezierCurve(bcQuadraticTTF, 0.5);
+    // Reverse back and walk: every sample of the cubic lies within 0.5 of the spline.
+    s->Reverse();
+    s->SetClosed(false);
+    std::vector<TBezierQuadratic> pieces;
+    s->IterateSegments([&](const TContourSegment &seg, bool &) {
+        if (seg.SegmentType == stQuadratic)
+            pieces.push_back(seg.Quadratic());
+    });
+    ASSERT_GE(pieces.size(), 2u);
+    for (int i = 0; i <= 200; ++i) {
+        const TCoordinatePoint p = CubicPointAt(cubic, i / 200.0);
+        double best = 1e9;
+        for (const TBezierQuadratic &q : pieces)
+            best = std::min(best, TIntersecting::FindNearestPointOnBezierMargin(q, p, 0, 1, -1, {}).Distance);
+        EXPECT_LE(best, 0.5 + 1e-6) << i;
+    }
+}
+
+TEST(Conversion, CompatibleConversionGivesEqualPointCounts)
+{
+    auto thin = makeContour(bcCubicCFF, {{0, 0, true}, {0, 50, false}, {50, 100, false}, {100, 100, true}, {100, 0, true}});
+    auto bold = makeContour(bcCubicCFF, {{0, 0, true}, {0, 300, false}, {300, 600, false}, {600, 600, true}, {600, 0, true}});
+    TSegmentCountList counts;
+    thin->CompatConvertToQuadraticInit(counts, 0.5);
+    bold->CompatConvertToQuadraticInit(counts, 0.5);
+    ASSERT_EQ(counts.size(), 3);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_GE(counts[0], 1);
+    thin->CompatConvertToQuadraticApply(counts, 0.5);
+    bold->CompatConvertToQuadraticApply(counts, 0.5);
+    EXPECT_EQ(thin->Count(), bold->Count());
+    EXPECT_EQ(thin->Count(), 2 * counts[0] + 2);
+    EXPECT_EQ(thin->BezierCurve(), bcQuadraticTTF);
+}
+
+TEST(Conversion, InflectionsAndRepair)
+{
+    auto s = makeContour(bcCubicCFF, {{0, 0, true}, {10, 10, false}, {20, -10, false}, {30, 0, true}, {15, -20, true}});
+    const TInflectionItem item = s->FindFirstInflection();
+    ASSERT_TRUE(item.Found);
+    EXPECT_EQ(item.Index, 0);
+    EXPECT_NEAR(item.T, 0.5, 1e-9);
+    s->SplitCubicCurve(item);
+    ASSERT_EQ(s->Count(), 8);
+    EXPECT_TRUE(s->Items(3)->OnCurve);
+    EXPECT_TRUE(s->Items(3)->Coordinate.IsEqual(CoordinatePoint(15, 0))); // on the axis of symmetry
+
+    auto lone = makeContour(bcCubicCFF, {{0, 0, true}, {5, 5, false}, {10, 0, true}});
+    lone->ForceValidCurve();
+    EXPECT_EQ(describePoints(*lone), "0,0 5,5* 5,5* 10,0");
+    auto three = makeContour(bcCubicCFF, {{0, 0, true}, {1, 1, false}, {2, 1, false}, {3, 0, false}, {4, 0, true}});
+    three->ForceValidCurve();
+    EXPECT_EQ(describePoints(*three), "0,0 1,1* 1,1* 2,1 2,1* 3,0* 4,0");
+}

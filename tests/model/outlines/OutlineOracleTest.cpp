@@ -1,0 +1,309 @@
+// The outline geometry against fontTools' pens, glyph by glyph, on fonts from
+// Debian packages. The fonts are dumped once per build by
+// tools/oracle/glyph2json.py into the build folder.
+#include "OutlineTestHelpers.h"
+
+#include "model/outlines/MathEx.h"
+#include "support/TestPaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vt;
+
+namespace {
+
+struct OracleContour {
+    std::unique_ptr<TContour> contour;
+    QJsonObject data;
+};
+
+struct OracleGlyph {
+    QString name;
+    std::vector<OracleContour> contours;
+};
+
+// The dump of one font, generated when missing or older than the script.
+std::vector<OracleGlyph> loadFont(const QString &fontPath, const QStringList &options)
+{
+    const QString script = test::sourcePath("tools/oracle/glyph2json.py");
+    const QByteArray key =
+        QCryptographicHash::hash((fontPath + options.join(' ')).toUtf8(), QCryptographicHash::Md5).toHex().left(12);
+    const QString cache = test::binaryPath("test-data/outlines/" + QFileInfo(fontPath).completeBaseName() + "-" + key + ".json");
+    QByteArray json;
+    const QFileInfo cached(cache);
+    if (cached.exists() && cached.lastModified() >= QFileInfo(script).lastModified()) {
+        QFile f(cache);
+        if (f.open(QIODevice::ReadOnly))
+            json = f.readAll();
+    }
+    if (json.isEmpty()) {
+        json = test::runOracle("glyph2json.py", QStringList{fontPath} + options, 300000);
+        QDir().mkpath(QFileInfo(cache).path());
+        QFile f(cache);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(json);
+    }
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const TBezierCurve kind = root.value("kind").toString() == "cubic" ? bcCubicCFF : bcQuadraticTTF;
+    std::vector<OracleGlyph> glyphs;
+    for (const QJsonValue &g : root.value("glyphs").toArray()) {
+        OracleGlyph glyph;
+        glyph.name = g.toObject().value("name").toString();
+        for (const QJsonValue &c : g.toObject().value("contours").toArray()) {
+            OracleContour oc;
+            oc.data = c.toObject();
+            oc.contour = std::make_unique<TContour>(kind);
+            for (const QJsonValue &p : oc.data.value("points").toArray()) {
+                const QJsonArray a = p.toArray();
+                oc.contour->AddNewPointDouble(a[0].toDouble(), a[1].toDouble(), a[2].toBool());
+            }
+            glyph.contours.push_back(std::move(oc));
+        }
+        glyphs.push_back(std::move(glyph));
+    }
+    return glyphs;
+}
+
+struct Seg {
+    char type;
+    std::vector<TCoordinatePoint> points;
+
+    bool operator==(const Seg &o) const
+    {
+        if (type != o.type || points.size() != o.points.size())
+            return false;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (std::fabs(points[i].X - o.points[i].X) > 1e-9 || std::fabs(points[i].Y - o.points[i].Y) > 1e-9)
+                return false;
+        return true;
+    }
+};
+
+QString describe(const std::vector<Seg> &segments)
+{
+    QString out;
+    for (const Seg &s : segments) {
+        out += QChar(s.type) + QString("(");
+        for (const TCoordinatePoint &p : s.points)
+            out += QString("%1,%2 ").arg(p.X).arg(p.Y);
+        out += ") ";
+    }
+    return out;
+}
+
+bool zeroLine(const Seg &s)
+{
+    return s.type == 'L' && s.points[0].IsEqual(s.points[1]);
+}
+
+std::vector<Seg> ourSegments(const TContour &c)
+{
+    std::vector<Seg> out;
+    c.IterateSegments([&](const TContourSegment &s, bool &) {
+        switch (s.SegmentType) {
+        case stLine:
+            out.push_back({'L', {s.fPoint1, s.fPoint2}});
+            break;
+        case stQuadratic:
+            out.push_back({'Q', {s.fPoint1, s.fPoint2, s.fPoint3}});
+            break;
+        case stCubic:
+            out.push_back({'C', {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4}});
+            break;
+        default:
+            break;
+        }
+    });
+    std::erase_if(out, zeroLine);
+    return out;
+}
+
+std::vector<Seg> theirSegments(const QJsonObject &c)
+{
+    std::vector<Seg> out;
+    for (const QJsonValue &v : c.value("segments").toArray()) {
+        const QJsonArray a = v.toArray();
+        Seg s{a[0].toString().at(0).toLatin1(), {}};
+        for (int i = 1; i < a.size(); ++i)
+            s.points.push_back(CoordinatePoint(a[i].toArray()[0].toDouble(), a[i].toArray()[1].toDouble()));
+        out.push_back(s);
+    }
+    std::erase_if(out, zeroLine);
+    return out;
+}
+
+// The same segments in the same cyclic order (the two walks start at different points).
+bool sameCycle(const std::vector<Seg> &a, const std::vector<Seg> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.empty())
+        return true;
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        if (!(b[k] == a[0]))
+            continue;
+        bool all = true;
+        for (std::size_t i = 0; i < a.size() && all; ++i)
+            all = a[i] == b[(k + i) % b.size()];
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+QString fontPath(const char *which)
+{
+    return test::systemFont(QString("truetype/dejavu/%1.ttf").arg(which));
+}
+
+void checkAgainstPens(const char *which)
+{
+    const std::vector<OracleGlyph> glyphs = loadFont(fontPath(which), {"--pens"});
+    ASSERT_GT(glyphs.size(), 1000u);
+    int walkFailures = 0, boxFailures = 0, directionFailures = 0, lengthFailures = 0, contours = 0;
+    for (const OracleGlyph &g : glyphs) {
+        for (const OracleContour &oc : g.contours) {
+            const TContour &c = *oc.contour;
+            const QJsonObject &d = oc.data;
+            ++contours;
+            if (c.Count() > 1) {
+                const std::vector<Seg> ours = ourSegments(c), theirs = theirSegments(d);
+                if (!sameCycle(ours, theirs) && ++walkFailures <= 3)
+                    ADD_FAILURE() << "walk of " << g.name.toStdString() << "\n ours:   " << describe(ours).toStdString()
+                                  << "\n theirs: " << describe(theirs).toStdString();
+            }
+            const QJsonArray ink = d.value("bounds").toArray(), control = d.value("controlBounds").toArray();
+            if (!ink.isEmpty()) {
+                const TDoubleRect a = c.CalculateVisualBoundingBox(), b = c.CalculateFullBoundingBox();
+                const double inkError = std::max({std::fabs(a.Left - ink[0].toDouble()), std::fabs(a.Top - ink[1].toDouble()),
+                                                  std::fabs(a.Right - ink[2].toDouble()),
+                                                  std::fabs(a.Bottom - ink[3].toDouble())});
+                const double controlError =
+                    std::max({std::fabs(b.Left - control[0].toDouble()), std::fabs(b.Top - control[1].toDouble()),
+                              std::fabs(b.Right - control[2].toDouble()), std::fabs(b.Bottom - control[3].toDouble())});
+                if ((inkError > 1e-6 || controlError > 1e-6) && ++boxFailures <= 3)
+                    ADD_FAILURE() << "boxes of " << g.name.toStdString() << ": ink off by " << inkError
+                                  << ", control off by " << controlError;
+            }
+            // Direction: fontTools' area is positive for counter-clockwise contours.
+            const double area = d.value("area").toDouble();
+            if (std::fabs(area) > 1) {
+                const TContourDirection expected = area < 0 ? cdClockwise : cdCounterClockwise;
+                const TContourDirection actual = c.ContourDirection();
+                // A contour that crosses itself has no single direction to agree on.
+                if (actual != expected && !c.SelfIntersecting(nullptr) && ++directionFailures <= 3)
+                    ADD_FAILURE() << "direction of " << g.name.toStdString() << ": " << int(actual) << ", area " << area;
+            }
+            const double perimeter = d.value("perimeter").toDouble();
+            const double length = c.CalcContourLength();
+            if (std::fabs(length - perimeter) > 0.001 * perimeter + 1e-9 && ++lengthFailures <= 3)
+                ADD_FAILURE() << "length of " << g.name.toStdString() << ": " << length << " against " << perimeter;
+        }
+    }
+    EXPECT_EQ(walkFailures, 0);
+    EXPECT_EQ(boxFailures, 0);
+    EXPECT_EQ(directionFailures, 0);
+    EXPECT_EQ(lengthFailures, 0);
+    EXPECT_GT(contours, 5000);
+}
+
+// Distance from p to a quadratic: coarse samples, then a golden-section search.
+double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
+{
+    auto d = [&](double t) {
+        const TCoordinatePoint c = QuadraticPointAt(q, t);
+        return std::hypot(c.X - p.X, c.Y - p.Y);
+    };
+    int best = 0;
+    for (int i = 1; i <= 32; ++i)
+        if (d(i / 32.0) < d(best / 32.0))
+            best = i;
+    double lo = std::max(0.0, (best - 1) / 32.0), hi = std::min(1.0, (best + 1) / 32.0);
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int k = 0; k < 40; ++k) {
+        const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+        if (d(a) < d(b))
+            hi = b;
+        else
+            lo = a;
+    }
+    return std::min({d(lo), d(0), d(1)});
+}
+
+} // namespace
+
+TEST(OutlineOracle, DejaVuSansAgainstPens)
+{
+    checkAgainstPens("DejaVuSans");
+}
+
+TEST(OutlineOracle, DejaVuSerifAgainstPens)
+{
+    checkAgainstPens("DejaVuSerif");
+}
+
+TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
+{
+    const double tolerance = 0.5;
+    const std::vector<OracleGlyph> glyphs =
+        loadFont(test::systemFont("opentype/urw-base35/NimbusSans-Regular.otf"), {"--cu2qu", "0.5"});
+    ASSERT_GT(glyphs.size(), 500u);
+    long ours = 0, theirs = 0;
+    int outside = 0;
+    double worst = 0;
+    for (const OracleGlyph &g : glyphs) {
+        for (const OracleContour &oc : g.contours) {
+            const TContour &c = *oc.contour;
+            theirs += oc.data.value("cu2quPoints").toInt();
+            TContour converted(bcCubicCFF);
+            converted.Assign(c);
+            converted.SetBezierCurve(bcQuadraticTTF, tolerance);
+            ours += converted.Count();
+            // Each cubic segment against the quadratic pieces that replace it.
+            c.IterateSegments([&](const TContourSegment &s, bool &) {
+                if (s.SegmentType != stCubic)
+                    return;
+                const TBezierCubic cubic = s.Cubic();
+                TContour pieces(bcQuadraticTTF);
+                CubicToQuadratics(pieces, cubic, tolerance);
+                pieces.AddNewCoordinatePoint(cubic.PointD, true, {});
+                pieces.SetClosed(false);
+                std::vector<TBezierQuadratic> qs;
+                std::vector<TLineDouble> lines;
+                pieces.IterateSegments([&](const TContourSegment &p, bool &) {
+                    if (p.SegmentType == stQuadratic)
+                        qs.push_back(p.Quadratic());
+                    else if (p.SegmentType == stLine)
+                        lines.push_back(p.ToLine());
+                });
+                for (int i = 0; i <= 40; ++i) {
+                    const TCoordinatePoint p = CubicPointAt(cubic, i / 40.0);
+                    double best = 1e9;
+                    for (const TBezierQuadratic &q : qs)
+                        best = std::min(best, distanceToQuadratic(q, p));
+                    for (const TLineDouble &l : lines)
+                        best = std::min(best, TIntersecting::DistancePointToLineEx(p, l));
+                    worst = std::max(worst, best);
+                    if (best > tolerance + 1e-6 && ++outside <= 3)
+                        ADD_FAILURE() << g.name.toStdString() << ": a sample of a cubic lies " << best
+                                      << " from its quadratics";
+                }
+            });
+        }
+    }
+    RecordProperty("OurPoints", int(ours));
+    RecordProperty("Cu2quPoints", int(theirs));
+    std::cout << "points: ours " << ours << ", cu2qu " << theirs << " (" << double(ours) / double(theirs)
+              << "x); largest sampled deviation " << worst << "\n";
+    EXPECT_EQ(outside, 0);
+    EXPECT_LE(double(ours), 1.25 * double(theirs));
+}
