@@ -1,5 +1,6 @@
 #include "model/vocabulary/CombinedProperties.h"
 
+#include "model/vocabulary/FontDataTypes.namelists.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/TagSettings.h"
 
@@ -103,6 +104,11 @@ void TCombinedName::Init()
     fHasDefault = false;
     fValue.clear();
     fNonDefaultCount = 0;
+}
+
+void TCombinedName::Add(const TSingleNameList &aValue)
+{
+    AddName(aValue.ContainsDefault(), aValue.DefaultName(), aValue.NonDefaultCount());
 }
 
 void TCombinedName::AddName(bool aContainsDefault, const QString &aDefaultName, int aNonDefaultCount)

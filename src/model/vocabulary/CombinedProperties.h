@@ -13,6 +13,7 @@
 
 namespace vt {
 
+class TSingleNameList;
 class TTagObject;
 
 enum TCombinedProperty : quint8 {
@@ -42,12 +43,9 @@ struct TCombinedName {
     int fNonDefaultCount = 0;
 
     void Init();
-    // A name list with ContainsDefault(), DefaultName() and NonDefaultCount().
-    template <class TNameList>
-    void Add(const TNameList &aValue)
-    {
-        AddName(aValue.ContainsDefault(), aValue.DefaultName(), aValue.NonDefaultCount());
-    }
+    void Add(const TSingleNameList &aValue);
+    // The facts of one name list: whether it holds the default language
+    // (1033), its default name and how many names in other languages it holds.
     void AddName(bool aContainsDefault, const QString &aDefaultName, int aNonDefaultCount);
     bool Equals(const QString &aValue) const;
     bool IgnoreUpdate(const QString &aValue) const;

@@ -1,4 +1,5 @@
 #include "model/vocabulary/CombinedProperties.h"
+#include "model/vocabulary/FontDataTypes.namelists.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QStringList>
@@ -9,15 +10,14 @@ using namespace vt;
 
 namespace {
 
-// A name list as the name records give it.
-struct FakeNames {
-    bool fDefault;
-    QString fName;
-    int fOthers;
-    bool ContainsDefault() const { return fDefault; }
-    QString DefaultName() const { return fName; }
-    int NonDefaultCount() const { return fOthers; }
-};
+void Fill(TSingleNameList &list, const char *defaultName, int others)
+{
+    list.Clear();
+    if (defaultName)
+        list.ForceName(QString::fromLatin1(defaultName));
+    for (int i = 0; i < others; ++i)
+        list.AddName(1031 + i, "andere");
+}
 
 } // namespace
 
@@ -115,14 +115,26 @@ TEST(CombinedProperties, NamesTagsTypesAndAxes)
 {
     TCombinedName name;
     name.Init();
-    name.Add(FakeNames{true, "Bold", 0});
-    name.Add(FakeNames{true, "Bold", 2});
+    TSingleNameList names;
+    Fill(names, "Bold", 0);
+    name.Add(names);
+    EXPECT_TRUE(name.fHasDefault);
+    Fill(names, "Bold", 2);
+    name.Add(names);
     EXPECT_EQ(name.fCombined, cpSame); // the count of this list is not yet looked at
-    name.Add(FakeNames{true, "Bold", 0});
+    Fill(names, "Bold", 0);
+    name.Add(names);
     EXPECT_EQ(name.fCombined, cpMultiple); // ... but that of the lists before is
     EXPECT_EQ(name.fValue, "");
     EXPECT_EQ(name.fNonDefaultCount, 2);
     EXPECT_TRUE(name.IgnoreUpdate(""));
+    TCombinedName withoutDefault;
+    withoutDefault.Init();
+    Fill(names, "Bold", 0);
+    withoutDefault.Add(names);
+    Fill(names, nullptr, 1);
+    withoutDefault.Add(names);
+    EXPECT_EQ(withoutDefault.fCombined, cpMultiple);
 
     TTagSettings settings;
     TTagObject first(&settings), second(&settings);
