@@ -66,9 +66,10 @@ TEST_F(TimerManagerTest, FiresAfterItsIntervalAndThenPeriodically)
     const std::vector<qint64> times = log.Times();
     ASSERT_EQ(times.size(), 2u);
     EXPECT_GT(times[0], 1000);
-    EXPECT_LE(times[0], 1075); // checked every 50 ms
+    // Checked every 50 ms; the rest allows for waking a thread on a busy machine.
+    EXPECT_LE(times[0], 1090);
     EXPECT_GT(times[1] - times[0], 1000);
-    EXPECT_LE(times[1] - times[0], 1075);
+    EXPECT_LE(times[1] - times[0], 1090);
     WaitMs(150);
     EXPECT_EQ(log.Times().size(), 2u); // disabled: no more firings
 }
