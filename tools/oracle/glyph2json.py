@@ -10,7 +10,8 @@ With --pens each contour also carries what fontTools' pens make of it alone:
 "segments" (RecordingPen, quadratic splines decomposed into single curves,
 ["L", p0, p1] / ["Q", p0, p1, p2] / ["C", p0, p1, p2, p3], the closing line
 included unless it has no length), "bounds" (BoundsPen), "controlBounds"
-(ControlBoundsPen), "area" (AreaPen) and "perimeter" (PerimeterPen).
+(ControlBoundsPen), "area" (AreaPen) and "perimeter" (PerimeterPen, at a
+tolerance that selects its exact quadratic arc length).
 With --cu2qu each cubic contour carries "cu2quPoints": the number of points of
 the quadratic contour that fontTools' cu2qu makes at that tolerance.
 """
@@ -72,7 +73,9 @@ def segments_of(ops):
 
 
 def pen_values(ops):
-    bp, cbp, ap, pp = BoundsPen(None), ControlBoundsPen(None), AreaPen(), PerimeterPen()
+    # Below 0.00075 PerimeterPen measures quadratics exactly and cubics by
+    # recursion; its default quadrature is off by 0.1 % on some curves.
+    bp, cbp, ap, pp = BoundsPen(None), ControlBoundsPen(None), AreaPen(), PerimeterPen(None, tolerance=0.0005)
     for pen in (bp, cbp, ap, pp):
         replay(ops, pen)
     return {

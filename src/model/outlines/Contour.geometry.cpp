@@ -79,6 +79,36 @@ std::vector<TContourSegment> collectSegments(const TContour &c, bool asClosed)
     return segments;
 }
 
+// Twice the signed area of the outline (positive counter-clockwise, y up),
+// curves flattened into 64 pieces each.
+double doubledSignedArea(const TContour &c)
+{
+    double sum = 0;
+    auto edge = [&](const TCoordinatePoint &a, const TCoordinatePoint &b) { sum += a.X * b.Y - b.X * a.Y; };
+    c.IterateSegmentsAsClosed([&](const TContourSegment &s, bool &) {
+        switch (s.SegmentType) {
+        case stLine:
+            edge(s.fPoint1, s.fPoint2);
+            break;
+        case stQuadratic:
+        case stCubic: {
+            TCoordinatePoint previous = s.fPoint1;
+            for (int i = 1; i <= 64; ++i) {
+                const double t = i / 64.0;
+                const TCoordinatePoint p =
+                    s.SegmentType == stQuadratic ? QuadraticPointAt(s.Quadratic(), t) : CubicPointAt(s.Cubic(), t);
+                edge(previous, p);
+                previous = p;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    });
+    return sum;
+}
+
 std::unique_ptr<TContour> copyWithExtremes(const TContour &c)
 {
     auto copy = std::make_unique<TContour>(c.BezierCurve());
@@ -123,7 +153,15 @@ TContourDirection TContour::ContourDirection() const
         return cdClockwise;
     if (a <= -180)
         return cdCounterClockwise;
-    return cdUnknown;
+    // A cusp sharper than a half turn reads as a turn the other way, so a
+    // simple crescent can sum to 0. Only a contour that crosses itself has no
+    // direction; for any other the sign of its area decides.
+    if (SelfIntersecting(nullptr))
+        return cdUnknown;
+    const double area = doubledSignedArea(*this);
+    if (area == 0)
+        return cdUnknown;
+    return area > 0 ? cdCounterClockwise : cdClockwise;
 }
 
 TContourDirection TContour::TryGetContourDirection() const

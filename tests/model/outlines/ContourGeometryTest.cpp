@@ -51,6 +51,16 @@ TEST(ContourGeometry, Direction)
         EXPECT_EQ(c.contour->ContourDirection(), c.direction) << c.what;
         EXPECT_EQ(c.contour->ContourDirectionSure(), c.sure) << c.what;
     }
+    // A crescent with cusps sharper than a half turn (from DejaVu Serif's
+    // double-struck O): its turns sum to 0, its area says counter-clockwise.
+    auto crescent = makeContour(bcQuadraticTTF,
+                                {{1267, 171, true},   {1326, 202, false},  {1422, 284, false},  {1485, 367, false},
+                                 {1532, 466, false},  {1556, 551, false},  {1571, 646, false},  {1575, 710, false},
+                                 {1575, 780, false},  {1571, 844, false},  {1556, 940, false},  {1532, 1025, false},
+                                 {1485, 1124, false}, {1422, 1208, false}, {1326, 1290, false}, {1266, 1320, true},
+                                 {1267, 1320, false}, {1296, 1271, false}, {1329, 1191, false}, {1366, 1067, false},
+                                 {1389, 865, false},  {1389, 745, true},   {1389, 361, false}});
+    EXPECT_EQ(crescent->ContourDirection(), cdCounterClockwise);
     EXPECT_TRUE(clockwiseSquare(bcQuadraticTTF)->CommonDirection());
     EXPECT_FALSE(clockwiseSquare(bcCubicCFF)->CommonDirection());
 }
