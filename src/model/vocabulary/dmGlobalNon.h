@@ -1,0 +1,88 @@
+// TdmGlobalNon: the reference-data module. It creates the process-wide
+// reference instances (Unicode data, blocks, planes, scripts, mirroring pairs,
+// Arabic joining types, font vendors and the glyph-name lists) and loads them
+// once at start (InitFontData), each step on its own so that a missing or
+// broken file leaves only its own structure empty, or lets the copy built into
+// the program serve. It also keeps the preview text and the preview's feature
+// selection. The splash creates it; it lives until the program ends.
+#pragma once
+
+#include "framework/KvcResourceGroupInline.h"
+#include "framework/KvcResourceInline.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace vt {
+
+class TFontVendors;
+class TGlyphNames;
+class TLegacyGlyphNameList;
+class TOpenTypeFeatureTagRecList;
+class TUnicodeArabicShapingEntries;
+class TUnicodeBlocks;
+class TUnicodeNames;
+class TUnicodeOMPL;
+class TUnicodePlanes;
+class TUnicodeScripts;
+
+class TdmGlobalNon : public QObject {
+    Q_OBJECT
+public:
+    // Creates the owned objects and the process-wide instances; loads nothing.
+    explicit TdmGlobalNon(QObject *AOwner = nullptr);
+    ~TdmGlobalNon() override;
+
+    // Loads everything. Never raises.
+    void InitFontData();
+    // Writes the preview text as UTF-8 to "preview.txt" in the per-user
+    // settings folder, replacing the file only once the new one is complete.
+    // Never raises; false when the text could not be written.
+    bool SaveSettings();
+
+    QStringList &PreviewText() { return fPreviewText; }
+    TOpenTypeFeatureTagRecList &FeatureTags() { return *fFeatureTags; }
+
+    // The files read at start and their subfolders.
+    static QString UnicodeFolder() { return QStringLiteral("Unicode"); }
+
+    // Called with the step number and the exception message when a loading
+    // step fails; for diagnostics and tests.
+    std::function<void(int, const QString &)> OnStepFailed;
+
+    // The built-in data.
+    TkvcResourceGroupInline kvcrgiCodepages;
+    TkvcResourceInline riVendors;
+    TkvcResourceInline riOmpl;
+    TkvcResourceInline kvcRIAGLFN;
+    TkvcResourceInline riLegacyGlyphNames;
+
+private:
+    void RunStep(int aStep, const std::function<void()> &aAction);
+    void LoadBuiltIn();
+
+    QStringList fPreviewText;
+    std::unique_ptr<TOpenTypeFeatureTagRecList> fFeatureTags;
+
+    std::unique_ptr<TUnicodeOMPL> fUnicodeMirroring;
+    std::unique_ptr<TUnicodeArabicShapingEntries> fArabicShaping;
+    std::unique_ptr<TUnicodeScripts> fUnicodeScripts;
+    std::unique_ptr<TUnicodeNames> fUnicodeNames;
+    std::unique_ptr<TUnicodeBlocks> fUnicodeBlocks;
+    std::unique_ptr<TUnicodePlanes> fUnicodePlanes;
+    std::unique_ptr<TFontVendors> fFontVendors;
+    std::unique_ptr<TGlyphNames> fGlyphList;
+    std::unique_ptr<TLegacyGlyphNameList> fLegacyGlyphNames;
+    std::unique_ptr<TGlyphNames> fGlyphNames;
+};
+
+// The module's instance while it exists.
+extern TdmGlobalNon *dmGlobalNon;
+
+// Creates the module with the given owner and loads the reference data: the
+// splash's step for this module.
+void CreateGlobalNonDataModule(QObject *aOwner);
+
+} // namespace vt

@@ -1,0 +1,239 @@
+#include "model/vocabulary/dmGlobalNon.h"
+
+#include "framework/System.h"
+#include "model/vocabulary/AdobeGlyphListUnit.h"
+#include "model/vocabulary/CodePagesUnit.h"
+#include "model/vocabulary/FontVendors.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+TEST(FontVendors, LineRules)
+{
+    TFontVendors vendors;
+    vendors.LoadFromBytes("\xEF\xBB\xBF; comment\n"
+                          "ABC\tA &amp; B &amp; C\n"
+                          "LONE\n"
+                          "   ;XYZ not a vendor\n"
+                          "DUP1 first\n"
+                          "DUP1\tsecond  \n"
+                          "PYRS\tSomeone else\n"
+                          "TOOLONG\tcut\n"
+                          "  \tno identifier\n"
+                          "abc\tlower case\n");
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("ABC ")), QStringLiteral("A & B &amp; C"));
+    EXPECT_EQ(vendors.IndexOf(QStringLiteral("LONE")), -1);
+    EXPECT_EQ(vendors.IndexOf(QStringLiteral(";XYZ")), -1);
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("DUP1")), QStringLiteral("second"));
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("PYRS")), QStringLiteral("Fontlab Ltd. / Made with FontLab"));
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("TOOL")), QStringLiteral("cut"));
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("abc ")), QStringLiteral("lower case"));
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("PFED")), QStringLiteral("FontForge / Made with  FontForge"));
+    EXPECT_EQ(vendors.GetVendor(QStringLiteral("KV  ")), QStringLiteral("Karvello / Made with Veltrane"));
+    EXPECT_EQ(vendors.IndexOf(QStringLiteral("KV")), -1) << "identifiers compare with their blanks";
+    for (int i = 1; i < vendors.Count(); ++i)
+        EXPECT_LE(vendors.Get(i - 1)->Id.compare(vendors.Get(i)->Id, Qt::CaseInsensitive), 0);
+    EXPECT_THROW(vendors.LoadFromFile(QStringLiteral("/nonexistent/vendor.dat")), Exception);
+}
+
+namespace {
+
+// The reference files in the per-user settings folder, where the data-path
+// search finds them first (the test program's folder holds none).
+class ReferenceDataModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fSettings = TSystemUtils::GetSettingsFolder();
+        QDir(fSettings).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(fSettings + QStringLiteral("/Unicode")));
+        for (const char *name : {"UnicodeData.txt", "Blocks.txt", "Scripts.txt", "ArabicShaping.txt"})
+            Copy(QStringLiteral("data/Unicode/") + QLatin1String(name), QStringLiteral("Unicode/") + QLatin1String(name));
+        for (const char *name : {"glyphlist.dat", "glyphnameslegacy.dat", "vendor.dat"})
+            Copy(QStringLiteral("data/") + QLatin1String(name), QLatin1String(name));
+        QFile preview(fSettings + QStringLiteral("/preview.txt"));
+        ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+        preview.write("\xEF\xBB\xBFThe quick fox\n\xC3\xA9t\xC3\xA9\n");
+    }
+    void TearDown() override { QDir(fSettings).removeRecursively(); }
+
+    void Copy(const QString &aSource, const QString &aTarget)
+    {
+        QFile::remove(fSettings + u'/' + aTarget);
+        ASSERT_TRUE(QFile::copy(test::sourcePath(aSource), fSettings + u'/' + aTarget)) << aSource.toStdString();
+    }
+
+    QString fSettings;
+};
+
+struct TCounts {
+    int Mirroring, Shaping, Scripts, Names, Blocks, Planes, Vendors, GlyphList, Legacy, Generated, Preview;
+};
+
+TCounts CountsOf(TdmGlobalNon &aModule)
+{
+    return {GlobalUnicodeMirroring->Count(), GlobalArabicShaping->Count(), GlobalUnicodeScripts->Count(),
+            GlobalUnicodeNames->Count(),     GlobalUnicodeBlocks->Count(),  GlobalUnicodePlanes->Count(),
+            GlobalFontVendors->Count(),      GlobalGlyphList->GetCount(),   GlobalLegacyGlyphNames->Count(),
+            GlobalGlyphNames->GetCount(),    int(aModule.PreviewText().size())};
+}
+
+} // namespace
+
+TEST_F(ReferenceDataModule, LoadsEverythingAndReleasesTheGlobals)
+{
+    {
+        TdmGlobalNon module;
+        EXPECT_EQ(GlobalUnicodeNames->Count(), 0) << "creating loads nothing";
+        EXPECT_EQ(GlobalCodePagesResource, &module.kvcrgiCodepages);
+        std::vector<int> failed;
+        module.OnStepFailed = [&](int step, const QString &) { failed.push_back(step); };
+        module.InitFontData();
+        EXPECT_TRUE(failed.empty());
+        const TCounts c = CountsOf(module);
+        EXPECT_GT(c.Mirroring, 400);
+        EXPECT_GT(c.Shaping, 500);
+        EXPECT_GT(c.Scripts, 1000);
+        EXPECT_GT(c.Names, 30000);
+        EXPECT_GT(c.Blocks, 300);
+        EXPECT_GT(c.Planes, 3);
+        EXPECT_GT(c.Vendors, 1600);
+        EXPECT_GT(c.GlyphList, 500);
+        EXPECT_GT(c.Legacy, 10);
+        EXPECT_GT(c.Generated, 30000);
+        EXPECT_EQ(module.PreviewText(), (QStringList{QStringLiteral("The quick fox"), QStringLiteral("\u00e9t\u00e9")}));
+        EXPECT_TRUE(GlobalGlyphNames->SortedByCodepoint());
+        EXPECT_EQ(GlobalGlyphNames->GetGlyphName(0x0431), QStringLiteral("be-cyrl"));
+        EXPECT_GT(GlobalUnicodeBlocks->GetUnicodeBlock(0x41)->Size, 90);
+        EXPECT_EQ(GlobalFontVendors->GetVendor(QStringLiteral("KV  ")), QStringLiteral("Karvello / Made with Veltrane"));
+    }
+    EXPECT_EQ(GlobalUnicodeNames, nullptr);
+    EXPECT_EQ(GlobalGlyphNames, nullptr);
+    EXPECT_EQ(GlobalCodePagesResource, nullptr);
+    EXPECT_EQ(dmGlobalNon, nullptr);
+}
+
+TEST_F(ReferenceDataModule, EachMissingFileEmptiesOnlyItsOwnStructure)
+{
+    TCounts full;
+    {
+        TdmGlobalNon module;
+        module.InitFontData();
+        full = CountsOf(module);
+    }
+    // The file, and the counts its absence changes (-1: empty, -2: the
+    // built-in copy serves; other fields must keep their full value).
+    struct Case {
+        const char *File;
+        int TCounts::*Field;
+        int TCounts::*Also;
+        bool BuiltIn;
+    };
+    const Case cases[] = {
+        {"Unicode/ArabicShaping.txt", &TCounts::Shaping, nullptr, false},
+        {"Unicode/Scripts.txt", &TCounts::Scripts, &TCounts::Generated, false},
+        {"Unicode/UnicodeData.txt", &TCounts::Names, &TCounts::Generated, false},
+        {"Unicode/Blocks.txt", &TCounts::Blocks, &TCounts::Planes, false},
+        {"vendor.dat", &TCounts::Vendors, nullptr, true},
+        {"glyphlist.dat", &TCounts::GlyphList, nullptr, true},
+        {"glyphnameslegacy.dat", &TCounts::Legacy, nullptr, true},
+        {"preview.txt", &TCounts::Preview, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = fSettings + u'/' + QLatin1String(c.File);
+        const QString aside = path + QStringLiteral(".aside");
+        ASSERT_TRUE(QFile::rename(path, aside));
+        {
+            TdmGlobalNon module;
+            module.InitFontData();
+            const TCounts now = CountsOf(module);
+            for (int TCounts::*field : {&TCounts::Mirroring, &TCounts::Shaping, &TCounts::Scripts, &TCounts::Names,
+                                        &TCounts::Blocks, &TCounts::Planes, &TCounts::Vendors, &TCounts::GlyphList,
+                                        &TCounts::Legacy, &TCounts::Generated, &TCounts::Preview}) {
+                if (field == c.Field && !c.BuiltIn)
+                    EXPECT_EQ(now.*field, 0) << c.File;
+                else if (field == c.Field)
+                    EXPECT_GT(now.*field, 0) << c.File;
+                else if (field == c.Also)
+                    continue; // derived from the missing file
+                else
+                    EXPECT_EQ(now.*field, full.*field) << c.File;
+            }
+            if (QByteArray(c.File) == "Unicode/UnicodeData.txt")
+                EXPECT_EQ(now.Generated, 0);
+            if (QByteArray(c.File) == "Unicode/Blocks.txt")
+                EXPECT_EQ(now.Planes, 0);
+            if (QByteArray(c.File) == "Unicode/Scripts.txt")
+                EXPECT_GT(now.Generated, 30000);
+        }
+        ASSERT_TRUE(QFile::rename(aside, path));
+    }
+}
+
+TEST_F(ReferenceDataModule, BrokenFilesFallBackOrStayEmpty)
+{
+    for (const char *name : {"Unicode/UnicodeData.txt", "glyphlist.dat", "vendor.dat", "Unicode/Blocks.txt"}) {
+        QFile file(fSettings + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\xFF;;;\n\xFE garbage ;; >\n", 22).repeated(50));
+    }
+    QFile newNames(fSettings + QStringLiteral("/glyphnamesnew.dat"));
+    ASSERT_TRUE(newNames.open(QIODevice::WriteOnly));
+    newNames.write("0041;Aalt\n");
+    newNames.close();
+    TdmGlobalNon module;
+    module.InitFontData();
+    EXPECT_GT(GlobalGlyphList->GetCount(), 500) << "the built-in glyph list serves";
+    EXPECT_EQ(GlobalGlyphList->GetGlyphName(0x41), QStringLiteral("A"));
+    EXPECT_GE(GlobalFontVendors->Count(), 8);
+    EXPECT_EQ(GlobalGlyphNames->GetGlyphName(0x41), QStringLiteral("Aalt")) << "glyphnamesnew.dat alone fills the names";
+    EXPECT_GT(GlobalUnicodeScripts->Count(), 1000);
+}
+
+TEST_F(ReferenceDataModule, PreviewTextGoesToTheSettingsFolder)
+{
+    // The found copy lies elsewhere (here: nowhere); the user's text must
+    // still reach the per-user settings folder.
+    QFile::remove(fSettings + QStringLiteral("/preview.txt"));
+    {
+        TdmGlobalNon module;
+        module.InitFontData();
+        EXPECT_TRUE(module.PreviewText().isEmpty());
+        module.PreviewText() = {QStringLiteral("Sphinx of black quartz"), QStringLiteral("\u0416\u0436")};
+        EXPECT_TRUE(module.SaveSettings());
+    }
+    EXPECT_TRUE(QFileInfo::exists(fSettings + QStringLiteral("/preview.txt")));
+    TdmGlobalNon module;
+    module.InitFontData();
+    EXPECT_EQ(module.PreviewText(), (QStringList{QStringLiteral("Sphinx of black quartz"), QStringLiteral("\u0416\u0436")}));
+
+    // A settings folder that cannot be written reports the failure instead of raising.
+    QDir(fSettings).removeRecursively();
+    QFile blocker(fSettings);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(module.SaveSettings());
+    QFile::remove(fSettings);
+}
+
+TEST(ReferenceDataBuiltIn, CopiesInsideTheProgram)
+{
+    TdmGlobalNon module;
+    EXPECT_FALSE(module.riVendors.Resource().Bytes().isEmpty());
+    EXPECT_TRUE(module.riOmpl.Resource().Bytes().contains("0028; 0029"));
+    EXPECT_FALSE(module.kvcRIAGLFN.Resource().Bytes().isEmpty());
+    EXPECT_FALSE(module.riLegacyGlyphNames.Resource().Bytes().isEmpty());
+    QBuffer table;
+    table.open(QIODevice::ReadWrite);
+    module.kvcrgiCodepages.SaveResourceToStream(QStringLiteral("MSWC936.dat"), table);
+    EXPECT_GT(table.size(), 100000);
+    EXPECT_THROW(module.kvcrgiCodepages.SaveResourceToStream(QStringLiteral("MSWC9999.dat"), table), Exception);
+}
