@@ -32,10 +32,10 @@ public:
     FormatArg(unsigned long long v) : fKind(Kind::UInt64), fUInt(v) {}
     FormatArg(double v) : fKind(Kind::Float), fFloat(v) {}
     FormatArg(float v) : fKind(Kind::Float), fFloat(v) {}
-    FormatArg(const QString &v) : fKind(Kind::String), fString(v) {}
-    FormatArg(QStringView v) : fKind(Kind::String), fString(v.toString()) {}
-    FormatArg(const char *v) : fKind(Kind::String), fString(QString::fromUtf8(v)) {}
-    FormatArg(QChar v) : fKind(Kind::String), fString(v) {}
+    FormatArg(const QString &v) : fKind(Kind::String), fInt(0), fString(v) {}
+    FormatArg(QStringView v) : fKind(Kind::String), fInt(0), fString(v.toString()) {}
+    FormatArg(const char *v) : fKind(Kind::String), fInt(0), fString(QString::fromUtf8(v)) {}
+    FormatArg(QChar v) : fKind(Kind::String), fInt(0), fString(v) {}
     FormatArg(const void *v) : fKind(Kind::Pointer), fUInt(reinterpret_cast<quintptr>(v)) {}
     FormatArg(bool) = delete; // a Boolean has no format directive
 
