@@ -22,9 +22,12 @@
 #include "framework/utils.initializer.h"
 #include "framework/utils.performancemanager.h"
 #include "framework/utils.timermanager.h"
+#include "model/vocabulary/CodePagesUnit.h"
+#include "model/vocabulary/dmGlobalNon.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/InstalledFontsUnitEx.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace vt {
@@ -58,6 +61,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"utils.performancemanager", &InitializePerformanceManagerUnit, &FinalizePerformanceManagerUnit},
         {"utils.garbagecollector", &InitializeGarbageCollectorUnit, &FinalizeGarbageCollectorUnit},
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
+        {"CodePagesUnit", &InitializeCodePagesUnit, &FinalizeCodePagesUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
@@ -105,7 +109,8 @@ void RunUnitFinalizations()
 
 std::vector<std::function<void()>> SplashDataModules()
 {
-    return {};
+    // The reference data first: the later modules and the main window read it.
+    return {[] { CreateGlobalNonDataModule(QCoreApplication::instance()); }};
 }
 
 } // namespace vt

@@ -1,0 +1,61 @@
+// The program starts whatever reference files are missing: a copy of the
+// program in a folder of its own, with the reference files beside it except
+// the one left out, runs through its splash (which loads the reference data)
+// to the main window and ends normally.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const kReferenceFiles[] = {"Unicode/UnicodeData.txt", "Unicode/Blocks.txt", "Unicode/Scripts.txt",
+                                       "Unicode/ArabicShaping.txt", "vendor.dat", "glyphlist.dat",
+                                       "glyphnameslegacy.dat"};
+
+QString RunCopy(const QString &aProgram)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTRANE_TEST_TRACE", "1");
+    env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
+    process.setProcessEnvironment(env);
+    process.start(aProgram, {});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        return QStringLiteral("the program did not end");
+    }
+    const QString trace = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !trace.contains("splash: OK"))
+        return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(trace);
+    return QString();
+}
+
+} // namespace
+
+TEST(ReferenceDataStart, ProgramStartsWithEachReferenceFileMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = QFileInfo(QStringLiteral(VELTRANE_EXECUTABLE)).absolutePath();
+    const QString program = dir.filePath(QStringLiteral("veltrane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANE_EXECUTABLE), program));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Unicode")));
+
+    // None at all: only the copies built into the program serve.
+    EXPECT_EQ(RunCopy(program), QString()) << "without any reference file";
+
+    for (const char *file : kReferenceFiles)
+        ASSERT_TRUE(QFile::copy(source + u'/' + QLatin1String(file), dir.filePath(QLatin1String(file)))) << file;
+    for (const char *missing : {"Unicode/UnicodeData.txt", "Unicode/Blocks.txt", "Unicode/Scripts.txt", "vendor.dat"}) {
+        const QString path = dir.filePath(QLatin1String(missing));
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+        EXPECT_EQ(RunCopy(program), QString()) << "without " << missing;
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
+    }
+}
