@@ -59,7 +59,7 @@ void TContour::SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance)
     fClosed = closed;
 }
 
-void TContour::CompatConvertToQuadraticInit(TSegmentCountList &aMaxSegments, double aTolerance) const
+void TContour::CompatConvertToQuadraticInit(TIntegerList &aMaxSegments, double aTolerance) const
 {
     TContourIterationCompatConvertInit state;
     state.Tolerance = aTolerance;
@@ -67,15 +67,15 @@ void TContour::CompatConvertToQuadraticInit(TSegmentCountList &aMaxSegments, dou
     state.Index = 0;
     IterateSegmentsAsClosed([&](const TContourSegment &s, bool &) {
         const int needed = s.SegmentType == stCubic ? CubicPieceCount(s.Cubic(), state.Tolerance) : 1;
-        if (state.Index < state.MaxSegments->size())
-            (*state.MaxSegments)[state.Index] = std::max((*state.MaxSegments)[state.Index], needed);
+        if (state.Index < state.MaxSegments->Count())
+            state.MaxSegments->SetItems(state.Index, std::max(state.MaxSegments->Items(state.Index), needed));
         else
-            state.MaxSegments->append(needed);
+            state.MaxSegments->Add(needed);
         ++state.Index;
     });
 }
 
-void TContour::CompatConvertToQuadraticApply(const TSegmentCountList &aMaxSegments, double aTolerance)
+void TContour::CompatConvertToQuadraticApply(const TIntegerList &aMaxSegments, double aTolerance)
 {
     if (fBezierCurve != bcCubicCFF)
         return;
@@ -88,7 +88,7 @@ void TContour::CompatConvertToQuadraticApply(const TSegmentCountList &aMaxSegmen
     IterateSegmentsAsClosed([&](const TContourSegment &s, bool &) {
         switch (s.SegmentType) {
         case stCubic:
-            CubicToQuadraticsFixed(work, s.Cubic(), state.MaxSegments->value(state.Index, 1), state.Tolerance);
+            CubicToQuadraticsFixed(work, s.Cubic(), (state.Index < state.MaxSegments->Count() ? state.MaxSegments->Items(state.Index) : 1), state.Tolerance);
             break;
         case stQuadratic:
             work.AddNewCoordinatePoint(s.fPoint1, true, {});

@@ -42,10 +42,6 @@ struct TPointInfo {
     bool IsSmooth = false;
 };
 
-// Piece counts per cubic segment position for the compatible conversion of
-// several masters.
-using TSegmentCountList = QList<int>;
-
 class TContour : public TPointObjectList<TTrueTypePoint> {
 public:
     explicit TContour(TBezierCurve aBezierCurve);
@@ -168,8 +164,8 @@ public:
 
     // Curve kinds.
     void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance);
-    void CompatConvertToQuadraticInit(TSegmentCountList &aMaxSegments, double aTolerance) const;
-    void CompatConvertToQuadraticApply(const TSegmentCountList &aMaxSegments, double aTolerance);
+    void CompatConvertToQuadraticInit(TIntegerList &aMaxSegments, double aTolerance) const;
+    void CompatConvertToQuadraticApply(const TIntegerList &aMaxSegments, double aTolerance);
     TInflectionItem FindFirstInflection() const;
     void SplitCubicCurve(const TInflectionItem &aInflectionItem);
     void ForceValidCurve();

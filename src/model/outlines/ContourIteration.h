@@ -49,14 +49,14 @@ public:
 class TContourIterationCompatConvertInit {
 public:
     double Tolerance = 0;
-    TSegmentCountList *MaxSegments = nullptr;
+    TIntegerList *MaxSegments = nullptr;
     int Index = 0;
 };
 
 class TContourIterationCompatConvertApply : public TContourIterationConvertBezier {
 public:
     using TContourIterationConvertBezier::TContourIterationConvertBezier;
-    const TSegmentCountList *MaxSegments = nullptr;
+    const TIntegerList *MaxSegments = nullptr;
     int Index = 0;
 };
 

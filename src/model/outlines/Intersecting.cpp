@@ -5,9 +5,16 @@
 
 namespace vt::TIntersecting {
 
+// sqrt(dx^2 + dy^2) rather than hypot: glyph coordinates cannot overflow the
+// squares, and hypot's care costs a fifth of the curve conversion.
+static double length(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 double DistanceBetweenPoints(const TCoordinatePoint &aPoint1, const TCoordinatePoint &aPoint2)
 {
-    return std::hypot(aPoint2.X - aPoint1.X, aPoint2.Y - aPoint1.Y);
+    return length(aPoint2.X - aPoint1.X, aPoint2.Y - aPoint1.Y);
 }
 
 double DistanceBetweenPoints(const QPoint &aPoint1, const QPoint &aPoint2)
@@ -48,13 +55,13 @@ double DistancePointToLineEx(const TCoordinatePoint &aPoint, const TLineDouble &
     const double dx = b.X - a.X;
     const double dy = b.Y - a.Y;
     if (SameValueFine(dx, 0) && SameValueFine(dy, 0))
-        return std::hypot(aPoint.X - a.X, aPoint.Y - a.Y);
+        return length(aPoint.X - a.X, aPoint.Y - a.Y);
     const double u = ((aPoint.X - a.X) * dx + (aPoint.Y - a.Y) * dy) / (dx * dx + dy * dy);
     if (u <= 0)
-        return std::hypot(aPoint.X - a.X, aPoint.Y - a.Y);
+        return length(aPoint.X - a.X, aPoint.Y - a.Y);
     if (u >= 1)
-        return std::hypot(aPoint.X - b.X, aPoint.Y - b.Y);
-    return std::hypot(aPoint.X - (a.X + u * dx), aPoint.Y - (a.Y + u * dy));
+        return length(aPoint.X - b.X, aPoint.Y - b.Y);
+    return length(aPoint.X - (a.X + u * dx), aPoint.Y - (a.Y + u * dy));
 }
 
 bool SameValueEx(double aValue1, double aValue2)

@@ -641,11 +641,23 @@ TNearestPointOnLineResult FindNearestPointOnLine(const TLineDouble &TheLineDoubl
     return aNearestPointOnLineResult;
 }
 
-TNearestPointOnBezierQuadraticResult
-FindNearestPointOnBezierMargin(const TBezierQuadratic &TheBezier, const TCoordinatePoint &aPoint, double, double,
-                               double aMargin, const TNearestPointOnBezierQuadraticResult &aNearestPointOnBezierQuadraticResult)
+TQuadraticNearest::TQuadraticNearest(const TBezierQuadratic &aBezier) : fBezier(aBezier)
 {
-    TNearestPointOnBezierQuadraticResult result = aNearestPointOnBezierQuadraticResult;
+    // Straight when the control point lies within 0.5 of the chord.
+    fStraight = FindNearestPointOnLine(TLineDouble{aBezier.PointA, aBezier.PointC}, aBezier.PointB, 0.5,
+                                       TNearestPointOnLineResult{})
+                    .Found;
+    const TCoordinatePoint &p0 = aBezier.PointA, &p1 = aBezier.PointB, &p2 = aBezier.PointC;
+    fAx = p0.X - 2 * p1.X + p2.X;
+    fAy = p0.Y - 2 * p1.Y + p2.Y;
+    fBx = p1.X - p0.X;
+    fBy = p1.Y - p0.Y;
+}
+
+TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(const TCoordinatePoint &aPoint, double aMargin,
+                                                             const TNearestPointOnBezierQuadraticResult &aIncoming) const
+{
+    TNearestPointOnBezierQuadraticResult result = aIncoming;
     double best = 9999;
     // A negative margin means no limit, as for lines and cubics.
     auto candidate = [&](const TCoordinatePoint &p, double d, double t) {
@@ -657,27 +669,31 @@ FindNearestPointOnBezierMargin(const TBezierQuadratic &TheBezier, const TCoordin
             result.Distance = d;
         }
     };
-    const TLineDouble chord{TheBezier.PointA, TheBezier.PointC};
-    if (FindNearestPointOnLine(chord, TheBezier.PointB, 0.5, TNearestPointOnLineResult{}).Found) {
-        const TNearestPointOnLineResult foot = FindNearestPointOnLine(chord, aPoint, aMargin, TNearestPointOnLineResult{});
+    if (fStraight) {
+        const TNearestPointOnLineResult foot =
+            FindNearestPointOnLine(TLineDouble{fBezier.PointA, fBezier.PointC}, aPoint, aMargin, TNearestPointOnLineResult{});
         if (foot.Found) {
             candidate(foot.PointOnCurve, foot.Distance, 0.5);
             return result;
         }
     }
-    const TCoordinatePoint &p0 = TheBezier.PointA, &p1 = TheBezier.PointB, &p2 = TheBezier.PointC;
-    const double ax = p0.X - 2 * p1.X + p2.X, ay = p0.Y - 2 * p1.Y + p2.Y;
-    const double bx = p1.X - p0.X, by = p1.Y - p0.Y;
-    const double dx = p0.X - aPoint.X, dy = p0.Y - aPoint.Y;
+    const double dx = fBezier.PointA.X - aPoint.X, dy = fBezier.PointA.Y - aPoint.Y;
     double roots[3];
-    const int n = SolveCubicRaw(ax * ax + ay * ay, 3 * (ax * bx + ay * by), 2 * (bx * bx + by * by) + dx * ax + dy * ay,
-                                bx * dx + by * dy, roots);
+    const int n = SolveCubicRaw(fAx * fAx + fAy * fAy, 3 * (fAx * fBx + fAy * fBy),
+                                2 * (fBx * fBx + fBy * fBy) + dx * fAx + dy * fAy, fBx * dx + fBy * dy, roots);
     for (int i = 0; i < n; ++i) {
         const double t = std::clamp(roots[i], 0.0, 1.0);
-        const TCoordinatePoint p = QuadraticPointAt(TheBezier, t);
+        const TCoordinatePoint p = QuadraticPointAt(fBezier, t);
         candidate(p, DistanceBetweenPoints(p, aPoint), t);
     }
     return result;
+}
+
+TNearestPointOnBezierQuadraticResult
+FindNearestPointOnBezierMargin(const TBezierQuadratic &TheBezier, const TCoordinatePoint &aPoint, double, double,
+                               double aMargin, const TNearestPointOnBezierQuadraticResult &aNearestPointOnBezierQuadraticResult)
+{
+    return TQuadraticNearest(TheBezier).Find(aPoint, aMargin, aNearestPointOnBezierQuadraticResult);
 }
 
 TNearestPointOnBezierQuadraticResult

@@ -125,6 +125,20 @@ TNearestPointOnBezierQuadraticResult
 FindNearestPointOnBezierMargin(const TBezierQuadratic &TheBezier, const TCoordinatePoint &aPoint, double TStart,
                                double TEnd, double aMargin,
                                const TNearestPointOnBezierQuadraticResult &aNearestPointOnBezierQuadraticResult);
+// A quadratic prepared for many nearest-point queries: the same results as
+// FindNearestPointOnBezierMargin, with the per-curve work done once.
+class TQuadraticNearest {
+public:
+    explicit TQuadraticNearest(const TBezierQuadratic &aBezier);
+    TNearestPointOnBezierQuadraticResult Find(const TCoordinatePoint &aPoint, double aMargin,
+                                              const TNearestPointOnBezierQuadraticResult &aIncoming) const;
+
+private:
+    TBezierQuadratic fBezier;
+    bool fStraight = false;
+    double fAx = 0, fAy = 0, fBx = 0, fBy = 0;
+};
+
 TNearestPointOnBezierQuadraticResult
 FindNearestPointOnBezier(const TBezierQuadratic &TheBezier, const TCoordinatePoint &aPoint, double TStart, double TEnd,
                          const TNearestPointOnBezierQuadraticResult &aNearestPointOnBezierQuadraticResult);

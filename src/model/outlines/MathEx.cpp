@@ -57,7 +57,8 @@ TCoordinatePoint lerp(const TCoordinatePoint &a, const TCoordinatePoint &b, doub
 
 double dist(const TCoordinatePoint &a, const TCoordinatePoint &b)
 {
-    return std::hypot(b.X - a.X, b.Y - a.Y);
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Cuts the cubic into n pieces of equal parameter width: the k-th remaining
@@ -141,10 +142,34 @@ void cubicToQuadraticsStep(TContour &aContour, const TBezierCubic &aCubic, doubl
         cubicToQuadraticsStep(aContour, right, aTolerance, depth, tSplit, tEnd);
         return;
     }
+    // The pieces of the accepted count are emitted from what the search
+    // computed; only very fine splits are approximated a second time.
+    constexpr int kKept = 32;
+    TCoordinatePoint starts[kKept];
+    TCoordinatePoint controls[kKept];
     int n = 1;
-    while (n < kMaxPieceSearch && !allPiecesAccepted(aCubic, n, aTolerance))
-        ++n;
-    appendPieces(aContour, aCubic, n, aTolerance);
+    for (; n < kMaxPieceSearch; ++n) {
+        int k = 0;
+        const bool accepted = forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
+            const TCubicApproximation a = ApproximateCubicPiece(piece, aTolerance);
+            if (k < kKept) {
+                starts[k] = piece.PointA;
+                controls[k] = a.Control;
+            }
+            ++k;
+            return a.Accepted;
+        });
+        if (accepted)
+            break;
+    }
+    if (n > kKept) {
+        appendPieces(aContour, aCubic, n, aTolerance);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        aContour.AddNewCoordinatePoint(starts[k], true, {});
+        aContour.AddNewCoordinatePoint(controls[k], false, {});
+    }
 }
 
 } // namespace
@@ -269,7 +294,7 @@ double PolynomialCurveLength(double x0, double x1, double x2, double x3, double 
         const double t = double(i) / 1000.0;
         const double x = x0 + t * (x1 + t * (x2 + t * x3));
         const double y = y0 + t * (y1 + t * (y2 + t * y3));
-        length += std::hypot(x - px, y - py);
+        length += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
         px = x;
         py = y;
     }
@@ -325,6 +350,7 @@ double QuadraticDeviation(const TBezierQuadratic &aQuadratic, const TBezierCubic
     // The middle of each third first: a bad fit shows there soonest.
     static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
                                              {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+    const TIntersecting::TQuadraticNearest nearestOn(aQuadratic);
     double deviation = 0;
     for (const auto &range : kRanges) {
         if (deviation >= aTolerance)
@@ -333,8 +359,7 @@ double QuadraticDeviation(const TBezierQuadratic &aQuadratic, const TBezierCubic
         for (int k = 0; k <= steps && deviation < aTolerance; ++k) {
             const double t = range[0] + k * 0.02;
             const TCoordinatePoint p = CubicPointAt(aCubic, t);
-            TNearestPointOnBezierQuadraticResult nearest;
-            nearest = TIntersecting::FindNearestPointOnBezierMargin(aQuadratic, p, 0, 1, aTolerance, nearest);
+            const TNearestPointOnBezierQuadraticResult nearest = nearestOn.Find(p, aTolerance, {});
             deviation = nearest.Found ? std::max(deviation, nearest.Distance) : 9999;
         }
     }

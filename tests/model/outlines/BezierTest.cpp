@@ -246,3 +246,23 @@ TEST(Intersections, CircleCandidates)
     EXPECT_NEAR(d.Match[0].point.X, 20, 0.05);
     EXPECT_NEAR(d.Match[1].point.X, 80, 0.05);
 }
+
+TEST(Bezier, AdjacentQuadraticPieces)
+{
+    // Two pieces bending the same way, then an S.
+    EXPECT_FALSE(IsInflection(P(0, 0), P(10, 10), P(20, 10), P(30, 10), P(40, 0)));
+    EXPECT_TRUE(IsInflection(P(0, 0), P(10, 10), P(20, 0), P(30, -10), P(40, 0)));
+
+    auto pt = [](double x, double y, bool on) { return TTrueTypePoint(CoordinatePoint(x, y), on); };
+    // An on-curve point at the midpoint of its handles on a smooth curve can go...
+    EXPECT_TRUE(IsRedundantOnBetweenOffs(pt(0, 0, true), pt(10, 20, false), pt(20, 25, true), pt(30, 30, false),
+                                         pt(40, 20, true)));
+    // ... an extreme stays ...
+    EXPECT_FALSE(IsRedundantOnBetweenOffs(pt(0, 0, true), pt(10, 30, false), pt(20, 30, true), pt(30, 30, false),
+                                          pt(40, 0, true)));
+    // ... and so does a point off the line of its handles.
+    EXPECT_FALSE(IsRedundantOnBetweenOffs(pt(0, 0, true), pt(10, 20, false), pt(20, 28, true), pt(30, 30, false),
+                                          pt(40, 20, true)));
+    EXPECT_FALSE(IsRedundantOnBetweenOffs(pt(0, 0, true), pt(10, 20, true), pt(20, 25, true), pt(30, 30, false),
+                                          pt(40, 20, true)));
+}

@@ -83,10 +83,10 @@ TEST(Conversion, CompatibleConversionGivesEqualPointCounts)
 {
     auto thin = makeContour(bcCubicCFF, {{0, 0, true}, {0, 50, false}, {50, 100, false}, {100, 100, true}, {100, 0, true}});
     auto bold = makeContour(bcCubicCFF, {{0, 0, true}, {0, 300, false}, {300, 600, false}, {600, 600, true}, {600, 0, true}});
-    TSegmentCountList counts;
+    TIntegerList counts;
     thin->CompatConvertToQuadraticInit(counts, 0.5);
     bold->CompatConvertToQuadraticInit(counts, 0.5);
-    ASSERT_EQ(counts.size(), 3);
+    ASSERT_EQ(counts.Count(), 3);
     EXPECT_EQ(counts[1], 1);
     EXPECT_GE(counts[0], 1);
     thin->CompatConvertToQuadraticApply(counts, 0.5);

@@ -1,0 +1,721 @@
+#include "model/outlines/ContourMSI.h"
+
+#include "model/outlines/Intersecting.curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint64_t kMaxTimeout = 5000;
+
+// a <= b and a < b with the 1e-7 tolerance of the outline model.
+bool sameFine(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-7;
+}
+bool lessEqualTolerant(double a, double b)
+{
+    return a < b || sameFine(a, b);
+}
+bool lessStrict(double a, double b)
+{
+    return a < b && !sameFine(a, b);
+}
+
+TCoordinatePoint mid(const TCoordinatePoint &a, const TCoordinatePoint &b)
+{
+    return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+}
+
+// Appends to the flattened polygon unless the point repeats the last or the
+// first one within 1e-4.
+void polygonAdd(std::vector<TCoordinatePoint> &aPolygon, const TCoordinatePoint &p)
+{
+    auto near = [&](const TCoordinatePoint &q) { return std::fabs(q.X - p.X) <= 1e-4 && std::fabs(q.Y - p.Y) <= 1e-4; };
+    if (!aPolygon.empty() && (near(aPolygon.back()) || near(aPolygon.front())))
+        return;
+    aPolygon.push_back(p);
+}
+
+// Halving is bounded: a piece counts as flat at the latest after this many
+// halvings, so that degenerate or huge input cannot run the recursion away.
+constexpr int kMaxFlattenDepth = 24;
+
+void flattenQuadratic(std::vector<TCoordinatePoint> &poly, const TBezierQuadratic &b, double Y, double width, int depth)
+{
+    const bool above = b.PointA.Y > Y && b.PointB.Y > Y && b.PointC.Y > Y;
+    const bool below = b.PointA.Y < Y && b.PointB.Y < Y && b.PointC.Y < Y;
+    if (above || below || depth >= kMaxFlattenDepth || TIntersecting::Flat(b, width)) {
+        polygonAdd(poly, b.PointA);
+        polygonAdd(poly, b.PointC);
+        return;
+    }
+    polygonAdd(poly, b.PointA);
+    TBezierQuadratic l, r;
+    TIntersecting::SubDivideBezier(b, l, r);
+    flattenQuadratic(poly, l, Y, width / 2, depth + 1);
+    flattenQuadratic(poly, r, Y, width / 2, depth + 1);
+}
+
+void flattenCubic(std::vector<TCoordinatePoint> &poly, const TBezierCubic &b, double Y, double width, int depth)
+{
+    const bool above = b.PointA.Y > Y && b.PointB.Y > Y && b.PointC.Y > Y && b.PointD.Y > Y;
+    const bool below = b.PointA.Y < Y && b.PointB.Y < Y && b.PointC.Y < Y && b.PointD.Y < Y;
+    if (above || below || depth >= kMaxFlattenDepth || TIntersecting::FlatCubic(b, width)) {
+        polygonAdd(poly, b.PointA);
+        polygonAdd(poly, b.PointD);
+        return;
+    }
+    polygonAdd(poly, b.PointA);
+    TBezierCubic l, r;
+    TIntersecting::SubDivideBezierCubic(b, l, r);
+    flattenCubic(poly, l, Y, width / 2, depth + 1);
+    flattenCubic(poly, r, Y, width / 2, depth + 1);
+}
+
+TCoordinatePoint locationOf(const TContourMSI &c, int aIndex)
+{
+    const TTrueTypePointMSI *q = c.RealPoint(aIndex);
+    if (q->OnCurve)
+        return q->Coordinate;
+    return QuadraticPointAt(
+        TBezierQuadratic{c.RealPoint(aIndex - 1)->Coordinate, q->Coordinate, c.RealPoint(aIndex + 1)->Coordinate}, 0.5);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Points and connections
+
+TCrossContourPointItem *TCrossPointList::Get(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= GetCount())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return TheList[std::size_t(aIndex)].get();
+}
+
+void TTrueTypePointMSI::ConnectToOtherContour(TContourMSI *aContour, TTrueTypePointMSI *aPoint)
+{
+    auto item = std::make_unique<TCrossContourPointItem>();
+    item->Contour = aContour;
+    item->Point = aPoint;
+    CrossContourPointList.Add(std::move(item));
+}
+
+bool TTrueTypePointMSI::IsConnectedWithPoint(const TTrueTypePointMSI *aPoint) const
+{
+    for (const auto &item : CrossContourPointList.TheList)
+        if (item->Point == aPoint)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Segments
+
+TCoordinatePoint TContourMSISegment::LastPoint() const
+{
+    switch (SegmentType) {
+    case stPoint: return Point1();
+    case stLine: return Point2();
+    case stQuadratic: return Point3();
+    case stCubic: return Point4();
+    default: return {};
+    }
+}
+
+TCoordinatePoint TContourMSISegment::PointCloseToStart() const
+{
+    switch (SegmentType) {
+    case stLine: return fPoint2;
+    case stQuadratic: return QuadraticNearStart(Quadratic());
+    case stCubic: return CubicNearStart(Cubic());
+    default: return {};
+    }
+}
+
+TCoordinatePoint TContourMSISegment::PointCloseToEnd() const
+{
+    switch (SegmentType) {
+    case stLine: return fPoint1;
+    case stQuadratic: return QuadraticNearEnd(Quadratic());
+    case stCubic: return CubicNearEnd(Cubic());
+    default: return {};
+    }
+}
+
+TContourMSISegment TContourMSISegment::GetNextSegment() const
+{
+    TContourMSISegment s = Source->SegmentAt(FirstIndex + (SegmentType == stCubic ? 3 : 1));
+    if (s.SegmentType == stUndefined)
+        s = Source->SegmentAt(FirstIndex + (SegmentType == stCubic ? 4 : 2));
+    return s;
+}
+
+TContourMSISegment TContourMSISegment::GetPrevSegment() const
+{
+    for (int back = 1; back <= 3; ++back) {
+        TContourMSISegment s = Source->SegmentAt(FirstIndex - back);
+        if (s.SegmentType != stUndefined || back == 3)
+            return s;
+    }
+    return {};
+}
+
+TBezierQuadratic TContourMSISegment::ToBezierRecQuadratic() const
+{
+    if (SegmentType != stQuadratic)
+        throw Exception(QStringLiteral("Wrong bezier curver type"));
+    return Quadratic();
+}
+
+TBezierCubic TContourMSISegment::ToBezierRecCubic() const
+{
+    if (SegmentType != stCubic)
+        throw Exception(QStringLiteral("Wrong bezier curver type"));
+    return Cubic();
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+TContourMSIList::TContourMSIList(std::uint64_t aTimeout) : fTimeout(EffectiveTimeout(aTimeout))
+{
+    fStopwatch.start();
+}
+
+TContourMSIList::~TContourMSIList()
+{
+    Clear();
+}
+
+std::uint64_t TContourMSIList::EffectiveTimeout(std::uint64_t aTimeout)
+{
+    return aTimeout == 0 || aTimeout >= kMaxTimeout ? kMaxTimeout : aTimeout;
+}
+
+void TContourMSIList::Add(TContourMSI *Value)
+{
+    ++Value->RefCount;
+    ContourList.push_back(Value);
+}
+
+TContourMSI *TContourMSIList::Add(const TContour &aContour)
+{
+    auto *c = new TContourMSI(bcQuadraticTTF);
+    Add(c);
+    c->Assign(aContour);
+    return c;
+}
+
+void TContourMSIList::Append(const TContourMSIList &Source)
+{
+    for (TContourMSI *c : Source.ContourList)
+        Add(c);
+}
+
+void TContourMSIList::ListCopy(const TContourMSIList &Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    Append(Source);
+}
+
+TContourMSI *TContourMSIList::Get(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return ContourList[std::size_t(Index)];
+}
+
+TContourMSI *TContourMSIList::Extract(int Index)
+{
+    TContourMSI *c = Get(Index);
+    ContourList.erase(ContourList.begin() + Index);
+    --c->RefCount;
+    return c;
+}
+
+void TContourMSIList::Delete(int Index)
+{
+    TContourMSI *c = Extract(Index);
+    if (c->RefCount <= 0)
+        delete c;
+}
+
+void TContourMSIList::Clear()
+{
+    std::vector<TContourMSI *> old;
+    old.swap(ContourList);
+    for (TContourMSI *c : old)
+        if (--c->RefCount <= 0)
+            delete c;
+}
+
+int TContourMSIList::IndexOf(const TContourMSI *aContour) const
+{
+    auto it = std::find(ContourList.begin(), ContourList.end(), aContour);
+    return it == ContourList.end() ? -1 : int(it - ContourList.begin());
+}
+
+void TContourMSIList::CheckTimeout() const
+{
+    if (std::uint64_t(fStopwatch.elapsed()) > fTimeout)
+        throw Exception(QStringLiteral("Operation failed: too many or too complex contours. [Error E8140]"));
+}
+
+void TContourMSIList::AddToContours(TContourSet &TheOutlineContours) const
+{
+    for (const TContourMSI *c : ContourList) {
+        auto out = std::make_unique<TContour>(c->BezierCurve());
+        c->AssignTo(*out);
+        TheOutlineContours.push_back(std::move(out));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Working contours
+
+TContourMSI::TContourMSI(TBezierCurve aBezierCurve) : TPointObjectList<TTrueTypePointMSI>(aBezierCurve) {}
+
+TContourMSI::~TContourMSI()
+{
+    Clear();
+}
+
+void TContourMSI::Notify(TTrueTypePointMSI *aPoint, TPointListNotification aAction)
+{
+    FContourDirection = cdNotCalculated;
+    switch (aAction) {
+    case TPointListNotification::Added: ++aPoint->RefCount; break;
+    case TPointListNotification::Extracted: --aPoint->RefCount; break;
+    case TPointListNotification::Removed:
+        if (--aPoint->RefCount <= 0)
+            delete aPoint;
+        break;
+    }
+}
+
+TTrueTypePointMSI *TContourMSI::InsertNewPoint(int Index, const TCoordinatePoint &aPoint, bool aOnCurve)
+{
+    auto *p = new TTrueTypePointMSI(aPoint, aOnCurve);
+    Insert(Index, p);
+    return p;
+}
+
+TTrueTypePointMSI *TContourMSI::AddNewPoint(const TCoordinatePoint &aPoint, bool aOnCurve)
+{
+    auto *p = new TTrueTypePointMSI(aPoint, aOnCurve);
+    Add(p);
+    return p;
+}
+
+void TContourMSI::Assign(const TContour &Source)
+{
+    Clear();
+    fBezierCurve = Source.BezierCurve();
+    for (const TTrueTypePoint *p : Source)
+        AddNewPoint(p->Coordinate, p->OnCurve);
+    if (fBezierCurve == bcQuadraticTTF) {
+        InsertImpliedPoints();
+        RemoveAdjacentPoints();
+    }
+    if (Count() >= 2 && !at(0)->OnCurve && at(1)->OnCurve)
+        SetFirstPoint(1);
+    FContourDirection = cdNotCalculated;
+}
+
+void TContourMSI::AssignTo(TContour &aContour) const
+{
+    aContour.Clear();
+    aContour.SetBezierCurve(fBezierCurve, 1.0);
+    for (const TTrueTypePointMSI *p : fItems)
+        if (!p->IsVirtual())
+            aContour.AddNewCoordinatePoint(p->Coordinate, p->OnCurve, {});
+}
+
+std::unique_ptr<TContour> TContourMSI::plainCopy() const
+{
+    auto c = std::make_unique<TContour>(fBezierCurve);
+    AssignTo(*c);
+    return c;
+}
+
+void TContourMSI::BasicCopy(const TContourMSI &Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    for (TTrueTypePointMSI *p : Source.fItems)
+        Add(p);
+}
+
+void TContourMSI::ListCopy(const TContourMSI &Source)
+{
+    BasicCopy(Source);
+    fBezierCurve = Source.fBezierCurve;
+}
+
+void TContourMSI::InsertImpliedPoints()
+{
+    if (fBezierCurve != bcQuadraticTTF || Count() < 2)
+        return;
+    for (int a = Count() - 1; a >= 0; --a) {
+        const TTrueTypePointMSI *p = at(a);
+        const TTrueTypePointMSI *q = at(a + 1 < Count() ? a + 1 : 0);
+        if (!p->OnCurve && !q->OnCurve) {
+            TTrueTypePointMSI *m = InsertNewPoint(a + 1, mid(p->Coordinate, q->Coordinate), true);
+            m->MarkVirtual();
+        }
+    }
+}
+
+void TContourMSI::RemoveAdjacentPoints()
+{
+    if (Count() < 2)
+        return;
+    for (int i = Count() - 1; i >= 0 && Count() >= 2; --i) {
+        if (i >= Count())
+            continue;
+        if (at(i)->IsEqual(*RealPoint(i + 1)))
+            Delete(i);
+    }
+}
+
+bool TContourMSI::IsEqual(const TContourMSI &OtherContour) const
+{
+    const int n = Count();
+    if (n == 0 || n != OtherContour.Count())
+        return false;
+    for (int k = 0; k < n; ++k) {
+        int i = 0;
+        while (i < n && OtherContour.at(i)->IsEqual(*at((k + i) % n)))
+            ++i;
+        if (i == n)
+            return true;
+    }
+    for (int k = 0; k < n; ++k) {
+        int i = 0;
+        while (i < n && OtherContour.at(i)->IsEqual(*at(((n + k - i) % n + n) % n)))
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+int TContourMSI::GetIndexOfEqualPointByPoint(const TTrueTypePoint &aPoint) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (at(i)->IsEqual(aPoint))
+            return i;
+    return -1;
+}
+
+int TContourMSI::GetIndexOfEqualPoint(const TContourMSI &aContour, int aIndex, bool aOnlyOncurve) const
+{
+    if (!aContour.ValidIndex(aIndex))
+        return -1;
+    const TTrueTypePointMSI *p = aContour.at(aIndex);
+    if (aOnlyOncurve && !p->OnCurve)
+        return -1;
+    const bool self = &aContour == this;
+    for (int i = 0; i < Count(); ++i) {
+        if (self && i == aIndex)
+            continue;
+        if (at(i)->IsEqual(*p))
+            return i;
+    }
+    return -1;
+}
+
+int TContourMSI::NumberOfConnectionsWithContour(const TContourMSI *aContour) const
+{
+    int n = 0;
+    for (const TTrueTypePointMSI *p : fItems)
+        for (const auto &item : p->CrossContourPointList.TheList)
+            if (item->Contour == aContour)
+                ++n;
+    return n;
+}
+
+void TContourMSI::ClearConnections()
+{
+    for (TTrueTypePointMSI *p : fItems)
+        p->CrossContourPointList.Clear();
+}
+
+TContourDirection TContourMSI::ContourDirection()
+{
+    if (FContourDirection == cdNotCalculated)
+        FContourDirection = plainCopy()->ContourDirection();
+    return FContourDirection;
+}
+
+void TContourMSI::ChangeDirection()
+{
+    const TContourDirection d = FContourDirection;
+    Reverse();
+    FContourDirection = d == cdClockwise ? cdCounterClockwise : d == cdCounterClockwise ? cdClockwise : d;
+}
+
+double TContourMSI::CalcContourAngle() const
+{
+    return plainCopy()->CalcContourAngleInternal();
+}
+
+double TContourMSI::CalcContourLength() const
+{
+    return plainCopy()->CalcContourLength();
+}
+
+TDoubleRect TContourMSI::ControlBox() const
+{
+    if (IsEmpty())
+        return {};
+    TDoubleRect r{at(0)->Coordinate.X, at(0)->Coordinate.Y, at(0)->Coordinate.X, at(0)->Coordinate.Y};
+    for (const TTrueTypePointMSI *p : fItems) {
+        r.Left = std::min(r.Left, p->Coordinate.X);
+        r.Right = std::max(r.Right, p->Coordinate.X);
+        r.Top = std::min(r.Top, p->Coordinate.Y);
+        r.Bottom = std::max(r.Bottom, p->Coordinate.Y);
+    }
+    return r;
+}
+
+bool TContourMSI::PointInContour(double X, double Y) const
+{
+    const int n = Count();
+    if (n < 2)
+        return false;
+    // Curves lie inside the box of their points: outside it, nothing can count.
+    const TDoubleRect box = ControlBox();
+    if (Y < box.Top - 1e-6 || Y > box.Bottom + 1e-6 || X > box.Right + 1e-6)
+        return false;
+    std::vector<TCoordinatePoint> poly;
+    poly.reserve(std::size_t(n) * 2);
+    int i = 0;
+    const bool quadratic = fBezierCurve == bcQuadraticTTF;
+    while (i < n) {
+        const TTrueTypePointMSI *r = at(i);
+        const TTrueTypePointMSI *s = RealPoint(i + 1);
+        if (quadratic) {
+            if (s->OnCurve) {
+                polygonAdd(poly, r->Coordinate);
+                polygonAdd(poly, s->Coordinate);
+                i += 1;
+            } else {
+                flattenQuadratic(poly, TBezierQuadratic{r->Coordinate, s->Coordinate, RealPoint(i + 2)->Coordinate}, Y, 1.0,
+                                 0);
+                i += 2;
+            }
+        } else {
+            const TTrueTypePointMSI *t = RealPoint(i + 2);
+            if (s->OnCurve || t->OnCurve) {
+                polygonAdd(poly, r->Coordinate);
+                polygonAdd(poly, s->Coordinate);
+                i += 1;
+            } else {
+                flattenCubic(poly,
+                             TBezierCubic{r->Coordinate, s->Coordinate, t->Coordinate, RealPoint(i + 3)->Coordinate}, Y,
+                             1.0, 0);
+                i += 3;
+            }
+        }
+    }
+    bool inside = false;
+    const std::size_t m = poly.size();
+    for (std::size_t k = 0; k < m; ++k) {
+        const TCoordinatePoint &q = poly[k];
+        const TCoordinatePoint &r = poly[(k + 1) % m];
+        if ((lessEqualTolerant(q.Y, Y) && lessStrict(Y, r.Y)) || (lessEqualTolerant(r.Y, Y) && lessStrict(Y, q.Y))) {
+            if (X - q.X < (r.X - q.X) * (Y - q.Y) / (r.Y - q.Y))
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool TContourMSI::PointOnContour(const TCoordinatePoint &aPoint, double aMargin) const
+{
+    if (IsEmpty())
+        return false;
+    const TDoubleRect box = ControlBox();
+    if (aPoint.X < box.Left - aMargin - 1e-6 || aPoint.X > box.Right + aMargin + 1e-6 ||
+        aPoint.Y < box.Top - aMargin - 1e-6 || aPoint.Y > box.Bottom + aMargin + 1e-6)
+        return false;
+    return plainCopy()->PointOnOutline(aPoint, aMargin);
+}
+
+TCoordinatePoint TContourMSI::HalfWayAfterPoint(int Index) const
+{
+    return mid(locationOf(*this, Index), locationOf(*this, Index + 1));
+}
+
+TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI &aOtherContour, int aPointIndex) const
+{
+    const TCoordinatePoint p = aOtherContour.HalfWayAfterPoint(aPointIndex);
+    if (PointOnContour(p, 0.0001))
+        return plOnContour;
+    return PointInContour(p.X, p.Y) ? plInside : plOutside;
+}
+
+TOverlapStatus TContourMSI::OverlapStatusOneWay(const TContourMSI &B) const
+{
+    TOverlapStatus r = osNotOverlapping;
+    const int n = Count();
+    const int m = B.Count();
+    if (n == 0 || m == 0)
+        return r;
+    // Runs of B equal to a run of A, forward or backward.
+    auto bHasRun = [&](const TTrueTypePointMSI *const *pts, int len) {
+        for (int j = 0; j < m; ++j) {
+            bool fwd = true, bwd = true;
+            for (int k = 0; k < len && (fwd || bwd); ++k) {
+                fwd = fwd && B.RealPoint(j + k)->IsEqual(*pts[k]);
+                bwd = bwd && B.RealPoint(j + k)->IsEqual(*pts[len - 1 - k]);
+            }
+            if (fwd || bwd)
+                return true;
+        }
+        return false;
+    };
+    const TDoubleRect bBox = B.ControlBox();
+    int c = 0;
+    while (c < n) {
+        const TTrueTypePointMSI *a[3] = {at(c), RealPoint(c + 1), RealPoint(c + 2)};
+        TCoordinatePoint sample;
+        if (a[1]->OnCurve) {
+            if (bHasRun(a, 2)) {
+                c += 1;
+                continue;
+            }
+            sample = mid(a[0]->Coordinate, a[1]->Coordinate);
+            c += 1;
+        } else {
+            if (bHasRun(a, 3)) {
+                c += 1;
+                continue;
+            }
+            sample = QuadraticPointAt(TBezierQuadratic{a[0]->Coordinate, a[1]->Coordinate, a[2]->Coordinate}, 0.5);
+            c += 2;
+        }
+        const bool nearBox = sample.X >= bBox.Left - 0.001 && sample.X <= bBox.Right + 0.001 &&
+                             sample.Y >= bBox.Top - 0.001 && sample.Y <= bBox.Bottom + 0.001;
+        if (nearBox && B.PointOnContour(sample, 0.0001))
+            continue;
+        if (nearBox && B.PointInContour(sample.X, sample.Y))
+            r = r == osNotOverlapping ? osInside : r == osOutside ? osOverlapping : r;
+        else
+            r = r == osNotOverlapping ? osOutside : r == osInside ? osOverlapping : r;
+        if (r == osOverlapping)
+            return r;
+    }
+    return r;
+}
+
+TOverlapStatus TContourMSI::OverlapStatus(const TContourMSI &B) const
+{
+    if (IsEmpty() || B.IsEmpty())
+        return osNotOverlapping;
+    if (IsEqual(B))
+        return osEqual;
+    const TOverlapStatus r = OverlapStatusOneWay(B);
+    if (r == osOverlapping || r == osInside)
+        return r;
+    const TOverlapStatus s = B.OverlapStatusOneWay(*this);
+    if (s == osInside)
+        return osOutside;
+    if (s == osOutside)
+        return osNotOverlapping;
+    return r;
+}
+
+TContourMSISegment TContourMSI::GetSegment(int &Index) const
+{
+    TContourMSISegment seg;
+    seg.Source = const_cast<TContourMSI *>(this);
+    const int n = Count();
+    if (n == 0) {
+        ++Index;
+        return seg;
+    }
+    if (n == 1) {
+        seg.SegmentType = stPoint;
+        seg.fPoint1 = at(0)->Coordinate;
+        seg.PointMSIFirst = at(0);
+        ++Index;
+        return seg;
+    }
+    const int ir = RealIndex(Index);
+    TTrueTypePointMSI *r = at(ir);
+    TTrueTypePointMSI *s = RealPoint(ir + 1);
+    TTrueTypePointMSI *t = RealPoint(ir + 2);
+    TTrueTypePointMSI *u = RealPoint(ir + 3);
+    const bool quadratic = fBezierCurve == bcQuadraticTTF;
+    seg.FirstIndex = ir;
+    seg.PointMSIFirst = r->OnCurve ? r : nullptr;
+    auto end = [&](int offset, TTrueTypePointMSI *p, bool stored) {
+        seg.LastIndex = RealIndex(ir + offset);
+        seg.PointMSILast = stored ? p : nullptr;
+    };
+    if (r->OnCurve && s->OnCurve) {
+        seg.SegmentType = stLine;
+        seg.fPoint1 = r->Coordinate;
+        seg.fPoint2 = s->Coordinate;
+        end(1, s, true);
+        Index += 1;
+    } else if (quadratic && r->OnCurve && !s->OnCurve && t->OnCurve) {
+        seg.SegmentType = stQuadratic;
+        seg.fPoint1 = r->Coordinate, seg.fPoint2 = s->Coordinate, seg.fPoint3 = t->Coordinate;
+        end(2, t, true);
+        Index += 2;
+    } else if (quadratic && r->OnCurve && !s->OnCurve && !t->OnCurve) {
+        seg.SegmentType = stQuadratic;
+        seg.fPoint1 = r->Coordinate, seg.fPoint2 = s->Coordinate, seg.fPoint3 = mid(s->Coordinate, t->Coordinate);
+        seg.VirtualPoints = {vpLast};
+        end(1, s, false);
+        Index += 1;
+    } else if (!quadratic && r->OnCurve && !s->OnCurve && !t->OnCurve && u->OnCurve) {
+        seg.SegmentType = stCubic;
+        seg.fPoint1 = r->Coordinate, seg.fPoint2 = s->Coordinate, seg.fPoint3 = t->Coordinate, seg.fPoint4 = u->Coordinate;
+        end(3, u, true);
+        Index += 3;
+    } else if (quadratic && !r->OnCurve && !s->OnCurve && t->OnCurve) {
+        seg.SegmentType = stQuadratic;
+        seg.fPoint1 = mid(r->Coordinate, s->Coordinate), seg.fPoint2 = s->Coordinate, seg.fPoint3 = t->Coordinate;
+        seg.VirtualPoints = {vpFirst};
+        seg.PointMSIFirst = nullptr;
+        end(2, t, true);
+        Index += 2;
+    } else if (quadratic && !r->OnCurve && !s->OnCurve && !t->OnCurve) {
+        seg.SegmentType = stQuadratic;
+        seg.fPoint1 = mid(r->Coordinate, s->Coordinate), seg.fPoint2 = s->Coordinate,
+        seg.fPoint3 = mid(s->Coordinate, t->Coordinate);
+        seg.VirtualPoints = {vpFirst, vpLast};
+        seg.PointMSIFirst = nullptr;
+        end(1, s, false);
+        Index += 1;
+    } else {
+        seg = TContourMSISegment{};
+        seg.Source = const_cast<TContourMSI *>(this);
+        seg.FirstIndex = ir;
+        seg.LastIndex = ir;
+        Index += 1;
+    }
+    return seg;
+}
+
+TContourMSISegment TContourMSI::SegmentAt(int Index) const
+{
+    if (Index < 0 && Count() > 0)
+        Index += Count();
+    int i = Index;
+    return GetSegment(i);
+}
+
+} // namespace vt

@@ -1,0 +1,47 @@
+// Boolean outline operations: overlap removal (union), intersection and
+// exclusion of a set of contours, and cutting contours with a line (the
+// knife). A manager serves one operation: create it with the curve kind and
+// time-out, call OverlapAdd or a cut operation once, take OutlineContours.
+#pragma once
+
+#include "model/outlines/ContourMSI.h"
+
+namespace vt {
+
+enum TMSIOperation : std::uint8_t { opUnion, opIntersection, opExclusion };
+
+class TContourMSIManager {
+public:
+    TContourMSIManager(TBezierCurve aBezierCurve, std::uint64_t aTimeout);
+    ~TContourMSIManager();
+
+    // True when the operation completed; the result is then in OutlineContours.
+    // False for an empty source or when the crossings could not be inserted
+    // within their bound. Failures raise vt::Exception with "Operation failed"
+    // texts ending in the error code. Only redundant points of aSource are removed.
+    bool OverlapAdd(TContourSet &aSource, TMSIOperation aOperation);
+    bool CutThroughContour(TContour &aSource, const TLineDouble &aCutLine);
+    bool CutThroughContours(TContourSet &aSource, const TLineDouble &aCutLine);
+
+    void CheckTimeout() const;
+    std::uint64_t Timeout() const { return fTimeout; }
+
+    TContourSet OutlineContours;
+
+private:
+    void buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult);
+    bool walkElementaryContour(TContourMSI *C, TContourMSI *O, TContourMSIList &P, bool aSkip, int aStart,
+                               TContourMSI *Out);
+    void finishResult();
+
+    std::uint64_t fTimeout;
+    QElapsedTimer fStopwatch;
+    TBezierCurve fBezierCurve;
+};
+
+// The removal of redundant points the operations apply to their input and
+// output: exact repeats of a point and on-curve points in the middle of a
+// horizontal or vertical straight run. True when anything was removed.
+bool RemoveRedundantPointsForBoolean(TContour &aContour);
+
+} // namespace vt
