@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <mutex>
 
 namespace vt {
@@ -32,17 +33,25 @@ std::mutex gConfigLock;
 QString gServerAddress;
 std::atomic<uint32_t> gPassInterval {600000};
 
-// Runs a request to its end on the calling (uploader) thread.
+// Runs a request to its end on the calling (uploader) thread. A request still
+// waiting when the thread is told to end is aborted: an offline machine must
+// not hold up the program's exit until the transfer time-out.
 struct TReplyResult {
     bool ok = false;
     QString body;
     QString error;
 };
 
-TReplyResult await(QNetworkReply *aReply)
+TReplyResult await(QNetworkReply *aReply, const TThreadEx &aThread)
 {
     QEventLoop loop;
     QObject::connect(aReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer terminationCheck;
+    QObject::connect(&terminationCheck, &QTimer::timeout, &loop, [&] {
+        if (aThread.Terminated())
+            aReply->abort();
+    });
+    terminationCheck.start(50);
     if (!aReply->isFinished())
         loop.exec();
     TReplyResult result;
@@ -146,7 +155,7 @@ TExceptionUploaderInstance::TDecision TExceptionUploaderInstance::Offer(const QS
                  + QStringLiteral("&ver=") + QString::fromLatin1(QUrl::toPercentEncoding(TSystemUtils::AppVersion()))
                  + QStringLiteral("&size=") + QString::number(aText.size()));
     QNetworkAccessManager client;
-    const TReplyResult reply = await(client.get(request(url)));
+    const TReplyResult reply = await(client.get(request(url)), *this);
     if (!reply.ok)
         return TDecision::dStop;
     if (reply.body == QStringLiteral("Accept"))
@@ -172,7 +181,7 @@ QString TExceptionUploaderInstance::Upload(const QString &aText)
     QNetworkAccessManager client;
     QNetworkReply *reply = client.post(request(QUrl(ServerAddress())), form);
     form->setParent(reply);
-    const TReplyResult result = await(reply);
+    const TReplyResult result = await(reply, *this);
     if (!result.ok)
         return QStringLiteral("Error: ") + result.error;
     return result.body;
@@ -182,7 +191,7 @@ void TExceptionUploaderInstance::TerminateHook()
 {
     if (fWaitSignal)
         fWaitSignal->SetEvent();
-    // A request in progress is not interrupted: shutdown waits for it. The
+    // A request in progress notices the termination and aborts; the
     // carrier's end covers a body that never started as well.
     if (TThreadEx::CurrentThread() != this)
         WaitFor();
@@ -211,13 +220,16 @@ void TExceptionUploaderInstance::Execute()
                 // After a discard no further offers are made in this run.
                 if (decision == TDecision::dNone || decision == TDecision::dAccept)
                     decision = Offer(text);
-                if (decision == TDecision::dStop)
+                if (decision == TDecision::dStop || Terminated())
                     break;
                 if (decision == TDecision::dDiscard) {
                     WriteMarker(path, QStringLiteral("Ignored"));
                     continue;
                 }
-                WriteMarker(path, Upload(text));
+                const QString answer = Upload(text);
+                if (Terminated())
+                    break; // an aborted upload is offered again next run
+                WriteMarker(path, answer);
                 fUploadCount = ++uploads;
             }
         }

@@ -244,3 +244,19 @@ TEST_F(ExceptionUploaderTest, TestsNeverReachTheMakersSite)
     // The harness points every test process (and its children) at 127.0.0.1.
     EXPECT_TRUE(TExceptionUploaderInstance::ServerAddress().startsWith("http://127.0.0.1:"));
 }
+
+TEST_F(ExceptionUploaderTest, ShutdownAbortsARequestThatGetsNoAnswer)
+{
+    const QString report = writeReport(1);
+    QTcpServer silent; // accepts the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    TExceptionUploaderInstance::SetServerAddress(QString("http://127.0.0.1:%1/error.php").arg(silent.serverPort()));
+    fUploader = CreateObject<TExceptionUploaderInstance>();
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
+
+    QElapsedTimer shutdown;
+    shutdown.start();
+    fUploader.reset();
+    EXPECT_LT(shutdown.elapsed(), 5000); // not the 60 s transfer time-out
+    EXPECT_EQ(marker(report), "<none>"); // offered again next run
+}
