@@ -97,6 +97,9 @@ struct TContourMSISegment {
     // Raise "Wrong bezier curver type" on a segment of another type.
     TBezierQuadratic ToBezierRecQuadratic() const;
     TBezierCubic ToBezierRecCubic() const;
+    // Unchecked forms for callers that tested the type.
+    TBezierQuadratic Quadratic() const { return TBezierQuadratic{fPoint1, fPoint2, fPoint3}; }
+    TBezierCubic Cubic() const { return TBezierCubic{fPoint1, fPoint2, fPoint3, fPoint4}; }
 };
 
 // A list of working contours that shares them by reference count, with the

@@ -8,8 +8,6 @@
 
 namespace vt {
 
-enum TMSIOperation : std::uint8_t { opUnion, opIntersection, opExclusion };
-
 class TContourMSIManager {
 public:
     TContourMSIManager(TBezierCurve aBezierCurve, std::uint64_t aTimeout);
