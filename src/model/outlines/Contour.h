@@ -36,6 +36,25 @@ struct TInflectionItem {
     void Init() { Found = false; }
 };
 
+// The result of comparing two contours point by point: the start index and
+// direction under which they correspond best.
+struct TComparedContours {
+    bool Valid = true;
+    bool SameDirection = true;
+    int StartIndex = 0;
+    double Score = 0;
+
+    void Init()
+    {
+        Valid = true;
+        SameDirection = true;
+        StartIndex = 0;
+        Score = 0;
+    }
+};
+
+class TPointSelection;
+
 struct TPointInfo {
     TCoordinatePoint Coordinate{};
     bool OnCurve = false;
@@ -162,6 +181,26 @@ public:
     bool CoordinateExists(const TCoordinatePoint &TheCoordinate, bool OnCurveOnly) const;
     bool EqualCoordinates(TCoordinateList *TheIntersectingPoints) const;
 
+    // Checks and comparison.
+    bool CheckRedundantPoints(int TheContourIndex, TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
+                              bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                              double TheMaximumRedundantOnCurvePointDistance,
+                              double TheMaximumRedundantOffCurvePointDistance) const;
+    bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                               double TheMaximumRedundantOnCurvePointDistance,
+                               double TheMaximumRedundantOffCurvePointDistance);
+    bool DeleteRedundantPoints(double aMaximumRedundantOnCurvePointDistance,
+                               double aMaximumRedundantOffCurvePointDistance);
+    void DeleteRedundantOnBetweenOffs();
+    void RemoveCloseOnOffOn();
+    bool CheckDuplicateKnots(int aElementIndex, TPointSelection *aDuplicateKnots) const;
+    bool FixDuplicateKnots();
+    bool CompatibleFlavour(const TContour &aContour) const { return fBezierCurve == aContour.fBezierCurve; }
+    bool CompatibleNodes(const TContour &aContour) const;
+    bool CompatibleAngles(const TContour &aContour) const;
+    bool Equals(const TContour &OtherContour) const;
+    TComparedContours CompareEx(const TContour &aContour) const;
+
     // Curve kinds.
     void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance);
     void CompatConvertToQuadraticInit(TIntegerList &aMaxSegments, double aTolerance) const;
@@ -189,6 +228,105 @@ private:
     bool fClosed = true;
     TContourDirection fContourDirectionTmp = cdClockwise;
 };
+
+// For the correspondence aCompared: the summed distance of corresponding
+// points, each taken relative to its contour's reference point; -1 when
+// aContour is empty or the counts differ.
+double ComparedDistance(const TComparedContours &aCompared, const TContour &aContour, const TContour &aOtherContour,
+                        const TCoordinatePoint &aReference, const TCoordinatePoint &aOtherReference);
+
+// Inline: the walk of every repaint, hit test and export runs through it.
+inline TContourSegment TContour::GetSegment(int &aIndex) const
+{
+    TContourSegment s;
+    s.Source = this;
+    const int n = Count();
+    if (n == 1) {
+        s.SegmentType = stPoint;
+        s.fPoint1 = at(0)->Coordinate;
+        ++aIndex;
+        return s;
+    }
+    const int i0 = aIndex >= 0 && aIndex < n ? aIndex : RealIndex(aIndex);
+    const int i1 = i0 + 1 < n ? i0 + 1 : 0;
+    const int i2 = i1 + 1 < n ? i1 + 1 : 0;
+    const int i3 = i2 + 1 < n ? i2 + 1 : 0;
+    const TTrueTypePoint *p0 = at(i0);
+    const TTrueTypePoint *p1 = at(i1);
+    const TTrueTypePoint *p2 = at(i2);
+    const bool quadratic = fBezierCurve == bcQuadraticTTF;
+    s.FlagsFirst = p0->Flags;
+    s.FirstIndex = i0;
+    s.LastIndex = i1;
+    auto mid = [](const TCoordinatePoint &a, const TCoordinatePoint &b) {
+        return CoordinatePoint(0.5 * (a.X + b.X), 0.5 * (a.Y + b.Y));
+    };
+    auto undefined = [&] {
+        s.SegmentType = stUndefined;
+        ++aIndex;
+        return s;
+    };
+    if (p0->OnCurve) {
+        if (p1->OnCurve) {
+            s.SegmentType = stLine;
+            s.fPoint1 = p0->Coordinate;
+            s.fPoint2 = p1->Coordinate;
+            s.FlagsLast = p1->Flags;
+            ++aIndex;
+            return s;
+        }
+        if (p2->OnCurve) {
+            if (!quadratic)
+                return undefined();
+            s.SegmentType = stQuadratic;
+            s.fPoint1 = p0->Coordinate;
+            s.fPoint2 = p1->Coordinate;
+            s.fPoint3 = p2->Coordinate;
+            s.LastIndex = i2;
+            s.FlagsLast = p2->Flags;
+            aIndex += 2;
+            return s;
+        }
+        if (quadratic) {
+            s.SegmentType = stQuadratic;
+            s.fPoint1 = p0->Coordinate;
+            s.fPoint2 = p1->Coordinate;
+            s.fPoint3 = mid(p1->Coordinate, p2->Coordinate);
+            s.FlagsLast = {ttpfVirtual};
+            ++aIndex;
+            return s;
+        }
+        const TTrueTypePoint *p3 = at(i3);
+        if (!p3->OnCurve)
+            return undefined();
+        s.SegmentType = stCubic;
+        s.fPoint1 = p0->Coordinate;
+        s.fPoint2 = p1->Coordinate;
+        s.fPoint3 = p2->Coordinate;
+        s.fPoint4 = p3->Coordinate;
+        s.LastIndex = i3;
+        s.FlagsLast = p3->Flags;
+        aIndex += 3;
+        return s;
+    }
+    if (!quadratic || p1->OnCurve)
+        return undefined();
+    s.SegmentType = stQuadratic;
+    s.fPoint1 = mid(p0->Coordinate, p1->Coordinate);
+    s.fPoint2 = p1->Coordinate;
+    s.FlagsFirst = {ttpfVirtual};
+    if (!p2->OnCurve) {
+        s.fPoint3 = mid(p1->Coordinate, p2->Coordinate);
+        s.FlagsLast = {ttpfVirtual};
+        ++aIndex;
+        return s;
+    }
+    s.fPoint3 = p2->Coordinate;
+    s.FlagsLast = p2->Flags;
+    s.LastIndex = i2;
+    aIndex += 2;
+    return s;
+}
 
 template <class F>
 void TContour::iterateSegments(int aFirst, int aLast, bool aClosed, F &&aCallback) const

@@ -178,22 +178,6 @@ public:
     int SkipCount = 0;
 };
 
-// The result of comparing two contours point by point.
-struct TComparedContours {
-    bool Valid = true;
-    bool SameDirection = true;
-    int StartIndex = 0;
-    double Score = 0;
-
-    void Init()
-    {
-        Valid = true;
-        SameDirection = true;
-        StartIndex = 0;
-        Score = 0;
-    }
-};
-
 struct TBoundingRects {
     TDoubleRect BoundingBoxPoint{};
     TDoubleRect BoundingBoxInk{};
