@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -52,8 +53,15 @@ class ReferenceDataModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A home of this test's own: ctest may run other tests of this
+        // program at the same time.
+        ASSERT_TRUE(fHome.isValid());
+        fOldHome = qgetenv("HOME");
+        fOldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(fHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(fHome.path() + QStringLiteral("/config")));
         fSettings = TSystemUtils::GetSettingsFolder();
-        QDir(fSettings).removeRecursively();
+        ASSERT_TRUE(fSettings.startsWith(fHome.path())) << fSettings.toStdString();
         ASSERT_TRUE(QDir().mkpath(fSettings + QStringLiteral("/Unicode")));
         for (const char *name : {"UnicodeData.txt", "Blocks.txt", "Scripts.txt", "ArabicShaping.txt"})
             Copy(QStringLiteral("data/Unicode/") + QLatin1String(name), QStringLiteral("Unicode/") + QLatin1String(name));
@@ -63,7 +71,11 @@ protected:
         ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
         preview.write("\xEF\xBB\xBFThe quick fox\n\xC3\xA9t\xC3\xA9\n");
     }
-    void TearDown() override { QDir(fSettings).removeRecursively(); }
+    void TearDown() override
+    {
+        qputenv("HOME", fOldHome);
+        qputenv("XDG_CONFIG_HOME", fOldConfig);
+    }
 
     void Copy(const QString &aSource, const QString &aTarget)
     {
@@ -71,6 +83,9 @@ protected:
         ASSERT_TRUE(QFile::copy(test::sourcePath(aSource), fSettings + u'/' + aTarget)) << aSource.toStdString();
     }
 
+    QTemporaryDir fHome;
+    QByteArray fOldHome;
+    QByteArray fOldConfig;
     QString fSettings;
 };
 
