@@ -1,6 +1,6 @@
 // TdmMedia: the first data module, created before the splash and alive until
-// the application ends. It owns the program's shared media; the application
-// settings and the interface language join it as their units land.
+// the application ends. It owns the program's shared media and sets the
+// interface language; the application settings join it when their unit lands.
 #pragma once
 
 #include <QObject>
