@@ -264,3 +264,28 @@ TEST(UndefinedCodePoints, BlocksAndUnicodeData)
     GlobalUnicodeBlocks = nullptr;
     GlobalUnicodeNames = nullptr;
 }
+
+TEST(FontCharacterMappings, MutatedTablesNeverReadOutside)
+{
+    TFontCharacterMappings real;
+    ASSERT_EQ(real.GetFontDataMappings(QStringLiteral("DejaVu Sans"), false, false), 0);
+    const QByteArray original = real.MappingData();
+    quint32 seed = 20261212;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray data = original;
+        // A few bytes of the header and record area, then some anywhere.
+        for (int i = 0; i < 4; ++i)
+            data[next() % 64] = char(next() >> 24);
+        for (int i = 0; i < 4; ++i)
+            data[next() % data.size()] = char(next() >> 24);
+        if (round % 3 == 0)
+            data.truncate(next() % data.size());
+        TFontCharacterMappings map;
+        map.SetMappingTable(data);
+        map.GetPreferredMappingFromStream();
+        for (qint64 cp : {0x20, 0x41, 0x3A9, 0xF041, 0x1D400})
+            map.GetGlyphIndexFromStream(cp);
+        map.GetGlyphIndexFromGridUnicodeBlock(0x20, next() % 3000);
+    }
+}
