@@ -16,6 +16,7 @@
 #include "framework/Exception.h"
 
 #include <QList>
+#include <QString>
 
 class QIODevice;
 
@@ -200,6 +201,13 @@ public:
     bool CompatibleAngles(const TContour &aContour) const;
     bool Equals(const TContour &OtherContour) const;
     TComparedContours CompareEx(const TContour &aContour) const;
+
+    // Shape operations.
+    // SVG path data: whole numbers, relative commands after an absolute M,
+    // " z" after a closed contour. aSingleLine does not change the text.
+    QString ToPath(bool aSingleLine) const;
+    // Replaces the points by an ellipse of the contour's curve kind.
+    void AsEllipse(double aCX, double aCY, double aRX, double aRY);
 
     // Curve kinds.
     void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance);
