@@ -251,6 +251,68 @@ TEST(OutlineOracle, DejaVuSerifAgainstPens)
     checkAgainstPens("DejaVuSerif");
 }
 
+// Our SVG path text of every glyph, read back by fontTools' SVG path parser,
+// gives the rounded points of the outline in order.
+TEST(OutlineOracle, SvgPathTextParsesBack)
+{
+    const std::vector<OracleGlyph> glyphs = loadFont(fontPath("DejaVuSans"), {"--pens"});
+    QByteArray lines;
+    std::vector<std::vector<qint64>> expected;
+    for (const OracleGlyph &g : glyphs) {
+        QString d;
+        std::vector<qint64> coordinates;
+        for (const OracleContour &oc : g.contours) {
+            const QString path = oc.contour->ToPath(false);
+            if (path.isEmpty())
+                continue;
+            d += (d.isEmpty() ? "" : " ") + path;
+            bool first = true;
+            oc.contour->IterateSegments([&](const TContourSegment &s, bool &) {
+                TContourSegment r = s;
+                r.RoundAllIncludingVirtual();
+                const TCoordinatePoint pts[4] = {r.fPoint1, r.fPoint2, r.fPoint3, r.fPoint4};
+                const int k = s.SegmentType == stPoint ? 1 : s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : 4;
+                for (int i = first ? 0 : 1; i < k; ++i) {
+                    coordinates.push_back(qint64(pts[i].X));
+                    coordinates.push_back(qint64(pts[i].Y));
+                }
+                first = false;
+            });
+        }
+        lines += d.toUtf8() + "\n";
+        expected.push_back(coordinates);
+    }
+    const QString input = test::binaryPath("test-data/outlines/DejaVuSans-paths.txt");
+    QDir().mkpath(QFileInfo(input).path());
+    QFile f(input);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines);
+    f.close();
+    const QByteArray code = R"(
+import json, sys
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.svgLib.path import parse_path
+out = []
+for line in open(sys.argv[1]).read().split("\n")[:-1]:
+    pen = RecordingPen()
+    parse_path(line, pen)
+    out.append([v for op, args in pen.value for pt in args for v in pt])
+json.dump(out, sys.stdout)
+)";
+    const QJsonArray parsed = QJsonDocument::fromJson(test::runOraclePython(code, {input})).array();
+    ASSERT_EQ(std::size_t(parsed.size()), expected.size());
+    int failures = 0;
+    for (std::size_t g = 0; g < expected.size(); ++g) {
+        const QJsonArray values = parsed[qsizetype(g)].toArray();
+        bool same = std::size_t(values.size()) == expected[g].size();
+        for (qsizetype i = 0; same && i < values.size(); ++i)
+            same = values[i].toDouble() == double(expected[g][std::size_t(i)]);
+        if (!same && ++failures <= 3)
+            ADD_FAILURE() << glyphs[g].name.toStdString() << ": the path text does not read back";
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
 {
     const double tolerance = 0.5;
