@@ -553,6 +553,19 @@ bool TContourMSI::PointOnContour(const TCoordinatePoint &aPoint, double aMargin)
 
 TCoordinatePoint TContourMSI::HalfWayAfterPoint(int Index) const
 {
+    if (fBezierCurve == bcCubicCFF && Count() >= 4 && !(RealPoint(Index)->OnCurve && RealPoint(Index + 1)->OnCurve)) {
+        // A leg of a cubic's control polygon: the curve point over that leg
+        // (the quadratic formula would give a point beside the curve).
+        int start = Index;
+        int leg = 0;
+        while (!RealPoint(start)->OnCurve && leg < 3)
+            --start, ++leg;
+        if (RealPoint(start)->OnCurve && !RealPoint(start + 1)->OnCurve && !RealPoint(start + 2)->OnCurve &&
+            RealPoint(start + 3)->OnCurve)
+            return CubicPointAt(TBezierCubic{RealPoint(start)->Coordinate, RealPoint(start + 1)->Coordinate,
+                                             RealPoint(start + 2)->Coordinate, RealPoint(start + 3)->Coordinate},
+                                (leg + 0.5) / 3);
+    }
     return mid(locationOf(*this, Index), locationOf(*this, Index + 1));
 }
 
@@ -585,11 +598,30 @@ TOverlapStatus TContourMSI::OverlapStatusOneWay(const TContourMSI &B) const
         return false;
     };
     const TDoubleRect bBox = B.ControlBox();
+    const bool cubic = fBezierCurve == bcCubicCFF;
+    // Cubic contours are walked from an on-curve point so that the cursor
+    // stays on segment starts.
+    int first = 0;
+    if (cubic)
+        while (first < n && !at(first)->OnCurve)
+            ++first;
+    if (first == n)
+        first = 0;
     int c = 0;
     while (c < n) {
-        const TTrueTypePointMSI *a[3] = {at(c), RealPoint(c + 1), RealPoint(c + 2)};
+        const TTrueTypePointMSI *a[4] = {RealPoint(first + c), RealPoint(first + c + 1), RealPoint(first + c + 2),
+                                         RealPoint(first + c + 3)};
         TCoordinatePoint sample;
-        if (a[1]->OnCurve) {
+        if (cubic && a[0]->OnCurve && !a[1]->OnCurve && !a[2]->OnCurve && a[3]->OnCurve) {
+            // A cubic edge: shared when B runs the same four points; its
+            // sample lies on the curve.
+            if (bHasRun(a, 4)) {
+                c += 3;
+                continue;
+            }
+            sample = CubicPointAt(TBezierCubic{a[0]->Coordinate, a[1]->Coordinate, a[2]->Coordinate, a[3]->Coordinate}, 0.5);
+            c += 3;
+        } else if (a[1]->OnCurve) {
             if (bHasRun(a, 2)) {
                 c += 1;
                 continue;

@@ -301,6 +301,21 @@ bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI *aContour
     return true;
 }
 
+int TContourMSIList::SelfCrossingPointBound(int aCount)
+{
+    // Every crossing of a contour with itself adds two to six points to it, so
+    // twice the count stops already a five-pointed star; the time-out still
+    // bounds the work.
+    return 8 * aCount + 40;
+}
+
+int TContourMSIList::PairCrossingPointBound(int aCountA, int aCountB)
+{
+    // Each crossing adds up to three points to each contour; two glyphs laid
+    // over each other cross far more often than twenty extra points allow.
+    return 4 * (aCountA + aCountB) + 40;
+}
+
 bool TContourMSIList::SplitSelfIntersectingContour(int Index)
 {
     // The pieces are split further from a work list instead of by recursion,
@@ -310,8 +325,7 @@ bool TContourMSIList::SplitSelfIntersectingContour(int Index)
     while (!work.empty()) {
         TContourMSI *C = work.back();
         work.pop_back();
-        const int n = C->Count();
-        if (!PrepairConnectionsBetweenTwoContours(C, C, 2 * n, false)) {
+        if (!PrepairConnectionsBetweenTwoContours(C, C, SelfCrossingPointBound(C->Count()), false)) {
             if (first)
                 return false;
             continue;

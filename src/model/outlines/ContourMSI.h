@@ -137,6 +137,9 @@ public:
     // Crossings (ContourMSI.crossings.cpp).
     bool PrepairConnectionsBetweenTwoContours(TContourMSI *aContourA, TContourMSI *aContourB, int aMaxCount, bool aOpen);
     bool SplitSelfIntersectingContour(int Index);
+    // The point-count bounds of the crossing passes.
+    static int SelfCrossingPointBound(int aCount);
+    static int PairCrossingPointBound(int aCountA, int aCountB);
     bool SplitSelfIntersectingContours();
 
     // Regions (ContourMSIManager.cpp).

@@ -160,7 +160,7 @@ bool TContourMSIManager::OverlapAdd(TContourSet &aSource, TMSIOperation aOperati
     for (int i = 0; i < L.GetCount(); ++i)
         for (int j = i + 1; j < L.GetCount(); ++j) {
             CheckTimeout();
-            const int bound = L.Get(i)->Count() + L.Get(j)->Count() + 20;
+            const int bound = TContourMSIList::PairCrossingPointBound(L.Get(i)->Count(), L.Get(j)->Count());
             if (!L.PrepairConnectionsBetweenTwoContours(L.Get(i), L.Get(j), bound, false))
                 return false;
         }
@@ -486,13 +486,25 @@ void TContourMSIList::ApplyOperation(int aOperation)
     maxDepth = 0;
     for (TContourMSI *c : S.ContourList)
         maxDepth = std::max(maxDepth, c->ElementDepth2);
-    auto orientByOwnSum = [](TContourMSI *X) {
-        const int u = X->UnitedDirection;
+    // Filled regions run the way of their curve kind (quadratic clockwise,
+    // cubic counter-clockwise) whatever the sign of their winding sum, holes
+    // the other way.
+    auto fillDirection = [](const TContourMSI *X) {
+        return X->BezierCurve() == bcCubicCFF ? cdCounterClockwise : cdClockwise;
+    };
+    auto holeDirection = [](const TContourMSI *X) {
+        return X->BezierCurve() == bcCubicCFF ? cdClockwise : cdCounterClockwise;
+    };
+    auto orient = [](TContourMSI *X, TContourDirection aWanted) {
         const TContourDirection dir = X->ContourDirection();
-        if (u == 0)
-            X->ElementDepth2 = -1;
-        else if ((u > 0 && dir == cdCounterClockwise) || (u < 0 && dir == cdClockwise))
+        if ((dir == cdClockwise || dir == cdCounterClockwise) && dir != aWanted)
             X->ChangeDirection();
+    };
+    auto orientByOwnSum = [&](TContourMSI *X) {
+        if (X->UnitedDirection == 0)
+            X->ElementDepth2 = -1;
+        else
+            orient(X, fillDirection(X));
     };
     for (int i = S.GetCount() - 1; i >= 0; --i)
         if (S.Get(i)->ElementDepth2 == 0)
@@ -504,19 +516,12 @@ void TContourMSIList::ApplyOperation(int aOperation)
             if (X->ElementDepth2 != d)
                 continue;
             TContourMSI *parent = S.GetParentContour(X);
-            if (!parent || parent->UnitedDirection == 0) {
+            if (!parent || parent->UnitedDirection == 0)
                 orientByOwnSum(X);
-            } else if (parent->UnitedDirection > 0) {
-                if (X->UnitedDirection == 0 && X->ContourDirection() == cdClockwise)
-                    X->ChangeDirection();
-                else if (X->UnitedDirection != 0)
-                    X->ElementDepth2 = -1;
-            } else {
-                if (X->UnitedDirection == 0 && X->ContourDirection() == cdCounterClockwise)
-                    X->ChangeDirection();
-                else if (X->UnitedDirection != 0)
-                    X->ElementDepth2 = -1;
-            }
+            else if (X->UnitedDirection == 0)
+                orient(X, holeDirection(X));
+            else
+                X->ElementDepth2 = -1;
         }
         deleteMarked();
     }
@@ -709,7 +714,7 @@ bool TContourMSIList::PerformCutThroughContours(const TLineDouble &TheCutLine, T
     K->AddNewPoint(TheCutLine[1], true);
     for (int i = GetCount() - 1; i >= 0; --i) {
         TContourMSI *C = Get(i);
-        if (!PrepairConnectionsBetweenTwoContours(K, C, 2 * C->Count(), true))
+        if (!PrepairConnectionsBetweenTwoContours(K, C, TContourMSIList::SelfCrossingPointBound(C->Count()), true))
             return false;
     }
     std::vector<TContourMSI *> cut;

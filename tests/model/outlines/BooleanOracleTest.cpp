@@ -1,0 +1,117 @@
+// Union and intersection of overlapping DejaVu glyphs (and self-overlapping
+// stars) checked by tools/oracle/boolean_fixtures.py with fontTools' pens:
+// fills by winding rule on a sample grid, areas and contour directions. The
+// fixtures are made at test time; one Python call makes them, one checks all
+// results. A failing fixture is printed in full so that it can be kept.
+#include "model/outlines/ContourMSIManager.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+TContourSet contoursFrom(const QJsonArray &aContours, TBezierCurve aKind)
+{
+    TContourSet out;
+    for (const QJsonValue &c : aContours) {
+        auto contour = std::make_unique<TContour>(aKind);
+        for (const QJsonValue &p : c.toArray()) {
+            const QJsonArray a = p.toArray();
+            contour->AddNewPointDouble(a[0].toDouble(), a[1].toDouble(), a[2].toBool());
+        }
+        out.push_back(std::move(contour));
+    }
+    return out;
+}
+
+QJsonArray toJson(const TContourSet &aContours)
+{
+    QJsonArray out;
+    for (const auto &c : aContours) {
+        QJsonArray pts;
+        for (const TTrueTypePoint *p : *c)
+            pts.append(QJsonArray{p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
+        out.append(pts);
+    }
+    return out;
+}
+
+// Runs one operation; the error text when it raised or reported false.
+QString runOperation(const QJsonArray &aContours, TBezierCurve aKind, TMSIOperation aOperation, QJsonArray &aResult)
+{
+    TContourSet source = contoursFrom(aContours, aKind);
+    TContourMSIManager manager(aKind, 0);
+    try {
+        if (!manager.OverlapAdd(source, aOperation))
+            return QStringLiteral("the operation reported false");
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    aResult = toJson(manager.OutlineContours);
+    return {};
+}
+
+} // namespace
+
+TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
+{
+    const QString font = test::systemFont("truetype/dejavu/DejaVuSans.ttf");
+    const QByteArray fixturesJson = test::runOracle("boolean_fixtures.py", {"make", font, "240"});
+    const QJsonArray fixtures = QJsonDocument::fromJson(fixturesJson).object().value("fixtures").toArray();
+    ASSERT_GE(fixtures.size(), 200);
+
+    QJsonArray results;
+    for (const QJsonValue &v : fixtures) {
+        const QJsonObject f = v.toObject();
+        const TBezierCurve kind = f.value("kind").toString() == "cubic" ? bcCubicCFF : bcQuadraticTTF;
+        const QJsonArray contours = f.value("contours").toArray();
+        QJsonObject r{{"name", f.value("name")}};
+        QJsonArray united, common;
+        QString error = runOperation(contours, kind, opUnion, united);
+        if (error.isEmpty()) {
+            error = runOperation(contours, kind, opIntersection, common);
+            if (!error.isEmpty())
+                error = "intersection: " + error;
+        } else {
+            error = "union: " + error;
+        }
+        r.insert("union", united);
+        r.insert("intersection", common);
+        if (!error.isEmpty())
+            r.insert("error", error);
+        results.append(r);
+    }
+
+    const QString dir = test::binaryPath("test-data/boolean");
+    QDir().mkpath(dir);
+    const QString fixturesPath = dir + "/fixtures.json";
+    const QString resultsPath = dir + "/results.json";
+    {
+        QFile f(fixturesPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fixturesJson);
+        QFile r(resultsPath);
+        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+        r.write(QJsonDocument(QJsonObject{{"results", results}}).toJson(QJsonDocument::Compact));
+    }
+    const QJsonObject report =
+        QJsonDocument::fromJson(test::runOracle("boolean_fixtures.py", {"check", fixturesPath, resultsPath})).object();
+    EXPECT_EQ(report.value("checked").toInt(), fixtures.size());
+    const QJsonArray failures = report.value("failures").toArray();
+    for (const QJsonValue &v : failures) {
+        const QJsonObject f = v.toObject();
+        QStringList reasons;
+        for (const QJsonValue &r : f.value("reasons").toArray())
+            reasons << r.toString();
+        ADD_FAILURE() << f.value("name").toString().toStdString() << ": " << reasons.join("; ").toStdString() << "\n"
+                      << QJsonDocument(f.value("fixture").toObject()).toJson(QJsonDocument::Compact).toStdString();
+    }
+    EXPECT_EQ(failures.size(), 0) << "of " << fixtures.size() << " fixtures";
+}
