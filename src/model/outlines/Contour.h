@@ -208,6 +208,13 @@ public:
     QString ToPath(bool aSingleLine) const;
     // Replaces the points by an ellipse of the contour's curve kind.
     void AsEllipse(double aCX, double aCY, double aRX, double aRY);
+    bool SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin, int &aPointIndex);
+    bool PerformSegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
+    void ChangeThickness(int SizeX, int SizeY);
+    void PerformSingleStroke();
+    void PerformDoubleStroke();
+    void MarkAllOrg();
+    void AddPoint(double TheT);
 
     // Curve kinds.
     void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance);
@@ -227,6 +234,10 @@ protected:
     void Notify(TTrueTypePoint *aPoint, TPointListNotification aAction) override;
 
 private:
+    // The first segment (in walk order, skipping segments without length)
+    // that passes within aMargin of aPos, with the nearest point and its parameter.
+    bool findNearestSegment(const TCoordinatePoint &aPos, double aMargin, TContourSegment &aSegment,
+                            TCoordinatePoint &aNearest, double &aT) const;
     template <class F>
     void iterateSegments(int aFirst, int aLast, bool aClosed, F &&aCallback) const;
     // Replaces the points by those of aContour (same curve kind afterwards).

@@ -103,3 +103,325 @@ void TContour::AsEllipse(double aCX, double aCY, double aRX, double aRY)
 }
 
 } // namespace vt
+
+#include "model/outlines/Intersecting.crossings.h"
+
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+bool finitePoint(const TCoordinatePoint &p)
+{
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+} // namespace
+
+bool TContour::findNearestSegment(const TCoordinatePoint &aPos, double aMargin, TContourSegment &aSegment,
+                                  TCoordinatePoint &aNearest, double &aT) const
+{
+    if (Count() < 2)
+        return false;
+    if (aMargin >= 0 && !TIntersecting::PointInRectMargin(CalculateFullBoundingBox(), aPos, aMargin))
+        return false;
+    bool found = false;
+    IterateSegments([&](const TContourSegment &s, bool &abort) {
+        if (s.SameLocation())
+            return;
+        switch (s.SegmentType) {
+        case stLine: {
+            const auto r = TIntersecting::FindNearestPointOnLine(s.ToLine(), aPos, aMargin, {});
+            if (!r.Found)
+                return;
+            const double length = TIntersecting::DistanceBetweenPoints(s.fPoint1, s.fPoint2);
+            aNearest = r.PointOnCurve;
+            aT = TIntersecting::DistanceBetweenPoints(s.fPoint1, r.PointOnCurve) / length;
+            break;
+        }
+        case stQuadratic: {
+            const auto r = TIntersecting::FindNearestPointOnBezierMargin(s.Quadratic(), aPos, 0, 1, aMargin, {});
+            if (!r.Found)
+                return;
+            aNearest = r.PointOnCurve;
+            aT = r.TPossible;
+            break;
+        }
+        case stCubic: {
+            const auto r = TIntersecting::FindNearestPointOnBezierCubicMargin(s.Cubic(), aPos, 0, 1, aMargin, {});
+            if (!r.Found)
+                return;
+            aNearest = r.PointOnCurve;
+            aT = r.T;
+            break;
+        }
+        default:
+            return;
+        }
+        aSegment = s;
+        found = true;
+        abort = true;
+    });
+    return found;
+}
+
+bool TContour::SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin, int &aPointIndex)
+{
+    TContourSegment s;
+    TCoordinatePoint nearest;
+    double t = 0;
+    if (!findNearestSegment(aPos, aMargin, s, nearest, t))
+        return false;
+    TTrueTypePoint *first = at(s.FirstIndex);
+    if (s.SegmentType == stLine) {
+        aPointIndex = s.FirstIndex + 1;
+        InsertNewCoordinatePoint(aPointIndex, ClampPointCoordinates(nearest), true);
+        return true;
+    }
+    // The old points the split replaces; implied start and end points are not in the list.
+    std::vector<TTrueTypePoint *> old;
+    if (!s.FirstPointVirtual())
+        old.push_back(first);
+    const int controls = s.SegmentType == stQuadratic ? 1 : 2;
+    for (int k = 1; k <= controls; ++k)
+        old.push_back(RealPoint(s.FirstIndex + k));
+    if (!s.LastPointVirtual())
+        old.push_back(at(s.LastIndex));
+    struct P {
+        TCoordinatePoint c;
+        bool on;
+    };
+    std::vector<P> fresh;
+    TCoordinatePoint middle;
+    if (s.SegmentType == stQuadratic) {
+        TBezierQuadratic left, right;
+        SplitQuadratic(s.Quadratic(), t, left, right);
+        middle = left.PointC;
+        fresh.push_back({left.PointA, true});
+        if (!left.PointB.IsEqual(left.PointA) && !left.PointB.IsEqual(left.PointC))
+            fresh.push_back({left.PointB, false});
+        fresh.push_back({middle, true});
+        if (!right.PointB.IsEqual(right.PointA) && !right.PointB.IsEqual(right.PointC))
+            fresh.push_back({right.PointB, false});
+        fresh.push_back({right.PointC, true});
+    } else {
+        TBezierCubic left, right;
+        SplitCubic(s.Cubic(), t, left, right);
+        middle = left.PointD;
+        fresh.push_back({left.PointA, true});
+        if (!CubicControlsOnEnds(left)) {
+            fresh.push_back({left.PointB, false});
+            fresh.push_back({left.PointC, false});
+        }
+        fresh.push_back({middle, true});
+        if (!CubicControlsOnEnds(right)) {
+            fresh.push_back({right.PointB, false});
+            fresh.push_back({right.PointC, false});
+        }
+        fresh.push_back({right.PointD, true});
+    }
+    int position = IndexOf(first) + 1;
+    TTrueTypePoint *newMiddle = nullptr;
+    for (const P &p : fresh) {
+        TTrueTypePoint *added = InsertNewCoordinatePoint(position++, ClampPointCoordinates(p.c), p.on);
+        if (p.on && p.c.IsEqual(middle))
+            newMiddle = added;
+    }
+    for (TTrueTypePoint *p : old)
+        Delete(IndexOf(p));
+    aPointIndex = IndexOf(newMiddle);
+    return true;
+}
+
+bool TContour::PerformSegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin)
+{
+    TContourSegment s;
+    TCoordinatePoint nearest;
+    double t = 0;
+    if (!findNearestSegment(aPosStart, aMargin, s, nearest, t))
+        return false;
+    // A drag at a segment's very end would divide by a parameter near zero.
+    if (!std::isfinite(t))
+        return false;
+    t = std::clamp(t, 0.05, 0.95);
+    const TCoordinatePoint D = CoordinatePoint(aPosEnd.X - aPosStart.X, aPosEnd.Y - aPosStart.Y);
+    auto plus = [](const TCoordinatePoint &p, const TCoordinatePoint &d, double f) {
+        return CoordinatePoint(p.X + d.X * f, p.Y + d.Y * f);
+    };
+    auto safe = [](const TCoordinatePoint &p) { return finitePoint(p) ? ClampPointCoordinates(p) : p; };
+    if (s.SegmentType == stCubic) {
+        TTrueTypePoint *h1 = RealPoint(s.FirstIndex + 1);
+        TTrueTypePoint *h2 = RealPoint(s.FirstIndex + 2);
+        const TCoordinatePoint a = plus(h1->Coordinate, D, 0.6 / t), b = plus(h2->Coordinate, D, 0.6 / (1 - t));
+        if (!finitePoint(a) || !finitePoint(b))
+            return false;
+        h1->Coordinate = safe(a);
+        h2->Coordinate = safe(b);
+        return true;
+    }
+    if (s.SegmentType == stLine && fBezierCurve == bcCubicCFF) {
+        const TCoordinatePoint a = plus(TIntersecting::PointBetween(s.fPoint1, nearest), D, 0.6 / t);
+        const TCoordinatePoint b = plus(TIntersecting::PointBetween(nearest, s.fPoint2), D, 0.6 / (1 - t));
+        if (!finitePoint(a) || !finitePoint(b))
+            return false;
+        InsertNewCoordinatePoint(s.FirstIndex + 1, safe(a), false);
+        InsertNewCoordinatePoint(s.FirstIndex + 2, safe(b), false);
+        return true;
+    }
+    const TCoordinatePoint start = s.fPoint1;
+    const TCoordinatePoint end = s.LastPoint();
+    const double sum = t * t + (1 - t) * (1 - t);
+    const double u = (1 - t) * (1 - t) / sum;
+    const double ratio = std::fabs((sum - 1) / sum);
+    const TCoordinatePoint C = CoordinatePoint(u * start.X + (1 - u) * end.X, u * start.Y + (1 - u) * end.Y);
+    const TCoordinatePoint control =
+        CoordinatePoint(aPosEnd.X + (aPosEnd.X - C.X) / ratio, aPosEnd.Y + (aPosEnd.Y - C.Y) / ratio);
+    if (!finitePoint(control))
+        return false;
+    if (s.SegmentType == stLine) {
+        InsertNewCoordinatePoint(s.FirstIndex + 1, safe(control), false);
+        return true;
+    }
+    if (s.SegmentType != stQuadratic)
+        return false;
+    TTrueTypePoint *c = RealPoint(s.FirstIndex + 1);
+    // Implied ends become explicit so that they stay where they are.
+    if (s.LastPointVirtual())
+        InsertNewCoordinatePoint(IndexOf(c) + 1, end, true);
+    if (s.FirstPointVirtual())
+        InsertNewCoordinatePoint(IndexOf(c), start, true);
+    c->Coordinate = safe(control);
+    return true;
+}
+
+void TContour::ChangeThickness(int SizeX, int SizeY)
+{
+    if (IsEmpty())
+        return;
+    InitFlags();
+    if (fBezierCurve == bcQuadraticTTF)
+        InsertVirtualOnCurvePoints();
+    const int n = Count();
+    const double a = std::sqrt(double(SizeX) * SizeX + double(SizeY) * SizeY);
+    auto offset = [&](double bearingDeg) {
+        const double b = bearingDeg * M_PI / 180;
+        return fBezierCurve == bcQuadraticTTF ? CoordinatePoint(-SizeX * std::cos(b), SizeY * std::sin(b))
+                                              : CoordinatePoint(SizeX * std::cos(b), -SizeY * std::sin(b));
+    };
+    auto moved = [](const TCoordinatePoint &p, const TCoordinatePoint &o, double f = 1) {
+        return CoordinatePoint(p.X + f * o.X, p.Y + f * o.Y);
+    };
+    TContour temp(bcQuadraticTTF);
+    temp.SetClosed(fClosed);
+    for (int i = 0; i < n; ++i) {
+        const TTrueTypePoint *cur = at(i);
+        const TCoordinatePoint &prev = RealPoint(i - 1)->Coordinate, &c = cur->Coordinate,
+                               &next = RealPoint(i + 1)->Coordinate;
+        const double b1 = SegmentAngleDeg(prev, c), b2 = SegmentAngleDeg(c, next);
+        const TCoordinatePoint o1 = offset(b1), o2 = offset(b2);
+        const TLineDouble e1{moved(prev, o1), moved(c, o1)};
+        const TLineDouble e2{moved(c, o2), moved(next, o2)};
+        TCoordinatePoint X = moved(c, o1);
+        if (std::fabs(b1 - b2) > 0.01 && !TIntersecting::IntersectingFullLines(e1, e2, X))
+            X = moved(c, o1);
+        const double m = TIntersecting::DistanceBetweenPoints(c, X);
+        const TCoordinatePoint foot1 = TIntersecting::ClosestPointOnLine(e1, c);
+        const TCoordinatePoint foot2 = TIntersecting::ClosestPointOnLine(e2, c);
+        const bool tooSharp = m > 2 * a + 1e-7 && m + TIntersecting::DistanceBetweenPoints(X, foot1) +
+                                                          TIntersecting::DistanceBetweenPoints(X, foot2) >
+                                                      6 * a;
+        auto add = [&](const TCoordinatePoint &p, TTrueTypePointFlags flags) {
+            temp.AddNewCoordinatePoint(finitePoint(p) ? ClampPointCoordinates(p) : c, cur->OnCurve, flags);
+        };
+        if (!tooSharp) {
+            add(X, cur->Flags);
+        } else if (cur->OnCurve) {
+            TTrueTypePointFlags flags = cur->Flags;
+            flags.Include(ttpfCustom);
+            add(foot1, flags);
+            add(foot2, flags);
+        } else {
+            add(moved(c, o1, std::fabs(b1 - b2) < 90 ? 1 : -1), cur->Flags);
+        }
+    }
+    // Rebuild without the implied points made explicit above; a bevel
+    // between two lines is closed again where the lines meet.
+    Clear();
+    std::vector<TContourSegment> segments;
+    temp.IterateSegments([&](const TContourSegment &s, bool &) { segments.push_back(s); });
+    const std::size_t count = segments.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const TContourSegment &s = segments[k];
+        if (s.FlagsLast.Contains(ttpfCustom) && s.SegmentType == stLine && count >= 3) {
+            const TContourSegment &after = segments[(k + 2) % count];
+            TCoordinatePoint cross;
+            if (after.SegmentType == stLine && TIntersecting::IntersectingFullLines(s.ToLine(), after.ToLine(), cross) &&
+                finitePoint(cross)) {
+                AddNewCoordinatePoint(s.fPoint1, true, {});
+                AddNewCoordinatePoint(ClampPointCoordinates(cross), true, {});
+                k += 2;
+                continue;
+            }
+        }
+        if (!s.FirstPointVirtual())
+            AddNewCoordinatePoint(s.fPoint1, true, {});
+        if (s.SegmentType == stQuadratic)
+            AddNewCoordinatePoint(s.fPoint2, false, {});
+        else if (s.SegmentType == stCubic) {
+            AddNewCoordinatePoint(s.fPoint2, false, {});
+            AddNewCoordinatePoint(s.fPoint3, false, {});
+        }
+    }
+    if (!fClosed && !temp.IsEmpty() && (count == 0 || segments.back().SegmentType != stPoint))
+        AddNewCoordinatePoint(temp.Last()->Coordinate, temp.Last()->OnCurve, {});
+}
+
+void TContour::PerformSingleStroke()
+{
+    if (fClosed && Count() > 2 && at(0)->OnCurve && at(Count() - 1)->OnCurve)
+        AddCopy(*at(0));
+}
+
+void TContour::PerformDoubleStroke()
+{
+    const int n = Count();
+    if (n <= 2)
+        return;
+    if (!fClosed) {
+        if (fBezierCurve == bcCubicCFF && (!at(0)->OnCurve || !at(n - 1)->OnCurve))
+            return;
+        for (int i = n - 2; i >= 1; --i)
+            AddCopy(*at(i));
+        return;
+    }
+    if (fBezierCurve == bcCubicCFF && !at(0)->OnCurve)
+        return;
+    AddCopy(*at(0));
+    for (int i = n - 1; i >= 1; --i)
+        AddCopy(*at(i));
+}
+
+void TContour::MarkAllOrg()
+{
+    for (TTrueTypePoint *p : fItems)
+        p->Flags = {ttpfOriginal};
+}
+
+void TContour::AddPoint(double TheT)
+{
+    if (Count() < 3 || !at(0)->OnCurve || at(1)->OnCurve || !at(2)->OnCurve || TheT < 0.001 || TheT > 0.999)
+        return;
+    const TBezierQuadratic q{at(0)->Coordinate, at(1)->Coordinate, at(2)->Coordinate};
+    const TLineDouble tangent{QuadraticPointAt(q, TheT - 0.001), QuadraticPointAt(q, TheT + 0.001)};
+    TCoordinatePoint before, after;
+    if (!TIntersecting::IntersectingFullLines(tangent, TLineDouble{q.PointA, q.PointB}, before) ||
+        !TIntersecting::IntersectingFullLines(tangent, TLineDouble{q.PointB, q.PointC}, after))
+        return;
+    at(1)->Coordinate = QuadraticPointAt(q, TheT);
+    at(1)->OnCurve = true;
+    InsertNewCoordinatePoint(2, after, false);
+    InsertNewCoordinatePoint(1, before, false);
+}
+
+} // namespace vt
