@@ -268,12 +268,12 @@ void TContourMSIList::CheckTimeout() const
         throw Exception(QStringLiteral("Operation failed: too many or too complex contours. [Error E8140]"));
 }
 
-void TContourMSIList::AddToContours(TContourSet &TheOutlineContours) const
+void TContourMSIList::AddToContours(TOutlineContours &TheOutlineContours) const
 {
     for (const TContourMSI *c : ContourList) {
         auto out = std::make_unique<TContour>(c->BezierCurve());
         c->AssignTo(*out);
-        TheOutlineContours.push_back(std::move(out));
+        TheOutlineContours.Add(out.release());
     }
 }
 

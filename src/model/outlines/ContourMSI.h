@@ -14,6 +14,7 @@
 #include "model/outlines/CoordinateList.h"
 #include "model/outlines/Intersecting.h"
 #include "model/outlines/MathEx.h"
+#include "model/outlines/OutlineContours.h"
 #include "model/outlines/PointObjectList.h"
 #include "model/outlines/TrueTypePoint.h"
 
@@ -27,9 +28,6 @@ namespace vt {
 class TContourMSI;
 class TContourMSIList;
 class TTrueTypePointMSI;
-
-// An owning set of plain contours: what the operations read and return.
-using TContourSet = std::vector<std::unique_ptr<TContour>>;
 
 enum TPointLocation : std::uint8_t { plInside, plOutside, plOnContour };
 enum TOverlapStatus : std::uint8_t { osNotOverlapping, osOverlapping, osEqual, osInside, osOutside };
@@ -132,7 +130,7 @@ public:
     // Raises "... [Error E8140]" once the list's time-out has passed.
     void CheckTimeout() const;
     // Appends a plain copy of every working contour (implied points dropped).
-    void AddToContours(TContourSet &TheOutlineContours) const;
+    void AddToContours(TOutlineContours &TheOutlineContours) const;
 
     // Crossings (ContourMSI.crossings.cpp).
     bool PrepairConnectionsBetweenTwoContours(TContourMSI *aContourA, TContourMSI *aContourB, int aMaxCount, bool aOpen);

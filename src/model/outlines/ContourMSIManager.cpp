@@ -70,50 +70,20 @@ bool usableCoordinates(const TContour &c)
     return true;
 }
 
-void checkInput(const TContourSet &aSource)
+void checkInput(const TOutlineContours &aSource)
 {
-    for (const auto &c : aSource)
-        if (c && !usableCoordinates(*c))
+    for (int i = 0; i < aSource.Count(); ++i)
+        if (!usableCoordinates(*aSource.Items(i)))
             failTooComplex("E8131");
 }
 
-} // namespace
-
-bool RemoveRedundantPointsForBoolean(TContour &aContour)
+// Redundant points as the operations see them: no diagonals, no distances.
+void removeRedundantPoints(TOutlineContours &aContours)
 {
-    bool changed = false;
-    // Repeats first, then the middle points of straight horizontal and
-    // vertical runs, from the highest index down; the last point stays.
-    for (int i = aContour.Count() - 1; i >= 0 && aContour.Count() > 1; --i) {
-        if (i >= aContour.Count())
-            continue;
-        const TTrueTypePoint *p = aContour.Items(i);
-        const TTrueTypePoint *q = aContour.RealPoint(i + 1);
-        if (p != q && p->OnCurve == q->OnCurve && p->Coordinate.IsEqual(q->Coordinate)) {
-            aContour.Delete(i);
-            changed = true;
-        }
-    }
-    for (int i = aContour.Count() - 1; i >= 0 && aContour.Count() > 2; --i) {
-        if (i >= aContour.Count())
-            continue;
-        const TTrueTypePoint *a = aContour.RealPoint(i - 1);
-        const TTrueTypePoint *p = aContour.Items(i);
-        const TTrueTypePoint *b = aContour.RealPoint(i + 1);
-        if (!a->OnCurve || !p->OnCurve || !b->OnCurve)
-            continue;
-        const auto between = [](double v, double x, double y) { return (v >= x && v <= y) || (v >= y && v <= x); };
-        const bool horizontal = a->Coordinate.Y == p->Coordinate.Y && b->Coordinate.Y == p->Coordinate.Y &&
-                                between(p->Coordinate.X, a->Coordinate.X, b->Coordinate.X);
-        const bool vertical = a->Coordinate.X == p->Coordinate.X && b->Coordinate.X == p->Coordinate.X &&
-                              between(p->Coordinate.Y, a->Coordinate.Y, b->Coordinate.Y);
-        if (horizontal || vertical) {
-            aContour.Delete(i);
-            changed = true;
-        }
-    }
-    return changed;
+    aContours.RemoveRedundantPoints(false, false, 0, 0);
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The manager
@@ -134,23 +104,22 @@ void TContourMSIManager::CheckTimeout() const
 
 void TContourMSIManager::finishResult()
 {
-    for (auto &c : OutlineContours)
-        RemoveRedundantPointsForBoolean(*c);
-    OutlineContours.erase(std::remove_if(OutlineContours.begin(), OutlineContours.end(),
-                                         [](const std::unique_ptr<TContour> &c) { return c->Count() < 3; }),
-                          OutlineContours.end());
+    removeRedundantPoints(OutlineContours);
+    for (int i = OutlineContours.Count() - 1; i >= 0; --i)
+        if (OutlineContours.Items(i)->Count() < 3)
+            OutlineContours.Delete(i);
 }
 
-bool TContourMSIManager::OverlapAdd(TContourSet &aSource, TMSIOperation aOperation)
+bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOperation)
 {
-    if (aSource.empty())
+    if (aSource.Count() == 0)
         return false;
     checkInput(aSource);
-    for (auto &c : aSource)
-        RemoveRedundantPointsForBoolean(*c);
+    removeRedundantPoints(aSource);
 
     TContourMSIList L(fTimeout);
-    for (const auto &c : aSource) {
+    for (int i = 0; i < aSource.Count(); ++i) {
+        const TContour *c = aSource.Items(i);
         if (c->Count() < 1)
             continue;
         TContourMSI *w = L.Add(*c);
@@ -860,19 +829,19 @@ bool TContourMSIList::CutThroughContour(int Index, TContourMSI *K, TContourMSILi
     return true;
 }
 
-bool TContourMSIManager::CutThroughContours(TContourSet &aSource, const TLineDouble &aCutLine)
+bool TContourMSIManager::CutThroughContours(TOutlineContours &aSource, const TLineDouble &aCutLine)
 {
-    if (aSource.empty())
+    if (aSource.Count() == 0)
         return false;
     checkInput(aSource);
     for (const TCoordinatePoint &p : aCutLine)
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > kMaxCoordinate ||
             std::fabs(p.Y) > kMaxCoordinate)
             failTooComplex("E8131");
-    for (auto &c : aSource)
-        RemoveRedundantPointsForBoolean(*c);
+    removeRedundantPoints(aSource);
     TContourMSIList L(fTimeout);
-    for (const auto &c : aSource) {
+    for (int i = 0; i < aSource.Count(); ++i) {
+        const TContour *c = aSource.Items(i);
         if (c->Count() < 1)
             continue;
         auto *w = new TContourMSI(fBezierCurve);
@@ -890,13 +859,11 @@ bool TContourMSIManager::CutThroughContour(TContour &aSource, const TLineDouble 
 {
     if (aSource.Count() < 2)
         return false;
-    RemoveRedundantPointsForBoolean(aSource);
+    aSource.RemoveRedundantPoints(false, false, 0, 0);
     if (aSource.Count() < 2)
         return false;
-    TContourSet one;
-    auto copy = std::make_unique<TContour>(aSource.BezierCurve());
-    copy->Assign(aSource);
-    one.push_back(std::move(copy));
+    TOutlineContours one;
+    one.AddDuplicateFrom(aSource);
     return CutThroughContours(one, aCutLine);
 }
 

@@ -17,14 +17,14 @@ public:
     // False for an empty source or when the crossings could not be inserted
     // within their bound. Failures raise vt::Exception with "Operation failed"
     // texts ending in the error code. Only redundant points of aSource are removed.
-    bool OverlapAdd(TContourSet &aSource, TMSIOperation aOperation);
+    bool OverlapAdd(TOutlineContours &aSource, TMSIOperation aOperation);
     bool CutThroughContour(TContour &aSource, const TLineDouble &aCutLine);
-    bool CutThroughContours(TContourSet &aSource, const TLineDouble &aCutLine);
+    bool CutThroughContours(TOutlineContours &aSource, const TLineDouble &aCutLine);
 
     void CheckTimeout() const;
     std::uint64_t Timeout() const { return fTimeout; }
 
-    TContourSet OutlineContours;
+    TOutlineContours OutlineContours;
 
 private:
     void buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult);
@@ -36,10 +36,5 @@ private:
     QElapsedTimer fStopwatch;
     TBezierCurve fBezierCurve;
 };
-
-// The removal of redundant points the operations apply to their input and
-// output: exact repeats of a point and on-curve points in the middle of a
-// horizontal or vertical straight run. True when anything was removed.
-bool RemoveRedundantPointsForBoolean(TContour &aContour);
 
 } // namespace vt

@@ -16,6 +16,22 @@ using vt::test::Pt;
 
 namespace {
 
+using TContourSet = std::vector<std::unique_ptr<TContour>>;
+
+void fill(TOutlineContours &aTarget, TContourSet aSource)
+{
+    for (auto &c : aSource)
+        aTarget.Add(c.release());
+}
+
+TContourSet takeAll(TOutlineContours &aSource)
+{
+    TContourSet out;
+    while (aSource.Count() > 0)
+        out.emplace_back(aSource.Extract(aSource.Items(0)));
+    return out;
+}
+
 // Clockwise (y up) unless reversed.
 std::unique_ptr<TContour> square(double x0, double y0, double x1, double y1, bool clockwise = true,
                                  TBezierCurve kind = bcQuadraticTTF)
@@ -72,9 +88,11 @@ struct OpResult {
 OpResult run(TContourSet source, TMSIOperation op, std::uint64_t timeout = 0)
 {
     TContourMSIManager m(source.empty() ? bcQuadraticTTF : source.front()->BezierCurve(), timeout);
+    TOutlineContours outline;
+    fill(outline, std::move(source));
     OpResult r;
-    r.ok = m.OverlapAdd(source, op);
-    r.contours = std::move(m.OutlineContours);
+    r.ok = m.OverlapAdd(outline, op);
+    r.contours = takeAll(m.OutlineContours);
     return r;
 }
 
@@ -331,9 +349,11 @@ TEST(BooleanOperationsTest, NonFiniteInputFailsCleanly)
         s.push_back(square(0, 0, 100, 100));
         s.push_back(makeContour(bcQuadraticTTF, {{0, 0, true}, {v, 50, false}, {100, 0, true}}));
         TContourMSIManager m(bcQuadraticTTF, 0);
-        const QString msg = messageOf([&] { m.OverlapAdd(s, opUnion); });
+        TOutlineContours outline;
+        fill(outline, std::move(s));
+        const QString msg = messageOf([&] { m.OverlapAdd(outline, opUnion); });
         EXPECT_TRUE(msg.startsWith("Operation failed")) << v << " " << msg.toStdString();
-        EXPECT_TRUE(m.OutlineContours.empty());
+        EXPECT_EQ(m.OutlineContours.Count(), 0);
     }
 }
 
@@ -343,9 +363,11 @@ TEST(BooleanOperationsTest, ManyOverlappingCirclesEndWithTheTimeout)
     for (int i = 0; i < 500; ++i)
         s.push_back(circle(std::fmod(i * 37.0, 400), std::fmod(i * 53.0, 300), 80));
     TContourMSIManager m(bcCubicCFF, 0);
+    TOutlineContours outline;
+    fill(outline, std::move(s));
     QElapsedTimer clock;
     clock.start();
-    const QString msg = messageOf([&] { m.OverlapAdd(s, opUnion); });
+    const QString msg = messageOf([&] { m.OverlapAdd(outline, opUnion); });
     EXPECT_EQ(msg, "Operation failed: too many or too complex contours. [Error E8140]");
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_LT(clock.elapsed(), 9000);
@@ -357,39 +379,39 @@ TEST(KnifeTest, CutsThroughSquareAndRing)
         TContourMSIManager m(bcQuadraticTTF, 0);
         auto sq = square(0, 0, 100, 100);
         ASSERT_TRUE(m.CutThroughContour(*sq, LineDouble({-10, 30}, {110, 30})));
-        ASSERT_EQ(m.OutlineContours.size(), 2u);
+        ASSERT_EQ(m.OutlineContours.Count(), 2);
         double sum = 0;
-        for (const auto &c : m.OutlineContours)
-            sum += std::fabs(polygonArea(*c));
+        for (int i = 0; i < 2; ++i)
+            sum += std::fabs(polygonArea(*m.OutlineContours.Items(i)));
         EXPECT_NEAR(sum, 10000, 1e-6);
     }
     {
-        TContourSet ring;
-        ring.push_back(square(0, 0, 100, 100));
-        ring.push_back(square(20, 20, 80, 80, false));
+        TOutlineContours ring;
+        ring.Add(square(0, 0, 100, 100).release());
+        ring.Add(square(20, 20, 80, 80, false).release());
         TContourMSIManager m(bcQuadraticTTF, 0);
         ASSERT_TRUE(m.CutThroughContours(ring, LineDouble({50, -10}, {50, 110})));
-        ASSERT_EQ(m.OutlineContours.size(), 2u);
+        ASSERT_EQ(m.OutlineContours.Count(), 2);
         double sum = 0;
-        for (const auto &c : m.OutlineContours)
-            sum += std::fabs(polygonArea(*c));
+        for (int i = 0; i < 2; ++i)
+            sum += std::fabs(polygonArea(*m.OutlineContours.Items(i)));
         EXPECT_NEAR(sum, 10000 - 3600, 1e-6);
     }
     {
-        TContourSet s;
-        s.push_back(square(0, 0, 100, 100));
+        TOutlineContours s;
+        s.Add(square(0, 0, 100, 100).release());
         TContourMSIManager m(bcQuadraticTTF, 0);
         EXPECT_FALSE(m.CutThroughContours(s, LineDouble({200, -10}, {200, 110})));
-        ASSERT_EQ(m.OutlineContours.size(), 1u);
-        EXPECT_EQ(std::fabs(polygonArea(*m.OutlineContours[0])), 10000);
+        ASSERT_EQ(m.OutlineContours.Count(), 1);
+        EXPECT_EQ(std::fabs(polygonArea(*m.OutlineContours.Items(0))), 10000);
     }
 }
 
 TEST(KnifeTest, RefusesOverlappingContours)
 {
-    TContourSet s;
-    s.push_back(square(0, 0, 100, 100));
-    s.push_back(square(50, 50, 150, 150));
+    TOutlineContours s;
+    s.Add(square(0, 0, 100, 100).release());
+    s.Add(square(50, 50, 150, 150).release());
     TContourMSIManager m(bcQuadraticTTF, 0);
     EXPECT_EQ(messageOf([&] { m.CutThroughContours(s, LineDouble({-10, 75}, {200, 75})); }),
               "This operation is not allowed on intersecting contours. Please change the contours so they no longer "

@@ -17,26 +17,24 @@ using namespace vt;
 
 namespace {
 
-TContourSet contoursFrom(const QJsonArray &aContours, TBezierCurve aKind)
+void contoursFrom(const QJsonArray &aContours, TBezierCurve aKind, TOutlineContours &out)
 {
-    TContourSet out;
     for (const QJsonValue &c : aContours) {
         auto contour = std::make_unique<TContour>(aKind);
         for (const QJsonValue &p : c.toArray()) {
             const QJsonArray a = p.toArray();
             contour->AddNewPointDouble(a[0].toDouble(), a[1].toDouble(), a[2].toBool());
         }
-        out.push_back(std::move(contour));
+        out.Add(contour.release());
     }
-    return out;
 }
 
-QJsonArray toJson(const TContourSet &aContours)
+QJsonArray toJson(const TOutlineContours &aContours)
 {
     QJsonArray out;
-    for (const auto &c : aContours) {
+    for (int i = 0; i < aContours.Count(); ++i) {
         QJsonArray pts;
-        for (const TTrueTypePoint *p : *c)
+        for (const TTrueTypePoint *p : *aContours.Items(i))
             pts.append(QJsonArray{p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
         out.append(pts);
     }
@@ -46,7 +44,8 @@ QJsonArray toJson(const TContourSet &aContours)
 // Runs one operation; the error text when it raised or reported false.
 QString runOperation(const QJsonArray &aContours, TBezierCurve aKind, TMSIOperation aOperation, QJsonArray &aResult)
 {
-    TContourSet source = contoursFrom(aContours, aKind);
+    TOutlineContours source;
+    contoursFrom(aContours, aKind, source);
     TContourMSIManager manager(aKind, 0);
     try {
         if (!manager.OverlapAdd(source, aOperation))
