@@ -211,6 +211,7 @@ public:
     bool SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin, int &aPointIndex);
     bool PerformSegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
     void ChangeThickness(int SizeX, int SizeY);
+    void ExtendCorners();
     void PerformSingleStroke();
     void PerformDoubleStroke();
     void MarkAllOrg();

@@ -425,3 +425,97 @@ void TContour::AddPoint(double TheT)
 }
 
 } // namespace vt
+
+namespace vt {
+
+namespace {
+
+// The parameter in [0.5, 1] where the prolonged curve leaves the circle of
+// radius 50 around the corner, or 0.75 when it never crosses it there.
+template <class Curve, class PointAt>
+double leaveCircle(const Curve &prolonged, const TCoordinatePoint &corner, PointAt pointAt)
+{
+    auto outside = [&](double t) { return TIntersecting::DistanceBetweenPoints(pointAt(prolonged, t), corner) > 50; };
+    if (outside(0.5) || !outside(1))
+        return 0.75;
+    double lo = 0.5, hi = 1;
+    for (int k = 0; k < 50; ++k) {
+        const double mid = (lo + hi) / 2;
+        (outside(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+} // namespace
+
+void TContour::ExtendCorners()
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count() || !at(i)->Flags.Contains(ttpfExtendCorners))
+            continue;
+        TTrueTypePoint *corner = at(i);
+        corner->Flags.Exclude(ttpfExtendCorners);
+        if (!corner->OnCurve || Count() < 2)
+            continue;
+        // Implied points next to the corner become explicit first, so that
+        // moving a control point does not move them.
+        if (fBezierCurve == bcQuadraticTTF && Count() >= 3) {
+            int c = IndexOf(corner);
+            TTrueTypePoint *p1 = RealPoint(c - 1), *p2 = RealPoint(c - 2);
+            if (!p1->OnCurve && !p2->OnCurve)
+                InsertNewCoordinatePoint(IndexOf(p1), TIntersecting::PointBetween(p2->Coordinate, p1->Coordinate), true);
+            c = IndexOf(corner);
+            TTrueTypePoint *n1 = RealPoint(c + 1), *n2 = RealPoint(c + 2);
+            if (!n1->OnCurve && !n2->OnCurve)
+                InsertNewCoordinatePoint(IndexOf(n2), TIntersecting::PointBetween(n1->Coordinate, n2->Coordinate), true);
+        }
+        TTrueTypePoint *first = InsertNewCoordinatePoint(IndexOf(corner), corner->Coordinate, true);
+        first->Flags = corner->Flags;
+        first->Flags.Include(ttpfCornerStart);
+        corner->Flags.Include(ttpfCornerEnd);
+        const TCoordinatePoint c = corner->Coordinate;
+        // Each copy follows its own segment beyond the corner: the first the
+        // one that arrives, the second the one that leaves (walked backwards).
+        auto extend = [&](TTrueTypePoint *end, int direction) {
+            const int e = IndexOf(end);
+            std::vector<TTrueTypePoint *> pts{end};
+            for (int k = 1; k <= 3; ++k) {
+                TTrueTypePoint *p = RealPoint(e - direction * k);
+                pts.push_back(p);
+                if (p->OnCurve)
+                    break;
+            }
+            // pts: the corner copy, the controls, then the far on-curve point.
+            const int controls = int(pts.size()) - 2;
+            if (!pts.back()->OnCurve || pts.back() == end)
+                return;
+            const TCoordinatePoint far = pts.back()->Coordinate;
+            if (controls == 0) {
+                const double length = TIntersecting::DistanceBetweenPoints(far, c);
+                if (length > 0)
+                    end->Coordinate = CoordinatePoint(c.X + 40 * (c.X - far.X) / length, c.Y + 40 * (c.Y - far.Y) / length);
+                return;
+            }
+            if (controls == 1 && fBezierCurve == bcQuadraticTTF) {
+                const TBezierQuadratic q{far, pts[1]->Coordinate, c};
+                const TBezierQuadratic prolonged = QuadraticPiece(q, 0, 2);
+                const TBezierQuadratic cut = QuadraticPiece(prolonged, 0, leaveCircle(prolonged, c, QuadraticPointAt));
+                pts[1]->Coordinate = ClampPointCoordinates(cut.PointB);
+                end->Coordinate = ClampPointCoordinates(cut.PointC);
+                return;
+            }
+            if (controls == 2 && fBezierCurve == bcCubicCFF) {
+                const TBezierCubic q{far, pts[2]->Coordinate, pts[1]->Coordinate, c};
+                const TBezierCubic prolonged = CubicPiece(q, 0, 2);
+                const TBezierCubic cut = CubicPiece(prolonged, 0, leaveCircle(prolonged, c, CubicPointAt));
+                pts[2]->Coordinate = ClampPointCoordinates(cut.PointB);
+                pts[1]->Coordinate = ClampPointCoordinates(cut.PointC);
+                end->Coordinate = ClampPointCoordinates(cut.PointD);
+            }
+        };
+        extend(first, 1);
+        extend(corner, -1);
+    }
+}
+
+} // namespace vt

@@ -159,10 +159,11 @@ public:
     double ContourLength = 0;
 };
 
-enum TPointLocation : std::uint8_t { plUndefined, plSame, plAbove, plBelow };
-
 class TContourIterationLocationNext {
 public:
+    // Scoped here: the boolean operations have a TPointLocation of their own.
+    enum TPointLocation : std::uint8_t { plUndefined, plSame, plAbove, plBelow };
+
     TCoordinatePoint Point{};
     TPointLocation PointLocation = plUndefined;
 };

@@ -128,3 +128,25 @@ TEST(ContourShapes, TangentSplit)
     untouched->AddPoint(1);
     EXPECT_EQ(untouched->Count(), 3);
 }
+
+TEST(ContourShapes, ExtendCorners)
+{
+    auto c = square100();
+    c->Items(1)->Flags = {ttpfExtendCorners};
+    c->ExtendCorners();
+    ASSERT_EQ(c->Count(), 5);
+    EXPECT_EQ(describePoints(*c), "0,0 0,140 -40,100 100,100 100,0");
+    EXPECT_TRUE(c->Items(1)->Flags.Contains(ttpfCornerStart));
+    EXPECT_TRUE(c->Items(2)->Flags.Contains(ttpfCornerEnd));
+    EXPECT_FALSE(c->Items(2)->Flags.Contains(ttpfExtendCorners));
+
+    // A curve arriving at the corner is prolonged to the circle of radius 50.
+    auto q = makeContour(bcCubicCFF, {{0, 0, true}, {0, 50, false}, {0, 100, false}, {0, 150, true}, {100, 150, true}});
+    q->Items(3)->Flags = {ttpfExtendCorners};
+    q->ExtendCorners();
+    ASSERT_EQ(q->Count(), 6);
+    EXPECT_NEAR(q->Items(3)->Coordinate.Y, 200, 1e-6);
+    EXPECT_NEAR(q->Items(3)->Coordinate.X, 0, 1e-9);
+    EXPECT_TRUE(q->Items(4)->Coordinate.IsEqual(CoordinatePoint(-40, 150)));
+    EXPECT_TRUE(allFinite(*q));
+}
