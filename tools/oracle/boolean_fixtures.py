@@ -123,6 +123,10 @@ def to_cubic(contour):
 
 
 def make(font_path, count):
+    json.dump({"fixtures": build_fixtures(font_path, count)}, sys.stdout)
+
+
+def build_fixtures(font_path, count):
     font = TTFont(font_path)
     cmap = font.getBestCmap()
     chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&@%$#?!"
@@ -168,7 +172,7 @@ def make(font_path, count):
             f["contours"] = [to_cubic(c) for c in f["contours"]]
         else:
             f["kind"] = "quadratic"
-    json.dump({"fixtures": fixtures}, sys.stdout)
+    return fixtures
 
 
 # ---------------------------------------------------------------------------
