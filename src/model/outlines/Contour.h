@@ -28,6 +28,52 @@ VT_DECLARE_EXCEPTION(EContourError, Exception);
 
 enum TContourDirection : std::uint8_t { cdClockwise = 0, cdCounterClockwise = 1, cdUnknown = 2, cdNotCalculated = 3 };
 
+enum TContourDeletionState : std::uint8_t { cdsNone = 0, cdsSome = 1, cdsAll = 2 };
+
+// What a point move keeps or forces (16 bits, bit n = the action of ordinal n).
+enum TPointAction : std::uint8_t {
+    paKeepG1 = 0,
+    paKeepC1 = 1,
+    paKeepOnInLine = 2,
+    paMoveForceG1 = 3,
+    paMoveForceC1 = 4,
+    paSetForceG1 = 5,
+    paForceAlign = 6,
+    paSetForceHarmonize = 7,
+    paSetForceRound = 8,
+    paSet = 9,
+    paSetPosX = 10,
+    paSetPosY = 11,
+    paSetOnCurve = 12,
+    paSetOffCurve = 13,
+};
+using TPointActions = TEnumSet<TPointAction, quint16>;
+
+// The fit of two curves into one.
+struct TCubicJoin {
+    bool Found = false;
+    double Error = 0;
+    TCoordinatePoint C1{};
+    TCoordinatePoint C2{};
+};
+
+struct TQuadraticJoin {
+    bool Found = false;
+    double Distance = 0;
+    TCoordinatePoint C{};
+};
+
+// Two cubics S-H1-H2-M and M-K1-K2-E as one cubic S-C1-C2-E within aMargin.
+TCubicJoin JoinBezierCubic(const TCoordinatePoint &S, const TCoordinatePoint &H1, const TCoordinatePoint &H2,
+                           const TCoordinatePoint &M, const TCoordinatePoint &K1, const TCoordinatePoint &K2,
+                           const TCoordinatePoint &E, double aMargin, bool aAllowExtremes);
+// Two quadratics S-H-M and M-K-E as one quadratic S-C-E (always found when defined).
+TQuadraticJoin JoinBezierQuadratic(const TCoordinatePoint &S, const TCoordinatePoint &H, const TCoordinatePoint &M,
+                                   const TCoordinatePoint &K, const TCoordinatePoint &E);
+// Whether the two quadratics can become one, and how far the joined curve strays.
+TQuadraticJoin QuadraticJoinTest(const TCoordinatePoint &S, const TCoordinatePoint &H, const TCoordinatePoint &M,
+                                 const TCoordinatePoint &K, const TCoordinatePoint &E, bool aTryTangents);
+
 // The first cubic segment with an inflection point.
 struct TInflectionItem {
     bool Found = false;
@@ -201,6 +247,16 @@ public:
     bool CompatibleAngles(const TContour &aContour) const;
     bool Equals(const TContour &OtherContour) const;
     TComparedContours CompareEx(const TContour &aContour) const;
+
+    // Point deletion and point moves, each in a prepare and a perform phase.
+    void DeleteSelectedPointsPrepare();
+    void DeleteSelectedPointsPerform(bool aSmart, double aMargin);
+    TContourDeletionState ContourDeletionState() const;
+    void FixOffOff();
+    void TransformSelectedPointsPrepare(TPointActions aActions);
+    void TransformSelectedPointsPerform(double aOffsetX, double aOffsetY, TPointActions aActions);
+    double AngleAtIndex(int aIndex) const;
+    bool AlmostHorizontalOrVerticalAtIndex(int aIndex) const;
 
     // Shape operations.
     // SVG path data: whole numbers, relative commands after an absolute M,
