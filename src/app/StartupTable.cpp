@@ -9,7 +9,7 @@
 #include "framework/gui/dialogs.progress.h"
 #include "framework/gui/LanguageExtended.h"
 #include "framework/gui/LanguageHandlers.h"
-#include "framework/gui/ValueFormat.h"
+#include "framework/ValueFormat.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/localization/LocalizationHandler.h"
 #include "framework/sysinfo.memory.h"

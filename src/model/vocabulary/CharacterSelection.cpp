@@ -1,7 +1,7 @@
 #include "model/vocabulary/CharacterSelection.h"
 
 #include "framework/Format.h"
-#include "framework/gui/ValueFormat.h"
+#include "framework/ValueFormat.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
 #include <QSet>

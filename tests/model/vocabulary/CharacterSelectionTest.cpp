@@ -1,6 +1,6 @@
 #include "model/vocabulary/CharacterSelection.h"
 
-#include "framework/gui/ValueFormat.h"
+#include "framework/ValueFormat.h"
 
 #include <gtest/gtest.h>
 

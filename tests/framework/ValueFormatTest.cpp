@@ -1,4 +1,4 @@
-#include "framework/gui/ValueFormat.h"
+#include "framework/ValueFormat.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
