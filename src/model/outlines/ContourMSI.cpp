@@ -1,5 +1,6 @@
 #include "model/outlines/ContourMSI.h"
 
+#include "model/outlines/Intersecting.crossings.h"
 #include "model/outlines/Intersecting.curves.h"
 
 #include <algorithm>
@@ -290,6 +291,7 @@ TContourMSI::~TContourMSI()
 void TContourMSI::Notify(TTrueTypePointMSI *aPoint, TPointListNotification aAction)
 {
     FContourDirection = cdNotCalculated;
+    fBoxValid = false;
     switch (aAction) {
     case TPointListNotification::Added: ++aPoint->RefCount; break;
     case TPointListNotification::Extracted: --aPoint->RefCount; break;
@@ -477,6 +479,8 @@ TDoubleRect TContourMSI::ControlBox() const
 {
     if (IsEmpty())
         return {};
+    if (fBoxValid)
+        return fBox;
     TDoubleRect r{at(0)->Coordinate.X, at(0)->Coordinate.Y, at(0)->Coordinate.X, at(0)->Coordinate.Y};
     for (const TTrueTypePointMSI *p : fItems) {
         r.Left = std::min(r.Left, p->Coordinate.X);
@@ -484,6 +488,8 @@ TDoubleRect TContourMSI::ControlBox() const
         r.Top = std::min(r.Top, p->Coordinate.Y);
         r.Bottom = std::max(r.Bottom, p->Coordinate.Y);
     }
+    fBox = r;
+    fBoxValid = true;
     return r;
 }
 
@@ -542,13 +548,40 @@ bool TContourMSI::PointInContour(double X, double Y) const
 
 bool TContourMSI::PointOnContour(const TCoordinatePoint &aPoint, double aMargin) const
 {
-    if (IsEmpty())
+    // The test of TContour::PointOnOutline, segment by segment on the working
+    // contour itself (implied points give the same curves): no copy, and only
+    // segments whose control box comes within the margin are measured.
+    if (Count() <= 1)
         return false;
     const TDoubleRect box = ControlBox();
-    if (aPoint.X < box.Left - aMargin - 1e-6 || aPoint.X > box.Right + aMargin + 1e-6 ||
-        aPoint.Y < box.Top - aMargin - 1e-6 || aPoint.Y > box.Bottom + aMargin + 1e-6)
+    if (aPoint.X < box.Left - aMargin || aPoint.X > box.Right + aMargin || aPoint.Y < box.Top - aMargin ||
+        aPoint.Y > box.Bottom + aMargin)
         return false;
-    return plainCopy()->PointOnOutline(aPoint, aMargin);
+    bool found = false;
+    IterateSegments([&](const TContourMSISegment &s, bool &abort) {
+        const int k = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : s.SegmentType == stCubic ? 4 : 1;
+        const TCoordinatePoint pts[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
+        double l = pts[0].X, r = pts[0].X, t = pts[0].Y, b = pts[0].Y;
+        for (int i = 1; i < k; ++i) {
+            l = std::min(l, pts[i].X), r = std::max(r, pts[i].X);
+            t = std::min(t, pts[i].Y), b = std::max(b, pts[i].Y);
+        }
+        if (aPoint.X < l - aMargin || aPoint.X > r + aMargin || aPoint.Y < t - aMargin || aPoint.Y > b + aMargin)
+            return;
+        switch (s.SegmentType) {
+        case stPoint: found = TIntersecting::DistanceBetweenPoints(s.fPoint1, aPoint) <= aMargin; break;
+        case stLine: found = TIntersecting::DistancePointToLineEx(aPoint, s.ToLine()) <= aMargin; break;
+        case stQuadratic:
+            found = TIntersecting::FindNearestPointOnBezierMargin(s.Quadratic(), aPoint, 0, 1, aMargin, {}).Found;
+            break;
+        case stCubic:
+            found = TIntersecting::FindNearestPointOnBezierCubicMargin(s.Cubic(), aPoint, 0, 1, aMargin, {}).Found;
+            break;
+        default: break;
+        }
+        abort = found;
+    });
+    return found;
 }
 
 TCoordinatePoint TContourMSI::HalfWayAfterPoint(int Index) const
@@ -585,19 +618,32 @@ TOverlapStatus TContourMSI::OverlapStatusOneWay(const TContourMSI &B) const
     if (n == 0 || m == 0)
         return r;
     // Runs of B equal to a run of A, forward or backward.
+    const TDoubleRect bBox = B.ControlBox();
+    auto same = [](const TTrueTypePointMSI *p, const TTrueTypePointMSI *q) {
+        return p == q || (p->OnCurve == q->OnCurve && std::fabs(p->Coordinate.X - q->Coordinate.X) <= 1e-7 &&
+                          std::fabs(p->Coordinate.Y - q->Coordinate.Y) <= 1e-7);
+    };
     auto bHasRun = [&](const TTrueTypePointMSI *const *pts, int len) {
+        const TCoordinatePoint &a0 = pts[0]->Coordinate;
+        if (a0.X < bBox.Left - 1e-6 || a0.X > bBox.Right + 1e-6 || a0.Y < bBox.Top - 1e-6 || a0.Y > bBox.Bottom + 1e-6)
+            return false;
         for (int j = 0; j < m; ++j) {
-            bool fwd = true, bwd = true;
-            for (int k = 0; k < len && (fwd || bwd); ++k) {
-                fwd = fwd && B.RealPoint(j + k)->IsEqual(*pts[k]);
-                bwd = bwd && B.RealPoint(j + k)->IsEqual(*pts[len - 1 - k]);
+            const TTrueTypePointMSI *b0 = B.P(j);
+            const bool startsFwd = same(b0, pts[0]);
+            const bool startsBwd = same(b0, pts[len - 1]);
+            if (!startsFwd && !startsBwd)
+                continue;
+            bool fwd = startsFwd, bwd = startsBwd;
+            for (int k = 1; k < len && (fwd || bwd); ++k) {
+                const TTrueTypePointMSI *bk = B.RealPoint(j + k);
+                fwd = fwd && same(bk, pts[k]);
+                bwd = bwd && same(bk, pts[len - 1 - k]);
             }
             if (fwd || bwd)
                 return true;
         }
         return false;
     };
-    const TDoubleRect bBox = B.ControlBox();
     const bool cubic = fBezierCurve == bcCubicCFF;
     // Cubic contours are walked from an on-curve point so that the cursor
     // stays on segment starts.
@@ -653,6 +699,11 @@ TOverlapStatus TContourMSI::OverlapStatusOneWay(const TContourMSI &B) const
 TOverlapStatus TContourMSI::OverlapStatus(const TContourMSI &B) const
 {
     if (IsEmpty() || B.IsEmpty())
+        return osNotOverlapping;
+    // Contours whose boxes lie apart have every sample outside the other: the
+    // two one-way passes would end in osNotOverlapping.
+    const TDoubleRect a = ControlBox(), b = B.ControlBox();
+    if (a.Right < b.Left - 0.01 || b.Right < a.Left - 0.01 || a.Bottom < b.Top - 0.01 || b.Bottom < a.Top - 0.01)
         return osNotOverlapping;
     if (IsEqual(B))
         return osEqual;

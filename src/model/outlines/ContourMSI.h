@@ -231,6 +231,10 @@ protected:
 private:
     // A plain contour with the same points, for the queries of TContour.
     std::unique_ptr<TContour> plainCopy() const;
+
+    // ControlBox, kept until the points change.
+    mutable TDoubleRect fBox{};
+    mutable bool fBoxValid = false;
 };
 
 } // namespace vt
