@@ -268,6 +268,8 @@ public:
     bool PerformSegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
     void ChangeThickness(int SizeX, int SizeY);
     void ExtendCorners();
+    // Runs the outline optimizer on a contour of two or more points.
+    void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
     void PerformSingleStroke();
     void PerformDoubleStroke();
     void MarkAllOrg();

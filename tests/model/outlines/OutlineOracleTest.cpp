@@ -313,6 +313,73 @@ json.dump(out, sys.stdout)
     EXPECT_EQ(failures, 0);
 }
 
+// The optimizer at tolerance 2 over every glyph: no point is added, on-curve
+// extremes stay, and the new outline stays within tolerance + 0.5.
+// Disabled: the optimizer still fails it (extremes it inserts stay, some
+// extremes go, some merges stray beyond the tolerance); see the open work
+// on the optimizer.
+TEST(OutlineOracle, DISABLED_OptimizerOnDejaVuSans)
+{
+    const std::vector<OracleGlyph> glyphs = loadFont(fontPath("DejaVuSans"), {"--pens"});
+    int added = 0, lostExtremes = 0, strayed = 0;
+    double worst = 0;
+    for (const OracleGlyph &g : glyphs) {
+        for (const OracleContour &oc : g.contours) {
+            const TContour &original = *oc.contour;
+            if (original.Count() < 2)
+                continue;
+            TContour optimized(bcQuadraticTTF);
+            optimized.Assign(original);
+            optimized.OptimizeContour(2, true);
+            if (optimized.Count() > original.Count() && ++added <= 3)
+                ADD_FAILURE() << g.name.toStdString() << ": " << original.Count() << " points became " << optimized.Count();
+            const TDoubleRect box = original.CalculateVisualBoundingBox();
+            for (const TTrueTypePoint *p : original) {
+                const TCoordinatePoint &c = p->Coordinate;
+                const bool extreme = p->OnCurve && (c.X == box.Left || c.X == box.Right || c.Y == box.Top || c.Y == box.Bottom);
+                if (!extreme)
+                    continue;
+                const bool kept = std::any_of(optimized.begin(), optimized.end(), [&](const TTrueTypePoint *q) {
+                    return q->OnCurve && TIntersecting::DistanceBetweenPoints(q->Coordinate, c) <= 0.5;
+                });
+                if (!kept && ++lostExtremes <= 3)
+                    ADD_FAILURE() << g.name.toStdString() << ": the extreme " << c.X << "," << c.Y << " is gone";
+            }
+            std::vector<TContourSegment> originalSegments;
+            original.IterateSegments([&](const TContourSegment &s, bool &) { originalSegments.push_back(s); });
+            optimized.IterateSegments([&](const TContourSegment &s, bool &) {
+                for (int i = 0; i <= 8; ++i) {
+                    const double t = i / 8.0;
+                    const TCoordinatePoint p = s.SegmentType == stQuadratic ? QuadraticPointAt(s.Quadratic(), t)
+                                               : s.SegmentType == stLine ? TIntersecting::PointBetweenEx(s.fPoint1, s.fPoint2, t)
+                                                                         : s.fPoint1;
+                    double best = 1e9;
+                    for (const TContourSegment &o : originalSegments) {
+                        const TDoubleRect near = TIntersecting::BoundingBoxAddMargin(
+                            TIntersecting::MergeBoundingBoxes(TIntersecting::MakeBoundingBox(o.fPoint1, o.fPoint2),
+                                                              TIntersecting::MakeBoundingBox(o.fPoint2, o.LastPoint())),
+                            2.5);
+                        if (!TIntersecting::PointInRect(near, p))
+                            continue;
+                        if (o.SegmentType == stQuadratic)
+                            best = std::min(best, distanceToQuadratic(o.Quadratic(), p));
+                        else if (o.SegmentType == stLine)
+                            best = std::min(best, TIntersecting::DistancePointToLineEx(p, o.ToLine()));
+                    }
+                    worst = std::max(worst, best);
+                    if (best > 2.5 && ++strayed <= 6)
+                        ADD_FAILURE() << g.name.toStdString() << ": the optimized outline strays " << best << " at "
+                                      << p.X << "," << p.Y;
+                }
+            });
+        }
+    }
+    std::cout << "largest distance of the optimized outlines: " << worst << "\n";
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(lostExtremes, 0);
+    EXPECT_EQ(strayed, 0);
+}
+
 TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
 {
     const double tolerance = 0.5;

@@ -1,0 +1,62 @@
+// The outline optimizer on small fixtures.
+#include "OutlineTestHelpers.h"
+
+#include "model/outlines/OutlineOptimizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vt;
+using vt::test::describePoints;
+using vt::test::makeContour;
+
+TEST(OutlineOptimizer, ShortContoursAreOnlyCleaned)
+{
+    auto q = makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
+    q->OptimizeContour(2, true);
+    EXPECT_EQ(describePoints(*q), "0,0 0,100 100,100 100,0");
+    auto c = makeContour(bcCubicCFF, {{0, 0, true}, {0, 50, false}, {50, 100, false}, {100, 100, true}, {100, 0, true}});
+    const int before = c->Count();
+    c->OptimizeContour(2, false);
+    EXPECT_LE(c->Count(), before + 4); // lines become cubics, nothing is refitted
+    TContour one(bcQuadraticTTF);
+    one.AddNewPoint(1, 1, true);
+    one.OptimizeContour(2, true);
+    EXPECT_EQ(one.Count(), 1);
+}
+
+TEST(OutlineOptimizer, CircleKeepsItsExtremes)
+{
+    // Eight quadratic curves with on-curve points at the four extremes.
+    auto c = std::make_unique<TContour>(bcQuadraticTTF);
+    const double r = 100, k = r * std::tan(M_PI / 8);
+    const double pts[][3] = {{r, 0, 1},   {r, -k, 0},  {r / std::sqrt(2.0), -r / std::sqrt(2.0), 1}, {k, -r, 0},
+                             {0, -r, 1},  {-k, -r, 0}, {-r / std::sqrt(2.0), -r / std::sqrt(2.0), 1}, {-r, -k, 0},
+                             {-r, 0, 1},  {-r, k, 0},  {-r / std::sqrt(2.0), r / std::sqrt(2.0), 1}, {-k, r, 0},
+                             {0, r, 1},   {k, r, 0},   {r / std::sqrt(2.0), r / std::sqrt(2.0), 1}, {r, k, 0}};
+    for (const auto &p : pts)
+        c->AddNewPointDouble(p[0], p[1], p[2] != 0);
+    c->OptimizeContour(2, true);
+    for (const auto &e : {CoordinatePoint(r, 0), CoordinatePoint(0, -r), CoordinatePoint(-r, 0), CoordinatePoint(0, r)}) {
+        const bool kept = std::any_of(c->begin(), c->end(), [&](const TTrueTypePoint *p) {
+            return p->OnCurve && p->Coordinate.IsEqual(e);
+        });
+        EXPECT_TRUE(kept) << e.X << "," << e.Y;
+    }
+    EXPECT_LE(c->Count(), 16);
+    EXPECT_NEAR(c->CalculateVisualBoundingBox().Right, r, 1e-6);
+}
+
+TEST(OutlineOptimizer, CubicCornersAreNeverMerged)
+{
+    // Two cubics meeting at a right angle.
+    auto c = makeContour(bcCubicCFF, {{0, 0, true}, {0, 30, false}, {0, 70, false}, {0, 100, true}, {30, 100, false},
+                                      {70, 100, false}, {100, 100, true}, {100, 70, false}, {100, 30, false},
+                                      {100, 0, true}, {70, 0, false}, {30, 0, false}});
+    c->OptimizeContour(500, false);
+    const bool corner = std::any_of(c->begin(), c->end(), [](const TTrueTypePoint *p) {
+        return p->OnCurve && p->Coordinate.IsEqual(CoordinatePoint(0, 100));
+    });
+    EXPECT_TRUE(corner);
+}
