@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,10 +48,14 @@ std::vector<OracleGlyph> loadFont(const QString &fontPath, const QStringList &op
     }
     if (json.isEmpty()) {
         json = test::runOracle("glyph2json.py", QStringList{fontPath} + options, 300000);
+        // Written aside and renamed into place: tests running in parallel
+        // never read half a file.
         QDir().mkpath(QFileInfo(cache).path());
-        QFile f(cache);
-        if (f.open(QIODevice::WriteOnly))
+        QSaveFile f(cache);
+        if (f.open(QIODevice::WriteOnly)) {
             f.write(json);
+            f.commit();
+        }
     }
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     const TBezierCurve kind = root.value("kind").toString() == "cubic" ? bcCubicCFF : bcQuadraticTTF;
