@@ -244,6 +244,28 @@ TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)
     for (TContourMSI *c : list.ContourList)
         for (const TTrueTypePointMSI *p : *c)
             EXPECT_FALSE(p->HasConnections());
+    // The loop that ran clockwise stays clockwise, the other runs the other way.
+    std::vector<TContourDirection> loops;
+    for (TContourMSI *c : list.ContourList)
+        if (c->Count() == 3)
+            loops.push_back(c->ContourDirection());
+    std::sort(loops.begin(), loops.end());
+    EXPECT_EQ(loops, (std::vector<TContourDirection>{cdClockwise, cdCounterClockwise}));
+}
+
+TEST(BooleanOperationsTest, FigureEightUnitesIntoTwoFilledLoops)
+{
+    // Both lobes are filled (winding +1 and -1); as a TrueType outline both
+    // come out clockwise.
+    TContourSet s;
+    s.push_back(makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 10, true}, {20, 0, true}, {20, 10, true}}));
+    OpResult u = run(std::move(s), opUnion);
+    ASSERT_TRUE(u.ok);
+    ASSERT_EQ(u.contours.size(), 2u);
+    for (const auto &c : u.contours) {
+        EXPECT_EQ(c->ContourDirection(), cdClockwise);
+        EXPECT_DOUBLE_EQ(std::fabs(polygonArea(*c)), 50);
+    }
 }
 
 TEST(ContourMSICrossingsTest, MixedCurveKindsAreRefused)
