@@ -376,6 +376,13 @@ TEST(BooleanOperationsTest, NonFiniteInputFailsCleanly)
         const QString msg = messageOf([&] { m.OverlapAdd(outline, opUnion); });
         EXPECT_TRUE(msg.startsWith("Operation failed")) << v << " " << msg.toStdString();
         EXPECT_EQ(m.OutlineContours.Count(), 0);
+
+        // The knife refuses a cut line that is not finite the same way.
+        TOutlineContours one;
+        one.Add(square(0, 0, 100, 100).release());
+        TContourMSIManager knife(bcQuadraticTTF, 0);
+        EXPECT_TRUE(messageOf([&] { knife.CutThroughContours(one, LineDouble({v, 0}, {50, 200})); })
+                        .startsWith("Operation failed"));
     }
 }
 
