@@ -592,15 +592,13 @@ bool joinAlongSharedEdges(TContourMSIList &T, TContourMSI *A, TContourMSI *B)
         const int k0 = B->GetIndexOfEqualPoint(*A, A->PreviousIndex(i), false);
         if (k0 >= 0 && mod(k0 - k, m) == 1)
             continue;
-        auto *N = new TContourMSI(A->BezierCurve());
+        auto N = std::make_unique<TContourMSI>(A->BezierCurve());
         N->UnitedDirection = sign(A->UnitedDirection);
         N->ElementDepth = A->ElementDepth;
         N->ElementDepth2 = A->ElementDepth2;
-        if (joinWalk(B, k, true, N, A)) {
-            splitAtRepeatedPoints(T, N, A);
+        if (joinWalk(B, k, true, N.get(), A)) {
+            splitAtRepeatedPoints(T, N.release(), A);
             result = true;
-        } else {
-            delete N;
         }
     }
     return result;
