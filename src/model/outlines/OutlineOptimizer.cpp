@@ -1,9 +1,11 @@
 #include "model/outlines/OutlineOptimizer.h"
 
+#include "model/outlines/Intersecting.crossings.h"
 #include "model/outlines/Intersecting.curves.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vt {
 
@@ -17,7 +19,124 @@ bool isExtreme(const TCoordinatePoint &p, const TCoordinatePoint &a, const TCoor
     return (p.X > a.X && p.X > b.X) || (p.X < a.X && p.X < b.X) || (p.Y > a.Y && p.Y > b.Y) || (p.Y < a.Y && p.Y < b.Y);
 }
 
+// Samples strictly inside a merged curve, checked against the reference.
+constexpr int kMergeSamples = 16;
+
+double boxDistance(const TDoubleRect &aBox, const TCoordinatePoint &aPoint)
+{
+    const double dx = std::max({aBox.Left - aPoint.X, 0.0, aPoint.X - aBox.Right});
+    const double dy = std::max({aBox.Top - aPoint.Y, 0.0, aPoint.Y - aBox.Bottom});
+    return std::hypot(dx, dy);
+}
+
+TDoubleRect controlBox(std::initializer_list<TCoordinatePoint> aPoints)
+{
+    TDoubleRect r{};
+    bool first = true;
+    for (const TCoordinatePoint &p : aPoints) {
+        if (first) {
+            r.Left = r.Right = p.X;
+            r.Top = r.Bottom = p.Y;
+            first = false;
+        } else {
+            r.Left = std::min(r.Left, p.X);
+            r.Right = std::max(r.Right, p.X);
+            r.Top = std::min(r.Top, p.Y);
+            r.Bottom = std::max(r.Bottom, p.Y);
+        }
+    }
+    return r;
+}
+
+bool finiteCurve(std::initializer_list<TCoordinatePoint> aPoints)
+{
+    return std::all_of(aPoints.begin(), aPoints.end(),
+                       [](const TCoordinatePoint &p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+}
+
+// The segment tolerance, in [0.25, 500] (a missing tolerance is the smallest).
+double clampTolerance(double aTolerance)
+{
+    if (!(aTolerance >= 0.25))
+        return 0.25;
+    return std::min(aTolerance, 500.0);
+}
+
+// The join point p is a corner at an extreme: neither neighbour goes beyond
+// it in x (or in y), one of them turns back, and the tangents meet at an
+// angle of more than 10 degrees. Merging across it would round the corner off.
+bool isExtremeCorner(const TCoordinatePoint &aIn, const TCoordinatePoint &p, const TCoordinatePoint &aOut)
+{
+    auto weak = [](double a, double v, double b) {
+        return (a <= v && b <= v && (a < v || b < v)) || (a >= v && b >= v && (a > v || b > v));
+    };
+    if (!weak(aIn.X, p.X, aOut.X) && !weak(aIn.Y, p.Y, aOut.Y))
+        return false;
+    if (SamePoint(aIn, p, 1e-9) || SamePoint(p, aOut, 1e-9))
+        return false;
+    const double turn =
+        std::fabs(std::remainder(std::atan2(aOut.Y - p.Y, aOut.X - p.X) - std::atan2(p.Y - aIn.Y, p.X - aIn.X), 2 * M_PI));
+    return turn > 10 * M_PI / 180;
+}
+
 } // namespace
+
+TOutlineReference::TOutlineReference(const TContour &aContour)
+{
+    aContour.IterateSegments([&](const TContourSegment &s, bool &) {
+        TCurve c;
+        switch (s.SegmentType) {
+        case stLine:
+            c.Quadratic = TBezierQuadratic{s.fPoint1, PointBetween(s.fPoint1, s.fPoint2), s.fPoint2};
+            c.Box = controlBox({s.fPoint1, s.fPoint2});
+            break;
+        case stQuadratic:
+            c.Quadratic = s.Quadratic();
+            c.Box = controlBox({s.fPoint1, s.fPoint2, s.fPoint3});
+            break;
+        case stCubic:
+            c.Cubic = true;
+            c.CubicCurve = s.Cubic();
+            c.Box = controlBox({s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4});
+            break;
+        default:
+            c.Quadratic = TBezierQuadratic{s.fPoint1, s.fPoint1, s.fPoint1};
+            c.Box = controlBox({s.fPoint1});
+            break;
+        }
+        if (finiteCurve({CoordinatePoint(c.Box.Left, c.Box.Top), CoordinatePoint(c.Box.Right, c.Box.Bottom)}))
+            fCurves.push_back(c);
+    });
+}
+
+double TOutlineReference::Distance(const TCoordinatePoint &aPoint, double aEnough) const
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const TCurve &c : fCurves) {
+        if (boxDistance(c.Box, aPoint) >= best)
+            continue;
+        double d;
+        if (c.Cubic) {
+            const TNearestPointOnBezierCubicResult r =
+                FindNearestPointOnBezierCubic(c.CubicCurve, aPoint, 0, 1, TNearestPointOnBezierCubicResult{});
+            d = r.Found ? r.Distance : std::numeric_limits<double>::infinity();
+        } else {
+            const TNearestPointOnBezierQuadraticResult r =
+                TQuadraticNearest(c.Quadratic).Find(aPoint, -1, TNearestPointOnBezierQuadraticResult{});
+            d = r.Found ? r.Distance : std::numeric_limits<double>::infinity();
+        }
+        if (c.Cubic)
+            d = std::min({d, DistanceBetweenPoints(aPoint, c.CubicCurve.PointA),
+                          DistanceBetweenPoints(aPoint, c.CubicCurve.PointD)});
+        else
+            d = std::min({d, DistanceBetweenPoints(aPoint, c.Quadratic.PointA),
+                          DistanceBetweenPoints(aPoint, c.Quadratic.PointC)});
+        best = std::min(best, d);
+        if (best < aEnough)
+            break;
+    }
+    return best;
+}
 
 void TOutlineSegment::AddPoint(const TTrueTypePoint &aPoint)
 {
@@ -67,8 +186,9 @@ void TOutlineSegment::OptimizeSegment(double aTolerance)
 {
     if (Points.size() <= 4)
         return;
-    const double tolerance = std::clamp(aTolerance, 0.25, 500.0);
+    const double tolerance = clampTolerance(aTolerance);
     TOutlineSegment t(fBezierCurve);
+    t.fReference = fReference;
     t.Assign(*this);
     t.reverse();
     const bool merged = t.FitCurves(tolerance);
@@ -79,6 +199,22 @@ void TOutlineSegment::OptimizeSegment(double aTolerance)
     RemoveRedundantSegmentPoints();
     if (t.Points.size() < Points.size())
         Assign(t);
+}
+
+template <class PointAt>
+bool TOutlineSegment::followsReference(PointAt aPointAt, double aTolerance, bool aInclusive) const
+{
+    for (int k = 0; k <= kMergeSamples; ++k) {
+        const TCoordinatePoint p = aPointAt(double(k) / kMergeSamples);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+        if (!fReference)
+            continue;
+        const double d = fReference->Distance(p, aTolerance * 0.5);
+        if (aInclusive ? d > aTolerance : !(d < aTolerance))
+            return false;
+    }
+    return true;
 }
 
 bool TOutlineSegment::FitCurves(double aTolerance)
@@ -98,11 +234,15 @@ bool TOutlineSegment::FitCurves(double aTolerance)
             if (!(p[0]->OnCurve && !p[1]->OnCurve && p[2]->OnCurve && !p[3]->OnCurve && p[4]->OnCurve))
                 continue;
             if (p[0] == p[4] || isExtreme(p[2]->Coordinate, p[0]->Coordinate, p[4]->Coordinate) ||
+                isExtremeCorner(p[1]->Coordinate, p[2]->Coordinate, p[3]->Coordinate) ||
                 IsInflection(p[0]->Coordinate, p[1]->Coordinate, p[2]->Coordinate, p[3]->Coordinate, p[4]->Coordinate))
                 continue;
             const TQuadraticJoin j = QuadraticJoinTest(p[0]->Coordinate, p[1]->Coordinate, p[2]->Coordinate,
                                                        p[3]->Coordinate, p[4]->Coordinate, true);
-            if (!j.Found || !(j.Distance < aTolerance))
+            if (!j.Found || !(j.Distance < aTolerance) ||
+                !followsReference(
+                    [&](double t) { return QuadraticPointAt(TBezierQuadratic{p[0]->Coordinate, j.C, p[4]->Coordinate}, t); },
+                    aTolerance, false))
                 continue;
             p[1]->Coordinate = j.C;
             removeAll({p[2], p[3]});
@@ -118,10 +258,16 @@ bool TOutlineSegment::FitCurves(double aTolerance)
             p[k] = &point(i, k);
         const bool pattern = p[0]->OnCurve && !p[1]->OnCurve && !p[2]->OnCurve && p[3]->OnCurve && !p[4]->OnCurve &&
                              !p[5]->OnCurve && p[6]->OnCurve && p[0] != p[6];
-        if (pattern && !isExtreme(p[3]->Coordinate, p[0]->Coordinate, p[6]->Coordinate)) {
+        if (pattern && !isExtreme(p[3]->Coordinate, p[0]->Coordinate, p[6]->Coordinate) &&
+            !isExtremeCorner(p[2]->Coordinate, p[3]->Coordinate, p[4]->Coordinate)) {
             const TCubicJoin j = JoinBezierCubic(p[0]->Coordinate, p[1]->Coordinate, p[2]->Coordinate, p[3]->Coordinate,
                                                  p[4]->Coordinate, p[5]->Coordinate, p[6]->Coordinate, aTolerance, false);
-            if (j.Found && j.Error <= aTolerance) {
+            if (j.Found && j.Error <= aTolerance &&
+                followsReference(
+                    [&](double t) {
+                        return CubicPointAt(TBezierCubic{p[0]->Coordinate, j.C1, j.C2, p[6]->Coordinate}, t);
+                    },
+                    aTolerance, true)) {
                 p[1]->Coordinate = j.C1;
                 p[2]->Coordinate = j.C2;
                 p[1]->MarkReal();
@@ -164,11 +310,61 @@ void TOutlineSegment::RemoveRedundantSegmentPoints()
 void TOutlineOptimizer::OptimizeOutline(TContour &aContour)
 {
     Segments.clear();
+    // The passes insert points at extremes the outline may lack; a contour
+    // that would come back with more points than it had stays as it was.
+    TContour original(aContour.BezierCurve());
+    original.Assign(aContour);
+    const TOutlineReference reference(aContour);
+    fReference = &reference;
     if (aContour.BezierCurve() == bcQuadraticTTF)
         quadraticPass(aContour);
     else
         cubicPass(aContour);
+    fReference = nullptr;
     Segments.clear();
+    // Nor does a contour that strays from its old outline, or that has a
+    // coordinate that is not a number.
+    if (aContour.Count() > original.Count() || !followsOutline(aContour, reference, clampTolerance(Tolerance) + 0.25))
+        aContour.Assign(original);
+}
+
+bool TOutlineOptimizer::followsOutline(const TContour &aContour, const TOutlineReference &aReference, double aLimit)
+{
+    for (const TTrueTypePoint *p : aContour)
+        if (!std::isfinite(p->Coordinate.X) || !std::isfinite(p->Coordinate.Y))
+            return false;
+    if (aReference.IsEmpty())
+        return true;
+    bool result = true;
+    aContour.IterateSegments([&](const TContourSegment &s, bool &aStop) {
+        for (int k = 0; k <= kMergeSamples && result; ++k) {
+            const double t = double(k) / kMergeSamples;
+            TCoordinatePoint p;
+            switch (s.SegmentType) {
+            case stLine:
+                p = PointBetweenEx(s.fPoint1, s.fPoint2, t);
+                break;
+            case stQuadratic:
+                p = QuadraticPointAt(s.Quadratic(), t);
+                break;
+            case stCubic:
+                p = CubicPointAt(s.Cubic(), t);
+                break;
+            default:
+                p = s.fPoint1;
+                break;
+            }
+            result = aReference.Distance(p, aLimit) <= aLimit;
+        }
+        aStop = !result;
+    });
+    return result;
+}
+
+void TOutlineOptimizer::newSegment(TBezierCurve aBezierCurve)
+{
+    Segments.push_back(std::make_unique<TOutlineSegment>(aBezierCurve));
+    Segments.back()->fReference = fReference;
 }
 
 void TOutlineOptimizer::closeAndRebuild(TContour &c)
@@ -213,7 +409,11 @@ void TOutlineOptimizer::quadraticPass(TContour &c)
                 p[3]->Coordinate,
                 TLineDouble{QuadraticPointAt(TBezierQuadratic{p[5]->Coordinate, p[4]->Coordinate, p[2]->Coordinate}, 0.5),
                             p[2]->Coordinate});
-            if (cDist < Tolerance && eDist < Tolerance) {
+            // A joint that is an extreme of its own (a dent at the end of
+            // a long, nearly straight line) stays.
+            if (cDist < Tolerance && eDist < Tolerance &&
+                !isExtreme(p[2]->Coordinate, p[1]->Coordinate, p[3]->Coordinate) &&
+                !isExtreme(p[3]->Coordinate, p[2]->Coordinate, p[4]->Coordinate)) {
                 p[2]->Coordinate = PointBetween(p[2]->Coordinate, p[3]->Coordinate);
                 c.Delete(c.IndexOf(p[3]));
             }
@@ -225,7 +425,7 @@ void TOutlineOptimizer::quadraticPass(TContour &c)
     // only cleaned.
     const bool startsOn = c.Count() > 0 && c.Items(0)->OnCurve;
     if (c.Count() >= 5 && c.Closed()) {
-        Segments.push_back(std::make_unique<TOutlineSegment>(bcQuadraticTTF));
+        newSegment(bcQuadraticTTF);
         for (int i = startsOn ? 0 : 1; i < c.Count(); i += 2) {
             const TTrueTypePoint *a0 = c.RealPoint(i), *a1 = c.RealPoint(i + 1), *a2 = c.RealPoint(i + 2),
                                  *a4 = c.RealPoint(i + 4);
@@ -233,7 +433,7 @@ void TOutlineOptimizer::quadraticPass(TContour &c)
             Segments.back()->AddPoint(*a1);
             if (isExtreme(a2->Coordinate, a0->Coordinate, a4->Coordinate)) {
                 Segments.back()->AddPoint(*a2);
-                Segments.push_back(std::make_unique<TOutlineSegment>(bcQuadraticTTF));
+                newSegment(bcQuadraticTTF);
             }
         }
         closeAndRebuild(c);
@@ -269,7 +469,7 @@ void TOutlineOptimizer::cubicPass(TContour &c)
         int i = 0;
         while (i < 3 && !c.Items(i)->OnCurve)
             ++i;
-        Segments.push_back(std::make_unique<TOutlineSegment>(bcCubicCFF));
+        newSegment(bcCubicCFF);
         for (; i < c.Count(); i += 3) {
             const TTrueTypePoint *p0 = c.RealPoint(i), *p1 = c.RealPoint(i + 1), *p2 = c.RealPoint(i + 2),
                                  *p3 = c.RealPoint(i + 3), *p6 = c.RealPoint(i + 6);
@@ -282,7 +482,7 @@ void TOutlineOptimizer::cubicPass(TContour &c)
             Segments.back()->AddPoint(*p2);
             if (brk) {
                 Segments.back()->AddPoint(*p3);
-                Segments.push_back(std::make_unique<TOutlineSegment>(bcCubicCFF));
+                newSegment(bcCubicCFF);
             }
         }
         closeAndRebuild(c);

@@ -11,6 +11,25 @@
 
 namespace vt {
 
+// The curves of a contour as it came to the optimizer, for distance queries.
+class TOutlineReference {
+public:
+    explicit TOutlineReference(const TContour &aContour);
+    // The distance from aPoint to the nearest curve; stops early once a curve
+    // is nearer than aEnough.
+    double Distance(const TCoordinatePoint &aPoint, double aEnough) const;
+    bool IsEmpty() const { return fCurves.empty(); }
+
+private:
+    struct TCurve {
+        bool Cubic = false;
+        TBezierQuadratic Quadratic{};
+        TBezierCubic CubicCurve{};
+        TDoubleRect Box{};
+    };
+    std::vector<TCurve> fCurves;
+};
+
 // A run of points of one contour (copies, never the contour's own points).
 class TOutlineSegment {
 public:
@@ -30,8 +49,14 @@ public:
     bool fFast = true;
     TBezierCurve fBezierCurve;
     std::vector<std::unique_ptr<TTrueTypePoint>> Points;
+    // The outline the points were taken from, when known: a merged curve
+    // must stay within the tolerance of it at every sample, not only at
+    // the one point the join test measures, and however often it merges.
+    const TOutlineReference *fReference = nullptr;
 
 private:
+    template <class PointAt>
+    bool followsReference(PointAt aPointAt, double aTolerance, bool aInclusive) const;
     TTrueTypePoint &point(int aIndex, int aOffset) const;
     void reverse();
 };
@@ -45,6 +70,9 @@ public:
     void OptimizeOutline(TContour &aContour);
 
 private:
+    const TOutlineReference *fReference = nullptr;
+    void newSegment(TBezierCurve aBezierCurve);
+    static bool followsOutline(const TContour &aContour, const TOutlineReference &aReference, double aLimit);
     void quadraticPass(TContour &c);
     void cubicPass(TContour &c);
     void closeAndRebuild(TContour &c);

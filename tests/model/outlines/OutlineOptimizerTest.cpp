@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vt;
 using vt::test::describePoints;
@@ -59,4 +60,50 @@ TEST(OutlineOptimizer, CubicCornersAreNeverMerged)
         return p->OnCurve && p->Coordinate.IsEqual(CoordinatePoint(0, 100));
     });
     EXPECT_TRUE(corner);
+}
+
+TEST(OutlineOptimizer, NeverReturnsMorePointsOrStrays)
+{
+    // Four quadratics with their on-curve points on the diagonals: the pass
+    // inserts the four extremes, and the result may not have more points.
+    const double r = 100, d = r / std::sqrt(2.0), f = r * std::sqrt(2.0);
+    auto c = makeContour(bcQuadraticTTF,
+                         {{d, d, true}, {0, f, false}, {-d, d, true}, {-f, 0, false}, {-d, -d, true}, {0, -f, false},
+                          {d, -d, true}, {f, 0, false}});
+    const TDoubleRect round = c->CalculateVisualBoundingBox();
+    c->OptimizeContour(2, true);
+    EXPECT_LE(c->Count(), 8) << describePoints(*c).toStdString();
+    const TDoubleRect after = c->CalculateVisualBoundingBox();
+    EXPECT_NEAR(after.Left, round.Left, 2.5);
+    EXPECT_NEAR(after.Bottom, round.Bottom, 2.5);
+    // A ripple whose every run would gain an extreme stays as it was.
+    auto ripple = makeContour(bcQuadraticTTF, {{0, 0, true}, {10, 3, false}, {20, 0, true}, {30, -3, false}, {40, 0, true},
+                                               {40, 100, true}, {0, 100, true}});
+    const QString before = describePoints(*ripple);
+    ripple->OptimizeContour(0.5, true);
+    EXPECT_LE(ripple->Count(), 7) << describePoints(*ripple).toStdString() << " from " << before.toStdString();
+
+    // A tolerance that is no number is taken as the smallest one; nothing
+    // moves beyond it and no coordinate becomes non-finite.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double tolerance : {nan, -1.0, 0.0, 1e9, std::numeric_limits<double>::infinity()}) {
+        auto w = makeContour(bcQuadraticTTF, {{0, 0, true},   {50, 10, false}, {100, 0, true}, {150, -10, false},
+                                              {200, 0, true}, {200, 100, true}, {0, 100, true}});
+        w->OptimizeContour(tolerance, true);
+        EXPECT_LE(w->Count(), 7) << tolerance;
+        for (const TTrueTypePoint *p : *w)
+            EXPECT_TRUE(std::isfinite(p->Coordinate.X) && std::isfinite(p->Coordinate.Y)) << tolerance;
+        const TDoubleRect box = w->CalculateVisualBoundingBox();
+        EXPECT_NEAR(box.Top, -5, 0.8) << tolerance; // the wave keeps its dip
+    }
+
+    // A point that is no number is never spread to other points.
+    auto broken = makeContour(bcQuadraticTTF, {{0, 0, true}, {nan, 50, false}, {0, 100, true}, {100, 100, true},
+                                               {100, 0, true}});
+    broken->OptimizeContour(2, true);
+    int nonFinite = 0;
+    for (const TTrueTypePoint *p : *broken)
+        nonFinite += !std::isfinite(p->Coordinate.X) || !std::isfinite(p->Coordinate.Y);
+    EXPECT_LE(nonFinite, 1);
+    EXPECT_LE(broken->Count(), 5);
 }

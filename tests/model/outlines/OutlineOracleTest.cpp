@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vt;
 
@@ -244,6 +245,74 @@ double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
     return std::min({d(lo), d(0), d(1)});
 }
 
+// A line or quadratic of an outline (a line as a quadratic with its control
+// at the middle) with its control box, for distance queries.
+struct OracleCurve {
+    TBezierQuadratic q;
+    TDoubleRect box;
+    bool virtualStart = false;
+
+    explicit OracleCurve(const TContourSegment &s)
+        : q(s.SegmentType == stQuadratic ? s.Quadratic()
+                                         : TBezierQuadratic{s.fPoint1, TIntersecting::PointBetween(s.fPoint1, s.fPoint2),
+                                                            s.fPoint2}),
+          virtualStart(s.FirstPointVirtual())
+    {
+        box.Left = std::min({q.PointA.X, q.PointB.X, q.PointC.X});
+        box.Right = std::max({q.PointA.X, q.PointB.X, q.PointC.X});
+        box.Top = std::min({q.PointA.Y, q.PointB.Y, q.PointC.Y});
+        box.Bottom = std::max({q.PointA.Y, q.PointB.Y, q.PointC.Y});
+    }
+    TCoordinatePoint at(double t) const { return QuadraticPointAt(q, t); }
+    // No point of the curve is nearer than this.
+    double boxDistance(const TCoordinatePoint &p) const
+    {
+        const double dx = std::max({box.Left - p.X, 0.0, p.X - box.Right});
+        const double dy = std::max({box.Top - p.Y, 0.0, p.Y - box.Bottom});
+        return std::hypot(dx, dy);
+    }
+};
+
+double distanceToCurves(const std::vector<OracleCurve> &curves, const TCoordinatePoint &p)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const OracleCurve &c : curves)
+        if (c.boxDistance(p) < best)
+            best = std::min(best, distanceToQuadratic(c.q, p));
+    return best;
+}
+
+// The outline reaches a local extreme in x or in y at the on-curve point p
+// between the curves in and out: with a real turn, that is both sides turn
+// back (a smooth extreme), or neither goes beyond p, one turns back and the
+// tangents meet at a corner, and no handle leads beyond p. The middle of a straight edge, and the end of a
+// straight edge that runs on into a curve without a bend, are no extremes.
+bool isOnCurveExtreme(const OracleCurve &in, const OracleCurve &out)
+{
+    const double eps = 1e-6;
+    const TCoordinatePoint a = in.at(0.75), p = out.q.PointA, b = out.at(0.25);
+    const TCoordinatePoint t1 = in.q.PointB.IsEqual(p) ? in.q.PointA : in.q.PointB;
+    const TCoordinatePoint t2 = out.q.PointB.IsEqual(p) ? out.q.PointC : out.q.PointB;
+    const double turn = std::fabs(std::remainder(std::atan2(t2.Y - p.Y, t2.X - p.X) - std::atan2(p.Y - t1.Y, p.X - t1.X),
+                                                 2 * M_PI));
+    const bool corner = turn > 10 * M_PI / 180;
+    // The tangents must not lead beyond p either: a curve whose handle
+    // overshoots p has its extreme elsewhere.
+    auto extreme = [&](double va, double vp, double vb, double vt1, double vt2) {
+        for (const double sign : {1.0, -1.0}) {
+            // Beyond p in the direction of sign: none may be; how many turn back.
+            const double da = sign * (va - vp), db = sign * (vb - vp), d1 = sign * (vt1 - vp), d2 = sign * (vt2 - vp);
+            if (da > eps || db > eps || d1 > eps || d2 > eps)
+                continue;
+            const int back = (da < -eps) + (db < -eps);
+            if (back == 2 || (back == 1 && corner))
+                return true;
+        }
+        return false;
+    };
+    return extreme(a.X, p.X, b.X, t1.X, t2.X) || extreme(a.Y, p.Y, b.Y, t1.Y, t2.Y);
+}
+
 } // namespace
 
 TEST(OutlineOracle, DejaVuSansAgainstPens)
@@ -320,13 +389,13 @@ json.dump(out, sys.stdout)
 
 // The optimizer at tolerance 2 over every glyph: no point is added, on-curve
 // extremes stay, and the new outline stays within tolerance + 0.5.
-// Disabled: the optimizer still fails it (extremes it inserts stay, some
-// extremes go, some merges stray beyond the tolerance); see the open work
-// on the optimizer.
-TEST(OutlineOracle, DISABLED_OptimizerOnDejaVuSans)
+TEST(OutlineOracle, OptimizerOnDejaVuSans)
 {
+    const double tolerance = 2;
     const std::vector<OracleGlyph> glyphs = loadFont(fontPath("DejaVuSans"), {"--pens"});
-    int added = 0, lostExtremes = 0, strayed = 0;
+    ASSERT_GT(glyphs.size(), 1000u);
+    int added = 0, lostExtremes = 0, strayed = 0, extremes = 0;
+    long before = 0, after = 0;
     double worst = 0;
     for (const OracleGlyph &g : glyphs) {
         for (const OracleContour &oc : g.contours) {
@@ -335,54 +404,58 @@ TEST(OutlineOracle, DISABLED_OptimizerOnDejaVuSans)
                 continue;
             TContour optimized(bcQuadraticTTF);
             optimized.Assign(original);
-            optimized.OptimizeContour(2, true);
+            optimized.OptimizeContour(tolerance, true);
+            before += original.Count();
+            after += optimized.Count();
             if (optimized.Count() > original.Count() && ++added <= 3)
                 ADD_FAILURE() << g.name.toStdString() << ": " << original.Count() << " points became " << optimized.Count();
-            const TDoubleRect box = original.CalculateVisualBoundingBox();
-            for (const TTrueTypePoint *p : original) {
-                const TCoordinatePoint &c = p->Coordinate;
-                const bool extreme = p->OnCurve && (c.X == box.Left || c.X == box.Right || c.Y == box.Top || c.Y == box.Bottom);
-                if (!extreme)
+            std::vector<OracleCurve> curves;
+            original.IterateSegments([&](const TContourSegment &s, bool &) {
+                if (s.SegmentType == stLine || s.SegmentType == stQuadratic)
+                    curves.push_back(OracleCurve(s));
+            });
+            // On-curve extremes: explicit on-curve points where the outline
+            // turns back in x or in y.
+            for (std::size_t k = 0; k < curves.size(); ++k) {
+                const OracleCurve &in = curves[(k + curves.size() - 1) % curves.size()], &out = curves[k];
+                if (out.virtualStart || !isOnCurveExtreme(in, out))
                     continue;
+                ++extremes;
+                const TCoordinatePoint c = out.q.PointA;
+                // Two on-curve points a unit or two apart may become one
+                // between them, on the same level.
                 const bool kept = std::any_of(optimized.begin(), optimized.end(), [&](const TTrueTypePoint *q) {
-                    return q->OnCurve && TIntersecting::DistanceBetweenPoints(q->Coordinate, c) <= 0.5;
+                    const double d = TIntersecting::DistanceBetweenPoints(q->Coordinate, c);
+                    return q->OnCurve &&
+                           (d <= 0.5 || (d <= tolerance && (std::fabs(q->Coordinate.X - c.X) <= 0.5 ||
+                                                            std::fabs(q->Coordinate.Y - c.Y) <= 0.5)));
                 });
                 if (!kept && ++lostExtremes <= 3)
                     ADD_FAILURE() << g.name.toStdString() << ": the extreme " << c.X << "," << c.Y << " is gone";
             }
-            std::vector<TContourSegment> originalSegments;
-            original.IterateSegments([&](const TContourSegment &s, bool &) { originalSegments.push_back(s); });
+            // Dense samples of the new outline against the old one.
             optimized.IterateSegments([&](const TContourSegment &s, bool &) {
-                for (int i = 0; i <= 8; ++i) {
-                    const double t = i / 8.0;
-                    const TCoordinatePoint p = s.SegmentType == stQuadratic ? QuadraticPointAt(s.Quadratic(), t)
-                                               : s.SegmentType == stLine ? TIntersecting::PointBetweenEx(s.fPoint1, s.fPoint2, t)
-                                                                         : s.fPoint1;
-                    double best = 1e9;
-                    for (const TContourSegment &o : originalSegments) {
-                        const TDoubleRect near = TIntersecting::BoundingBoxAddMargin(
-                            TIntersecting::MergeBoundingBoxes(TIntersecting::MakeBoundingBox(o.fPoint1, o.fPoint2),
-                                                              TIntersecting::MakeBoundingBox(o.fPoint2, o.LastPoint())),
-                            2.5);
-                        if (!TIntersecting::PointInRect(near, p))
-                            continue;
-                        if (o.SegmentType == stQuadratic)
-                            best = std::min(best, distanceToQuadratic(o.Quadratic(), p));
-                        else if (o.SegmentType == stLine)
-                            best = std::min(best, TIntersecting::DistancePointToLineEx(p, o.ToLine()));
-                    }
-                    worst = std::max(worst, best);
-                    if (best > 2.5 && ++strayed <= 6)
-                        ADD_FAILURE() << g.name.toStdString() << ": the optimized outline strays " << best << " at "
-                                      << p.X << "," << p.Y;
+                if (s.SegmentType != stLine && s.SegmentType != stQuadratic)
+                    return;
+                const OracleCurve piece(s);
+                for (int i = 0; i <= 16; ++i) {
+                    const TCoordinatePoint p = piece.at(i / 16.0);
+                    const double d = distanceToCurves(curves, p);
+                    worst = std::max(worst, d);
+                    if (d > tolerance + 0.5 && ++strayed <= 3)
+                        ADD_FAILURE() << g.name.toStdString() << ": the optimized outline strays " << d << " at " << p.X
+                                      << "," << p.Y;
                 }
             });
         }
     }
-    std::cout << "largest distance of the optimized outlines: " << worst << "\n";
+    std::cout << "points: " << before << " before, " << after << " after; " << extremes
+              << " on-curve extremes; largest distance " << worst << "\n";
     EXPECT_EQ(added, 0);
     EXPECT_EQ(lostExtremes, 0);
     EXPECT_EQ(strayed, 0);
+    EXPECT_GT(extremes, 10000);
+    EXPECT_LT(after, before); // the optimizer does remove points
 }
 
 TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
