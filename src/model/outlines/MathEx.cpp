@@ -83,10 +83,156 @@ bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
     return true;
 }
 
+// The deviation of a quadratic from a cubic, sampled: seven parameter ranges,
+// the middle of each third first (a bad fit shows there soonest), every 0.02
+// within a range, until the deviation reaches the tolerance. nearest(p, t)
+// gives the nearest point of the quadratic within the tolerance of the
+// cubic's point p at t; a sample without one makes the deviation 9999.
+template <class Nearest>
+double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, Nearest &&nearest)
+{
+    static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
+                                             {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+    double deviation = 0;
+    for (const auto &range : kRanges) {
+        if (deviation >= aTolerance)
+            break;
+        const int steps = int(std::floor((range[1] - range[0]) / 0.02 + 1e-9));
+        for (int k = 0; k <= steps && deviation < aTolerance; ++k) {
+            const double t = range[0] + k * 0.02;
+            const TNearestPointOnBezierQuadraticResult found = nearest(CubicPointAt(aCubic, t), t);
+            deviation = found.Found ? std::max(deviation, found.Distance) : 9999;
+        }
+    }
+    return deviation;
+}
+
+// The approximation of one cubic piece; deviationOf(quadratic) measures a
+// candidate (accepted below 10).
+template <class DeviationOf>
+TCubicApproximation approximatePiece(const TBezierCubic &aCubic, DeviationOf &&deviationOf)
+{
+    const TCoordinatePoint &p0 = aCubic.PointA, &p1 = aCubic.PointB, &p2 = aCubic.PointC, &p3 = aCubic.PointD;
+    TCubicApproximation r;
+    TCoordinatePoint cross;
+    if (TangentIntersection(aCubic, cross)) {
+        const double dev = deviationOf(TBezierQuadratic{p0, cross, p3});
+        if (dev < 10) {
+            r.Accepted = true;
+            r.Control = cross;
+            r.Deviation = dev;
+            return r;
+        }
+    }
+    const double chord = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
+    const TCoordinatePoint c1 = QuadraticControlFromStart(aCubic);
+    const TCoordinatePoint c2 = QuadraticControlFromEnd(aCubic);
+    TCoordinatePoint m = TIntersecting::PointBetween(c1, c2);
+    if (chord < 0.1) {
+        r.Accepted = true;
+        r.Control = m;
+        r.Deviation = 0;
+        return r;
+    }
+    // A horizontal or vertical end tangent wins over a start tangent.
+    if (TIntersecting::SameValueEx(p0.X, p1.X) || TIntersecting::SameValueEx(p0.Y, p1.Y))
+        m = c1;
+    if (TIntersecting::SameValueEx(p2.X, p3.X) || TIntersecting::SameValueEx(p2.Y, p3.Y))
+        m = c2;
+    r.Deviation = deviationOf(TBezierQuadratic{p0, m, p3});
+    r.Accepted = r.Deviation < 10;
+    r.Control = m;
+    return r;
+}
+
+// Samples that lie this much inside the tolerance are settled without the
+// full nearest-point search; the margin keeps rounding out of the decision.
+constexpr double kClearlyInside = 1e-6;
+
+// A quadratic prepared for the question the conversion asks of every sample:
+// is the point within the tolerance of the curve? Most samples of a good fit
+// are, and a few Newton steps towards the nearest curve point show it (any
+// curve point closer than the tolerance proves it). The others get the full
+// nearest-point search, so a fit is refused only for a sample that search
+// finds no curve point for either. (That search can miss a point within the
+// tolerance where its cubic solver drops a tiny cube root; a fit that
+// QuadraticDeviation refuses for such a miss passes here.) The deviation is
+// an upper bound of the sampled distances instead of their maximum.
+class TSampleFit {
+public:
+    TSampleFit(const TBezierQuadratic &aQuadratic, double aTolerance)
+        : fNearest(aQuadratic), fBound(aTolerance - kClearlyInside), fP0(aQuadratic.PointA),
+          fBx(aQuadratic.PointB.X - aQuadratic.PointA.X), fBy(aQuadratic.PointB.Y - aQuadratic.PointA.Y),
+          fAx(aQuadratic.PointA.X - 2 * aQuadratic.PointB.X + aQuadratic.PointC.X),
+          fAy(aQuadratic.PointA.Y - 2 * aQuadratic.PointB.Y + aQuadratic.PointC.Y), fTolerance(aTolerance)
+    {
+    }
+
+    // The cubic's point p at t, against the quadratic near the same parameter.
+    TNearestPointOnBezierQuadraticResult operator()(const TCoordinatePoint &p, double t) const
+    {
+        TNearestPointOnBezierQuadraticResult r;
+        // Q(s) = P0 + 2 s B + s^2 A; minimise |Q(s) - p|^2 / 2 over s in [0, 1].
+        double s = t;
+        for (int step = 0;; ++step) {
+            const double ex = fP0.X - p.X + s * (2 * fBx + s * fAx);
+            const double ey = fP0.Y - p.Y + s * (2 * fBy + s * fAy);
+            const double d2 = ex * ex + ey * ey;
+            if (fBound > 0 && d2 < fBound * fBound) {
+                r.Found = true;
+                r.Distance = std::sqrt(d2);
+                r.TPossible = s;
+                return r;
+            }
+            if (step == kNewtonSteps)
+                break;
+            const double dx = 2 * (fBx + s * fAx), dy = 2 * (fBy + s * fAy);
+            const double slope = ex * dx + ey * dy;
+            const double curvature = dx * dx + dy * dy + 2 * (ex * fAx + ey * fAy);
+            if (!(curvature > 0))
+                break;
+            s = std::clamp(s - slope / curvature, 0.0, 1.0);
+        }
+        return fNearest.Find(p, fTolerance, r);
+    }
+
+private:
+    static constexpr int kNewtonSteps = 3;
+    TIntersecting::TQuadraticNearest fNearest;
+    double fBound;
+    TCoordinatePoint fP0;
+    double fBx, fBy, fAx, fAy;
+    double fTolerance;
+};
+
+// How far the cubic can stray from the quadratic at the same parameter: with
+// the quadratic raised to a cubic (same ends), the difference of the two is
+// 3t(1-t)((1-t)D1 + tD2) for the differences D1, D2 of the inner points,
+// never longer than 3/4 of the longer of them. Every point of the cubic then
+// has a point of the quadratic at most that far.
+double sameParameterBound(const TBezierQuadratic &aQuadratic, const TBezierCubic &aCubic)
+{
+    const TBezierCubic raised = QuadraticToCubic(aQuadratic.PointA, aQuadratic.PointB, aQuadratic.PointC);
+    return 0.75 * std::max(dist(raised.PointB, aCubic.PointB), dist(raised.PointC, aCubic.PointC));
+}
+
+// ApproximateCubicPiece for the conversion: the same control point and the
+// same acceptance. A candidate that stays clearly within the tolerance at
+// equal parameters needs no samples; the others are measured with TSampleFit.
+TCubicApproximation approximateForConversion(const TBezierCubic &aCubic, double aTolerance)
+{
+    return approximatePiece(aCubic, [&](const TBezierQuadratic &q) {
+        const double bound = sameParameterBound(q, aCubic);
+        if (bound < aTolerance - kClearlyInside)
+            return bound;
+        return sampledDeviation(aCubic, aTolerance, TSampleFit(q, aTolerance));
+    });
+}
+
 bool allPiecesAccepted(const TBezierCubic &aCubic, int n, double aTolerance)
 {
     return forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
-        return ApproximateCubicPiece(piece, aTolerance).Accepted;
+        return approximateForConversion(piece, aTolerance).Accepted;
     });
 }
 
@@ -94,7 +240,7 @@ void appendPieces(TContour &aContour, const TBezierCubic &aCubic, int n, double 
 {
     forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
         aContour.AddNewCoordinatePoint(piece.PointA, true, {});
-        aContour.AddNewCoordinatePoint(ApproximateCubicPiece(piece, aTolerance).Control, false, {});
+        aContour.AddNewCoordinatePoint(approximateForConversion(piece, aTolerance).Control, false, {});
         return true;
     });
 }
@@ -151,7 +297,7 @@ void cubicToQuadraticsStep(TContour &aContour, const TBezierCubic &aCubic, doubl
     for (; n < kMaxPieceSearch; ++n) {
         int k = 0;
         const bool accepted = forEachEqualPiece(aCubic, n, [&](const TBezierCubic &piece) {
-            const TCubicApproximation a = ApproximateCubicPiece(piece, aTolerance);
+            const TCubicApproximation a = approximateForConversion(piece, aTolerance);
             if (k < kKept) {
                 starts[k] = piece.PointA;
                 controls[k] = a.Control;
@@ -347,58 +493,15 @@ bool TangentIntersection(const TBezierCubic &aCubic, TCoordinatePoint &aCross)
 
 double QuadraticDeviation(const TBezierQuadratic &aQuadratic, const TBezierCubic &aCubic, double aTolerance)
 {
-    // The middle of each third first: a bad fit shows there soonest.
-    static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
-                                             {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
     const TIntersecting::TQuadraticNearest nearestOn(aQuadratic);
-    double deviation = 0;
-    for (const auto &range : kRanges) {
-        if (deviation >= aTolerance)
-            break;
-        const int steps = int(std::floor((range[1] - range[0]) / 0.02 + 1e-9));
-        for (int k = 0; k <= steps && deviation < aTolerance; ++k) {
-            const double t = range[0] + k * 0.02;
-            const TCoordinatePoint p = CubicPointAt(aCubic, t);
-            const TNearestPointOnBezierQuadraticResult nearest = nearestOn.Find(p, aTolerance, {});
-            deviation = nearest.Found ? std::max(deviation, nearest.Distance) : 9999;
-        }
-    }
-    return deviation;
+    return sampledDeviation(aCubic, aTolerance, [&](const TCoordinatePoint &p, double) {
+        return nearestOn.Find(p, aTolerance, {});
+    });
 }
 
 TCubicApproximation ApproximateCubicPiece(const TBezierCubic &aCubic, double aTolerance)
 {
-    const TCoordinatePoint &p0 = aCubic.PointA, &p1 = aCubic.PointB, &p2 = aCubic.PointC, &p3 = aCubic.PointD;
-    TCubicApproximation r;
-    TCoordinatePoint cross;
-    if (TangentIntersection(aCubic, cross)) {
-        const double dev = QuadraticDeviation(TBezierQuadratic{p0, cross, p3}, aCubic, aTolerance);
-        if (dev < 10) {
-            r.Accepted = true;
-            r.Control = cross;
-            r.Deviation = dev;
-            return r;
-        }
-    }
-    const double chord = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
-    const TCoordinatePoint c1 = QuadraticControlFromStart(aCubic);
-    const TCoordinatePoint c2 = QuadraticControlFromEnd(aCubic);
-    TCoordinatePoint m = TIntersecting::PointBetween(c1, c2);
-    if (chord < 0.1) {
-        r.Accepted = true;
-        r.Control = m;
-        r.Deviation = 0;
-        return r;
-    }
-    // A horizontal or vertical end tangent wins over a start tangent.
-    if (TIntersecting::SameValueEx(p0.X, p1.X) || TIntersecting::SameValueEx(p0.Y, p1.Y))
-        m = c1;
-    if (TIntersecting::SameValueEx(p2.X, p3.X) || TIntersecting::SameValueEx(p2.Y, p3.Y))
-        m = c2;
-    r.Deviation = QuadraticDeviation(TBezierQuadratic{p0, m, p3}, aCubic, aTolerance);
-    r.Accepted = r.Deviation < 10;
-    r.Control = m;
-    return r;
+    return approximatePiece(aCubic, [&](const TBezierQuadratic &q) { return QuadraticDeviation(q, aCubic, aTolerance); });
 }
 
 void CubicToQuadratics(TContour &aContour, const TBezierCubic &aCubic, double aTolerance)
