@@ -106,6 +106,7 @@ void TContour::AsEllipse(double aCX, double aCY, double aRX, double aRY)
 
 #include "model/outlines/Intersecting.crossings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -115,6 +116,53 @@ namespace {
 bool finitePoint(const TCoordinatePoint &p)
 {
     return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// The parameter of p on the line a-b (p assumed on it).
+double lineParameter(const TLineDouble &aLine, const TCoordinatePoint &p)
+{
+    const double dx = aLine[1].X - aLine[0].X, dy = aLine[1].Y - aLine[0].Y;
+    const double length2 = dx * dx + dy * dy;
+    return length2 > 0 ? std::clamp(((p.X - aLine[0].X) * dx + (p.Y - aLine[0].Y) * dy) / length2, 0.0, 1.0) : 0;
+}
+
+// The first crossing (along aFirst) of two line or quadratic segments, their
+// end points excluded: the point and its parameter on each segment.
+bool crossSegments(const TContourSegment &aFirst, const TContourSegment &aSecond, TCoordinatePoint &aCross,
+                   double &aT1, double &aT2)
+{
+    const bool line1 = aFirst.SegmentType == stLine, line2 = aSecond.SegmentType == stLine;
+    if ((!line1 && aFirst.SegmentType != stQuadratic) || (!line2 && aSecond.SegmentType != stQuadratic))
+        return false;
+    const TCoordinateList excludes{aFirst.fPoint1, aFirst.LastPoint(), aSecond.fPoint1, aSecond.LastPoint()};
+    bool found = false;
+    auto take = [&](const TCoordinatePoint &x, double t1, double t2) {
+        if (!finitePoint(x) || (found && t1 >= aT1))
+            return;
+        found = true;
+        aCross = x;
+        aT1 = t1;
+        aT2 = t2;
+    };
+    if (line1 && line2) {
+        TCoordinatePoint x;
+        if (TIntersecting::IntersectingLines(aFirst.ToLine(), aSecond.ToLine(), excludes, x))
+            take(x, lineParameter(aFirst.ToLine(), x), lineParameter(aSecond.ToLine(), x));
+    } else if (line1 || line2) {
+        const TContourSegment &line = line1 ? aFirst : aSecond, &curve = line1 ? aSecond : aFirst;
+        TIntersectingLineBezier matches;
+        TIntersecting::IntersectingBezierWithDoubleLine(curve.Quadratic(), line.ToLine(), excludes, nullptr, matches);
+        for (const TIntersectingMatchLineBezier &m : matches.Match) {
+            const double tl = lineParameter(line.ToLine(), m.CrossPoint);
+            take(m.CrossPoint, line1 ? tl : m.CrossT, line1 ? m.CrossT : tl);
+        }
+    } else {
+        TIntersectingBeziers matches;
+        TIntersecting::IntersectingBeziers(aFirst.Quadratic(), aSecond.Quadratic(), excludes, nullptr, matches);
+        for (const TIntersectingMatchBeziers &m : matches.Match)
+            take(m.CrossPoint, m.CrossT1, m.CrossT2);
+    }
+    return found;
 }
 
 } // namespace
@@ -345,33 +393,73 @@ void TContour::ChangeThickness(int SizeX, int SizeY)
             add(moved(c, o1, std::fabs(b1 - b2) < 90 ? 1 : -1), cur->Flags);
         }
     }
-    // Rebuild without the implied points made explicit above; a bevel
-    // between two lines is closed again where the lines meet.
+    // Rebuild without the implied points made explicit above. Where a bevel
+    // replaced a corner and the edges before and after it cross (an inward
+    // move of a sharp corner), both edges are cut at the crossing and the
+    // bevel goes.
     Clear();
     std::vector<TContourSegment> segments;
     temp.IterateSegments([&](const TContourSegment &s, bool &) { segments.push_back(s); });
     const std::size_t count = segments.size();
-    for (std::size_t k = 0; k < count; ++k) {
+    auto endsInBevel = [&](std::size_t k) {
+        return count >= 3 && segments[k % count].FlagsLast.Contains(ttpfCustom);
+    };
+    // A closed contour is walked from a segment that no fix-up before it
+    // can swallow, so that a bevel at the first point is handled as well.
+    std::size_t first = 0;
+    if (fClosed && count >= 3)
+        while (first < count && (endsInBevel(first + count - 1) || endsInBevel(first + count - 2)))
+            ++first;
+    if (first == count)
+        first = 0;
+    struct TOut {
+        TCoordinatePoint point;
+        bool onCurve;
+        std::size_t source;
+    };
+    std::vector<TOut> out;
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t k = (first + n) % count;
         const TContourSegment &s = segments[k];
-        if (s.FlagsLast.Contains(ttpfCustom) && s.SegmentType == stLine && count >= 3) {
+        if (endsInBevel(k) && n + 2 < count) {
             const TContourSegment &after = segments[(k + 2) % count];
             TCoordinatePoint cross;
-            if (after.SegmentType == stLine && TIntersecting::IntersectingFullLines(s.ToLine(), after.ToLine(), cross) &&
-                finitePoint(cross)) {
-                AddNewCoordinatePoint(s.fPoint1, true, {});
-                AddNewCoordinatePoint(ClampPointCoordinates(cross), true, {});
-                k += 2;
+            double t1 = 0, t2 = 0;
+            if (crossSegments(s, after, cross, t1, t2)) {
+                if (!s.FirstPointVirtual())
+                    out.push_back({s.fPoint1, true, k});
+                if (s.SegmentType == stQuadratic) {
+                    TBezierQuadratic left, right;
+                    SplitQuadratic(s.Quadratic(), t1, left, right);
+                    out.push_back({left.PointB, false, k});
+                }
+                out.push_back({cross, true, k});
+                if (after.SegmentType == stQuadratic) {
+                    TBezierQuadratic left, right;
+                    SplitQuadratic(after.Quadratic(), t2, left, right);
+                    out.push_back({right.PointB, false, k});
+                }
+                n += 2;
                 continue;
             }
         }
         if (!s.FirstPointVirtual())
-            AddNewCoordinatePoint(s.fPoint1, true, {});
+            out.push_back({s.fPoint1, true, k});
         if (s.SegmentType == stQuadratic)
-            AddNewCoordinatePoint(s.fPoint2, false, {});
+            out.push_back({s.fPoint2, false, k});
         else if (s.SegmentType == stCubic) {
-            AddNewCoordinatePoint(s.fPoint2, false, {});
-            AddNewCoordinatePoint(s.fPoint3, false, {});
+            out.push_back({s.fPoint2, false, k});
+            out.push_back({s.fPoint3, false, k});
         }
+    }
+    // Back to the old start where the walk began elsewhere.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].source < out[start].source)
+            start = i;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const TOut &o = out[(start + i) % out.size()];
+        AddNewCoordinatePoint(finitePoint(o.point) ? ClampPointCoordinates(o.point) : o.point, o.onCurve, {});
     }
     if (!fClosed && !temp.IsEmpty() && (count == 0 || segments.back().SegmentType != stPoint))
         AddNewCoordinatePoint(temp.Last()->Coordinate, temp.Last()->OnCurve, {});

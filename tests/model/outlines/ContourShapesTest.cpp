@@ -150,3 +150,42 @@ TEST(ContourShapes, ExtendCorners)
     EXPECT_TRUE(q->Items(4)->Coordinate.IsEqual(CoordinatePoint(-40, 150)));
     EXPECT_TRUE(allFinite(*q));
 }
+
+TEST(ContourShapes, ThicknessAtSharpCorners)
+{
+    // A thin triangle with a tip of about 5.7 degrees at (400, 20).
+    const double tipShift = 5 / std::sin(std::atan2(20.0, 400.0));
+    struct Case {
+        const char *what;
+        TBezierCurve kind;
+        std::vector<test::Pt> points;
+        int size;
+        int count;       // points afterwards
+        double tipLeft;  // the rightmost x afterwards lies within 0.01 of this
+    } cases[] = {
+        // Outward the tip is cut off by a bevel of two points next to it.
+        {"outward, quadratic", bcQuadraticTTF, {{0, 0, true}, {0, 40, true}, {400, 20, true}}, 5, 4,
+         400 + 5 * std::sin(std::atan2(20.0, 400.0))},
+        // Inward the two edges cross before the bevel: the bevel goes and
+        // the tip moves in along its bisector.
+        {"inward, quadratic", bcQuadraticTTF, {{0, 0, true}, {0, 40, true}, {400, 20, true}}, -5, 3, 400 - tipShift},
+        {"inward, cubic", bcCubicCFF, {{0, 0, true}, {400, 20, true}, {0, 40, true}}, -5, 3, 400 - tipShift},
+        {"inward, tip first", bcQuadraticTTF, {{400, 20, true}, {0, 0, true}, {0, 40, true}}, -5, 3, 400 - tipShift},
+    };
+    for (const Case &k : cases) {
+        auto c = makeContour(k.kind, k.points);
+        c->ChangeThickness(k.size, k.size);
+        EXPECT_EQ(c->Count(), k.count) << k.what << ": " << describePoints(*c).toStdString();
+        EXPECT_TRUE(allFinite(*c)) << k.what;
+        EXPECT_NEAR(c->CalculateVisualBoundingBox().Right, k.tipLeft, 0.01) << k.what << ": " << describePoints(*c).toStdString();
+        EXPECT_FALSE(c->SelfIntersecting(nullptr)) << k.what;
+    }
+    // A curve running into the tip: cut at the crossing, with its control
+    // shortened, and no loop is left.
+    auto drop = makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 40, true}, {200, 60, false}, {400, 20, true}});
+    drop->ChangeThickness(-5, -5);
+    EXPECT_EQ(drop->Count(), 4) << describePoints(*drop).toStdString();
+    EXPECT_TRUE(allFinite(*drop));
+    EXPECT_FALSE(drop->SelfIntersecting(nullptr)) << describePoints(*drop).toStdString();
+    EXPECT_LT(drop->CalculateVisualBoundingBox().Right, 380);
+}
