@@ -1,6 +1,9 @@
 // Shape operations of a contour: SVG path text and ellipses.
 #include "model/outlines/Contour.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vt {
 
 QString TContour::ToPath(bool) const
@@ -15,10 +18,13 @@ QString TContour::ToPath(bool) const
             out += QLatin1Char(' ');
         out += QString::number(v);
     };
+    // A coordinate that is no number is written as 0, and one beyond any
+    // outline is held to a range whose differences cannot overflow.
+    auto whole = [](double v) -> qint64 { return std::isnan(v) ? 0 : qint64(std::clamp(v, -1e12, 1e12)); };
     IterateSegments([&](const TContourSegment &segment, bool &) {
         TContourSegment s = segment;
         s.RoundAllIncludingVirtual();
-        const qint64 x0 = qint64(s.fPoint1.X), y0 = qint64(s.fPoint1.Y);
+        const qint64 x0 = whole(s.fPoint1.X), y0 = whole(s.fPoint1.Y);
         if (first) {
             out += QLatin1Char('M');
             number(x0, true);
@@ -48,8 +54,8 @@ QString TContour::ToPath(bool) const
         if (withLetter)
             out += QLatin1Char(letter);
         for (int i = 0; i < k; ++i) {
-            number(qint64(points[i]->X) - x0, withLetter && i == 0);
-            number(qint64(points[i]->Y) - y0, false);
+            number(whole(points[i]->X) - x0, withLetter && i == 0);
+            number(whole(points[i]->Y) - y0, false);
         }
         previous = s.SegmentType;
     });
@@ -506,6 +512,8 @@ void TContour::AddPoint(double TheT)
     if (!TIntersecting::IntersectingFullLines(tangent, TLineDouble{q.PointA, q.PointB}, before) ||
         !TIntersecting::IntersectingFullLines(tangent, TLineDouble{q.PointB, q.PointC}, after))
         return;
+    if (!finitePoint(before) || !finitePoint(after) || !finitePoint(QuadraticPointAt(q, TheT)))
+        return;
     at(1)->Coordinate = QuadraticPointAt(q, TheT);
     at(1)->OnCurve = true;
     InsertNewCoordinatePoint(2, after, false);
@@ -544,6 +552,13 @@ void TContour::ExtendCorners()
         TTrueTypePoint *corner = at(i);
         corner->Flags.Exclude(ttpfExtendCorners);
         if (!corner->OnCurve || Count() < 2)
+            continue;
+        // A corner next to a point that is no number has no direction to
+        // extend in: it stays as it is.
+        bool finite = true;
+        for (int k = -3; k <= 3; ++k)
+            finite = finite && finitePoint(RealPoint(i + k)->Coordinate);
+        if (!finite)
             continue;
         // Implied points next to the corner become explicit first, so that
         // moving a control point does not move them.

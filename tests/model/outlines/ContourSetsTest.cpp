@@ -104,6 +104,14 @@ TEST(ContourSets, RecommendationsNameOneIssue)
     single.Add(square(0, 0, 100));
     EXPECT_EQ(single.CompatibleExtended(moved), (TInterpolationIssuesExtended{lciOutlineContourStart}));
     EXPECT_EQ(single.Items(0)->RecommendedStartPoint, 2);
+
+    // A reversed contour: a direction change, which outranks the start point
+    // that comes with it.
+    TOutlineContours reversed;
+    reversed.Add(square(0, 0, 110, false));
+    EXPECT_EQ(single.CompatibleExtended(reversed), (TInterpolationIssuesExtended{lciOutlineContourDirection}));
+    EXPECT_TRUE(single.Items(0)->RecommendedChangeDirection);
+    EXPECT_TRUE(single.CompatibleExtended(single).IsEmpty());
 }
 
 TEST(ContourSets, Boxes)
