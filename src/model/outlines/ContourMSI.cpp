@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::uint64_t kMaxTimeout = 5000;
 
+// A sample point closer than this to a contour is not trusted to tell the
+// side of the contour it lies on: crossings are placed within a few
+// hundredths of a unit of the exact curves.
+constexpr double kSampleClearance = 0.05;
+
 // a <= b and a < b with the 1e-7 tolerance of the outline model.
 bool sameFine(double a, double b)
 {
@@ -605,8 +610,33 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int Index) const
 TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI &aOtherContour, int aPointIndex) const
 {
     const TCoordinatePoint p = aOtherContour.HalfWayAfterPoint(aPointIndex);
+    if (!PointOnContour(p, kSampleClearance))
+        return PointInContour(p.X, p.Y) ? plInside : plOutside;
     if (PointOnContour(p, 0.0001))
         return plOnContour;
+    // The sample lies so close to this contour that rounding decides its
+    // side: typically a short piece between a crossing and the next point,
+    // whose crossing was placed a few hundredths off the exact curves. The
+    // other contour stays on one side up to its next crossing, so a sample
+    // farther along its run, away from the crossing, tells the side.
+    const bool crossingFirst = aOtherContour.RealPoint(aPointIndex)->HasConnections();
+    const bool crossingLast = aOtherContour.RealPoint(aPointIndex + 1)->HasConnections();
+    if (crossingFirst != crossingLast) {
+        const int step = crossingFirst ? 1 : -1;
+        int i = aPointIndex;
+        for (int k = 1; k < aOtherContour.Count(); ++k) {
+            // The point the run passes on its way to the next half-way point.
+            const TTrueTypePointMSI *passed = aOtherContour.RealPoint(step > 0 ? i + 1 : i);
+            if (passed->HasConnections() || (passed->OnCurve && PointOnContour(passed->Coordinate, 0.0001)))
+                break;
+            i += step;
+            const TCoordinatePoint q = aOtherContour.HalfWayAfterPoint(i);
+            if (!PointOnContour(q, kSampleClearance))
+                return PointInContour(q.X, q.Y) ? plInside : plOutside;
+            if (PointOnContour(q, 0.0001))
+                break;
+        }
+    }
     return PointInContour(p.X, p.Y) ? plInside : plOutside;
 }
 

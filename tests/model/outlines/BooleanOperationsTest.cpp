@@ -72,14 +72,6 @@ double polygonArea(const TContour &c)
     return a / 2;
 }
 
-TContourSet setOf(std::vector<std::unique_ptr<TContour>> contours)
-{
-    TContourSet s;
-    for (auto &c : contours)
-        s.push_back(std::move(c));
-    return s;
-}
-
 struct OpResult {
     bool ok = false;
     TContourSet contours;
@@ -188,6 +180,26 @@ TEST(ContourMSITest, PointInContourCountsVerticesAtTheTestHeightOnce)
     auto round = working(*makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, false}, {100, 100, false}, {100, 0, true}}));
     EXPECT_TRUE(round->PointInContour(50, 70));
     EXPECT_FALSE(round->PointInContour(3, 70));
+}
+
+TEST(ContourMSITest, ShortPieceBesideACrossingIsLocatedByTheRunBeyondIt)
+{
+    auto box = working(*square(0, 0, 100, 100));
+    // A run that crosses the box's right edge at (100, 50) and leaves it: the
+    // curve piece after the crossing is so short (its handle placed a little
+    // behind the crossing) that its half-way point lies 0.0075 inside the box.
+    auto run = working(*makeContour(bcQuadraticTTF, {{50, 40, true},
+                                                     {100, 50, true},
+                                                     {99.94, 50, false},
+                                                     {100.06, 50, true},
+                                                     {150, 50, true},
+                                                     {150, 40, true}}));
+    run->P(1)->ConnectToOtherContour(box.get(), box->P(2));
+    EXPECT_EQ(box->PointLocationHalfWayAfterPoint(*run, 1), plOutside);
+    EXPECT_EQ(box->PointLocationHalfWayAfterPoint(*run, 0), plInside);
+    // A piece that lies on the box stays on it.
+    auto along = working(*makeContour(bcQuadraticTTF, {{100, 20, true}, {100, 80, true}, {150, 80, true}}));
+    EXPECT_EQ(box->PointLocationHalfWayAfterPoint(*along, 0), plOnContour);
 }
 
 TEST(ContourMSICrossingsTest, TwoCrossingSquaresGetConnectedPoints)

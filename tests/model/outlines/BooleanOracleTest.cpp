@@ -57,14 +57,12 @@ QString runOperation(const QJsonArray &aContours, TBezierCurve aKind, TMSIOperat
     return {};
 }
 
-} // namespace
-
-TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
+// Runs union and intersection on every fixture and has the oracle check the
+// results; each failure is reported with its fixture.
+void runAndCheck(const QByteArray &aFixturesJson, const QString &aTag)
 {
-    const QString font = test::systemFont("truetype/dejavu/DejaVuSans.ttf");
-    const QByteArray fixturesJson = test::runOracle("boolean_fixtures.py", {"make", font, "240"});
-    const QJsonArray fixtures = QJsonDocument::fromJson(fixturesJson).object().value("fixtures").toArray();
-    ASSERT_GE(fixtures.size(), 200);
+    const QJsonArray fixtures = QJsonDocument::fromJson(aFixturesJson).object().value("fixtures").toArray();
+    ASSERT_FALSE(fixtures.isEmpty());
 
     QJsonArray results;
     for (const QJsonValue &v : fixtures) {
@@ -90,12 +88,12 @@ TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
 
     const QString dir = test::binaryPath("test-data/boolean");
     QDir().mkpath(dir);
-    const QString fixturesPath = dir + "/fixtures.json";
-    const QString resultsPath = dir + "/results.json";
+    const QString fixturesPath = dir + "/" + aTag + "-fixtures.json";
+    const QString resultsPath = dir + "/" + aTag + "-results.json";
     {
         QFile f(fixturesPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(fixturesJson);
+        f.write(aFixturesJson);
         QFile r(resultsPath);
         ASSERT_TRUE(r.open(QIODevice::WriteOnly));
         r.write(QJsonDocument(QJsonObject{{"results", results}}).toJson(QJsonDocument::Compact));
@@ -113,4 +111,48 @@ TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
                       << QJsonDocument(f.value("fixture").toObject()).toJson(QJsonDocument::Compact).toStdString();
     }
     EXPECT_EQ(failures.size(), 0) << "of " << fixtures.size() << " fixtures";
+}
+
+QByteArray readFile(const QString &aPath)
+{
+    QFile f(aPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
+{
+    // VT_BOOLEAN_ORACLE_FONT and VT_BOOLEAN_ORACLE_COUNT run a larger set by
+    // hand (e.g. DejaVuSerif.ttf and 1500); VT_BOOLEAN_ORACLE_FIXTURES reruns
+    // fixtures saved from a failure report. The default set stays quick.
+    const QString saved = qEnvironmentVariable("VT_BOOLEAN_ORACLE_FIXTURES");
+    if (!saved.isEmpty()) {
+        const QByteArray json = readFile(saved);
+        ASSERT_FALSE(json.isEmpty()) << saved.toStdString();
+        runAndCheck(json, QStringLiteral("saved"));
+        return;
+    }
+    const QString fontOverride = qEnvironmentVariable("VT_BOOLEAN_ORACLE_FONT");
+    const QString countOverride = qEnvironmentVariable("VT_BOOLEAN_ORACLE_COUNT");
+    const QString font =
+        fontOverride.isEmpty() ? test::systemFont("truetype/dejavu/DejaVuSans.ttf") : fontOverride;
+    const QString count = countOverride.isEmpty() ? QStringLiteral("240") : countOverride;
+    const QByteArray json = test::runOracle("boolean_fixtures.py", {"make", font, count});
+    ASSERT_GE(QJsonDocument::fromJson(json).object().value("fixtures").toArray().size(), 200);
+    runAndCheck(json, QStringLiteral("glyphs"));
+}
+
+// Rotated DejaVu Serif pairs that once came out wrong: a short curve piece
+// beside a crossing whose half-way sample fell on the wrong side of the other
+// contour (a region walked past a crossing), and result contours starting at
+// one of two points a fraction of a unit apart, which lost a corner to the
+// redundant-point removal.
+TEST(BooleanOracleTest, KeptRegressionFixtures)
+{
+    const QByteArray json = readFile(test::sourcePath("tests/model/outlines/data/boolean-regressions.json"));
+    ASSERT_FALSE(json.isEmpty());
+    runAndCheck(json, QStringLiteral("regressions"));
 }
