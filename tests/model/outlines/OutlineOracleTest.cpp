@@ -225,24 +225,41 @@ void checkAgainstPens(const char *which)
 // Distance from p to a quadratic: coarse samples, then a golden-section search.
 double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
 {
-    auto d = [&](double t) {
-        const TCoordinatePoint c = QuadraticPointAt(q, t);
-        return std::hypot(c.X - p.X, c.Y - p.Y);
+    // Squared distances while searching; the root is taken once at the end.
+    auto d2 = [&](double t) {
+        const double u = 1 - t;
+        const double x = u * u * q.PointA.X + 2 * u * t * q.PointB.X + t * t * q.PointC.X - p.X;
+        const double y = u * u * q.PointA.Y + 2 * u * t * q.PointB.Y + t * t * q.PointC.Y - p.Y;
+        return x * x + y * y;
     };
     int best = 0;
-    for (int i = 1; i <= 32; ++i)
-        if (d(i / 32.0) < d(best / 32.0))
+    double bestValue = d2(0);
+    for (int i = 1; i <= 32; ++i) {
+        const double v = d2(i / 32.0);
+        if (v < bestValue) {
             best = i;
+            bestValue = v;
+        }
+    }
     double lo = std::max(0.0, (best - 1) / 32.0), hi = std::min(1.0, (best + 1) / 32.0);
     const double g = (std::sqrt(5.0) - 1) / 2;
+    double a = hi - g * (hi - lo), b = lo + g * (hi - lo), fa = d2(a), fb = d2(b);
     for (int k = 0; k < 40; ++k) {
-        const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (d(a) < d(b))
+        if (fa < fb) {
             hi = b;
-        else
+            b = a;
+            fb = fa;
+            a = hi - g * (hi - lo);
+            fa = d2(a);
+        } else {
             lo = a;
+            a = b;
+            fa = fb;
+            b = lo + g * (hi - lo);
+            fb = d2(b);
+        }
     }
-    return std::min({d(lo), d(0), d(1)});
+    return std::sqrt(std::min({bestValue, fa, fb, d2(lo), d2(hi), d2(1)}));
 }
 
 // A line or quadratic of an outline (a line as a quadratic with its control
