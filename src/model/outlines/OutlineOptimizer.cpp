@@ -1,6 +1,5 @@
 #include "model/outlines/OutlineOptimizer.h"
 
-#include "model/outlines/Intersecting.crossings.h"
 #include "model/outlines/Intersecting.curves.h"
 
 #include <algorithm>
@@ -79,31 +78,73 @@ bool isExtremeCorner(const TCoordinatePoint &aIn, const TCoordinatePoint &p, con
     return turn > 10 * M_PI / 180;
 }
 
+// The distance from p to a cubic: the nearest of 17 samples, refined by a
+// golden-section search around it. A sample is a point of the curve, so the
+// result is never below the true distance.
+double distanceToCubic(const TBezierCubic &c, const TCoordinatePoint &p)
+{
+    auto d2 = [&](double t) {
+        const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, f = t * t * t;
+        const double x = a * c.PointA.X + b * c.PointB.X + e * c.PointC.X + f * c.PointD.X - p.X;
+        const double y = a * c.PointA.Y + b * c.PointB.Y + e * c.PointC.Y + f * c.PointD.Y - p.Y;
+        return x * x + y * y;
+    };
+    constexpr int coarse = 16;
+    int best = 0;
+    double bestValue = d2(0);
+    for (int i = 1; i <= coarse; ++i) {
+        const double v = d2(double(i) / coarse);
+        if (v < bestValue) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    double lo = std::max(0.0, double(best - 1) / coarse), hi = std::min(1.0, double(best + 1) / coarse);
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double a = hi - g * (hi - lo), b = lo + g * (hi - lo), fa = d2(a), fb = d2(b);
+    for (int k = 0; k < 32; ++k) {
+        if (fa < fb) {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - g * (hi - lo);
+            fa = d2(a);
+        } else {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + g * (hi - lo);
+            fb = d2(b);
+        }
+    }
+    return std::sqrt(std::min({bestValue, fa, fb}));
+}
+
 } // namespace
 
 TOutlineReference::TOutlineReference(const TContour &aContour)
 {
+    // Every curve is held as a cubic (quadratics raised exactly); lines and
+    // single points are measured as segments.
     aContour.IterateSegments([&](const TContourSegment &s, bool &) {
         TCurve c;
         switch (s.SegmentType) {
         case stLine:
-            c.Quadratic = TBezierQuadratic{s.fPoint1, PointBetween(s.fPoint1, s.fPoint2), s.fPoint2};
-            c.Box = controlBox({s.fPoint1, s.fPoint2});
+            c.Line = true;
+            c.Curve = TBezierCubic{s.fPoint1, s.fPoint1, s.fPoint2, s.fPoint2};
             break;
         case stQuadratic:
-            c.Quadratic = s.Quadratic();
-            c.Box = controlBox({s.fPoint1, s.fPoint2, s.fPoint3});
+            c.Curve = QuadraticToCubic(s.fPoint1, s.fPoint2, s.fPoint3);
             break;
         case stCubic:
-            c.Cubic = true;
-            c.CubicCurve = s.Cubic();
-            c.Box = controlBox({s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4});
+            c.Curve = s.Cubic();
             break;
         default:
-            c.Quadratic = TBezierQuadratic{s.fPoint1, s.fPoint1, s.fPoint1};
-            c.Box = controlBox({s.fPoint1});
+            c.Line = true;
+            c.Curve = TBezierCubic{s.fPoint1, s.fPoint1, s.fPoint1, s.fPoint1};
             break;
         }
+        c.Box = controlBox({c.Curve.PointA, c.Curve.PointB, c.Curve.PointC, c.Curve.PointD});
         if (finiteCurve({CoordinatePoint(c.Box.Left, c.Box.Top), CoordinatePoint(c.Box.Right, c.Box.Bottom)}))
             fCurves.push_back(c);
     });
@@ -115,22 +156,18 @@ double TOutlineReference::Distance(const TCoordinatePoint &aPoint, double aEnoug
     for (const TCurve &c : fCurves) {
         if (boxDistance(c.Box, aPoint) >= best)
             continue;
-        double d;
-        if (c.Cubic) {
-            const TNearestPointOnBezierCubicResult r =
-                FindNearestPointOnBezierCubic(c.CubicCurve, aPoint, 0, 1, TNearestPointOnBezierCubicResult{});
-            d = r.Found ? r.Distance : std::numeric_limits<double>::infinity();
+        const TCoordinatePoint &a = c.Curve.PointA, &b = c.Curve.PointD;
+        double d = std::min(DistanceBetweenPoints(aPoint, a), DistanceBetweenPoints(aPoint, b));
+        if (c.Line) {
+            // The foot on the segment itself, never on the line beyond its ends.
+            const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+            if (length2 > 0) {
+                const double t = std::clamp(((aPoint.X - a.X) * dx + (aPoint.Y - a.Y) * dy) / length2, 0.0, 1.0);
+                d = std::min(d, DistanceBetweenPoints(aPoint, CoordinatePoint(a.X + t * dx, a.Y + t * dy)));
+            }
         } else {
-            const TNearestPointOnBezierQuadraticResult r =
-                TQuadraticNearest(c.Quadratic).Find(aPoint, -1, TNearestPointOnBezierQuadraticResult{});
-            d = r.Found ? r.Distance : std::numeric_limits<double>::infinity();
+            d = std::min(d, distanceToCubic(c.Curve, aPoint));
         }
-        if (c.Cubic)
-            d = std::min({d, DistanceBetweenPoints(aPoint, c.CubicCurve.PointA),
-                          DistanceBetweenPoints(aPoint, c.CubicCurve.PointD)});
-        else
-            d = std::min({d, DistanceBetweenPoints(aPoint, c.Quadratic.PointA),
-                          DistanceBetweenPoints(aPoint, c.Quadratic.PointC)});
         best = std::min(best, d);
         if (best < aEnough)
             break;

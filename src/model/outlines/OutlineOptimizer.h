@@ -22,9 +22,8 @@ public:
 
 private:
     struct TCurve {
-        bool Cubic = false;
-        TBezierQuadratic Quadratic{};
-        TBezierCubic CubicCurve{};
+        bool Line = false;
+        TBezierCubic Curve{};
         TDoubleRect Box{};
     };
     std::vector<TCurve> fCurves;

@@ -262,25 +262,80 @@ double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
     return std::sqrt(std::min({bestValue, fa, fb, d2(lo), d2(hi), d2(1)}));
 }
 
-// A line or quadratic of an outline (a line as a quadratic with its control
-// at the middle) with its control box, for distance queries.
+// Distance from p to a cubic, searched like the quadratic one.
+double distanceToCubic(const TBezierCubic &c, const TCoordinatePoint &p)
+{
+    auto d2 = [&](double t) {
+        const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, f = t * t * t;
+        const double x = a * c.PointA.X + b * c.PointB.X + e * c.PointC.X + f * c.PointD.X - p.X;
+        const double y = a * c.PointA.Y + b * c.PointB.Y + e * c.PointC.Y + f * c.PointD.Y - p.Y;
+        return x * x + y * y;
+    };
+    int best = 0;
+    double bestValue = d2(0);
+    for (int i = 1; i <= 32; ++i) {
+        const double v = d2(i / 32.0);
+        if (v < bestValue) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    double lo = std::max(0.0, (best - 1) / 32.0), hi = std::min(1.0, (best + 1) / 32.0);
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double a = hi - g * (hi - lo), b = lo + g * (hi - lo), fa = d2(a), fb = d2(b);
+    for (int k = 0; k < 40; ++k) {
+        if (fa < fb) {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - g * (hi - lo);
+            fa = d2(a);
+        } else {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + g * (hi - lo);
+            fb = d2(b);
+        }
+    }
+    return std::sqrt(std::min({bestValue, fa, fb, d2(lo), d2(hi), d2(1)}));
+}
+
+// A line, quadratic or cubic of an outline as a cubic (lines and quadratics
+// raised exactly) with its control box, for distance queries.
 struct OracleCurve {
-    TBezierQuadratic q;
+    TBezierCubic c;
     TDoubleRect box;
     bool virtualStart = false;
 
     explicit OracleCurve(const TContourSegment &s)
-        : q(s.SegmentType == stQuadratic ? s.Quadratic()
-                                         : TBezierQuadratic{s.fPoint1, TIntersecting::PointBetween(s.fPoint1, s.fPoint2),
-                                                            s.fPoint2}),
+        : c(s.SegmentType == stCubic       ? s.Cubic()
+            : s.SegmentType == stQuadratic ? QuadraticToCubic(s.fPoint1, s.fPoint2, s.fPoint3)
+                                           : TBezierCubic{s.fPoint1, TIntersecting::PointBetweenEx(s.fPoint1, s.fPoint2, 1 / 3.0),
+                                                          TIntersecting::PointBetweenEx(s.fPoint1, s.fPoint2, 2 / 3.0),
+                                                          s.fPoint2}),
           virtualStart(s.FirstPointVirtual())
     {
-        box.Left = std::min({q.PointA.X, q.PointB.X, q.PointC.X});
-        box.Right = std::max({q.PointA.X, q.PointB.X, q.PointC.X});
-        box.Top = std::min({q.PointA.Y, q.PointB.Y, q.PointC.Y});
-        box.Bottom = std::max({q.PointA.Y, q.PointB.Y, q.PointC.Y});
+        box.Left = std::min({c.PointA.X, c.PointB.X, c.PointC.X, c.PointD.X});
+        box.Right = std::max({c.PointA.X, c.PointB.X, c.PointC.X, c.PointD.X});
+        box.Top = std::min({c.PointA.Y, c.PointB.Y, c.PointC.Y, c.PointD.Y});
+        box.Bottom = std::max({c.PointA.Y, c.PointB.Y, c.PointC.Y, c.PointD.Y});
     }
-    TCoordinatePoint at(double t) const { return QuadraticPointAt(q, t); }
+    static bool kept(const TContourSegment &s)
+    {
+        return s.SegmentType == stLine || s.SegmentType == stQuadratic || s.SegmentType == stCubic;
+    }
+    TCoordinatePoint at(double t) const { return CubicPointAt(c, t); }
+    // The first control point apart from the start, and from the end: the
+    // directions in which the curve leaves and arrives.
+    TCoordinatePoint leaving() const
+    {
+        return !c.PointB.IsEqual(c.PointA) ? c.PointB : !c.PointC.IsEqual(c.PointA) ? c.PointC : c.PointD;
+    }
+    TCoordinatePoint arriving() const
+    {
+        return !c.PointC.IsEqual(c.PointD) ? c.PointC : !c.PointB.IsEqual(c.PointD) ? c.PointB : c.PointA;
+    }
     // No point of the curve is nearer than this.
     double boxDistance(const TCoordinatePoint &p) const
     {
@@ -295,21 +350,21 @@ double distanceToCurves(const std::vector<OracleCurve> &curves, const TCoordinat
     double best = std::numeric_limits<double>::infinity();
     for (const OracleCurve &c : curves)
         if (c.boxDistance(p) < best)
-            best = std::min(best, distanceToQuadratic(c.q, p));
+            best = std::min(best, distanceToCubic(c.c, p));
     return best;
 }
 
 // The outline reaches a local extreme in x or in y at the on-curve point p
 // between the curves in and out: with a real turn, that is both sides turn
 // back (a smooth extreme), or neither goes beyond p, one turns back and the
-// tangents meet at a corner, and no handle leads beyond p. The middle of a straight edge, and the end of a
-// straight edge that runs on into a curve without a bend, are no extremes.
+// tangents meet at a corner; and no handle leads beyond p. The middle of a
+// straight edge, and the end of a straight edge that runs on into a curve
+// without a bend, are no extremes.
 bool isOnCurveExtreme(const OracleCurve &in, const OracleCurve &out)
 {
     const double eps = 1e-6;
-    const TCoordinatePoint a = in.at(0.75), p = out.q.PointA, b = out.at(0.25);
-    const TCoordinatePoint t1 = in.q.PointB.IsEqual(p) ? in.q.PointA : in.q.PointB;
-    const TCoordinatePoint t2 = out.q.PointB.IsEqual(p) ? out.q.PointC : out.q.PointB;
+    const TCoordinatePoint a = in.at(0.75), p = out.c.PointA, b = out.at(0.25);
+    const TCoordinatePoint t1 = in.arriving(), t2 = out.leaving();
     const double turn = std::fabs(std::remainder(std::atan2(t2.Y - p.Y, t2.X - p.X) - std::atan2(p.Y - t1.Y, p.X - t1.X),
                                                  2 * M_PI));
     const bool corner = turn > 10 * M_PI / 180;
@@ -404,22 +459,25 @@ json.dump(out, sys.stdout)
     EXPECT_EQ(failures, 0);
 }
 
-// The optimizer at tolerance 2 over every glyph: no point is added, on-curve
-// extremes stay, and the new outline stays within tolerance + 0.5.
-TEST(OutlineOracle, OptimizerOnDejaVuSans)
+// The optimizer at tolerance 2 with forced extremes over every glyph of a
+// font: no point is added, on-curve extremes stay, and the new outline stays
+// within tolerance + 0.5 at dense samples.
+namespace {
+
+void checkOptimizer(const std::vector<OracleGlyph> &glyphs, TBezierCurve aKind)
 {
     const double tolerance = 2;
-    const std::vector<OracleGlyph> glyphs = loadFont(fontPath("DejaVuSans"), {"--pens"});
-    ASSERT_GT(glyphs.size(), 1000u);
+    ASSERT_GT(glyphs.size(), 500u);
     int added = 0, lostExtremes = 0, strayed = 0, extremes = 0;
     long before = 0, after = 0;
     double worst = 0;
     for (const OracleGlyph &g : glyphs) {
         for (const OracleContour &oc : g.contours) {
             const TContour &original = *oc.contour;
+            ASSERT_EQ(original.BezierCurve(), aKind);
             if (original.Count() < 2)
                 continue;
-            TContour optimized(bcQuadraticTTF);
+            TContour optimized(aKind);
             optimized.Assign(original);
             optimized.OptimizeContour(tolerance, true);
             before += original.Count();
@@ -428,7 +486,7 @@ TEST(OutlineOracle, OptimizerOnDejaVuSans)
                 ADD_FAILURE() << g.name.toStdString() << ": " << original.Count() << " points became " << optimized.Count();
             std::vector<OracleCurve> curves;
             original.IterateSegments([&](const TContourSegment &s, bool &) {
-                if (s.SegmentType == stLine || s.SegmentType == stQuadratic)
+                if (OracleCurve::kept(s))
                     curves.push_back(OracleCurve(s));
             });
             // On-curve extremes: explicit on-curve points where the outline
@@ -438,7 +496,7 @@ TEST(OutlineOracle, OptimizerOnDejaVuSans)
                 if (out.virtualStart || !isOnCurveExtreme(in, out))
                     continue;
                 ++extremes;
-                const TCoordinatePoint c = out.q.PointA;
+                const TCoordinatePoint c = out.c.PointA;
                 // Two on-curve points a unit or two apart may become one
                 // between them, on the same level.
                 const bool kept = std::any_of(optimized.begin(), optimized.end(), [&](const TTrueTypePoint *q) {
@@ -452,7 +510,7 @@ TEST(OutlineOracle, OptimizerOnDejaVuSans)
             }
             // Dense samples of the new outline against the old one.
             optimized.IterateSegments([&](const TContourSegment &s, bool &) {
-                if (s.SegmentType != stLine && s.SegmentType != stQuadratic)
+                if (!OracleCurve::kept(s))
                     return;
                 const OracleCurve piece(s);
                 for (int i = 0; i <= 16; ++i) {
@@ -471,8 +529,23 @@ TEST(OutlineOracle, OptimizerOnDejaVuSans)
     EXPECT_EQ(added, 0);
     EXPECT_EQ(lostExtremes, 0);
     EXPECT_EQ(strayed, 0);
-    EXPECT_GT(extremes, 10000);
-    EXPECT_LT(after, before); // the optimizer does remove points
+    EXPECT_GT(extremes, 5000);
+    EXPECT_LT(double(after), 0.95 * double(before)); // the optimizer does remove points
+}
+
+} // namespace
+
+// The quadratic pass.
+TEST(OutlineOracle, OptimizerOnDejaVuSans)
+{
+    checkOptimizer(loadFont(fontPath("DejaVuSans"), {"--pens"}), bcQuadraticTTF);
+}
+
+// The cubic pass, on a PostScript-flavoured font.
+TEST(OutlineOracle, OptimizerOnNimbusSans)
+{
+    checkOptimizer(loadFont(test::systemFont("opentype/urw-base35/NimbusSans-Regular.otf"), {"--cu2qu", "0.5"}),
+                   bcCubicCFF);
 }
 
 TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
