@@ -18,7 +18,8 @@ bool isExtreme(const TCoordinatePoint &p, const TCoordinatePoint &a, const TCoor
     return (p.X > a.X && p.X > b.X) || (p.X < a.X && p.X < b.X) || (p.Y > a.Y && p.Y > b.Y) || (p.Y < a.Y && p.Y < b.Y);
 }
 
-// Samples strictly inside a merged curve, checked against the reference.
+// A merged curve, and the optimized contour, are checked against the old
+// outline at this many steps along each curve (ends included).
 constexpr int kMergeSamples = 16;
 
 double boxDistance(const TDoubleRect &aBox, const TCoordinatePoint &aPoint)
