@@ -31,55 +31,95 @@ bool lessStrict(double a, double b)
     return a < b && !sameFine(a, b);
 }
 
+// TTrueTypePoint::IsEqual, inline for the scans that compare many points.
+inline bool samePoint(const TTrueTypePoint &p, const TTrueTypePoint &q)
+{
+    return &p == &q || (p.OnCurve == q.OnCurve && std::fabs(p.Coordinate.X - q.Coordinate.X) <= kSameValueFine &&
+                        std::fabs(p.Coordinate.Y - q.Coordinate.Y) <= kSameValueFine);
+}
+
+// No point equal to p can lie in a contour whose box misses p.
+inline bool outsideBox(const TDoubleRect &b, const TCoordinatePoint &p)
+{
+    return p.X < b.Left - 1e-6 || p.X > b.Right + 1e-6 || p.Y < b.Top - 1e-6 || p.Y > b.Bottom + 1e-6;
+}
+
 TCoordinatePoint mid(const TCoordinatePoint &a, const TCoordinatePoint &b)
 {
     return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
-}
-
-// Appends to the flattened polygon unless the point repeats the last or the
-// first one within 1e-4.
-void polygonAdd(std::vector<TCoordinatePoint> &aPolygon, const TCoordinatePoint &p)
-{
-    auto near = [&](const TCoordinatePoint &q) { return std::fabs(q.X - p.X) <= 1e-4 && std::fabs(q.Y - p.Y) <= 1e-4; };
-    if (!aPolygon.empty() && (near(aPolygon.back()) || near(aPolygon.front())))
-        return;
-    aPolygon.push_back(p);
 }
 
 // Halving is bounded: a piece counts as flat at the latest after this many
 // halvings, so that degenerate or huge input cannot run the recursion away.
 constexpr int kMaxFlattenDepth = 24;
 
-void flattenQuadratic(std::vector<TCoordinatePoint> &poly, const TBezierQuadratic &b, double Y, double width, int depth)
+// The flattened contour of the point-in-contour test, as a chain of points
+// that is never stored: each point that joins the chain hands on the edge
+// from the previous one. A point is left out when it repeats the chain's last
+// or first point within 1e-4; the closing edge runs from the last point back
+// to the first.
+template <class Edge>
+class TChain {
+public:
+    explicit TChain(Edge &aEdge) : fEdge(aEdge) {}
+    void Add(const TCoordinatePoint &p)
+    {
+        auto near = [&](const TCoordinatePoint &q) { return std::fabs(q.X - p.X) <= 1e-4 && std::fabs(q.Y - p.Y) <= 1e-4; };
+        if (fCount > 0 && (near(fLast) || near(fFirst)))
+            return;
+        if (fCount == 0)
+            fFirst = p;
+        else
+            fEdge(fLast, p);
+        fLast = p;
+        ++fCount;
+    }
+    void Close()
+    {
+        if (fCount > 0)
+            fEdge(fLast, fFirst);
+    }
+
+private:
+    Edge &fEdge;
+    TCoordinatePoint fFirst{}, fLast{};
+    int fCount = 0;
+};
+
+// Curves are flattened only near the horizontal line through the test point;
+// elsewhere a curve counts as its chord.
+template <class Chain>
+void flattenQuadratic(Chain &chain, const TBezierQuadratic &b, double Y, double width, int depth)
 {
     const bool above = b.PointA.Y > Y && b.PointB.Y > Y && b.PointC.Y > Y;
     const bool below = b.PointA.Y < Y && b.PointB.Y < Y && b.PointC.Y < Y;
     if (above || below || depth >= kMaxFlattenDepth || TIntersecting::Flat(b, width)) {
-        polygonAdd(poly, b.PointA);
-        polygonAdd(poly, b.PointC);
+        chain.Add(b.PointA);
+        chain.Add(b.PointC);
         return;
     }
-    polygonAdd(poly, b.PointA);
+    chain.Add(b.PointA);
     TBezierQuadratic l, r;
     TIntersecting::SubDivideBezier(b, l, r);
-    flattenQuadratic(poly, l, Y, width / 2, depth + 1);
-    flattenQuadratic(poly, r, Y, width / 2, depth + 1);
+    flattenQuadratic(chain, l, Y, width / 2, depth + 1);
+    flattenQuadratic(chain, r, Y, width / 2, depth + 1);
 }
 
-void flattenCubic(std::vector<TCoordinatePoint> &poly, const TBezierCubic &b, double Y, double width, int depth)
+template <class Chain>
+void flattenCubic(Chain &chain, const TBezierCubic &b, double Y, double width, int depth)
 {
     const bool above = b.PointA.Y > Y && b.PointB.Y > Y && b.PointC.Y > Y && b.PointD.Y > Y;
     const bool below = b.PointA.Y < Y && b.PointB.Y < Y && b.PointC.Y < Y && b.PointD.Y < Y;
     if (above || below || depth >= kMaxFlattenDepth || TIntersecting::FlatCubic(b, width)) {
-        polygonAdd(poly, b.PointA);
-        polygonAdd(poly, b.PointD);
+        chain.Add(b.PointA);
+        chain.Add(b.PointD);
         return;
     }
-    polygonAdd(poly, b.PointA);
+    chain.Add(b.PointA);
     TBezierCubic l, r;
     TIntersecting::SubDivideBezierCubic(b, l, r);
-    flattenCubic(poly, l, Y, width / 2, depth + 1);
-    flattenCubic(poly, r, Y, width / 2, depth + 1);
+    flattenCubic(chain, l, Y, width / 2, depth + 1);
+    flattenCubic(chain, r, Y, width / 2, depth + 1);
 }
 
 TCoordinatePoint locationOf(const TContourMSI &c, int aIndex)
@@ -398,16 +438,21 @@ bool TContourMSI::IsEqual(const TContourMSI &OtherContour) const
     const int n = Count();
     if (n == 0 || n != OtherContour.Count())
         return false;
+    // Equal contours have the same box within the point tolerance.
+    const TDoubleRect a = ControlBox(), b = OtherContour.ControlBox();
+    if (std::fabs(a.Left - b.Left) > 1e-6 || std::fabs(a.Right - b.Right) > 1e-6 || std::fabs(a.Top - b.Top) > 1e-6 ||
+        std::fabs(a.Bottom - b.Bottom) > 1e-6)
+        return false;
     for (int k = 0; k < n; ++k) {
         int i = 0;
-        while (i < n && OtherContour.at(i)->IsEqual(*at((k + i) % n)))
+        while (i < n && samePoint(*OtherContour.at(i), *at((k + i) % n)))
             ++i;
         if (i == n)
             return true;
     }
     for (int k = 0; k < n; ++k) {
         int i = 0;
-        while (i < n && OtherContour.at(i)->IsEqual(*at(((n + k - i) % n + n) % n)))
+        while (i < n && samePoint(*OtherContour.at(i), *at(((n + k - i) % n + n) % n)))
             ++i;
         if (i == n)
             return true;
@@ -417,8 +462,10 @@ bool TContourMSI::IsEqual(const TContourMSI &OtherContour) const
 
 int TContourMSI::GetIndexOfEqualPointByPoint(const TTrueTypePoint &aPoint) const
 {
+    if (IsEmpty() || outsideBox(ControlBox(), aPoint.Coordinate))
+        return -1;
     for (int i = 0; i < Count(); ++i)
-        if (at(i)->IsEqual(aPoint))
+        if (samePoint(*at(i), aPoint))
             return i;
     return -1;
 }
@@ -430,11 +477,13 @@ int TContourMSI::GetIndexOfEqualPoint(const TContourMSI &aContour, int aIndex, b
     const TTrueTypePointMSI *p = aContour.at(aIndex);
     if (aOnlyOncurve && !p->OnCurve)
         return -1;
+    if (IsEmpty() || outsideBox(ControlBox(), p->Coordinate))
+        return -1;
     const bool self = &aContour == this;
     for (int i = 0; i < Count(); ++i) {
         if (self && i == aIndex)
             continue;
-        if (at(i)->IsEqual(*p))
+        if (samePoint(*at(i), *p))
             return i;
     }
     return -1;
@@ -507,8 +556,17 @@ bool TContourMSI::PointInContour(double X, double Y) const
     const TDoubleRect box = ControlBox();
     if (Y < box.Top - 1e-6 || Y > box.Bottom + 1e-6 || X > box.Right + 1e-6)
         return false;
-    std::vector<TCoordinatePoint> poly;
-    poly.reserve(std::size_t(n) * 2);
+    // An even-odd count of the chain's edges that cross the horizontal line
+    // right of the test point; the chain is not stored, since this test runs
+    // for every sample of every region.
+    bool inside = false;
+    auto edge = [&](const TCoordinatePoint &q, const TCoordinatePoint &r) {
+        if ((lessEqualTolerant(q.Y, Y) && lessStrict(Y, r.Y)) || (lessEqualTolerant(r.Y, Y) && lessStrict(Y, q.Y))) {
+            if (X - q.X < (r.X - q.X) * (Y - q.Y) / (r.Y - q.Y))
+                inside = !inside;
+        }
+    };
+    TChain<decltype(edge)> chain(edge);
     int i = 0;
     const bool quadratic = fBezierCurve == bcQuadraticTTF;
     while (i < n) {
@@ -516,38 +574,28 @@ bool TContourMSI::PointInContour(double X, double Y) const
         const TTrueTypePointMSI *s = RealPoint(i + 1);
         if (quadratic) {
             if (s->OnCurve) {
-                polygonAdd(poly, r->Coordinate);
-                polygonAdd(poly, s->Coordinate);
+                chain.Add(r->Coordinate);
+                chain.Add(s->Coordinate);
                 i += 1;
             } else {
-                flattenQuadratic(poly, TBezierQuadratic{r->Coordinate, s->Coordinate, RealPoint(i + 2)->Coordinate}, Y, 1.0,
-                                 0);
+                flattenQuadratic(chain, TBezierQuadratic{r->Coordinate, s->Coordinate, RealPoint(i + 2)->Coordinate}, Y,
+                                 1.0, 0);
                 i += 2;
             }
         } else {
             const TTrueTypePointMSI *t = RealPoint(i + 2);
             if (s->OnCurve || t->OnCurve) {
-                polygonAdd(poly, r->Coordinate);
-                polygonAdd(poly, s->Coordinate);
+                chain.Add(r->Coordinate);
+                chain.Add(s->Coordinate);
                 i += 1;
             } else {
-                flattenCubic(poly,
-                             TBezierCubic{r->Coordinate, s->Coordinate, t->Coordinate, RealPoint(i + 3)->Coordinate}, Y,
-                             1.0, 0);
+                flattenCubic(chain, TBezierCubic{r->Coordinate, s->Coordinate, t->Coordinate, RealPoint(i + 3)->Coordinate},
+                             Y, 1.0, 0);
                 i += 3;
             }
         }
     }
-    bool inside = false;
-    const std::size_t m = poly.size();
-    for (std::size_t k = 0; k < m; ++k) {
-        const TCoordinatePoint &q = poly[k];
-        const TCoordinatePoint &r = poly[(k + 1) % m];
-        if ((lessEqualTolerant(q.Y, Y) && lessStrict(Y, r.Y)) || (lessEqualTolerant(r.Y, Y) && lessStrict(Y, q.Y))) {
-            if (X - q.X < (r.X - q.X) * (Y - q.Y) / (r.Y - q.Y))
-                inside = !inside;
-        }
-    }
+    chain.Close();
     return inside;
 }
 
