@@ -611,7 +611,7 @@ bool TContourMSI::PointOnContour(const TCoordinatePoint &aPoint, double aMargin)
         aPoint.Y > box.Bottom + aMargin)
         return false;
     bool found = false;
-    IterateSegments([&](const TContourMSISegment &s, bool &abort) {
+    auto test = [&](const TContourMSISegment &s, bool &abort) {
         const int k = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : s.SegmentType == stCubic ? 4 : 1;
         const TCoordinatePoint pts[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
         double l = pts[0].X, r = pts[0].X, t = pts[0].Y, b = pts[0].Y;
@@ -633,7 +633,39 @@ bool TContourMSI::PointOnContour(const TCoordinatePoint &aPoint, double aMargin)
         default: break;
         }
         abort = found;
-    });
+    };
+    const int n = Count();
+    if (!at(0)->OnCurve) {
+        IterateSegments(test);
+        return found;
+    }
+    // The segments from index 0 start at every on-curve point and never
+    // reach past the next one, and every segment lies inside the box of the
+    // points from its start to that next on-curve point: a stretch whose box
+    // misses the margin is passed without building its segments.
+    const int last = n - 1;
+    int i = 0;
+    bool abort = false;
+    while (i <= last && !abort) {
+        int j = i + 1;
+        while (j < i + n && !RealPoint(j)->OnCurve)
+            ++j;
+        double l = at(i)->Coordinate.X, r = l, t = at(i)->Coordinate.Y, b = t;
+        for (int k = i + 1; k <= j; ++k) {
+            const TCoordinatePoint &c = RealPoint(k)->Coordinate;
+            l = std::min(l, c.X), r = std::max(r, c.X);
+            t = std::min(t, c.Y), b = std::max(b, c.Y);
+        }
+        if (aPoint.X >= l - aMargin && aPoint.X <= r + aMargin && aPoint.Y >= t - aMargin && aPoint.Y <= b + aMargin) {
+            int idx = i;
+            while (idx < j && idx <= last && !abort) {
+                const TContourMSISegment segment = GetSegment(idx);
+                if (segment.SegmentType != stUndefined)
+                    test(segment, abort);
+            }
+        }
+        i = j;
+    }
     return found;
 }
 

@@ -177,8 +177,38 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOp
     return true;
 }
 
+TPointLocation TContourMSIManager::locationOf(const TContourMSI *aContour, const TContourMSI &aOther, int aIndex)
+{
+    const int a = fInputs ? fInputs->IndexOf(aContour) : -1;
+    const int b = a >= 0 ? fInputs->IndexOf(&aOther) : -1;
+    if (b < 0)
+        return aContour->PointLocationHalfWayAfterPoint(aOther, aIndex);
+    const std::uint64_t key = (std::uint64_t(std::uint32_t(a)) << 44) ^ (std::uint64_t(std::uint32_t(b)) << 24) ^
+                              std::uint64_t(std::uint32_t(aOther.RealIndex(aIndex)));
+    const auto it = fLocations.find(key);
+    if (it != fLocations.end())
+        return it->second;
+    const TPointLocation r = aContour->PointLocationHalfWayAfterPoint(aOther, aIndex);
+    fLocations.emplace(key, r);
+    return r;
+}
+
 void TContourMSIManager::buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult)
 {
+    // The input contours stay as they are while the regions are built.
+    struct TInputsScope {
+        TContourMSIManager &m;
+        TInputsScope(TContourMSIManager &aManager, const TContourMSIList &aInputs) : m(aManager)
+        {
+            m.fInputs = &aInputs;
+            m.fLocations.clear();
+        }
+        ~TInputsScope()
+        {
+            m.fInputs = nullptr;
+            m.fLocations.clear();
+        }
+    } scope(*this, aContours);
     for (int x = 0; x < aContours.GetCount(); ++x) {
         TContourMSI *X = aContours.Get(x);
         TContourMSIList P(fTimeout);
@@ -273,8 +303,8 @@ bool TContourMSIManager::walkElementaryContour(TContourMSI *C, TContourMSI *O, T
                 const int jj = O->IndexOf(conn->Point);
                 if (jj < 0)
                     continue;
-                const TPointLocation lp = C->PointLocationHalfWayAfterPoint(*O, O->PreviousIndex(jj));
-                const TPointLocation ln = C->PointLocationHalfWayAfterPoint(*O, jj);
+                const TPointLocation lp = locationOf(C, *O, O->PreviousIndex(jj));
+                const TPointLocation ln = locationOf(C, *O, jj);
                 const bool chosen = D != nullptr;
                 if (lp == plInside && ln == plInside) {
                     if (chosen)
@@ -312,8 +342,8 @@ bool TContourMSIManager::walkElementaryContour(TContourMSI *C, TContourMSI *O, T
                 if (q->HasConnections() && !skip && C->GetIndexOfEqualPoint(*C2, j2, true) >= 0) {
                     for (const auto &conn : q->CrossContourPointList.TheList) {
                         TContourMSI *E = conn->Contour;
-                        const bool lpIn = E->PointLocationHalfWayAfterPoint(*C2, C2->PreviousIndex(j2)) == plInside;
-                        const bool lnIn = E->PointLocationHalfWayAfterPoint(*C2, j2) == plInside;
+                        const bool lpIn = locationOf(E, *C2, C2->PreviousIndex(j2)) == plInside;
+                        const bool lnIn = locationOf(E, *C2, j2) == plInside;
                         if (lpIn != lnIn) {
                             const int idx = C->GetIndexOfEqualPointByPoint(*conn->Point);
                             if (idx < 0)

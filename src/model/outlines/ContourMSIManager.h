@@ -6,6 +6,8 @@
 
 #include "model/outlines/ContourMSI.h"
 
+#include <unordered_map>
+
 namespace vt {
 
 class TContourMSIManager {
@@ -31,10 +33,16 @@ private:
     bool walkElementaryContour(TContourMSI *C, TContourMSI *O, TContourMSIList &P, bool aSkip, int aStart,
                                TContourMSI *Out);
     void finishResult();
+    // PointLocationHalfWayAfterPoint of aContour against aOther; remembered
+    // while the regions are built when both are input contours, which no
+    // longer change then and are asked about the same crossings again and again.
+    TPointLocation locationOf(const TContourMSI *aContour, const TContourMSI &aOther, int aIndex);
 
     std::uint64_t fTimeout;
     QElapsedTimer fStopwatch;
     TBezierCurve fBezierCurve;
+    const TContourMSIList *fInputs = nullptr;
+    std::unordered_map<std::uint64_t, TPointLocation> fLocations;
 };
 
 } // namespace vt
