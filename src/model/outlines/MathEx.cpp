@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vt {
 
@@ -83,26 +84,49 @@ bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
     return true;
 }
 
-// The deviation of a quadratic from a cubic, sampled: seven parameter ranges,
-// the middle of each third first (a bad fit shows there soonest), every 0.02
-// within a range, until the deviation reaches the tolerance. nearest(p, t)
-// gives the nearest point of the quadratic within the tolerance of the
-// cubic's point p at t; a sample without one makes the deviation 9999.
-template <class Nearest>
-double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, Nearest &&nearest)
-{
-    static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
-                                             {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
-    double deviation = 0;
-    for (const auto &range : kRanges) {
-        if (deviation >= aTolerance)
-            break;
-        const int steps = int(std::floor((range[1] - range[0]) / 0.02 + 1e-9));
-        for (int k = 0; k <= steps && deviation < aTolerance; ++k) {
-            const double t = range[0] + k * 0.02;
-            const TNearestPointOnBezierQuadraticResult found = nearest(CubicPointAt(aCubic, t), t);
-            deviation = found.Found ? std::max(deviation, found.Distance) : 9999;
+// The parameters at which a quadratic's deviation from a cubic is sampled:
+// seven ranges, the middle of each third first (a bad fit shows there
+// soonest), every 0.02 within a range; with the cubic's Bernstein weights.
+struct TDeviationSample {
+    double t, a, b, c, d;
+};
+
+struct TDeviationSamples {
+    TDeviationSample items[64];
+    int count = 0;
+
+    TDeviationSamples()
+    {
+        static constexpr double kRanges[7][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2},
+                                                 {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+        for (const auto &range : kRanges) {
+            const int steps = int(std::floor((range[1] - range[0]) / 0.02 + 1e-9));
+            for (int k = 0; k <= steps; ++k) {
+                const double t = range[0] + k * 0.02;
+                const double mt = 1 - t;
+                items[count++] = {t, mt * mt * mt, 3 * t * mt * mt, 3 * t * t * mt, t * t * t};
+            }
         }
+    }
+};
+
+// The deviation of a quadratic from a cubic, sampled until it reaches the
+// tolerance. distanceWithin(p, t) gives the distance of the quadratic from
+// the cubic's point p at t when it is within the tolerance, nothing
+// otherwise; a sample without one makes the deviation 9999.
+template <class DistanceWithin>
+double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, DistanceWithin &&distanceWithin)
+{
+    static const TDeviationSamples samples;
+    const TCoordinatePoint &A = aCubic.PointA, &B = aCubic.PointB, &C = aCubic.PointC, &D = aCubic.PointD;
+    double deviation = 0;
+    for (int i = 0; i < samples.count && deviation < aTolerance; ++i) {
+        // The same point as CubicPointAt(aCubic, t).
+        const TDeviationSample &w = samples.items[i];
+        const TCoordinatePoint p = CoordinatePoint(w.a * A.X + w.b * B.X + w.c * C.X + w.d * D.X,
+                                                   w.a * A.Y + w.b * B.Y + w.c * C.Y + w.d * D.Y);
+        const std::optional<double> distance = distanceWithin(p, w.t);
+        deviation = distance ? std::max(deviation, *distance) : 9999;
     }
     return deviation;
 }
@@ -145,64 +169,138 @@ TCubicApproximation approximatePiece(const TBezierCubic &aCubic, DeviationOf &&d
     return r;
 }
 
-// Samples that lie this much inside the tolerance are settled without the
-// full nearest-point search; the margin keeps rounding out of the decision.
-constexpr double kClearlyInside = 1e-6;
-
 // A quadratic prepared for the question the conversion asks of every sample:
-// is the point within the tolerance of the curve? Most samples of a good fit
-// are, and a few Newton steps towards the nearest curve point show it (any
-// curve point closer than the tolerance proves it). The others get the full
-// nearest-point search, so a fit is refused only for a sample that search
-// finds no curve point for either. (That search can miss a point within the
-// tolerance where its cubic solver drops a tiny cube root; a fit that
-// QuadraticDeviation refuses for such a miss passes here.) The deviation is
-// an upper bound of the sampled distances instead of their maximum.
+// how close does the curve come to the point? Most samples of a good fit lie
+// well within the tolerance, and a few Newton steps towards the nearest curve
+// point show it (any curve point within the tolerance settles the sample).
+// The others get the exact distance. Either way a sample passes exactly when
+// the curve comes within the tolerance of it; the distance reported for a
+// passing sample may be that of a curve point near the nearest one.
 class TSampleFit {
 public:
     TSampleFit(const TBezierQuadratic &aQuadratic, double aTolerance)
-        : fNearest(aQuadratic), fBound(aTolerance - kClearlyInside), fP0(aQuadratic.PointA),
+        : fPoint0(aQuadratic.PointA), fTolerance(aTolerance),
           fBx(aQuadratic.PointB.X - aQuadratic.PointA.X), fBy(aQuadratic.PointB.Y - aQuadratic.PointA.Y),
           fAx(aQuadratic.PointA.X - 2 * aQuadratic.PointB.X + aQuadratic.PointC.X),
-          fAy(aQuadratic.PointA.Y - 2 * aQuadratic.PointB.Y + aQuadratic.PointC.Y), fTolerance(aTolerance)
+          fAy(aQuadratic.PointA.Y - 2 * aQuadratic.PointB.Y + aQuadratic.PointC.Y)
     {
     }
 
-    // The cubic's point p at t, against the quadratic near the same parameter.
-    TNearestPointOnBezierQuadraticResult operator()(const TCoordinatePoint &p, double t) const
+    // The distance of the curve from the cubic's point p at t, when within the
+    // tolerance. The samples come in small parameter steps, so the search
+    // starts where the last one ended, moved on by the same step.
+    std::optional<double> operator()(const TCoordinatePoint &p, double t)
     {
-        TNearestPointOnBezierQuadraticResult r;
-        // Q(s) = P0 + 2 s B + s^2 A; minimise |Q(s) - p|^2 / 2 over s in [0, 1].
-        double s = t;
+        double s = std::clamp(fLastS + (t - fLastT), 0.0, 1.0);
+        fLastT = t;
+        const double limit = fTolerance * fTolerance;
         for (int step = 0;; ++step) {
-            const double ex = fP0.X - p.X + s * (2 * fBx + s * fAx);
-            const double ey = fP0.Y - p.Y + s * (2 * fBy + s * fAy);
-            const double d2 = ex * ex + ey * ey;
-            if (fBound > 0 && d2 < fBound * fBound) {
-                r.Found = true;
-                r.Distance = std::sqrt(d2);
-                r.TPossible = s;
-                return r;
-            }
+            const double d2 = squaredDistance(p, s);
+            if (d2 <= limit)
+                return found(s, d2);
             if (step == kNewtonSteps)
                 break;
-            const double dx = 2 * (fBx + s * fAx), dy = 2 * (fBy + s * fAy);
+            const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
+            const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
+            const double dx = fBx + s * fAx, dy = fBy + s * fAy;
             const double slope = ex * dx + ey * dy;
-            const double curvature = dx * dx + dy * dy + 2 * (ex * fAx + ey * fAy);
+            const double curvature = 2 * (dx * dx + dy * dy) + ex * fAx + ey * fAy;
             if (!(curvature > 0))
                 break;
             s = std::clamp(s - slope / curvature, 0.0, 1.0);
         }
-        return fNearest.Find(p, fTolerance, r);
+        s = nearestParameter(p);
+        const double d2 = squaredDistance(p, s);
+        if (d2 <= limit)
+            return found(s, d2);
+        fLastS = t;
+        return std::nullopt;
     }
 
 private:
     static constexpr int kNewtonSteps = 3;
-    TIntersecting::TQuadraticNearest fNearest;
-    double fBound;
-    TCoordinatePoint fP0;
-    double fBx, fBy, fAx, fAy;
+
+    // |Q(s) - p|^2 with Q(s) = P0 + 2 s B + s^2 A.
+    double squaredDistance(const TCoordinatePoint &p, double s) const
+    {
+        const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
+        const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
+        return ex * ex + ey * ey;
+    }
+
+    double found(double s, double d2)
+    {
+        fLastS = s;
+        return std::sqrt(d2);
+    }
+
+    // The root of f in [lo, hi], where f rises from negative to positive:
+    // Newton steps, with a halving of the bracket whenever a step would leave it.
+    template <class F, class DF>
+    static double risingRoot(const F &f, const DF &df, double lo, double hi)
+    {
+        double s = (lo + hi) / 2;
+        for (int k = 0; k < 100; ++k) {
+            const double v = f(s);
+            if (v == 0)
+                return s;
+            (v < 0 ? lo : hi) = s;
+            const double slope = df(s);
+            double next = slope > 0 ? s - v / slope : lo - 1;
+            if (!(next > lo && next < hi))
+                next = (lo + hi) / 2;
+            if (std::fabs(next - s) <= 1e-14 || hi - lo <= 1e-14)
+                return next;
+            s = next;
+        }
+        return s;
+    }
+
+    // The parameter of the curve point nearest to p: the better of both ends
+    // and the minima of the squared distance inside, where its derivative
+    // f(s) = c3 s^3 + c2 s^2 + c1 s + c0 turns from negative to positive. The
+    // roots of f' cut [0, 1] into pieces on which f is monotonic, so each
+    // piece holds at most one such minimum.
+    double nearestParameter(const TCoordinatePoint &p) const
+    {
+        const double ex = fPoint0.X - p.X, ey = fPoint0.Y - p.Y;
+        const double c3 = fAx * fAx + fAy * fAy;
+        const double c2 = 3 * (fAx * fBx + fAy * fBy);
+        const double c1 = 2 * (fBx * fBx + fBy * fBy) + ex * fAx + ey * fAy;
+        const double c0 = ex * fBx + ey * fBy;
+        const auto f = [&](double s) { return ((c3 * s + c2) * s + c1) * s + c0; };
+        const auto df = [&](double s) { return (3 * c3 * s + 2 * c2) * s + c1; };
+        double cuts[4] = {0, 0, 0, 1};
+        int count = 1;
+        double turns[2];
+        const int n = SolveQuadraticRaw(3 * c3, 2 * c2, c1, turns);
+        if (n == 2 && turns[1] < turns[0])
+            std::swap(turns[0], turns[1]);
+        for (int i = 0; i < n; ++i)
+            if (turns[i] > 0 && turns[i] < 1)
+                cuts[count++] = turns[i];
+        cuts[count++] = 1;
+        double best = 0;
+        double bestD2 = squaredDistance(p, 0);
+        for (int i = 1; i < count; ++i) {
+            double lo = cuts[i - 1], hi = cuts[i];
+            if (f(lo) < 0 && f(hi) > 0)
+                lo = risingRoot(f, df, lo, hi);
+            for (double s : {lo, cuts[i]}) {
+                const double d2 = squaredDistance(p, s);
+                if (d2 < bestD2) {
+                    bestD2 = d2;
+                    best = s;
+                }
+            }
+        }
+        return best;
+    }
+
+    TCoordinatePoint fPoint0;
     double fTolerance;
+    double fBx, fBy, fAx, fAy;
+    double fLastS = 0, fLastT = 0;
 };
 
 // How far the cubic can stray from the quadratic at the same parameter: with
@@ -223,7 +321,7 @@ TCubicApproximation approximateForConversion(const TBezierCubic &aCubic, double 
 {
     return approximatePiece(aCubic, [&](const TBezierQuadratic &q) {
         const double bound = sameParameterBound(q, aCubic);
-        if (bound < aTolerance - kClearlyInside)
+        if (bound <= aTolerance)
             return bound;
         return sampledDeviation(aCubic, aTolerance, TSampleFit(q, aTolerance));
     });
@@ -494,8 +592,11 @@ bool TangentIntersection(const TBezierCubic &aCubic, TCoordinatePoint &aCross)
 double QuadraticDeviation(const TBezierQuadratic &aQuadratic, const TBezierCubic &aCubic, double aTolerance)
 {
     const TIntersecting::TQuadraticNearest nearestOn(aQuadratic);
-    return sampledDeviation(aCubic, aTolerance, [&](const TCoordinatePoint &p, double) {
-        return nearestOn.Find(p, aTolerance, {});
+    return sampledDeviation(aCubic, aTolerance, [&](const TCoordinatePoint &p, double) -> std::optional<double> {
+        const TNearestPointOnBezierQuadraticResult nearest = nearestOn.Find(p, aTolerance, {});
+        if (!nearest.Found)
+            return std::nullopt;
+        return nearest.Distance;
     });
 }
 

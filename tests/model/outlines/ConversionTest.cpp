@@ -115,3 +115,34 @@ TEST(Conversion, InflectionsAndRepair)
     three->ForceValidCurve();
     EXPECT_EQ(describePoints(*three), "0,0 1,1* 1,1* 2,1 2,1* 3,0* 4,0");
 }
+
+// A fit that lies within the tolerance everywhere must not be refused because
+// the nearest-point search misses the curve at one sample (here at t = 0.64,
+// where the exact solver drops a tiny cube root): the quadratic through the
+// tangent intersection is kept.
+TEST(Conversion, KeepsTheTangentFitWhenEverySampleIsWithinTolerance)
+{
+    const TBezierCubic cubic{CoordinatePoint(507, 108), CoordinatePoint(546, 144), CoordinatePoint(571, 174),
+                             CoordinatePoint(607, 224)};
+    TCoordinatePoint cross;
+    ASSERT_TRUE(TangentIntersection(cubic, cross));
+    EXPECT_EQ(CubicPieceCount(cubic, 0.5), 1);
+
+    auto s = makeContour(bcCubicCFF, {{507, 108, true}, {546, 144, false}, {571, 174, false}, {607, 224, true}}, false);
+    s->SetBezierCurve(bcQuadraticTTF, 0.5);
+    ASSERT_EQ(s->Count(), 3);
+    EXPECT_FALSE(s->Items(1)->OnCurve);
+    EXPECT_NEAR(s->Items(1)->Coordinate.X, cross.X, 1e-9);
+    EXPECT_NEAR(s->Items(1)->Coordinate.Y, cross.Y, 1e-9);
+
+    const TBezierQuadratic q{CoordinatePoint(507, 108), cross, CoordinatePoint(607, 224)};
+    for (int i = 0; i <= 100; ++i) {
+        const TCoordinatePoint p = CubicPointAt(cubic, i / 100.0);
+        double best = 1e9;
+        for (int k = 0; k <= 10000; ++k) {
+            const TCoordinatePoint c = QuadraticPointAt(q, k / 10000.0);
+            best = std::min(best, std::hypot(c.X - p.X, c.Y - p.Y));
+        }
+        EXPECT_LE(best, 0.5) << i;
+    }
+}
