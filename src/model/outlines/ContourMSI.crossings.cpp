@@ -212,9 +212,38 @@ void connectCrossing(TContourMSIIterationIntersecting &v, const TContourMSISegme
     v.ProcessMatch(cp, hasA, areaA, hasB, areaB);
 }
 
-void processSegmentPair(TContourMSIIterationIntersecting &v, const TContourMSISegment &segB, bool &Abort)
+// The box of a segment's points, which holds its curve.
+TDoubleRect segmentBox(const TContourMSISegment &s)
+{
+    const int k = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : s.SegmentType == stCubic ? 4 : 1;
+    const TCoordinatePoint pts[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
+    TDoubleRect r{pts[0].X, pts[0].Y, pts[0].X, pts[0].Y};
+    for (int i = 1; i < k; ++i) {
+        r.Left = std::min(r.Left, pts[i].X), r.Right = std::max(r.Right, pts[i].X);
+        r.Top = std::min(r.Top, pts[i].Y), r.Bottom = std::max(r.Bottom, pts[i].Y);
+    }
+    return r;
+}
+
+// Boxes farther apart than this hold no crossing, touch or shared end point
+// (crossings lie on both segments; nearby ones merge within 0.5 units).
+constexpr double kApart = 1.0;
+
+bool boxesApart(const TDoubleRect &a, const TDoubleRect &b)
+{
+    return a.Right < b.Left - kApart || b.Right < a.Left - kApart || a.Bottom < b.Top - kApart ||
+           b.Bottom < a.Top - kApart;
+}
+
+void processSegmentPair(TContourMSIIterationIntersecting &v, const TDoubleRect &aBoxA, const TContourMSISegment &segB,
+                        bool &Abort)
 {
     const TContourMSISegment &segA = v.Segment;
+    const TSegmentType ta = segA.SegmentType, tb = segB.SegmentType;
+    if ((ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic))
+        throw Exception(kMixedCurves);
+    if (boxesApart(aBoxA, segmentBox(segB)))
+        return;
     TCoordinateList excl;
     if (segA.Source == segB.Source) {
         if (segA.FirstIndex == segB.FirstIndex)
@@ -229,10 +258,6 @@ void processSegmentPair(TContourMSIIterationIntersecting &v, const TContourMSISe
         excl.AddCoordinateUnique(segA.PointMSIFirst->Coordinate);
     if (segB.PointMSIFirst)
         excl.AddCoordinateUnique(segB.PointMSIFirst->Coordinate);
-
-    const TSegmentType ta = segA.SegmentType, tb = segB.SegmentType;
-    if ((ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic))
-        throw Exception(kMixedCurves);
 
     if (ta == stLine && tb == stLine) {
         TCoordinatePoint cp;
@@ -280,6 +305,10 @@ bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI *aContour
                                                           int aMaxCount, bool aOpen)
 {
     TContourMSIIterationIntersecting visitor;
+    // Contours of one curve kind whose boxes lie apart cannot cross.
+    if (aContourA != aContourB && aContourA->BezierCurve() == aContourB->BezierCurve() && !aContourA->IsEmpty() &&
+        !aContourB->IsEmpty() && boxesApart(aContourA->ControlBox(), aContourB->ControlBox()))
+        return !(aContourB->Count() > aMaxCount || aContourA->Count() > std::max(aMaxCount, 20500));
     int i = 0;
     while (i < aContourA->Count()) {
         CheckTimeout();
@@ -290,8 +319,9 @@ bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI *aContour
         if (seg.SegmentType == stLine || seg.SegmentType == stQuadratic || seg.SegmentType == stCubic) {
             visitor.Init();
             visitor.Segment = seg;
+            const TDoubleRect boxA = segmentBox(seg);
             aContourB->IterateSegments(
-                [&](const TContourMSISegment &segB, bool &Abort) { processSegmentPair(visitor, segB, Abort); });
+                [&](const TContourMSISegment &segB, bool &Abort) { processSegmentPair(visitor, boxA, segB, Abort); });
             if (visitor.Intersecting || visitor.Inserted)
                 i = start;
         }
