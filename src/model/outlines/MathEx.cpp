@@ -314,9 +314,12 @@ double sameParameterBound(const TBezierQuadratic &aQuadratic, const TBezierCubic
     return 0.75 * std::max(dist(raised.PointB, aCubic.PointB), dist(raised.PointC, aCubic.PointC));
 }
 
-// ApproximateCubicPiece for the conversion: the same control point and the
-// same acceptance. A candidate that stays clearly within the tolerance at
-// equal parameters needs no samples; the others are measured with TSampleFit.
+// ApproximateCubicPiece for the conversion: the same candidates in the same
+// order, each passing when every sample lies within the tolerance of it. A
+// candidate that stays within the tolerance at equal parameters needs no
+// samples; the others are measured with TSampleFit, which (unlike the
+// nearest-point search of QuadraticDeviation) never misses a curve point
+// within the tolerance.
 TCubicApproximation approximateForConversion(const TBezierCubic &aCubic, double aTolerance)
 {
     return approximatePiece(aCubic, [&](const TBezierQuadratic &q) {
