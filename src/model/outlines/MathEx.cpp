@@ -310,8 +310,10 @@ private:
 // has a point of the quadratic at most that far.
 double sameParameterBound(const TBezierQuadratic &aQuadratic, const TBezierCubic &aCubic)
 {
-    const TBezierCubic raised = QuadraticToCubic(aQuadratic.PointA, aQuadratic.PointB, aQuadratic.PointC);
-    return 0.75 * std::max(dist(raised.PointB, aCubic.PointB), dist(raised.PointC, aCubic.PointC));
+    const TCoordinatePoint &p0 = aQuadratic.PointA, &p1 = aQuadratic.PointB, &p2 = aQuadratic.PointC;
+    const TCoordinatePoint inner1 = CoordinatePoint(p0.X + 2.0 / 3.0 * (p1.X - p0.X), p0.Y + 2.0 / 3.0 * (p1.Y - p0.Y));
+    const TCoordinatePoint inner2 = CoordinatePoint(p2.X + 2.0 / 3.0 * (p1.X - p2.X), p2.Y + 2.0 / 3.0 * (p1.Y - p2.Y));
+    return 0.75 * std::max(dist(inner1, aCubic.PointB), dist(inner2, aCubic.PointC));
 }
 
 // ApproximateCubicPiece for the conversion: the same candidates in the same
