@@ -4,6 +4,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 using namespace vt;
 
 TEST(LogClient, TagNumbersStartAt1000AndIgnoreCase)
@@ -19,6 +23,34 @@ TEST(LogClient, TagNumbersStartAt1000AndIgnoreCase)
     EXPECT_EQ(client.QueueLength(), 0);
     client.SetActive(false);
     EXPECT_FALSE(client.Active());
+}
+
+// Threads registering the same names at once, each in its own letter case:
+// every name gets one number, and the numbers run from 1000 without gaps.
+TEST(LogClient, ConcurrentRegistrationNumbersEachNameOnce)
+{
+    TLogClient client;
+    constexpr int kThreads = 4, kNames = 60;
+    std::vector<std::vector<int>> tags(kThreads, std::vector<int>(kNames));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&client, &tags, t] {
+            for (int i = 0; i < kNames; ++i) {
+                const QString name = QStringLiteral("Unit%1.Tag").arg((i * 7 + t * 13) % kNames);
+                tags[t][(i * 7 + t * 13) % kNames] = client.LogRegTag(t % 2 ? name.toUpper() : name);
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    std::set<int> numbers;
+    for (int i = 0; i < kNames; ++i) {
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_EQ(tags[t][i], tags[0][i]) << "name " << i << " thread " << t;
+        numbers.insert(tags[0][i]);
+    }
+    ASSERT_EQ(int(numbers.size()), kNames);
+    EXPECT_EQ(*numbers.begin(), 1000);
+    EXPECT_EQ(*numbers.rbegin(), 1000 + kNames - 1);
 }
 
 TEST(LogClient, ThreadRunsUntilTheClientGoes)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <thread>
 
 using namespace vt;
@@ -167,9 +168,29 @@ TEST(TranslationRepository, MasterFileEdgeCases)
 
 TEST(TranslationRepository, TimesAreWrittenInUtcAndReadEitherWay)
 {
+    // A local zone two hours east of UTC, so that a local time written with
+    // its own clock reading would differ from the UTC text.
+    struct TZoneGuard {
+        QByteArray fOld = qgetenv("TZ");
+        bool fHad = qEnvironmentVariableIsSet("TZ");
+        TZoneGuard()
+        {
+            qputenv("TZ", "XST-2");
+            tzset();
+        }
+        ~TZoneGuard()
+        {
+            if (fHad)
+                qputenv("TZ", fOld);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } zone;
     const QDateTime local(QDate(2025, 6, 1), QTime(12, 30, 0, 5), Qt::LocalTime);
+    ASSERT_EQ(local.offsetFromUtc(), 7200);
     const QString text = MasterTimeToText(local);
-    EXPECT_TRUE(text.endsWith('Z'));
+    EXPECT_EQ(text, "2025-06-01T10:30:00.005Z");
     EXPECT_EQ(MasterTextToTime(text), local);
     EXPECT_EQ(MasterTextToTime("2025-06-01T12:30:00.005Z"), QDateTime(QDate(2025, 6, 1), QTime(12, 30, 0, 5), Qt::UTC));
     EXPECT_EQ(MasterTextToTime("2025-06-01T12:30:00.005"), local);
