@@ -15,16 +15,16 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
-void AppendTrimmed(QStringList &list, const QString &piece)
+void AppendTrimmed(QStringList &list, const QString &argument)
 {
     qsizetype first = 0;
-    qsizetype last = piece.size();
-    while (first < last && IsBlankOrControl(piece[first]))
+    qsizetype last = argument.size();
+    while (first < last && IsBlankOrControl(argument[first]))
         ++first;
-    while (last > first && IsBlankOrControl(piece[last - 1]))
+    while (last > first && IsBlankOrControl(argument[last - 1]))
         --last;
     if (last > first)
-        list.append(piece.mid(first, last - first));
+        list.append(argument.mid(first, last - first));
 }
 
 } // namespace
@@ -32,16 +32,16 @@ void AppendTrimmed(QStringList &list, const QString &piece)
 QStringList TCommandLineArgsProcessor::Split(const QString &commandLine)
 {
     QStringList result;
-    QString piece;
+    QString argument;
     for (const QChar c : commandLine) {
         if (c.unicode() == 0x0009 || c.unicode() == 0x0014) {
-            AppendTrimmed(result, piece);
-            piece.clear();
+            AppendTrimmed(result, argument);
+            argument.clear();
         } else if (c.unicode() != u'"') {
-            piece.append(c);
+            argument.append(c);
         }
     }
-    AppendTrimmed(result, piece);
+    AppendTrimmed(result, argument);
     return result;
 }
 

@@ -29,11 +29,11 @@ public:
     // The program's arguments without the program path, as the system split
     // them, with the source casShell.
     static void ProcessDefault();
-    // Splits the text (below) and processes the pieces with the source.
+    // Splits the text (below) and processes the arguments with the source.
     static void ProcessManually(TCommandLineArgsSource source, const QString &commandLine);
     static void Process(TCommandLineArgsSource source, const QStringList &args);
 
-    // TAB and U+0014 end a piece; double quotes are dropped; pieces are trimmed
+    // TAB and U+0014 end an argument; double quotes are dropped; arguments are trimmed
     // of blanks and control characters and empty ones skipped.
     static QStringList Split(const QString &commandLine);
 };

@@ -1,6 +1,6 @@
 // TSubStream: a read-only window on a range of another stream. Reading moves
 // the parent's position (nothing restores it); destroying the window leaves the
-// parent alone. Besides the Part-style Read/Seek it is a QIODevice, so it can be
+// parent alone. Besides its own Read/Seek it is a QIODevice, so it can be
 // handed to anything that reads a stream.
 #pragma once
 

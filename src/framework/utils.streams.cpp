@@ -53,10 +53,10 @@ QByteArray ReadExactly(QIODevice &stream, qint64 count)
     constexpr qint64 kChunk = 65536;
     while (result.size() < count) {
         const qint64 want = std::min(kChunk, count - result.size());
-        const QByteArray piece = stream.read(want);
-        if (piece.isEmpty())
+        const QByteArray part = stream.read(want);
+        if (part.isEmpty())
             throw EReadError(kReadError);
-        result.append(piece);
+        result.append(part);
     }
     return result;
 }
