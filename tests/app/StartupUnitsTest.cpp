@@ -3,6 +3,7 @@
 #include "app/SplashFrm.h"
 #include "automation/AutoMetricsUnit.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace vt {
@@ -46,8 +47,13 @@ TEST(StartupUnitsTest, SplashCreatesDataModulesInOrderAndEndsOkAfter1500Ms)
     for (int i = 0; i < 3; ++i)
         modules.push_back([&created, i] { created.push_back(i); });
     TSplashForm splash(nullptr, modules);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
-    EXPECT_GE(splash.ShownForMs(), TSplashForm::MinimumShowTimeMs);
+    // Measured from outside as well: the splash was up for at least 1500 ms.
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_EQ(TSplashForm::MinimumShowTimeMs, 1500);
+    EXPECT_GE(splash.ShownForMs(), 1500);
     EXPECT_EQ(created, (std::vector<int>{0, 1, 2}));
 }
 
