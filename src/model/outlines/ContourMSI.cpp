@@ -794,7 +794,9 @@ TOverlapStatus TContourMSI::OverlapStatusOneWay(const TContourMSI &B) const
         }
         const bool nearBox = sample.X >= bBox.Left - 0.001 && sample.X <= bBox.Right + 0.001 &&
                              sample.Y >= bBox.Top - 0.001 && sample.Y <= bBox.Bottom + 0.001;
-        if (nearBox && B.PointOnContour(sample, 0.0001))
+        // A sample this close to B is on it or too close to tell its side
+        // (a piece of no size beside a crossing): it does not vote.
+        if (nearBox && B.PointOnContour(sample, kSampleClearance))
             continue;
         if (nearBox && B.PointInContour(sample.X, sample.Y))
             r = r == osNotOverlapping ? osInside : r == osOutside ? osOverlapping : r;

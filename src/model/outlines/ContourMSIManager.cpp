@@ -101,6 +101,48 @@ void startApartFromNeighbours(TContour &c)
     }
 }
 
+// A curve that grazes another contour crosses it twice a few millionths
+// apart, leaving a piece of no size between the two crossing points; the
+// region on one side runs through it, the same region walked from the other
+// side does not, and the two no longer compare equal. Such a piece (two
+// on-curve points within 0.001, nothing between them farther than 0.1) is
+// dropped from every region, always keeping the same one of its two points so
+// that neighbouring regions still share their edges.
+void collapseTinyPieces(TContourMSI *c)
+{
+    auto before = [](const TCoordinatePoint &a, const TCoordinatePoint &b) {
+        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+    };
+    bool changed = true;
+    while (changed && c->Count() > 3) {
+        changed = false;
+        const int n = c->Count();
+        for (int i = 0; i < n && !changed; ++i) {
+            TTrueTypePointMSI *a = c->P(i);
+            if (!a->OnCurve)
+                continue;
+            int j = i + 1;
+            bool tiny = true;
+            while (j < i + n && !c->RealPoint(j)->OnCurve) {
+                if (TIntersecting::DistanceBetweenPoints(c->RealPoint(j)->Coordinate, a->Coordinate) > 0.1)
+                    tiny = false;
+                ++j;
+            }
+            TTrueTypePointMSI *b = c->RealPoint(j);
+            if (j >= i + n || a == b || !tiny || !TIntersecting::SamePointEx(a->Coordinate, b->Coordinate))
+                continue;
+            // Remove the points between, then the one of the pair that sorts later.
+            std::vector<TTrueTypePointMSI *> drop;
+            for (int k = i + 1; k < j; ++k)
+                drop.push_back(c->RealPoint(k));
+            drop.push_back(before(a->Coordinate, b->Coordinate) ? b : a);
+            for (TTrueTypePointMSI *p : drop)
+                c->Delete(c->IndexOf(p));
+            changed = true;
+        }
+    }
+}
+
 // Redundant points as the operations see them: no diagonals, no distances.
 void removeRedundantPoints(TOutlineContours &aContours)
 {
@@ -167,6 +209,8 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOp
         }
     TContourMSIList R(fTimeout);
     buildElementaryContours(L, R);
+    for (TContourMSI *region : R.ContourList)
+        collapseTinyPieces(region);
     R.RemoveEqualContours();
     R.ClassifyElementaryContours(L);
     R.ApplyOperation(aOperation);

@@ -145,11 +145,12 @@ TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
     runAndCheck(json, QStringLiteral("glyphs"));
 }
 
-// Rotated DejaVu Serif pairs that once came out wrong: a short curve piece
-// beside a crossing whose half-way sample fell on the wrong side of the other
-// contour (a region walked past a crossing), and result contours starting at
-// one of two points a fraction of a unit apart, which lost a corner to the
-// redundant-point removal.
+// Rotated DejaVu pairs that once came out wrong: a short curve piece beside a
+// crossing whose half-way sample fell on the wrong side of the other contour
+// (a region walked past a crossing); result contours starting at one of two
+// points a fraction of a unit apart, which lost a corner to the redundant-point
+// removal; curves grazing another contour (two crossings a few millionths
+// apart), whose piece of no size made one region two unequal ones.
 TEST(BooleanOracleTest, KeptRegressionFixtures)
 {
     const QByteArray json = readFile(test::sourcePath("tests/model/outlines/data/boolean-regressions.json"));
