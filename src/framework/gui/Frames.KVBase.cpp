@@ -1,8 +1,6 @@
 #include "framework/gui/Frames.KVBase.h"
 
-#include "framework/localization/LanguageManager.h"
-
-#include <QEvent>
+#include "framework/gui/KVBaseLifecycle.h"
 
 namespace vt {
 
@@ -10,33 +8,19 @@ TKVBaseFrame::TKVBaseFrame(QWidget *parent, Qt::WindowFlags flags) : QFrame(pare
 
 TKVBaseFrame::~TKVBaseFrame()
 {
-    TLanguageManager *manager = LanguageManager();
-    if (!manager)
-        return;
-    if (fConstructed)
-        manager->Unsubscribe(TLangChangeListenerMethod::Of(this, &TKVBaseFrame::LanguageChanged));
-    manager->CancelLocalization(this);
+    kvbase::Destruct(this, fConstructed);
 }
 
 void TKVBaseFrame::AfterConstruction()
 {
-    TLanguageManager *manager = LanguageManager();
-    if (!manager)
-        return;
-    manager->CancelLocalization(this);
-    manager->PerformLocalizationFrame(this);
-    if (fConstructed)
-        return;
-    fConstructed = true;
-    manager->Subscribe(TLangChangeListenerMethod::Of(this, &TKVBaseFrame::LanguageChanged));
+    kvbase::Construct(this, fConstructed, &TLanguageManager::PerformLocalizationFrame);
 }
 
 void TKVBaseFrame::LanguageChanged(const QString &) {}
 
 bool TKVBaseFrame::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish && !fConstructed)
-        AfterConstruction();
+    kvbase::HandlePolish(this, event, fConstructed);
     return QFrame::event(event);
 }
 
