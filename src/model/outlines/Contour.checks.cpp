@@ -31,13 +31,18 @@ struct TRedundancyOptions {
 
 // One run from index s: S the first on-curve point at or after s, E the first
 // at or after s + 1, extended while the points between S and E lie on S-E.
-TRedundancyRun findRun(const std::vector<TCoordinatePoint> &pts, const std::vector<bool> &on, int s, int stop,
-                       const TRedundancyOptions &o)
+// An open contour has no segment from its last point back to its first, so
+// its runs never wrap. The run is never extended to a point an earlier run
+// already found redundant (the last runs of a closed contour come round to
+// where the first one dropped points): it looks past such points to the next
+// one that stays, so that no point goes because of a neighbour that goes too.
+TRedundancyRun findRun(const std::vector<TCoordinatePoint> &pts, const std::vector<bool> &on,
+                       const std::vector<bool> &redundant, bool wrap, int s, int stop, const TRedundancyOptions &o)
 {
     const int n = int(pts.size());
     TRedundancyRun run;
     auto nextOn = [&](int from) {
-        for (int k = from; k < from + n; ++k)
+        for (int k = from; k < (wrap ? from + n : n); ++k)
             if (on[std::size_t(k % n)])
                 return k;
         return -1;
@@ -47,8 +52,12 @@ TRedundancyRun findRun(const std::vector<TCoordinatePoint> &pts, const std::vect
         run.ReachedStop = true;
         return run;
     }
-    int E = nextOn(s + 1);
     run.Start = S % n;
+    int E = nextOn(s + 1);
+    if (E < 0) { // the end of an open contour
+        run.ReachedStop = true;
+        return run;
+    }
     run.End = E % n;
     auto reaches = [&](int e) { return stop >= 0 && e % n == stop; };
     if (reaches(E))
@@ -71,7 +80,9 @@ TRedundancyRun findRun(const std::vector<TCoordinatePoint> &pts, const std::vect
         return run;
     run.Found = true;
     while (!run.ReachedStop) {
-        const int next = nextOn(E + 1);
+        int next = nextOn(E + 1);
+        while (next >= 0 && next < S + n && redundant[std::size_t(next % n)] && !reaches(next))
+            next = nextOn(next + 1);
         if (next < 0 || next % n == S % n || next >= S + n || !acceptable(S, next))
             break;
         E = next;
@@ -107,9 +118,11 @@ bool TContour::CheckRedundantPoints(int TheContourIndex, TPointSelection *aRedun
     }
     const TRedundancyOptions options{AllowOnCurveDiagonals, AllowOffCurveDiagonals, TheMaximumRedundantOnCurvePointDistance,
                                      TheMaximumRedundantOffCurvePointDistance};
+    const bool wrap = Closed();
+    std::vector<bool> redundant(std::size_t(n), false);
     auto best = [&](int s, int stop) {
-        const TRedundancyRun a = findRun(exact, on, s, stop, options);
-        const TRedundancyRun b = findRun(rounded, on, s, stop, options);
+        const TRedundancyRun a = findRun(exact, on, redundant, wrap, s, stop, options);
+        const TRedundancyRun b = findRun(rounded, on, redundant, wrap, s, stop, options);
         if (!a.Found && b.Found)
             return b;
         if (a.Found && b.Found && !a.EndsCoincide &&
@@ -121,21 +134,21 @@ bool TContour::CheckRedundantPoints(int TheContourIndex, TPointSelection *aRedun
     auto collect = [&](const TRedundancyRun &r) {
         if (!r.Found)
             return;
-        for (int k = r.Start + 1; k % n != r.End; ++k) {
+        auto mark = [&](int index) {
             found = true;
+            redundant[std::size_t(index)] = true;
             if (aRedundantPoints)
-                aRedundantPoints->AddSelection(TheContourIndex, k % n);
-        }
-        if (r.EndsCoincide) {
-            found = true;
-            if (aRedundantPoints)
-                aRedundantPoints->AddSelection(TheContourIndex, r.Start);
-        }
+                aRedundantPoints->AddSelection(TheContourIndex, index);
+        };
+        for (int k = r.Start + 1; k % n != r.End; ++k)
+            mark(k % n);
+        if (r.EndsCoincide)
+            mark(r.Start);
     };
     TRedundancyRun run = best(0, -1);
     collect(run);
-    const int stop = run.End;
-    for (int guard = 0; stop >= 0 && run.End >= 0 && guard <= n + 1; ++guard) {
+    const int stop = wrap ? run.End : -1;
+    for (int guard = 0; run.End >= 0 && !(wrap && stop < 0) && guard <= n + 1; ++guard) {
         run = best(run.End, stop);
         collect(run);
         if (run.ReachedStop)

@@ -1,9 +1,12 @@
 // Redundant points, duplicate knots, selections and contour matching.
 #include "OutlineTestHelpers.h"
 
+#include "model/outlines/MathEx.h"
 #include "model/outlines/PointSelection.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace vt;
 using vt::test::describePoints;
@@ -17,6 +20,33 @@ QString describe(const TPointSelection &s)
     for (int i = 0; i < s.Count(); ++i)
         out += QString("%1:%2 ").arg(s.Items(i).ElementIndex).arg(s.Items(i).PointIndex);
     return out.trimmed();
+}
+
+// Area enclosed by the drawn outline (an open contour closed by a straight
+// line), the curves flattened finely enough for a tolerance well below a unit.
+double drawnArea(const TContour &c)
+{
+    double twice = 0;
+    TCoordinatePoint last{};
+    bool first = true;
+    auto to = [&](const TCoordinatePoint &p) {
+        if (!first)
+            twice += last.X * p.Y - p.X * last.Y;
+        first = false;
+        last = p;
+    };
+    c.IterateSegmentsAsClosed([&](const TContourSegment &s, bool &) {
+        to(s.fPoint1);
+        for (int i = 1; i < 256; ++i) {
+            const double t = i / 256.0;
+            if (s.SegmentType == stQuadratic)
+                to(QuadraticPointAt(s.Quadratic(), t));
+            else if (s.SegmentType == stCubic)
+                to(CubicPointAt(s.Cubic(), t));
+        }
+        to(s.LastPoint());
+    });
+    return std::fabs(twice) / 2;
 }
 
 } // namespace
@@ -77,6 +107,72 @@ TEST(ContourChecks, RedundantPoints)
     auto same = makeContour(bcQuadraticTTF, {{5, 5, true}, {5, 5, true}, {5, 5, true}});
     same->RemoveRedundantPoints(false, false, 0, 0);
     EXPECT_GE(same->Count(), 1); // never the last remaining point
+}
+
+// Two on-curve points 0.36 units apart that round to the same place, with
+// the contour starting at one of them: exactly one of the two goes, also when
+// the pair spans the end and the start of a closed contour, and the outline
+// keeps its corner. An open contour has no edge from its last point to its
+// first, so its end points never go because of each other.
+TEST(ContourChecks, RedundantPointsAtTheStart)
+{
+    struct Case {
+        const char *what;
+        TBezierCurve kind;
+        bool closed;
+        std::vector<test::Pt> points;
+        const char *remaining;
+    } cases[] = {
+        {"quadratic, closed, pair at 0 and 1", bcQuadraticTTF, true,
+         {{0, 0, true}, {0.3, 0.2, true}, {100, 0, true}, {150, 50, false}, {100, 100, true}, {0, 100, true}},
+         "0,0 100,0 150,50* 100,100 0,100"},
+        {"quadratic, open, pair at 0 and 1", bcQuadraticTTF, false,
+         {{0, 0, true}, {0.3, 0.2, true}, {100, 0, true}, {150, 50, false}, {100, 100, true}, {0, 100, true}},
+         "0,0 100,0 150,50* 100,100 0,100"},
+        {"quadratic, closed, pair at the last point and 0", bcQuadraticTTF, true,
+         {{0.3, 0.2, true}, {100, 0, true}, {150, 50, false}, {100, 100, true}, {0, 100, true}, {0, 0, true}},
+         "0.3,0.2 100,0 150,50* 100,100 0,100"},
+        {"quadratic, open, pair at the last point and 0", bcQuadraticTTF, false,
+         {{0.3, 0.2, true}, {100, 0, true}, {150, 50, false}, {100, 100, true}, {0, 100, true}, {0, 0, true}},
+         "0.3,0.2 100,0 150,50* 100,100 0,100 0,0"},
+        {"cubic, closed, pair at 0 and 1", bcCubicCFF, true,
+         {{0, 0, true}, {0.3, 0.2, true}, {100, 0, true}, {150, 30, false}, {150, 70, false}, {100, 100, true},
+          {0, 100, true}},
+         "0,0 100,0 150,30* 150,70* 100,100 0,100"},
+        {"cubic, open, pair at 0 and 1", bcCubicCFF, false,
+         {{0, 0, true}, {0.3, 0.2, true}, {100, 0, true}, {150, 30, false}, {150, 70, false}, {100, 100, true},
+          {0, 100, true}},
+         "0,0 100,0 150,30* 150,70* 100,100 0,100"},
+        {"cubic, closed, pair at the last point and 0", bcCubicCFF, true,
+         {{0.3, 0.2, true}, {100, 0, true}, {150, 30, false}, {150, 70, false}, {100, 100, true}, {0, 100, true},
+          {0, 0, true}},
+         "0.3,0.2 100,0 150,30* 150,70* 100,100 0,100"},
+        {"cubic, open, pair at the last point and 0", bcCubicCFF, false,
+         {{0.3, 0.2, true}, {100, 0, true}, {150, 30, false}, {150, 70, false}, {100, 100, true}, {0, 100, true},
+          {0, 0, true}},
+         "0.3,0.2 100,0 150,30* 150,70* 100,100 0,100 0,0"},
+        // A start point in the middle of a straight side still goes when closed.
+        {"quadratic, closed, starting mid-side", bcQuadraticTTF, true,
+         {{0, 50, true}, {0, 100, true}, {100, 100, true}, {150, 50, false}, {100, 0, true}, {0, 0, true}},
+         "0,100 100,100 150,50* 100,0 0,0"},
+        {"quadratic, open, starting mid-side", bcQuadraticTTF, false,
+         {{0, 50, true}, {0, 100, true}, {100, 100, true}, {150, 50, false}, {100, 0, true}, {0, 0, true}},
+         "0,50 0,100 100,100 150,50* 100,0 0,0"},
+    };
+    for (const Case &c : cases) {
+        auto contour = makeContour(c.kind, c.points, c.closed);
+        const double before = drawnArea(*contour);
+        TPointSelection found;
+        contour->CheckRedundantPoints(0, &found, nullptr, false, false, 0, 0);
+        const int expectedRemoved = int(c.points.size()) - int(QString::fromLatin1(c.remaining).split(' ').size());
+        EXPECT_EQ(found.Count(), expectedRemoved) << c.what;
+        EXPECT_EQ(contour->RemoveRedundantPoints(false, false, 0, 0), expectedRemoved > 0) << c.what;
+        EXPECT_EQ(describePoints(*contour).toStdString(), c.remaining) << c.what;
+        // Dropping one point of the pair shaves a sliver under a unit wide off
+        // a 100-unit side; losing the corner would cost 5000.
+        EXPECT_NEAR(drawnArea(*contour), before, 15) << c.what;
+        EXPECT_FALSE(contour->RemoveRedundantPoints(false, false, 0, 0)) << c.what << " (a second pass)";
+    }
 }
 
 TEST(ContourChecks, SuspiciousHandles)
