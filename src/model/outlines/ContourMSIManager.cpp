@@ -77,30 +77,6 @@ void checkInput(const TOutlineContours &aSource)
             failTooComplex("E8131");
 }
 
-void startApartFromNeighbours(TContour &c)
-{
-    const int n = c.Count();
-    if (n < 3)
-        return;
-    auto onCurveFrom = [&](int from, int step) {
-        for (int k = 1; k < n; ++k)
-            if (c.RealPoint(from + k * step)->OnCurve)
-                return c.RealIndex(from + k * step);
-        return c.RealIndex(from);
-    };
-    auto roundsApart = [&](int a, int b) {
-        return !c.RealPoint(a)->Coordinate.Round().IsEqual(c.RealPoint(b)->Coordinate.Round());
-    };
-    for (int i = 0; i < n; ++i) {
-        if (!c.RealPoint(i)->OnCurve)
-            continue;
-        if (roundsApart(i, onCurveFrom(i, -1)) && roundsApart(i, onCurveFrom(i, 1))) {
-            c.SetFirstPoint(i);
-            return;
-        }
-    }
-}
-
 // A curve that grazes another contour crosses it twice a few millionths
 // apart, leaving a piece of no size between the two crossing points; the
 // region on one side runs through it, the same region walked from the other
@@ -170,14 +146,6 @@ void TContourMSIManager::CheckTimeout() const
 
 void TContourMSIManager::finishResult()
 {
-    // The redundant-point walk also looks at whole-unit coordinates, and its
-    // last run wraps into the first: when a contour starts at one of two
-    // points that round to the same place (a crossing a fraction of a unit
-    // from a corner), the first run drops the one and the last run the other,
-    // and the corner is lost. Start every result contour at an on-curve point
-    // that rounds apart from its on-curve neighbours.
-    for (int i = 0; i < OutlineContours.Count(); ++i)
-        startApartFromNeighbours(*OutlineContours.Items(i));
     removeRedundantPoints(OutlineContours);
     for (int i = OutlineContours.Count() - 1; i >= 0; --i)
         if (OutlineContours.Items(i)->Count() < 3)
