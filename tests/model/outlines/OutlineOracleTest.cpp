@@ -222,16 +222,12 @@ void checkAgainstPens(const char *which)
     EXPECT_GT(contours, 5000);
 }
 
-// Distance from p to a quadratic: coarse samples, then a golden-section search.
-double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
+// Distance to a curve on t in [0, 1] given its squared distance d2(t): coarse
+// samples, then a golden-section search around the best one. Squared
+// distances while searching; the root is taken once at the end.
+template <class SquaredDistance>
+double searchDistance(const SquaredDistance &d2)
 {
-    // Squared distances while searching; the root is taken once at the end.
-    auto d2 = [&](double t) {
-        const double u = 1 - t;
-        const double x = u * u * q.PointA.X + 2 * u * t * q.PointB.X + t * t * q.PointC.X - p.X;
-        const double y = u * u * q.PointA.Y + 2 * u * t * q.PointB.Y + t * t * q.PointC.Y - p.Y;
-        return x * x + y * y;
-    };
     int best = 0;
     double bestValue = d2(0);
     for (int i = 1; i <= 32; ++i) {
@@ -262,43 +258,24 @@ double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
     return std::sqrt(std::min({bestValue, fa, fb, d2(lo), d2(hi), d2(1)}));
 }
 
-// Distance from p to a cubic, searched like the quadratic one.
+double distanceToQuadratic(const TBezierQuadratic &q, const TCoordinatePoint &p)
+{
+    return searchDistance([&](double t) {
+        const double u = 1 - t;
+        const double x = u * u * q.PointA.X + 2 * u * t * q.PointB.X + t * t * q.PointC.X - p.X;
+        const double y = u * u * q.PointA.Y + 2 * u * t * q.PointB.Y + t * t * q.PointC.Y - p.Y;
+        return x * x + y * y;
+    });
+}
+
 double distanceToCubic(const TBezierCubic &c, const TCoordinatePoint &p)
 {
-    auto d2 = [&](double t) {
+    return searchDistance([&](double t) {
         const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, f = t * t * t;
         const double x = a * c.PointA.X + b * c.PointB.X + e * c.PointC.X + f * c.PointD.X - p.X;
         const double y = a * c.PointA.Y + b * c.PointB.Y + e * c.PointC.Y + f * c.PointD.Y - p.Y;
         return x * x + y * y;
-    };
-    int best = 0;
-    double bestValue = d2(0);
-    for (int i = 1; i <= 32; ++i) {
-        const double v = d2(i / 32.0);
-        if (v < bestValue) {
-            best = i;
-            bestValue = v;
-        }
-    }
-    double lo = std::max(0.0, (best - 1) / 32.0), hi = std::min(1.0, (best + 1) / 32.0);
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double a = hi - g * (hi - lo), b = lo + g * (hi - lo), fa = d2(a), fb = d2(b);
-    for (int k = 0; k < 40; ++k) {
-        if (fa < fb) {
-            hi = b;
-            b = a;
-            fb = fa;
-            a = hi - g * (hi - lo);
-            fa = d2(a);
-        } else {
-            lo = a;
-            a = b;
-            fa = fb;
-            b = lo + g * (hi - lo);
-            fb = d2(b);
-        }
-    }
-    return std::sqrt(std::min({bestValue, fa, fb, d2(lo), d2(hi), d2(1)}));
+    });
 }
 
 // A line, quadratic or cubic of an outline as a cubic (lines and quadratics
