@@ -684,6 +684,16 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int Index) const
                                              RealPoint(start + 2)->Coordinate, RealPoint(start + 3)->Coordinate},
                                 (leg + 0.5) / 3);
     }
+    if (fBezierCurve != bcCubicCFF && Count() >= 3 && !(RealPoint(Index)->OnCurve && RealPoint(Index + 1)->OnCurve)) {
+        // A leg of a quadratic's control polygon: likewise the curve point
+        // over that leg. The leg's middle lies beside the curve by a quarter
+        // of its bulge, on the wrong side of a contour that grazes the curve.
+        const int start = RealPoint(Index)->OnCurve ? Index : Index - 1;
+        if (RealPoint(start)->OnCurve && !RealPoint(start + 1)->OnCurve && RealPoint(start + 2)->OnCurve)
+            return QuadraticPointAt(TBezierQuadratic{RealPoint(start)->Coordinate, RealPoint(start + 1)->Coordinate,
+                                                     RealPoint(start + 2)->Coordinate},
+                                    start == Index ? 0.25 : 0.75);
+    }
     return mid(locationOf(*this, Index), locationOf(*this, Index + 1));
 }
 

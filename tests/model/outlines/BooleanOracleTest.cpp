@@ -150,7 +150,10 @@ TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
 // (a region walked past a crossing); result contours starting at one of two
 // points a fraction of a unit apart, which lost a corner to the redundant-point
 // removal; curves grazing another contour (two crossings a few millionths
-// apart), whose piece of no size made one region two unequal ones.
+// apart), whose piece of no size made one region two unequal ones; quadratic
+// curves running a few units beside another contour between two crossings,
+// whose side was judged from the middle of a control-polygon leg (beside the
+// curve) so that regions were not split and holes came out whole.
 TEST(BooleanOracleTest, KeptRegressionFixtures)
 {
     const QByteArray json = readFile(test::sourcePath("tests/model/outlines/data/boolean-regressions.json"));
