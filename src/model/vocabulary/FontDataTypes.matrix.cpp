@@ -434,87 +434,62 @@ TRect DoubleRectToRectOutward(const TDoubleRect &R)
     return {int(std::floor(R.Left)), int(std::floor(R.Top)), int(std::ceil(R.Right)), int(std::ceil(R.Bottom))};
 }
 
+namespace {
+
+// A handle of a box as a column (0 first x, 1 middle, 2 last x) and a row
+// (0 first y, 1 middle, 2 last y); which y counts as "top" is the caller's.
+struct THandleCell {
+    int column, row;
+};
+
+template <class TPointType, class TValue>
+TPointType HandlePoint(TValue x0, TValue midX, TValue x1, TValue y0, TValue midY, TValue y1, THandleCell cell)
+{
+    const TValue xs[3] = {x0, midX, x1};
+    const TValue ys[3] = {y0, midY, y1};
+    return {xs[cell.column], ys[cell.row]};
+}
+
+// The working points in enumeration order from wpLeftTop to wpCenter, with the
+// top in row 0.
+constexpr THandleCell kWorkingPointCells[] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {1, 1}};
+// The corner kinds in enumeration order, with the top in row 0.
+constexpr THandleCell kCornerCells[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+
+bool IsBoxHandle(TWorkingPoint wp)
+{
+    return wp <= wpCenter;
+}
+
+} // namespace
+
 TCoordinatePoint WorkingPointOfDoubleRect(const TDoubleRect &R, TWorkingPoint wp)
 {
-    const double midX = (R.Left + R.Right) / 2;
-    const double midY = (R.Top + R.Bottom) / 2;
-    switch (wp) {
-    case wpLeftTop:
-        return {R.Left, R.Top};
-    case wpTop:
-        return {midX, R.Top};
-    case wpRightTop:
-        return {R.Right, R.Top};
-    case wpRight:
-        return {R.Right, midY};
-    case wpRightBottom:
-        return {R.Right, R.Bottom};
-    case wpBottom:
-        return {midX, R.Bottom};
-    case wpLeftBottom:
-        return {R.Left, R.Bottom};
-    case wpLeft:
-        return {R.Left, midY};
-    case wpCenter:
-        return {midX, midY};
-    default:
+    if (!IsBoxHandle(wp))
         return {0, 0};
-    }
+    // Outline rectangles keep Top as the smaller y, which is the top handle here.
+    return HandlePoint<TCoordinatePoint>(R.Left, (R.Left + R.Right) / 2, R.Right, R.Top, (R.Top + R.Bottom) / 2,
+                                         R.Bottom, kWorkingPointCells[wp]);
 }
 
 TPoint WorkingPointOfRect(const TRect &R, TWorkingPoint wp)
 {
+    if (!IsBoxHandle(wp))
+        return {0, 0};
+    // Screen rectangles of font units: the top handle sits at Bottom.
     const int midX = int((qint64(R.Left) + R.Right) / 2);
     const int midY = int((qint64(R.Top) + R.Bottom) / 2);
-    switch (wp) {
-    case wpLeftTop:
-        return {R.Left, R.Bottom};
-    case wpTop:
-        return {midX, R.Bottom};
-    case wpRightTop:
-        return {R.Right, R.Bottom};
-    case wpRight:
-        return {R.Right, midY};
-    case wpRightBottom:
-        return {R.Right, R.Top};
-    case wpBottom:
-        return {midX, R.Top};
-    case wpLeftBottom:
-        return {R.Left, R.Top};
-    case wpLeft:
-        return {R.Left, midY};
-    case wpCenter:
-        return {midX, midY};
-    default:
-        return {0, 0};
-    }
+    return HandlePoint<TPoint>(R.Left, midX, R.Right, R.Bottom, midY, R.Top, kWorkingPointCells[wp]);
 }
 
 TCoordinatePoint CornerPointOfDoubleRect(const TDoubleRect &R, TCornerKind corner)
 {
     const double midX = (R.Left + R.Right) / 2;
     const double midY = (R.Top + R.Bottom) / 2;
-    switch (corner) {
-    case ckLeftTop:
-        return {R.Left, R.Bottom};
-    case ckTop:
-        return {midX, R.Bottom};
-    case ckRightTop:
-        return {R.Right, R.Bottom};
-    case ckLeft:
-        return {R.Left, midY};
-    case ckMiddle:
+    if (corner > ckRightBottom)
         return {midX, midY};
-    case ckRight:
-        return {R.Right, midY};
-    case ckLeftBottom:
-        return {R.Left, R.Top};
-    case ckBottom:
-        return {midX, R.Top};
-    case ckRightBottom:
-        return {R.Right, R.Top};
-    }
-    return {midX, midY};
+    // Corner kinds count y upwards: the top corners sit at Bottom.
+    return HandlePoint<TCoordinatePoint>(R.Left, midX, R.Right, R.Bottom, midY, R.Top, kCornerCells[corner]);
 }
 
 namespace fdt {
