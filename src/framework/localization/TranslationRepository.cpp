@@ -689,9 +689,14 @@ void TTranslationRepository::ExportOverflowedTranslations(const QString &folder)
 
 // --- exporters ---
 
-TTranslationExporter::TTranslationExporter(QString application, QString author, const TLanguageInfo &langSet)
+TLangFileExporter::TLangFileExporter(QString application, QString author, const TLanguageInfo &langSet)
     : fApplication(std::move(application)), fAuthor(std::move(author)), fLangSet(langSet)
 {
+}
+
+void TLangFileExporter::SaveToFile(const QString &fileName) const
+{
+    WriteTranslationLines(fileName, Lines());
 }
 
 void TTranslationExporter::DeployItem(const TTranslationElement &item)
@@ -744,15 +749,7 @@ QStringList TTranslationExporter::Lines() const
     return lines;
 }
 
-void TTranslationExporter::SaveToFile(const QString &fileName) const
-{
-    WriteTranslationLines(fileName, Lines());
-}
 
-TUntranslatedExporter::TUntranslatedExporter(QString application, QString author, const TLanguageInfo &langSet)
-    : fApplication(std::move(application)), fAuthor(std::move(author)), fLangSet(langSet)
-{
-}
 
 void TUntranslatedExporter::ProcessItem(const TTranslationElement &item)
 {
@@ -815,10 +812,6 @@ QStringList TUntranslatedExporter::Lines() const
     return lines;
 }
 
-void TUntranslatedExporter::SaveToFile(const QString &fileName) const
-{
-    WriteTranslationLines(fileName, Lines());
-}
 
 struct TOverflowedTextExporter::TMeasure {
     QImage Canvas{1200, 200, QImage::Format_RGB32};

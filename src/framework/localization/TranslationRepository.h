@@ -180,38 +180,38 @@ private:
     mutable std::recursive_mutex fLock;
 };
 
-// The exporters behind Deploy, ExportPendingTranslations and ExportOverflowedTranslations.
-class TTranslationExporter {
+// The exporters behind Deploy and ExportPendingTranslations: items collected
+// for one language, written as the lines their Lines() gives.
+class TLangFileExporter {
 public:
-    TTranslationExporter(QString application, QString author, const TLanguageInfo &langSet);
-    void DeployItem(const TTranslationElement &item);
-    void SortByElement();
+    TLangFileExporter(QString application, QString author, const TLanguageInfo &langSet);
+    virtual ~TLangFileExporter() = default;
     void SaveToFile(const QString &fileName) const;
     int Count() const { return int(fItems.size()); }
     // The lines of the file as written.
-    QStringList Lines() const;
+    virtual QStringList Lines() const = 0;
 
-private:
+protected:
     QString fApplication;
     QString fAuthor;
     const TLanguageInfo &fLangSet;
     std::vector<std::unique_ptr<TExportedTranslationItem>> fItems;
 };
 
-class TUntranslatedExporter {
+class TTranslationExporter : public TLangFileExporter {
 public:
-    TUntranslatedExporter(QString application, QString author, const TLanguageInfo &langSet);
+    using TLangFileExporter::TLangFileExporter;
+    void DeployItem(const TTranslationElement &item);
+    void SortByElement();
+    QStringList Lines() const override;
+};
+
+class TUntranslatedExporter : public TLangFileExporter {
+public:
+    using TLangFileExporter::TLangFileExporter;
     void ProcessItem(const TTranslationElement &item);
     void SortByElement();
-    void SaveToFile(const QString &fileName) const;
-    int Count() const { return int(fItems.size()); }
-    QStringList Lines() const;
-
-private:
-    QString fApplication;
-    QString fAuthor;
-    const TLanguageInfo &fLangSet;
-    std::vector<std::unique_ptr<TExportedTranslationItem>> fItems;
+    QStringList Lines() const override;
 };
 
 class TOverflowedTextExporter {
