@@ -12,7 +12,8 @@ packages=(
   # oracles and reference fonts
   python3 python3-fonttools python3-brotli python3-booleanoperations python3-fontforge fontforge-nox
   opentype-sanitizer libharfbuzz-bin woff2 ttfautohint unicode-data
-  fonts-dejavu-core fonts-urw-base35 fonts-cantarell
+  fonts-dejavu-core fonts-urw-base35 fonts-cantarell fonts-liberation2 fonts-hosny-amiri
+  fonts-inter-variable fonts-sil-ezra
 )
 
 missing=()
