@@ -1,5 +1,7 @@
 #include "framework/UnitWarningCollector.h"
 
+#include <QMutex>
+
 #include <memory>
 
 namespace vt {
@@ -12,10 +14,22 @@ struct TWarningCollectorInstance {
 
 std::unique_ptr<TWarningCollectorInstance> gWarningCollector;
 
+QMutex gListenerLock;
+TWarningCollector::Listener gListener;
+
 } // namespace
 
-void TWarningCollector::Add(const QString &)
+void TWarningCollector::Add(const QString &aText)
 {
+    QMutexLocker lock(&gListenerLock);
+    if (gListener)
+        gListener(aText);
+}
+
+void TWarningCollector::SetListener(Listener aListener)
+{
+    QMutexLocker lock(&gListenerLock);
+    gListener = std::move(aListener);
 }
 
 void TWarningCollector::AddFmt(const QString &aFormat, const FormatArgs &aArgs)

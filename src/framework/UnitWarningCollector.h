@@ -1,11 +1,14 @@
 // TWarningCollector: the process-wide receiver of recoverable problems that
 // readers and importers report. It keeps nothing: every warning is dropped,
-// so Warnings stays empty.
+// so Warnings stays empty. Tests and the developer tool can install a
+// listener that sees each warning; the program leaves it unset.
 #pragma once
 
 #include "framework/Format.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace vt {
 
@@ -19,6 +22,11 @@ public:
     static void AddFmt(const QString &aFormat, const FormatArgs &aArgs);
     static void Clear();
     static QStringList Warnings();
+
+    using Listener = std::function<void(const QString &aText)>;
+    // Replaces the listener; an empty function removes it. Warnings reach it
+    // from whichever thread adds them, one at a time.
+    static void SetListener(Listener aListener);
 };
 
 // The unit's initialization creates the process-wide instance with its empty

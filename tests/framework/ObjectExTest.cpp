@@ -89,10 +89,16 @@ TEST(ObjectExTest, LogTagsAreNumberedFrom1000AndCachedPerClass)
 TEST(ObjectExTest, WarningCollectorKeepsNothing)
 {
     InitializeWarningCollectorUnit();
+    QStringList heard;
+    TWarningCollector::SetListener([&heard](const QString &text) { heard << text; });
     for (int i = 0; i < 5; ++i)
         TWarningCollector::Add(QStringLiteral("[fixed] something"));
     TWarningCollector::AddFmt(QStringLiteral("glyph %d"), {7});
+    TWarningCollector::SetListener({});
+    TWarningCollector::Add(QStringLiteral("unheard"));
     EXPECT_TRUE(TWarningCollector::Warnings().isEmpty());
+    EXPECT_EQ(heard.size(), 6);
+    EXPECT_EQ(heard.last(), QStringLiteral("glyph 7"));
     EXPECT_THROW(TWarningCollector::AddFmt(QStringLiteral("glyph %d"), {"seven"}), EConvertError);
     TWarningCollector::Clear();
     FinalizeWarningCollectorUnit();

@@ -1,0 +1,56 @@
+// vtfont: the headless developer tool. "vtfont SUB [options] ARGS" runs one
+// subcommand over the libraries; oracle tests, benchmarks and checks by hand
+// go through it. Exit 0, or 1 with "vtfont: <message>" on standard error.
+#include "VtCommand.h"
+#include "VtSession.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <exception>
+
+using namespace vt::tool;
+
+namespace {
+
+void printHelp()
+{
+    QTextStream out(stdout);
+    out << "usage: vtfont SUB [options] ARGS\n\nsubcommands:\n";
+    out << "  help\n      lists the subcommands with their usage\n";
+    for (const VtCommand &command : VtCommands())
+        out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
+}
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "vtfont: " << message << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty())
+        return fail(QStringLiteral("no subcommand; try \"vtfont help\""));
+    const QString name = arguments.takeFirst();
+    if (name == QLatin1String("help")) {
+        printHelp();
+        return 0;
+    }
+    for (const VtCommand &command : VtCommands()) {
+        if (command.name != name)
+            continue;
+        try {
+            VtSession session;
+            command.run(VtArguments(arguments, command.valueOptions));
+            return 0;
+        } catch (const std::exception &error) {
+            return fail(QString::fromUtf8(error.what()));
+        }
+    }
+    return fail(QStringLiteral("unknown subcommand \"%1\"; try \"vtfont help\"").arg(name));
+}
