@@ -45,16 +45,27 @@ public:
     TSingleNameList &NamePostScript() { return fNamePostScript; }
     const TSingleNameList &NamePostScript() const { return fNamePostScript; }
     TSingleNameList &NameTypographicFamily() { return fNameTypographicFamily; }
+    const TSingleNameList &NameTypographicFamily() const { return fNameTypographicFamily; }
     TSingleNameList &NameTypographicSubfamily() { return fNameTypographicSubfamily; }
+    const TSingleNameList &NameTypographicSubfamily() const { return fNameTypographicSubfamily; }
     TSingleNameList &NameFontFamily() { return fNameFontFamily; }
+    const TSingleNameList &NameFontFamily() const { return fNameFontFamily; }
     TSingleNameList &NameFontSubfamily() { return fNameFontSubfamily; }
+    const TSingleNameList &NameFontSubfamily() const { return fNameFontSubfamily; }
     TSingleNameList &NameUniqueFontID() { return fNameUniqueFontID; }
+    const TSingleNameList &NameUniqueFontID() const { return fNameUniqueFontID; }
     TSingleNameList &NameFullFontName() { return fNameFullFontName; }
+    const TSingleNameList &NameFullFontName() const { return fNameFullFontName; }
     TSingleNameList &NameVersion() { return fNameVersion; }
+    const TSingleNameList &NameVersion() const { return fNameVersion; }
     TSingleNameList &NameCompatibleFull() { return fNameCompatibleFull; }
+    const TSingleNameList &NameCompatibleFull() const { return fNameCompatibleFull; }
     TSingleNameList &NamePostScriptCIDFindfontName() { return fNamePostScriptCIDFindfontName; }
+    const TSingleNameList &NamePostScriptCIDFindfontName() const { return fNamePostScriptCIDFindfontName; }
     TSingleNameList &NameWWSFamily() { return fNameWWSFamily; }
+    const TSingleNameList &NameWWSFamily() const { return fNameWWSFamily; }
     TSingleNameList &NameWWSSubfamily() { return fNameWWSSubfamily; }
+    const TSingleNameList &NameWWSSubfamily() const { return fNameWWSSubfamily; }
 
     int WeightClass() const { return fWeightClass; }
     void SetWeightClass(int aValue) { fWeightClass = aValue; }

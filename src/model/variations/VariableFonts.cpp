@@ -1,6 +1,7 @@
 #include "model/variations/VariableFonts.h"
 
 #include "model/variations/StreamCounts.h"
+#include "model/variations/VariationAxis.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
@@ -63,6 +64,22 @@ void TVFSubset::SaveToStream(QIODevice &aStream) const
     fdt::WriteDouble(aStream, fUserMaximum);
     fdt::WriteDouble(aStream, fUserDefault);
     fdt::WriteInteger(aStream, fIncludes.Bits());
+}
+
+void TVFVariableFont::AxisLimits(const TVariationAxis &aAxis, double &aMin, double &aDef, double &aMax) const
+{
+    const TVFSubset *subset = FindSubset(aAxis.Names.DefaultName());
+    double pinned = aAxis.defaultValue;
+    if (subset && subset->Includes().Contains(siUserValue))
+        pinned = subset->UserValue();
+    if (!subset || aAxis.axisDiscrete || subset->Includes().Contains(siUserValue)) {
+        aMin = aDef = aMax = pinned;
+        return;
+    }
+    const TVFSubsetIncludes includes = subset->Includes();
+    aMin = includes.Contains(siUserMinimum) ? subset->UserMinimum() : aAxis.minValue;
+    aDef = includes.Contains(siUserDefault) ? subset->UserDefault() : aAxis.defaultValue;
+    aMax = includes.Contains(siUserMaximum) ? subset->UserMaximum() : aAxis.maxValue;
 }
 
 TVFSubset *TVFVariableFont::AddSubset()

@@ -14,6 +14,8 @@
 
 namespace vt {
 
+class TVariationAxis;
+
 enum TVFSubsetInclude : quint8 { siUserValue, siUserMinimum, siUserMaximum, siUserDefault };
 using TVFSubsetIncludes = TEnumSet<TVFSubsetInclude, quint8>;
 
@@ -55,6 +57,12 @@ public:
     QString FileName() const { return fFileName; }
     void SetFileName(const QString &aFileName) { fFileName = aFileName; }
 
+    // The new user minimum, default and maximum of a used axis under this
+    // definition (found by the axis's default-language name): pinned to the
+    // default without a subset, or for a discrete axis without a user value;
+    // pinned to the user value when one is given; otherwise the subset's values
+    // where included and the axis's own limits where not.
+    void AxisLimits(const TVariationAxis &aAxis, double &aMin, double &aDef, double &aMax) const;
     // A new subset with no value included.
     TVFSubset *AddSubset();
     // Case-sensitive; the last of several matches; nil when none.
