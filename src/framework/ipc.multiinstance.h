@@ -3,13 +3,20 @@
 //
 // On this platform the instances meet through the per-user named mutex
 // "Global\<identifier>" (a lock file; the process that takes it first is
-// primary) and per-user local sockets (platform/InstanceChannel): every
-// instance whose main window exists listens and answers the requests "are you
-// primary", "become primary" and "open these arguments", each within 2000 ms.
-// The arguments travel as a list, so a path with blanks and several paths both
-// arrive intact; the receiver passes them on with the source casOtherInstance
-// (joined with TAB, which the command-line splitting separates on) and raises
-// its window.
+// primary) and per-user local sockets (platform/InstanceChannel). The primary
+// instance makes its socket as soon as it holds the lock, so a process started
+// while the first one still shows its splash finds it; once the application
+// object exists (StartListening) every instance that runs answers the requests
+// "are you primary", "become primary" and "open these arguments", each within
+// 2000 ms. Arguments that arrive before the main window exists are kept until
+// it does. The arguments travel as a list, so a path with blanks and several
+// paths both arrive intact; the receiver passes them on with the source
+// casOtherInstance (joined with TAB, which the command-line splitting
+// separates on) and raises its window.
+//
+// When no lock can be had at all (no private folder, a lock file that cannot
+// be opened), the process starts as an instance of its own and says why on
+// the standard error output: nobody else can keep it from starting.
 #pragma once
 
 #include "framework/threading.synchronisation.h"
@@ -25,8 +32,8 @@ namespace vt {
 
 class TMultiInstanceHandler;
 
-// The answering side, bound to the main window: the counterpart of a hook on
-// the window's message handling. Listens while enabled.
+// The answering side bound to the main window: the counterpart of a hook on
+// the window's message handling. Requests reach it while it is enabled.
 class TMultiInstanceWindowHook : public TObjectEx {
 public:
     TMultiInstanceWindowHook(TMultiInstanceHandler *aHandler, QObject *aWindow);
@@ -36,15 +43,21 @@ public:
 
     void Enable();
     void Disable();
-    bool Enabled() const;
+    bool Enabled() const { return fEnabled; }
 
     // Answers one request as the main window would.
     qint32 HandleRequest(TInstanceRequest aRequest, const QStringList &aArgs);
+    // Passes arguments on to the command-line processor and raises the
+    // window, both from the event loop: opening documents may take longer
+    // than the sender waits for its answer.
+    void Deliver(const QStringList &aArgs);
 
 private:
     TMultiInstanceHandler *fHandler;
     QPointer<QObject> fWindow;
-    std::unique_ptr<TInstanceChannelServer> fServer;
+    bool fEnabled = false;
+    // Deliveries still queued when the hook goes away are dropped with it.
+    QObject fDeliveries;
 };
 
 class TMultiInstanceHandler : public TObjectEx {
@@ -66,18 +79,27 @@ public:
     bool SendArgsToPrimaryInstance();
     bool SendArgsToPrimaryInstance(const QStringList &aArgs);
 
-    // Starts answering other processes for the main window, which is raised
-    // when arguments arrive (through OnRaiseWindow when set, otherwise through
-    // the window's "raise" slot).
+    // Answers other processes from now on; needs the application object.
+    // Arguments handed over before SetMainWindow are kept for the window.
+    void StartListening();
+    bool Listening() const;
+
+    // Binds the answers to the main window, which is raised when arguments
+    // arrive (through OnRaiseWindow when set, otherwise through the window's
+    // "raise" slot), and passes on the arguments kept so far.
     void SetMainWindow(QObject *aWindow);
     std::function<void()> OnRaiseWindow;
 
 private:
     friend class TMultiInstanceWindowHook;
 
+    qint32 HandleRequest(TInstanceRequest aRequest, const QStringList &aArgs);
+
     std::unique_ptr<TNamedMutex> fMutex;
     QString fUniqueId;
     bool fPrimaryInstance = false;
+    std::unique_ptr<TInstanceChannelServer> fServer;
+    QList<QStringList> fKeptArgs; // arrived before the main window existed
     std::unique_ptr<TMultiInstanceWindowHook> fWindowHook;
 };
 
