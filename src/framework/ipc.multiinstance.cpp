@@ -37,7 +37,6 @@ int TMultiInstanceWindowHook::LogTag() const
 void TMultiInstanceWindowHook::Enable()
 {
     fEnabled = true;
-    fHandler->StartListening();
 }
 
 void TMultiInstanceWindowHook::Disable()
@@ -112,15 +111,24 @@ TMultiInstanceHandler::TMultiInstanceHandler(const QString &aIdentifier) : fUniq
 
 TMultiInstanceHandler::~TMultiInstanceHandler()
 {
-    if (fWindowHook)
-        fWindowHook->Disable();
-    fWindowHook.reset();
+    if (fChannelThread.isRunning()) {
+        QMetaObject::invokeMethod(fServer.get(), [this] { fServer->Close(); }, Qt::BlockingQueuedConnection);
+        fChannelThread.quit();
+        fChannelThread.wait();
+    }
     fServer.reset();
+    {
+        std::lock_guard<std::mutex> guard(fRequestLock);
+        if (fWindowHook)
+            fWindowHook->Disable();
+        fWindowHook.reset();
+    }
     fMutex.reset();
 }
 
 qint32 TMultiInstanceHandler::HandleRequest(TInstanceRequest aRequest, const QStringList &aArgs)
 {
+    std::lock_guard<std::mutex> guard(fRequestLock);
     if (fWindowHook && fWindowHook->Enabled())
         return fWindowHook->HandleRequest(aRequest, aArgs);
     switch (aRequest) {
@@ -140,16 +148,30 @@ qint32 TMultiInstanceHandler::HandleRequest(TInstanceRequest aRequest, const QSt
 
 void TMultiInstanceHandler::StartListening()
 {
-    if (fServer->IsListening())
+    if (fChannelThread.isRunning())
         return;
-    if (!fServer->Listen())
-        qWarning().noquote() << QStringLiteral("Veltrane: other instances cannot reach this one (%1)")
-                                    .arg(fServer->ErrorString());
+    // The requests are answered on a thread of their own: during the splash
+    // the main thread loads data for seconds, longer than a caller waits.
+    fChannelThread.setObjectName(QStringLiteral("MultiInstanceChannel"));
+    fChannelThread.start();
+    fServer->moveToThread(&fChannelThread);
+    bool listening = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        fServer.get(),
+        [&] {
+            listening = fServer->Listen();
+            error = fServer->ErrorString();
+        },
+        Qt::BlockingQueuedConnection);
+    fListening = listening;
+    if (!listening)
+        qWarning().noquote() << QStringLiteral("Veltrane: other instances cannot reach this one (%1)").arg(error);
 }
 
 bool TMultiInstanceHandler::Listening() const
 {
-    return fServer->IsListening();
+    return fListening.load();
 }
 
 bool TMultiInstanceHandler::SendArgsToPrimaryInstance()
@@ -195,6 +217,8 @@ bool TMultiInstanceHandler::SendArgsToPrimaryInstance(const QStringList &aArgs)
 
 void TMultiInstanceHandler::SetMainWindow(QObject *aWindow)
 {
+    StartListening();
+    std::lock_guard<std::mutex> guard(fRequestLock);
     fWindowHook = std::make_unique<TMultiInstanceWindowHook>(this, aWindow);
     fWindowHook->Enable();
     for (const QStringList &args : std::as_const(fKeptArgs))

@@ -8,7 +8,8 @@
 // while the first one still shows its splash finds it; once the application
 // object exists (StartListening) every instance that runs answers the requests
 // "are you primary", "become primary" and "open these arguments", each within
-// 2000 ms. Arguments that arrive before the main window exists are kept until
+// 2000 ms, on a thread of its own, so that a main thread busy loading data
+// does not make the caller give up. Arguments that arrive before the main window exists are kept until
 // it does. The arguments travel as a list, so a path with blanks and several
 // paths both arrive intact; the receiver passes them on with the source
 // casOtherInstance (joined with TAB, which the command-line splitting
@@ -24,9 +25,12 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vt {
 
@@ -69,8 +73,8 @@ public:
     explicit TMultiInstanceHandler(const QString &aIdentifier);
     ~TMultiInstanceHandler() override;
 
-    bool PrimaryInstance() const { return fPrimaryInstance; }
-    bool IsPrimaryInstance() const { return fPrimaryInstance; }
+    bool PrimaryInstance() const { return fPrimaryInstance.load(); }
+    bool IsPrimaryInstance() const { return fPrimaryInstance.load(); }
     const QString &UniqueId() const { return fUniqueId; }
 
     // Hands this process's arguments (without the program path) to the
@@ -97,8 +101,13 @@ private:
 
     std::unique_ptr<TNamedMutex> fMutex;
     QString fUniqueId;
-    bool fPrimaryInstance = false;
+    std::atomic<bool> fPrimaryInstance {false};
+    QThread fChannelThread; // answers requests once StartListening ran
     std::unique_ptr<TInstanceChannelServer> fServer;
+    std::atomic<bool> fListening {false};
+    // Guards the hook and the kept arguments: requests arrive on the channel
+    // thread.
+    std::mutex fRequestLock;
     QList<QStringList> fKeptArgs; // arrived before the main window existed
     std::unique_ptr<TMultiInstanceWindowHook> fWindowHook;
 };
