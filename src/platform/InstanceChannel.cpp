@@ -1,5 +1,6 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/PerUserFolder.h"
 #include "platform/PlatformNamedLock.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ QString InstanceFolder()
         return folder;
     // A shorter private folder named after the long one, so that every
     // instance with the same runtime folder finds the same one.
-    const QString shorter = QDir::tempPath() + QStringLiteral("/vt-") + QString::number(qHash(folder), 16);
+    const QString shorter = SystemTempFolder() + QStringLiteral("/vt-") + QString::number(qHash(folder), 16);
     return UsablePrivateFolder(shorter, true) ? shorter : folder;
 }
 

@@ -33,7 +33,7 @@ bool gChosen = false;
 
 QString TempFolderCandidate(int aNumber)
 {
-    const QString base = QDir::tempPath() + QStringLiteral("/veltrane-") + QString::number(::geteuid());
+    const QString base = SystemTempFolder() + QStringLiteral("/veltrane-") + QString::number(::geteuid());
     return aNumber == 0 ? base : base + QLatin1Char('.') + QString::number(aNumber);
 }
 
@@ -69,7 +69,7 @@ QString ChooseFolder()
     if (folder.isEmpty()) {
         folder = FreshPrivateFolder(&why);
         if (folder.isEmpty())
-            refused << QStringLiteral("a new folder in ") + QDir::tempPath() + QStringLiteral(" (") + why
+            refused << QStringLiteral("a new folder in ") + SystemTempFolder() + QStringLiteral(" (") + why
                            + QLatin1Char(')');
     }
     if (!refused.isEmpty())
@@ -81,6 +81,14 @@ QString ChooseFolder()
 }
 
 } // namespace
+
+QString SystemTempFolder()
+{
+    // One named by $TMPDIR that does not exist comes back empty, and never
+    // should a name below the root folder be taken for it.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QStringLiteral("/tmp") : temp;
+}
 
 bool UsablePrivateFolder(const QString &aPath, bool aCreate, QString *aWhy)
 {
@@ -124,11 +132,12 @@ bool UsablePrivateFolder(const QString &aPath, bool aCreate, QString *aWhy)
 
 QString PerUserRuntimeFolder()
 {
-    // Chosen once per setting: a fresh folder must stay the same folder for
-    // the lock and the socket of this process.
-    const QString key = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('\n') + QDir::tempPath();
+    // Kept while the setting stays and the folder stays private: a fresh
+    // folder must stay the same folder for the lock and the socket of this
+    // process.
+    const QString key = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('\n') + SystemTempFolder();
     std::lock_guard<std::mutex> guard(gChoiceLock);
-    if (!gChosen || gChoiceKey != key) {
+    if (!gChosen || gChoiceKey != key || gChoice.isEmpty() || !UsablePrivateFolder(gChoice, false)) {
         gChoice = ChooseFolder();
         gChoiceKey = key;
         gChosen = true;

@@ -16,6 +16,9 @@ namespace vt {
 // made (then no lock and no socket can be had).
 QString PerUserRuntimeFolder();
 
+// The system's temporary folder, "/tmp" when $TMPDIR names none.
+QString SystemTempFolder();
+
 // Whether aPath is a folder (not a link to one) that belongs to the calling
 // user, with access for the owner only (mode 0700). When aCreate is set and
 // nothing exists at aPath, it is made with that mode first. aWhy tells what
