@@ -1,6 +1,7 @@
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include "framework/System.h"
+#include "framework/utils.exceptionhandler.h"
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/FontVendors.h"
@@ -227,6 +228,25 @@ TEST_F(ReferenceDataModule, BrokenFilesFallBackOrStayEmpty)
     EXPECT_GE(GlobalFontVendors->Count(), 8);
     EXPECT_EQ(GlobalGlyphNames->GetGlyphName(0x41), QStringLiteral("Aalt")) << "glyphnamesnew.dat alone fills the names";
     EXPECT_GT(GlobalUnicodeScripts->Count(), 1000);
+}
+
+TEST_F(ReferenceDataModule, TheProgramLogsAndRecordsEachFailedStep)
+{
+    QFile::remove(fSettings + QStringLiteral("/Unicode/Blocks.txt"));
+    TExceptionHandler::ResetForTesting();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &aText) { warnings << aText; });
+    CreateGlobalNonDataModule(nullptr);
+    qInstallMessageHandler(previous);
+    delete dmGlobalNon;
+    const QString expected = QStringLiteral("Step 6 (Unicode/Blocks.txt): File not found");
+    EXPECT_EQ(warnings.filter(expected).size(), 1) << warnings.join('\n').toStdString();
+    // Problem reports list it among their information values.
+    EXPECT_EQ(TExceptionHandler::InfoLines().filter("TdmGlobalNon.InitFontData: " + expected).size(), 1)
+        << TExceptionHandler::InfoLines().join('\n').toStdString();
+    TExceptionHandler::ResetForTesting();
 }
 
 TEST_F(ReferenceDataModule, PreviewTextGoesToTheSettingsFolder)
