@@ -28,7 +28,7 @@ QString RunCopy(const QString &aProgram, QString *aErrors = nullptr)
     env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
     process.setProcessEnvironment(env);
     process.start(aProgram, {});
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(180000)) { // a sanitizer build on a loaded machine starts slowly
         process.kill();
         return QStringLiteral("the program did not end");
     }

@@ -51,7 +51,7 @@ TRun RunProgram(const QProcessEnvironment &aEnv)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VELTRANE_EXECUTABLE), {});
     TRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(180000)) { // a sanitizer build on a loaded machine starts slowly
         process.kill();
         process.waitForFinished(10000);
         run.errors = "the program did not end";

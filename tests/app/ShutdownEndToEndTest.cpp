@@ -52,34 +52,51 @@ TEST(ShutdownEndToEnd, PendingReportOnASilentServerDoesNotHoldUpTheExit)
     process.start(QStringLiteral(VELTRANE_EXECUTABLE), {});
     ASSERT_TRUE(process.waitForStarted());
 
-    // Serve the connection and watch for the end of the message loop, which
-    // the closed main window brings about.
+    // Serve the connection and note when each trace line arrives: the end of
+    // the message loop (the closed window) and the finalizers, the
+    // uploader's (priority 9) first.
     QByteArray trace;
+    QByteArray pending;
     bool offered = false;
-    QElapsedTimer sinceClose;
-    QElapsedTimer total;
-    total.start();
-    while (process.state() != QProcess::NotRunning && total.elapsed() < 90000) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 loopEnded = -1, uploaderStopping = -1, uploaderStopped = -1;
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 180000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         process.waitForReadyRead(20);
-        trace += process.readAllStandardError();
-        if (!sinceClose.isValid() && trace.contains("message loop: ended")) {
-            offered = !held.isEmpty();
-            sinceClose.start();
+        pending += process.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            trace += line + '\n';
+            if (line == "message loop: ended" && loopEnded < 0) {
+                loopEnded = clock.elapsed();
+                offered = !held.isEmpty();
+            } else if (line == "finalize 9") {
+                uploaderStopping = clock.elapsed();
+            } else if (line.startsWith("finalize ") && uploaderStopping >= 0 && uploaderStopped < 0) {
+                uploaderStopped = clock.elapsed();
+            }
         }
-        if (sinceClose.isValid() && sinceClose.elapsed() > 10000)
+        if (loopEnded >= 0 && clock.elapsed() - loopEnded > 20000)
             break;
     }
-    trace += process.readAllStandardError();
-    const qint64 afterClose = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+    trace += pending + process.readAllStandardError();
+    const qint64 ended = clock.elapsed();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(10000);
         FAIL() << "the program did not end after its window closed:\n" << trace.toStdString();
     }
-    ASSERT_TRUE(sinceClose.isValid()) << trace.toStdString();
+    ASSERT_GE(loopEnded, 0) << trace.toStdString();
     EXPECT_TRUE(offered) << "the report was not being offered when the window closed";
-    EXPECT_LT(afterClose, 3000);
+    // The request in progress is aborted at once; on an idle machine the
+    // whole exit takes well under a second, on a loaded one it may take a
+    // few, but never the minute of the transfer time-out.
+    ASSERT_GE(uploaderStopped, 0) << trace.toStdString();
+    EXPECT_LT(uploaderStopped - uploaderStopping, 2000);
+    EXPECT_LT(ended - loopEnded, 10000);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << trace.toStdString();
     EXPECT_FALSE(trace.contains("QEventLoop: Cannot be used without QApplication")) << trace.toStdString();

@@ -53,7 +53,7 @@ void WaitMs(int ms)
 
 // Waits, serving synchronized calls, until the condition holds or the
 // deadline has passed; a loaded machine only makes it wait longer.
-bool WaitUntil(const std::function<bool()> &aCondition, int aDeadlineMs = 20000)
+bool WaitUntil(const std::function<bool()> &aCondition, int aDeadlineMs = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -170,7 +170,7 @@ TEST_F(TimerManagerTest, SynchronizingEventDoesNotDeadlockWithTimerChanges)
     syncing.SetEnabled(true);
     QElapsedTimer t;
     t.start();
-    while (synchronized.load() < 5 && t.elapsed() < 20000) {
+    while (synchronized.load() < 5 && t.elapsed() < 60000) {
         toggled.SetEnabled(!toggled.Enabled());
         CheckSynchronize();
     }
