@@ -13,6 +13,29 @@ function(vt_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VT_LIBRARIES ${name})
+endfunction()
+
+# vt_add_link_timestamp(<executable>)
+#   Gives the program its build date: a small source holding the time it is
+#   written, written again whenever one of the project's libraries (or the
+#   program's own sources) changed, that is whenever the program is linked
+#   anew. Call it after every library has been added.
+function(vt_add_link_timestamp target)
+  get_property(libraries GLOBAL PROPERTY VT_LIBRARIES)
+  set(inputs)
+  foreach(library IN LISTS libraries)
+    list(APPEND inputs $<TARGET_FILE:${library}>)
+  endforeach()
+  get_target_property(sources ${target} SOURCES)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_LinkTimestamp.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -P ${PROJECT_SOURCE_DIR}/cmake/WriteLinkTimestamp.cmake
+    DEPENDS ${inputs} ${sources} ${PROJECT_SOURCE_DIR}/cmake/WriteLinkTimestamp.cmake
+    COMMENT "Taking the build date of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
 endfunction()
 
 function(vt_add_test name)

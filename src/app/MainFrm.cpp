@@ -16,10 +16,13 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     setWindowTitle(QStringLiteral("Karvello Veltrane"));
     setCentralWidget(new QWidget(this));
     resize(1024, 720);
+    // Problem reports tell how far the program got.
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Running"));
 }
 
 TMainFormVeltrane::~TMainFormVeltrane()
 {
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopping"));
     try {
         if (TUnitInitializer::State() == TInitializerState::isInitialized) {
             SetCollectorActive(false);
@@ -29,6 +32,7 @@ TMainFormVeltrane::~TMainFormVeltrane()
     } catch (...) {
         TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Destroy"));
     }
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopped"));
 }
 
 } // namespace vt

@@ -50,7 +50,7 @@ void TSplashForm::Tick()
         fProgress->setValue(fStepsDone * 100 / fStepCount);
         return;
     }
-    if (fShown.elapsed() < MinimumShowTimeMs)
+    if (fShown.elapsed() < fMinimumShowTime)
         return;
     fTimer.stop();
     done(fFinalResult);

@@ -25,6 +25,8 @@ public:
     // The result the splash ends with once its work is done (Accepted by
     // default); tests of the start-up sequence ask for another one.
     void SetFinalResult(int aResult) { fFinalResult = aResult; }
+    // Tests of the start-up sequence keep the splash up longer.
+    void SetMinimumShowTime(int aMilliSeconds) { fMinimumShowTime = aMilliSeconds; }
     qint64 ShownForMs() const { return fShown.isValid() ? fShown.elapsed() : 0; }
 
 protected:
@@ -37,6 +39,7 @@ private:
     int fStepsDone = 0;
     int fStepCount;
     int fFinalResult = QDialog::Accepted;
+    int fMinimumShowTime = MinimumShowTimeMs;
     QProgressBar *fProgress;
     QTimer fTimer;
     QElapsedTimer fShown;

@@ -4,6 +4,7 @@
 // Variables for tests of the start-up sequence (never set by users):
 //   VELTRANE_TEST_CLOSE_MAIN_WINDOW=1  the main window closes as soon as it shows;
 //   VELTRANE_TEST_SPLASH_RESULT=<n>    the splash ends with result n instead of OK;
+//   VELTRANE_TEST_SPLASH_MS=<n>        the splash shows for at least n ms;
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
 //                                      procedure's decisions are written to stderr;
@@ -137,6 +138,9 @@ int TMainProcedure::Run()
 void TMainProcedure::RunApplication()
 {
     fApplication.emplace(fArgc, fArgv);
+    // Other processes are answered from the splash on; what they hand over
+    // waits for the main window.
+    fMultiInstanceHandler->StartListening();
     QFont font = QApplication::font();
     gui::scaling::SetSystemMessageFont(font);
     QApplication::setFont(font);
@@ -148,6 +152,8 @@ void TMainProcedure::RunApplication()
     fSplash = std::make_unique<TSplashForm>(nullptr, SplashDataModules());
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SPLASH_RESULT"))
         fSplash->SetFinalResult(qEnvironmentVariableIntValue("VELTRANE_TEST_SPLASH_RESULT"));
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SPLASH_MS"))
+        fSplash->SetMinimumShowTime(qEnvironmentVariableIntValue("VELTRANE_TEST_SPLASH_MS"));
     fRunFlag = fSplash->exec() == QDialog::Accepted;
     Trace(fRunFlag ? "splash: OK" : "splash: not OK");
     fSplash.reset();

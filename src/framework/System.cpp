@@ -25,6 +25,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+// The build date of the program ("yyyy-mm-ddThh:nn:ss", UTC), from a source
+// the build writes whenever it links the program (vt_add_link_timestamp);
+// other executables have none.
+extern "C" const char *vt_link_timestamp() __attribute__((weak));
+
 namespace vt {
 
 namespace {
@@ -136,9 +141,15 @@ QString TSystemUtils::ModuleHash()
 
 QDateTime TSystemUtils::LinkerTimestamp()
 {
-    QDateTime stamp = QDateTime::fromString(QStringLiteral(VT_BUILD_TIMESTAMP), Qt::ISODate);
-    stamp.setTimeZone(QTimeZone::utc());
-    return stamp;
+    if (vt_link_timestamp) {
+        QDateTime stamp = QDateTime::fromString(QString::fromLatin1(vt_link_timestamp()), Qt::ISODate);
+        stamp.setTimeZone(QTimeZone::utc());
+        if (stamp.isValid())
+            return stamp;
+    }
+    // Without a stamp of its own (test programs, tools) the executable's
+    // file time is when it was linked.
+    return QFileInfo(executablePath()).lastModified().toUTC();
 }
 
 bool TSystemUtils::IncludesCtrlCommand(Qt::KeyboardModifiers aShift)

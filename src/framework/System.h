@@ -38,7 +38,7 @@ public:
                                  uint16_t &aRelease, uint16_t &aBuild);
     static QString ModuleFileName();
     static QString ModuleHash(); // MD5, 32 lower-case hex digits; empty when missing
-    // The build time (UTC) of the program, from the build.
+    // The build time (UTC) of the program: when it was last linked.
     static QDateTime LinkerTimestamp();
     static bool IncludesCtrlCommand(Qt::KeyboardModifiers aShift);
 

@@ -30,6 +30,7 @@ TNamedMutex::TNamedMutex(const QString &aName)
         RaiseError(QStringLiteral("Create: Failed to create mutex: %s"), {fHandle->ErrorString()});
     case TPlatformNamedLock::TResult::Failed:
         fFirstInstance = true;
+        fErrorText = fHandle->ErrorString();
         fHandle.reset();
         break;
     }

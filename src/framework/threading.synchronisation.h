@@ -49,9 +49,12 @@ public:
     // reason other than denied access: then there is no handle).
     bool FirstInstance() const { return fFirstInstance; }
     bool HasHandle() const;
+    // Why there is no handle, when there is none.
+    const QString &ErrorText() const { return fErrorText; }
 
 private:
     std::unique_ptr<TPlatformNamedLock> fHandle;
+    QString fErrorText;
     bool fFirstInstance = false;
 };
 

@@ -15,25 +15,29 @@
 
 namespace vt {
 
-// The carrier: a plain operating-system thread that runs its owner's body.
+// The carrier: a QThread that runs its owner's body. Being a QThread, it has
+// an event dispatcher of its own, so a body may use Qt's event loops, timers
+// and network classes once the application object exists.
 class TSubThread {
 public:
     explicit TSubThread(TThreadEx *aOwner) : fThreadEx(aOwner) {}
-    ~TSubThread()
+    ~TSubThread() { Join(); }
+
+    void Start(std::function<void()> aBody)
     {
-        if (fThread.joinable())
-            fThread.join();
+        fThread.reset(QThread::create(std::move(aBody)));
+        fThread->start();
     }
 
     void Join()
     {
-        if (fThread.joinable())
-            fThread.join();
+        if (fThread)
+            fThread->wait();
     }
 
     bool fNeedsCom = false;
     TThreadEx *fThreadEx;
-    std::thread fThread;
+    std::unique_ptr<QThread> fThread;
 };
 
 namespace {
@@ -145,7 +149,7 @@ TThreadEx::TThreadEx(const QString &aName, bool aSuspended, bool aNeedsCom)
     fVCLThread->fNeedsCom = aNeedsCom;
     // The carrier enters itself in the thread list and reports its id before
     // it waits for the sleep event, so every later state change finds it.
-    fVCLThread->fThread = std::thread([this] { Run(); });
+    fVCLThread->Start([this] { Run(); });
     fCarrierStarted.WaitFor(INFINITE);
 }
 

@@ -1,7 +1,7 @@
 // TThreadEx: the program's worker thread. A named thread object with start,
 // pause, resume, terminate and wait operations whose body is Execute, and a
 // guarded way to run code on the main thread (Synchronize). The operating
-// system thread behind it is a small carrier thread that starts at
+// system thread behind it is a small carrier QThread that starts at
 // construction and waits until the thread may run; every thread enters
 // itself in the thread list (threading.threadlist).
 //

@@ -91,6 +91,8 @@ std::atomic<int> gSignalInfoActive {0};
 std::atomic<bool> gSignalPrepared {false};
 std::atomic<bool> gSignalAllowed {true}; // false when the build is too old
 std::atomic<int> gInSignal {0};
+char gSignalStartDate[32];
+std::atomic<qint64> gSignalStartSeconds {0};
 char gAltStack[64 * 1024];
 
 QByteArray utf16le(const QString &aText)
@@ -164,6 +166,8 @@ const char *signalName(int aSignal)
     }
 }
 
+const char *applicationStateText();
+
 void fatalSignalHandler(int aSignal, siginfo_t *aInfo, void *)
 {
     if (gInSignal.fetch_add(1) != 0)
@@ -191,6 +195,16 @@ void fatalSignalHandler(int aSignal, siginfo_t *aInfo, void *)
         if (fd >= 0) {
             (void)!::write(fd, gSignalPrefix, gSignalPrefixSize);
             char number[32];
+            writeAscii16(fd, "State        : ");
+            writeAscii16(fd, applicationStateText());
+            writeAscii16(fd, "\r\nStart Date   : ");
+            writeAscii16(fd, gSignalStartDate);
+            writeAscii16(fd, "\r\nUp Time      : ");
+            timespec now {};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            formatDecimal(number, uint64_t(qMax<qint64>(0, qint64(now.tv_sec) - gSignalStartSeconds.load())));
+            writeAscii16(fd, number);
+            writeAscii16(fd, " seconds\r\n");
             writeAscii16(fd, "\r\n- Error -\r\nAddress      : ");
             formatHex(number, reinterpret_cast<uint64_t>(aInfo ? aInfo->si_addr : nullptr), 16);
             writeAscii16(fd, number);
@@ -227,16 +241,21 @@ QString newReportFileName(const QString &aFolder)
            + QStringLiteral(".dat");
 }
 
-QStringList applicationSection(const HandlerState &aState);
+QStringList applicationIdentity(const HandlerState &aState);
 
 // Renders the parts of a signal report that do not change and picks its path.
+// The application's state and up time are those of the moment of the signal.
 void prepareSignalReport()
 {
     HandlerState &s = state();
     QStringList lines;
     lines << QStringLiteral("- Computer and Operating System -") << QString();
-    lines += applicationSection(s);
+    lines += applicationIdentity(s);
     const QByteArray prefix = linesToUtf16(lines);
+    const QByteArray startDate = s.startTime.toString(kDateFormat).toLatin1();
+    std::memcpy(gSignalStartDate, startDate.constData(), qMin<size_t>(size_t(startDate.size()) + 1, sizeof gSignalStartDate));
+    gSignalStartDate[sizeof gSignalStartDate - 1] = 0;
+    gSignalStartSeconds.store(s.startTime.toSecsSinceEpoch());
     const QString folder = TExceptionHandler::ReportFolder();
     const QByteArray path = QFile::encodeName(newReportFileName(folder));
     gSignalPrepared.store(false);
@@ -383,7 +402,9 @@ bool debuggerAttached()
     return false;
 }
 
-QStringList applicationSection(const HandlerState &aState)
+// The application section up to the build date: what does not change while
+// the program runs.
+QStringList applicationIdentity(const HandlerState &aState)
 {
     QStringList lines;
     lines << QStringLiteral("- Application -");
@@ -403,10 +424,22 @@ QStringList applicationSection(const HandlerState &aState)
         }
     }
     lines << QStringLiteral("Build date   : ") + aState.buildDate.toString(kDateFormat);
-    QString appState = QStringLiteral("-");
-    if (QCoreApplication::instance())
-        appState = QCoreApplication::closingDown() ? QStringLiteral("Terminated") : QStringLiteral("Running");
-    lines << QStringLiteral("State        : ") + appState;
+    return lines;
+}
+
+// "Running", "Terminated" or "-"; reads two plain variables only, so the
+// fatal-signal handler may call it as well.
+const char *applicationStateText()
+{
+    if (!QCoreApplication::instance())
+        return "-";
+    return QCoreApplication::closingDown() ? "Terminated" : "Running";
+}
+
+QStringList applicationSection(const HandlerState &aState)
+{
+    QStringList lines = applicationIdentity(aState);
+    lines << QStringLiteral("State        : ") + QLatin1String(applicationStateText());
     lines << QStringLiteral("Start Date   : ") + aState.startTime.toString(kDateFormat);
     lines << QStringLiteral("Up Time      : ") + QString::number(aState.startTime.secsTo(QDateTime::currentDateTime()))
                  + QStringLiteral(" seconds");
@@ -836,6 +869,10 @@ void TExceptionHandler::SetMessageLoopHandlerInstalled(bool aValue)
     HandlerState &s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.messageLoopHandlerInstalled = aValue;
+    // The application object now exists: its parameters join the prepared
+    // fatal-signal report.
+    if (s.installed)
+        prepareSignalReport();
 }
 
 void TExceptionHandler::SetReportFolder(const QString &aFolder)
@@ -861,6 +898,8 @@ void TExceptionHandler::SetStartTime(const QDateTime &aStartTime)
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.startTime = aStartTime;
     gSignalAllowed.store(s.startTime <= s.buildDate.addDays(kMaxDaysAfterBuild));
+    if (s.installed)
+        prepareSignalReport();
 }
 
 void TExceptionHandler::ResetForTesting()

@@ -3,6 +3,7 @@
 #include "framework/System.h"
 #include "framework/utils.exceptionhandler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -32,6 +33,28 @@ const char *const kServerVariable = "VELTRANE_REPORT_SERVER";
 std::mutex gConfigLock;
 QString gServerAddress;
 std::atomic<uint32_t> gPassInterval {600000};
+
+// The uploader created before the application object, waiting to be started
+// once the application's event loop runs: its requests need the application,
+// and a body that started without it could neither time out nor be aborted.
+std::mutex gWaitingLock;
+TExceptionUploaderInstance *gWaiting = nullptr;
+
+void StartWaitingUploader()
+{
+    std::lock_guard<std::mutex> guard(gWaitingLock);
+    if (gWaiting)
+        gWaiting->Start();
+    gWaiting = nullptr;
+}
+
+// Runs inside the application object's constructor: the start is queued, so
+// the body begins once the application is complete and its loop runs.
+void QueueWaitingUploader()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &StartWaitingUploader, Qt::QueuedConnection);
+}
 
 // Runs a request to its end on the calling (uploader) thread. A request still
 // waiting when the thread is told to end is aborted: an offline machine must
@@ -73,13 +96,24 @@ QNetworkRequest request(const QUrl &aUrl)
 } // namespace
 
 TExceptionUploaderInstance::TExceptionUploaderInstance()
-    : TThreadEx(QStringLiteral("TExceptionUploaderInstance"), false)
+    : TThreadEx(QStringLiteral("TExceptionUploaderInstance"), QCoreApplication::instance() == nullptr)
     , fWaitSignal(std::make_unique<TEvent>(false, false))
 {
+    if (WasCreatedSuspended()) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { qAddPreRoutine(&QueueWaitingUploader); });
+        std::lock_guard<std::mutex> guard(gWaitingLock);
+        gWaiting = this;
+    }
 }
 
 TExceptionUploaderInstance::~TExceptionUploaderInstance()
 {
+    {
+        std::lock_guard<std::mutex> guard(gWaitingLock);
+        if (gWaiting == this)
+            gWaiting = nullptr;
+    }
     Terminate();
     WaitFor();
     fWaitSignal.reset();

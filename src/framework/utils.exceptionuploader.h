@@ -3,7 +3,10 @@
 // server answers exactly "Accept". Every report it has dealt with gets a marker
 // file beside it (".prd" in place of ".dat"); at most 10 uploads per run;
 // a pass over the report folder every ten minutes; an unexpected answer ends
-// the uploads of the run.
+// the uploads of the run. Its requests run in the thread's own Qt event loop,
+// so the thread starts only once the application object exists (at once when
+// it already does, else as soon as the application's event loop runs), and a
+// request still waiting when the program ends is aborted.
 #pragma once
 
 #include "framework/oop.patterns.singleton.h"

@@ -1,5 +1,6 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/PerUserFolder.h"
 #include "platform/PlatformNamedLock.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vt {
 
@@ -24,15 +31,13 @@ constexpr int kMaxSocketPath = 100;
 
 QString InstanceFolder()
 {
-    QString folder = PerUserRuntimeFolder();
-    if (folder.size() + 40 > kMaxSocketPath) {
-        folder = QDir::tempPath() + QStringLiteral("/vt-") + QString::number(qHash(folder), 16);
-        if (!QFileInfo::exists(folder)) {
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-    }
-    return folder;
+    const QString folder = PerUserRuntimeFolder();
+    if (folder.isEmpty() || folder.size() + 40 <= kMaxSocketPath)
+        return folder;
+    // A shorter private folder named after the long one, so that every
+    // instance with the same runtime folder finds the same one.
+    const QString shorter = SystemTempFolder() + QStringLiteral("/vt-") + QString::number(qHash(folder), 16);
+    return UsablePrivateFolder(shorter, true) ? shorter : folder;
 }
 
 QString SocketPrefix(const QString &identifier)
@@ -112,6 +117,9 @@ bool DecodeInstanceRequest(const QByteArray &bytes, TInstanceRequest &request, Q
 
 QString InstanceEndpointName(const QString &identifier, qint64 pid)
 {
+    // Without a private folder there is no place for a socket.
+    if (InstanceFolder().isEmpty())
+        return QString();
     return InstanceFolder() + QLatin1Char('/') + SocketPrefix(identifier) + QString::number(pid);
 }
 
@@ -121,7 +129,6 @@ TInstanceChannelServer::TInstanceChannelServer(const QString &identifier, THandl
       fHandler(std::move(handler)),
       fServer(new QLocalServer(this))
 {
-    fServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(fServer, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
@@ -130,18 +137,64 @@ TInstanceChannelServer::~TInstanceChannelServer()
     Close();
 }
 
+bool TInstanceChannelServer::Bind()
+{
+    if (IsBound())
+        return true;
+    if (fServerName.isEmpty()) {
+        fError = QStringLiteral("No private folder for the socket");
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(fServerName);
+    sockaddr_un address {};
+    if (size_t(path.size()) >= sizeof address.sun_path) {
+        fError = QStringLiteral("Socket name too long: ") + fServerName;
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        fError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::unlink(path.constData()); // a socket left by an earlier process with our id
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        fError = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        ::unlink(path.constData());
+        return false;
+    }
+    fBoundSocket = fd;
+    return true;
+}
+
 bool TInstanceChannelServer::Listen()
 {
     if (fServer->isListening())
         return true;
-    QLocalServer::removeServer(fServerName); // a socket left by an earlier process with our id
-    return fServer->listen(fServerName);
+    if (!Bind())
+        return false;
+    if (!fServer->listen(fBoundSocket)) {
+        fError = fServer->errorString();
+        return false;
+    }
+    fBoundSocket = -1; // the server owns it now
+    return true;
 }
 
 void TInstanceChannelServer::Close()
 {
+    const bool bound = IsBound();
     if (fServer->isListening())
         fServer->close();
+    if (fBoundSocket >= 0) {
+        ::close(fBoundSocket);
+        fBoundSocket = -1;
+    }
+    if (bound)
+        QFile::remove(fServerName);
 }
 
 bool TInstanceChannelServer::IsListening() const
@@ -186,6 +239,8 @@ QStringList FindInstanceEndpoints(const QString &identifier)
 {
     const QString prefix = SocketPrefix(identifier);
     const QString own = prefix + QString::number(QCoreApplication::applicationPid());
+    if (InstanceFolder().isEmpty())
+        return {};
     QDir folder(InstanceFolder());
     QFileInfoList entries = folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files);
     entries.erase(std::remove_if(entries.begin(), entries.end(),

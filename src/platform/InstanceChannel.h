@@ -1,8 +1,10 @@
-// The per-user channel between instances of the program: every instance whose
-// main window exists listens on a local socket named after the program's
-// identifier and its process id, in the per-user runtime folder. Another
-// process finds the instances by their sockets and sends them one request at a
-// time; each request gets one 32-bit answer.
+// The per-user channel between instances of the program: an instance listens
+// on a local socket named after the program's identifier and its process id,
+// in the per-user runtime folder. Another process finds the instances by their
+// sockets and sends them one request at a time; each request gets one 32-bit
+// answer. The socket can be made before the application object exists
+// (Bind); connections made then wait until the application serves them
+// (Listen).
 //
 // Wire form, numbers little-endian:
 //   request  kind (1 byte), payload length (uint32), payload
@@ -44,10 +46,18 @@ public:
     TInstanceChannelServer(const QString &identifier, THandler handler, QObject *parent = nullptr, qint64 pid = -1);
     ~TInstanceChannelServer() override;
 
+    // Makes the socket and lets connections queue on it; needs no
+    // application object. False when the socket cannot be made.
+    bool Bind();
+    // Serves connections from now on (binding first when that has not been
+    // done); needs the application object.
     bool Listen();
     void Close();
+    bool IsBound() const { return fBoundSocket >= 0 || IsListening(); }
     bool IsListening() const;
     QString ServerName() const { return fServerName; }
+    // The system's text for the last failure of Bind or Listen.
+    QString ErrorString() const { return fError; }
 
 private:
     void Accept();
@@ -56,6 +66,8 @@ private:
     QString fServerName;
     THandler fHandler;
     QLocalServer *fServer;
+    int fBoundSocket = -1; // made by Bind, not yet handed to fServer
+    QString fError;
 };
 
 // The socket name of the instance with this identifier and process id.

@@ -1,25 +1,9 @@
 #include "platform/PlatformNamedLock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace vt {
-
-QString PerUserRuntimeFolder()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath() + QStringLiteral("/veltrane-") + QString::number(::getuid());
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    return folder;
-}
 
 QString SafeObjectName(const QString &name)
 {
@@ -29,10 +13,11 @@ QString SafeObjectName(const QString &name)
     return result;
 }
 
-TPlatformNamedLock::TPlatformNamedLock(const QString &name)
-    : fFileName(PerUserRuntimeFolder() + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock")),
-      fLock(std::make_unique<QLockFile>(fFileName))
+TPlatformNamedLock::TPlatformNamedLock(const QString &name) : fFolder(PerUserRuntimeFolder())
 {
+    fFileName = (fFolder.isEmpty() ? QDir::tempPath() : fFolder) + QLatin1Char('/') + SafeObjectName(name)
+                + QStringLiteral(".lock");
+    fLock = std::make_unique<QLockFile>(fFileName);
     // A holder that still runs keeps its lock however long it runs; only the
     // lock of a process that has ended is stale.
     fLock->setStaleLockTime(0);
@@ -47,6 +32,11 @@ TPlatformNamedLock::TResult TPlatformNamedLock::TryAcquire()
 {
     if (fHeld)
         return TResult::Acquired;
+    // Never a lock in a folder that others may write to.
+    if (fFolder.isEmpty()) {
+        fError = QStringLiteral("No private folder for the lock ") + fFileName;
+        return TResult::Failed;
+    }
     if (fLock->tryLock(0)) {
         fHeld = true;
         fError.clear();
@@ -59,7 +49,7 @@ TPlatformNamedLock::TResult TPlatformNamedLock::TryAcquire()
         fError = QStringLiteral("Permission denied: ") + fFileName;
         return TResult::AccessDenied;
     default:
-        fError = QStringLiteral("Unknown error: ") + fFileName;
+        fError = QStringLiteral("Cannot create the lock ") + fFileName;
         return TResult::Failed;
     }
 }

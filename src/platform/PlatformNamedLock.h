@@ -4,6 +4,8 @@
 // "was I first?".
 #pragma once
 
+#include "platform/PerUserFolder.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,11 +13,6 @@
 class QLockFile;
 
 namespace vt {
-
-// The per-user folder for locks and local sockets: $XDG_RUNTIME_DIR when set,
-// otherwise a private folder below the temporary folder. Created on demand
-// with owner-only access.
-QString PerUserRuntimeFolder();
 
 // A name reduced to characters that are safe in a file name.
 QString SafeObjectName(const QString &name);
@@ -39,6 +36,7 @@ public:
     QString ErrorString() const { return fError; }
 
 private:
+    QString fFolder;
     QString fFileName;
     std::unique_ptr<QLockFile> fLock;
     bool fHeld = false;

@@ -25,7 +25,7 @@ TRun RunProgram(const QStringList &aVariables, const QStringList &aArguments = {
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VELTRANE_EXECUTABLE), aArguments);
     TRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(180000)) { // a sanitizer build on a loaded machine starts slowly
         process.kill();
         ADD_FAILURE() << "the program did not end";
         return run;

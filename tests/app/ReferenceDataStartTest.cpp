@@ -17,7 +17,9 @@ const char *const kReferenceFiles[] = {"Unicode/UnicodeData.txt", "Unicode/Block
                                        "Unicode/ArabicShaping.txt", "vendor.dat", "glyphlist.dat",
                                        "glyphnameslegacy.dat"};
 
-QString RunCopy(const QString &aProgram)
+// Empty when the program started and ended normally, else what went wrong.
+// aErrors receives its error output.
+QString RunCopy(const QString &aProgram, QString *aErrors = nullptr)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -26,11 +28,13 @@ QString RunCopy(const QString &aProgram)
     env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
     process.setProcessEnvironment(env);
     process.start(aProgram, {});
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(180000)) { // a sanitizer build on a loaded machine starts slowly
         process.kill();
         return QStringLiteral("the program did not end");
     }
     const QString trace = QString::fromUtf8(process.readAllStandardError());
+    if (aErrors)
+        *aErrors = trace;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !trace.contains("splash: OK"))
         return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(trace);
     return QString();
@@ -55,7 +59,12 @@ TEST(ReferenceDataStart, ProgramStartsWithEachReferenceFileMissing)
     for (const char *missing : {"Unicode/UnicodeData.txt", "Unicode/Blocks.txt", "Unicode/Scripts.txt", "vendor.dat"}) {
         const QString path = dir.filePath(QLatin1String(missing));
         ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
-        EXPECT_EQ(RunCopy(program), QString()) << "without " << missing;
+        QString errors;
+        EXPECT_EQ(RunCopy(program, &errors), QString()) << "without " << missing;
+        // A file whose structure stays empty is named; the vendor list has
+        // its built-in copy.
+        const bool named = errors.contains(QStringLiteral("reference data not loaded")) && errors.contains(QLatin1String(missing));
+        EXPECT_EQ(named, QByteArray(missing) != "vendor.dat") << missing << errors.toStdString();
         ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
     }
 }

@@ -163,6 +163,12 @@ TEST_F(ExceptionHandlerTest, FatalFailuresEndTheProcessWithOneReport)
         EXPECT_TRUE(text.contains("- Error -")) << c.mode;
         EXPECT_TRUE(text.contains("Source       : 3")) << c.mode;
         EXPECT_TRUE(text.contains(c.expected)) << c.mode << text.toStdString();
+        // The state and the up time are those of the moment of failure.
         EXPECT_TRUE(text.contains("\r\n- Info -\r\nVeltrane: Running (")) << c.mode;
+        EXPECT_TRUE(text.contains("\r\nState        : Running\r\n")) << c.mode << text.toStdString();
+        const QRegularExpressionMatch upTime =
+            QRegularExpression("Start Date   : [-0-9: ]+\r\nUp Time      : (\\d+) seconds\r\n").match(text);
+        ASSERT_TRUE(upTime.hasMatch()) << c.mode << text.toStdString();
+        EXPECT_GE(upTime.captured(1).toInt(), 1) << c.mode;
     }
 }

@@ -50,7 +50,9 @@ bool WaitForFreed(size_t aCount)
 {
     QElapsedTimer timer;
     timer.start();
-    while (FreedCount() < aCount && timer.elapsed() < 10000)
+    // Generous: a raising destructor writes a problem report, which a loaded
+    // machine with a sanitizer build takes its time over.
+    while (FreedCount() < aCount && timer.elapsed() < 60000)
         TThreadEx::SleepFor(2);
     return FreedCount() >= aCount;
 }

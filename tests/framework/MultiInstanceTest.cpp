@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QTemporaryFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -186,4 +188,70 @@ TEST(MultiInstance, SenderChoosesThePrimaryOrPromotes)
         EXPECT_LT(timer.elapsed(), 6000);
         EXPECT_EQ(primary.received, args);
     }
+}
+
+TEST(MultiInstance, PrimaryAnswersBeforeItsMainWindowAndKeepsTheArguments)
+{
+    struct TRestore {
+        ~TRestore() { module_commandlineargs::OnProcessArgs = nullptr; }
+    } restore;
+    QList<QStringList> calls;
+    module_commandlineargs::OnProcessArgs = [&](TCommandLineArgsSource, const QStringList &a) { calls.append(a); };
+
+    TMultiInstanceHandler primary(QStringLiteral("TEarlyReceiver"));
+    ASSERT_TRUE(primary.PrimaryInstance());
+    // Reachable from the moment it holds the lock, before it serves anything.
+    const QString endpoint = InstanceEndpointName(QStringLiteral("TEarlyReceiver"), QCoreApplication::applicationPid());
+    EXPECT_TRUE(QFileInfo::exists(endpoint));
+    primary.StartListening();
+    ASSERT_TRUE(primary.Listening());
+
+    // This (main) thread waits for the answers without running its event
+    // loop, as a main thread busy loading data would: they still come.
+    EXPECT_EQ(SendInstanceRequest(endpoint, irIsPrimary, {}, 2000), 2);
+    EXPECT_EQ(SendInstanceRequest(endpoint, irOpenArguments, {"a.ttf"}, 2000), 1);
+    EXPECT_EQ(SendInstanceRequest(endpoint, irOpenArguments, {"b b.otf", "c.otf"}, 2000), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.isEmpty()) << "passed on before the main window existed";
+
+    int raised = 0;
+    primary.OnRaiseWindow = [&] { ++raised; };
+    QObject window;
+    primary.SetMainWindow(&window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, (QList<QStringList>{{"a.ttf"}, {"b b.otf", "c.otf"}}));
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(SendInstanceRequest(endpoint, irOpenArguments, {"d.ttf"}, 2000), 1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(calls.size(), 3);
+}
+
+TEST(MultiInstance, WithoutAnyLockTheProcessRunsOnItsOwnAndSaysWhy)
+{
+    // No runtime folder, and a "temporary folder" that is a file.
+    QTemporaryFile notAFolder;
+    ASSERT_TRUE(notAFolder.open());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &aText) { warnings << aText; });
+    bool primary = false;
+    {
+        TMultiInstanceHandler handler(QStringLiteral("TNoLock"));
+        primary = handler.PrimaryInstance();
+        EXPECT_FALSE(handler.SendArgsToPrimaryInstance({"a.ttf"}));
+    }
+    qInstallMessageHandler(previous);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(primary);
+    EXPECT_TRUE(warnings.join('\n').contains("no instance lock")) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.join('\n').contains("starting as an instance of its own"));
 }

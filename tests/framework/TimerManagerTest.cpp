@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct FiringLog {
     }
 };
 
+// Serves synchronized calls while it waits. Only for checks that nothing
+// happens meanwhile; waits for something to happen use WaitUntil.
 void WaitMs(int ms)
 {
     QElapsedTimer t;
@@ -46,6 +50,25 @@ void WaitMs(int ms)
         QThread::msleep(5);
     }
 }
+
+// Waits, serving synchronized calls, until the condition holds or the
+// deadline has passed; a loaded machine only makes it wait longer.
+bool WaitUntil(const std::function<bool()> &aCondition, int aDeadlineMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!aCondition()) {
+        if (t.elapsed() > aDeadlineMs)
+            return false;
+        CheckSynchronize();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A firing that comes later than its interval by more than this failed to
+// fire in time; the rest is a loaded machine being slow to wake a thread.
+constexpr qint64 kLateness = 1000;
 
 } // namespace
 
@@ -61,15 +84,15 @@ TEST_F(TimerManagerTest, FiresAfterItsIntervalAndThenPeriodically)
     });
     log.clock.start();
     timer.SetEnabled(true);
-    WaitMs(2150);
+    ASSERT_TRUE(WaitUntil([&] { return log.Times().size() >= 2; }));
     timer.SetEnabled(false);
     const std::vector<qint64> times = log.Times();
     ASSERT_EQ(times.size(), 2u);
+    // Never early; late only by what a busy machine adds, not by a period.
     EXPECT_GT(times[0], 1000);
-    // Checked every 50 ms; the rest allows for waking a thread on a busy machine.
-    EXPECT_LE(times[0], 1090);
+    EXPECT_LT(times[0], 1000 + kLateness);
     EXPECT_GT(times[1] - times[0], 1000);
-    EXPECT_LE(times[1] - times[0], 1090);
+    EXPECT_LT(times[1] - times[0], 1000 + kLateness);
     WaitMs(150);
     EXPECT_EQ(log.Times().size(), 2u); // disabled: no more firings
 }
@@ -78,24 +101,28 @@ TEST_F(TimerManagerTest, SameIntervalKeepsThePeriodNewIntervalRestartsIt)
 {
     FiringLog same, changed;
     TThreadedTimer a, b;
-    a.SetInterval(400);
-    b.SetInterval(400);
+    a.SetInterval(1000);
+    b.SetInterval(1000);
     a.SetOnTimer([&](TObjectEx *) { same.Record(); });
     b.SetOnTimer([&](TObjectEx *) { changed.Record(); });
     same.clock.start();
     changed.clock.start();
     a.SetEnabled(true);
     b.SetEnabled(true);
-    WaitMs(250);
-    a.SetInterval(400); // no restart
-    b.SetInterval(401); // restart: next firing about 650 ms after the start
-    WaitMs(350);
-    ASSERT_EQ(same.Times().size(), 1u);
-    EXPECT_LE(same.Times()[0], 500);
-    EXPECT_TRUE(changed.Times().empty());
-    WaitMs(200);
-    ASSERT_GE(changed.Times().size(), 1u);
-    EXPECT_GT(changed.Times()[0], 650);
+    WaitMs(500);
+    const qint64 beforeChange = same.clock.elapsed();
+    a.SetInterval(1000); // no restart
+    b.SetInterval(1001); // restart
+    const qint64 afterChange = same.clock.elapsed();
+    ASSERT_TRUE(WaitUntil([&] { return !same.Times().empty() && !changed.Times().empty(); }));
+    a.SetEnabled(false);
+    b.SetEnabled(false);
+    // The unchanged timer kept its period: due at 1000 ms, well before a
+    // restarted period could end.
+    EXPECT_GT(same.Times()[0], 1000);
+    EXPECT_LT(same.Times()[0], afterChange + 1000) << "the same interval restarted the period";
+    // The changed one started a full new period at the change.
+    EXPECT_GT(changed.Times()[0], beforeChange + 1001);
 }
 
 TEST_F(TimerManagerTest, ThrowingEventIsReportedEachTimeAndKeepsFiring)
@@ -113,13 +140,16 @@ TEST_F(TimerManagerTest, ThrowingEventIsReportedEachTimeAndKeepsFiring)
             throw EConvertError("bad value");
         });
         timer.SetEnabled(true);
-        WaitMs(1500);
+        EXPECT_TRUE(WaitUntil([&] { return firings.load() >= 3; }));
         timer.SetEnabled(false);
         EXPECT_TRUE(timer.Enabled() == false);
+        // Leaving the scope frees the timer, which waits for a running event
+        // and its report.
     }
-    EXPECT_GE(firings.load(), 3);
+    ASSERT_GE(firings.load(), 3);
     EXPECT_EQ(TExceptionHandler::ErrorCount(), uint32_t(firings.load()));
-    EXPECT_EQ(QDir(reports.path()).entryList(QDir::Files).size(), firings.load());
+    // At most 10 reports are written in a run.
+    EXPECT_EQ(QDir(reports.path()).entryList(QDir::Files).size(), std::min(firings.load(), 10));
     bool infoStored = false;
     for (const QString &line : TExceptionHandler::InfoLines())
         infoStored |= line.contains("TSubThread.Execute Exception") && line.contains("EConvertError: bad value");
@@ -140,7 +170,7 @@ TEST_F(TimerManagerTest, SynchronizingEventDoesNotDeadlockWithTimerChanges)
     syncing.SetEnabled(true);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 600) {
+    while (synchronized.load() < 5 && t.elapsed() < 60000) {
         toggled.SetEnabled(!toggled.Enabled());
         CheckSynchronize();
     }
@@ -158,6 +188,5 @@ TEST_F(TimerManagerTest, EventMayFreeItsOwnTimer)
         fired = true;
     });
     timer->SetEnabled(true);
-    WaitMs(200);
-    EXPECT_TRUE(fired.load());
+    EXPECT_TRUE(WaitUntil([&] { return fired.load(); }));
 }

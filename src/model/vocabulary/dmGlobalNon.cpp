@@ -1,6 +1,8 @@
 #include "model/vocabulary/dmGlobalNon.h"
 
+#include "framework/Format.h"
 #include "framework/System.h"
+#include "framework/utils.exceptionhandler.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/FontVendors.h"
 #include "model/vocabulary/GlyphNameGenerator.h"
@@ -11,6 +13,7 @@
 #include "model/vocabulary/UnicodeUnit4IC.h"
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -173,87 +176,115 @@ void TdmGlobalNon::LoadBuiltIn()
     kvcrgiCodepages.SetResource(group);
 }
 
-void TdmGlobalNon::RunStep(int aStep, const std::function<void()> &aAction)
+void TdmGlobalNon::StepFailed(int aStep, const QString &aFile, const QString &aMessage)
 {
-    QString failure;
+    if (!OnStepFailed)
+        return;
+    try {
+        OnStepFailed(aStep, aFile, aMessage);
+    } catch (...) {
+    }
+}
+
+void TdmGlobalNon::RunStep(int aStep, const QString &aFile, const std::function<void()> &aAction)
+{
     try {
         aAction();
-        return;
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        StepFailed(aStep, aFile, QString::fromUtf8(e.what()));
     } catch (...) {
-        failure = QStringLiteral("unknown exception");
-    }
-    if (OnStepFailed) {
-        try {
-            OnStepFailed(aStep, failure);
-        } catch (...) {
-        }
+        StepFailed(aStep, aFile, QStringLiteral("unknown exception"));
     }
 }
 
 void TdmGlobalNon::InitFontData()
 {
     const QString unicode = UnicodeFolder();
+    // The file a step reads, or the step fails: a missing file and one that
+    // gives nothing leave a structure empty, which the user should hear of.
+    const auto required = [](const QString &aFolder, const QString &aName) {
+        const QString path = FindDataFile(aFolder, aName);
+        if (path.isEmpty())
+            throw Exception(QStringLiteral("File not found"));
+        return path;
+    };
+    const auto notEmpty = [](int aCount) {
+        if (aCount == 0)
+            throw Exception(QStringLiteral("No entries could be read"));
+    };
+    // Steps 7 to 9: the file when there is a usable one, else the built-in
+    // copy; a file that is there but unusable is reported.
+    const auto fileOrBuiltIn = [this](int aStep, const QString &aName, const std::function<int(const QString &)> &aLoad,
+                                      const std::function<void()> &aLoadBuiltIn) {
+        const QString path = FindDataFile(QString(), aName);
+        if (!path.isEmpty()) {
+            QString failure;
+            try {
+                if (aLoad(path) > 0)
+                    return;
+                failure = QStringLiteral("No entries could be read");
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            StepFailed(aStep, path, failure + QStringLiteral("; the built-in copy serves"));
+        }
+        aLoadBuiltIn();
+    };
 
-    RunStep(1, [&] {
+    RunStep(1, QStringLiteral("preview.txt"), [&] {
         const QString path = FindDataFile(QString(), QStringLiteral("preview.txt"));
         if (!path.isEmpty())
             fPreviewText = PreviewLines(ReadReferenceFile(path));
     });
-    RunStep(2, [&] { fUnicodeMirroring->LoadFromBytes(riOmpl.Resource().Bytes()); });
-    RunStep(3, [&] {
-        const QString path = FindDataFile(unicode, QStringLiteral("ArabicShaping.txt"));
-        if (!path.isEmpty())
-            fArabicShaping->LoadFromFile(path);
+    RunStep(2, QStringLiteral("riOmpl"), [&] { fUnicodeMirroring->LoadFromBytes(riOmpl.Resource().Bytes()); });
+    RunStep(3, unicode + QStringLiteral("/ArabicShaping.txt"), [&] {
+        fArabicShaping->LoadFromFile(required(unicode, QStringLiteral("ArabicShaping.txt")));
+        notEmpty(fArabicShaping->Count());
     });
-    RunStep(4, [&] {
-        const QString path = FindDataFile(unicode, QStringLiteral("Scripts.txt"));
-        if (!path.isEmpty())
-            fUnicodeScripts->LoadFromFile(path);
+    RunStep(4, unicode + QStringLiteral("/Scripts.txt"), [&] {
+        fUnicodeScripts->LoadFromFile(required(unicode, QStringLiteral("Scripts.txt")));
+        notEmpty(fUnicodeScripts->Count());
     });
-    RunStep(5, [&] {
-        const QString path = FindDataFile(unicode, QStringLiteral("UnicodeData.txt"));
-        if (!path.isEmpty())
-            fUnicodeNames->LoadFromFile(path);
+    RunStep(5, unicode + QStringLiteral("/UnicodeData.txt"), [&] {
+        fUnicodeNames->LoadFromFile(required(unicode, QStringLiteral("UnicodeData.txt")));
+        notEmpty(fUnicodeNames->Count());
     });
-    RunStep(6, [&] {
-        const QString path = FindDataFile(unicode, QStringLiteral("Blocks.txt"));
-        if (path.isEmpty())
-            return;
-        fUnicodeBlocks->LoadFromFile(path);
+    RunStep(6, unicode + QStringLiteral("/Blocks.txt"), [&] {
+        fUnicodeBlocks->LoadFromFile(required(unicode, QStringLiteral("Blocks.txt")));
+        notEmpty(fUnicodeBlocks->Count());
         fUnicodeBlocks->CalculateBlockSizes(*fUnicodeNames);
         fUnicodePlanes->FromBlocks(*fUnicodeBlocks);
     });
-    // Steps 7 to 9: the file when there is a usable one, else the built-in copy.
-    RunStep(7, [&] {
-        const QString path = FindDataFile(QString(), QStringLiteral("vendor.dat"));
-        if (!path.isEmpty()) {
-            try {
-                fFontVendors->LoadFromFile(path);
-                return;
-            } catch (...) {
-            }
-        }
-        fFontVendors->LoadFromBytes(riVendors.Resource().Bytes());
+    RunStep(7, QStringLiteral("vendor.dat"), [&] {
+        fileOrBuiltIn(
+            7, QStringLiteral("vendor.dat"),
+            [&](const QString &aPath) {
+                fFontVendors->LoadFromFile(aPath);
+                return fFontVendors->Count();
+            },
+            [&] { fFontVendors->LoadFromBytes(riVendors.Resource().Bytes()); });
     });
-    RunStep(8, [&] {
-        const QString path = FindDataFile(QString(), QStringLiteral("glyphlist.dat"));
-        if (!path.isEmpty())
-            fGlyphList->LoadFromFile(path);
-        if (fGlyphList->GetCount() == 0)
-            fGlyphList->LoadFromBytes(kvcRIAGLFN.Resource().Bytes());
+    RunStep(8, QStringLiteral("glyphlist.dat"), [&] {
+        fileOrBuiltIn(
+            8, QStringLiteral("glyphlist.dat"),
+            [&](const QString &aPath) {
+                fGlyphList->LoadFromFile(aPath);
+                return fGlyphList->GetCount();
+            },
+            [&] { fGlyphList->LoadFromBytes(kvcRIAGLFN.Resource().Bytes()); });
     });
-    RunStep(9, [&] {
-        const QString path = FindDataFile(QString(), QStringLiteral("glyphnameslegacy.dat"));
-        if (!path.isEmpty())
-            fLegacyGlyphNames->LoadFromFile(path);
-        if (fLegacyGlyphNames->Count() == 0)
-            fLegacyGlyphNames->LoadFromBytes(riLegacyGlyphNames.Resource().Bytes());
+    RunStep(9, QStringLiteral("glyphnameslegacy.dat"), [&] {
+        fileOrBuiltIn(
+            9, QStringLiteral("glyphnameslegacy.dat"),
+            [&](const QString &aPath) {
+                fLegacyGlyphNames->LoadFromFile(aPath);
+                return fLegacyGlyphNames->Count();
+            },
+            [&] { fLegacyGlyphNames->LoadFromBytes(riLegacyGlyphNames.Resource().Bytes()); });
     });
     // The generated names run under a guard like every other step: one
     // failing entry must not keep the program from starting.
-    RunStep(10, [&] {
+    RunStep(10, unicode + QStringLiteral("/UnicodeData.txt"), [&] {
         for (int i = 0; i < fUnicodeNames->Count(); ++i) {
             const TUnicodeMapping *entry = fUnicodeNames->Item(i);
             const QString name = GenerateGlyphName(*entry);
@@ -261,12 +292,12 @@ void TdmGlobalNon::InitFontData()
                 fGlyphNames->AddName(entry->UnicodeValue, name, false);
         }
     });
-    RunStep(11, [&] {
+    RunStep(11, QStringLiteral("glyphnamesnew.dat"), [&] {
         const QString path = FindDataFile(QString(), QStringLiteral("glyphnamesnew.dat"));
         if (!path.isEmpty())
             fGlyphNames->OverrideFromFile(path);
     });
-    RunStep(12, [&] { fGlyphNames->SortByCodepoint(); });
+    RunStep(12, QStringLiteral("glyphnamesnew.dat"), [&] { fGlyphNames->SortByCodepoint(); });
 }
 
 bool TdmGlobalNon::SaveSettings()
@@ -293,6 +324,11 @@ void CreateGlobalNonDataModule(QObject *aOwner)
 {
     auto *module = new TdmGlobalNon(aOwner);
     dmGlobalNon = module;
+    module->OnStepFailed = [](int aStep, const QString &aFile, const QString &aMessage) {
+        const QString text = Format(QStringLiteral("Step %d (%s): %s"), {aStep, aFile, aMessage});
+        qWarning().noquote() << QStringLiteral("Veltrane: reference data not loaded:") << text;
+        TExceptionHandler::StoreInfoAlways(QStringLiteral("TdmGlobalNon.InitFontData"), text);
+    };
     module->InitFontData();
 }
 

@@ -48,9 +48,11 @@ public:
     // The files read at start and their subfolders.
     static QString UnicodeFolder() { return QStringLiteral("Unicode"); }
 
-    // Called with the step number and the exception message when a loading
-    // step fails; for diagnostics and tests.
-    std::function<void(int, const QString &)> OnStepFailed;
+    // Called for each loading step that fails: its number, the file it reads
+    // (the path when the file was found) and what went wrong. A required
+    // file that is missing or gives no entries fails its step, and so does a
+    // file that is there but unusable where the built-in copy then serves.
+    std::function<void(int aStep, const QString &aFile, const QString &aMessage)> OnStepFailed;
 
     // The built-in data.
     TkvcResourceGroupInline kvcrgiCodepages;
@@ -60,7 +62,8 @@ public:
     TkvcResourceInline riLegacyGlyphNames;
 
 private:
-    void RunStep(int aStep, const std::function<void()> &aAction);
+    void RunStep(int aStep, const QString &aFile, const std::function<void()> &aAction);
+    void StepFailed(int aStep, const QString &aFile, const QString &aMessage);
     void LoadBuiltIn();
 
     QStringList fPreviewText;
@@ -82,7 +85,9 @@ private:
 extern TdmGlobalNon *dmGlobalNon;
 
 // Creates the module with the given owner and loads the reference data: the
-// splash's step for this module.
+// splash's step for this module. Each failed step is written to the standard
+// error output and kept as an information value of problem reports
+// ("TdmGlobalNon.InitFontData").
 void CreateGlobalNonDataModule(QObject *aOwner);
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include "framework/System.h"
+#include "framework/utils.exceptionhandler.h"
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/FontVendors.h"
@@ -110,7 +111,7 @@ TEST_F(ReferenceDataModule, LoadsEverythingAndReleasesTheGlobals)
         EXPECT_EQ(GlobalUnicodeNames->Count(), 0) << "creating loads nothing";
         EXPECT_EQ(GlobalCodePagesResource, &module.kvcrgiCodepages);
         std::vector<int> failed;
-        module.OnStepFailed = [&](int step, const QString &) { failed.push_back(step); };
+        module.OnStepFailed = [&](int step, const QString &, const QString &) { failed.push_back(step); };
         module.InitFontData();
         EXPECT_TRUE(failed.empty());
         const TCounts c = CountsOf(module);
@@ -168,7 +169,17 @@ TEST_F(ReferenceDataModule, EachMissingFileEmptiesOnlyItsOwnStructure)
         ASSERT_TRUE(QFile::rename(path, aside));
         {
             TdmGlobalNon module;
+            QStringList reported;
+            module.OnStepFailed = [&](int, const QString &aFile, const QString &aMessage) {
+                reported << aFile + ": " + aMessage;
+            };
             module.InitFontData();
+            // A missing file that leaves its structure empty is reported
+            // with its name; one the built-in copy or nothing replaces is not.
+            const bool optional = c.BuiltIn || QByteArray(c.File) == "preview.txt";
+            const QStringList expected =
+                optional ? QStringList() : QStringList{QLatin1String(c.File) + ": File not found"};
+            EXPECT_EQ(reported, expected) << c.File;
             const TCounts now = CountsOf(module);
             for (int TCounts::*field : {&TCounts::Mirroring, &TCounts::Shaping, &TCounts::Scripts, &TCounts::Names,
                                         &TCounts::Blocks, &TCounts::Planes, &TCounts::Vendors, &TCounts::GlyphList,
@@ -205,12 +216,37 @@ TEST_F(ReferenceDataModule, BrokenFilesFallBackOrStayEmpty)
     newNames.write("0041;Aalt\n");
     newNames.close();
     TdmGlobalNon module;
+    QStringList reported;
+    module.OnStepFailed = [&](int aStep, const QString &aFile, const QString &aMessage) {
+        reported << QString::number(aStep) + " " + QFileInfo(aFile).fileName() + ": " + aMessage;
+    };
     module.InitFontData();
+    EXPECT_EQ(reported.join('|'), "5 UnicodeData.txt: No entries could be read|"
+                                  "8 glyphlist.dat: No entries could be read; the built-in copy serves");
     EXPECT_GT(GlobalGlyphList->GetCount(), 500) << "the built-in glyph list serves";
     EXPECT_EQ(GlobalGlyphList->GetGlyphName(0x41), QStringLiteral("A"));
     EXPECT_GE(GlobalFontVendors->Count(), 8);
     EXPECT_EQ(GlobalGlyphNames->GetGlyphName(0x41), QStringLiteral("Aalt")) << "glyphnamesnew.dat alone fills the names";
     EXPECT_GT(GlobalUnicodeScripts->Count(), 1000);
+}
+
+TEST_F(ReferenceDataModule, TheProgramLogsAndRecordsEachFailedStep)
+{
+    QFile::remove(fSettings + QStringLiteral("/Unicode/Blocks.txt"));
+    TExceptionHandler::ResetForTesting();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &aText) { warnings << aText; });
+    CreateGlobalNonDataModule(nullptr);
+    qInstallMessageHandler(previous);
+    delete dmGlobalNon;
+    const QString expected = QStringLiteral("Step 6 (Unicode/Blocks.txt): File not found");
+    EXPECT_EQ(warnings.filter(expected).size(), 1) << warnings.join('\n').toStdString();
+    // Problem reports list it among their information values.
+    EXPECT_EQ(TExceptionHandler::InfoLines().filter("TdmGlobalNon.InitFontData: " + expected).size(), 1)
+        << TExceptionHandler::InfoLines().join('\n').toStdString();
+    TExceptionHandler::ResetForTesting();
 }
 
 TEST_F(ReferenceDataModule, PreviewTextGoesToTheSettingsFolder)
