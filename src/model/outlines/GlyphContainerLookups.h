@@ -16,7 +16,6 @@
 namespace vt {
 
 class TBaseLayer; // a variation location (a master or an instance); nil stands for the default master
-class TFontMaster;
 class TOutlineBase;
 class TFontGlyphLookups;
 
@@ -38,6 +37,8 @@ private:
     TOutlineBase *fOutline = nullptr;
     std::unique_ptr<TOutlineBase> fTemporary;
 };
+
+class TFontMaster; // a master of the font, only passed on here
 
 // One glyph as outlines see it.
 class TGlyphContainerLookups {
