@@ -8,6 +8,7 @@
 
 #include "model/vocabulary/FontDataTypes.enums.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,8 @@ private:
     std::unique_ptr<TOutlineBase> fTemporary;
 };
 
+class TFontMaster; // a master of the font, only passed on here
+
 // One glyph as outlines see it.
 class TGlyphContainerLookups {
 public:
@@ -56,6 +59,21 @@ public:
     // has no layer there.
     virtual TOutlineBase *FindByLayer(const TBaseLayer *aBaseLayer) const = 0;
     virtual TFontGlyphLookups *FontGlyphs() const = 0;
+
+    // Questions a composite asks of the glyphs it places. A glyph that keeps
+    // no layers per master, no anchors and no change history answers
+    // "nothing changed, no masters, no automatic attachment".
+    //
+    // Whether a glyph placed here, directly or further down, changed; the
+    // glyph may remember the answer in its states.
+    virtual bool HasChangedDependancy() { return false; }
+    // Whether the glyph's own members changed.
+    virtual bool HasMemberChanges() { return false; }
+    // Adds the font master of each of the glyph's layers to aList, each once.
+    virtual void CollectMasters(QList<TFontMaster *> &aList) const { Q_UNUSED(aList); }
+    // The glyph positions its components by their anchors.
+    virtual bool AutoAttach() const { return false; }
+    virtual void DoPositionGlyphMembers() {}
 };
 
 // The glyph list of a font as outlines see it.

@@ -217,6 +217,43 @@ bool TOutlineBase::HasComponentsMarkedForDeletion() const
     return false;
 }
 
+bool TOutlineBase::HasMemberChanges()
+{
+    if (!fElements->HasMemberChanges())
+        return false;
+    Changed();
+    return true;
+}
+
+bool TOutlineBase::NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAllMembers) const
+{
+    bool any = false;
+    for (int i = 0; i < fElements->Count(); ++i) {
+        const TOutlineComponent *c = fElements->Items(i)->AsComponent();
+        if (!c)
+            continue;
+        const TGlyphContainerLookups *glyph = c->Component().fGlyph;
+        if (!aAllMembers && !(glyph && glyph->GlyphStates().Contains(gsDeletePending)))
+            continue;
+        any = true;
+        if (!glyph)
+            continue;
+        QList<TFontMaster *> masters;
+        glyph->CollectMasters(masters);
+        for (TFontMaster *m : std::as_const(masters))
+            if (!aMasters.contains(m))
+                aMasters.append(m);
+    }
+    return any;
+}
+
+void TOutlineBase::CollectMasters(QList<TFontMaster *> &aFontMasters) const
+{
+    for (int i = 0; i < fElements->Count(); ++i)
+        if (const TOutlineComponent *c = fElements->Items(i)->AsComponent(); c && c->Component().fGlyph)
+            c->Component().fGlyph->CollectMasters(aFontMasters);
+}
+
 QString TOutlineBase::GetStatusGlyphInfoBasic() const
 {
     QString text;
@@ -358,6 +395,11 @@ bool TOutlineBase::AddOnCurveExtremes(bool Local)
     if (any)
         Changed();
     return any;
+}
+
+bool TOutlineBase::NeedsAddOnCurveExtremes(TCoordinateList *aOffCurveExtremePoints, bool aLocal)
+{
+    return fElements->InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, BoundingBoxOn());
 }
 
 // --- transformations ---
@@ -508,14 +550,102 @@ TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const
     return fElements->Items(aIndex)->VisualBoundingBox();
 }
 
-TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index)
+void TOutlineBase::memberContours(int aIndex, TOutlineContours &aContours)
 {
     const TOutlineComponents &members = fElements->OutlineComponents();
-    if (Index < 0 || Index >= members.size())
+    if (aIndex < 0 || aIndex >= members.size())
         throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    members.at(aIndex)->ConvertCompositeIndexToSimpleEx(aContours, BaseLayer());
+}
+
+TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index)
+{
     TOutlineContours contours;
-    members.at(Index)->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
+    memberContours(Index, contours);
     return contours.CalculateContourVisualBoundings();
+}
+
+TDoubleRect TOutlineBase::GetSkewedBoundingBox(int TheMember, double TheAngle)
+{
+    TOutlineContours contours;
+    memberContours(TheMember, contours);
+    TSkewRecord skew;
+    skew.AngleX = TheAngle;
+    contours.TransMatrix(skew.Matrix());
+    return contours.CalculateContourVisualBoundings();
+}
+
+// The probes reach far past any glyph (coordinates stay within 16 bits), so
+// only the line through aPos meets the outline.
+TCoordinateList TOutlineBase::probeCrossings(const TCoordinatePoint &a, const TCoordinatePoint &b,
+                                             const TCoordinatePoint &c, const TCoordinatePoint &d)
+{
+    TContour probe(bcQuadraticTTF);
+    for (const TCoordinatePoint &p : {a, b, c, d})
+        probe.AddNewPointDouble(p.X, p.Y, true);
+    TCoordinateList crossings;
+    fElements->IntersectsWithContour(probe, &crossings);
+    return crossings;
+}
+
+namespace {
+
+constexpr double kProbeReach = 50000;
+
+// Answers the point chosen from the crossings, false when there are none.
+bool pickCrossing(TCoordinateList aCrossings, TCoordinatePoint &aPoint,
+                  TCoordinatePoint (TCoordinateList::*aPick)())
+{
+    if (aCrossings.isEmpty())
+        return false;
+    aPoint = (aCrossings.*aPick)();
+    return true;
+}
+
+} // namespace
+
+bool TOutlineBase::HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint &aPoint)
+{
+    const double r = kProbeReach;
+    return pickCrossing(probeCrossings(CoordinatePoint(-r, aYPos), CoordinatePoint(r, aYPos), CoordinatePoint(r, r),
+                                       CoordinatePoint(-r, r)),
+                        aPoint, &TCoordinateList::PointMostLeft);
+}
+
+bool TOutlineBase::HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint &aPoint)
+{
+    const double r = kProbeReach;
+    return pickCrossing(probeCrossings(CoordinatePoint(-r, aYPos), CoordinatePoint(r, aYPos), CoordinatePoint(r, r),
+                                       CoordinatePoint(-r, r)),
+                        aPoint, &TCoordinateList::PointMostRight);
+}
+
+bool TOutlineBase::HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint &aPoint)
+{
+    const double r = kProbeReach;
+    return pickCrossing(probeCrossings(CoordinatePoint(-r, aYPos), CoordinatePoint(r, aYPos), CoordinatePoint(r, r),
+                                       CoordinatePoint(-r, r)),
+                        aPoint, &TCoordinateList::PointCenterLeft);
+}
+
+bool TOutlineBase::HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint &aPoint)
+{
+    const double r = kProbeReach;
+    return pickCrossing(probeCrossings(CoordinatePoint(aXPos, -r), CoordinatePoint(aXPos, r), CoordinatePoint(r, r),
+                                       CoordinatePoint(r, -r)),
+                        aPoint, &TCoordinateList::PointMostTop);
+}
+
+bool TOutlineBase::HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint &aPoint)
+{
+    const double r = kProbeReach;
+    TCoordinateList crossings = probeCrossings(CoordinatePoint(aXPos, -r), CoordinatePoint(aXPos, r),
+                                               CoordinatePoint(r, r), CoordinatePoint(r, -r));
+    if (crossings.isEmpty())
+        return false;
+    crossings.SortVertical();
+    aPoint = crossings.at(crossings.size() == 1 ? 0 : 1);
+    return true;
 }
 
 TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) const

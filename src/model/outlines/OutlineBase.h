@@ -65,6 +65,21 @@ public:
     bool UsesGlyph(int aGlyphIndex);
     bool HasComponentsMarkedForDeletion() const;
     TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
+    bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+    // Signals a change when a placed glyph's members changed.
+    bool HasMemberChanges();
+    bool ContainsScaledComponent() { return fElements->ContainsScaledComponent(); }
+    TInterpolationIssues Compatible(TOutlineBase &aOutline) { return fElements->Compatible(*aOutline.fElements); }
+    TInterpolationIssuesExtended CompatibleEx(TOutlineBase &aOutline)
+    {
+        return fElements->CompatibleEx(*aOutline.fElements);
+    }
+    // Adds (each once) the masters of the glyphs placed by components whose
+    // glyph is about to be deleted, or by every component with aAllMembers;
+    // true when a component qualified.
+    bool NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAllMembers) const;
+    // Every placed glyph adds its masters.
+    void CollectMasters(QList<TFontMaster *> &aFontMasters) const;
     QString GetStatusGlyphInfoBasic() const;
 
     // Bounding boxes; each getter recalculates when outdated.
@@ -90,6 +105,13 @@ public:
                                double aMaximumRedundantOffCurvePointDistance);
     void OptimizeContours(double aTolerance);
     bool AddOnCurveExtremes(bool Local);
+    // Collects the curve extremes that lack an on-curve point, without
+    // changing the outline.
+    bool NeedsAddOnCurveExtremes(TCoordinateList *aOffCurveExtremePoints, bool aLocal);
+    bool IntersectsWithContour(const TContour &aContour, TCoordinateList *aIntersectingPoints)
+    {
+        return fElements->IntersectsWithContour(aContour, aIntersectingPoints);
+    }
     void InitCompositeConnections() { fElements->InitCompositeConnections(); }
 
     // Transformations.
@@ -118,6 +140,24 @@ public:
     TDoubleRect GlyphVisualBoundingBox(int Index);
     TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
     bool VisualBoundingBoxRangeSkewed(TDoubleRect &aBoundingBox, int aIndex, int aCount, double aAngleX);
+    // The visual box of component number TheMember (among components) after
+    // a horizontal skew by TheAngle (radians) about the origin.
+    TDoubleRect GetSkewedBoundingBox(int TheMember, double TheAngle);
+    TDoubleRect VisualBoundingBoxSkewedMember(int aMemberIndex, double aAngleX)
+    {
+        return GetSkewedBoundingBox(aMemberIndex, aAngleX);
+    }
+    // Every element lies inside aContour.
+    bool GlyphInContour(const TContour &aContour) { return fElements->ElementsInContour(aContour, nullptr, true); }
+    // Where the outline crosses a horizontal line at aYPos: the leftmost and
+    // rightmost crossing, and the middle of the leftmost stem.
+    bool HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint &aPoint);
+    bool HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint &aPoint);
+    bool HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint &aPoint);
+    // Where the outline crosses a vertical line at aXPos: the topmost
+    // crossing, and the second from the bottom (the only one when alone).
+    bool HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint &aPoint);
+    bool HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint &aPoint);
     bool AddGlyphMember(TGlyphContainerLookups *aGlyph);
     void AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thickness);
 
@@ -147,6 +187,11 @@ private:
     void wireElements();
     // The glyph's name for messages, or its index when it has no owner.
     QString describeGlyph() const;
+    // The contours of component number aIndex at this outline's location.
+    void memberContours(int aIndex, TOutlineContours &aContours);
+    // The crossings of the outline with the quadrilateral probe a, b, c, d.
+    TCoordinateList probeCrossings(const TCoordinatePoint &a, const TCoordinatePoint &b, const TCoordinatePoint &c,
+                                   const TCoordinatePoint &d);
 
     void loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart, qint64 aLimit, int aContours);
     void loadCompositeFromGlyfStream(TByteReader &aStream, qint64 aLimit);

@@ -521,6 +521,14 @@ void TOutlineElements::ResetComposites()
             c->Component().Reset();
 }
 
+void TOutlineElements::ComponentsAutoAttach()
+{
+    for (const auto &e : fItems)
+        if (const TOutlineComponent *c = e->AsComponent())
+            if (TGlyphContainerLookups *glyph = c->Component().fGlyph; glyph && glyph->AutoAttach())
+                glyph->DoPositionGlyphMembers();
+}
+
 void TOutlineElements::InitCompositeConnections()
 {
     if (TFontGlyphLookups *font = GetFontContainer())
@@ -586,6 +594,25 @@ TGlyphContainerStates TOutlineElements::HasChangingDependancy() const
         if (const TOutlineComponent *c = e->AsComponent(); c && c->Component().fGlyph)
             states = states + c->Component().fGlyph->GlyphStates();
     return states;
+}
+
+bool TOutlineElements::HasChangedDependancy() const
+{
+    return std::any_of(fItems.begin(), fItems.end(), [](const auto &e) {
+        const TOutlineComponent *c = e->AsComponent();
+        return c && c->Component().fGlyph && c->Component().fGlyph->HasChangedDependancy();
+    });
+}
+
+bool TOutlineElements::HasMemberChanges()
+{
+    const bool changed = std::any_of(fItems.begin(), fItems.end(), [](const auto &e) {
+        const TOutlineComponent *c = e->AsComponent();
+        return c && c->Component().fGlyph && c->Component().fGlyph->HasMemberChanges();
+    });
+    if (changed)
+        Changed();
+    return changed;
 }
 
 QString TOutlineElements::GenerateGlyphName() const

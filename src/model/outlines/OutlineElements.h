@@ -6,7 +6,8 @@
 // Sources: OutlineElements.cpp (list, copying, marks, look-ups, geometry),
 // OutlineElements.streams.cpp (element, universal and index streams),
 // OutlineElements.edit.cpp (hit tests, point edits with undo records,
-// decomposition, joining contours).
+// decomposition, joining contours), OutlineElements.checks.cpp (compatibility
+// between layers and the checks of the list).
 #pragma once
 
 #include "model/outlines/OutlineContours.h"
@@ -133,6 +134,9 @@ public:
     TBoundingRects CalcBoundings(double aAngle) const;
     void MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY);
     void ResetComposites();
+    // Components whose glyphs place their own members by anchors let those
+    // glyphs do so first.
+    void ComponentsAutoAttach();
     void InitCompositeConnections();
     void InitContourFlags();
     void ExtendCorners();
@@ -142,6 +146,9 @@ public:
     // Dependencies between glyphs.
     bool UsesGlyph(int aGlyphIndex) const;
     TGlyphContainerStates HasChangingDependancy() const;
+    bool HasChangedDependancy() const;
+    // Notifies when a placed glyph's members changed.
+    bool HasMemberChanges();
     // Names a glyph built from the components; empty until the glyph naming
     // of the font document provides compound names.
     QString GenerateGlyphName() const;
@@ -161,6 +168,18 @@ public:
     void DoMovePoints(const TPointSelection &aPointSelection, double aOffsetX, double aOffsetY,
                       TPointActions aActions, QIODevice *aUndoStream);
     void AddOverlap();
+
+    // Compatibility with another layer's list (contours and components).
+    TInterpolationIssues Compatible(TOutlineElements &aElements);
+    TInterpolationIssuesExtended CompatibleEx(TOutlineElements &aElements);
+
+    // Checks: each clears its selection (when given) and answers whether it
+    // found anything.
+    bool CheckScaledComponents(TElementSelection *aSelection);
+    bool ContainsScaledComponent() { return CheckScaledComponents(nullptr); }
+    // The contour operation on every path; notifies when aPerform changed one.
+    bool InsertOnCurveExtremePoints(bool aPerform, TCoordinateList *aIntersectingPoints, bool aLocal, bool aRound,
+                                    const TDoubleRect &aBoundingBox);
 
 private:
     // CreateDecomposed on every element now, FreeDecomposed when the guard goes.

@@ -35,6 +35,23 @@ public:
     TOutlineInstance InstanceNeededEx(const TBaseLayer *) const override { return TOutlineInstance(MainOutline()); }
     TOutlineBase *FindByLayer(const TBaseLayer *) const override { return MainOutline(); }
     TFontGlyphLookups *FontGlyphs() const override;
+    // What a composite asks of the glyphs it places.
+    bool changedDependancy = false;
+    bool memberChanges = false;
+    bool autoAttach = false;
+    int positionCalls = 0;
+    QList<TFontMaster *> masters;
+    bool HasChangedDependancy() override { return changedDependancy; }
+    bool HasMemberChanges() override { return memberChanges; }
+    void CollectMasters(QList<TFontMaster *> &aList) const override
+    {
+        for (TFontMaster *m : masters)
+            if (!aList.contains(m))
+                aList.append(m);
+    }
+    bool AutoAttach() const override { return autoAttach; }
+    void DoPositionGlyphMembers() override { ++positionCalls; }
+
     TGlyphContainerLookups *OwnerGlyph() const override { return const_cast<FakeGlyph *>(this); }
     const TBaseLayer *OwnerBaseLayer() const override { return nullptr; }
 };
