@@ -82,7 +82,7 @@ QByteArray TRawSfnt::ToBytes() const
         if (tag == kHeadTag && summed.size() >= kCheckSumAdjustmentOffset + 4)
             summed.replace(kCheckSumAdjustmentOffset, 4, QByteArray(4, '\0'));
         writer.WriteUInt32(tag);
-        writer.WriteUInt32(CalcTableChecksum(summed));
+        writer.WriteUInt32(fdt::CalcTableChecksum(summed));
         writer.WriteUInt32(quint32(offset));
         writer.WriteUInt32(quint32(data.size()));
         offset += (data.size() + 3) & ~qint64(3);
@@ -100,7 +100,7 @@ QByteArray TRawSfnt::ToBytes() const
     }
     if (headOffset >= 0)
         writer.PatchUInt32(headOffset + kCheckSumAdjustmentOffset,
-                           kCheckSumMagic - CalcTableChecksum(writer.Data()));
+                           kCheckSumMagic - fdt::CalcTableChecksum(writer.Data()));
     return writer.TakeData();
 }
 
