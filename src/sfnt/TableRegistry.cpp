@@ -1,14 +1,23 @@
 #include "sfnt/TableRegistry.h"
 
+#include "sfnt/TableDSIG.h"
+#include "sfnt/TableGasp.h"
 #include "sfnt/TableGlyf.h"
 #include "sfnt/TableHead.h"
 #include "sfnt/TableHhea.h"
 #include "sfnt/TableHmtx.h"
 #include "sfnt/TableLoca.h"
+#include "sfnt/TableKern.h"
 #include "sfnt/TableMaxp.h"
+#include "sfnt/TableMeta.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/TableOTBase.h"
+#include "sfnt/TablePost.h"
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
+#include "sfnt/TableTSIV.h"
 #include "sfnt/TableVmtx.h"
+#include "sfnt/VariationTables.h"
 
 #include <functional>
 
@@ -27,8 +36,14 @@ struct TTableClass {
 };
 
 const TTableClass kTableClasses[] = {
-    {"glyf", Make<TTableGlyf>}, {"head", Make<TTableHead>}, {"hhea", Make<TTableHhea>},
-    {"hmtx", Make<TTableHmtx>}, {"loca", Make<TTableLoca>}, {"maxp", Make<TTableMaxp>},
+    {"CFF2", Make<TTableCFF2>}, {"DSIG", Make<TTableDSIG>}, {"GDEF", Make<TTableGDEF>},
+    {"GPOS", Make<TTableGPOS>}, {"GSUB", Make<TTableGSUB>}, {"HVAR", Make<TTableHVAR>},
+    {"MVAR", Make<TTableMVAR>}, {"OS/2", Make<TTableOS_2>}, {"STAT", Make<TTableSTAT>},
+    {"TSIV", Make<TTableTSIV>}, {"VVAR", Make<TTableVVAR>}, {"avar", Make<TTableAvar>},
+    {"fvar", Make<TTableFvar>}, {"gasp", Make<TTableGasp>}, {"glyf", Make<TTableGlyf>},
+    {"gvar", Make<TTableGvar>}, {"head", Make<TTableHead>}, {"hhea", Make<TTableHhea>},
+    {"hmtx", Make<TTableHmtx>}, {"kern", Make<TTableKern>}, {"loca", Make<TTableLoca>},
+    {"maxp", Make<TTableMaxp>}, {"meta", Make<TTableMeta>}, {"post", Make<TTablePost>},
     {"vhea", Make<TTableVhea>}, {"vmtx", Make<TTableVmtx>},
 };
 
