@@ -13,10 +13,11 @@ QString DecodeSource(const QByteArray &aBytes)
 {
     if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(aBytes);
         bom && *bom != QStringConverter::Utf8) {
-        QStringDecoder decoder(*bom);
+        QStringDecoder decoder(*bom, QStringConverter::Flag::Stateless);
         return decoder.decode(aBytes);
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // Stateless: a sequence cut at the end is an error, not a pending character.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(aBytes);
     return utf8.hasError() ? AnsiToString(aBytes) : text;
 }
