@@ -19,7 +19,6 @@
 #include "sfnt/TableVmtx.h"
 #include "sfnt/VariationTables.h"
 
-
 namespace vt {
 
 namespace {
