@@ -1,0 +1,81 @@
+#include "sfnt/TableRegistry.h"
+
+#include "sfnt/TableDSIG.h"
+#include "sfnt/TableGasp.h"
+#include "sfnt/TableGlyf.h"
+#include "sfnt/TableHead.h"
+#include "sfnt/TableHhea.h"
+#include "sfnt/TableHmtx.h"
+#include "sfnt/TableLoca.h"
+#include "sfnt/TableKern.h"
+#include "sfnt/TableMaxp.h"
+#include "sfnt/TableMeta.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/TableOTBase.h"
+#include "sfnt/TablePost.h"
+#include "sfnt/TableStream.h"
+#include "sfnt/TableVhea.h"
+#include "sfnt/TableTSIV.h"
+#include "sfnt/TableVmtx.h"
+#include "sfnt/VariationTables.h"
+
+namespace vt {
+
+namespace {
+
+template <class T> std::unique_ptr<TFontTable> Make(const TTag &aTag)
+{
+    return std::make_unique<T>(aTag);
+}
+
+struct TTableClass {
+    const char *Tag;
+    std::unique_ptr<TFontTable> (*Create)(const TTag &);
+};
+
+const TTableClass kTableClasses[] = {
+    {"CFF2", Make<TTableCFF2>}, {"DSIG", Make<TTableDSIG>}, {"GDEF", Make<TTableGDEF>},
+    {"GPOS", Make<TTableGPOS>}, {"GSUB", Make<TTableGSUB>}, {"HVAR", Make<TTableHVAR>},
+    {"MVAR", Make<TTableMVAR>}, {"OS/2", Make<TTableOS_2>}, {"STAT", Make<TTableSTAT>},
+    {"TSIV", Make<TTableTSIV>}, {"VVAR", Make<TTableVVAR>}, {"avar", Make<TTableAvar>},
+    {"fvar", Make<TTableFvar>}, {"gasp", Make<TTableGasp>}, {"glyf", Make<TTableGlyf>},
+    {"gvar", Make<TTableGvar>}, {"head", Make<TTableHead>}, {"hhea", Make<TTableHhea>},
+    {"hmtx", Make<TTableHmtx>}, {"kern", Make<TTableKern>}, {"loca", Make<TTableLoca>},
+    {"maxp", Make<TTableMaxp>}, {"meta", Make<TTableMeta>}, {"post", Make<TTablePost>},
+    {"vhea", Make<TTableVhea>}, {"vmtx", Make<TTableVmtx>},
+};
+
+} // namespace
+
+std::unique_ptr<TFontTable> CreateTypedFontTable(const TTag &aTag)
+{
+    for (const TTableClass &entry : kTableClasses)
+        if (SameTag(aTag, TTag(entry.Tag)))
+            return entry.Create(aTag);
+    return nullptr;
+}
+
+int TableReadRank(const TTag &aTag)
+{
+    static const char *const readFirst[] = {"head", "maxp", "hhea", "vhea"};
+    for (int i = 0; i < int(std::size(readFirst)); ++i)
+        if (SameTag(aTag, TTag(readFirst[i])))
+            return i;
+    return int(std::size(readFirst));
+}
+
+bool IsHintingTableTag(const TTag &aTag)
+{
+    return SameTag(aTag, TTag("cvt ")) || SameTag(aTag, TTag("fpgm")) || SameTag(aTag, TTag("prep"));
+}
+
+std::unique_ptr<TFontTable> CreateFontTable(const TTag &aTag)
+{
+    if (std::unique_ptr<TFontTable> typed = CreateTypedFontTable(aTag))
+        return typed;
+    if (IsHintingTableTag(aTag))
+        return std::make_unique<TTableHinting>(aTag);
+    return std::make_unique<TTableUnknown>(aTag);
+}
+
+} // namespace vt
