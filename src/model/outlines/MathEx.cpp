@@ -87,12 +87,15 @@ bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
 // The parameters at which a quadratic's deviation from a cubic is sampled:
 // seven ranges, the middle of each third first (a bad fit shows there
 // soonest), every 0.02 within a range; with the cubic's Bernstein weights.
+// byT lists the samples in ascending parameter order.
 struct TDeviationSample {
     double t, a, b, c, d;
 };
 
 struct TDeviationSamples {
-    TDeviationSample items[64];
+    static constexpr int kCapacity = 64;
+    TDeviationSample items[kCapacity];
+    int byT[kCapacity];
     int count = 0;
 
     TDeviationSamples()
@@ -107,17 +110,28 @@ struct TDeviationSamples {
                 items[count++] = {t, mt * mt * mt, 3 * t * mt * mt, 3 * t * t * mt, t * t * t};
             }
         }
+        for (int i = 0; i < count; ++i)
+            byT[i] = i;
+        std::stable_sort(byT, byT + count, [&](int x, int y) { return items[x].t < items[y].t; });
     }
 };
+
+const TDeviationSamples &deviationSamples()
+{
+    static const TDeviationSamples samples;
+    return samples;
+}
 
 // The deviation of a quadratic from a cubic, sampled until it reaches the
 // tolerance. distanceWithin(p, t) gives the distance of the quadratic from
 // the cubic's point p at t when it is within the tolerance, nothing
-// otherwise; a sample without one makes the deviation 9999.
+// otherwise; a sample without one makes the deviation kOutsideTolerance.
+constexpr double kOutsideTolerance = 9999;
+
 template <class DistanceWithin>
 double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, DistanceWithin &&distanceWithin)
 {
-    static const TDeviationSamples samples;
+    const TDeviationSamples &samples = deviationSamples();
     const TCoordinatePoint &A = aCubic.PointA, &B = aCubic.PointB, &C = aCubic.PointC, &D = aCubic.PointD;
     double deviation = 0;
     for (int i = 0; i < samples.count && deviation < aTolerance; ++i) {
@@ -126,7 +140,7 @@ double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, DistanceW
         const TCoordinatePoint p = CoordinatePoint(w.a * A.X + w.b * B.X + w.c * C.X + w.d * D.X,
                                                    w.a * A.Y + w.b * B.Y + w.c * C.Y + w.d * D.Y);
         const std::optional<double> distance = distanceWithin(p, w.t);
-        deviation = distance ? std::max(deviation, *distance) : 9999;
+        deviation = distance ? std::max(deviation, *distance) : kOutsideTolerance;
     }
     return deviation;
 }
@@ -175,7 +189,9 @@ TCubicApproximation approximatePiece(const TBezierCubic &aCubic, DeviationOf &&d
 // point show it (any curve point within the tolerance settles the sample).
 // The others get the exact distance. Either way a sample passes exactly when
 // the curve comes within the tolerance of it; the distance reported for a
-// passing sample may be that of a curve point near the nearest one.
+// passing sample may be that of a curve point near the nearest one. Each
+// passing sample is kept, so that the stretches between samples can be
+// checked afterwards (HoldsBetweenSamples).
 class TSampleFit {
 public:
     TSampleFit(const TBezierQuadratic &aQuadratic, double aTolerance)
@@ -217,8 +233,79 @@ public:
         return std::nullopt;
     }
 
+    // Whether the cubic also stays within the tolerance of the curve between
+    // the samples, which all passed (an acceptance on samples alone let
+    // curves bulge past the tolerance by a few ten-thousandths). Between two
+    // neighbouring samples at t0 and t1 (h apart) that found the curve points
+    // Q(s0) and Q(s1), the cubic's point C(t) is no farther from the curve
+    // than from Q(s(t)), s(t) running linearly from s0 to s1. The difference
+    // E(t) = C(t) - Q(s(t)) is a polynomial whose length exceeds the larger of
+    // its end lengths by at most h^2/8 max|E''|, and E'' = C''(t) - 2 A s'^2,
+    // where |C''| is at most 6 times the longer second difference of the
+    // cubic's points. A stretch whose bound passes the tolerance is halved at
+    // an exactly measured point, down to a depth at which the bound is about
+    // a millionth of what it was; a stretch still undecided there counts as
+    // straying.
+    bool HoldsBetweenSamples(const TBezierCubic &aCubic) const
+    {
+        const TDeviationSamples &samples = deviationSamples();
+        if (fHitCount < samples.count)
+            return false; // the sampling stopped at a point exactly at the tolerance
+        const TCoordinatePoint &P0 = aCubic.PointA, &P1 = aCubic.PointB, &P2 = aCubic.PointC, &P3 = aCubic.PointD;
+        const TStretchCheck check{
+            aCubic,
+            6 * std::max(std::hypot(P0.X - 2 * P1.X + P2.X, P0.Y - 2 * P1.Y + P2.Y),
+                         std::hypot(P1.X - 2 * P2.X + P3.X, P1.Y - 2 * P2.Y + P3.Y)),
+            2 * std::hypot(fAx, fAy)};
+        // Most fits hold with room to spare: one bound over all stretches at once.
+        double largest = fHits[samples.byT[0]].d, widest = 0, farthest = 0;
+        for (int i = 1; i < samples.count; ++i) {
+            const THit &a = fHits[samples.byT[i - 1]], &b = fHits[samples.byT[i]];
+            largest = std::max(largest, b.d);
+            widest = std::max(widest, b.t - a.t);
+            farthest = std::max(farthest, std::fabs(b.s - a.s));
+        }
+        if (largest + check.Bulge(widest, farthest) <= fTolerance)
+            return true;
+        for (int i = 1; i < samples.count; ++i)
+            if (!holdsOn(check, fHits[samples.byT[i - 1]], fHits[samples.byT[i]], 0))
+                return false;
+        return true;
+    }
+
 private:
     static constexpr int kNewtonSteps = 3;
+    static constexpr int kMaxHalvings = 10;
+
+    // A cubic's point at t and the curve point Q(s) found for it, d apart.
+    struct THit {
+        double t, s, d;
+    };
+
+    struct TStretchCheck {
+        const TBezierCubic &Cubic;
+        double CubicBend;     // the bound of |C''|
+        double QuadraticBend; // |Q''|
+
+        // How far |E| may rise above the larger of its end lengths on a
+        // stretch h wide whose curve parameters lie ds apart.
+        double Bulge(double h, double ds) const { return (h * h * CubicBend + ds * ds * QuadraticBend) / 8; }
+    };
+
+    bool holdsOn(const TStretchCheck &aCheck, const THit &a, const THit &b, int depth) const
+    {
+        if (std::max(a.d, b.d) + aCheck.Bulge(b.t - a.t, b.s - a.s) <= fTolerance)
+            return true;
+        if (depth == kMaxHalvings)
+            return false;
+        const double t = (a.t + b.t) / 2;
+        const TCoordinatePoint p = CubicPointAt(aCheck.Cubic, t);
+        const double s = nearestParameter(p);
+        const THit middle{t, s, std::sqrt(squaredDistance(p, s))};
+        if (middle.d > fTolerance)
+            return false;
+        return holdsOn(aCheck, a, middle, depth + 1) && holdsOn(aCheck, middle, b, depth + 1);
+    }
 
     // |Q(s) - p|^2 with Q(s) = P0 + 2 s B + s^2 A.
     double squaredDistance(const TCoordinatePoint &p, double s) const
@@ -231,7 +318,10 @@ private:
     double found(double s, double d2)
     {
         fLastS = s;
-        return std::sqrt(d2);
+        const double d = std::sqrt(d2);
+        if (fHitCount < TDeviationSamples::kCapacity)
+            fHits[fHitCount++] = {fLastT, s, d};
+        return d;
     }
 
     // The root of f in [lo, hi], where f rises from negative to positive:
@@ -301,6 +391,8 @@ private:
     double fTolerance;
     double fBx, fBy, fAx, fAy;
     double fLastS = 0, fLastT = 0;
+    THit fHits[TDeviationSamples::kCapacity];
+    int fHitCount = 0;
 };
 
 // How far the cubic can stray from the quadratic at the same parameter: with
@@ -328,7 +420,11 @@ TCubicApproximation approximateForConversion(const TBezierCubic &aCubic, double 
         const double bound = sameParameterBound(q, aCubic);
         if (bound <= aTolerance)
             return bound;
-        return sampledDeviation(aCubic, aTolerance, TSampleFit(q, aTolerance));
+        TSampleFit fit(q, aTolerance);
+        const double deviation = sampledDeviation(aCubic, aTolerance, fit);
+        if (deviation <= aTolerance && !fit.HoldsBetweenSamples(aCubic))
+            return kOutsideTolerance;
+        return deviation;
     });
 }
 
