@@ -87,7 +87,7 @@ bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
 // The parameters at which a quadratic's deviation from a cubic is sampled:
 // seven ranges, the middle of each third first (a bad fit shows there
 // soonest), every 0.02 within a range; with the cubic's Bernstein weights.
-// byT lists the samples in ascending parameter order.
+// rankByT gives each sample's place in ascending parameter order.
 struct TDeviationSample {
     double t, a, b, c, d;
 };
@@ -95,7 +95,7 @@ struct TDeviationSample {
 struct TDeviationSamples {
     static constexpr int kCapacity = 64;
     TDeviationSample items[kCapacity];
-    int byT[kCapacity];
+    int rankByT[kCapacity];
     int count = 0;
 
     TDeviationSamples()
@@ -110,9 +110,12 @@ struct TDeviationSamples {
                 items[count++] = {t, mt * mt * mt, 3 * t * mt * mt, 3 * t * t * mt, t * t * t};
             }
         }
+        int byT[kCapacity];
         for (int i = 0; i < count; ++i)
             byT[i] = i;
         std::stable_sort(byT, byT + count, [&](int x, int y) { return items[x].t < items[y].t; });
+        for (int k = 0; k < count; ++k)
+            rankByT[byT[k]] = k;
     }
 };
 
@@ -212,18 +215,19 @@ public:
         const double limit = fTolerance * fTolerance;
         for (int step = 0;; ++step) {
             const double d2 = squaredDistance(p, s);
-            if (d2 <= limit)
+            if (d2 <= limit) {
+                // A point near the tolerance gets one step more, so that the
+                // stretches on both sides start from a near-exact distance.
+                double nearer = s;
+                if (d2 > kSettled * limit && newtonStep(p, nearer)) {
+                    const double n2 = squaredDistance(p, nearer);
+                    if (n2 < d2)
+                        return found(nearer, n2);
+                }
                 return found(s, d2);
-            if (step == kNewtonSteps)
+            }
+            if (step == kNewtonSteps || !newtonStep(p, s))
                 break;
-            const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
-            const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
-            const double dx = fBx + s * fAx, dy = fBy + s * fAy;
-            const double slope = ex * dx + ey * dy;
-            const double curvature = 2 * (dx * dx + dy * dy) + ex * fAx + ey * fAy;
-            if (!(curvature > 0))
-                break;
-            s = std::clamp(s - slope / curvature, 0.0, 1.0);
         }
         s = nearestParameter(p);
         const double d2 = squaredDistance(p, s);
@@ -246,35 +250,43 @@ public:
     // an exactly measured point, down to a depth at which the bound is about
     // a millionth of what it was; a stretch still undecided there counts as
     // straying.
-    bool HoldsBetweenSamples(const TBezierCubic &aCubic) const
+    bool HoldsBetweenSamples(const TBezierCubic &aCubic)
     {
         const TDeviationSamples &samples = deviationSamples();
         if (fHitCount < samples.count)
             return false; // the sampling stopped at a point exactly at the tolerance
         const TCoordinatePoint &P0 = aCubic.PointA, &P1 = aCubic.PointB, &P2 = aCubic.PointC, &P3 = aCubic.PointD;
-        const TStretchCheck check{
-            aCubic,
-            6 * std::max(std::hypot(P0.X - 2 * P1.X + P2.X, P0.Y - 2 * P1.Y + P2.Y),
-                         std::hypot(P1.X - 2 * P2.X + P3.X, P1.Y - 2 * P2.Y + P3.Y)),
-            2 * std::hypot(fAx, fAy)};
-        // Most fits hold with room to spare: one bound over all stretches at once.
-        double largest = fHits[samples.byT[0]].d, widest = 0, farthest = 0;
-        for (int i = 1; i < samples.count; ++i) {
-            const THit &a = fHits[samples.byT[i - 1]], &b = fHits[samples.byT[i]];
-            largest = std::max(largest, b.d);
-            widest = std::max(widest, b.t - a.t);
-            farthest = std::max(farthest, std::fabs(b.s - a.s));
-        }
-        if (largest + check.Bulge(widest, farthest) <= fTolerance)
+        const TStretchCheck check{aCubic,
+                                  6 * std::sqrt(std::max(squaredLength(P0.X - 2 * P1.X + P2.X, P0.Y - 2 * P1.Y + P2.Y),
+                                                         squaredLength(P1.X - 2 * P2.X + P3.X, P1.Y - 2 * P2.Y + P3.Y))),
+                                  2 * std::sqrt(squaredLength(fAx, fAy))};
+        // Most fits hold with room to spare on every stretch.
+        double worst = 0;
+        for (int k = 1; k < samples.count; ++k)
+            worst = std::max(worst, check.Bound(fHits[k - 1], fHits[k]));
+        if (worst <= fTolerance)
             return true;
-        for (int i = 1; i < samples.count; ++i)
-            if (!holdsOn(check, fHits[samples.byT[i - 1]], fHits[samples.byT[i]], 0))
+        // A sample passes at the first curve point within the tolerance, which
+        // may lie well away from the nearest; the hits of a stretch whose bound
+        // fails are moved nearer before it is halved.
+        bool isPolished[TDeviationSamples::kCapacity] = {};
+        for (int k = 1; k < samples.count; ++k) {
+            if (check.Bound(fHits[k - 1], fHits[k]) <= fTolerance)
+                continue;
+            for (int i : {k - 1, k})
+                if (!isPolished[i]) {
+                    fHits[i] = polished(fHits[i], aCubic);
+                    isPolished[i] = true;
+                }
+            if (!holdsOn(check, fHits[k - 1], fHits[k], 0))
                 return false;
+        }
         return true;
     }
 
 private:
     static constexpr int kNewtonSteps = 3;
+    static constexpr double kSettled = 0.64; // (0.8 of the tolerance)^2
     static constexpr int kMaxHalvings = 10;
 
     // A cubic's point at t and the curve point Q(s) found for it, d apart.
@@ -287,14 +299,20 @@ private:
         double CubicBend;     // the bound of |C''|
         double QuadraticBend; // |Q''|
 
-        // How far |E| may rise above the larger of its end lengths on a
-        // stretch h wide whose curve parameters lie ds apart.
-        double Bulge(double h, double ds) const { return (h * h * CubicBend + ds * ds * QuadraticBend) / 8; }
+        // The bound of the distance on the stretch between two hits: |E|
+        // rises above the larger of its end lengths by at most
+        // h^2/8 |C''| + ds^2/8 |Q''| on a stretch h wide whose curve
+        // parameters lie ds apart.
+        double Bound(const THit &a, const THit &b) const
+        {
+            const double h = b.t - a.t, ds = b.s - a.s;
+            return std::max(a.d, b.d) + (h * h * CubicBend + ds * ds * QuadraticBend) / 8;
+        }
     };
 
     bool holdsOn(const TStretchCheck &aCheck, const THit &a, const THit &b, int depth) const
     {
-        if (std::max(a.d, b.d) + aCheck.Bulge(b.t - a.t, b.s - a.s) <= fTolerance)
+        if (aCheck.Bound(a, b) <= fTolerance)
             return true;
         if (depth == kMaxHalvings)
             return false;
@@ -306,6 +324,39 @@ private:
             return false;
         return holdsOn(aCheck, a, middle, depth + 1) && holdsOn(aCheck, middle, b, depth + 1);
     }
+
+    // One Newton step of s towards the curve point nearest to p; false where
+    // the squared distance does not curve upwards (no step to take).
+    bool newtonStep(const TCoordinatePoint &p, double &s) const
+    {
+        const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
+        const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
+        const double dx = fBx + s * fAx, dy = fBy + s * fAy;
+        const double slope = ex * dx + ey * dy;
+        const double curvature = 2 * (dx * dx + dy * dy) + ex * fAx + ey * fAy;
+        if (!(curvature > 0))
+            return false;
+        s = std::clamp(s - slope / curvature, 0.0, 1.0);
+        return true;
+    }
+
+    // A sample's hit moved to a nearer curve point where Newton steps find one.
+    THit polished(const THit &aHit, const TBezierCubic &aCubic) const
+    {
+        const TCoordinatePoint p = CubicPointAt(aCubic, aHit.t);
+        double best = aHit.s, bestD2 = squaredDistance(p, best);
+        double s = best;
+        for (int step = 0; step < kNewtonSteps && newtonStep(p, s); ++step) {
+            const double d2 = squaredDistance(p, s);
+            if (d2 < bestD2) {
+                best = s;
+                bestD2 = d2;
+            }
+        }
+        return {aHit.t, best, std::sqrt(bestD2)};
+    }
+
+    static double squaredLength(double x, double y) { return x * x + y * y; }
 
     // |Q(s) - p|^2 with Q(s) = P0 + 2 s B + s^2 A.
     double squaredDistance(const TCoordinatePoint &p, double s) const
@@ -319,8 +370,9 @@ private:
     {
         fLastS = s;
         const double d = std::sqrt(d2);
-        if (fHitCount < TDeviationSamples::kCapacity)
-            fHits[fHitCount++] = {fLastT, s, d};
+        const TDeviationSamples &samples = deviationSamples();
+        if (fHitCount < samples.count)
+            fHits[samples.rankByT[fHitCount++]] = {fLastT, s, d};
         return d;
     }
 
@@ -391,7 +443,7 @@ private:
     double fTolerance;
     double fBx, fBy, fAx, fAy;
     double fLastS = 0, fLastT = 0;
-    THit fHits[TDeviationSamples::kCapacity];
+    THit fHits[TDeviationSamples::kCapacity]; // in ascending parameter order
     int fHitCount = 0;
 };
 
