@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Generates the built-in OpenType script, language and feature tag tables.
 
-Input: the registry copies in ../shared/data/ (ot-scripts.tsv, ot-languages.tsv,
-ot-features.tsv; see SOURCES.md there) and the Unicode property value aliases
-(/usr/share/unicode/PropertyValueAliases.txt, Debian's unicode-data package),
-which give the Unicode script name of each ISO 15924 code.
+Input:
+- tools/vocabulary/opentype_tags_base.tsv: the program's own rows, which open each
+  table in their fixed order with their descriptions and deprecation flags;
+- the registry copies in ../shared/data/ beside the project root (ot-scripts.tsv,
+  ot-languages.tsv, ot-features.tsv; see SOURCES.md there): registry rows whose tag
+  no base row has follow the base rows.
 
 Output: src/model/vocabulary/OpenTypeTags.tables.cpp (committed, marked generated).
 
-Usage: tools/gen_opentype_tags.py [shared-data-folder] [PropertyValueAliases.txt]
+Usage: tools/gen_opentype_tags.py [shared-data-folder]
 """
 import os
 import re
@@ -17,12 +19,12 @@ import unicodedata
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, '..', 'shared', 'data')
-ALIASES = sys.argv[2] if len(sys.argv) > 2 else '/usr/share/unicode/PropertyValueAliases.txt'
+BASE = os.path.join(ROOT, 'tools', 'vocabulary', 'opentype_tags_base.tsv')
 OUT = os.path.join(ROOT, 'src', 'model', 'vocabulary', 'OpenTypeTags.tables.cpp')
 
 
-def rows(name):
-    with open(os.path.join(DATA, name), encoding='utf-8') as f:
+def rows(path):
+    with open(path, encoding='utf-8') as f:
         for line in f:
             line = line.rstrip('\n')
             if not line or line.startswith('#'):
@@ -63,45 +65,53 @@ def sig(tag):
     return 'TagSignature(\'%s\', \'%s\', \'%s\', \'%s\')' % tuple(c.replace("'", "\\'") for c in tag)
 
 
+def registry(name):
+    return rows(os.path.join(DATA, name))
+
+
+def base_rows(kind):
+    for fields in rows(BASE):
+        if fields[0] == kind:
+            yield fields[1], fields[2], len(fields) > 3 and fields[3] == 'deprecated'
+
+
+def with_registry_additions(base, added):
+    """The base rows, then the registry rows whose tag no base row has, in registry order."""
+    known = {row[-1] for row in base}
+    return base + [row for row in added if row[-1] not in known]
+
+
+def script_row(tag, name):
+    desc = short_description(name)
+    return (desc, compact(desc), tag)
+
+
+def language_row(tag, name):
+    return (short_description(name), compact(name), tag)
+
+
+def feature_row(tag, name, deprecated):
+    return (deprecated, name, compact(short_description(name)), tag)
+
+
 def main():
-    scripts = []
-    iso_to_tag = {}
-    for tag, name, iso in rows('ot-scripts.tsv'):
-        desc = short_description(name)
-        scripts.append((desc, compact(desc), tag))
-        for code in iso.split():
-            # The first row of an ISO code wins (the base tag before its v.2 form
-            # is the one the Indic mapping then turns into the v.2 tag).
-            if code not in iso_to_tag and not tag.endswith('2'):
-                iso_to_tag[code] = tag
-
-    unicode_names = []
-    with open(ALIASES, encoding='utf-8') as f:
-        for line in f:
-            line = line.split('#', 1)[0].strip()
-            if not line.startswith('sc ') and not line.startswith('sc;'):
-                continue
-            fields = [x.strip() for x in line.split(';')]
-            code, long_name = fields[1], fields[2]
-            if code in iso_to_tag:
-                unicode_names.append((long_name, iso_to_tag[code]))
-
-    languages = []
-    for fields in rows('ot-languages.tsv'):
-        tag, name = fields[0], fields[1]
-        languages.append((short_description(name), compact(name), tag))
-
-    features = []
-    for fields in rows('ot-features.tsv'):
-        tag, name = fields[0], fields[1]
-        deprecated = len(fields) > 2 and fields[2] == 'deprecated'
-        features.append((deprecated, name, compact(short_description(name)), tag))
+    scripts = with_registry_additions(
+        [script_row(tag, name) for tag, name, _dep in base_rows('script')],
+        [script_row(fields[0], fields[1]) for fields in registry('ot-scripts.tsv')])
+    languages = with_registry_additions(
+        [language_row(tag, name) for tag, name, _dep in base_rows('language')],
+        [language_row(fields[0], fields[1]) for fields in registry('ot-languages.tsv')])
+    features = with_registry_additions(
+        [feature_row(tag, name, dep) for tag, name, dep in base_rows('feature')],
+        [feature_row(fields[0], fields[1], len(fields) > 2 and fields[2] == 'deprecated')
+         for fields in registry('ot-features.tsv')])
 
     out = []
     w = out.append
     w('// GENERATED FILE - DO NOT EDIT. Made by tools/gen_opentype_tags.py from the')
-    w('// OpenType tag registry copies in shared/data (ot-scripts.tsv, ot-languages.tsv,')
-    w('// ot-features.tsv) and the Unicode PropertyValueAliases.txt script names.')
+    w('// base rows in tools/vocabulary/opentype_tags_base.tsv, then the rows the OpenType')
+    w('// tag registry copies in shared/data (ot-scripts.tsv, ot-languages.tsv,')
+    w('// ot-features.tsv) add.')
     w('#include "model/vocabulary/OpenTypeTags.h"')
     w('')
     w('namespace vt {')
@@ -124,17 +134,11 @@ def main():
     w('};')
     w('const int OpenTypeFeatureTableCount = %d;' % len(features))
     w('')
-    w('const TUnicodeScriptAlias UnicodeScriptAliasTable[] = {')
-    for long_name, tag in unicode_names:
-        w('    {%s, %s},' % (c16(long_name), sig(tag)))
-    w('};')
-    w('const int UnicodeScriptAliasTableCount = %d;' % len(unicode_names))
-    w('')
     w('} // namespace vt')
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
-    print('%s: %d scripts, %d languages, %d features, %d script aliases'
-          % (os.path.relpath(OUT, ROOT), len(scripts), len(languages), len(features), len(unicode_names)))
+    print('%s: %d scripts, %d languages, %d features'
+          % (os.path.relpath(OUT, ROOT), len(scripts), len(languages), len(features)))
 
 
 if __name__ == '__main__':

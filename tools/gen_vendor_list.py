@@ -6,16 +6,16 @@ vendor a line, its four-character identifier, a TAB and its name. The program
 keeps the same file built in and adds its own rows when it loads the list.
 
 Usage: tools/gen_vendor_list.py [vendors.tsv] [vendor.dat]
-       (defaults: /work/shared/data/vendors.tsv and data/vendor.dat)
+       (defaults: ../shared/data/vendors.tsv beside the project root, and data/vendor.dat)
 """
 import os
 import sys
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    source = sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/vendors.tsv"
-    target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "data", "vendor.dat")
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "..", "shared", "data", "vendors.tsv")
+    target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "data", "vendor.dat")
     rows = []
     with open(source, encoding="utf-8") as f:
         for line in f:

@@ -5,23 +5,28 @@ the font data vocabulary:
 - the 258 standard Macintosh glyph names of the post table in their order
   (fontTools.ttLib.standardGlyphOrder) with each glyph's Mac OS Roman code and
   the code point of that character (Python's mac_roman codec, names resolved
-  through the Adobe Glyph List in /work/shared/data/agl-glyphlist.txt);
+  through the Adobe Glyph List agl-glyphlist.txt);
 - Adobe StandardEncoding (fontTools.encodings.StandardEncoding) as code points;
-- the Windows language identifiers of /work/shared/data/lcids.tsv with their
+- the Windows language identifiers of lcids.tsv with their
   language-region codes (Python's locale.windows_locale, with the corrections
   listed in LOCALE_CODES below) and English names.
 
+Both files come from the shared data folder, ../shared/data beside the project
+root unless given as the first argument.
+
+Usage: tools/vocabulary/gen_chartables.py [shared-data-folder]
 Run with Debian's /usr/bin/python3, which carries fontTools."""
 import codecs
 import locale
 import os
+import sys
 
 from fontTools.encodings.StandardEncoding import StandardEncoding
 from fontTools.ttLib.standardGlyphOrder import standardGlyphOrder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
-DATA = '/work/shared/data'
+DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, '..', 'shared', 'data')
 OUT = os.path.join(ROOT, 'src', 'model', 'vocabulary', 'generated', 'CharTables.inc')
 
 # The code points chosen for Mac OS Roman characters with more than one

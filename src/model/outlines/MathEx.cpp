@@ -87,12 +87,15 @@ bool forEachEqualPiece(const TBezierCubic &aCubic, int n, F &&f)
 // The parameters at which a quadratic's deviation from a cubic is sampled:
 // seven ranges, the middle of each third first (a bad fit shows there
 // soonest), every 0.02 within a range; with the cubic's Bernstein weights.
+// rankByT gives each sample's place in ascending parameter order.
 struct TDeviationSample {
     double t, a, b, c, d;
 };
 
 struct TDeviationSamples {
-    TDeviationSample items[64];
+    static constexpr int kCapacity = 64;
+    TDeviationSample items[kCapacity];
+    int rankByT[kCapacity];
     int count = 0;
 
     TDeviationSamples()
@@ -107,17 +110,31 @@ struct TDeviationSamples {
                 items[count++] = {t, mt * mt * mt, 3 * t * mt * mt, 3 * t * t * mt, t * t * t};
             }
         }
+        int byT[kCapacity];
+        for (int i = 0; i < count; ++i)
+            byT[i] = i;
+        std::stable_sort(byT, byT + count, [&](int x, int y) { return items[x].t < items[y].t; });
+        for (int k = 0; k < count; ++k)
+            rankByT[byT[k]] = k;
     }
 };
+
+const TDeviationSamples &deviationSamples()
+{
+    static const TDeviationSamples samples;
+    return samples;
+}
 
 // The deviation of a quadratic from a cubic, sampled until it reaches the
 // tolerance. distanceWithin(p, t) gives the distance of the quadratic from
 // the cubic's point p at t when it is within the tolerance, nothing
-// otherwise; a sample without one makes the deviation 9999.
+// otherwise; a sample without one makes the deviation kOutsideTolerance.
+constexpr double kOutsideTolerance = 9999;
+
 template <class DistanceWithin>
 double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, DistanceWithin &&distanceWithin)
 {
-    static const TDeviationSamples samples;
+    const TDeviationSamples &samples = deviationSamples();
     const TCoordinatePoint &A = aCubic.PointA, &B = aCubic.PointB, &C = aCubic.PointC, &D = aCubic.PointD;
     double deviation = 0;
     for (int i = 0; i < samples.count && deviation < aTolerance; ++i) {
@@ -126,7 +143,7 @@ double sampledDeviation(const TBezierCubic &aCubic, double aTolerance, DistanceW
         const TCoordinatePoint p = CoordinatePoint(w.a * A.X + w.b * B.X + w.c * C.X + w.d * D.X,
                                                    w.a * A.Y + w.b * B.Y + w.c * C.Y + w.d * D.Y);
         const std::optional<double> distance = distanceWithin(p, w.t);
-        deviation = distance ? std::max(deviation, *distance) : 9999;
+        deviation = distance ? std::max(deviation, *distance) : kOutsideTolerance;
     }
     return deviation;
 }
@@ -175,7 +192,9 @@ TCubicApproximation approximatePiece(const TBezierCubic &aCubic, DeviationOf &&d
 // point show it (any curve point within the tolerance settles the sample).
 // The others get the exact distance. Either way a sample passes exactly when
 // the curve comes within the tolerance of it; the distance reported for a
-// passing sample may be that of a curve point near the nearest one.
+// passing sample may be that of a curve point near the nearest one. Each
+// passing sample is kept, so that the stretches between samples can be
+// checked afterwards (HoldsBetweenSamples).
 class TSampleFit {
 public:
     TSampleFit(const TBezierQuadratic &aQuadratic, double aTolerance)
@@ -196,18 +215,19 @@ public:
         const double limit = fTolerance * fTolerance;
         for (int step = 0;; ++step) {
             const double d2 = squaredDistance(p, s);
-            if (d2 <= limit)
+            if (d2 <= limit) {
+                // A point near the tolerance gets one step more, so that the
+                // stretches on both sides start from a near-exact distance.
+                double nearer = s;
+                if (d2 > kSettled * limit && newtonStep(p, nearer)) {
+                    const double n2 = squaredDistance(p, nearer);
+                    if (n2 < d2)
+                        return found(nearer, n2);
+                }
                 return found(s, d2);
-            if (step == kNewtonSteps)
+            }
+            if (step == kNewtonSteps || !newtonStep(p, s))
                 break;
-            const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
-            const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
-            const double dx = fBx + s * fAx, dy = fBy + s * fAy;
-            const double slope = ex * dx + ey * dy;
-            const double curvature = 2 * (dx * dx + dy * dy) + ex * fAx + ey * fAy;
-            if (!(curvature > 0))
-                break;
-            s = std::clamp(s - slope / curvature, 0.0, 1.0);
         }
         s = nearestParameter(p);
         const double d2 = squaredDistance(p, s);
@@ -217,8 +237,126 @@ public:
         return std::nullopt;
     }
 
+    // Whether the cubic also stays within the tolerance of the curve between
+    // the samples, which all passed (an acceptance on samples alone let
+    // curves bulge past the tolerance by a few ten-thousandths). Between two
+    // neighbouring samples at t0 and t1 (h apart) that found the curve points
+    // Q(s0) and Q(s1), the cubic's point C(t) is no farther from the curve
+    // than from Q(s(t)), s(t) running linearly from s0 to s1. The difference
+    // E(t) = C(t) - Q(s(t)) is a polynomial whose length exceeds the larger of
+    // its end lengths by at most h^2/8 max|E''|, and E'' = C''(t) - 2 A s'^2,
+    // where |C''| is at most 6 times the longer second difference of the
+    // cubic's points. A stretch whose bound passes the tolerance is halved at
+    // an exactly measured point, down to a depth at which the bound is about
+    // a millionth of what it was; a stretch still undecided there counts as
+    // straying.
+    bool HoldsBetweenSamples(const TBezierCubic &aCubic)
+    {
+        const TDeviationSamples &samples = deviationSamples();
+        if (fHitCount < samples.count)
+            return false; // the sampling stopped at a point exactly at the tolerance
+        const TCoordinatePoint &P0 = aCubic.PointA, &P1 = aCubic.PointB, &P2 = aCubic.PointC, &P3 = aCubic.PointD;
+        const TStretchCheck check{aCubic,
+                                  6 * std::sqrt(std::max(squaredLength(P0.X - 2 * P1.X + P2.X, P0.Y - 2 * P1.Y + P2.Y),
+                                                         squaredLength(P1.X - 2 * P2.X + P3.X, P1.Y - 2 * P2.Y + P3.Y))),
+                                  2 * std::sqrt(squaredLength(fAx, fAy))};
+        // Most fits hold with room to spare on every stretch.
+        double worst = 0;
+        for (int k = 1; k < samples.count; ++k)
+            worst = std::max(worst, check.Bound(fHits[k - 1], fHits[k]));
+        if (worst <= fTolerance)
+            return true;
+        // A sample passes at the first curve point within the tolerance, which
+        // may lie well away from the nearest; the hits of a stretch whose bound
+        // fails are moved nearer before it is halved.
+        bool isPolished[TDeviationSamples::kCapacity] = {};
+        for (int k = 1; k < samples.count; ++k) {
+            if (check.Bound(fHits[k - 1], fHits[k]) <= fTolerance)
+                continue;
+            for (int i : {k - 1, k})
+                if (!isPolished[i]) {
+                    fHits[i] = polished(fHits[i], aCubic);
+                    isPolished[i] = true;
+                }
+            if (!holdsOn(check, fHits[k - 1], fHits[k], 0))
+                return false;
+        }
+        return true;
+    }
+
 private:
     static constexpr int kNewtonSteps = 3;
+    static constexpr double kSettled = 0.64; // (0.8 of the tolerance)^2
+    static constexpr int kMaxHalvings = 10;
+
+    // A cubic's point at t and the curve point Q(s) found for it, d apart.
+    struct THit {
+        double t, s, d;
+    };
+
+    struct TStretchCheck {
+        const TBezierCubic &Cubic;
+        double CubicBend;     // the bound of |C''|
+        double QuadraticBend; // |Q''|
+
+        // The bound of the distance on the stretch between two hits: |E|
+        // rises above the larger of its end lengths by at most
+        // h^2/8 |C''| + ds^2/8 |Q''| on a stretch h wide whose curve
+        // parameters lie ds apart.
+        double Bound(const THit &a, const THit &b) const
+        {
+            const double h = b.t - a.t, ds = b.s - a.s;
+            return std::max(a.d, b.d) + (h * h * CubicBend + ds * ds * QuadraticBend) / 8;
+        }
+    };
+
+    bool holdsOn(const TStretchCheck &aCheck, const THit &a, const THit &b, int depth) const
+    {
+        if (aCheck.Bound(a, b) <= fTolerance)
+            return true;
+        if (depth == kMaxHalvings)
+            return false;
+        const double t = (a.t + b.t) / 2;
+        const TCoordinatePoint p = CubicPointAt(aCheck.Cubic, t);
+        const double s = nearestParameter(p);
+        const THit middle{t, s, std::sqrt(squaredDistance(p, s))};
+        if (middle.d > fTolerance)
+            return false;
+        return holdsOn(aCheck, a, middle, depth + 1) && holdsOn(aCheck, middle, b, depth + 1);
+    }
+
+    // One Newton step of s towards the curve point nearest to p; false where
+    // the squared distance does not curve upwards (no step to take).
+    bool newtonStep(const TCoordinatePoint &p, double &s) const
+    {
+        const double ex = fPoint0.X - p.X + s * (2 * fBx + s * fAx);
+        const double ey = fPoint0.Y - p.Y + s * (2 * fBy + s * fAy);
+        const double dx = fBx + s * fAx, dy = fBy + s * fAy;
+        const double slope = ex * dx + ey * dy;
+        const double curvature = 2 * (dx * dx + dy * dy) + ex * fAx + ey * fAy;
+        if (!(curvature > 0))
+            return false;
+        s = std::clamp(s - slope / curvature, 0.0, 1.0);
+        return true;
+    }
+
+    // A sample's hit moved to a nearer curve point where Newton steps find one.
+    THit polished(const THit &aHit, const TBezierCubic &aCubic) const
+    {
+        const TCoordinatePoint p = CubicPointAt(aCubic, aHit.t);
+        double best = aHit.s, bestD2 = squaredDistance(p, best);
+        double s = best;
+        for (int step = 0; step < kNewtonSteps && newtonStep(p, s); ++step) {
+            const double d2 = squaredDistance(p, s);
+            if (d2 < bestD2) {
+                best = s;
+                bestD2 = d2;
+            }
+        }
+        return {aHit.t, best, std::sqrt(bestD2)};
+    }
+
+    static double squaredLength(double x, double y) { return x * x + y * y; }
 
     // |Q(s) - p|^2 with Q(s) = P0 + 2 s B + s^2 A.
     double squaredDistance(const TCoordinatePoint &p, double s) const
@@ -231,7 +369,11 @@ private:
     double found(double s, double d2)
     {
         fLastS = s;
-        return std::sqrt(d2);
+        const double d = std::sqrt(d2);
+        const TDeviationSamples &samples = deviationSamples();
+        if (fHitCount < samples.count)
+            fHits[samples.rankByT[fHitCount++]] = {fLastT, s, d};
+        return d;
     }
 
     // The root of f in [lo, hi], where f rises from negative to positive:
@@ -301,6 +443,8 @@ private:
     double fTolerance;
     double fBx, fBy, fAx, fAy;
     double fLastS = 0, fLastT = 0;
+    THit fHits[TDeviationSamples::kCapacity]; // in ascending parameter order
+    int fHitCount = 0;
 };
 
 // How far the cubic can stray from the quadratic at the same parameter: with
@@ -328,7 +472,11 @@ TCubicApproximation approximateForConversion(const TBezierCubic &aCubic, double 
         const double bound = sameParameterBound(q, aCubic);
         if (bound <= aTolerance)
             return bound;
-        return sampledDeviation(aCubic, aTolerance, TSampleFit(q, aTolerance));
+        TSampleFit fit(q, aTolerance);
+        const double deviation = sampledDeviation(aCubic, aTolerance, fit);
+        if (deviation <= aTolerance && !fit.HoldsBetweenSamples(aCubic))
+            return kOutsideTolerance;
+        return deviation;
     });
 }
 

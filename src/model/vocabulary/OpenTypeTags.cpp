@@ -253,12 +253,6 @@ quint32 ScriptTagFromUnicodeName(const QString &aName)
     for (const auto &f : fixed)
         if (aName == QStringView(f.name))
             return f.script;
-
-    // The registry renames scripts now and then (Bengali is listed as Bangla);
-    // the Unicode name of the script's ISO 15924 code still finds its tag.
-    for (int i = 0; i < UnicodeScriptAliasTableCount; ++i)
-        if (aName == QStringView(UnicodeScriptAliasTable[i].UnicodeName))
-            return IndicScriptTagV2(UnicodeScriptAliasTable[i].Script);
     return cScriptUnknown;
 }
 

@@ -72,7 +72,8 @@ struct TOpenTypeFeatureTagRec {
     bool operator==(const TOpenTypeFeatureTagRec &) const = default;
 };
 
-// Rows of the built-in tables (generated from the public tag registries).
+// Rows of the built-in tables (generated): each table opens with the program's own rows
+// in their fixed order; tags the public registry knows beyond them follow.
 struct TOpenTypeScriptDesc {
     const char16_t *Description;
     const char16_t *ShortName;
@@ -89,11 +90,6 @@ struct TOpenTypeFeatureDesc {
     const char16_t *ShortName;
     quint32 Feature;
 };
-// A Unicode script name (as in Scripts.txt) and the base tag of its ISO 15924 code.
-struct TUnicodeScriptAlias {
-    const char16_t *UnicodeName;
-    quint32 Script;
-};
 
 extern const TOpenTypeScriptDesc OpenTypeScriptTable[];
 extern const int OpenTypeScriptTableCount;
@@ -101,8 +97,6 @@ extern const TOpenTypeLanguageDesc OpenTypeLanguageTable[];
 extern const int OpenTypeLanguageTableCount;
 extern const TOpenTypeFeatureDesc OpenTypeFeatureTable[];
 extern const int OpenTypeFeatureTableCount;
-extern const TUnicodeScriptAlias UnicodeScriptAliasTable[];
-extern const int UnicodeScriptAliasTableCount;
 
 // Text and tags.
 bool IsValidTagText(const QString &aText);

@@ -56,26 +56,45 @@ TEST(Conversion, QuadraticToCubicReversesAndIsExact)
     EXPECT_FALSE(open->Closed());
 }
 
+// Every point of the cubic, not only the samples the conversion takes, lies
+// within the tolerance of the quadratic spline that replaces it.
 TEST(Conversion, CubicToQuadraticStaysWithinTolerance)
 {
-    auto s = makeContour(bcCubicCFF, {{0, 0, true}, {0, 300, false}, {400, -100, false}, {400, 200, true}}, false);
-    const TBezierCubic cubic = s->SegmentAt(0).Cubic();
-    s->SetBezierCurve(bcQuadraticTTF, 0.5);
-    // Reverse back and walk: every sample of the cubic lies within 0.5 of the spline.
-    s->Reverse();
-    s->SetClosed(false);
-    std::vector<TBezierQuadratic> pieces;
-    s->IterateSegments([&](const TContourSegment &seg, bool &) {
-        if (seg.SegmentType == stQuadratic)
-            pieces.push_back(seg.Quadratic());
-    });
-    ASSERT_GE(pieces.size(), 2u);
-    for (int i = 0; i <= 200; ++i) {
-        const TCoordinatePoint p = CubicPointAt(cubic, i / 200.0);
-        double best = 1e9;
-        for (const TBezierQuadratic &q : pieces)
-            best = std::min(best, TIntersecting::FindNearestPointOnBezierMargin(q, p, 0, 1, -1, {}).Distance);
-        EXPECT_LE(best, 0.5 + 1e-6) << i;
+    const struct {
+        const char *name;
+        std::vector<test::Pt> points;
+        std::size_t minPieces;
+    } cases[] = {
+        {"an S curve", {{0, 0, true}, {0, 300, false}, {400, -100, false}, {400, 200, true}}, 2},
+        // its tangent fit passes every sample and strays between t = 0.16 and 0.18
+        {"a shoulder", {{360, 425, true}, {315, 451, false}, {285, 460, false}, {245, 460, true}}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = makeContour(bcCubicCFF, c.points, false);
+        const TBezierCubic cubic = s->SegmentAt(0).Cubic();
+        s->SetBezierCurve(bcQuadraticTTF, 0.5);
+        // Reverse back and walk the spline.
+        s->Reverse();
+        s->SetClosed(false);
+        std::vector<TBezierQuadratic> pieces;
+        s->IterateSegments([&](const TContourSegment &seg, bool &) {
+            if (seg.SegmentType == stQuadratic)
+                pieces.push_back(seg.Quadratic());
+        });
+        ASSERT_GE(pieces.size(), c.minPieces);
+        double worst = 0, worstT = 0;
+        for (int i = 0; i <= 2000; ++i) {
+            const TCoordinatePoint p = CubicPointAt(cubic, i / 2000.0);
+            double best = 1e9;
+            for (const TBezierQuadratic &q : pieces)
+                best = std::min(best, TIntersecting::FindNearestPointOnBezierMargin(q, p, 0, 1, -1, {}).Distance);
+            if (best > worst) {
+                worst = best;
+                worstT = i / 2000.0;
+            }
+        }
+        EXPECT_LE(worst, 0.5 + 1e-6) << "at t = " << worstT;
     }
 }
 

@@ -525,23 +525,29 @@ TEST(OutlineOracle, OptimizerOnNimbusSans)
                    bcCubicCFF);
 }
 
-TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
-{
-    const double tolerance = 0.5;
-    const std::vector<OracleGlyph> glyphs =
-        loadFont(test::systemFont("opentype/urw-base35/NimbusSans-Regular.otf"), {"--cu2qu", "0.5"});
-    ASSERT_GT(glyphs.size(), 500u);
+// The quadratic pieces that replace each cubic of a font's glyphs (all, or
+// the one named) at the given tolerance, sampled at `samples` + 1 points of
+// every cubic: each must lie within the tolerance of its pieces.
+struct CubicConversionCheck {
     long ours = 0, theirs = 0;
     int outside = 0;
     double worst = 0;
+};
+
+CubicConversionCheck checkCubicToQuadratic(const std::vector<OracleGlyph> &glyphs, double tolerance, int samples,
+                                           const QString &onlyGlyph = {})
+{
+    CubicConversionCheck r;
     for (const OracleGlyph &g : glyphs) {
+        if (!onlyGlyph.isEmpty() && g.name != onlyGlyph)
+            continue;
         for (const OracleContour &oc : g.contours) {
             const TContour &c = *oc.contour;
-            theirs += oc.data.value("cu2quPoints").toInt();
+            r.theirs += oc.data.value("cu2quPoints").toInt();
             TContour converted(bcCubicCFF);
             converted.Assign(c);
             converted.SetBezierCurve(bcQuadraticTTF, tolerance);
-            ours += converted.Count();
+            r.ours += converted.Count();
             // Each cubic segment against the quadratic pieces that replace it.
             c.IterateSegments([&](const TContourSegment &s, bool &) {
                 if (s.SegmentType != stCubic)
@@ -559,25 +565,70 @@ TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
                     else if (p.SegmentType == stLine)
                         lines.push_back(p.ToLine());
                 });
-                for (int i = 0; i <= 40; ++i) {
-                    const TCoordinatePoint p = CubicPointAt(cubic, i / 40.0);
+                for (int i = 0; i <= samples; ++i) {
+                    const TCoordinatePoint p = CubicPointAt(cubic, double(i) / samples);
                     double best = 1e9;
                     for (const TBezierQuadratic &q : qs)
                         best = std::min(best, distanceToQuadratic(q, p));
                     for (const TLineDouble &l : lines)
                         best = std::min(best, TIntersecting::DistancePointToLineEx(p, l));
-                    worst = std::max(worst, best);
-                    if (best > tolerance + 1e-6 && ++outside <= 3)
-                        ADD_FAILURE() << g.name.toStdString() << ": a sample of a cubic lies " << best
-                                      << " from its quadratics";
+                    r.worst = std::max(r.worst, best);
+                    if (best > tolerance + 1e-6 && ++r.outside <= 3)
+                        ADD_FAILURE() << g.name.toStdString() << ": the cubic (" << cubic.PointA.X << ","
+                                      << cubic.PointA.Y << " " << cubic.PointB.X << "," << cubic.PointB.Y << " "
+                                      << cubic.PointC.X << "," << cubic.PointC.Y << " " << cubic.PointD.X << ","
+                                      << cubic.PointD.Y << ") lies " << best << " from its quadratics at t = "
+                                      << double(i) / samples;
                 }
             });
         }
     }
-    RecordProperty("OurPoints", int(ours));
-    RecordProperty("Cu2quPoints", int(theirs));
-    std::cout << "points: ours " << ours << ", cu2qu " << theirs << " (" << double(ours) / double(theirs)
-              << "x); largest sampled deviation " << worst << "\n";
-    EXPECT_EQ(outside, 0);
-    EXPECT_LE(double(ours), 1.25 * double(theirs));
+    return r;
+}
+
+std::vector<OracleGlyph> loadCubicFont(const QString &fontPath)
+{
+    return loadFont(fontPath, {"--cu2qu", "0.5"});
+}
+
+TEST(OutlineOracle, CubicToQuadraticAgainstCu2qu)
+{
+    const std::vector<OracleGlyph> glyphs =
+        loadCubicFont(test::systemFont("opentype/urw-base35/NimbusSans-Regular.otf"));
+    ASSERT_GT(glyphs.size(), 500u);
+    const CubicConversionCheck r = checkCubicToQuadratic(glyphs, 0.5, 40);
+    RecordProperty("OurPoints", int(r.ours));
+    RecordProperty("Cu2quPoints", int(r.theirs));
+    std::cout << "points: ours " << r.ours << ", cu2qu " << r.theirs << " (" << double(r.ours) / double(r.theirs)
+              << "x); largest sampled deviation " << r.worst << "\n";
+    EXPECT_EQ(r.outside, 0);
+    EXPECT_LE(double(r.ours), 1.25 * double(r.theirs));
+}
+
+// A fit that passes at every sample the conversion takes may still bulge past
+// the tolerance between two of them (glyph "q" of NimbusRoman-Regular did, by
+// 0.0004); dense samples of the cubic find that. With VT_CU2QU_ORACLE_FULL set,
+// every glyph of every fonts-urw-base35 face.
+TEST(OutlineOracle, CubicToQuadraticStaysWithinToleranceBetweenSamples)
+{
+    const bool full = qEnvironmentVariableIsSet("VT_CU2QU_ORACLE_FULL");
+    QStringList fonts{test::systemFont("opentype/urw-base35/NimbusRoman-Regular.otf")};
+    if (full) {
+        fonts.clear();
+        const QDir folder(test::systemFont("opentype/urw-base35"));
+        for (const QString &name : folder.entryList({"*.otf"}, QDir::Files, QDir::Name))
+            fonts << folder.filePath(name);
+    }
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString &font : fonts) {
+        SCOPED_TRACE(font.toStdString());
+        const std::vector<OracleGlyph> glyphs = loadCubicFont(font);
+        ASSERT_FALSE(glyphs.empty());
+        const CubicConversionCheck r = checkCubicToQuadratic(glyphs, 0.5, full ? 400 : 2000, full ? QString() : "q");
+        EXPECT_GT(r.ours, 0);
+        EXPECT_EQ(r.outside, 0);
+        if (full)
+            std::cout << QFileInfo(font).fileName().toStdString() << ": largest sampled deviation " << r.worst
+                      << ", points ours " << r.ours << ", cu2qu " << r.theirs << "\n";
+    }
 }

@@ -32,7 +32,6 @@ TEST(OpenTypeTags, ScriptNamesFromUnicode)
         {"Han", Tag("hani")}, {"Canadian_Aboriginal", cScriptNoTag}, {"", cScriptUnknown},
         {"Klingon", cScriptUnknown}, {"Oriya", Tag("orya")}, {"Latin", Tag("latn")},
         {"Tai_Tham", Tag("lana")}, {"Nko", Tag("nko ")}, {"Hiragana", Tag("kana")},
-        // the registry now says Bangla; the Unicode name still finds the tag
         {"Bengali", Tag("bng2")},
     };
     for (const auto &c : cases)
@@ -41,16 +40,65 @@ TEST(OpenTypeTags, ScriptNamesFromUnicode)
 
 TEST(OpenTypeTags, FeatureDescriptions)
 {
-    EXPECT_EQ(FeatureTagToDescription(Tag("ss03")), "Stylistic Set 3");
-    EXPECT_EQ(FeatureTagToDescription(Tag("kern")), "Kerning");
-    EXPECT_EQ(FeatureTagToDescription(Tag("opbd")), "Optical Bounds (Deprecated)");
-    EXPECT_EQ(FeatureTagToShortName(Tag("hojo")), "HojoKanjiForms");
-    EXPECT_EQ(FeatureTagToShortName(Tag("opbd")), "OpticalBounds_Deprecated");
+    const struct {
+        const char *tag;
+        const char *description;
+        const char *shortName;
+        bool deprecated;
+    } cases[] = {
+        {"ss03", "Stylistic Set 3", "StylisticSet3", false},
+        {"cv07", "Character Variants 07", "CharacterVariants07", false},
+        {"kern", "Kerning", "Kerning", false},
+        {"hojo", "Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)", "HojoKanjiForms", false},
+        {"size", "Optical size", "OpticalSize", false},
+        {"opbd", "Optical Bounds", "OpticalBounds", false},
+        {"hngl", "Hangul", "Hangul", false},
+        {"vert", "Vertical Writing", "VerticalWriting", false},
+        {"flac", "Flattened accent forms", "FlattenedAccentForms", false},
+        {"ccmp", "Glyph Composition / Decomposition", "GlyphCompositionDecomposition", false},
+        {"trak", "Trak (Deprecated)", "Trak_Deprecated", true},
+        {"zhcn", "Simplified Chinese Forms (Deprecated)", "SimplifiedChineseForms_Deprecated", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FeatureTagToDescription(Tag(c.tag)), c.description) << c.tag;
+        EXPECT_EQ(FeatureTagToShortName(Tag(c.tag)), c.shortName) << c.tag;
+        EXPECT_EQ(IsDeprecatedFeature(Tag(c.tag)), c.deprecated) << c.tag;
+        EXPECT_TRUE(IsKnownFeature(Tag(c.tag))) << c.tag;
+    }
     EXPECT_EQ(FeatureTagToShortName(Tag("zzzz")), "Unknown_zzzz");
     EXPECT_EQ(FeatureTagToDescription(TagSignature('\x01', 'a', 'b', 'c')), "Unknown__abc");
-    EXPECT_TRUE(IsDeprecatedFeature(Tag("hngl")));
-    EXPECT_FALSE(IsDeprecatedFeature(Tag("liga")));
+    EXPECT_FALSE(IsDeprecatedFeature(Tag("xxxx")));
     EXPECT_FALSE(IsKnownFeature(Tag("xxxx")));
+}
+
+// Each table opens with the program's own rows in their fixed order; tags the
+// registry adds may only follow them.
+TEST(OpenTypeTags, TablesOpenWithTheirOwnRows)
+{
+    ASSERT_GE(OpenTypeScriptTableCount, 174);
+    EXPECT_EQ(OpenTypeScriptTable[0].Script, Tag("adlm"));
+    EXPECT_EQ(OpenTypeScriptTable[173].Script, Tag("zanb"));
+    EXPECT_EQ(ScriptTagToDescription(Tag("beng")), "Bengali");
+    EXPECT_EQ(ScriptTagToDisplayName(Tag("bng2")), "BengaliV2");
+    EXPECT_EQ(ScriptTagToDescription(Tag("math")), "Mathematical Alphanumeric Symbols");
+    EXPECT_EQ(ScriptTagToDisplayName(Tag("mand")), "MandaicMandaean");
+    EXPECT_EQ(ScriptTagToDisplayName(Tag("DFLT")), "Default");
+
+    ASSERT_GE(OpenTypeLanguageTableCount, 634);
+    EXPECT_EQ(OpenTypeLanguageTable[0].Language, Tag("ABA"));
+    EXPECT_EQ(OpenTypeLanguageTable[633].Language, Tag("ZZA"));
+    EXPECT_EQ(LanguageTagToDescription(Tag("DIV")), "Divehi");
+    EXPECT_EQ(LanguageTagToShortName(Tag("DIV")), "DivehiDhivehiMaldivian");
+
+    ASSERT_GE(OpenTypeFeatureTableCount, 250);
+    EXPECT_EQ(OpenTypeFeatureTable[0].Feature, Tag("aalt"));
+    EXPECT_EQ(OpenTypeFeatureTable[20].Feature, Tag("cv01"));
+    EXPECT_EQ(OpenTypeFeatureTable[241].Feature, Tag("crcy"));
+    EXPECT_EQ(OpenTypeFeatureTable[249].Feature, Tag("vrot"));
+    for (int i = 0; i < 250; ++i)
+        EXPECT_EQ(OpenTypeFeatureTable[i].Deprecated, i >= 241) << i;
+    // a tag registered later than the fixed rows is still known, after them
+    EXPECT_TRUE(IsKnownFeature(Tag("apkn")));
 }
 
 TEST(OpenTypeTags, FeatureTagRecords)
