@@ -151,7 +151,10 @@ bool TCompositeMember::Is2By2() const
 
 bool TCompositeMember::IsScaled() const
 {
-    return Is2By2() || std::abs(xScale - 1) > 1e-5 || std::abs(yScale - 1) > 1e-5;
+    // Within 1e-5 of 1 counts as unscaled, 1.00001 included: its double lies
+    // a hair above, hence the allowance.
+    constexpr double kTolerance = 1e-5 + 1e-12;
+    return Is2By2() || std::abs(xScale - 1) > kTolerance || std::abs(yScale - 1) > kTolerance;
 }
 
 bool TCompositeMember::ScaleOutOfBounds() const
