@@ -4,12 +4,11 @@
 #pragma once
 
 #include "model/outlines/layers/LayeredGlyph.h"
+#include "model/variations/VariationTestHelpers.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/MetricsInstance.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/TagSettings.h"
-
-#include <QBuffer>
 
 #include <memory>
 #include <vector>
@@ -42,7 +41,20 @@ public:
 
 class LayerFont : public TLayeredFont {
 public:
-    LayerFont() : masters(axes) { masters.AddDefault(); }
+    // With aWeightAxis the font varies on wght 100..400..900; its default
+    // master "Regular" sits at 400.
+    explicit LayerFont(bool aWeightAxis = false) : masters(axes)
+    {
+        if (aWeightAxis)
+            AddAxis(axes, "wght", 100, 400, 900);
+        masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    }
+    TFontMaster *AddMaster(double aWeight, const QString &aName)
+    {
+        TFontMaster *master = masters.AddMaster(TVarTuple{aWeight < 400 ? (aWeight - 400) / 300 : (aWeight - 400) / 500});
+        master->SetName(aName);
+        return master;
+    }
 
     // A glyph with a layer for the default master.
     LayerGlyph &Add(const QString &aName)
@@ -127,23 +139,6 @@ inline TCompositeMember &AddMember(TOutlineBase &aOutline, LayerGlyph &aGlyph, d
     c->Component().Move(aDx, aDy);
     aOutline.Changed();
     return c->Component();
-}
-
-inline QByteArray Written(const std::function<void(QIODevice &)> &aWrite)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    aWrite(buffer);
-    return bytes;
-}
-
-inline void ReadFrom(const QByteArray &aBytes, const std::function<void(QIODevice &)> &aRead)
-{
-    QByteArray copy = aBytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    aRead(buffer);
 }
 
 } // namespace vt::test
