@@ -185,3 +185,17 @@ TEST(StyleAttributes, ElidedFallbackName)
     EXPECT_EQ(style.StatAxisValues.Count(), 0);
     EXPECT_EQ(style.ElidedFallbackNames.DefaultName(), QStringLiteral("Normal"));
 }
+
+TEST(VarInstances, UndoStreamOfAnAxisEditRestoresCoordinates)
+{
+    TVariationAxes axes;
+    AddAxis(axes, "wght", 100, 400, 900);
+    AddAxis(axes, "wdth", 50, 100, 200);
+    TVarInstances instances(axes);
+    instances.ForceInstance(TVarCoordinates{700, 100});
+    instances.ForceInstance(TVarCoordinates{300, 75});
+    const QByteArray undo = Written([&](QIODevice &s) { instances.SaveToUndoStreamAxis(s); });
+    instances.DeleteVariationAxis(1);
+    EXPECT_EQ(ReadFrom(undo, [&](QIODevice &s) { instances.LoadFromUndoStreamAxis(s); }), 0);
+    EXPECT_EQ(instances[1]->Coordinates(), (TVarCoordinates{300, 75}));
+}

@@ -366,3 +366,32 @@ TEST(VariationMetrics, StreamWithoutAnEntryLeavesItZero)
     for (int i = 1; i < kVariationMetricsCount; ++i)
         EXPECT_EQ(metrics.ValueAt(i), 0) << VariationMetricsTags[std::size_t(i)];
 }
+
+TEST_F(MasterFixture, CombinedPropertiesOfTheSelectedMasters)
+{
+    AddAxis(axes, "wght", 100, 400, 900);
+    TFontMaster *regular = masters.AddDefault();
+    regular->Metrics().SetCaretSlopeRun(100);
+    regular->Metrics().SetCaretSlopeRise(1000);
+    regular->MetricsEx().SetItalicAngle(-5.71);
+    TFontMaster *sparse = AddAt(TVarTuple{1}, QStringLiteral("Bold"));
+    masters.ForceIntermediate(sparse);
+    sparse->SetSelected(true);
+
+    TCombinedMasterProperties properties;
+    masters.CalcCombinedProperties(properties);
+    EXPECT_EQ(properties.fInterpolated.fCombined, cpMultiple);
+    EXPECT_EQ(properties.fIncludeMetrics.fCombined, cpMultiple);
+    EXPECT_NEAR(properties.fCaretSlope.fValue, -5.7106, 1e-4) << "interpolated metrics give the same slope";
+    EXPECT_EQ(properties.fCaretSlope.fCombined, cpSame);
+    EXPECT_EQ(properties.fAxesLocation.size(), 1u);
+    EXPECT_EQ(properties.fAxesLocation[0].fCombined, cpMultiple);
+    EXPECT_EQ(properties.fName.fCombined, cpMultiple);
+
+    TIntegerList selection;
+    masters.SyncSelection(selection, true);
+    EXPECT_EQ(selection, (TIntegerList{0, 1}));
+    selection = TIntegerList{1};
+    masters.SyncSelection(selection, false);
+    EXPECT_EQ(masters.SingleSelected(), sparse);
+}
