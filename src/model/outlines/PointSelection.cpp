@@ -89,7 +89,8 @@ void TContourSelection::SaveToStream(QIODevice &aStream) const
 void TContourSelection::LoadFromStream(QIODevice &aStream)
 {
     Clear();
-    fContourSelectionMode = TContourSelectionMode(fdt::ReadByte(aStream));
+    const quint8 mode = fdt::ReadByte(aStream);
+    fContourSelectionMode = mode <= csmRotateAndSkew ? TContourSelectionMode(mode) : csmResize;
     const qint32 count = readCount(aStream, 4);
     for (qint32 i = 0; i < count; ++i)
         append(fdt::ReadInteger(aStream));
@@ -136,7 +137,8 @@ void TPointSelection::SaveToStream(QIODevice &aStream) const
 void TPointSelection::LoadFromStream(QIODevice &aStream)
 {
     Clear();
-    fPointSelectionMode = TPointSelectionMode(fdt::ReadByte(aStream));
+    const quint8 mode = fdt::ReadByte(aStream);
+    fPointSelectionMode = mode <= psmRotateAndSkew ? TPointSelectionMode(mode) : psmMove;
     const qint32 count = readCount(aStream, 8);
     for (qint32 i = 0; i < count; ++i) {
         const qint32 element = fdt::ReadInteger(aStream);

@@ -139,6 +139,9 @@ void TGlyphLayers::LoadFromUniversalStream(QIODevice &aStream, bool aSameFont, d
         offsets.append(fdt::ReadInteger(aStream));
     const bool withOutline = aGlyphPropertyFlags.Contains(gpOutline);
     TFontMasters &masters = Font()->FontMasters();
+    // lsCustom marks the layers the data reaches; a mark left from before
+    // (the hinting evaluation uses it too) must not keep a layer alive.
+    eachLayer([](TGlyphLayerMaster &l) { l.DoStateChange({}, {lsCustom}); });
     for (qint32 offset : offsets) {
         if (offset < 0 || start + offset > aStream.size() || !aStream.seek(start + offset))
             throw EStreamReadError(QStringLiteral("Stream read error"));

@@ -150,6 +150,13 @@ TEST_F(PasteFixture, WithTheOutlineTheLayersFollowTheData)
     EXPECT_FALSE(pasted.Layers()[0]->Outline()->HasHintingData());
 }
 
+TEST_F(PasteFixture, AnEarlierCustomMarkDoesNotKeepALayer)
+{
+    pasted.Layers().FindByMaster(otherBlack)->SetHasMemberRemoveHinting(); // leaves lsCustom
+    ReadFrom(data, [&](QIODevice &s) { pasted.Layers().LoadFromUniversalStream(s, false, 1, {gpOutline}, {}); });
+    EXPECT_EQ(pasted.Layers().FindByMaster(otherBlack), nullptr);
+}
+
 TEST_F(PasteFixture, WithoutTheOutlineOnlyExistingLayersAreFilled)
 {
     ReadFrom(data, [&](QIODevice &s) { pasted.Layers().LoadFromUniversalStream(s, false, 1, {gpMetrics}, {mpAW}); });
