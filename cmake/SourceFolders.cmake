@@ -8,6 +8,7 @@ set(VT_SOURCE_FOLDERS
   model/vocabulary
   model/outlines
   model/variations
+  model/outlines/layers
   layout
   document
   sfnt

@@ -1,8 +1,15 @@
 #include "document/FontContainer.h"
 
+#include "model/variations/MetricsInstance.h"
+
 namespace vt {
 
-TFontContainer::TFontContainer() = default;
+TFontContainer::TFontContainer()
+    : fVariationAxes(std::make_unique<TVariationAxes>()),
+      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)), fTags(std::make_unique<TTagSettings>())
+{
+    fFontMasters->AddDefault();
+}
 
 TFontContainer::~TFontContainer()
 {
@@ -87,9 +94,26 @@ TGlyphContainerLookups *TFontContainer::GlyphNamed(const QString &aName) const
     return glyph;
 }
 
-double TFontContainer::ItalicAngle(const TBaseLayer *) const
+double TFontContainer::ItalicAngle(const TBaseLayer *aBaseLayer) const
 {
-    return 0;
+    const TBaseLayer *layer = aBaseLayer ? aBaseLayer : fFontMasters->DefaultMaster();
+    if (!layer)
+        return 0;
+    return fFontMasters->MetricsNeeded(*layer)->MetricsEx().ItalicAngle();
+}
+
+TLayeredGlyph *TFontContainer::LayeredGlyphNamed(const QString &aName) const
+{
+    TGlyphContainer *glyph = nullptr;
+    GlyphByName(aName, glyph);
+    return glyph;
+}
+
+void TFontContainer::MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx)
+{
+    for (const auto &g : fGlyphs)
+        if (TOutlineBase *outline = g->MainOutline())
+            outline->MoveGlyph(aGlyph, aDx, 0);
 }
 
 } // namespace vt

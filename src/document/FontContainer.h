@@ -1,17 +1,22 @@
 // TFontContainer: the font document's model, itself the ordered list of its
 // glyphs (a glyph's position is its glyph index). This first form holds the
-// glyph list with names and code points; the rest of the document grows here.
+// glyph list with names and code points, the variation axes, the masters (a
+// new font has one default master) and the tag colours; the rest of the
+// document grows here.
 #pragma once
 
 #include "document/GlyphContainer.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontContainerLookups.h"
+#include "model/vocabulary/TagSettings.h"
 
 #include <memory>
 #include <vector>
 
 namespace vt {
 
-class TFontContainer : public TFontContainerLookups, public TFontGlyphLookups {
+class TFontContainer : public TFontContainerLookups, public TLayeredFont {
 public:
     TFontContainer();
     ~TFontContainer() override;
@@ -40,7 +45,20 @@ public:
     int GlyphCount() const override { return Count(); }
     TGlyphContainerLookups *GlyphAt(int aIndex) const override;
     TGlyphContainerLookups *GlyphNamed(const QString &aName) const override;
+    // From the extended metrics at that location (nil: the default master).
     double ItalicAngle(const TBaseLayer *aBaseLayer) const override;
+
+    // TLayeredFont
+    TFontMasters &FontMasters() const override { return *fFontMasters; }
+    TVariationAxes &VariationAxes() const override { return *fVariationAxes; }
+    TTagSettings &Tags() const override { return *fTags; }
+    TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const override;
+    void MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx) override;
+
+    // Glyph layers refer to these, so they outlive the glyphs.
+    std::unique_ptr<TVariationAxes> fVariationAxes;
+    std::unique_ptr<TFontMasters> fFontMasters;
+    std::unique_ptr<TTagSettings> fTags;
 
 private:
     std::vector<std::unique_ptr<TGlyphContainer>> fGlyphs;

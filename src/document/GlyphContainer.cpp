@@ -1,14 +1,17 @@
 #include "document/GlyphContainer.h"
 
 #include "document/FontContainer.h"
+#include "model/variations/FontMasters.h"
 
 #include <algorithm>
 
 namespace vt {
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, const QString &aName)
-    : fFontContainer(aFontContainer), fName(aName), fOutline(std::make_unique<TOutlineBase>(static_cast<TOutlineOwner *>(this)))
+    : fFontContainer(aFontContainer), fName(aName)
 {
+    CreateLayers();
+    Layers().AddMaster(aFontContainer->fFontMasters->DefaultMaster());
 }
 
 TGlyphContainer::~TGlyphContainer() = default;
@@ -25,17 +28,7 @@ void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainer
     fStates = (fStates + aEnter) - aLeave;
 }
 
-TOutlineInstance TGlyphContainer::InstanceNeededEx(const TBaseLayer *) const
-{
-    return TOutlineInstance(fOutline.get());
-}
-
-TOutlineBase *TGlyphContainer::FindByLayer(const TBaseLayer *aBaseLayer) const
-{
-    return aBaseLayer ? nullptr : fOutline.get();
-}
-
-TFontGlyphLookups *TGlyphContainer::FontGlyphs() const
+TLayeredFont *TGlyphContainer::LayeredFont() const
 {
     return fFontContainer;
 }

@@ -16,6 +16,7 @@
 namespace vt {
 
 class TBaseLayer; // a variation location (a master or an instance); nil stands for the default master
+class TObjectEx;
 class TOutlineBase;
 class TFontGlyphLookups;
 
@@ -26,6 +27,9 @@ public:
     TOutlineInstance();
     explicit TOutlineInstance(TOutlineBase *aShared);
     explicit TOutlineInstance(std::unique_ptr<TOutlineBase> aTemporary);
+    // The outline of a temporary object (an interpolated layer) that goes
+    // with this instance.
+    TOutlineInstance(TOutlineBase *aOutline, std::unique_ptr<TObjectEx> aHolder);
     TOutlineInstance(TOutlineInstance &&) noexcept;
     TOutlineInstance &operator=(TOutlineInstance &&) noexcept;
     ~TOutlineInstance();
@@ -36,6 +40,7 @@ public:
 private:
     TOutlineBase *fOutline = nullptr;
     std::unique_ptr<TOutlineBase> fTemporary;
+    std::unique_ptr<TObjectEx> fHolder;
 };
 
 class TFontMaster; // a master of the font, only passed on here

@@ -15,6 +15,11 @@ TOutlineInstance::TOutlineInstance(std::unique_ptr<TOutlineBase> aTemporary)
 {
 }
 
+TOutlineInstance::TOutlineInstance(TOutlineBase *aOutline, std::unique_ptr<TObjectEx> aHolder)
+    : fOutline(aOutline), fHolder(std::move(aHolder))
+{
+}
+
 TOutlineInstance::TOutlineInstance(TOutlineInstance &&) noexcept = default;
 TOutlineInstance &TOutlineInstance::operator=(TOutlineInstance &&) noexcept = default;
 TOutlineInstance::~TOutlineInstance() = default;

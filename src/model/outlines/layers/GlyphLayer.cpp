@@ -1,0 +1,444 @@
+#include "model/outlines/layers/GlyphLayer.h"
+
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/LayeredGlyph.h"
+#include "model/variations/FontMaster.h"
+
+namespace vt {
+
+// --- TOutlineData ---
+
+TOutlineData::TOutlineData(TBaseGlyphLayer *aOwner)
+    : fOwner(aOwner), fOutline(std::make_unique<TOutlineBase>(aOwner)),
+      fMetrics(std::make_unique<TOutlineMetrics>(aOwner))
+{
+    wire();
+}
+
+TOutlineData::~TOutlineData()
+{
+    // The outline and the metrics must not call into a layer that is going.
+    if (fOutline)
+        fOutline->OnChange = nullptr;
+    fMetrics->OnChange = nullptr;
+}
+
+void TOutlineData::wire()
+{
+    if (fOutline)
+        fOutline->OnChange = [this](TOutlineBase &aSender) { fOwner->OutlineChanged(&aSender); };
+    fMetrics->OnChange = [this] { fOwner->MetricsChanged(); };
+}
+
+void TOutlineData::FreeOutline()
+{
+    if (!fOutline)
+        return;
+    fOutline->OnChange = nullptr;
+    fOutline.reset();
+}
+
+void TOutlineData::SwapOutline(TOutlineData &aOther)
+{
+    std::swap(fOutline, aOther.fOutline);
+    wire();
+    aOther.wire();
+}
+
+// --- TBaseGlyphLayer ---
+
+TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers *aOwner) : fOwner(aOwner)
+{
+    fTagObject = std::make_unique<TTagObject>(&Font()->Tags());
+    fTagObject->SetOnChange([this](TTagObject &) { tagChanged(); });
+    fMain = std::make_unique<TOutlineData>(this);
+    fSelection = std::make_unique<TGlyphLayerSelection>(this);
+    fSelection->OnChange = [this] { SelectionChanged(); };
+    fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(this);
+    fSelectionBoundingBoxes->OnChange = [this] { SelectionChanged(); };
+    fIssues = std::make_unique<TOutlineIssues>();
+}
+
+TBaseGlyphLayer::~TBaseGlyphLayer()
+{
+    fTagObject->SetOnChange({});
+    fSelection->OnChange = nullptr;
+    fSelectionBoundingBoxes->OnChange = nullptr;
+    fMain.reset();
+}
+
+TLayeredGlyph *TBaseGlyphLayer::Glyph() const
+{
+    return fOwner->GlyphObject();
+}
+
+TLayeredFont *TBaseGlyphLayer::Font() const
+{
+    return Glyph()->LayeredFont();
+}
+
+TGlyphContainerLookups *TBaseGlyphLayer::OwnerGlyph() const
+{
+    return Glyph();
+}
+
+QString TBaseGlyphLayer::DisplayName() const
+{
+    const TBaseLayer *layer = GetBaseLayer();
+    return layer ? layer->Name() : QString();
+}
+
+int TBaseGlyphLayer::GlyphIndex() const
+{
+    return Glyph()->GlyphIndex();
+}
+
+bool TBaseGlyphLayer::IsMaster() const
+{
+    const TBaseLayer *layer = GetBaseLayer();
+    return layer && layer->IsMaster();
+}
+
+void TBaseGlyphLayer::tagChanged()
+{
+    Glyph()->ChangeStates({gsTagChanged}, {});
+}
+
+void TBaseGlyphLayer::CopyFrom(TBaseGlyphLayer &aSource)
+{
+    Outline()->Assign(*aSource.Outline());
+    Metrics().Assign(aSource.Metrics());
+    fSelectionBoundingBoxes->Invalidate();
+    OutlineChanged(nullptr);
+    fOwner->InvalidateInstance();
+    fOwner->InvalidateCompatibility();
+}
+
+void TBaseGlyphLayer::Duplicate_C222(TBaseGlyphLayer *aSource, bool aDecomposeComposite, bool aIncludeMetrics)
+{
+    if (aSource == this)
+        return;
+    if (!aSource) {
+        Outline()->Clear();
+    } else {
+        Outline()->AssignWithConnections(*aSource->Outline());
+        if (aDecomposeComposite)
+            Outline()->Decompose();
+        if (aIncludeMetrics)
+            Metrics().Assign(aSource->Metrics());
+    }
+    fSelectionBoundingBoxes->Invalidate();
+    OutlineChanged(nullptr);
+}
+
+void TBaseGlyphLayer::DuplicateDefaultOutline_C111()
+{
+    Duplicate_C222(fOwner->DefaultMaster(), false, true);
+}
+
+void TBaseGlyphLayer::Decompose(const TElementSelection &aSelectionIn, TElementSelection &aSelectionOut)
+{
+    Outline()->Decompose(aSelectionIn, aSelectionOut);
+    Selection().ClearElementSelection();
+}
+
+void TBaseGlyphLayer::Decompose()
+{
+    Outline()->Decompose();
+    Selection().ClearElementSelection();
+}
+
+void TBaseGlyphLayer::DecomposeHybrids()
+{
+    Outline()->DecomposeHybrids();
+    Selection().ClearElementSelection();
+}
+
+void TBaseGlyphLayer::FlattenComponents()
+{
+    Outline()->FlattenComponents();
+}
+
+void TBaseGlyphLayer::ResetComposites()
+{
+    Outline()->Elements().ResetComposites();
+}
+
+void TBaseGlyphLayer::LoadOutlineFromStream(QIODevice &aStream, int aVersion)
+{
+    Outline()->PreciseLoadFromStreamEx(aStream, quint32(aVersion));
+    Selection().ClearSelections();
+}
+
+void TBaseGlyphLayer::SaveOutlineToStream(QIODevice &aStream) const
+{
+    Outline()->PreciseSaveToStreamEx(aStream);
+}
+
+void TBaseGlyphLayer::FixCompositeRecursion()
+{
+    if (!Outline()->UsesGlyph(GlyphIndex()))
+        return;
+    Outline()->Clear();
+    Outline()->Changed();
+}
+
+void TBaseGlyphLayer::AddMissingGlyphOutlines(int aWidth, int aHeight, int aThickness, int aBearings)
+{
+    Outline()->AddMissingGlyphOutlines(aWidth, aHeight, aThickness);
+    Metrics().InitSB(aBearings, aBearings);
+}
+
+void TBaseGlyphLayer::ProcessHorDiff()
+{
+    // HorDiff stays: the components of glyphs placing this one are moved by
+    // the same amount from it later.
+    if (!SameValueCoarse(Metrics().HorDiff(), 0))
+        Outline()->MoveOutline(Metrics().HorDiff(), 0);
+}
+
+QString TBaseGlyphLayer::OutlineTypeString() const
+{
+    switch (Outline()->GlyphType()) {
+    case gtSimple:
+        return QStringLiteral("Simple");
+    case gtComposite:
+        return QStringLiteral("Composite");
+    case gtHybrid:
+        return QStringLiteral("Hybrid");
+    default:
+        return QStringLiteral("Empty");
+    }
+}
+
+void TBaseGlyphLayer::SetSelectionMode(TElementSelectionMode aValue)
+{
+    TGlyphLayerSelection &selection = Selection();
+    if (selection.GetSelectionModeForw() == aValue)
+        return;
+    selection.SetSelectionModeForw(aValue);
+    if (aValue == smElement)
+        selection.SetContourSelectionModeForw(csmResize);
+    else if (aValue == smPoint)
+        selection.SetPointSelectionMode(psmMove);
+}
+
+void TBaseGlyphLayer::SetContourSelectionMode(TContourSelectionMode aValue)
+{
+    TGlyphLayerSelection &selection = Selection();
+    if (selection.GetContourSelectionModeForw() == aValue)
+        return;
+    if (aValue == csmRotateAndSkew)
+        fOwner->ResetControlPointContour();
+    selection.SetContourSelectionModeForw(aValue);
+}
+
+// --- TGlyphLayerNew ---
+
+TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers *aOwner)
+    : TBaseGlyphLayer(aOwner), fMask(std::make_unique<TOutlineData>(this))
+{
+}
+
+TGlyphLayerNew::~TGlyphLayerNew()
+{
+    fMask.reset();
+}
+
+TInterpolationIssues TGlyphLayerNew::CompatibilityIssues()
+{
+    Owner()->InterpolationIssues();
+    return fCompatibilityIssues;
+}
+
+TInterpolationIssuesExtended TGlyphLayerNew::CompatibilityIssuesExtended()
+{
+    Owner()->InterpolationIssuesExtended();
+    return fCompatibilityIssuesExtended;
+}
+
+namespace {
+
+TInterpolationIssues outlinesCompatible(TOutlineBase &aOutline, TOutlineBase &aMain)
+{
+    TOutlineElements &own = aOutline.Elements();
+    TOutlineElements &main = aMain.Elements();
+    return own.OutlineContours().Compatible(main.OutlineContours()) +
+           own.OutlineComponents().Compatible(main.OutlineComponents());
+}
+
+TInterpolationIssuesExtended outlinesCompatibleEx(TOutlineBase &aOutline, TOutlineBase &aMain)
+{
+    TOutlineElements &own = aOutline.Elements();
+    TOutlineElements &main = aMain.Elements();
+    TOutlineContours &contours = const_cast<TOutlineContours &>(own.OutlineContours());
+    return contours.CompatibleExtended(main.OutlineContours()) +
+           own.OutlineComponents().CompatibleExtended(main.OutlineComponents());
+}
+
+} // namespace
+
+TInterpolationIssues TGlyphLayerNew::CalcCompatibilityIssues()
+{
+    TGlyphLayerMaster *main = Owner()->DefaultMaster();
+    if (!main)
+        fCompatibilityIssues = {lciOutlines};
+    else if (main == this)
+        fCompatibilityIssues = {};
+    else
+        fCompatibilityIssues = outlinesCompatible(*Outline(), *main->Outline());
+    return fCompatibilityIssues;
+}
+
+void TGlyphLayerNew::CalcCompatibilityIssuesExtended()
+{
+    fCompatibilityIssuesExtended = {};
+    if (fCompatibilityIssues.Contains(lciOutlines))
+        return;
+    TGlyphLayerMaster *main = Owner()->DefaultMaster();
+    if (main && main != this)
+        fCompatibilityIssuesExtended = outlinesCompatibleEx(*Outline(), *main->Outline());
+}
+
+bool TGlyphLayerNew::CompatibleOutlines()
+{
+    const TInterpolationIssues issues = CompatibilityIssues();
+    return !issues.Contains(lciOutlines) && !issues.Contains(lciOutlineContourFlavour) &&
+           !issues.Contains(lciOutlineNodeType) && !issues.Contains(lciOutlineGlyphMatrix);
+}
+
+void TGlyphLayerNew::ClearMask()
+{
+    fMask->Outline()->Clear();
+    fMask->Outline()->Changed();
+}
+
+void TGlyphLayerNew::CopyToMask(bool aAdd)
+{
+    TOutlineBase &mask = *fMask->Outline();
+    if (!aAdd)
+        mask.Clear();
+    const TOutlineElements &elements = Outline()->Elements();
+    const TElementSelection &selection = Selection().ElementSelection();
+    for (int i = 0; i < elements.Count(); ++i)
+        if (selection.IsEmpty() || selection.Contains(i))
+            mask.Elements().AddElement(*elements[i]);
+    mask.Changed();
+}
+
+void TGlyphLayerNew::SwapWithMask()
+{
+    Main().SwapOutline(*fMask);
+    Selection().ClearSelections();
+    OutlineChanged(nullptr);
+}
+
+void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion()
+{
+    Outline()->DecomposeComponentsMarkedForDeletion();
+    Selection().ClearElementSelection();
+    fMask->Outline()->DecomposeComponentsMarkedForDeletion();
+}
+
+void TGlyphLayerNew::SetHasMemberRemoveHinting()
+{
+    if (fStates.Contains(lsCustom))
+        return;
+    fStates.Include(lsCustom);
+    for (TCompositeMember *member : Outline()->Elements().OutlineComponents()) {
+        auto *glyph = dynamic_cast<TLayeredGlyph *>(member->fGlyph);
+        TGlyphLayerMaster *layer = glyph ? glyph->Layers().FindByLayer(GetBaseLayer()) : nullptr;
+        if (!layer)
+            continue;
+        layer->SetHasMemberRemoveHinting();
+        if (layer->States().Contains(lsRemoveHinting) || layer->States().Contains(lsHasMemberRemoveHinting))
+            fStates.Include(lsHasMemberRemoveHinting);
+    }
+}
+
+void TGlyphLayerNew::LoadMaskFromStream(QIODevice &aStream)
+{
+    fMask->Outline()->PreciseLoadFromStreamEx(aStream, 20);
+}
+
+void TGlyphLayerNew::SaveMaskToStream(QIODevice &aStream) const
+{
+    fMask->Outline()->PreciseSaveToStreamEx(aStream);
+}
+
+// --- TGlyphLayerMaster ---
+
+TGlyphLayerMaster::TGlyphLayerMaster(TGlyphLayers *aOwner, TFontMaster *aMaster)
+    : TGlyphLayerNew(aOwner), fMaster(aMaster)
+{
+}
+
+TBaseLayer *TGlyphLayerMaster::GetBaseLayer() const
+{
+    return fMaster;
+}
+
+void TGlyphLayerMaster::OutlineChanged(TOutlineBase *aSender)
+{
+    // Mask edits keep the interpolator but still invalidate compatibility.
+    if (aSender && aSender == Outline() && !fStates.Contains(lsInterpolating))
+        Owner()->InvalidateInstance();
+    SelectionBoundingBoxes().Invalidate();
+    Issues().Invalidate();
+    fStates.Include(lsOutlineChanged);
+    Owner()->Changed();
+}
+
+void TGlyphLayerMaster::SelectionChanged()
+{
+    if (CompatibilityIssues().Contains(lciOutlines))
+        SelectionBoundingBoxes().Invalidate();
+    else
+        Owner()->InvalidateSelectionBoxes();
+    fStates.Include(lsSelectionChanged);
+}
+
+TGlyphLayerSelection &TGlyphLayerMaster::GetSelection()
+{
+    // Compatible layers share the default master layer's selection.
+    TGlyphLayerMaster *main = Owner()->DefaultMaster();
+    if (main && main != this && Owner()->CompatibleLayers())
+        return main->OwnSelection();
+    return OwnSelection();
+}
+
+// --- TGlyphLayerIntermediate ---
+
+TGlyphLayerIntermediate::TGlyphLayerIntermediate(TGlyphLayers *aOwner, const TVarTuple &aTuple)
+    : TGlyphLayerNew(aOwner), fLayer(std::make_unique<TLayerInterpolated>(aTuple))
+{
+}
+
+TGlyphLayerIntermediate::~TGlyphLayerIntermediate() = default;
+
+TBaseLayer *TGlyphLayerIntermediate::GetBaseLayer() const
+{
+    return fLayer.get();
+}
+
+void TGlyphLayerIntermediate::SelectionChanged()
+{
+    Owner()->InvalidateSelectionBoxes();
+    fStates.Include(lsSelectionChanged);
+}
+
+TGlyphLayerSelection &TGlyphLayerIntermediate::GetSelection()
+{
+    TGlyphLayerMaster *main = Owner()->DefaultMaster();
+    return main ? main->OwnSelection() : OwnSelection();
+}
+
+// --- TLayerInstance ---
+
+TLayerInstance::~TLayerInstance()
+{
+    if (fOwnsLayer)
+        delete fLayer;
+}
+
+} // namespace vt

@@ -1,0 +1,241 @@
+// The layers of a glyph: TOutlineData (an outline with its metrics),
+// TBaseGlyphLayer (outline data, selection, selection boxes, findings, tag and
+// states), TGlyphLayerNew (adds the mask outline, the compatibility findings
+// and the ignore flag), TGlyphLayerMaster (the layer of a font master) and
+// TGlyphLayerIntermediate (a layer at a location of its own, for temporary and
+// interpolated layers). TLayerInstance hands a layer at a location to a caller
+// that frees it at once.
+//
+// Sources: GlyphLayer.cpp, GlyphLayer.streams.cpp (project and universal
+// layer records).
+#pragma once
+
+#include "model/outlines/GlyphContainerLookups.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/outlines/layers/OutlineIssues.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+#include "model/vocabulary/FontDataTypes.sets.h"
+#include "model/vocabulary/TagSettings.h"
+
+#include <memory>
+
+namespace vt {
+
+class TBaseLayer;
+class TFontMaster;
+class TGlyphLayers;
+class TLayeredFont;
+class TLayeredGlyph;
+class TBaseGlyphLayer;
+
+enum TLayerState : quint8 {
+    lsSelectionChanged, lsOutlineChanged, lsUndoRedo, lsCustom, lsRemoveHinting, lsHasMemberRemoveHinting,
+    lsInterpolating
+};
+using TLayerStates = TEnumSet<TLayerState, quint8>;
+
+class TOutlineData : public TObjectEx {
+public:
+    explicit TOutlineData(TBaseGlyphLayer *aOwner);
+    ~TOutlineData() override;
+
+    TOutlineBase *Outline() const { return fOutline.get(); }
+    TOutlineMetrics &Metrics() const { return *fMetrics; }
+    // Unwires and frees the outline; the field stays nil.
+    void FreeOutline();
+    // Trades outlines with aOther, each rewired to its new data.
+    void SwapOutline(TOutlineData &aOther);
+    void CreateOutlineSimple() {}
+    void CreateOutlineComposite() {}
+
+    void SaveToUniversalStream(QIODevice &aStream) const;
+    // From another font (aSameFont false) the outline loses its instructions.
+    void LoadFromUniversalStream(QIODevice &aStream, bool aSameFont, double aScale);
+
+private:
+    void wire();
+
+    TBaseGlyphLayer *fOwner;
+    std::unique_ptr<TOutlineBase> fOutline;
+    std::unique_ptr<TOutlineMetrics> fMetrics;
+};
+
+class TBaseGlyphLayer : public TObjectEx, public TOutlineOwner {
+public:
+    explicit TBaseGlyphLayer(TGlyphLayers *aOwner);
+    ~TBaseGlyphLayer() override;
+    TBaseGlyphLayer(const TBaseGlyphLayer &) = delete;
+    TBaseGlyphLayer &operator=(const TBaseGlyphLayer &) = delete;
+
+    TGlyphLayers *Owner() const { return fOwner; }
+    TLayeredGlyph *Glyph() const;
+    TLayeredFont *Font() const;
+    TTagObject &TagObject() const { return *fTagObject; }
+    QString DisplayName() const;
+    TOutlineData &Main() const { return *fMain; }
+    TOutlineBase *Outline() const { return fMain->Outline(); }
+    TOutlineMetrics &Metrics() const { return fMain->Metrics(); }
+    TOutlineIssues &Issues() const { return *fIssues; }
+    TGlyphLayerSelection &Selection() { return GetSelection(); }
+    TGlyphLayerSelection &OwnSelection() const { return *fSelection; }
+    TSelectionBoundingBoxes &SelectionBoundingBoxes() const { return *fSelectionBoundingBoxes; }
+    TLayerStates States() const { return fStates; }
+    void SetStates(TLayerStates aStates) { fStates = aStates; }
+    int GlyphIndex() const;
+    bool IsMaster() const;
+    TBaseLayer *BaseLayer() const { return GetBaseLayer(); }
+
+    virtual TBaseLayer *GetBaseLayer() const = 0;
+    virtual void OutlineChanged(TOutlineBase *aSender) = 0;
+    virtual void MetricsChanged() = 0;
+    virtual void SelectionChanged() = 0;
+    virtual TGlyphLayerSelection &GetSelection() = 0;
+    virtual void SaveToUniversalStream(QIODevice &aStream) const;
+
+    // TOutlineOwner
+    TGlyphContainerLookups *OwnerGlyph() const override;
+    const TBaseLayer *OwnerBaseLayer() const override { return GetBaseLayer(); }
+
+    // Outline and metrics from aSource.
+    void CopyFrom(TBaseGlyphLayer &aSource);
+    void Duplicate_C222(TBaseGlyphLayer *aSource, bool aDecomposeComposite, bool aIncludeMetrics);
+    void DuplicateDefaultOutline_C111();
+    void Decompose(const TElementSelection &aSelectionIn, TElementSelection &aSelectionOut);
+    void Decompose();
+    void DecomposeHybrids();
+    void FlattenComponents();
+    void ResetComposites();
+    void LoadOutlineFromStream(QIODevice &aStream, int aVersion);
+    void SaveOutlineToStream(QIODevice &aStream) const;
+    void FixCompositeRecursion();
+    void AddMissingGlyphOutlines(int aWidth, int aHeight, int aThickness, int aBearings);
+    void ProcessHorDiff();
+    void MarkForUndoRedo() { fStates.Include(lsUndoRedo); }
+    void DoStateChange(TLayerStates aEnter, TLayerStates aLeave) { fStates = (fStates + aEnter) - aLeave; }
+    QString OutlineTypeString() const;
+
+    TElementSelectionMode SelectionMode() { return Selection().GetSelectionModeForw(); }
+    void SetSelectionMode(TElementSelectionMode aValue);
+    TContourSelectionMode ContourSelectionMode() { return Selection().GetContourSelectionModeForw(); }
+    void SetContourSelectionMode(TContourSelectionMode aValue);
+    TPointSelectionMode PointSelectionMode() { return Selection().GetPointSelectionMode(); }
+    void SetPointSelectionMode(TPointSelectionMode aValue) { Selection().SetPointSelectionMode(aValue); }
+
+protected:
+    TLayerStates fStates;
+
+private:
+    void tagChanged();
+
+    TGlyphLayers *fOwner;
+    std::unique_ptr<TOutlineData> fMain;
+    std::unique_ptr<TGlyphLayerSelection> fSelection;
+    std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
+    std::unique_ptr<TOutlineIssues> fIssues;
+    std::unique_ptr<TTagObject> fTagObject;
+};
+
+class TGlyphLayerNew : public TBaseGlyphLayer {
+public:
+    explicit TGlyphLayerNew(TGlyphLayers *aOwner);
+    ~TGlyphLayerNew() override;
+
+    TOutlineData &Mask() const { return *fMask; }
+    // Both sets are brought up to date for the whole glyph first.
+    TInterpolationIssues CompatibilityIssues();
+    TInterpolationIssuesExtended CompatibilityIssuesExtended();
+    bool Ignore() const { return fIgnore; }
+    void SetIgnore(bool aValue) { fIgnore = aValue; }
+
+    // Against the default master layer: {lciOutlines} when there is none,
+    // empty for that layer itself; stored in the layer.
+    TInterpolationIssues CalcCompatibilityIssues();
+    void CalcCompatibilityIssuesExtended();
+    bool CompatibleOutlines();
+
+    void ClearMask();
+    // The selected elements (all when none is) are copied into the mask;
+    // without aAdd the mask is emptied first.
+    void CopyToMask(bool aAdd);
+    void SwapWithMask();
+    void DecomposeComponentsMarkedForDeletion();
+    void SetHasMemberRemoveHinting();
+    void LoadMaskFromStream(QIODevice &aStream);
+    void SaveMaskToStream(QIODevice &aStream) const;
+
+    // Project record: tag, outline, mask (from version 10), metrics.
+    void SaveToStreamVX14(QIODevice &aStream) const;
+    void LoadFromStreamVX14(QIODevice &aStream, int aVersion);
+    // Five offsets, then tag, outline, decomposed outline, mask, metrics.
+    void SaveToUniversalStream(QIODevice &aStream) const override;
+    void LoadFromUniversalStream(QIODevice &aStream, bool aSameFont, double aScale,
+                                 TGlyphPropertyFlags aGlyphPropertyFlags, TMetricsPropertyFlags aMetricsPropertyFlags);
+
+private:
+    friend class TGlyphLayers;
+
+    std::unique_ptr<TOutlineData> fMask;
+    TInterpolationIssues fCompatibilityIssues;
+    TInterpolationIssuesExtended fCompatibilityIssuesExtended;
+    bool fIgnore = false;
+};
+
+class TGlyphLayerMaster : public TGlyphLayerNew {
+public:
+    TGlyphLayerMaster(TGlyphLayers *aOwner, TFontMaster *aMaster);
+
+    TFontMaster *Master() const { return fMaster; }
+
+    TBaseLayer *GetBaseLayer() const override;
+    void OutlineChanged(TOutlineBase *aSender) override;
+    void MetricsChanged() override { fStates.Include(lsOutlineChanged); }
+    void SelectionChanged() override;
+    TGlyphLayerSelection &GetSelection() override;
+
+private:
+    TFontMaster *fMaster;
+};
+
+class TGlyphLayerIntermediate : public TGlyphLayerNew {
+public:
+    TGlyphLayerIntermediate(TGlyphLayers *aOwner, const TVarTuple &aTuple);
+    ~TGlyphLayerIntermediate() override;
+
+    TBaseLayer *GetBaseLayer() const override;
+    void OutlineChanged(TOutlineBase *) override {}
+    void MetricsChanged() override {}
+    void SelectionChanged() override;
+    TGlyphLayerSelection &GetSelection() override;
+
+private:
+    std::unique_ptr<TBaseLayer> fLayer;
+};
+
+class TGlyphLayerInterpolated : public TGlyphLayerIntermediate {
+public:
+    using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
+};
+
+class TGlyphLayerTemp : public TGlyphLayerIntermediate {
+public:
+    using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
+};
+
+class TLayerInstance : public TObjectEx {
+public:
+    explicit TLayerInstance(TGlyphLayerNew *aShared) : fLayer(aShared) {}
+    explicit TLayerInstance(std::unique_ptr<TGlyphLayerNew> aOwned) : fOwnsLayer(true), fLayer(aOwned.release()) {}
+    ~TLayerInstance() override;
+    TLayerInstance(const TLayerInstance &) = delete;
+    TLayerInstance &operator=(const TLayerInstance &) = delete;
+
+    bool OwnsLayer() const { return fOwnsLayer; }
+    TGlyphLayerNew *Layer() const { return fLayer; }
+
+private:
+    bool fOwnsLayer = false;
+    TGlyphLayerNew *fLayer;
+};
+
+} // namespace vt

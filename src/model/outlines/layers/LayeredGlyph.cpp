@@ -1,0 +1,61 @@
+#include "model/outlines/layers/LayeredGlyph.h"
+
+namespace vt {
+
+TLayeredGlyph::TLayeredGlyph() = default;
+
+TLayeredGlyph::~TLayeredGlyph()
+{
+    // Layers reach the glyph while they go; the glyph's selections must still
+    // be there.
+    fLayers.reset();
+}
+
+void TLayeredGlyph::CreateLayers()
+{
+    fLayers = std::make_unique<TGlyphLayers>(this);
+}
+
+TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
+{
+    return aMode == gdmColorIfAvailable ? gdmMonochrome : aMode;
+}
+
+void TLayeredGlyph::SetGlyphExpression(TExpressionDestination aDestination, const QString &aExpression)
+{
+    fExpressions[aDestination] = aExpression.trimmed();
+}
+
+void TLayeredGlyph::UpdateLinkedMetrics(bool aInvalidateBoxes)
+{
+    if (GlyphStates().Contains(gsProcessedLinkedMetrics))
+        return;
+    ChangeStates({gsProcessedLinkedMetrics}, {});
+    for (int i = 0; i < fLayers->Count(); ++i) {
+        TGlyphLayerMaster *layer = fLayers->Items(i);
+        if (aInvalidateBoxes)
+            layer->Outline()->Changed();
+        layer->Metrics().UpdateLinkedMetrics();
+    }
+}
+
+TOutlineInstance TLayeredGlyph::InstanceNeededEx(const TBaseLayer *aBaseLayer) const
+{
+    if (!aBaseLayer)
+        return TOutlineInstance(MainOutline());
+    std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(*aBaseLayer);
+    TOutlineBase *outline = instance->Layer()->Outline();
+    if (!instance->OwnsLayer())
+        return TOutlineInstance(outline);
+    return TOutlineInstance(outline, std::move(instance));
+}
+
+TOutlineBase *TLayeredGlyph::FindByLayer(const TBaseLayer *aBaseLayer) const
+{
+    if (!aBaseLayer)
+        return MainOutline();
+    TGlyphLayerMaster *layer = fLayers->FindByLayer(aBaseLayer);
+    return layer ? layer->Outline() : nullptr;
+}
+
+} // namespace vt

@@ -1,0 +1,82 @@
+// What glyph layers need of the glyph and the font that own them: the font's
+// masters, axes and tag colours, glyphs by name, the glyph-level metric
+// expressions, the glyph's anchor and colour-glyph selections, and the
+// once-per-update evaluation of linked metrics. TLayeredGlyph holds the
+// glyph's share of this (its layers among it), so that the font document's
+// glyph container and the test fakes keep one implementation.
+#pragma once
+
+#include "model/outlines/BasicExpression.h"
+#include "model/outlines/GlyphContainerLookups.h"
+#include "model/outlines/PointSelection.h"
+#include "model/outlines/layers/GlyphLayers.h"
+
+#include <QString>
+
+#include <array>
+
+namespace vt {
+
+class TFontMasters;
+class TLayeredGlyph;
+class TTagSettings;
+class TVariationAxes;
+
+class TLayeredFont : public TFontGlyphLookups {
+public:
+    virtual TFontMasters &FontMasters() const = 0;
+    virtual TVariationAxes &VariationAxes() const = 0;
+    virtual TTagSettings &Tags() const = 0;
+    // Nil when absent.
+    virtual TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const = 0;
+    // In every glyph, the components placing aGlyph in the default master
+    // layer move by (aDx, 0).
+    virtual void MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx) = 0;
+};
+
+class TLayeredGlyph : public TGlyphContainerLookups {
+public:
+    TLayeredGlyph();
+    ~TLayeredGlyph() override;
+    TLayeredGlyph(const TLayeredGlyph &) = delete;
+    TLayeredGlyph &operator=(const TLayeredGlyph &) = delete;
+
+    virtual TLayeredFont *LayeredFont() const = 0;
+    virtual void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) = 0;
+
+    TGlyphLayers &Layers() const { return *fLayers; }
+    TAnchorSelection &AnchorSelection() { return fAnchorSelection; }
+    // The selected colour layers; the glyph has no colour layers yet.
+    TElementSelection &ColorGlyphSelection() { return fColorGlyphSelection; }
+    int ColorGlyphCount() const { return 0; }
+    // gdmColorIfAvailable becomes monochrome while glyphs carry no colour
+    // layers or SVG documents; other modes stay.
+    TGlyphDrawMode ModeNormalized(TGlyphDrawMode aMode) const;
+
+    // The glyph-level expression of a metric, shared by all layers (trimmed).
+    QString GlyphExpression(TExpressionDestination aDestination) const { return fExpressions[aDestination]; }
+    void SetGlyphExpression(TExpressionDestination aDestination, const QString &aExpression);
+
+    // Once per update (until gsProcessedLinkedMetrics is cleared) every
+    // master layer evaluates its expressions; aInvalidateBoxes marks the
+    // outlines changed first.
+    void UpdateLinkedMetrics(bool aInvalidateBoxes);
+
+    // TGlyphContainerLookups, answered by the layers.
+    TOutlineBase *MainOutline() const override { return fLayers->MainOutline(); }
+    TOutlineInstance InstanceNeededEx(const TBaseLayer *aBaseLayer) const override;
+    TOutlineBase *FindByLayer(const TBaseLayer *aBaseLayer) const override;
+    TFontGlyphLookups *FontGlyphs() const override { return LayeredFont(); }
+
+protected:
+    // Called by the derived glyph once it can answer LayeredFont.
+    void CreateLayers();
+
+private:
+    std::unique_ptr<TGlyphLayers> fLayers;
+    std::array<QString, 6> fExpressions;
+    TAnchorSelection fAnchorSelection;
+    TElementSelection fColorGlyphSelection;
+};
+
+} // namespace vt

@@ -1,0 +1,109 @@
+// The project and universal stream forms of a layer's metrics.
+#include "model/outlines/layers/OutlineMetrics.h"
+
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+namespace vt {
+
+namespace {
+
+TExpressionTarget readTarget(QIODevice &aStream)
+{
+    // A byte beyond the known targets cannot name an expression source.
+    const quint8 value = fdt::ReadByte(aStream);
+    return value <= etReset ? TExpressionTarget(value == etReset ? etValue : value) : etValue;
+}
+
+} // namespace
+
+void TOutlineMetrics::saveExpressions(QIODevice &aStream) const
+{
+    for (const QString &e : fExpressions)
+        fdt::WriteString(aStream, e);
+    for (TExpressionTarget t : fTargets)
+        fdt::WriteByte(aStream, quint8(t));
+}
+
+void TOutlineMetrics::loadExpressions(QIODevice &aStream, std::array<QString, 6> &aExpressions,
+                                      std::array<TExpressionTarget, 6> &aTargets) const
+{
+    for (QString &e : aExpressions)
+        e = fdt::ReadString(aStream);
+    for (TExpressionTarget &t : aTargets)
+        t = readTarget(aStream);
+}
+
+void TOutlineMetrics::SaveToStreamVX14(QIODevice &aStream) const
+{
+    fdt::WriteSingle(aStream, float(fHorizontalOffset));
+    fdt::WriteSingle(aStream, float(fAdvanceWidth));
+    fdt::WriteSingle(aStream, float(fVerticalOffset));
+    fdt::WriteSingle(aStream, float(fAdvanceHeight));
+    saveExpressions(aStream);
+}
+
+void TOutlineMetrics::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
+{
+    // The stored origin moves the outline; the offset itself stays.
+    ApplyHorizontalOffset(fdt::ReadSingle(aStream));
+    fAdvanceWidth = fdt::ReadSingle(aStream);
+    fVerticalOffset = fdt::ReadSingle(aStream);
+    fAdvanceHeight = fdt::ReadSingle(aStream);
+    if (aVersion > 5)
+        loadExpressions(aStream, fExpressions, fTargets);
+}
+
+void TOutlineMetrics::SaveToUniversalStream(QIODevice &aStream) const
+{
+    fdt::WriteDouble(aStream, ValueLSB());
+    fdt::WriteDouble(aStream, ValueRSB());
+    fdt::WriteDouble(aStream, ValueAW());
+    fdt::WriteDouble(aStream, ValueTSB());
+    fdt::WriteDouble(aStream, ValueBSB());
+    fdt::WriteDouble(aStream, ValueAH());
+    saveExpressions(aStream);
+}
+
+void TOutlineMetrics::LoadFromUniversalStream(QIODevice &aStream, double aScale,
+                                              TGlyphPropertyFlags aGlyphPropertyFlags,
+                                              TMetricsPropertyFlags aMetricsPropertyFlags)
+{
+    std::array<int, 6> values{};
+    for (int &v : values)
+        v = int(RoundToInt(fdt::ReadDouble(aStream) * aScale));
+    std::array<QString, 6> expressions;
+    std::array<TExpressionTarget, 6> targets{};
+    loadExpressions(aStream, expressions, targets);
+
+    if (aGlyphPropertyFlags.Contains(gpMetrics)) {
+        const TMetricsPropertyFlags &f = aMetricsPropertyFlags;
+        if (f.Contains(mpAW)) {
+            if (f.Contains(mpLSB))
+                InitMetrics(values[edLSB], values[edAW], false);
+            else
+                InitAW(values[edAW]);
+        } else if (f.Contains(mpLSB)) {
+            SetLSBValueVX14(values[edLSB]);
+        }
+        if (f.Contains(mpRSB))
+            SetRSBValueVX14(values[edRSB]);
+        if (f.Contains(mpAH))
+            InitAH(values[edAH]);
+        if (f.Contains(mpTSB))
+            SetTSBValueVX14(values[edTSB]);
+        if (f.Contains(mpBSB))
+            SetBSBValueVX14(values[edBSB]);
+        static const TMetricsPropertyFlag flags[] = {mpLSB, mpRSB, mpAW, mpTSB, mpBSB, mpAH};
+        for (int m = edLSB; m <= edAH; ++m)
+            if (f.Contains(flags[m]))
+                SetTarget(TExpressionDestination(m), etValue);
+    }
+    if (aGlyphPropertyFlags.Contains(gpExpressions)) {
+        fExpressions = expressions;
+        fTargets = targets;
+        Changed();
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,144 @@
+// A small font for layer tests: glyphs with layers for the font's masters,
+// seen by the layers through the same interfaces as the document's glyph and
+// font containers; rectangles and components to give outlines ink.
+#pragma once
+
+#include "model/outlines/layers/LayeredGlyph.h"
+#include "model/variations/VariationTestHelpers.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/MetricsInstance.h"
+#include "model/variations/VariationAxes.h"
+#include "model/vocabulary/TagSettings.h"
+
+#include <memory>
+#include <vector>
+
+namespace vt::test {
+
+class LayerFont;
+
+class LayerGlyph : public TLayeredGlyph {
+public:
+    LayerGlyph(LayerFont &aFont, const QString &aName, int aIndex);
+
+    LayerFont &font;
+    QString name;
+    int index;
+    TGlyphContainerStates states;
+
+    TLayeredFont *LayeredFont() const override;
+    void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) override
+    {
+        states = (states + aEnter) - aLeave;
+    }
+    QString GlyphName() const override { return name; }
+    int GlyphIndex() const override { return index; }
+    TGlyphContainerStates GlyphStates() const override { return states; }
+    qint32 PreferredCodePoint() const override { return -1; }
+
+    TGlyphLayerMaster &Main() const { return *Layers().DefaultMaster(); }
+};
+
+class LayerFont : public TLayeredFont {
+public:
+    // With aWeightAxis the font varies on wght 100..400..900; its default
+    // master "Regular" sits at 400.
+    explicit LayerFont(bool aWeightAxis = false) : masters(axes)
+    {
+        if (aWeightAxis)
+            AddAxis(axes, "wght", 100, 400, 900);
+        masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    }
+    TFontMaster *AddMaster(double aWeight, const QString &aName)
+    {
+        TFontMaster *master = masters.AddMaster(TVarTuple{aWeight < 400 ? (aWeight - 400) / 300 : (aWeight - 400) / 500});
+        master->SetName(aName);
+        return master;
+    }
+
+    // A glyph with a layer for the default master.
+    LayerGlyph &Add(const QString &aName)
+    {
+        glyphs.push_back(std::make_unique<LayerGlyph>(*this, aName, int(glyphs.size())));
+        glyphs.back()->Layers().AddMaster(masters.DefaultMaster());
+        return *glyphs.back();
+    }
+    // Clears every glyph's once-per-update guards.
+    void NewUpdate()
+    {
+        for (auto &g : glyphs)
+            g->ChangeStates({}, {gsProcessedLinkedMetrics, gsAutoAttachProcessed});
+    }
+
+    int GlyphCount() const override { return int(glyphs.size()); }
+    TGlyphContainerLookups *GlyphAt(int aIndex) const override
+    {
+        return aIndex >= 0 && aIndex < GlyphCount() ? glyphs[std::size_t(aIndex)].get() : nullptr;
+    }
+    TGlyphContainerLookups *GlyphNamed(const QString &aName) const override { return LayeredGlyphNamed(aName); }
+    double ItalicAngle(const TBaseLayer *) const override { return 0; }
+    TFontMasters &FontMasters() const override { return const_cast<TFontMasters &>(masters); }
+    TVariationAxes &VariationAxes() const override { return const_cast<TVariationAxes &>(axes); }
+    TTagSettings &Tags() const override { return const_cast<TTagSettings &>(tags); }
+    TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const override
+    {
+        for (const auto &g : glyphs)
+            if (g->name == aName.trimmed())
+                return g.get();
+        return nullptr;
+    }
+    void MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx) override
+    {
+        for (const auto &g : glyphs)
+            if (TOutlineBase *o = g->MainOutline())
+                o->MoveGlyph(aGlyph, aDx, 0);
+    }
+
+    TVariationAxes axes;
+    TFontMasters masters;
+    TTagSettings tags;
+    std::vector<std::unique_ptr<LayerGlyph>> glyphs;
+};
+
+inline LayerGlyph::LayerGlyph(LayerFont &aFont, const QString &aName, int aIndex)
+    : font(aFont), name(aName), index(aIndex)
+{
+    CreateLayers();
+}
+
+inline TLayeredFont *LayerGlyph::LayeredFont() const
+{
+    return &font;
+}
+
+// A closed quadratic rectangle.
+inline void AddRect(TOutlineBase &aOutline, double aLeft, double aBottom, double aRight, double aTop)
+{
+    TContour &c = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
+    c.AddNewPointDouble(aLeft, aBottom, true);
+    c.AddNewPointDouble(aLeft, aTop, true);
+    c.AddNewPointDouble(aRight, aTop, true);
+    c.AddNewPointDouble(aRight, aBottom, true);
+    aOutline.Changed();
+}
+
+// A glyph whose default layer holds one rectangle and the advance aAW.
+inline LayerGlyph &AddBox(LayerFont &aFont, const QString &aName, double aLeft, double aRight, double aAW,
+                          double aBottom = 0, double aTop = 500)
+{
+    LayerGlyph &g = aFont.Add(aName);
+    AddRect(*g.MainOutline(), aLeft, aBottom, aRight, aTop);
+    g.Main().Metrics().InitAW(aAW);
+    return g;
+}
+
+inline TCompositeMember &AddMember(TOutlineBase &aOutline, LayerGlyph &aGlyph, double aDx, double aDy = 0)
+{
+    aOutline.AddGlyphMember(&aGlyph);
+    TOutlineComponent *c = aOutline.Elements().Items(aOutline.Elements().Count() - 1)->AsComponent();
+    c->Component().Move(aDx, aDy);
+    aOutline.Changed();
+    return c->Component();
+}
+
+} // namespace vt::test
