@@ -232,6 +232,30 @@ TCmapEncodingSubTable *TTableCmap::AddForLastResort()
     return subTable;
 }
 
+void TTableCmap::AddExporterEncodingRecords(const TCmapRecordSet &aSet)
+{
+    if (aSet.HighestCodepoint < 0)
+        return;
+    if (aSet.LastResort) {
+        AddForLastResort();
+    } else {
+        if (aSet.Legacy)
+            AddNewPlatform(1, 0);
+        if (aSet.Symbol) {
+            AddNewPlatform(3, 0);
+        } else {
+            AddNewPlatform(3, 1);
+            AddNewPlatform(0, 3);
+            if (aSet.HighestCodepoint > 0xFFFF) {
+                AddNewPlatform(3, 10);
+                AddNewPlatform(0, 4);
+            }
+        }
+    }
+    if (aSet.VariationSequences)
+        AddNewPlatform(0, 5);
+}
+
 void TTableCmap::AddCharacterEx(int aGlyphIndex, int aCodepoint, bool aIsUnicodeFont)
 {
     const int macCode = MacintoshCode(aCodepoint, aIsUnicodeFont);

@@ -43,6 +43,15 @@ public:
     std::vector<std::unique_ptr<TCmapEncodingTableEntry>> EncodingTableEntries;
 };
 
+// What decides the encoding records the exporter builds.
+struct TCmapRecordSet {
+    bool Symbol = false;
+    bool LastResort = false;
+    bool Legacy = true; // the Macintosh Roman record
+    int HighestCodepoint = -1; // -1: the font maps no code point
+    bool VariationSequences = false;
+};
+
 class TTableCmap : public TFontTable {
 public:
     explicit TTableCmap(const TTag &aTag = "cmap");
@@ -60,6 +69,12 @@ public:
     // (3, 10), 14 for (0, 5), 4 for other Unicode and Windows pairs, 0 else.
     TCmapEncodingSubTable *AddNewPlatform(quint16 aPlatformID, quint16 aEncodingID);
     TCmapEncodingSubTable *AddForLastResort();
+    // The exporter's records: none without code points; a last-resort font
+    // only (3, 10) format 13; a symbol font (1, 0) format 0 and (3, 0)
+    // format 4; any other font (1, 0) format 0, (3, 1) and (0, 3) format 4,
+    // and (3, 10) and (0, 4) format 12 for code points above the BMP. (1, 0)
+    // only with Legacy; (0, 5) format 14 for variation sequences.
+    void AddExporterEncodingRecords(const TCmapRecordSet &aSet);
     // Maps a code point in every entry: Macintosh entries take its Mac OS
     // Roman code (code 240 always to glyph 0), format 4 and the like only
     // BMP code points.
