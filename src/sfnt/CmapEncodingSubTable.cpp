@@ -231,7 +231,13 @@ void TCmapEncodingSubTable::ReadFormat12Or13(TByteReader &aReader)
                                        .arg(FSubTableFormat).arg(startCode).arg(endCode));
             continue;
         }
-        for (qint64 c = startCode; c <= endCode; ++c)
+        qint64 lastCode = endCode;
+        if (!sameGlyph && glyph + (endCode - startCode) > 0xFFFF) {
+            lastCode = startCode + qMax<qint64>(0xFFFF - glyph, -1);
+            ReportCmapRepair("groups", QStringLiteral("the glyphs of group %1-%2 pass 65535; cut after character %3")
+                                           .arg(startCode).arg(endCode).arg(lastCode));
+        }
+        for (qint64 c = startCode; c <= lastCode; ++c)
             if (!AddRead(c, sameGlyph ? glyph : glyph + (c - startCode)))
                 return;
     }

@@ -16,6 +16,8 @@
         compiled by fontTools, as JSON: the table in hex and each subtable's
         pair, format, mappings (code, glyph id) and variation sequences
         (base, selector, glyph id or -1 for the default glyph).
+    names_cmap_colour.py cmap-read HEX
+        The same JSON for a cmap table given in hex.
     names_cmap_colour.py svg-font OUT
         A small font whose SVG table holds one compressed and one plain document.
     names_cmap_colour.py scattered-font OUT
@@ -182,7 +184,10 @@ def cmap_formats():
     add(13, 0, 6, {**{c: 1 for c in range(0x30, 0x40)}, **{0x20000 + c: 2 for c in range(100)}})
     add(14, 0, 5, {}, {0xFE00: [(0x4E00, None), (0x4E01, None), (0x4E05, "g9")], 0xE0100: [(0x82A6, "g33")]})
     font["cmap"] = cmap
-    data = cmap.compile(font)
+    print(json.dumps(describe(cmap.compile(font), order)))
+
+
+def describe(data, order):
     result = {"table": data.hex(), "subtables": []}
     for sub in _reread(data, order):
         entry = {"platform": sub.platformID, "encoding": sub.platEncID, "format": sub.format,
@@ -190,7 +195,7 @@ def cmap_formats():
                  "uvs": sorted([b, s, -1 if g is None else order.index(g)]
                                for s, pairs in sub.uvsDict.items() for b, g in pairs) if sub.format == 14 else []}
         result["subtables"].append(entry)
-    print(json.dumps(result))
+    return result
 
 
 def _reread(data, order):
@@ -253,6 +258,8 @@ def main():
         print(rebuilt(sys.argv[2], sys.argv[3]) or "OK")
     elif command == "cmap-formats":
         cmap_formats()
+    elif command == "cmap-read":
+        print(json.dumps(describe(bytes.fromhex(sys.argv[2]), glyph_order(65536))))
     elif command == "svg-font":
         svg_font(sys.argv[2])
     elif command == "scattered-font":
