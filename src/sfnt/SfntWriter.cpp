@@ -28,6 +28,9 @@ void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion,
     aWriter.WriteUInt16(search.rangeShift);
     const qsizetype recordsStart = aWriter.Position();
     aWriter.WriteBytes(QByteArray(16 * numTables, '\0'));
+    // Every table starts on a word boundary and is padded to one, so the
+    // font's word sum is the directory's sum plus the tables' checksums.
+    quint32 fontSum = 0;
 
     aTables.InitialisePreferredTableOffsetOrder(aOrderList);
     const TPreferredTableOffsetOrder &order = aTables.PreferredTableOffsetOrder();
@@ -49,15 +52,18 @@ void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion,
             aWriter.PatchUInt32(adjustmentAt, 0);
         aWriter.Pad(4);
         const qsizetype record = recordsStart + 16 * order.Get(i).OffsetTableIndex;
+        const quint32 checksum = WordSum(aWriter.Data(), tableStart, aWriter.Position());
+        fontSum += checksum;
         aWriter.PatchUInt32(record, TagToUInt32(table->TableTag()));
-        aWriter.PatchUInt32(record + 4, WordSum(aWriter.Data(), tableStart, aWriter.Position()));
+        aWriter.PatchUInt32(record + 4, checksum);
         aWriter.PatchUInt32(record + 8, quint32(tableStart - fontStart));
         aWriter.PatchUInt32(record + 12, quint32(tableEnd - tableStart));
     }
     // A head shorter than 12 bytes has no field to adjust.
     if (adjustmentAt < 0 || adjustmentAt + 4 > aWriter.Position())
         return;
-    const quint32 adjustment = kCheckSumAdjustmentMagic - WordSum(aWriter.Data(), fontStart, aWriter.Position());
+    fontSum += WordSum(aWriter.Data(), fontStart, recordsStart + 16 * numTables);
+    const quint32 adjustment = kCheckSumAdjustmentMagic - fontSum;
     aWriter.PatchUInt32(adjustmentAt, adjustment);
     if (head)
         head->SetCheckSumAdjustment(adjustment);

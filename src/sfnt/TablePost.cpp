@@ -13,13 +13,25 @@ const TFixedRec kVersion2 = TFixedRec::FromRaw(0x00020000);
 const TFixedRec kVersion3 = TFixedRec::FromRaw(0x00030000);
 constexpr qint64 kHeaderSize = 32;
 
+// The standard names as shared byte arrays, so entries copy without allocating.
+const std::vector<QByteArray> &StandardNames()
+{
+    static const std::vector<QByteArray> names = [] {
+        std::vector<QByteArray> n;
+        for (int i = 0; i < kMacintoshGlyphCount; ++i)
+            n.emplace_back(MacintoshCharacterSets[i].PostScriptName);
+        return n;
+    }();
+    return names;
+}
+
 // Standard name -> its number; names are unique in the standard set.
 const QHash<QByteArray, int> &StandardNameIndex()
 {
     static const QHash<QByteArray, int> index = [] {
         QHash<QByteArray, int> h;
         for (int i = 0; i < kMacintoshGlyphCount; ++i)
-            h.insert(QByteArray(MacintoshCharacterSets[i].PostScriptName), i);
+            h.insert(StandardNames()[size_t(i)], i);
         return h;
     }();
     return index;
@@ -59,8 +71,7 @@ void TTablePost::LoadFromStream(TByteReader &aReader)
         return Unsupported("Unknown Post FormatType %d.%d", major, minor);
     switch (major) {
     case 1:
-        for (int i = 0; i < kMacintoshGlyphCount; ++i)
-            PostScriptNameEntries.emplace_back(MacintoshCharacterSets[i].PostScriptName);
+        PostScriptNameEntries = StandardNames();
         fFormatType = kVersion2;
         return;
     case 2:
@@ -87,7 +98,7 @@ void TTablePost::ReadNames(TByteReader &aReader)
     for (qint64 i = 0; i < numGlyphs; ++i) {
         const int index = indices.ReadUInt16();
         if (index < kMacintoshGlyphCount) {
-            PostScriptNameEntries.emplace_back(MacintoshCharacterSets[index].PostScriptName);
+            PostScriptNameEntries.push_back(StandardNames()[size_t(index)]);
             continue;
         }
         const size_t k = size_t(index - kMacintoshGlyphCount);

@@ -10,6 +10,7 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,16 +58,33 @@ const TFontCase kFonts[] = {
     {"opentype/urw-base35/NimbusSans-Regular.otf", true},
 };
 
+// Three fonts by default; VT_RETABLE_ORACLE_ALL=1 takes every .ttf and .otf
+// under /usr/share/fonts.
+QStringList OracleFonts()
+{
+    QStringList fonts;
+    if (qEnvironmentVariableIsSet("VT_RETABLE_ORACLE_ALL")) {
+        QDirIterator it(test::systemFont(QString()), {"*.ttf", "*.otf"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            fonts << it.next();
+        fonts.sort();
+        return fonts;
+    }
+    for (const TFontCase &font : kFonts)
+        fonts << test::systemFont(QString::fromLatin1(font.path));
+    return fonts;
+}
+
 TEST(RetableOracleTest, FontToolsAndOtsAcceptTheOutputAndSeeTheSameValues)
 {
     QTemporaryDir folder;
-    for (const TFontCase &font : kFonts) {
-        SCOPED_TRACE(font.path);
-        const QString in = test::systemFont(QString::fromLatin1(font.path));
+    for (const QString &in : OracleFonts()) {
+        SCOPED_TRACE(in.toStdString());
+        const bool cff = ReadFile(in).startsWith("OTTO");
         const QString out = folder.filePath(QFileInfo(in).fileName());
         const TRun run = Retable({in, out});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-        EXPECT_EQ(test::runOracle("retable_check.py", QStringList{in, out} + BuiltInTableOffsetOrder(font.cff)),
+        EXPECT_EQ(test::runOracle("retable_check.py", QStringList{in, out} + BuiltInTableOffsetOrder(cff)),
                   QByteArray("OK\n"));
         const TRun ots = RunProgram("ots-sanitize", {out});
         EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();

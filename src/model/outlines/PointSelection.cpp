@@ -28,3 +28,19 @@ void TContourSelection::AddSelection(int aContourIndex)
 }
 
 } // namespace vt
+
+namespace vt {
+
+void TElementSelection::AddSelection(int aElementIndex)
+{
+    if (!fItems.contains(aElementIndex))
+        fItems.append(aElementIndex);
+}
+
+void TElementSelection::InsertFirst(int aElementIndex)
+{
+    fItems.removeAll(aElementIndex);
+    fItems.prepend(aElementIndex);
+}
+
+} // namespace vt

@@ -40,4 +40,22 @@ private:
     QList<int> fItems;
 };
 
+// Element indexes of an outline; a hit test puts the innermost hit first.
+class TElementSelection {
+public:
+    // Appends the index unless it is selected already.
+    void AddSelection(int aElementIndex);
+    // Puts the index first (moving it there when it is listed already).
+    void InsertFirst(int aElementIndex);
+
+    int Count() const { return int(fItems.size()); }
+    int Items(int aIndex) const { return fItems.at(aIndex); }
+    bool Contains(int aElementIndex) const { return fItems.contains(aElementIndex); }
+    bool IsEmpty() const { return fItems.isEmpty(); }
+    void Clear() { fItems.clear(); }
+
+private:
+    QList<int> fItems;
+};
+
 } // namespace vt

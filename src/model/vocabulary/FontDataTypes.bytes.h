@@ -93,6 +93,8 @@ public:
     const QByteArray &Data() const { return fData; }
     QByteArray TakeData() { return std::exchange(fData, QByteArray()); }
     qsizetype Position() const { return fData.size(); }
+    // Room for that many bytes in all, so large outputs grow once.
+    void Reserve(qsizetype size) { fData.reserve(size); }
 
     // big-endian
     void WriteUInt8(quint8 v);

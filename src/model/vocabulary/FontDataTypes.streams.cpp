@@ -443,10 +443,14 @@ quint32 CalcTableChecksum(const QByteArray &data)
     quint32 sum = 0;
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype size = data.size();
-    for (qsizetype i = 0; i < size; i += 4) {
+    const qsizetype whole = size - size % 4;
+    // Whole words first, without a per-byte test: fonts are summed whole.
+    for (qsizetype i = 0; i < whole; i += 4)
+        sum += (quint32(p[i]) << 24) | (quint32(p[i + 1]) << 16) | (quint32(p[i + 2]) << 8) | quint32(p[i + 3]);
+    if (whole < size) {
         unsigned char b[4] = {0, 0, 0, 0};
-        for (qsizetype k = 0; k < 4 && i + k < size; ++k)
-            b[k] = p[i + k];
+        for (qsizetype k = 0; whole + k < size; ++k)
+            b[k] = p[whole + k];
         sum += quint32(BigEndianValue(b, 4));
     }
     return sum;

@@ -1,0 +1,172 @@
+// TOutlineBase: one outline of a glyph layer: its element list, the glyph's
+// TrueType instructions and four cached bounding boxes (point, ink, on-curve,
+// reverse-slanted) that are recalculated only when read after a change.
+//
+// Sources: OutlineBase.cpp (counters, boxes, transforms, decomposition,
+// queries), OutlineBase.streams.cpp (project, undo and universal forms),
+// OutlineBase.glyf.cpp (TrueType glyph data and the WOFF2 composite form).
+#pragma once
+
+#include "model/outlines/OutlineElements.h"
+
+#include "framework/utils.exceptions.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <functional>
+#include <memory>
+
+namespace vt {
+
+class TByteReader;
+class TByteWriter;
+
+class TOutlineBase : public TObjectEx {
+public:
+    explicit TOutlineBase(TOutlineOwner *aParent);
+    ~TOutlineBase() override;
+    TOutlineBase(const TOutlineBase &) = delete;
+    TOutlineBase &operator=(const TOutlineBase &) = delete;
+
+    std::function<void(TOutlineBase &)> OnChange;
+
+    TOutlineOwner *Parent() const { return fParent; }
+    TGlyphContainerLookups *GlyphContainer() const { return fParent ? fParent->OwnerGlyph() : nullptr; }
+    const TBaseLayer *BaseLayer() const { return fParent ? fParent->OwnerBaseLayer() : nullptr; }
+    TOutlineElements &Elements() const { return *fElements; }
+    QByteArray &InstructionStream() { return fInstructionStream; }
+    const QByteArray &InstructionStream() const { return fInstructionStream; }
+    THasOverlap HasOverlap2() const { return fHasOverlap2; }
+
+    // Life.
+    void Clear();
+    // Copies by glyph names across fonts, plainly within one font.
+    void Assign(const TOutlineBase &aSource);
+    // Copies keeping the component links.
+    void CopyFromEx(const TOutlineBase &aSource);
+    void AssignWithConnections(const TOutlineBase &aSource) { CopyFromEx(aSource); }
+    void Changed();
+
+    // Counters and questions.
+    int NumberOfContours() const;
+    int NumberOfComponentsElements() const;
+    int NumberOfPoints() const;
+    int NumberOfCompositeContours() const;
+    int NumberOfCompositePoints() const;
+    int NumberOfComponentDepth() const;
+    int SizeOfInstructions() const { return int(fInstructionStream.size()); }
+    bool HasHintingData() const { return !fInstructionStream.isEmpty(); }
+    TGlyphType GlyphType() const;
+    bool IsEmpty() const { return GlyphType() == gtEmpty; }
+    bool HasContours() const;
+    bool HasComposites() const;
+    bool HasOutlines() const;
+    bool UsesGlyph(int aGlyphIndex);
+    bool HasComponentsMarkedForDeletion() const;
+    TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
+    QString GetStatusGlyphInfoBasic() const;
+
+    // Bounding boxes; each getter recalculates when outdated.
+    TDoubleRect BoundingBox();
+    TDoubleRect BoundingBoxInk();
+    TDoubleRect BoundingBoxOn();
+    TDoubleRect BoundingBoxRevSlanted();
+    void CalcBoundingBoxes();
+    void UpdateBoundingBoxes();
+    bool BoundingBoxesOutdated() const { return fBoundingBoxesOutdated; }
+    // The box read from WOFF2 data stands until the next change.
+    void WOFF2ForceBoundingBox(double axMin, double ayMin, double axMax, double ayMax);
+
+    // Checks and repairs that run path by path.
+    bool CheckDuplicateKnots(TPointSelection *aSelection);
+    bool FixDuplicateKnots();
+    bool CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
+                              bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                              double aMaximumRedundantOnCurvePointDistance,
+                              double aMaximumRedundantOffCurvePointDistance);
+    bool RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                               double aMaximumRedundantOnCurvePointDistance,
+                               double aMaximumRedundantOffCurvePointDistance);
+    void OptimizeContours(double aTolerance);
+    bool AddOnCurveExtremes(bool Local);
+    void InitCompositeConnections() { fElements->InitCompositeConnections(); }
+
+    // Transformations.
+    void TransMatrix(const TCM &aMatrix);
+    void MoveOutline(double aDiffX, double aDiffY);
+    void ScaleOutline(double aScale);
+    void DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint &aPoint);
+    void DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind);
+    void MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY);
+
+    // Decomposition.
+    void ConvertToSimple(TOutlineContours &aOutlineContours, const TCM &aMatrix = TCM{},
+                         bool aOppositeDirection = false) const;
+    void ConvertToSimple(TOutlineElements &aElements, const TElementSelection &aSelectionIn,
+                         TElementSelection &aSelectionOut);
+    void Decompose(const TElementSelection &aSelectionIn, TElementSelection &aSelectionOut);
+    void Decompose();
+    void DecomposeHybrids();
+    void DecomposeComponentsMarkedForDeletion();
+    void FlattenComponents();
+    // SVG path data of the whole outline in cubic curves, outer contours first.
+    QString ToPath(bool aSingleLine, const QString &aFill) const;
+
+    // Geometry queries.
+    TDoubleRect ElementVisualBoundingBox(int aIndex) const;
+    TDoubleRect GlyphVisualBoundingBox(int Index);
+    TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
+    bool VisualBoundingBoxRangeSkewed(TDoubleRect &aBoundingBox, int aIndex, int aCount, double aAngleX);
+    bool AddGlyphMember(TGlyphContainerLookups *aGlyph);
+    void AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thickness);
+
+    // Hinting data.
+    void RemoveHintingData();
+    void LoadHintingDataFromStream(QIODevice &StreamData);
+    void SaveHintingDataToStream(QIODevice &StreamData) const;
+    int HintingDataCopyFrom(QIODevice &Source, int Count);
+
+    // Project, undo and universal streams.
+    void PreciseSaveToStreamEx(QIODevice &aStream) const;
+    void PreciseLoadFromStreamEx(QIODevice &aStream, quint32 aVersion);
+    void LoadFromProjectStream(QIODevice &aStream, quint32 aVersion);
+    void SaveToUniversalStream(QIODevice &aStream) const;
+    void LoadFromUniversalStream(QIODevice &aStream, double aScale);
+
+    // TrueType glyph data. aStream reads the whole glyf table; the glyph's
+    // bytes are [StartPos, EndPos).
+    void LoadFromGlyfStream(TByteReader &StreamData, int aGlyphId, qint64 StartPos, qint64 EndPos);
+    // Appends the glyph description; raises FontException for what the glyf
+    // form cannot hold. aInternal does not change the bytes.
+    void SaveToStreamTTF(TByteWriter &StreamData, bool aHasOverlap, bool aIncludeHinting, bool aInternal = false);
+    void SaveToStreamWoffComposite(TByteWriter &StreamData);
+
+private:
+    void elementsChanged();
+    void wireElements();
+    // The glyph's name for messages, or its index when it has no owner.
+    QString describeGlyph() const;
+
+    void loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart, qint64 aLimit, int aContours);
+    void loadCompositeFromGlyfStream(TByteReader &aStream, qint64 aLimit);
+    void saveBoundingBoxTTF(TByteWriter &aStream);
+    void saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap, bool aIncludeHinting);
+    void saveCompositeToStreamTTF(TByteWriter &aStream, bool aHasOverlap, bool aIncludeHinting, bool aFullGlyph);
+
+    void loadSimpleFromPreciseStream(QIODevice &aStream, bool aWithBoxes);
+    void loadCompositeFromPreciseStream(QIODevice &aStream);
+
+    TOutlineOwner *fParent;
+    QByteArray fInstructionStream;
+    std::unique_ptr<TOutlineElements> fElements;
+    TDoubleRect fBoundingBoxPoint{};
+    TDoubleRect fBoundingBoxInk{};
+    TDoubleRect fBoundingBoxOn{};
+    TDoubleRect fBoundingBoxRevSlanted{};
+    THasOverlap fHasOverlap2 = hoUnknown;
+    bool fBoundingBoxesOutdated = false;
+    TOutlineStates fState;
+};
+
+} // namespace vt

@@ -1,0 +1,596 @@
+#include "model/outlines/OutlineElements.h"
+
+#include "model/outlines/OutlineBase.h"
+
+#include <algorithm>
+
+namespace vt {
+
+TOutlineElements::TOutlineElements(TOutlineBase *aParent) : fParent(aParent) {}
+
+TOutlineElements::~TOutlineElements()
+{
+    OnChange = nullptr;
+    fOutlineContours.Clear();
+    fOutlineComponents.clear();
+    fItems.clear();
+}
+
+// --- the owning list ---
+
+TOutlineElement *TOutlineElements::Items(int aIndex) const
+{
+    if (!ValidIndex(aIndex))
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return fItems[std::size_t(aIndex)].get();
+}
+
+int TOutlineElements::IndexOf(const TOutlineElement *aElement) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (fItems[std::size_t(i)].get() == aElement)
+            return i;
+    return -1;
+}
+
+TOutlineElement *TOutlineElements::Add(std::unique_ptr<TOutlineElement> aElement)
+{
+    return Insert(Count(), std::move(aElement));
+}
+
+TOutlineElement *TOutlineElements::Insert(int aIndex, std::unique_ptr<TOutlineElement> aElement)
+{
+    if (aIndex < 0 || aIndex > Count())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    aElement->fParent = this;
+    TOutlineElement *element = aElement.get();
+    fItems.insert(fItems.begin() + aIndex, std::move(aElement));
+    Changed();
+    return element;
+}
+
+void TOutlineElements::Delete(int aIndex)
+{
+    Extract(aIndex);
+}
+
+std::unique_ptr<TOutlineElement> TOutlineElements::Extract(int aIndex)
+{
+    Items(aIndex);
+    std::unique_ptr<TOutlineElement> element = std::move(fItems[std::size_t(aIndex)]);
+    fItems.erase(fItems.begin() + aIndex);
+    Changed();
+    return element;
+}
+
+void TOutlineElements::Clear()
+{
+    if (fItems.empty())
+        return;
+    fItems.clear();
+    Changed();
+}
+
+// --- change tracking ---
+
+void TOutlineElements::Changed()
+{
+    fListsValid = false;
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TOutlineElements::updateLists()
+{
+    if (fListsValid)
+        return;
+    fOutlineContours.Clear();
+    fOutlineComponents.clear();
+    for (const auto &e : fItems) {
+        if (TOutlinePath *p = e->AsPath())
+            fOutlineContours.Add(&p->Contour());
+        else
+            fOutlineComponents.append(&e->AsComponent()->Component());
+    }
+    fListsValid = true;
+}
+
+const TOutlineContours &TOutlineElements::OutlineContours()
+{
+    updateLists();
+    return fOutlineContours;
+}
+
+const TOutlineComponents &TOutlineElements::OutlineComponents()
+{
+    updateLists();
+    return fOutlineComponents;
+}
+
+TGlyphContainerLookups *TOutlineElements::GetGlyphContainer() const
+{
+    return fParent ? fParent->GlyphContainer() : nullptr;
+}
+
+TFontGlyphLookups *TOutlineElements::GetFontContainer() const
+{
+    const TGlyphContainerLookups *glyph = GetGlyphContainer();
+    return glyph ? glyph->FontGlyphs() : nullptr;
+}
+
+const TBaseLayer *TOutlineElements::GetBaseLayer() const
+{
+    return fParent ? fParent->BaseLayer() : nullptr;
+}
+
+// --- construction and copying ---
+
+TOutlinePath *TOutlineElements::AddPath(TBezierCurve aBezierCurve)
+{
+    return static_cast<TOutlinePath *>(Add(std::make_unique<TOutlinePath>(this, aBezierCurve)));
+}
+
+TOutlinePath *TOutlineElements::AddPath(std::unique_ptr<TContour> aContour)
+{
+    return static_cast<TOutlinePath *>(Add(std::make_unique<TOutlinePath>(this, std::move(aContour))));
+}
+
+TOutlinePath *TOutlineElements::InsertPath(int aIndex, TBezierCurve aBezierCurve)
+{
+    return static_cast<TOutlinePath *>(Insert(aIndex, std::make_unique<TOutlinePath>(this, aBezierCurve)));
+}
+
+TOutlineComponent *TOutlineElements::AddComponent()
+{
+    return static_cast<TOutlineComponent *>(Add(std::make_unique<TOutlineComponent>(this)));
+}
+
+TOutlineComponent *TOutlineElements::InsertComponent(int aIndex)
+{
+    return static_cast<TOutlineComponent *>(Insert(aIndex, std::make_unique<TOutlineComponent>(this)));
+}
+
+TOutlinePath *TOutlineElements::appendPathCopy(const TOutlinePath &aSource)
+{
+    TOutlinePath *path = AddPath(aSource.Contour().BezierCurve());
+    path->Contour().Assign(aSource.Contour());
+    return path;
+}
+
+bool TOutlineElements::wouldPlaceItself(const TGlyphContainerLookups *aGlyph) const
+{
+    const TGlyphContainerLookups *owner = GetGlyphContainer();
+    if (!owner)
+        return false;
+    if (aGlyph == owner)
+        return true;
+    TOutlineBase *main = aGlyph->MainOutline();
+    return main && main->UsesGlyph(owner->GlyphIndex());
+}
+
+TOutlineElement *TOutlineElements::AddElement(const TOutlineElement &aElement)
+{
+    if (const TOutlinePath *source = aElement.AsPath()) {
+        TOutlinePath *path = appendPathCopy(*source);
+        path->Flags = source->Flags;
+        return path;
+    }
+    const TOutlineComponent &source = *aElement.AsComponent();
+    TFontGlyphLookups *font = GetFontContainer();
+    TGlyphContainerLookups *glyph = font ? font->GlyphNamed(source.Component().GlyphName()) : nullptr;
+    if (!glyph || wouldPlaceItself(glyph))
+        return nullptr;
+    TOutlineComponent *component = AddComponent();
+    component->Flags = source.Flags;
+    component->Component().Assign(source.Component());
+    component->Component().SetGlyph(glyph);
+    return component;
+}
+
+void TOutlineElements::AddElements(const TOutlineElements &aElements)
+{
+    if (&aElements == this)
+        return;
+    for (const auto &e : aElements.fItems)
+        AddElement(*e);
+}
+
+void TOutlineElements::AddComponents(const TOutlineElements &aSrc)
+{
+    for (const auto &e : aSrc.fItems)
+        if (e->AsComponent())
+            AddElement(*e);
+}
+
+void TOutlineElements::AddContours(const TOutlineContours &aOutlineContours)
+{
+    for (int i = 0; i < aOutlineContours.Count(); ++i) {
+        const TContour &c = *aOutlineContours.Items(i);
+        AddPath(c.BezierCurve())->Contour().Assign(c);
+    }
+}
+
+void TOutlineElements::Assign(const TOutlineElements &aSource)
+{
+    if (&aSource == this)
+        return;
+    Clear();
+    for (const auto &e : aSource.fItems) {
+        if (const TOutlinePath *p = e->AsPath())
+            appendPathCopy(*p);
+        else
+            AddComponent()->Component().AssignEx(e->AsComponent()->Component());
+    }
+}
+
+void TOutlineElements::AssignUniversal(const TOutlineElements &aSource)
+{
+    if (GetFontContainer() == aSource.GetFontContainer()) {
+        Assign(aSource);
+        return;
+    }
+    Clear();
+    for (const auto &e : aSource.fItems)
+        AddElement(*e);
+}
+
+void TOutlineElements::MoveEx(int CurIndex, int NewIndex)
+{
+    std::unique_ptr<TOutlineElement> e = Extract(CurIndex);
+    Insert(NewIndex, std::move(e));
+    Changed();
+}
+
+// --- marks, selection and look-up ---
+
+void TOutlineElements::ClearMarks()
+{
+    for (const auto &e : fItems)
+        e->Flags = {};
+}
+
+void TOutlineElements::MarkAllSelected()
+{
+    for (const auto &e : fItems)
+        e->MarkSelected();
+}
+
+void TOutlineElements::DeleteMarkedElements()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[std::size_t(i)]->Flags.Contains(efMarkedForDeletion))
+            Delete(i);
+}
+
+void TOutlineElements::DeleteElements(const TElementSelection &aSelection)
+{
+    ClearMarks();
+    for (int i = 0; i < aSelection.Count(); ++i)
+        Items(aSelection.Items(i))->MarkForDeletion();
+    DeleteMarkedElements();
+}
+
+void TOutlineElements::DeleteInvalidElements()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[std::size_t(i)]->IsInvalid())
+            Delete(i);
+}
+
+void TOutlineElements::ClearPaths()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[std::size_t(i)]->AsPath())
+            Delete(i);
+}
+
+void TOutlineElements::ClearComponents()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[std::size_t(i)]->AsComponent())
+            Delete(i);
+}
+
+void TOutlineElements::UpdateSelection(TElementSelection &aSelection)
+{
+    aSelection.Clear();
+    ForceValidIndexes();
+    for (const auto &e : fItems)
+        if (e->Selected())
+            aSelection.AddSelection(e->ElementIndex());
+}
+
+TElementSelectionInfo TOutlineElements::SelectionInfo(const TElementSelection &aSelection) const
+{
+    TElementSelectionInfo info;
+    for (int i = 0; i < aSelection.Count(); ++i) {
+        const int index = aSelection.Items(i);
+        if (!ValidIndex(index))
+            continue;
+        if (fItems[std::size_t(index)]->AsPath())
+            ++info.SelectedContours;
+        else
+            ++info.SelectedComponents;
+    }
+    return info;
+}
+
+void TOutlineElements::ForceValidIndexes()
+{
+    for (int i = 0; i < Count(); ++i)
+        fItems[std::size_t(i)]->fElementIndex = i;
+}
+
+bool TOutlineElements::ElementAsPath(int aElementIndex, TOutlinePath *&aElement) const
+{
+    aElement = ValidIndex(aElementIndex) ? fItems[std::size_t(aElementIndex)]->AsPath() : nullptr;
+    return aElement != nullptr;
+}
+
+bool TOutlineElements::ElementAsComponent(int aElementIndex, TOutlineComponent *&aElement) const
+{
+    aElement = ValidIndex(aElementIndex) ? fItems[std::size_t(aElementIndex)]->AsComponent() : nullptr;
+    return aElement != nullptr;
+}
+
+bool TOutlineElements::FindFirstPath(TOutlinePath *&aElement)
+{
+    ForceValidIndexes();
+    for (const auto &e : fItems)
+        if ((aElement = e->AsPath()))
+            return true;
+    return false;
+}
+
+bool TOutlineElements::FindFirstComponent(TOutlineComponent *&aElement)
+{
+    ForceValidIndexes();
+    for (const auto &e : fItems)
+        if ((aElement = e->AsComponent()))
+            return true;
+    return false;
+}
+
+int TOutlineElements::FindFirst(const QString &aGlyphName) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (const TOutlineComponent *c = fItems[std::size_t(i)]->AsComponent())
+            if (c->Component().fGlyph && c->Component().GlyphName() == aGlyphName)
+                return i;
+    return -1;
+}
+
+int TOutlineElements::FindLast(const QString &aGlyphName) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (const TOutlineComponent *c = fItems[std::size_t(i)]->AsComponent())
+            if (c->Component().fGlyph && c->Component().GlyphName() == aGlyphName)
+                return i;
+    return -1;
+}
+
+bool TOutlineElements::GetNode(const TPointSelectionItem &aItem, TTrueTypePoint *&aNode) const
+{
+    return GetNode(aItem.ElementIndex, aItem.PointIndex, aNode);
+}
+
+bool TOutlineElements::GetNode(int aElementIndex, int aPointIndex, TTrueTypePoint *&aNode) const
+{
+    TOutlinePath *path = nullptr;
+    aNode = nullptr;
+    if (!ElementAsPath(aElementIndex, path) || !path->Contour().ValidIndex(aPointIndex))
+        return false;
+    aNode = path->Contour()[aPointIndex];
+    return true;
+}
+
+bool TOutlineElements::GetNode(int aPointIndex, TTrueTypePoint *&aNode) const
+{
+    aNode = nullptr;
+    if (aPointIndex < 0)
+        return false;
+    for (const auto &e : fItems) {
+        const TOutlinePath *p = e->AsPath();
+        if (!p)
+            continue;
+        if (aPointIndex < p->Contour().Count()) {
+            aNode = p->Contour()[aPointIndex];
+            return true;
+        }
+        aPointIndex -= p->Contour().Count();
+    }
+    return false;
+}
+
+// --- geometry ---
+
+void TOutlineElements::TransMatrix(const TCM &aMatrix)
+{
+    for (const auto &e : fItems)
+        e->TransMatrix(aMatrix);
+}
+
+void TOutlineElements::TransMatrixEx(const TCM &aMatrix)
+{
+    for (const auto &e : fItems)
+        e->TransMatrixEx(aMatrix);
+}
+
+void TOutlineElements::TransMatrixSolo(const TCM &aMatrix, TCornerKind aCornerKind)
+{
+    for (const auto &e : fItems) {
+        const TCoordinatePoint c = CornerPointOfDoubleRect(e->VisualBoundingBox(), aCornerKind);
+        TCM toCorner, fromCorner;
+        MatrixInitTranslation(toCorner, c.X, c.Y);
+        MatrixInitTranslation(fromCorner, -c.X, -c.Y);
+        e->TransMatrix(MatrixMultiply(MatrixMultiply(toCorner, aMatrix), fromCorner));
+    }
+}
+
+void TOutlineElements::RoundCoordinates()
+{
+    for (const auto &e : fItems)
+        e->RoundCoordinates();
+}
+
+void TOutlineElements::RoundCoordinatesEx(int aDecimals)
+{
+    for (const auto &e : fItems)
+        e->RoundCoordinatesEx(aDecimals);
+}
+
+void TOutlineElements::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance)
+{
+    for (const auto &e : fItems)
+        e->SetBezierCurve(aBezierCurve, aTolerance);
+}
+
+void TOutlineElements::OptimizeContours(double aTolerance)
+{
+    for (const auto &e : fItems)
+        e->OptimizeContour(aTolerance);
+}
+
+void TOutlineElements::OptimizeSelectedContours(const TElementSelection &aSelection)
+{
+    for (int i = 0; i < aSelection.Count(); ++i)
+        if (ValidIndex(aSelection.Items(i)))
+            Items(aSelection.Items(i))->OptimizeContour(2.0);
+}
+
+void TOutlineElements::ChangeContourDirections()
+{
+    for (const auto &e : fItems)
+        e->ChangeContourDirection();
+}
+
+void TOutlineElements::AddToPath(QPainterPath &aPathDataClosed, QPainterPath &aPathDataOpen,
+                                 const TOutlineDrawOptions &aOutlineDrawOptions, const TCM &aMatrix) const
+{
+    for (const auto &e : fItems)
+        e->AddToPath(aPathDataClosed, aPathDataOpen, aOutlineDrawOptions, aMatrix);
+}
+
+void TOutlineElements::AddFlattened(TOutlineElements &aDest, const TCM &aMatrix) const
+{
+    for (const auto &e : fItems)
+        e->AddFlattened(aDest, aMatrix);
+}
+
+void TOutlineElements::Decompose(TOutlineElements &aDest) const
+{
+    for (const auto &e : fItems)
+        e->CopyDecomposed(aDest);
+}
+
+void TOutlineElements::DecomposeElement(int aIndex)
+{
+    std::unique_ptr<TOutlineElement> e = Extract(aIndex);
+    e->CopyDecomposed(*this);
+}
+
+TBoundingRects TOutlineElements::CalcBoundings(double aAngle) const
+{
+    const bool hasComponents =
+        std::any_of(fItems.begin(), fItems.end(), [](const auto &e) { return e->AsComponent() != nullptr; });
+    if (!hasComponents) {
+        TOutlineContours contours(false);
+        for (const auto &e : fItems)
+            contours.Add(&e->AsPath()->Contour());
+        return contours.CalcBoundings(aAngle);
+    }
+    TOutlineContours contours;
+    for (const auto &e : fItems)
+        e->CopyDecomposed(contours);
+    return contours.CalcBoundings(aAngle);
+}
+
+void TOutlineElements::MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY)
+{
+    for (const auto &e : fItems)
+        if (TOutlineComponent *c = e->AsComponent(); c && c->Component().fGlyph == aGlyph) {
+            c->Component().Move(aDiffX, aDiffY);
+            Changed();
+        }
+}
+
+void TOutlineElements::ResetComposites()
+{
+    for (const auto &e : fItems)
+        if (TOutlineComponent *c = e->AsComponent())
+            c->Component().Reset();
+}
+
+void TOutlineElements::InitCompositeConnections()
+{
+    if (TFontGlyphLookups *font = GetFontContainer())
+        for (const auto &e : fItems)
+            if (TOutlineComponent *c = e->AsComponent()) {
+                const int index = c->Component().GlyphIndexOrg;
+                if (index < font->GlyphCount())
+                    c->Component().SetGlyphKeepIndex(font->GlyphAt(index));
+            }
+    DeleteInvalidElements();
+}
+
+void TOutlineElements::InitContourFlags()
+{
+    eachPathDo([](TContour &c) { c.InitFlags(); });
+}
+
+void TOutlineElements::ExtendCorners()
+{
+    bool any = false;
+    eachPathDo([&](TContour &c) { c.ExtendCorners(); any = true; });
+    if (any)
+        Changed();
+}
+
+void TOutlineElements::PerformSingleStroke()
+{
+    bool any = false;
+    eachPathDo([&](TContour &c) { c.PerformSingleStroke(); any = true; });
+    if (any)
+        Changed();
+}
+
+void TOutlineElements::PerformDoubleStroke()
+{
+    bool any = false;
+    eachPathDo([&](TContour &c) { c.PerformDoubleStroke(); any = true; });
+    if (any)
+        Changed();
+}
+
+// --- dependencies ---
+
+bool TOutlineElements::UsesGlyph(int aGlyphIndex) const
+{
+    for (const auto &e : fItems) {
+        const TOutlineComponent *c = e->AsComponent();
+        const TGlyphContainerLookups *glyph = c ? c->Component().fGlyph : nullptr;
+        if (!glyph)
+            continue;
+        if (glyph->GlyphIndex() == aGlyphIndex)
+            return true;
+        if (TOutlineBase *main = glyph->MainOutline(); main && main->UsesGlyph(aGlyphIndex))
+            return true;
+    }
+    return false;
+}
+
+TGlyphContainerStates TOutlineElements::HasChangingDependancy() const
+{
+    TGlyphContainerStates states;
+    for (const auto &e : fItems)
+        if (const TOutlineComponent *c = e->AsComponent(); c && c->Component().fGlyph)
+            states = states + c->Component().fGlyph->GlyphStates();
+    return states;
+}
+
+QString TOutlineElements::GenerateGlyphName() const
+{
+    return QString();
+}
+
+} // namespace vt

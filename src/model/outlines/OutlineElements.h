@@ -1,0 +1,188 @@
+// TOutlineElements: the ordered, owning list of the paths and components of
+// one outline, with two cached views (all contours, all component members),
+// a change event, and the bulk operations of the editor, the undo actions and
+// the file formats.
+//
+// Sources: OutlineElements.cpp (list, copying, marks, look-ups, geometry),
+// OutlineElements.streams.cpp (element, universal and index streams),
+// OutlineElements.edit.cpp (hit tests, point edits with undo records,
+// decomposition, joining contours).
+#pragma once
+
+#include "model/outlines/OutlineContours.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/PointSelection.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+class TOutlineBase;
+
+struct TElementSelectionInfo {
+    int SelectedComponents = 0;
+    int SelectedContours = 0;
+};
+
+class TOutlineElements {
+public:
+    // aParent: the outline that owns the list; temporary lists get the
+    // outline of the list they were made from (nil for a free-standing list).
+    explicit TOutlineElements(TOutlineBase *aParent);
+    TOutlineElements(const TOutlineElements &) = delete;
+    TOutlineElements &operator=(const TOutlineElements &) = delete;
+    ~TOutlineElements();
+
+    TOutlineBase *Parent() const { return fParent; }
+    std::function<void(TOutlineElements &)> OnChange;
+
+    // The owning list. Every addition and removal notifies.
+    int Count() const { return int(fItems.size()); }
+    TOutlineElement *Items(int aIndex) const;
+    TOutlineElement *operator[](int aIndex) const { return Items(aIndex); }
+    bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+    int IndexOf(const TOutlineElement *aElement) const;
+    TOutlineElement *Add(std::unique_ptr<TOutlineElement> aElement);
+    TOutlineElement *Insert(int aIndex, std::unique_ptr<TOutlineElement> aElement);
+    void Delete(int aIndex);
+    std::unique_ptr<TOutlineElement> Extract(int aIndex);
+    void Clear();
+
+    // Change tracking.
+    void Changed();
+    const TOutlineContours &OutlineContours();
+    const TOutlineComponents &OutlineComponents();
+
+    // What the list belongs to, through its outline.
+    TGlyphContainerLookups *GetGlyphContainer() const;
+    TFontGlyphLookups *GetFontContainer() const;
+    const TBaseLayer *GetBaseLayer() const;
+
+    // Construction and copying.
+    TOutlinePath *AddPath(TBezierCurve aBezierCurve);
+    TOutlinePath *AddPath(std::unique_ptr<TContour> aContour);
+    TOutlinePath *InsertPath(int aIndex, TBezierCurve aBezierCurve);
+    TOutlineComponent *AddComponent();
+    TOutlineComponent *InsertComponent(int aIndex);
+    // A copy of an element of another list, maybe of another font; nil when a
+    // component's glyph is missing here or would make the glyph place itself.
+    TOutlineElement *AddElement(const TOutlineElement &aElement);
+    void AddElements(const TOutlineElements &aElements);
+    void AddComponents(const TOutlineElements &aSrc);
+    void AddContours(const TOutlineContours &aOutlineContours);
+    void Assign(const TOutlineElements &aSource);
+    void AssignUniversal(const TOutlineElements &aSource);
+    void MoveEx(int CurIndex, int NewIndex);
+
+    // Marks, selection and look-up.
+    void ClearMarks();
+    void MarkAllSelected();
+    void DeleteMarkedElements();
+    void DeleteElements(const TElementSelection &aSelection);
+    void DeleteInvalidElements();
+    void ClearPaths();
+    void ClearComponents();
+    void UpdateSelection(TElementSelection &aSelection);
+    TElementSelectionInfo SelectionInfo(const TElementSelection &aSelection) const;
+    void ForceValidIndexes();
+    bool ElementAsPath(int aElementIndex, TOutlinePath *&aElement) const;
+    bool ElementAsComponent(int aElementIndex, TOutlineComponent *&aElement) const;
+    bool FindFirstPath(TOutlinePath *&aElement);
+    bool FindFirstComponent(TOutlineComponent *&aElement);
+    int FindFirst(const QString &aGlyphName) const;
+    int FindLast(const QString &aGlyphName) const;
+    bool GetNode(const TPointSelectionItem &aItem, TTrueTypePoint *&aNode) const;
+    bool GetNode(int aElementIndex, int aPointIndex, TTrueTypePoint *&aNode) const;
+    // Points numbered consecutively over all paths in element order.
+    bool GetNode(int aPointIndex, TTrueTypePoint *&aNode) const;
+
+    // Streams.
+    void SaveToStreamEx(QIODevice &aStream) const;
+    void LoadFromStreamEx(QIODevice &aStream);
+    void SaveElementToStream(QIODevice &aStream, int aIndex) const;
+    void LoadElementFromStream(QIODevice &aStream, int aIndex);
+    void SaveToStreamUniversal(QIODevice &aStream) const;
+    void LoadFromStreamUniversal(QIODevice &aStream);
+    void SaveElementToStreamUniversal(QIODevice &aStream, int aIndex) const;
+    void LoadElementFromStreamUniversal(QIODevice &aStream);
+    void SaveIndexesToStream(QIODevice &aStream);
+    void RestoreIndexesFromStream(QIODevice &aStream);
+
+    // Geometry and drawing.
+    void TransMatrix(const TCM &aMatrix);
+    void TransMatrixEx(const TCM &aMatrix);
+    void TransMatrixSolo(const TCM &aMatrix, TCornerKind aCornerKind);
+    void RoundCoordinates();
+    void RoundCoordinatesEx(int aDecimals);
+    void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
+    void OptimizeContours(double aTolerance);
+    void OptimizeSelectedContours(const TElementSelection &aSelection);
+    void ChangeContourDirections();
+    void AddToPath(QPainterPath &aPathDataClosed, QPainterPath &aPathDataOpen,
+                   const TOutlineDrawOptions &aOutlineDrawOptions, const TCM &aMatrix) const;
+    void AddFlattened(TOutlineElements &aDest, const TCM &aMatrix) const;
+    // Paths only into aDest, nested components resolved.
+    void Decompose(TOutlineElements &aDest) const;
+    void DecomposeElement(int aIndex);
+    void DecomposeSelectedComponents(const TElementSelection &aSelection);
+    // aAngle: the italic angle in degrees.
+    TBoundingRects CalcBoundings(double aAngle) const;
+    void MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY);
+    void ResetComposites();
+    void InitCompositeConnections();
+    void InitContourFlags();
+    void ExtendCorners();
+    void PerformSingleStroke();
+    void PerformDoubleStroke();
+
+    // Dependencies between glyphs.
+    bool UsesGlyph(int aGlyphIndex) const;
+    TGlyphContainerStates HasChangingDependancy() const;
+    // Names a glyph built from the components; empty until the glyph naming
+    // of the font document provides compound names.
+    QString GenerateGlyphName() const;
+
+    // Hit tests and point edits.
+    bool ElementsAtPos(const TCoordinatePoint &aPos, double aMargin, TElementSelection &aSelection,
+                       TElementTypes aElementTypes);
+    bool ElementsInContour(const TContour &aContour, TElementSelection *aSelection, bool aAll);
+    bool PointsInRectangle(const TDoubleRect &aRect, TPointSelection &aSelection);
+    bool PointsInContour(const TContour &aContour, TPointSelection &aSelection);
+    bool PointOnOutline(const TCoordinatePoint &aPos, double aMargin) const;
+    bool IntersectsWithContour(const TContour &aContour, TCoordinateList *aPoints);
+    bool IntersectsWithElement(const TOutlineElement &aElement, TCoordinateList *aPoints);
+    void SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin, TPointSelection &aPointSelection);
+    void PerformSegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
+    void DoDeletePoints(const TPointSelection &aPointSelection, bool aSmart, double aMargin, QIODevice *aUndoStream);
+    void DoMovePoints(const TPointSelection &aPointSelection, double aOffsetX, double aOffsetY,
+                      TPointActions aActions, QIODevice *aUndoStream);
+    void AddOverlap();
+
+private:
+    // CreateDecomposed on every element now, FreeDecomposed when the guard goes.
+    class DecomposedScope;
+    void updateLists();
+    TOutlinePath *appendPathCopy(const TOutlinePath &aSource);
+    // The glyph this list belongs to would be placed by itself.
+    bool wouldPlaceItself(const TGlyphContainerLookups *aGlyph) const;
+    void readElementAt(QIODevice &aStream, int aIndex, quint8 aType);
+    template <class F>
+    void eachPathDo(F aAction) const
+    {
+        for (const auto &e : fItems)
+            if (TOutlinePath *p = e->AsPath())
+                aAction(p->Contour());
+    }
+
+    TOutlineBase *fParent;
+    std::vector<std::unique_ptr<TOutlineElement>> fItems;
+    bool fListsValid = false;
+    TOutlineContours fOutlineContours{false};
+    TOutlineComponents fOutlineComponents;
+};
+
+} // namespace vt

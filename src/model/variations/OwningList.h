@@ -1,0 +1,88 @@
+// TOwningList<T>: the ordered list that owns its objects, under the axis,
+// master, instance and axis-value lists. Index access outside the list raises
+// the list index error (EArgumentOutOfRangeException), which aborts the
+// calling operation.
+#pragma once
+
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+template <class T>
+class TOwningList {
+public:
+    TOwningList() = default;
+    TOwningList(const TOwningList &) = delete;
+    TOwningList &operator=(const TOwningList &) = delete;
+    virtual ~TOwningList() = default;
+
+    int Count() const { return int(fItems.size()); }
+    bool IsEmpty() const { return fItems.empty(); }
+    bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+
+    T *Items(int aIndex) const
+    {
+        if (!ValidIndex(aIndex))
+            RaiseArgumentOutOfRange();
+        return fItems[std::size_t(aIndex)].get();
+    }
+    T *operator[](int aIndex) const { return Items(aIndex); }
+    T *First() const { return Items(0); }
+    T *Last() const { return Items(Count() - 1); }
+
+    int IndexOf(const T *aItem) const
+    {
+        for (int i = 0; i < Count(); ++i) {
+            if (fItems[std::size_t(i)].get() == aItem)
+                return i;
+        }
+        return -1;
+    }
+
+    T *Add(std::unique_ptr<T> aItem)
+    {
+        fItems.push_back(std::move(aItem));
+        return fItems.back().get();
+    }
+    // aIndex may be Count() (append).
+    T *Insert(int aIndex, std::unique_ptr<T> aItem)
+    {
+        if (aIndex < 0 || aIndex > Count())
+            RaiseArgumentOutOfRange();
+        return fItems.insert(fItems.begin() + aIndex, std::move(aItem))->get();
+    }
+    void Delete(int aIndex)
+    {
+        Items(aIndex);
+        fItems.erase(fItems.begin() + aIndex);
+    }
+    void Move(int aFrom, int aTo)
+    {
+        Items(aFrom);
+        Items(aTo);
+        std::unique_ptr<T> item = std::move(fItems[std::size_t(aFrom)]);
+        fItems.erase(fItems.begin() + aFrom);
+        fItems.insert(fItems.begin() + aTo, std::move(item));
+    }
+    void Clear() { fItems.clear(); }
+
+    // Stable: equal items keep their order.
+    template <class Less>
+    void Sort(Less aLess)
+    {
+        std::stable_sort(fItems.begin(), fItems.end(),
+                         [&](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) { return aLess(*a, *b); });
+    }
+
+    typename std::vector<std::unique_ptr<T>>::const_iterator begin() const { return fItems.cbegin(); }
+    typename std::vector<std::unique_ptr<T>>::const_iterator end() const { return fItems.cend(); }
+
+private:
+    std::vector<std::unique_ptr<T>> fItems;
+};
+
+} // namespace vt

@@ -1,0 +1,85 @@
+// The glyf codec over whole fonts from Debian packages, through the developer
+// tool: fontTools finds no glyph that a round trip changed, ots-sanitize
+// accepts the result, and the GLIF lines of every glyph parse to the points
+// fontTools draws.
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+// Runs a program and returns its exit code; its output goes to the test log
+// when it fails.
+int run(const QString &aProgram, const QStringList &aArguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(aProgram, aArguments);
+    if (!process.waitForFinished(300000))
+        return -1;
+    const QByteArray output = process.readAll();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        ADD_FAILURE() << aProgram.toStdString() << " " << aArguments.join(' ').toStdString() << "\n"
+                      << output.toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString vtfont()
+{
+    return test::binaryPath("tools/vtfont/vtfont");
+}
+
+class GlyfOracle : public testing::TestWithParam<const char *> {
+protected:
+    QString font() const { return test::systemFont(QString::fromLatin1(GetParam())); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_P(GlyfOracle, RoundTripKeepsEveryGlyph)
+{
+    const QString out = dir.filePath("out.ttf");
+    ASSERT_EQ(run(vtfont(), {"glyf-roundtrip", font(), out}), 0);
+    const QByteArray report = test::runOracle("glyf_oracle.py", {"roundtrip", font(), out});
+    EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
+    EXPECT_EQ(run("ots-sanitize", {out, dir.filePath("sanitized.ttf")}), 0);
+}
+
+TEST_P(GlyfOracle, GlifLinesParseToFontToolsPoints)
+{
+    const QString names = dir.filePath("names.txt");
+    const QString json = dir.filePath("glif.json");
+    {
+        QFile f(names);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::runOracle("glyf_oracle.py", {"names", font()}));
+    }
+    ASSERT_EQ(run(vtfont(), {"glif", font(), json, "--names", names}), 0);
+    const QByteArray report = test::runOracle("glyf_oracle.py", {"glif", font(), json});
+    EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyfOracle,
+                         testing::Values("truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSerif.ttf",
+                                         "truetype/liberation2/LiberationSans-Regular.ttf",
+                                         "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             QString name = QString::fromLatin1(info.param).section('/', -1).section('.', 0, 0);
+                             return name.remove('-').toStdString();
+                         });
+
+TEST(GlyfOracle, RoundTripWithoutHintingDropsOnlyInstructions)
+{
+    QTemporaryDir dir;
+    const QString font = test::systemFont("truetype/dejavu/DejaVuSans.ttf");
+    const QString out = dir.filePath("out.ttf");
+    ASSERT_EQ(run(vtfont(), {"glyf-roundtrip", font, out, "--no-hinting"}), 0);
+    const QByteArray report = test::runOracle("glyf_oracle.py", {"roundtrip", font, out, "--no-hinting"});
+    EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
+}

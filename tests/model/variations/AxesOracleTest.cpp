@@ -1,0 +1,59 @@
+// The axis model's avar reading and writing against fontTools and OTS, through
+// vtfont: copies of the Inter variable fonts get random avar maps
+// (tools/oracle/avar_maps.py), vtfont rebuilds avar from the axis model and
+// dumps user-to-normalized samples. VT_AVAR_ORACLE_COUNT sets the number of
+// copies per font (8 by default).
+#include "support/TestPaths.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+// Runs a program and answers its exit code (-1 when it did not finish);
+// standard error goes to the test log.
+int RunProgram(const QString &aProgram, const QStringList &aArguments)
+{
+    QProcess process;
+    process.start(aProgram, aArguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    const QByteArray errors = process.readAllStandardError();
+    if (process.exitCode() != 0)
+        ADD_FAILURE() << aProgram.toStdString() << ": " << errors.toStdString();
+    return process.exitCode();
+}
+
+} // namespace
+
+TEST(AxesOracle, AvarRoundTripAndSamplesAgreeWithFontTools)
+{
+    const QString countOverride = qEnvironmentVariable("VT_AVAR_ORACLE_COUNT");
+    const QString count = countOverride.isEmpty() ? QStringLiteral("8") : countOverride;
+    const QString vtfont = test::binaryPath(QStringLiteral("tools/vtfont/vtfont"));
+    int seed = 16;
+    for (const char *name : {"truetype/inter-vf/Inter-roman.var.ttf", "truetype/inter-vf/Inter.var.ttf"}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray made = test::runOracle(
+            QStringLiteral("avar_maps.py"),
+            {QStringLiteral("make"), test::systemFont(QString::fromLatin1(name)), dir.path(), QString::number(seed++), count});
+        const QStringList copies = QString::fromUtf8(made).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(copies.size(), count.toInt()) << name;
+
+        QStringList triples{QStringLiteral("check")};
+        for (const QString &copy : copies) {
+            const QString roundTrip = copy + QStringLiteral(".rt.ttf");
+            const QString json = copy + QStringLiteral(".json");
+            ASSERT_EQ(RunProgram(vtfont, {QStringLiteral("avar-roundtrip"), copy, roundTrip}), 0);
+            ASSERT_EQ(RunProgram(vtfont, {QStringLiteral("axes"), copy, json}), 0);
+            EXPECT_EQ(RunProgram(QStringLiteral("ots-sanitize"), {roundTrip, dir.filePath(QStringLiteral("ots.ttf"))}), 0)
+                << roundTrip.toStdString();
+            triples << copy << roundTrip << json;
+        }
+        EXPECT_EQ(test::runOracle(QStringLiteral("avar_maps.py"), triples), QByteArray()) << name;
+    }
+}

@@ -1,0 +1,141 @@
+// Seeded random, cut and mutated inputs for every reader of variation data:
+// the project streams of axes, masters, instances, style attributes and
+// variable-font definitions, the designspace location stream, the metrics
+// stream, the avar segment map and the binary STAT axis-value records. Each
+// must end normally or with its own error (a short stream or an index outside
+// a list), never crash, hang or allocate what the data cannot hold (the
+// sanitizers watch).
+#include "VariationTestHelpers.h"
+
+#include "model/variations/DSLocation.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/StyleAttributes.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariableFonts.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+QByteArray Mutate(std::mt19937 &rng, const QByteArray &seed)
+{
+    QByteArray data;
+    switch (rng() % 3) {
+    case 0: // random bytes, biased towards small counts and large ones
+        data.resize(rng() % 96);
+        for (char &c : data)
+            c = (rng() % 4 == 0) ? "\x00\x01\x02\x03\x05\xFF\x7F"[rng() % 7] : char(rng());
+        break;
+    case 1: // a valid sample cut short
+        data = seed.left(rng() % (seed.size() + 1));
+        break;
+    default: // a valid sample with a few bytes changed
+        data = seed;
+        for (int i = int(rng() % 4); i >= 0 && !data.isEmpty(); --i)
+            data[rng() % data.size()] = char(rng());
+        break;
+    }
+    return data;
+}
+
+// Runs the reader over mutations of the seed; answers how many ended in an
+// error of their own. Any other exception escapes and fails the test.
+int Fuzz(std::uint32_t aSeed, const QByteArray &aSample, const std::function<void(QIODevice &)> &aRead)
+{
+    std::mt19937 rng(aSeed);
+    int errors = 0;
+    for (int i = 0; i < 3000; ++i) {
+        try {
+            ReadFrom(Mutate(rng, aSample), aRead);
+        } catch (const EStreamReadError &) {
+            ++errors;
+        } catch (const EArgumentOutOfRangeException &) {
+            ++errors;
+        }
+    }
+    return errors;
+}
+
+struct Model {
+    TVariationAxes axes;
+    TFontMasters masters{axes};
+    TVarInstances instances{axes};
+    TStyleAttributes style{axes};
+    TVFVariableFonts fonts;
+
+    Model()
+    {
+        TVariationAxis *weight = AddAxis(axes, "wght", 100, 400, 900, {{100, 20}, {400, 80}, {900, 200}});
+        AddAxis(axes, "wdth", 50, 100, 100);
+        masters.AddDefault()->SetName(QStringLiteral("Regular"));
+        masters.ForceIntermediate(masters.AddMaster(TVarTuple{1, -1}));
+        TVarInstance *instance = instances.AddInstance();
+        instance->Coordinates() = TVarCoordinates{80, 100};
+        instance->StyleName().SetDefaultName(QStringLiteral("Regular"));
+        TStatAxisValue *value = style.StatAxisValues.AddStatAxisValue();
+        value->format = 4;
+        value->AddAxisValue(weight, 400);
+        value->AddAxisValue(axes[1], 100);
+        TVFVariableFont *font = fonts.Add(std::make_unique<TVFVariableFont>());
+        font->AddSubset()->SetUserValue(300);
+    }
+};
+
+} // namespace
+
+TEST(VariationsReaderFuzz, ProjectStreamReadersEndInTheirOwnErrors)
+{
+    Model model;
+    const QByteArray axes = Written([&](QIODevice &s) { model.axes.SaveToProjectStream(s); });
+    const QByteArray masters = Written([&](QIODevice &s) { model.masters.SaveToProjectStream(s); });
+    const QByteArray instances = Written([&](QIODevice &s) { model.instances.SaveToProjectStream(s); });
+    const QByteArray style = Written([&](QIODevice &s) { model.style.SaveToProjectStream(s); });
+    const QByteArray fonts = Written([&](QIODevice &s) { model.fonts.SaveToStream(s); });
+
+    EXPECT_GT(Fuzz(1, axes, [](QIODevice &s) { TVariationAxes().LoadFromProjectStream(s); }), 100);
+    EXPECT_GT(Fuzz(2, masters, [&](QIODevice &s) { TFontMasters(model.axes).LoadFromProjectStream(s); }), 100);
+    EXPECT_GT(Fuzz(3, instances, [&](QIODevice &s) { TVarInstances(model.axes).LoadFromProjectStream(s); }), 100);
+    EXPECT_GT(Fuzz(4, style, [&](QIODevice &s) { TStyleAttributes(model.axes).LoadFromProjectStream(s); }), 100);
+    EXPECT_GT(Fuzz(5, fonts, [](QIODevice &s) { TVFVariableFonts().LoadFromStream(s); }), 100);
+}
+
+TEST(VariationsReaderFuzz, UndoLocationMetricsAndTableReadersEndInTheirOwnErrors)
+{
+    Model model;
+    TDSLocation location;
+    location.SetName(QStringLiteral("Bold"));
+    location.AddAxisValue(TTag("wght"), luUser, psNone, 700);
+    const QByteArray locationBytes = Written([&](QIODevice &s) { location.SaveToStream(s); });
+    EXPECT_GT(Fuzz(6, locationBytes, [](QIODevice &s) { TDSLocation().LoadFromStream(s); }), 100);
+
+    const QByteArray metrics = Written([&](QIODevice &s) { model.masters[0]->Metrics().SaveToProjectStream(s); });
+    Fuzz(7, metrics, [](QIODevice &s) { TVariationMetricsInterpolated(TVarTuple{}).LoadFromProjectStream(s); });
+
+    model.axes[1]->MarkForDeletion();
+    const QByteArray statUndo = Written([&](QIODevice &s) { model.style.StatAxisValues.SaveToUndoStreamAxis(s); });
+    EXPECT_GT(Fuzz(8, statUndo, [&](QIODevice &s) { TStatAxisValues(model.axes).LoadFromUndoStreamAxis(s); }), 100);
+    const QByteArray masterUndo = Written([&](QIODevice &s) { model.masters.SaveToUndoStreamAxis(s); });
+    Fuzz(9, masterUndo, [&](QIODevice &s) { model.masters.LoadFromUndoStreamAxis(s); });
+
+    const QByteArray avar = Written([&](QIODevice &s) { model.axes[0]->SaveValueMapsToStream(s); });
+    Fuzz(10, avar, [&](QIODevice &s) {
+        TVariationAxis axis;
+        axis.minValue = 100;
+        axis.defaultValue = 400;
+        axis.maxValue = 900;
+        axis.LoadValueMapsFromStream(s);
+    });
+
+    const QByteArray records = Written([](QIODevice &s) {
+        fdt::WriteUInt16(s, 1);
+        fdt::WriteFixed(s, 100 << 16);
+    });
+    EXPECT_GT(Fuzz(11, records, [&](QIODevice &s) { TAxisCombinations(model.axes).LoadFromStream(s, 1, model.axes); }),
+              100);
+}
