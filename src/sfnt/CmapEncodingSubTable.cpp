@@ -10,9 +10,22 @@ namespace vt {
 
 namespace {
 
-// Every code point once: more mappings than that come only from overlapping
-// ranges, which a crafted subtable can repeat to cost unbounded work.
-constexpr qint64 kMaxMappingsRead = 0x110000;
+// Every code point the format can address once: more mappings than that come
+// only from overlapping ranges, which a crafted subtable can repeat to cost
+// unbounded work.
+qint64 MaxMappingsRead(int aFormat)
+{
+    switch (aFormat) {
+    case 0:
+        return 0x100;
+    case 2:
+    case 4:
+    case 6:
+        return 0x10000;
+    default:
+        return 0x110000;
+    }
+}
 
 using TMappingList = std::vector<TCharacterToGlyphIndexMapping>;
 
@@ -77,9 +90,10 @@ void TCmapEncodingSubTable::LoadFromStream(TByteReader &aReader, int aInitialNum
 
 bool TCmapEncodingSubTable::CountRead()
 {
-    if (++fMappingsRead <= kMaxMappingsRead)
+    const qint64 budget = MaxMappingsRead(FSubTableFormat);
+    if (++fMappingsRead <= budget)
         return true;
-    if (fMappingsRead == kMaxMappingsRead + 1)
+    if (fMappingsRead == budget + 1)
         ReportCmapRepair("mappings", QStringLiteral("format %1 maps more characters than there are code points; "
                                                     "the rest is skipped").arg(FSubTableFormat));
     return false;

@@ -100,8 +100,8 @@ private:
     // False once the subtable has read as many mappings as there are code
     // points: crafted overlapping ranges stop there.
     bool AddRead(qint64 aCharacter, qint64 aGlyphIndex);
-    // Counts one mapping or sequence read; false (reported once) beyond
-    // one per code point.
+    // Counts one mapping or sequence read; false (reported once) beyond one
+    // per code point the format can address.
     bool CountRead();
 
     void ReadFormat0(TByteReader &aReader);

@@ -17,6 +17,9 @@ namespace {
 constexpr qint64 kHeaderSize = 4;
 constexpr qint64 kRecordSize = 8;
 constexpr int kMacRomanCodeAlwaysNotdef = 240; // the Apple logo
+// Two subtables covering every code point: records pointing at crafted
+// subtables over and over stop costing work there.
+constexpr qint64 kMaxMappingsPerTable = 2 * 0x110000;
 
 // 936, 950 or 949 for Windows PRC, Big5 and Wansung; else 0.
 int WindowsCodePage(int aPlatformID, int aEncodingID)
@@ -117,7 +120,13 @@ void TTableCmap::LoadFromStream(TByteReader &aReader)
     aReader.Seek(0);
     FTableVersionNumber = aReader.ReadUInt16();
     const qint64 count = ClampCount(aReader, aReader.ReadUInt16(), kRecordSize, "numTables");
+    qint64 mappings = 0;
     for (qint64 j = 0; j < count; ++j) {
+        if (mappings > kMaxMappingsPerTable) {
+            ReportRepair("encodingRecords", QStringLiteral("more than %1 mappings; the %2 records from record %3 on "
+                                                           "are skipped").arg(kMaxMappingsPerTable).arg(count - j).arg(j));
+            break;
+        }
         aReader.Seek(kHeaderSize + kRecordSize * j);
         const quint16 platformID = aReader.ReadUInt16();
         const quint16 encodingID = aReader.ReadUInt16();
@@ -132,6 +141,7 @@ void TTableCmap::LoadFromStream(TByteReader &aReader)
             continue;
         TByteReader subReader = aReader.Slice(offset, aReader.Size() - offset);
         subTable->LoadFromStream(subReader, FInitialNumGlyphs);
+        mappings += subTable->Count() + subTable->UnicodeVariationSequences().Count();
         if (const int codePage = WindowsCodePage(platformID, encodingID))
             ConvertCharacters(*subTable, [codePage](int c) { return CodePageCharToUnicode(c, codePage); });
         if (subTable->SubTableLanguage() == 0 || (platformID == 1 && encodingID != 0))
