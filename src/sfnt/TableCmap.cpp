@@ -157,16 +157,18 @@ void TTableCmap::LoadFromStream(TByteReader &aReader)
 
 void TTableCmap::KeepOverflowInFormat12()
 {
-    for (int i = 0; i < CmapMappingTable.Count(); ++i) {
-        TCmapEncodingTableEntry &entry = *CmapMappingTable.Get(i);
-        const bool unicode = entry.PlatFormID == 0 || (entry.PlatFormID == 3 && entry.PlatformSpecificEncodingID == 1);
-        if (!unicode || entry.CmapEncodingSubTable.SubTableFormat() != 4 || entry.CmapEncodingSubTable.FitsFormat4())
-            continue;
+    std::vector<TCmapEncodingTableEntry *> overflowing;
+    for (const auto &entry : CmapMappingTable.EncodingTableEntries) {
+        const bool unicode = entry->PlatFormID == 0 || (entry->PlatFormID == 3 && entry->PlatformSpecificEncodingID == 1);
+        if (unicode && entry->CmapEncodingSubTable.SubTableFormat() == 4 && !entry->CmapEncodingSubTable.FitsFormat4())
+            overflowing.push_back(entry.get());
+    }
+    for (const TCmapEncodingTableEntry *entry : overflowing) {
         const std::vector<TCharacterToGlyphIndexMapping> mappings =
-            entry.CmapEncodingSubTable.CharacterToGlyphIndexMappings.CharacterToGlyphIndexMappingsList;
+            entry->CmapEncodingSubTable.CharacterToGlyphIndexMappings.CharacterToGlyphIndexMappingsList;
         TWarningCollector::Add(QStringLiteral("[fixed] cmap format 4: the %1 mappings of (%2, %3) do not fit in 64 KB; "
                                               "all are kept in format 12 subtables (3, 10) and (0, 4)")
-                                   .arg(mappings.size()).arg(entry.PlatFormID).arg(entry.PlatformSpecificEncodingID));
+                                   .arg(mappings.size()).arg(entry->PlatFormID).arg(entry->PlatformSpecificEncodingID));
         for (const auto &[platformID, encodingID] : {std::pair{3, 10}, std::pair{0, 4}}) {
             TCmapEncodingSubTable *target = GetCmapEncodingSubTable(platformID, encodingID);
             if (!target)
