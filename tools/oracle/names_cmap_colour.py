@@ -7,8 +7,9 @@
         CPAL palettes and SVG documents; in OUT's name table, records with
         equal stored bytes of one unit width share an offset, and every SVG
         document is gzip-compressed. Prints "OK" or the first difference.
-    names_cmap_colour.py rebuilt IN OUT
-        OUT's cmap (from "--rebuild-cmap") has (0,3), (1,0), (3,1) in order, plus
+    names_cmap_colour.py rebuilt IN OUT [--no-legacy]
+        OUT's cmap (from "--rebuild-cmap") has (0,3), (1,0), (3,1) in order (no
+        (1,0) with --no-legacy), plus
         (0,4) and (3,10) where IN maps beyond the BMP or its mappings overflow
         format 4; (0,3) and (3,1) share one offset; getBestCmap() equals IN's.
     names_cmap_colour.py cmap-formats
@@ -131,12 +132,12 @@ def cmap_record_offsets(raw):
     return [struct.unpack(">HHI", raw[4 + 8 * i:12 + 8 * i]) for i in range(count)]
 
 
-def rebuilt(src_path, out_path):
+def rebuilt(src_path, out_path, legacy):
     src, out = TTFont(src_path), TTFont(out_path)
     best = src.getBestCmap()
     records = cmap_record_offsets(table_bytes(out, "cmap"))
     pairs = [(p, e) for p, e, _ in records]
-    expected = [(0, 3), (1, 0), (3, 1)]
+    expected = [(0, 3), (1, 0), (3, 1)] if legacy else [(0, 3), (3, 1)]
     beyond_bmp = max(best) > 0xFFFF
     overflow = (0, 4) in pairs and not beyond_bmp
     if beyond_bmp or overflow:
@@ -255,7 +256,7 @@ def main():
     if command == "compare":
         print(compare(sys.argv[2], sys.argv[3]) or "OK")
     elif command == "rebuilt":
-        print(rebuilt(sys.argv[2], sys.argv[3]) or "OK")
+        print(rebuilt(sys.argv[2], sys.argv[3], "--no-legacy" not in sys.argv[4:]) or "OK")
     elif command == "cmap-formats":
         cmap_formats()
     elif command == "cmap-read":
