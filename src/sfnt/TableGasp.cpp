@@ -1,5 +1,6 @@
 #include "sfnt/TableGasp.h"
 
+#include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <algorithm>
@@ -73,6 +74,22 @@ void TTableGasp::SetSingleGrayRange()
     Clear();
     FVersion = 0;
     AddRange(0xFFFF, 10);
+}
+
+namespace {
+constexpr int kGaspThresholds = 10;
+} // namespace
+
+void TTableGasp::VariationMetricsImport(TVariationMetrics &aMetrics) const
+{
+    for (int i = 0; i < qMin(Count(), kGaspThresholds); ++i)
+        aMetrics.SetGasp(i, Get(i)->RangeMaxPPEM);
+}
+
+void TTableGasp::MetricsExport(const TVariationMetrics &aVariationMetrics)
+{
+    for (int i = 0; i < qMin(Count(), kGaspThresholds); ++i)
+        Get(i)->RangeMaxPPEM = aVariationMetrics.GetGasp(i);
 }
 
 } // namespace vt

@@ -12,6 +12,8 @@
 
 namespace vt {
 
+class TVariationMetrics;
+
 class TTableGasp : public TFontTable {
 public:
     explicit TTableGasp(const TTag &aTag = "gasp");
@@ -31,6 +33,12 @@ public:
     void Clear() { FList.clear(); }
     // Version 0, one range up to 0xFFFF with grey-scale and symmetric smoothing.
     void SetSingleGrayRange();
+    // The default master's thresholds gsp0 to gsp9 take rangeMaxPPEM of the
+    // first ten ranges (as many as exist).
+    void VariationMetricsImport(TVariationMetrics &aMetrics) const;
+    // The first ten ranges take their rangeMaxPPEM from gsp0 to gsp9; later
+    // ranges and the behaviours stay.
+    void MetricsExport(const TVariationMetrics &aVariationMetrics);
 
     quint16 Version() const { return FVersion; }
     void SetVersion(quint16 aValue) { FVersion = aValue; }

@@ -1,6 +1,8 @@
 #include "sfnt/TableHead.h"
 
+#include "model/variations/VarInstances.h"
 #include "model/vocabulary/FontDataTypes.globalmetrics.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 
 #include <QDateTime>
 
@@ -78,6 +80,29 @@ void TTableHead::GlobalMetricsImport(TGlobalMetrics &aGlobalMetrics) const
     aGlobalMetrics.SetModified(Modified);
     aGlobalMetrics.SetLowestRecPPEM(LowestRecPPEM);
     aGlobalMetrics.SetFlags(fFlags);
+}
+
+void TTableHead::MetricsExport(const TGlobalMetrics &aGlobalMetrics, const TVarInstance &aVarInstance,
+                               const TCalculatedProperties &aCalculatedProperties)
+{
+    fFontRevision = aGlobalMetrics.FontRevision();
+    fUnitsPerEm = quint16(aGlobalMetrics.UnitsPerEm());
+    Created = aGlobalMetrics.Created();
+    Modified = aGlobalMetrics.Modified();
+    fFlags = quint16(aGlobalMetrics.Flags());
+    LowestRecPPEM = quint16(qMax(aGlobalMetrics.LowestRecPPEM(), 7));
+    // macStyle bit <- fsSelection bit: bold 5, italic 0, underline 1, outline 3.
+    const quint32 selection = quint32(aVarInstance.Selection());
+    MacStyle = 0;
+    const int fromSelection[] = {5, 0, 1, 3};
+    for (int bit = 0; bit < 4; ++bit)
+        if (IsBitSet(selection, fromSelection[bit]))
+            MacStyle |= quint16(1u << bit);
+    const TDoubleRect &box = aCalculatedProperties.BoundingBoxInfo.BoundingBox;
+    xMin = qint16(ClampInt16(RoundToInt(box.Left)));
+    yMin = qint16(ClampInt16(RoundToInt(box.Top)));
+    xMax = qint16(ClampInt16(RoundToInt(box.Right)));
+    yMax = qint16(ClampInt16(RoundToInt(box.Bottom)));
 }
 
 } // namespace vt

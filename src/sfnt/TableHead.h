@@ -9,6 +9,8 @@
 namespace vt {
 
 class TGlobalMetrics;
+class TVarInstance;
+struct TCalculatedProperties;
 
 class TTableHead : public TFontTable {
 public:
@@ -22,6 +24,11 @@ public:
     // The global metrics take fontRevision, unitsPerEm, created, modified,
     // lowestRecPPEM and flags; the rest is recomputed on export.
     void GlobalMetricsImport(TGlobalMetrics &aGlobalMetrics) const;
+    // From the global metrics (lowestRecPPEM at least 7), macStyle from the
+    // instance's fsSelection, the bounding box from the calculated properties
+    // rounded and clamped to 16 bits. indexToLocFormat is the exporter's.
+    void MetricsExport(const TGlobalMetrics &aGlobalMetrics, const TVarInstance &aVarInstance,
+                       const TCalculatedProperties &aCalculatedProperties);
 
     TFixedRec FontRevision() const { return fFontRevision; }
     void SetFontRevision(TFixedRec aValue) { fFontRevision = aValue; }

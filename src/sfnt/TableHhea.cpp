@@ -1,5 +1,9 @@
 #include "sfnt/TableHhea.h"
 
+#include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+
 namespace vt {
 
 TTableHhea::TTableHhea(const TTag &aTag) : TFontTable(aTag)
@@ -48,6 +52,36 @@ void TTableHhea::SaveToStream(TByteWriter &aWriter)
     aWriter.WriteInt16(FReserved4);
     aWriter.WriteInt16(FMetricDataFormat);
     aWriter.WriteUInt16(NumberOfHMetrics);
+}
+
+void TTableHhea::VariationMetricsImport(TVariationMetrics &aMetrics, TMetricsExtended &aMetricsExtended) const
+{
+    aMetricsExtended.SetAscender(Ascender);
+    aMetricsExtended.SetDescender(Descender);
+    aMetricsExtended.SetLineGap(LineGap);
+    aMetrics.SetCaretSlopeRise(CaretSlopeRise);
+    aMetrics.SetCaretSlopeRun(CaretSlopeRun);
+    aMetrics.SetCaretOffset(CaretOffset);
+}
+
+void TTableHhea::MetricsExport(const TGlobalMetrics &, const TVariationMetrics &aVariationMetrics,
+                               int aNumberOfHMetrics, const TCalculatedProperties &aCalculatedProperties,
+                               const TMetricsExtended &aMetricsExtended)
+{
+    fVersion = 0x00010000;
+    Ascender = qint16(aMetricsExtended.Ascender());
+    Descender = qint16(aMetricsExtended.Descender());
+    LineGap = qint16(aMetricsExtended.LineGap());
+    AdvanceWidthMax = quint16(ClampUInt16(aCalculatedProperties.AdvanceWidthMax));
+    MinLeftSideBearing = qint16(ClampInt16(aCalculatedProperties.MinLeftSideBearing));
+    MinRightSideBearing = qint16(ClampInt16(aCalculatedProperties.MinRightSideBearing));
+    xMaxExtent = qint16(ClampInt16(aCalculatedProperties.MaxXExtent));
+    CaretSlopeRise = qint16(aVariationMetrics.CaretSlopeRise());
+    CaretSlopeRun = qint16(aVariationMetrics.CaretSlopeRun());
+    CaretOffset = qint16(aVariationMetrics.CaretOffset());
+    FReserved1 = FReserved2 = FReserved3 = FReserved4 = 0;
+    FMetricDataFormat = 0;
+    NumberOfHMetrics = quint16(aNumberOfHMetrics);
 }
 
 } // namespace vt

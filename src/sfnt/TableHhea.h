@@ -7,12 +7,26 @@
 
 namespace vt {
 
+class TGlobalMetrics;
+class TMetricsExtended;
+class TVariationMetrics;
+struct TCalculatedProperties;
+
 class TTableHhea : public TFontTable {
 public:
     explicit TTableHhea(const TTag &aTag = "hhea");
 
     void LoadFromStream(TByteReader &aReader) override;
     void SaveToStream(TByteWriter &aWriter) override;
+
+    // Ascender, descender and line gap to the extended metrics, the caret to
+    // hcrs, hcrn and hcof.
+    void VariationMetricsImport(TVariationMetrics &aMetrics, TMetricsExtended &aMetricsExtended) const;
+    // The extremes come from the calculated properties, clamped to their
+    // fields; numberOfHMetrics is set from hmtx afterwards.
+    void MetricsExport(const TGlobalMetrics &aGlobalMetrics, const TVariationMetrics &aVariationMetrics,
+                       int aNumberOfHMetrics, const TCalculatedProperties &aCalculatedProperties,
+                       const TMetricsExtended &aMetricsExtended);
 
     qint32 fVersion = 0x00010000;
     qint16 FReserved1 = 0;

@@ -1,5 +1,7 @@
 #include "sfnt/TableOS_2.h"
 
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.globalmetrics.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "sfnt/GeneralFontInfo.h"
@@ -142,6 +144,79 @@ void TTableOS_2::GlobalMetricsImport(TGlobalMetrics &aGlobalMetrics) const
     aGlobalMetrics.SetUnicodeRange4(ulUnicodeRange4);
     aGlobalMetrics.SetVendID(achVendID);
     aGlobalMetrics.SetUseTypoMetrics(IsBitSet(fsSelection, 7));
+}
+
+void TTableOS_2::VariationMetricsImport(TVariationMetrics &aMetrics) const
+{
+    aMetrics.SetTypoAscender(sTypoAscender);
+    aMetrics.SetTypoDescender(sTypoDescender);
+    aMetrics.SetTypoLineGap(sTypoLineGap);
+    aMetrics.SetWinAscent(usWinAscent);
+    aMetrics.SetWinDescent(-qint32(usWinDescent));
+    aMetrics.SetxHeight(sxHeight);
+    aMetrics.SetCapHeight(sCapHeight);
+    aMetrics.SetSubscriptXSize(ySubscriptXSize);
+    aMetrics.SetSubscriptYSize(ySubscriptYSize);
+    aMetrics.SetSubscriptXOffset(ySubscriptXOffset);
+    aMetrics.SetSubscriptYOffset(ySubscriptYOffset);
+    aMetrics.SetSuperscriptXSize(ySuperscriptXSize);
+    aMetrics.SetSuperscriptYSize(ySuperscriptYSize);
+    aMetrics.SetSuperscriptXOffset(ySuperscriptXOffset);
+    aMetrics.SetSuperscriptYOffset(ySuperscriptYOffset);
+    aMetrics.SetStrikeoutSize(yStrikeoutSize);
+    aMetrics.SetStrikeoutPosition(yStrikeoutPosition);
+}
+
+void TTableOS_2::VarInstanceImport(TVarInstance &aVarInstance) const
+{
+    aVarInstance.SetWidthClass(usWidthClass);
+    aVarInstance.SetWeightClass(usWeightClass);
+    aVarInstance.SetPanose(panose);
+    aVarInstance.SetFamilyClass(sFamilyClass);
+    aVarInstance.SetSelection(fsSelection);
+}
+
+void TTableOS_2::ExportData(const TGlobalMetrics &aGlobalMetrics, const TVariationMetrics &aVariationMetrics,
+                            bool aIsSymbol, const TCalculatedProperties &aCalculatedProperties,
+                            const TVarInstance &aVarInstance)
+{
+    Version = aIsSymbol ? 1 : 4;
+    xAvgCharWidth = qint16(aCalculatedProperties.AvgCharWidth);
+    usWeightClass = quint16(aVarInstance.WeightClass());
+    usWidthClass = quint16(aVarInstance.WidthClass());
+    sFamilyClass = qint16(aVarInstance.FamilyClass());
+    panose = aVarInstance.Panose();
+    fsSelection = quint16(ChangeBit(quint32(aVarInstance.Selection()), 7, aGlobalMetrics.UseTypoMetrics()));
+    fsType = quint16(aGlobalMetrics.FontEmbedding());
+    ySubscriptXSize = qint16(aVariationMetrics.SubscriptXSize());
+    ySubscriptYSize = qint16(aVariationMetrics.SubscriptYSize());
+    ySubscriptXOffset = qint16(aVariationMetrics.SubscriptXOffset());
+    ySubscriptYOffset = qint16(aVariationMetrics.SubscriptYOffset());
+    ySuperscriptXSize = qint16(aVariationMetrics.SuperscriptXSize());
+    ySuperscriptYSize = qint16(aVariationMetrics.SuperscriptYSize());
+    ySuperscriptXOffset = qint16(aVariationMetrics.SuperscriptXOffset());
+    ySuperscriptYOffset = qint16(aVariationMetrics.SuperscriptYOffset());
+    yStrikeoutSize = qint16(aVariationMetrics.StrikeoutSize());
+    yStrikeoutPosition = qint16(aVariationMetrics.StrikeoutPosition());
+    ulUnicodeRange1 = aGlobalMetrics.UnicodeRange1();
+    ulUnicodeRange2 = aGlobalMetrics.UnicodeRange2();
+    ulUnicodeRange3 = aGlobalMetrics.UnicodeRange3();
+    ulUnicodeRange4 = aGlobalMetrics.UnicodeRange4();
+    ulCodePageRange1 = aGlobalMetrics.CodePageRange1();
+    ulCodePageRange2 = aGlobalMetrics.CodePageRange2();
+    achVendID = aGlobalMetrics.VendID();
+    usFirstCharIndex = quint16(ClampUInt16(aCalculatedProperties.FirstCharacter));
+    usLastCharIndex = quint16(ClampUInt16(aCalculatedProperties.LastCharacter));
+    sTypoAscender = qint16(aVariationMetrics.TypoAscender());
+    sTypoDescender = qint16(aVariationMetrics.TypoDescender());
+    sTypoLineGap = qint16(aVariationMetrics.TypoLineGap());
+    usWinAscent = quint16(aVariationMetrics.WinAscent());
+    usWinDescent = quint16(-aVariationMetrics.WinDescent());
+    sxHeight = qint16(aVariationMetrics.xHeight());
+    sCapHeight = qint16(aVariationMetrics.CapHeight());
+    usDefaultChar = 0;
+    usBreakChar = quint16(aCalculatedProperties.BreakChar);
+    usMaxContext = 0;
 }
 
 void TTableOS_2::AddGeneralFontInfo(TGeneralFontInfoItem &aItem) const

@@ -11,6 +11,9 @@ namespace vt {
 
 class TGlobalMetrics;
 class TGeneralFontInfoItem;
+class TVarInstance;
+class TVariationMetrics;
+struct TCalculatedProperties;
 
 class TTableOS_2 : public TFontTable {
 public:
@@ -22,6 +25,15 @@ public:
     // The global metrics take fsType (embedding), the code-page and Unicode
     // ranges, the vendor and the use-typographic-metrics bit of fsSelection.
     void GlobalMetricsImport(TGlobalMetrics &aGlobalMetrics) const;
+    // The typographic and clipping metrics, x-height, cap height, sub- and
+    // superscript and strikeout to the default master's metrics.
+    void VariationMetricsImport(TVariationMetrics &aMetrics) const;
+    // Width, weight, PANOSE, family class and fsSelection to the instance.
+    void VarInstanceImport(TVarInstance &aVarInstance) const;
+    // Version 1 for a symbol font, else 4; every value truncated to its field.
+    // usMaxContext is the exporter's, from the layout tables.
+    void ExportData(const TGlobalMetrics &aGlobalMetrics, const TVariationMetrics &aVariationMetrics, bool aIsSymbol,
+                    const TCalculatedProperties &aCalculatedProperties, const TVarInstance &aVarInstance);
     // Weight, selection, regular and italic bits; the symbol flag only when
     // the table says so (code-page bit 31 of version 1 and above).
     void AddGeneralFontInfo(TGeneralFontInfoItem &aItem) const;

@@ -1,7 +1,10 @@
 #include "sfnt/TablePost.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 
 #include <QHash>
 
@@ -148,6 +151,27 @@ void TTablePost::WriteNames(TByteWriter &aWriter) const
         }
         aWriter.PatchUInt16(indexStart + 2 * i, quint16(index));
     }
+}
+
+void TTablePost::GlobalMetricsImport(TMetricsExtended &aMetricsExtended) const
+{
+    aMetricsExtended.SetItalicAngle(FixedToDouble(fItalicAngle.Raw()));
+}
+
+void TTablePost::VariationMetricsImport(TVariationMetrics &aMetrics) const
+{
+    aMetrics.SetUnderlineThickness(fUnderlineThickness);
+    aMetrics.SetUnderlinePosition(fUnderlinePosition);
+}
+
+void TTablePost::ExportData(const TVariationMetrics &aVariationMetrics, const TMetricsExtended &aMetricsExtended,
+                            const TVarInstance &aVarInstance)
+{
+    fItalicAngle = TFixedRec::FromRaw(DoubleToFixed(aMetricsExtended.ItalicAngle()));
+    const TPanose &panose = aVarInstance.Panose();
+    fIsFixedPitch = panose.FamilyType == 2 && panose.Proportion == 9 ? 1 : 0;
+    fUnderlineThickness = qint16(aVariationMetrics.UnderlineThickness());
+    fUnderlinePosition = qint16(aVariationMetrics.UnderlinePosition());
 }
 
 QByteArray TTablePost::GetPostScriptName(int aIndex) const

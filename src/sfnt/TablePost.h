@@ -13,6 +13,10 @@
 
 namespace vt {
 
+class TMetricsExtended;
+class TVarInstance;
+class TVariationMetrics;
+
 class TTablePost : public TFontTable {
 public:
     static constexpr int cMaxNameLength = 255;
@@ -30,6 +34,15 @@ public:
     // is %d" for an index outside the entries. Names are cut to 255 bytes.
     void SetPostScriptName(int aIndex, const QByteArray &aName);
     void AddPostScriptName(const QByteArray &aName);
+
+    // The italic angle in degrees to the extended metrics.
+    void GlobalMetricsImport(TMetricsExtended &aMetricsExtended) const;
+    // Underline thickness and position to unds and undo.
+    void VariationMetricsImport(TVariationMetrics &aMetrics) const;
+    // isFixedPitch is 1 for a Latin text PANOSE (family 2) that is monospaced
+    // (proportion 9).
+    void ExportData(const TVariationMetrics &aVariationMetrics, const TMetricsExtended &aMetricsExtended,
+                    const TVarInstance &aVarInstance);
     int NumberOfEntries() const { return quint16(PostScriptNameEntries.size()); }
 
     TFixedRec FormatType() const { return fFormatType; }

@@ -1,5 +1,9 @@
 #include "sfnt/TableVhea.h"
 
+#include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+
 namespace vt {
 
 TTableVhea::TTableVhea(const TTag &aTag) : TFontTable(aTag)
@@ -48,6 +52,31 @@ void TTableVhea::SaveToStream(TByteWriter &aWriter)
     aWriter.WriteInt16(FReserved4);
     aWriter.WriteInt16(FMetricDataFormat);
     aWriter.WriteUInt16(NumOfLongVerMetrics);
+}
+
+void TTableVhea::VariationMetricsImport(TVariationMetrics &aMetrics) const
+{
+    aMetrics.SetVertTypoAscender(VertTypoAscender);
+    aMetrics.SetVertTypoDescender(VertTypoDescender);
+    aMetrics.SetVertTypoLineGap(VertTypoLineGap);
+    aMetrics.SetVertCaretSlopeRise(CaretSlopeRise);
+    aMetrics.SetVertCaretSlopeRun(CaretSlopeRun);
+    aMetrics.SetVertCaretOffset(CaretOffset);
+}
+
+void TTableVhea::MetricsExport(const TVariationMetrics &aVariationMetrics,
+                               const TCalculatedProperties &aCalculatedProperties)
+{
+    VertTypoAscender = qint16(aVariationMetrics.VertTypoAscender());
+    VertTypoDescender = qint16(aVariationMetrics.VertTypoDescender());
+    VertTypoLineGap = qint16(aVariationMetrics.VertTypoLineGap());
+    advanceHeightMax = quint16(ClampUInt16(aCalculatedProperties.AdvanceHeightMax));
+    minTopSideBearing = qint16(ClampInt16(aCalculatedProperties.MinTopSideBearing));
+    minBottomSideBearing = qint16(ClampInt16(aCalculatedProperties.MinBottomSideBearing));
+    yMaxExtent = qint16(ClampInt16(aCalculatedProperties.MaxYExtent));
+    CaretSlopeRise = qint16(aVariationMetrics.VertCaretSlopeRise());
+    CaretSlopeRun = qint16(aVariationMetrics.VertCaretSlopeRun());
+    CaretOffset = qint16(aVariationMetrics.VertCaretOffset());
 }
 
 } // namespace vt

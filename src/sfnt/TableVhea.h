@@ -7,12 +7,21 @@
 
 namespace vt {
 
+class TVariationMetrics;
+struct TCalculatedProperties;
+
 class TTableVhea : public TFontTable {
 public:
     explicit TTableVhea(const TTag &aTag = "vhea");
 
     void LoadFromStream(TByteReader &aReader) override;
     void SaveToStream(TByteWriter &aWriter) override;
+
+    // vasc, vdsc, vlgp and the vertical caret take the table's values.
+    void VariationMetricsImport(TVariationMetrics &aMetrics) const;
+    // Version, reserved fields and metricDataFormat keep their values;
+    // numOfLongVerMetrics is set from vmtx afterwards.
+    void MetricsExport(const TVariationMetrics &aVariationMetrics, const TCalculatedProperties &aCalculatedProperties);
 
     qint32 TableVersionNumber() const { return FTableVersionNumber; }
     qint16 Reserved1() const { return FReserved1; }
