@@ -3,6 +3,10 @@
 // stores. Lists keep insertion order; the file order comes from sorting when
 // the name table is written. The layout and variation models take their
 // font-specific name IDs (256 and up) from TNameList.
+//
+// The tree lives in vt::sfnt: the variation model keeps a stand-in of its own
+// named vt::TNameList (model/variations/NameList.h), and two classes of one
+// name in one namespace would let the linker bind one's calls to the other.
 #pragma once
 
 #include <QString>
@@ -13,6 +17,8 @@
 namespace vt {
 
 class TSingleNameList;
+
+namespace sfnt {
 
 // Which existing name IDs ForceNameString may reuse besides those from 256 up.
 enum TValidNameIds { vniAll, vniFontSpecific, vniSubfamily, vniPostScript };
@@ -117,4 +123,5 @@ private:
     std::vector<std::unique_ptr<TNamePlatformList>> fPlatforms;
 };
 
+} // namespace sfnt
 } // namespace vt

@@ -181,20 +181,20 @@ TEST(NameTableTest, FromSingleNameListAndForceNameString)
     existing.ForceName(1031, QStringLiteral("Zierform"));
     name.NameList.SetNameString(3, 1, QStringLiteral("Swash"), 300, 1033);
     name.NameList.SetNameString(3, 1, QStringLiteral("Zierform"), 300, 1031);
-    EXPECT_EQ(name.NameList.ForceNameString(existing, vniFontSpecific), 300);
+    EXPECT_EQ(name.NameList.ForceNameString(existing, sfnt::vniFontSpecific), 300);
     TSingleNameList fresh;
     fresh.ForceName(QStringLiteral("Ornaments"));
-    EXPECT_EQ(name.NameList.ForceNameString(fresh, vniFontSpecific), 256);
-    EXPECT_EQ(name.NameList.ForceNameString(fresh, vniFontSpecific), 256);
+    EXPECT_EQ(name.NameList.ForceNameString(fresh, sfnt::vniFontSpecific), 256);
+    EXPECT_EQ(name.NameList.ForceNameString(fresh, sfnt::vniFontSpecific), 256);
     EXPECT_EQ(name.NameList.GetNextAvailableFontSpecificNameId(), 257);
     // A subset of an existing ID's names is not that ID.
     TSingleNameList swashOnly;
     swashOnly.ForceName(QStringLiteral("Swash"));
-    EXPECT_EQ(name.NameList.ForceNameString(swashOnly, vniAll), 257);
+    EXPECT_EQ(name.NameList.ForceNameString(swashOnly, sfnt::vniAll), 257);
 
     TTableName macOnly;
     macOnly.AddPlatform(1, 0);
-    EXPECT_THROW(macOnly.NameList.ForceNameString(fresh, vniAll), FontException);
+    EXPECT_THROW(macOnly.NameList.ForceNameString(fresh, sfnt::vniAll), FontException);
 }
 
 TEST(NameTableTest, ChoosingNames)
