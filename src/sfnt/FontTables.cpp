@@ -17,6 +17,7 @@ TFontTable *TFontTables::Add(std::unique_ptr<TFontTable> aTable)
     const auto at = std::find_if(fTables.begin(), fTables.end(), [&](const std::unique_ptr<TFontTable> &t) {
         return CompareTags(t->TableTag(), tag) > 0;
     });
+    fPreferredTableOffsetOrder.Clear(); // its indices no longer hold
     return fTables.insert(at, std::move(aTable))->get();
 }
 

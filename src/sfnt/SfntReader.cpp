@@ -54,17 +54,6 @@ TByteReader TableWindow(const QByteArray &aData, const TSfntTableRecord &aRecord
 
 namespace {
 
-// The tables other tables need before they can be read, in reading order.
-const char *const kReadFirst[] = {"head", "maxp", "hhea", "vhea"};
-
-int ReadRank(const TTag &aTag)
-{
-    for (int i = 0; i < int(std::size(kReadFirst)); ++i)
-        if (SameTag(aTag, TTag(kReadFirst[i])))
-            return i;
-    return int(std::size(kReadFirst));
-}
-
 // Hands a table what it cannot learn from its own bytes.
 void PrepareTable(TFontTable &aTable, const TFontTables &aTables, const TSfntTableRecord &aRecord)
 {
@@ -93,7 +82,7 @@ void ReadSfntTables(const QByteArray &aData, const TSfntDirectory &aDirectory, T
 {
     std::vector<TSfntTableRecord> records = aDirectory.Records;
     std::stable_sort(records.begin(), records.end(), [](const TSfntTableRecord &a, const TSfntTableRecord &b) {
-        return ReadRank(a.Tag) < ReadRank(b.Tag);
+        return TableReadRank(a.Tag) < TableReadRank(b.Tag);
     });
     for (const TSfntTableRecord &record : records) {
         if (aTables.TableByName(record.Tag)) {

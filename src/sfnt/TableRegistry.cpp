@@ -24,8 +24,6 @@
 #include "sfnt/TableVmtx.h"
 #include "sfnt/VariationTables.h"
 
-#include <functional>
-
 namespace vt {
 
 namespace {
@@ -62,6 +60,15 @@ std::unique_ptr<TFontTable> CreateTypedFontTable(const TTag &aTag)
         if (SameTag(aTag, TTag(entry.Tag)))
             return entry.Create(aTag);
     return nullptr;
+}
+
+int TableReadRank(const TTag &aTag)
+{
+    static const char *const readFirst[] = {"head", "maxp", "hhea", "vhea"};
+    for (int i = 0; i < int(std::size(readFirst)); ++i)
+        if (SameTag(aTag, TTag(readFirst[i])))
+            return i;
+    return int(std::size(readFirst));
 }
 
 bool IsHintingTableTag(const TTag &aTag)

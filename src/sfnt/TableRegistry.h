@@ -16,5 +16,10 @@ std::unique_ptr<TFontTable> CreateTypedFontTable(const TTag &aTag);
 // Typed, hinting or unknown: never none.
 std::unique_ptr<TFontTable> CreateFontTable(const TTag &aTag);
 bool IsHintingTableTag(const TTag &aTag);
+// The order tables are read in: head, maxp, hhea and vhea before all others,
+// because hmtx and vmtx need numGlyphs and their metric counts and loca
+// needs head's format. Lower ranks are read first; all others share the
+// highest rank.
+int TableReadRank(const TTag &aTag);
 
 } // namespace vt

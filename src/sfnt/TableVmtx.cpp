@@ -3,6 +3,8 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/TableHmtx.h"
 
+#include <utility>
+
 namespace vt {
 
 TTableVmtx::TTableVmtx(const TTag &aTag) : TFontTable(aTag)
@@ -49,21 +51,26 @@ void TTableVmtx::SaveToStream(TByteWriter &aWriter)
     }
 }
 
-TVmtxMetrics &TTableVmtx::Entry(int aIndex, const char *aOperation)
+const TVmtxMetrics &TTableVmtx::Entry(int aIndex, const char *aOperation) const
 {
     if (aIndex < 0 || aIndex >= Count())
         RaiseFontException(QString::fromLatin1(aOperation));
     return VmtxMetricsList[size_t(aIndex)];
 }
 
+TVmtxMetrics &TTableVmtx::Entry(int aIndex, const char *aOperation)
+{
+    return const_cast<TVmtxMetrics &>(std::as_const(*this).Entry(aIndex, aOperation));
+}
+
 int TTableVmtx::GetVerticalMetricsHeight(int aIndex) const
 {
-    return const_cast<TTableVmtx *>(this)->Entry(aIndex, "GetVerticalMetricsHeight").advanceHeight;
+    return Entry(aIndex, "GetVerticalMetricsHeight").advanceHeight;
 }
 
 int TTableVmtx::GetVerticalMetricsTopSide(int aIndex) const
 {
-    return const_cast<TTableVmtx *>(this)->Entry(aIndex, "GetVerticalMetricsTopSide").topSideBearing;
+    return Entry(aIndex, "GetVerticalMetricsTopSide").topSideBearing;
 }
 
 void TTableVmtx::SetVerticalMetricsHeight(int aIndex, int aValue)

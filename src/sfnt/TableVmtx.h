@@ -36,6 +36,7 @@ public:
     std::vector<TVmtxMetrics> VmtxMetricsList;
 
 private:
+    const TVmtxMetrics &Entry(int aIndex, const char *aOperation) const;
     TVmtxMetrics &Entry(int aIndex, const char *aOperation);
 
     quint16 fNumOfLongVerMetrics = 0;
