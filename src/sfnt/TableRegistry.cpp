@@ -1,5 +1,8 @@
 #include "sfnt/TableRegistry.h"
 
+#include "sfnt/TableCOLR.h"
+#include "sfnt/TableCPAL.h"
+#include "sfnt/TableCmap.h"
 #include "sfnt/TableDSIG.h"
 #include "sfnt/TableGasp.h"
 #include "sfnt/TableGlyf.h"
@@ -10,8 +13,10 @@
 #include "sfnt/TableKern.h"
 #include "sfnt/TableMaxp.h"
 #include "sfnt/TableMeta.h"
+#include "sfnt/TableName.h"
 #include "sfnt/TableOS_2.h"
 #include "sfnt/TableOTBase.h"
+#include "sfnt/TableSVG.h"
 #include "sfnt/TablePost.h"
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
@@ -34,15 +39,17 @@ struct TTableClass {
 };
 
 const TTableClass kTableClasses[] = {
-    {"CFF2", Make<TTableCFF2>}, {"DSIG", Make<TTableDSIG>}, {"GDEF", Make<TTableGDEF>},
-    {"GPOS", Make<TTableGPOS>}, {"GSUB", Make<TTableGSUB>}, {"HVAR", Make<TTableHVAR>},
-    {"MVAR", Make<TTableMVAR>}, {"OS/2", Make<TTableOS_2>}, {"STAT", Make<TTableSTAT>},
+    {"CFF2", Make<TTableCFF2>}, {"COLR", Make<TTableCOLR>}, {"CPAL", Make<TTableCPAL>},
+    {"DSIG", Make<TTableDSIG>}, {"GDEF", Make<TTableGDEF>}, {"GPOS", Make<TTableGPOS>},
+    {"GSUB", Make<TTableGSUB>}, {"HVAR", Make<TTableHVAR>}, {"MVAR", Make<TTableMVAR>},
+    {"OS/2", Make<TTableOS_2>}, {"STAT", Make<TTableSTAT>}, {"SVG ", Make<TTableSVG>},
     {"TSIV", Make<TTableTSIV>}, {"VVAR", Make<TTableVVAR>}, {"avar", Make<TTableAvar>},
-    {"fvar", Make<TTableFvar>}, {"gasp", Make<TTableGasp>}, {"glyf", Make<TTableGlyf>},
-    {"gvar", Make<TTableGvar>}, {"head", Make<TTableHead>}, {"hhea", Make<TTableHhea>},
-    {"hmtx", Make<TTableHmtx>}, {"kern", Make<TTableKern>}, {"loca", Make<TTableLoca>},
-    {"maxp", Make<TTableMaxp>}, {"meta", Make<TTableMeta>}, {"post", Make<TTablePost>},
-    {"vhea", Make<TTableVhea>}, {"vmtx", Make<TTableVmtx>},
+    {"cmap", Make<TTableCmap>}, {"fvar", Make<TTableFvar>}, {"gasp", Make<TTableGasp>},
+    {"glyf", Make<TTableGlyf>}, {"gvar", Make<TTableGvar>}, {"head", Make<TTableHead>},
+    {"hhea", Make<TTableHhea>}, {"hmtx", Make<TTableHmtx>}, {"kern", Make<TTableKern>},
+    {"loca", Make<TTableLoca>}, {"maxp", Make<TTableMaxp>}, {"meta", Make<TTableMeta>},
+    {"name", Make<TTableName>}, {"post", Make<TTablePost>}, {"vhea", Make<TTableVhea>},
+    {"vmtx", Make<TTableVmtx>},
 };
 
 } // namespace

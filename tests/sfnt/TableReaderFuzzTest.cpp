@@ -8,6 +8,7 @@
 #include "sfnt/FontTables.h"
 #include "sfnt/SfntReader.h"
 #include "sfnt/SfntWriter.h"
+#include "sfnt/TableCmap.h"
 #include "sfnt/TableHmtx.h"
 #include "sfnt/TableLoca.h"
 #include "sfnt/TableMeta.h"
@@ -49,6 +50,23 @@ QByteArray Mutate(std::mt19937 &rng, const QByteArray &seed)
     return data;
 }
 
+// A cmap holding a subtable of each format.
+QByteArray CmapOfEveryFormat()
+{
+    TTableCmap cmap;
+    const std::pair<int, int> pairs[] = {{0, 3}, {0, 6}, {1, 0}, {1, 1}, {1, 2}, {3, 10}};
+    const int formats[] = {4, 13, 0, 6, 2, 12};
+    for (int i = 0; i < 6; ++i) {
+        TCmapEncodingSubTable *subTable = cmap.AddNewPlatform(quint16(pairs[i].first), quint16(pairs[i].second));
+        subTable->SetSubTableFormat(quint16(formats[i]));
+        for (int c = 0; c < 40; ++c)
+            subTable->AddCharacterToGlyphIndexMappings(1 + (c * 7) % 23, formats[i] == 2 ? 0x8140 + c : 0x20 + 3 * c);
+    }
+    cmap.AddNewPlatform(0, 5)->UnicodeVariationSequences().AddSequence(0x4E00, 0xFE00, -0x4E00);
+    cmap.GetCmapEncodingSubTable(0, 5)->UnicodeVariationSequences().AddSequence(0x4E01, 0xFE01, 3);
+    return cmap.SaveToBytes();
+}
+
 // Real tables of DejaVu Sans and small made-up ones for the tables it lacks.
 std::map<QByteArray, QByteArray> Seeds(QByteArray &font)
 {
@@ -71,6 +89,13 @@ std::map<QByteArray, QByteArray> Seeds(QByteArray &font)
     seeds["TSIV"] = QByteArray("DEF_GLYPH \"a\" ID 1\nEND\n");
     seeds["GPOS"] = Hex("00010000 000a");
     seeds["fvar"] = Hex("00010000 0010 0002");
+    seeds["COLR"] = Hex("0000 0002 0000000e 0000001a 0003 0005 0000 0002 0007 0002 0001 0003 0000 0004 0001 0005 ffff");
+    seeds["CPAL"] = Hex("0000 0002 0002 0004 00000010 0000 0002 ff0000ff 00ff00ff 0000ffff 000000ff");
+    // A gzip document and a plain one.
+    seeds["SVG "] = Hex("0000 0000000a 00000000 0002 0001 0001 0000001a 00000020 0002 0003 0000003a 00000006"
+                        "1f8b0800000000000203b3292e4bb7b349d7b7b3d107b100fe7f8d940f000000"
+                        "3c7376672f3e");
+    seeds["cmap"] = CmapOfEveryFormat();
     return seeds;
 }
 
@@ -109,7 +134,8 @@ TEST(TableReaderFuzz, TypedReadersEndNormallyOrInFontException)
                 TByteReader reader(data);
                 table->LoadFromStream(reader);
                 const QByteArray written = table->SaveToBytes();
-                EXPECT_LT(written.size(), 65536 * 8) << tag.constData();
+                // A cmap may hold several subtables of 64K mappings each.
+                EXPECT_LT(written.size(), 65536 * (tag == "cmap" ? 64 : 8)) << tag.constData();
                 ++completed;
             } catch (const FontException &) {
             }

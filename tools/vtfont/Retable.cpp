@@ -3,6 +3,9 @@
 #include "sfnt/FontTables.h"
 #include "sfnt/SfntReader.h"
 #include "sfnt/SfntWriter.h"
+#include "sfnt/TableCOLR.h"
+#include "sfnt/TableCPAL.h"
+#include "sfnt/TableCmap.h"
 #include "sfnt/TableHhea.h"
 #include "sfnt/TableHmtx.h"
 #include "sfnt/TableOffsetOrder.h"
@@ -43,14 +46,46 @@ void UpdateMetricCounts(TFontTables &aTables)
     }
 }
 
+// COLR and CPAL classes write version 0 only; other versions stay as read.
+void KeepUnwrittenVersionsRaw(TFontTables &aTables, const QByteArray &aInput, const TSfntDirectory &aDirectory)
+{
+    const auto *colr = aTables.Typed<TTableCOLR>("COLR");
+    const auto *cpal = aTables.Typed<TTableCPAL>("CPAL");
+    for (const TSfntTableRecord &record : aDirectory.Records) {
+        const bool unwritten = (colr && record.Tag == TTag("COLR") && colr->FVersion != 0) ||
+                               (cpal && record.Tag == TTag("CPAL") && cpal->FVersion != 0);
+        if (!unwritten)
+            continue;
+        aTables.DeleteTableByName(record.Tag);
+        auto raw = std::make_unique<TTableUnknown>(record.Tag);
+        TByteReader window = TableWindow(aInput, record);
+        raw->LoadFromStream(window);
+        aTables.Add(std::move(raw));
+    }
+}
+
+void ReplaceCmap(TFontTables &aTables, const TCmapRebuildOptions &aOptions)
+{
+    const auto *cmap = aTables.Typed<TTableCmap>("cmap");
+    if (!cmap)
+        RaiseFontException(QStringLiteral("The font has no cmap table to rebuild from"));
+    std::unique_ptr<TTableCmap> rebuilt = RebuildCmap(*cmap, aOptions);
+    aTables.DeleteTableByName(TTag("cmap"));
+    aTables.Add(std::move(rebuilt));
+}
+
 } // namespace
 
-QByteArray RetableFont(const QByteArray &aInput, const std::optional<QStringList> &aOrder)
+QByteArray RetableFont(const QByteArray &aInput, const std::optional<QStringList> &aOrder,
+                       const std::optional<TCmapRebuildOptions> &aRebuildCmap)
 {
     const TSfntDirectory directory = ReadSfntDirectory(aInput);
     TFontTables tables;
     ReadSfntTables(aInput, directory, tables, RetableFactory);
+    KeepUnwrittenVersionsRaw(tables, aInput, directory);
     UpdateMetricCounts(tables);
+    if (aRebuildCmap)
+        ReplaceCmap(tables, *aRebuildCmap);
     const QStringList order = aOrder ? *aOrder : BuiltInTableOffsetOrder(directory.SfntVersion == kSfntVersionCFF);
     TByteWriter writer;
     writer.Reserve(aInput.size() + aInput.size() / 8);
