@@ -3,7 +3,8 @@
 // the smallest regions, each region gets the winding sum of the input
 // contours that contain it, the operation keeps the regions it wants, kept
 // neighbours are joined along their shared edges and the directions are set
-// so that filled regions run clockwise and holes counter-clockwise.
+// by the winding sums: filled regions with a positive sum run clockwise,
+// those with a negative sum counter-clockwise, holes against their parent.
 // The knife at the end of the file cuts contours along a line.
 #include "model/outlines/ContourMSIManager.h"
 
@@ -529,25 +530,20 @@ void TContourMSIList::ApplyOperation(int aOperation)
     maxDepth = 0;
     for (TContourMSI *c : S.ContourList)
         maxDepth = std::max(maxDepth, c->ElementDepth2);
-    // Filled regions run the way of their curve kind (quadratic clockwise,
-    // cubic counter-clockwise) whatever the sign of their winding sum, holes
-    // the other way.
-    auto fillDirection = [](const TContourMSI *X) {
-        return X->BezierCurve() == bcCubicCFF ? cdCounterClockwise : cdClockwise;
-    };
-    auto holeDirection = [](const TContourMSI *X) {
-        return X->BezierCurve() == bcCubicCFF ? cdClockwise : cdCounterClockwise;
-    };
+    // A filled region runs the way its winding sum says (positive clockwise,
+    // negative counter-clockwise); a hole runs against the region around it.
+    // Both fill the same under the non-zero rule, and a clockwise cubic input
+    // stays clockwise: bringing the font's convention is the direction
+    // correction's task, not this one's.
     auto orient = [](TContourMSI *X, TContourDirection aWanted) {
-        const TContourDirection dir = X->ContourDirection();
-        if ((dir == cdClockwise || dir == cdCounterClockwise) && dir != aWanted)
+        if (X->ContourDirection() == (aWanted == cdClockwise ? cdCounterClockwise : cdClockwise))
             X->ChangeDirection();
     };
     auto orientByOwnSum = [&](TContourMSI *X) {
         if (X->UnitedDirection == 0)
             X->ElementDepth2 = -1;
         else
-            orient(X, fillDirection(X));
+            orient(X, X->UnitedDirection > 0 ? cdClockwise : cdCounterClockwise);
     };
     for (int i = S.GetCount() - 1; i >= 0; --i)
         if (S.Get(i)->ElementDepth2 == 0)
@@ -562,7 +558,7 @@ void TContourMSIList::ApplyOperation(int aOperation)
             if (!parent || parent->UnitedDirection == 0)
                 orientByOwnSum(X);
             else if (X->UnitedDirection == 0)
-                orient(X, holeDirection(X));
+                orient(X, parent->UnitedDirection > 0 ? cdCounterClockwise : cdClockwise);
             else
                 X->ElementDepth2 = -1;
         }

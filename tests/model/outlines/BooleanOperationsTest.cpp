@@ -265,19 +265,54 @@ TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)
     EXPECT_EQ(loops, (std::vector<TContourDirection>{cdClockwise, cdCounterClockwise}));
 }
 
-TEST(BooleanOperationsTest, FigureEightUnitesIntoTwoFilledLoops)
+TEST(BooleanOperationsTest, ResultsRunTheWayOfTheirWindingWhateverTheCurveKind)
 {
-    // Both lobes are filled (winding +1 and -1); as a TrueType outline both
-    // come out clockwise.
-    TContourSet s;
-    s.push_back(makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 10, true}, {20, 0, true}, {20, 10, true}}));
-    OpResult u = run(std::move(s), opUnion);
-    ASSERT_TRUE(u.ok);
-    ASSERT_EQ(u.contours.size(), 2u);
-    for (const auto &c : u.contours) {
-        EXPECT_EQ(c->ContourDirection(), cdClockwise);
-        EXPECT_DOUBLE_EQ(std::fabs(polygonArea(*c)), 50);
+    // A figure-eight fills both lobes: the one with winding +1 comes out
+    // clockwise, the one with winding -1 counter-clockwise, in either curve kind.
+    for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
+        TContourSet s;
+        s.push_back(makeContour(kind, {{0, 0, true}, {0, 10, true}, {20, 0, true}, {20, 10, true}}));
+        OpResult u = run(std::move(s), opUnion);
+        ASSERT_TRUE(u.ok);
+        ASSERT_EQ(u.contours.size(), 2u);
+        std::vector<std::pair<double, TContourDirection>> loops;
+        for (const auto &c : u.contours) {
+            EXPECT_DOUBLE_EQ(std::fabs(polygonArea(*c)), 50);
+            loops.emplace_back(c->Items(0)->Coordinate.X < 10 ? 0 : 1, c->ContourDirection());
+        }
+        std::sort(loops.begin(), loops.end());
+        EXPECT_EQ(loops[0].second, cdClockwise) << "kind " << int(kind);
+        EXPECT_EQ(loops[1].second, cdCounterClockwise) << "kind " << int(kind);
     }
+
+    // Clockwise cubic squares stay clockwise, with a counter-clockwise hole in a
+    // clockwise cubic ring; counter-clockwise cubic circles stay counter-clockwise.
+    TContourSet cw;
+    cw.push_back(square(0, 0, 100, 100, true, bcCubicCFF));
+    cw.push_back(square(50, 50, 150, 150, true, bcCubicCFF));
+    OpResult c = run(std::move(cw), opUnion);
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(c.contours.size(), 1u);
+    EXPECT_EQ(c.contours[0]->ContourDirection(), cdClockwise);
+
+    TContourSet ring;
+    ring.push_back(square(0, 0, 100, 100, true, bcCubicCFF));
+    ring.push_back(square(20, 20, 80, 80, false, bcCubicCFF));
+    ring.push_back(square(90, 90, 150, 150, true, bcCubicCFF));
+    OpResult r = run(std::move(ring), opUnion);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.contours.size(), 2u);
+    for (const auto &k : r.contours)
+        EXPECT_EQ(k->ContourDirection(), std::fabs(polygonArea(*k)) < 5000 ? cdCounterClockwise : cdClockwise);
+
+    TContourSet ccw;
+    ccw.push_back(circle(0, 0, 100));
+    ccw.push_back(circle(120, 0, 100));
+    OpResult u = run(std::move(ccw), opUnion);
+    ASSERT_TRUE(u.ok);
+    ASSERT_EQ(u.contours.size(), 1u);
+    EXPECT_EQ(u.contours[0]->BezierCurve(), bcCubicCFF);
+    EXPECT_EQ(u.contours[0]->ContourDirection(), cdCounterClockwise);
 }
 
 TEST(ContourMSICrossingsTest, MixedCurveKindsAreRefused)
@@ -361,18 +396,6 @@ TEST(BooleanOperationsTest, EdgeCasesOfTheThreeOperations)
     ASSERT_TRUE(t.ok);
     ASSERT_EQ(t.contours.size(), 1u);
     EXPECT_FALSE(run(TContourSet{}, opUnion).ok);
-}
-
-TEST(BooleanOperationsTest, CubicCirclesUniteCounterClockwise)
-{
-    TContourSet s;
-    s.push_back(circle(0, 0, 100));
-    s.push_back(circle(120, 0, 100));
-    OpResult u = run(std::move(s), opUnion);
-    ASSERT_TRUE(u.ok);
-    ASSERT_EQ(u.contours.size(), 1u);
-    EXPECT_EQ(u.contours[0]->BezierCurve(), bcCubicCFF);
-    EXPECT_EQ(u.contours[0]->ContourDirection(), cdCounterClockwise);
 }
 
 TEST(BooleanOperationsTest, NonFiniteInputFailsCleanly)
