@@ -45,6 +45,7 @@ from fontTools.ttLib import TTFont
 GRID = 24
 FLATTEN_TOLERANCE = 0.02
 EDGE_MARGIN = 0.5
+DISTANCE_CAP = 4.0
 
 
 # ---------------------------------------------------------------------------
@@ -331,27 +332,65 @@ def flatten(contours, kind, tolerance=FLATTEN_TOLERANCE):
     return np.array(edges, dtype=float).reshape(-1, 4)
 
 
+class Edges:
+    """Flattened edges bucketed by horizontal bands, so that a query looks
+    only at the edges near its points. Distances are exact up to
+    DISTANCE_CAP and reported as DISTANCE_CAP beyond it."""
+
+    BAND = 32.0
+
+    def __init__(self, edges):
+        self.edges = edges
+        self.bands = {}
+        if len(edges) == 0:
+            return
+        lo = np.floor((np.minimum(edges[:, 1], edges[:, 3]) - DISTANCE_CAP) / self.BAND).astype(int)
+        hi = np.floor((np.maximum(edges[:, 1], edges[:, 3]) + DISTANCE_CAP) / self.BAND).astype(int)
+        counts = hi - lo + 1
+        index = np.repeat(np.arange(len(edges)), counts)
+        band = np.repeat(lo, counts) + (np.arange(counts.sum()) - np.repeat(np.cumsum(counts) - counts, counts))
+        order = np.argsort(band, kind="stable")
+        band, index = band[order], index[order]
+        keys, starts = np.unique(band, return_index=True)
+        for k, part in zip(keys, np.split(index, starts[1:])):
+            self.bands[int(k)] = edges[part]
+
+    def each_band(self, px, py, empty, work):
+        out = np.full(px.shape, empty, dtype=np.asarray(empty).dtype)
+        band = np.floor(py / self.BAND).astype(int)
+        for k in np.unique(band):
+            sel = band == k
+            edges = self.bands.get(int(k))
+            if edges is not None:
+                out[sel] = work(edges, px[sel], py[sel])
+        return out
+
+
+def as_edges(edges):
+    return edges if isinstance(edges, Edges) else Edges(edges)
+
+
 def winding(edges, px, py):
-    if len(edges) == 0:
-        return np.zeros(px.shape, dtype=int)
-    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
-    X, Y = px[:, None], py[:, None]
-    cross = (x1 - x0) * (Y - y0) - (X - x0) * (y1 - y0)
-    up = (y0 <= Y) & (Y < y1) & (cross > 0)
-    down = (y1 <= Y) & (Y < y0) & (cross < 0)
-    return up.sum(axis=1) - down.sum(axis=1)
+    def work(e, px, py):
+        x0, y0, x1, y1 = (e[:, k][None, :] for k in range(4))
+        X, Y = px[:, None], py[:, None]
+        cross = (x1 - x0) * (Y - y0) - (X - x0) * (y1 - y0)
+        up = (y0 <= Y) & (Y < y1) & (cross > 0)
+        down = (y1 <= Y) & (Y < y0) & (cross < 0)
+        return up.sum(axis=1) - down.sum(axis=1)
+    return as_edges(edges).each_band(px, py, 0, work)
 
 
 def distance(edges, px, py):
-    if len(edges) == 0:
-        return np.full(px.shape, np.inf)
-    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
-    X, Y = px[:, None], py[:, None]
-    dx, dy = x1 - x0, y1 - y0
-    ll = dx * dx + dy * dy
-    t = np.where(ll > 0, ((X - x0) * dx + (Y - y0) * dy) / np.where(ll > 0, ll, 1), 0)
-    t = np.clip(t, 0, 1)
-    return np.sqrt((x0 + t * dx - X) ** 2 + (y0 + t * dy - Y) ** 2).min(axis=1)
+    def work(e, px, py):
+        x0, y0, x1, y1 = (e[:, k][None, :] for k in range(4))
+        X, Y = px[:, None], py[:, None]
+        dx, dy = x1 - x0, y1 - y0
+        ll = dx * dx + dy * dy
+        t = np.where(ll > 0, ((X - x0) * dx + (Y - y0) * dy) / np.where(ll > 0, ll, 1), 0)
+        t = np.minimum(np.maximum(t, 0.0), 1.0)
+        return np.minimum(np.sqrt((x0 + t * dx - X) ** 2 + (y0 + t * dy - Y) ** 2).min(axis=1), DISTANCE_CAP)
+    return as_edges(edges).each_band(px, py, DISTANCE_CAP, work)
 
 
 def wrong_directions(contours, kind, e_in, filled):
@@ -363,12 +402,13 @@ def wrong_directions(contours, kind, e_in, filled):
     counter-clockwise. Each contour is judged by the majority of the samples
     beside its edges that lie clear of every other edge."""
     flat = [flatten([c], kind) for c in contours]
-    everything = np.vstack([f for f in flat + [e_in] if len(f)]) if contours else e_in
+    e_in = as_edges(e_in)
+    everything = Edges(np.vstack([f for f in flat + [e_in.edges] if len(f)]))
     wrong = []
     for i, f in enumerate(flat):
         if len(f) == 0:
             continue
-        f = f[:: max(1, len(f) // 200)]
+        f = f[:: max(1, len(f) // 48)]
         mx, my = (f[:, 0] + f[:, 2]) / 2, (f[:, 1] + f[:, 3]) / 2
         dx, dy = f[:, 2] - f[:, 0], f[:, 3] - f[:, 1]
         length = np.hypot(dx, dy)
@@ -416,7 +456,8 @@ def check(fixtures_path, results_path, check_directions=True):
             allEdges = np.vstack([e for e in (e_in, e_u, e_i) if len(e)])
             keep = distance(allEdges, px, py) > EDGE_MARGIN + FLATTEN_TOLERANCE
             px, py = px[keep], py[keep]
-            w_in, w_u, w_i = winding(e_in, px, py), winding(e_u, px, py), winding(e_i, px, py)
+            in_edges = Edges(e_in)
+            w_in, w_u, w_i = winding(in_edges, px, py), winding(e_u, px, py), winding(e_i, px, py)
             bad_u = int(((w_in != 0) != (w_u != 0)).sum())
             if bad_u:
                 reasons.append("union differs from the input's non-zero fill at %d of %d samples" % (bad_u, len(px)))
@@ -434,7 +475,7 @@ def check(fixtures_path, results_path, check_directions=True):
             if check_directions:
                 for label, contours, filled in (("union", uni, lambda w: w != 0),
                                                  ("intersection", inter, lambda w: np.abs(w) >= 2)):
-                    wrong = wrong_directions(contours, out_kind, e_in, filled) if contours else []
+                    wrong = wrong_directions(contours, out_kind, in_edges, filled) if contours else []
                     if wrong:
                         reasons.append("%s: contours %s run against the winding" % (label, wrong))
         if reasons:

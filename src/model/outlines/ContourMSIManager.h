@@ -6,7 +6,7 @@
 
 #include "model/outlines/ContourMSI.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace vt {
 
@@ -29,20 +29,15 @@ public:
     TOutlineContours OutlineContours;
 
 private:
-    void buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult);
-    bool walkElementaryContour(TContourMSI *C, TContourMSI *O, TContourMSIList &P, bool aSkip, int aStart,
-                               TContourMSI *Out);
+    struct TPiece;
+    std::vector<TPiece> collectPieces(TContourMSIList &L);
+    TPointLocation pieceLocation(const TPiece &aPiece, const TContourMSI &aOther) const;
+    void traceBoundaries(TContourMSIList &L, TMSIOperation aOperation, TContourMSIList &aResult);
     void finishResult();
-    // PointLocationHalfWayAfterPoint of aContour against aOther; remembered
-    // while the regions are built when both are input contours, which no
-    // longer change then and are asked about the same crossings again and again.
-    TPointLocation locationOf(const TContourMSI *aContour, const TContourMSI &aOther, int aIndex);
 
     std::uint64_t fTimeout;
     QElapsedTimer fStopwatch;
     TBezierCurve fBezierCurve;
-    const TContourMSIList *fInputs = nullptr;
-    std::unordered_map<std::uint64_t, TPointLocation> fLocations;
 };
 
 } // namespace vt
