@@ -139,9 +139,11 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOp
 
 namespace {
 
-// Crossings closer than this are one place: a curve grazing another contour
-// crosses it twice a few millionths apart, and the piece between tells no side.
-constexpr double kSamePlace = 0.002;
+// A piece that never gets farther than this from its start is of no size and
+// its ends are one place: a curve grazing another contour crosses it twice a
+// few millionths apart, and three curves through one point cross in a tiny
+// triangle of three crossings; no sample on such a piece tells its side.
+constexpr double kSamePlace = 0.05;
 // A sample closer than this to another contour lies on it (a shared edge).
 constexpr double kOnContour = 0.001;
 // Samples closer than this to another contour leave their side to rounding;
