@@ -8,8 +8,9 @@ over offset and rotated copies of other glyphs, and self-overlapping stars),
 made from FONT exactly as the boolean benchmark (bench/BooleanBench.cpp) makes
 them. Each fixture is united with python3-booleanoperations
 (BooleanOperationManager.union) and with FontForge (layer.removeOverlap).
-Prints one line per tool: the best time of one pass over all fixtures in
-milliseconds and the number of result contours.
+Prints one line per tool: the best processor time of one pass over all
+fixtures in milliseconds (compare it with the benchmark's CPU column; wall
+times mean little on a loaded machine) and the number of result contours.
 """
 import os
 import sys
@@ -71,9 +72,9 @@ def run_fontforge(fixtures):
 def best_of(repeat, work, fixtures):
     best, result = float("inf"), 0
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.process_time()
         result = work(fixtures)
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
     return best * 1000, result
 
 

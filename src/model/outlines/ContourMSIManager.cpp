@@ -180,12 +180,10 @@ private:
     std::vector<int> fParent;
 };
 
-} // namespace
-
 // One run of an input contour from a crossing to the next (or the whole
 // contour when it crosses nothing): everything along it lies on one side of
 // every other contour, so one winding on each side holds for all of it.
-struct TContourMSIManager::TPiece {
+struct TPiece {
     TContourMSI *Source = nullptr;
     int First = 0;       // index in Source of its first point
     int Length = 0;      // steps to its last point (Source's count for a whole contour)
@@ -197,7 +195,9 @@ struct TContourMSIManager::TPiece {
     int Group = -1;                         // pieces lying on one another share a group
 };
 
-std::vector<TContourMSIManager::TPiece> TContourMSIManager::collectPieces(TContourMSIList &L)
+// Cuts every input contour at its crossings. Crossing points of different
+// contours that are connected, or lie at exactly one place, share a place.
+std::vector<TPiece> collectPieces(TContourMSIList &L)
 {
     TPlaces places;
     std::unordered_map<const TTrueTypePointMSI *, int> placeOf;
@@ -300,7 +300,7 @@ std::vector<TContourMSIManager::TPiece> TContourMSIManager::collectPieces(TConto
 
 // Where a piece lies against another contour: the first sample clear of it
 // tells; a piece all of whose samples lie on it runs along it.
-TPointLocation TContourMSIManager::pieceLocation(const TPiece &aPiece, const TContourMSI &aOther) const
+TPointLocation pieceLocation(const TPiece &aPiece, const TContourMSI &aOther)
 {
     const TDoubleRect box = aOther.ControlBox();
     bool allOn = true;
@@ -320,6 +320,8 @@ TPointLocation TContourMSIManager::pieceLocation(const TPiece &aPiece, const TCo
     const TCoordinatePoint &p = aPiece.Samples.front();
     return aOther.PointInContour(p.X, p.Y) ? plInside : plOutside;
 }
+
+} // namespace
 
 // The boundary of what the operation keeps: every piece whose two sides the
 // operation fills differently, turned so that a region of positive winding

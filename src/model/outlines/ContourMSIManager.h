@@ -6,8 +6,6 @@
 
 #include "model/outlines/ContourMSI.h"
 
-#include <vector>
-
 namespace vt {
 
 class TContourMSIManager {
@@ -29,9 +27,6 @@ public:
     TOutlineContours OutlineContours;
 
 private:
-    struct TPiece;
-    std::vector<TPiece> collectPieces(TContourMSIList &L);
-    TPointLocation pieceLocation(const TPiece &aPiece, const TContourMSI &aOther) const;
     void traceBoundaries(TContourMSIList &L, TMSIOperation aOperation, TContourMSIList &aResult);
     void finishResult();
 

@@ -3,6 +3,7 @@
 #include "OutlineTestHelpers.h"
 
 #include "model/outlines/ContourMSIManager.h"
+#include "model/outlines/Intersecting.crossings.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -244,6 +245,25 @@ TEST(ContourMSICrossingsTest, LineThroughQuadraticSplitsTheCurve)
             const double t = p->Coordinate.X / 100; // x(t) = 100 t for this arch
             EXPECT_NEAR(p->Coordinate.Y, 200 * t * (1 - t), 0.01);
         }
+}
+
+TEST(ContourMSICrossingsTest, CubicsWithCoincidentControlPointsAreCurves)
+{
+    // Two pieces of script capitals whose control points coincide: a test
+    // that takes such a cubic for straight finds their crossing nowhere, and a
+    // union then drops the region beyond it.
+    const TBezierCubic a{{277, 298}, {343, 334}, {343, 334}, {352, 334}};
+    const TBezierCubic b{{448, 529}, {380, 474}, {380, 474}, {345, 319}};
+    for (const bool swapped : {false, true}) {
+        TIntersectingBeziers m;
+        TCoordinateList ends;
+        ends.AddCoordinateUnique(a.PointA);
+        ends.AddCoordinateUnique(b.PointA);
+        TIntersecting::IntersectingBeziersCubic(swapped ? b : a, swapped ? a : b, ends, nullptr, m);
+        ASSERT_EQ(m.Match.size(), 1) << "swapped " << swapped;
+        EXPECT_NEAR(m.Match.first().CrossPoint.X, 348.363, 0.01);
+        EXPECT_NEAR(m.Match.first().CrossPoint.Y, 333.884, 0.01);
+    }
 }
 
 TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)

@@ -171,7 +171,7 @@ TEST(BooleanOracleTest, UnionAndIntersectionOfOverlappingGlyphs)
     if (!saved.isEmpty()) {
         const QByteArray json = readFile(saved);
         ASSERT_FALSE(json.isEmpty()) << saved.toStdString();
-        runAndCheck(json, QStringLiteral("saved"));
+        runAndCheck(json, QFileInfo(saved).completeBaseName() + QStringLiteral("-saved"));
         return;
     }
     const QString fontOverride = qEnvironmentVariable("VT_BOOLEAN_ORACLE_FONT");
@@ -235,15 +235,18 @@ TEST(BooleanOracleTest, SweepAgainstThePeer)
     std::printf("total  ours %d  booleanOperations %d\n", oursTotal, peerTotal);
 }
 
-// Rotated DejaVu pairs that once came out wrong: a short curve piece beside a
-// crossing whose half-way sample fell on the wrong side of the other contour
-// (a region walked past a crossing); result contours starting at one of two
-// points a fraction of a unit apart, which lost a corner to the redundant-point
-// removal; curves grazing another contour (two crossings a few millionths
-// apart), whose piece of no size made one region two unequal ones; quadratic
-// curves running a few units beside another contour between two crossings,
-// whose side was judged from the middle of a control-polygon leg (beside the
-// curve) so that regions were not split and holes came out whole.
+// Pairs that once came out wrong. Rotated DejaVu pairs: a short curve piece
+// beside a crossing whose half-way sample fell on the wrong side of the other
+// contour; result contours starting at one of two points a fraction of a unit
+// apart, which lost a corner to the redundant-point removal; curves grazing
+// another contour (two crossings a few millionths apart); quadratic curves
+// running a few units beside another contour. Liberation Serif Bold, C059 and
+// Z003 pairs: a counter kept whole in the union with the other glyph's parts
+// inside it dropped (Q over u), serif and bar sharing horizontal cubic edges
+// (I over 7), an intersection filling a counter that lies inside the other
+// glyph (g over U), contours doubled or left out by the region walks, and
+// cubics with coincident control points whose crossings were never found
+// (script capitals). A star whose three curves cross in one point.
 TEST(BooleanOracleTest, KeptRegressionFixtures)
 {
     const QByteArray json = readFile(test::sourcePath("tests/model/outlines/data/boolean-regressions.json"));
