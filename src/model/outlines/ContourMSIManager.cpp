@@ -347,7 +347,6 @@ void TContourMSIManager::traceBoundaries(TContourMSIList &L, TMSIOperation aOper
         int To(const std::vector<TPiece> &p) const { return Reversed ? p[Piece].Start : p[Piece].End; }
     };
     std::vector<TEdge> edges;
-    std::vector<std::vector<int>> onOthers(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         TPiece &piece = pieces[i];
         if (piece.Dropped || piece.Group >= 0)
