@@ -140,12 +140,10 @@ int TGlyphContainer::GetFirstCodePoint() const
 
 qint32 TGlyphContainer::GetPreferredCodePoint()
 {
-    QList<int> sorted = fCodepoints.Values();
-    std::sort(sorted.begin(), sorted.end());
-    if (sorted != fCodepoints.Values())
+    if (!std::is_sorted(fCodepoints.begin(), fCodepoints.end()))
         fCodepoints.Sort();
     qint32 result = -1;
-    for (int cp : sorted) {
+    for (int cp : fCodepoints) {
         if (cp < 0x20) {
             if (result != 0 && result != 9 && result != 10 && result != 13)
                 result = cp;
