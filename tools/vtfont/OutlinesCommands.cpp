@@ -1,6 +1,7 @@
 // outlines: the PostScript outlines of a font (CFF or CFF2) read straight into
 // a scratch font container and printed as JSON point lists, for the oracle
 // tests against fontTools. FONT#N names face N of a collection.
+#include "FvarAxes.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -15,6 +16,12 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/TableCmap.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+#include "sfnt/cff/CFF2Importer.h"
 #include "sfnt/cff/TableCFF.h"
 
 #include <QJsonArray>
@@ -133,6 +140,58 @@ void requireDefaultLocation(const QString &aLocation)
             throw VtError(QStringLiteral("no master at %1").arg(aLocation));
 }
 
+void printJson(int aUnitsPerEm, const QJsonArray &aGlyphs)
+{
+    const QJsonObject result{{"unitsPerEm", aUnitsPerEm}, {"glyphs", aGlyphs}};
+    const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+// The master at a user location ("wght=700,wdth=75"); axes left out stand at
+// their defaults. Raises "no master at ..." when the font has none there.
+TFontMaster *masterAt(TFontContainer &aFont, const QString &aLocation)
+{
+    TVariationAxes &axes = aFont.VariationAxes();
+    TVarTuple tuple;
+    axes.DefaultTuple(tuple);
+    for (const QString &pair : aLocation.split(u',', Qt::SkipEmptyParts)) {
+        const int axis = axes.IndexByTag(pair.section(u'=', 0, 0));
+        bool ok = false;
+        const double value = pair.section(u'=', 1).toDouble(&ok);
+        if (axis < 0 || axis >= tuple.Count() || !ok)
+            throw VtError(QStringLiteral("no master at %1").arg(aLocation));
+        tuple[axis] = axes[axis]->UserToNormalized(value);
+    }
+    TFontMaster *master = nullptr;
+    if (!aFont.FontMasters().FindByTuple(tuple, master))
+        throw VtError(QStringLiteral("no master at %1").arg(aLocation));
+    return master;
+}
+
+void printCff2(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyphs, const QString &aLocation)
+{
+    TFontContainer container;
+    LoadAxes(aFont.sfnt, container.VariationAxes());
+    TVarTuple origin;
+    container.VariationAxes().DefaultTuple(origin);
+    container.FontMasters().DefaultMaster()->SetTuple(origin);
+    for (int i = 0; i < aFont.glyphCount; ++i)
+        container.AddGlyph(QStringLiteral("glyph%1").arg(i));
+    cff2::TCFF2Importer importer(container);
+    TByteReader reader(aFont.sfnt.Table("CFF2"));
+    importer.LoadFromCFF2Table(reader);
+    TFontMaster *master = masterAt(container, aLocation);
+    QJsonArray glyphs;
+    for (int i = 0; i < container.Count(); ++i) {
+        if (aGlyphs && !aGlyphs->contains(i))
+            continue;
+        TGlyphLayerMaster *layer = container[i]->Layers().ForceMaster(master, false);
+        glyphs.append(glyphJson(i, container[i]->GlyphName(), layer->Outline()->Elements()));
+    }
+    printJson(aFont.unitsPerEm, glyphs);
+}
+
 void printCff(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyphs)
 {
     InitializeCFFDataTypesUnit();
@@ -164,10 +223,7 @@ void printCff(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyph
         }
         glyphs.append(glyphJson(i, table.GetGlyphName(i), elements));
     }
-    const QJsonObject result{{"unitsPerEm", aFont.unitsPerEm}, {"glyphs", glyphs}};
-    const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
-    std::fputc('\n', stdout);
+    printJson(aFont.unitsPerEm, glyphs);
     FinalizeCFFDataTypesUnit();
 }
 
@@ -182,6 +238,10 @@ void RunOutlines(const VtArguments &aArguments)
     if (font.sfnt.Has("CFF ")) {
         requireDefaultLocation(location);
         printCff(font, glyphs);
+        return;
+    }
+    if (font.sfnt.Has("CFF2")) {
+        printCff2(font, glyphs, location);
         return;
     }
     throw VtError(QStringLiteral("the font has no CFF or CFF2 table"));
