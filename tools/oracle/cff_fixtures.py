@@ -24,19 +24,21 @@ from fontTools import varLib
 GLYPH_COUNT = 40
 
 
-def master(source, order, scale, path):
+def master(source, order, scale, path, names=None):
+    names = names or order
     glyph_set = source.getGlyphSet()
     metrics = source["hmtx"].metrics
     char_strings, advances = {}, {}
-    for name in order:
+    for name, new_name in zip(order, names):
         width = round(metrics[name][0] * scale)
         pen = T2CharStringPen(width, glyph_set)
         glyph_set[name].draw(TransformPen(pen, Transform(scale, 0, 0, scale, 0, 0)))
-        char_strings[name] = pen.getCharString()
-        advances[name] = (width, 0)
+        char_strings[new_name] = pen.getCharString()
+        advances[new_name] = (width, 0)
     builder = FontBuilder(1000, isTTF=False)
-    builder.setupGlyphOrder(order)
-    cmap = {code: name for code, name in source.getBestCmap().items() if name in order}
+    builder.setupGlyphOrder(names)
+    renamed = dict(zip(order, names))
+    cmap = {code: renamed[name] for code, name in source.getBestCmap().items() if name in renamed}
     builder.setupCharacterMap(cmap)
     builder.setupCFF("FixtureSans", {"FullName": "Fixture Sans"}, char_strings, {})
     builder.setupHorizontalMetrics(advances)
@@ -62,8 +64,11 @@ def variable(source, order, outdir):
     font.save(os.path.join(outdir, "variable-cff2.otf"))
 
 
-def cid_keyed(outdir):
-    font = TTFont(os.path.join(outdir, "master-400.otf"))
+def cid_keyed(source, order, outdir):
+    names = [".notdef"] + ["cid%05d" % gid for gid in range(1, len(order))]
+    path = os.path.join(outdir, "cid-keyed.otf")
+    master(source, order, 1.0, path, names)
+    font = TTFont(path)
     cff = font["CFF "].cff
     top = cff.topDictIndex[0]
     order = top.charset
@@ -96,7 +101,7 @@ def main():
     source = TTFont(source_path)
     order = source.getGlyphOrder()[:GLYPH_COUNT]
     variable(source, order, outdir)
-    cid_keyed(outdir)
+    cid_keyed(source, order, outdir)
 
 
 if __name__ == "__main__":
