@@ -29,7 +29,8 @@ inline QByteArray CharString(const QString &aTokens)
         {"hstem", 1},      {"vstem", 3},     {"vmoveto", 4},    {"rlineto", 5},   {"hlineto", 6},
         {"vlineto", 7},    {"rrcurveto", 8}, {"callsubr", 10},  {"return", 11},   {"endchar", 14},
         {"vsindex", 15},   {"blend", 16},    {"hstemhm", 18},   {"hintmask", 19}, {"rmoveto", 21},
-        {"hmoveto", 22},   {"vstemhm", 23},  {"callgsubr", 29}};
+        {"hmoveto", 22},   {"vstemhm", 23},  {"rcurveline", 24}, {"rlinecurve", 25}, {"vvcurveto", 26},
+        {"hhcurveto", 27}, {"callgsubr", 29}, {"vhcurveto", 30}, {"hvcurveto", 31}};
     TByteWriter writer;
     for (const QString &token : aTokens.split(u' ', Qt::SkipEmptyParts)) {
         bool isNumber = false;
