@@ -93,5 +93,27 @@ TEST(CFFOutlinesOracleTest, CFF2MastersAndCIDKeyedFixturesEqualFontTools)
     EXPECT_TRUE(process.readAllStandardError().contains("no master at wght=600"));
 }
 
+TEST(CFFOutlinesOracleTest, FaceOfACollection)
+{
+    QTemporaryDir folder;
+    const QString collection = folder.filePath(QStringLiteral("pair.otc"));
+    test::runOraclePython(QByteArrayLiteral(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "from fontTools.ttLib.ttCollection import TTCollection\n"
+        "c = TTCollection()\n"
+        "c.fonts = [TTFont(p) for p in sys.argv[2:]]\n"
+        "c.save(sys.argv[1])\n"),
+        {collection, test::systemFont(QStringLiteral("opentype/cantarell/Cantarell-Regular.otf")),
+         test::systemFont(QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf"))});
+    expectSameOutlines(collection + QStringLiteral("#1"), {QStringLiteral("--glyphs"), QStringLiteral("0-40")}, true);
+
+    QProcess process;
+    process.start(test::binaryPath("tools/vtfont/vtfont"), {"outlines", collection + "#2", "--json"});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("face 2 is out of range: the collection holds 2"));
+}
+
 } // namespace
 } // namespace vt
