@@ -5,6 +5,7 @@
 #include "model/variations/MetricsInterpolators.h"
 #include "model/variations/StreamCounts.h"
 #include "model/variations/VariationAxes.h"
+#include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "framework/Format.h"
@@ -15,15 +16,6 @@
 namespace vt {
 
 namespace {
-
-// The angle in degrees of a caret slope: -arctan(run / rise); 90 for a
-// horizontal caret, 0 when the run is 0.
-double ItalicAngleFromCaretSlope(qint32 aRise, qint32 aRun)
-{
-    if (aRise != 0 && aRun != 0)
-        return -std::atan(double(aRun) / double(aRise)) * 180.0 / M_PI;
-    return aRun != 0 ? 90.0 : 0.0;
-}
 
 QString NumberedName(const QString &aName, int aCounter)
 {

@@ -4,26 +4,12 @@
 #include "model/variations/NameList.h"
 #include "model/variations/StreamCounts.h"
 #include "model/variations/VariationAxes.h"
+#include "model/vocabulary/FontDataTypes.names.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <algorithm>
 
 namespace vt {
-
-double WidthClassToPercent(int aWidthClass)
-{
-    switch (aWidthClass) {
-    case 1: return 50;
-    case 2: return 62.5;
-    case 3: return 75;
-    case 4: return 87.5;
-    case 6: return 112.5;
-    case 7: return 125;
-    case 8: return 150;
-    case 9: return 200;
-    default: return 100;
-    }
-}
 
 std::array<TSingleNameList *, 13> TVarInstance::NameLists()
 {

@@ -176,7 +176,4 @@ private:
     std::unique_ptr<TVarInstance> fDummy;
 };
 
-// The width in percent of a width class 1 .. 9; 100 for any other value.
-double WidthClassToPercent(int aWidthClass);
-
 } // namespace vt
