@@ -76,6 +76,9 @@ public:
     virtual bool HasMemberChanges() { return false; }
     // Adds the font master of each of the glyph's layers to aList, each once.
     virtual void CollectMasters(QList<TFontMaster *> &aList) const { Q_UNUSED(aList); }
+    // How far the default master layer's outline moved horizontally that the
+    // components placing this glyph have not yet followed.
+    virtual double MainHorDiff() const { return 0; }
     // The glyph positions its components by their anchors.
     virtual bool AutoAttach() const { return false; }
     virtual void DoPositionGlyphMembers() {}

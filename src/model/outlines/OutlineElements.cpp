@@ -1,6 +1,7 @@
 #include "model/outlines/OutlineElements.h"
 
 #include "model/outlines/OutlineBase.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 
 #include <algorithm>
 
@@ -512,6 +513,20 @@ void TOutlineElements::MoveGlyph(const TGlyphContainerLookups *aGlyph, double aD
             c->Component().Move(aDiffX, aDiffY);
             Changed();
         }
+}
+
+void TOutlineElements::ProcessMemberHorDiff()
+{
+    for (const auto &e : fItems) {
+        TOutlineComponent *c = e->AsComponent();
+        if (!c || !c->Component().fGlyph)
+            continue;
+        const double horDiff = c->Component().fGlyph->MainHorDiff();
+        if (SameValueCoarse(horDiff, 0))
+            continue;
+        c->Component().Move(-horDiff, 0);
+        Changed();
+    }
 }
 
 void TOutlineElements::ResetComposites()

@@ -133,6 +133,9 @@ public:
     // aAngle: the italic angle in degrees.
     TBoundingRects CalcBoundings(double aAngle) const;
     void MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY);
+    // Every component moves back by the horizontal shift its placed glyph's
+    // default master layer still owes the glyphs placing it.
+    void ProcessMemberHorDiff();
     void ResetComposites();
     // Components whose glyphs place their own members by anchors let those
     // glyphs do so first.
@@ -178,12 +181,23 @@ public:
     bool CheckScaledComponents(TElementSelection *aSelection);
     bool ContainsScaledComponent() { return CheckScaledComponents(nullptr); }
     // The contour operation on every path; notifies when aPerform changed one.
+    // Aligns the components, then the contours, with aMainElements (the
+    // default master layer's list): order, missing and surplus components,
+    // start points and directions. Notifies.
+    void PerformMakeCompatible(TOutlineElements &aMainElements);
+    // Repairs: each answers whether it deleted anything.
+    bool DeleteSinglePointContours();
+    bool DeleteOpenContours();
     bool InsertOnCurveExtremePoints(bool aPerform, TCoordinateList *aIntersectingPoints, bool aLocal, bool aRound,
                                     const TDoubleRect &aBoundingBox);
 
 private:
     // CreateDecomposed on every element now, FreeDecomposed when the guard goes.
     class DecomposedScope;
+    // Up to six passes exchange the path at aIndex with a later one that
+    // matches aMain's path there better; then the start point and direction
+    // follow the best match.
+    void matchContourAt(const TOutlineElements &aMain, int aIndex);
     void updateLists();
     TOutlinePath *appendPathCopy(const TOutlinePath &aSource);
     // The glyph this list belongs to would be placed by itself.

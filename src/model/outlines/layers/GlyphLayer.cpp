@@ -195,6 +195,7 @@ void TBaseGlyphLayer::ProcessHorDiff()
     // the same amount from it later.
     if (!SameValueCoarse(Metrics().HorDiff(), 0))
         Outline()->MoveOutline(Metrics().HorDiff(), 0);
+    Outline()->Elements().ProcessMemberHorDiff();
 }
 
 QString TBaseGlyphLayer::OutlineTypeString() const
@@ -257,27 +258,6 @@ TInterpolationIssuesExtended TGlyphLayerNew::CompatibilityIssuesExtended()
     return fCompatibilityIssuesExtended;
 }
 
-namespace {
-
-TInterpolationIssues outlinesCompatible(TOutlineBase &aOutline, TOutlineBase &aMain)
-{
-    TOutlineElements &own = aOutline.Elements();
-    TOutlineElements &main = aMain.Elements();
-    return own.OutlineContours().Compatible(main.OutlineContours()) +
-           own.OutlineComponents().Compatible(main.OutlineComponents());
-}
-
-TInterpolationIssuesExtended outlinesCompatibleEx(TOutlineBase &aOutline, TOutlineBase &aMain)
-{
-    TOutlineElements &own = aOutline.Elements();
-    TOutlineElements &main = aMain.Elements();
-    TOutlineContours &contours = const_cast<TOutlineContours &>(own.OutlineContours());
-    return contours.CompatibleExtended(main.OutlineContours()) +
-           own.OutlineComponents().CompatibleExtended(main.OutlineComponents());
-}
-
-} // namespace
-
 TInterpolationIssues TGlyphLayerNew::CalcCompatibilityIssues()
 {
     TGlyphLayerMaster *main = Owner()->DefaultMaster();
@@ -286,7 +266,7 @@ TInterpolationIssues TGlyphLayerNew::CalcCompatibilityIssues()
     else if (main == this)
         fCompatibilityIssues = {};
     else
-        fCompatibilityIssues = outlinesCompatible(*Outline(), *main->Outline());
+        fCompatibilityIssues = Outline()->Compatible(*main->Outline());
     return fCompatibilityIssues;
 }
 
@@ -297,7 +277,7 @@ void TGlyphLayerNew::CalcCompatibilityIssuesExtended()
         return;
     TGlyphLayerMaster *main = Owner()->DefaultMaster();
     if (main && main != this)
-        fCompatibilityIssuesExtended = outlinesCompatibleEx(*Outline(), *main->Outline());
+        fCompatibilityIssuesExtended = Outline()->CompatibleEx(*main->Outline());
 }
 
 bool TGlyphLayerNew::CompatibleOutlines()
@@ -305,6 +285,14 @@ bool TGlyphLayerNew::CompatibleOutlines()
     const TInterpolationIssues issues = CompatibilityIssues();
     return !issues.Contains(lciOutlines) && !issues.Contains(lciOutlineContourFlavour) &&
            !issues.Contains(lciOutlineNodeType) && !issues.Contains(lciOutlineGlyphMatrix);
+}
+
+void TGlyphLayerNew::MakeCompatible(TBaseGlyphLayer *aMain)
+{
+    if (!aMain)
+        aMain = Owner()->DefaultMaster();
+    if (aMain && aMain != this)
+        Outline()->Elements().PerformMakeCompatible(aMain->Outline()->Elements());
 }
 
 void TGlyphLayerNew::ClearMask()

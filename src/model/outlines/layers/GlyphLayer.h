@@ -106,6 +106,19 @@ public:
     void DecomposeHybrids();
     void FlattenComponents();
     void ResetComposites();
+    bool DeleteOpenContours() { return Outline()->Elements().DeleteOpenContours(); }
+    bool DeleteSinglePointContours() { return Outline()->Elements().DeleteSinglePointContours(); }
+    // Combines the selected elements; on return aSelection holds exactly the
+    // new paths. aTimeout in milliseconds, 0 for the engine's default. An
+    // exception of the engine leaves the outline unchanged.
+    void ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout);
+    // The union of all elements when some contours cross; the hinting data
+    // goes in any case then, also when the union fails.
+    void RemoveOverlap();
+    // Some two paths cross each other.
+    bool ContoursOverlapping() const;
+    // A path crosses itself, or two elements that are not both components cross.
+    bool HasIntersectingElements() const;
     void LoadOutlineFromStream(QIODevice &aStream, int aVersion);
     void SaveOutlineToStream(QIODevice &aStream) const;
     void FixCompositeRecursion();
@@ -153,6 +166,9 @@ public:
     TInterpolationIssues CalcCompatibilityIssues();
     void CalcCompatibilityIssuesExtended();
     bool CompatibleOutlines();
+    // Aligns the order, start points and directions of this layer's elements
+    // with aMain's (nil: the default master layer).
+    void MakeCompatible(TBaseGlyphLayer *aMain);
 
     void ClearMask();
     // The selected elements (all when none is) are copied into the mask;

@@ -309,6 +309,23 @@ void TGlyphLayers::ResetComposites()
     eachLayer([](TGlyphLayerMaster &l) { l.ResetComposites(); });
 }
 
+void TGlyphLayers::DeleteSinglePointContours()
+{
+    eachLayer([](TGlyphLayerMaster &l) { l.DeleteSinglePointContours(); });
+    InvalidateInstance();
+}
+
+void TGlyphLayers::DeleteOpenContours()
+{
+    eachLayer([](TGlyphLayerMaster &l) { l.DeleteOpenContours(); });
+}
+
+void TGlyphLayers::RemoveOverlap()
+{
+    eachLayer([](TGlyphLayerMaster &l) { l.RemoveOverlap(); });
+    InvalidateInstance();
+}
+
 void TGlyphLayers::ClearInvalidExpressions()
 {
     eachLayer([](TGlyphLayerMaster &l) { l.Metrics().ClearInvalidExpressions(); });
@@ -342,10 +359,7 @@ bool TGlyphLayers::SameTagColor(TAlphaColor &aColor) const
 
 bool TGlyphLayers::UsesGlyph(int aGlyphIndex) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Outline()->UsesGlyph(aGlyphIndex))
-            return true;
-    return false;
+    return anyLayer([aGlyphIndex](TGlyphLayerMaster &l) { return l.Outline()->UsesGlyph(aGlyphIndex); });
 }
 
 TGlyphContainerStates TGlyphLayers::HasChangingDependancy() const
@@ -353,6 +367,28 @@ TGlyphContainerStates TGlyphLayers::HasChangingDependancy() const
     TGlyphContainerStates states;
     eachLayer([&](TGlyphLayerMaster &l) { states += l.Outline()->HasChangingDependancy(); });
     return states;
+}
+
+bool TGlyphLayers::HasChangedDependancy() const
+{
+    return anyLayer([](TGlyphLayerMaster &l) { return l.Outline()->HasChangedDependancy(); });
+}
+
+bool TGlyphLayers::ContainsScaledComponent() const
+{
+    return anyLayer([](TGlyphLayerMaster &l) { return l.Outline()->ContainsScaledComponent(); });
+}
+
+bool TGlyphLayers::HasMemberChanges()
+{
+    return anyLayer(
+        [](TGlyphLayerMaster &l) { return l.States().Contains(lsOutlineChanged) || l.Outline()->HasMemberChanges(); });
+}
+
+bool TGlyphLayers::NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAllMembers) const
+{
+    aMasters.clear();
+    return anyLayer([&](TGlyphLayerMaster &l) { return l.Outline()->NeedsSimplification(aMasters, aAllMembers); });
 }
 
 bool TGlyphLayers::HasComponentsMarkedForDeletion() const
@@ -364,22 +400,19 @@ bool TGlyphLayers::HasComponentsMarkedForDeletion() const
     return false;
 }
 
+bool TGlyphLayers::ContainsOverlappingComponents() const
+{
+    return anyLayer(
+        [](TGlyphLayerMaster &l) { return l.Outline()->HasComposites() && l.HasIntersectingElements(); });
+}
+
 void TGlyphLayers::DecomposedComponentsMarkedForDeletion()
 {
     // Every master a deletion-pending component's glyph has a layer for gets
     // one here too, so that the decomposed copy matches at every master.
     QList<TFontMaster *> masters;
-    eachLayer([&](TGlyphLayerMaster &l) {
-        for (TCompositeMember *member : l.Outline()->Elements().OutlineComponents()) {
-            auto *glyph = dynamic_cast<TLayeredGlyph *>(member->fGlyph);
-            if (!glyph || !glyph->GlyphStates().Contains(gsDeletePending))
-                continue;
-            for (int i = 0; i < glyph->Layers().Count(); ++i)
-                if (!masters.contains(glyph->Layers()[i]->Master()))
-                    masters.append(glyph->Layers()[i]->Master());
-        }
-    });
-    for (TFontMaster *master : masters)
+    eachLayer([&](TGlyphLayerMaster &l) { l.Outline()->NeedsSimplification(masters, false); });
+    for (TFontMaster *master : std::as_const(masters))
         ForceMaster(master, true);
     eachLayer([](TGlyphLayerMaster &l) { l.DecomposeComponentsMarkedForDeletion(); });
 }

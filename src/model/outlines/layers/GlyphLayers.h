@@ -18,6 +18,13 @@ namespace vt {
 
 class TFontMaster;
 
+// A working list of layers that owns none of them.
+class TGlyphLayerList : public QList<TBaseGlyphLayer *> {
+public:
+    // By the layers' locations, in the order of the base layers' comparison.
+    void SortLogical();
+};
+
 class TGlyphLayers : public TOwningList<TGlyphLayerMaster> {
 public:
     explicit TGlyphLayers(TLayeredGlyph *aGlyph);
@@ -67,13 +74,30 @@ public:
     void DecomposeHybrids();
     void FlattenComponents();
     void ResetComposites();
+    void DeleteSinglePointContours();
+    void DeleteOpenContours();
+    void RemoveOverlap();
+    // Converts the selected elements in all layers, keeping equal point
+    // counts where the layers were compatible.
+    void KeepCompatibleCurves(const TElementSelection &aElementSelection, TBezierCurve aBezierCurve);
+    // Converts every contour: the compatible layers element by element
+    // together, the others contour by contour on their own.
+    void ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTolerance);
     void ClearInvalidExpressions();
     void ClearTags();
     bool HasTags() const;
     bool SameTagColor(TAlphaColor &aColor) const;
     bool UsesGlyph(int aGlyphIndex) const;
     TGlyphContainerStates HasChangingDependancy() const;
+    bool HasChangedDependancy() const;
+    bool ContainsScaledComponent() const;
+    // A layer changed, or a glyph its components place changed its members.
+    bool HasMemberChanges();
+    // aMasters is emptied; the layers are asked in order until one answers true.
+    bool NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAllMembers) const;
     bool HasComponentsMarkedForDeletion() const;
+    // A layer with components has elements that cross.
+    bool ContainsOverlappingComponents() const;
     void DecomposedComponentsMarkedForDeletion();
     void ForceDecomposedInstances(const QList<TFontMaster *> &aMasters);
 
@@ -91,6 +115,12 @@ public:
                                  TGlyphPropertyFlags aGlyphPropertyFlags, TMetricsPropertyFlags aMetricsPropertyFlags);
 
 private:
+    // Curve conversion of element aIndex in those of aLayers where it is a path.
+    void ConvertElementCurves(const TGlyphLayerList &aLayers, int aIndex, double aTolerance,
+                              TBezierCurve aBezierCurve);
+    bool ConvertCompatibleCurves(const TGlyphLayerList &aLayers, TBezierCurve aBezierCurve, double aTolerance);
+    bool ConvertIncompatibleCurves(const TGlyphLayerList &aLayers, TBezierCurve aBezierCurve, double aTolerance);
+
     std::unique_ptr<TGlyphLayerMaster> newLayer(TFontMaster *aMaster);
     void updateInterpolationIssues();
     void updateInterpolationIssuesExtended();
@@ -100,6 +130,15 @@ private:
     {
         for (int i = 0; i < Count(); ++i)
             aAction(*Items(i));
+    }
+    // Stops at the first layer that answers true.
+    template <class F>
+    bool anyLayer(F aQuestion) const
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (aQuestion(*Items(i)))
+                return true;
+        return false;
     }
 
     TLayerStates fStates;

@@ -58,4 +58,17 @@ TOutlineBase *TLayeredGlyph::FindByLayer(const TBaseLayer *aBaseLayer) const
     return layer ? layer->Outline() : nullptr;
 }
 
+double TLayeredGlyph::MainHorDiff() const
+{
+    const TGlyphLayerMaster *main = fLayers->DefaultMaster();
+    return main ? main->Metrics().HorDiff() : 0;
+}
+
+void TLayeredGlyph::CollectMasters(QList<TFontMaster *> &aList) const
+{
+    for (int i = 0; i < fLayers->Count(); ++i)
+        if (TFontMaster *master = fLayers->Items(i)->Master(); master && !aList.contains(master))
+            aList.append(master);
+}
+
 } // namespace vt

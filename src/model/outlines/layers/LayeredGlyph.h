@@ -67,6 +67,8 @@ public:
     TOutlineInstance InstanceNeededEx(const TBaseLayer *aBaseLayer) const override;
     TOutlineBase *FindByLayer(const TBaseLayer *aBaseLayer) const override;
     TFontGlyphLookups *FontGlyphs() const override { return LayeredFont(); }
+    void CollectMasters(QList<TFontMaster *> &aList) const override;
+    double MainHorDiff() const override;
 
 protected:
     // Called by the derived glyph once it can answer LayeredFont.
