@@ -117,6 +117,11 @@ void TFontContainer::BeginUpdate()
 
 void TFontContainer::EndUpdate(bool aDispatch)
 {
+    // Colour layers hold their glyphs by object: the glyphs about to go must
+    // leave them while the bracket is still open.
+    if (fUpdateCount == 1)
+        for (const auto &glyph : fItems)
+            glyph->RemoveDeletedGlyphsFromColor();
     if (fUpdateCount > 0)
         --fUpdateCount;
     if (fUpdateCount > 0)

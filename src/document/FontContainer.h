@@ -63,6 +63,16 @@ public:
     void Clear() { ClearAll(); }
     bool ValidGlyphId(int aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
 
+    // Colour palettes. Until the font keeps its palettes, the entry count of
+    // the first palette is held here.
+    int PaletteColorsCount() const { return fPaletteColorsCount; }
+    void SetPaletteColorsCount(int aCount) { fPaletteColorsCount = aCount; }
+    // 0 to PaletteColorsCount() - 1, or 0xFFFF (the foreground colour).
+    bool ValidPaletteId(qint32 aEntryIndex) const
+    {
+        return (aEntryIndex >= 0 && aEntryIndex < fPaletteColorsCount) || aEntryIndex == 0xFFFF;
+    }
+
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
     void AddCharacters(const QList<qint32> &aCodepoints, int aGlyphIndex);
@@ -173,6 +183,7 @@ private:
     std::unique_ptr<TFontContainerEventManager> fEvents;
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
     bool fAutoUpdateLinkedMetrics = true;
+    int fPaletteColorsCount = 0;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
 };
 

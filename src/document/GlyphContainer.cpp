@@ -101,9 +101,11 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer)
+    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr)
 {
     CreateLayers();
+    fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
+    fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
     if (!aTemporary)
         fStates.Include(gsNew);
 }
@@ -123,6 +125,49 @@ void TGlyphContainer::SetName(const QString &aName)
         return;
     ChangeStates({gsPropertyChanged}, {});
     fName = name;
+}
+
+void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue)
+{
+    if (aValue == fOTType)
+        return;
+    fOTType = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+    Layers().InvalidateCompatibility();
+}
+
+void TGlyphContainer::SetLigaCompCount(int aValue)
+{
+    if (aValue == fLigaCompCount)
+        return;
+    fLigaCompCount = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+    Layers().InvalidateCompatibility();
+}
+
+void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue)
+{
+    if (aValue == fExportOptions)
+        return;
+    fExportOptions = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::SetAutoAttach(bool aValue)
+{
+    if (aValue == fAutoAttach)
+        return;
+    fAutoAttach = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::ClearColor()
+{
+    fColorGlyphs.Clear();
+    if (!fColorSVGDocument.isEmpty()) {
+        fColorSVGDocument.clear();
+        ChangeStates({gsPropertyChanged}, {});
+    }
 }
 
 QString TGlyphContainer::DisplayName() const
@@ -285,6 +330,8 @@ bool TGlyphContainer::IsUsed() const
 void TGlyphContainer::UpdateGlyphMemberFlags()
 {
     EachComponentGlyph(MainOutline(), [](TGlyphContainer *g) { g->fFlags.Include(gfIsCompositeGlyphMember); });
+    for (const TColorGlyph &c : fColorGlyphs)
+        c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
 }
 
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave)
