@@ -24,6 +24,17 @@ namespace vt {
 
 class TOpenTypeFeatureSet;
 
+enum TGNCase : quint8 { gncUndefined, gncUpper, gncLower, gncMixed };
+
+// The case facts of a glyph name: whether its parts name upper- or lowercase
+// letters of the font, and the name with every such part in the other case.
+struct TGlyphNameExtendedInfo {
+    QString GlyphName;
+    TGNCase GNCase = gncUndefined;
+    QString GNOtherCase;
+    int Members = 0;
+};
+
 class TFontContainer : public TObjectEx,
                        public TGlyphListEx,
                        public TFontContainerLookups,
@@ -126,6 +137,10 @@ public:
     QString GenerateGlyphNameBasicCo(int aGlyphIndex);
     void ForceBasicUniqueGlyphNames();
     void ForceValidPostScriptNames(bool aAsCFF);
+    // Valid PostScript names, unique by ".1", ".2" ... with mapped glyphs
+    // served first; stored without state changes.
+    void ForceValidNames();
+    TGlyphNameExtendedInfo GetGlyphNameInfo(const QString &aName) const;
     void AutoNameGlyphs();
     void ClearGlyphNames();
 
