@@ -156,6 +156,19 @@ TGlyphNameBaseSuffix TGlyphNameBaseSuffix::FromGlyphName(const QString &aName)
     return parts;
 }
 
+TLigatureDefinition::TLigatureDefinition(const QString &aDefinition)
+{
+    const QString text = aDefinition.trimmed();
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        fGlyphName = text;
+        return;
+    }
+    fGlyphName = text.left(equals).trimmed();
+    for (const QString &component : text.mid(equals + 1).split(QLatin1Char('+')))
+        fComponents.append(component.trimmed());
+}
+
 TLoclSuffix::TLoclSuffix(const QString &aSuffix)
 {
     if (aSuffix.startsWith(QLatin1String("locl")))

@@ -62,6 +62,14 @@ struct TGlyphNameBaseSuffix {
     static TGlyphNameBaseSuffix FromGlyphName(const QString &aName);
 };
 
+// A definition line: a glyph name, then "=" and its components joined by
+// "+" ("Aacute = A + acute"); without "=" the whole line is the name.
+struct TLigatureDefinition {
+    explicit TLigatureDefinition(const QString &aDefinition);
+    QString fGlyphName;
+    QStringList fComponents;
+};
+
 // The languages of a "locl" suffix: "loclTRK_AZE" gives TRK and AZE; other
 // suffixes give none.
 class TLoclSuffix {

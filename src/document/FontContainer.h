@@ -67,6 +67,11 @@ public:
     // A glyph of that name appended (tools and tests build fonts this way).
     TGlyphContainer *AddGlyph(const QString &aName);
     TGlyphContainer *InsertGlyphEx(int aGlyphIndex);
+    // A glyph appended for the code point and mapped to it.
+    TGlyphContainer *AddCharacterEx(qint64 aCodepoint);
+    // A glyph built from a definition line ("name = component + ..."),
+    // inserted at aIndex when aNew, else the glyph there rebuilt.
+    TGlyphContainer *DoAddGlyphByDefinition(const QString &aDefinition, int aIndex, bool aNew);
     void SetGlyphCount(int aCount);
     void MoveGlyph(int aCurIndex, int aNewIndex);
     std::unique_ptr<TGlyphContainer> CreateTempGlyph();
@@ -90,6 +95,13 @@ public:
     void RemoveCharacter(TCharacterContainer *aCharacter);
     void DeleteCharactersByCodepoint(const QList<qint32> &aCodepoints);
     TCharacterContainer *CharacterByCodepoint(qint64 aCodepoint) const;
+    // The entry's position; for an absent code point, mode 1 gives where it
+    // would go, mode 0 the position before (-1 at the start), others -1.
+    int CharacterIndexByCodepoint(qint64 aCodepoint, int aMode) const;
+    // The first and last characters (by code point) with a code point of 0 or
+    // more and a glyph index above 0: their code points and glyph indexes.
+    void GetMinMaxIndexValues(qint32 &aFirstIndex, qint32 &aLastIndex, int &aFirstCharIndexIndex,
+                              int &aLastCharIndexIndex) const;
 
     // Look-ups; each renumbers first when the indexes are dirty.
     bool GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const;
@@ -108,6 +120,13 @@ public:
     void InitOTTypeCalc(bool aRecalcOTType);
     void InitGlyphReordering();
     void ProcessLinkedMetrics();
+    bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
+    // Turning it on recalculates the linked metrics of every glyph at once.
+    void SetAutoUpdateLinkedMetrics(bool aValue);
+
+    // A copy of a whole font, made without dispatching: masters, axes, tags,
+    // global metrics, glyphs, characters, gasp ranges and the font id.
+    void AssignVX14(TFontContainer &aSource);
 
     // Deletion protocol.
     void DeleteMarkedGlyphs();

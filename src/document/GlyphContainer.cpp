@@ -170,6 +170,57 @@ void TGlyphContainer::ClearColor()
     }
 }
 
+int TGlyphContainer::LigaCompCountUsed() const
+{
+    if (fOTType == gotLigature)
+        return fLigaCompCount > 0 ? fLigaCompCount : 1;
+    if (fOTType == gotAuto && fOTTypeCalc == gotLigature)
+        return fLigaCompCountCalc > 0 ? fLigaCompCountCalc : 1;
+    return 1;
+}
+
+TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() const
+{
+    if (fOTType == gotBase || fOTType == gotLigature || fOTType == gotMark)
+        return fOTType;
+    TGlyphOpenTypeType type = OTTypeOfCodePoint(GetFirstCodePoint());
+    const TComplexGlyphName name(fName);
+    if (type != gotUnassigned || name.Ligatures().size() < 2 || !fFontContainer)
+        return type;
+    TGlyphContainer *first = nullptr;
+    if (fFontContainer->GlyphByName(name.LigatureWithSuffix(0), first))
+        type = first->OTTypeComplex();
+    if (fFontContainer->GlyphByName(name.LigatureWithoutSuffix(0), first))
+        type = first->OTTypeComplex();
+    return type;
+}
+
+void TGlyphContainer::SetOTType2BasedOnCompositeMembers()
+{
+    const TOutlineBase *outline = MainOutline();
+    bool hasComponents = false;
+    EachComponentGlyph(outline, [&](TGlyphContainer *) { hasComponents = true; });
+    if (!hasComponents)
+        return;
+    SetOTType(gotAuto);
+    SetLigaCompCount(0);
+    int position = 0;
+    EachComponentGlyph(outline, [&](TGlyphContainer *g) {
+        const int at = position++;
+        if (g->OTTypeComplex() != gotBase)
+            return;
+        if (at == 0) {
+            SetOTType(gotBase);
+        } else if (fOTType == gotBase) {
+            SetOTType(gotLigature);
+            SetLigaCompCount(2);
+        } else if (fOTType == gotLigature) {
+            const int used = g->LigaCompCountUsed();
+            SetLigaCompCount(fLigaCompCount + (used >= 2 ? used : 1));
+        }
+    });
+}
+
 QString TGlyphContainer::DisplayName() const
 {
     const QString index = QStringLiteral("#%1").arg(fGlyphIndex);

@@ -121,6 +121,12 @@ public:
     QString ReleaseNameFromComponents() const;
 
     TGlyphOpenTypeType OTTypeUsed() const { return fOTType == gotAuto ? fOTTypeCalc : fOTType; }
+    int LigaCompCountUsed() const;
+    // The chosen type, else that of the first code point, else that of the
+    // glyph a ligature's first component names.
+    TGlyphOpenTypeType OTTypeComplex() const;
+    // A composite of bases is a base (one) or a ligature (several).
+    void SetOTType2BasedOnCompositeMembers();
     void InitOTTypeCalc(bool aRecalculate);
     quint32 GetScript();
     bool IsUsed() const;
