@@ -207,3 +207,24 @@ TEST(GlyphRecords, GlyphDataAppliesOnlyWhatItsFlagsAsk)
         f.font.AddCharacter(0xC1, f.glyph->GetGlyphIndex());
     }
 }
+
+TEST(GlyphRecords, UniversalInstanceCarriesTheOutlineToAnotherGlyph)
+{
+    RecordFont f;
+    TFontMaster *master = f.font.FontMasters().DefaultMaster();
+    TGlyphContainer *a = f.font[2];
+    const QByteArray record = Written([&](QIODevice &s) { a->SaveInstanceToUniversalStream(s, *master); });
+    EXPECT_EQ(qFromLittleEndian<qint32>(record.constData()), 8);
+    TGlyphContainer *copy = f.Fresh();
+    ReadFrom(record, [&](QIODevice &s) {
+        copy->LoadInstanceFromUniversalStream(s, master, {mpAW}, {gpOutline, gpMetrics}, 1.0, true);
+    });
+    ASSERT_NE(copy->MainOutline(), nullptr);
+    EXPECT_EQ(copy->MainOutline()->Elements().Count(), a->MainOutline()->Elements().Count());
+    QByteArray damaged = record;
+    damaged.replace(0, 4, QByteArray::fromHex("00010000"));
+    EXPECT_THROW(ReadFrom(damaged, [&](QIODevice &s) {
+                     copy->LoadInstanceFromUniversalStream(s, master, {mpAW}, {gpOutline}, 1.0, true);
+                 }),
+                 EStreamReadError);
+}
