@@ -1,5 +1,6 @@
 #include "document/FontContainer.h"
 
+#include "document/ComplexGlyphName.h"
 #include "framework/utils.garbagecollector.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
@@ -8,6 +9,7 @@
 #include "model/variations/MetricsInstance.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/UnicodeNames.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -117,6 +119,11 @@ void TFontContainer::BeginUpdate()
 
 void TFontContainer::EndUpdate(bool aDispatch)
 {
+    // Colour layers hold their glyphs by object: the glyphs about to go must
+    // leave them while the bracket is still open.
+    if (fUpdateCount == 1)
+        for (const auto &glyph : fItems)
+            glyph->RemoveDeletedGlyphsFromColor();
     if (fUpdateCount > 0)
         --fUpdateCount;
     if (fUpdateCount > 0)
@@ -597,6 +604,161 @@ void TFontContainer::EndFastGlyphNameSearch()
         return;
     if (--fFastGlyphNameSearchCount == 0)
         fGlyphNameSearcher2.clear();
+}
+
+} // namespace vt
+
+// Glyphs from characters and definitions -------------------------------------
+
+namespace vt {
+
+TGlyphContainer *TFontContainer::AddCharacterEx(qint64 aCodepoint)
+{
+    TGlyphContainer *glyph = AddGlyph();
+    if (fIsSymbol) {
+        glyph->SetName(QStringLiteral("u%1").arg(aCodepoint, 4, 16, QLatin1Char('0')));
+    } else {
+        glyph->SetName(GlyphNameForCodePoint(qint32(aCodepoint)));
+        const TUnicodeMapping *info =
+            GlobalUnicodeNames && aCodepoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+        if (info) {
+            glyph->SetOTType(info->GeneralCategory == gcNonspacingMark ? gotMark : gotBase);
+            if (info->GeneralCategory != gcNonspacingMark && glyph->Layers().DefaultMaster())
+                glyph->Layers().DefaultMaster()->Metrics().InitAW(std::round(fGlobalMetrics.UnitsPerEm() * 0.6));
+        }
+    }
+    AddCharacter(aCodepoint, glyph->GetGlyphIndex());
+    return glyph;
+}
+
+TGlyphContainer *TFontContainer::DoAddGlyphByDefinition(const QString &aDefinition, int aIndex, bool aNew)
+{
+    const TLigatureDefinition definition(aDefinition);
+    TGlyphContainer *glyph = nullptr;
+    if (aNew) {
+        glyph = InsertGlyph(aIndex);
+        UpdateIndexes();
+        glyph->SetName(definition.fGlyphName);
+        glyph->SetAutoAttach(!definition.fComponents.isEmpty());
+        const qint32 codepoint = CodePointOfGlyphName(definition.fGlyphName);
+        if (codepoint >= 0 && !CharacterByCodepoint(codepoint)) {
+            glyph->SetName(GlyphNameForCodePoint(codepoint, glyph->Name()));
+            AddCharacter(codepoint, aIndex);
+        }
+    } else {
+        glyph = Items(aIndex);
+    }
+    if (TGlyphLayerMaster *master = glyph->Layers().DefaultMaster()) {
+        TOutlineBase *outline = master->Outline();
+        outline->Clear();
+        if (!definition.fComponents.isEmpty()) {
+            for (const QString &name : definition.fComponents) {
+                TGlyphContainer *component = nullptr;
+                if (GlyphFromDefinition(name, component))
+                    outline->AddGlyphMember(component);
+            }
+            outline->Changed();
+            glyph->SetOTType2BasedOnCompositeMembers();
+        }
+    }
+    TOutlineBase *outline = glyph->MainOutline();
+    if (outline && !outline->HasComposites()) {
+        glyph->InitOTTypeCalc(true);
+        if (glyph->OTTypeUsed() == gotBase || glyph->OTTypeUsed() == gotLigature)
+            glyph->Layers().DefaultMaster()->Metrics().InitAW(std::round(fGlobalMetrics.UnitsPerEm() * 0.8));
+    }
+    return glyph;
+}
+
+int TFontContainer::CharacterIndexByCodepoint(qint64 aCodepoint, int aMode) const
+{
+    int index = 0;
+    if (fCharacters->Find(aCodepoint, index))
+        return index;
+    switch (aMode) {
+    case 1:
+        return index;
+    case 0:
+        return index - 1;
+    default:
+        return -1;
+    }
+}
+
+void TFontContainer::GetMinMaxIndexValues(qint32 &aFirstIndex, qint32 &aLastIndex, int &aFirstCharIndexIndex,
+                                          int &aLastCharIndexIndex) const
+{
+    aFirstIndex = 0;
+    aLastIndex = 0;
+    aFirstCharIndexIndex = -1;
+    aLastCharIndexIndex = -1;
+    UpdateIndexes();
+    int index = 0;
+    fCharacters->Find(0, index); // sorts the list when needed
+    auto counts = [](const TCharacterContainer *c) { return c->Codepoint() >= 0 && c->Glyph()->GetGlyphIndex() > 0; };
+    for (int i = 0; i < fCharacters->Count(); ++i)
+        if (const TCharacterContainer *c = fCharacters->GetItem(i); counts(c)) {
+            aFirstIndex = qint32(c->Codepoint());
+            aFirstCharIndexIndex = c->Glyph()->GetGlyphIndex();
+            break;
+        }
+    for (int i = fCharacters->Count() - 1; i >= 0; --i)
+        if (const TCharacterContainer *c = fCharacters->GetItem(i); counts(c)) {
+            aLastIndex = qint32(c->Codepoint());
+            aLastCharIndexIndex = c->Glyph()->GetGlyphIndex();
+            break;
+        }
+}
+
+void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue)
+{
+    if (aValue == fAutoUpdateLinkedMetrics)
+        return;
+    fAutoUpdateLinkedMetrics = aValue;
+    if (!aValue)
+        return;
+    BeginUpdate();
+    try {
+        for (const auto &g : fItems)
+            g->ChangeStates({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});
+        BeginFastGlyphNameSearch();
+        try {
+            ProcessLinkedMetrics();
+        } catch (...) {
+            EndFastGlyphNameSearch();
+            throw;
+        }
+        EndFastGlyphNameSearch();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TFontContainer::AssignVX14(TFontContainer &aSource)
+{
+    BeginUpdate();
+    try {
+        ClearAll();
+        fFontId = aSource.fFontId;
+        fIsSymbol = aSource.fIsSymbol;
+        fPaletteColorsCount = aSource.fPaletteColorsCount;
+        fVariationAxes->Assign(*aSource.fVariationAxes);
+        fFontMasters->Assign(*aSource.fFontMasters);
+        fTags->Assign(*aSource.fTags);
+        fGlobalMetrics.Assign(aSource.fGlobalMetrics);
+        aSource.UpdateIndexes();
+        SetGlyphCount(aSource.Count());
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->AssignVX14(*aSource.Items(i));
+        fCharacters->Assign(*aSource.fCharacters);
+        fGaspRanges = aSource.fGaspRanges;
+    } catch (...) {
+        EndUpdate(false);
+        throw;
+    }
+    EndUpdate(false);
 }
 
 } // namespace vt

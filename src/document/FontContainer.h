@@ -24,6 +24,17 @@ namespace vt {
 
 class TOpenTypeFeatureSet;
 
+enum TGNCase : quint8 { gncUndefined, gncUpper, gncLower, gncMixed };
+
+// The case facts of a glyph name: whether its parts name upper- or lowercase
+// letters of the font, and the name with every such part in the other case.
+struct TGlyphNameExtendedInfo {
+    QString GlyphName;
+    TGNCase GNCase = gncUndefined;
+    QString GNOtherCase;
+    int Members = 0;
+};
+
 class TFontContainer : public TObjectEx,
                        public TGlyphListEx,
                        public TFontContainerLookups,
@@ -56,6 +67,11 @@ public:
     // A glyph of that name appended (tools and tests build fonts this way).
     TGlyphContainer *AddGlyph(const QString &aName);
     TGlyphContainer *InsertGlyphEx(int aGlyphIndex);
+    // A glyph appended for the code point and mapped to it.
+    TGlyphContainer *AddCharacterEx(qint64 aCodepoint);
+    // A glyph built from a definition line ("name = component + ..."),
+    // inserted at aIndex when aNew, else the glyph there rebuilt.
+    TGlyphContainer *DoAddGlyphByDefinition(const QString &aDefinition, int aIndex, bool aNew);
     void SetGlyphCount(int aCount);
     void MoveGlyph(int aCurIndex, int aNewIndex);
     std::unique_ptr<TGlyphContainer> CreateTempGlyph();
@@ -63,12 +79,29 @@ public:
     void Clear() { ClearAll(); }
     bool ValidGlyphId(int aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
 
+    // Colour palettes. Until the font keeps its palettes, the entry count of
+    // the first palette is held here.
+    int PaletteColorsCount() const { return fPaletteColorsCount; }
+    void SetPaletteColorsCount(int aCount) { fPaletteColorsCount = aCount; }
+    // 0 to PaletteColorsCount() - 1, or 0xFFFF (the foreground colour).
+    bool ValidPaletteId(qint32 aEntryIndex) const
+    {
+        return (aEntryIndex >= 0 && aEntryIndex < fPaletteColorsCount) || aEntryIndex == 0xFFFF;
+    }
+
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
     void AddCharacters(const QList<qint32> &aCodepoints, int aGlyphIndex);
     void RemoveCharacter(TCharacterContainer *aCharacter);
     void DeleteCharactersByCodepoint(const QList<qint32> &aCodepoints);
     TCharacterContainer *CharacterByCodepoint(qint64 aCodepoint) const;
+    // The entry's position; for an absent code point, mode 1 gives where it
+    // would go, mode 0 the position before (-1 at the start), others -1.
+    int CharacterIndexByCodepoint(qint64 aCodepoint, int aMode) const;
+    // The first and last characters (by code point) with a code point of 0 or
+    // more and a glyph index above 0: their code points and glyph indexes.
+    void GetMinMaxIndexValues(qint32 &aFirstIndex, qint32 &aLastIndex, int &aFirstCharIndexIndex,
+                              int &aLastCharIndexIndex) const;
 
     // Look-ups; each renumbers first when the indexes are dirty.
     bool GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const;
@@ -87,6 +120,13 @@ public:
     void InitOTTypeCalc(bool aRecalcOTType);
     void InitGlyphReordering();
     void ProcessLinkedMetrics();
+    bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
+    // Turning it on recalculates the linked metrics of every glyph at once.
+    void SetAutoUpdateLinkedMetrics(bool aValue);
+
+    // A copy of a whole font, made without dispatching: masters, axes, tags,
+    // global metrics, glyphs, characters, gasp ranges and the font id.
+    void AssignVX14(TFontContainer &aSource);
 
     // Deletion protocol.
     void DeleteMarkedGlyphs();
@@ -116,6 +156,10 @@ public:
     QString GenerateGlyphNameBasicCo(int aGlyphIndex);
     void ForceBasicUniqueGlyphNames();
     void ForceValidPostScriptNames(bool aAsCFF);
+    // Valid PostScript names, unique by ".1", ".2" ... with mapped glyphs
+    // served first; stored without state changes.
+    void ForceValidNames();
+    TGlyphNameExtendedInfo GetGlyphNameInfo(const QString &aName) const;
     void AutoNameGlyphs();
     void ClearGlyphNames();
 
@@ -173,6 +217,7 @@ private:
     std::unique_ptr<TFontContainerEventManager> fEvents;
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
     bool fAutoUpdateLinkedMetrics = true;
+    int fPaletteColorsCount = 0;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
 };
 

@@ -8,6 +8,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/OutlineMetrics.h"
 #include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/UnicodeNames.h"
 
 #include <QSet>
 
@@ -78,8 +79,12 @@ public:
         const QString newer = NewNameOfLegacyGlyphName(name);
         if (!newer.isEmpty())
             name = newer;
-        if (!name.isEmpty())
-            SetNewNameIfEmpty(aIndex, name, false);
+        // Only names whose components read as characters are taken here, in
+        // the default names of those characters; the rest get their former
+        // names back once everything else is named.
+        TComplexGlyphName parsed(name);
+        if (parsed.ExpandLigatures())
+            SetNewNameIfEmpty(aIndex, parsed.GlyphName(), false);
     }
 
 private:
@@ -233,6 +238,70 @@ void TFontContainer::AutoNameGlyphs()
         names.SetNewAsOriginal(i);
     for (int i = 0; i < Count(); ++i)
         names.SetNewNameIfEmpty(i, names.Item(i).fOriginalName, false);
+}
+
+void TFontContainer::ForceValidNames()
+{
+    UpdateIndexes();
+    for (const auto &g : fItems) {
+        QString name = ToValidPostScriptName(g->Name());
+        if (name.isEmpty())
+            name = QStringLiteral("Glyph.%1").arg(g->GetGlyphIndex(), 3, 10, QLatin1Char('0'));
+        g->SetNameDirect(name);
+    }
+    QSet<QString> taken;
+    auto makeUnique = [&](TGlyphContainer *aGlyph) {
+        QString name = aGlyph->Name();
+        for (int n = 1; taken.contains(name); ++n)
+            name = aGlyph->Name() + QLatin1Char('.') + QString::number(n);
+        taken.insert(name);
+        aGlyph->SetNameDirect(name);
+    };
+    for (const auto &g : fItems)
+        if (g->fCodepoints.Count() > 0)
+            makeUnique(g.get());
+    for (const auto &g : fItems)
+        if (g->fCodepoints.Count() == 0)
+            makeUnique(g.get());
+}
+
+TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(const QString &aName) const
+{
+    TGlyphNameExtendedInfo info;
+    info.GlyphName = aName;
+    QString rest = aName;
+    QString suffix;
+    if (const qsizetype dot = rest.indexOf(QLatin1Char('.')); dot >= 0) {
+        suffix = rest.mid(dot + 1);
+        rest.truncate(dot);
+    }
+    QStringList parts = rest.split(QLatin1Char('_'));
+    for (QString &part : parts) {
+        TGlyphContainer *glyph = nullptr;
+        if (!GlyphByName(part, glyph) || !GlobalUnicodeNames || glyph->GetFirstCodePoint() < 0)
+            continue;
+        const TUnicodeMapping *letter = GlobalUnicodeNames->GetUnicodeCodePointInfo(glyph->GetFirstCodePoint());
+        if (!letter)
+            continue;
+        qint32 other = -1;
+        if (letter->GeneralCategory == gcUppercaseLetter) {
+            info.GNCase = info.GNCase == gncLower ? gncMixed : info.GNCase == gncMixed ? gncMixed : gncUpper;
+            other = letter->LowercaseMapping;
+        } else if (letter->GeneralCategory == gcLowercaseLetter) {
+            info.GNCase = info.GNCase == gncUpper ? gncMixed : info.GNCase == gncMixed ? gncMixed : gncLower;
+            other = letter->UppercaseMapping;
+        } else {
+            continue;
+        }
+        TGlyphContainer *otherGlyph = nullptr;
+        if (other >= 0 && GlyphByCodepoint(other, otherGlyph))
+            part = otherGlyph->Name();
+    }
+    info.Members = int(parts.size());
+    info.GNOtherCase = parts.join(QLatin1Char('_'));
+    if (!suffix.isEmpty())
+        info.GNOtherCase += QLatin1Char('.') + suffix;
+    return info;
 }
 
 } // namespace vt

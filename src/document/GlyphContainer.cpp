@@ -101,9 +101,11 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer)
+    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr)
 {
     CreateLayers();
+    fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
+    fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
     if (!aTemporary)
         fStates.Include(gsNew);
 }
@@ -123,6 +125,100 @@ void TGlyphContainer::SetName(const QString &aName)
         return;
     ChangeStates({gsPropertyChanged}, {});
     fName = name;
+}
+
+void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue)
+{
+    if (aValue == fOTType)
+        return;
+    fOTType = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+    Layers().InvalidateCompatibility();
+}
+
+void TGlyphContainer::SetLigaCompCount(int aValue)
+{
+    if (aValue == fLigaCompCount)
+        return;
+    fLigaCompCount = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+    Layers().InvalidateCompatibility();
+}
+
+void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue)
+{
+    if (aValue == fExportOptions)
+        return;
+    fExportOptions = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::SetAutoAttach(bool aValue)
+{
+    if (aValue == fAutoAttach)
+        return;
+    fAutoAttach = aValue;
+    ChangeStates({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::ClearColor()
+{
+    fColorGlyphs.Clear();
+    if (!fColorSVGDocument.isEmpty()) {
+        fColorSVGDocument.clear();
+        ChangeStates({gsPropertyChanged}, {});
+    }
+}
+
+int TGlyphContainer::LigaCompCountUsed() const
+{
+    if (fOTType == gotLigature)
+        return fLigaCompCount > 0 ? fLigaCompCount : 1;
+    if (fOTType == gotAuto && fOTTypeCalc == gotLigature)
+        return fLigaCompCountCalc > 0 ? fLigaCompCountCalc : 1;
+    return 1;
+}
+
+TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() const
+{
+    if (fOTType == gotBase || fOTType == gotLigature || fOTType == gotMark)
+        return fOTType;
+    TGlyphOpenTypeType type = OTTypeOfCodePoint(GetFirstCodePoint());
+    const TComplexGlyphName name(fName);
+    if (type != gotUnassigned || name.Ligatures().size() < 2 || !fFontContainer)
+        return type;
+    TGlyphContainer *first = nullptr;
+    if (fFontContainer->GlyphByName(name.LigatureWithSuffix(0), first))
+        type = first->OTTypeComplex();
+    if (fFontContainer->GlyphByName(name.LigatureWithoutSuffix(0), first))
+        type = first->OTTypeComplex();
+    return type;
+}
+
+void TGlyphContainer::SetOTType2BasedOnCompositeMembers()
+{
+    const TOutlineBase *outline = MainOutline();
+    bool hasComponents = false;
+    EachComponentGlyph(outline, [&](TGlyphContainer *) { hasComponents = true; });
+    if (!hasComponents)
+        return;
+    SetOTType(gotAuto);
+    SetLigaCompCount(0);
+    int position = 0;
+    EachComponentGlyph(outline, [&](TGlyphContainer *g) {
+        const int at = position++;
+        if (g->OTTypeComplex() != gotBase)
+            return;
+        if (at == 0) {
+            SetOTType(gotBase);
+        } else if (fOTType == gotBase) {
+            SetOTType(gotLigature);
+            SetLigaCompCount(2);
+        } else if (fOTType == gotLigature) {
+            const int used = g->LigaCompCountUsed();
+            SetLigaCompCount(fLigaCompCount + (used >= 2 ? used : 1));
+        }
+    });
 }
 
 QString TGlyphContainer::DisplayName() const
@@ -285,6 +381,8 @@ bool TGlyphContainer::IsUsed() const
 void TGlyphContainer::UpdateGlyphMemberFlags()
 {
     EachComponentGlyph(MainOutline(), [](TGlyphContainer *g) { g->fFlags.Include(gfIsCompositeGlyphMember); });
+    for (const TColorGlyph &c : fColorGlyphs)
+        c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
 }
 
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave)

@@ -1,11 +1,15 @@
 // TGlyphContainer: one glyph of a font: its name, the code points mapped to
 // it (kept in step by the font's character list), its usage flags, its
-// OpenType glyph type, the states an update of the font collects, and its
-// layers, one per font master (with the glyph-level metric expressions and
-// selections that TLayeredGlyph keeps).
+// OpenType glyph type, the states an update of the font collects, its colour
+// layers, colour SVG document and colour tag, and its layers, one per font
+// master (with the glyph-level metric expressions and selections that
+// TLayeredGlyph keeps). Sources: GlyphContainer.cpp, GlyphContainer.streams.cpp
+// (the glyph's stream records).
 #pragma once
 
+#include "document/ColorGlyphs.h"
 #include "model/outlines/layers/LayeredGlyph.h"
+#include "model/vocabulary/TagSettings.h"
 #include "model/vocabulary/CharacterSelection.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
@@ -54,6 +58,50 @@ public:
     bool fAutoAttach = false;
     QString fGlyphNote;
     int fFallbackCodePoint = -1;
+    // Carried through the streams only: a date-time as a day count.
+    double fLastChange = 0;
+    TTagObject fTagObject;
+    TColorGlyphs fColorGlyphs;
+    QByteArray fColorSVGDocument;
+
+    // On a different value: store and mark the properties changed (type and
+    // ligature count also invalidate the layers' compatibility).
+    void SetOTType(TGlyphOpenTypeType aValue);
+    void SetLigaCompCount(int aValue);
+    void SetExportOptions(TGlyphExportOptions aValue);
+    void SetAutoAttach(bool aValue);
+    bool HasColor() const { return !fColorGlyphs.IsEmpty() || !fColorSVGDocument.isEmpty(); }
+    void ClearColor();
+    // Takes out, last to first, the colour layers whose glyph is being deleted.
+    void RemoveDeletedGlyphsFromColor();
+
+    // Copies every property, the layers, the colour layers (by glyph index in
+    // this glyph's font) and the SVG document, without state changes.
+    void AssignVX14(const TGlyphContainer &aSource);
+
+    // Stream records. Each record reader checks its counts, sizes and offsets
+    // against the bytes of the record and raises EStreamReadError.
+    void SaveGlyphToStreamVX14(QIODevice &aStream) const;
+    void LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion);
+    void SaveGlyphDataToStream(QIODevice &aStream) const;
+    void LoadGlyphDataFromStream(QIODevice &aStream, TGlyphPropertyFlags aGlyphPropertyFlags,
+                                 TCharacterPropertyFlag aCharacterPropertyFlag);
+    // The glyph at a master or instance location, in the universal form.
+    void SaveInstanceToUniversalStream(QIODevice &aStream, const TBaseLayer &aLayer);
+    void LoadInstanceFromUniversalStream(QIODevice &aStream, TFontMaster *aMaster,
+                                         TMetricsPropertyFlags aMetricsPropertyFlags,
+                                         TGlyphPropertyFlags aGlyphPropertyFlags, double aScale, bool aSameFont);
+    void SaveExpressionsToStream(QIODevice &aStream) const;
+    void LoadExpressionsFromStream(QIODevice &aStream);
+    void SaveColorDataToStream(QIODevice &aStream) const;
+    void LoadColorDataFromStream(QIODevice &aStream);
+    void SaveColorDataToStreamCB(QIODevice &aStream) const;
+    void LoadColorDataFromStreamCB(QIODevice &aStream);
+    void ColorSVGDocumentToStreamEx(QIODevice &aStream) const;
+    void ColorSVGDocumentFromStreamEx(QIODevice &aStream);
+    void ColorSVGDocumentFromStream(QIODevice &aStream, qint64 aSize);
+    // The older project generations' glyph properties.
+    void LoadPropertiesFromStreamVX13(QIODevice &aStream, int aVersion);
 
     const QString &Name() const { return fName; }
     // Cut at the first NUL, line feed or carriage return; a different name
@@ -73,6 +121,12 @@ public:
     QString ReleaseNameFromComponents() const;
 
     TGlyphOpenTypeType OTTypeUsed() const { return fOTType == gotAuto ? fOTTypeCalc : fOTType; }
+    int LigaCompCountUsed() const;
+    // The chosen type, else that of the first code point, else that of the
+    // glyph a ligature's first component names.
+    TGlyphOpenTypeType OTTypeComplex() const;
+    // A composite of bases is a base (one) or a ligature (several).
+    void SetOTType2BasedOnCompositeMembers();
     void InitOTTypeCalc(bool aRecalculate);
     quint32 GetScript();
     bool IsUsed() const;

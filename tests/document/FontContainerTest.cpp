@@ -1,8 +1,11 @@
 #include "DocumentTestData.h"
 
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/OutlineMetrics.h"
+
+#include <QBuffer>
 
 #include <set>
 
@@ -151,4 +154,110 @@ TEST(FontContainer, InsertingRenumbersAtOnceOutsideAnUpdate)
     EXPECT_EQ(first->GetGlyphIndex(), 0);
     EXPECT_EQ(appended->GetGlyphIndex(), 3);
     EXPECT_EQ(font.GlyphIndexByCodepoint(0x20), 2);
+}
+
+TEST(FontContainer, GlyphsFromCharactersAndDefinitions)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *a = font.AddCharacterEx(0x41);
+    TGlyphContainer *acute = font.AddCharacterEx(0x301);
+    EXPECT_EQ(a->Name(), "A");
+    EXPECT_EQ(a->fOTType, gotBase);
+    EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().AdvanceWidth(), 1229);
+    EXPECT_EQ(acute->fOTType, gotMark);
+    font.AddCharacterEx(0x66);
+    font.AddCharacterEx(0x69);
+
+    struct Case {
+        const char *definition;
+        const char *name;
+        int members;
+        TGlyphOpenTypeType type;
+        int ligatures;
+        qint32 codepoint;
+    };
+    const Case cases[] = {
+        {"Aacute = A + uni0301", "Aacute", 2, gotBase, 0, 0xC1},
+        {"f_i = f + i", "f_i", 2, gotLigature, 2, -1},
+        {"f_f_i = f + f + i", "f_f_i", 3, gotLigature, 3, -1},
+        {"x.alt", "x.alt", 0, gotAuto, 2, -1},
+    };
+    for (const Case &c : cases) {
+        TGlyphContainer *glyph = font.DoAddGlyphByDefinition(c.definition, font.Count(), true);
+        EXPECT_EQ(glyph->Name(), c.name);
+        EXPECT_EQ(glyph->MainOutline()->Elements().Count(), c.members) << c.definition;
+        EXPECT_EQ(glyph->fOTType, c.type) << c.definition;
+        EXPECT_EQ(glyph->fLigaCompCount, c.ligatures) << c.definition;
+        EXPECT_EQ(glyph->GetFirstCodePoint(), c.codepoint) << c.definition;
+        EXPECT_EQ(glyph->fAutoAttach, c.members > 0);
+    }
+    font.EndUpdate(false);
+
+    TFontContainer symbol;
+    symbol.Init(true, 0);
+    symbol.BeginUpdate();
+    EXPECT_EQ(symbol.AddCharacterEx(0xF041)->Name(), "uf041");
+    symbol.EndUpdate(false);
+}
+
+TEST(FontContainer, CharacterPositionsAndIndexRange)
+{
+    TFontContainer font;
+    font.Init(false, 0); // space at glyph 1: U+0020 and U+00A0
+    font.BeginUpdate();
+    AddMapped(font, "A", {0x41});
+    AddMapped(font, "zero", {0x30});
+    font.AddCharacter(0x10, 0);
+    font.EndUpdate(false);
+    // Code points in order: 0x10, 0x20, 0x30, 0x41, 0xA0.
+    EXPECT_EQ(font.CharacterIndexByCodepoint(0x30, 5), 2);
+    EXPECT_EQ(font.CharacterIndexByCodepoint(0x31, 1), 3);
+    EXPECT_EQ(font.CharacterIndexByCodepoint(0x31, 0), 2);
+    EXPECT_EQ(font.CharacterIndexByCodepoint(0x01, 0), -1);
+    EXPECT_EQ(font.CharacterIndexByCodepoint(0x31, 2), -1);
+    qint32 first = -5, last = -5;
+    int firstGlyph = -5, lastGlyph = -5;
+    font.GetMinMaxIndexValues(first, last, firstGlyph, lastGlyph);
+    EXPECT_EQ(first, 0x20) << "U+0010 maps to glyph 0, which does not count";
+    EXPECT_EQ(firstGlyph, 1);
+    EXPECT_EQ(last, 0xA0);
+    EXPECT_EQ(lastGlyph, 1);
+
+    TFontContainer empty;
+    empty.GetMinMaxIndexValues(first, last, firstGlyph, lastGlyph);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(lastGlyph, -1);
+}
+
+TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.SetPaletteColorsCount(3);
+    font.BeginUpdate();
+    TGlyphContainer *a = font.AddCharacterEx(0x41);
+    TGlyphContainer *acute = font.AddCharacterEx(0xB4);
+    TGlyphContainer *composite = font.DoAddGlyphByDefinition("Aacute = A + acute", font.Count(), true);
+    composite->fColorGlyphs.Add(acute, 2);
+    composite->fColorSVGDocument = "<svg/>";
+    a->fGlyphNote = "note";
+    font.EndUpdate(false);
+
+    TFontContainer copy;
+    copy.AssignVX14(font);
+    ASSERT_EQ(copy.Count(), font.Count());
+    EXPECT_EQ(copy.FontId(), font.FontId());
+    EXPECT_EQ(copy.Characters().Count(), font.Characters().Count());
+    for (int i = 0; i < font.Count(); ++i) {
+        QByteArray original, copied;
+        QBuffer o(&original), c(&copied);
+        o.open(QIODevice::WriteOnly);
+        c.open(QIODevice::WriteOnly);
+        font[i]->SaveGlyphToStreamVX14(o);
+        copy[i]->SaveGlyphToStreamVX14(c);
+        EXPECT_EQ(copied, original) << i;
+    }
+    EXPECT_EQ(copy[4]->fColorGlyphs.Items(0).fGlyph, copy[3]);
 }

@@ -1,6 +1,8 @@
 #include "DocumentTestData.h"
 
 #include "document/ComplexGlyphName.h"
+#include "document/OpenTypeScripts.h"
+#include "model/vocabulary/OpenTypeTags.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
@@ -152,5 +154,91 @@ TEST(GlyphNames, AutoNamingFollowsTheMappedBase)
     for (int i = 0; i < font.Count(); ++i)
         names << font[i]->Name();
     EXPECT_EQ(names, QStringList({".notdef", "A", "A.sc", "mystery", "mystery.1"}));
+    font.EndUpdate(false);
+}
+
+TEST(GlyphNames, ExpandingRaisingAndJoiningNames)
+{
+    struct Case {
+        const char *name;
+        bool expands;
+        const char *expanded;
+    };
+    const Case expand[] = {
+        {"uni00410042.sc", true, "A_B.sc"},
+        {"f_f_i", true, "f_f_i"},
+        {"u1F600", true, "grinningface"},
+        {"foo_bar", false, "foo_bar"},
+    };
+    for (const Case &c : expand) {
+        TComplexGlyphName name(c.name);
+        EXPECT_EQ(name.ExpandLigatures(), c.expands) << c.name;
+        EXPECT_EQ(name.GlyphName(), c.expanded) << c.name;
+    }
+
+    TComplexGlyphName lower("a_b.sc");
+    EXPECT_TRUE(lower.ToUpperCase());
+    EXPECT_EQ(lower.GlyphName(), "A_b.sc");
+    TComplexGlyphName dotted("i.dotaccent");
+    EXPECT_TRUE(dotted.ToUpperCase());
+    EXPECT_EQ(dotted.GlyphName(), "Idotaccent");
+    TComplexGlyphName upper("A");
+    EXPECT_FALSE(upper.ToUpperCase());
+
+    TComplexGlyphName joined("f.sc");
+    EXPECT_TRUE(joined.AddGlyph("i-ar.sc.alt"));
+    EXPECT_EQ(joined.GlyphName(), "f_i-ar.sc.alt");
+    EXPECT_FALSE(joined.AddGlyph("l-he"));
+    EXPECT_EQ(joined.GlyphName(), "f_i-ar.sc.alt");
+}
+
+TEST(GlyphNames, LanguagesOfLoclSuffixes)
+{
+    EXPECT_EQ(TLoclSuffix("loclTRK_AZE").Languages(), QStringList({"TRK", "AZE"}));
+    EXPECT_TRUE(TLoclSuffix("ss01").Languages().isEmpty());
+    EXPECT_EQ(ScriptOfLanguageTag(TagSignature('S', 'R', 'B', ' ')), TagSignature('c', 'y', 'r', 'l'));
+    EXPECT_EQ(ScriptOfLanguageTag(TagSignature('E', 'N', 'G', ' ')), TagSignature('l', 'a', 't', 'n'));
+    EXPECT_EQ(ScriptOfLanguageTag(TagSignature('K', 'O', 'N', '0')), TagSignature('l', 'a', 't', 'n'));
+    EXPECT_EQ(ScriptOfLanguageTag(TagSignature('J', 'A', 'N', ' ')), 4u);
+}
+
+TEST(GlyphNames, CaseInfoOfANameAndValidNames)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    for (auto [name, cp] : {std::pair{"A", 0x41}, {"B", 0x42}, {"a", 0x61}, {"b", 0x62}})
+        AddMapped(font, QString::fromLatin1(name), {cp});
+    TGlyphNameExtendedInfo info = font.GetGlyphNameInfo("A_B.sc");
+    EXPECT_EQ(info.GNCase, gncUpper);
+    EXPECT_EQ(info.GNOtherCase, "a_b.sc");
+    EXPECT_EQ(info.Members, 2);
+    info = font.GetGlyphNameInfo("a_B_x");
+    EXPECT_EQ(info.GNCase, gncMixed);
+    EXPECT_EQ(info.GNOtherCase, "A_b_x");
+
+    // Unmapped glyphs yield to mapped ones; names are made PostScript-valid.
+    font.AddGlyph("b");
+    font.AddGlyph("a (1)");
+    font.AddGlyph("");
+    font.MoveGlyph(4, 0);
+    font.ForceValidNames();
+    QStringList names;
+    for (int i = 0; i < font.Count(); ++i)
+        names << font[i]->Name();
+    EXPECT_EQ(names, QStringList({"b.1", "A", "B", "a", "b", "a1", "Glyph.006"}));
+    font.EndUpdate(false);
+}
+
+TEST(GlyphNames, ScriptsCountedPerGlyph)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "A", {0x41});
+    AddMapped(font, "alpha", {0x3B1});
+    AddMapped(font, "B", {0x42});
+    const TOpenTypeScripts scripts(font);
+    ASSERT_EQ(scripts.Count(), 2);
+    EXPECT_EQ(scripts.Items(0).fOpenTypeScriptEnum, TagSignature('g', 'r', 'e', 'k'));
+    EXPECT_EQ(scripts.Items(1).fGlyphCount, 2);
     font.EndUpdate(false);
 }

@@ -1,0 +1,436 @@
+// The stream records of a glyph: the glyph record of the project and undo
+// streams, the glyph data record of the clipboard, the universal instance
+// record, the expressions, colour and SVG records, and the older project
+// generations' properties.
+//
+// Records with sections carry their own size and section offsets. The readers
+// copy a record's bytes first and read the sections from that copy, so a count,
+// size or offset that claims more than the record holds raises EStreamReadError
+// instead of reaching into the records that follow.
+#include "document/GlyphContainer.h"
+
+#include "document/FontContainer.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include <QBuffer>
+#include <QSet>
+
+namespace vt {
+
+namespace {
+
+constexpr int kGlyphRecordSlots = 3;
+constexpr int kGlyphDataSlots = 9;
+constexpr int kCurrentVersion = 10;
+
+[[noreturn]] void RaiseDamaged(const char *aRecord)
+{
+    throw EStreamReadError(QStringLiteral("The %1 is damaged").arg(QLatin1String(aRecord)));
+}
+
+// Writes aSlots zero offsets; the writer patches them once the sections are
+// in place.
+void WritePlaceholders(QIODevice &aStream, int aSlots)
+{
+    for (int i = 0; i < aSlots; ++i)
+        fdt::WriteInteger(aStream, 0);
+}
+
+void PatchOffsets(QIODevice &aStream, qint64 aStart, const QList<qint32> &aOffsets)
+{
+    const qint64 end = aStream.pos();
+    aStream.seek(aStart);
+    for (qint32 o : aOffsets)
+        fdt::WriteInteger(aStream, o);
+    aStream.seek(end);
+}
+
+// One record with its section offsets, read from a copy of its bytes. The
+// stream is left at the record's end.
+class TRecordReader {
+public:
+    TRecordReader(QIODevice &aStream, int aSlots, const char *aName) : fName(aName)
+    {
+        const qint64 headerBytes = 4 * qint64(aSlots);
+        const qint64 start = aStream.pos();
+        const qint64 size = fdt::ReadInteger(aStream);
+        const qint64 remaining = fdt::StreamRemaining(aStream);
+        if (size < headerBytes || (remaining >= 0 && size - 4 > remaining))
+            RaiseDamaged(fName);
+        aStream.seek(start);
+        fBytes = aStream.read(size);
+        if (fBytes.size() != size)
+            RaiseDamaged(fName);
+        fBuffer.setData(fBytes);
+        fBuffer.open(QIODevice::ReadOnly);
+        fBuffer.seek(4);
+        fOffsets.append(qint32(size));
+        for (int i = 1; i < aSlots; ++i) {
+            const qint32 offset = fdt::ReadInteger(fBuffer);
+            if (offset < headerBytes || offset > size)
+                RaiseDamaged(fName);
+            fOffsets.append(offset);
+        }
+    }
+
+    QIODevice &Stream() { return fBuffer; }
+    // Positions the copy at the section of offset slot aSlot (1-based, as
+    // the record's tables count them; slot 1 is the size).
+    QIODevice &Section(int aSlot)
+    {
+        fBuffer.seek(fOffsets.at(aSlot - 1));
+        return fBuffer;
+    }
+
+private:
+    const char *fName;
+    QByteArray fBytes;
+    QBuffer fBuffer;
+    QList<qint32> fOffsets;
+};
+
+// A raw count of items of at least aItemBytes each, checked against what
+// the stream still holds.
+qint32 ReadItemCount(QIODevice &aStream, qint32 aCount, qint64 aItemBytes, const char *aRecord)
+{
+    const qint64 remaining = fdt::StreamRemaining(aStream);
+    if (aCount < 0 || (remaining >= 0 && qint64(aCount) * aItemBytes > remaining))
+        RaiseDamaged(aRecord);
+    return aCount;
+}
+
+TGlyphOpenTypeType ToGlyphType(quint32 aValue)
+{
+    // A type this program does not know leaves the choice to the calculation.
+    return aValue <= gotAuto ? TGlyphOpenTypeType(aValue) : gotAuto;
+}
+
+} // namespace
+
+// Glyph record ----------------------------------------------------------------
+
+void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const
+{
+    const qint64 start = aStream.pos();
+    WritePlaceholders(aStream, kGlyphRecordSlots);
+    fdt::WriteInt64(aStream, DateTimeToLongDateTime(fLastChange));
+    fdt::WriteUTF16BEWithLength(aStream, fName);
+    fdt::WriteUTF16BEWithLength(aStream, fGlyphNote);
+    fTagObject.SaveToStream(aStream);
+    fdt::WriteWord(aStream, fOTType);
+    fdt::WriteWord(aStream, quint16(fLigaCompCount));
+    fdt::WriteWord(aStream, fExportOptions.Bits());
+    fdt::WriteByte(aStream, fAutoAttach ? 1 : 0);
+    SaveExpressionsToStream(aStream);
+    const qint32 layers = qint32(aStream.pos() - start);
+    Layers().SaveToStreamVX14(aStream);
+    const qint32 colour = qint32(aStream.pos() - start);
+    SaveColorDataToStream(aStream);
+    ColorSVGDocumentToStreamEx(aStream);
+    PatchOffsets(aStream, start, {qint32(aStream.pos() - start), layers, colour});
+}
+
+void TGlyphContainer::LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion)
+{
+    TRecordReader record(aStream, kGlyphRecordSlots, "glyph record");
+    QIODevice &s = record.Stream();
+    fLastChange = LongDateTimeToDateTime(fdt::ReadInt64(s));
+    fName = fdt::ReadUTF16BEWithLength(s);
+    fGlyphNote = fdt::ReadUTF16BEWithLength(s);
+    fTagObject.LoadFromStream(s);
+    SetOTType(ToGlyphType(fdt::ReadWord(s)));
+    SetLigaCompCount(fdt::ReadWord(s));
+    SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
+    SetAutoAttach(fdt::ReadByte(s) != 0);
+    if (aVersion > 5)
+        LoadExpressionsFromStream(s);
+    Layers().LoadGlyphFromStreamVX14(record.Section(2), aVersion);
+    if (aVersion > 7)
+        LoadColorDataFromStream(record.Section(3));
+    else
+        LoadColorDataFromStreamCB(record.Section(3));
+    ColorSVGDocumentFromStreamEx(s);
+}
+
+// Glyph data record -----------------------------------------------------------
+
+void TGlyphContainer::SaveGlyphDataToStream(QIODevice &aStream) const
+{
+    const qint64 start = aStream.pos();
+    WritePlaceholders(aStream, kGlyphDataSlots);
+    QList<qint32> offsets(kGlyphDataSlots, 0);
+    auto section = [&](int aSlot) { offsets[aSlot - 1] = qint32(aStream.pos() - start); };
+    section(2);
+    fdt::WriteString(aStream, fName);
+    section(3);
+    fdt::WriteString(aStream, fGlyphNote);
+    fTagObject.SaveToStream(aStream);
+    fdt::WriteWord(aStream, fExportOptions.Bits());
+    section(4);
+    fdt::WriteByte(aStream, fOTType);
+    fdt::WriteWord(aStream, quint16(fLigaCompCount));
+    section(5);
+    fdt::WriteByte(aStream, fAutoAttach ? 1 : 0);
+    section(6);
+    SaveExpressionsToStream(aStream);
+    section(7);
+    fCodepoints.SaveToStream(aStream);
+    section(8);
+    SaveColorDataToStreamCB(aStream);
+    section(9);
+    ColorSVGDocumentToStreamEx(aStream);
+    offsets[0] = qint32(aStream.pos() - start);
+    PatchOffsets(aStream, start, offsets);
+}
+
+void TGlyphContainer::LoadGlyphDataFromStream(QIODevice &aStream, TGlyphPropertyFlags aGlyphPropertyFlags,
+                                              TCharacterPropertyFlag aCharacterPropertyFlag)
+{
+    TRecordReader record(aStream, kGlyphDataSlots, "glyph data record");
+    if (aGlyphPropertyFlags.Contains(gpfName)) {
+        const QString name = fdt::ReadString(record.Section(2));
+        SetName(fFontContainer ? fFontContainer->ForceUniqueGlyphName(this, name) : name);
+    }
+    if (aGlyphPropertyFlags.Contains(gpNoteTagExport)) {
+        QIODevice &s = record.Section(3);
+        fGlyphNote = fdt::ReadString(s);
+        TTagObject tag(fFontContainer ? &fFontContainer->Tags() : nullptr);
+        tag.LoadFromStream(s);
+        // A tag index of the source's list travels as its colour, which this
+        // font's list then holds under an index of its own.
+        if (tag.TagType() == ttIndex && fFontContainer && tag.TagColor() != 0)
+            fTagObject.SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
+        else
+            fTagObject.Assign(tag);
+        SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
+    }
+    if (aGlyphPropertyFlags.Contains(gpType)) {
+        QIODevice &s = record.Section(4);
+        SetOTType(ToGlyphType(fdt::ReadByte(s)));
+        SetLigaCompCount(fdt::ReadWord(s));
+    }
+    if (aGlyphPropertyFlags.Contains(gpAllLayers))
+        SetAutoAttach(fdt::ReadByte(record.Section(5)) != 0);
+    if (aGlyphPropertyFlags.Contains(gpExpressions))
+        LoadExpressionsFromStream(record.Section(6));
+    TIntegerList codepoints;
+    codepoints.LoadFromStream(record.Section(7));
+    if (aCharacterPropertyFlag != cpfNone && fFontContainer && fFontContainer->ExistsEx(this)) {
+        // Only code points a character can stand for, each once.
+        QList<qint32> mapped;
+        for (int c : codepoints)
+            if (c >= 0 && c <= 0x10FFFF && !mapped.contains(c))
+                mapped.append(c);
+        fFontContainer->UpdateIndexes();
+        switch (aCharacterPropertyFlag) {
+        case cpfKeep:
+            for (qint32 c : mapped)
+                if (!fFontContainer->CharacterByCodepoint(c))
+                    fFontContainer->AddCharacter(c, fGlyphIndex);
+            break;
+        case cpfOverrule:
+            fFontContainer->DeleteCharactersByCodepoint(mapped);
+            fFontContainer->DeleteCharactersByCodepoint(QList<qint32>(fCodepoints.Values()));
+            fFontContainer->AddCharacters(mapped, fGlyphIndex);
+            break;
+        case cpfAdd:
+            fFontContainer->DeleteCharactersByCodepoint(mapped);
+            fFontContainer->AddCharacters(mapped, fGlyphIndex);
+            break;
+        case cpfNone:
+            break;
+        }
+    }
+    if (aGlyphPropertyFlags.Contains(gpOutlineColor)) {
+        LoadColorDataFromStreamCB(record.Section(8));
+        ColorSVGDocumentFromStreamEx(record.Section(9));
+    }
+}
+
+// Universal instance record ---------------------------------------------------
+
+void TGlyphContainer::SaveInstanceToUniversalStream(QIODevice &aStream, const TBaseLayer &aLayer)
+{
+    const qint64 start = aStream.pos();
+    WritePlaceholders(aStream, 2);
+    const qint32 layer = qint32(aStream.pos() - start);
+    Layers().InstanceNeededEx(aLayer)->Layer()->SaveToUniversalStream(aStream);
+    // The anchors of the glyph belong to the layout model, which writes its
+    // share here once glyphs carry anchors; until then the section is empty.
+    const qint32 anchors = qint32(aStream.pos() - start);
+    PatchOffsets(aStream, start, {layer, anchors});
+    aStream.seek(aStream.size());
+}
+
+void TGlyphContainer::LoadInstanceFromUniversalStream(QIODevice &aStream, TFontMaster *aMaster,
+                                                      TMetricsPropertyFlags aMetricsPropertyFlags,
+                                                      TGlyphPropertyFlags aGlyphPropertyFlags, double aScale,
+                                                      bool aSameFont)
+{
+    const qint64 start = aStream.pos();
+    const qint32 layer = fdt::ReadInteger(aStream);
+    fdt::ReadInteger(aStream); // the anchors' section
+    const qint64 remaining = fdt::StreamRemaining(aStream);
+    if (layer < 8 || (remaining >= 0 && layer - 8 > remaining))
+        RaiseDamaged("universal instance record");
+    aStream.seek(start + layer);
+    Layers().ForceMaster(aMaster, false)->LoadFromUniversalStream(aStream, aSameFont, aScale, aGlyphPropertyFlags,
+                                                                  aMetricsPropertyFlags);
+}
+
+// Expressions -----------------------------------------------------------------
+
+void TGlyphContainer::SaveExpressionsToStream(QIODevice &aStream) const
+{
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
+        fdt::WriteString(aStream, GlyphExpression(d));
+}
+
+void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
+{
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
+        SetGlyphExpression(d, fdt::ReadString(aStream));
+}
+
+// Colour layers ---------------------------------------------------------------
+
+void TGlyphContainer::SaveColorDataToStream(QIODevice &aStream) const
+{
+    fdt::WriteInteger(aStream, fColorGlyphs.Count());
+    for (const TColorGlyph &c : fColorGlyphs) {
+        fdt::WriteInteger(aStream, c.fGlyph->GetGlyphIndex());
+        fdt::WriteInteger(aStream, c.fPaletteEntryIndex);
+    }
+}
+
+void TGlyphContainer::LoadColorDataFromStream(QIODevice &aStream)
+{
+    fColorGlyphs.Clear();
+    const qint32 count = ReadItemCount(aStream, fdt::ReadInteger(aStream), 8, "colour layer record");
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 glyph = fdt::ReadInteger(aStream);
+        const qint32 entry = fdt::ReadInteger(aStream);
+        if (fFontContainer && fFontContainer->ValidGlyphId(glyph) && fFontContainer->ValidPaletteId(entry))
+            fColorGlyphs.Add(fFontContainer->Items(glyph), entry);
+    }
+}
+
+void TGlyphContainer::SaveColorDataToStreamCB(QIODevice &aStream) const
+{
+    fdt::WriteUInt16(aStream, quint16(fColorGlyphs.Count()));
+    for (const TColorGlyph &c : fColorGlyphs) {
+        fdt::WriteUTF16BEWithLength(aStream, c.fGlyph->Name());
+        fdt::WriteUInt32(aStream, quint32(c.fPaletteEntryIndex));
+    }
+}
+
+void TGlyphContainer::LoadColorDataFromStreamCB(QIODevice &aStream)
+{
+    fColorGlyphs.Clear();
+    const qint32 count = ReadItemCount(aStream, fdt::ReadUInt16(aStream), 6, "colour layer record");
+    for (qint32 i = 0; i < count; ++i) {
+        const QString name = fdt::ReadUTF16BEWithLength(aStream);
+        qint32 entry = qint32(fdt::ReadUInt32(aStream));
+        TGlyphContainer *glyph = nullptr;
+        if (!fFontContainer || !fFontContainer->GlyphByName(name, glyph))
+            continue;
+        if (!fFontContainer->ValidPaletteId(entry))
+            entry = 0;
+        fColorGlyphs.Add(glyph, entry);
+    }
+}
+
+void TGlyphContainer::RemoveDeletedGlyphsFromColor()
+{
+    for (int i = fColorGlyphs.Count() - 1; i >= 0; --i)
+        if (fColorGlyphs.Items(i).fGlyph->fStates.Contains(gsDeletePending))
+            fColorGlyphs.Delete(i);
+}
+
+// Colour SVG document ---------------------------------------------------------
+
+void TGlyphContainer::ColorSVGDocumentToStreamEx(QIODevice &aStream) const
+{
+    fdt::WriteMemoryStream(aStream, fColorSVGDocument);
+}
+
+void TGlyphContainer::ColorSVGDocumentFromStreamEx(QIODevice &aStream)
+{
+    ColorSVGDocumentFromStream(aStream, qint32(fdt::ReadUInt32(aStream)));
+}
+
+void TGlyphContainer::ColorSVGDocumentFromStream(QIODevice &aStream, qint64 aSize)
+{
+    fColorSVGDocument.clear();
+    if (aSize > 0) {
+        const qint64 remaining = fdt::StreamRemaining(aStream);
+        if (remaining >= 0 && aSize > remaining)
+            RaiseDamaged("colour SVG record");
+        fColorSVGDocument.resize(aSize);
+        fdt::ReadBytesChecked(aStream, fColorSVGDocument.data(), aSize);
+    }
+    ChangeStates({gsPropertyChanged}, {});
+}
+
+// Copy and legacy properties --------------------------------------------------
+
+void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
+{
+    fLastChange = aSource.fLastChange;
+    fName = aSource.fName;
+    fGlyphNote = aSource.fGlyphNote;
+    fOTType = aSource.fOTType;
+    fLigaCompCount = aSource.fLigaCompCount;
+    fExportOptions = aSource.fExportOptions;
+    fAutoAttach = aSource.fAutoAttach;
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
+        SetGlyphExpression(d, aSource.GlyphExpression(d));
+    fTagObject.Assign(aSource.fTagObject);
+    QBuffer layers;
+    layers.open(QIODevice::ReadWrite);
+    aSource.Layers().SaveToStreamVX14(layers);
+    layers.seek(0);
+    Layers().LoadGlyphFromStreamVX14(layers, kCurrentVersion);
+    for (const TColorGlyph &c : aSource.fColorGlyphs)
+        fColorGlyphs.Add(fFontContainer->Items(c.fGlyph->GetGlyphIndex()), c.fPaletteEntryIndex);
+    fColorSVGDocument = aSource.fColorSVGDocument;
+}
+
+void TGlyphContainer::LoadPropertiesFromStreamVX13(QIODevice &aStream, int aVersion)
+{
+    SetName(fdt::ReadUTF16BEWithLength(aStream));
+    const quint32 tag = fdt::ReadCardinal(aStream);
+    if (tag == 0)
+        fTagObject.SetTagType(ttNone);
+    else
+        fTagObject.SetTagIndex(int(tag - 1));
+    if (aVersion > 1) {
+        SetOTType(ToGlyphType(fdt::ReadCardinal(aStream) & 0xFF));
+        fLigaCompCount = qint32(fdt::ReadCardinal(aStream));
+    }
+    TGlyphLayerMaster *master = Layers().DefaultMaster();
+    if (aVersion > 2) {
+        const qint32 lsb = fdt::ReadInt32(aStream);
+        const qint32 aw = fdt::ReadInt32(aStream);
+        const qint32 tsb = fdt::ReadInt32(aStream);
+        const qint32 ah = fdt::ReadInt32(aStream);
+        if (master) {
+            master->Metrics().InitMetricsVX13(lsb, aw);
+            master->Metrics().InitVerticalMetrics(tsb, ah);
+        }
+    }
+    if (aVersion > 3)
+        fExportOptions = TGlyphExportOptions::FromBits(fdt::ReadUInt16(aStream));
+    if (aVersion > 4)
+        fAutoAttach = fdt::ReadByte(aStream) != 0;
+    if (aVersion > 5)
+        for (TExpressionDestination d : {edLSB, edRSB, edAW}) {
+            SetGlyphExpression(d, fdt::ReadUTF16BEWithLength(aStream));
+            if (master && !GlyphExpression(d).isEmpty())
+                master->Metrics().SetTarget(d, etGlyph);
+        }
+}
+
+} // namespace vt
