@@ -1,6 +1,7 @@
 // Subcommands over the variation axes: "axes" dumps each fvar axis with its
 // avar value maps and sample conversions as JSON; "avar-roundtrip" rebuilds
 // avar from the axis model and copies every other table.
+#include "FontAxes.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -59,12 +60,16 @@ void ReadAvarMaps(const QByteArray &aAvar, TVariationAxes &aAxes)
         aAxes[i]->LoadValueMapsFromStream(stream);
 }
 
+} // namespace
+
 void LoadAxes(const TRawSfnt &aFont, TVariationAxes &aAxes)
 {
     ReadFvarAxes(aFont.Table("fvar"), aAxes);
     if (aFont.Has("avar"))
         ReadAvarMaps(aFont.Table("avar"), aAxes);
 }
+
+namespace {
 
 QByteArray BuildAvar(const TVariationAxes &aAxes)
 {
