@@ -18,11 +18,13 @@
       from OUT's HVAR equals IN's.
 Each mode prints "<n> glyphs, <m> differ" and exits 1 when m > 0.
 """
+import io
 import sys
 
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.TupleVariation import TupleVariation
 from fontTools.varLib.instancer import instantiateVariableFont
+from fontTools.varLib.models import normalizeLocation, piecewiseLinearMap, supportScalar
 from fontTools.varLib.varStore import VarStoreInstancer
 
 
@@ -90,13 +92,28 @@ def shift_origin(src_path, out_path):
     font = TTFont(src_path)
     for index, name in enumerate(font.getGlyphOrder()):
         for var in font["gvar"].variations.get(name, []):
-            deltas = inferred(font, name, var)
+            deltas = [(round(x), round(y)) for x, y in inferred(font, name, var)]
             origin = len(deltas) - 4
             x, y = deltas[origin]
             deltas[origin] = (x + 7 + index % 5, y)
             var.coordinates = deltas
     font.save(out_path)
     return True
+
+
+def piecewiseLinearMap_all(loc, segments):
+    return {tag: piecewiseLinearMap(v, segments.get(tag, {})) if segments.get(tag) else v
+            for tag, v in loc.items()}
+
+
+def origin_shift(font, name, where):
+    """The x move of the origin phantom point at a normalized location."""
+    shift = 0.0
+    for var in font["gvar"].variations.get(name, []):
+        scalar = supportScalar(where, var.axes)
+        if scalar:
+            shift += scalar * inferred(font, name, var)[-4][0]
+    return round(shift)
 
 
 def location(text):
@@ -108,7 +125,16 @@ def location(text):
 
 
 def instance(src_path, out_path, where):
-    ref = instantiateVariableFont(TTFont(src_path), location(where))
+    src = TTFont(src_path)
+    where_normalized = normalizeLocation(location(where), {
+        a.axisTag: (a.minValue, a.defaultValue, a.maxValue) for a in src["fvar"].axes})
+    if "avar" in src:
+        where_normalized = piecewiseLinearMap_all(where_normalized, src["avar"].segments)
+    # Saved and read again, so its coordinates are rounded as in a file.
+    buffer = io.BytesIO()
+    instantiateVariableFont(TTFont(src_path), location(where)).save(buffer)
+    buffer.seek(0)
+    ref = TTFont(buffer)
     out = TTFont(out_path)
     rg, og = ref["glyf"], out["glyf"]
     names = ref.getGlyphOrder()
@@ -122,17 +148,24 @@ def instance(src_path, out_path, where):
         g, h = rg[name], og[name]
         if not problem and g.isComposite() != h.isComposite():
             problem = "composite differs"
+        if not problem and g.numberOfContours != 0:
+            # Relative to the origin: the written lsb says where the box starts.
+            g.recalcBounds(rg)
+            h.recalcBounds(og)
+            rs, os_ = g.xMin - rl, h.xMin - ol
         if not problem and g.isComposite():
+            # The reference's composite lsb may come from boxes of components
+            # not yet instantiated; take the origin's move from gvar instead.
+            rs = origin_shift(src, name, where_normalized)
+            os_ = 0
             for c, d in zip(g.components, h.components):
-                if c.glyphName != d.glyphName or abs(c.x - d.x) > 1 or abs(c.y - d.y) > 1:
-                    problem = "component %s (%d, %d) != %s (%d, %d)" % (c.glyphName, c.x, c.y, d.glyphName, d.x, d.y)
+                if c.glyphName != d.glyphName or abs((c.x - rs) - (d.x - os_)) > 1 or abs(c.y - d.y) > 1:
+                    problem = "component %s (%d, %d) != %s (%d, %d)" % (
+                        c.glyphName, c.x - rs, c.y, d.glyphName, d.x - os_, d.y)
                     break
         elif not problem and g.numberOfContours > 0:
             pc, _, _ = g.getCoordinates(rg)
             qc, _, _ = h.getCoordinates(og)
-            g.recalcBounds(rg)
-            h.recalcBounds(og)
-            rs, os_ = g.xMin - rl, h.xMin - ol
             if len(pc) != len(qc):
                 problem = "%d points, %d written" % (len(pc), len(qc))
             for j, (p, q) in enumerate(zip(pc, qc)):

@@ -7,6 +7,8 @@
 #include "VtCommand.h"
 
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/OutlineVariations.h"
 #include "model/variations/ItemVariationOptimize.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
@@ -175,7 +177,12 @@ void runGvarInstance(const VtArguments &aArguments)
     }
     for (int i = 0; i < count; ++i) {
         double advanceDelta = 0;
-        ApplyOutlineDeltas(*varied.font[i]->MainOutline(), sums[std::size_t(i)], advanceDelta);
+        TOutlineBase &outline = *varied.font[i]->MainOutline();
+        ApplyOutlineDeltas(outline, sums[std::size_t(i)], advanceDelta);
+        // Whole units, so the written box is that of the written points.
+        for (int e = 0; e < outline.Elements().Count(); ++e)
+            outline.Elements()[e]->RoundCoordinates();
+        outline.Changed();
         advances[i] = int(std::max<qint64>(0, RoundToInt(advances[i] + advanceDelta)));
     }
     TEncodedGlyf encoded = EncodeGlyf(varied.font, true);
