@@ -646,6 +646,20 @@ bool TTupleVariationHeaders::LoadOrDrop(const TByteReader &aReader, int aAxisCou
     return false;
 }
 
+double TTupleVariationHeaders::MaxDeviation(int aIndex1, int aIndex2, double aScalar) const
+{
+    const TTupleVariationHeader &s = *Items(aIndex1);
+    const TTupleVariationHeader &r = *Items(aIndex2);
+    double deviation = 0;
+    for (qsizetype i = 0; i < s.fDeltas.size(); ++i) {
+        if (i >= r.fDeltas.size())
+            RaiseArgumentOutOfRange();
+        deviation = std::max({deviation, std::abs(s.fDeltas[i].delta.X - aScalar * r.fDeltas[i].delta.X),
+                              std::abs(s.fDeltas[i].delta.Y - aScalar * r.fDeltas[i].delta.Y)});
+    }
+    return deviation;
+}
+
 bool TTupleVariationHeaders::FullyCompatible() const
 {
     for (const auto &header : *this) {

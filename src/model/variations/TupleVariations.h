@@ -9,7 +9,7 @@
 // glyph layers.
 #pragma once
 
-#include "model/variations/OwningList.h"
+#include "model/variations/VarHeaderList.h"
 #include "model/variations/VariationHeaders.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
@@ -125,7 +125,7 @@ private:
     bool NeedsIntermediateRegion() const;
 };
 
-class TTupleVariationHeaders : public TObjectEx, public TOwningList<TTupleVariationHeader> {
+class TTupleVariationHeaders : public TObjectEx, public TObjectVarHeaderList<TTupleVariationHeader> {
 public:
     TTupleVariationHeaders(const TGlyphVariationShape &aShape, int aGlyphIndex)
         : fShape(&aShape), fGlyphIndex(aGlyphIndex)
@@ -143,6 +143,7 @@ public:
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
     void ChooseSharedPointNumbers(TPackedPointNumbers &aSharedNumbers);
+    double MaxDeviation(int aIndex1, int aIndex2, double aScalar) const override;
 
     const TGlyphVariationShape *fShape;
     int fGlyphIndex;
