@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vt {
 
@@ -471,10 +472,19 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         addAll();
         return;
     }
+    // The searches below test the same spans again and again (each next-span
+    // search covers a part of the previous one), so every answer is kept.
+    std::vector<signed char> known(std::size_t(aCount) * (kMaxSpan + 1), -1);
+    auto inferable = [&](int start, int length) {
+        signed char &answer = known[std::size_t(start) * (kMaxSpan + 1) + std::size_t(length)];
+        if (answer < 0)
+            answer = SpanInferable(aBase, aCount, start, real(start + length - 1)) ? 1 : 0;
+        return answer == 1;
+    };
     int firstStart = -1, firstEnd = -1;
     for (int n = std::min(aCount - 1, kMaxSpan); n >= 3 && firstStart < 0; --n) {
         for (int s = 0; s < aCount; ++s) {
-            if (SpanInferable(aBase, aCount, s, real(s + n - 1))) {
+            if (inferable(s, n)) {
                 firstStart = s;
                 firstEnd = real(s + n - 1);
                 break;
@@ -496,7 +506,7 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
                 const int candidateEnd = real(f + n - 1);
                 if (inRange(e, candidateEnd) > c)
                     break;
-                if (SpanInferable(aBase, aCount, f, candidateEnd)
+                if (inferable(f, n)
                     && (nextStart < 0 || inRange(e, candidateEnd) <= inRange(e, nextStart))) {
                     nextStart = f;
                     nextEnd = candidateEnd;
