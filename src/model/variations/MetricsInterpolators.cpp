@@ -10,11 +10,11 @@ namespace vt {
 
 namespace {
 
-// The masters that take part: every primary master, in list order.
+// The masters that take part: every enabled primary master, in list order.
 void CollectPrimaryMasters(const TFontMasters &aFontMasters, TFontMasterReferenceList &aMasters)
 {
     for (const auto &master : aFontMasters) {
-        if (master->IsPrimary())
+        if (master->IsPrimary() && master->Enabled())
             aMasters.append(master.get());
     }
 }

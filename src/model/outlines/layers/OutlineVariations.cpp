@@ -60,10 +60,15 @@ void ApplyOutlineDeltas(TOutlineBase &aOutline, const QList<TCoordinatePoint> &a
     const double originX = aSums[phantom].X;
     aAdvanceWidthDelta = aSums[phantom + 1].X - originX;
     const TOutlineElements &elements = aOutline.Elements();
+    // The deltas address a composite glyph's components or another glyph's
+    // points, never both.
+    const bool composite = aOutline.GlyphType() == gtComposite;
     int index = 0;
     for (int e = 0; e < elements.Count(); ++e) {
         TOutlineElement *element = elements[e];
-        if (element->ElementType() == etComponent) {
+        if ((element->ElementType() == etComponent) != composite)
+            continue;
+        if (composite) {
             TCompositeMember &member = static_cast<TOutlineComponent *>(element)->Component();
             if (index < phantom) {
                 member.offsetX += aSums[index].X - originX;
