@@ -20,6 +20,7 @@ namespace vt::tool {
 namespace {
 
 constexpr int kSampleSteps = 64;
+
 QByteArray BuildAvar(const TVariationAxes &aAxes)
 {
     QByteArray avar;

@@ -1,13 +1,11 @@
 // The two font-metrics interpolators a master list caches: one for the MVAR
-// metrics, one for the extended metrics. Create, Prepare once, then Generate
-// as often as needed while masters and axes stay unchanged.
-//
-// Until metrics are interpolated from deltas, these give every location the
-// default master's metrics; HasVariableMetrics tells whether some primary
-// master's metrics differ from the default master's.
+// metrics, one for the extended metrics (ascender, descender, line gap,
+// italic angle). Create, Prepare once, then Generate as often as needed while
+// masters and axes stay unchanged; Generate extrapolates beyond the masters.
 #pragma once
 
-#include "framework/utils.exceptions.h"
+#include "model/variations/LayerInterpolatorBase.h"
+#include "model/variations/VarHeaderList.h"
 
 namespace vt {
 
@@ -16,23 +14,37 @@ class TMetricsExtended;
 class TVariationAxes;
 class TVariationMetrics;
 
-class TFontMetricsInterpolator : public TObjectEx {
+class TFontMetricsInterpolator : public TGlyphLayerInterpolatorBase {
 public:
     TFontMetricsInterpolator(TVariationAxes &aVariationAxes, TFontMasters &aFontMasters);
-    void Prepare();
     void Generate(TVariationMetrics &aInstance) const;
-    bool HasVariableMetrics() const { return fHasVariableMetrics; }
+    // Some header changes a metric.
+    bool HasVariableMetrics() const { return !fFontMetricsHeaders.Useless(); }
+
+    TFontMetricsHeaders fFontMetricsHeaders;
+
+protected:
+    TFontMaster *GetDefaultMaster() const override;
+    void AddMasterHeader(const TBaseLayer &aLayer, const TVarTuple &aStart, const TVarTuple &aEnd) override;
+    void CollectMasters() override;
+    void HeadersBuilt() override { fFontMetricsHeaders.DoCombineEx(); }
 
 private:
     TFontMasters &fFontMasters;
-    bool fHasVariableMetrics = false;
 };
 
-class TFontMetricsExInterpolator : public TObjectEx {
+class TFontMetricsExInterpolator : public TGlyphLayerInterpolatorBase {
 public:
     TFontMetricsExInterpolator(TVariationAxes &aVariationAxes, TFontMasters &aFontMasters);
-    void Prepare() {}
     void Generate(TMetricsExtended &aInstance) const;
+
+    TFontMetricsExHeaders fFontMetricsExHeaders;
+
+protected:
+    TFontMaster *GetDefaultMaster() const override;
+    void AddMasterHeader(const TBaseLayer &aLayer, const TVarTuple &aStart, const TVarTuple &aEnd) override;
+    void CollectMasters() override;
+    void HeadersBuilt() override { fFontMetricsExHeaders.DoCombineEx(); }
 
 private:
     TFontMasters &fFontMasters;

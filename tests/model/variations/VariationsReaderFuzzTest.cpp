@@ -9,6 +9,7 @@
 
 #include "model/variations/DSLocation.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/ItemVariationStore.h"
 #include "model/variations/StyleAttributes.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariableFonts.h"
@@ -138,4 +139,38 @@ TEST(VariationsReaderFuzz, UndoLocationMetricsAndTableReadersEndInTheirOwnErrors
     });
     EXPECT_GT(Fuzz(11, records, [&](QIODevice &s) { TAxisCombinations(model.axes).LoadFromStream(s, 1, model.axes); }),
               100);
+}
+
+TEST(VariationsReaderFuzz, ItemVariationStoreEndsInFontErrors)
+{
+    TItemVariationStore store;
+    store.fVariationRegionList.Add(std::make_unique<TVariationRegion>(TVarTuple{0, 0}, TVarTuple{1, 0},
+                                                                      TVarTuple{1, 0}, nullptr));
+    store.fVariationRegionList.Add(std::make_unique<TVariationRegion>(TVarTuple{-1, 0}, TVarTuple{-1, 1},
+                                                                      TVarTuple{0, 1}, nullptr));
+    for (const TDeltaSet &row : {TDeltaSet{5, 300}, TDeltaSet{70000, -2}}) {
+        auto *subtable = store.fItemVariationDataSubtables.Add(std::make_unique<TItemVariationDataSubtable>());
+        subtable->RegionIndexes = {0, 1};
+        subtable->DeltaSets.Add(std::make_unique<TDeltaSet>(row));
+    }
+    TByteWriter writer;
+    store.SaveToStream(writer, 2);
+    const QByteArray sample = writer.TakeData();
+
+    std::mt19937 rng(11);
+    int errors = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray data = Mutate(rng, sample);
+        TItemVariationStore read;
+        try {
+            read.LoadFromStream(TByteReader(data), 2);
+            for (int outer = 0; outer < read.fItemVariationDataSubtables.Count(); ++outer)
+                read.GetDelta(TVarTuple{0.5, 0.5}, outer, 0);
+        } catch (const FontException &) {
+            ++errors;
+        } catch (const EArgumentOutOfRangeException &) {
+            ++errors;
+        }
+    }
+    EXPECT_GT(errors, 100);
 }
