@@ -23,6 +23,7 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet()
 {
     // Features and languages hold references into the lookups and classes;
     // dropping the referring lists first keeps the teardown simple.
+    fVariations.Clear();
     fScripts.Clear();
     fFeatures.Clear();
     fLookups.Clear();
@@ -31,8 +32,10 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet()
 void TOpenTypeFeatureSet::Clear(bool aFull)
 {
     fLookups.Clear();
+    fFeatureParams.Clear();
     fFeatures.Clear();
     fScripts.Clear();
+    fVariations.Clear();
     fGlyphClasses.Clear();
     if (aFull)
         fAnchorClasses.Clear();
@@ -122,6 +125,8 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters()
     fAnchorClasses.ClearReferences();
     fScripts.ReferenceFeatures();
     fScripts.ReferenceLookups();
+    fVariations.ReferenceFeatures();
+    fVariations.ReferenceLookups();
     fLookups.ReferenceAnchors();
 }
 
@@ -145,6 +150,7 @@ void TOpenTypeFeatureSet::RebuildIds()
     fLookups.RebuildIds();
     fGlyphClasses.RebuildIds();
     fAnchorClasses.RebuildIds();
+    fVariations.RebuildIds();
 }
 
 void TOpenTypeFeatureSet::CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeAnchors)
@@ -160,6 +166,8 @@ void TOpenTypeFeatureSet::CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeA
     fLookups.Assign(aSource.fLookups);
     fFeatures.Assign(aSource.fFeatures);
     fScripts.Assign(aSource.fScripts);
+    fFeatureParams.Assign(aSource.fFeatureParams);
+    fVariations.Assign(aSource.fVariations);
 }
 
 void TOpenTypeFeatureSet::AssignVX14(TOpenTypeFeatureSet &aSource) { CopyContent(aSource, false); }
@@ -179,6 +187,8 @@ QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
     section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
     section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fScripts.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fFeatureParams.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fVariations.SaveVariations(s); });
     section([&](QIODevice &s) { fLookups.SaveLookups(s); });
     return sections;
 }
@@ -213,6 +223,7 @@ void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateTypes)
         fFont->ResetGlyphFlags(aRecalculateTypes);
     fLookups.ClearReferences();
     fScripts.ReferenceLookups();
+    fVariations.ReferenceLookups();
     while (fLookups.MarkGlyphFlags() > 0) {
     }
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "layout/AnchorClasses.h"
+#include "layout/FeatureParams.h"
+#include "layout/FeatureVariations.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
 
@@ -35,6 +37,8 @@ public:
     const TOpenTypeFeatureList &Features() const { return fFeatures; }
     TFeatureSetLookupList &Lookups() { return fLookups; }
     const TFeatureSetLookupList &Lookups() const { return fLookups; }
+    TOpenTypeFeatureVariationList &Variations() { return fVariations; }
+    TFeatureParams &FeatureParams() { return fFeatureParams; }
 
     void Clear(bool aFull);
     bool IsEmpty() const;
@@ -78,6 +82,8 @@ private:
     TOpenTypeFeatureScriptList fScripts{this};
     TOpenTypeFeatureList fFeatures{this};
     TFeatureSetLookupList fLookups{this};
+    TOpenTypeFeatureVariationList fVariations{this};
+    TFeatureParams fFeatureParams;
     qint32 fUpdateCount = 0;
     bool fIsReadOnly = false;
 };
