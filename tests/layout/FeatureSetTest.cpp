@@ -1,26 +1,15 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/LayoutFont.h"
+#include "layout/LayoutFakes.h"
 #include "layout/OpenTypeFeatureSet.h"
 
 #include <gtest/gtest.h>
 
 using namespace vt;
+using vt::test::TFakeFont;
+using vt::test::Tag;
 
 namespace {
-
-quint32 Tag(const char *t) { return quint32(quint8(t[0])) << 24 | quint32(quint8(t[1])) << 16 | quint32(quint8(t[2])) << 8 | quint8(t[3]); }
-
-class TFakeFont : public TLayoutFont {
-public:
-    int GlyphCount() const override { return 100; }
-    QString GlyphName(int g) const override { return g == 5 ? QStringLiteral("a") : QStringLiteral("g%1").arg(g); }
-    QList<quint32> GlyphCodePoints(int g) const override
-    {
-        if (g >= 10 && g < 20)
-            return {quint32(0x30 + g - 10)};
-        return {};
-    }
-};
 
 struct Fixture : ::testing::Test {
     TFakeFont font;
