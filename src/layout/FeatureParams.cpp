@@ -4,13 +4,14 @@
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeature.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 namespace vt {
 
 namespace {
 quint32 NumberedTag(char a, char b, int aNumber)
 {
-    return quint32(quint8(a)) << 24 | quint32(quint8(b)) << 16 | quint32('0' + aNumber / 10) << 8 | quint32('0' + aNumber % 10);
+    return TagSignature(a, b, char('0' + aNumber / 10), char('0' + aNumber % 10));
 }
 
 QList<TOpenTypeFeature *> FeaturesWithTag(TOpenTypeFeatureList &aFeatures, quint32 aTag)
@@ -73,7 +74,7 @@ QByteArray TFeatureParamOpticalSize::FeatureParamsBytes() const
 
 void TFeatureParamOpticalSize::AddToName(TLayoutNameTable &aNameTable, TOpenTypeFeatureList &aFeatures)
 {
-    const QList<TOpenTypeFeature *> features = FeaturesWithTag(aFeatures, 0x73697A65u); // size
+    const QList<TOpenTypeFeature *> features = FeaturesWithTag(aFeatures, TagSignature('s', 'i', 'z', 'e'));
     if (features.isEmpty())
         return;
     if (DesignSize != 0 && SubfamilyValue != 0) {

@@ -222,7 +222,7 @@ void TOpenTypeFeatureList::RemoveLookup(const TAbstractFeatureSetLookup *aLookup
 
 void TOpenTypeFeatureList::SortByTag()
 {
-    Sort([](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return a->Tag() < b->Tag(); });
+    Sort([](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return TagBefore(a->Tag(), b->Tag()); });
 }
 
 void TOpenTypeFeatureList::LoadFeatures(QIODevice &aStream, int aVersion)
@@ -306,7 +306,7 @@ void TOpenTypeFeatureLanguageList::DeleteEmptyLanguages()
 
 void TOpenTypeFeatureLanguageList::SortByName()
 {
-    Sort([](const TOpenTypeFeatureLanguage *a, const TOpenTypeFeatureLanguage *b) { return a->Tag() < b->Tag(); });
+    Sort([](const TOpenTypeFeatureLanguage *a, const TOpenTypeFeatureLanguage *b) { return TagBefore(a->Tag(), b->Tag()); });
 }
 
 // ---- script ----
@@ -479,7 +479,7 @@ void TOpenTypeFeatureScriptList::RemoveFeature(const TOpenTypeFeature *aFeature)
 
 void TOpenTypeFeatureScriptList::SortByTag()
 {
-    Sort([](const TOpenTypeFeatureScript *a, const TOpenTypeFeatureScript *b) { return a->Tag() < b->Tag(); });
+    Sort([](const TOpenTypeFeatureScript *a, const TOpenTypeFeatureScript *b) { return TagBefore(a->Tag(), b->Tag()); });
 }
 
 void TOpenTypeFeatureScriptList::LoadScripts(QIODevice &aStream, int aVersion)
@@ -524,11 +524,11 @@ void TLanguageSystems::SortByFea()
 {
     auto rank = [](const TOpenTypeFeatureLanguage *l) -> quint64 {
         const quint32 script = l->Parent() && l->Parent()->Parent() ? l->Parent()->Parent()->Tag() : 0;
-        const quint64 group = script == 0x44464C54u ? 0 : script == 0x6C61746Eu ? 1 : 2; // DFLT, latn
-        return (group << 32) | script;
+        const quint64 group = script == TagSignature('D', 'F', 'L', 'T') ? 0 : script == TagSignature('l', 'a', 't', 'n') ? 1 : 2;
+        return (group << 32) | qbswap(script);
     };
     std::stable_sort(begin(), end(), [&](auto *a, auto *b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a->Tag() < b->Tag();
+        return rank(a) != rank(b) ? rank(a) < rank(b) : TagBefore(a->Tag(), b->Tag());
     });
 }
 

@@ -1,12 +1,14 @@
 // Scripts, language systems and features of a feature set. One feature list
 // serves GSUB and GPOS together; a feature belongs to a table only through
-// its lookups. Language tag 0 is the default language system. Tags are the
-// big-endian 32-bit values of their four characters.
+// its lookups. Language tag 0 is the default language system. Tags are tag
+// signatures (TagSignature: the first character in the lowest byte); lists
+// sort them by their characters in reading order.
 #pragma once
 
 #include "layout/FeatureSetLookup.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QStringList>
 
 namespace vt {
@@ -68,6 +70,9 @@ private:
 };
 using TFeatureNamingCounter = TNamingCounter;
 using TLookupNamingCounter = TNamingCounter;
+
+// Orders tags by their four characters: 'DFLT' before 'arab', 'kern' before 'liga'.
+inline bool TagBefore(quint32 a, quint32 b) { return qbswap(a) < qbswap(b); }
 
 QString MakeUniqueName(const QStringList &aUsed, const QString &aCandidate, bool aForceNumber, int aStart,
                        const QString &aBase);

@@ -2,6 +2,7 @@
 #include "layout/LayoutFont.h"
 #include "layout/LayoutFakes.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,38 @@ TEST_F(Fixture, DeletedObjectsStayAliveWhileReferenced)
     feature->Lookups().Add(lookup);
     set.Lookups().Delete(0);
     EXPECT_EQ(feature->Lookups()[0]->Name(), QStringLiteral("kept"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fixture, TagOrderAndFeatureFileOrder)
+{
+    for (const char *tag : {"latn", "DFLT", "cyrl"})
+        set.Scripts().ForceByEnum(Tag(tag));
+    set.Scripts().SortByTag();
+    EXPECT_EQ(set.Scripts()[0]->Tag(), Tag("DFLT"));
+    EXPECT_EQ(set.Scripts()[2]->Tag(), Tag("latn"));
+
+    TLanguageSystems systems;
+    for (const char *tag : {"cyrl", "arab", "latn", "DFLT"})
+        systems << set.Scripts().ForceByEnum(Tag(tag))->ForceLanguage(0);
+    systems.SortByFea();
+    QStringList order;
+    for (auto *language : systems)
+        order << TagSignatureToString(language->Parent()->Parent()->Tag());
+    EXPECT_EQ(order, (QStringList{"DFLT", "latn", "arab", "cyrl"}));
+
+    set.AddFeature(Tag("ss01"));
+    set.AddFeature(Tag("ss01"));
+    set.AddFeature(Tag("liga"));
+    set.Features().CreatePrettyNames(true);
+    EXPECT_EQ(set.Features()[2]->Name(), FeatureTagToShortName(Tag("liga")));
+    const QString ss = FeatureTagToShortName(Tag("ss01"));
+    const QString base = ss.back().isDigit() ? ss + "_" : ss;
+    EXPECT_EQ(set.Features()[0]->Name(), base + "1");
+    EXPECT_EQ(set.Features()[1]->Name(), base + "2");
 }
 
 } // namespace

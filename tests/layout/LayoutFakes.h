@@ -4,6 +4,7 @@
 
 #include "layout/LayoutFont.h"
 #include "model/variations/VariationAxes.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QMap>
 
@@ -11,7 +12,7 @@ namespace vt::test {
 
 inline quint32 Tag(const char *t)
 {
-    return quint32(quint8(t[0])) << 24 | quint32(quint8(t[1])) << 16 | quint32(quint8(t[2])) << 8 | quint8(t[3]);
+    return TagSignature(t[0], t[1], t[2], t[3]);
 }
 
 class TFakeFont : public TLayoutFont {
