@@ -45,6 +45,9 @@ public:
     quint8 State() const { return fState; }
     qint32 RefCount() const { return fRefCount; }
     TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
+    // Whatever a user of the model attaches; freed with the object.
+    TObjectEx *UserData() const { return fUserData.get(); }
+    void SetUserData(std::unique_ptr<TObjectEx> aData) { fUserData = std::move(aData); }
 
     virtual QString DisplayName() const { return fName; }
     virtual QString DisplayNameEx() const { return DisplayName(); }
@@ -80,6 +83,7 @@ private:
     quint8 fState = 0;
     qint32 fRefCount = 0;
     TOpenTypeFeatureSet *fFeatureSet;
+    std::unique_ptr<TObjectEx> fUserData;
 };
 
 // The valid-identifier form of a name (see ForceValidName).

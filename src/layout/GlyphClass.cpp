@@ -109,6 +109,72 @@ void TGlyphClassReferenceList::Sort4PairAdjustmentFormat2()
         Move(largest, 0);
 }
 
+TGlyphClass *TGlyphClassReferenceList::FindClassByGlyph(int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (c->ContainsGlyph(aGlyph))
+            return c.get();
+    return nullptr;
+}
+
+bool TGlyphClassReferenceList::ContainsGlyph(int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (c->Source() != gcsSystem && c->ContainsGlyph(aGlyph))
+            return true;
+    return false;
+}
+
+bool TGlyphClassReferenceList::ClassContainsGlyph(int aIndex, const TGlyphClassReferenceList *aIncludes, int aGlyph) const
+{
+    const TGlyphClass *c = Items(aIndex);
+    if (c->Source() == gcsSystem)
+        return !ContainsGlyph(aGlyph) && !(aIncludes && aIncludes->ContainsGlyph(aGlyph));
+    return c->ContainsGlyph(aGlyph);
+}
+
+void TGlyphClassReferenceList::GetFlatClass(TGlyphClass &aClass, bool aUniqueOnly) const
+{
+    for (const auto &c : *this)
+        aUniqueOnly ? aClass.AddUniqueByClass(*c) : aClass.AddByClass(*c);
+}
+
+bool TGlyphClassReferenceList::Deleting() const
+{
+    for (const auto &c : *this)
+        if (c->Deleting())
+            return true;
+    return false;
+}
+
+void TGlyphClassReferenceList::SaveToUndoStream(QIODevice &aStream) const
+{
+    QList<int> marked;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Flags().Contains(kgfMarkedForDeletion))
+            marked << i;
+    fss::WriteI32(aStream, qint32(marked.size()));
+    for (int i : marked) {
+        fss::WriteI32(aStream, i);
+        fss::WriteI32(aStream, Items(i)->Id234());
+    }
+}
+
+void TGlyphClassReferenceList::LoadFromUndoStream(QIODevice &aStream)
+{
+    const qint32 count = fss::ReadCount(aStream, 8);
+    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    for (qint32 k = 0; k < count; ++k) {
+        const qint32 position = fss::ReadI32(aStream);
+        if (position < 0 || position > Count())
+            FeatureSet()->RaiseError(QStringLiteral("Undo/Redo stream error: Group index out of bounds (%d)"), {position});
+        const qint32 id = fss::ReadI32(aStream);
+        if (!classes.ValidIndex(id))
+            FeatureSet()->RaiseError(QStringLiteral("Undo/Redo stream error: GroupId out of bounds (%d)"), {id});
+        Insert(position, classes.Items(id));
+    }
+}
+
 void TGlyphClassReferenceList::LoadFromProjectStream(QIODevice &aStream)
 {
     Clear();
@@ -402,6 +468,52 @@ TGlyphClass *TGlyphClassList::FindByGlyphId(int aId) const
         if (c->MatchesGlyph(aId))
             return c.get();
     return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::FindByGlyphName(const QString &aName) const
+{
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    for (const auto &c : *this)
+        if (c->IsSingleClass() && font && font->ValidGlyphId(c->GetPrimaryGlyphIndex())
+            && font->GlyphName(c->GetPrimaryGlyphIndex()) == aName)
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::ForceByGlyphName(const QString &aName)
+{
+    if (TGlyphClass *found = FindByGlyphName(aName))
+        return found;
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    const int glyph = font ? font->GlyphIndexByName(aName) : -1;
+    if (glyph < 0)
+        return nullptr;
+    auto single = std::make_unique<TGlyphClass>(FeatureSet(), gcsSingle);
+    single->fGlyphs.append(glyph);
+    single->SetName(aName);
+    return Add(std::move(single));
+}
+
+TGlyphClass *TGlyphClassList::ForceFullByName(const QString &aName)
+{
+    if (TGlyphClass *found = GetClassByFullName(aName))
+        return found;
+    return ForceByGlyphName(aName);
+}
+
+void TGlyphClassList::AssignReferenced(const TGlyphClassList &aList)
+{
+    if (&aList == this)
+        return;
+    for (const auto &c : aList)
+        if (c->RefCount() > 0)
+            Put(Count(), c);
+}
+
+void TGlyphClassList::RemoveUnreferenced(TGlyphClass *aClass)
+{
+    if (aClass->RefCount() == 0)
+        Remove(aClass);
 }
 
 TGlyphClass *TGlyphClassList::FindClassByGlyph(int aGlyph) const

@@ -42,7 +42,18 @@ public:
     QString Description() const;
     // Second classes of a pair subtable, ready for format 2.
     void Sort4PairAdjustmentFormat2();
+    TGlyphClass *FindClassByGlyph(int aGlyph) const;
+    // A class other than class0 holds the glyph.
+    bool ContainsGlyph(int aGlyph) const;
+    // For class0: the glyph is named neither here nor in aIncludes.
+    bool ClassContainsGlyph(int aIndex, const TGlyphClassReferenceList *aIncludes, int aGlyph) const;
+    void GetFlatClass(TGlyphClass &aClass, bool aUniqueOnly) const;
+    bool Deleting() const;
     void LoadFromProjectStream(QIODevice &aStream);
+    // The classes marked for deletion with their positions, so that an undo
+    // can put them back.
+    void SaveToUndoStream(QIODevice &aStream) const;
+    void LoadFromUndoStream(QIODevice &aStream);
 };
 
 class TGlyphClass : public TAbstractFeatureSetObject {
@@ -124,6 +135,13 @@ public:
     TGlyphClass *GetClassByFullName(const QString &aName) const;
     TGlyphClass *GetClassByNameCI(const QString &aName) const;
     TGlyphClass *FindByGlyphId(int aId) const;
+    TGlyphClass *FindByGlyphName(const QString &aName) const;
+    // The single-glyph class of the named glyph; nil when the font lacks it.
+    TGlyphClass *ForceByGlyphName(const QString &aName);
+    TGlyphClass *ForceFullByName(const QString &aName);
+    // Shares the other list's referenced classes (for lists that do not own them).
+    void AssignReferenced(const TGlyphClassList &aList);
+    void RemoveUnreferenced(TGlyphClass *aClass);
     TGlyphClass *FindClassByGlyph(int aGlyph) const;
     TGlyphClass *FindByClass(const TGlyphClass &aClass) const;
     // An equal named class replaces aClass (false), else aClass is appended.

@@ -204,6 +204,43 @@ void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForceFeatures, bool aForceLo
     fLookups.CreatePrettyNames(aForceLookups);
 }
 
+void TOpenTypeFeatureSet::RemoveClass(TGlyphClass *aClass)
+{
+    if (aClass->IsSingleClass())
+        return;
+    for (const auto &l : fLookups)
+        l->RemoveClass(aClass);
+    fGlyphClasses.Remove(aClass);
+}
+
+void TOpenTypeFeatureSet::DeleteEmptyGlyphClasses()
+{
+    for (int i = fGlyphClasses.Count() - 1; i >= 0; --i) {
+        TGlyphClass *c = fGlyphClasses[i];
+        if (!c->Empty())
+            continue;
+        for (const auto &l : fLookups)
+            l->RemoveClass(c);
+        fGlyphClasses.Delete(i);
+    }
+}
+
+void TOpenTypeFeatureSet::ForceValidNames()
+{
+    fFeatures.ForceValidNames();
+    fLookups.ForceValidNames();
+    for (const auto &c : fAnchorClasses)
+        c->ForceValidName();
+    fGlyphClasses.ForceValidNames();
+}
+
+void TOpenTypeFeatureSet::LoadFromFontStream(QIODevice &aStream) { DoLoadFromFontStream(aStream); }
+
+void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
+{
+    RaiseError(QStringLiteral("DoLoadFromFontStream not implemented in \"%s\""), {ClassName()});
+}
+
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion()
 {
     RebuildIds();

@@ -65,10 +65,20 @@ public:
     // Names features (short tag names) and lookups (kind name + count).
     void CreatePrettyNamesEx(bool aForceFeatures, bool aForceLookups);
 
+    // Removes a named class from every lookup, then deletes it.
+    void RemoveClass(TGlyphClass *aClass);
+    void DeleteEmptyGlyphClasses();
+    void ForceValidNames();
+    // Binary tables are read by their own reader, never by the set itself.
+    void LoadFromFontStream(QIODevice &aStream);
+
     void PrepareForGlyphDeletion();
     void DeleteMarkedGlyphs();
     void MarkGlyphFlags(bool aRecalculateTypes);
     int GetMaxContext() const { return fLookups.GetMaxContext(); }
+
+protected:
+    virtual void DoLoadFromFontStream(QIODevice &aStream);
 
 private:
     class TUpdateBracket;

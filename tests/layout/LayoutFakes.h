@@ -25,6 +25,7 @@ public:
             return {quint32(0x30 + g - 10)};
         return {};
     }
+    bool GlyphDeletePending(int g) const override { return fPending.contains(g); }
     TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
 
     TVariationAxis *AddAxis(const char *aTag, double aMin, double aDefault, double aMax)
@@ -39,6 +40,7 @@ public:
     }
 
     TVariationAxes fAxes;
+    QList<int> fPending;
 };
 
 // Name IDs from 256 on; records keyed by (name ID, language).

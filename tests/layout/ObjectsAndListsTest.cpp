@@ -1,0 +1,166 @@
+#include "layout/LayoutFakes.h"
+#include "layout/FeatureSetStream.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::Tag;
+
+namespace {
+
+struct Objects : ::testing::Test {
+    test::TFakeFont font;
+    TOpenTypeFeatureSet set{&font};
+    TGlyphClass *NewClass(const QString &name, QList<int> glyphs)
+    {
+        auto c = set.GlyphClasses().AddGlyphClass(gcsUser, name);
+        c->AddGlyphByIDs(glyphs);
+        return set.GlyphClasses().Add(std::move(c));
+    }
+};
+
+TEST(ValidNames, KeepsPrintableAsciiLessReservedCharacters)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {{"a b(c)/d", "abcd"}, {"(  )", ""}, {"x%y{z}", "xyz"}, {"caf\xc3\xa9", "caf?"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ValidIdentifierName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST_F(Objects, ReferenceListOperations)
+{
+    TGlyphClass *a = NewClass("a", {1});
+    TGlyphClassReferenceList list(&set);
+    EXPECT_FALSE(list.ValidIndex(0));
+    list.Add(a);
+    list.AddUnique(NewClass("same", {1})); // equal glyphs: the existing index
+    EXPECT_EQ(list.Count(), 1);
+    list.Add(a);
+    list.Add(a);
+    EXPECT_FALSE(list.ValidIndex(-1));
+    EXPECT_FALSE(list.ValidIndex(3));
+    EXPECT_TRUE(list.RemoveAll(a));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(list.RemoveAll(a));
+}
+
+TEST_F(Objects, AssignmentErrors)
+{
+    TOpenTypeFeatureSet other(&font);
+    TAbstractFeatureSetLookup *mine = set.AddLookup(11);
+    TAbstractFeatureSetLookup *theirs = other.AddLookup(11);
+    const struct {
+        std::function<void()> call;
+        const char *message;
+    } cases[] = {
+        {[&] { mine->Assign(nullptr); }, "Cannot assign \"nil\" to \"TGSUBSingleLookup\""},
+        {[&] { mine->AssignByRef(set.AddLookup(14)); }, "Cannot assign \"TGSUBLigatureLookup\" to \"TGSUBSingleLookup\""},
+        {[&] { mine->AssignByRef(theirs); },
+         "Cannot assign \"TGSUBSingleLookup\" by reference to \"TGSUBSingleLookup\" because they are not part of the same featureset!"},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.message;
+        } catch (const Exception &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST_F(Objects, ClassReferenceUndoRecordRestoresMarkedClasses)
+{
+    TGlyphClass *keep = NewClass("keep", {1});
+    TGlyphClass *gone = NewClass("gone", {2});
+    TGlyphClassReferenceList list(&set);
+    list.Add(keep);
+    list.Add(gone);
+    set.RebuildIds();
+    font.fPending = {2};
+    set.PrepareForGlyphDeletion();
+    QBuffer undo;
+    undo.open(QIODevice::ReadWrite);
+    list.SaveToUndoStream(undo);
+    list.DeleteMarkedGlyphs();
+    ASSERT_EQ(list.Count(), 1);
+    undo.seek(0);
+    list.LoadFromUndoStream(undo);
+    EXPECT_EQ(list[1], gone);
+
+    // Damaged entries name the bad position or id.
+    for (auto [position, id, message] : {std::tuple{5, 0, "Undo/Redo stream error: Group index out of bounds (5)"},
+                                         std::tuple{0, 9, "Undo/Redo stream error: GroupId out of bounds (9)"}}) {
+        QBuffer bad;
+        bad.open(QIODevice::ReadWrite);
+        fss::WriteI32(bad, 1);
+        fss::WriteI32(bad, position);
+        fss::WriteI32(bad, id);
+        bad.seek(0);
+        try {
+            list.LoadFromUndoStream(bad);
+            ADD_FAILURE();
+        } catch (const EFeatureSetException &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
+TEST_F(Objects, GlyphDeletionDropsMarkedClassesAndPendingGlyphs)
+{
+    NewClass("all", {3, 4});
+    TGlyphClass *some = NewClass("some", {3, 5});
+    font.fPending = {3, 4};
+    set.PrepareForGlyphDeletion();
+    set.DeleteMarkedGlyphs();
+    ASSERT_EQ(set.GlyphClasses().Count(), 1);
+    EXPECT_EQ(some->Glyphs(), QList<int>{5});
+}
+
+TEST_F(Objects, SetStateCountersAndComparison)
+{
+    EXPECT_TRUE(set.IsEmpty());
+    set.Variations().AddVariation();
+    EXPECT_TRUE(set.IsEmpty());
+    set.AnchorClasses().CreateClass("top");
+    EXPECT_FALSE(set.IsEmpty());
+
+    TOpenTypeFeature *liga = set.AddFeature(Tag("liga"));
+    set.BeginUpdate();
+    set.BeginUpdate();
+    set.Scripts().ForceByEnum(Tag("latn"))->ForceLanguage(0)->Features().Add(liga);
+    set.EndUpdate();
+    EXPECT_EQ(liga->RefCount(), 0); // counted only when the outer bracket closes
+    set.EndUpdate();
+    EXPECT_EQ(liga->RefCount(), 1);
+    EXPECT_EQ(liga->DisplayNameEx().endsWith("<- not used!"), false);
+
+    TOpenTypeFeatureSet copy(&font);
+    copy.AssignVX14(set);
+    EXPECT_TRUE(copy.EqualContent(set));
+    copy.Features()[0]->SetComment("changed");
+    EXPECT_FALSE(copy.EqualContent(set));
+
+    QBuffer table;
+    EXPECT_THROW(set.LoadFromFontStream(table), EFeatureSetException);
+}
+
+TEST_F(Objects, RemovingAClassClearsFiltersThatUseIt)
+{
+    TGlyphClass *marks = NewClass("marks", {7});
+    TAbstractFeatureSetLookup *lookup = set.AddLookup(3);
+    lookup->SetFilterClass(marks);
+    set.RemoveClass(marks);
+    EXPECT_EQ(lookup->FilterClass(), nullptr);
+    EXPECT_EQ(lookup->Flags() & 0x0010, 0);
+    EXPECT_EQ(set.GlyphClasses().Count(), 0);
+
+    EXPECT_EQ(set.GlyphClasses().ForceByGlyphName("a")->GetPrimaryGlyphIndex(), 5);
+    EXPECT_EQ(set.GlyphClasses().ForceByGlyphName("missing"), nullptr);
+    EXPECT_EQ(set.GlyphClasses().ForceFullByName("@class0"), set.GlyphClasses().Class0());
+}
+
+} // namespace
