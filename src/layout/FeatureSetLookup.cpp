@@ -88,6 +88,8 @@ TAbstractFeatureSetLookup::TAbstractFeatureSetLookup(TOpenTypeFeatureSet *aFeatu
 {
 }
 
+TAbstractFeatureSetLookup::~TAbstractFeatureSetLookup() = default;
+
 void TAbstractFeatureSetLookup::SetFilterClass(TGlyphClass *aClass)
 {
     fFilterClass = TRefPtr<TGlyphClass>(aClass);
@@ -332,7 +334,45 @@ void TAbstractFeatureSetLookup::RemoveClass(TGlyphClass *aClass)
         SetFilterClass(nullptr);
 }
 
+int TGPOSMarkToXXXLookup::LookupKind() const
+{
+    switch (fMarkType) {
+    case mtMarkToBase: return 3;
+    case mtMarkToMark: return 4;
+    case mtMarkToLigature: return 6;
+    default: RaiseError(QStringLiteral("Unknown lookup type"));
+    }
+}
+
+void TAbstractFeatureSetLookup::SaveToUndoStream(QIODevice &aStream) const
+{
+    TAbstractFeatureSetObject::SaveToUndoStream(aStream);
+    fss::WriteI32(aStream, -1);
+    fss::WriteI32(aStream, fFilterClass ? fFilterClass->Id234() : -1);
+    fss::WriteU32(aStream, quint32(fSubTables.Count()));
+    for (const auto &s : fSubTables)
+        s->SaveToUndoStream(aStream);
+}
+
+void TAbstractFeatureSetLookup::LoadFromUndoStream(QIODevice &aStream)
+{
+    TAbstractFeatureSetObject::LoadFromUndoStream(aStream);
+    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    fss::ReadI32(aStream);
+    const qint32 filter = fss::ReadI32(aStream);
+    fFilterClass = classes.ValidIndex(filter) ? TRefPtr<TGlyphClass>(classes.Items(filter)) : TRefPtr<TGlyphClass>();
+    const quint32 count = fss::ReadU32(aStream);
+    for (quint32 i = 0; i < count; ++i)
+        fSubTables.Items(int(i))->LoadFromUndoStream(aStream);
+}
+
 // ---- lookup list ----
+
+void TFeatureSetLookupList::DeleteEmptySubTables()
+{
+    for (const auto &l : *this)
+        l->RemoveEmptySubTables();
+}
 
 TAbstractFeatureSetLookup *TFeatureSetLookupList::FindByName(const QString &aName) const
 {
@@ -460,6 +500,38 @@ void TFeatureSetLookupReferenceList::ReferenceLookups(bool aIncludeRev)
 {
     for (const auto &l : *this)
         l->ReferenceLookups(aIncludeRev);
+}
+
+TAbstractFeatureSetLookup *TFeatureSetLookupReferenceList::FindByName(const QString &aName) const
+{
+    for (const auto &l : *this)
+        if (l->Name() == aName)
+            return l.get();
+    return nullptr;
+}
+
+bool TFeatureSetLookupReferenceList::ContainsLookupType(bool aGSUB) const
+{
+    for (const auto &l : *this)
+        if (aGSUB ? l->IsGSUB() : l->IsGPOS())
+            return true;
+    return false;
+}
+
+void TFeatureSetLookupReferenceList::ForceFeatureLookupOrder(const TFeatureSetLookupList &aLookups)
+{
+    Sort([&](const TAbstractFeatureSetLookup *a, const TAbstractFeatureSetLookup *b) {
+        return aLookups.IndexOf(a) < aLookups.IndexOf(b);
+    });
+}
+
+void TFeatureSetLookupReferenceList::SortByType()
+{
+    Sort([](const TAbstractFeatureSetLookup *a, const TAbstractFeatureSetLookup *b) {
+        if (a->LookupKind() != b->LookupKind())
+            return a->LookupKind() < b->LookupKind();
+        return a->Id234() < b->Id234();
+    });
 }
 
 void TFeatureSetLookupReferenceList::LoadFromProjectStream(QIODevice &aStream)

@@ -6,6 +6,8 @@
 
 #include "layout/FeatureSetObject.h"
 
+#include <QList>
+
 namespace vt {
 
 class TGlyphClass;
@@ -73,6 +75,7 @@ inline constexpr quint16 kLookupFlagUseMarkFilteringSet = 0x0010;
 class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
 public:
     explicit TAbstractFeatureSetLookup(TOpenTypeFeatureSet *aFeatureSet);
+    ~TAbstractFeatureSetLookup() override;
 
     quint16 Flags() const { return fFlags; }
     void SetFlags(quint16 aFlags) { fFlags = aFlags; }
@@ -99,6 +102,9 @@ public:
     QString DisplayNameEx() const override;
     bool Empty() const override { return fSubTables.IsEmpty(); }
     void Clear() override;
+    // The record of an undo step: object record, class indices, subtables in place.
+    void SaveToUndoStream(QIODevice &aStream) const override;
+    void LoadFromUndoStream(QIODevice &aStream) override;
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
 
@@ -150,11 +156,8 @@ VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGPOSSingleLookup, TAbstractFeatureSetLookup, 1)
 VT_DECLARE_LOOKUP_KIND(TGPOSPairLookup, TAbstractFeatureSetLookup, 2)
-VT_DECLARE_LOOKUP_KIND(TGPOSMarkToXXXLookup, TAbstractFeatureSetLookup, 3)
-VT_DECLARE_LOOKUP_KIND(TGPOSMarkToMarkLookup, TAbstractFeatureSetLookup, 4)
 VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
-VT_DECLARE_LOOKUP_KIND(TGPOSMarkToLigatureLookup, TAbstractFeatureSetLookup, 6)
 VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
 VT_DECLARE_LOOKUP_KIND(TGSUBSingleLookup, TAbstractFeatureSetLookup, 11)
 VT_DECLARE_LOOKUP_KIND(TGSUBMultipleLookup, TAbstractFeatureSetLookup, 12)
@@ -166,7 +169,61 @@ VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup,
 VT_DECLARE_LOOKUP_KIND(TGPOSExtensionLookup, TAbstractFeatureSetLookup, 255)
 VT_DECLARE_LOOKUP_KIND(TGSUBExtensionLookup, TAbstractFeatureSetLookup, 255)
 
+// Mark attachment: one class for the three mark types, which decide the kind.
+enum TMarkType { mtMarkToBase, mtMarkToMark, mtMarkToLigature };
+
+class TGPOSMarkToXXXLookupSub : public TAbstractFeatureSetLookupSub {
+public:
+    using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
+};
+
+class TGPOSMarkToXXXLookup : public TAbstractFeatureSetLookup {
+public:
+    explicit TGPOSMarkToXXXLookup(TOpenTypeFeatureSet *aFeatureSet, int aMarkType = mtMarkToBase)
+        : TAbstractFeatureSetLookup(aFeatureSet), fMarkType(aMarkType) {}
+    int MarkType() const { return fMarkType; }
+    int LookupKind() const override;
+    std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
+    {
+        return std::make_unique<TGPOSMarkToXXXLookupSub>(FeatureSet(), this);
+    }
+
+private:
+    int fMarkType;
+};
+
+class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
+public:
+    explicit TGPOSMarkToMarkLookup(TOpenTypeFeatureSet *aFeatureSet) : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToMark) {}
+};
+
+class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {
+public:
+    explicit TGPOSMarkToLigatureLookup(TOpenTypeFeatureSet *aFeatureSet)
+        : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToLigature) {}
+};
+
 #undef VT_DECLARE_LOOKUP_KIND
+
+// A plain collection of lookups, for gathering.
+class TLookupList : public QList<TAbstractFeatureSetLookup *> {
+public:
+    void AddUnique(TAbstractFeatureSetLookup *aLookup)
+    {
+        if (!contains(aLookup))
+            append(aLookup);
+    }
+    void AddUniqueRange(const TLookupList &aList)
+    {
+        for (auto *l : aList)
+            AddUnique(l);
+    }
+    void RemoveRange(const TLookupList &aList)
+    {
+        for (auto *l : aList)
+            removeAll(l);
+    }
+};
 
 class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLookup> {
 public:
@@ -179,6 +236,7 @@ public:
     void ForceValidNames();
     void Assign(const TFeatureSetLookupList &aSource);
     quint16 UsedLookupFlags() const;
+    void DeleteEmptySubTables();
     void ReferenceClasses(bool aIncludeSingle);
     void ReferenceAnchors();
     int GetMaxContext() const;
@@ -194,6 +252,13 @@ public:
     // The lookups of this set at the ids of the source's lookups.
     void Assign(const TFeatureSetLookupReferenceList &aSource);
     void ReferenceLookups(bool aIncludeRev);
+    TAbstractFeatureSetLookup *FindByName(const QString &aName) const;
+    // True when a referenced lookup belongs to GSUB (aGSUB) or to GPOS.
+    bool ContainsLookupType(bool aGSUB) const;
+    // References in the order of aLookups.
+    void ForceFeatureLookupOrder(const TFeatureSetLookupList &aLookups);
+    // By kind code, then by id.
+    void SortByType();
     void LoadFromProjectStream(QIODevice &aStream);
 };
 

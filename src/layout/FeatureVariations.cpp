@@ -141,12 +141,7 @@ void TVarFeatureSubstitutions::CleanUp()
 
 bool TVarFeatureSubstitutions::ContainsLookupType(TLayoutTableType aType) const
 {
-    auto contains = [aType](const TOpenTypeFeature *f) {
-        for (const auto &l : f->Lookups())
-            if (aType == ltGSUB ? l->IsGSUB() : l->IsGPOS())
-                return true;
-        return false;
-    };
+    auto contains = [aType](const TOpenTypeFeature *f) { return f->Lookups().ContainsLookupType(aType == ltGSUB); };
     for (const auto &s : *this)
         if (contains(s->FeatureFrom()) || contains(s->FeatureTo()))
             return true;

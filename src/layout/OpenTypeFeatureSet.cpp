@@ -234,6 +234,12 @@ void TOpenTypeFeatureSet::ForceValidNames()
     fGlyphClasses.ForceValidNames();
 }
 
+void TOpenTypeFeatureSet::ForceFeatureLookupOrder()
+{
+    for (const auto &f : fFeatures)
+        f->Lookups().ForceFeatureLookupOrder(fLookups);
+}
+
 void TOpenTypeFeatureSet::LoadFromFontStream(QIODevice &aStream) { DoLoadFromFontStream(aStream); }
 
 void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)

@@ -69,6 +69,8 @@ public:
     void RemoveClass(TGlyphClass *aClass);
     void DeleteEmptyGlyphClasses();
     void ForceValidNames();
+    // Every feature's lookups in the order of the lookup list.
+    void ForceFeatureLookupOrder();
     // Binary tables are read by their own reader, never by the set itself.
     void LoadFromFontStream(QIODevice &aStream);
 

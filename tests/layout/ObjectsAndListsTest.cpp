@@ -164,3 +164,42 @@ TEST_F(Objects, RemovingAClassClearsFiltersThatUseIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Objects, LookupKindsOrderAndUndoRecord)
+{
+    const std::pair<int, int> kinds[] = {{3, 3}, {4, 4}, {6, 6}, {5, 5}, {15, 15}, {17, 17}};
+    for (auto [code, kind] : kinds)
+        EXPECT_EQ(set.AddLookup(code)->LookupKind(), kind) << code;
+    EXPECT_EQ(TOpenTypeFeatureSet::GetGPOSLookupType(&set, 5)->LookupKind(), 6);
+    EXPECT_EQ(TOpenTypeFeatureSet::GetGSUBLookupType(&set, 5)->LookupKind(), 15);
+    EXPECT_EQ(TOpenTypeFeatureSet::GetGPOSLookupType(&set, 9)->LookupKind(), 255);
+
+    TOpenTypeFeature *feature = set.AddFeature(Tag("mark"));
+    for (int i : {4, 1, 0, 5})
+        feature->Lookups().Add(set.Lookups()[i]);
+    set.ForceFeatureLookupOrder();
+    EXPECT_EQ(feature->Lookups()[0], set.Lookups()[0]);
+    EXPECT_EQ(feature->Lookups()[3], set.Lookups()[5]);
+    set.RebuildIds();
+    feature->Lookups().SortByType();
+    EXPECT_EQ(feature->Lookups()[0]->LookupKind(), 3);
+    EXPECT_EQ(feature->Lookups()[3]->LookupKind(), 17);
+    EXPECT_TRUE(feature->Lookups().ContainsLookupType(true));
+
+    TGlyphClass *marks = NewClass("marks", {7});
+    TAbstractFeatureSetLookup *lookup = set.Lookups()[0];
+    lookup->AddSubTable();
+    lookup->SetFilterClass(marks);
+    set.RebuildIds();
+    QBuffer undo;
+    undo.open(QIODevice::ReadWrite);
+    lookup->SaveToUndoStream(undo);
+    lookup->SetFilterClass(nullptr);
+    undo.seek(0);
+    lookup->LoadFromUndoStream(undo);
+    EXPECT_EQ(lookup->FilterClass(), marks);
+}
+
+} // namespace
