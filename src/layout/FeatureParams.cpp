@@ -335,9 +335,8 @@ void TFeatureParams::SaveToProjectStream(QIODevice &aStream) const
     }
 }
 
-void TFeatureParams::LoadFromProjectStream(QIODevice &aStream)
+void TFeatureParams::LoadOpticalSize(QIODevice &aStream)
 {
-    Clear();
     const QByteArray head = aStream.read(8);
     TByteReader r(head);
     r.Require(8, 1, "size parameters");
@@ -346,13 +345,53 @@ void TFeatureParams::LoadFromProjectStream(QIODevice &aStream)
     OpticalSize.RangeStartAfter = r.ReadUInt16();
     OpticalSize.RangeEndAt = r.ReadUInt16();
     OpticalSize.Names.LoadFromStream(aStream);
-    StylisticSets.Names.LoadFromStream(aStream);
+}
+
+void TFeatureParams::LoadCharacterVariants(QIODevice &aStream)
+{
     for (auto &v : CharacterVariants.Items) {
+        v.Clear();
         v.Names.LoadFromStream(aStream);
         const qint32 count = fss::ReadCount(aStream, 4);
         for (qint32 i = 0; i < count; ++i)
             v.Characters.append(quint32(fss::ReadI32(aStream)));
     }
+}
+
+void TFeatureParams::LoadFromProjectStream(QIODevice &aStream)
+{
+    Clear();
+    LoadOpticalSize(aStream);
+    StylisticSets.Names.LoadFromStream(aStream);
+    LoadCharacterVariants(aStream);
+}
+
+void TFeatureParams::LoadFromProjectStreamVX13(QIODevice &aStream)
+{
+    OpticalSize.Clear();
+    StylisticSets.Clear();
+    fss::ReadU8(aStream);
+    LoadOpticalSize(aStream);
+    fss::ReadU8(aStream);
+    StylisticSets.Names.LoadFromStream(aStream);
+    fss::ReadU8(aStream);
+    const QByteArray marker = aStream.read(2);
+    if (marker.size() == 2 && quint16(quint8(marker[0]) << 8 | quint8(marker[1])) == 1244)
+        LoadCharacterVariants(aStream);
+}
+
+void TFeatureParam::SetFeatureParamType(TFeatureParamType aType)
+{
+    fType = aType;
+    fCharacterVariant.reset();
+    fStylisticSet.reset();
+    fOpticalSize.reset();
+    if (aType == fptsize)
+        fOpticalSize = std::make_unique<TFeatureParamOpticalSize>();
+    else if (aType == fptsset)
+        fStylisticSet = std::make_unique<TNameInfoList>();
+    else if (aType == fptcvar)
+        fCharacterVariant = std::make_unique<TCharacterVariant>();
 }
 
 } // namespace vt

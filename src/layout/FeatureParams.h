@@ -4,6 +4,7 @@
 // feature's FeatureParams bytes; importing routes name records back here.
 #pragma once
 
+#include "layout/FeatureSetObject.h"
 #include "model/vocabulary/FontDataTypes.namelists.h"
 
 #include <QIODevice>
@@ -93,6 +94,54 @@ public:
     void Clear();
     void SaveToProjectStream(QIODevice &aStream) const;
     void LoadFromProjectStream(QIODevice &aStream);
+    // The older form: a marker byte before each part, and the character
+    // variants only after the value 1244.
+    void LoadFromProjectStreamVX13(QIODevice &aStream);
+
+private:
+    void LoadOpticalSize(QIODevice &aStream);
+    void LoadCharacterVariants(QIODevice &aStream);
+};
+
+enum TFeatureParamType { fptUnknown, fptsize, fptsset, fptcvar };
+
+// A named parameter entry the feature-code compilers keep while parsing.
+class TFeatureParam : public TAbstractFeatureSetObject {
+public:
+    TFeatureParam(TOpenTypeFeatureSet *aFeatureSet, const QString &aName) : TAbstractFeatureSetObject(aFeatureSet)
+    {
+        SetName(aName);
+    }
+    TFeatureParamType FeatureParamType() const { return fType; }
+    // Creates the data object of the type; the others stay empty.
+    void SetFeatureParamType(TFeatureParamType aType);
+    TCharacterVariant *CharacterVariant() const { return fCharacterVariant.get(); }
+    TNameInfoList *StylisticSet() const { return fStylisticSet.get(); }
+    TFeatureParamOpticalSize *OpticalSize() const { return fOpticalSize.get(); }
+    bool Empty() const override { return false; }
+
+private:
+    std::unique_ptr<TCharacterVariant> fCharacterVariant;
+    std::unique_ptr<TNameInfoList> fStylisticSet;
+    std::unique_ptr<TFeatureParamOpticalSize> fOpticalSize;
+    TFeatureParamType fType = fptUnknown;
+};
+
+class TFeatureParamList : public TFeatureSetObjectList<TFeatureParam> {
+public:
+    using TFeatureSetObjectList::TFeatureSetObjectList;
+    TFeatureParam *AddFeatureParam(TOpenTypeFeatureSet *aFeatureSet, const QString &aName)
+    {
+        return Add(std::make_unique<TFeatureParam>(aFeatureSet, aName));
+    }
+    // The last entry of that exact name.
+    TFeatureParam *FindByName(const QString &aName) const
+    {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (Items(i)->Name() == aName)
+                return Items(i);
+        return nullptr;
+    }
 };
 
 } // namespace vt

@@ -259,3 +259,78 @@ TEST(FeatureSetStreams, SeededFuzzOfTheRecords)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray OlderParams(quint16 aMarker)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    fss::WriteU8(b, 0);
+    b.write(QByteArray::fromHex("0064000200000000"));
+    TNameInfoList().SaveToStream(b);
+    fss::WriteU8(b, 0);
+    TNameInfoList sets;
+    sets.AddName(1033, 3, QStringLiteral("Three"));
+    sets.SaveToStream(b);
+    fss::WriteU8(b, 0);
+    b.write(QByteArray::fromHex(QByteArray::number(aMarker, 16).rightJustified(4, '0')));
+    for (int i = 0; i < TFeatureParamCharacterVariants::kCount; ++i) {
+        TNameInfoList().SaveToStream(b);
+        fss::WriteI32(b, i == 4 ? 1 : 0);
+        if (i == 4)
+            fss::WriteI32(b, 0x41);
+    }
+    return b.data();
+}
+
+TEST(FeatureParamsStream, OlderFormReadsVariantsOnlyAfterTheMarker)
+{
+    for (const auto &[marker, variantRead] : {std::pair{quint16(1244), true}, std::pair{quint16(1243), false}}) {
+        TFeatureParams params;
+        params.CharacterVariants.Items[0].Characters = {0x30};
+        QByteArray bytes = OlderParams(marker);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        params.LoadFromProjectStreamVX13(in);
+        EXPECT_EQ(params.OpticalSize.DesignSize, 100);
+        EXPECT_EQ(params.OpticalSize.SubfamilyValue, 2);
+        EXPECT_TRUE(params.StylisticSets.IncludesStylisticSet(3));
+        EXPECT_EQ(params.CharacterVariants.IncludesCharacterVariant(4), variantRead);
+        EXPECT_EQ(params.CharacterVariants.IncludesCharacterVariant(0), !variantRead) << "kept when no variants follow";
+    }
+}
+
+TEST(FeatureParamsStream, CurrentFormRoundTrips)
+{
+    TFeatureParams params;
+    params.OpticalSize.DesignSize = 120;
+    params.OpticalSize.Names.AddName(1033, 0, QStringLiteral("Caption"));
+    params.StylisticSets.AddNaming(1033, 7, QStringLiteral("Seven"));
+    params.CharacterVariants.Items[98].Characters = {0x10FFFF};
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    params.SaveToProjectStream(b);
+    b.seek(0);
+    TFeatureParams copy;
+    copy.LoadFromProjectStream(b);
+    QBuffer again;
+    again.open(QIODevice::WriteOnly);
+    copy.SaveToProjectStream(again);
+    EXPECT_EQ(again.data(), b.data());
+    EXPECT_TRUE(copy.CharacterVariants.IncludesCharacterVariant(98));
+}
+
+TEST(FeatureParamEntries, TypeCreatesItsDataAndLastNameWins)
+{
+    TFeatureParamList list(nullptr);
+    list.AddFeatureParam(nullptr, "p")->SetFeatureParamType(fptcvar);
+    TFeatureParam *second = list.AddFeatureParam(nullptr, "p");
+    second->SetFeatureParamType(fptsize);
+    EXPECT_EQ(list.FindByName("p"), second);
+    EXPECT_NE(second->OpticalSize(), nullptr);
+    EXPECT_EQ(second->CharacterVariant(), nullptr);
+    EXPECT_EQ(list.FindByName("q"), nullptr);
+}
+
+} // namespace
