@@ -12,6 +12,7 @@ namespace vt {
 
 class TGlyphClass;
 class TAbstractFeatureSetLookup;
+class TFontMaster;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -29,6 +30,12 @@ public:
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
 
+    // Per-master values; only the positioning kinds keep any.
+    virtual void ForceDefault(TFontMaster *) {}
+    virtual void ForceIntersections() {}
+    virtual void DeleteVarLayers() {}
+    virtual void DeleteMaster(TFontMaster *) {}
+    virtual void Reinterpolate(TFontMaster *) {}
     virtual void BreakClass(TGlyphClass *) {}
     virtual void RemoveClass(TGlyphClass *) {}
     virtual int GetContextInputCount() const { return 1; }
@@ -124,6 +131,15 @@ public:
     void ReferenceAnchors();
     void DeleteMarkedGlyphs();
     void RemoveClass(TGlyphClass *aClass);
+    // Takes the source lookup's values of one master; the positioning kinds have them.
+    virtual void ImportMaster(TFontMaster *, const TAbstractFeatureSetLookup *, TFontMaster *) {}
+    // Every subtable runs the same per-master operation.
+    template <class F>
+    void ForEachSubTable(F aOperation)
+    {
+        for (const auto &s : fSubTables)
+            aOperation(*s);
+    }
 
 protected:
     void DoAssign(const TAbstractFeatureSetObject *aSource) override;

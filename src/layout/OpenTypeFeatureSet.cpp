@@ -247,6 +247,47 @@ void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
     RaiseError(QStringLiteral("DoLoadFromFontStream not implemented in \"%s\""), {ClassName()});
 }
 
+void TOpenTypeFeatureSet::ForceDefault(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
+}
+
+void TOpenTypeFeatureSet::ForceIntersections()
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
+}
+
+void TOpenTypeFeatureSet::DeleteMaster(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
+}
+
+void TOpenTypeFeatureSet::Reinterpolate(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
+}
+
+void TOpenTypeFeatureSet::DeleteVarLayers()
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
+    fVariations.Clear();
+}
+
+void TOpenTypeFeatureSet::ImportMaster(TFontMaster *aDestination, const TOpenTypeFeatureSet &aSource,
+                                       TFontMaster *aSourceMaster)
+{
+    for (const auto &source : aSource.fLookups) {
+        TAbstractFeatureSetLookup *target = fLookups.FindByName(source->Name());
+        if (target && target->LookupKind() == source->LookupKind())
+            target->ImportMaster(aDestination, source.get(), aSourceMaster);
+    }
+}
+
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion()
 {
     RebuildIds();

@@ -74,6 +74,16 @@ public:
     // Binary tables are read by their own reader, never by the set itself.
     void LoadFromFontStream(QIODevice &aStream);
 
+    // Masters of a variable font.
+    void ForceDefault(TFontMaster *aMaster);
+    void ForceIntersections();
+    void DeleteMaster(TFontMaster *aMaster);
+    void Reinterpolate(TFontMaster *aMaster);
+    // Drops every variation layer and every feature variation.
+    void DeleteVarLayers();
+    // Same-named lookups of the same kind take the source master's values.
+    void ImportMaster(TFontMaster *aDestination, const TOpenTypeFeatureSet &aSource, TFontMaster *aSourceMaster);
+
     void PrepareForGlyphDeletion();
     void DeleteMarkedGlyphs();
     void MarkGlyphFlags(bool aRecalculateTypes);

@@ -203,3 +203,19 @@ TEST_F(Objects, LookupKindsOrderAndUndoRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Objects, MaxContextMarkingAndVariationLayers)
+{
+    EXPECT_EQ(set.GetMaxContext(), 0);
+    set.AddLookup(11)->AddSubTable();
+    EXPECT_EQ(set.GetMaxContext(), 0); // the kinds without items add nothing yet
+    set.MarkGlyphFlags(false);         // no scripts: nothing is referenced, nothing marked
+    EXPECT_EQ(set.Lookups()[0]->RefCount(), 0);
+    set.Variations().AddVariation();
+    set.DeleteVarLayers();
+    EXPECT_EQ(set.Variations().Count(), 0);
+}
+
+} // namespace
