@@ -81,6 +81,17 @@ void TFeatureSetLookupSubList::LoadSubTables(QIODevice &aStream, int aVersion)
         Add(fParent->CreateSubTable())->LoadFromProjectStreamVX13(aStream, aVersion);
 }
 
+void TAbstractFeatureSetLookupSub::BreakReferencedClasses()
+{
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    classes.ClearReferences();
+    ReferenceClasses(false);
+    for (int i = 0; i < classes.Count(); ++i)
+        if (classes[i]->RefCount() > 0 && !classes[i]->IsSingleClass())
+            BreakClass(classes[i]);
+    SortItems();
+}
+
 // ---- lookup ----
 
 TAbstractFeatureSetLookup::TAbstractFeatureSetLookup(TOpenTypeFeatureSet *aFeatureSet)
@@ -326,6 +337,24 @@ void TAbstractFeatureSetLookup::DeleteMarkedGlyphs()
         fFilterClass.reset();
 }
 
+void TAbstractFeatureSetLookup::BreakClass(TGlyphClass *aClass)
+{
+    for (const auto &s : fSubTables)
+        s->BreakClass(aClass);
+}
+
+void TAbstractFeatureSetLookup::AutoClass()
+{
+    for (const auto &s : fSubTables)
+        s->AutoClass();
+}
+
+void TAbstractFeatureSetLookup::SortItems()
+{
+    for (const auto &s : fSubTables)
+        s->SortItems();
+}
+
 void TAbstractFeatureSetLookup::RemoveClass(TGlyphClass *aClass)
 {
     for (const auto &s : fSubTables)
@@ -417,6 +446,12 @@ void TFeatureSetLookupList::ForceValidNames()
     for (const auto &l : *this)
         l->ForceValidName();
     CreatePrettyNames(false);
+}
+
+void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup *aLookup)
+{
+    ForceUniqueName(aLookup, true);
+    aLookup->AddSubTable();
 }
 
 void TFeatureSetLookupList::Assign(const TFeatureSetLookupList &aSource)

@@ -53,6 +53,9 @@ public:
     // Recomputed before the record is written; a kind may add private data.
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
+    virtual void AutoClass() {}
+    // Dissolves every named class the subtable uses into its glyphs.
+    void BreakReferencedClasses();
 
 private:
     friend class TFeatureSetLookupSubList;
@@ -131,6 +134,9 @@ public:
     void ReferenceAnchors();
     void DeleteMarkedGlyphs();
     void RemoveClass(TGlyphClass *aClass);
+    void BreakClass(TGlyphClass *aClass);
+    void AutoClass();
+    void SortItems();
     // Takes the source lookup's values of one master; the positioning kinds have them.
     virtual void ImportMaster(TFontMaster *, const TAbstractFeatureSetLookup *, TFontMaster *) {}
     // Every subtable runs the same per-master operation.
@@ -250,6 +256,8 @@ public:
     void ForceUniqueName(TAbstractFeatureSetLookup *aLookup, bool aUseTypeDesc);
     void CreatePrettyNames(bool aForce);
     void ForceValidNames();
+    // A lookup just created in the designer: a unique kind name and one subtable.
+    void InitForFirstUse(TAbstractFeatureSetLookup *aLookup);
     void Assign(const TFeatureSetLookupList &aSource);
     quint16 UsedLookupFlags() const;
     void DeleteEmptySubTables();

@@ -117,6 +117,29 @@ TGlyphClass *TGlyphClassReferenceList::FindClassByGlyph(int aGlyph) const
     return nullptr;
 }
 
+int TGlyphClassReferenceList::FirstGlyphIndex() const { return Items(0)->GetPrimaryGlyph(); }
+
+QString TGlyphClassReferenceList::DescriptionRev() const
+{
+    QString text;
+    for (int i = Count() - 1; i >= 0; --i)
+        text += QLatin1Char(' ') + Items(i)->DisplayName();
+    return text.trimmed();
+}
+
+void TGlyphClassReferenceList::SortByGlyphName()
+{
+    const TLayoutFont *font = FeatureSet()->Font();
+    auto nameOf = [font](const TGlyphClass *c) {
+        const int g = c->GetPrimaryGlyph();
+        return font && font->ValidGlyphId(g) ? font->GlyphName(g) : QString();
+    };
+    Sort([&](const TGlyphClass *a, const TGlyphClass *b) {
+        const int order = QString::compare(nameOf(a), nameOf(b), Qt::CaseSensitive);
+        return order != 0 ? order < 0 : a->GetPrimaryGlyph() < b->GetPrimaryGlyph();
+    });
+}
+
 bool TGlyphClassReferenceList::ContainsGlyph(int aGlyph) const
 {
     for (const auto &c : *this)
@@ -684,6 +707,19 @@ void TGlyphClassList::CalculateClassDeletionFlags()
 {
     for (const auto &c : *this)
         c->CalculateClassDeletionFlags();
+}
+
+void TGlyphClassList::SetItem(int aIndex, TGlyphClass *aClass)
+{
+    Items(aIndex);
+    fItems[size_t(aIndex)] = TRefPtr<TGlyphClass>(aClass);
+}
+
+void TGlyphClassList::FixSingleSources()
+{
+    for (const auto &c : *this)
+        if (c->GlyphCount() == 1 && c->Source() != gcsFont && c->Source() != gcsUser)
+            c->SetSource(gcsSingle);
 }
 
 void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aFlags)

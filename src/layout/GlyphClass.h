@@ -43,6 +43,12 @@ public:
     // Second classes of a pair subtable, ready for format 2.
     void Sort4PairAdjustmentFormat2();
     TGlyphClass *FindClassByGlyph(int aGlyph) const;
+    // The primary glyph of the first class; the list must not be empty.
+    int FirstGlyphIndex() const;
+    // The display names from the last class to the first.
+    QString DescriptionRev() const;
+    // By the name of each class's first glyph, then its index.
+    void SortByGlyphName();
     // A class other than class0 holds the glyph.
     bool ContainsGlyph(int aGlyph) const;
     // For class0: the glyph is named neither here nor in aIncludes.
@@ -96,6 +102,8 @@ public:
     bool Deleting() const;
     void CalculateClassDeletionFlags();
     int MarkGlyphFlags(int aFlag, int aCount);
+    int MarkGlyphFlagsAll(int aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
+    void GetRecursiveGlyphsList(QList<int> &aList) const { aList = fGlyphs; }
     void SortByGlyphId();
 
 protected:
@@ -160,6 +168,9 @@ public:
     void Assign(const TGlyphClassList &aSource);
     void Merge(const TGlyphClassList &aSource);
     void CalculateClassDeletionFlags();
+    void SetItem(int aIndex, TGlyphClass *aClass);
+    // Streams older than version 5 did not mark single-glyph classes.
+    void FixSingleSources();
     void CleanClasses(TGlyphClassCleanFlags aFlags);
 
     void BeginFastGlyphId();

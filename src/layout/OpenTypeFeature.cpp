@@ -283,6 +283,14 @@ TOpenTypeFeatureLanguage *TOpenTypeFeatureLanguageList::FindByTag(quint32 aTag) 
     return nullptr;
 }
 
+TOpenTypeFeatureLanguage *TOpenTypeFeatureLanguageList::FindByDisplayName(const QString &aText) const
+{
+    for (const auto &l : *this)
+        if (l->DisplayName() == aText)
+            return l.get();
+    return nullptr;
+}
+
 TOpenTypeFeatureLanguage *TOpenTypeFeatureLanguageList::ForceByEnum(quint32 aTag)
 {
     if (TOpenTypeFeatureLanguage *found = FindByTag(aTag))
@@ -427,6 +435,14 @@ TOpenTypeFeatureScript *TOpenTypeFeatureScriptList::FindByTag(quint32 aTag) cons
 {
     for (const auto &s : *this)
         if (s->Tag() == aTag)
+            return s.get();
+    return nullptr;
+}
+
+TOpenTypeFeatureScript *TOpenTypeFeatureScriptList::FindByDisplayName(const QString &aText) const
+{
+    for (const auto &s : *this)
+        if (s->DisplayName() == aText)
             return s.get();
     return nullptr;
 }

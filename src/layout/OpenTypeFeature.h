@@ -134,6 +134,7 @@ public:
 
     TOpenTypeFeatureScript *Parent() const { return fParent; }
     TOpenTypeFeatureLanguage *FindByTag(quint32 aTag) const;
+    TOpenTypeFeatureLanguage *FindByDisplayName(const QString &aText) const;
     TOpenTypeFeatureLanguage *ForceByEnum(quint32 aTag);
     void Assign(const TOpenTypeFeatureLanguageList &aSource);
     void DeleteEmptyLanguages();
@@ -183,6 +184,7 @@ public:
     using TFeatureSetObjectList::TFeatureSetObjectList;
 
     TOpenTypeFeatureScript *FindByTag(quint32 aTag) const;
+    TOpenTypeFeatureScript *FindByDisplayName(const QString &aText) const;
     TOpenTypeFeatureScript *ForceByEnum(quint32 aTag);
     void Assign(const TOpenTypeFeatureScriptList &aSource);
     void DeleteEmptyLanguages();
@@ -209,6 +211,13 @@ public:
     void Build(const TOpenTypeFeatureReferenceList &aFeatures);
     int FindByFeature(const TOpenTypeFeature *aFeature) const;
     void ResetTargetLookups();
+};
+
+struct TScriptLanguageInfo {
+    TOpenTypeFeatureScript *Script = nullptr;
+    TOpenTypeFeatureLanguage *Language = nullptr;
+    void Init() { Script = nullptr, Language = nullptr; }
+    bool IsValid() const { return Script && Language; }
 };
 
 // Language systems in the order feature files declare them.

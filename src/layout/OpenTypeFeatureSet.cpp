@@ -225,6 +225,46 @@ void TOpenTypeFeatureSet::DeleteEmptyGlyphClasses()
     }
 }
 
+void TOpenTypeFeatureSet::BreakClass(TGlyphClass *aClass)
+{
+    if (aClass->IsSingleClass())
+        return;
+    for (const auto &l : fLookups)
+        l->BreakClass(aClass);
+}
+
+void TOpenTypeFeatureSet::BreakReferencedClasses()
+{
+    for (int i = fGlyphClasses.Count() - 1; i >= 0; --i)
+        BreakClass(fGlyphClasses[i]);
+}
+
+void TOpenTypeFeatureSet::AutoClass()
+{
+    for (const auto &l : fLookups)
+        l->AutoClass();
+}
+
+void TOpenTypeFeatureSet::SortLookupItems()
+{
+    for (const auto &l : fLookups)
+        l->SortItems();
+}
+
+void TOpenTypeFeatureSet::RemoveEmptyLookups()
+{
+    fLookups.DeleteEmptySubTables();
+    for (int i = fLookups.Count() - 1; i >= 0; --i) {
+        TAbstractFeatureSetLookup *lookup = fLookups[i];
+        if (!lookup->Empty())
+            continue;
+        // References go first, so no feature keeps a lookup the list dropped.
+        fFeatures.RemoveLookup(lookup);
+        fLookups.Delete(i);
+    }
+    UpdateReferenceCountersIfIdle();
+}
+
 void TOpenTypeFeatureSet::ForceValidNames()
 {
     fFeatures.ForceValidNames();

@@ -68,6 +68,12 @@ public:
     // Removes a named class from every lookup, then deletes it.
     void RemoveClass(TGlyphClass *aClass);
     void DeleteEmptyGlyphClasses();
+    // A named class's references replaced by its glyphs, in every lookup.
+    void BreakClass(TGlyphClass *aClass);
+    void BreakReferencedClasses();
+    void AutoClass();
+    void SortLookupItems();
+    void RemoveEmptyLookups();
     void ForceValidNames();
     // Every feature's lookups in the order of the lookup list.
     void ForceFeatureLookupOrder();

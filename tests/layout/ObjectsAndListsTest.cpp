@@ -219,3 +219,53 @@ TEST_F(Objects, MaxContextMarkingAndVariationLayers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Objects, NamesOrdersAndEmptyLookups)
+{
+    TGlyphClassReferenceList list(&set);
+    list.Add(NewClass("b", {7}));
+    list.Add(NewClass("a", {5}));
+    EXPECT_EQ(list.DescriptionRev(), QStringLiteral("@a @b"));
+    list.SortByGlyphName();
+    EXPECT_EQ(list.Description(), QStringLiteral("@a @b")); // glyph "a" sorts before "g7"
+
+    TAbstractFeatureSetLookup *first = set.AddLookup(14);
+    TAbstractFeatureSetLookup *second = set.AddLookup(14);
+    set.Lookups().InitForFirstUse(first);
+    EXPECT_EQ(first->Name(), QStringLiteral("Ligature1"));
+    second->SetName(QStringLiteral("Ligature1"));
+    set.Lookups().ForceUniqueName(second, false);
+    EXPECT_EQ(second->Name(), QStringLiteral("Ligature1_1"));
+
+    TOpenTypeFeature *liga = set.AddFeature(Tag("liga"));
+    liga->Lookups().Add(second);
+    liga->Lookups().Add(first);
+    TOpenTypeFeature *other = set.AddFeature(Tag("liga"));
+    other->Lookups().Add(first);
+    other->Lookups().Add(second);
+    EXPECT_TRUE(liga->Matches(*other));
+    EXPECT_FALSE(set.Features().HasUniqueName(liga)); // empty name
+
+    // Subtables without items go first, then the lookups left without any,
+    // and the features lose their references to them.
+    set.RemoveEmptyLookups();
+    EXPECT_EQ(set.Lookups().Count(), 0);
+    EXPECT_EQ(liga->Lookups().Count(), 0);
+    EXPECT_EQ(other->Lookups().Count(), 0);
+
+    TOpenTypeFeatureScript *script = set.Scripts().ForceByEnum(Tag("latn"));
+    EXPECT_EQ(script->ForceLanguage(0), script->ForceLanguage(0));
+    EXPECT_FALSE(script->Empty());
+    script->DeleteDefaultLanguage();
+    EXPECT_TRUE(script->Empty());
+
+    auto legacy = set.GlyphClasses().AddGlyphClass(gcsAuto, "old");
+    legacy->AddGlyphByID(3);
+    TGlyphClass *old = set.GlyphClasses().Add(std::move(legacy));
+    set.GlyphClasses().FixSingleSources();
+    EXPECT_TRUE(old->IsSingleClass());
+}
+
+} // namespace
