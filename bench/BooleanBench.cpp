@@ -1,6 +1,7 @@
-// Overlap removal (union) over overlapping outlines: DejaVu Sans glyphs laid
-// over offset and rotated copies of other glyphs, and self-overlapping stars,
-// made by tools/oracle/boolean_fixtures.py. The benchmark also runs
+// Overlap removal (union) over overlapping outlines: glyphs of DejaVu Sans
+// (TrueType) and of Z003 (CFF, script capitals with many near-tangent curves)
+// laid over offset and rotated copies of other glyphs, whole self-overlapping
+// glyphs and stars, made by tools/oracle/boolean_fixtures.py. The benchmark also runs
 // tools/bench_boolean.py, which unites the same outlines with
 // python3-booleanoperations and with FontForge's removeOverlap, and reports
 // their times per pass as the counters peer_booleanoperations_ms and
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,8 @@ using namespace vt;
 
 namespace {
 
-const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char *const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf"};
 const char *const kCount = "240";
 
 QByteArray runPython(const QStringList &arguments)
@@ -36,13 +39,15 @@ struct Fixture {
     std::vector<std::unique_ptr<TContour>> contours;
 };
 
-const std::vector<Fixture> &fixtures()
+const std::vector<Fixture> &fixtures(int aFont)
 {
-    static std::vector<Fixture> all;
+    static std::vector<Fixture> sets[std::size(kFonts)];
+    std::vector<Fixture> &all = sets[aFont];
     if (!all.empty())
         return all;
     const QByteArray json = runPython({QStringLiteral(VT_SOURCE_DIR "/tools/oracle/boolean_fixtures.py"),
-                                       QStringLiteral("make"), QString::fromLatin1(kFont), QString::fromLatin1(kCount)});
+                                       QStringLiteral("make"), QString::fromLatin1(kFonts[aFont]),
+                                       QString::fromLatin1(kCount)});
     for (const QJsonValue &v : QJsonDocument::fromJson(json).object().value("fixtures").toArray()) {
         Fixture f;
         f.kind = v.toObject().value("kind").toString() == "cubic" ? bcCubicCFF : bcQuadraticTTF;
@@ -71,9 +76,11 @@ double peerMs(const QByteArray &aReport, const char *aTool)
 // points of its source in place).
 void BM_UnionOfOverlappingGlyphs(benchmark::State &state)
 {
-    const std::vector<Fixture> &all = fixtures();
+    const int font = int(state.range(0));
+    const std::vector<Fixture> &all = fixtures(font);
     const QByteArray peer = runPython({QStringLiteral(VT_SOURCE_DIR "/tools/bench_boolean.py"),
-                                       QString::fromLatin1(kFont), QString::fromLatin1(kCount), QStringLiteral("3")});
+                                       QString::fromLatin1(kFonts[font]), QString::fromLatin1(kCount),
+                                       QStringLiteral("3")});
     long results = 0;
     long failures = 0;
     for (auto _ : state) {
@@ -102,4 +109,5 @@ void BM_UnionOfOverlappingGlyphs(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UnionOfOverlappingGlyphs)->Unit(benchmark::kMillisecond);
+// Argument: 0 DejaVu Sans, 1 Z003.
+BENCHMARK(BM_UnionOfOverlappingGlyphs)->DenseRange(0, int(std::size(kFonts)) - 1)->Unit(benchmark::kMillisecond);

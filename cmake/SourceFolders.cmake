@@ -12,6 +12,7 @@ set(VT_SOURCE_FOLDERS
   layout
   document
   sfnt
+  sfnt/cff
   featurecode
   automation
   formats

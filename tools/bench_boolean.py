@@ -8,8 +8,9 @@ over offset and rotated copies of other glyphs, and self-overlapping stars),
 made from FONT exactly as the boolean benchmark (bench/BooleanBench.cpp) makes
 them. Each fixture is united with python3-booleanoperations
 (BooleanOperationManager.union) and with FontForge (layer.removeOverlap).
-Prints one line per tool: the best time of one pass over all fixtures in
-milliseconds and the number of result contours.
+Prints one line per tool: the best processor time of one pass over all
+fixtures in milliseconds (compare it with the benchmark's CPU column; wall
+times mean little on a loaded machine) and the number of result contours.
 """
 import os
 import sys
@@ -17,30 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "oracle"))
 
-from boolean_fixtures import build_fixtures, to_cubic  # noqa: E402
-
-
-class PointContour:
-    """A closed contour in the point-pen protocol."""
-
-    def __init__(self, points, kind):
-        self.points = points
-        self.kind = kind
-
-    def __len__(self):
-        return len(self.points)
-
-    def drawPoints(self, pen):
-        pts = self.points
-        n = len(pts)
-        curve = "qcurve" if self.kind == "quadratic" else "curve"
-        pen.beginPath()
-        for i, (x, y, on) in enumerate(pts):
-            if on:
-                pen.addPoint((x, y), "line" if pts[i - 1][2] else curve)
-            else:
-                pen.addPoint((x, y), None)
-        pen.endPath()
+from boolean_fixtures import build_fixtures, peer_contours, with_on_point  # noqa: E402
 
 
 class CountingPointPen:
@@ -58,25 +36,6 @@ class CountingPointPen:
 
     def addComponent(self, *args, **kwargs):
         pass
-
-
-def with_on_point(points):
-    if any(p[2] for p in points):
-        return points
-    a, b = points[0], points[1]
-    return [[(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, True]] + points[1:] + [a]
-
-
-def prepare_boolean_operations(fixtures):
-    # booleanOperations takes cubic curves only: quadratic outlines are raised
-    # to cubic exactly (and reversed, which a union does not mind) beforehand.
-    prepared = []
-    for f in fixtures:
-        if f["kind"] == "quadratic":
-            prepared.append([PointContour(to_cubic(c), "cubic") for c in f["contours"]])
-        else:
-            prepared.append([PointContour(with_on_point(c), "cubic") for c in f["contours"]])
-    return prepared
 
 
 def run_boolean_operations(prepared):
@@ -113,9 +72,9 @@ def run_fontforge(fixtures):
 def best_of(repeat, work, fixtures):
     best, result = float("inf"), 0
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.process_time()
         result = work(fixtures)
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
     return best * 1000, result
 
 
@@ -125,7 +84,7 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 240
     repeat = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     fixtures = build_fixtures(sys.argv[1], count)
-    tools = (("booleanOperations", run_boolean_operations, prepare_boolean_operations(fixtures)),
+    tools = (("booleanOperations", run_boolean_operations, [peer_contours(f) for f in fixtures]),
              ("fontforge", run_fontforge, fixtures))
     for name, work, data in tools:
         ms, contours = best_of(repeat, work, data)

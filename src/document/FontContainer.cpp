@@ -1,90 +1,500 @@
 #include "document/FontContainer.h"
 
+#include "framework/utils.garbagecollector.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/OutlineMetrics.h"
 #include "model/variations/MetricsInstance.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "model/vocabulary/FontDataTypes.names.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimeZone>
+
+#include <atomic>
+#include <cmath>
 
 namespace vt {
 
+namespace {
+
+// Documents opened within one tick of the clock must still differ: the
+// identity starts at the tick count of the first font and counts up.
+quint32 NextFontId()
+{
+    static std::atomic<quint32> next{quint32(QDateTime::currentMSecsSinceEpoch())};
+    return next.fetch_add(1);
+}
+
+qint64 SecondsSince1904(const QDateTime &aTime)
+{
+    static const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return epoch.secsTo(aTime.toUTC());
+}
+
+} // namespace
+
 TFontContainer::TFontContainer()
     : fVariationAxes(std::make_unique<TVariationAxes>()),
-      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)), fTags(std::make_unique<TTagSettings>())
+      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)), fTags(std::make_unique<TTagSettings>()),
+      fFontId(NextFontId()), fCharacters(std::make_unique<TCharacterList>(this)),
+      fEvents(std::make_unique<TFontContainerEventManager>(this)),
+      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>())
 {
+    // Tools and loaders fill a new container directly: it starts with the
+    // default master their glyphs' layers belong to.
     fFontMasters->AddDefault();
 }
 
 TFontContainer::~TFontContainer()
 {
-    // Outlines of later glyphs may place earlier ones: nothing is asked of a
-    // glyph while the list goes, so the order does not matter.
-    fGlyphs.clear();
+    // Character entries refer to glyphs; glyphs' layers refer to the masters.
+    fCharacters.reset();
+    fItems.clear();
 }
 
-TGlyphContainer *TFontContainer::Items(int aIndex) const
+void TFontContainer::ClearAll()
 {
-    if (!ValidGlyphId(aIndex))
-        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
-    return fGlyphs[std::size_t(aIndex)].get();
+    fCharacters->Clear();
+    fGaspRanges.clear();
+    fItems.clear();
+    fDirtyGlyphIndexes = false;
+}
+
+void TFontContainer::Init(bool aIsSymbol, qint32 aFontEmbedding)
+{
+    BeginUpdate();
+    try {
+        ClearAll();
+        fIsSymbol = aIsSymbol;
+        if (!fFontMasters->DefaultMaster())
+            fFontMasters->AddDefault();
+        fGlobalMetrics.SetUnitsPerEm(2048);
+        fGlobalMetrics.SetFontRevision(TFixedRec::FromRaw(0x00010000));
+        const qint64 now = SecondsSince1904(QDateTime::currentDateTime());
+        fGlobalMetrics.SetCreated(now);
+        fGlobalMetrics.SetModified(now);
+        fGlobalMetrics.SetFontEmbedding(aFontEmbedding);
+        if (aIsSymbol)
+            fGlobalMetrics.SetCodePageRange1(0x80000000u);
+        fGlobalMetrics.SetVendID(TTag("KV  "));
+
+        TGlyphContainer *notdef = AddGlyph(QStringLiteral(".notdef"));
+        notdef->Layers().DefaultMaster()->AddMissingGlyphOutlines(1024, 1280, 32, 180);
+        TGlyphContainer *space = AddGlyph(QStringLiteral("space"));
+        space->Layers().DefaultMaster()->Metrics().InitMetrics(0, 550, false);
+        if (aIsSymbol) {
+            AddCharacter(0xF020, 1);
+        } else {
+            AddCharacter(0x0020, 1);
+            AddCharacter(0x00A0, 1);
+        }
+        fGlobalMetrics.FontName().SetDefaultName(QStringLiteral("New Font"));
+        TGaspRange range;
+        range.RangeMaxPPEM = 0xFFFF;
+        range.RangeGaspBehavior = 10;
+        fGaspRanges = {range};
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+// Update bracket -------------------------------------------------------------
+
+void TFontContainer::BeginUpdate()
+{
+    if (fUpdateCount == 0) {
+        fDeletedGlyphList = std::make_unique<TGlyphListEx>();
+        fDeletedCharacters = std::make_unique<TCharacterList>(this);
+    }
+    ++fUpdateCount;
+    fIsUpdating = true;
+}
+
+void TFontContainer::EndUpdate(bool aDispatch)
+{
+    if (fUpdateCount > 0)
+        --fUpdateCount;
+    if (fUpdateCount > 0)
+        return;
+    std::unique_ptr<TGlyphListEx> deleted = std::move(fDeletedGlyphList);
+    std::unique_ptr<TCharacterList> deletedCharacters = std::move(fDeletedCharacters);
+    if (!deleted)
+        deleted = std::make_unique<TGlyphListEx>();
+    auto finish = [&] {
+        resetGlyphStates();
+        // Removed characters no longer name a code point of their glyph; the
+        // glyphs may outlive them only on the collector's thread.
+        deletedCharacters.reset();
+        TGarbageCollector::Collect(std::move(deleted));
+        fIsUpdating = false;
+    };
+    try {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (fItems[std::size_t(i)]->fStates.Contains(gsDeletePending)) {
+                deleted->Add(Extract(i));
+                fDirtyGlyphIndexes = true;
+            }
+        UpdateIndexes();
+        if (aDispatch) {
+            fEvents->BeginDispatch();
+            try {
+                const std::vector<TGlyphContainer *> glyphs = deleted->Glyphs();
+                dispatchChanges(TGlyphContainerList(glyphs.begin(), glyphs.end()));
+            } catch (...) {
+                fEvents->EndDispatch();
+                throw;
+            }
+            fEvents->EndDispatch();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TFontContainer::resetGlyphStates()
+{
+    for (const auto &g : fItems)
+        g->ResetStates();
+}
+
+void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
+{
+    if (!aDeleted.empty())
+        fEvents->DispatchGlyphsDeleted(aDeleted);
+
+    TGlyphContainerList inserted, changed, properties, selection;
+    bool usage = !aDeleted.empty() || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
+    bool recalcType = false;
+    for (const auto &g : fItems) {
+        const TLayerStates combined = g->Layers().CalcCombinedStates();
+        if (g->fStates.Contains(gsNew))
+            usage = recalcType = true;
+        if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsAnchorChanged))
+            usage = recalcType = true;
+        if (combined.Contains(lsOutlineChanged))
+            usage = true;
+    }
+    if (usage) {
+        UpdateUsageFlags(recalcType);
+        for (const auto &g : fItems)
+            g->HasChangedDependancy();
+    }
+
+    for (const auto &g : fItems) {
+        const TLayerStates combined = g->Layers().CalcCombinedStates();
+        TOutlineBase *outline = g->MainOutline();
+        const bool member = outline && outline->HasMemberChanges();
+        if (g->fStates.Contains(gsNew)) {
+            inserted.push_back(g.get());
+        } else {
+            if (member || combined.Contains(lsOutlineChanged)) {
+                g->Layers().InvalidateInstance();
+                changed.push_back(g.get());
+            } else if (g->fStates.Contains(gsAnchorChanged)) {
+                changed.push_back(g.get());
+            }
+            if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsTagChanged))
+                properties.push_back(g.get());
+        }
+        if (combined.Contains(lsSelectionChanged) || g->fStates.Contains(gsAnchorSelectionChanged))
+            selection.push_back(g.get());
+    }
+
+    TFontChangeStates states;
+    if (fHaveOptionsChanged)
+        states.Include(fsOptions);
+    if (fHaveSettingsChanged)
+        states.Include(fsSettings);
+    if (fHaveGlyphIndexesChanged)
+        states.Include(fsIndexes);
+    if (fHaveEncodingChanged)
+        states.Include(fsEncoding);
+    if (fHaveOpenTypeFeaturesChanged)
+        states.Include(fsOpenTypeFeatures);
+    if (fHaveValidationChanged)
+        states.Include(fsValidation);
+    if (fHaveMastersChanged)
+        states += TFontChangeStates{fsSettings, fsMasters};
+    if (fHaveAxesChanged)
+        states += TFontChangeStates{fsSettings, fsAxes};
+    if (!states.IsEmpty())
+        fEvents->DispatchFontChanged(states);
+    fHaveOptionsChanged = fHaveSettingsChanged = fHaveGlyphIndexesChanged = fHaveEncodingChanged = false;
+    fHaveOpenTypeFeaturesChanged = fHaveMastersChanged = fHaveAxesChanged = fHaveValidationChanged = false;
+
+    if (!inserted.empty())
+        fEvents->DispatchGlyphsInserted(inserted);
+    if (!changed.empty())
+        fEvents->DispatchGlyphsChanged(changed);
+    if (!properties.empty())
+        fEvents->DispatchGlyphPropertiesChanged(properties);
+    if (!selection.empty())
+        fEvents->DispatchGlyphOutlineSelectionChanged(selection);
+    if (fHaveGlyphSelectionChanged) {
+        fHaveGlyphSelectionChanged = false;
+        fEvents->DispatchGlyphSyncSelection();
+    }
+}
+
+void TFontContainer::OpenTypeFeaturesChanged()
+{
+    fHaveOpenTypeFeaturesChanged = true;
+    AxesChanged();
+}
+
+void TFontContainer::ClearValidationIssues()
+{
+    fHaveValidationChanged = true;
+    for (const auto &g : fItems)
+        g->fHasValidationIssues = false;
+}
+
+void TFontContainer::GlyphIndexesChanged()
+{
+    fDirtyGlyphIndexes = true;
+    fHaveGlyphIndexesChanged = true;
+    if (fUpdateCount > 0)
+        return;
+    UpdateIndexes();
+    fEvents->BeginDispatch();
+    try {
+        dispatchChanges({});
+    } catch (...) {
+        fEvents->EndDispatch();
+        throw;
+    }
+    fEvents->EndDispatch();
+}
+
+void TFontContainer::ItalicAngleChanged()
+{
+    for (const auto &g : fItems)
+        g->Layers().Changed();
+}
+
+// Glyphs ---------------------------------------------------------------------
+
+TGlyphContainer *TFontContainer::InsertGlyph(int aGlyphIndex)
+{
+    auto owned = std::make_unique<TGlyphContainer>(this);
+    TGlyphContainer *glyph = owned.get();
+    Insert(aGlyphIndex, std::move(owned));
+    glyph->Layers().AddMaster(fFontMasters->DefaultMaster());
+    if (Count() == aGlyphIndex + 1)
+        glyph->fGlyphIndex = aGlyphIndex;
+    else
+        GlyphIndexesChanged();
+    return glyph;
 }
 
 TGlyphContainer *TFontContainer::AddGlyph(const QString &aName)
 {
-    fGlyphs.push_back(std::make_unique<TGlyphContainer>(this, aName));
-    fGlyphs.back()->fGlyphIndex = Count() - 1;
-    return fGlyphs.back().get();
+    TGlyphContainer *glyph = AddGlyph();
+    glyph->SetNameDirect(aName);
+    return glyph;
 }
 
-void TFontContainer::Clear()
+TGlyphContainer *TFontContainer::InsertGlyphEx(int aGlyphIndex)
 {
-    fGlyphs.clear();
+    TGlyphContainer *glyph = InsertGlyph(aGlyphIndex);
+    glyph->SetName(QStringLiteral("_%1").arg(aGlyphIndex));
+    glyph->Layers().DefaultMaster()->Metrics().InitAW(std::round(fGlobalMetrics.UnitsPerEm() * 0.6));
+    return glyph;
 }
 
-bool TFontContainer::GlyphByName(const QString &aName, TGlyphContainer *&aGlyph) const
+void TFontContainer::SetGlyphCount(int aCount)
 {
-    const QString name = aName.trimmed();
-    for (const auto &g : fGlyphs)
-        if (g->fName == name) {
-            aGlyph = g.get();
-            return true;
+    for (int i = 0; i < aCount; ++i) {
+        auto glyph = std::make_unique<TGlyphContainer>(this);
+        glyph->fGlyphIndex = i;
+        Add(std::move(glyph));
+    }
+    fDirtyGlyphIndexes = false;
+}
+
+void TFontContainer::MoveGlyph(int aCurIndex, int aNewIndex)
+{
+    Move(aCurIndex, aNewIndex);
+    fDirtyGlyphIndexes = true;
+}
+
+std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph()
+{
+    return std::make_unique<TGlyphContainer>(this, true);
+}
+
+void TFontContainer::DeleteByGlyph(TGlyphContainer *aGlyph)
+{
+    for (int i = 0; i < fCharacters->Count(); ++i)
+        if (fCharacters->GetItem(i)->Glyph() == aGlyph)
+            fCharacters->GetItem(i)->MarkForDeletion();
+    fCharacters->DeleteMarkedForDeletion();
+    aGlyph->fCodepoints.Clear();
+}
+
+void TFontContainer::UpdateIndexes() const
+{
+    if (!fDirtyGlyphIndexes)
+        return;
+    fDirtyGlyphIndexes = false;
+    for (int i = 0; i < Count(); ++i)
+        fItems[std::size_t(i)]->fGlyphIndex = i;
+}
+
+void TFontContainer::DeleteMarkedGlyphs()
+{
+    fCharacters->DeleteMarkedGlyphs();
+}
+
+void TFontContainer::MoveGlyphsMarkedForDeletion()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[std::size_t(i)]->fStates.Contains(gsDeletePending)) {
+            Move(i, Count() - 1);
+            fDirtyGlyphIndexes = true;
         }
-    aGlyph = nullptr;
-    return false;
 }
 
-bool TFontContainer::GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const
+// Characters -----------------------------------------------------------------
+
+void TFontContainer::AddCharacter(qint64 aCodepoint, int aGlyphIndex)
 {
-    const qint32 index = GlyphIndexByCodepoint(aCodePoint);
-    aGlyph = index >= 0 ? fGlyphs[std::size_t(index)].get() : nullptr;
-    return aGlyph != nullptr;
+    fCharacters->Add(aCodepoint, aGlyphIndex);
 }
 
 void TFontContainer::AddCharacters(const QList<qint32> &aCodepoints, int aGlyphIndex)
 {
-    TGlyphContainer *glyph = Items(aGlyphIndex);
     for (qint32 c : aCodepoints)
-        glyph->fCodepoints.AddUnique(c);
+        AddCharacter(c, aGlyphIndex);
+}
+
+void TFontContainer::RemoveCharacter(TCharacterContainer *aCharacter)
+{
+    if (!LogAssert(fDeletedCharacters != nullptr, QStringLiteral("RemoveCharacter needs an update")))
+        return;
+    aCharacter->SetCodepoint(-1);
+    if (auto entry = fCharacters->Extract(aCharacter))
+        fDeletedCharacters->Add(std::move(entry));
+}
+
+void TFontContainer::DeleteCharactersByCodepoint(const QList<qint32> &aCodepoints)
+{
+    for (qint32 c : aCodepoints)
+        if (TCharacterContainer *entry = CharacterByCodepoint(c))
+            RemoveCharacter(entry);
+}
+
+TCharacterContainer *TFontContainer::CharacterByCodepoint(qint64 aCodepoint) const
+{
+    int index = 0;
+    return fCharacters->Find(aCodepoint, index) ? fCharacters->GetItem(index) : nullptr;
+}
+
+// Look-ups -------------------------------------------------------------------
+
+bool TFontContainer::GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const
+{
+    UpdateIndexes();
+    const TCharacterContainer *entry = CharacterByCodepoint(aCodePoint);
+    aGlyph = entry ? entry->Glyph() : nullptr;
+    return aGlyph != nullptr;
 }
 
 qint32 TFontContainer::GlyphIndexByCodepoint(qint64 aCodePoint) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (fGlyphs[std::size_t(i)]->fCodepoints.Contains(qint32(aCodePoint)))
-            return i;
-    return -1;
+    TGlyphContainer *glyph = nullptr;
+    return GlyphByCodepoint(aCodePoint, glyph) ? glyph->GetGlyphIndex() : -1;
+}
+
+bool TFontContainer::GlyphByNameEx(const QString &aName, const TGlyphContainer *aCurrentGlyph,
+                                   TGlyphContainer *&aGlyph) const
+{
+    aGlyph = nullptr;
+    const QString name = aName.trimmed();
+    if (name.isEmpty())
+        return false;
+    UpdateIndexes();
+    if (fFastGlyphNameSearchCount > 0) {
+        aGlyph = fGlyphNameSearcher2.value(name, nullptr);
+        return aGlyph != nullptr;
+    }
+    for (const auto &g : fItems)
+        if (g.get() != aCurrentGlyph && g->Name() == name) {
+            aGlyph = g.get();
+            return true;
+        }
+    return false;
+}
+
+bool TFontContainer::GlyphByName(const QString &aName, TGlyphContainer *&aGlyph) const
+{
+    return GlyphByNameEx(aName, nullptr, aGlyph);
+}
+
+int TFontContainer::GlyphIndexByName(const QString &aName) const
+{
+    TGlyphContainer *glyph = nullptr;
+    return GlyphByName(aName, glyph) ? glyph->GetGlyphIndex() : -1;
+}
+
+bool TFontContainer::GlyphFromDefinition(const QString &aText, TGlyphContainer *&aGlyph) const
+{
+    aGlyph = nullptr;
+    const QString text = aText.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (GlyphByName(text, aGlyph))
+        return true;
+    qint64 cp = SingleCodePointOfName(text);
+    if (cp < 0)
+        cp = CodePointOfGlyphName(text);
+    if (cp < 0) {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok, 10);
+        if (ok)
+            cp = value;
+    }
+    bool ok = false;
+    if (cp < 0 && text.startsWith(QLatin1String("uni")) && text.size() - 3 == 4) {
+        const qint64 value = text.mid(3).toLongLong(&ok, 16);
+        if (ok)
+            cp = value;
+    }
+    if (cp < 0 && text.startsWith(QLatin1Char('u')) && text.size() - 1 >= 4 && text.size() - 1 <= 6) {
+        const qint64 value = text.mid(1).toLongLong(&ok, 16);
+        if (ok)
+            cp = value;
+    }
+    return IsUnicodeScalar(cp) && GlyphByCodepoint(cp, aGlyph);
+}
+
+bool TFontContainer::HasDependancy(int aGlyphIndex) const
+{
+    return std::any_of(fItems.begin(), fItems.end(), [&](const auto &g) { return g->Layers().UsesGlyph(aGlyphIndex); });
 }
 
 bool TFontContainer::SupportsCharacterRange(qint64 aFirst, qint64 aLast) const
 {
     if (aLast < aFirst)
         return false;
+    int first = 0;
+    fCharacters->Find(aFirst, first);
     qint64 mapped = 0;
-    for (const auto &g : fGlyphs)
-        for (qint32 c : g->fCodepoints)
-            mapped += (c >= aFirst && c <= aLast) ? 1 : 0;
+    for (int i = first; i < fCharacters->Count() && fCharacters->GetItem(i)->Codepoint() <= aLast; ++i)
+        ++mapped;
     return mapped * 100 >= aLast - aFirst + 1;
 }
 
 TGlyphContainerLookups *TFontContainer::GlyphAt(int aIndex) const
 {
-    return ValidGlyphId(aIndex) ? fGlyphs[std::size_t(aIndex)].get() : nullptr;
+    return ValidGlyphId(aIndex) ? fItems[std::size_t(aIndex)].get() : nullptr;
 }
 
 TGlyphContainerLookups *TFontContainer::GlyphNamed(const QString &aName) const
@@ -111,9 +521,82 @@ TLayeredGlyph *TFontContainer::LayeredGlyphNamed(const QString &aName) const
 
 void TFontContainer::MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx)
 {
-    for (const auto &g : fGlyphs)
+    for (const auto &g : fItems)
         if (TOutlineBase *outline = g->MainOutline())
             outline->MoveGlyph(aGlyph, aDx, 0);
+}
+
+// Flags ----------------------------------------------------------------------
+
+void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
+{
+    InitOTTypeCalc(aRecalcOTType);
+    UpdateGlyphMemberFlags();
+}
+
+void TFontContainer::UpdateGlyphMemberFlags()
+{
+    ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
+    for (const auto &g : fItems)
+        g->UpdateGlyphMemberFlags();
+}
+
+void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags)
+{
+    for (const auto &g : fItems)
+        g->fFlags = aFlags.IsEmpty() ? TGlyphContainerFlags() : g->fFlags - aFlags;
+}
+
+void TFontContainer::InitOTTypeCalc(bool aRecalcOTType)
+{
+    BeginFastGlyphNameSearch();
+    for (const auto &g : fItems)
+        g->InitOTTypeCalc(aRecalcOTType);
+    EndFastGlyphNameSearch();
+}
+
+void TFontContainer::InitGlyphReordering()
+{
+    for (const auto &g : fItems)
+        g->fGlyphReorderIndex = g->GetGlyphIndex() + 0x3C17DEB4;
+}
+
+// Components first: a glyph waits while a glyph it places is still changing;
+// glyphs caught in a component cycle stay changing and the passes end.
+void TFontContainer::ProcessLinkedMetrics()
+{
+    bool handled = true;
+    while (handled) {
+        handled = false;
+        for (const auto &g : fItems) {
+            if (!g->fStates.Contains(gsChanging) || g->Layers().HasChangingDependancy().Contains(gsChanging))
+                continue;
+            g->UpdateLinkedMetrics(g->HasMemberChanges());
+            g->ChangeStates({gsChanged}, {gsChanging});
+            handled = true;
+        }
+    }
+}
+
+// Fast name search -------------------------------------------------------------
+
+void TFontContainer::BeginFastGlyphNameSearch()
+{
+    if (fFastGlyphNameSearchCount++ != 0)
+        return;
+    fGlyphNameSearcher2.clear();
+    fGlyphNameSearcher2.reserve(Count());
+    for (const auto &g : fItems)
+        if (!fGlyphNameSearcher2.contains(g->Name()))
+            fGlyphNameSearcher2.insert(g->Name(), g.get());
+}
+
+void TFontContainer::EndFastGlyphNameSearch()
+{
+    if (fFastGlyphNameSearchCount == 0)
+        return;
+    if (--fFastGlyphNameSearchCount == 0)
+        fGlyphNameSearcher2.clear();
 }
 
 } // namespace vt

@@ -1,41 +1,127 @@
 // TFontContainer: the font document's model, itself the ordered list of its
-// glyphs (a glyph's position is its glyph index). This first form holds the
-// glyph list with names and code points, the variation axes, the masters (a
-// new font has one default master) and the tag colours; the rest of the
-// document grows here.
+// glyphs (a glyph's position is its glyph index). It owns the character map,
+// the variation axes and masters, the tag colours, the gasp ranges, the
+// layout model and the event manager. Every change happens inside
+// BeginUpdate/EndUpdate: deleting only marks glyphs, and the outermost
+// EndUpdate takes them out, renumbers, and sends one batch of change events.
 #pragma once
 
+#include "document/CharacterList.h"
+#include "document/FontContainerEvents.h"
+#include "document/GaspRanges.h"
 #include "document/GlyphContainer.h"
+#include "document/GlyphListEx.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontContainerLookups.h"
 #include "model/vocabulary/TagSettings.h"
 
+#include <QHash>
+
 #include <memory>
-#include <vector>
 
 namespace vt {
 
-class TFontContainer : public TFontContainerLookups, public TLayeredFont {
+class TOpenTypeFeatureSet;
+
+class TFontContainer : public TObjectEx,
+                       public TGlyphListEx,
+                       public TFontContainerLookups,
+                       public TLayeredFont {
 public:
     TFontContainer();
     ~TFontContainer() override;
     TFontContainer(const TFontContainer &) = delete;
     TFontContainer &operator=(const TFontContainer &) = delete;
 
-    int Count() const { return int(fGlyphs.size()); }
-    // Raises EArgumentOutOfRangeException outside 0..Count() - 1.
-    TGlyphContainer *Items(int aIndex) const;
-    TGlyphContainer *operator[](int aIndex) const { return Items(aIndex); }
+    quint32 FontId() const { return fFontId; }
+    TCharacterList &Characters() const { return *fCharacters; }
+    TGaspRanges &GaspRanges() { return fGaspRanges; }
+    TOpenTypeFeatureSet &GetFeatureSet() const { return *fFeatureSet; }
+    TFontContainerEventManager &Events() const { return *fEvents; }
+
+    // A new font: .notdef and space, one master, units per em 2048.
+    void Init(bool aIsSymbol, qint32 aFontEmbedding);
+    void ClearAll();
+
+    // The update bracket.
+    void BeginUpdate();
+    void EndUpdate(bool aDispatch = true);
+    unsigned UpdateCount() const { return fUpdateCount; }
+    bool IsUpdating() const { return fIsUpdating; }
+
+    // Glyphs.
+    TGlyphContainer *InsertGlyph(int aGlyphIndex);
+    TGlyphContainer *AddGlyph() { return InsertGlyph(Count()); }
+    // A glyph of that name appended (tools and tests build fonts this way).
     TGlyphContainer *AddGlyph(const QString &aName);
-    void Clear();
+    TGlyphContainer *InsertGlyphEx(int aGlyphIndex);
+    void SetGlyphCount(int aCount);
+    void MoveGlyph(int aCurIndex, int aNewIndex);
+    std::unique_ptr<TGlyphContainer> CreateTempGlyph();
+    void DeleteByGlyph(TGlyphContainer *aGlyph);
+    void Clear() { ClearAll(); }
     bool ValidGlyphId(int aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
 
-    // The name is trimmed; false and nil when absent.
-    bool GlyphByName(const QString &aName, TGlyphContainer *&aGlyph) const;
-    bool GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const;
-    // Maps the code points to the glyph.
+    // Characters.
+    void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
     void AddCharacters(const QList<qint32> &aCodepoints, int aGlyphIndex);
+    void RemoveCharacter(TCharacterContainer *aCharacter);
+    void DeleteCharactersByCodepoint(const QList<qint32> &aCodepoints);
+    TCharacterContainer *CharacterByCodepoint(qint64 aCodepoint) const;
+
+    // Look-ups; each renumbers first when the indexes are dirty.
+    bool GlyphByCodepoint(qint64 aCodePoint, TGlyphContainer *&aGlyph) const;
+    // The name is trimmed; compared exactly; aCurrentGlyph is skipped.
+    bool GlyphByNameEx(const QString &aName, const TGlyphContainer *aCurrentGlyph, TGlyphContainer *&aGlyph) const;
+    bool GlyphByName(const QString &aName, TGlyphContainer *&aGlyph) const;
+    int GlyphIndexByName(const QString &aName) const;
+    // A name, a character name, a decimal code point, uniXXXX or uXXXX[XX].
+    bool GlyphFromDefinition(const QString &aText, TGlyphContainer *&aGlyph) const;
+    bool HasDependancy(int aGlyphIndex) const;
+
+    // Usage flags and states.
+    void UpdateUsageFlags(bool aRecalcOTType);
+    void UpdateGlyphMemberFlags();
+    void ClearFlags(TGlyphContainerFlags aFlags);
+    void InitOTTypeCalc(bool aRecalcOTType);
+    void InitGlyphReordering();
+    void ProcessLinkedMetrics();
+
+    // Deletion protocol.
+    void DeleteMarkedGlyphs();
+    void MoveGlyphsMarkedForDeletion();
+    void UpdateIndexes() const;
+
+    // Change marks, reported at the next dispatch.
+    void AddListener(TFontContainerEventListenerPtr aListener) { fEvents->AddListener(std::move(aListener)); }
+    void RemoveListener(const IFontContainerEventListener *aListener) { fEvents->RemoveListener(aListener); }
+    void FontOptionsChanged() { fHaveOptionsChanged = true; }
+    void FontSettingsChanged() { fHaveSettingsChanged = true; }
+    void EncodingChanged() { fHaveEncodingChanged = true; }
+    void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
+    void OpenTypeFeaturesChanged();
+    void AxesChanged() { fHaveAxesChanged = true; }
+    void MastersChanged() { fHaveMastersChanged = true; }
+    void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
+    void ClearValidationIssues();
+    void GlyphIndexesChanged();
+    void ItalicAngleChanged();
+
+    // Naming.
+    void BeginFastGlyphNameSearch();
+    void EndFastGlyphNameSearch();
+    QString ForceUniqueGlyphName(const TGlyphContainer *aGlyph, const QString &aName) const;
+    QString GenerateGlyphNameBasic(int aGlyphIndex);
+    QString GenerateGlyphNameBasicCo(int aGlyphIndex);
+    void ForceBasicUniqueGlyphNames();
+    void ForceValidPostScriptNames(bool aAsCFF);
+    void AutoNameGlyphs();
+    void ClearGlyphNames();
+
+    // Glyph order.
+    QString GetGlyphSortKey(TGlyphContainer *aGlyph);
+    void SortGlyphs(TGlyphSortBy aSortBy);
 
     // TFontContainerLookups
     qint32 GlyphIndexByCodepoint(qint64 aCodePoint) const override;
@@ -61,7 +147,33 @@ public:
     std::unique_ptr<TTagSettings> fTags;
 
 private:
-    std::vector<std::unique_ptr<TGlyphContainer>> fGlyphs;
+    void extractDeletedGlyphs();
+    void dispatchChanges(const TGlyphContainerList &aDeleted);
+    void resetGlyphStates();
+    QString codePointKey(qint64 aCodepoint, TGlyphContainer *aGlyph, bool aLigature, const QString &aSuffix);
+
+    bool fIsUpdating = false;
+    quint32 fFontId;
+    mutable bool fDirtyGlyphIndexes = false;
+    bool fHaveOptionsChanged = false;
+    bool fHaveSettingsChanged = false;
+    bool fHaveGlyphIndexesChanged = false;
+    bool fHaveEncodingChanged = false;
+    bool fHaveOpenTypeFeaturesChanged = false;
+    bool fHaveMastersChanged = false;
+    bool fHaveAxesChanged = false;
+    bool fHaveGlyphSelectionChanged = false;
+    bool fHaveValidationChanged = false;
+    unsigned fUpdateCount = 0;
+    unsigned fFastGlyphNameSearchCount = 0;
+    std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
+    std::unique_ptr<TCharacterList> fDeletedCharacters;
+    std::unique_ptr<TCharacterList> fCharacters;
+    TGaspRanges fGaspRanges;
+    std::unique_ptr<TFontContainerEventManager> fEvents;
+    QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
+    bool fAutoUpdateLinkedMetrics = true;
+    std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
 };
 
 } // namespace vt

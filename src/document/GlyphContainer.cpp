@@ -1,20 +1,135 @@
 #include "document/GlyphContainer.h"
 
+#include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
-#include "model/variations/FontMasters.h"
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
 
 #include <algorithm>
 
 namespace vt {
 
-TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, const QString &aName)
-    : fFontContainer(aFontContainer), fName(aName)
+namespace {
+
+bool IsPrivateUse(qint64 aCodepoint)
+{
+    return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF;
+}
+
+bool IsPublicScalar(qint64 aCodepoint)
+{
+    return IsUnicodeScalar(aCodepoint) && !IsPrivateUse(aCodepoint);
+}
+
+QString Hex4(qint64 aValue)
+{
+    return QString::number(aValue, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+quint32 ScriptOfCodePoint(qint64 aCodepoint)
+{
+    return aCodepoint >= 0 && GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : 0;
+}
+
+// Neutral scripts (0, 1, 2) give way to the other side; two different
+// scripts give the mixed value 8.
+quint32 CombineScripts(quint32 aLeft, quint32 aRight)
+{
+    if (aLeft <= 2)
+        return aRight;
+    if (aRight <= 2 || aLeft == aRight)
+        return aLeft;
+    return 8;
+}
+
+template <class F>
+void EachComponentGlyph(const TOutlineBase *aOutline, const F &aAction)
+{
+    if (!aOutline)
+        return;
+    const TOutlineElements &elements = aOutline->Elements();
+    for (int i = 0; i < elements.Count(); ++i)
+        if (const TOutlineComponent *c = elements.Items(i)->AsComponent(); c && c->Component().fGlyph)
+            aAction(static_cast<TGlyphContainer *>(c->Component().fGlyph));
+}
+
+} // namespace
+
+TGlyphOpenTypeType OTTypeOfCodePoint(qint64 aCodepoint)
+{
+    const TUnicodeMapping *info =
+        GlobalUnicodeNames && aCodepoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    if (!info)
+        return gotUnassigned;
+    switch (info->GeneralCategory) {
+    case gcNonspacingMark:
+        return gotMark;
+    case gcUppercaseLetter:
+    case gcLowercaseLetter:
+    case gcTitlecaseLetter:
+    case gcModifierLetter:
+    case gcOtherLetter:
+        return gotBase;
+    default:
+        break;
+    }
+    switch (info->BidiClass) {
+    case bcLeftToRight:
+    case bcRightToLeft:
+    case bcArabicLetter:
+    case bcEuropeanNumber:
+    case bcArabicNumber:
+        return gotBase;
+    default:
+        return gotUnassigned;
+    }
+}
+
+QString ReleaseNameOfCodePoint(qint64 aCodepoint)
+{
+    if (!IsPublicScalar(aCodepoint))
+        return QString();
+    const QString listed = GlyphNameOfCodePoint(qint32(aCodepoint));
+    if (!listed.isEmpty())
+        return listed;
+    return (aCodepoint <= 0xFFFF ? QStringLiteral("uni") : QStringLiteral("u")) + Hex4(aCodepoint);
+}
+
+TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
+    : fFontContainer(aFontContainer)
 {
     CreateLayers();
-    Layers().AddMaster(aFontContainer->fFontMasters->DefaultMaster());
+    if (!aTemporary)
+        fStates.Include(gsNew);
 }
 
 TGlyphContainer::~TGlyphContainer() = default;
+
+void TGlyphContainer::SetName(const QString &aName)
+{
+    fNameChanged = true;
+    QString name = aName;
+    for (QChar stop : {QChar(0), QChar(10), QChar(13)}) {
+        const qsizetype at = name.indexOf(stop);
+        if (at >= 0)
+            name.truncate(at);
+    }
+    if (name == fName)
+        return;
+    ChangeStates({gsPropertyChanged}, {});
+    fName = name;
+}
+
+QString TGlyphContainer::DisplayName() const
+{
+    const QString index = QStringLiteral("#%1").arg(fGlyphIndex);
+    return fName.isEmpty() ? index : index + QLatin1Char(' ') + fName;
+}
 
 int TGlyphContainer::GetFirstCodePoint() const
 {
@@ -23,9 +138,190 @@ int TGlyphContainer::GetFirstCodePoint() const
     return *std::min_element(fCodepoints.begin(), fCodepoints.end());
 }
 
+qint32 TGlyphContainer::GetPreferredCodePoint()
+{
+    if (!std::is_sorted(fCodepoints.begin(), fCodepoints.end()))
+        fCodepoints.Sort();
+    qint32 result = -1;
+    for (int cp : fCodepoints) {
+        if (cp < 0x20) {
+            if (result != 0 && result != 9 && result != 10 && result != 13)
+                result = cp;
+            continue;
+        }
+        result = cp;
+        if (!IsPrivateUse(cp))
+            return result;
+    }
+    return result;
+}
+
+qint32 TGlyphContainer::PreferredCodePoint() const
+{
+    return const_cast<TGlyphContainer *>(this)->GetPreferredCodePoint();
+}
+
+QString TGlyphContainer::ReleaseNameFromComponents() const
+{
+    QStringList parts;
+    QString digits = QStringLiteral("uni");
+    bool digitsUsable = true;
+    EachComponentGlyph(MainOutline(), [&](TGlyphContainer *component) {
+        const qint32 cp = component->PreferredCodePoint();
+        if (IsPublicScalar(cp)) {
+            parts << QStringLiteral("u") + Hex4(cp);
+            digitsUsable = digitsUsable && cp <= 0xFFFF;
+            digits += Hex4(cp);
+        } else {
+            parts << TComplexGlyphName(component->ReleaseName()).GlyphNameWithoutSuffix();
+            digitsUsable = false;
+        }
+    });
+    if (parts.isEmpty())
+        return QString();
+    const QString joined = parts.join(QLatin1Char('_'));
+    if (parts.size() == 1)
+        return joined + QStringLiteral(".alt");
+    return digitsUsable && digits.size() <= joined.size() ? digits : joined;
+}
+
+QString TGlyphContainer::ReleaseName() const
+{
+    if (!fCodepoints.IsEmpty()) {
+        const qint32 cp = PreferredCodePoint();
+        if (cp == 0)
+            return QStringLiteral(".null");
+        if (cp == 0x0D)
+            return QStringLiteral("nonmarkingreturn");
+        const QString name = ReleaseNameOfCodePoint(cp);
+        if (!name.isEmpty())
+            return name;
+    }
+    QString result;
+    if (fCodepoints.IsEmpty()) {
+        TComplexGlyphName parsed(fName);
+        bool spoiled = false;
+        bool runOpen = false;
+        for (int i = 0; i < parsed.Ligatures().size() && !spoiled; ++i) {
+            const QString bare = parsed.Ligatures()[i];
+            qint64 cp = -1;
+            TGlyphContainer *named = nullptr;
+            if (fFontContainer->GlyphByNameEx(bare, this, named))
+                cp = named->PreferredCodePoint();
+            if (!IsUnicodeScalar(cp))
+                cp = SingleCodePointOfName(bare);
+            if (!IsUnicodeScalar(cp))
+                cp = SingleCodePointOfName(parsed.LigatureWithSuffix(i));
+            if (!IsPublicScalar(cp)) {
+                spoiled = true;
+                break;
+            }
+            const QString listed = GlyphNameOfCodePoint(qint32(cp));
+            if ((!listed.isEmpty() && listed.size() <= 5) || cp > 0xFFFF) {
+                const QString part = !listed.isEmpty() && listed.size() <= 5 ? listed : QStringLiteral("u") + Hex4(cp);
+                result += (result.isEmpty() ? QString() : QStringLiteral("_")) + part;
+                runOpen = false;
+            } else {
+                if (!runOpen)
+                    result += (result.isEmpty() ? QString() : QStringLiteral("_")) + QStringLiteral("uni");
+                result += Hex4(cp);
+                runOpen = true;
+            }
+        }
+        if (spoiled)
+            result.clear();
+        if (!result.isEmpty())
+            result = TComplexGlyphName::ToGlyphName(result, QString(), parsed.Suffixes());
+    }
+    if (result.isEmpty()) {
+        const QString fromComponents = ReleaseNameFromComponents();
+        if (!fromComponents.isEmpty() && (fromComponents.size() < fName.size() || fName.isEmpty()))
+            result = fromComponents;
+    }
+    if (result.isEmpty())
+        result = ToValidGlyphName(fName);
+    return result;
+}
+
+void TGlyphContainer::InitOTTypeCalc(bool aRecalculate)
+{
+    if (!aRecalculate)
+        return;
+    fOTTypeCalc = OTTypeOfCodePoint(GetFirstCodePoint());
+}
+
+quint32 TGlyphContainer::GetScript()
+{
+    if (!fNameChanged && !fCodepoints.fChanged)
+        return fScriptEnum;
+    fNameChanged = false;
+    fCodepoints.ResetChanges();
+    quint32 script = ScriptOfCodePoint(PreferredCodePoint());
+    if (script == 0) {
+        TComplexGlyphName parsed(fName);
+        for (int i = 0; i < parsed.Ligatures().size(); ++i) {
+            TGlyphContainer *named = nullptr;
+            quint32 part = 4;
+            if (fFontContainer->GlyphByName(parsed.Ligatures()[i], named) ||
+                fFontContainer->GlyphByName(parsed.LigatureWithSuffix(i), named))
+                part = ScriptOfCodePoint(named->PreferredCodePoint());
+            script = CombineScripts(script, part);
+        }
+    }
+    fScriptEnum = script == 0 ? 4 : script;
+    return fScriptEnum;
+}
+
+bool TGlyphContainer::IsUsed() const
+{
+    if (fFlags.Contains(gfOTLFGSUB) || fFlags.Contains(gfIsCompositeGlyphMember) ||
+        fFlags.Contains(gfIsColorGlyphMember) || fFlags.Contains(gfUVS))
+        return true;
+    if (!fCodepoints.IsEmpty())
+        return std::any_of(fCodepoints.begin(), fCodepoints.end(), [](int cp) { return cp >= 1; });
+    return fGlyphIndex == 0 && (fName == QStringLiteral(".notdef") || fName.isEmpty());
+}
+
+void TGlyphContainer::UpdateGlyphMemberFlags()
+{
+    EachComponentGlyph(MainOutline(), [](TGlyphContainer *g) { g->fFlags.Include(gfIsCompositeGlyphMember); });
+}
+
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave)
 {
+    if (fFontContainer)
+        LogAssert(fFontContainer->UpdateCount() > 0 || aEnter.IsEmpty(),
+                  QStringLiteral("Do not change the state outside begin-end-updates!"));
     fStates = (fStates + aEnter) - aLeave;
+}
+
+void TGlyphContainer::ResetStates()
+{
+    fStates.Clear();
+    Layers().ResetStates();
+}
+
+// A glyph counts as changed for the glyphs placing it when its own outline
+// changed or one of its components did; the answer is remembered as gsChanged.
+bool TGlyphContainer::HasChangedDependancy()
+{
+    if (fStates.Contains(gsChanged))
+        return true;
+    if (fAskingDependancy)
+        return false;
+    fAskingDependancy = true;
+    bool changed = Layers().CalcCombinedStates().Contains(lsOutlineChanged);
+    if (!changed)
+        EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) { changed = changed || g->HasChangedDependancy(); });
+    fAskingDependancy = false;
+    if (changed)
+        fStates.Include(gsChanged);
+    return changed;
+}
+
+bool TGlyphContainer::HasMemberChanges()
+{
+    return HasChangedDependancy();
 }
 
 TLayeredFont *TGlyphContainer::LayeredFont() const

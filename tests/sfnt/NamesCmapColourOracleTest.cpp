@@ -4,7 +4,6 @@
 #include "support/TestPaths.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,26 +12,9 @@ namespace {
 
 const char *const kScript = "names_cmap_colour.py";
 
-struct TRun {
-    int exitCode = -1;
-    QByteArray standardError;
-};
-
-TRun RunProgram(const QString &program, const QStringList &arguments)
+test::ProgramRun Retable(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
-}
-
-TRun Retable(const QStringList &arguments)
-{
-    return RunProgram(test::binaryPath("tools/vtfont/vtfont"), QStringList{"retable"} + arguments);
+    return test::runProgram(test::vtfontPath(), QStringList{"retable"} + arguments);
 }
 
 TEST(NamesCmapColourOracleTest, RetableKeepsNamesMappingsAndColours)
@@ -44,10 +26,10 @@ TEST(NamesCmapColourOracleTest, RetableKeepsNamesMappingsAndColours)
         SCOPED_TRACE(font);
         const QString in = test::systemFont(QString::fromLatin1(font));
         const QString out = folder.filePath(QFileInfo(in).fileName());
-        const TRun run = Retable({in, out});
+        const test::ProgramRun run = Retable({in, out});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_EQ(test::runOracle(kScript, {"compare", in, out}), QByteArray("OK\n"));
-        const TRun ots = RunProgram("ots-sanitize", {out});
+        const test::ProgramRun ots = test::runProgram("ots-sanitize", {out});
         EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
     }
 }
@@ -58,7 +40,7 @@ TEST(NamesCmapColourOracleTest, SvgDocumentsAreCompressedAndInflateToTheSource)
     const QString in = folder.filePath("svg.ttf");
     const QString out = folder.filePath("out.ttf");
     test::runOracle(kScript, {"svg-font", in});
-    const TRun run = Retable({in, out});
+    const test::ProgramRun run = Retable({in, out});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(test::runOracle(kScript, {"compare", in, out}), QByteArray("OK\n"));
 }
@@ -68,10 +50,10 @@ TEST(NamesCmapColourOracleTest, RebuiltCmapHasTheExportersRecords)
     QTemporaryDir folder;
     const QString dejaVu = test::systemFont("truetype/dejavu/DejaVuSans.ttf");
     const QString out = folder.filePath("dejavu.ttf");
-    TRun run = Retable({dejaVu, out, "--rebuild-cmap"});
+    test::ProgramRun run = Retable({dejaVu, out, "--rebuild-cmap"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(test::runOracle(kScript, {"rebuilt", dejaVu, out}), QByteArray("OK\n"));
-    EXPECT_EQ(RunProgram("ots-sanitize", {out}).exitCode, 0);
+    EXPECT_EQ(test::runProgram("ots-sanitize", {out}).exitCode, 0);
 
     // 40,000 scattered BMP mappings do not fit format 4: format 12 keeps them.
     const QString scattered = folder.filePath("scattered.ttf");

@@ -12,33 +12,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vt {
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QByteArray standardError;
-};
-
-TRun RunProgram(const QString &program, const QStringList &arguments)
+test::ProgramRun Retable(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
-}
-
-TRun Retable(const QStringList &arguments)
-{
-    return RunProgram(test::binaryPath("tools/vtfont/vtfont"), QStringList{"retable"} + arguments);
+    return test::runProgram(test::vtfontPath(), QStringList{"retable"} + arguments);
 }
 
 QByteArray ReadFile(const QString &path)
@@ -82,11 +64,11 @@ TEST(RetableOracleTest, FontToolsAndOtsAcceptTheOutputAndSeeTheSameValues)
         SCOPED_TRACE(in.toStdString());
         const bool cff = ReadFile(in).startsWith("OTTO");
         const QString out = folder.filePath(QFileInfo(in).fileName());
-        const TRun run = Retable({in, out});
+        const test::ProgramRun run = Retable({in, out});
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_EQ(test::runOracle("retable_check.py", QStringList{in, out} + BuiltInTableOffsetOrder(cff)),
                   QByteArray("OK\n"));
-        const TRun ots = RunProgram("ots-sanitize", {out});
+        const test::ProgramRun ots = test::runProgram("ots-sanitize", {out});
         EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
     }
 }
@@ -119,7 +101,7 @@ TEST(RetableOracleTest, FailureLeavesNoOutput)
     file.write(font);
     file.close();
     const QString out = folder.filePath("out.ttf");
-    const TRun run = Retable({in, out});
+    const test::ProgramRun run = Retable({in, out});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardError.contains("hmtx numberOfHMetrics is zero while numGlyphs>0 !!"))
         << run.standardError.toStdString();

@@ -61,4 +61,36 @@ QString systemFont(const QString &relative)
     return QDir(QStringLiteral("/usr/share/fonts")).filePath(relative);
 }
 
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish within " << timeoutMs << " ms";
+        return {};
+    }
+    ProgramRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = process.readAllStandardError();
+    return run;
+}
+
+int runChecked(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    const ProgramRun run = runProgram(program, arguments, timeoutMs);
+    if (run.exitCode != 0)
+        ADD_FAILURE() << program.toStdString() << ' ' << arguments.join(QLatin1Char(' ')).toStdString()
+                      << " exited with " << run.exitCode << "\n"
+                      << run.standardOutput.toStdString() << run.standardError.toStdString();
+    return run.exitCode;
+}
+
+QString vtfontPath()
+{
+    return binaryPath(QStringLiteral("tools/vtfont/vtfont"));
+}
+
 } // namespace vt::test

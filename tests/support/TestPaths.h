@@ -24,4 +24,23 @@ QByteArray runOraclePython(const QByteArray &code, const QStringList &arguments 
 // A font file shipped by a Debian package; skips nothing, the scripts install it.
 QString systemFont(const QString &relative);
 
+// The outcome of a program a test ran: its exit code (-1 when it crashed or
+// did not finish in time) and what it printed.
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Runs a program to its end; one that outlives the time-out is killed and
+// fails the current test.
+ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs = 300000);
+
+// Runs a program that is expected to succeed and answers its exit code; on
+// any other outcome the command line and its output go to the test log.
+int runChecked(const QString &program, const QStringList &arguments, int timeoutMs = 300000);
+
+// The developer tool, built beside the tests.
+QString vtfontPath();
+
 } // namespace vt::test

@@ -1,54 +1,103 @@
 #!/usr/bin/python3
 """Overlapping outlines for the boolean outline operations, and their check.
 
-    boolean_fixtures.py make FONT [COUNT]      fixtures as JSON on stdout
-    boolean_fixtures.py check FIXTURES RESULTS report as JSON on stdout
+    boolean_fixtures.py make FONT [COUNT]           fixtures as JSON on stdout
+    boolean_fixtures.py peer FIXTURES               booleanOperations' results
+    boolean_fixtures.py check FIXTURES RESULTS [--any-direction]
+                                                    report as JSON on stdout
 
-make: from the simple glyphs of a TrueType font, COUNT fixtures (default 240):
-each glyph superimposed on an offset copy of another glyph, on a rotated copy
-of another glyph, and self-overlapping star contours. Every fourth fixture is
-converted to cubic curves (reversed, as CFF outlines run). A fixture is
-{"name", "kind": "quadratic"|"cubic", "split": n, "contours": [[[x, y, on], ...]]};
-the first n contours are operand A, the rest operand B (n = 0: no operands).
+make: from the glyphs of a TrueType or CFF font (read through fontTools' glyph
+set with a pen, composites decomposed), COUNT fixtures (default 240): each
+glyph superimposed on an offset copy of another glyph and on a rotated copy of
+another glyph, whole glyphs whose contours overlap one another, and
+self-overlapping star contours. A CFF font gives cubic fixtures; of a TrueType
+font every fourth fixture is converted to cubic curves (reversed, as CFF
+outlines run). A fixture is {"name", "kind": "quadratic"|"cubic", "split": n,
+"contours": [[[x, y, on], ...]]}; the first n contours are operand A, the rest
+operand B (n = 0: no operands).
+
+peer: the union of every fixture and, for fixtures with operands, the
+intersection of A and B, computed with python3-booleanoperations, in the
+results form of check (no intersection for fixtures without operands).
 
 check: RESULTS is {"results": [{"name", "union": contours, "intersection":
 contours, "error": text}]} in fixture order. On a grid of sample points farther
 than 0.5 units from every edge, the non-zero winding of the input must equal
 inside/outside of the union and |winding| >= 2 inside/outside of the
 intersection; for fixtures with operands, area(A u B) = area(A) + area(B) -
-area(A n B) within 0.5 %; outer result contours run clockwise for quadratic and
-counter-clockwise for cubic input. The report lists every failing fixture with
-the reasons: {"checked": n, "failures": [{"name", "reasons", "fixture"}]}.
+area(A n B) within 0.5 %; every result contour runs the way the input's
+winding inside it says (clockwise where it is positive, counter-clockwise
+where negative), unless --any-direction is given (for tools with a convention
+of their own). A missing intersection is not checked. The report lists every
+failing fixture with the reasons: {"checked": n, "failures": [{"name",
+"reasons", "fixture"}]}.
 """
 import json
 import math
+import os
 import sys
 
 import numpy as np
 from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
 
 GRID = 24
 FLATTEN_TOLERANCE = 0.02
 EDGE_MARGIN = 0.5
+DISTANCE_CAP = 4.0
 
 
 # ---------------------------------------------------------------------------
 # Fixtures
 
-def glyph_contours(font, name):
-    glyf = font["glyf"]
-    glyph = glyf[name]
-    if glyph.isComposite() or glyph.numberOfContours <= 0:
-        return None
-    coords, ends, flags = glyph.getCoordinates(glyf)
-    contours, start = [], 0
-    for end in ends:
-        pts = [[float(coords[i][0]), float(coords[i][1]), bool(flags[i] & 1)] for i in range(start, end + 1)]
-        start = end + 1
-        if len(pts) >= 3:
-            contours.append(pts)
+def glyph_contours(glyph_set, name):
+    """The closed contours of a glyph as [[x, y, on], ...] lists, composites
+    decomposed; None when it has none."""
+    pen = DecomposingRecordingPen(glyph_set)
+    glyph_set[name].draw(pen)
+    contours, current = [], None
+    for op, args in pen.value:
+        if op == "moveTo":
+            current = [[float(args[0][0]), float(args[0][1]), True]]
+        elif op == "lineTo":
+            current.append([float(args[0][0]), float(args[0][1]), True])
+        elif op in ("qCurveTo", "curveTo"):
+            if current is None:
+                current = []
+            for k, pt in enumerate(args):
+                if pt is not None:
+                    current.append([float(pt[0]), float(pt[1]), k == len(args) - 1])
+        elif op == "closePath":
+            if len(current) > 1 and current[-1] == current[0]:
+                current.pop()
+            if len(current) >= 3:
+                contours.append(current)
+            current = None
+        elif op == "endPath":
+            current = None
     return contours or None
+
+
+def contours_cross(contours, kind):
+    """True when edges of two different contours cross (a glyph that overlaps itself)."""
+    flat = [flatten([c], kind, 1.0) for c in contours]
+    boxes = [(e[:, [0, 2]].min(), e[:, [1, 3]].min(), e[:, [0, 2]].max(), e[:, [1, 3]].max()) for e in flat]
+    for i in range(len(flat)):
+        for j in range(i + 1, len(flat)):
+            a, b = boxes[i], boxes[j]
+            if a[2] < b[0] or b[2] < a[0] or a[3] < b[1] or b[3] < a[1]:
+                continue
+            p, q = flat[i], flat[j]
+            x1, y1, x2, y2 = (p[:, k][:, None] for k in range(4))
+            x3, y3, x4, y4 = (q[:, k][None, :] for k in range(4))
+            d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3)
+            with np.errstate(divide="ignore", invalid="ignore"):
+                t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / d
+                u = ((x3 - x1) * (y2 - y1) - (y3 - y1) * (x2 - x1)) / d
+            if np.any((d != 0) & (t > 0) & (t < 1) & (u > 0) & (u < 1)):
+                return True
+    return False
 
 
 def bounds(contours):
@@ -126,20 +175,44 @@ def make(font_path, count):
     json.dump({"fixtures": build_fixtures(font_path, count)}, sys.stdout)
 
 
-def build_fixtures(font_path, count):
-    font = TTFont(font_path)
+def font_glyphs(font):
+    """(label, glyph name) of the letters, digits and signs the fixtures pair,
+    or, for a font with few of them (symbols, dingbats), its first glyphs."""
     cmap = font.getBestCmap()
     chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&@%$#?!"
+    named = [(ch, cmap[ord(ch)]) for ch in chars if ord(ch) in cmap]
+    if len(named) >= 20:
+        return named
+    return [(name, name) for name in font.getGlyphOrder()[1:len(chars) + 1]]
+
+
+def self_overlapping_glyphs(font, glyph_set, kind, wanted):
+    """(name, contours) of up to `wanted` glyphs whose contours overlap one
+    another, in character order (the first 2 000 characters are looked at)."""
+    found = []
+    for code, name in sorted(font.getBestCmap().items())[:2000]:
+        if len(found) >= wanted:
+            break
+        contours = glyph_contours(glyph_set, name)
+        if contours and len(contours) > 1 and contours_cross(contours, kind):
+            found.append((name, contours))
+    return found
+
+
+def build_fixtures(font_path, count):
+    font = TTFont(font_path)
+    cff = "CFF " in font or "CFF2" in font
+    glyph_set = font.getGlyphSet()
     glyphs = []
-    for ch in chars:
-        name = cmap.get(ord(ch))
-        contours = glyph_contours(font, name) if name else None
+    for label, name in font_glyphs(font):
+        contours = glyph_contours(glyph_set, name)
         if contours:
-            glyphs.append((ch, contours))
+            glyphs.append((label, contours))
     n = len(glyphs)
     fixtures = []
     n_star = max(count // 8, 1)
-    n_pairs = count - n_star
+    whole = self_overlapping_glyphs(font, glyph_set, "cubic" if cff else "quadratic", count // 16)
+    n_pairs = count - n_star - len(whole)
     for i in range(n_pairs):
         ach, a = glyphs[i % n]
         bch, b = glyphs[(i * 7 + 3) % n]
@@ -159,6 +232,8 @@ def build_fixtures(font_path, count):
             name = "rotated-%s-%s-%d" % (ach, bch, i)
         contours = [list(map(list, c)) for c in a] + other
         fixtures.append({"name": name, "split": len(a), "contours": contours})
+    for name, contours in whole:
+        fixtures.append({"name": "glyph-%s" % name, "split": 0, "contours": contours})
     for i in range(n_star):
         points, step = [(5, 2), (7, 2), (7, 3), (9, 4), (8, 3)][i % 5]
         bulge = [0, 40, -30, 80][i % 4]
@@ -166,12 +241,19 @@ def build_fixtures(font_path, count):
         if i % 3 == 1:
             contours.append(star(5, 2, 200, 650 + i, 420, 0))
         fixtures.append({"name": "star-%d-%d-%d" % (points, step, i), "split": 0, "contours": contours})
+    stem = os.path.splitext(os.path.basename(font_path))[0]
     for k, f in enumerate(fixtures):
-        if k % 4 == 3:
+        if cff:
+            # Stars are drawn with quadratic bends; raise them too.
+            f["kind"] = "cubic"
+            if f["name"].startswith("star-"):
+                f["contours"] = [to_cubic(c) for c in f["contours"]]
+        elif k % 4 == 3:
             f["kind"] = "cubic"
             f["contours"] = [to_cubic(c) for c in f["contours"]]
         else:
             f["kind"] = "quadratic"
+        f["name"] = "%s %s" % (stem, f["name"])
     return fixtures
 
 
@@ -225,8 +307,8 @@ def area(contours, kind):
     return pen.value
 
 
-def flatten(contours, kind):
-    """Edges (x0, y0, x1, y1) within FLATTEN_TOLERANCE of the curves."""
+def flatten(contours, kind, tolerance=FLATTEN_TOLERANCE):
+    """Edges (x0, y0, x1, y1) within `tolerance` of the curves."""
     edges = []
     for c in contours:
         for s in segments(c, kind):
@@ -236,12 +318,12 @@ def flatten(contours, kind):
             ctrl = np.array(s[1:], dtype=float)
             if s[0] == "Q":
                 dd = np.linalg.norm(ctrl[0] - 2 * ctrl[1] + ctrl[2])
-                steps = max(1, math.ceil(math.sqrt(dd / (4 * FLATTEN_TOLERANCE))))
+                steps = max(1, math.ceil(math.sqrt(dd / (4 * tolerance))))
                 t = np.linspace(0, 1, steps + 1)[:, None]
                 pts = (1 - t) ** 2 * ctrl[0] + 2 * t * (1 - t) * ctrl[1] + t ** 2 * ctrl[2]
             else:
                 dd = max(np.linalg.norm(ctrl[0] - 2 * ctrl[1] + ctrl[2]), np.linalg.norm(ctrl[1] - 2 * ctrl[2] + ctrl[3]))
-                steps = max(1, math.ceil(math.sqrt(3 * dd / (4 * FLATTEN_TOLERANCE))))
+                steps = max(1, math.ceil(math.sqrt(3 * dd / (4 * tolerance))))
                 t = np.linspace(0, 1, steps + 1)[:, None]
                 pts = ((1 - t) ** 3 * ctrl[0] + 3 * t * (1 - t) ** 2 * ctrl[1] + 3 * t ** 2 * (1 - t) * ctrl[2]
                        + t ** 3 * ctrl[3])
@@ -250,55 +332,106 @@ def flatten(contours, kind):
     return np.array(edges, dtype=float).reshape(-1, 4)
 
 
+class Edges:
+    """Flattened edges bucketed by horizontal bands, so that a query looks
+    only at the edges near its points. Distances are exact up to
+    DISTANCE_CAP and reported as DISTANCE_CAP beyond it."""
+
+    BAND = 32.0
+
+    def __init__(self, edges):
+        self.edges = edges
+        self.bands = {}
+        if len(edges) == 0:
+            return
+        lo = np.floor((np.minimum(edges[:, 1], edges[:, 3]) - DISTANCE_CAP) / self.BAND).astype(int)
+        hi = np.floor((np.maximum(edges[:, 1], edges[:, 3]) + DISTANCE_CAP) / self.BAND).astype(int)
+        counts = hi - lo + 1
+        index = np.repeat(np.arange(len(edges)), counts)
+        band = np.repeat(lo, counts) + (np.arange(counts.sum()) - np.repeat(np.cumsum(counts) - counts, counts))
+        order = np.argsort(band, kind="stable")
+        band, index = band[order], index[order]
+        keys, starts = np.unique(band, return_index=True)
+        for k, part in zip(keys, np.split(index, starts[1:])):
+            self.bands[int(k)] = edges[part]
+
+    def each_band(self, px, py, empty, work):
+        out = np.full(px.shape, empty, dtype=np.asarray(empty).dtype)
+        band = np.floor(py / self.BAND).astype(int)
+        for k in np.unique(band):
+            sel = band == k
+            edges = self.bands.get(int(k))
+            if edges is not None:
+                out[sel] = work(edges, px[sel], py[sel])
+        return out
+
+
+def as_edges(edges):
+    return edges if isinstance(edges, Edges) else Edges(edges)
+
+
 def winding(edges, px, py):
-    if len(edges) == 0:
-        return np.zeros(px.shape, dtype=int)
-    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
-    X, Y = px[:, None], py[:, None]
-    cross = (x1 - x0) * (Y - y0) - (X - x0) * (y1 - y0)
-    up = (y0 <= Y) & (Y < y1) & (cross > 0)
-    down = (y1 <= Y) & (Y < y0) & (cross < 0)
-    return up.sum(axis=1) - down.sum(axis=1)
+    def work(e, px, py):
+        x0, y0, x1, y1 = (e[:, k][None, :] for k in range(4))
+        X, Y = px[:, None], py[:, None]
+        cross = (x1 - x0) * (Y - y0) - (X - x0) * (y1 - y0)
+        up = (y0 <= Y) & (Y < y1) & (cross > 0)
+        down = (y1 <= Y) & (Y < y0) & (cross < 0)
+        return up.sum(axis=1) - down.sum(axis=1)
+    return as_edges(edges).each_band(px, py, 0, work)
 
 
 def distance(edges, px, py):
-    if len(edges) == 0:
-        return np.full(px.shape, np.inf)
-    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
-    X, Y = px[:, None], py[:, None]
-    dx, dy = x1 - x0, y1 - y0
-    ll = dx * dx + dy * dy
-    t = np.where(ll > 0, ((X - x0) * dx + (Y - y0) * dy) / np.where(ll > 0, ll, 1), 0)
-    t = np.clip(t, 0, 1)
-    return np.sqrt((x0 + t * dx - X) ** 2 + (y0 + t * dy - Y) ** 2).min(axis=1)
+    def work(e, px, py):
+        x0, y0, x1, y1 = (e[:, k][None, :] for k in range(4))
+        X, Y = px[:, None], py[:, None]
+        dx, dy = x1 - x0, y1 - y0
+        ll = dx * dx + dy * dy
+        t = np.where(ll > 0, ((X - x0) * dx + (Y - y0) * dy) / np.where(ll > 0, ll, 1), 0)
+        t = np.minimum(np.maximum(t, 0.0), 1.0)
+        return np.minimum(np.sqrt((x0 + t * dx - X) ** 2 + (y0 + t * dy - Y) ** 2).min(axis=1), DISTANCE_CAP)
+    return as_edges(edges).each_band(px, py, DISTANCE_CAP, work)
 
 
-def outer_directions_ok(contours, kind):
-    """Outer contours (inside no other result contour) must run the kind's way."""
+def wrong_directions(contours, kind, e_in, filled):
+    """Indices of result contours that run against the input's winding.
+
+    Beside an edge of a result contour one side is filled and the other is
+    not; the contour must keep the filled side on its right (run clockwise
+    around it) where the input winds clockwise there, on its left where it winds
+    counter-clockwise. Each contour is judged by the majority of the samples
+    beside its edges that lie clear of every other edge."""
     flat = [flatten([c], kind) for c in contours]
+    e_in = as_edges(e_in)
+    everything = Edges(np.vstack([f for f in flat + [e_in.edges] if len(f)]))
     wrong = []
-    for i, c in enumerate(contours):
-        if len(flat[i]) == 0:
+    for i, f in enumerate(flat):
+        if len(f) == 0:
             continue
-        others = [flat[k] for k in range(len(contours)) if k != i and len(flat[k])]
-        # The vertex of c farthest from the other contours tells its nesting.
-        px, py = flat[i][:, 0], flat[i][:, 1]
-        if others:
-            allo = np.vstack(others)
-            d = distance(allo, px, py)
-            j = int(np.argmax(d))
-            depth = sum(1 for o in others if winding(o, px[j:j + 1], py[j:j + 1])[0] != 0)
-        else:
-            depth = 0
-        if depth % 2:
-            continue
-        a = area([c], kind)
-        if (kind == "quadratic" and a > 0) or (kind == "cubic" and a < 0):
+        f = f[:: max(1, len(f) // 48)]
+        mx, my = (f[:, 0] + f[:, 2]) / 2, (f[:, 1] + f[:, 3]) / 2
+        dx, dy = f[:, 2] - f[:, 0], f[:, 3] - f[:, 1]
+        length = np.hypot(dx, dy)
+        ok = length > 1e-9
+        mx, my, dx, dy, length = mx[ok], my[ok], dx[ok], dy[ok], length[ok]
+        nx, ny = dy / length, -dx / length  # the right-hand side (y up)
+        verdicts = None
+        for d in (2.0, 0.6):
+            rx, ry, lx, ly = mx + d * nx, my + d * ny, mx - d * nx, my - d * ny
+            clear = (distance(everything, rx, ry) >= 0.9 * d) & (distance(everything, lx, ly) >= 0.9 * d)
+            # winding() counts clockwise turns as -1.
+            wr, wl = -winding(e_in, rx, ry), -winding(e_in, lx, ly)
+            fr, fl = filled(wr), filled(wl)
+            usable = clear & (fr != fl)
+            if usable.any():
+                verdicts = np.where(fr, wr > 0, wl < 0)[usable]
+                break
+        if verdicts is not None and (~verdicts).sum() * 2 > len(verdicts):
             wrong.append(i)
     return wrong
 
 
-def check(fixtures_path, results_path):
+def check(fixtures_path, results_path, check_directions=True):
     with open(fixtures_path) as f:
         fixtures = json.load(f)["fixtures"]
     with open(results_path) as f:
@@ -306,13 +439,15 @@ def check(fixtures_path, results_path):
     failures = []
     for fx, res in zip(fixtures, results):
         kind = fx["kind"]
+        out_kind = res.get("kind", kind)
         reasons = []
         if res.get("error"):
             reasons.append("error: " + res["error"])
         else:
             src = fx["contours"]
-            uni, inter = res["union"], res["intersection"]
-            e_in, e_u, e_i = flatten(src, kind), flatten(uni, kind), flatten(inter, kind)
+            uni, inter = res["union"], res.get("intersection")
+            e_in, e_u = flatten(src, kind), flatten(uni, out_kind)
+            e_i = flatten(inter, out_kind) if inter is not None else np.zeros((0, 4))
             x0, y0 = e_in[:, [0, 2]].min(), e_in[:, [1, 3]].min()
             x1, y1 = e_in[:, [0, 2]].max(), e_in[:, [1, 3]].max()
             gx = np.linspace(x0, x1, GRID + 2)[1:-1] + 0.37
@@ -321,33 +456,120 @@ def check(fixtures_path, results_path):
             allEdges = np.vstack([e for e in (e_in, e_u, e_i) if len(e)])
             keep = distance(allEdges, px, py) > EDGE_MARGIN + FLATTEN_TOLERANCE
             px, py = px[keep], py[keep]
-            w_in, w_u, w_i = winding(e_in, px, py), winding(e_u, px, py), winding(e_i, px, py)
+            in_edges = Edges(e_in)
+            w_in, w_u, w_i = winding(in_edges, px, py), winding(e_u, px, py), winding(e_i, px, py)
             bad_u = int(((w_in != 0) != (w_u != 0)).sum())
-            bad_i = int(((np.abs(w_in) >= 2) != (w_i != 0)).sum())
             if bad_u:
                 reasons.append("union differs from the input's non-zero fill at %d of %d samples" % (bad_u, len(px)))
-            if bad_i:
-                reasons.append("intersection differs from |winding| >= 2 at %d of %d samples" % (bad_i, len(px)))
-            if fx["split"] > 0:
+            if inter is not None:
+                bad_i = int(((np.abs(w_in) >= 2) != (w_i != 0)).sum())
+                if bad_i:
+                    reasons.append("intersection differs from |winding| >= 2 at %d of %d samples" % (bad_i, len(px)))
+            if fx["split"] > 0 and inter is not None:
                 a = abs(area(src[:fx["split"]], kind))
                 b = abs(area(src[fx["split"]:], kind))
-                u, i = abs(area(uni, kind)), abs(area(inter, kind))
+                u, i = abs(area(uni, out_kind)), abs(area(inter, out_kind))
                 if abs(u - (a + b - i)) > 0.005 * max(u, 1.0):
                     reasons.append("areas: union %.1f, A %.1f + B %.1f - intersection %.1f = %.1f"
                                    % (u, a, b, i, a + b - i))
-            for label, contours in (("union", uni), ("intersection", inter)):
-                wrong = outer_directions_ok(contours, kind)
-                if wrong:
-                    reasons.append("%s: outer contours %s run the wrong way" % (label, wrong))
+            if check_directions:
+                for label, contours, filled in (("union", uni, lambda w: w != 0),
+                                                 ("intersection", inter, lambda w: np.abs(w) >= 2)):
+                    wrong = wrong_directions(contours, out_kind, in_edges, filled) if contours else []
+                    if wrong:
+                        reasons.append("%s: contours %s run against the winding" % (label, wrong))
         if reasons:
             failures.append({"name": fx["name"], "reasons": reasons, "fixture": fx})
     json.dump({"checked": len(results), "failures": failures}, sys.stdout)
 
 
+# ---------------------------------------------------------------------------
+# The peer: python3-booleanoperations
+
+class PointContour:
+    """A closed contour in the point-pen protocol."""
+
+    def __init__(self, points, kind):
+        self.points = points
+        self.kind = kind
+
+    def __len__(self):
+        return len(self.points)
+
+    def drawPoints(self, pen):
+        pts = self.points
+        curve = "qcurve" if self.kind == "quadratic" else "curve"
+        pen.beginPath()
+        for i, (x, y, on) in enumerate(pts):
+            if on:
+                pen.addPoint((x, y), "line" if pts[i - 1][2] else curve)
+            else:
+                pen.addPoint((x, y), None)
+        pen.endPath()
+
+
+def with_on_point(points):
+    if any(p[2] for p in points):
+        return points
+    a, b = points[0], points[1]
+    return [[(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, True]] + points[1:] + [a]
+
+
+def peer_contours(fixture):
+    """The fixture's contours as booleanOperations takes them: cubic only, so
+    quadratic outlines are raised to cubic exactly (and reversed, which the
+    operations do not mind) beforehand."""
+    if fixture["kind"] == "quadratic":
+        return [PointContour(to_cubic(c), "cubic") for c in fixture["contours"]]
+    return [PointContour(with_on_point(c), "cubic") for c in fixture["contours"]]
+
+
+def recorded_contours(pen):
+    contours, current = [], None
+    for op, args, _ in pen.value:
+        if op == "beginPath":
+            current = []
+        elif op == "addPoint":
+            pt, segment_type = args[0], args[1]
+            current.append([float(pt[0]), float(pt[1]), segment_type is not None])
+        elif op == "endPath":
+            if len(current) >= 3:
+                contours.append(current)
+            current = None
+    return contours
+
+
+def peer(fixtures_path):
+    from booleanOperations import BooleanOperationManager
+    from fontTools.pens.recordingPen import RecordingPointPen
+
+    with open(fixtures_path) as f:
+        fixtures = json.load(f)["fixtures"]
+    results = []
+    for fx in fixtures:
+        contours = peer_contours(fx)
+        res = {"name": fx["name"], "kind": "cubic"}
+        try:
+            pen = RecordingPointPen()
+            BooleanOperationManager.union(contours, pen)
+            res["union"] = recorded_contours(pen)
+            if fx["split"] > 0:
+                pen = RecordingPointPen()
+                BooleanOperationManager.intersection(contours[:fx["split"]], contours[fx["split"]:], pen)
+                res["intersection"] = recorded_contours(pen)
+        except Exception as e:  # the peer's own failures count as failures
+            res["error"] = "%s: %s" % (type(e).__name__, e)
+        results.append(res)
+    json.dump({"results": results}, sys.stdout)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) >= 3 and sys.argv[1] == "make":
-        make(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 240)
-    elif len(sys.argv) == 4 and sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3])
+    args = [a for a in sys.argv[1:] if a != "--any-direction"]
+    if len(args) >= 2 and args[0] == "make":
+        make(args[1], int(args[2]) if len(args) > 2 else 240)
+    elif len(args) == 2 and args[0] == "peer":
+        peer(args[1])
+    elif len(args) == 3 and args[0] == "check":
+        check(args[1], args[2], "--any-direction" not in sys.argv)
     else:
         sys.exit(__doc__)

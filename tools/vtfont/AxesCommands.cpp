@@ -1,6 +1,7 @@
 // Subcommands over the variation axes: "axes" dumps each fvar axis with its
 // avar value maps and sample conversions as JSON; "avar-roundtrip" rebuilds
 // avar from the axis model and copies every other table.
+#include "FvarAxes.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -19,53 +20,6 @@ namespace vt::tool {
 namespace {
 
 constexpr int kSampleSteps = 64;
-constexpr qint64 kAxisRecordSize = 20;
-
-// The fvar axis records: tag, minimum, default and maximum (Fixed), flags and
-// the name ID. The header's counts are checked against the table's bytes.
-void ReadFvarAxes(const QByteArray &aFvar, TVariationAxes &aAxes)
-{
-    TByteReader reader(aFvar);
-    reader.Require(16, 1, "fvar header");
-    reader.Skip(4); // version
-    const quint16 axesArrayOffset = reader.ReadUInt16();
-    reader.Skip(2);
-    const quint16 axisCount = reader.ReadUInt16();
-    const quint16 axisSize = reader.ReadUInt16();
-    if (axisSize < kAxisRecordSize)
-        throw VtError(QStringLiteral("fvar axis records of %1 bytes are too short").arg(axisSize));
-    TByteReader records = reader.Slice(axesArrayOffset, qint64(axisCount) * axisSize);
-    for (int i = 0; i < axisCount; ++i) {
-        TByteReader record = records.SubReader(axisSize);
-        TVariationAxis *axis = aAxes.AddVariationAxis();
-        axis->AxisTag = ReadTag(record);
-        axis->minValue = FixedToDouble(record.ReadFixed());
-        axis->defaultValue = FixedToDouble(record.ReadFixed());
-        axis->maxValue = FixedToDouble(record.ReadFixed());
-        axis->axisHidden = (record.ReadUInt16() & 1) != 0;
-        axis->axisNameID = record.ReadUInt16();
-    }
-}
-
-// avar 1.0: a header of four uint16 values, then one segment map per axis.
-void ReadAvarMaps(const QByteArray &aAvar, TVariationAxes &aAxes)
-{
-    QByteArray copy = aAvar;
-    QBuffer stream(&copy);
-    stream.open(QIODevice::ReadOnly);
-    stream.seek(6);
-    const int mapCount = fdt::ReadUInt16(stream);
-    for (int i = 0; i < std::min(mapCount, aAxes.Count()); ++i)
-        aAxes[i]->LoadValueMapsFromStream(stream);
-}
-
-void LoadAxes(const TRawSfnt &aFont, TVariationAxes &aAxes)
-{
-    ReadFvarAxes(aFont.Table("fvar"), aAxes);
-    if (aFont.Has("avar"))
-        ReadAvarMaps(aFont.Table("avar"), aAxes);
-}
-
 QByteArray BuildAvar(const TVariationAxes &aAxes)
 {
     QByteArray avar;

@@ -140,14 +140,6 @@ public:
     static int PairCrossingPointBound(int aCountA, int aCountB);
     bool SplitSelfIntersectingContours();
 
-    // Regions (ContourMSIManager.cpp).
-    void RemoveEqualContours();
-    void ClassifyElementaryContours(const TContourMSIList &aOriginals);
-    void ApplyOperation(int aOperation);
-    void CalculateElementDepth2();
-    TContourMSI *GetParentContour(const TContourMSI *TheContour) const;
-    void JoinContours();
-
     // The knife (ContourMSIManager.cpp).
     bool PerformCutThroughContours(const TLineDouble &TheCutLine, TContourMSIList &TheNewContourMSIList);
     bool CutThroughContour(int Index, TContourMSI *TheCutContour, TContourMSIList &TheNewContourMSIList);

@@ -1,14 +1,19 @@
-// Overlap removal, intersection and exclusion by planar decomposition: all
-// crossings are inserted and connected, walks that turn at crossings trace
-// the smallest regions, each region gets the winding sum of the input
-// contours that contain it, the operation keeps the regions it wants, kept
-// neighbours are joined along their shared edges and the directions are set
-// so that filled regions run clockwise and holes counter-clockwise.
+// Overlap removal, intersection and exclusion by boundary tracing: all
+// crossings are inserted and connected, which cuts every contour into pieces
+// that each lie wholly inside or outside every other contour. A piece gets
+// the winding of the input on both its sides; it belongs to the result where
+// the operation fills one side and not the other, turned so that a region of
+// positive winding runs clockwise and one of negative winding
+// counter-clockwise (holes thus run against the region around them). Pieces
+// that lie on one another (shared edges) count once, and the kept pieces are
+// linked into contours where they meet.
 // The knife at the end of the file cuts contours along a line.
 #include "model/outlines/ContourMSIManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <unordered_map>
 
 namespace vt {
 
@@ -19,9 +24,7 @@ const QString kIntersectingContours =
     QStringLiteral("This operation is not allowed on intersecting contours. Please change the contours so they no "
                    "longer overlap, and try again. [Error E8138]");
 
-constexpr int kMaxPendingRegions = 400;
 constexpr int kMaxWalkPoints = 20500;
-constexpr int kMaxJoinSteps = 20500;
 // Coordinates beyond this cannot come from a font; they would overflow the
 // curve arithmetic.
 constexpr double kMaxCoordinate = 1e7;
@@ -45,17 +48,6 @@ int sign(int v)
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-int mod(int a, int m)
-{
-    return ((a % m) + m) % m;
-}
-
-double dist2(const TCoordinatePoint &a, const TCoordinatePoint &b)
-{
-    const double dx = a.X - b.X, dy = a.Y - b.Y;
-    return dx * dx + dy * dy;
-}
-
 TCoordinatePoint midPoint(const TCoordinatePoint &a, const TCoordinatePoint &b)
 {
     return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
@@ -75,48 +67,6 @@ void checkInput(const TOutlineContours &aSource)
     for (int i = 0; i < aSource.Count(); ++i)
         if (!usableCoordinates(*aSource.Items(i)))
             failTooComplex("E8131");
-}
-
-// A curve that grazes another contour crosses it twice a few millionths
-// apart, leaving a piece of no size between the two crossing points; the
-// region on one side runs through it, the same region walked from the other
-// side does not, and the two no longer compare equal. Such a piece (two
-// on-curve points within 0.001, nothing between them farther than 0.1) is
-// dropped from every region, always keeping the same one of its two points so
-// that neighbouring regions still share their edges.
-void collapseTinyPieces(TContourMSI *c)
-{
-    auto before = [](const TCoordinatePoint &a, const TCoordinatePoint &b) {
-        return a.X < b.X || (a.X == b.X && a.Y < b.Y);
-    };
-    bool changed = true;
-    while (changed && c->Count() > 3) {
-        changed = false;
-        const int n = c->Count();
-        for (int i = 0; i < n && !changed; ++i) {
-            TTrueTypePointMSI *a = c->P(i);
-            if (!a->OnCurve)
-                continue;
-            int j = i + 1;
-            bool tiny = true;
-            while (j < i + n && !c->RealPoint(j)->OnCurve) {
-                if (TIntersecting::DistanceBetweenPoints(c->RealPoint(j)->Coordinate, a->Coordinate) > 0.1)
-                    tiny = false;
-                ++j;
-            }
-            TTrueTypePointMSI *b = c->RealPoint(j);
-            if (j >= i + n || a == b || !tiny || !TIntersecting::SamePointEx(a->Coordinate, b->Coordinate))
-                continue;
-            // Remove the points between, then the one of the pair that sorts later.
-            std::vector<TTrueTypePointMSI *> drop;
-            for (int k = i + 1; k < j; ++k)
-                drop.push_back(c->RealPoint(k));
-            drop.push_back(before(a->Coordinate, b->Coordinate) ? b : a);
-            for (TTrueTypePointMSI *p : drop)
-                c->Delete(c->IndexOf(p));
-            changed = true;
-        }
-    }
 }
 
 // Redundant points as the operations see them: no diagonals, no distances.
@@ -176,12 +126,7 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOp
                 return false;
         }
     TContourMSIList R(fTimeout);
-    buildElementaryContours(L, R);
-    for (TContourMSI *region : R.ContourList)
-        collapseTinyPieces(region);
-    R.RemoveEqualContours();
-    R.ClassifyElementaryContours(L);
-    R.ApplyOperation(aOperation);
+    traceBoundaries(L, aOperation, R);
     R.AddToContours(OutlineContours);
     finishResult();
     R.Clear();
@@ -189,547 +134,338 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours &aSource, TMSIOperation aOp
     return true;
 }
 
-TPointLocation TContourMSIManager::locationOf(const TContourMSI *aContour, const TContourMSI &aOther, int aIndex)
-{
-    const int a = fInputs ? fInputs->IndexOf(aContour) : -1;
-    const int b = a >= 0 ? fInputs->IndexOf(&aOther) : -1;
-    if (b < 0)
-        return aContour->PointLocationHalfWayAfterPoint(aOther, aIndex);
-    const std::uint64_t key = (std::uint64_t(std::uint32_t(a)) << 44) ^ (std::uint64_t(std::uint32_t(b)) << 24) ^
-                              std::uint64_t(std::uint32_t(aOther.RealIndex(aIndex)));
-    const auto it = fLocations.find(key);
-    if (it != fLocations.end())
-        return it->second;
-    const TPointLocation r = aContour->PointLocationHalfWayAfterPoint(aOther, aIndex);
-    fLocations.emplace(key, r);
-    return r;
-}
-
-void TContourMSIManager::buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult)
-{
-    // The input contours stay as they are while the regions are built.
-    struct TInputsScope {
-        TContourMSIManager &m;
-        TInputsScope(TContourMSIManager &aManager, const TContourMSIList &aInputs) : m(aManager)
-        {
-            m.fInputs = &aInputs;
-            m.fLocations.clear();
-        }
-        ~TInputsScope()
-        {
-            m.fInputs = nullptr;
-            m.fLocations.clear();
-        }
-    } scope(*this, aContours);
-    for (int x = 0; x < aContours.GetCount(); ++x) {
-        TContourMSI *X = aContours.Get(x);
-        TContourMSIList P(fTimeout);
-        bool touched = false;
-        for (int k = 0; k < X->Count(); ++k) {
-            TTrueTypePointMSI *p = X->P(k);
-            for (int ci = 0; ci < p->CrossContourPointList.GetCount(); ++ci) {
-                TContourMSI *Y = p->CrossContourPointList.Get(ci)->Contour;
-                if (Y == X || X->TheProcessedContours.Contains(Y))
-                    continue;
-                CheckTimeout();
-                if (walkElementaryContour(X, Y, P, true, k, new TContourMSI(fBezierCurve)))
-                    touched = true;
-            }
-        }
-        while (P.GetCount() > 0) {
-            if (P.GetCount() > kMaxPendingRegions)
-                failTooComplex("E8131");
-            TContourMSI *Z = P.Get(0);
-            bool walked = false;
-            for (int k = 0; k < Z->Count(); ++k) {
-                CheckTimeout();
-                TTrueTypePointMSI *p = Z->P(k);
-                if (!p->HasConnections())
-                    continue;
-                TContourMSI *Y = p->CrossContourPointList.Get(0)->Contour;
-                if (Y == Z || Z->TheProcessedContours.Contains(Y))
-                    continue;
-                if (walkElementaryContour(Z, Y, P, true, k, new TContourMSI(fBezierCurve)))
-                    walked = true;
-            }
-            if (!walked)
-                aResult.Add(Z);
-            P.Delete(0);
-            P.RemoveEqualContours();
-        }
-        if (!touched) {
-            auto *copy = new TContourMSI(X->BezierCurve());
-            aResult.Add(copy);
-            copy->ListCopy(*X);
-        }
-    }
-}
-
-// Traces one region from C at aStart, turning into O at a crossing and back.
-// Out is either handed to P or freed here.
-bool TContourMSIManager::walkElementaryContour(TContourMSI *C, TContourMSI *O, TContourMSIList &P, bool aSkip,
-                                               int aStart, TContourMSI *Out)
-{
-    std::unique_ptr<TContourMSI> guard(Out);
-    Out->TheProcessedContours.ListCopy(C->TheProcessedContours);
-    Out->TheProcessedContours.Add(O);
-    if (C->Count() == 0 || O->Count() == 0)
-        return false;
-    int cur = C->RealIndex(aStart);
-    bool skip = aSkip;
-    bool result = false;
-    int steps = 0;
-    const int stepLimit = 4 * (C->Count() + O->Count()) + 64;
-    auto secondToLast = [&]() -> TTrueTypePointMSI * { return Out->Count() >= 2 ? Out->P(Out->Count() - 2) : nullptr; };
-    auto close = [&]() {
-        guard.release();
-        P.Add(Out);
-        return true;
-    };
-
-    for (;;) {
-        if (++steps > stepLimit)
-            return false;
-        if ((steps & 255) == 0)
-            CheckTimeout();
-        // Step 2: add the current point of C.
-        TTrueTypePointMSI *p = C->P(cur);
-        if (Out->Count() == 0) {
-            Out->Add(p);
-        } else if (Out->Count() >= 2 && p->OnCurve && p->IsEqual(*secondToLast())) {
-            return false;
-        } else if (p->IsEqual(*Out->Last())) {
-            if (!p->OnCurve)
-                Out->Add(p);
-        } else {
-            Out->Add(p);
-        }
-        // Step 3: where may the walk turn into O?
-        TContourMSI *D = nullptr;
-        int j = -1;
-        bool backward = false;
-        if (p->HasConnections() && !skip) {
-            for (const auto &conn : p->CrossContourPointList.TheList) {
-                if (conn->Contour != O)
-                    continue;
-                const int jj = O->IndexOf(conn->Point);
-                if (jj < 0)
-                    continue;
-                const TPointLocation lp = locationOf(C, *O, O->PreviousIndex(jj));
-                const TPointLocation ln = locationOf(C, *O, jj);
-                const bool chosen = D != nullptr;
-                if (lp == plInside && ln == plInside) {
-                    if (chosen)
-                        failTooComplex("E8132");
-                    D = O, j = jj;
-                    const TTrueTypePointMSI *ref = secondToLast() ? secondToLast() : Out->Last();
-                    backward = dist2(ref->Coordinate, O->RealPoint(jj - 1)->Coordinate) <
-                               dist2(ref->Coordinate, O->RealPoint(jj + 1)->Coordinate);
-                } else if (lp == plInside && !chosen) {
-                    D = O, j = jj, backward = true;
-                } else if (ln == plInside && !chosen) {
-                    D = O, j = jj, backward = false;
-                } else if (lp != plInside && ln != plInside && chosen) {
-                    failTooComplex("E8132");
-                }
-            }
-        }
-        if (!D) {
-            // Step 4.
-            cur = C->NextIndex(cur);
-            skip = false;
-        } else {
-            // Step 5: along D until the walk comes back to C.
-            result = true;
-            skip = true;
-            TContourMSI *C2 = D;
-            int j2 = j;
-            for (;;) {
-                if (++steps > stepLimit)
-                    return false;
-                if ((steps & 255) == 0)
-                    CheckTimeout();
-                TTrueTypePointMSI *q = C2->P(j2);
-                bool back = false;
-                if (q->HasConnections() && !skip && C->GetIndexOfEqualPoint(*C2, j2, true) >= 0) {
-                    for (const auto &conn : q->CrossContourPointList.TheList) {
-                        TContourMSI *E = conn->Contour;
-                        const bool lpIn = locationOf(E, *C2, C2->PreviousIndex(j2)) == plInside;
-                        const bool lnIn = locationOf(E, *C2, j2) == plInside;
-                        if (lpIn != lnIn) {
-                            const int idx = C->GetIndexOfEqualPointByPoint(*conn->Point);
-                            if (idx < 0)
-                                return false;
-                            back = true;
-                            cur = idx;
-                            break;
-                        }
-                    }
-                }
-                if (q->IsEqual(*Out->First()))
-                    return close();
-                if (back) {
-                    skip = true;
-                } else {
-                    j2 = backward ? C2->PreviousIndex(j2) : C2->NextIndex(j2);
-                    skip = false;
-                }
-                if (Out->Count() > C->Count() + O->Count())
-                    return false;
-                if (Out->Count() >= 2 && q->IsEqual(*secondToLast()))
-                    return false;
-                if (!q->IsEqual(*Out->Last()))
-                    Out->Add(q);
-                if (back)
-                    break;
-            }
-        }
-        // Step 6.
-        TTrueTypePointMSI *next = C->P(cur);
-        if (Out->Count() > kMaxWalkPoints)
-            return false;
-        if (next->IsEqual(*Out->First())) {
-            if (result)
-                return close();
-            return false;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------
-// Region lists
-
-void TContourMSIList::RemoveEqualContours()
-{
-    for (int i = GetCount() - 1; i >= 1; --i) {
-        if (i >= GetCount())
-            continue;
-        TContourMSI *c = Get(i);
-        for (int k = i - 1; k >= 0; --k)
-            if (Get(k)->IsEqual(*c)) {
-                Delete(k);
-                --i;
-            }
-    }
-}
-
-void TContourMSIList::ClassifyElementaryContours(const TContourMSIList &aOriginals)
-{
-    for (TContourMSI *e : ContourList)
-        e->IsValidElementaryContour = false;
-    for (int e = GetCount() - 1; e >= 0; --e) {
-        TContourMSI *E = Get(e);
-        bool covered = false, allApart = true;
-        int sum = 0;
-        TContourMSI *equal = nullptr;
-        for (TContourMSI *O : aOriginals.ContourList) {
-            CheckTimeout();
-            const TOverlapStatus s = E->OverlapStatus(*O);
-            if (s == osEqual || s == osInside) {
-                covered = true;
-                sum += directionValue(O);
-                if (s == osEqual)
-                    equal = O;
-            }
-            if (s != osNotOverlapping)
-                allApart = false;
-        }
-        if (covered || allApart) {
-            E->IsValidElementaryContour = true;
-            E->UnitedDirection = sum;
-            E->ElementDepth = 1;
-            if (equal) {
-                equal->IsValidElementaryContour = true;
-                equal->ElementDepth = 1;
-            }
-        }
-    }
-    for (int e = GetCount() - 1; e >= 0; --e)
-        if (!Get(e)->IsValidElementaryContour)
-            Delete(e);
-}
-
-void TContourMSIList::CalculateElementDepth2()
-{
-    for (TContourMSI *c : ContourList) {
-        int depth = 0;
-        for (TContourMSI *o : ContourList) {
-            if (o == c)
-                continue;
-            CheckTimeout();
-            const TOverlapStatus s = c->OverlapStatus(*o);
-            if (s == osEqual || s == osInside)
-                ++depth;
-        }
-        c->ElementDepth2 = depth;
-    }
-}
-
-TContourMSI *TContourMSIList::GetParentContour(const TContourMSI *X) const
-{
-    TContourMSI *candidate = nullptr;
-    for (int q = GetCount() - 1; q >= 0; --q) {
-        TContourMSI *Q = Get(q);
-        if (Q == X || X->OverlapStatus(*Q) != osInside)
-            continue;
-        if (!candidate || Q->OverlapStatus(*candidate) == osInside)
-            candidate = Q;
-    }
-    return candidate;
-}
-
-void TContourMSIList::ApplyOperation(int aOperation)
-{
-    TContourMSIList S(fTimeout);
-    S.ListCopy(*this);
-    for (int i = S.GetCount() - 1; i >= 0; --i) {
-        const int u = S.Get(i)->UnitedDirection;
-        if ((aOperation == opIntersection && u >= -1 && u <= 1) || (aOperation == opExclusion && (u < -1 || u > 1)))
-            S.Delete(i);
-    }
-    S.CalculateElementDepth2();
-    for (TContourMSI *c : S.ContourList)
-        if (c->ContourDirection() == cdCounterClockwise)
-            c->ChangeDirection();
-    int maxDepth = 0;
-    for (TContourMSI *c : S.ContourList)
-        maxDepth = std::max(maxDepth, c->ElementDepth2);
-    for (int d = maxDepth; d >= 0; --d) {
-        for (int group = -1; group <= 1; ++group) {
-            TContourMSIList T(fTimeout);
-            for (int i = S.GetCount() - 1; i >= 0; --i) {
-                TContourMSI *c = S.Get(i);
-                if (c->ElementDepth2 == d && sign(c->UnitedDirection) == group) {
-                    T.Add(c);
-                    S.Delete(i);
-                }
-            }
-            std::reverse(T.ContourList.begin(), T.ContourList.end());
-            T.JoinContours();
-            S.Append(T);
-        }
-    }
-    for (int i = 0; i < S.GetCount(); ++i)
-        for (int j = i + 1; j < S.GetCount(); ++j) {
-            TContourMSI *a = S.Get(i), *b = S.Get(j);
-            if (a->ElementDepth2 >= 0 && b->ElementDepth2 >= 0 && a->IsEqual(*b)) {
-                if (b->ElementDepth2 < a->ElementDepth2)
-                    b->ElementDepth2 = -1;
-                else
-                    a->ElementDepth2 = -1;
-            }
-        }
-    auto deleteMarked = [&S]() {
-        for (int i = S.GetCount() - 1; i >= 0; --i)
-            if (S.Get(i)->ElementDepth2 < 0)
-                S.Delete(i);
-    };
-    deleteMarked();
-    S.CalculateElementDepth2();
-    maxDepth = 0;
-    for (TContourMSI *c : S.ContourList)
-        maxDepth = std::max(maxDepth, c->ElementDepth2);
-    // Filled regions run the way of their curve kind (quadratic clockwise,
-    // cubic counter-clockwise) whatever the sign of their winding sum, holes
-    // the other way.
-    auto fillDirection = [](const TContourMSI *X) {
-        return X->BezierCurve() == bcCubicCFF ? cdCounterClockwise : cdClockwise;
-    };
-    auto holeDirection = [](const TContourMSI *X) {
-        return X->BezierCurve() == bcCubicCFF ? cdClockwise : cdCounterClockwise;
-    };
-    auto orient = [](TContourMSI *X, TContourDirection aWanted) {
-        const TContourDirection dir = X->ContourDirection();
-        if ((dir == cdClockwise || dir == cdCounterClockwise) && dir != aWanted)
-            X->ChangeDirection();
-    };
-    auto orientByOwnSum = [&](TContourMSI *X) {
-        if (X->UnitedDirection == 0)
-            X->ElementDepth2 = -1;
-        else
-            orient(X, fillDirection(X));
-    };
-    for (int i = S.GetCount() - 1; i >= 0; --i)
-        if (S.Get(i)->ElementDepth2 == 0)
-            orientByOwnSum(S.Get(i));
-    deleteMarked();
-    for (int d = 1; d <= maxDepth; ++d) {
-        for (int i = S.GetCount() - 1; i >= 0; --i) {
-            TContourMSI *X = S.Get(i);
-            if (X->ElementDepth2 != d)
-                continue;
-            TContourMSI *parent = S.GetParentContour(X);
-            if (!parent || parent->UnitedDirection == 0)
-                orientByOwnSum(X);
-            else if (X->UnitedDirection == 0)
-                orient(X, holeDirection(X));
-            else
-                X->ElementDepth2 = -1;
-        }
-        deleteMarked();
-    }
-    ListCopy(S);
-}
+// Boundary tracing
 
 namespace {
 
-// Walks from K at x, jumping to H where the next edge is one that H runs the
-// other way. A loop, not a recursion: the walk may be long. True when it
-// jumped at least once.
-bool joinWalk(TContourMSI *K, int x, bool switched, TContourMSI *N, TContourMSI *H)
+// A piece that never gets farther than this from its start is of no size and
+// its ends are one place: a curve grazing another contour crosses it twice a
+// few millionths apart, and three curves through one point cross in a tiny
+// triangle of three crossings; no sample on such a piece tells its side.
+constexpr double kSamePlace = 0.05;
+// A sample closer than this to another contour lies on it (a shared edge).
+constexpr double kOnContour = 0.001;
+// Samples closer than this to another contour leave their side to rounding;
+// a sample farther along the piece is asked instead.
+constexpr double kClearance = 0.05;
+
+TCoordinatePoint segmentPointAt(const TContourMSISegment &s, double t)
 {
-    int steps = 0;
-    bool jumped = false;
-    for (;;) {
-        TTrueTypePointMSI *p = K->P(x);
-        ++steps;
-        if (steps > N->Count() + 100)
-            return jumped;
-        if (steps > kMaxJoinSteps)
-            throw Exception(QStringLiteral("Operation failed, contours too complex. [Error E8137]"));
-        if (N->Count() >= 2 && p->IsEqual(*N->First()))
-            return jumped;
-        N->Add(p);
-        p->AlreadyWalked = 1;
-        const int b = H->GetIndexOfEqualPoint(*K, x, true);
-        const int xn = K->NextIndex(x);
-        const int c = H->GetIndexOfEqualPoint(*K, xn, false);
-        if (b >= 0 && c >= 0 && !switched && mod(b - c, H->Count()) == 1) {
-            std::swap(K, H);
-            x = b;
-            switched = true;
-            jumped = true;
-        } else {
-            x = xn;
-            switched = false;
-        }
+    switch (s.SegmentType) {
+    case stLine: return {s.fPoint1.X + (s.fPoint2.X - s.fPoint1.X) * t, s.fPoint1.Y + (s.fPoint2.Y - s.fPoint1.Y) * t};
+    case stQuadratic: return QuadraticPointAt(s.Quadratic(), t);
+    case stCubic: return CubicPointAt(s.Cubic(), t);
+    default: return s.fPoint1;
     }
 }
 
-// Cuts N into simple loops at its repeated on-curve points and adds them to T.
-void splitAtRepeatedPoints(TContourMSIList &T, TContourMSI *N0, TContourMSI *R)
+// Union-find over the places where pieces start and end.
+class TPlaces {
+public:
+    int Add()
+    {
+        fParent.push_back(int(fParent.size()));
+        return fParent.back();
+    }
+    int Find(int a)
+    {
+        while (fParent[a] != a)
+            a = fParent[a] = fParent[fParent[a]];
+        return a;
+    }
+    void Join(int a, int b) { fParent[Find(a)] = Find(b); }
+
+private:
+    std::vector<int> fParent;
+};
+
+// One run of an input contour from a crossing to the next (or the whole
+// contour when it crosses nothing): everything along it lies on one side of
+// every other contour, so one winding on each side holds for all of it.
+struct TPiece {
+    TContourMSI *Source = nullptr;
+    int First = 0;       // index in Source of its first point
+    int Length = 0;      // steps to its last point (Source's count for a whole contour)
+    int Start = -1;      // places (-1 for a whole contour that crosses nothing)
+    int End = -1;
+    bool Dropped = false; // of no size: its ends are one place
+    std::vector<TCoordinatePoint> Samples; // on the piece, longest segments first
+    TCoordinatePoint Head, Tail;            // directions leaving its start, reaching its end
+    int Group = -1;                         // pieces lying on one another share a group
+};
+
+// Cuts every input contour at its crossings. Crossing points of different
+// contours that are connected, or lie at exactly one place, share a place.
+std::vector<TPiece> collectPieces(TContourMSIList &L)
 {
-    std::vector<TContourMSI *> work{N0};
-    const TContourDirection rDir = R->ContourDirection();
-    while (!work.empty()) {
-        TContourMSI *N = work.back();
-        work.pop_back();
-        bool split = true;
-        while (split) {
-            split = false;
-            for (int i = 0; i < N->Count() && !split; ++i) {
-                if (!N->P(i)->OnCurve)
-                    continue;
-                int j = N->GetIndexOfEqualPoint(*N, i, true);
-                if (j < 0)
-                    continue;
-                if (j < i)
-                    std::swap(i, j);
-                auto *piece = new TContourMSI(N->BezierCurve());
-                piece->UnitedDirection = N->UnitedDirection;
-                piece->ElementDepth = N->ElementDepth;
-                piece->ElementDepth2 = N->ElementDepth2;
-                for (int k = j; k != i; k = N->NextIndex(k))
-                    piece->Add(N->P(k));
-                TContourMSI keep(N->BezierCurve());
-                for (int k = i; k < j; ++k)
-                    keep.Add(N->P(k));
-                N->BasicCopy(keep);
-                if (piece->ContourDirection() != rDir)
-                    piece->UnitedDirection = R->UnitedDirection == 0 ? 1 : 0;
-                work.push_back(piece);
-                split = true;
+    TPlaces places;
+    std::unordered_map<const TTrueTypePointMSI *, int> placeOf;
+    std::map<std::pair<double, double>, int> placeAt;
+    auto placeFor = [&](const TTrueTypePointMSI *p) {
+        auto it = placeOf.find(p);
+        if (it != placeOf.end())
+            return it->second;
+        const int id = places.Add();
+        placeOf.emplace(p, id);
+        auto [at, fresh] = placeAt.emplace(std::make_pair(p->Coordinate.X, p->Coordinate.Y), id);
+        if (!fresh)
+            places.Join(id, at->second);
+        return id;
+    };
+    std::vector<TPiece> pieces;
+    for (TContourMSI *C : L.ContourList) {
+        const int n = C->Count();
+        if (n < 2)
+            continue;
+        std::vector<int> crossings;
+        for (int i = 0; i < n; ++i)
+            if (C->P(i)->OnCurve && C->P(i)->HasConnections())
+                crossings.push_back(i);
+        auto addPiece = [&](int first, int length, int start, int end) {
+            TPiece piece;
+            piece.Source = C, piece.First = first, piece.Length = length, piece.Start = start, piece.End = end;
+            pieces.push_back(std::move(piece));
+        };
+        if (crossings.empty()) {
+            int first = 0;
+            while (first < n && !C->P(first)->OnCurve)
+                ++first;
+            addPiece(first == n ? 0 : first, n, -1, -1);
+            continue;
+        }
+        for (std::size_t k = 0; k < crossings.size(); ++k) {
+            const int a = crossings[k], b = crossings[(k + 1) % crossings.size()];
+            addPiece(a, crossings.size() == 1 ? n : (b - a + n) % n, placeFor(C->P(a)), placeFor(C->P(b)));
+        }
+    }
+    for (TContourMSI *C : L.ContourList)
+        for (TTrueTypePointMSI *p : *C)
+            if (p->OnCurve)
+                for (const auto &conn : p->CrossContourPointList.TheList)
+                    if (conn->Point->OnCurve)
+                        places.Join(placeFor(p), placeFor(conn->Point));
+
+    for (TPiece &piece : pieces) {
+        const TContourMSI *C = piece.Source;
+        // Samples at the middle of each segment, then at its quarters, the
+        // longest segments first; the ends of the piece and their directions.
+        std::vector<std::pair<double, TContourMSISegment>> segments;
+        double reach = 0;
+        const TCoordinatePoint origin = C->RealPoint(piece.First)->Coordinate;
+        for (int s = 0; s < piece.Length;) {
+            int index = C->RealIndex(piece.First + s);
+            const int before = index;
+            const TContourMSISegment seg = C->GetSegment(index);
+            const int step = std::max(1, (index - before + C->Count()) % C->Count());
+            if (seg.SegmentType >= stLine) {
+                segments.emplace_back(TIntersecting::DistanceBetweenPoints(seg.Point1(), seg.LastPoint()) +
+                                          TIntersecting::DistanceBetweenPoints(seg.Point1(), seg.Point2()),
+                                      seg);
+            }
+            s += step;
+        }
+        std::stable_sort(segments.begin(), segments.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const double t : {0.5, 0.25, 0.75})
+            for (std::size_t k = 0; k < segments.size() && k < 4; ++k)
+                piece.Samples.push_back(segmentPointAt(segments[k].second, t));
+        const TCoordinatePoint last = C->RealPoint(piece.First + piece.Length)->Coordinate;
+        for (int s = 1; s <= piece.Length; ++s)
+            reach = std::max(reach, TIntersecting::DistanceBetweenPoints(origin, C->RealPoint(piece.First + s)->Coordinate));
+        if (piece.Start >= 0 && reach < kSamePlace) {
+            piece.Dropped = true;
+            places.Join(piece.Start, piece.End);
+        }
+        for (int s = 1; s <= piece.Length; ++s) {
+            const TCoordinatePoint q = C->RealPoint(piece.First + s)->Coordinate;
+            if (!q.IsEqual(origin)) {
+                piece.Head = {q.X - origin.X, q.Y - origin.Y};
+                break;
             }
         }
-        const TContourDirection nDir = N->ContourDirection();
-        if (rDir != cdUnknown && nDir != cdUnknown && rDir != nDir)
-            N->UnitedDirection = R->UnitedDirection == 0 ? 1 : 0;
-        T.Add(N);
-    }
-}
-
-bool joinAlongSharedEdges(TContourMSIList &T, TContourMSI *A, TContourMSI *B)
-{
-    bool result = false;
-    const int n = A->Count();
-    const int m = B->Count();
-    for (int i = 0; i < n && i < A->Count(); ++i) {
-        T.CheckTimeout();
-        if (!A->P(i)->OnCurve)
-            continue;
-        const int k = B->GetIndexOfEqualPoint(*A, i, true);
-        if (k < 0)
-            continue;
-        const int k1 = B->GetIndexOfEqualPoint(*A, A->NextIndex(i), false);
-        if (k1 < 0 || mod(k - k1, m) != 1 || B->P(k)->AlreadyWalked != 0)
-            continue;
-        const int k0 = B->GetIndexOfEqualPoint(*A, A->PreviousIndex(i), false);
-        if (k0 >= 0 && mod(k0 - k, m) == 1)
-            continue;
-        auto N = std::make_unique<TContourMSI>(A->BezierCurve());
-        N->UnitedDirection = sign(A->UnitedDirection);
-        N->ElementDepth = A->ElementDepth;
-        N->ElementDepth2 = A->ElementDepth2;
-        if (joinWalk(B, k, true, N.get(), A)) {
-            splitAtRepeatedPoints(T, N.release(), A);
-            result = true;
+        for (int s = piece.Length - 1; s >= 0; --s) {
+            const TCoordinatePoint q = C->RealPoint(piece.First + s)->Coordinate;
+            if (!q.IsEqual(last)) {
+                piece.Tail = {last.X - q.X, last.Y - q.Y};
+                break;
+            }
         }
     }
-    return result;
+    for (TPiece &piece : pieces)
+        if (piece.Start >= 0)
+            piece.Start = places.Find(piece.Start), piece.End = places.Find(piece.End);
+    return pieces;
 }
 
-bool joinPair(TContourMSIList &T, TContourMSI *A, TContourMSI *B)
+// Where a piece lies against another contour: the first sample clear of it
+// tells; a piece all of whose samples lie on it runs along it.
+TPointLocation pieceLocation(const TPiece &aPiece, const TContourMSI &aOther)
 {
-    for (TTrueTypePointMSI *p : *A)
-        p->AlreadyWalked = 0;
-    for (TTrueTypePointMSI *p : *B)
-        p->AlreadyWalked = 0;
-    if (A->Count() < 2 || B->Count() < 2)
-        return false;
-    const bool r1 = joinAlongSharedEdges(T, A, B);
-    const bool r2 = joinAlongSharedEdges(T, B, A);
-    return r1 || r2;
+    const TDoubleRect box = aOther.ControlBox();
+    bool allOn = true;
+    for (const TCoordinatePoint &p : aPiece.Samples) {
+        if (p.X < box.Left - kClearance || p.X > box.Right + kClearance || p.Y < box.Top - kClearance ||
+            p.Y > box.Bottom + kClearance)
+            return plOutside;
+        if (!aOther.PointOnContour(p, kClearance))
+            return aOther.PointInContour(p.X, p.Y) ? plInside : plOutside;
+        if (allOn && !aOther.PointOnContour(p, kOnContour))
+            allOn = false;
+    }
+    if (aPiece.Samples.empty())
+        return plOutside;
+    if (allOn)
+        return plOnContour;
+    const TCoordinatePoint &p = aPiece.Samples.front();
+    return aOther.PointInContour(p.X, p.Y) ? plInside : plOutside;
 }
 
 } // namespace
 
-void TContourMSIList::JoinContours()
+// The boundary of what the operation keeps: every piece whose two sides the
+// operation fills differently, turned so that a region of positive winding
+// lies on its right (runs clockwise) and one of negative winding on its left;
+// pieces that lie on one another count once. The pieces are then linked into
+// closed contours at the places where they meet.
+void TContourMSIManager::traceBoundaries(TContourMSIList &L, TMSIOperation aOperation, TContourMSIList &aResult)
 {
-    if (GetCount() == 0)
-        return;
-    for (int x = GetCount() - 1; x >= 0; --x) {
-        TContourMSIList T(fTimeout);
-        TContourMSI *X = Get(x);
-        if (joinPair(T, X, X)) {
-            Delete(x);
-            Append(T);
-        }
-    }
-    TContourMSIList finished(fTimeout);
-    while (GetCount() > 1) {
+    std::vector<TPiece> pieces = collectPieces(L);
+    auto fillOf = [aOperation](int w) {
+        const bool filled = aOperation == opIntersection ? std::abs(w) >= 2
+                            : aOperation == opExclusion  ? std::abs(w) == 1
+                                                         : w != 0;
+        return filled ? sign(w) : 0;
+    };
+    // The boundary pieces, each with its direction and the sign of the region it bounds.
+    struct TEdge {
+        int Piece;
+        bool Reversed;
+        int Fill;
+        bool Used = false;
+        int From(const std::vector<TPiece> &p) const { return Reversed ? p[Piece].End : p[Piece].Start; }
+        int To(const std::vector<TPiece> &p) const { return Reversed ? p[Piece].Start : p[Piece].End; }
+    };
+    std::vector<TEdge> edges;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        TPiece &piece = pieces[i];
+        if (piece.Dropped || piece.Group >= 0)
+            continue;
         CheckTimeout();
-        const int x = GetCount() - 1;
-        TContourMSI *X = Get(x);
-        bool matched = false;
-        for (int y = x - 1; y >= 0 && !matched; --y) {
-            TContourMSI *Y = Get(y);
-            TContourMSIList T(fTimeout);
-            if (X->IsEqual(*Y) && X->ContourDirection() != Y->ContourDirection()) {
-                Delete(x);
-                matched = true;
-            } else if (joinPair(T, X, Y)) {
-                Delete(x);
-                Delete(y);
-                Append(T);
-                matched = true;
+        // Pieces of other contours that run along this one between the same places.
+        std::vector<int> members{int(i)};
+        int base = 0;
+        for (TContourMSI *O : L.ContourList) {
+            if (O == piece.Source)
+                continue;
+            const TPointLocation where = pieceLocation(piece, *O);
+            if (where == plInside) {
+                base += directionValue(O);
+                continue;
+            }
+            if (where == plOutside)
+                continue;
+            int twin = -1;
+            for (std::size_t k = 0; k < pieces.size() && twin < 0; ++k) {
+                const TPiece &q = pieces[k];
+                if (q.Source != O || q.Dropped || q.Group >= 0)
+                    continue;
+                const bool samePlaces = (q.Start == piece.Start && q.End == piece.End) ||
+                                        (q.Start == piece.End && q.End == piece.Start);
+                if (samePlaces && !q.Samples.empty() && piece.Source->PointOnContour(q.Samples.front(), kOnContour))
+                    twin = int(k);
+            }
+            if (twin >= 0)
+                members.push_back(twin);
+            else if (O->PointInContour(piece.Samples.front().X, piece.Samples.front().Y))
+                base += directionValue(O);
+        }
+        int right = base, left = base;
+        for (const int m : members) {
+            TPiece &member = pieces[m];
+            member.Group = int(i);
+            const int d = directionValue(member.Source);
+            bool same = member.Start == piece.Start;
+            if (member.Start < 0 || member.Start == member.End)
+                same = member.Source->ContourDirection() == piece.Source->ContourDirection();
+            // A clockwise contour has its inside on its right.
+            const bool insideRight = (d > 0) == same;
+            (insideRight ? right : left) += d;
+        }
+        const int fillRight = fillOf(right), fillLeft = fillOf(left);
+        if (fillRight == fillLeft)
+            continue;
+        if (fillRight != 0)
+            edges.push_back({int(i), fillRight < 0, fillRight});
+        if (fillLeft != 0)
+            edges.push_back({int(i), fillLeft > 0, fillLeft});
+    }
+
+    std::unordered_multimap<int, int> leaving;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        if (pieces[edges[e].Piece].Start >= 0)
+            leaving.emplace(edges[e].From(pieces), int(e));
+    auto direction = [&](const TEdge &e, bool aLeaving) {
+        const TPiece &p = pieces[e.Piece];
+        TCoordinatePoint d = aLeaving == e.Reversed ? p.Tail : p.Head;
+        if (e.Reversed)
+            d = {-d.X, -d.Y};
+        return d;
+    };
+    for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
+        if (edges[e0].Used)
+            continue;
+        CheckTimeout();
+        std::vector<int> loop{int(e0)};
+        edges[e0].Used = true;
+        bool closed = pieces[edges[e0].Piece].Start < 0;
+        const int home = edges[e0].From(pieces);
+        while (!closed) {
+            const TEdge &last = edges[loop.back()];
+            const int at = last.To(pieces);
+            if (at == home) {
+                closed = true;
+                break;
+            }
+            // Of several ways on, the one turning most toward the region
+            // keeps regions that touch at a point apart.
+            const TCoordinatePoint in = direction(last, false);
+            int best = -1;
+            double bestTurn = 0;
+            auto range = leaving.equal_range(at);
+            for (auto it = range.first; it != range.second; ++it) {
+                const TEdge &next = edges[it->second];
+                if (next.Used || next.Fill != last.Fill)
+                    continue;
+                const TCoordinatePoint out = direction(next, true);
+                const double turn = std::atan2(in.X * out.Y - in.Y * out.X, in.X * out.X + in.Y * out.Y) * last.Fill;
+                if (best < 0 || turn < bestTurn)
+                    best = it->second, bestTurn = turn;
+            }
+            if (best < 0)
+                break;
+            edges[best].Used = true;
+            loop.push_back(best);
+            if (int(loop.size()) > int(edges.size()))
+                break;
+        }
+        if (!closed)
+            continue;
+        auto *out = new TContourMSI(fBezierCurve);
+        aResult.Add(out);
+        for (const int e : loop) {
+            const TPiece &p = pieces[edges[e].Piece];
+            for (int s = 0; s < p.Length; ++s) {
+                TTrueTypePointMSI *q = p.Source->RealPoint(edges[e].Reversed ? p.First + p.Length - s : p.First + s);
+                // A crossing that fell on an implied point joins curves of
+                // different contours there: it must stay in the result.
+                if (s == 0 && q->Flags.Contains(ttpfVirtual))
+                    out->AddNewPoint(q->Coordinate, true);
+                else
+                    out->Add(q);
             }
         }
-        if (!matched) {
-            finished.Add(X);
-            Delete(x);
-        }
     }
-    Append(finished);
 }
 
 // ---------------------------------------------------------------------------

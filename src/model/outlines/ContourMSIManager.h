@@ -6,8 +6,6 @@
 
 #include "model/outlines/ContourMSI.h"
 
-#include <unordered_map>
-
 namespace vt {
 
 class TContourMSIManager {
@@ -29,20 +27,12 @@ public:
     TOutlineContours OutlineContours;
 
 private:
-    void buildElementaryContours(TContourMSIList &aContours, TContourMSIList &aResult);
-    bool walkElementaryContour(TContourMSI *C, TContourMSI *O, TContourMSIList &P, bool aSkip, int aStart,
-                               TContourMSI *Out);
+    void traceBoundaries(TContourMSIList &L, TMSIOperation aOperation, TContourMSIList &aResult);
     void finishResult();
-    // PointLocationHalfWayAfterPoint of aContour against aOther; remembered
-    // while the regions are built when both are input contours, which no
-    // longer change then and are asked about the same crossings again and again.
-    TPointLocation locationOf(const TContourMSI *aContour, const TContourMSI &aOther, int aIndex);
 
     std::uint64_t fTimeout;
     QElapsedTimer fStopwatch;
     TBezierCurve fBezierCurve;
-    const TContourMSIList *fInputs = nullptr;
-    std::unordered_map<std::uint64_t, TPointLocation> fLocations;
 };
 
 } // namespace vt

@@ -74,9 +74,15 @@ bool straight(const TBezierQuadratic &q)
     return Collinear(q.PointA, q.PointB, q.PointC);
 }
 
+// Both control points on the line through the ends. The four-point test
+// passes for any cubic whose two control points coincide (each of its
+// triples then holds a repeated point), and a curve taken for straight is
+// only met at its ends.
 bool straight(const TBezierCubic &c)
 {
-    return Collinear(c.PointA, c.PointB, c.PointC, c.PointD);
+    if (c.PointA.IsEqual(c.PointD))
+        return c.PointB.IsEqual(c.PointA) && c.PointC.IsEqual(c.PointA);
+    return Collinear(c.PointA, c.PointB, c.PointD) && Collinear(c.PointA, c.PointC, c.PointD);
 }
 
 const TCoordinatePoint &startOf(const TBezierQuadratic &q) { return q.PointA; }

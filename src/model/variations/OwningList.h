@@ -68,6 +68,14 @@ public:
         fItems.erase(fItems.begin() + aFrom);
         fItems.insert(fItems.begin() + aTo, std::move(item));
     }
+    // Removes the item from the list and hands it to the caller.
+    std::unique_ptr<T> Extract(int aIndex)
+    {
+        Items(aIndex);
+        std::unique_ptr<T> item = std::move(fItems[std::size_t(aIndex)]);
+        fItems.erase(fItems.begin() + aIndex);
+        return item;
+    }
     void Clear() { fItems.clear(); }
 
     // Stable: equal items keep their order.

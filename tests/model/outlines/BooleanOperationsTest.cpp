@@ -3,6 +3,7 @@
 #include "OutlineTestHelpers.h"
 
 #include "model/outlines/ContourMSIManager.h"
+#include "model/outlines/Intersecting.crossings.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -246,6 +247,25 @@ TEST(ContourMSICrossingsTest, LineThroughQuadraticSplitsTheCurve)
         }
 }
 
+TEST(ContourMSICrossingsTest, CubicsWithCoincidentControlPointsAreCurves)
+{
+    // Two pieces of script capitals whose control points coincide: a test
+    // that takes such a cubic for straight finds their crossing nowhere, and a
+    // union then drops the region beyond it.
+    const TBezierCubic a{{277, 298}, {343, 334}, {343, 334}, {352, 334}};
+    const TBezierCubic b{{448, 529}, {380, 474}, {380, 474}, {345, 319}};
+    for (const bool swapped : {false, true}) {
+        TIntersectingBeziers m;
+        TCoordinateList ends;
+        ends.AddCoordinateUnique(a.PointA);
+        ends.AddCoordinateUnique(b.PointA);
+        TIntersecting::IntersectingBeziersCubic(swapped ? b : a, swapped ? a : b, ends, nullptr, m);
+        ASSERT_EQ(m.Match.size(), 1) << "swapped " << swapped;
+        EXPECT_NEAR(m.Match.first().CrossPoint.X, 348.363, 0.01);
+        EXPECT_NEAR(m.Match.first().CrossPoint.Y, 333.884, 0.01);
+    }
+}
+
 TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)
 {
     TContourMSIList list(0);
@@ -265,19 +285,54 @@ TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)
     EXPECT_EQ(loops, (std::vector<TContourDirection>{cdClockwise, cdCounterClockwise}));
 }
 
-TEST(BooleanOperationsTest, FigureEightUnitesIntoTwoFilledLoops)
+TEST(BooleanOperationsTest, ResultsRunTheWayOfTheirWindingWhateverTheCurveKind)
 {
-    // Both lobes are filled (winding +1 and -1); as a TrueType outline both
-    // come out clockwise.
-    TContourSet s;
-    s.push_back(makeContour(bcQuadraticTTF, {{0, 0, true}, {0, 10, true}, {20, 0, true}, {20, 10, true}}));
-    OpResult u = run(std::move(s), opUnion);
-    ASSERT_TRUE(u.ok);
-    ASSERT_EQ(u.contours.size(), 2u);
-    for (const auto &c : u.contours) {
-        EXPECT_EQ(c->ContourDirection(), cdClockwise);
-        EXPECT_DOUBLE_EQ(std::fabs(polygonArea(*c)), 50);
+    // A figure-eight fills both lobes: the one with winding +1 comes out
+    // clockwise, the one with winding -1 counter-clockwise, in either curve kind.
+    for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
+        TContourSet s;
+        s.push_back(makeContour(kind, {{0, 0, true}, {0, 10, true}, {20, 0, true}, {20, 10, true}}));
+        OpResult u = run(std::move(s), opUnion);
+        ASSERT_TRUE(u.ok);
+        ASSERT_EQ(u.contours.size(), 2u);
+        std::vector<std::pair<double, TContourDirection>> loops;
+        for (const auto &c : u.contours) {
+            EXPECT_DOUBLE_EQ(std::fabs(polygonArea(*c)), 50);
+            loops.emplace_back(c->Items(0)->Coordinate.X < 10 ? 0 : 1, c->ContourDirection());
+        }
+        std::sort(loops.begin(), loops.end());
+        EXPECT_EQ(loops[0].second, cdClockwise) << "kind " << int(kind);
+        EXPECT_EQ(loops[1].second, cdCounterClockwise) << "kind " << int(kind);
     }
+
+    // Clockwise cubic squares stay clockwise, with a counter-clockwise hole in a
+    // clockwise cubic ring; counter-clockwise cubic circles stay counter-clockwise.
+    TContourSet cw;
+    cw.push_back(square(0, 0, 100, 100, true, bcCubicCFF));
+    cw.push_back(square(50, 50, 150, 150, true, bcCubicCFF));
+    OpResult c = run(std::move(cw), opUnion);
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(c.contours.size(), 1u);
+    EXPECT_EQ(c.contours[0]->ContourDirection(), cdClockwise);
+
+    TContourSet ring;
+    ring.push_back(square(0, 0, 100, 100, true, bcCubicCFF));
+    ring.push_back(square(20, 20, 80, 80, false, bcCubicCFF));
+    ring.push_back(square(90, 90, 150, 150, true, bcCubicCFF));
+    OpResult r = run(std::move(ring), opUnion);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.contours.size(), 2u);
+    for (const auto &k : r.contours)
+        EXPECT_EQ(k->ContourDirection(), std::fabs(polygonArea(*k)) < 5000 ? cdCounterClockwise : cdClockwise);
+
+    TContourSet ccw;
+    ccw.push_back(circle(0, 0, 100));
+    ccw.push_back(circle(120, 0, 100));
+    OpResult u = run(std::move(ccw), opUnion);
+    ASSERT_TRUE(u.ok);
+    ASSERT_EQ(u.contours.size(), 1u);
+    EXPECT_EQ(u.contours[0]->BezierCurve(), bcCubicCFF);
+    EXPECT_EQ(u.contours[0]->ContourDirection(), cdCounterClockwise);
 }
 
 TEST(ContourMSICrossingsTest, MixedCurveKindsAreRefused)
@@ -361,18 +416,6 @@ TEST(BooleanOperationsTest, EdgeCasesOfTheThreeOperations)
     ASSERT_TRUE(t.ok);
     ASSERT_EQ(t.contours.size(), 1u);
     EXPECT_FALSE(run(TContourSet{}, opUnion).ok);
-}
-
-TEST(BooleanOperationsTest, CubicCirclesUniteCounterClockwise)
-{
-    TContourSet s;
-    s.push_back(circle(0, 0, 100));
-    s.push_back(circle(120, 0, 100));
-    OpResult u = run(std::move(s), opUnion);
-    ASSERT_TRUE(u.ok);
-    ASSERT_EQ(u.contours.size(), 1u);
-    EXPECT_EQ(u.contours[0]->BezierCurve(), bcCubicCFF);
-    EXPECT_EQ(u.contours[0]->ContourDirection(), cdCounterClockwise);
 }
 
 TEST(BooleanOperationsTest, NonFiniteInputFailsCleanly)

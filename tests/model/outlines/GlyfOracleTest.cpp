@@ -5,34 +5,12 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
 
 namespace {
-
-// Runs a program and returns its exit code; its output goes to the test log
-// when it fails.
-int run(const QString &aProgram, const QStringList &aArguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(aProgram, aArguments);
-    if (!process.waitForFinished(300000))
-        return -1;
-    const QByteArray output = process.readAll();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        ADD_FAILURE() << aProgram.toStdString() << " " << aArguments.join(' ').toStdString() << "\n"
-                      << output.toStdString();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-QString vtfont()
-{
-    return test::binaryPath("tools/vtfont/vtfont");
-}
 
 class GlyfOracle : public testing::TestWithParam<const char *> {
 protected:
@@ -45,10 +23,10 @@ protected:
 TEST_P(GlyfOracle, RoundTripKeepsEveryGlyph)
 {
     const QString out = dir.filePath("out.ttf");
-    ASSERT_EQ(run(vtfont(), {"glyf-roundtrip", font(), out}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"glyf-roundtrip", font(), out}), 0);
     const QByteArray report = test::runOracle("glyf_oracle.py", {"roundtrip", font(), out});
     EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
-    EXPECT_EQ(run("ots-sanitize", {out, dir.filePath("sanitized.ttf")}), 0);
+    EXPECT_EQ(test::runChecked("ots-sanitize", {out, dir.filePath("sanitized.ttf")}), 0);
 }
 
 TEST_P(GlyfOracle, GlifLinesParseToFontToolsPoints)
@@ -60,7 +38,7 @@ TEST_P(GlyfOracle, GlifLinesParseToFontToolsPoints)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(test::runOracle("glyf_oracle.py", {"names", font()}));
     }
-    ASSERT_EQ(run(vtfont(), {"glif", font(), json, "--names", names}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"glif", font(), json, "--names", names}), 0);
     const QByteArray report = test::runOracle("glyf_oracle.py", {"glif", font(), json});
     EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
 }
@@ -79,7 +57,7 @@ TEST(GlyfOracle, RoundTripWithoutHintingDropsOnlyInstructions)
     QTemporaryDir dir;
     const QString font = test::systemFont("truetype/dejavu/DejaVuSans.ttf");
     const QString out = dir.filePath("out.ttf");
-    ASSERT_EQ(run(vtfont(), {"glyf-roundtrip", font, out, "--no-hinting"}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"glyf-roundtrip", font, out, "--no-hinting"}), 0);
     const QByteArray report = test::runOracle("glyf_oracle.py", {"roundtrip", font, out, "--no-hinting"});
     EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
 }

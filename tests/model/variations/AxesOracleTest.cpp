@@ -5,35 +5,16 @@
 // copies per font (8 by default).
 #include "support/TestPaths.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
 
-namespace {
-
-// Runs a program and answers its exit code (-1 when it did not finish);
-// standard error goes to the test log.
-int RunProgram(const QString &aProgram, const QStringList &aArguments)
-{
-    QProcess process;
-    process.start(aProgram, aArguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    const QByteArray errors = process.readAllStandardError();
-    if (process.exitCode() != 0)
-        ADD_FAILURE() << aProgram.toStdString() << ": " << errors.toStdString();
-    return process.exitCode();
-}
-
-} // namespace
-
 TEST(AxesOracle, AvarRoundTripAndSamplesAgreeWithFontTools)
 {
     const QString countOverride = qEnvironmentVariable("VT_AVAR_ORACLE_COUNT");
     const QString count = countOverride.isEmpty() ? QStringLiteral("8") : countOverride;
-    const QString vtfont = test::binaryPath(QStringLiteral("tools/vtfont/vtfont"));
+    const QString vtfont = test::vtfontPath();
     int seed = 16;
     for (const char *name : {"truetype/inter-vf/Inter-roman.var.ttf", "truetype/inter-vf/Inter.var.ttf"}) {
         QTemporaryDir dir;
@@ -48,9 +29,9 @@ TEST(AxesOracle, AvarRoundTripAndSamplesAgreeWithFontTools)
         for (const QString &copy : copies) {
             const QString roundTrip = copy + QStringLiteral(".rt.ttf");
             const QString json = copy + QStringLiteral(".json");
-            ASSERT_EQ(RunProgram(vtfont, {QStringLiteral("avar-roundtrip"), copy, roundTrip}), 0);
-            ASSERT_EQ(RunProgram(vtfont, {QStringLiteral("axes"), copy, json}), 0);
-            EXPECT_EQ(RunProgram(QStringLiteral("ots-sanitize"), {roundTrip, dir.filePath(QStringLiteral("ots.ttf"))}), 0)
+            ASSERT_EQ(test::runChecked(vtfont, {QStringLiteral("avar-roundtrip"), copy, roundTrip}), 0);
+            ASSERT_EQ(test::runChecked(vtfont, {QStringLiteral("axes"), copy, json}), 0);
+            EXPECT_EQ(test::runChecked(QStringLiteral("ots-sanitize"), {roundTrip, dir.filePath(QStringLiteral("ots.ttf"))}), 0)
                 << roundTrip.toStdString();
             triples << copy << roundTrip << json;
         }

@@ -6,29 +6,12 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
 
 namespace {
-
-// Runs a program and returns its exit code; its output goes to the test log
-// when it fails.
-int run(const QString &aProgram, const QStringList &aArguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(aProgram, aArguments);
-    if (!process.waitForFinished(300000))
-        return -1;
-    const QByteArray output = process.readAll();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        ADD_FAILURE() << aProgram.toStdString() << " " << aArguments.join(' ').toStdString() << "\n"
-                      << output.toStdString();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 class LayerMetricsOracle : public testing::TestWithParam<const char *> {
 protected:
@@ -40,7 +23,6 @@ protected:
     }
     QString font() const { return test::systemFont(QString::fromLatin1(GetParam())); }
     QString names() const { return dir.filePath("names.txt"); }
-    static QString vtfont() { return test::binaryPath("tools/vtfont/vtfont"); }
 
     QTemporaryDir dir;
 };
@@ -50,7 +32,7 @@ protected:
 TEST_P(LayerMetricsOracle, AdvancesBoxesAndSideBearings)
 {
     const QString json = dir.filePath("metrics.json");
-    ASSERT_EQ(run(vtfont(), {"metrics", font(), json, "--names", names()}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"metrics", font(), json, "--names", names()}), 0);
     const QByteArray report = test::runOracle("layer_metrics.py", {"metrics", font(), json});
     EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
 }
@@ -61,7 +43,7 @@ TEST_P(LayerMetricsOracle, RandomExpressionsLandOnTheirMetric)
     const QString cases = dir.filePath("cases.json");
     const QString results = dir.filePath("results.json");
     test::runOracle("layer_metrics.py", {"cases", font(), cases, "--count", count, "--seed", "17"});
-    ASSERT_EQ(run(vtfont(), {"expr", font(), cases, results, "--names", names()}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"expr", font(), cases, results, "--names", names()}), 0);
     const QByteArray report = test::runOracle("layer_metrics.py", {"expr", font(), cases, results});
     EXPECT_TRUE(report.contains(" 0 differ")) << report.toStdString();
 }

@@ -1,0 +1,132 @@
+#include "document/GlyphListEx.h"
+
+#include "document/GlyphContainer.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vt {
+
+TGlyphListEx::~TGlyphListEx() = default;
+
+TGlyphContainer *TGlyphListEx::Items(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= Count())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    return fItems[std::size_t(aIndex)].get();
+}
+
+int TGlyphListEx::Add(std::unique_ptr<TGlyphContainer> aGlyph)
+{
+    fItems.push_back(std::move(aGlyph));
+    fSorted = false;
+    return Count() - 1;
+}
+
+void TGlyphListEx::Insert(int aIndex, std::unique_ptr<TGlyphContainer> aGlyph)
+{
+    if (aIndex < 0 || aIndex > Count())
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    fItems.insert(fItems.begin() + aIndex, std::move(aGlyph));
+    fSorted = false;
+}
+
+void TGlyphListEx::Move(int aCurIndex, int aNewIndex)
+{
+    Items(aCurIndex);
+    Items(aNewIndex);
+    auto glyph = std::move(fItems[std::size_t(aCurIndex)]);
+    fItems.erase(fItems.begin() + aCurIndex);
+    fItems.insert(fItems.begin() + aNewIndex, std::move(glyph));
+}
+
+void TGlyphListEx::Delete(int aIndex)
+{
+    Extract(aIndex);
+}
+
+std::unique_ptr<TGlyphContainer> TGlyphListEx::Extract(int aIndex)
+{
+    Items(aIndex);
+    auto glyph = std::move(fItems[std::size_t(aIndex)]);
+    fItems.erase(fItems.begin() + aIndex);
+    return glyph;
+}
+
+void TGlyphListEx::Clear()
+{
+    fItems.clear();
+    fSorted = true;
+}
+
+void TGlyphListEx::sortNeeded()
+{
+    if (fSorted)
+        return;
+    fSorted = true;
+    std::sort(fItems.begin(), fItems.end(),
+              [](const auto &a, const auto &b) { return std::less<const TGlyphContainer *>()(a.get(), b.get()); });
+}
+
+bool TGlyphListEx::Find(const TGlyphContainer *aGlyph, int &aIndex)
+{
+    sortNeeded();
+    auto it = std::lower_bound(fItems.begin(), fItems.end(), aGlyph, [](const auto &item, const TGlyphContainer *g) {
+        return std::less<const TGlyphContainer *>()(item.get(), g);
+    });
+    aIndex = int(it - fItems.begin());
+    return it != fItems.end() && it->get() == aGlyph;
+}
+
+bool TGlyphListEx::ExistsEx(const TGlyphContainer *aGlyph)
+{
+    int index = 0;
+    return Find(aGlyph, index);
+}
+
+bool TGlyphListEx::AddUnique(std::unique_ptr<TGlyphContainer> &aGlyph)
+{
+    int index = 0;
+    if (Find(aGlyph.get(), index))
+        return false;
+    fItems.insert(fItems.begin() + index, std::move(aGlyph));
+    fSorted = true;
+    return true;
+}
+
+std::vector<TGlyphContainer *> TGlyphListEx::Glyphs() const
+{
+    std::vector<TGlyphContainer *> result;
+    result.reserve(fItems.size());
+    for (const auto &g : fItems)
+        result.push_back(g.get());
+    return result;
+}
+
+void TGlyphContainerList::AddUnique(TGlyphContainer *aGlyph)
+{
+    if (std::find(begin(), end(), aGlyph) == end())
+        push_back(aGlyph);
+}
+
+void TGlyphContainerList::AddUniqueRange(const TGlyphContainerList &aList)
+{
+    for (TGlyphContainer *g : aList)
+        AddUnique(g);
+}
+
+void TGlyphContainerList::SortByGlyphId()
+{
+    std::sort(begin(), end(), [](auto *a, auto *b) { return a->GetGlyphIndex() < b->GetGlyphIndex(); });
+}
+
+void TGlyphContainerList::SortByCodePoint()
+{
+    std::sort(begin(), end(), [](auto *a, auto *b) {
+        const int ca = a->GetFirstCodePoint(), cb = b->GetFirstCodePoint();
+        return ca != cb ? ca < cb : a->GetGlyphIndex() < b->GetGlyphIndex();
+    });
+}
+
+} // namespace vt

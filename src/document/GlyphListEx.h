@@ -1,0 +1,65 @@
+// Glyph lists: TGlyphListEx owns its glyphs (the font container is one, in
+// glyph order) and answers membership by binary search over the glyphs'
+// identities; TGlyphContainerList only refers to glyphs and carries the
+// standard sorts.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+class TGlyphContainer;
+
+class TGlyphListEx {
+public:
+    TGlyphListEx() = default;
+    virtual ~TGlyphListEx();
+    TGlyphListEx(const TGlyphListEx &) = delete;
+    TGlyphListEx &operator=(const TGlyphListEx &) = delete;
+
+    int Count() const { return int(fItems.size()); }
+    // Raises EArgumentOutOfRangeException outside 0..Count() - 1.
+    TGlyphContainer *Items(int aIndex) const;
+    TGlyphContainer *operator[](int aIndex) const { return Items(aIndex); }
+
+    int Add(std::unique_ptr<TGlyphContainer> aGlyph);
+    void Insert(int aIndex, std::unique_ptr<TGlyphContainer> aGlyph);
+    void Move(int aCurIndex, int aNewIndex);
+    void Delete(int aIndex);
+    // Takes the glyph out without freeing it.
+    std::unique_ptr<TGlyphContainer> Extract(int aIndex);
+    void Clear();
+
+    // Membership, for lists used as sets.
+    bool Find(const TGlyphContainer *aGlyph, int &aIndex);
+    bool ExistsEx(const TGlyphContainer *aGlyph);
+    bool AddUnique(std::unique_ptr<TGlyphContainer> &aGlyph);
+
+    std::vector<TGlyphContainer *> Glyphs() const;
+
+protected:
+    std::vector<std::unique_ptr<TGlyphContainer>> fItems;
+
+private:
+    void sortNeeded();
+    bool fSorted = false;
+};
+
+// Refers to glyphs of a font; the font owns them.
+class TGlyphContainerList : public std::vector<TGlyphContainer *> {
+public:
+    using std::vector<TGlyphContainer *>::vector;
+
+    int Count() const { return int(size()); }
+    bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+    void AddUnique(TGlyphContainer *aGlyph);
+    void AddUniqueRange(const TGlyphContainerList &aList);
+    bool Matches(const TGlyphContainerList &aList) const { return *this == aList; }
+
+    void SortByGlyphId();
+    // Unmapped glyphs (-1) first; ties by glyph index.
+    void SortByCodePoint();
+};
+
+} // namespace vt

@@ -1,0 +1,123 @@
+#include "sfnt/cff/CFFIndex.h"
+
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+
+namespace vt {
+
+namespace {
+
+[[noreturn]] void raiseInvalidIndex()
+{
+    RaiseFontException(QStringLiteral("Invalid CFF INDEX"));
+}
+
+} // namespace
+
+void TAbstractCFFIndex::LoadFromStream(TByteReader &aReader)
+{
+    Clear();
+    if (!aReader.CanRead(2))
+        raiseInvalidIndex();
+    const int count = aReader.ReadUInt16();
+    if (count == 0)
+        return;
+    const int offSize = aReader.ReadUInt8();
+    if (offSize < 1 || offSize > 4 || !aReader.CanRead(qint64(count + 1) * offSize))
+        raiseInvalidIndex();
+    const qint64 offsetsStart = aReader.Position();
+    const qint64 dataStart = offsetsStart + qint64(offSize) * (count + 1);
+    const qint64 dataSize = aReader.Size() - dataStart;
+    // Every item must lie inside the bytes, in order: a falling pair would
+    // give a negative size.
+    quint32 start = ReadOffset(aReader, offSize);
+    if (start != 1)
+        raiseInvalidIndex();
+    for (int i = 0; i < count; ++i) {
+        const quint32 end = ReadOffset(aReader, offSize);
+        if (end < start || qint64(end) - 1 > dataSize)
+            raiseInvalidIndex();
+        const qint64 resume = aReader.Position();
+        aReader.Seek(dataStart + start - 1);
+        ReadItem(i, aReader, qint64(end) - start);
+        aReader.Seek(resume);
+        start = end;
+    }
+    aReader.Seek(dataStart + start - 1);
+}
+
+int TAbstractCFFIndex::OffsetSizeFor(qint64 aCount, qint64 aDataSize)
+{
+    if (aCount + aDataSize < 256)
+        return 1;
+    if (2 * aCount + aDataSize < 65536)
+        return 2;
+    if (3 * aCount + aDataSize < 16777216)
+        return 3;
+    return 4;
+}
+
+void TAbstractCFFIndex::SaveToStream(TByteWriter &aWriter)
+{
+    const int count = GetCount();
+    if (count < 0 || count > 65535)
+        RaiseFontException(QStringLiteral("Too many items to store"));
+    aWriter.WriteUInt16(quint16(count));
+    if (count == 0)
+        return;
+    qint64 dataSize = 0;
+    for (int i = 0; i < count; ++i)
+        dataSize += GetItemSize(i);
+    const int offSize = OffsetSizeFor(count, dataSize);
+    aWriter.WriteUInt8(quint8(offSize));
+    quint32 offset = 1;
+    WriteOffset(aWriter, offSize, offset);
+    for (int i = 0; i < count; ++i) {
+        offset += quint32(GetItemSize(i));
+        WriteOffset(aWriter, offSize, offset);
+    }
+    for (int i = 0; i < count; ++i)
+        WriteItem(i, aWriter);
+}
+
+QByteArray &TCFFStreamIndex::AddItem()
+{
+    return fItems.emplace_back();
+}
+
+const QByteArray &TCFFStreamIndex::GetItem(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= int(fItems.size()))
+        RaiseArgumentOutOfRange();
+    return fItems[std::size_t(aIndex)];
+}
+
+void TCFFStreamIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
+{
+    fItems.push_back(aReader.ReadBytes(aSize));
+}
+
+void TCFFStreamIndex::WriteItem(int aIndex, TByteWriter &aWriter)
+{
+    aWriter.WriteBytes(GetItem(aIndex));
+}
+
+void TCFFSubroutines::Clear()
+{
+    TCFFStreamIndex::Clear();
+    fBias = 0;
+}
+
+void TCFFSubroutines::CalculateBias(int aCharStringType)
+{
+    const int count = GetCount();
+    if (aCharStringType == 1)
+        fBias = 0;
+    else if (count < 1240)
+        fBias = 107;
+    else if (count > 33899)
+        fBias = 32768;
+    else
+        fBias = 1131;
+}
+
+} // namespace vt

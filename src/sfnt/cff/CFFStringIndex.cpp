@@ -1,0 +1,51 @@
+#include "sfnt/cff/CFFStringIndex.h"
+
+#include "model/vocabulary/FontDataTypes.ansi.h"
+
+namespace vt {
+
+void TCFFStringIndex::InitForLoading()
+{
+    Clear();
+    fLoading = true;
+}
+
+QString TCFFStringIndex::GetString(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < fStrings.size() ? fStrings[aIndex] : QString();
+}
+
+int TCFFStringIndex::AddUnique(const QString &aText)
+{
+    if (!fLoading) {
+        const auto found = fNumbers.constFind(aText);
+        if (found != fNumbers.constEnd())
+            return found.value();
+        fNumbers.insert(aText, int(fStrings.size()));
+    }
+    fStrings.append(aText);
+    return int(fStrings.size()) - 1;
+}
+
+void TCFFStringIndex::Clear()
+{
+    fStrings.clear();
+    fNumbers.clear();
+}
+
+qint64 TCFFStringIndex::GetItemSize(int aIndex) const
+{
+    return StringToAnsi(fStrings[aIndex]).size();
+}
+
+void TCFFStringIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
+{
+    fStrings.append(AnsiToString(aReader.ReadBytes(aSize)));
+}
+
+void TCFFStringIndex::WriteItem(int aIndex, TByteWriter &aWriter)
+{
+    aWriter.WriteBytes(StringToAnsi(fStrings[aIndex]));
+}
+
+} // namespace vt

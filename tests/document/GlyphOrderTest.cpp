@@ -1,0 +1,120 @@
+#include "DocumentTestData.h"
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+const bool registered = (EnsureReferenceData(), true);
+
+QStringList NamesOf(const TFontContainer &aFont)
+{
+    QStringList names;
+    for (int i = 0; i < aFont.Count(); ++i)
+        names << aFont[i]->Name();
+    return names;
+}
+
+} // namespace
+
+TEST(GlyphOrder, SortKeys)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    const struct {
+        const char *name;
+        QList<qint32> codepoints;
+        const char *key;
+    } cases[] = {
+        {".notdef", {}, "10-1"},
+        {"space", {0x20}, "10-4--0"},
+        {"A", {0x41}, "20-latn-10--0-A"},
+        {"a", {0x61}, "20-latn-11--0-a"},
+        {"a.sc", {}, "20-latn-10-sc-1-A"},
+        {"one", {0x31}, "30--0-1-num-10-000031"},
+        {"onehalf", {0xBD}, "35--0-1-num-30-0007D0"},
+        {"uni2461", {0x2461}, "38--0-1-num-40-000002"},
+        {"nothing", {}, "90-000008"},
+    };
+    for (const auto &c : cases)
+        AddMapped(font, c.name, c.codepoints);
+    for (int i = 0; i < font.Count(); ++i)
+        EXPECT_EQ(font.GetGlyphSortKey(font[i]), QString::fromLatin1(cases[i].key)) << cases[i].name;
+    font.EndUpdate(false);
+}
+
+TEST(GlyphOrder, RecommendedAndCodePointOrders)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "b", {0x62});
+    AddMapped(font, "zz", {});
+    AddMapped(font, "space", {0x20});
+    AddMapped(font, "A", {0x41});
+    AddMapped(font, "Aacute", {0xC1});
+    AddMapped(font, "yy", {});
+    AddMapped(font, "nonmarkingreturn", {0x0D});
+    AddMapped(font, ".notdef", {});
+    font.EndUpdate();
+
+    font.SortGlyphs(gsbRecommended);
+    EXPECT_EQ(NamesOf(font), QStringList({".notdef", "nonmarkingreturn", "space", "A", "Aacute", "b", "zz", "yy"}));
+    font.SortGlyphs(gsbCodepoint);
+    EXPECT_EQ(NamesOf(font), QStringList({".notdef", "nonmarkingreturn", "space", "A", "b", "Aacute", "zz", "yy"}));
+    EXPECT_EQ(font[3]->GetGlyphIndex(), 3);
+    font.SortGlyphs(gsbName);
+    EXPECT_EQ(NamesOf(font), QStringList({".notdef", "nonmarkingreturn", "space", "A", "Aacute", "b", "yy", "zz"}));
+}
+
+// Glyphs whose first code point is no Unicode scalar value (a surrogate, or
+// none) once made the comparison inconsistent; they now follow the
+// characters, and equal characters keep their glyph order.
+TEST(GlyphOrder, AlphanumericIsAStrictWeakOrder)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, ".notdef", {});
+    AddMapped(font, "none1", {});
+    AddMapped(font, "surrogate", {0xD800});
+    AddMapped(font, "b", {0x62});
+    AddMapped(font, "none2", {});
+    AddMapped(font, "B", {0x42});
+    AddMapped(font, "a", {0x61});
+    AddMapped(font, "beyond", {0x110000});
+    for (int i = 0; i < 200; ++i)
+        AddMapped(font, QStringLiteral("n%1").arg(i), i % 3 ? QList<qint32>{} : QList<qint32>{0xDC00 + i});
+    font.EndUpdate();
+    font.SortGlyphs(gsbAlphanumeric);
+    const QStringList names = NamesOf(font);
+    EXPECT_EQ(names.mid(0, 8), QStringList({".notdef", "a", "b", "B", "surrogate", "beyond", "n0", "n3"}));
+    EXPECT_EQ(names.indexOf("none1") + 1, names.indexOf("none2")) << "ties keep glyph order";
+}
+
+TEST(GlyphOrder, ReorderIndexPutsNamedGlyphsFirst)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    for (int i = 0; i < 9; ++i)
+        font.AddGlyph(QString::number(i));
+    font.EndUpdate();
+    font.InitGlyphReordering();
+    font[7]->fGlyphReorderIndex = 0;
+    font.SortGlyphs(gsbGlyphReorderIndex);
+    EXPECT_EQ(NamesOf(font), QStringList({"7", "0", "1", "2", "3", "4", "5", "6", "8"}));
+}
+
+TEST(GlyphOrder, GlyphListSetMembership)
+{
+    TFontContainer font;
+    TGlyphListEx set;
+    auto glyph = font.CreateTempGlyph();
+    TGlyphContainer *raw = glyph.get();
+    EXPECT_TRUE(set.AddUnique(glyph));
+    EXPECT_TRUE(set.ExistsEx(raw));
+    auto again = std::unique_ptr<TGlyphContainer>(nullptr);
+    TGlyphContainerList a{raw}, b;
+    EXPECT_FALSE(a.Matches(b));
+    b.AddUnique(raw);
+    b.AddUnique(raw);
+    EXPECT_TRUE(a.Matches(b));
+}
