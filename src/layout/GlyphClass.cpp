@@ -680,6 +680,8 @@ void TGlyphClassList::CreateUniqueM2XClassName(TGlyphClass &aClass, bool aMarkTo
 
 void TGlyphClassList::Assign(const TGlyphClassList &aSource)
 {
+    for (const auto &c : *this)
+        c->SubClasses().Clear();
     Clear();
     for (const auto &source : aSource) {
         auto c = std::make_unique<TGlyphClass>(FeatureSet(), source->Source());

@@ -27,6 +27,15 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet()
     fScripts.Clear();
     fFeatures.Clear();
     fLookups.Clear();
+    ReleaseMemberClasses();
+}
+
+void TOpenTypeFeatureSet::ReleaseMemberClasses()
+{
+    // Member classes may name each other; emptying those lists breaks any
+    // cycle of references, so every class is freed with its list.
+    for (const auto &c : fGlyphClasses)
+        c->SubClasses().Clear();
 }
 
 void TOpenTypeFeatureSet::Clear(bool aFull)
@@ -36,6 +45,7 @@ void TOpenTypeFeatureSet::Clear(bool aFull)
     fFeatures.Clear();
     fScripts.Clear();
     fVariations.Clear();
+    ReleaseMemberClasses();
     fGlyphClasses.Clear();
     if (aFull)
         fAnchorClasses.Clear();

@@ -101,6 +101,7 @@ protected:
 private:
     class TUpdateBracket;
     void CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeAnchors);
+    void ReleaseMemberClasses();
     // The sections EqualContent compares, in order.
     QList<QByteArray> ContentSections();
 

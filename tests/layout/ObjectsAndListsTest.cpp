@@ -269,3 +269,33 @@ TEST_F(Objects, NamesOrdersAndEmptyLookups)
 }
 
 } // namespace
+
+namespace {
+
+// Reports its own destruction, so a test sees whether its owner was freed.
+struct TFreedProbe : TObjectEx {
+    explicit TFreedProbe(bool &aFreed) : fFreed(aFreed) {}
+    ~TFreedProbe() override { fFreed = true; }
+    bool &fFreed;
+};
+
+// Classes that name each other as members are still freed with their set.
+TEST(MemberClasses, CyclesAreReleasedWithTheSet)
+{
+    bool freed = false;
+    test::TFakeFont font;
+    auto set = std::make_unique<TOpenTypeFeatureSet>(&font);
+    TGlyphClass *a = set->GlyphClasses().Add(set->GlyphClasses().AddGlyphClass(gcsUser, "a"));
+    TGlyphClass *b = set->GlyphClasses().Add(set->GlyphClasses().AddGlyphClass(gcsUser, "b"));
+    a->SubClasses().Add(b);
+    b->SubClasses().Add(a);
+    a->SetUserData(std::make_unique<TFreedProbe>(freed));
+    TOpenTypeFeatureSet copy(&font);
+    copy.AssignVX14(*set);
+    EXPECT_EQ(copy.GlyphClasses()[0]->SubClasses()[0], copy.GlyphClasses()[1]);
+    copy.AssignVX14(*set);
+    set.reset();
+    EXPECT_TRUE(freed);
+}
+
+} // namespace
