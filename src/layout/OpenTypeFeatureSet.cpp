@@ -1,8 +1,365 @@
 #include "layout/OpenTypeFeatureSet.h"
 
+#include "layout/LayoutFont.h"
+
+#include <QBuffer>
+
 namespace vt {
 
+// Closes the update bracket on every exit, exceptions included.
+class TOpenTypeFeatureSet::TUpdateBracket {
+public:
+    explicit TUpdateBracket(TOpenTypeFeatureSet &aSet) : fSet(aSet) { fSet.BeginUpdate(); }
+    ~TUpdateBracket() { fSet.EndUpdate(); }
+
+private:
+    TOpenTypeFeatureSet &fSet;
+};
+
 TOpenTypeFeatureSet::TOpenTypeFeatureSet() = default;
-TOpenTypeFeatureSet::~TOpenTypeFeatureSet() = default;
+TOpenTypeFeatureSet::TOpenTypeFeatureSet(TLayoutFont *aFont) : fFont(aFont) {}
+
+TOpenTypeFeatureSet::~TOpenTypeFeatureSet()
+{
+    // Features and languages hold references into the lookups and classes;
+    // dropping the referring lists first keeps the teardown simple.
+    fVariations.Clear();
+    fScripts.Clear();
+    fFeatures.Clear();
+    fLookups.Clear();
+    ReleaseMemberClasses();
+}
+
+void TOpenTypeFeatureSet::ReleaseMemberClasses()
+{
+    // Member classes may name each other; emptying those lists breaks any
+    // cycle of references, so every class is freed with its list.
+    for (const auto &c : fGlyphClasses)
+        c->SubClasses().Clear();
+}
+
+void TOpenTypeFeatureSet::Clear(bool aFull)
+{
+    fLookups.Clear();
+    fFeatureParams.Clear();
+    fFeatures.Clear();
+    fScripts.Clear();
+    fVariations.Clear();
+    ReleaseMemberClasses();
+    fGlyphClasses.Clear();
+    if (aFull)
+        fAnchorClasses.Clear();
+}
+
+bool TOpenTypeFeatureSet::IsEmpty() const
+{
+    return fScripts.IsEmpty() && fFeatures.IsEmpty() && fLookups.IsEmpty() && fGlyphClasses.IsEmpty()
+        && fAnchorClasses.IsEmpty();
+}
+
+void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue)
+{
+    fIsReadOnly = aValue;
+    fGlyphClasses.SetIsReadOnly(aValue);
+}
+
+std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(int aKind)
+{
+    switch (aKind) {
+    case 1: return std::make_unique<TGPOSSingleLookup>(this);
+    case 2: return std::make_unique<TGPOSPairLookup>(this);
+    case 3: return std::make_unique<TGPOSMarkToXXXLookup>(this);
+    case 4: return std::make_unique<TGPOSMarkToMarkLookup>(this);
+    case 5: return std::make_unique<TGPOSChainedContextLookup>(this);
+    case 6: return std::make_unique<TGPOSMarkToLigatureLookup>(this);
+    case 7: return std::make_unique<TGPOSCursiveLookup>(this);
+    case 11: return std::make_unique<TGSUBSingleLookup>(this);
+    case 12: return std::make_unique<TGSUBMultipleLookup>(this);
+    case 13: return std::make_unique<TGSUBAlternateLookup>(this);
+    case 14: return std::make_unique<TGSUBLigatureLookup>(this);
+    case 15: return std::make_unique<TGSUBChainedContextLookup>(this);
+    case 17: return std::make_unique<TGSUBRevChainingContextLookup>(this);
+    default: RaiseError(QStringLiteral("Unsupported Lookup type \"%d\""), {aKind & 0xFF});
+    }
+}
+
+TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddLookup(int aKind) { return fLookups.Add(CreateLookup(aKind)); }
+
+TOpenTypeFeature *TOpenTypeFeatureSet::AddFeature(quint32 aTag)
+{
+    return fFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
+}
+
+std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::GetGPOSLookupType(TOpenTypeFeatureSet *aSet, int aType)
+{
+    switch (aType) {
+    case 1: return std::make_unique<TGPOSSingleLookup>(aSet);
+    case 2: return std::make_unique<TGPOSPairLookup>(aSet);
+    case 3: return std::make_unique<TGPOSCursiveLookup>(aSet);
+    case 4: return std::make_unique<TGPOSMarkToXXXLookup>(aSet);
+    case 5: return std::make_unique<TGPOSMarkToLigatureLookup>(aSet);
+    case 6: return std::make_unique<TGPOSMarkToMarkLookup>(aSet);
+    case 7: return std::make_unique<TGPOSContextLookup>(aSet);
+    case 8: return std::make_unique<TGPOSChainedContextLookup>(aSet);
+    case 9: return std::make_unique<TGPOSExtensionLookup>(aSet);
+    default: return std::make_unique<TGPOSUnknownLookup>(aSet);
+    }
+}
+
+std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::GetGSUBLookupType(TOpenTypeFeatureSet *aSet, int aType)
+{
+    switch (aType) {
+    case 1: return std::make_unique<TGSUBSingleLookup>(aSet);
+    case 2: return std::make_unique<TGSUBMultipleLookup>(aSet);
+    case 3: return std::make_unique<TGSUBAlternateLookup>(aSet);
+    case 4: return std::make_unique<TGSUBLigatureLookup>(aSet);
+    case 5: return std::make_unique<TGSUBContextLookup>(aSet);
+    case 6: return std::make_unique<TGSUBChainedContextLookup>(aSet);
+    case 7: return std::make_unique<TGSUBExtensionLookup>(aSet);
+    case 8: return std::make_unique<TGSUBRevChainingContextLookup>(aSet);
+    default: return std::make_unique<TGSUBUnknownLookup>(aSet);
+    }
+}
+
+void TOpenTypeFeatureSet::EndUpdate()
+{
+    if (--fUpdateCount == 0)
+        UpdateReferenceCounters();
+}
+
+void TOpenTypeFeatureSet::UpdateReferenceCounters()
+{
+    fFeatures.ClearReferences();
+    fLookups.ClearReferences();
+    fGlyphClasses.ClearReferences();
+    fAnchorClasses.ClearReferences();
+    fScripts.ReferenceFeatures();
+    fScripts.ReferenceLookups();
+    fVariations.ReferenceFeatures();
+    fVariations.ReferenceLookups();
+    fLookups.ReferenceAnchors();
+}
+
+void TOpenTypeFeatureSet::UpdateReferenceCountersIfIdle()
+{
+    if (fUpdateCount == 0)
+        UpdateReferenceCounters();
+}
+
+void TOpenTypeFeatureSet::ClearReferences()
+{
+    fLookups.ClearReferences();
+    fFeatures.ClearReferences();
+    fGlyphClasses.ClearReferences();
+}
+
+void TOpenTypeFeatureSet::RebuildIds()
+{
+    fScripts.RebuildIds();
+    fFeatures.RebuildIds();
+    fLookups.RebuildIds();
+    fGlyphClasses.RebuildIds();
+    fAnchorClasses.RebuildIds();
+    fVariations.RebuildIds();
+}
+
+void TOpenTypeFeatureSet::CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeAnchors)
+{
+    TUpdateBracket bracket(*this);
+    aSource.RebuildIds();
+    if (aMergeAnchors)
+        fAnchorClasses.Merge(aSource.fAnchorClasses);
+    else
+        fAnchorClasses.Assign(aSource.fAnchorClasses);
+    // Owning lists first: the copies map their references by id.
+    fGlyphClasses.Assign(aSource.fGlyphClasses);
+    fLookups.Assign(aSource.fLookups);
+    fFeatures.Assign(aSource.fFeatures);
+    fScripts.Assign(aSource.fScripts);
+    fFeatureParams.Assign(aSource.fFeatureParams);
+    fVariations.Assign(aSource.fVariations);
+}
+
+void TOpenTypeFeatureSet::AssignVX14(TOpenTypeFeatureSet &aSource) { CopyContent(aSource, false); }
+void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet &aSource) { CopyContent(aSource, true); }
+
+QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
+{
+    RebuildIds();
+    QList<QByteArray> sections;
+    auto section = [&](auto write) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        write(buffer);
+        sections << buffer.data();
+    };
+    section([&](QIODevice &s) { fAnchorClasses.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
+    section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fScripts.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fFeatureParams.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fVariations.SaveVariations(s); });
+    section([&](QIODevice &s) { fLookups.SaveLookups(s); });
+    return sections;
+}
+
+bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet &aOther)
+{
+    return ContentSections() == aOther.ContentSections();
+}
+
+void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForceFeatures, bool aForceLookups)
+{
+    fFeatures.CreatePrettyNames(aForceFeatures);
+    fLookups.CreatePrettyNames(aForceLookups);
+}
+
+void TOpenTypeFeatureSet::RemoveClass(TGlyphClass *aClass)
+{
+    if (aClass->IsSingleClass())
+        return;
+    for (const auto &l : fLookups)
+        l->RemoveClass(aClass);
+    fGlyphClasses.Remove(aClass);
+}
+
+void TOpenTypeFeatureSet::DeleteEmptyGlyphClasses()
+{
+    for (int i = fGlyphClasses.Count() - 1; i >= 0; --i) {
+        TGlyphClass *c = fGlyphClasses[i];
+        if (!c->Empty())
+            continue;
+        for (const auto &l : fLookups)
+            l->RemoveClass(c);
+        fGlyphClasses.Delete(i);
+    }
+}
+
+void TOpenTypeFeatureSet::BreakClass(TGlyphClass *aClass)
+{
+    if (aClass->IsSingleClass())
+        return;
+    for (const auto &l : fLookups)
+        l->BreakClass(aClass);
+}
+
+void TOpenTypeFeatureSet::BreakReferencedClasses()
+{
+    for (int i = fGlyphClasses.Count() - 1; i >= 0; --i)
+        BreakClass(fGlyphClasses[i]);
+}
+
+void TOpenTypeFeatureSet::AutoClass()
+{
+    for (const auto &l : fLookups)
+        l->AutoClass();
+}
+
+void TOpenTypeFeatureSet::SortLookupItems()
+{
+    for (const auto &l : fLookups)
+        l->SortItems();
+}
+
+void TOpenTypeFeatureSet::RemoveEmptyLookups()
+{
+    fLookups.DeleteEmptySubTables();
+    for (int i = fLookups.Count() - 1; i >= 0; --i) {
+        TAbstractFeatureSetLookup *lookup = fLookups[i];
+        if (!lookup->Empty())
+            continue;
+        // References go first, so no feature keeps a lookup the list dropped.
+        fFeatures.RemoveLookup(lookup);
+        fLookups.Delete(i);
+    }
+    UpdateReferenceCountersIfIdle();
+}
+
+void TOpenTypeFeatureSet::ForceValidNames()
+{
+    fFeatures.ForceValidNames();
+    fLookups.ForceValidNames();
+    for (const auto &c : fAnchorClasses)
+        c->ForceValidName();
+    fGlyphClasses.ForceValidNames();
+}
+
+void TOpenTypeFeatureSet::ForceFeatureLookupOrder()
+{
+    for (const auto &f : fFeatures)
+        f->Lookups().ForceFeatureLookupOrder(fLookups);
+}
+
+void TOpenTypeFeatureSet::LoadFromFontStream(QIODevice &aStream) { DoLoadFromFontStream(aStream); }
+
+void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
+{
+    RaiseError(QStringLiteral("DoLoadFromFontStream not implemented in \"%s\""), {ClassName()});
+}
+
+void TOpenTypeFeatureSet::ForceDefault(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
+}
+
+void TOpenTypeFeatureSet::ForceIntersections()
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
+}
+
+void TOpenTypeFeatureSet::DeleteMaster(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
+}
+
+void TOpenTypeFeatureSet::Reinterpolate(TFontMaster *aMaster)
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
+}
+
+void TOpenTypeFeatureSet::DeleteVarLayers()
+{
+    for (const auto &l : fLookups)
+        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
+    fVariations.Clear();
+}
+
+void TOpenTypeFeatureSet::ImportMaster(TFontMaster *aDestination, const TOpenTypeFeatureSet &aSource,
+                                       TFontMaster *aSourceMaster)
+{
+    for (const auto &source : aSource.fLookups) {
+        TAbstractFeatureSetLookup *target = fLookups.FindByName(source->Name());
+        if (target && target->LookupKind() == source->LookupKind())
+            target->ImportMaster(aDestination, source.get(), aSourceMaster);
+    }
+}
+
+void TOpenTypeFeatureSet::PrepareForGlyphDeletion()
+{
+    RebuildIds();
+    fGlyphClasses.CalculateClassDeletionFlags();
+}
+
+void TOpenTypeFeatureSet::DeleteMarkedGlyphs()
+{
+    for (const auto &l : fLookups)
+        l->DeleteMarkedGlyphs();
+    fGlyphClasses.CleanClasses({gcfDeleteMarked});
+}
+
+void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateTypes)
+{
+    if (fFont)
+        fFont->ResetGlyphFlags(aRecalculateTypes);
+    fLookups.ClearReferences();
+    fScripts.ReferenceLookups();
+    fVariations.ReferenceLookups();
+    while (fLookups.MarkGlyphFlags() > 0) {
+    }
+}
 
 } // namespace vt

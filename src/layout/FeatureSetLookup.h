@@ -1,0 +1,289 @@
+// Lookups and their subtables. The set keeps one owning list of lookups for
+// GSUB and GPOS together; features and variations refer to them. Each kind
+// reports its kind code and creates its own subtable class; the items of
+// each kind live with the kind.
+#pragma once
+
+#include "layout/FeatureSetObject.h"
+
+#include <QList>
+
+namespace vt {
+
+class TGlyphClass;
+class TAbstractFeatureSetLookup;
+class TFontMaster;
+
+class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
+public:
+    TAbstractFeatureSetLookupSub(TOpenTypeFeatureSet *aFeatureSet, TAbstractFeatureSetLookup *aParent)
+        : TAbstractFeatureSetObject(aFeatureSet), fParent(aParent) {}
+
+    TAbstractFeatureSetLookup *Parent() const { return fParent; }
+    quint16 InternalFlags() const { return fInternalFlags; }
+    void SetInternalFlags(quint16 aFlags) { fInternalFlags = aFlags; }
+    bool IsGPOS() const;
+    bool IsGSUB() const;
+
+    QString DisplayName() const override;
+    bool Empty() const override { return true; }
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+
+    // Per-master values; only the positioning kinds keep any.
+    virtual void ForceDefault(TFontMaster *) {}
+    virtual void ForceIntersections() {}
+    virtual void DeleteVarLayers() {}
+    virtual void DeleteMaster(TFontMaster *) {}
+    virtual void Reinterpolate(TFontMaster *) {}
+    virtual void BreakClass(TGlyphClass *) {}
+    virtual void RemoveClass(TGlyphClass *) {}
+    virtual int GetContextInputCount() const { return 1; }
+    virtual int GetItemCount() const { return 0; }
+    virtual int GetFullItemCount() const { return -1; }
+    virtual int GetMaxContext() const { return 0; }
+    virtual bool Matches(const TAbstractFeatureSetLookupSub *) const { return false; }
+    virtual void DeleteMarkedGlyphs() {}
+    virtual bool GetInputClass(int, TGlyphClass *) const { return true; }
+    virtual void ReferenceAnchors() {}
+    virtual void ReferenceClasses(bool) {}
+    virtual void ReferenceLookups(bool) {}
+    virtual int MarkGlyphFlags() { return 0; }
+    virtual void PrepareForFontSave() {}
+    // Recomputed before the record is written; a kind may add private data.
+    virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
+    virtual void SortItems() {}
+    virtual void AutoClass() {}
+    // Dissolves every named class the subtable uses into its glyphs.
+    void BreakReferencedClasses();
+
+private:
+    friend class TFeatureSetLookupSubList;
+    TAbstractFeatureSetLookup *fParent;
+    quint16 fInternalFlags = 0;
+};
+
+class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSetLookupSub> {
+public:
+    TFeatureSetLookupSubList(TOpenTypeFeatureSet *aFeatureSet, TAbstractFeatureSetLookup *aParent)
+        : TFeatureSetObjectList(aFeatureSet), fParent(aParent) {}
+    TAbstractFeatureSetLookupSub *FindByName(const QString &aName) const;
+    // Takes a subtable of another lookup over; both lists share it until the
+    // other one lets go.
+    void Adopt(TAbstractFeatureSetLookupSub *aSub);
+    void SaveSubTables(QIODevice &aStream) const;
+    void LoadSubTables(QIODevice &aStream, int aVersion);
+
+private:
+    TAbstractFeatureSetLookup *fParent;
+};
+
+inline constexpr quint16 kLookupFlagRightToLeft = 0x0001;
+inline constexpr quint16 kLookupFlagIgnoreMarks = 0x0008;
+inline constexpr quint16 kLookupFlagUseMarkFilteringSet = 0x0010;
+
+class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
+public:
+    explicit TAbstractFeatureSetLookup(TOpenTypeFeatureSet *aFeatureSet);
+    ~TAbstractFeatureSetLookup() override;
+
+    quint16 Flags() const { return fFlags; }
+    void SetFlags(quint16 aFlags) { fFlags = aFlags; }
+    TGlyphClass *FilterClass() const { return fFilterClass.get(); }
+    // Bit 0x0010 follows the class.
+    void SetFilterClass(TGlyphClass *aClass);
+    // IgnoreMarks makes a filter class meaningless.
+    void NormalizeMarks();
+    TFeatureSetLookupSubList &SubTables() { return fSubTables; }
+    const TFeatureSetLookupSubList &SubTables() const { return fSubTables; }
+
+    virtual int GetItemCount() const;
+    int FullItemCount() const;
+    virtual bool IsReverse() const { return false; }
+    virtual int GetContextInputCount() const;
+    virtual int LookupKind() const { return 0; }
+    virtual std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable();
+    bool IsGPOS() const;
+    bool IsGSUB() const;
+    bool IsChainedContext() const;
+    bool IsUnknown() const { return LookupKind() == 0; }
+    QString LookupTypeDescription() const;
+
+    QString DisplayNameEx() const override;
+    bool Empty() const override { return fSubTables.IsEmpty(); }
+    void Clear() override;
+    // The record of an undo step: object record, class indices, subtables in place.
+    void SaveToUndoStream(QIODevice &aStream) const override;
+    void LoadFromUndoStream(QIODevice &aStream) override;
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+
+    TAbstractFeatureSetLookupSub *AddSubTable();
+    TAbstractFeatureSetLookupSub *AddSubTable(const QString &aName);
+    void RemoveEmptySubTables();
+    int GetMaxContext() const;
+    int MarkGlyphFlags();
+    bool Matches(const TAbstractFeatureSetLookup &aLookup) const;
+    // A copy in the same set: the same filter class object, new subtables.
+    void Clone(const TAbstractFeatureSetLookup &aLookup);
+    // Takes over aLookup's subtables, named after it.
+    void MergeWith(TAbstractFeatureSetLookup &aLookup);
+    void CreatePrettySubTableNames(bool aForce);
+    void ReferenceClasses(bool aIncludeSingle);
+    void ReferenceLookups(bool aIncludeRev);
+    void ReferenceAnchors();
+    void DeleteMarkedGlyphs();
+    void RemoveClass(TGlyphClass *aClass);
+    void BreakClass(TGlyphClass *aClass);
+    void AutoClass();
+    void SortItems();
+    // Takes the source lookup's values of one master; the positioning kinds have them.
+    virtual void ImportMaster(TFontMaster *, const TAbstractFeatureSetLookup *, TFontMaster *) {}
+    // Every subtable runs the same per-master operation.
+    template <class F>
+    void ForEachSubTable(F aOperation)
+    {
+        for (const auto &s : fSubTables)
+            aOperation(*s);
+    }
+
+protected:
+    void DoAssign(const TAbstractFeatureSetObject *aSource) override;
+    void DoAssignByRef(const TAbstractFeatureSetObject *aSource) override;
+    bool AcceptsClassOf(const TAbstractFeatureSetObject *aSource) const override;
+
+private:
+    quint16 fFlags = 0;
+    TRefPtr<TGlyphClass> fFilterClass;
+    TFeatureSetLookupSubList fSubTables;
+};
+
+// The kinds. Each pairs a lookup class with its subtable class.
+#define VT_DECLARE_LOOKUP_KIND(Lookup, Base, Kind)                                                    \
+    class Lookup##Sub : public TAbstractFeatureSetLookupSub {                                         \
+    public:                                                                                           \
+        using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;                             \
+    };                                                                                                \
+    class Lookup : public Base {                                                                      \
+    public:                                                                                           \
+        using Base::Base;                                                                             \
+        int LookupKind() const override { return Kind; }                                              \
+        std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override                       \
+        {                                                                                             \
+            return std::make_unique<Lookup##Sub>(FeatureSet(), this);                                 \
+        }                                                                                             \
+    };
+
+VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
+VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
+VT_DECLARE_LOOKUP_KIND(TGPOSSingleLookup, TAbstractFeatureSetLookup, 1)
+VT_DECLARE_LOOKUP_KIND(TGPOSPairLookup, TAbstractFeatureSetLookup, 2)
+VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
+VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
+VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
+VT_DECLARE_LOOKUP_KIND(TGSUBSingleLookup, TAbstractFeatureSetLookup, 11)
+VT_DECLARE_LOOKUP_KIND(TGSUBMultipleLookup, TAbstractFeatureSetLookup, 12)
+VT_DECLARE_LOOKUP_KIND(TGSUBAlternateLookup, TAbstractFeatureSetLookup, 13)
+VT_DECLARE_LOOKUP_KIND(TGSUBLigatureLookup, TAbstractFeatureSetLookup, 14)
+VT_DECLARE_LOOKUP_KIND(TGSUBChainedContextLookup, TAbstractFeatureSetLookup, 15)
+VT_DECLARE_LOOKUP_KIND(TGSUBContextLookup, TAbstractFeatureSetLookup, 15)
+VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup, 17)
+VT_DECLARE_LOOKUP_KIND(TGPOSExtensionLookup, TAbstractFeatureSetLookup, 255)
+VT_DECLARE_LOOKUP_KIND(TGSUBExtensionLookup, TAbstractFeatureSetLookup, 255)
+
+// Mark attachment: one class for the three mark types, which decide the kind.
+enum TMarkType { mtMarkToBase, mtMarkToMark, mtMarkToLigature };
+
+class TGPOSMarkToXXXLookupSub : public TAbstractFeatureSetLookupSub {
+public:
+    using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
+};
+
+class TGPOSMarkToXXXLookup : public TAbstractFeatureSetLookup {
+public:
+    explicit TGPOSMarkToXXXLookup(TOpenTypeFeatureSet *aFeatureSet, int aMarkType = mtMarkToBase)
+        : TAbstractFeatureSetLookup(aFeatureSet), fMarkType(aMarkType) {}
+    int MarkType() const { return fMarkType; }
+    int LookupKind() const override;
+    std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
+    {
+        return std::make_unique<TGPOSMarkToXXXLookupSub>(FeatureSet(), this);
+    }
+
+private:
+    int fMarkType;
+};
+
+class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
+public:
+    explicit TGPOSMarkToMarkLookup(TOpenTypeFeatureSet *aFeatureSet) : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToMark) {}
+};
+
+class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {
+public:
+    explicit TGPOSMarkToLigatureLookup(TOpenTypeFeatureSet *aFeatureSet)
+        : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToLigature) {}
+};
+
+#undef VT_DECLARE_LOOKUP_KIND
+
+// A plain collection of lookups, for gathering.
+class TLookupList : public QList<TAbstractFeatureSetLookup *> {
+public:
+    void AddUnique(TAbstractFeatureSetLookup *aLookup)
+    {
+        if (!contains(aLookup))
+            append(aLookup);
+    }
+    void AddUniqueRange(const TLookupList &aList)
+    {
+        for (auto *l : aList)
+            AddUnique(l);
+    }
+    void RemoveRange(const TLookupList &aList)
+    {
+        for (auto *l : aList)
+            removeAll(l);
+    }
+};
+
+class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLookup> {
+public:
+    using TFeatureSetObjectList::TFeatureSetObjectList;
+
+    TAbstractFeatureSetLookup *FindByName(const QString &aName) const;
+    bool HasUniqueName(const TAbstractFeatureSetLookup *aLookup) const;
+    void ForceUniqueName(TAbstractFeatureSetLookup *aLookup, bool aUseTypeDesc);
+    void CreatePrettyNames(bool aForce);
+    void ForceValidNames();
+    // A lookup just created in the designer: a unique kind name and one subtable.
+    void InitForFirstUse(TAbstractFeatureSetLookup *aLookup);
+    void Assign(const TFeatureSetLookupList &aSource);
+    quint16 UsedLookupFlags() const;
+    void DeleteEmptySubTables();
+    void ReferenceClasses(bool aIncludeSingle);
+    void ReferenceAnchors();
+    int GetMaxContext() const;
+    int MarkGlyphFlags();
+    void SaveLookups(QIODevice &aStream) const;
+    void LoadLookups(QIODevice &aStream, int aVersion);
+};
+
+class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstractFeatureSetLookup> {
+public:
+    using TFeatureSetReferenceList::TFeatureSetReferenceList;
+
+    // The lookups of this set at the ids of the source's lookups.
+    void Assign(const TFeatureSetLookupReferenceList &aSource);
+    void ReferenceLookups(bool aIncludeRev);
+    TAbstractFeatureSetLookup *FindByName(const QString &aName) const;
+    // True when a referenced lookup belongs to GSUB (aGSUB) or to GPOS.
+    bool ContainsLookupType(bool aGSUB) const;
+    // References in the order of aLookups.
+    void ForceFeatureLookupOrder(const TFeatureSetLookupList &aLookups);
+    // By kind code, then by id.
+    void SortByType();
+    void LoadFromProjectStream(QIODevice &aStream);
+};
+
+} // namespace vt

@@ -1,0 +1,793 @@
+#include "layout/GlyphClass.h"
+
+#include "framework/UnitWarningCollector.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/FeatureSetStream.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+#include <QHash>
+
+namespace vt {
+
+namespace {
+TLayoutFont *FontOf(const TAbstractFeatureSetObject &aObject)
+{
+    return aObject.FeatureSet() ? aObject.FeatureSet()->Font() : nullptr;
+}
+
+QHash<int, int> CountGlyphs(const QList<int> &aGlyphs)
+{
+    QHash<int, int> counts;
+    for (int g : aGlyphs)
+        ++counts[g];
+    return counts;
+}
+} // namespace
+
+// ---- reference list ----
+
+TGlyphClassFlags TGlyphClassReferenceList::Flags() const
+{
+    TGlyphClassFlags flags;
+    for (const auto &c : *this)
+        flags += c->Flags();
+    return flags;
+}
+
+int TGlyphClassReferenceList::FindEqualClass(const TGlyphClass *aClass) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Matches(*aClass))
+            return i;
+    return -1;
+}
+
+int TGlyphClassReferenceList::AddUnique(TGlyphClass *aClass)
+{
+    const int found = FindEqualClass(aClass);
+    if (found >= 0)
+        return found;
+    Add(aClass);
+    return Count() - 1;
+}
+
+bool TGlyphClassReferenceList::Matches(const TGlyphClassReferenceList &aList) const
+{
+    if (Count() != aList.Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (!Items(i) || !aList.Items(i) || !Items(i)->Matches(*aList.Items(i)))
+            return false;
+    return true;
+}
+
+int TGlyphClassReferenceList::GetTotalGlyphCount() const
+{
+    int total = 0;
+    for (const auto &c : *this)
+        total += c->GlyphCount();
+    return total;
+}
+
+void TGlyphClassReferenceList::AssignVX14(const TGlyphClassReferenceList &aSource)
+{
+    Clear();
+    for (const auto &c : aSource)
+        Add(FeatureSet()->GlyphClasses().GetClass(c.get()));
+}
+
+void TGlyphClassReferenceList::DeleteMarkedGlyphs()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->Flags().Contains(kgfMarkedForDeletion))
+            Delete(i);
+}
+
+QString TGlyphClassReferenceList::Description() const
+{
+    QStringList names;
+    for (const auto &c : *this)
+        names << c->DisplayName();
+    return names.join(QLatin1Char(' '));
+}
+
+void TGlyphClassReferenceList::Sort4PairAdjustmentFormat2()
+{
+    // Empty classes go last so that the order stays a strict weak order; the
+    // sort is stable, so equal primaries keep their order.
+    Sort([](const TGlyphClass *a, const TGlyphClass *b) {
+        if (a->Empty() || b->Empty())
+            return !a->Empty() && b->Empty();
+        return a->GetPrimaryGlyphIndex() < b->GetPrimaryGlyphIndex();
+    });
+    int largest = 0;
+    for (int i = 1; i < Count(); ++i)
+        if (Items(i)->GlyphCount() > Items(largest)->GlyphCount())
+            largest = i;
+    if (largest > 0)
+        Move(largest, 0);
+}
+
+TGlyphClass *TGlyphClassReferenceList::FindClassByGlyph(int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (c->ContainsGlyph(aGlyph))
+            return c.get();
+    return nullptr;
+}
+
+int TGlyphClassReferenceList::FirstGlyphIndex() const { return Items(0)->GetPrimaryGlyph(); }
+
+QString TGlyphClassReferenceList::DescriptionRev() const
+{
+    QString text;
+    for (int i = Count() - 1; i >= 0; --i)
+        text += QLatin1Char(' ') + Items(i)->DisplayName();
+    return text.trimmed();
+}
+
+void TGlyphClassReferenceList::SortByGlyphName()
+{
+    const TLayoutFont *font = FeatureSet()->Font();
+    auto nameOf = [font](const TGlyphClass *c) {
+        const int g = c->GetPrimaryGlyph();
+        return font && font->ValidGlyphId(g) ? font->GlyphName(g) : QString();
+    };
+    Sort([&](const TGlyphClass *a, const TGlyphClass *b) {
+        const int order = QString::compare(nameOf(a), nameOf(b), Qt::CaseSensitive);
+        return order != 0 ? order < 0 : a->GetPrimaryGlyph() < b->GetPrimaryGlyph();
+    });
+}
+
+bool TGlyphClassReferenceList::ContainsGlyph(int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (c->Source() != gcsSystem && c->ContainsGlyph(aGlyph))
+            return true;
+    return false;
+}
+
+bool TGlyphClassReferenceList::ClassContainsGlyph(int aIndex, const TGlyphClassReferenceList *aIncludes, int aGlyph) const
+{
+    const TGlyphClass *c = Items(aIndex);
+    if (c->Source() == gcsSystem)
+        return !ContainsGlyph(aGlyph) && !(aIncludes && aIncludes->ContainsGlyph(aGlyph));
+    return c->ContainsGlyph(aGlyph);
+}
+
+void TGlyphClassReferenceList::GetFlatClass(TGlyphClass &aClass, bool aUniqueOnly) const
+{
+    for (const auto &c : *this)
+        aUniqueOnly ? aClass.AddUniqueByClass(*c) : aClass.AddByClass(*c);
+}
+
+bool TGlyphClassReferenceList::Deleting() const
+{
+    for (const auto &c : *this)
+        if (c->Deleting())
+            return true;
+    return false;
+}
+
+void TGlyphClassReferenceList::SaveToUndoStream(QIODevice &aStream) const
+{
+    QList<int> marked;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Flags().Contains(kgfMarkedForDeletion))
+            marked << i;
+    fss::WriteI32(aStream, qint32(marked.size()));
+    for (int i : marked) {
+        fss::WriteI32(aStream, i);
+        fss::WriteI32(aStream, Items(i)->Id234());
+    }
+}
+
+void TGlyphClassReferenceList::LoadFromUndoStream(QIODevice &aStream)
+{
+    const qint32 count = fss::ReadCount(aStream, 8);
+    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    for (qint32 k = 0; k < count; ++k) {
+        const qint32 position = fss::ReadI32(aStream);
+        if (position < 0 || position > Count())
+            FeatureSet()->RaiseError(QStringLiteral("Undo/Redo stream error: Group index out of bounds (%d)"), {position});
+        const qint32 id = fss::ReadI32(aStream);
+        if (!classes.ValidIndex(id))
+            FeatureSet()->RaiseError(QStringLiteral("Undo/Redo stream error: GroupId out of bounds (%d)"), {id});
+        Insert(position, classes.Items(id));
+    }
+}
+
+void TGlyphClassReferenceList::LoadFromProjectStream(QIODevice &aStream)
+{
+    Clear();
+    const qint32 count = fss::ReadCount(aStream, 4);
+    for (qint32 i = 0; i < count; ++i)
+        Add(FeatureSet()->GlyphClasses().GetItem(fss::ReadI32(aStream)));
+}
+
+// ---- class ----
+
+TGlyphClass::TGlyphClass(TOpenTypeFeatureSet *aFeatureSet, TGlyphClassSource aSource)
+    : TAbstractFeatureSetObject(aFeatureSet), fSubClasses(aFeatureSet), fSource(aSource)
+{
+}
+
+QString TGlyphClass::DisplayName() const
+{
+    if (IsSingleClass() && !fGlyphs.isEmpty()) {
+        const TLayoutFont *font = FontOf(*this);
+        return font && font->ValidGlyphId(fGlyphs.first()) ? font->GlyphName(fGlyphs.first())
+                                                           : QString::number(fGlyphs.first());
+    }
+    return QLatin1Char('@') + Name();
+}
+
+int TGlyphClass::ValidGlyph(int aId) const
+{
+    const TLayoutFont *font = FontOf(*this);
+    if (!font || font->ValidGlyphId(aId))
+        return aId;
+    TWarningCollector::Add(QStringLiteral("[fixed] invalid glyph id %1 → 0").arg(aId));
+    return 0;
+}
+
+void TGlyphClass::AddGlyphByID(int aId)
+{
+    fGlyphs.append(ValidGlyph(aId));
+    fUniqueState = cusUnknown;
+}
+
+void TGlyphClass::AddGlyphByIDs(const QList<int> &aIds)
+{
+    for (int id : aIds)
+        AddGlyphByID(id);
+}
+
+void TGlyphClass::AddUniqueGlyphByID(int aId)
+{
+    const int glyph = ValidGlyph(aId);
+    if (!fGlyphs.contains(glyph))
+        fGlyphs.append(glyph);
+}
+
+void TGlyphClass::AddByClass(const TGlyphClass &aClass)
+{
+    fGlyphs.append(aClass.fGlyphs);
+    fUniqueState = cusUnknown;
+}
+
+void TGlyphClass::AddUniqueByClass(const TGlyphClass &aClass)
+{
+    for (int g : aClass.fGlyphs)
+        if (!fGlyphs.contains(g))
+            fGlyphs.append(g);
+}
+
+void TGlyphClass::AssignByValue(const TGlyphClass &aSource)
+{
+    SetName(aSource.Name());
+    fGlyphs.clear();
+    for (int g : aSource.fGlyphs)
+        fGlyphs.append(ValidGlyph(g));
+    fUniqueState = cusUnknown;
+}
+
+void TGlyphClass::DoAssign(const TAbstractFeatureSetObject *aSource) { DoAssignByRef(aSource); }
+
+void TGlyphClass::DoAssignByRef(const TAbstractFeatureSetObject *aSource)
+{
+    TAbstractFeatureSetObject::DoAssignByRef(aSource);
+    const auto *source = static_cast<const TGlyphClass *>(aSource);
+    fSource = source->fSource;
+    fGlyphs = source->fGlyphs;
+    fUniqueState = cusUnknown;
+}
+
+int TGlyphClass::GetPrimaryGlyph() const
+{
+    if (fGlyphs.isEmpty())
+        RaiseError(QStringLiteral("Internal error: Glyph class \"%s\" is empty?"), {Name()});
+    return fGlyphs.first();
+}
+
+bool TGlyphClass::Contains(const TGlyphClass &aClass) const
+{
+    // Each class is counted on its own: a glyph twice in aClass must be
+    // twice here as well.
+    const QHash<int, int> mine = CountGlyphs(fGlyphs);
+    const QHash<int, int> theirs = CountGlyphs(aClass.fGlyphs);
+    for (auto it = theirs.begin(); it != theirs.end(); ++it)
+        if (mine.value(it.key()) < it.value())
+            return false;
+    return true;
+}
+
+bool TGlyphClass::OverlapsWith(const TGlyphClass &aClass) const
+{
+    for (int g : fGlyphs)
+        if (aClass.fGlyphs.contains(g))
+            return true;
+    return false;
+}
+
+void TGlyphClass::ComputeUniqueState(QString *aInfo)
+{
+    const QHash<int, int> counts = CountGlyphs(fGlyphs);
+    fUniqueState = cusYes;
+    for (int g : fGlyphs) {
+        if (counts.value(g) > 1) {
+            fUniqueState = cusNo;
+            if (aInfo) {
+                const TLayoutFont *font = FontOf(*this);
+                *aInfo = font && font->ValidGlyphId(g) ? font->GlyphName(g) : QString::number(g);
+            }
+            return;
+        }
+    }
+    if (aInfo)
+        aInfo->clear();
+}
+
+bool TGlyphClass::GetIsUnique(QString *aInfo)
+{
+    if (fUniqueState == cusUnknown || aInfo)
+        ComputeUniqueState(aInfo);
+    return fUniqueState == cusYes;
+}
+
+void TGlyphClass::RemoveDupes()
+{
+    QHash<int, int> counts = CountGlyphs(fGlyphs);
+    for (int i = int(fGlyphs.size()) - 1; i >= 0; --i) {
+        int &count = counts[fGlyphs[i]];
+        if (count > 1) {
+            --count;
+            fGlyphs.removeAt(i);
+        }
+    }
+    fUniqueState = cusYes;
+}
+
+bool TGlyphClass::Deleting() const
+{
+    const TLayoutFont *font = FontOf(*this);
+    if (!font)
+        return false;
+    for (int g : fGlyphs)
+        if (font->GlyphDeletePending(g))
+            return true;
+    return false;
+}
+
+void TGlyphClass::CalculateClassDeletionFlags()
+{
+    const TLayoutFont *font = FontOf(*this);
+    if (!font)
+        return;
+    int pending = 0;
+    for (int g : fGlyphs)
+        pending += font->GlyphDeletePending(g) ? 1 : 0;
+    if (pending > 0)
+        fFlags.Include(kgfHasGlyphsDeleting);
+    if (!fGlyphs.isEmpty() && pending == fGlyphs.size())
+        fFlags.Include(kgfMarkedForDeletion);
+}
+
+int TGlyphClass::MarkGlyphFlags(int aFlag, int aCount)
+{
+    TLayoutFont *font = FontOf(*this);
+    int marked = 0;
+    for (int i = 0; font && i < fGlyphs.size() && marked < aCount; ++i)
+        marked += font->SetGlyphFlag(fGlyphs[i], TLayoutGlyphFlag(aFlag)) ? 1 : 0;
+    return marked;
+}
+
+void TGlyphClass::SortByGlyphId() { std::sort(fGlyphs.begin(), fGlyphs.end()); }
+
+void TGlyphClass::SaveToProjectStreamVX14(QIODevice &aStream) const
+{
+    TAbstractFeatureSetObject::SaveToProjectStreamVX14(aStream);
+    fss::WriteU8(aStream, fSource);
+    fss::WriteI32(aStream, qint32(fGlyphs.size()));
+    for (int g : fGlyphs)
+        fss::WriteI32(aStream, g);
+}
+
+void TGlyphClass::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
+{
+    TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
+    fSource = TGlyphClassSource(qMin<int>(fss::ReadU8(aStream), gcsSystem));
+    fGlyphs.clear();
+    const qint32 count = fss::ReadCount(aStream, 4);
+    const TLayoutFont *font = FontOf(*this);
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 g = fss::ReadI32(aStream);
+        if (font && !font->ValidGlyphId(g))
+            RaiseArgumentOutOfRange();
+        fGlyphs.append(g);
+    }
+    fUniqueState = cusUnknown;
+}
+
+// ---- class list ----
+
+TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet)
+    : TFeatureSetObjectList<TGlyphClass>(aFeatureSet),
+      fClass0(std::make_unique<TGlyphClass>(aFeatureSet, gcsSystem))
+{
+    fClass0->SetName(QStringLiteral("class0"));
+    fClass0->SetId234(-1);
+}
+
+TGlyphClass *TGlyphClassList::GetClass(const TGlyphClass *aClass) const
+{
+    return aClass ? GetItem(aClass->Id234()) : nullptr;
+}
+
+int TGlyphClassList::GetCount() const
+{
+    int total = 0;
+    for (const auto &c : *this)
+        total += c->GlyphCount();
+    return total;
+}
+
+int TGlyphClassList::GetNonAutoCount() const
+{
+    return int(std::count_if(begin(), end(), [](const auto &c) { return !c->IsSingleClass(); }));
+}
+
+std::unique_ptr<TGlyphClass> TGlyphClassList::AddGlyphClass(TGlyphClassSource aSource, const QString &aName) const
+{
+    auto c = std::make_unique<TGlyphClass>(FeatureSet(), aSource);
+    c->SetName(aName);
+    return c;
+}
+
+TGlyphClass *TGlyphClassList::GetClassByName(const QString &aName) const
+{
+    if (aName == QLatin1String("class0"))
+        return fClass0.get();
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && c->Name() == aName)
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::GetClassByFullName(const QString &aName) const
+{
+    if (aName == QLatin1String("@class0"))
+        return fClass0.get();
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && QLatin1Char('@') + c->Name() == aName)
+            return c.get();
+    return nullptr;
+}
+
+static bool SameTextAscii(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        auto lower = [](QChar c) { return c.unicode() < 0x80 ? c.toLower() : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+TGlyphClass *TGlyphClassList::GetClassByNameCI(const QString &aName) const
+{
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && SameTextAscii(c->Name(), aName))
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::FindByGlyphId(int aId) const
+{
+    for (const auto &c : *this)
+        if (c->MatchesGlyph(aId))
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::FindByGlyphName(const QString &aName) const
+{
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    for (const auto &c : *this)
+        if (c->IsSingleClass() && font && font->ValidGlyphId(c->GetPrimaryGlyphIndex())
+            && font->GlyphName(c->GetPrimaryGlyphIndex()) == aName)
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::ForceByGlyphName(const QString &aName)
+{
+    if (TGlyphClass *found = FindByGlyphName(aName))
+        return found;
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    const int glyph = font ? font->GlyphIndexByName(aName) : -1;
+    if (glyph < 0)
+        return nullptr;
+    auto single = std::make_unique<TGlyphClass>(FeatureSet(), gcsSingle);
+    single->fGlyphs.append(glyph);
+    single->SetName(aName);
+    return Add(std::move(single));
+}
+
+TGlyphClass *TGlyphClassList::ForceFullByName(const QString &aName)
+{
+    if (TGlyphClass *found = GetClassByFullName(aName))
+        return found;
+    return ForceByGlyphName(aName);
+}
+
+void TGlyphClassList::AssignReferenced(const TGlyphClassList &aList)
+{
+    if (&aList == this)
+        return;
+    for (const auto &c : aList)
+        if (c->RefCount() > 0)
+            Put(Count(), c);
+}
+
+void TGlyphClassList::RemoveUnreferenced(TGlyphClass *aClass)
+{
+    if (aClass->RefCount() == 0)
+        Remove(aClass);
+}
+
+TGlyphClass *TGlyphClassList::FindClassByGlyph(int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (c->ContainsGlyph(aGlyph))
+            return c.get();
+    return nullptr;
+}
+
+TGlyphClass *TGlyphClassList::FindByClass(const TGlyphClass &aClass) const
+{
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && c->Matches(aClass))
+            return c.get();
+    return nullptr;
+}
+
+bool TGlyphClassList::ForceByClass(std::unique_ptr<TGlyphClass> aClass, TGlyphClass *&aResult)
+{
+    if (TGlyphClass *existing = FindByClass(*aClass)) {
+        aResult = existing;
+        return false;
+    }
+    aResult = Add(std::move(aClass));
+    return true;
+}
+
+TGlyphClass *TGlyphClassList::NewSingle(int aId)
+{
+    auto single = std::make_unique<TGlyphClass>(FeatureSet(), gcsSingle);
+    single->fGlyphs.append(aId);
+    TGlyphClass *result = Add(std::move(single));
+    AssignUniqueName(*result, QString(), nullptr);
+    return result;
+}
+
+TGlyphClass *TGlyphClassList::ForceByGlyphId(int aId)
+{
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    if (font && !font->ValidGlyphId(aId)) {
+        TWarningCollector::Add(QStringLiteral("[fixed] invalid glyph id %1 → 0").arg(aId));
+        aId = 0;
+    }
+    if (IsInFastGlyphId() && aId >= 0 && aId < int(fSingles.size())) {
+        TGlyphClass *&entry = fSingles[size_t(aId)];
+        if (!entry)
+            entry = NewSingle(aId);
+        return entry;
+    }
+    TGlyphClass *found = FindByGlyphId(aId);
+    return found ? found : NewSingle(aId);
+}
+
+TGlyphClass *TGlyphClassList::ForceByGlyphIds(const QList<int> &aIds)
+{
+    auto c = std::make_unique<TGlyphClass>(FeatureSet(), gcsFont);
+    c->AddGlyphByIDs(aIds);
+    TGlyphClass *result = nullptr;
+    ForceByClass(std::move(c), result);
+    return result;
+}
+
+TGlyphClass *TGlyphClassList::ForceByName(const QString &aName)
+{
+    if (TGlyphClass *found = GetClassByName(aName))
+        return found;
+    return Add(AddGlyphClass(gcsFont, aName));
+}
+
+void TGlyphClassList::ForceUniqueCI()
+{
+    for (int i = 0; i < Count(); ++i) {
+        for (int j = i + 1; j < Count(); ++j) {
+            TGlyphClass *other = Items(j);
+            if (other->IsSingleClass() || !SameTextAscii(Items(i)->Name(), other->Name()))
+                continue;
+            const QString old = other->Name();
+            other->SetName(QString());
+            int n = 1;
+            while (GetClassByNameCI(old + QLatin1Char('_') + QString::number(n)))
+                ++n;
+            other->SetName(old + QLatin1Char('_') + QString::number(n));
+        }
+    }
+}
+
+void TGlyphClassList::ForceValidNames()
+{
+    for (const auto &c : *this)
+        c->ForceValidName();
+}
+
+void TGlyphClassList::AssignUniqueName(TGlyphClass &aClass, const QString &aPrefix, qint32 *aCounter)
+{
+    if (fIsReadOnly) {
+        aClass.SetName(QStringLiteral("RO"));
+        return;
+    }
+    const int start = aCounter && *aCounter != 0 ? *aCounter : 1;
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    QString suffix;
+    if (aClass.GlyphCount() == 1 && font && font->ValidGlyphId(aClass.fGlyphs.first())) {
+        suffix = QLatin1Char('_') + font->GlyphName(aClass.fGlyphs.first()).trimmed();
+    } else if (aClass.GlyphCount() >= 2 && font && font->ValidGlyphId(aClass.fGlyphs.first())) {
+        const QList<quint32> codes = font->GlyphCodePoints(aClass.fGlyphs.first());
+        if (!codes.isEmpty() && codes.first() < 0x80 && QChar(char16_t(codes.first())).isLetter())
+            suffix = QLatin1Char('_') + QChar(char16_t(codes.first()));
+    }
+    const QString base = aPrefix + suffix;
+    if (!suffix.isEmpty() && !GetClassByName(base)) {
+        aClass.SetName(base);
+        return;
+    }
+    int n = start;
+    while (GetClassByName(base + QString::number(n)))
+        ++n;
+    aClass.SetName(base + QString::number(n));
+    if (aCounter)
+        *aCounter = n;
+}
+
+void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass &aClass, const QString &aPrefix)
+{
+    bool digits = aClass.GlyphCount() == 10;
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    for (int i = 0; digits && i < 10; ++i)
+        digits = font && font->ValidGlyphId(aClass.fGlyphs[i]) && font->GlyphCodePoints(aClass.fGlyphs[i]).contains(0x30u + i);
+    AssignUniqueName(aClass, digits ? QStringLiteral("FIGS") : aPrefix, nullptr);
+}
+
+void TGlyphClassList::CreateUniqueM2XClassName(TGlyphClass &aClass, bool aMarkToBase, bool aBaseSide)
+{
+    if (aMarkToBase)
+        AssignUniqueName(aClass, aBaseSide ? QStringLiteral("M2B_B_") : QStringLiteral("M2B_M_"),
+                         aBaseSide ? &fM2BBCounter : &fM2BMCounter);
+    else
+        AssignUniqueName(aClass, aBaseSide ? QStringLiteral("M2M_B_") : QStringLiteral("M2M_M_"),
+                         aBaseSide ? &fM2MBCounter : &fM2MMCounter);
+}
+
+void TGlyphClassList::Assign(const TGlyphClassList &aSource)
+{
+    for (const auto &c : *this)
+        c->SubClasses().Clear();
+    Clear();
+    for (const auto &source : aSource) {
+        auto c = std::make_unique<TGlyphClass>(FeatureSet(), source->Source());
+        c->AssignByValue(*source);
+        c->SetComment(source->Comment());
+        Add(std::move(c));
+    }
+    RebuildIds();
+    // Member classes refer into this list, so they follow once every class exists.
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->SubClasses().AssignVX14(aSource.Items(i)->SubClasses());
+}
+
+void TGlyphClassList::Merge(const TGlyphClassList &aSource)
+{
+    for (const auto &source : aSource) {
+        TGlyphClass *c = ForceByName(source->Name());
+        c->SetSource(source->Source());
+        c->AssignByValue(*source);
+    }
+    RebuildIds();
+}
+
+void TGlyphClassList::CalculateClassDeletionFlags()
+{
+    for (const auto &c : *this)
+        c->CalculateClassDeletionFlags();
+}
+
+void TGlyphClassList::SetItem(int aIndex, TGlyphClass *aClass)
+{
+    Items(aIndex);
+    fItems[size_t(aIndex)] = TRefPtr<TGlyphClass>(aClass);
+}
+
+void TGlyphClassList::FixSingleSources()
+{
+    for (const auto &c : *this)
+        if (c->GlyphCount() == 1 && c->Source() != gcsFont && c->Source() != gcsUser)
+            c->SetSource(gcsSingle);
+}
+
+void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aFlags)
+{
+    if (!aFlags.Contains(gcfDeleteMarked)) {
+        ClearReferences();
+        FeatureSet()->Lookups().ReferenceClasses(true);
+    }
+    const TLayoutFont *font = FeatureSet()->Font();
+    for (int i = Count() - 1; i >= 0; --i) {
+        TGlyphClass *c = Items(i);
+        if (aFlags.Contains(gcfDeleteMarked)) {
+            if (c->Flags().Contains(kgfMarkedForDeletion)) {
+                Delete(i);
+            } else if (c->Flags().Contains(kgfHasGlyphsDeleting) && font) {
+                c->fGlyphs.removeIf([font](int g) { return font->GlyphDeletePending(g); });
+                if (c->Empty())
+                    c->LogAssert(false, QStringLiteral("Cleanup caused a class to become empty!!!"));
+            }
+        } else if (c->RefCount() == 0 && (!aFlags.Contains(gcfSingleOnly) || c->IsSingleClass())) {
+            Delete(i);
+        }
+    }
+}
+
+void TGlyphClassList::BeginFastGlyphId()
+{
+    if (!IsInFastGlyphId())
+        RebuildSingles();
+    ++fSinglesInSync;
+}
+
+void TGlyphClassList::RebuildSingles()
+{
+    fSingles.assign(65536, nullptr);
+    for (const auto &c : *this) {
+        const int g = c->GetPrimaryGlyphIndex();
+        if (c->IsSingleClass() && g >= 0 && g < 65536 && !fSingles[size_t(g)])
+            fSingles[size_t(g)] = c.get();
+    }
+}
+
+void TGlyphClassList::SaveClassesToProjectStream(QIODevice &aStream) const
+{
+    SaveToProjectStream(aStream);
+    for (const auto &c : *this)
+        c->SubClasses().SaveToProjectStream(aStream);
+}
+
+void TGlyphClassList::LoadClassesFromProjectStream(QIODevice &aStream, int aVersion)
+{
+    Clear();
+    const qint32 count = qint32(fss::ReadU32(aStream));
+    if (count < 0 || count > aStream.bytesAvailable())
+        RaiseArgumentOutOfRange();
+    for (qint32 i = 0; i < count; ++i)
+        Add(std::make_unique<TGlyphClass>(FeatureSet(), gcsUndefined))->LoadFromProjectStreamVX13(aStream, aVersion);
+    RebuildIds();
+    for (const auto &c : *this) {
+        c->SubClasses().Clear();
+        const quint32 n = fss::ReadU32(aStream);
+        if (n > aStream.bytesAvailable())
+            RaiseArgumentOutOfRange();
+        for (quint32 k = 0; k < n; ++k)
+            c->SubClasses().Add(GetItem(qint32(fss::ReadU32(aStream))));
+    }
+}
+
+} // namespace vt

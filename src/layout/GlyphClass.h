@@ -1,0 +1,195 @@
+// Glyph classes: named, ordered glyph lists that lookups refer to instead of
+// single glyphs, the set's class list with its system class "class0", the
+// single-glyph classes and their fast table, automatic names, and the
+// non-owning class reference lists of lookups and rules. Glyphs are glyph
+// indices of the set's font.
+#pragma once
+
+#include "layout/FeatureSetObject.h"
+#include "model/vocabulary/FontDataTypes.sets.h"
+
+#include <QList>
+
+#include <array>
+
+namespace vt {
+
+class TLayoutFont;
+
+enum TGlyphClassSource : quint8 { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
+enum TClassUniqueState : quint8 { cusUnknown, cusYes, cusNo };
+enum TGlyphClassFlag : quint8 { kgfMarkedForDeletion, kgfHasGlyphsDeleting, kgfMarkedForDeletionFull };
+enum TGlyphClassCleanFlag : quint8 { gcfSingleOnly, gcfDeleteMarked, gcfEmpty };
+using TGlyphClassFlags = TEnumSet<TGlyphClassFlag, quint8>;
+using TGlyphClassCleanFlags = TEnumSet<TGlyphClassCleanFlag, quint8>;
+
+class TGlyphClass;
+
+class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
+public:
+    using TFeatureSetReferenceList<TGlyphClass>::TFeatureSetReferenceList;
+
+    TGlyphClassFlags Flags() const;
+    // The index of an equal class already referenced, else appends.
+    int AddUnique(TGlyphClass *aClass);
+    int FindEqualClass(const TGlyphClass *aClass) const;
+    bool Matches(const TGlyphClassReferenceList &aList) const;
+    int GetTotalGlyphCount() const;
+    // Classes of this set with the ids of the source's classes.
+    void AssignVX14(const TGlyphClassReferenceList &aSource);
+    void ReferenceClasses(bool) { ReferenceAll(); }
+    void DeleteMarkedGlyphs();
+    QString Description() const;
+    // Second classes of a pair subtable, ready for format 2.
+    void Sort4PairAdjustmentFormat2();
+    TGlyphClass *FindClassByGlyph(int aGlyph) const;
+    // The primary glyph of the first class; the list must not be empty.
+    int FirstGlyphIndex() const;
+    // The display names from the last class to the first.
+    QString DescriptionRev() const;
+    // By the name of each class's first glyph, then its index.
+    void SortByGlyphName();
+    // A class other than class0 holds the glyph.
+    bool ContainsGlyph(int aGlyph) const;
+    // For class0: the glyph is named neither here nor in aIncludes.
+    bool ClassContainsGlyph(int aIndex, const TGlyphClassReferenceList *aIncludes, int aGlyph) const;
+    void GetFlatClass(TGlyphClass &aClass, bool aUniqueOnly) const;
+    bool Deleting() const;
+    void LoadFromProjectStream(QIODevice &aStream);
+    // The classes marked for deletion with their positions, so that an undo
+    // can put them back.
+    void SaveToUndoStream(QIODevice &aStream) const;
+    void LoadFromUndoStream(QIODevice &aStream);
+};
+
+class TGlyphClass : public TAbstractFeatureSetObject {
+public:
+    TGlyphClass(TOpenTypeFeatureSet *aFeatureSet, TGlyphClassSource aSource);
+
+    TGlyphClassSource Source() const { return fSource; }
+    void SetSource(TGlyphClassSource aSource) { fSource = aSource; }
+    TGlyphClassFlags Flags() const { return fFlags; }
+    TGlyphClassReferenceList &SubClasses() { return fSubClasses; }
+    const TGlyphClassReferenceList &SubClasses() const { return fSubClasses; }
+    const QList<int> &Glyphs() const { return fGlyphs; }
+    int GlyphCount() const { return int(fGlyphs.size()); }
+
+    QString DisplayName() const override;
+    bool Empty() const override { return fGlyphs.isEmpty(); }
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+
+    void AddGlyphByID(int aId);
+    void AddGlyphByIDs(const QList<int> &aIds);
+    void AddUniqueGlyphByID(int aId);
+    void AddByClass(const TGlyphClass &aClass);
+    void AddUniqueByClass(const TGlyphClass &aClass);
+    // Name and glyph indices; the source may belong to another font.
+    void AssignByValue(const TGlyphClass &aSource);
+    void GetGlyphIdList(QList<int> &aList) const { aList.append(fGlyphs); }
+    int GetPrimaryGlyph() const;
+    int GetPrimaryGlyphIndex() const { return fGlyphs.isEmpty() ? -1 : fGlyphs.first(); }
+    bool IsSingleClass() const { return fSource == gcsSingle; }
+    bool MatchesGlyph(int aGlyph) const { return IsSingleClass() && GetPrimaryGlyphIndex() == aGlyph; }
+    bool Matches(const TGlyphClass &aClass) const { return fGlyphs == aClass.fGlyphs; }
+    bool ContainsGlyph(int aGlyph) const { return fGlyphs.contains(aGlyph); }
+    // Every glyph of aClass, as often as it occurs there, is also here.
+    bool Contains(const TGlyphClass &aClass) const;
+    bool OverlapsWith(const TGlyphClass &aClass) const;
+    void RemoveDupes();
+    // The first glyph named twice goes to aInfo.
+    bool GetIsUnique(QString *aInfo = nullptr);
+    bool Deleting() const;
+    void CalculateClassDeletionFlags();
+    int MarkGlyphFlags(int aFlag, int aCount);
+    int MarkGlyphFlagsAll(int aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
+    void GetRecursiveGlyphsList(QList<int> &aList) const { aList = fGlyphs; }
+    void SortByGlyphId();
+
+protected:
+    void DoAssign(const TAbstractFeatureSetObject *aSource) override;
+    void DoAssignByRef(const TAbstractFeatureSetObject *aSource) override;
+
+private:
+    friend class TGlyphClassList;
+    void ComputeUniqueState(QString *aInfo);
+    // The id itself when the font holds it, else glyph 0, reported as repaired.
+    int ValidGlyph(int aId) const;
+
+    TGlyphClassFlags fFlags;
+    TGlyphClassReferenceList fSubClasses;
+    TGlyphClassSource fSource;
+    TClassUniqueState fUniqueState = cusUnknown;
+    QList<int> fGlyphs;
+};
+
+class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
+public:
+    explicit TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet);
+
+    // -1 is the system class.
+    TGlyphClass *GetItem(int aIndex) const { return aIndex == -1 ? fClass0.get() : Items(aIndex); }
+    TGlyphClass *Class0() const { return fClass0.get(); }
+    // The class of this list at the other class's id (class0 for -1, nil for nil).
+    TGlyphClass *GetClass(const TGlyphClass *aClass) const;
+    // Glyphs over all classes.
+    int GetCount() const;
+    int GetNonAutoCount() const;
+    bool IsReadOnly() const { return fIsReadOnly; }
+    void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
+
+    std::unique_ptr<TGlyphClass> AddGlyphClass(TGlyphClassSource aSource, const QString &aName) const;
+    TGlyphClass *GetClassByName(const QString &aName) const;
+    TGlyphClass *GetClassByFullName(const QString &aName) const;
+    TGlyphClass *GetClassByNameCI(const QString &aName) const;
+    TGlyphClass *FindByGlyphId(int aId) const;
+    TGlyphClass *FindByGlyphName(const QString &aName) const;
+    // The single-glyph class of the named glyph; nil when the font lacks it.
+    TGlyphClass *ForceByGlyphName(const QString &aName);
+    TGlyphClass *ForceFullByName(const QString &aName);
+    // Shares the other list's referenced classes (for lists that do not own them).
+    void AssignReferenced(const TGlyphClassList &aList);
+    void RemoveUnreferenced(TGlyphClass *aClass);
+    TGlyphClass *FindClassByGlyph(int aGlyph) const;
+    TGlyphClass *FindByClass(const TGlyphClass &aClass) const;
+    // An equal named class replaces aClass (false), else aClass is appended.
+    bool ForceByClass(std::unique_ptr<TGlyphClass> aClass, TGlyphClass *&aResult);
+    TGlyphClass *ForceByGlyphId(int aId);
+    TGlyphClass *ForceByGlyphIds(const QList<int> &aIds);
+    TGlyphClass *ForceByName(const QString &aName);
+    void ForceUniqueCI();
+    void ForceValidNames();
+
+    void CreateUniqueAutoClassName(TGlyphClass &aClass, const QString &aPrefix);
+    void CreateUniqueContextClassName(TGlyphClass &aClass) { AssignUniqueName(aClass, QStringLiteral("CG_"), nullptr); }
+    void CreateUniqueM2XClassName(TGlyphClass &aClass, bool aMarkToBase, bool aBaseSide);
+
+    // Copies, including comments and member classes.
+    void Assign(const TGlyphClassList &aSource);
+    void Merge(const TGlyphClassList &aSource);
+    void CalculateClassDeletionFlags();
+    void SetItem(int aIndex, TGlyphClass *aClass);
+    // Streams older than version 5 did not mark single-glyph classes.
+    void FixSingleSources();
+    void CleanClasses(TGlyphClassCleanFlags aFlags);
+
+    void BeginFastGlyphId();
+    void EndFastGlyphId() { --fSinglesInSync; }
+    bool IsInFastGlyphId() const { return fSinglesInSync > 0; }
+    void RebuildSingles();
+
+    void SaveClassesToProjectStream(QIODevice &aStream) const;
+    void LoadClassesFromProjectStream(QIODevice &aStream, int aVersion);
+
+private:
+    void AssignUniqueName(TGlyphClass &aClass, const QString &aPrefix, qint32 *aCounter);
+    TGlyphClass *NewSingle(int aId);
+
+    TRefPtr<TGlyphClass> fClass0;
+    qint32 fM2BBCounter = 0, fM2BMCounter = 0, fM2MBCounter = 0, fM2MMCounter = 0;
+    qint32 fSinglesInSync = 0;
+    std::vector<TGlyphClass *> fSingles;
+    bool fIsReadOnly = false;
+};
+
+} // namespace vt

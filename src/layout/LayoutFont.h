@@ -1,0 +1,49 @@
+// What the layout model needs of the font it belongs to and of the name
+// table it writes parameter names into. The font document and the sfnt
+// writer live above this library, so they implement these interfaces; tests
+// and the developer tool use small stand-ins.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace vt {
+
+class TVariationAxes;
+
+// The glyph flags the layout model sets on glyphs it uses.
+enum TLayoutGlyphFlag { lgfGSUB, lgfGPOS };
+
+class TLayoutFont {
+public:
+    virtual ~TLayoutFont() = default;
+
+    virtual int GlyphCount() const = 0;
+    bool ValidGlyphId(int aId) const { return aId >= 0 && aId < GlyphCount(); }
+    virtual QString GlyphName(int aGlyph) const = 0;
+    // The first match, -1 when no glyph has that exact name.
+    virtual int GlyphIndexByName(const QString &aName) const;
+    virtual QList<quint32> GlyphCodePoints(int) const { return {}; }
+    // Marked for deletion; the outermost update of the font removes it.
+    virtual bool GlyphDeletePending(int) const { return false; }
+    // Sets the flag; true when the glyph did not carry it yet.
+    virtual bool SetGlyphFlag(int, TLayoutGlyphFlag) { return false; }
+    // Clears both layout flags on every glyph and restarts the calculation
+    // of OpenType glyph types.
+    virtual void ResetGlyphFlags(bool) {}
+    virtual TVariationAxes *Axes() const { return nullptr; }
+};
+
+// The name table being built while a font is exported.
+class TLayoutNameTable {
+public:
+    virtual ~TLayoutNameTable() = default;
+    // A font-specific name ID (256 and above) that no record uses yet.
+    virtual int NextFontSpecificNameId() = 0;
+    // Reserves aCount consecutive unused IDs and answers the first.
+    virtual int ReserveFontSpecificNameIds(int aCount) = 0;
+    // A Windows Unicode record (platform 3, encoding 1).
+    virtual void SetNameString(int aLanguageID, int aNameID, const QString &aText) = 0;
+};
+
+} // namespace vt
