@@ -31,6 +31,16 @@ int RoundDelta(double aValue)
     return int(RoundToInt(aValue));
 }
 
+// RoundToInt as a Double, inline: the span search rounds once per tested
+// point. Answers exactly what double(RoundToInt(aValue)) does, +0 for -0.
+double RoundedValue(double aValue)
+{
+    const double r = std::nearbyint(aValue);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return -9223372036854775808.0;
+    return r + 0.0;
+}
+
 enum class TDeltaKind { zero, byte, word };
 
 TDeltaKind KindOf(int aValue)
@@ -380,7 +390,7 @@ double TTupleVariationHeader::InferDelta(double aCoordinate1, double aCoordinate
     if (aboveBoth)
         return aCoordinate2 < aCoordinate1 ? aDelta1 : aDelta2;
     const double u = (aTarget - aCoordinate1) / (aCoordinate2 - aCoordinate1);
-    return double(RoundToInt(aDelta1 * (1 - u) + aDelta2 * u));
+    return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
 }
 
 void TTupleVariationHeader::InferUntouchedDeltas()
@@ -420,6 +430,9 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
 {
     QList<int> xs, ys;
+    const qsizetype count = aNumbers.fUseAll ? fDeltas.size() : aNumbers.Count();
+    xs.reserve(count);
+    ys.reserve(count);
     auto add = [&](int i) {
         xs.append(RoundDelta(fDeltas[i].delta.X));
         ys.append(RoundDelta(fDeltas[i].delta.Y));
@@ -441,8 +454,13 @@ int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedP
 
 bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int aEnd) const
 {
-    const TCoordinatePoint s = fShape->fPoints[aBase + aStart].Round();
-    const TCoordinatePoint e = fShape->fPoints[aBase + aEnd].Round();
+    return SpanInferableFrom(fShape->fPoints[aBase + aStart].Round(), fShape->fPoints[aBase + aEnd].Round(), aBase,
+                             aCount, aStart, aEnd);
+}
+
+bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase,
+                                              int aCount, int aStart, int aEnd) const
+{
     const TCoordinatePoint ds = fDeltas[aBase + aStart].delta, de = fDeltas[aBase + aEnd].delta;
     for (int i = (aStart + 1) % aCount; i != aEnd; i = (i + 1) % aCount) {
         const TCoordinatePoint t = fShape->fPoints[aBase + i];
@@ -475,10 +493,19 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     // The searches below test the same spans again and again (each next-span
     // search covers a part of the previous one), so every answer is kept.
     std::vector<signed char> known(std::size_t(aCount) * (kMaxSpan + 1), -1);
+    // Span ends are compared rounded; round each point once, not per span.
+    std::vector<TCoordinatePoint> rounded(static_cast<std::size_t>(aCount));
+    for (int i = 0; i < aCount; ++i)
+        rounded[std::size_t(i)] = fShape->fPoints[aBase + i].Round();
     auto inferable = [&](int start, int length) {
         signed char &answer = known[std::size_t(start) * (kMaxSpan + 1) + std::size_t(length)];
-        if (answer < 0)
-            answer = SpanInferable(aBase, aCount, start, real(start + length - 1)) ? 1 : 0;
+        if (answer < 0) {
+            const int end = real(start + length - 1);
+            answer = SpanInferableFrom(rounded[std::size_t(start)], rounded[std::size_t(end)], aBase, aCount, start,
+                                       end)
+                ? 1
+                : 0;
+        }
         return answer == 1;
     };
     int firstStart = -1, firstEnd = -1;
