@@ -462,7 +462,9 @@ bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const T
                                               int aCount, int aStart, int aEnd) const
 {
     const TCoordinatePoint ds = fDeltas[aBase + aStart].delta, de = fDeltas[aBase + aEnd].delta;
-    for (int i = (aStart + 1) % aCount; i != aEnd; i = (i + 1) % aCount) {
+    // Stepping with a wrap instead of a division: this loop is the hot one.
+    auto next = [aCount](int i) { return i + 1 == aCount ? 0 : i + 1; };
+    for (int i = next(aStart % aCount); i != aEnd; i = next(i)) {
         const TCoordinatePoint t = fShape->fPoints[aBase + i];
         const TCoordinatePoint d = fDeltas[aBase + i].delta;
         if (!Same(InferDelta(s.X, e.X, t.X, ds.X, de.X), d.X) || !Same(InferDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
@@ -484,8 +486,16 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         for (int i = 0; i < aCount; ++i)
             aNumbers.Add(aBase + i);
     };
-    auto real = [aCount](int i) { return ((i % aCount) + aCount) % aCount; };
-    auto inRange = [aCount](int from, int to) { return ((to - from) % aCount + aCount) % aCount + 1; };
+    // Indexes here stay within one lap either side of the contour, so a
+    // compare usually replaces the divisions.
+    auto real = [aCount](int i) {
+        if (i >= 0 && i < aCount)
+            return i;
+        if (i >= aCount && i < 2 * aCount)
+            return i - aCount;
+        return ((i % aCount) + aCount) % aCount;
+    };
+    auto inRange = [&real](int from, int to) { return real(to - from) + 1; };
     if (!aUseSpans) {
         addAll();
         return;
