@@ -41,6 +41,22 @@ double RoundedValue(double aValue)
     return r + 0.0;
 }
 
+// The interpolation of untouched points; inline, as the span search runs it
+// for every point it tests.
+inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTarget, double aDelta1, double aDelta2)
+{
+    if (Same(aCoordinate1, aCoordinate2))
+        return Same(aDelta1, aDelta2) ? aDelta1 : 0.0;
+    const bool belowBoth = aTarget <= aCoordinate1 + kTolerance && aTarget <= aCoordinate2 + kTolerance;
+    if (belowBoth)
+        return aCoordinate2 > aCoordinate1 ? aDelta1 : aDelta2;
+    const bool aboveBoth = aTarget >= aCoordinate1 - kTolerance && aTarget >= aCoordinate2 - kTolerance;
+    if (aboveBoth)
+        return aCoordinate2 < aCoordinate1 ? aDelta1 : aDelta2;
+    const double u = (aTarget - aCoordinate1) / (aCoordinate2 - aCoordinate1);
+    return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
+}
+
 enum class TDeltaKind { zero, byte, word };
 
 TDeltaKind KindOf(int aValue)
@@ -381,16 +397,7 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
 double TTupleVariationHeader::InferDelta(double aCoordinate1, double aCoordinate2, double aTarget, double aDelta1,
                                          double aDelta2)
 {
-    if (Same(aCoordinate1, aCoordinate2))
-        return Same(aDelta1, aDelta2) ? aDelta1 : 0.0;
-    const bool belowBoth = aTarget <= aCoordinate1 + kTolerance && aTarget <= aCoordinate2 + kTolerance;
-    if (belowBoth)
-        return aCoordinate2 > aCoordinate1 ? aDelta1 : aDelta2;
-    const bool aboveBoth = aTarget >= aCoordinate1 - kTolerance && aTarget >= aCoordinate2 - kTolerance;
-    if (aboveBoth)
-        return aCoordinate2 < aCoordinate1 ? aDelta1 : aDelta2;
-    const double u = (aTarget - aCoordinate1) / (aCoordinate2 - aCoordinate1);
-    return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
+    return InferredDelta(aCoordinate1, aCoordinate2, aTarget, aDelta1, aDelta2);
 }
 
 void TTupleVariationHeader::InferUntouchedDeltas()
@@ -467,7 +474,8 @@ bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const T
     for (int i = next(aStart % aCount); i != aEnd; i = next(i)) {
         const TCoordinatePoint t = fShape->fPoints[aBase + i];
         const TCoordinatePoint d = fDeltas[aBase + i].delta;
-        if (!Same(InferDelta(s.X, e.X, t.X, ds.X, de.X), d.X) || !Same(InferDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
+        if (!Same(InferredDelta(s.X, e.X, t.X, ds.X, de.X), d.X)
+            || !Same(InferredDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
             return false;
     }
     return true;
