@@ -31,6 +31,32 @@ int RoundDelta(double aValue)
     return int(RoundToInt(aValue));
 }
 
+// RoundToInt as a Double, inline: the span search rounds once per tested
+// point. Answers exactly what double(RoundToInt(aValue)) does, +0 for -0.
+double RoundedValue(double aValue)
+{
+    const double r = std::nearbyint(aValue);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return -9223372036854775808.0;
+    return r + 0.0;
+}
+
+// The interpolation of untouched points; inline, as the span search runs it
+// for every point it tests.
+inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTarget, double aDelta1, double aDelta2)
+{
+    if (Same(aCoordinate1, aCoordinate2))
+        return Same(aDelta1, aDelta2) ? aDelta1 : 0.0;
+    const bool belowBoth = aTarget <= aCoordinate1 + kTolerance && aTarget <= aCoordinate2 + kTolerance;
+    if (belowBoth)
+        return aCoordinate2 > aCoordinate1 ? aDelta1 : aDelta2;
+    const bool aboveBoth = aTarget >= aCoordinate1 - kTolerance && aTarget >= aCoordinate2 - kTolerance;
+    if (aboveBoth)
+        return aCoordinate2 < aCoordinate1 ? aDelta1 : aDelta2;
+    const double u = (aTarget - aCoordinate1) / (aCoordinate2 - aCoordinate1);
+    return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
+}
+
 enum class TDeltaKind { zero, byte, word };
 
 TDeltaKind KindOf(int aValue)
@@ -371,16 +397,7 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
 double TTupleVariationHeader::InferDelta(double aCoordinate1, double aCoordinate2, double aTarget, double aDelta1,
                                          double aDelta2)
 {
-    if (Same(aCoordinate1, aCoordinate2))
-        return Same(aDelta1, aDelta2) ? aDelta1 : 0.0;
-    const bool belowBoth = aTarget <= aCoordinate1 + kTolerance && aTarget <= aCoordinate2 + kTolerance;
-    if (belowBoth)
-        return aCoordinate2 > aCoordinate1 ? aDelta1 : aDelta2;
-    const bool aboveBoth = aTarget >= aCoordinate1 - kTolerance && aTarget >= aCoordinate2 - kTolerance;
-    if (aboveBoth)
-        return aCoordinate2 < aCoordinate1 ? aDelta1 : aDelta2;
-    const double u = (aTarget - aCoordinate1) / (aCoordinate2 - aCoordinate1);
-    return double(RoundToInt(aDelta1 * (1 - u) + aDelta2 * u));
+    return InferredDelta(aCoordinate1, aCoordinate2, aTarget, aDelta1, aDelta2);
 }
 
 void TTupleVariationHeader::InferUntouchedDeltas()
@@ -420,6 +437,9 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
 {
     QList<int> xs, ys;
+    const qsizetype count = aNumbers.fUseAll ? fDeltas.size() : aNumbers.Count();
+    xs.reserve(count);
+    ys.reserve(count);
     auto add = [&](int i) {
         xs.append(RoundDelta(fDeltas[i].delta.X));
         ys.append(RoundDelta(fDeltas[i].delta.Y));
@@ -441,13 +461,21 @@ int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedP
 
 bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int aEnd) const
 {
-    const TCoordinatePoint s = fShape->fPoints[aBase + aStart].Round();
-    const TCoordinatePoint e = fShape->fPoints[aBase + aEnd].Round();
+    return SpanInferableFrom(fShape->fPoints[aBase + aStart].Round(), fShape->fPoints[aBase + aEnd].Round(), aBase,
+                             aCount, aStart, aEnd);
+}
+
+bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase,
+                                              int aCount, int aStart, int aEnd) const
+{
     const TCoordinatePoint ds = fDeltas[aBase + aStart].delta, de = fDeltas[aBase + aEnd].delta;
-    for (int i = (aStart + 1) % aCount; i != aEnd; i = (i + 1) % aCount) {
+    // Stepping with a wrap instead of a division: this loop is the hot one.
+    auto next = [aCount](int i) { return i + 1 == aCount ? 0 : i + 1; };
+    for (int i = next(aStart % aCount); i != aEnd; i = next(i)) {
         const TCoordinatePoint t = fShape->fPoints[aBase + i];
         const TCoordinatePoint d = fDeltas[aBase + i].delta;
-        if (!Same(InferDelta(s.X, e.X, t.X, ds.X, de.X), d.X) || !Same(InferDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
+        if (!Same(InferredDelta(s.X, e.X, t.X, ds.X, de.X), d.X)
+            || !Same(InferredDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
             return false;
     }
     return true;
@@ -466,8 +494,16 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         for (int i = 0; i < aCount; ++i)
             aNumbers.Add(aBase + i);
     };
-    auto real = [aCount](int i) { return ((i % aCount) + aCount) % aCount; };
-    auto inRange = [aCount](int from, int to) { return ((to - from) % aCount + aCount) % aCount + 1; };
+    // Indexes here stay within one lap either side of the contour, so a
+    // compare usually replaces the divisions.
+    auto real = [aCount](int i) {
+        if (i >= 0 && i < aCount)
+            return i;
+        if (i >= aCount && i < 2 * aCount)
+            return i - aCount;
+        return ((i % aCount) + aCount) % aCount;
+    };
+    auto inRange = [&real](int from, int to) { return real(to - from) + 1; };
     if (!aUseSpans) {
         addAll();
         return;
@@ -475,10 +511,19 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     // The searches below test the same spans again and again (each next-span
     // search covers a part of the previous one), so every answer is kept.
     std::vector<signed char> known(std::size_t(aCount) * (kMaxSpan + 1), -1);
+    // Span ends are compared rounded; round each point once, not per span.
+    std::vector<TCoordinatePoint> rounded(static_cast<std::size_t>(aCount));
+    for (int i = 0; i < aCount; ++i)
+        rounded[std::size_t(i)] = fShape->fPoints[aBase + i].Round();
     auto inferable = [&](int start, int length) {
         signed char &answer = known[std::size_t(start) * (kMaxSpan + 1) + std::size_t(length)];
-        if (answer < 0)
-            answer = SpanInferable(aBase, aCount, start, real(start + length - 1)) ? 1 : 0;
+        if (answer < 0) {
+            const int end = real(start + length - 1);
+            answer = SpanInferableFrom(rounded[std::size_t(start)], rounded[std::size_t(end)], aBase, aCount, start,
+                                       end)
+                ? 1
+                : 0;
+        }
         return answer == 1;
     };
     int firstStart = -1, firstEnd = -1;

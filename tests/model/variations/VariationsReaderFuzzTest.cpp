@@ -1,7 +1,8 @@
 // Seeded random, cut and mutated inputs for every reader of variation data:
 // the project streams of axes, masters, instances, style attributes and
 // variable-font definitions, the designspace location stream, the metrics
-// stream, the avar segment map and the binary STAT axis-value records. Each
+// stream, the avar segment map, the binary STAT axis-value records, the item
+// variation store and one glyph's gvar variation data. Each
 // must end normally or with its own error (a short stream or an index outside
 // a list), never crash, hang or allocate what the data cannot hold (the
 // sanitizers watch).
@@ -11,6 +12,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/ItemVariationStore.h"
 #include "model/variations/StyleAttributes.h"
+#include "model/variations/TupleVariations.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariableFonts.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
@@ -170,6 +172,85 @@ TEST(VariationsReaderFuzz, ItemVariationStoreEndsInFontErrors)
             ++errors;
         } catch (const EArgumentOutOfRangeException &) {
             ++errors;
+        }
+    }
+    EXPECT_GT(errors, 100);
+}
+
+namespace {
+
+// Two contours (a square and a triangle) and the four phantom points.
+TGlyphVariationShape TwoContours()
+{
+    TGlyphVariationShape shape;
+    shape.fPoints = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {20, 20}, {50, 80}, {80, 20}};
+    shape.fContourEnds = {3, 6};
+    return shape;
+}
+
+// Three headers on two axes: one moving every point (shared all-points set),
+// one moving a single point of each contour (private point numbers, the
+// rest inferred), and one with an intermediate region.
+QByteArray GlyphVariationSample(const TGlyphVariationShape &aShape, TVarTuples &aSharedTuples)
+{
+    TTupleVariationHeaders headers(aShape, 0);
+    auto add = [&](TVarTuple aStart, TVarTuple aPeak, TVarTuple aEnd) {
+        auto header = std::make_unique<TTupleVariationHeader>(aShape, aStart, aPeak, aEnd, nullptr);
+        header->fDeltas.Init(aShape.DeltaCount());
+        return headers.Add(std::move(header));
+    };
+    TTupleVariationHeader *all = add({0, 0}, {1, 0}, {1, 0});
+    for (int i = 0; i < aShape.DeltaCount(); ++i)
+        all->fDeltas[i].delta = {double(i * 37 % 200 - 100), double(i * 300 - 900)};
+    TTupleVariationHeader *few = add({-1, 0}, {-1, 1}, {0, 1});
+    few->fDeltas[1].delta = {5, 0};
+    few->fDeltas[5].delta = {-3, 7};
+    TTupleVariationHeader *between = add({0.2, 0}, {0.5, 0}, {1, 0});
+    for (int i = 0; i < aShape.DeltaCount(); i += 2)
+        between->fDeltas[i].delta = {2, -2};
+    TByteWriter writer;
+    headers.SaveToStream(writer, aSharedTuples);
+    return writer.TakeData();
+}
+
+} // namespace
+
+TEST(VariationsReaderFuzz, GlyphVariationDataEndsInFontErrors)
+{
+    const TGlyphVariationShape shape = TwoContours();
+    TVarTuples tuples;
+    const QByteArray sample = GlyphVariationSample(shape, tuples);
+    ASSERT_FALSE(sample.isEmpty());
+    {
+        TTupleVariationHeaders read(shape, 0);
+        read.LoadFromStream(TByteReader(sample), 2, tuples);
+        ASSERT_EQ(read.Count(), 3);
+    }
+
+    TGlyphVariationShape composite;
+    composite.fComposite = true;
+    composite.fComponentCount = 2;
+
+    std::mt19937 rng(12);
+    int errors = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray data = Mutate(rng, sample);
+        const TGlyphVariationShape &target = (i % 5 == 0) ? composite : shape;
+        TTupleVariationHeaders read(target, i);
+        try {
+            read.LoadFromStream(TByteReader(data), 2, tuples);
+            for (const auto &header : read)
+                ASSERT_EQ(header->fDeltas.size(), target.DeltaCount());
+        } catch (const FontException &) {
+            ++errors;
+        } catch (const EArgumentOutOfRangeException &) {
+            ++errors;
+        }
+        // The forgiving reader never lets an error out and keeps nothing of a
+        // glyph it could not read.
+        TTupleVariationHeaders forgiving(target, i);
+        if (!forgiving.LoadOrDrop(TByteReader(data), 2, tuples)) {
+            EXPECT_TRUE(forgiving.IsEmpty());
         }
     }
     EXPECT_GT(errors, 100);
