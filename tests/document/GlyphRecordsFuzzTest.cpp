@@ -8,6 +8,8 @@
 #include "framework/Exception.h"
 #include "model/variations/VariationTestHelpers.h"
 
+#include "support/FuzzMutation.h"
+
 #include <random>
 
 using namespace vt;
@@ -17,34 +19,13 @@ namespace {
 
 const bool registered = (EnsureReferenceData(), true);
 
-QByteArray Mutate(std::mt19937 &rng, const QByteArray &seed)
-{
-    QByteArray data;
-    switch (rng() % 3) {
-    case 0: // random bytes, biased towards small and huge counts
-        data.resize(rng() % 96);
-        for (char &c : data)
-            c = (rng() % 4 == 0) ? "\x00\x01\x02\x03\x05\xFF\x7F"[rng() % 7] : char(rng());
-        break;
-    case 1: // a valid sample cut short
-        data = seed.left(rng() % (seed.size() + 1));
-        break;
-    default: // a valid sample with a few bytes changed
-        data = seed;
-        for (int i = int(rng() % 4); i >= 0 && !data.isEmpty(); --i)
-            data[rng() % data.size()] = char(rng());
-        break;
-    }
-    return data;
-}
-
 int Fuzz(std::uint32_t aSeed, const QByteArray &aSample, const std::function<void(QIODevice &)> &aRead)
 {
     std::mt19937 rng(aSeed);
     int errors = 0;
     for (int i = 0; i < 1000; ++i) {
         try {
-            ReadFrom(Mutate(rng, aSample), aRead);
+            ReadFrom(test::MutateSample(rng, aSample), aRead);
         } catch (const Exception &) {
             ++errors;
         }

@@ -19,33 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FuzzMutation.h"
+
 #include <random>
 
 using namespace vt;
 using namespace vt::test;
 
 namespace {
-
-QByteArray Mutate(std::mt19937 &rng, const QByteArray &seed)
-{
-    QByteArray data;
-    switch (rng() % 3) {
-    case 0: // random bytes, biased towards small counts and large ones
-        data.resize(rng() % 96);
-        for (char &c : data)
-            c = (rng() % 4 == 0) ? "\x00\x01\x02\x03\x05\xFF\x7F"[rng() % 7] : char(rng());
-        break;
-    case 1: // a valid sample cut short
-        data = seed.left(rng() % (seed.size() + 1));
-        break;
-    default: // a valid sample with a few bytes changed
-        data = seed;
-        for (int i = int(rng() % 4); i >= 0 && !data.isEmpty(); --i)
-            data[rng() % data.size()] = char(rng());
-        break;
-    }
-    return data;
-}
 
 // Runs the reader over mutations of the seed; answers how many ended in an
 // error of their own. Any other exception escapes and fails the test.
@@ -55,7 +36,7 @@ int Fuzz(std::uint32_t aSeed, const QByteArray &aSample, const std::function<voi
     int errors = 0;
     for (int i = 0; i < 3000; ++i) {
         try {
-            ReadFrom(Mutate(rng, aSample), aRead);
+            ReadFrom(test::MutateSample(rng, aSample), aRead);
         } catch (const EStreamReadError &) {
             ++errors;
         } catch (const EArgumentOutOfRangeException &) {
@@ -162,7 +143,7 @@ TEST(VariationsReaderFuzz, ItemVariationStoreEndsInFontErrors)
     std::mt19937 rng(11);
     int errors = 0;
     for (int i = 0; i < 3000; ++i) {
-        const QByteArray data = Mutate(rng, sample);
+        const QByteArray data = test::MutateSample(rng, sample);
         TItemVariationStore read;
         try {
             read.LoadFromStream(TByteReader(data), 2);
@@ -234,7 +215,7 @@ TEST(VariationsReaderFuzz, GlyphVariationDataEndsInFontErrors)
     std::mt19937 rng(12);
     int errors = 0;
     for (int i = 0; i < 3000; ++i) {
-        const QByteArray data = Mutate(rng, sample);
+        const QByteArray data = test::MutateSample(rng, sample);
         const TGlyphVariationShape &target = (i % 5 == 0) ? composite : shape;
         TTupleVariationHeaders read(target, i);
         try {
