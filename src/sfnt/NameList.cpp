@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vt::sfnt {
+namespace vt {
 
 namespace {
 
@@ -267,4 +267,4 @@ quint16 TNameList::GetNextAvailableFontSpecificNameId() const
     RaiseFontException(QStringLiteral("The name table holds no free name ID"));
 }
 
-} // namespace vt::sfnt
+} // namespace vt

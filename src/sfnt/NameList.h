@@ -2,12 +2,11 @@
 // language, then name ID, every text held as Unicode whatever the platform
 // stores. Lists keep insertion order; the file order comes from sorting when
 // the name table is written. The layout and variation models take their
-// font-specific name IDs (256 and up) from TNameList.
-//
-// The tree lives in vt::sfnt: the variation model keeps a stand-in of its own
-// named vt::TNameList (model/variations/NameList.h), and two classes of one
-// name in one namespace would let the linker bind one's calls to the other.
+// font-specific name IDs (256 and up) from TNameList through the
+// TFontNameTable interface, since they sit below the font file layer.
 #pragma once
+
+#include "model/vocabulary/FontNameTable.h"
 
 #include <QString>
 
@@ -15,13 +14,6 @@
 #include <vector>
 
 namespace vt {
-
-class TSingleNameList;
-
-namespace sfnt {
-
-// Which existing name IDs ForceNameString may reuse besides those from 256 up.
-enum TValidNameIds { vniAll, vniFontSpecific, vniSubfamily, vniPostScript };
 
 class TNameField {
 public:
@@ -89,7 +81,7 @@ private:
     std::vector<std::unique_ptr<TNameLanguageList>> fLanguages;
 };
 
-class TNameList {
+class TNameList final : public TFontNameTable {
 public:
     TNamePlatformList *Get(int aIndex) const { return fPlatforms.at(size_t(aIndex)).get(); }
     int Count() const { return int(fPlatforms.size()); }
@@ -115,7 +107,7 @@ public:
     // from 256 up and those aValidNameIds allows; else the names are stored
     // under the next free font-specific ID. Needs a Windows (3, 1) or (3, 0)
     // platform list; raises FontException without one.
-    quint16 ForceNameString(const TSingleNameList &aNames, TValidNameIds aValidNameIds);
+    quint16 ForceNameString(const TSingleNameList &aNames, TValidNameIds aValidNameIds) override;
     // The lowest ID from 256 up that no platform list holds in any language.
     quint16 GetNextAvailableFontSpecificNameId() const;
 
@@ -123,5 +115,4 @@ private:
     std::vector<std::unique_ptr<TNamePlatformList>> fPlatforms;
 };
 
-} // namespace sfnt
 } // namespace vt

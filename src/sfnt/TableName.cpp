@@ -10,10 +10,6 @@
 
 namespace vt {
 
-using sfnt::TNameLanguageList;
-using sfnt::TNameList;
-using sfnt::TNamePlatformList;
-
 namespace {
 
 constexpr qint64 kHeaderSize = 6;

@@ -42,9 +42,6 @@ public:
     void SaveToStream(TByteWriter &aWriter) override;
 
     void Clear() { NameList.Clear(); }
-    using TNameList = sfnt::TNameList;
-    using TNamePlatformList = sfnt::TNamePlatformList;
-
     TNamePlatformList *AddPlatform(quint16 aPlatformID, qint16 aEncodingID)
     {
         return NameList.AddPlatform(aPlatformID, aEncodingID);

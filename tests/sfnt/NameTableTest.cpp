@@ -181,20 +181,45 @@ TEST(NameTableTest, FromSingleNameListAndForceNameString)
     existing.ForceName(1031, QStringLiteral("Zierform"));
     name.NameList.SetNameString(3, 1, QStringLiteral("Swash"), 300, 1033);
     name.NameList.SetNameString(3, 1, QStringLiteral("Zierform"), 300, 1031);
-    EXPECT_EQ(name.NameList.ForceNameString(existing, sfnt::vniFontSpecific), 300);
+    EXPECT_EQ(name.NameList.ForceNameString(existing, vniFontSpecific), 300);
     TSingleNameList fresh;
     fresh.ForceName(QStringLiteral("Ornaments"));
-    EXPECT_EQ(name.NameList.ForceNameString(fresh, sfnt::vniFontSpecific), 256);
-    EXPECT_EQ(name.NameList.ForceNameString(fresh, sfnt::vniFontSpecific), 256);
+    EXPECT_EQ(name.NameList.ForceNameString(fresh, vniFontSpecific), 256);
+    EXPECT_EQ(name.NameList.ForceNameString(fresh, vniFontSpecific), 256);
     EXPECT_EQ(name.NameList.GetNextAvailableFontSpecificNameId(), 257);
     // A subset of an existing ID's names is not that ID.
     TSingleNameList swashOnly;
     swashOnly.ForceName(QStringLiteral("Swash"));
-    EXPECT_EQ(name.NameList.ForceNameString(swashOnly, sfnt::vniAll), 257);
+    EXPECT_EQ(name.NameList.ForceNameString(swashOnly, vniAll), 257);
 
     TTableName macOnly;
     macOnly.AddPlatform(1, 0);
-    EXPECT_THROW(macOnly.NameList.ForceNameString(fresh, sfnt::vniAll), FontException);
+    EXPECT_THROW(macOnly.NameList.ForceNameString(fresh, vniAll), FontException);
+}
+
+TEST(NameTableTest, ForceNameStringReusesOnlyTheIdsItsKindAllows)
+{
+    TNameList table;
+    table.SetNameString(3, 1, QStringLiteral("Bold"), 2, 1033);
+    table.SetNameString(3, 1, QStringLiteral("Font-Bold"), 6, 1033);
+    table.SetNameString(3, 1, QStringLiteral("Light"), 256, 1033);
+    table.SetNameString(3, 1, QStringLiteral("Leicht"), 256, 1031);
+
+    TSingleNameList bold;
+    bold.ForceName(1033, QStringLiteral("Bold"));
+    EXPECT_EQ(table.ForceNameString(bold, vniSubfamily), 2);
+    EXPECT_EQ(table.ForceNameString(bold, vniAll), 2);
+    EXPECT_EQ(table.ForceNameString(bold, vniFontSpecific), 257) << "ID 2 is not font-specific";
+    EXPECT_EQ(table.ForceNameString(bold, vniFontSpecific), 257) << "now stored under 257";
+
+    TSingleNameList postScript;
+    postScript.ForceName(1033, QStringLiteral("Font-Bold"));
+    EXPECT_EQ(table.ForceNameString(postScript, vniPostScript), 6);
+    EXPECT_EQ(table.ForceNameString(postScript, vniSubfamily), 258);
+
+    TSingleNameList light;
+    light.ForceName(1033, QStringLiteral("Light"));
+    EXPECT_EQ(table.ForceNameString(light, vniAll), 259) << "256 also holds a German name";
 }
 
 TEST(NameTableTest, ChoosingNames)

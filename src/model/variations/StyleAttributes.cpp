@@ -1,6 +1,6 @@
 #include "model/variations/StyleAttributes.h"
 
-#include "model/variations/NameList.h"
+#include "model/vocabulary/FontNameTable.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
@@ -11,7 +11,7 @@ void TStyleAttributes::Assign(const TStyleAttributes &aSource)
     ElidedFallbackNames.Assign(aSource.ElidedFallbackNames);
 }
 
-void TStyleAttributes::AddToName(TNameList &aNameTable)
+void TStyleAttributes::AddToName(TFontNameTable &aNameTable)
 {
     if (ElidedFallbackNames.DefaultName().isEmpty())
         ElidedFallbackNames.SetDefaultName(QStringLiteral("Regular"));

@@ -6,7 +6,7 @@
 
 namespace vt {
 
-class TNameList;
+class TFontNameTable;
 
 class TStyleAttributes : public TObjectEx {
 public:
@@ -18,7 +18,7 @@ public:
     void Clear() { StatAxisValues.Clear(); }
     // "Regular" becomes the elided fallback name when it has none, then the
     // fallback name and every value name get their name IDs.
-    void AddToName(TNameList &aNameTable);
+    void AddToName(TFontNameTable &aNameTable);
     // A record of the elided fallback name ID sets the default-language name,
     // whatever the record's language.
     bool ProcessNaming(qint32 aLanguageID, qint32 aNameID, const QString &aNameString);

@@ -1,7 +1,7 @@
 #include "model/variations/VarInstances.h"
 
 #include "model/variations/BaseLayer.h"
-#include "model/variations/NameList.h"
+#include "model/vocabulary/FontNameTable.h"
 #include "model/variations/StreamCounts.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.names.h"
@@ -45,7 +45,7 @@ void TVarInstance::Assign(const TVarInstance &aSource)
     fSelection = aSource.fSelection;
 }
 
-void TVarInstance::AddToName(TNameList &aNameTable)
+void TVarInstance::AddToName(TFontNameTable &aNameTable)
 {
     SubfamilyNameID = aNameTable.ForceNameString(fStyleName, vniSubfamily);
     if (fNamePostScript.DefaultName().isEmpty())
@@ -170,7 +170,7 @@ void TVarInstances::SetFirst(const TVarCoordinates &c)
         Move(index, 0);
 }
 
-void TVarInstances::AddToName(TNameList &aNameTable)
+void TVarInstances::AddToName(TFontNameTable &aNameTable)
 {
     for (const auto &instance : *this) {
         if (instance->Include())

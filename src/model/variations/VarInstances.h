@@ -19,7 +19,7 @@
 
 namespace vt {
 
-class TNameList;
+class TFontNameTable;
 class TVariationAxes;
 
 // The name ID of an instance without a PostScript name.
@@ -84,7 +84,7 @@ public:
     // Copies everything but the item index and the selection state.
     void Assign(const TVarInstance &aSource);
     // Subfamily name ID and PostScript name ID (0xFFFF without a PostScript name).
-    void AddToName(TNameList &aNameTable);
+    void AddToName(TFontNameTable &aNameTable);
     bool ProcessNaming(qint32 aLanguage, qint32 aNameID, const QString &aNameString);
 
     void LoadFromProjectStream(QIODevice &aStream, int aVersion);
@@ -145,7 +145,7 @@ public:
     // Moves the instance at c to the front.
     void SetFirst(const TVarCoordinates &c);
     // Included instances only.
-    void AddToName(TNameList &aNameTable);
+    void AddToName(TFontNameTable &aNameTable);
     bool ProcessNaming(qint32 aLanguage, qint32 aNameID, const QString &aNameString);
     // An included instance has a PostScript name stored under an ID other than 6.
     bool IncludesPostScriptNames() const;

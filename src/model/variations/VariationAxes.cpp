@@ -300,7 +300,7 @@ void TVariationAxes::SetLocation(TDSLocation &aLocation, const TBaseLayer &aLaye
     });
 }
 
-void TVariationAxes::AddToName(TNameList &aNameTable)
+void TVariationAxes::AddToName(TFontNameTable &aNameTable)
 {
     for (const auto &axis : *this)
         axis->AddToName(aNameTable);

@@ -68,7 +68,7 @@ public:
     QString DisplayName(const TBaseLayer &aLayer) const;
     void SetLocation(TDSLocation &aLocation, const TBaseLayer &aLayer) const;
 
-    void AddToName(TNameList &aNameTable);
+    void AddToName(TFontNameTable &aNameTable);
     bool ProcessNaming(qint32 aLanguageID, qint32 aNameID, const QString &aNameString);
 
     void ClearSelection();

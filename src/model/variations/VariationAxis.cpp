@@ -1,7 +1,7 @@
 #include "model/variations/VariationAxis.h"
 
 #include "model/variations/DSLocation.h"
-#include "model/variations/NameList.h"
+#include "model/vocabulary/FontNameTable.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "framework/ValueFormat.h"
@@ -74,7 +74,7 @@ void TVariationAxis::InitByTag(const QString &aTag)
     Names.SetDefaultName(name);
 }
 
-void TVariationAxis::AddToName(TNameList &aNameTable)
+void TVariationAxis::AddToName(TFontNameTable &aNameTable)
 {
     axisNameID = quint16(aNameTable.ForceNameString(Names, vniAll));
 }

@@ -21,7 +21,7 @@
 namespace vt {
 
 class TAxisValue;
-class TNameList;
+class TFontNameTable;
 class TVariationAxes;
 
 class TVariationAxis : public TObjectEx {
@@ -55,7 +55,7 @@ public:
     // At most four characters; the name is the registered axis name, else the tag text.
     void InitByTag(const QString &aTag);
     void AddMap(double aFrom, double aTo) { AxisValueMaps.AddMap(aFrom, aTo); }
-    void AddToName(TNameList &aNameTable);
+    void AddToName(TFontNameTable &aNameTable);
     bool ProcessNaming(qint32 aLanguageID, qint32 aNameID, const QString &aNameString);
     // True for an axis that is not used; exact comparisons otherwise.
     bool InRange(double aValue) const;

@@ -1,8 +1,8 @@
 // Named instances, the instance list and the style attributes: name IDs
-// through the name list, derived axis maps, ordering and combined properties.
+// through the font's name table, derived axis maps, ordering and combined properties.
 #include "VariationTestHelpers.h"
 
-#include "model/variations/NameList.h"
+#include "sfnt/NameList.h"
 #include "model/variations/StyleAttributes.h"
 #include "model/variations/VarInstances.h"
 
@@ -21,31 +21,6 @@ void SetNames(TSingleNameList &aNames, std::initializer_list<std::pair<qint32, c
 
 } // namespace
 
-TEST(NameList, ForceNameStringReusesAllowedIdsWithTheSameStrings)
-{
-    TNameList table;
-    table.Records().AddName(1033, 2, QStringLiteral("Bold"));
-    table.Records().AddName(1033, 6, QStringLiteral("Font-Bold"));
-    table.Records().AddName(1033, 256, QStringLiteral("Light"));
-    table.Records().AddName(1031, 256, QStringLiteral("Leicht"));
-
-    TSingleNameList bold;
-    SetNames(bold, {{1033, "Bold"}});
-    EXPECT_EQ(table.ForceNameString(bold, vniSubfamily), 2);
-    EXPECT_EQ(table.ForceNameString(bold, vniAll), 2);
-    EXPECT_EQ(table.ForceNameString(bold, vniFontSpecific), 257) << "ID 2 is not font-specific";
-    EXPECT_EQ(table.ForceNameString(bold, vniFontSpecific), 257) << "now stored under 257";
-
-    TSingleNameList postScript;
-    SetNames(postScript, {{1033, "Font-Bold"}});
-    EXPECT_EQ(table.ForceNameString(postScript, vniPostScript), 6);
-    EXPECT_EQ(table.ForceNameString(postScript, vniSubfamily), 258);
-
-    TSingleNameList light;
-    SetNames(light, {{1033, "Light"}});
-    EXPECT_EQ(table.ForceNameString(light, vniAll), 259) << "256 also holds a German name";
-}
-
 TEST(VarInstance, AddToNameGivesPostScriptIdsOnlyToNamedInstances)
 {
     TVariationAxes axes;
@@ -60,7 +35,7 @@ TEST(VarInstance, AddToNameGivesPostScriptIdsOnlyToNamedInstances)
     bold->SetInclude(true);
 
     TNameList table;
-    table.Records().AddName(1033, 2, QStringLiteral("Regular"));
+    table.SetNameString(3, 1, QStringLiteral("Regular"), 2, 1033);
     instances.AddToName(table);
     EXPECT_EQ(regular->SubfamilyNameID, 2);
     EXPECT_EQ(regular->PostScriptNameID, 0xFFFF);
@@ -172,6 +147,7 @@ TEST(StyleAttributes, ElidedFallbackName)
     TVariationAxes axes;
     TStyleAttributes style(axes);
     TNameList table;
+    table.AddPlatform(3, 1);
     style.AddToName(table);
     EXPECT_EQ(style.ElidedFallbackNames.DefaultName(), QStringLiteral("Regular"));
     EXPECT_EQ(style.ElidedFallbackNameID, 256);
