@@ -17,14 +17,16 @@ namespace {
 constexpr int kOffsetTableSize = 12;
 constexpr int kTableRecordSize = 16;
 
-QByteArray readGuarded(TStreamGuard &aGuard, qint64 aCount)
+} // namespace
+
+QByteArray ReadGuardedBytes(TStreamGuard &aGuard, qint64 aCount)
 {
+    if (aCount < 0 || aCount > aGuard.size() - aGuard.pos())
+        throw EStreamGuardException(QStringLiteral("Stream index out of bounds"));
     QByteArray bytes(aCount, Qt::Uninitialized);
     aGuard.Read(bytes.data(), aCount);
     return bytes;
 }
-
-} // namespace
 
 QString TagText(quint32 aTag)
 {
@@ -95,7 +97,7 @@ void TSimpleTrueTypeFont::LoadFromStream(QIODevice &aStream)
     fSize = aStream.size();
     TStreamGuard guard(&aStream);
 
-    const QByteArray offsetTable = readGuarded(guard, kOffsetTableSize);
+    const QByteArray offsetTable = ReadGuardedBytes(guard, kOffsetTableSize);
     TByteReader header(offsetTable);
     fHeader.SFNTVersion = header.ReadUInt32();
     fHeader.numTables = header.ReadUInt16();
@@ -105,7 +107,7 @@ void TSimpleTrueTypeFont::LoadFromStream(QIODevice &aStream)
 
     // The whole directory is read at once, so a count beyond the stream
     // fails before any table is made.
-    const QByteArray directory = readGuarded(guard, qint64(fHeader.numTables) * kTableRecordSize);
+    const QByteArray directory = ReadGuardedBytes(guard, qint64(fHeader.numTables) * kTableRecordSize);
     TByteReader records(directory);
     for (int i = 0; i < fHeader.numTables; ++i) {
         TTrueTypeTableInfo *table = fTables.Add();
@@ -119,7 +121,7 @@ void TSimpleTrueTypeFont::LoadFromStream(QIODevice &aStream)
         if (table->Entry.Length == 0)
             continue;
         guard.Seek(table->Entry.Offset, TSeekOrigin::soBeginning);
-        table->Stream() = readGuarded(guard, table->Entry.Length);
+        table->Stream() = ReadGuardedBytes(guard, table->Entry.Length);
     }
 }
 

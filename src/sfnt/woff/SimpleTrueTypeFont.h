@@ -44,6 +44,12 @@ QString TagText(quint32 aTag);
 quint32 TagFromText(const char *aText);
 
 class TTrueTypeTableInfoList;
+class TStreamGuard;
+
+// aCount bytes from the guarded stream. The guard is asked before the buffer
+// is made, so a length read from a file cannot allocate more than the stream
+// holds; raises EStreamGuardException "Stream index out of bounds".
+QByteArray ReadGuardedBytes(TStreamGuard &aGuard, qint64 aCount);
 
 class TTrueTypeTableInfo : public TObjectEx {
 public:
@@ -58,6 +64,12 @@ public:
 
 private:
     friend class TTrueTypeTableInfoList;
+class TStreamGuard;
+
+// aCount bytes from the guarded stream. The guard is asked before the buffer
+// is made, so a length read from a file cannot allocate more than the stream
+// holds; raises EStreamGuardException "Stream index out of bounds".
+QByteArray ReadGuardedBytes(TStreamGuard &aGuard, qint64 aCount);
     explicit TTrueTypeTableInfo(int aId) : fId(aId) {}
 
     int fId;

@@ -21,17 +21,10 @@ constexpr quint32 kLocaTag = 0x6C6F6361;
 constexpr quint32 kHmtxTag = 0x686D7478;
 constexpr int kWOFFTestMinimumSize = 100;
 
-QByteArray readGuarded(TStreamGuard &aGuard, qint64 aCount)
-{
-    QByteArray bytes(aCount, Qt::Uninitialized);
-    aGuard.Read(bytes.data(), aCount);
-    return bytes;
-}
-
 // The whole rest of the guarded stream as one array.
 QByteArray readRest(TStreamGuard &aGuard)
 {
-    return readGuarded(aGuard, aGuard.size() - aGuard.pos());
+    return ReadGuardedBytes(aGuard, aGuard.size() - aGuard.pos());
 }
 
 void requireBytes(const TByteReader &aReader, qint64 aCount)
@@ -94,7 +87,7 @@ void TWOFFImporter::LoadWOFFFromStream(QIODevice &aStream)
     fWoffVersion = 0;
     aStream.seek(0);
     TStreamGuard guard(&aStream);
-    const QByteArray signatureBytes = readGuarded(guard, 4);
+    const QByteArray signatureBytes = ReadGuardedBytes(guard, 4);
     TByteReader signature(signatureBytes);
     switch (signature.ReadUInt32()) {
     case kWOFF1Signature:
@@ -112,7 +105,7 @@ void TWOFFImporter::LoadWOFFFromStream(QIODevice &aStream)
 
 void TWOFFImporter::readWOFF1Tables(TStreamGuard &aGuard)
 {
-    const QByteArray headerBytes = readGuarded(aGuard, kWOFF1HeaderSize - 4);
+    const QByteArray headerBytes = ReadGuardedBytes(aGuard, kWOFF1HeaderSize - 4);
     TByteReader header(headerBytes);
     TWOFF1Header &h = fHeaderWOFF1;
     h.Flavor = header.ReadUInt32();
@@ -129,7 +122,7 @@ void TWOFFImporter::readWOFF1Tables(TStreamGuard &aGuard)
     h.privLength = header.ReadUInt32();
     fFontLight.SetHeaderFields(h.Flavor, h.numTables);
 
-    const QByteArray directoryBytes = readGuarded(aGuard, qint64(h.numTables) * kWOFF1DirectoryEntrySize);
+    const QByteArray directoryBytes = ReadGuardedBytes(aGuard, qint64(h.numTables) * kWOFF1DirectoryEntrySize);
     struct TEntry {
         quint32 tag, offset, compLength, origLength, checksum;
     };
@@ -158,7 +151,7 @@ void TWOFFImporter::readWOFF1Tables(TStreamGuard &aGuard)
         table->Entry.CheckSum = e.checksum;
         table->Entry.Length = e.origLength;
         aGuard.Seek(e.offset, TSeekOrigin::soBeginning);
-        const QByteArray stored = readGuarded(aGuard, e.compLength);
+        const QByteArray stored = ReadGuardedBytes(aGuard, e.compLength);
         table->Stream() = e.compLength == e.origLength ? stored : inflateZlib(stored, e.origLength);
     }
 }

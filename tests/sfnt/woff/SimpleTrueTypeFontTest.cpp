@@ -80,7 +80,9 @@ TEST(SimpleTrueTypeFont, RefusesShortStreamsAndRecordsPastTheEnd)
         EXPECT_EQ(e.Message(), "Not a valid TrueTypeFont");
     }
     const QByteArray font = test::MakeSfnt(kTables);
-    const QByteArray cut[] = {font.left(12 + 16 * 3), font.left(font.size() - 4)};
+    QByteArray huge = font;
+    huge.replace(12 + 12, 4, test::Hex("fffffff0")); // head's length
+    const QByteArray cut[] = {font.left(12 + 16 * 3), font.left(font.size() - 4), huge};
     for (const QByteArray &bytes : cut) {
         try {
             Load(bytes);

@@ -151,6 +151,7 @@ TEST(WOFF1, RefusesWhatCannotBeReadOrWouldUnpackBeyondItsHeader)
         {"signature", QByteArray("wOFX") + woff.mid(4), "Not a valid WOFF file"},
         {"directory cut", woff.left(44 + 30), "Stream index out of bounds"},
         {"data cut", woff.left(44 + 60 + 10), "Stream index out of bounds"},
+        {"stored length past the end", patched(zeroEntry + 8, 0xFFFFFFF0), "Stream index out of bounds"},
         {"inflated size", patched(zeroEntry + 12, 300), "Compressed size does not match decompressed size"},
         {"sfnt size ceiling", patched(16, 0x7FFFFFFF),
          QStringLiteral("WOFF font size 2147483647 exceeds the limit of %1 bytes").arg(kMaxWOFFDecodedSize)},
