@@ -83,7 +83,12 @@ public:
     TTrueTypeTableInfo *Add();
     int Count() const { return int(fItems.size()); }
     TTrueTypeTableInfo *Items(int aIndex) const { return fItems.at(size_t(aIndex)).get(); }
-    void Clear() { fItems.clear(); }
+    // Empties the list; numbering starts again at 1.
+    void Clear()
+    {
+        fItems.clear();
+        fLastId = 0;
+    }
     // The first table in list order whose tag text is aTag, letter case
     // counting ("CFF " is not "cff "); none when there is no such table.
     TTrueTypeTableInfo *GetTableByTag(const QString &aTag) const;

@@ -71,6 +71,20 @@ TEST(SimpleTrueTypeFont, SortsAndFindsTagsCaseSensitively)
     EXPECT_EQ(tables.GetTableByTag("cff "), nullptr);
 }
 
+TEST(SimpleTrueTypeFont, ReloadingNumbersTablesFromOneAgain)
+{
+    QByteArray bytes = test::MakeSfnt(kTables);
+    TSimpleTrueTypeFont font;
+    for (int load = 0; load < 2; ++load) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        font.LoadFromStream(buffer);
+    }
+    // The WOFF 1.0 writer puts each entry at the slot of its number.
+    for (int i = 0; i < font.Tables().Count(); ++i)
+        EXPECT_EQ(font.Tables().Items(i)->Id(), i + 1);
+}
+
 TEST(SimpleTrueTypeFont, RefusesShortStreamsAndRecordsPastTheEnd)
 {
     try {

@@ -56,10 +56,20 @@ TEST(WebFontOracle, WoffKeepsEveryTableByteForByte)
     }
 }
 
+// The hinted Liberation Sans by default; VT_WEBFONT_ORACLE_ALL=1 adds DejaVu
+// Sans, whose size makes the check slow under the sanitizers.
+QStringList Woff2OracleFonts()
+{
+    QStringList fonts = {kLiberation};
+    if (qEnvironmentVariableIsSet("VT_WEBFONT_ORACLE_ALL"))
+        fonts << kDejaVu;
+    return fonts;
+}
+
 TEST(WebFontOracle, Woff2KeepsGlyphsAndTablesAndStaysAsSmallAsWoff2Compress)
 {
     QTemporaryDir folder;
-    for (const QString &font : {kLiberation, kDejaVu}) {
+    for (const QString &font : Woff2OracleFonts()) {
         SCOPED_TRACE(font.toStdString());
         const QString source = test::systemFont(font);
         const QString name = QFileInfo(source).completeBaseName();
