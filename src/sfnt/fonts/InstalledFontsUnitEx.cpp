@@ -53,9 +53,10 @@ void TInstalledFonts::Update()
     fInstalledFontsThread = std::make_unique<TInstalledFontsThread>(
         fLister, [this](TInstalledFontsThread *, const TActiveFontFiles &aFiles) { fontFilesRetrieved(aFiles); },
         [this](TInstalledFontsThread *, TRegistryFontFileItems &aBatch) { fontProcessed(aBatch); });
-    fInstalledFontsThread->SetOnFinished([this](TProgressThreadEx *aSender, TProgressThreadState aState, const QString &) {
-        finished(aState == TProgressThreadState::tfCompleted && !static_cast<TThreadEx *>(aSender)->Terminated());
-    });
+    fInstalledFontsThread->SetOnFinished(
+        [this](TProgressThreadEx *aSender, TProgressThreadState aState, const QString &) {
+            finished(aState == TProgressThreadState::tfCompleted && !static_cast<TThreadEx *>(aSender)->Terminated());
+        });
     fInstalledFontsThread->Start();
 }
 

@@ -482,7 +482,8 @@ TWOFF2Glyph TRawGlyfSource::Glyph(int aIndex) const
         decodeSimple(glyph, contours, aIndex, result);
     } else if (contours == -1) {
         result.Kind = TWOFF2Glyph::TKind::Composite;
-        result.ComponentRecords = readComponentRecords(glyph, result.HasInstructions, [aIndex] { glyphDataError(aIndex); });
+        result.ComponentRecords =
+            readComponentRecords(glyph, result.HasInstructions, [aIndex] { glyphDataError(aIndex); });
         if (result.HasInstructions) {
             if (!glyph.CanRead(2))
                 glyphDataError(aIndex);

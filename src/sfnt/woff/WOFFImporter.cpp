@@ -61,8 +61,9 @@ QByteArray inflateBrotli(const QByteArray &aPacked, qint64 aLength)
     const BrotliDecoderResult result =
         BrotliDecoderDecompressStream(decoder.get(), &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
     if (result == BROTLI_DECODER_RESULT_ERROR)
-        throw Exception(QStringLiteral("Brotli: %1")
-                            .arg(QString::fromLatin1(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get())))));
+        throw Exception(
+            QStringLiteral("Brotli: %1")
+                .arg(QString::fromLatin1(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get())))));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || availableOut != 0)
         throw EWOFFException(QStringLiteral("Compressed size does not match decompressed size"));
     return data;
