@@ -126,6 +126,10 @@ void decodeSimple(TByteReader &aGlyph, int aContours, int aIndex, TWOFF2Glyph &a
                     fail();
                 value += aGlyph.ReadInt16();
             }
+            // Steps that leave the coordinate range would not come back the
+            // same from the transform; such a glyph keeps the plain table.
+            if (value < -32768 || value > 32767)
+                fail();
             aResult.Points[i].*aAxis = value;
         }
     };

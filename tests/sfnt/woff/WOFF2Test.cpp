@@ -167,6 +167,27 @@ TEST(WOFF2, WriterTransformsOnlyWhenThatIsNotLarger)
     EXPECT_EQ(tables.GetTableByTag("head")->Entry.CheckSum, 0u);
 }
 
+TEST(WOFF2, GlyphsTheTransformCannotCarryKeepThePlainTables)
+{
+    // Glyph 1 steps twice by 32767: its second point lies outside the
+    // coordinate range, which the transform's reader refuses.
+    const QByteArray far = test::Hex("0001 0000 0000 0000 0000 0001 0000 21 21 7fff 7fff");
+    QByteArray glyf = far;
+    TByteWriter loca;
+    loca.WriteUInt16(0);
+    loca.WriteUInt16(0);
+    for (int i = 0; i < 40; ++i) {
+        loca.WriteUInt16(quint16(glyf.size() / 2));
+        glyf += test::SimpleGlyph();
+    }
+    loca.WriteUInt16(quint16(glyf.size() / 2));
+    const QByteArray sfnt = test::MakeSfnt(
+        {{"glyf", glyf}, {"head", test::MakeHead()}, {"loca", loca.Data()}, {"maxp", test::MakeMaxp(42)}});
+    const QByteArray woff2 = Woff2(sfnt);
+    EXPECT_EQ(Directory(woff2)[0].version, 3);
+    EXPECT_EQ(Import(woff2).FontLight().Tables().GetTableByTag("glyf")->Stream(), glyf);
+}
+
 TEST(WOFF2, ReaderRefusals)
 {
     const QByteArray transformedGlyf = BuildTransformedGlyf([] {
