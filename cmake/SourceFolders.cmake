@@ -13,6 +13,8 @@ set(VT_SOURCE_FOLDERS
   document
   sfnt
   sfnt/cff
+  sfnt/woff
+  sfnt/fonts
   featurecode
   automation
   formats

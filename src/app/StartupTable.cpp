@@ -25,7 +25,7 @@
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
 #include "sfnt/CFFDataTypes.h"
-#include "sfnt/InstalledFontsUnitEx.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,4 @@
 #include "sfnt/CFFDataTypes.h"
-#include "sfnt/InstalledFontsUnitEx.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +32,6 @@ TEST(CFFDataTypesTest, UnitListIsCaseSensitiveAndLivesUntilFinalization)
     EXPECT_EQ(list.IndexOf(QStringLiteral("Semibold")), 390);
     FinalizeCFFDataTypesUnit();
     EXPECT_EQ(CFFStandardStringList().Count(), 0);
-
-    InitializeInstalledFontsUnit();
-    ASSERT_NE(GlobalInstalledFonts(), nullptr);
-    EXPECT_EQ(GlobalInstalledFonts()->Count(), 0);
-    FinalizeInstalledFontsUnit();
-    EXPECT_EQ(GlobalInstalledFonts(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "sfnt/fonts/ActiveFontFiles.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vt {
+
+namespace {
+
+void addFilesOfSet(FcFontSet *aSet, QStringList &aFiles)
+{
+    if (!aSet)
+        return;
+    for (int i = 0; i < aSet->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(aSet->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+            aFiles << QString::fromUtf8(reinterpret_cast<const char *>(file));
+    }
+}
+
+} // namespace
+
+QStringList FontconfigFontFiles()
+{
+    // A configuration of its own: the scan runs on a worker thread and must
+    // not share the process's current one.
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
+    QStringList files;
+    if (!config)
+        return files;
+    addFilesOfSet(FcConfigGetFonts(config.get(), FcSetSystem), files);
+    addFilesOfSet(FcConfigGetFonts(config.get(), FcSetApplication), files);
+    return files;
+}
+
+void TActiveFontFiles::ReadAll()
+{
+    ReadAll(&FontconfigFontFiles);
+}
+
+void TActiveFontFiles::ReadAll(const TFontFileLister &aLister)
+{
+    fFiles = aLister();
+    std::sort(fFiles.begin(), fFiles.end());
+    fFiles.erase(std::unique(fFiles.begin(), fFiles.end()), fFiles.end());
+}
+
+bool TActiveFontFiles::Contains(const QString &aFileName) const
+{
+    return std::binary_search(fFiles.begin(), fFiles.end(), aFileName);
+}
+
+} // namespace vt

@@ -1,0 +1,33 @@
+// TActiveFontFiles: the font files installed on the system, as fontconfig
+// lists them (its system and user font sets): a sorted list of paths without
+// duplicates. Paths are compared exactly, as the file system does.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vt {
+
+// Where the list of installed font files comes from; tests give their own.
+using TFontFileLister = std::function<QStringList()>;
+
+// Every file of fontconfig's configured font sets.
+QStringList FontconfigFontFiles();
+
+class TActiveFontFiles {
+public:
+    // Fills the list from fontconfig.
+    void ReadAll();
+    void ReadAll(const TFontFileLister &aLister);
+
+    int Count() const { return int(fFiles.size()); }
+    const QString &Strings(int aIndex) const { return fFiles.at(aIndex); }
+    bool Contains(const QString &aFileName) const;
+
+private:
+    QStringList fFiles; // sorted, unique
+};
+
+} // namespace vt
