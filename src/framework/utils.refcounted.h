@@ -54,6 +54,17 @@ public:
         return *this;
     }
 
+    // For containers that keep plain pointers: Release gives up this holder's
+    // reference without dropping it, and Adopt takes such a reference over,
+    // so every reference still comes and goes through a TRefPtr.
+    [[nodiscard]] T *Release() { return std::exchange(fObject, nullptr); }
+    static TRefPtr Adopt(T *object)
+    {
+        TRefPtr result;
+        result.fObject = object;
+        return result;
+    }
+
     T *get() const { return fObject; }
     T *operator->() const { return fObject; }
     T &operator*() const { return *fObject; }
