@@ -329,7 +329,7 @@ void TContourMSI::Notify(TTrueTypePointMSI *aPoint, TPointListNotification aActi
     switch (aAction) {
     // The point list keeps plain pointers; each entry stands for one reference.
     case TPointListNotification::Added: (void)TRefPtr<TTrueTypePointMSI>(aPoint).Release(); break;
-    case TPointListNotification::Extracted: break; // ruled out above
+    case TPointListNotification::Extracted: break; // working contours refuse Extract
     case TPointListNotification::Removed: TRefPtr<TTrueTypePointMSI>::Adopt(aPoint); break;
     }
 }
