@@ -54,11 +54,11 @@ public:
         return *this;
     }
 
-    // For containers that keep plain pointers: Release gives up this holder's
-    // reference without dropping it, and Adopt takes such a reference over,
+    // For containers that keep plain pointers: release gives up this holder's
+    // reference without dropping it, and adopt takes such a reference over,
     // so every reference still comes and goes through a TRefPtr.
-    [[nodiscard]] T *Release() { return std::exchange(fObject, nullptr); }
-    static TRefPtr Adopt(T *object)
+    [[nodiscard]] T *release() { return std::exchange(fObject, nullptr); }
+    static TRefPtr adopt(T *object)
     {
         TRefPtr result;
         result.fObject = object;

@@ -328,9 +328,9 @@ void TContourMSI::Notify(TTrueTypePointMSI *aPoint, TPointListNotification aActi
     fBoxValid = false;
     switch (aAction) {
     // The point list keeps plain pointers; each entry stands for one reference.
-    case TPointListNotification::Added: (void)TRefPtr<TTrueTypePointMSI>(aPoint).Release(); break;
+    case TPointListNotification::Added: (void)TRefPtr<TTrueTypePointMSI>(aPoint).release(); break;
     case TPointListNotification::Extracted: break; // working contours refuse Extract
-    case TPointListNotification::Removed: TRefPtr<TTrueTypePointMSI>::Adopt(aPoint); break;
+    case TPointListNotification::Removed: TRefPtr<TTrueTypePointMSI>::adopt(aPoint); break;
     }
 }
 
