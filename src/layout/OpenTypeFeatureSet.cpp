@@ -325,32 +325,27 @@ void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
 
 void TOpenTypeFeatureSet::ForceDefault(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
 }
 
 void TOpenTypeFeatureSet::ForceIntersections()
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
+    fLookups.ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
 }
 
 void TOpenTypeFeatureSet::DeleteMaster(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
 }
 
 void TOpenTypeFeatureSet::Reinterpolate(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
 }
 
 void TOpenTypeFeatureSet::DeleteVarLayers()
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
+    fLookups.ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
     fVariations.Clear();
 }
 
