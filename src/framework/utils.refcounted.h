@@ -54,6 +54,17 @@ public:
         return *this;
     }
 
+    // For containers that keep plain pointers: release gives up this holder's
+    // reference without dropping it, and adopt takes such a reference over,
+    // so every reference still comes and goes through a TRefPtr.
+    [[nodiscard]] T *release() { return std::exchange(fObject, nullptr); }
+    static TRefPtr adopt(T *object)
+    {
+        TRefPtr result;
+        result.fObject = object;
+        return result;
+    }
+
     T *get() const { return fObject; }
     T *operator->() const { return fObject; }
     T &operator*() const { return *fObject; }

@@ -288,6 +288,7 @@ void TAbstractFeatureSetLookup::Clone(const TAbstractFeatureSetLookup &aLookup)
     aLookup.fSubTables.SaveSubTables(buffer);
     buffer.seek(0);
     fSubTables.LoadSubTables(buffer, 12);
+    ResolveLookupReferences(nullptr);
 }
 
 void TAbstractFeatureSetLookup::MergeWith(TAbstractFeatureSetLookup &aLookup)
@@ -363,6 +364,92 @@ void TAbstractFeatureSetLookup::RemoveClass(TGlyphClass *aClass)
         SetFilterClass(nullptr);
 }
 
+void TAbstractFeatureSetLookup::BreakReferencedClasses()
+{
+    for (const auto &s : fSubTables)
+        s->BreakReferencedClasses();
+}
+
+void TAbstractFeatureSetLookup::CalculateDeletionFlags()
+{
+    for (const auto &s : fSubTables)
+        s->CalculateDeletionFlags();
+}
+
+void TAbstractFeatureSetLookup::ClearValues()
+{
+    for (const auto &s : fSubTables)
+        s->ClearValues();
+}
+
+void TAbstractFeatureSetLookup::MoveCodepoints()
+{
+    for (const auto &s : fSubTables)
+        s->MoveCodepoints();
+}
+
+void TAbstractFeatureSetLookup::RemoveInvalidItems()
+{
+    for (const auto &s : fSubTables)
+        s->RemoveInvalidItems();
+}
+
+void TAbstractFeatureSetLookup::RemoveAnchorClass(TAnchorClass *aAnchorClass)
+{
+    for (const auto &s : fSubTables)
+        s->RemoveAnchorClass(aAnchorClass);
+}
+
+void TAbstractFeatureSetLookup::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)
+{
+    for (const auto &s : fSubTables)
+        s->ReplaceAnchorClass(aOld, aNew);
+}
+
+void TAbstractFeatureSetLookup::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+{
+    for (const auto &s : fSubTables)
+        s->ReplaceLookup(aOld, aNew);
+}
+
+void TAbstractFeatureSetLookup::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)
+{
+    for (const auto &s : fSubTables)
+        s->ResolveLookupReferences(aLookups);
+}
+
+void TAbstractFeatureSetLookup::SplitForSave()
+{
+    for (int i = 0; i < fSubTables.Count(); ++i)
+        fSubTables[i]->SplitForSave();
+}
+
+void TAbstractFeatureSetLookup::PrepareForFontSave()
+{
+    for (int i = fSubTables.Count() - 1; i >= 0; --i)
+        fSubTables[i]->PrepareForFontSave();
+}
+
+bool TAbstractFeatureSetLookup::GetInputClass(int aIndex, TGlyphClass *aClass) const
+{
+    for (const auto &s : fSubTables)
+        if (!s->GetInputClass(aIndex, aClass))
+            return false;
+    return true;
+}
+
+void TAbstractFeatureSetLookup::SaveToUndoStreamMasters(QIODevice &aStream) const
+{
+    for (const auto &s : fSubTables)
+        s->SaveToUndoStreamMasters(aStream);
+}
+
+void TAbstractFeatureSetLookup::LoadFromUndoStreamMasters(QIODevice &aStream)
+{
+    for (const auto &s : fSubTables)
+        s->LoadFromUndoStreamMasters(aStream);
+}
+
 int TGPOSMarkToXXXLookup::LookupKind() const
 {
     switch (fMarkType) {
@@ -393,6 +480,7 @@ void TAbstractFeatureSetLookup::LoadFromUndoStream(QIODevice &aStream)
     const quint32 count = fss::ReadU32(aStream);
     for (quint32 i = 0; i < count; ++i)
         fSubTables.Items(int(i))->LoadFromUndoStream(aStream);
+    ResolveLookupReferences(nullptr);
 }
 
 // ---- lookup list ----
@@ -460,6 +548,7 @@ void TFeatureSetLookupList::Assign(const TFeatureSetLookupList &aSource)
     for (const auto &source : aSource)
         Add(FeatureSet()->CreateLookup(source->LookupKind()))->Assign(source.get());
     RebuildIds();
+    ResolveLookupReferences(nullptr);
 }
 
 quint16 TFeatureSetLookupList::UsedLookupFlags() const
@@ -480,6 +569,77 @@ void TFeatureSetLookupList::ReferenceAnchors()
 {
     for (const auto &l : *this)
         l->ReferenceAnchors();
+}
+
+void TFeatureSetLookupList::ReferenceLookups(bool aIncludeRev)
+{
+    for (const auto &l : *this)
+        l->ReferenceLookups(aIncludeRev);
+}
+
+void TFeatureSetLookupList::CalculateDeletionFlags()
+{
+    for (const auto &l : *this)
+        l->CalculateDeletionFlags();
+}
+
+void TFeatureSetLookupList::RemoveInvalidItems()
+{
+    for (const auto &l : *this)
+        l->RemoveInvalidItems();
+}
+
+void TFeatureSetLookupList::CheckRanges()
+{
+    ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.CheckRanges(); });
+}
+
+void TFeatureSetLookupList::RemoveLookup(const TAbstractFeatureSetLookup *aLookup)
+{
+    for (const auto &l : *this)
+        l->RemoveLookup(aLookup);
+}
+
+void TFeatureSetLookupList::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+{
+    for (const auto &l : *this)
+        l->ReplaceLookup(aOld, aNew);
+}
+
+void TFeatureSetLookupList::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)
+{
+    for (const auto &l : *this)
+        l->ResolveLookupReferences(aLookups);
+}
+
+void TFeatureSetLookupList::RemoveAnchorClass(TAnchorClass *aAnchorClass)
+{
+    for (const auto &l : *this)
+        l->RemoveAnchorClass(aAnchorClass);
+}
+
+void TFeatureSetLookupList::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)
+{
+    for (const auto &l : *this)
+        l->ReplaceAnchorClass(aOld, aNew);
+}
+
+void TFeatureSetLookupList::SplitForSave()
+{
+    for (const auto &l : *this)
+        l->SplitForSave();
+}
+
+void TFeatureSetLookupList::PrepareForFontSave()
+{
+    for (const auto &l : *this)
+        l->PrepareForFontSave();
+}
+
+void TFeatureSetLookupList::Optimize()
+{
+    for (const auto &l : *this)
+        l->Optimize();
 }
 
 int TFeatureSetLookupList::GetMaxContext() const
@@ -520,6 +680,7 @@ void TFeatureSetLookupList::LoadLookups(QIODevice &aStream, int aVersion)
         Add(FeatureSet()->CreateLookup(int(kind)))->LoadFromProjectStreamVX13(aStream, aVersion);
     }
     RebuildIds();
+    ResolveLookupReferences(nullptr);
 }
 
 // ---- lookup references ----

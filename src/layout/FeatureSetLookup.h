@@ -12,7 +12,11 @@ namespace vt {
 
 class TGlyphClass;
 class TAbstractFeatureSetLookup;
+class TFeatureSetLookupList;
 class TFontMaster;
+class TAnchorClass;
+class TOTLFExplorerBase;
+class TLookupList;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -36,6 +40,8 @@ public:
     virtual void DeleteVarLayers() {}
     virtual void DeleteMaster(TFontMaster *) {}
     virtual void Reinterpolate(TFontMaster *) {}
+    // Kinds without class items (unknown and extension subtables) have
+    // nothing to break or remove.
     virtual void BreakClass(TGlyphClass *) {}
     virtual void RemoveClass(TGlyphClass *) {}
     virtual int GetContextInputCount() const { return 1; }
@@ -54,6 +60,28 @@ public:
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
     virtual void AutoClass() {}
+    virtual void CalculateDeletionFlags() {}
+    virtual void ClearValues() {}
+    // Counts and values checked before a font export.
+    virtual void CheckRanges() {}
+    // Drops the items that cannot be written.
+    virtual void RemoveInvalidItems() {}
+    // Drops the items whose item index was set to -1.
+    virtual void RemoveDroppedItems() {}
+    virtual void RemoveAnchorClass(TAnchorClass *) {}
+    virtual void ReplaceAnchorClass(TAnchorClass *, TAnchorClass *) {}
+    // Nested lookup records of the contextual kinds.
+    virtual void ReplaceLookup(TAbstractFeatureSetLookup *, TAbstractFeatureSetLookup *) {}
+    // Stored lookup indexes into lookups of aLookups, or of the set's list when nil.
+    virtual void ResolveLookupReferences(const TFeatureSetLookupList *) {}
+    // A subtable whose binary form would overflow its offsets inserts the
+    // rest as new subtables right after itself.
+    virtual void SplitForSave() {}
+    virtual void MoveCodepoints() {}
+    virtual void SaveToUndoStreamMasters(QIODevice &) const {}
+    virtual void LoadFromUndoStreamMasters(QIODevice &) {}
+    // Unknown and extension subtables show nothing in the explorer.
+    virtual void BuildExplorer(TOTLFExplorerBase &) {}
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 
@@ -102,6 +130,15 @@ public:
     virtual bool IsReverse() const { return false; }
     virtual int GetContextInputCount() const;
     virtual int LookupKind() const { return 0; }
+    // Contextual kinds drop their nested references to aLookup.
+    virtual void RemoveLookup(const TAbstractFeatureSetLookup *) {}
+    virtual void Optimize() {}
+    // Asks every subtable in order; false at the first that cannot answer.
+    virtual bool GetInputClass(int aIndex, TGlyphClass *aClass) const;
+    // Contextual kinds add the lookups their rules call.
+    virtual void GetUsedLookups(TLookupList &, int) const {}
+    // Subtables from the last to the first.
+    virtual void PrepareForFontSave();
     virtual std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable();
     bool IsGPOS() const;
     bool IsGSUB() const;
@@ -137,6 +174,19 @@ public:
     void BreakClass(TGlyphClass *aClass);
     void AutoClass();
     void SortItems();
+    void BreakReferencedClasses();
+    void CalculateDeletionFlags();
+    void ClearValues();
+    void MoveCodepoints();
+    void RemoveInvalidItems();
+    void RemoveAnchorClass(TAnchorClass *aAnchorClass);
+    void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew);
+    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+    void ResolveLookupReferences(const TFeatureSetLookupList *aLookups);
+    // A subtable may insert subtables after itself, so the count is re-read.
+    void SplitForSave();
+    void SaveToUndoStreamMasters(QIODevice &aStream) const;
+    void LoadFromUndoStreamMasters(QIODevice &aStream);
     // Takes the source lookup's values of one master; the positioning kinds have them.
     virtual void ImportMaster(TFontMaster *, const TAbstractFeatureSetLookup *, TFontMaster *) {}
     // Every subtable runs the same per-master operation.
@@ -259,10 +309,32 @@ public:
     // A lookup just created in the designer: a unique kind name and one subtable.
     void InitForFirstUse(TAbstractFeatureSetLookup *aLookup);
     void Assign(const TFeatureSetLookupList &aSource);
+    void NeedIds() { RebuildIds(); }
     quint16 UsedLookupFlags() const;
     void DeleteEmptySubTables();
     void ReferenceClasses(bool aIncludeSingle);
     void ReferenceAnchors();
+    void ReferenceLookups(bool aIncludeRev);
+    void CalculateDeletionFlags();
+    void RemoveInvalidItems();
+    void CheckRanges();
+    void RemoveLookup(const TAbstractFeatureSetLookup *aLookup);
+    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+    void ResolveLookupReferences(const TFeatureSetLookupList *aLookups);
+    void RemoveAnchorClass(TAnchorClass *aAnchorClass);
+    void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew);
+    void SplitForSave();
+    void PrepareForFontSave();
+    void Optimize();
+    // Every subtable of every lookup runs the same operation.
+    template <class F>
+    void ForEachSubTable(F aOperation) const
+    {
+        for (const auto &l : *this)
+            l->ForEachSubTable(aOperation);
+    }
+    // Shares a lookup another list owns (the GSUB or GPOS part of a set).
+    void AddShared(TAbstractFeatureSetLookup *aLookup) { Put(Count(), TRefPtr<TAbstractFeatureSetLookup>(aLookup)); }
     int GetMaxContext() const;
     int MarkGlyphFlags();
     void SaveLookups(QIODevice &aStream) const;
@@ -275,6 +347,13 @@ public:
 
     // The lookups of this set at the ids of the source's lookups.
     void Assign(const TFeatureSetLookupReferenceList &aSource);
+    // Appends the lookups of a lookup list or of another reference list.
+    template <class L>
+    void AppendByRef(const L &aLookups)
+    {
+        for (const auto &l : aLookups)
+            Add(l.get());
+    }
     void ReferenceLookups(bool aIncludeRev);
     TAbstractFeatureSetLookup *FindByName(const QString &aName) const;
     // True when a referenced lookup belongs to GSUB (aGSUB) or to GPOS.

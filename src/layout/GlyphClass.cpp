@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/FeatureSetStream.h"
+#include "layout/LayoutExplorer.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -381,6 +382,28 @@ int TGlyphClass::MarkGlyphFlags(int aFlag, int aCount)
     for (int i = 0; font && i < fGlyphs.size() && marked < aCount; ++i)
         marked += font->SetGlyphFlag(fGlyphs[i], TLayoutGlyphFlag(aFlag)) ? 1 : 0;
     return marked;
+}
+
+void TGlyphClass::SetOTTypeCalc(TGlyphOpenTypeType aType, int aLigatureComponents)
+{
+    if (TLayoutFont *font = FontOf(*this))
+        for (int g : fGlyphs)
+            font->SetGlyphOTTypeCalc(g, aType, aLigatureComponents);
+}
+
+void TGlyphClass::SortByCodePoint()
+{
+    const TLayoutFont *font = FontOf(*this);
+    auto firstCodePoint = [font](int g) -> qint64 {
+        const QList<quint32> codes = font && font->ValidGlyphId(g) ? font->GlyphCodePoints(g) : QList<quint32>();
+        return codes.isEmpty() ? -1 : qint64(*std::min_element(codes.begin(), codes.end()));
+    };
+    QList<std::pair<qint64, int>> keyed;
+    for (int g : fGlyphs)
+        keyed.append({firstCodePoint(g), g});
+    std::sort(keyed.begin(), keyed.end());
+    for (int i = 0; i < keyed.size(); ++i)
+        fGlyphs[i] = keyed[i].second;
 }
 
 void TGlyphClass::SortByGlyphId() { std::sort(fGlyphs.begin(), fGlyphs.end()); }
@@ -762,6 +785,13 @@ void TGlyphClassList::RebuildSingles()
         if (c->IsSingleClass() && g >= 0 && g < 65536 && !fSingles[size_t(g)])
             fSingles[size_t(g)] = c.get();
     }
+}
+
+void TGlyphClassList::BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph) const
+{
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && c->ContainsGlyph(aGlyph))
+            aGroup.AddChild<TOTLFExplorerClass>(c.get());
 }
 
 void TGlyphClassList::SaveClassesToProjectStream(QIODevice &aStream) const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "layout/FeatureSetObject.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 namespace vt {
 
 class TLayoutFont;
+class TOTLFExplorerBase;
 
 enum TGlyphClassSource : quint8 { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
 enum TClassUniqueState : quint8 { cusUnknown, cusYes, cusNo };
@@ -104,6 +106,11 @@ public:
     int MarkGlyphFlags(int aFlag, int aCount);
     int MarkGlyphFlagsAll(int aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
     void GetRecursiveGlyphsList(QList<int> &aList) const { aList = fGlyphs; }
+    // Tells each glyph its calculated OpenType type and that it has at
+    // least aLigatureComponents components.
+    void SetOTTypeCalc(TGlyphOpenTypeType aType, int aLigatureComponents);
+    // By lowest code point (unmapped glyphs first), then by glyph index.
+    void SortByCodePoint();
     void SortByGlyphId();
 
 protected:
@@ -177,6 +184,8 @@ public:
     void EndFastGlyphId() { --fSinglesInSync; }
     bool IsInFastGlyphId() const { return fSinglesInSync > 0; }
     void RebuildSingles();
+    // A class node under aGroup for every named class that holds aGlyph.
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph) const;
 
     void SaveClassesToProjectStream(QIODevice &aStream) const;
     void LoadClassesFromProjectStream(QIODevice &aStream, int aVersion);

@@ -4,6 +4,8 @@
 // and the developer tool use small stand-ins.
 #pragma once
 
+#include "model/vocabulary/FontDataTypes.enums.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,6 +33,9 @@ public:
     // Clears both layout flags on every glyph and restarts the calculation
     // of OpenType glyph types.
     virtual void ResetGlyphFlags(bool) {}
+    // The glyph's calculated OpenType type; its calculated ligature
+    // component count becomes the larger of its own and aLigatureComponents.
+    virtual void SetGlyphOTTypeCalc(int, TGlyphOpenTypeType, int) {}
     virtual TVariationAxes *Axes() const { return nullptr; }
 };
 

@@ -1,5 +1,6 @@
 #include "layout/OpenTypeFeature.h"
 
+#include "framework/utils.naturalsort.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -223,6 +224,11 @@ void TOpenTypeFeatureList::RemoveLookup(const TAbstractFeatureSetLookup *aLookup
 void TOpenTypeFeatureList::SortByTag()
 {
     Sort([](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return TagBefore(a->Tag(), b->Tag()); });
+}
+
+void TOpenTypeFeatureList::SortByNaturalName()
+{
+    Sort([](const TOpenTypeFeature *a, const TOpenTypeFeature *b) { return NaturalCompare(a->Name(), b->Name()) < 0; });
 }
 
 void TOpenTypeFeatureList::LoadFeatures(QIODevice &aStream, int aVersion)
@@ -496,6 +502,12 @@ void TOpenTypeFeatureScriptList::RemoveFeature(const TOpenTypeFeature *aFeature)
 void TOpenTypeFeatureScriptList::SortByTag()
 {
     Sort([](const TOpenTypeFeatureScript *a, const TOpenTypeFeatureScript *b) { return TagBefore(a->Tag(), b->Tag()); });
+}
+
+void TOpenTypeFeatureScriptList::SortScriptLanguagesByName()
+{
+    for (const auto &script : *this)
+        script->Languages().SortByName();
 }
 
 void TOpenTypeFeatureScriptList::LoadScripts(QIODevice &aStream, int aVersion)

@@ -25,6 +25,14 @@ public:
     void Assign(const TOpenTypeFeatureReferenceList &aSource);
     void ReferenceLookups(bool aIncludeRev);
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup);
+    // Appends every feature of aFeatures (a list or reference list) tagged aTag.
+    template <class L>
+    void AddFeaturesByTagByRef(const L &aFeatures, quint32 aTag)
+    {
+        for (const auto &f : aFeatures)
+            if (f->Tag() == aTag)
+                Add(f.get());
+    }
     void LoadFromProjectStream(QIODevice &aStream);
 };
 
@@ -91,6 +99,8 @@ public:
     void Assign(const TOpenTypeFeatureList &aSource);
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup);
     void SortByTag();
+    // Numbers inside names compare by value ("ss2" before "ss10").
+    void SortByNaturalName();
     void LoadFeatures(QIODevice &aStream, int aVersion);
 };
 
@@ -115,6 +125,7 @@ public:
     void ReferenceFeatures() { fFeatures.ReferenceAll(); }
     void ReferenceLookups(bool aIncludeRev) { fFeatures.ReferenceLookups(aIncludeRev); }
     void RemoveFeature(const TOpenTypeFeature *aFeature) { fFeatures.Remove(aFeature); }
+    void RemoveLookup(const TAbstractFeatureSetLookup *aLookup) { fFeatures.RemoveLookup(aLookup); }
 
 protected:
     void DoAssign(const TAbstractFeatureSetObject *aSource) override;
@@ -193,6 +204,9 @@ public:
     void ReferenceLookups();
     void RemoveFeature(const TOpenTypeFeature *aFeature);
     void SortByTag();
+    // Scripts have no names of their own: by tag as well.
+    void SortByName() { SortByTag(); }
+    void SortScriptLanguagesByName();
     void LoadScripts(QIODevice &aStream, int aVersion);
 };
 

@@ -1,6 +1,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "layout/LayoutFont.h"
+#include "model/variations/VariationAxes.h"
 
 #include <QBuffer>
 
@@ -24,18 +25,23 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet()
     // Features and languages hold references into the lookups and classes;
     // dropping the referring lists first keeps the teardown simple.
     fVariations.Clear();
+    fVarFeatures.Clear();
     fScripts.Clear();
     fFeatures.Clear();
     fLookups.Clear();
+    fTempRevLookups.Clear();
     ReleaseMemberClasses();
 }
 
 void TOpenTypeFeatureSet::ReleaseMemberClasses()
 {
     // Member classes may name each other; emptying those lists breaks any
-    // cycle of references, so every class is freed with its list.
+    // cycle of references, so every class is freed with its list. Classes
+    // another set owns (the whole set's, shared by its GSUB or GPOS part)
+    // keep theirs.
     for (const auto &c : fGlyphClasses)
-        c->SubClasses().Clear();
+        if (c->FeatureSet() == this)
+            c->SubClasses().Clear();
 }
 
 void TOpenTypeFeatureSet::Clear(bool aFull)
@@ -47,6 +53,8 @@ void TOpenTypeFeatureSet::Clear(bool aFull)
     fVariations.Clear();
     ReleaseMemberClasses();
     fGlyphClasses.Clear();
+    fAttachClasses.Clear();
+    fFilterClasses.Clear();
     if (aFull)
         fAnchorClasses.Clear();
 }
@@ -54,7 +62,7 @@ void TOpenTypeFeatureSet::Clear(bool aFull)
 bool TOpenTypeFeatureSet::IsEmpty() const
 {
     return fScripts.IsEmpty() && fFeatures.IsEmpty() && fLookups.IsEmpty() && fGlyphClasses.IsEmpty()
-        && fAnchorClasses.IsEmpty();
+        && fAttachClasses.IsEmpty() && fFilterClasses.IsEmpty() && fAnchorClasses.IsEmpty();
 }
 
 void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue)
@@ -88,6 +96,11 @@ TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddLookup(int aKind) { return fL
 TOpenTypeFeature *TOpenTypeFeatureSet::AddFeature(quint32 aTag)
 {
     return fFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
+}
+
+TOpenTypeFeature *TOpenTypeFeatureSet::AddVarFeature(quint32 aTag)
+{
+    return fVarFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
 }
 
 std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::GetGPOSLookupType(TOpenTypeFeatureSet *aSet, int aType)
@@ -161,6 +174,13 @@ void TOpenTypeFeatureSet::RebuildIds()
     fGlyphClasses.RebuildIds();
     fAnchorClasses.RebuildIds();
     fVariations.RebuildIds();
+    if (fFont && fFont->Axes())
+        fFont->Axes()->RebuildIds();
+}
+
+void TOpenTypeFeatureSet::ResolveReferences(const TFeatureSetLookupList *aLookups)
+{
+    fLookups.ResolveLookupReferences(aLookups);
 }
 
 void TOpenTypeFeatureSet::CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeAnchors)
@@ -275,6 +295,12 @@ void TOpenTypeFeatureSet::RemoveEmptyLookups()
     UpdateReferenceCountersIfIdle();
 }
 
+void TOpenTypeFeatureSet::Optimize()
+{
+    fLookups.Optimize();
+    UpdateReferenceCountersIfIdle();
+}
+
 void TOpenTypeFeatureSet::ForceValidNames()
 {
     fFeatures.ForceValidNames();
@@ -299,32 +325,27 @@ void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
 
 void TOpenTypeFeatureSet::ForceDefault(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
 }
 
 void TOpenTypeFeatureSet::ForceIntersections()
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
+    fLookups.ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
 }
 
 void TOpenTypeFeatureSet::DeleteMaster(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
 }
 
 void TOpenTypeFeatureSet::Reinterpolate(TFontMaster *aMaster)
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
+    fLookups.ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
 }
 
 void TOpenTypeFeatureSet::DeleteVarLayers()
 {
-    for (const auto &l : fLookups)
-        l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
+    fLookups.ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
     fVariations.Clear();
 }
 
@@ -342,6 +363,7 @@ void TOpenTypeFeatureSet::PrepareForGlyphDeletion()
 {
     RebuildIds();
     fGlyphClasses.CalculateClassDeletionFlags();
+    fLookups.CalculateDeletionFlags();
 }
 
 void TOpenTypeFeatureSet::DeleteMarkedGlyphs()

@@ -39,6 +39,16 @@ public:
     const TFeatureSetLookupList &Lookups() const { return fLookups; }
     TOpenTypeFeatureVariationList &Variations() { return fVariations; }
     TFeatureParams &FeatureParams() { return fFeatureParams; }
+    // Features only the GSUB or GPOS part of a set uses: the substitutes of
+    // its feature variations. Not part of streams, copies or Clear.
+    TOpenTypeFeatureList &VarFeatures() { return fVarFeatures; }
+    // Lookups made while reverse chaining rules are edited, moved into the
+    // lookup list later.
+    TFeatureSetLookupList &TempRevLookups() { return fTempRevLookups; }
+    // GDEF attachment classes and mark filtering sets, filled by the GDEF
+    // reader; they take no part in copies, comparisons or streams.
+    TGlyphClassReferenceList &AttachClasses() { return fAttachClasses; }
+    TGlyphClassReferenceList &FilterClasses() { return fFilterClasses; }
 
     void Clear(bool aFull);
     bool IsEmpty() const;
@@ -49,6 +59,7 @@ public:
     std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(int aKind);
     TAbstractFeatureSetLookup *AddLookup(int aKind);
     TOpenTypeFeature *AddFeature(quint32 aTag);
+    TOpenTypeFeature *AddVarFeature(quint32 aTag);
     static std::unique_ptr<TAbstractFeatureSetLookup> GetGPOSLookupType(TOpenTypeFeatureSet *aSet, int aType);
     static std::unique_ptr<TAbstractFeatureSetLookup> GetGSUBLookupType(TOpenTypeFeatureSet *aSet, int aType);
 
@@ -57,7 +68,11 @@ public:
     void UpdateReferenceCounters();
     void UpdateReferenceCountersIfIdle();
     void ClearReferences();
+    // Renumbers every owning list and the font's variation axes.
     void RebuildIds();
+    // Nested lookup records of contextual rules, resolved against aLookups
+    // (the binary reader's table) or, for nil, this set's lookup list.
+    void ResolveReferences(const TFeatureSetLookupList *aLookups);
 
     virtual void AssignVX14(TOpenTypeFeatureSet &aSource);
     void Merge(TOpenTypeFeatureSet &aSource);
@@ -74,6 +89,9 @@ public:
     void AutoClass();
     void SortLookupItems();
     void RemoveEmptyLookups();
+    // Every lookup's own optimisation pass.
+    void Optimize();
+    void CheckRanges() { fLookups.CheckRanges(); }
     void ForceValidNames();
     // Every feature's lookups in the order of the lookup list.
     void ForceFeatureLookupOrder();
@@ -94,6 +112,9 @@ public:
     void DeleteMarkedGlyphs();
     void MarkGlyphFlags(bool aRecalculateTypes);
     int GetMaxContext() const { return fLookups.GetMaxContext(); }
+    // The binary readers and writers pass their trace messages here; the
+    // model keeps none.
+    void Trace(const QString &) const {}
 
 protected:
     virtual void DoLoadFromFontStream(QIODevice &aStream);
@@ -111,8 +132,12 @@ private:
     TOpenTypeFeatureScriptList fScripts{this};
     TOpenTypeFeatureList fFeatures{this};
     TFeatureSetLookupList fLookups{this};
+    TOpenTypeFeatureList fVarFeatures{this};
     TOpenTypeFeatureVariationList fVariations{this};
+    TFeatureSetLookupList fTempRevLookups{this};
     TFeatureParams fFeatureParams;
+    TGlyphClassReferenceList fAttachClasses{this};
+    TGlyphClassReferenceList fFilterClasses{this};
     qint32 fUpdateCount = 0;
     bool fIsReadOnly = false;
 };

@@ -26,6 +26,11 @@ public:
         return {};
     }
     bool GlyphDeletePending(int g) const override { return fPending.contains(g); }
+    void SetGlyphOTTypeCalc(int g, TGlyphOpenTypeType aType, int aComponents) override
+    {
+        fTypes[g] = aType;
+        fComponents[g] = qMax(fComponents.value(g), aComponents);
+    }
     TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
 
     TVariationAxis *AddAxis(const char *aTag, double aMin, double aDefault, double aMax)
@@ -41,6 +46,8 @@ public:
 
     TVariationAxes fAxes;
     QList<int> fPending;
+    QMap<int, TGlyphOpenTypeType> fTypes;
+    QMap<int, int> fComponents;
 };
 
 // Name IDs from 256 on; records keyed by (name ID, language).

@@ -233,10 +233,7 @@ TContourMSIList::TContourMSIList(std::uint64_t aTimeout) : fTimeout(EffectiveTim
     fStopwatch.start();
 }
 
-TContourMSIList::~TContourMSIList()
-{
-    Clear();
-}
+TContourMSIList::~TContourMSIList() = default;
 
 std::uint64_t TContourMSIList::EffectiveTimeout(std::uint64_t aTimeout)
 {
@@ -245,22 +242,25 @@ std::uint64_t TContourMSIList::EffectiveTimeout(std::uint64_t aTimeout)
 
 void TContourMSIList::Add(TContourMSI *Value)
 {
-    ++Value->RefCount;
-    ContourList.push_back(Value);
+    ContourList.emplace_back(Value);
+}
+
+TContourMSI *TContourMSIList::AddNew(TBezierCurve aBezierCurve)
+{
+    return ContourList.emplace_back(std::make_unique<TContourMSI>(aBezierCurve)).get();
 }
 
 TContourMSI *TContourMSIList::Add(const TContour &aContour)
 {
-    auto *c = new TContourMSI(bcQuadraticTTF);
-    Add(c);
+    TContourMSI *c = AddNew(bcQuadraticTTF);
     c->Assign(aContour);
     return c;
 }
 
 void TContourMSIList::Append(const TContourMSIList &Source)
 {
-    for (TContourMSI *c : Source.ContourList)
-        Add(c);
+    for (const auto &c : Source.ContourList)
+        ContourList.push_back(c);
 }
 
 void TContourMSIList::ListCopy(const TContourMSIList &Source)
@@ -275,36 +275,25 @@ TContourMSI *TContourMSIList::Get(int Index) const
 {
     if (Index < 0 || Index >= GetCount())
         throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
-    return ContourList[std::size_t(Index)];
+    return ContourList[std::size_t(Index)].get();
 }
 
-TContourMSI *TContourMSIList::Extract(int Index)
+TRefPtr<TContourMSI> TContourMSIList::Extract(int Index)
 {
-    TContourMSI *c = Get(Index);
+    Get(Index);
+    TRefPtr<TContourMSI> c = std::move(ContourList[std::size_t(Index)]);
     ContourList.erase(ContourList.begin() + Index);
-    --c->RefCount;
     return c;
 }
 
 void TContourMSIList::Delete(int Index)
 {
-    TContourMSI *c = Extract(Index);
-    if (c->RefCount <= 0)
-        delete c;
-}
-
-void TContourMSIList::Clear()
-{
-    std::vector<TContourMSI *> old;
-    old.swap(ContourList);
-    for (TContourMSI *c : old)
-        if (--c->RefCount <= 0)
-            delete c;
+    Extract(Index);
 }
 
 int TContourMSIList::IndexOf(const TContourMSI *aContour) const
 {
-    auto it = std::find(ContourList.begin(), ContourList.end(), aContour);
+    auto it = std::find_if(ContourList.begin(), ContourList.end(), [aContour](const auto &c) { return c == aContour; });
     return it == ContourList.end() ? -1 : int(it - ContourList.begin());
 }
 
@@ -316,7 +305,7 @@ void TContourMSIList::CheckTimeout() const
 
 void TContourMSIList::AddToContours(TOutlineContours &TheOutlineContours) const
 {
-    for (const TContourMSI *c : ContourList) {
+    for (const auto &c : ContourList) {
         auto out = std::make_unique<TContour>(c->BezierCurve());
         c->AssignTo(*out);
         TheOutlineContours.Add(out.release());
@@ -338,27 +327,25 @@ void TContourMSI::Notify(TTrueTypePointMSI *aPoint, TPointListNotification aActi
     FContourDirection = cdNotCalculated;
     fBoxValid = false;
     switch (aAction) {
-    case TPointListNotification::Added: ++aPoint->RefCount; break;
-    case TPointListNotification::Extracted: --aPoint->RefCount; break;
-    case TPointListNotification::Removed:
-        if (--aPoint->RefCount <= 0)
-            delete aPoint;
-        break;
+    // The point list keeps plain pointers; each entry stands for one reference.
+    case TPointListNotification::Added: (void)TRefPtr<TTrueTypePointMSI>(aPoint).release(); break;
+    case TPointListNotification::Extracted: break; // working contours refuse Extract
+    case TPointListNotification::Removed: TRefPtr<TTrueTypePointMSI>::adopt(aPoint); break;
     }
 }
 
 TTrueTypePointMSI *TContourMSI::InsertNewPoint(int Index, const TCoordinatePoint &aPoint, bool aOnCurve)
 {
-    auto *p = new TTrueTypePointMSI(aPoint, aOnCurve);
-    Insert(Index, p);
-    return p;
+    TRefPtr<TTrueTypePointMSI> p(std::make_unique<TTrueTypePointMSI>(aPoint, aOnCurve));
+    Insert(Index, p.get());
+    return p.get();
 }
 
 TTrueTypePointMSI *TContourMSI::AddNewPoint(const TCoordinatePoint &aPoint, bool aOnCurve)
 {
-    auto *p = new TTrueTypePointMSI(aPoint, aOnCurve);
-    Add(p);
-    return p;
+    TRefPtr<TTrueTypePointMSI> p(std::make_unique<TTrueTypePointMSI>(aPoint, aOnCurve));
+    Add(p.get());
+    return p.get();
 }
 
 void TContourMSI::Assign(const TContour &Source)

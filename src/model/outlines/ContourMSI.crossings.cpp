@@ -373,16 +373,14 @@ bool TContourMSIList::SplitSelfIntersectingContour(int Index)
             continue;
         if (j < i)
             std::swap(i, j);
-        auto *c1 = new TContourMSI(C->BezierCurve());
-        auto *c2 = new TContourMSI(C->BezierCurve());
+        TContourMSI *c1 = AddNew(C->BezierCurve());
+        TContourMSI *c2 = AddNew(C->BezierCurve());
         for (int k = i; k < j; ++k)
             c1->Add(C->P(k));
         for (int k = j; k != i; k = C->NextIndex(k))
             c2->Add(C->P(k));
         c1->InsertImpliedPoints();
         c2->InsertImpliedPoints();
-        Add(c1);
-        Add(c2);
         Delete(IndexOf(C));
         work.push_back(c1);
         work.push_back(c2);
@@ -399,7 +397,7 @@ bool TContourMSIList::SplitSelfIntersectingContours()
     for (int i = GetCount() - 1; i >= 0; --i)
         if (Get(i)->Count() < 3)
             Delete(i);
-    for (TContourMSI *c : ContourList)
+    for (const auto &c : ContourList)
         c->ClearConnections();
     return true;
 }

@@ -1,8 +1,10 @@
 // Working contours of the boolean outline operations. The operations copy the
-// contours of a glyph into TContourMSI lists whose points are shared,
-// reference-counted objects: a point that two contours have in common (a
-// crossing, a shared edge) is one object, and it remembers the points of
-// other contours that lie at the same place (its crossing connections).
+// contours of a glyph into TContourMSI lists whose points are shared objects
+// (TRefCounted, held through TRefPtr): a point that two contours have in
+// common (a crossing, a shared edge) is one object, and it remembers the
+// points of other contours that lie at the same place (its crossing
+// connections). Contours are shared the same way between the lists of one
+// operation.
 //
 // The sources: ContourMSI.cpp (points, contours, lists, segments and the
 // geometric predicates), ContourMSI.crossings.cpp (finding, inserting and
@@ -10,6 +12,7 @@
 // ContourMSIManager.cpp (overlap removal, intersection, exclusion, the knife).
 #pragma once
 
+#include "framework/utils.refcounted.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/CoordinateList.h"
 #include "model/outlines/Intersecting.h"
@@ -52,9 +55,8 @@ public:
     void Clear() { TheList.clear(); }
 };
 
-class TTrueTypePointMSI : public TTrueTypePoint {
+class TTrueTypePointMSI : public TTrueTypePoint, public TRefCounted {
 public:
-    int RefCount = 0;
     TCrossPointList CrossContourPointList;
     int AlreadyWalked = 0;
 
@@ -100,7 +102,7 @@ struct TContourMSISegment {
     TBezierCubic Cubic() const { return TBezierCubic{fPoint1, fPoint2, fPoint3, fPoint4}; }
 };
 
-// A list of working contours that shares them by reference count, with the
+// A list of working contours that shares them with other lists, with the
 // time-out that bounds every long operation on it. A time-out of 0 or of
 // 5000 ms and more is 5000 ms; shorter ones stay.
 class TContourMSIList {
@@ -113,7 +115,10 @@ public:
     static std::uint64_t EffectiveTimeout(std::uint64_t aTimeout);
     std::uint64_t Timeout() const { return fTimeout; }
 
+    // Shares a contour another list holds.
     void Add(TContourMSI *Value);
+    // A new, empty working contour of the curve kind, appended.
+    TContourMSI *AddNew(TBezierCurve aBezierCurve);
     // Wraps a copy of aContour (its curve kind) in a new working contour.
     TContourMSI *Add(const TContour &aContour);
     void Append(const TContourMSIList &Source);
@@ -121,9 +126,9 @@ public:
     TContourMSI *Get(int Index) const;
     int GetCount() const { return int(ContourList.size()); }
     void Delete(int Index);
-    // Removes the contour without releasing it; the caller takes over the reference.
-    TContourMSI *Extract(int Index);
-    void Clear();
+    // Removes the contour; the caller takes over the list's reference.
+    TRefPtr<TContourMSI> Extract(int Index);
+    void Clear() { ContourList.clear(); }
     int IndexOf(const TContourMSI *aContour) const;
     bool Contains(const TContourMSI *aContour) const { return IndexOf(aContour) >= 0; }
 
@@ -145,19 +150,23 @@ public:
     bool CutThroughContour(int Index, TContourMSI *TheCutContour, TContourMSIList &TheNewContourMSIList);
     int GetLocationUnitedDirection(const TCoordinatePoint &TheLocation) const;
 
-    std::vector<TContourMSI *> ContourList;
+    std::vector<TRefPtr<TContourMSI>> ContourList;
 
 private:
     std::uint64_t fTimeout;
     QElapsedTimer fStopwatch;
 };
 
-class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
+class TContourMSI : public TPointObjectList<TTrueTypePointMSI>, public TRefCounted {
 public:
     explicit TContourMSI(TBezierCurve aBezierCurve);
     ~TContourMSI() override;
 
-    int RefCount = 0;
+    // Points are shared: nothing takes one out of a working contour without
+    // its reference.
+    TTrueTypePointMSI *ExtractAt(int) = delete;
+    TTrueTypePointMSI *Extract(TTrueTypePointMSI *) = delete;
+
     TContourDirection FContourDirection = cdNotCalculated;
     TContourMSIList TheProcessedContours{0};
     bool IsWanted = true;

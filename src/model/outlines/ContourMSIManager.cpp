@@ -214,7 +214,8 @@ std::vector<TPiece> collectPieces(TContourMSIList &L)
         return id;
     };
     std::vector<TPiece> pieces;
-    for (TContourMSI *C : L.ContourList) {
+    for (const auto &holder : L.ContourList) {
+        TContourMSI *C = holder.get();
         const int n = C->Count();
         if (n < 2)
             continue;
@@ -239,7 +240,7 @@ std::vector<TPiece> collectPieces(TContourMSIList &L)
             addPiece(a, crossings.size() == 1 ? n : (b - a + n) % n, placeFor(C->P(a)), placeFor(C->P(b)));
         }
     }
-    for (TContourMSI *C : L.ContourList)
+    for (const auto &C : L.ContourList)
         for (TTrueTypePointMSI *p : *C)
             if (p->OnCurve)
                 for (const auto &conn : p->CrossContourPointList.TheList)
@@ -355,7 +356,8 @@ void TContourMSIManager::traceBoundaries(TContourMSIList &L, TMSIOperation aOper
         // Pieces of other contours that run along this one between the same places.
         std::vector<int> members{int(i)};
         int base = 0;
-        for (TContourMSI *O : L.ContourList) {
+        for (const auto &holder : L.ContourList) {
+            TContourMSI *O = holder.get();
             if (O == piece.Source)
                 continue;
             const TPointLocation where = pieceLocation(piece, *O);
@@ -451,8 +453,7 @@ void TContourMSIManager::traceBoundaries(TContourMSIList &L, TMSIOperation aOper
         }
         if (!closed)
             continue;
-        auto *out = new TContourMSI(fBezierCurve);
-        aResult.Add(out);
+        TContourMSI *out = aResult.AddNew(fBezierCurve);
         for (const int e : loop) {
             const TPiece &p = pieces[edges[e].Piece];
             for (int s = 0; s < p.Length; ++s) {
@@ -485,8 +486,7 @@ int TContourMSIList::GetLocationUnitedDirection(const TCoordinatePoint &TheLocat
 bool TContourMSIList::PerformCutThroughContours(const TLineDouble &TheCutLine, TContourMSIList &TheNewContourMSIList)
 {
     TContourMSIList holder(fTimeout);
-    auto *K = new TContourMSI(bcQuadraticTTF);
-    holder.Add(K);
+    TContourMSI *K = holder.AddNew(bcQuadraticTTF);
     K->AddNewPoint(TheCutLine[0], true);
     K->AddNewPoint(TheCutLine[1], true);
     for (int i = GetCount() - 1; i >= 0; --i) {
@@ -495,9 +495,9 @@ bool TContourMSIList::PerformCutThroughContours(const TLineDouble &TheCutLine, T
             return false;
     }
     std::vector<TContourMSI *> cut;
-    for (TContourMSI *c : ContourList)
+    for (const auto &c : ContourList)
         if (c->NumberOfConnectionsWithContour(K) > 0)
-            cut.push_back(c);
+            cut.push_back(c.get());
     for (std::size_t b = 1; b < cut.size(); ++b)
         for (std::size_t a = 0; a < b; ++a) {
             CheckTimeout();
@@ -537,8 +537,7 @@ bool TContourMSIList::CutThroughContour(int Index, TContourMSI *K, TContourMSILi
         return -1;
     };
     for (int start = findStart(0); start >= 0; start = findStart(start + 1)) {
-        auto *P = new TContourMSI(C->BezierCurve());
-        TheNewContourMSIList.Add(P);
+        TContourMSI *P = TheNewContourMSIList.AddNew(C->BezierCurve());
         TContourMSI *cur = C;
         int idx = start;
         bool forward = true;
@@ -629,8 +628,7 @@ bool TContourMSIList::CutThroughContour(int Index, TContourMSI *K, TContourMSILi
             TheNewContourMSIList.Delete(TheNewContourMSIList.IndexOf(P));
     }
     if (!anyConnection) {
-        auto *copy = new TContourMSI(C->BezierCurve());
-        TheNewContourMSIList.Add(copy);
+        TContourMSI *copy = TheNewContourMSIList.AddNew(C->BezierCurve());
         copy->ListCopy(*C);
         return false;
     }
@@ -652,8 +650,7 @@ bool TContourMSIManager::CutThroughContours(TOutlineContours &aSource, const TLi
         const TContour *c = aSource.Items(i);
         if (c->Count() < 1)
             continue;
-        auto *w = new TContourMSI(fBezierCurve);
-        L.Add(w);
+        TContourMSI *w = L.AddNew(fBezierCurve);
         w->Assign(*c);
     }
     TContourMSIList N(fTimeout);

@@ -117,6 +117,30 @@ TEST(ContourMSITest, TimeoutIsAtMostFiveSeconds)
     EXPECT_EQ(TContourMSIManager(bcQuadraticTTF, 1).Timeout(), 1u);
 }
 
+TEST(ContourMSITest, SharedPointsAndContoursLiveWhileAnyHolderKeepsThem)
+{
+    // A crossing point is one object in two contours, and a contour may sit
+    // in two lists: deleting one holder must leave the other intact (the
+    // sanitizer build catches a point or contour freed too early).
+    TContourMSIList first(0);
+    TContourMSIList second(0);
+    TContourMSI *a = first.Add(*square(0, 0, 10, 10));
+    TContourMSI *b = first.AddNew(bcQuadraticTTF);
+    TTrueTypePointMSI *shared = a->P(1);
+    const TCoordinatePoint where = shared->Coordinate;
+    b->Add(shared);
+    b->AddNewPoint({20, 20}, true);
+    second.Add(b);
+    first.Delete(first.IndexOf(a));
+    EXPECT_TRUE(b->First()->Coordinate.IsEqual(where));
+    first.Clear();
+    ASSERT_EQ(second.GetCount(), 1);
+    EXPECT_EQ(second.Get(0)->Count(), 2);
+    TRefPtr<TContourMSI> taken = second.Extract(0);
+    EXPECT_EQ(second.GetCount(), 0);
+    EXPECT_EQ(taken->First(), shared);
+}
+
 TEST(ContourMSITest, ConversionMakesImpliedPointsExplicitAndDropsThemAgain)
 {
     // off, off, on, on: an implied point between the two off-curve points; the
@@ -273,12 +297,12 @@ TEST(ContourMSICrossingsTest, FigureEightSplitsIntoTwoLoops)
     list.Add(*square(100, 0, 110, 10));
     ASSERT_TRUE(list.SplitSelfIntersectingContours());
     ASSERT_EQ(list.GetCount(), 3);
-    for (TContourMSI *c : list.ContourList)
+    for (const auto &c : list.ContourList)
         for (const TTrueTypePointMSI *p : *c)
             EXPECT_FALSE(p->HasConnections());
     // The loop that ran clockwise stays clockwise, the other runs the other way.
     std::vector<TContourDirection> loops;
-    for (TContourMSI *c : list.ContourList)
+    for (const auto &c : list.ContourList)
         if (c->Count() == 3)
             loops.push_back(c->ContourDirection());
     std::sort(loops.begin(), loops.end());

@@ -1,4 +1,4 @@
-#include "framework/gui/utils.naturalsort.h"
+#include "framework/utils.naturalsort.h"
 
 #include <gtest/gtest.h>
 
