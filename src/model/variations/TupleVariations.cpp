@@ -3,6 +3,8 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -26,19 +28,28 @@ bool Same(double a, double b)
     return std::abs(a - b) < kTolerance;
 }
 
-int RoundDelta(double aValue)
-{
-    return int(RoundToInt(aValue));
-}
-
 // RoundToInt as a Double, inline: the span search rounds once per tested
-// point. Answers exactly what double(RoundToInt(aValue)) does, +0 for -0.
+// point. Adding and taking away 1.5 x 2^52 leaves a value below 2^51 rounded
+// to the nearest integer, ties to even, as nearbyint does in the default
+// rounding mode, and answers +0 for -0 as double(RoundToInt(aValue)) does.
 double RoundedValue(double aValue)
 {
+    constexpr double kShift = 6755399441055744.0;
+    if (std::abs(aValue) < 2251799813685248.0) {
+        return (aValue + kShift) - kShift;
+    }
     const double r = std::nearbyint(aValue);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return -9223372036854775808.0;
     return r + 0.0;
+}
+
+// A delta as written: RoundToInt cut to an int.
+int RoundDelta(double aValue)
+{
+    if (std::abs(aValue) < 1e9)
+        return int(RoundedValue(aValue));
+    return int(RoundToInt(aValue));
 }
 
 // The interpolation of untouched points; inline, as the span search runs it
@@ -57,6 +68,45 @@ inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTa
     return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
 }
 
+// One contour's points and deltas as the span search reads them: laid out
+// twice in a row, so a span that wraps past the contour's last point reads
+// on without a modulo, with each point's rounded coordinates (the span ends
+// are compared rounded) taken once.
+class TContourSpans {
+public:
+    TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
+        : fPoints(std::size_t(2 * aCount))
+    {
+        for (int i = 0; i < aCount; ++i) {
+            const TCoordinatePoint p = aShape.fPoints[aBase + i];
+            const TCoordinatePoint r = p.Round();
+            const TCoordinatePoint d = aDeltas[aBase + i].delta;
+            fPoints[std::size_t(i)] = fPoints[std::size_t(i + aCount)] = {p.X, p.Y, r.X, r.Y, d.X, d.Y};
+        }
+    }
+
+    // The span of aLength points from aStart (0 .. count - 1), at most one
+    // lap and a point: every point strictly inside infers its stored delta.
+    bool Inferable(int aStart, int aLength) const
+    {
+        const TPoint &s = fPoints[std::size_t(aStart)];
+        const TPoint &e = fPoints[std::size_t(aStart + aLength - 1)];
+        for (int i = aStart + 1; i < aStart + aLength - 1; ++i) {
+            const TPoint &t = fPoints[std::size_t(i)];
+            if (!Same(InferredDelta(s.roundedX, e.roundedX, t.x, s.deltaX, e.deltaX), t.deltaX)
+                || !Same(InferredDelta(s.roundedY, e.roundedY, t.y, s.deltaY, e.deltaY), t.deltaY))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct TPoint {
+        double x, y, roundedX, roundedY, deltaX, deltaY;
+    };
+    std::vector<TPoint> fPoints;
+};
+
 enum class TDeltaKind { zero, byte, word };
 
 TDeltaKind KindOf(int aValue)
@@ -74,6 +124,138 @@ int RunLength(const int *aValues, int aCount, int aStart)
     while (end < aCount && end - aStart < 64 && KindOf(aValues[end]) == kind)
         ++end;
     return end - aStart;
+}
+
+struct TDeltaRun {
+    TDeltaKind kind;
+    int length;
+
+    int Bytes() const { return 1 + (kind == TDeltaKind::zero ? 0 : kind == TDeltaKind::byte ? length : 2 * length); }
+};
+
+// The packed-delta run that starts at aStart: the run of one kind, which
+// absorbs a following run of the same kind, or a single value of the
+// cheaper kind between two runs of its own kind, while it stays within 63
+// values. A zero run absorbs nothing.
+TDeltaRun NextDeltaRun(const int *aValues, int aCount, int aStart)
+{
+    const TDeltaKind kind = KindOf(aValues[aStart]);
+    int length = RunLength(aValues, aCount, aStart);
+    if (kind == TDeltaKind::zero)
+        return {kind, length};
+    const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
+    for (;;) {
+        const int next = aStart + length;
+        if (next >= aCount)
+            break;
+        const int nextLength = RunLength(aValues, aCount, next);
+        const TDeltaKind nextKind = KindOf(aValues[next]);
+        const bool absorb = nextKind == kind
+            || (nextKind == cheaper && nextLength == 1 && next + 1 < aCount && KindOf(aValues[next + 1]) == kind);
+        if (!absorb || length + nextLength > 63)
+            break;
+        length += nextLength;
+    }
+    return {kind, length};
+}
+
+// Bytes of aCount values in the packed-delta encoding.
+int PackedDeltaSize(const int *aValues, int aCount)
+{
+    int bytes = 0;
+    for (int i = 0; i < aCount;) {
+        const TDeltaRun run = NextDeltaRun(aValues, aCount, i);
+        bytes += run.Bytes();
+        i += run.length;
+    }
+    return bytes;
+}
+
+// One run of packed point numbers from aStart: word values when the first
+// difference exceeds 128, running on while the differences stay on the same
+// side of 128, at most 128 numbers.
+struct TPointRun {
+    bool words;
+    int length;
+};
+
+TPointRun NextPointRun(const int *aNumbers, int aCount, int aStart, int aPrevious)
+{
+    const bool words = aNumbers[aStart] - aPrevious > 128;
+    int end = aStart + 1;
+    while (end < aCount && end - aStart < 128 && (aNumbers[end] - aNumbers[end - 1] > 128) == words)
+        ++end;
+    return {words, end - aStart};
+}
+
+// Room for a glyph's worth of values on the stack; larger glyphs spill to
+// the heap.
+using TScratch = QVarLengthArray<int, 512>;
+using TByteScratch = QVarLengthArray<char, 1024>;
+
+void PutUInt8(TByteScratch &aBytes, int aValue)
+{
+    aBytes.append(char(quint8(aValue)));
+}
+
+void PutUInt16(TByteScratch &aBytes, int aValue)
+{
+    aBytes.append(char(quint8(quint16(aValue) >> 8)));
+    aBytes.append(char(quint8(aValue)));
+}
+
+void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
+{
+    aWriter.WriteBytes(QByteArray::fromRawData(aBytes.constData(), aBytes.size()));
+}
+
+void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
+{
+    for (int i = 0; i < aCount;) {
+        const TDeltaRun run = NextDeltaRun(aValues, aCount, i);
+        int control = run.length - 1;
+        if (run.kind == TDeltaKind::zero)
+            control |= 0x80;
+        else if (run.kind == TDeltaKind::word)
+            control |= 0x40;
+        PutUInt8(aBytes, control);
+        for (int k = i; k < i + run.length; ++k) {
+            if (run.kind == TDeltaKind::byte)
+                PutUInt8(aBytes, aValues[k]);
+            else if (run.kind == TDeltaKind::word)
+                PutUInt16(aBytes, aValues[k]);
+        }
+        i += run.length;
+    }
+}
+
+void PutPointNumbers(TByteScratch &aBytes, const TPackedPointNumbers &aNumbers)
+{
+    const int count = aNumbers.Count();
+    if (aNumbers.fUseAll || count == 0) {
+        PutUInt8(aBytes, 0);
+        return;
+    }
+    if (count > 127) {
+        PutUInt8(aBytes, (count >> 8) | 0x80);
+        PutUInt8(aBytes, count & 0xFF);
+    } else {
+        PutUInt8(aBytes, count);
+    }
+    const int *numbers = aNumbers.Values().constData();
+    int previous = 0;
+    for (int i = 0; i < count;) {
+        const TPointRun run = NextPointRun(numbers, count, i, previous);
+        PutUInt8(aBytes, (run.length - 1) | (run.words ? 0x80 : 0));
+        for (int k = i; k < i + run.length; ++k) {
+            if (run.words)
+                PutUInt16(aBytes, numbers[k] - previous);
+            else
+                PutUInt8(aBytes, numbers[k] - previous);
+            previous = numbers[k];
+        }
+        i += run.length;
+    }
 }
 
 } // namespace
@@ -154,44 +336,26 @@ void TPackedPointNumbers::LoadFromFontStream(TByteReader &aReader)
 
 void TPackedPointNumbers::SaveToFontStream(TByteWriter &aWriter) const
 {
-    const int count = Count();
-    if (fUseAll || count == 0) {
-        aWriter.WriteUInt8(0);
-        return;
-    }
-    if (count > 127) {
-        aWriter.WriteUInt8(quint8((count >> 8) | 0x80));
-        aWriter.WriteUInt8(quint8(count & 0xFF));
-    } else {
-        aWriter.WriteUInt8(quint8(count));
-    }
-    const QList<int> &numbers = Values();
-    int previous = 0;
-    int i = 0;
-    while (i < count) {
-        const bool words = numbers[i] - previous > 128;
-        int end = i + 1;
-        int last = numbers[i];
-        while (end < count && end - i < 128 && (numbers[end] - last > 128) == words)
-            last = numbers[end++];
-        aWriter.WriteUInt8(quint8((end - i - 1) | (words ? 0x80 : 0)));
-        for (int k = i; k < end; ++k) {
-            const int difference = numbers[k] - previous;
-            if (words)
-                aWriter.WriteUInt16(quint16(difference));
-            else
-                aWriter.WriteUInt8(quint8(difference));
-            previous = numbers[k];
-        }
-        i = end;
-    }
+    TByteScratch bytes;
+    PutPointNumbers(bytes, *this);
+    WriteScratch(aWriter, bytes);
 }
 
 int TPackedPointNumbers::CalcDataSize() const
 {
-    TByteWriter writer;
-    SaveToFontStream(writer);
-    return int(writer.Position());
+    const int count = Count();
+    if (fUseAll || count == 0)
+        return 1;
+    int bytes = count > 127 ? 2 : 1;
+    const int *numbers = Values().constData();
+    int previous = 0;
+    for (int i = 0; i < count;) {
+        const TPointRun run = NextPointRun(numbers, count, i, previous);
+        bytes += 1 + (run.words ? 2 : 1) * run.length;
+        i += run.length;
+        previous = numbers[i - 1];
+    }
+    return bytes;
 }
 
 void TPackedPointNumbers::AssignEx(const TPackedPointNumbers &aOther)
@@ -248,45 +412,9 @@ void TPackedDeltas::SaveToStream(TByteWriter &aWriter) const
 
 void TPackedDeltas::SaveRange(TByteWriter &aWriter, const int *aValues, int aCount)
 {
-    int i = 0;
-    while (i < aCount) {
-        const TDeltaKind kind = KindOf(aValues[i]);
-        int length = RunLength(aValues, aCount, i);
-        if (kind != TDeltaKind::zero) {
-            // Absorb a following run of the same kind, or a single value of
-            // the cheaper kind between two runs of this kind.
-            for (;;) {
-                const int next = i + length;
-                if (next >= aCount)
-                    break;
-                const int nextLength = RunLength(aValues, aCount, next);
-                const TDeltaKind nextKind = KindOf(aValues[next]);
-                const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
-                bool absorb = false;
-                if (nextKind == kind)
-                    absorb = true;
-                else if (nextKind == cheaper && nextLength == 1 && next + 1 < aCount
-                         && KindOf(aValues[next + 1]) == kind)
-                    absorb = true;
-                if (!absorb || length + nextLength > 63)
-                    break;
-                length += nextLength;
-            }
-        }
-        quint8 control = quint8(length - 1);
-        if (kind == TDeltaKind::zero)
-            control |= 0x80;
-        else if (kind == TDeltaKind::word)
-            control |= 0x40;
-        aWriter.WriteUInt8(control);
-        for (int k = i; k < i + length; ++k) {
-            if (kind == TDeltaKind::byte)
-                aWriter.WriteInt8(qint8(aValues[k]));
-            else if (kind == TDeltaKind::word)
-                aWriter.WriteInt16(qint16(aValues[k]));
-        }
-        i += length;
-    }
+    TByteScratch bytes;
+    PutPackedDeltas(bytes, aValues, aCount);
+    WriteScratch(aWriter, bytes);
 }
 
 // ---- shared tuples ----
@@ -436,49 +564,31 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 
 int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
 {
-    QList<int> xs, ys;
-    const qsizetype count = aNumbers.fUseAll ? fDeltas.size() : aNumbers.Count();
-    xs.reserve(count);
-    ys.reserve(count);
-    auto add = [&](int i) {
-        xs.append(RoundDelta(fDeltas[i].delta.X));
-        ys.append(RoundDelta(fDeltas[i].delta.Y));
-    };
+    TScratch xs, ys;
     if (aNumbers.fUseAll) {
-        for (int i = 0; i < fDeltas.size(); ++i)
-            add(i);
+        for (const TVarDelta &d : fDeltas) {
+            xs.append(RoundDelta(d.delta.X));
+            ys.append(RoundDelta(d.delta.Y));
+        }
     } else {
-        for (int i : aNumbers)
-            add(i);
+        for (int i : aNumbers) {
+            xs.append(RoundDelta(fDeltas[i].delta.X));
+            ys.append(RoundDelta(fDeltas[i].delta.Y));
+        }
     }
-    TByteWriter local;
-    TByteWriter &writer = aWriter ? *aWriter : local;
-    const qsizetype start = writer.Position();
-    TPackedDeltas::SaveRange(writer, xs.constData(), int(xs.size()));
-    TPackedDeltas::SaveRange(writer, ys.constData(), int(ys.size()));
-    return int(writer.Position() - start);
+    if (!aWriter)
+        return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+    TByteScratch bytes;
+    PutPackedDeltas(bytes, xs.constData(), int(xs.size()));
+    PutPackedDeltas(bytes, ys.constData(), int(ys.size()));
+    WriteScratch(*aWriter, bytes);
+    return int(bytes.size());
 }
 
 bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int aEnd) const
 {
-    return SpanInferableFrom(fShape->fPoints[aBase + aStart].Round(), fShape->fPoints[aBase + aEnd].Round(), aBase,
-                             aCount, aStart, aEnd);
-}
-
-bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase,
-                                              int aCount, int aStart, int aEnd) const
-{
-    const TCoordinatePoint ds = fDeltas[aBase + aStart].delta, de = fDeltas[aBase + aEnd].delta;
-    // Stepping with a wrap instead of a division: this loop is the hot one.
-    auto next = [aCount](int i) { return i + 1 == aCount ? 0 : i + 1; };
-    for (int i = next(aStart % aCount); i != aEnd; i = next(i)) {
-        const TCoordinatePoint t = fShape->fPoints[aBase + i];
-        const TCoordinatePoint d = fDeltas[aBase + i].delta;
-        if (!Same(InferredDelta(s.X, e.X, t.X, ds.X, de.X), d.X)
-            || !Same(InferredDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
-            return false;
-    }
-    return true;
+    const int length = aStart == aEnd ? aCount + 1 : (((aEnd - aStart) % aCount) + aCount) % aCount + 1;
+    return TContourSpans(*fShape, fDeltas, aBase, aCount).Inferable(aStart, length);
 }
 
 void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount,
@@ -508,30 +618,17 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         addAll();
         return;
     }
-    // The searches below test the same spans again and again (each next-span
-    // search covers a part of the previous one), so every answer is kept.
-    std::vector<signed char> known(std::size_t(aCount) * (kMaxSpan + 1), -1);
-    // Span ends are compared rounded; round each point once, not per span.
-    std::vector<TCoordinatePoint> rounded(static_cast<std::size_t>(aCount));
-    for (int i = 0; i < aCount; ++i)
-        rounded[std::size_t(i)] = fShape->fPoints[aBase + i].Round();
-    auto inferable = [&](int start, int length) {
-        signed char &answer = known[std::size_t(start) * (kMaxSpan + 1) + std::size_t(length)];
-        if (answer < 0) {
-            const int end = real(start + length - 1);
-            answer = SpanInferableFrom(rounded[std::size_t(start)], rounded[std::size_t(end)], aBase, aCount, start,
-                                       end)
-                ? 1
-                : 0;
-        }
-        return answer == 1;
-    };
-    int firstStart = -1, firstEnd = -1;
+    const TContourSpans spans(*fShape, fDeltas, aBase, aCount);
+    // The first span: the longest, then the lowest start. No span longer
+    // than it is inferable anywhere in the contour, which bounds every later
+    // search.
+    int firstStart = -1, firstEnd = -1, longest = 0;
     for (int n = std::min(aCount - 1, kMaxSpan); n >= 3 && firstStart < 0; --n) {
         for (int s = 0; s < aCount; ++s) {
-            if (inferable(s, n)) {
+            if (spans.Inferable(s, n)) {
                 firstStart = s;
                 firstEnd = real(s + n - 1);
+                longest = n;
                 break;
             }
         }
@@ -540,35 +637,45 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         addAll();
         return;
     }
+    // The next-span searches below test the same spans again and again
+    // (each covers a part of the previous one), so every answer is kept.
+    std::vector<signed char> known(std::size_t(aCount) * std::size_t(longest + 1), -1);
+    auto inferable = [&](int start, int length) {
+        signed char &answer = known[std::size_t(start) * std::size_t(longest + 1) + std::size_t(length)];
+        if (answer < 0)
+            answer = spans.Inferable(start, length) ? 1 : 0;
+        return answer == 1;
+    };
     const int s0 = firstStart;
     int e = firstEnd;
     for (;;) {
-        // The next span between the end of the last one and the first span's start.
+        // The next span between the end of the last one and the first span's
+        // start. Longer spans are tried first; a shorter one replaces the
+        // kept one only when it ends at or before the kept one's start.
+        // Offsets count from e, so a candidate at offset o with n points ends
+        // at o + n - 1, and the range holds offsets 0 .. c - 1.
         const int c = inRange(e, s0);
-        int nextStart = -1, nextEnd = -1;
-        for (int n = std::min(c, kMaxSpan); n >= 3; --n) {
-            for (int f = e;; f = real(f + 1)) {
-                const int candidateEnd = real(f + n - 1);
-                if (inRange(e, candidateEnd) > c)
+        int keptOffset = -1, keptLength = 0;
+        for (int n = std::min({c, kMaxSpan, longest}); n >= 3; --n) {
+            const int lastOffset = keptOffset < 0 ? c - n : keptOffset - n + 1;
+            for (int o = 0; o <= lastOffset; ++o) {
+                if (inferable(real(e + o), n)) {
+                    // Later starts of this length end past this one's start.
+                    keptOffset = o;
+                    keptLength = n;
                     break;
-                if (inferable(f, n)
-                    && (nextStart < 0 || inRange(e, candidateEnd) <= inRange(e, nextStart))) {
-                    nextStart = f;
-                    nextEnd = candidateEnd;
                 }
-                if (candidateEnd == s0)
-                    break;
             }
         }
-        const int stop = nextStart >= 0 ? nextStart : s0;
+        const int stop = keptOffset >= 0 ? real(e + keptOffset) : s0;
         for (int i = e;; i = real(i + 1)) {
             aNumbers.Add(aBase + i);
             if (i == stop)
                 break;
         }
-        if (nextStart < 0)
+        if (keptOffset < 0)
             break;
-        e = nextEnd;
+        e = real(stop + keptLength - 1);
     }
 }
 

@@ -121,9 +121,6 @@ public:
     int fTotalSizeMin = 0;
 
 private:
-    // SpanInferable with the span's rounded end points given.
-    bool SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase, int aCount, int aStart,
-                           int aEnd) const;
     void AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount, bool aUseSpans) const;
     bool NeedsIntermediateRegion() const;
 };
