@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace vt {
@@ -72,16 +73,43 @@ inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTa
 // twice in a row, so a span that wraps past the contour's last point reads
 // on without a modulo, with each point's rounded coordinates (the span ends
 // are compared rounded) taken once.
+//
+// The search tries tens of lengths from every start, and most candidates
+// fail, so a cheap necessary test comes first. An inferred delta is one
+// end's delta, 0, or an interpolation between the two ends' deltas rounded
+// to a whole unit; so in an inferable span every inner delta that is not 0
+// lies within half a unit of the range of the two ends' deltas (per axis).
+// For each start the inner range grows with the span, which gives the test
+// for every end in one pass, and once the inner deltas reach more than half
+// a unit both above and below the start's delta no end can cover them, so
+// the pass stops there. The margin covers the rounding of the interpolation
+// and the comparison tolerance as long as deltas stay below kBoundedDelta;
+// a contour with larger deltas is tested point by point only.
 class TContourSpans {
 public:
     TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
-        : fPoints(std::size_t(2 * aCount))
+        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)),
+          fColumns(std::size_t(kColumns) * std::size_t(2 * aCount)),
+          fAdmitted(static_cast<std::size_t>(aCount), ~quint64(0))
     {
+        bool bounded = true;
         for (int i = 0; i < aCount; ++i) {
             const TCoordinatePoint p = aShape.fPoints[aBase + i];
-            const TCoordinatePoint r = p.Round();
             const TCoordinatePoint d = aDeltas[aBase + i].delta;
-            fPoints[std::size_t(i)] = fPoints[std::size_t(i + aCount)] = {p.X, p.Y, r.X, r.Y, d.X, d.Y};
+            fColumns[Index(kX, i)] = p.X;
+            fColumns[Index(kY, i)] = p.Y;
+            fColumns[Index(kRoundedX, i)] = RoundedValue(p.X);
+            fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
+            fColumns[Index(kDeltaX, i)] = d.X;
+            fColumns[Index(kDeltaY, i)] = d.Y;
+            if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
+                bounded = false;
+        }
+        for (int column = 0; column < kColumns; ++column)
+            std::copy_n(Column(column), aCount, Column(column) + aCount);
+        if (bounded) {
+            for (int s = 0; s < aCount; ++s)
+                fAdmitted[std::size_t(s)] = AdmittedLengths(s, fTestedLength);
         }
     }
 
@@ -89,22 +117,93 @@ public:
     // lap and a point: every point strictly inside infers its stored delta.
     bool Inferable(int aStart, int aLength) const
     {
-        const TPoint &s = fPoints[std::size_t(aStart)];
-        const TPoint &e = fPoints[std::size_t(aStart + aLength - 1)];
-        for (int i = aStart + 1; i < aStart + aLength - 1; ++i) {
-            const TPoint &t = fPoints[std::size_t(i)];
-            if (!Same(InferredDelta(s.roundedX, e.roundedX, t.x, s.deltaX, e.deltaX), t.deltaX)
-                || !Same(InferredDelta(s.roundedY, e.roundedY, t.y, s.deltaY, e.deltaY), t.deltaY))
+        if (aLength < 3)
+            return true;
+        if (aLength <= fTestedLength && !((fAdmitted[std::size_t(aStart)] >> (aLength - 1)) & 1))
+            return false;
+        return Inside(aStart, aLength);
+    }
+
+    // The longest inferable span of 3 to count - 1 (at most 64) points, the
+    // lowest start first: its length (0 when there is none) and its start.
+    int Longest(int &aStart) const
+    {
+        quint64 any = 0;
+        for (quint64 lengths : fAdmitted)
+            any |= lengths;
+        for (int n = fTestedLength; n >= 3; --n) {
+            if (!((any >> (n - 1)) & 1))
+                continue;
+            for (int s = 0; s < fCount; ++s) {
+                if (((fAdmitted[std::size_t(s)] >> (n - 1)) & 1) && Inside(s, n)) {
+                    aStart = s;
+                    return n;
+                }
+            }
+        }
+        return 0;
+    }
+
+private:
+    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kColumns };
+    static constexpr double kBoundedDelta = 1e9;
+    static constexpr double kMargin = 0.5 + 1e-3;
+    static constexpr double kNearZero = 1e-3;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    std::size_t Index(int aColumn, int aIndex) const
+    {
+        return std::size_t(aColumn) * std::size_t(2 * fCount) + std::size_t(aIndex);
+    }
+    double *Column(int aColumn) { return fColumns.data() + Index(aColumn, 0); }
+    const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
+
+    // Bit n - 1 set: the span of n points from aStart passes the range test.
+    quint64 AdmittedLengths(int aStart, int aMaxLength) const
+    {
+        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const double startX = dx[aStart], startY = dy[aStart];
+        double lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+        quint64 lengths = 0;
+        for (int n = 3; n <= aMaxLength; ++n) {
+            // The inner point that joins the span at this length, then its end.
+            const int inner = aStart + n - 2, end = aStart + n - 1;
+            if (std::abs(dx[inner]) > kNearZero) {
+                lowX = std::min(lowX, dx[inner]);
+                highX = std::max(highX, dx[inner]);
+            }
+            if (std::abs(dy[inner]) > kNearZero) {
+                lowY = std::min(lowY, dy[inner]);
+                highY = std::max(highY, dy[inner]);
+            }
+            if ((highX > startX + kMargin && lowX < startX - kMargin)
+                || (highY > startY + kMargin && lowY < startY - kMargin))
+                break;
+            const bool covered = (highX <= std::max(startX, dx[end]) + kMargin)
+                & (lowX >= std::min(startX, dx[end]) - kMargin) & (highY <= std::max(startY, dy[end]) + kMargin)
+                & (lowY >= std::min(startY, dy[end]) - kMargin);
+            lengths |= quint64(covered) << (n - 1);
+        }
+        return lengths;
+    }
+
+    bool Inside(int aStart, int aLength) const
+    {
+        const double *x = Column(kX), *y = Column(kY), *rx = Column(kRoundedX), *ry = Column(kRoundedY);
+        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const int s = aStart, e = aStart + aLength - 1;
+        for (int i = s + 1; i < e; ++i) {
+            if (!Same(InferredDelta(rx[s], rx[e], x[i], dx[s], dx[e]), dx[i])
+                || !Same(InferredDelta(ry[s], ry[e], y[i], dy[s], dy[e]), dy[i]))
                 return false;
         }
         return true;
     }
 
-private:
-    struct TPoint {
-        double x, y, roundedX, roundedY, deltaX, deltaY;
-    };
-    std::vector<TPoint> fPoints;
+    int fCount;
+    int fTestedLength; // the longest span the range test covers
+    std::vector<double> fColumns;
+    std::vector<quint64> fAdmitted;
 };
 
 enum class TDeltaKind { zero, byte, word };
@@ -622,18 +721,9 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     // The first span: the longest, then the lowest start. No span longer
     // than it is inferable anywhere in the contour, which bounds every later
     // search.
-    int firstStart = -1, firstEnd = -1, longest = 0;
-    for (int n = std::min(aCount - 1, kMaxSpan); n >= 3 && firstStart < 0; --n) {
-        for (int s = 0; s < aCount; ++s) {
-            if (spans.Inferable(s, n)) {
-                firstStart = s;
-                firstEnd = real(s + n - 1);
-                longest = n;
-                break;
-            }
-        }
-    }
-    if (firstStart < 0) {
+    int firstStart = -1;
+    const int longest = spans.Longest(firstStart);
+    if (longest == 0) {
         addAll();
         return;
     }
@@ -647,7 +737,7 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         return answer == 1;
     };
     const int s0 = firstStart;
-    int e = firstEnd;
+    int e = real(firstStart + longest - 1);
     for (;;) {
         // The next span between the end of the last one and the first span's
         // start. Longer spans are tried first; a shorter one replaces the
