@@ -102,6 +102,11 @@ public:
             fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
             fColumns[Index(kDeltaX, i)] = d.X;
             fColumns[Index(kDeltaY, i)] = d.Y;
+            const bool zeroX = std::abs(d.X) <= kNearZero, zeroY = std::abs(d.Y) <= kNearZero;
+            fColumns[Index(kInnerLowX, i)] = zeroX ? kInfinity : d.X;
+            fColumns[Index(kInnerHighX, i)] = zeroX ? -kInfinity : d.X;
+            fColumns[Index(kInnerLowY, i)] = zeroY ? kInfinity : d.Y;
+            fColumns[Index(kInnerHighY, i)] = zeroY ? -kInfinity : d.Y;
             if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
                 bounded = false;
         }
@@ -145,7 +150,9 @@ public:
     }
 
 private:
-    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kColumns };
+    // An inner delta near 0 joins no range: its inner low and high columns
+    // hold the infinities that leave a minimum and a maximum alone.
+    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kInnerLowX, kInnerHighX, kInnerLowY, kInnerHighY, kColumns };
     static constexpr double kBoundedDelta = 1e9;
     static constexpr double kMargin = 0.5 + 1e-3;
     static constexpr double kNearZero = 1e-3;
@@ -159,25 +166,24 @@ private:
     const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
 
     // Bit n - 1 set: the span of n points from aStart passes the range test.
+    // Branch-free but for the stop: which spans pass is hard to foresee.
     quint64 AdmittedLengths(int aStart, int aMaxLength) const
     {
         const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const double *lowsX = Column(kInnerLowX), *highsX = Column(kInnerHighX);
+        const double *lowsY = Column(kInnerLowY), *highsY = Column(kInnerHighY);
         const double startX = dx[aStart], startY = dy[aStart];
         double lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
         quint64 lengths = 0;
         for (int n = 3; n <= aMaxLength; ++n) {
             // The inner point that joins the span at this length, then its end.
             const int inner = aStart + n - 2, end = aStart + n - 1;
-            if (std::abs(dx[inner]) > kNearZero) {
-                lowX = std::min(lowX, dx[inner]);
-                highX = std::max(highX, dx[inner]);
-            }
-            if (std::abs(dy[inner]) > kNearZero) {
-                lowY = std::min(lowY, dy[inner]);
-                highY = std::max(highY, dy[inner]);
-            }
-            if ((highX > startX + kMargin && lowX < startX - kMargin)
-                || (highY > startY + kMargin && lowY < startY - kMargin))
+            lowX = std::min(lowX, lowsX[inner]);
+            highX = std::max(highX, highsX[inner]);
+            lowY = std::min(lowY, lowsY[inner]);
+            highY = std::max(highY, highsY[inner]);
+            if (((highX > startX + kMargin) & (lowX < startX - kMargin))
+                | ((highY > startY + kMargin) & (lowY < startY - kMargin)))
                 break;
             const bool covered = (highX <= std::max(startX, dx[end]) + kMargin)
                 & (lowX >= std::min(startX, dx[end]) - kMargin) & (highY <= std::max(startY, dy[end]) + kMargin)
@@ -206,23 +212,13 @@ private:
     std::vector<quint64> fAdmitted;
 };
 
-enum class TDeltaKind { zero, byte, word };
+enum class TDeltaKind : quint8 { zero, byte, word };
 
 TDeltaKind KindOf(int aValue)
 {
     if (aValue == 0)
         return TDeltaKind::zero;
     return (aValue >= -128 && aValue <= 127) ? TDeltaKind::byte : TDeltaKind::word;
-}
-
-// The length of the run of one kind starting at aStart, at most 64.
-int RunLength(const int *aValues, int aCount, int aStart)
-{
-    const TDeltaKind kind = KindOf(aValues[aStart]);
-    int end = aStart + 1;
-    while (end < aCount && end - aStart < 64 && KindOf(aValues[end]) == kind)
-        ++end;
-    return end - aStart;
 }
 
 struct TDeltaRun {
@@ -232,42 +228,73 @@ struct TDeltaRun {
     int Bytes() const { return 1 + (kind == TDeltaKind::zero ? 0 : kind == TDeltaKind::byte ? length : 2 * length); }
 };
 
-// The packed-delta run that starts at aStart: the run of one kind, which
-// absorbs a following run of the same kind, or a single value of the
-// cheaper kind between two runs of its own kind, while it stays within 63
-// values. A zero run absorbs nothing.
-TDeltaRun NextDeltaRun(const int *aValues, int aCount, int aStart)
-{
-    const TDeltaKind kind = KindOf(aValues[aStart]);
-    int length = RunLength(aValues, aCount, aStart);
-    if (kind == TDeltaKind::zero)
-        return {kind, length};
-    const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
-    for (;;) {
-        const int next = aStart + length;
-        if (next >= aCount)
-            break;
-        const int nextLength = RunLength(aValues, aCount, next);
-        const TDeltaKind nextKind = KindOf(aValues[next]);
-        const bool absorb = nextKind == kind
-            || (nextKind == cheaper && nextLength == 1 && next + 1 < aCount && KindOf(aValues[next + 1]) == kind);
-        if (!absorb || length + nextLength > 63)
-            break;
-        length += nextLength;
+// Room for a glyph's worth of values on the stack; larger glyphs spill to
+// the heap.
+using TScratch = QVarLengthArray<int, 512>;
+using TByteScratch = QVarLengthArray<char, 1024>;
+
+// The packed-delta runs of a sequence of values. The kind of every value and
+// the length of the stretch of one kind from it are taken once, as the runs
+// look ahead at the runs that follow them.
+class TDeltaRuns {
+public:
+    TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
+    {
+        for (int i = aCount - 1; i >= 0; --i) {
+            fKinds[i] = KindOf(aValues[i]);
+            fSameKind[i] = i + 1 < aCount && fKinds[i + 1] == fKinds[i] ? fSameKind[i + 1] + 1 : 1;
+        }
     }
-    return {kind, length};
-}
+
+    // The run that starts at aStart: the values of one kind (at most 64),
+    // which absorb a following run of the same kind, or a single value of
+    // the cheaper kind between two runs of their own kind, while the run
+    // stays within 63 values. A zero run absorbs nothing.
+    TDeltaRun Next(int aStart) const
+    {
+        const TDeltaKind kind = fKinds[aStart];
+        int length = RunLength(aStart);
+        if (kind == TDeltaKind::zero)
+            return {kind, length};
+        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
+        for (;;) {
+            const int next = aStart + length;
+            if (next >= fCount)
+                break;
+            const int nextLength = RunLength(next);
+            const TDeltaKind nextKind = fKinds[next];
+            const bool absorb = nextKind == kind
+                || (nextKind == cheaper && nextLength == 1 && next + 1 < fCount && fKinds[next + 1] == kind);
+            if (!absorb || length + nextLength > 63)
+                break;
+            length += nextLength;
+        }
+        return {kind, length};
+    }
+
+    int Bytes() const
+    {
+        int bytes = 0;
+        for (int i = 0; i < fCount;) {
+            const TDeltaRun run = Next(i);
+            bytes += run.Bytes();
+            i += run.length;
+        }
+        return bytes;
+    }
+
+private:
+    int RunLength(int aStart) const { return std::min(fSameKind[aStart], 64); }
+
+    int fCount;
+    QVarLengthArray<TDeltaKind, 512> fKinds;
+    QVarLengthArray<int, 512> fSameKind;
+};
 
 // Bytes of aCount values in the packed-delta encoding.
 int PackedDeltaSize(const int *aValues, int aCount)
 {
-    int bytes = 0;
-    for (int i = 0; i < aCount;) {
-        const TDeltaRun run = NextDeltaRun(aValues, aCount, i);
-        bytes += run.Bytes();
-        i += run.length;
-    }
-    return bytes;
+    return TDeltaRuns(aValues, aCount).Bytes();
 }
 
 // One run of packed point numbers from aStart: word values when the first
@@ -287,11 +314,6 @@ TPointRun NextPointRun(const int *aNumbers, int aCount, int aStart, int aPreviou
     return {words, end - aStart};
 }
 
-// Room for a glyph's worth of values on the stack; larger glyphs spill to
-// the heap.
-using TScratch = QVarLengthArray<int, 512>;
-using TByteScratch = QVarLengthArray<char, 1024>;
-
 void PutUInt8(TByteScratch &aBytes, int aValue)
 {
     aBytes.append(char(quint8(aValue)));
@@ -310,8 +332,9 @@ void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
 
 void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
 {
+    const TDeltaRuns runs(aValues, aCount);
     for (int i = 0; i < aCount;) {
-        const TDeltaRun run = NextDeltaRun(aValues, aCount, i);
+        const TDeltaRun run = runs.Next(i);
         int control = run.length - 1;
         if (run.kind == TDeltaKind::zero)
             control |= 0x80;
@@ -661,20 +684,45 @@ void TTupleVariationHeader::InferUntouchedDeltas()
     }
 }
 
+namespace {
+
+// The deltas as written, rounded, X and Y apart: of the listed points, or of
+// every entry for an all-points set.
+void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers, TScratch &aXs, TScratch &aYs)
+{
+    auto add = [&](const TVarDelta &d) {
+        aXs.append(RoundDelta(d.delta.X));
+        aYs.append(RoundDelta(d.delta.Y));
+    };
+    if (aNumbers.fUseAll) {
+        for (const TVarDelta &d : aDeltas)
+            add(d);
+    } else {
+        for (int i : aNumbers)
+            add(aDeltas[i]);
+    }
+}
+
+// Bytes of the packed X and Y deltas of the listed points, from deltas
+// already rounded.
+int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNumbers &aNumbers)
+{
+    if (aNumbers.fUseAll)
+        return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
+    TScratch xs, ys;
+    for (int i : aNumbers) {
+        xs.append(aXs[i]);
+        ys.append(aYs[i]);
+    }
+    return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+}
+
+} // namespace
+
 int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
 {
     TScratch xs, ys;
-    if (aNumbers.fUseAll) {
-        for (const TVarDelta &d : fDeltas) {
-            xs.append(RoundDelta(d.delta.X));
-            ys.append(RoundDelta(d.delta.Y));
-        }
-    } else {
-        for (int i : aNumbers) {
-            xs.append(RoundDelta(fDeltas[i].delta.X));
-            ys.append(RoundDelta(fDeltas[i].delta.Y));
-        }
-    }
+    GatherDeltas(fDeltas, aNumbers, xs, ys);
     if (!aWriter)
         return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
     TByteScratch bytes;
@@ -800,9 +848,11 @@ void TTupleVariationHeader::PrepareForSave()
     fPPN0.fUseAll = true;
     BuildPointSet(fPPN1, false);
     BuildPointSet(fPPN2, true);
-    fVarSize0 = SavePackedDeltas(nullptr, fPPN0);
-    fVarSize1 = SavePackedDeltas(nullptr, fPPN1);
-    fVarSize2 = SavePackedDeltas(nullptr, fPPN2);
+    TScratch xs, ys;
+    GatherDeltas(fDeltas, fPPN0, xs, ys);
+    fVarSize0 = PackedSizeOf(xs, ys, fPPN0);
+    fVarSize1 = PackedSizeOf(xs, ys, fPPN1);
+    fVarSize2 = PackedSizeOf(xs, ys, fPPN2);
     fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
     fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
     fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
