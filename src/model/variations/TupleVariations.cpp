@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -88,10 +89,10 @@ inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTa
 class TContourSpans {
 public:
     TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
-        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)),
-          fColumns(std::size_t(kColumns) * std::size_t(2 * aCount)),
-          fAdmitted(static_cast<std::size_t>(aCount), ~quint64(0))
+        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fColumns(kColumns * 2 * aCount),
+          fAdmitted(aCount)
     {
+        std::fill(fAdmitted.begin(), fAdmitted.end(), ~quint64(0));
         bool bounded = true;
         for (int i = 0; i < aCount; ++i) {
             const TCoordinatePoint p = aShape.fPoints[aBase + i];
@@ -185,9 +186,11 @@ private:
             if (((highX > startX + kMargin) & (lowX < startX - kMargin))
                 | ((highY > startY + kMargin) & (lowY < startY - kMargin)))
                 break;
-            const bool covered = (highX <= std::max(startX, dx[end]) + kMargin)
-                & (lowX >= std::min(startX, dx[end]) - kMargin) & (highY <= std::max(startY, dy[end]) + kMargin)
-                & (lowY >= std::min(startY, dy[end]) - kMargin);
+            // Each bound holds by the start's delta or by the end's.
+            const double topX = highX - kMargin, bottomX = lowX + kMargin;
+            const double topY = highY - kMargin, bottomY = lowY + kMargin;
+            const bool covered = ((topX <= startX) | (topX <= dx[end])) & ((bottomX >= startX) | (bottomX >= dx[end]))
+                & ((topY <= startY) | (topY <= dy[end])) & ((bottomY >= startY) | (bottomY >= dy[end]));
             lengths |= quint64(covered) << (n - 1);
         }
         return lengths;
@@ -208,17 +211,56 @@ private:
 
     int fCount;
     int fTestedLength; // the longest span the range test covers
-    std::vector<double> fColumns;
-    std::vector<quint64> fAdmitted;
+    // On the stack for contours of up to 48 points.
+    QVarLengthArray<double, kColumns * 2 * 48> fColumns;
+    QVarLengthArray<quint64, 48> fAdmitted;
+};
+
+// Reads packed numbers and deltas straight from the reader's buffer: a call
+// of the reader per byte costs more than the decoding. Every read is checked
+// against what remains first; running short raises the reader's own error,
+// and the reader moves past what was read when the cursor goes.
+class TByteCursor {
+public:
+    explicit TByteCursor(TByteReader &aReader)
+        : fReader(aReader), fData(reinterpret_cast<const quint8 *>(aReader.Data()) + aReader.Position()),
+          fLeft(aReader.Remaining())
+    {
+    }
+    ~TByteCursor() { fReader.Skip(fUsed); }
+    TByteCursor(const TByteCursor &) = delete;
+    TByteCursor &operator=(const TByteCursor &) = delete;
+
+    void Require(qint64 aCount, qint64 aElementSize, const char *aWhat)
+    {
+        if (aCount * aElementSize <= fLeft - fUsed)
+            return;
+        fReader.Skip(std::exchange(fUsed, 0));
+        fReader.Require(aCount, aElementSize, aWhat);
+    }
+    quint8 UInt8() { return fData[fUsed++]; }
+    qint8 Int8() { return qint8(fData[fUsed++]); }
+    quint16 UInt16()
+    {
+        const quint16 v = quint16((fData[fUsed] << 8) | fData[fUsed + 1]);
+        fUsed += 2;
+        return v;
+    }
+    qint16 Int16() { return qint16(UInt16()); }
+
+private:
+    TByteReader &fReader;
+    const quint8 *fData;
+    qint64 fLeft;
+    qint64 fUsed = 0;
 };
 
 enum class TDeltaKind : quint8 { zero, byte, word };
 
+// Without branches: the kinds of neighbouring deltas change unforeseeably.
 TDeltaKind KindOf(int aValue)
 {
-    if (aValue == 0)
-        return TDeltaKind::zero;
-    return (aValue >= -128 && aValue <= 127) ? TDeltaKind::byte : TDeltaKind::word;
+    return TDeltaKind(int(aValue != 0) + int(unsigned(aValue) + 128u > 255u));
 }
 
 struct TDeltaRun {
@@ -240,9 +282,15 @@ class TDeltaRuns {
 public:
     TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
     {
+        // Branch-free: the kinds of neighbouring deltas change unforeseeably.
+        int sameKind = 0;
+        TDeltaKind following = TDeltaKind::zero;
         for (int i = aCount - 1; i >= 0; --i) {
-            fKinds[i] = KindOf(aValues[i]);
-            fSameKind[i] = i + 1 < aCount && fKinds[i + 1] == fKinds[i] ? fSameKind[i + 1] + 1 : 1;
+            const TDeltaKind kind = KindOf(aValues[i]);
+            const int same = -int(i + 1 < aCount && kind == following);
+            sameKind = (sameKind & same) + 1;
+            fKinds[i] = following = kind;
+            fSameKind[i] = sameKind;
         }
     }
 
@@ -432,28 +480,31 @@ bool TDeltaList::Same(int aIndex, int aCount) const
 void TPackedPointNumbers::LoadFromFontStream(TByteReader &aReader)
 {
     Reset();
-    aReader.Require(1, 1, "packed point numbers");
-    int count = aReader.ReadUInt8();
+    TByteCursor cursor(aReader);
+    cursor.Require(1, 1, "packed point numbers");
+    int count = cursor.UInt8();
     if (count == 0) {
         fUseAll = true;
         return;
     }
     if (count & 0x80) {
-        aReader.Require(1, 1, "packed point numbers");
-        count = ((count & 0x7F) << 8) | aReader.ReadUInt8();
+        cursor.Require(1, 1, "packed point numbers");
+        count = ((count & 0x7F) << 8) | cursor.UInt8();
     }
+    fItems.reserve(count);
     int total = 0;
-    while (Count() < count) {
-        aReader.Require(1, 1, "packed point numbers");
-        const quint8 control = aReader.ReadUInt8();
+    while (fItems.size() < count) {
+        cursor.Require(1, 1, "packed point numbers");
+        const quint8 control = cursor.UInt8();
         const int run = (control & 0x7F) + 1;
         const bool words = (control & 0x80) != 0;
-        aReader.Require(run, words ? 2 : 1, "packed point numbers");
-        for (int i = 0; i < run && Count() < count; ++i) {
-            total += words ? aReader.ReadUInt16() : aReader.ReadUInt8();
-            Add(total);
+        cursor.Require(run, words ? 2 : 1, "packed point numbers");
+        for (int i = 0; i < run && fItems.size() < count; ++i) {
+            total += words ? cursor.UInt16() : cursor.UInt8();
+            fItems.append(total);
         }
     }
+    Changed();
 }
 
 void TPackedPointNumbers::SaveToFontStream(TByteWriter &aWriter) const
@@ -505,25 +556,29 @@ void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
 {
     clear();
     const int wanted = 2 * aTotal;
-    reserve(wanted);
-    while (size() < wanted) {
-        aReader.Require(1, 1, "packed deltas");
-        const quint8 control = aReader.ReadUInt8();
+    // A run may reach past the deltas asked for; those values are read but
+    // not ours.
+    resize(wanted + 64);
+    int *out = data();
+    int filled = 0;
+    TByteCursor cursor(aReader);
+    while (filled < wanted) {
+        cursor.Require(1, 1, "packed deltas");
+        const quint8 control = cursor.UInt8();
         const int run = (control & 0x3F) + 1;
         if (control & 0x80) {
-            for (int i = 0; i < run; ++i)
-                append(0);
+            std::fill_n(out + filled, run, 0);
         } else if (control & 0x40) {
-            aReader.Require(run, 2, "packed deltas");
+            cursor.Require(run, 2, "packed deltas");
             for (int i = 0; i < run; ++i)
-                append(aReader.ReadInt16());
+                out[filled + i] = cursor.Int16();
         } else {
-            aReader.Require(run, 1, "packed deltas");
+            cursor.Require(run, 1, "packed deltas");
             for (int i = 0; i < run; ++i)
-                append(aReader.ReadInt8());
+                out[filled + i] = cursor.Int8();
         }
+        filled += run;
     }
-    // A run may reach past the deltas asked for; those values are not ours.
     resize(wanted);
 }
 
@@ -607,6 +662,8 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
         for (int a = 0; a < aAxisCount; ++a)
             fEndTuple.append(aReader.ReadF2Dot14());
     } else {
+        fStartTuple.reserve(fPeakTuple.size());
+        fEndTuple.reserve(fPeakTuple.size());
         for (double peak : fPeakTuple) {
             fStartTuple.append(peak > 0 ? 0.0 : peak);
             fEndTuple.append(peak > 0 ? peak : 0.0);
@@ -629,8 +686,9 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
     const int m = numbers->fUseAll ? n : numbers->Count();
     TPackedDeltas deltas;
     deltas.LoadFromStream(aReader, m);
+    const int *listed = numbers->Values().constData();
     for (int k = 0; k < m; ++k) {
-        const int point = numbers->fUseAll ? k : numbers->Items(k);
+        const int point = numbers->fUseAll ? k : listed[k];
         if (point < 0 || point >= n)
             RaiseArgumentOutOfRange();
         fDeltas[point].ProcessDelta(deltas[k], deltas[m + k]);
@@ -744,12 +802,12 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     if (fDeltas.Active(aBase, aCount) == 0)
         return;
     if (fDeltas.Same(aBase, aCount)) {
-        aNumbers.Add(aBase);
+        aNumbers.Append(aBase);
         return;
     }
     auto addAll = [&] {
         for (int i = 0; i < aCount; ++i)
-            aNumbers.Add(aBase + i);
+            aNumbers.Append(aBase + i);
     };
     // Indexes here stay within one lap either side of the contour, so a
     // compare usually replaces the divisions.
@@ -777,7 +835,8 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     }
     // The next-span searches below test the same spans again and again
     // (each covers a part of the previous one), so every answer is kept.
-    std::vector<signed char> known(std::size_t(aCount) * std::size_t(longest + 1), -1);
+    QVarLengthArray<signed char, 2048> known(aCount * (longest + 1));
+    std::fill(known.begin(), known.end(), -1);
     auto inferable = [&](int start, int length) {
         signed char &answer = known[std::size_t(start) * std::size_t(longest + 1) + std::size_t(length)];
         if (answer < 0)
@@ -807,7 +866,7 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         }
         const int stop = keptOffset >= 0 ? real(e + keptOffset) : s0;
         for (int i = e;; i = real(i + 1)) {
-            aNumbers.Add(aBase + i);
+            aNumbers.Append(aBase + i);
             if (i == stop)
                 break;
         }
@@ -820,21 +879,23 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
 void TTupleVariationHeader::BuildPointSet(TPackedPointNumbers &aNumbers, bool aUseSpans)
 {
     aNumbers.Reset();
+    aNumbers.Reserve(int(fDeltas.size()));
     if (!fShape->fComposite && !fShape->fPoints.isEmpty()) {
         int base = 0;
         for (int end : fShape->fContourEnds) {
             AddContourPoints(aNumbers, base, end - base + 1, aUseSpans);
             base = end + 1;
         }
-        aNumbers.Sort();
+        if (!std::is_sorted(aNumbers.begin(), aNumbers.end()))
+            aNumbers.Sort();
         for (int i = int(fShape->fPoints.size()); i < fDeltas.size(); ++i) {
             if (fDeltas[i].Active())
-                aNumbers.Add(i);
+                aNumbers.Append(i);
         }
     } else {
         for (int i = 0; i < fDeltas.size(); ++i) {
             if (fDeltas[i].Active())
-                aNumbers.Add(i);
+                aNumbers.Append(i);
         }
     }
     if (aNumbers.Count() == 0)

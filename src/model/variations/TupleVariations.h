@@ -60,6 +60,14 @@ public:
     bool fUseAll = false;
 
     bool IsEmpty() const { return !fUseAll && Count() == 0; }
+    // For building a set in place: room for aCount numbers, then appends
+    // without the per-call cost of Add.
+    void Reserve(int aCount) { fItems.reserve(aCount); }
+    void Append(int aNumber)
+    {
+        fItems.append(aNumber);
+        Changed();
+    }
     void LoadFromFontStream(TByteReader &aReader);
     void SaveToFontStream(TByteWriter &aWriter) const;
     int CalcDataSize() const;
