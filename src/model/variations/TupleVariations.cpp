@@ -552,14 +552,13 @@ void TPackedPointNumbers::Reset()
 
 // ---- packed deltas ----
 
-void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
+namespace {
+
+// Reads 2 x aTotal packed deltas into aOut, which has room for 63 more: a
+// run may reach past the deltas asked for, and those values are not ours.
+void ReadPackedDeltas(TByteReader &aReader, int aTotal, int *aOut)
 {
-    clear();
     const int wanted = 2 * aTotal;
-    // A run may reach past the deltas asked for; those values are read but
-    // not ours.
-    resize(wanted + 64);
-    int *out = data();
     int filled = 0;
     TByteCursor cursor(aReader);
     while (filled < wanted) {
@@ -567,19 +566,27 @@ void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
         const quint8 control = cursor.UInt8();
         const int run = (control & 0x3F) + 1;
         if (control & 0x80) {
-            std::fill_n(out + filled, run, 0);
+            std::fill_n(aOut + filled, run, 0);
         } else if (control & 0x40) {
             cursor.Require(run, 2, "packed deltas");
             for (int i = 0; i < run; ++i)
-                out[filled + i] = cursor.Int16();
+                aOut[filled + i] = cursor.Int16();
         } else {
             cursor.Require(run, 1, "packed deltas");
             for (int i = 0; i < run; ++i)
-                out[filled + i] = cursor.Int8();
+                aOut[filled + i] = cursor.Int8();
         }
         filled += run;
     }
-    resize(wanted);
+}
+
+} // namespace
+
+void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
+{
+    resize(2 * aTotal + 63);
+    ReadPackedDeltas(aReader, aTotal, data());
+    resize(2 * aTotal);
 }
 
 void TPackedDeltas::SaveToStream(TByteWriter &aWriter) const
@@ -684,8 +691,8 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
     const int n = fShape->DeltaCount();
     fDeltas.Init(n);
     const int m = numbers->fUseAll ? n : numbers->Count();
-    TPackedDeltas deltas;
-    deltas.LoadFromStream(aReader, m);
+    TScratch deltas(2 * m + 63);
+    ReadPackedDeltas(aReader, m, deltas.data());
     const int *listed = numbers->Values().constData();
     for (int k = 0; k < m; ++k) {
         const int point = numbers->fUseAll ? k : listed[k];
@@ -913,7 +920,8 @@ void TTupleVariationHeader::PrepareForSave()
     GatherDeltas(fDeltas, fPPN0, xs, ys);
     fVarSize0 = PackedSizeOf(xs, ys, fPPN0);
     fVarSize1 = PackedSizeOf(xs, ys, fPPN1);
-    fVarSize2 = PackedSizeOf(xs, ys, fPPN2);
+    // Without a span the two explicit sets are the same.
+    fVarSize2 = fPPN2.MatchesEx(fPPN1) ? fVarSize1 : PackedSizeOf(xs, ys, fPPN2);
     fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
     fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
     fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
