@@ -634,10 +634,31 @@ void TVarTuples::SaveToStream(TByteWriter &aWriter) const
 
 // ---- one header ----
 
+namespace {
+
+// Component scale deltas are measured in F2Dot14 steps, the precision glyf
+// stores them in, so that the half-unit and quarter-unit tolerances of the
+// point deltas apply to them too.
+constexpr double kScaleSteps = 16384.0;
+
+double LargestTerm(const TVarCompMatrix &m)
+{
+    return kScaleSteps
+        * std::max({std::abs(m.DeltaxScale), std::abs(m.DeltayScale), std::abs(m.Deltascale01),
+                    std::abs(m.Deltascale10)});
+}
+
+} // namespace
+
 bool TTupleVariationHeader::Useless() const
 {
     for (const TVarDelta &d : fDeltas) {
         if (std::abs(d.delta.X) >= 0.5 || std::abs(d.delta.Y) >= 0.5)
+            return false;
+    }
+    // A master that only scales a component still varies the glyph.
+    for (const TVarCompMatrix &m : fTransform) {
+        if (LargestTerm(m) >= 0.5)
             return false;
     }
     return true;
@@ -1027,6 +1048,15 @@ double TTupleVariationHeaders::MaxDeviation(int aIndex1, int aIndex2, double aSc
             RaiseArgumentOutOfRange();
         deviation = std::max({deviation, std::abs(s.fDeltas[i].delta.X - aScalar * r.fDeltas[i].delta.X),
                               std::abs(s.fDeltas[i].delta.Y - aScalar * r.fDeltas[i].delta.Y)});
+    }
+    // Folding a header away must keep its component scales as well.
+    for (qsizetype i = 0; i < s.fTransform.size(); ++i) {
+        const TVarCompMatrix mine = s.fTransform[i];
+        const TVarCompMatrix other = i < r.fTransform.size() ? r.fTransform[i] : TVarCompMatrix();
+        deviation = std::max(deviation, LargestTerm({mine.DeltaxScale - aScalar * other.DeltaxScale,
+                                                     mine.DeltayScale - aScalar * other.DeltayScale,
+                                                     mine.Deltascale01 - aScalar * other.Deltascale01,
+                                                     mine.Deltascale10 - aScalar * other.Deltascale10}));
     }
     return deviation;
 }

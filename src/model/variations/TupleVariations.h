@@ -150,6 +150,8 @@ public:
     // or one is incompatible); new peaks are appended to aSharedTuples.
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
+    // The headers hold nothing to check against the axes: does nothing.
+    void TestInterpolator(const TVariationAxes &) const {}
     void ChooseSharedPointNumbers(TPackedPointNumbers &aSharedNumbers);
     double MaxDeviation(int aIndex1, int aIndex2, double aScalar) const override;
 
