@@ -871,6 +871,9 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
             answer = spans.Inferable(start, length) ? 1 : 0;
         return answer == 1;
     };
+    // The numbers run round the contour from the first span's end; they are
+    // gathered here and appended from the lowest, so the set stays sorted.
+    QVarLengthArray<int, 256> ring;
     const int s0 = firstStart;
     int e = real(firstStart + longest - 1);
     for (;;) {
@@ -894,7 +897,7 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         }
         const int stop = keptOffset >= 0 ? real(e + keptOffset) : s0;
         for (int i = e;; i = real(i + 1)) {
-            aNumbers.Append(aBase + i);
+            ring.append(i);
             if (i == stop)
                 break;
         }
@@ -902,6 +905,11 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
             break;
         e = real(stop + keptLength - 1);
     }
+    const auto lowest = std::min_element(ring.begin(), ring.end());
+    for (auto i = lowest; i != ring.end(); ++i)
+        aNumbers.Append(aBase + *i);
+    for (auto i = ring.begin(); i != lowest; ++i)
+        aNumbers.Append(aBase + *i);
 }
 
 void TTupleVariationHeader::BuildPointSet(TPackedPointNumbers &aNumbers, bool aUseSpans)
@@ -1072,23 +1080,14 @@ bool TTupleVariationHeaders::FullyCompatible() const
 
 namespace {
 
+// A header's candidate set as a match of one distinct set: matches are kept
+// in one flat list in the order they are added, each naming its set, as a
+// glyph has only a few.
 struct TPackedMatch {
     TTupleVariationHeader *header;
     const TPackedPointNumbers *numbers;
     int deltaDataSize;
-};
-
-struct TPackedSet {
-    QList<TPackedMatch> matches;
-    int CalcSavings() const
-    {
-        if (matches.size() < 2)
-            return 0;
-        int savings = 0;
-        for (const TPackedMatch &m : matches)
-            savings += m.header->fTotalSizeMin - m.deltaDataSize;
-        return savings - matches.first().numbers->CalcDataSize();
-    }
+    int set;
 };
 
 } // namespace
@@ -1096,15 +1095,15 @@ struct TPackedSet {
 void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers &aSharedNumbers)
 {
     aSharedNumbers.Reset();
-    QList<TPackedSet> sets;
+    QVarLengthArray<TPackedMatch, 32> matches;
+    QVarLengthArray<const TPackedPointNumbers *, 32> sets;  // the first numbers of each set
     auto addMatch = [&](TTupleVariationHeader *header, const TPackedPointNumbers &numbers, int size) {
-        for (TPackedSet &set : sets) {
-            if (set.matches.first().numbers->MatchesEx(numbers)) {
-                set.matches.append({header, &numbers, size});
-                return;
-            }
-        }
-        sets.append(TPackedSet{{TPackedMatch{header, &numbers, size}}});
+        int set = 0;
+        while (set < sets.size() && !sets[set]->MatchesEx(numbers))
+            ++set;
+        if (set == sets.size())
+            sets.append(&numbers);
+        matches.append({header, &numbers, size, set});
     };
     for (const auto &h : *this) {
         addMatch(h.get(), h->fPPN0, h->fVarSize0);
@@ -1113,22 +1112,33 @@ void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers &aShar
         if (!h->fPPN2.MatchesEx(h->fPPN0) && !h->fPPN2.MatchesEx(h->fPPN1))
             addMatch(h.get(), h->fPPN2, h->fVarSize2);
     }
-    const TPackedSet *best = nullptr;
-    int bestSavings = -1;
-    for (const TPackedSet &set : sets) {
-        if (set.matches.size() < 2)
+    // The savings of a set with 2 matches or more: what its headers save on
+    // their deltas against their cheapest private sets, less the shared
+    // numbers' own bytes. The largest wins, the earlier set on ties.
+    int best = -1, bestSavings = -1;
+    for (int set = 0; set < sets.size(); ++set) {
+        int count = 0, savings = 0;
+        for (const TPackedMatch &m : matches) {
+            if (m.set == set) {
+                ++count;
+                savings += m.header->fTotalSizeMin - m.deltaDataSize;
+            }
+        }
+        if (count < 2)
             continue;
-        const int savings = set.CalcSavings();
+        savings -= sets[set]->CalcDataSize();
         if (savings >= 0 && savings > bestSavings) {
-            best = &set;
+            best = set;
             bestSavings = savings;
         }
     }
-    if (!best)
+    if (best < 0)
         return;
-    aSharedNumbers.AssignEx(*best->matches.first().numbers);
-    for (const TPackedMatch &m : best->matches)
-        m.header->fHasPrivatePointNumbers = false;
+    aSharedNumbers.AssignEx(*sets[best]);
+    for (const TPackedMatch &m : matches) {
+        if (m.set == best)
+            m.header->fHasPrivatePointNumbers = false;
+    }
 }
 
 void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples)
@@ -1148,6 +1158,11 @@ void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSha
     TPackedPointNumbers shared;
     ChooseSharedPointNumbers(shared);
     TByteWriter headers, data;
+    int dataSize = 0;
+    for (const auto &header : *this)
+        dataSize += header->fTotalSizeMin;
+    headers.Reserve(Count() * 4);
+    data.Reserve(dataSize);
     try {
         for (const auto &header : *this)
             header->SaveToStreams(headers, data, shared, aSharedTuples);
