@@ -37,9 +37,8 @@ bool Same(double a, double b)
 double RoundedValue(double aValue)
 {
     constexpr double kShift = 6755399441055744.0;
-    if (std::abs(aValue) < 2251799813685248.0) {
+    if (std::abs(aValue) < 2251799813685248.0)
         return (aValue + kShift) - kShift;
-    }
     const double r = std::nearbyint(aValue);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return -9223372036854775808.0;

@@ -109,9 +109,30 @@ TEST(InferDelta, Cases)
         {0, 100, -5, 10, 20, 10},
         {40, 40, 10, 4, 6, 0},      // equal coordinates, different deltas
         {40, 40, 10, 4, 4, 4},
+        {0, 100, 50, 10, 11, 10},   // 10.5: ties go to the even number
+        {0, 100, 50, 11, 12, 12},
+        {0, 100, 50, -10, -11, -10},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TTupleVariationHeader::InferDelta(c.c1, c.c2, c.t, c.d1, c.d2), c.expected);
+}
+
+TGlyphVariationShape Line(int aCount);
+
+// The written deltas are rounded half to even, also when only sizes are
+// counted.
+TEST(PackedDeltas, WrittenDeltasRoundHalfToEven)
+{
+    TGlyphVariationShape shape;
+    TTupleVariationHeader header(shape);
+    for (double x : {2.5, 3.5, -2.5, 0.4})
+        header.fDeltas.AddDelta(x, 0);
+    TPackedPointNumbers all;
+    all.fUseAll = true;
+    TByteWriter writer;
+    EXPECT_EQ(header.SavePackedDeltas(&writer, all), 6);
+    EXPECT_EQ(header.SavePackedDeltas(nullptr, all), 6);
+    EXPECT_EQ(writer.Data().toHex(), QByteArray("020204fe8083"));
 }
 
 TGlyphVariationShape Line(int aCount)
