@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace vt;
 using namespace vt::tool;
 
@@ -23,13 +25,18 @@ void BM_GvarDecodeEncode(benchmark::State &state)
     peer.waitForFinished(300000);
     const QByteArray peerLine = peer.readAllStandardOutput().trimmed();
     qsizetype bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         varied.ReadGlyphs();
         bytes = WriteGvar(varied.frame.axisCount, varied.glyphs).size();
     }
+    const double ownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+        / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double peerMs = peerLine.split(' ').value(0).toDouble();
     state.counters["gvar_bytes"] = double(bytes);
     state.counters["peer_gvar_ms"] = peerMs;
+    // How many times faster than the peer, wall time against its best run.
+    state.counters["times_peer"] = peerMs / ownMs;
     state.SetLabel(("fontTools decompile + compile: " + peerLine).toStdString());
 }
 

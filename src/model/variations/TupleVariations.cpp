@@ -3,8 +3,12 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -26,19 +30,27 @@ bool Same(double a, double b)
     return std::abs(a - b) < kTolerance;
 }
 
-int RoundDelta(double aValue)
-{
-    return int(RoundToInt(aValue));
-}
-
 // RoundToInt as a Double, inline: the span search rounds once per tested
-// point. Answers exactly what double(RoundToInt(aValue)) does, +0 for -0.
+// point. Adding and taking away 1.5 x 2^52 leaves a value below 2^51 rounded
+// to the nearest integer, ties to even, as nearbyint does in the default
+// rounding mode, and answers +0 for -0 as double(RoundToInt(aValue)) does.
 double RoundedValue(double aValue)
 {
+    constexpr double kShift = 6755399441055744.0;
+    if (std::abs(aValue) < 2251799813685248.0)
+        return (aValue + kShift) - kShift;
     const double r = std::nearbyint(aValue);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
         return -9223372036854775808.0;
     return r + 0.0;
+}
+
+// A delta as written: RoundToInt cut to an int.
+int RoundDelta(double aValue)
+{
+    if (std::abs(aValue) < 1e9)
+        return int(RoundedValue(aValue));
+    return int(RoundToInt(aValue));
 }
 
 // The interpolation of untouched points; inline, as the span search runs it
@@ -57,23 +69,362 @@ inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTa
     return RoundedValue(aDelta1 * (1 - u) + aDelta2 * u);
 }
 
-enum class TDeltaKind { zero, byte, word };
+// One contour's points and deltas as the span search reads them: laid out
+// twice in a row, so a span that wraps past the contour's last point reads
+// on without a modulo, with each point's rounded coordinates (the span ends
+// are compared rounded) taken once.
+//
+// The search tries tens of lengths from every start, and most candidates
+// fail, so a cheap necessary test comes first. An inferred delta is one
+// end's delta, 0, or an interpolation between the two ends' deltas rounded
+// to a whole unit; so in an inferable span every inner delta that is not 0
+// lies within half a unit of the range of the two ends' deltas (per axis).
+// For each start the inner range grows with the span, which gives the test
+// for every end in one pass, and once the inner deltas reach more than half
+// a unit both above and below the start's delta no end can cover them, so
+// the pass stops there. The margin covers the rounding of the interpolation
+// and the comparison tolerance as long as deltas stay below kBoundedDelta;
+// a contour with larger deltas is tested point by point only.
+class TContourSpans {
+public:
+    TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
+        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fColumns(kColumns * 2 * aCount),
+          fAdmitted(aCount)
+    {
+        std::fill(fAdmitted.begin(), fAdmitted.end(), ~quint64(0));
+        bool bounded = true;
+        for (int i = 0; i < aCount; ++i) {
+            const TCoordinatePoint p = aShape.fPoints[aBase + i];
+            const TCoordinatePoint d = aDeltas[aBase + i].delta;
+            fColumns[Index(kX, i)] = p.X;
+            fColumns[Index(kY, i)] = p.Y;
+            fColumns[Index(kRoundedX, i)] = RoundedValue(p.X);
+            fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
+            fColumns[Index(kDeltaX, i)] = d.X;
+            fColumns[Index(kDeltaY, i)] = d.Y;
+            const bool zeroX = std::abs(d.X) <= kNearZero, zeroY = std::abs(d.Y) <= kNearZero;
+            fColumns[Index(kInnerLowX, i)] = zeroX ? kInfinity : d.X;
+            fColumns[Index(kInnerHighX, i)] = zeroX ? -kInfinity : d.X;
+            fColumns[Index(kInnerLowY, i)] = zeroY ? kInfinity : d.Y;
+            fColumns[Index(kInnerHighY, i)] = zeroY ? -kInfinity : d.Y;
+            if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
+                bounded = false;
+        }
+        for (int column = 0; column < kColumns; ++column)
+            std::copy_n(Column(column), aCount, Column(column) + aCount);
+        if (bounded) {
+            for (int s = 0; s < aCount; ++s)
+                fAdmitted[std::size_t(s)] = AdmittedLengths(s, fTestedLength);
+        }
+    }
 
+    // The span of aLength points from aStart (0 .. count - 1), at most one
+    // lap and a point: every point strictly inside infers its stored delta.
+    bool Inferable(int aStart, int aLength) const
+    {
+        if (aLength < 3)
+            return true;
+        if (aLength <= fTestedLength && !((fAdmitted[std::size_t(aStart)] >> (aLength - 1)) & 1))
+            return false;
+        return Inside(aStart, aLength);
+    }
+
+    // The longest inferable span of 3 to count - 1 (at most 64) points, the
+    // lowest start first: its length (0 when there is none) and its start.
+    int Longest(int &aStart) const
+    {
+        quint64 any = 0;
+        for (quint64 lengths : fAdmitted)
+            any |= lengths;
+        for (int n = fTestedLength; n >= 3; --n) {
+            if (!((any >> (n - 1)) & 1))
+                continue;
+            for (int s = 0; s < fCount; ++s) {
+                if (((fAdmitted[std::size_t(s)] >> (n - 1)) & 1) && Inside(s, n)) {
+                    aStart = s;
+                    return n;
+                }
+            }
+        }
+        return 0;
+    }
+
+private:
+    // An inner delta near 0 joins no range: its inner low and high columns
+    // hold the infinities that leave a minimum and a maximum alone.
+    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kInnerLowX, kInnerHighX, kInnerLowY, kInnerHighY, kColumns };
+    static constexpr double kBoundedDelta = 1e9;
+    static constexpr double kMargin = 0.5 + 1e-3;
+    static constexpr double kNearZero = 1e-3;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    std::size_t Index(int aColumn, int aIndex) const
+    {
+        return std::size_t(aColumn) * std::size_t(2 * fCount) + std::size_t(aIndex);
+    }
+    double *Column(int aColumn) { return fColumns.data() + Index(aColumn, 0); }
+    const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
+
+    // Bit n - 1 set: the span of n points from aStart passes the range test.
+    // Branch-free but for the stop: which spans pass is hard to foresee.
+    quint64 AdmittedLengths(int aStart, int aMaxLength) const
+    {
+        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const double *lowsX = Column(kInnerLowX), *highsX = Column(kInnerHighX);
+        const double *lowsY = Column(kInnerLowY), *highsY = Column(kInnerHighY);
+        const double startX = dx[aStart], startY = dy[aStart];
+        double lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+        quint64 lengths = 0;
+        for (int n = 3; n <= aMaxLength; ++n) {
+            // The inner point that joins the span at this length, then its end.
+            const int inner = aStart + n - 2, end = aStart + n - 1;
+            lowX = std::min(lowX, lowsX[inner]);
+            highX = std::max(highX, highsX[inner]);
+            lowY = std::min(lowY, lowsY[inner]);
+            highY = std::max(highY, highsY[inner]);
+            if (((highX > startX + kMargin) & (lowX < startX - kMargin))
+                | ((highY > startY + kMargin) & (lowY < startY - kMargin)))
+                break;
+            // Each bound holds by the start's delta or by the end's.
+            const double topX = highX - kMargin, bottomX = lowX + kMargin;
+            const double topY = highY - kMargin, bottomY = lowY + kMargin;
+            const bool covered = ((topX <= startX) | (topX <= dx[end])) & ((bottomX >= startX) | (bottomX >= dx[end]))
+                & ((topY <= startY) | (topY <= dy[end])) & ((bottomY >= startY) | (bottomY >= dy[end]));
+            lengths |= quint64(covered) << (n - 1);
+        }
+        return lengths;
+    }
+
+    bool Inside(int aStart, int aLength) const
+    {
+        const double *x = Column(kX), *y = Column(kY), *rx = Column(kRoundedX), *ry = Column(kRoundedY);
+        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const int s = aStart, e = aStart + aLength - 1;
+        for (int i = s + 1; i < e; ++i) {
+            if (!Same(InferredDelta(rx[s], rx[e], x[i], dx[s], dx[e]), dx[i])
+                || !Same(InferredDelta(ry[s], ry[e], y[i], dy[s], dy[e]), dy[i]))
+                return false;
+        }
+        return true;
+    }
+
+    int fCount;
+    int fTestedLength; // the longest span the range test covers
+    // On the stack for contours of up to 48 points.
+    QVarLengthArray<double, kColumns * 2 * 48> fColumns;
+    QVarLengthArray<quint64, 48> fAdmitted;
+};
+
+// Reads packed numbers and deltas straight from the reader's buffer: a call
+// of the reader per byte costs more than the decoding. Every read is checked
+// against what remains first; running short raises the reader's own error,
+// and the reader moves past what was read when the cursor goes.
+class TByteCursor {
+public:
+    explicit TByteCursor(TByteReader &aReader)
+        : fReader(aReader), fData(reinterpret_cast<const quint8 *>(aReader.Data()) + aReader.Position()),
+          fLeft(aReader.Remaining())
+    {
+    }
+    ~TByteCursor() { fReader.Skip(fUsed); }
+    TByteCursor(const TByteCursor &) = delete;
+    TByteCursor &operator=(const TByteCursor &) = delete;
+
+    void Require(qint64 aCount, qint64 aElementSize, const char *aWhat)
+    {
+        if (aCount * aElementSize <= fLeft - fUsed)
+            return;
+        fReader.Skip(std::exchange(fUsed, 0));
+        fReader.Require(aCount, aElementSize, aWhat);
+    }
+    quint8 UInt8() { return fData[fUsed++]; }
+    qint8 Int8() { return qint8(fData[fUsed++]); }
+    quint16 UInt16()
+    {
+        const quint16 v = quint16((fData[fUsed] << 8) | fData[fUsed + 1]);
+        fUsed += 2;
+        return v;
+    }
+    qint16 Int16() { return qint16(UInt16()); }
+
+private:
+    TByteReader &fReader;
+    const quint8 *fData;
+    qint64 fLeft;
+    qint64 fUsed = 0;
+};
+
+enum class TDeltaKind : quint8 { zero, byte, word };
+
+// Without branches: the kinds of neighbouring deltas change unforeseeably.
 TDeltaKind KindOf(int aValue)
 {
-    if (aValue == 0)
-        return TDeltaKind::zero;
-    return (aValue >= -128 && aValue <= 127) ? TDeltaKind::byte : TDeltaKind::word;
+    return TDeltaKind(int(aValue != 0) + int(unsigned(aValue) + 128u > 255u));
 }
 
-// The length of the run of one kind starting at aStart, at most 64.
-int RunLength(const int *aValues, int aCount, int aStart)
+struct TDeltaRun {
+    TDeltaKind kind;
+    int length;
+
+    int Bytes() const { return 1 + (kind == TDeltaKind::zero ? 0 : kind == TDeltaKind::byte ? length : 2 * length); }
+};
+
+// Room for a glyph's worth of values on the stack; larger glyphs spill to
+// the heap.
+using TScratch = QVarLengthArray<int, 512>;
+using TByteScratch = QVarLengthArray<char, 1024>;
+
+// The packed-delta runs of a sequence of values. The kind of every value and
+// the length of the stretch of one kind from it are taken once, as the runs
+// look ahead at the runs that follow them.
+class TDeltaRuns {
+public:
+    TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
+    {
+        // Branch-free: the kinds of neighbouring deltas change unforeseeably.
+        int sameKind = 0;
+        TDeltaKind following = TDeltaKind::zero;
+        for (int i = aCount - 1; i >= 0; --i) {
+            const TDeltaKind kind = KindOf(aValues[i]);
+            const int same = -int(i + 1 < aCount && kind == following);
+            sameKind = (sameKind & same) + 1;
+            fKinds[i] = following = kind;
+            fSameKind[i] = sameKind;
+        }
+    }
+
+    // The run that starts at aStart: the values of one kind (at most 64),
+    // which absorb a following run of the same kind, or a single value of
+    // the cheaper kind between two runs of their own kind, while the run
+    // stays within 63 values. A zero run absorbs nothing.
+    TDeltaRun Next(int aStart) const
+    {
+        const TDeltaKind kind = fKinds[aStart];
+        int length = RunLength(aStart);
+        if (kind == TDeltaKind::zero)
+            return {kind, length};
+        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
+        for (;;) {
+            const int next = aStart + length;
+            if (next >= fCount)
+                break;
+            const int nextLength = RunLength(next);
+            const TDeltaKind nextKind = fKinds[next];
+            const bool absorb = nextKind == kind
+                || (nextKind == cheaper && nextLength == 1 && next + 1 < fCount && fKinds[next + 1] == kind);
+            if (!absorb || length + nextLength > 63)
+                break;
+            length += nextLength;
+        }
+        return {kind, length};
+    }
+
+    int Bytes() const
+    {
+        int bytes = 0;
+        for (int i = 0; i < fCount;) {
+            const TDeltaRun run = Next(i);
+            bytes += run.Bytes();
+            i += run.length;
+        }
+        return bytes;
+    }
+
+private:
+    int RunLength(int aStart) const { return std::min(fSameKind[aStart], 64); }
+
+    int fCount;
+    QVarLengthArray<TDeltaKind, 512> fKinds;
+    QVarLengthArray<int, 512> fSameKind;
+};
+
+// Bytes of aCount values in the packed-delta encoding.
+int PackedDeltaSize(const int *aValues, int aCount)
 {
-    const TDeltaKind kind = KindOf(aValues[aStart]);
+    return TDeltaRuns(aValues, aCount).Bytes();
+}
+
+// One run of packed point numbers from aStart: word values when the first
+// difference exceeds 128, running on while the differences stay on the same
+// side of 128, at most 128 numbers.
+struct TPointRun {
+    bool words;
+    int length;
+};
+
+TPointRun NextPointRun(const int *aNumbers, int aCount, int aStart, int aPrevious)
+{
+    const bool words = aNumbers[aStart] - aPrevious > 128;
     int end = aStart + 1;
-    while (end < aCount && end - aStart < 64 && KindOf(aValues[end]) == kind)
+    while (end < aCount && end - aStart < 128 && (aNumbers[end] - aNumbers[end - 1] > 128) == words)
         ++end;
-    return end - aStart;
+    return {words, end - aStart};
+}
+
+void PutUInt8(TByteScratch &aBytes, int aValue)
+{
+    aBytes.append(char(quint8(aValue)));
+}
+
+void PutUInt16(TByteScratch &aBytes, int aValue)
+{
+    aBytes.append(char(quint8(quint16(aValue) >> 8)));
+    aBytes.append(char(quint8(aValue)));
+}
+
+void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
+{
+    aWriter.WriteBytes(QByteArray::fromRawData(aBytes.constData(), aBytes.size()));
+}
+
+void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
+{
+    const TDeltaRuns runs(aValues, aCount);
+    for (int i = 0; i < aCount;) {
+        const TDeltaRun run = runs.Next(i);
+        int control = run.length - 1;
+        if (run.kind == TDeltaKind::zero)
+            control |= 0x80;
+        else if (run.kind == TDeltaKind::word)
+            control |= 0x40;
+        PutUInt8(aBytes, control);
+        for (int k = i; k < i + run.length; ++k) {
+            if (run.kind == TDeltaKind::byte)
+                PutUInt8(aBytes, aValues[k]);
+            else if (run.kind == TDeltaKind::word)
+                PutUInt16(aBytes, aValues[k]);
+        }
+        i += run.length;
+    }
+}
+
+void PutPointNumbers(TByteScratch &aBytes, const TPackedPointNumbers &aNumbers)
+{
+    const int count = aNumbers.Count();
+    if (aNumbers.fUseAll || count == 0) {
+        PutUInt8(aBytes, 0);
+        return;
+    }
+    if (count > 127) {
+        PutUInt8(aBytes, (count >> 8) | 0x80);
+        PutUInt8(aBytes, count & 0xFF);
+    } else {
+        PutUInt8(aBytes, count);
+    }
+    const int *numbers = aNumbers.Values().constData();
+    int previous = 0;
+    for (int i = 0; i < count;) {
+        const TPointRun run = NextPointRun(numbers, count, i, previous);
+        PutUInt8(aBytes, (run.length - 1) | (run.words ? 0x80 : 0));
+        for (int k = i; k < i + run.length; ++k) {
+            if (run.words)
+                PutUInt16(aBytes, numbers[k] - previous);
+            else
+                PutUInt8(aBytes, numbers[k] - previous);
+            previous = numbers[k];
+        }
+        i += run.length;
+    }
 }
 
 } // namespace
@@ -128,70 +479,55 @@ bool TDeltaList::Same(int aIndex, int aCount) const
 void TPackedPointNumbers::LoadFromFontStream(TByteReader &aReader)
 {
     Reset();
-    aReader.Require(1, 1, "packed point numbers");
-    int count = aReader.ReadUInt8();
+    TByteCursor cursor(aReader);
+    cursor.Require(1, 1, "packed point numbers");
+    int count = cursor.UInt8();
     if (count == 0) {
         fUseAll = true;
         return;
     }
     if (count & 0x80) {
-        aReader.Require(1, 1, "packed point numbers");
-        count = ((count & 0x7F) << 8) | aReader.ReadUInt8();
+        cursor.Require(1, 1, "packed point numbers");
+        count = ((count & 0x7F) << 8) | cursor.UInt8();
     }
+    fItems.reserve(count);
     int total = 0;
-    while (Count() < count) {
-        aReader.Require(1, 1, "packed point numbers");
-        const quint8 control = aReader.ReadUInt8();
+    while (fItems.size() < count) {
+        cursor.Require(1, 1, "packed point numbers");
+        const quint8 control = cursor.UInt8();
         const int run = (control & 0x7F) + 1;
         const bool words = (control & 0x80) != 0;
-        aReader.Require(run, words ? 2 : 1, "packed point numbers");
-        for (int i = 0; i < run && Count() < count; ++i) {
-            total += words ? aReader.ReadUInt16() : aReader.ReadUInt8();
-            Add(total);
+        cursor.Require(run, words ? 2 : 1, "packed point numbers");
+        for (int i = 0; i < run && fItems.size() < count; ++i) {
+            total += words ? cursor.UInt16() : cursor.UInt8();
+            fItems.append(total);
         }
     }
+    Changed();
 }
 
 void TPackedPointNumbers::SaveToFontStream(TByteWriter &aWriter) const
 {
-    const int count = Count();
-    if (fUseAll || count == 0) {
-        aWriter.WriteUInt8(0);
-        return;
-    }
-    if (count > 127) {
-        aWriter.WriteUInt8(quint8((count >> 8) | 0x80));
-        aWriter.WriteUInt8(quint8(count & 0xFF));
-    } else {
-        aWriter.WriteUInt8(quint8(count));
-    }
-    const QList<int> &numbers = Values();
-    int previous = 0;
-    int i = 0;
-    while (i < count) {
-        const bool words = numbers[i] - previous > 128;
-        int end = i + 1;
-        int last = numbers[i];
-        while (end < count && end - i < 128 && (numbers[end] - last > 128) == words)
-            last = numbers[end++];
-        aWriter.WriteUInt8(quint8((end - i - 1) | (words ? 0x80 : 0)));
-        for (int k = i; k < end; ++k) {
-            const int difference = numbers[k] - previous;
-            if (words)
-                aWriter.WriteUInt16(quint16(difference));
-            else
-                aWriter.WriteUInt8(quint8(difference));
-            previous = numbers[k];
-        }
-        i = end;
-    }
+    TByteScratch bytes;
+    PutPointNumbers(bytes, *this);
+    WriteScratch(aWriter, bytes);
 }
 
 int TPackedPointNumbers::CalcDataSize() const
 {
-    TByteWriter writer;
-    SaveToFontStream(writer);
-    return int(writer.Position());
+    const int count = Count();
+    if (fUseAll || count == 0)
+        return 1;
+    int bytes = count > 127 ? 2 : 1;
+    const int *numbers = Values().constData();
+    int previous = 0;
+    for (int i = 0; i < count;) {
+        const TPointRun run = NextPointRun(numbers, count, i, previous);
+        bytes += 1 + (run.words ? 2 : 1) * run.length;
+        i += run.length;
+        previous = numbers[i - 1];
+    }
+    return bytes;
 }
 
 void TPackedPointNumbers::AssignEx(const TPackedPointNumbers &aOther)
@@ -215,30 +551,41 @@ void TPackedPointNumbers::Reset()
 
 // ---- packed deltas ----
 
-void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
+namespace {
+
+// Reads 2 x aTotal packed deltas into aOut, which has room for 63 more: a
+// run may reach past the deltas asked for, and those values are not ours.
+void ReadPackedDeltas(TByteReader &aReader, int aTotal, int *aOut)
 {
-    clear();
     const int wanted = 2 * aTotal;
-    reserve(wanted);
-    while (size() < wanted) {
-        aReader.Require(1, 1, "packed deltas");
-        const quint8 control = aReader.ReadUInt8();
+    int filled = 0;
+    TByteCursor cursor(aReader);
+    while (filled < wanted) {
+        cursor.Require(1, 1, "packed deltas");
+        const quint8 control = cursor.UInt8();
         const int run = (control & 0x3F) + 1;
         if (control & 0x80) {
-            for (int i = 0; i < run; ++i)
-                append(0);
+            std::fill_n(aOut + filled, run, 0);
         } else if (control & 0x40) {
-            aReader.Require(run, 2, "packed deltas");
+            cursor.Require(run, 2, "packed deltas");
             for (int i = 0; i < run; ++i)
-                append(aReader.ReadInt16());
+                aOut[filled + i] = cursor.Int16();
         } else {
-            aReader.Require(run, 1, "packed deltas");
+            cursor.Require(run, 1, "packed deltas");
             for (int i = 0; i < run; ++i)
-                append(aReader.ReadInt8());
+                aOut[filled + i] = cursor.Int8();
         }
+        filled += run;
     }
-    // A run may reach past the deltas asked for; those values are not ours.
-    resize(wanted);
+}
+
+} // namespace
+
+void TPackedDeltas::LoadFromStream(TByteReader &aReader, int aTotal)
+{
+    resize(2 * aTotal + 63);
+    ReadPackedDeltas(aReader, aTotal, data());
+    resize(2 * aTotal);
 }
 
 void TPackedDeltas::SaveToStream(TByteWriter &aWriter) const
@@ -248,45 +595,9 @@ void TPackedDeltas::SaveToStream(TByteWriter &aWriter) const
 
 void TPackedDeltas::SaveRange(TByteWriter &aWriter, const int *aValues, int aCount)
 {
-    int i = 0;
-    while (i < aCount) {
-        const TDeltaKind kind = KindOf(aValues[i]);
-        int length = RunLength(aValues, aCount, i);
-        if (kind != TDeltaKind::zero) {
-            // Absorb a following run of the same kind, or a single value of
-            // the cheaper kind between two runs of this kind.
-            for (;;) {
-                const int next = i + length;
-                if (next >= aCount)
-                    break;
-                const int nextLength = RunLength(aValues, aCount, next);
-                const TDeltaKind nextKind = KindOf(aValues[next]);
-                const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
-                bool absorb = false;
-                if (nextKind == kind)
-                    absorb = true;
-                else if (nextKind == cheaper && nextLength == 1 && next + 1 < aCount
-                         && KindOf(aValues[next + 1]) == kind)
-                    absorb = true;
-                if (!absorb || length + nextLength > 63)
-                    break;
-                length += nextLength;
-            }
-        }
-        quint8 control = quint8(length - 1);
-        if (kind == TDeltaKind::zero)
-            control |= 0x80;
-        else if (kind == TDeltaKind::word)
-            control |= 0x40;
-        aWriter.WriteUInt8(control);
-        for (int k = i; k < i + length; ++k) {
-            if (kind == TDeltaKind::byte)
-                aWriter.WriteInt8(qint8(aValues[k]));
-            else if (kind == TDeltaKind::word)
-                aWriter.WriteInt16(qint16(aValues[k]));
-        }
-        i += length;
-    }
+    TByteScratch bytes;
+    PutPackedDeltas(bytes, aValues, aCount);
+    WriteScratch(aWriter, bytes);
 }
 
 // ---- shared tuples ----
@@ -322,10 +633,31 @@ void TVarTuples::SaveToStream(TByteWriter &aWriter) const
 
 // ---- one header ----
 
+namespace {
+
+// Component scale deltas are measured in F2Dot14 steps, the precision glyf
+// stores them in, so that the half-unit and quarter-unit tolerances of the
+// point deltas apply to them too.
+constexpr double kScaleSteps = 16384.0;
+
+double LargestTerm(const TVarCompMatrix &m)
+{
+    return kScaleSteps
+        * std::max({std::abs(m.DeltaxScale), std::abs(m.DeltayScale), std::abs(m.Deltascale01),
+                    std::abs(m.Deltascale10)});
+}
+
+} // namespace
+
 bool TTupleVariationHeader::Useless() const
 {
     for (const TVarDelta &d : fDeltas) {
         if (std::abs(d.delta.X) >= 0.5 || std::abs(d.delta.Y) >= 0.5)
+            return false;
+    }
+    // A master that only scales a component still varies the glyph.
+    for (const TVarCompMatrix &m : fTransform) {
+        if (LargestTerm(m) >= 0.5)
             return false;
     }
     return true;
@@ -357,6 +689,8 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
         for (int a = 0; a < aAxisCount; ++a)
             fEndTuple.append(aReader.ReadF2Dot14());
     } else {
+        fStartTuple.reserve(fPeakTuple.size());
+        fEndTuple.reserve(fPeakTuple.size());
         for (double peak : fPeakTuple) {
             fStartTuple.append(peak > 0 ? 0.0 : peak);
             fEndTuple.append(peak > 0 ? peak : 0.0);
@@ -377,10 +711,11 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
     const int n = fShape->DeltaCount();
     fDeltas.Init(n);
     const int m = numbers->fUseAll ? n : numbers->Count();
-    TPackedDeltas deltas;
-    deltas.LoadFromStream(aReader, m);
+    TScratch deltas(2 * m + 63);
+    ReadPackedDeltas(aReader, m, deltas.data());
+    const int *listed = numbers->Values().constData();
     for (int k = 0; k < m; ++k) {
-        const int point = numbers->fUseAll ? k : numbers->Items(k);
+        const int point = numbers->fUseAll ? k : listed[k];
         if (point < 0 || point >= n)
             RaiseArgumentOutOfRange();
         fDeltas[point].ProcessDelta(deltas[k], deltas[m + k]);
@@ -434,51 +769,58 @@ void TTupleVariationHeader::InferUntouchedDeltas()
     }
 }
 
-int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
+namespace {
+
+// The deltas as written, rounded, X and Y apart: of the listed points, or of
+// every entry for an all-points set.
+void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers, TScratch &aXs, TScratch &aYs)
 {
-    QList<int> xs, ys;
-    const qsizetype count = aNumbers.fUseAll ? fDeltas.size() : aNumbers.Count();
-    xs.reserve(count);
-    ys.reserve(count);
-    auto add = [&](int i) {
-        xs.append(RoundDelta(fDeltas[i].delta.X));
-        ys.append(RoundDelta(fDeltas[i].delta.Y));
+    auto add = [&](const TVarDelta &d) {
+        aXs.append(RoundDelta(d.delta.X));
+        aYs.append(RoundDelta(d.delta.Y));
     };
     if (aNumbers.fUseAll) {
-        for (int i = 0; i < fDeltas.size(); ++i)
-            add(i);
+        for (const TVarDelta &d : aDeltas)
+            add(d);
     } else {
         for (int i : aNumbers)
-            add(i);
+            add(aDeltas[i]);
     }
-    TByteWriter local;
-    TByteWriter &writer = aWriter ? *aWriter : local;
-    const qsizetype start = writer.Position();
-    TPackedDeltas::SaveRange(writer, xs.constData(), int(xs.size()));
-    TPackedDeltas::SaveRange(writer, ys.constData(), int(ys.size()));
-    return int(writer.Position() - start);
+}
+
+// Bytes of the packed X and Y deltas of the listed points, from deltas
+// already rounded.
+int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNumbers &aNumbers)
+{
+    if (aNumbers.fUseAll)
+        return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
+    TScratch xs, ys;
+    for (int i : aNumbers) {
+        xs.append(aXs[i]);
+        ys.append(aYs[i]);
+    }
+    return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+}
+
+} // namespace
+
+int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
+{
+    TScratch xs, ys;
+    GatherDeltas(fDeltas, aNumbers, xs, ys);
+    if (!aWriter)
+        return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+    TByteScratch bytes;
+    PutPackedDeltas(bytes, xs.constData(), int(xs.size()));
+    PutPackedDeltas(bytes, ys.constData(), int(ys.size()));
+    WriteScratch(*aWriter, bytes);
+    return int(bytes.size());
 }
 
 bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int aEnd) const
 {
-    return SpanInferableFrom(fShape->fPoints[aBase + aStart].Round(), fShape->fPoints[aBase + aEnd].Round(), aBase,
-                             aCount, aStart, aEnd);
-}
-
-bool TTupleVariationHeader::SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase,
-                                              int aCount, int aStart, int aEnd) const
-{
-    const TCoordinatePoint ds = fDeltas[aBase + aStart].delta, de = fDeltas[aBase + aEnd].delta;
-    // Stepping with a wrap instead of a division: this loop is the hot one.
-    auto next = [aCount](int i) { return i + 1 == aCount ? 0 : i + 1; };
-    for (int i = next(aStart % aCount); i != aEnd; i = next(i)) {
-        const TCoordinatePoint t = fShape->fPoints[aBase + i];
-        const TCoordinatePoint d = fDeltas[aBase + i].delta;
-        if (!Same(InferredDelta(s.X, e.X, t.X, ds.X, de.X), d.X)
-            || !Same(InferredDelta(s.Y, e.Y, t.Y, ds.Y, de.Y), d.Y))
-            return false;
-    }
-    return true;
+    const int length = aStart == aEnd ? aCount + 1 : (((aEnd - aStart) % aCount) + aCount) % aCount + 1;
+    return TContourSpans(*fShape, fDeltas, aBase, aCount).Inferable(aStart, length);
 }
 
 void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount,
@@ -487,12 +829,12 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
     if (fDeltas.Active(aBase, aCount) == 0)
         return;
     if (fDeltas.Same(aBase, aCount)) {
-        aNumbers.Add(aBase);
+        aNumbers.Append(aBase);
         return;
     }
     auto addAll = [&] {
         for (int i = 0; i < aCount; ++i)
-            aNumbers.Add(aBase + i);
+            aNumbers.Append(aBase + i);
     };
     // Indexes here stay within one lap either side of the contour, so a
     // compare usually replaces the divisions.
@@ -508,88 +850,87 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         addAll();
         return;
     }
-    // The searches below test the same spans again and again (each next-span
-    // search covers a part of the previous one), so every answer is kept.
-    std::vector<signed char> known(std::size_t(aCount) * (kMaxSpan + 1), -1);
-    // Span ends are compared rounded; round each point once, not per span.
-    std::vector<TCoordinatePoint> rounded(static_cast<std::size_t>(aCount));
-    for (int i = 0; i < aCount; ++i)
-        rounded[std::size_t(i)] = fShape->fPoints[aBase + i].Round();
-    auto inferable = [&](int start, int length) {
-        signed char &answer = known[std::size_t(start) * (kMaxSpan + 1) + std::size_t(length)];
-        if (answer < 0) {
-            const int end = real(start + length - 1);
-            answer = SpanInferableFrom(rounded[std::size_t(start)], rounded[std::size_t(end)], aBase, aCount, start,
-                                       end)
-                ? 1
-                : 0;
-        }
-        return answer == 1;
-    };
-    int firstStart = -1, firstEnd = -1;
-    for (int n = std::min(aCount - 1, kMaxSpan); n >= 3 && firstStart < 0; --n) {
-        for (int s = 0; s < aCount; ++s) {
-            if (inferable(s, n)) {
-                firstStart = s;
-                firstEnd = real(s + n - 1);
-                break;
-            }
-        }
-    }
-    if (firstStart < 0) {
+    const TContourSpans spans(*fShape, fDeltas, aBase, aCount);
+    // The first span: the longest, then the lowest start. No span longer
+    // than it is inferable anywhere in the contour, which bounds every later
+    // search.
+    int firstStart = -1;
+    const int longest = spans.Longest(firstStart);
+    if (longest == 0) {
         addAll();
         return;
     }
+    // The next-span searches below test the same spans again and again
+    // (each covers a part of the previous one), so every answer is kept.
+    QVarLengthArray<signed char, 2048> known(aCount * (longest + 1));
+    std::fill(known.begin(), known.end(), -1);
+    auto inferable = [&](int start, int length) {
+        signed char &answer = known[std::size_t(start) * std::size_t(longest + 1) + std::size_t(length)];
+        if (answer < 0)
+            answer = spans.Inferable(start, length) ? 1 : 0;
+        return answer == 1;
+    };
+    // The numbers run round the contour from the first span's end; they are
+    // gathered here and appended from the lowest, so the set stays sorted.
+    QVarLengthArray<int, 256> ring;
     const int s0 = firstStart;
-    int e = firstEnd;
+    int e = real(firstStart + longest - 1);
     for (;;) {
-        // The next span between the end of the last one and the first span's start.
+        // The next span between the end of the last one and the first span's
+        // start. Longer spans are tried first; a shorter one replaces the
+        // kept one only when it ends at or before the kept one's start.
+        // Offsets count from e, so a candidate at offset o with n points ends
+        // at o + n - 1, and the range holds offsets 0 .. c - 1.
         const int c = inRange(e, s0);
-        int nextStart = -1, nextEnd = -1;
-        for (int n = std::min(c, kMaxSpan); n >= 3; --n) {
-            for (int f = e;; f = real(f + 1)) {
-                const int candidateEnd = real(f + n - 1);
-                if (inRange(e, candidateEnd) > c)
+        int keptOffset = -1, keptLength = 0;
+        for (int n = std::min({c, kMaxSpan, longest}); n >= 3; --n) {
+            const int lastOffset = keptOffset < 0 ? c - n : keptOffset - n + 1;
+            for (int o = 0; o <= lastOffset; ++o) {
+                if (inferable(real(e + o), n)) {
+                    // Later starts of this length end past this one's start.
+                    keptOffset = o;
+                    keptLength = n;
                     break;
-                if (inferable(f, n)
-                    && (nextStart < 0 || inRange(e, candidateEnd) <= inRange(e, nextStart))) {
-                    nextStart = f;
-                    nextEnd = candidateEnd;
                 }
-                if (candidateEnd == s0)
-                    break;
             }
         }
-        const int stop = nextStart >= 0 ? nextStart : s0;
+        const int stop = keptOffset >= 0 ? real(e + keptOffset) : s0;
         for (int i = e;; i = real(i + 1)) {
-            aNumbers.Add(aBase + i);
+            ring.append(i);
             if (i == stop)
                 break;
         }
-        if (nextStart < 0)
+        if (keptOffset < 0)
             break;
-        e = nextEnd;
+        e = real(stop + keptLength - 1);
     }
+    const auto lowest = std::min_element(ring.begin(), ring.end());
+    for (auto i = lowest; i != ring.end(); ++i)
+        aNumbers.Append(aBase + *i);
+    for (auto i = ring.begin(); i != lowest; ++i)
+        aNumbers.Append(aBase + *i);
 }
 
 void TTupleVariationHeader::BuildPointSet(TPackedPointNumbers &aNumbers, bool aUseSpans)
 {
     aNumbers.Reset();
+    aNumbers.Reserve(int(fDeltas.size()));
     if (!fShape->fComposite && !fShape->fPoints.isEmpty()) {
         int base = 0;
         for (int end : fShape->fContourEnds) {
             AddContourPoints(aNumbers, base, end - base + 1, aUseSpans);
             base = end + 1;
         }
-        aNumbers.Sort();
+        if (!std::is_sorted(aNumbers.begin(), aNumbers.end()))
+            aNumbers.Sort();
         for (int i = int(fShape->fPoints.size()); i < fDeltas.size(); ++i) {
             if (fDeltas[i].Active())
-                aNumbers.Add(i);
+                aNumbers.Append(i);
         }
     } else {
         for (int i = 0; i < fDeltas.size(); ++i) {
             if (fDeltas[i].Active())
-                aNumbers.Add(i);
+                aNumbers.Append(i);
         }
     }
     if (aNumbers.Count() == 0)
@@ -603,9 +944,12 @@ void TTupleVariationHeader::PrepareForSave()
     fPPN0.fUseAll = true;
     BuildPointSet(fPPN1, false);
     BuildPointSet(fPPN2, true);
-    fVarSize0 = SavePackedDeltas(nullptr, fPPN0);
-    fVarSize1 = SavePackedDeltas(nullptr, fPPN1);
-    fVarSize2 = SavePackedDeltas(nullptr, fPPN2);
+    TScratch xs, ys;
+    GatherDeltas(fDeltas, fPPN0, xs, ys);
+    fVarSize0 = PackedSizeOf(xs, ys, fPPN0);
+    fVarSize1 = PackedSizeOf(xs, ys, fPPN1);
+    // Without a span the two explicit sets are the same.
+    fVarSize2 = fPPN2.MatchesEx(fPPN1) ? fVarSize1 : PackedSizeOf(xs, ys, fPPN2);
     fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
     fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
     fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
@@ -712,6 +1056,15 @@ double TTupleVariationHeaders::MaxDeviation(int aIndex1, int aIndex2, double aSc
         deviation = std::max({deviation, std::abs(s.fDeltas[i].delta.X - aScalar * r.fDeltas[i].delta.X),
                               std::abs(s.fDeltas[i].delta.Y - aScalar * r.fDeltas[i].delta.Y)});
     }
+    // Folding a header away must keep its component scales as well.
+    for (qsizetype i = 0; i < s.fTransform.size(); ++i) {
+        const TVarCompMatrix mine = s.fTransform[i];
+        const TVarCompMatrix other = i < r.fTransform.size() ? r.fTransform[i] : TVarCompMatrix();
+        deviation = std::max(deviation, LargestTerm({mine.DeltaxScale - aScalar * other.DeltaxScale,
+                                                     mine.DeltayScale - aScalar * other.DeltayScale,
+                                                     mine.Deltascale01 - aScalar * other.Deltascale01,
+                                                     mine.Deltascale10 - aScalar * other.Deltascale10}));
+    }
     return deviation;
 }
 
@@ -726,23 +1079,14 @@ bool TTupleVariationHeaders::FullyCompatible() const
 
 namespace {
 
+// A header's candidate set as a match of one distinct set: matches are kept
+// in one flat list in the order they are added, each naming its set, as a
+// glyph has only a few.
 struct TPackedMatch {
     TTupleVariationHeader *header;
     const TPackedPointNumbers *numbers;
     int deltaDataSize;
-};
-
-struct TPackedSet {
-    QList<TPackedMatch> matches;
-    int CalcSavings() const
-    {
-        if (matches.size() < 2)
-            return 0;
-        int savings = 0;
-        for (const TPackedMatch &m : matches)
-            savings += m.header->fTotalSizeMin - m.deltaDataSize;
-        return savings - matches.first().numbers->CalcDataSize();
-    }
+    int set;
 };
 
 } // namespace
@@ -750,15 +1094,15 @@ struct TPackedSet {
 void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers &aSharedNumbers)
 {
     aSharedNumbers.Reset();
-    QList<TPackedSet> sets;
+    QVarLengthArray<TPackedMatch, 32> matches;
+    QVarLengthArray<const TPackedPointNumbers *, 32> sets;  // the first numbers of each set
     auto addMatch = [&](TTupleVariationHeader *header, const TPackedPointNumbers &numbers, int size) {
-        for (TPackedSet &set : sets) {
-            if (set.matches.first().numbers->MatchesEx(numbers)) {
-                set.matches.append({header, &numbers, size});
-                return;
-            }
-        }
-        sets.append(TPackedSet{{TPackedMatch{header, &numbers, size}}});
+        int set = 0;
+        while (set < sets.size() && !sets[set]->MatchesEx(numbers))
+            ++set;
+        if (set == sets.size())
+            sets.append(&numbers);
+        matches.append({header, &numbers, size, set});
     };
     for (const auto &h : *this) {
         addMatch(h.get(), h->fPPN0, h->fVarSize0);
@@ -767,22 +1111,33 @@ void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers &aShar
         if (!h->fPPN2.MatchesEx(h->fPPN0) && !h->fPPN2.MatchesEx(h->fPPN1))
             addMatch(h.get(), h->fPPN2, h->fVarSize2);
     }
-    const TPackedSet *best = nullptr;
-    int bestSavings = -1;
-    for (const TPackedSet &set : sets) {
-        if (set.matches.size() < 2)
+    // The savings of a set with 2 matches or more: what its headers save on
+    // their deltas against their cheapest private sets, less the shared
+    // numbers' own bytes. The largest wins, the earlier set on ties.
+    int best = -1, bestSavings = -1;
+    for (int set = 0; set < sets.size(); ++set) {
+        int count = 0, savings = 0;
+        for (const TPackedMatch &m : matches) {
+            if (m.set == set) {
+                ++count;
+                savings += m.header->fTotalSizeMin - m.deltaDataSize;
+            }
+        }
+        if (count < 2)
             continue;
-        const int savings = set.CalcSavings();
+        savings -= sets[set]->CalcDataSize();
         if (savings >= 0 && savings > bestSavings) {
-            best = &set;
+            best = set;
             bestSavings = savings;
         }
     }
-    if (!best)
+    if (best < 0)
         return;
-    aSharedNumbers.AssignEx(*best->matches.first().numbers);
-    for (const TPackedMatch &m : best->matches)
-        m.header->fHasPrivatePointNumbers = false;
+    aSharedNumbers.AssignEx(*sets[best]);
+    for (const TPackedMatch &m : matches) {
+        if (m.set == best)
+            m.header->fHasPrivatePointNumbers = false;
+    }
 }
 
 void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples)
@@ -802,6 +1157,11 @@ void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSha
     TPackedPointNumbers shared;
     ChooseSharedPointNumbers(shared);
     TByteWriter headers, data;
+    int dataSize = 0;
+    for (const auto &header : *this)
+        dataSize += header->fTotalSizeMin;
+    headers.Reserve(Count() * 4);
+    data.Reserve(dataSize);
     try {
         for (const auto &header : *this)
             header->SaveToStreams(headers, data, shared, aSharedTuples);

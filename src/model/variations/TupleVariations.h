@@ -60,6 +60,14 @@ public:
     bool fUseAll = false;
 
     bool IsEmpty() const { return !fUseAll && Count() == 0; }
+    // For building a set in place: room for aCount numbers, then appends
+    // without the per-call cost of Add.
+    void Reserve(int aCount) { fItems.reserve(aCount); }
+    void Append(int aNumber)
+    {
+        fItems.append(aNumber);
+        Changed();
+    }
     void LoadFromFontStream(TByteReader &aReader);
     void SaveToFontStream(TByteWriter &aWriter) const;
     int CalcDataSize() const;
@@ -121,9 +129,6 @@ public:
     int fTotalSizeMin = 0;
 
 private:
-    // SpanInferable with the span's rounded end points given.
-    bool SpanInferableFrom(const TCoordinatePoint &s, const TCoordinatePoint &e, int aBase, int aCount, int aStart,
-                           int aEnd) const;
     void AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount, bool aUseSpans) const;
     bool NeedsIntermediateRegion() const;
 };
@@ -145,6 +150,8 @@ public:
     // or one is incompatible); new peaks are appended to aSharedTuples.
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
+    // The headers hold nothing to check against the axes: does nothing.
+    void TestInterpolator(const TVariationAxes &) const {}
     void ChooseSharedPointNumbers(TPackedPointNumbers &aSharedNumbers);
     double MaxDeviation(int aIndex1, int aIndex2, double aScalar) const override;
 

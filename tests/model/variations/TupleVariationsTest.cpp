@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace vt;
 
 namespace {
@@ -106,9 +109,30 @@ TEST(InferDelta, Cases)
         {0, 100, -5, 10, 20, 10},
         {40, 40, 10, 4, 6, 0},      // equal coordinates, different deltas
         {40, 40, 10, 4, 4, 4},
+        {0, 100, 50, 10, 11, 10},   // 10.5: ties go to the even number
+        {0, 100, 50, 11, 12, 12},
+        {0, 100, 50, -10, -11, -10},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TTupleVariationHeader::InferDelta(c.c1, c.c2, c.t, c.d1, c.d2), c.expected);
+}
+
+TGlyphVariationShape Line(int aCount);
+
+// The written deltas are rounded half to even, also when only sizes are
+// counted.
+TEST(PackedDeltas, WrittenDeltasRoundHalfToEven)
+{
+    TGlyphVariationShape shape;
+    TTupleVariationHeader header(shape);
+    for (double x : {2.5, 3.5, -2.5, 0.4})
+        header.fDeltas.AddDelta(x, 0);
+    TPackedPointNumbers all;
+    all.fUseAll = true;
+    TByteWriter writer;
+    EXPECT_EQ(header.SavePackedDeltas(&writer, all), 6);
+    EXPECT_EQ(header.SavePackedDeltas(nullptr, all), 6);
+    EXPECT_EQ(writer.Data().toHex(), QByteArray("020204fe8083"));
 }
 
 TGlyphVariationShape Line(int aCount)
@@ -161,6 +185,149 @@ TEST(PointSets, SpansContoursAndEmptyHeaders)
     still.fDeltas.Init(triangle.DeltaCount());
     still.PrepareForSave();
     EXPECT_TRUE(still.fEmpty);
+}
+
+namespace {
+
+// The span search spelled out step by step, every candidate tested point by
+// point: the reference the fast search must match exactly.
+class DirectSpanSearch {
+public:
+    DirectSpanSearch(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
+        : shape(aShape), deltas(aDeltas), base(aBase), count(aCount)
+    {
+    }
+
+    int Real(int i) const { return ((i % count) + count) % count; }
+    int InRange(int from, int to) const { return Real(to - from) + 1; }
+
+    bool Inferable(int start, int end) const
+    {
+        const TCoordinatePoint s = shape.fPoints[base + start].Round(), e = shape.fPoints[base + end].Round();
+        const TCoordinatePoint ds = deltas[base + start].delta, de = deltas[base + end].delta;
+        for (int i = Real(start + 1); i != end; i = Real(i + 1)) {
+            const TCoordinatePoint t = shape.fPoints[base + i], d = deltas[base + i].delta;
+            if (std::abs(TTupleVariationHeader::InferDelta(s.X, e.X, t.X, ds.X, de.X) - d.X) >= 1e-7
+                || std::abs(TTupleVariationHeader::InferDelta(s.Y, e.Y, t.Y, ds.Y, de.Y) - d.Y) >= 1e-7)
+                return false;
+        }
+        return true;
+    }
+
+    // The contour's numbers, or nothing when no span is found.
+    QList<int> Numbers() const
+    {
+        int s0 = -1, e = -1;
+        for (int n = std::min(count - 1, 64); n >= 3 && s0 < 0; --n) {
+            for (int s = 0; s < count && s0 < 0; ++s) {
+                if (Inferable(s, Real(s + n - 1))) {
+                    s0 = s;
+                    e = Real(s + n - 1);
+                }
+            }
+        }
+        QList<int> numbers;
+        if (s0 < 0)
+            return numbers;
+        for (;;) {
+            const int c = InRange(e, s0);
+            int nextStart = -1, nextEnd = -1;
+            for (int n = std::min(c, 64); n >= 3; --n) {
+                for (int f = e;; f = Real(f + 1)) {
+                    const int end = Real(f + n - 1);
+                    if (InRange(e, end) > c)
+                        break;
+                    if (Inferable(f, end) && (nextStart < 0 || InRange(e, end) <= InRange(e, nextStart))) {
+                        nextStart = f;
+                        nextEnd = end;
+                    }
+                    if (end == s0)
+                        break;
+                }
+            }
+            const int stop = nextStart >= 0 ? nextStart : s0;
+            for (int i = e;; i = Real(i + 1)) {
+                numbers.append(base + i);
+                if (i == stop)
+                    break;
+            }
+            if (nextStart < 0)
+                return numbers;
+            e = nextEnd;
+        }
+    }
+
+    const TGlyphVariationShape &shape;
+    const TDeltaList &deltas;
+    int base, count;
+};
+
+} // namespace
+
+// Random contours whose deltas are partly interpolated from their
+// neighbours (so spans exist), partly noise, zeros, fractions and repeats:
+// the span set is the one the direct search finds.
+TEST(PointSets, SpanSearchMatchesTheDirectSearch)
+{
+    std::mt19937 random(20261212);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int count = round % 3 == 0 ? uniform(60, 90) : uniform(4, 30);
+        TGlyphVariationShape shape;
+        for (int i = 0; i < count; ++i) {
+            const double x = uniform(0, 4) == 0 ? uniform(0, 1000) + 0.5 : uniform(0, 1000);
+            shape.fPoints.append({x, double(uniform(0, 800))});
+        }
+        shape.fContourEnds.append(count - 1);
+        TTupleVariationHeader header(shape);
+        header.fDeltas.Init(shape.DeltaCount());
+        for (int i = 0; i < count; ++i) {
+            double dx = uniform(-40, 40), dy = uniform(-40, 40);
+            switch (uniform(0, 5)) {
+            case 0:
+                dx = dy = 0;
+                break;
+            case 1:
+                dx += 0.4;
+                break;
+            case 2:
+                if (i > 0) {
+                    dx = header.fDeltas[i - 1].delta.X;
+                    dy = header.fDeltas[i - 1].delta.Y;
+                }
+                break;
+            default:
+                break;
+            }
+            header.fDeltas[i].ProcessDelta(dx, dy);
+        }
+        // Make some stretches inferable from their ends.
+        for (int k = 0; k < count / 6; ++k) {
+            const int start = uniform(0, count - 1), length = uniform(3, std::min(count - 1, 70));
+            const int end = (start + length - 1) % count;
+            const TCoordinatePoint s = shape.fPoints[start].Round(), e = shape.fPoints[end].Round();
+            const TCoordinatePoint ds = header.fDeltas[start].delta, de = header.fDeltas[end].delta;
+            for (int i = (start + 1) % count; i != end; i = (i + 1) % count) {
+                const TCoordinatePoint t = shape.fPoints[i];
+                header.fDeltas[i].ProcessInferredDelta(TTupleVariationHeader::InferDelta(s.X, e.X, t.X, ds.X, de.X),
+                                                       TTupleVariationHeader::InferDelta(s.Y, e.Y, t.Y, ds.Y, de.Y));
+            }
+        }
+        TPackedPointNumbers spans;
+        header.BuildPointSet(spans, true);
+        QList<int> expected = DirectSpanSearch(shape, header.fDeltas, 0, count).Numbers();
+        if (header.fDeltas.Active(0, count) == 0)
+            expected.clear();
+        else if (header.fDeltas.Same(0, count))
+            expected = {0};
+        else if (expected.isEmpty())
+            for (int i = 0; i < count; ++i)
+                expected.append(i);
+        std::sort(expected.begin(), expected.end());
+        QList<int> found = spans.Values();
+        found.removeIf([count](int n) { return n >= count; });  // phantom points
+        ASSERT_EQ(found, expected) << "round " << round << ", " << count << " points";
+    }
 }
 
 // Reads back what a list wrote; answers the reread list's deltas.

@@ -43,6 +43,33 @@ QList<TCoordinatePoint> ValuesOf(const TGlyphLayerNew &aLayer)
     return values;
 }
 
+// The components of a composite layer in order; none for other glyphs.
+QList<const TCompositeMember *> MembersOf(const TGlyphLayerNew &aLayer)
+{
+    QList<const TCompositeMember *> members;
+    if (aLayer.Outline()->GlyphType() != gtComposite)
+        return members;
+    const TOutlineElements &elements = aLayer.Outline()->Elements();
+    for (int e = 0; e < elements.Count(); ++e) {
+        if (elements[e]->ElementType() == etComponent)
+            members.append(&static_cast<const TOutlineComponent *>(elements[e])->Component());
+    }
+    return members;
+}
+
+// Per component, the master's scale terms minus those the headers built so
+// far give (empty for a glyph that is not composite).
+QList<TVarCompMatrix> ScaleDeltas(const TGlyphLayerNew &aMaster, const TGlyphLayerNew &aSoFar)
+{
+    const QList<const TCompositeMember *> target = MembersOf(aMaster), current = MembersOf(aSoFar);
+    QList<TVarCompMatrix> deltas;
+    for (qsizetype k = 0; k < target.size() && k < current.size(); ++k) {
+        deltas.append({target[k]->xScale - current[k]->xScale, target[k]->yScale - current[k]->yScale,
+                       target[k]->scale01 - current[k]->scale01, target[k]->scale10 - current[k]->scale10});
+    }
+    return deltas;
+}
+
 } // namespace
 
 TGlyphLayerInterpolator::TGlyphLayerInterpolator(TVariationAxes &aVariationAxes, TGlyphLayers &aLayers)
@@ -85,6 +112,7 @@ void TGlyphLayerInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const TV
     }
     for (qsizetype i = 0; i < target.size(); ++i)
         header->fDeltas.AddDelta(target[i].X - current[i].X, target[i].Y - current[i].Y);
+    header->fTransform = ScaleDeltas(*master, sofar);
     if (!header->Useless())
         fTupleVariationHeaders->Add(std::move(header));
 }
@@ -94,18 +122,7 @@ bool TGlyphLayerInterpolator::InterpolateOutlines(TGlyphLayerNew &aLayer, bool a
     TGlyphLayerMaster *main = fLayers.DefaultMaster();
     if (!main)
         return true;
-    aLayer.Outline()->AssignWithConnections(*main->Outline());
-    aLayer.Metrics().Assign(main->Metrics());
-    QList<TCoordinatePoint> sums;
-    if (!SumOutlineDeltas(*fTupleVariationHeaders, aLayer.BaseLayer()->Tuple(), aAllowExtrapolation, sums)) {
-        aLayer.Outline()->Clear();
-        return false;
-    }
-    double advanceDelta = 0;
-    ApplyOutlineDeltas(*aLayer.Outline(), sums, advanceDelta);
-    const qsizetype phantom = sums.size() - 4;
-    aLayer.Metrics().VFInc(0, advanceDelta, sums[phantom + 2].Y, sums[phantom + 3].Y);
-    return true;
+    return InterpolateFromDeltas(*fTupleVariationHeaders, *main, aLayer, aAllowExtrapolation);
 }
 
 void TGlyphLayerInterpolator::Generate(TGlyphLayerNew &aLayer)

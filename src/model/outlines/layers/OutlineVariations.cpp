@@ -5,6 +5,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayers.h"
 
 #include <cmath>
 
@@ -32,9 +33,11 @@ TGlyphVariationShape VariationShapeOf(const TOutlineBase &aOutline)
 }
 
 bool SumOutlineDeltas(const TTupleVariationHeaders &aHeaders, const TVarTuple &aTuple, bool aAllowExtrapolation,
-                      QList<TCoordinatePoint> &aSums)
+                      QList<TCoordinatePoint> &aSums, QList<TVarCompMatrix> *aTransformSums)
 {
     aSums.fill(TCoordinatePoint{}, aHeaders.fShape->DeltaCount());
+    if (aTransformSums)
+        aTransformSums->fill(TVarCompMatrix{}, aHeaders.fShape->fComposite ? aHeaders.fShape->fComponentCount : 0);
     for (const auto &header : aHeaders) {
         const double scalar = header->CalcAxisScalar(aTuple, aAllowExtrapolation);
         if (std::abs(scalar) < 1e-4)
@@ -48,11 +51,22 @@ bool SumOutlineDeltas(const TTupleVariationHeaders &aHeaders, const TVarTuple &a
                 aSums[i].Y += scalar * d.delta.Y;
             }
         }
+        if (!aTransformSums)
+            continue;
+        for (qsizetype k = 0; k < header->fTransform.size() && k < aTransformSums->size(); ++k) {
+            const TVarCompMatrix &m = header->fTransform[k];
+            TVarCompMatrix &sum = (*aTransformSums)[k];
+            sum.DeltaxScale += scalar * m.DeltaxScale;
+            sum.DeltayScale += scalar * m.DeltayScale;
+            sum.Deltascale01 += scalar * m.Deltascale01;
+            sum.Deltascale10 += scalar * m.Deltascale10;
+        }
     }
     return true;
 }
 
-void ApplyOutlineDeltas(TOutlineBase &aOutline, const QList<TCoordinatePoint> &aSums, double &aAdvanceWidthDelta)
+void ApplyOutlineDeltas(TOutlineBase &aOutline, const QList<TCoordinatePoint> &aSums, double &aAdvanceWidthDelta,
+                        const QList<TVarCompMatrix> *aTransformSums)
 {
     if (aSums.size() < 4)
         RaiseArgumentOutOfRange();
@@ -74,6 +88,13 @@ void ApplyOutlineDeltas(TOutlineBase &aOutline, const QList<TCoordinatePoint> &a
                 member.offsetX += aSums[index].X - originX;
                 member.offsetY += aSums[index].Y;
             }
+            if (aTransformSums && index < aTransformSums->size()) {
+                const TVarCompMatrix &m = (*aTransformSums)[index];
+                member.xScale += m.DeltaxScale;
+                member.yScale += m.DeltayScale;
+                member.scale01 += m.Deltascale01;
+                member.scale10 += m.Deltascale10;
+            }
             ++index;
             continue;
         }
@@ -84,6 +105,35 @@ void ApplyOutlineDeltas(TOutlineBase &aOutline, const QList<TCoordinatePoint> &a
         }
     }
     aOutline.Changed();
+}
+
+bool InterpolateFromDeltas(const TTupleVariationHeaders &aHeaders, const TGlyphLayerNew &aDefault,
+                           TGlyphLayerNew &aLayer, bool aAllowExtrapolation)
+{
+    aLayer.Outline()->AssignWithConnections(*aDefault.Outline());
+    aLayer.Metrics().Assign(aDefault.Metrics());
+    QList<TCoordinatePoint> sums;
+    QList<TVarCompMatrix> transforms;
+    if (!SumOutlineDeltas(aHeaders, aLayer.BaseLayer()->Tuple(), aAllowExtrapolation, sums, &transforms)) {
+        aLayer.Outline()->Clear();
+        return false;
+    }
+    double advanceDelta = 0;
+    ApplyOutlineDeltas(*aLayer.Outline(), sums, advanceDelta, &transforms);
+    const qsizetype phantom = sums.size() - 4;
+    aLayer.Metrics().VFInc(0, advanceDelta, sums[phantom + 2].Y, sums[phantom + 3].Y);
+    return true;
+}
+
+TGlyphLayerMaster *GenerateLayer(const TTupleVariationHeaders &aHeaders, TGlyphLayers &aLayers, TFontMaster *aMaster)
+{
+    if (TGlyphLayerMaster *existing = aLayers.FindByMaster(aMaster))
+        return existing;
+    TGlyphLayerMaster *layer = aLayers.AddMaster(aMaster);
+    TGlyphLayerMaster *main = aLayers.DefaultMaster();
+    if (main && main != layer)
+        InterpolateFromDeltas(aHeaders, *main, *layer, false);
+    return layer;
 }
 
 } // namespace vt
