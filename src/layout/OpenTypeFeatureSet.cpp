@@ -193,7 +193,7 @@ QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
         write(buffer);
         sections << buffer.data();
     };
-    section([&](QIODevice &s) { fAnchorClasses.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fAnchorClasses.SaveToStreamVX14(s); });
     section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
     section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fScripts.SaveToProjectStream(s); });
