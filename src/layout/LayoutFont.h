@@ -12,6 +12,7 @@
 namespace vt {
 
 class TFontMasters;
+class TItemVariationStore;
 class TVariationAxes;
 
 // The glyph flags the layout model sets on glyphs it uses.
@@ -44,6 +45,8 @@ public:
     virtual int LigaCompCountUsed(int) const { return 1; }
     // Records that the glyph's anchors changed.
     virtual void AnchorsChanged(int) {}
+    // The store that the variations of GDEF and GPOS values are written to.
+    virtual TItemVariationStore *ItemVariationStore() const { return nullptr; }
 };
 
 // The name table being built while a font is exported.
