@@ -7,6 +7,7 @@
 
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/ItemVariationStore.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -25,6 +26,7 @@ public:
     TGlyphOpenTypeType OTTypeUsed(int g) const override { return fTypes.value(g, gotBase); }
     int LigaCompCountUsed(int g) const override { return fComponents.value(g, 1); }
     void AnchorsChanged(int g) override { fChanged << g; }
+    TItemVariationStore *ItemVariationStore() const override { return fHasStore ? &fStore : nullptr; }
 
     TFontMasters fMasters{fAxes};
     TFontMaster *fRegular;
@@ -32,6 +34,8 @@ public:
     QMap<int, TGlyphOpenTypeType> fTypes;
     QMap<int, int> fComponents;
     QList<int> fChanged;
+    bool fHasStore = false;
+    mutable TItemVariationStore fStore;
 };
 
 template <class Write>
