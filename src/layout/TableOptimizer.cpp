@@ -122,8 +122,10 @@ bool TTableOptimizerAnchorFmt3::SameEx(const TTableOptimizerRecursive &aEntry) c
     const auto *other = dynamic_cast<const TTableOptimizerAnchorFmt3 *>(&aEntry);
     if (!other || fXCoord != other->fXCoord || fYCoord != other->fYCoord)
         return false;
+    // A device on either side must be on both: an anchor that does not vary
+    // in Y must not take the Y device of one that does.
     auto sameDevice = [](const TTableOptimizerBase *own, const TTableOptimizerBase *theirs) {
-        return !own || (theirs && own->Matches(*theirs));
+        return own && theirs ? own->Matches(*theirs) : own == theirs;
     };
     return sameDevice(fVariationX, other->fVariationX) && sameDevice(fVariationY, other->fVariationY);
 }

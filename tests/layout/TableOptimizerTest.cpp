@@ -191,6 +191,11 @@ TEST(TableOptimizer, AnchorsCaretsAndFeatureTables)
     put(2, 160, 200, font.fBold);
     put(3, 50, 60, nullptr);
     put(3, 50, 60, font.fBold);
+    // Glyph 5 varies in X like glyph 6 but not in Y: the two may not share.
+    put(6, 100, 200, nullptr);
+    put(6, 160, 230, font.fBold);
+    put(5, 100, 200, nullptr);
+    put(5, 160, 200, font.fBold);
 
     for (bool variable : {false, true}) {
         font.fHasStore = variable;
@@ -216,6 +221,17 @@ TEST(TableOptimizer, AnchorsCaretsAndFeatureTables)
             EXPECT_EQ(font.fStore.GetDelta(TVarTuple{1.0}, FieldAt(out, device), FieldAt(out, device + 2)), 60);
         }
         EXPECT_EQ(anchorAt(4), "00010032" "003c"); // equal in both masters
+        if (variable) {
+            TTableOptimizer later(&out, 0);
+            later.SetFeatureSet(&set);
+            for (int g : {6, 5})
+                later.OptStoreAnchorEx(out, 0, ofuint16, g, top, false, 0, false);
+            const auto *yVaries = dynamic_cast<const TTableOptimizerAnchorFmt3 *>(later.Node(0));
+            const auto *yFixed = dynamic_cast<const TTableOptimizerAnchorFmt3 *>(later.Node(3));
+            ASSERT_TRUE(yVaries && yFixed);
+            EXPECT_EQ(yFixed->Use(), nullptr);
+            EXPECT_EQ(yFixed->fVariationY, nullptr);
+        }
         EXPECT_EQ(anchorAt(6), "00010000" "0000"); // no anchor, NULL not allowed
     }
 
