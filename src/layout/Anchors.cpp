@@ -6,14 +6,11 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
-
-qint16 RoundCoordinate(double aValue)
-{
-    return qint16(RoundToInt(aValue));
-}
 
 quint16 ReadU16BE(QIODevice &aStream)
 {
@@ -56,8 +53,8 @@ void TOTGPOSAnchor::Move(double aDiffX, double aDiffY)
 {
     if (Locked())
         return;
-    fXCoord = RoundCoordinate(fXCoord + aDiffX);
-    fYCoord = RoundCoordinate(fYCoord + aDiffY);
+    fXCoord = AnchorCoordinate(fXCoord + aDiffX);
+    fYCoord = AnchorCoordinate(fYCoord + aDiffY);
 }
 
 void TOTGPOSAnchor::TransMatrix(const TCM &aMatrix)
@@ -65,8 +62,8 @@ void TOTGPOSAnchor::TransMatrix(const TCM &aMatrix)
     if (Locked())
         return;
     const TPoint p = MatrixTransformTPoint(aMatrix, {fXCoord, fYCoord});
-    fXCoord = qint16(p.X);
-    fYCoord = qint16(p.Y);
+    fXCoord = AnchorCoordinate(p.X);
+    fYCoord = AnchorCoordinate(p.Y);
 }
 
 void TOTGPOSAnchor::Lock(bool aLock)
@@ -88,8 +85,8 @@ void TOTGPOSAnchor::ClearInternalFlags()
 void TOTGPOSAnchor::LoadFromStreamVX14(QIODevice &aStream)
 {
     fIsNULL = fss::ReadU8(aStream) != 0;
-    fXCoord = RoundCoordinate(fss::ReadF32(aStream));
-    fYCoord = RoundCoordinate(fss::ReadF32(aStream));
+    fXCoord = AnchorCoordinate(fss::ReadF32(aStream));
+    fYCoord = AnchorCoordinate(fss::ReadF32(aStream));
 }
 
 void TOTGPOSAnchor::SaveToStreamVX14(QIODevice &aStream) const
@@ -120,6 +117,11 @@ void TOTGPOSAnchor::SaveToStreamProject(QIODevice &aStream) const
     WriteU16BE(aStream, 1);
     WriteU16BE(aStream, quint16(fXCoord));
     WriteU16BE(aStream, quint16(fYCoord));
+}
+
+qint16 AnchorCoordinate(double aValue)
+{
+    return qint16(std::clamp<qint64>(RoundToInt(aValue), -32768, 32767));
 }
 
 bool IsValidAnchor(const TOTGPOSAnchor *aAnchor)

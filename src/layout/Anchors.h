@@ -69,6 +69,9 @@ private:
 
 // Present: not nil and not NULL.
 bool IsValidAnchor(const TOTGPOSAnchor *aAnchor);
+// A coordinate rounded halves to even and held to the 16-bit range, so that a
+// far move or a large paste scale stops at the edge instead of wrapping round.
+qint16 AnchorCoordinate(double aValue);
 
 class TOTGPOSAnchorList : public TOwningList<TOTGPOSAnchor> {
 public:

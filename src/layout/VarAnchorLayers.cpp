@@ -5,7 +5,6 @@
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/VariationAxes.h"
-#include "model/vocabulary/FontDataTypes.numbers.h"
 
 namespace vt {
 
@@ -54,8 +53,8 @@ void TVarAnchorLayerMaster::LoadFromUniversalStream(QIODevice &aStream, double a
         const qint32 x = fss::ReadI32(aStream);
         const qint32 y = fss::ReadI32(aStream);
         TOTGPOSAnchor *anchor = fAnchors.ForceAnchor(i);
-        anchor->SetXCoord(qint16(RoundToInt(x * aScale)));
-        anchor->SetYCoord(qint16(RoundToInt(y * aScale)));
+        anchor->SetXCoord(AnchorCoordinate(x * aScale));
+        anchor->SetYCoord(AnchorCoordinate(y * aScale));
     }
 }
 

@@ -102,6 +102,17 @@ TEST(AnchorStore, UsedAnchorCountAndReplaceClass)
     EXPECT_EQ(s.anchors.FindAnchor(30, above, false, 0, nullptr)->XCoord(), 2);
     EXPECT_EQ(s.anchors.FindAnchor(30, above, true, 0, nullptr)->XCoord(), 3);
     EXPECT_EQ(s.anchors.FindAnchorSet(30, s.top, false), nullptr);
+
+    // By glyph index, then each glyph's sets by class id.
+    s.Put(2, s.bottom, false, 0, 0);
+    s.Put(2, s.top, true, 0, 0);
+    s.set.RebuildIds();
+    s.anchors.SortEx();
+    QList<int> glyphs;
+    for (const auto &c : s.anchors)
+        glyphs << c->Glyph();
+    EXPECT_EQ(glyphs, (QList<int>{2, 20, 21, 30}));
+    EXPECT_EQ(s.anchors.ByGlyph(2)->VarAnchorSetList().Items(0)->AnchorClass(), s.top);
 }
 
 TEST(AnchorStore, LayersPerMaster)
@@ -357,6 +368,11 @@ TEST(AnchorStore, ClipboardStreams)
     ReadFrom(QByteArray::fromHex("03000000" "01" "05000000" "06000000" "00" "00"),
              [&](QIODevice &io) { layer.LoadFromUniversalStream(io, 1); });
     EXPECT_EQ(layer.Anchors().Count(), 1);
+    // A paste scale that leaves the 16-bit range stops at its edge.
+    ReadFrom(QByteArray::fromHex("01000000" "01" "204e0000" "e0b1ffff"),
+             [&](QIODevice &io) { layer.LoadFromUniversalStream(io, 2); });
+    EXPECT_EQ(layer.Anchors().Items(0)->XCoord(), 32767);
+    EXPECT_EQ(layer.Anchors().Items(0)->YCoord(), -32768);
 }
 
 TEST(AnchorStore, AssignAndImportBetweenSets)

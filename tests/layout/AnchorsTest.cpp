@@ -83,7 +83,10 @@ TEST(Anchors, MatchMoveAndFlags)
         int x, y;
         double dx, dy;
         int wantX, wantY;
-    } cases[] = {{11, 10, 0.5, 0.5, 12, 10}, {0, 0, -0.5, 1.5, 0, 2}, {-3, 4, 0.49, -0.51, -3, 3}};
+    } cases[] = {{11, 10, 0.5, 0.5, 12, 10},
+                 {0, 0, -0.5, 1.5, 0, 2},
+                 {-3, 4, 0.49, -0.51, -3, 3},
+                 {32000, -32000, 1000, -1000, 32767, -32768}}; // held at the edge, not wrapped
     for (const Case &c : cases) {
         TOTGPOSAnchor m;
         m.SetXCoord(qint16(c.x));
