@@ -19,8 +19,8 @@ namespace vt {
 
 class TAnchorContainer;
 class TAnchorSelection;
+class TGlyphAnchors;
 class TOpenTypeFeatureSet;
-class TUnicodeNames;
 class TVarAnchorSetList;
 struct TDoubleRect;
 
@@ -78,7 +78,7 @@ public:
     void Assign(const TVarAnchorSetList &aSource);
     void Merge(const TVarAnchorSetList &aSource);
     // Set count, then each set.
-    void LoadFromStreamVX14(QIODevice &aStream, class TGlyphAnchors &aGlyphAnchors);
+    void LoadFromStreamVX14(QIODevice &aStream, TGlyphAnchors &aGlyphAnchors);
     void SaveToProjectStream(QIODevice &aStream) const;
 
 private:

@@ -318,17 +318,20 @@ quint32 TTableOptimizer::OptStoreVariationIndex(TByteWriter &aStream, qint64 aPo
     return Placeholder(aOffsetFormat);
 }
 
-std::unique_ptr<TVarValueRecord> TTableOptimizer::StoreVariation(const TVarAnchorSet &aSet, int aComponentIndex,
-                                                                 bool aX) const
+std::unique_ptr<TAnchorLayerInterpolator> TTableOptimizer::VariableInterpolator(const TVarAnchorSet &aSet) const
+{
+    if (!VariationStore())
+        return nullptr;
+    auto interpolator = std::make_unique<TAnchorLayerInterpolator>(*fFeatureSet->Font()->Axes(), aSet.AnchorsLayers());
+    interpolator->Prepare();
+    return interpolator;
+}
+
+TItemVariationStore *TTableOptimizer::VariationStore() const
 {
     const TLayoutFont *font = fFeatureSet ? fFeatureSet->Font() : nullptr;
-    TVariationAxes *axes = font ? font->Axes() : nullptr;
-    TItemVariationStore *store = font ? font->ItemVariationStore() : nullptr;
-    if (!axes || axes->Used() == 0 || !store)
-        return nullptr;
-    TAnchorLayerInterpolator interpolator(*axes, aSet.AnchorsLayers());
-    interpolator.Prepare();
-    return StoreAnchorVar(*store, interpolator, aComponentIndex, aX);
+    const TVariationAxes *axes = font ? font->Axes() : nullptr;
+    return axes && axes->Used() > 0 ? font->ItemVariationStore() : nullptr;
 }
 
 TTableOptimizerBase *TTableOptimizer::StoreGlyphAnchor(int aGlyph, const TAnchorClass *aAnchorClass, bool aMark,
@@ -342,8 +345,11 @@ TTableOptimizerBase *TTableOptimizer::StoreGlyphAnchor(int aGlyph, const TAnchor
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
 
-    const auto x = StoreVariation(*set, aComponentIndex, true);
-    const auto y = StoreVariation(*set, aComponentIndex, false);
+    std::unique_ptr<TVarValueRecord> x, y;
+    if (const auto interpolator = VariableInterpolator(*set)) {
+        x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
+        y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
+    }
     if (!x && !y)
         return AddPlain(aPosition, aOffsetFormat, AnchorFormat1(anchor->XCoord(), anchor->YCoord()));
     auto *node = AddNode<TTableOptimizerAnchorFmt3>(aOffsetFormat, aPosition, fSubOffset);
@@ -379,7 +385,8 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchorCaret(const TVarAnchorSet &aSet
     };
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return caretFormat1(0);
-    const auto x = StoreVariation(aSet, aComponentIndex, true);
+    const auto interpolator = VariableInterpolator(aSet);
+    const auto x = interpolator ? StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true) : nullptr;
     if (!x)
         return caretFormat1(anchor->XCoord());
     auto *node = AddNode<TTableOptimizerCaretFmt3>(ofuint16, 0, fSubOffset);

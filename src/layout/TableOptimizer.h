@@ -27,6 +27,8 @@
 namespace vt {
 
 class TAnchorClass;
+class TAnchorLayerInterpolator;
+class TItemVariationStore;
 class TOTClassDef;
 class TOpenTypeCoverageTable;
 class TOpenTypeFeature;
@@ -263,7 +265,10 @@ private:
                                           int aComponentIndex, bool aAllowNull, TOffsetFormat aOffsetFormat,
                                           qint64 aPosition);
     TTableOptimizerBase *StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex);
-    std::unique_ptr<TVarValueRecord> StoreVariation(const TVarAnchorSet &aSet, int aComponentIndex, bool aX) const;
+    // The font's variation store, nil for a static font.
+    TItemVariationStore *VariationStore() const;
+    // A prepared interpolator over the set's layers, nil for a static font.
+    std::unique_ptr<TAnchorLayerInterpolator> VariableInterpolator(const TVarAnchorSet &aSet) const;
     void PlaceAppended(TByteWriter &aDest);
     void PlacePacked(TByteWriter &aDest);
     void StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest) const;
