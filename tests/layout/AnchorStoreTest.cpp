@@ -358,7 +358,8 @@ TEST(AnchorStore, ClipboardStreams)
     Store u;
     u.Put(5, u.top, false, 1, 1);
     u.Put(5, u.top, false, 2, 2, u.font.fBold);
-    const QByteArray one = Written([&](QIODevice &io) { s.anchors.SaveToUniversalStreamInstance(io, 5, *s.font.fRegular); });
+    const QByteArray one =
+        Written([&](QIODevice &io) { s.anchors.SaveToUniversalStreamInstance(io, 5, *s.font.fRegular); });
     ReadFrom(one, [&](QIODevice &io) { u.anchors.LoadFromUniversalStreamInstance(io, 5, 1, u.font.fBold); });
     EXPECT_EQ(u.At(5, u.top, false, *u.font.fRegular), "1,1");
     EXPECT_EQ(u.At(5, u.top, false, *u.font.fBold), "101,-3");
@@ -412,10 +413,14 @@ TEST(AnchorStoreFuzz, StreamReaders)
         Written([&](QIODevice &io) { s.anchors.SaveToUndoStreamMasters(io); }),
         Written([&](QIODevice &io) { s.anchors.SaveToUniversalStream(io, 5); }),
         Written([&](QIODevice &io) { s.set.AnchorClasses().SaveToStreamVX14(io); }),
+        QByteArray::fromHex("03000000" "01000000" "4300" "02000000" "74006f00" "00000000"),
+        Written([&](QIODevice &io) {
+            s.anchors.FindAnchorSetBase(5, s.top)->AnchorsLayers().Items(1)->Anchors().SaveToStream(io);
+        }),
     };
     std::mt19937 rng(24);
-    for (int i = 0; i < 3000; ++i) {
-        const int kind = i % 5;
+    for (int i = 0; i < 4200; ++i) {
+        const int kind = i % 7;
         Store t;
         const QByteArray input = MutateSample(rng, samples[kind]);
         try {
@@ -425,7 +430,13 @@ TEST(AnchorStoreFuzz, StreamReaders)
                 case 1: t.anchors.LoadFromUndoStream(io); break;
                 case 2: t.anchors.LoadFromUndoStreamMasters(io); break;
                 case 3: t.anchors.LoadFromUniversalStream(io, 3, 1.5); break;
-                default: t.set.AnchorClasses().LoadFromStreamVX14(io); break;
+                case 4: t.set.AnchorClasses().LoadFromStreamVX14(io); break;
+                case 5: t.set.AnchorClasses().LoadFromStreamVX13(io); break;
+                default: {
+                    TOTGPOSAnchorList list;
+                    list.LoadFromStream(io);
+                    break;
+                }
                 }
             });
         } catch (const Exception &) {

@@ -151,7 +151,8 @@ TEST(TableOptimizer, OffsetsOutOfRangeAndMeasuring)
             optimizer.ProcessAll(out);
             ADD_FAILURE() << "no exception";
         } catch (const TableOptimizerOffsetException &e) {
-            EXPECT_EQ(e.Message(), "TTableOptimizerBase Offset out of ofuint16 bounds (70002)!" + (compress ? "" : hint));
+            EXPECT_EQ(e.Message(),
+                      "TTableOptimizerBase Offset out of ofuint16 bounds (70002)!" + (compress ? "" : hint));
         }
     }
     // A 32-bit field takes it.
@@ -203,7 +204,8 @@ TEST(TableOptimizer, AnchorsCaretsAndFeatureTables)
         TTableOptimizer optimizer(&out, 0);
         optimizer.SetFeatureSet(&set);
         for (int g : {1, 2, 3, 4})
-            out.WriteUInt16(quint16(optimizer.OptStoreAnchorEx(out, out.Position(), ofuint16, g, top, false, 0, false)));
+            out.WriteUInt16(
+                quint16(optimizer.OptStoreAnchorEx(out, out.Position(), ofuint16, g, top, false, 0, false)));
         EXPECT_EQ(optimizer.OptStoreAnchorEx(out, out.Position(), ofuint16, 4, top, false, 0, true), 0u);
         optimizer.ProcessAll(out);
         auto anchorAt = [&](int field) { return out.Data().mid(FieldAt(out, field), 6).toHex(); };
@@ -242,7 +244,8 @@ TEST(TableOptimizer, AnchorsCaretsAndFeatureTables)
     TByteWriter gdef;
     TTableOptimizer carets(&gdef, 0);
     carets.SetFeatureSet(&set);
-    gdef.WriteUInt16(quint16(carets.OptStoreLigatureGlyph(gdef, 0, ofuint16, *set.Anchors().FindAnchorSetBase(7, top))));
+    const TVarAnchorSet &caretSet = *set.Anchors().FindAnchorSetBase(7, top);
+    gdef.WriteUInt16(quint16(carets.OptStoreLigatureGlyph(gdef, 0, ofuint16, caretSet)));
     carets.ProcessAll(gdef);
     const qint64 lig = FieldAt(gdef, 0);
     EXPECT_EQ(FieldAt(gdef, lig), 3);
