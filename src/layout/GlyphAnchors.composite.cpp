@@ -64,8 +64,9 @@ void TGlyphAnchors::ValidateSelection(int aGlyph, TAnchorSelection &aSelection, 
 void TGlyphAnchors::AssignKnownBaseMarks(int aGlyphFrom, int aGlyphTo, int aComponentIndex, double aOffsetX,
                                          double aOffsetY, TFontMaster *aMaster)
 {
+    // A glyph is never its own member.
     TVarAnchorSetList *sets;
-    if (!FindByGlyph(aGlyphFrom, sets))
+    if (aGlyphFrom == aGlyphTo || !FindByGlyph(aGlyphFrom, sets))
         return;
     TFontMaster *master = MasterOrDefault(aMaster);
     for (const auto &set : *sets) {
@@ -113,11 +114,14 @@ void TGlyphAnchors::AssignKnownMarkMarksCool(int aGlyphFrom, int aGlyphTo, TAnch
                                              int aComponentIndex)
 {
     TVarAnchorSetList *sets;
-    TFontMasterReferenceList masters;
-    CollectMasters(aGlyphTo, masters);
-    if (!FindByGlyph(aGlyphFrom, sets))
+    const TFontMasters *masters = FontMasters();
+    if (aGlyphFrom == aGlyphTo || !masters || !FindByGlyph(aGlyphFrom, sets))
         return;
-    for (TFontMaster *master : masters) {
+    // The glyph's layers belong to the document; every master of the font
+    // stands for them here, and a master where the composite has no base
+    // anchor of the class is skipped below.
+    for (const auto &each : *masters) {
+        TFontMaster *master = each.get();
         const auto markInstance = InstanceNeededEx(aGlyphFrom, aAnchorClass, true, *master);
         const auto baseInstance = InstanceNeededEx(aGlyphTo, aAnchorClass, false, *master);
         TOTGPOSAnchor *mark, *base;

@@ -265,6 +265,12 @@ TEST(AnchorStore, CompositeHelpers)
     s.anchors.AssignKnownMarkMarksCool(11, 10, s.top, 0);
     EXPECT_EQ(s.At(10, s.top, false, *regular), "300,1000");
 
+    // A glyph taken as its own member changes nothing.
+    const QByteArray before = Written([&](QIODevice &io) { s.anchors.SaveToUniversalStream(io, 1); });
+    s.anchors.AssignKnownBaseMarks(1, 1, 1, 5, 5, nullptr);
+    s.anchors.AssignKnownMarkMarksCool(1, 1, s.top, 0);
+    EXPECT_EQ(Written([&](QIODevice &io) { s.anchors.SaveToUniversalStream(io, 1); }), before);
+
     s.anchors.ForceExit(12, nullptr)->SetXCoord(50);
     s.anchors.AssignKnownCursiveExit(12, 13, 5, 0, nullptr);
     EXPECT_EQ(s.anchors.FindExit(13, nullptr)->XCoord(), 55);
