@@ -11,6 +11,8 @@
 
 namespace vt {
 
+class TFontMasters;
+class TItemVariationStore;
 class TVariationAxes;
 
 // The glyph flags the layout model sets on glyphs it uses.
@@ -37,6 +39,17 @@ public:
     // component count becomes the larger of its own and aLigatureComponents.
     virtual void SetGlyphOTTypeCalc(int, TGlyphOpenTypeType, int) {}
     virtual TVariationAxes *Axes() const { return nullptr; }
+
+    // What the anchors need of the font and its glyphs.
+    virtual TFontMasters *Masters() const { return nullptr; }
+    // The OpenType glyph type in effect for the glyph.
+    virtual TGlyphOpenTypeType OTTypeUsed(int) const { return gotUnassigned; }
+    // The ligature component count in effect, at least 1.
+    virtual int LigaCompCountUsed(int) const { return 1; }
+    // Records that the glyph's anchors changed.
+    virtual void AnchorsChanged(int) {}
+    // The store that the variations of GDEF and GPOS values are written to.
+    virtual TItemVariationStore *ItemVariationStore() const { return nullptr; }
 };
 
 // The name table being built while a font is exported.
