@@ -235,7 +235,7 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
 {
     TFontContainer font;
     font.Init(false, 0);
-    font.SetPaletteColorsCount(3);
+    font.Palettes() = {TFontPalette{QList<TAlphaColor>(3, 0xFF000000u)}};
     font.BeginUpdate();
     TGlyphContainer *a = font.AddCharacterEx(0x41);
     TGlyphContainer *acute = font.AddCharacterEx(0xB4);

@@ -39,7 +39,7 @@ TEST(GlyphRecordsFuzz, EveryReaderEndsOrRaises)
 {
     TFontContainer font;
     font.Init(false, 0);
-    font.SetPaletteColorsCount(2);
+    font.Palettes() = {TFontPalette{QList<TAlphaColor>(2, 0xFF000000u)}};
     font.BeginUpdate();
     TGlyphContainer *a = AddMapped(font, QStringLiteral("A"), {0x41});
     TGlyphContainer *g = AddMapped(font, QStringLiteral("B"), {0x42});

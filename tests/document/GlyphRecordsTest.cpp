@@ -30,7 +30,7 @@ struct RecordFont {
     RecordFont()
     {
         font.Init(false, 0);
-        font.SetPaletteColorsCount(4);
+        font.Palettes() = {TFontPalette{QList<TAlphaColor>(4, 0xFF000000u)}};
         font.BeginUpdate();
         TGlyphContainer *a = AddMapped(font, QStringLiteral("A"), {0x41});
         TGlyphContainer *acute = AddMapped(font, QStringLiteral("acute"), {0xB4});
