@@ -711,6 +711,7 @@ TGlyphContainer *TFontContainer::DoAddGlyphByDefinition(const QString &aDefiniti
             }
             outline->Changed();
             glyph->SetOTType2BasedOnCompositeMembers();
+            glyph->DoPositionGlyphMembers();
         }
     }
     TOutlineBase *outline = glyph->MainOutline();
