@@ -216,6 +216,12 @@ public:
 
     // Glyph order.
     QString GetGlyphSortKey(TGlyphContainer *aGlyph);
+    void ClearSortNames();
+    // Glyph key, name and current index of each glyph into its sort name.
+    void BuildSortNames(const TGlyphContainerList &aGlyphs);
+    // Colour-layer glyphs without a code point of a colour glyph whose base
+    // is itself a colour glyph sort right after the glyphs of the base's key.
+    void AdjustColorLayerSortNames();
     void SortGlyphs(TGlyphSortBy aSortBy);
 
     // TFontContainerLookups
