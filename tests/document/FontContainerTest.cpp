@@ -1,5 +1,7 @@
 #include "DocumentTestData.h"
 
+#include "layout/OpenTypeFeatureSet.h"
+
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -260,4 +262,45 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
         EXPECT_EQ(copied, original) << i;
     }
     EXPECT_EQ(copy[4]->fColorGlyphs.Items(0).fGlyph, copy[3]);
+}
+
+// The layout model reaches the glyphs through the font: it clears their
+// layout flags before marking them, and its names are made valid with the
+// glyph names.
+TEST(FontContainer, TheLayoutModelWorksThroughTheFont)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    EXPECT_EQ(font.GetFeatureSet().Font(), static_cast<TLayoutFont *>(&font));
+    EXPECT_EQ(font.GlyphName(1), "space");
+    EXPECT_EQ(font.GlyphCodePoints(1), QList<quint32>({0x20, 0xA0}));
+    EXPECT_EQ(font.GlyphName(2), "");
+    EXPECT_TRUE(font.SetGlyphFlag(1, lgfGSUB));
+    EXPECT_FALSE(font.SetGlyphFlag(1, lgfGSUB)) << "already set";
+    EXPECT_FALSE(font.SetGlyphFlag(7, lgfGPOS));
+    font.UpdateUsageFlags(false);
+    EXPECT_FALSE(font[1]->fFlags.Contains(gfOTLFGSUB));
+
+    TAbstractFeatureSetLookup *lookup = font.GetFeatureSet().AddLookup(11);
+    lookup->SetName(QStringLiteral("single (1)"));
+    font.ForceValidNames();
+    EXPECT_FALSE(lookup->Name().contains(QLatin1Char('(')));
+}
+
+// A glyph built from components positions them once per update.
+TEST(FontContainer, MembersArePositionedOncePerUpdate)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    font.AddCharacterEx(0x41);
+    font.AddCharacterEx(0x301);
+    TGlyphContainer *glyph = font.DoAddGlyphByDefinition("Aacute = A + acutecomb", font.Count(), true);
+    EXPECT_TRUE(glyph->fStates.Contains(gsAutoAttachProcessed));
+    EXPECT_TRUE(glyph->fStates.Contains(gsProcessedLinkedMetrics));
+    glyph->ChangeStates({}, {gsPropertyChanged});
+    glyph->DoPositionGlyphMembers();
+    EXPECT_FALSE(glyph->fStates.Contains(gsPropertyChanged)) << "the second call does nothing";
+    font.EndUpdate(false);
+    EXPECT_FALSE(glyph->fStates.Contains(gsAutoAttachProcessed)) << "reset with the update";
 }
