@@ -9,6 +9,7 @@
 #include "model/variations/MetricsInstance.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/UnicodeNames.h"
 
 #include <QDateTime>
@@ -416,6 +417,21 @@ void TFontContainer::MoveGlyphsMarkedForDeletion()
         }
 }
 
+void TFontContainer::DataForUndoStored()
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TGlyphContainer *glyph = fItems[std::size_t(i)].get();
+        if (glyph->fStates.Contains(gsDeletePending)) {
+            Move(i, Count() - 1);
+            fDirtyGlyphIndexes = true;
+        }
+        if (glyph->fStates.Contains(gsStoreDataForUndo))
+            glyph->ChangeStates({}, {gsStoreDataForUndo});
+    }
+    DeleteMarkedGlyphs();
+    UpdateIndexes();
+}
+
 // Characters -----------------------------------------------------------------
 
 void TFontContainer::AddCharacter(qint64 aCodepoint, int aGlyphIndex)
@@ -618,6 +634,45 @@ void TFontContainer::InitGlyphReordering()
 {
     for (const auto &g : fItems)
         g->fGlyphReorderIndex = g->GetGlyphIndex() + 0x3C17DEB4;
+}
+
+void TFontContainer::CalcCombinedStates()
+{
+    for (const auto &g : fItems)
+        g->Layers().CalcCombinedStates();
+}
+
+void TFontContainer::ClearReferences()
+{
+    for (const auto &g : fItems)
+        g->fReferenceCounter = 0;
+}
+
+void TFontContainer::ClearAnchorSelections()
+{
+    for (const auto &g : fItems)
+        g->AnchorSelection().Clear();
+}
+
+void TFontContainer::DoProgress(const QString &aActivity, int aPercentage)
+{
+    if (fOnProgress)
+        fOnProgress(this, aActivity, aPercentage, false);
+}
+
+void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int aCurrentPPI,
+                                            TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
+                                            bool aFilledOutline, bool aInEditor) const
+{
+    aOptions.InitEx(aCurrentPPI);
+    aOptions.GlyphDrawMode = aGlyphDrawMode;
+    aOptions.GlyphOutlineMode = aGlyphOutlineMode;
+    aOptions.FillOutline = aFilledOutline;
+    aOptions.PaletteIndex = fColorPaletteIndex;
+    if (aGlyphOutlineMode == gomFMX_OpenContours) {
+        const int share = fGlobalMetrics.UnitsPerEm() / (aInEditor ? 128 : 256);
+        aOptions.StrokeWidth = float(std::max(1, MulDivRound(share, aCurrentPPI, 96)));
+    }
 }
 
 // Components first: a glyph waits while a glyph it places is still changing;

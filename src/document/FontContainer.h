@@ -28,12 +28,24 @@
 #include "model/vocabulary/TagSettings.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <functional>
 
 #include <memory>
 
 namespace vt {
 
+class TFontContainer;
 class TOpenTypeFeatureSet;
+
+// Progress of a long font operation: sender, activity, percentage, forced.
+using TOnExtendedProgress = std::function<void(TFontContainer *, const QString &, int, bool)>;
+
+// aName itself when the set lacks it, else aName + "." + the smallest free N.
+QString UniqueNameInList(const QSet<QString> &aList, const QString &aName);
+// Empty, or longer than 63 characters.
+bool IsUnusableGlyphName(const QString &aName);
 
 enum TGNCase : quint8 { gncUndefined, gncUpper, gncLower, gncMixed };
 
@@ -167,6 +179,9 @@ public:
     void ClearFlags(TGlyphContainerFlags aFlags);
     void InitOTTypeCalc(bool aRecalcOTType);
     void InitGlyphReordering();
+    void CalcCombinedStates();
+    void ClearReferences();
+    void ClearAnchorSelections();
     void ProcessLinkedMetrics();
     bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
     // Turning it on recalculates the linked metrics of every glyph at once.
@@ -181,7 +196,20 @@ public:
     void PrepareForGlyphDeletion();
     void DeleteMarkedGlyphs();
     void MoveGlyphsMarkedForDeletion();
+    // After the undo data of the marked glyphs is written: those glyphs go
+    // to the end, the store marks are dropped, the marked glyphs leave the
+    // characters, the layout model and the variation sequences.
+    void DataForUndoStored();
     void UpdateIndexes() const;
+
+    // Progress and drawing.
+    void SetOnProgress(TOnExtendedProgress aHandler) { fOnProgress = std::move(aHandler); }
+    void DoProgress(const QString &aActivity, int aPercentage);
+    // The defaults for the pixel density with the modes, the fill flag and
+    // the current palette; open contours get a stroke of 1/128 (editor) or
+    // 1/256 of the em scaled to the density.
+    void InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int aCurrentPPI, TGlyphDrawMode aGlyphDrawMode,
+                                TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline, bool aInEditor) const;
 
     // Change marks, reported at the next dispatch.
     void AddListener(TFontContainerEventListenerPtr aListener) { fEvents->AddListener(std::move(aListener)); }
@@ -210,6 +238,8 @@ public:
     // Valid PostScript names, unique by ".1", ".2" ... with mapped glyphs
     // served first; stored without state changes.
     void ForceValidNames();
+    // Unique names stored directly, mapped glyphs served first.
+    void ForceUniqueMappedGlyphNames();
     TGlyphNameExtendedInfo GetGlyphNameInfo(const QString &aName) const;
     void AutoNameGlyphs();
     void ClearGlyphNames();
@@ -295,6 +325,7 @@ private:
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
     bool fSyncCoordinates = false;
     bool fIncludesVertical = false;
+    TOnExtendedProgress fOnProgress;
     std::unique_ptr<TVFVariableFonts> fVariableFonts;
     bool fAutoUpdateLinkedMetrics = true;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;

@@ -18,17 +18,42 @@ namespace vt {
 
 namespace {
 
-bool IsBadName(const QString &aName)
-{
-    return aName.isEmpty() || aName.size() > 63;
-}
-
 QString Numbered3(const QString &aBase, int aNumber)
 {
     return aBase + QLatin1Char('.') + QString::number(aNumber).rightJustified(3, QLatin1Char('0'));
 }
 
 } // namespace
+
+bool IsUnusableGlyphName(const QString &aName)
+{
+    return aName.isEmpty() || aName.size() > 63;
+}
+
+QString UniqueNameInList(const QSet<QString> &aList, const QString &aName)
+{
+    if (!aList.contains(aName))
+        return aName;
+    for (int n = 1;; ++n)
+        if (const QString candidate = QStringLiteral("%1.%2").arg(aName).arg(n); !aList.contains(candidate))
+            return candidate;
+}
+
+void TFontContainer::ForceUniqueMappedGlyphNames()
+{
+    QSet<QString> names;
+    auto makeUnique = [&](TGlyphContainer *aGlyph) {
+        const QString name = UniqueNameInList(names, aGlyph->Name());
+        aGlyph->SetNameDirect(name);
+        names.insert(name);
+    };
+    for (const auto &g : fItems)
+        if (!g->fCodepoints.IsEmpty())
+            makeUnique(g.get());
+    for (const auto &g : fItems)
+        if (g->fCodepoints.IsEmpty())
+            makeUnique(g.get());
+}
 
 QString TFontContainer::ForceUniqueGlyphName(const TGlyphContainer *aGlyph, const QString &aName) const
 {
@@ -89,19 +114,19 @@ void TFontContainer::ForceBasicUniqueGlyphNames()
     for (int i = 0; i < Count(); ++i) {
         TGlyphContainer *glyph = Items(i);
         glyph->SetName(glyph->Name().trimmed());
-        if (!IsBadName(glyph->Name()))
+        if (!IsUnusableGlyphName(glyph->Name()))
             glyph->SetName(names.ForceUniqueName(glyph->Name()));
-        else if (const QString basic = GenerateGlyphNameBasic(i); !IsBadName(basic))
+        else if (const QString basic = GenerateGlyphNameBasic(i); !IsUnusableGlyphName(basic))
             glyph->SetName(names.ForceUniqueName(basic));
     }
     for (int i = 0; i < Count(); ++i) {
         TGlyphContainer *glyph = Items(i);
-        if (!IsBadName(glyph->Name().trimmed()))
+        if (!IsUnusableGlyphName(glyph->Name().trimmed()))
             continue;
         QString name = GenerateGlyphNameBasicCo(i);
-        if (IsBadName(name))
+        if (IsUnusableGlyphName(name))
             name = glyph->ReleaseName().left(63);
-        if (IsBadName(name))
+        if (IsUnusableGlyphName(name))
             name = QStringLiteral("glyph%1").arg(i);
         glyph->SetName(names.ForceUniqueName(name));
     }
@@ -180,20 +205,7 @@ void TFontContainer::ForceValidNames()
             name = QStringLiteral("Glyph.%1").arg(g->GetGlyphIndex(), 3, 10, QLatin1Char('0'));
         g->SetNameDirect(name);
     }
-    QSet<QString> taken;
-    auto makeUnique = [&](TGlyphContainer *aGlyph) {
-        QString name = aGlyph->Name();
-        for (int n = 1; taken.contains(name); ++n)
-            name = aGlyph->Name() + QLatin1Char('.') + QString::number(n);
-        taken.insert(name);
-        aGlyph->SetNameDirect(name);
-    };
-    for (const auto &g : fItems)
-        if (g->fCodepoints.Count() > 0)
-            makeUnique(g.get());
-    for (const auto &g : fItems)
-        if (g->fCodepoints.Count() == 0)
-            makeUnique(g.get());
+    ForceUniqueMappedGlyphNames();
     fFeatureSet->ForceValidNames();
 }
 

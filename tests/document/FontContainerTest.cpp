@@ -304,3 +304,74 @@ TEST(FontContainer, MembersArePositionedOncePerUpdate)
     font.EndUpdate(false);
     EXPECT_FALSE(glyph->fStates.Contains(gsAutoAttachProcessed)) << "reset with the update";
 }
+
+// Glyphs whose undo data is written go to the end and leave the characters;
+// the outermost update then takes them out.
+TEST(FontContainer, DataForUndoStoredMovesTheMarkedGlyphsLast)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *a = AddMapped(font, "A", {0x41});
+    AddMapped(font, "B", {0x42});
+    a->ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
+    font.DataForUndoStored();
+    EXPECT_EQ(font[3], a);
+    EXPECT_EQ(a->GetGlyphIndex(), 3);
+    EXPECT_FALSE(a->fStates.Contains(gsStoreDataForUndo));
+    EXPECT_EQ(font.GlyphIndexByCodepoint(0x41), -1);
+    EXPECT_EQ(font.GlyphIndexByCodepoint(0x42), 2);
+    font.EndUpdate(false);
+    EXPECT_EQ(font.Count(), 3);
+}
+
+TEST(FontContainer, SmallServices)
+{
+    EXPECT_TRUE(IsUnusableGlyphName(""));
+    EXPECT_FALSE(IsUnusableGlyphName(QString(63, QLatin1Char('x'))));
+    EXPECT_TRUE(IsUnusableGlyphName(QString(64, QLatin1Char('x'))));
+    EXPECT_EQ(UniqueNameInList({"a", "a.1", "a.3"}, "a"), "a.2");
+    EXPECT_EQ(UniqueNameInList({"a"}, "b"), "b");
+
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    font.AddGlyph("A");
+    AddMapped(font, "A", {0x41});
+    font.AddGlyph("A");
+    font.ForceUniqueMappedGlyphNames();
+    EXPECT_EQ(font[2]->Name(), "A.1") << "the mapped glyph keeps its name";
+    EXPECT_EQ(font[3]->Name(), "A");
+    EXPECT_EQ(font[4]->Name(), "A.2");
+    font[3]->fReferenceCounter = 4;
+    font.ClearReferences();
+    EXPECT_EQ(font[3]->fReferenceCounter, 0);
+    font.EndUpdate(false);
+
+    QStringList progress;
+    font.SetOnProgress([&](TFontContainer *aSender, const QString &aActivity, int aPercentage, bool aForced) {
+        EXPECT_EQ(aSender, &font);
+        EXPECT_FALSE(aForced);
+        progress << QStringLiteral("%1 %2").arg(aActivity).arg(aPercentage);
+    });
+    font.DoProgress("Sorting", 40);
+    EXPECT_EQ(progress, QStringList({"Sorting 40"}));
+
+    const struct {
+        TGlyphOutlineMode mode;
+        bool editor;
+        int ppi;
+        float stroke;
+    } strokes[] = {{gomFMX_OpenContours, true, 96, 16},
+                   {gomFMX_OpenContours, false, 192, 16},
+                   {gomFMX_OpenContours, false, 1, 1},
+                   {gomFMX_Winding, true, 96, TOutlineDrawOptions().StrokeWidth}};
+    for (const auto &c : strokes) {
+        TOutlineDrawOptions options;
+        font.InitOutlineDrawOptions(options, c.ppi, gdmColorCOLR, c.mode, false, c.editor);
+        EXPECT_EQ(options.StrokeWidth, c.stroke) << c.ppi;
+        EXPECT_EQ(options.GlyphOutlineMode, c.mode);
+        EXPECT_EQ(options.GlyphDrawMode, gdmColorCOLR);
+        EXPECT_FALSE(options.FillOutline);
+    }
+}
