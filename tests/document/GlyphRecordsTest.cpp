@@ -230,8 +230,7 @@ TEST(GlyphRecords, UniversalInstanceCarriesTheOutlineToAnotherGlyph)
 }
 
 // The outline record of the older project generations: the default master's
-// outline, and up to version 1 its side bearing and advance; version 3 and
-// later carry each contour's closed flag, version 4 and later a spare byte.
+// outline, and up to version 1 its side bearing and advance.
 TEST(GlyphRecords, OlderOutlineRecordFillsTheDefaultMaster)
 {
     const struct {
@@ -240,25 +239,7 @@ TEST(GlyphRecords, OlderOutlineRecordFillsTheDefaultMaster)
     } cases[] = {{1, true}, {3, false}, {4, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
-        const QByteArray bytes = Written([&](QIODevice &s) {
-            fdt::WriteUInt16(s, 1); // a simple outline
-            for (int i = 0; i < 4; ++i)
-                fdt::WriteDouble(s, 0);
-            fdt::WriteUInt32(s, 1);
-            fdt::WriteUInt16(s, quint16(bcQuadraticTTF));
-            if (c.version > 2)
-                fdt::WriteByte(s, 1);
-            fdt::WriteUInt32(s, 3);
-            for (auto [x, y] : {std::pair{100, 0}, {500, 0}, {300, 700}})
-                TTrueTypePoint(TCoordinatePoint{double(x), double(y)}, true).SaveToProjectStream(s);
-            fdt::WriteMemoryStream(s, QByteArray());
-            if (c.version >= 4)
-                fdt::WriteByte(s, 0);
-            if (c.metrics) {
-                fdt::WriteInt32(s, 40);
-                fdt::WriteInt32(s, 640);
-            }
-        });
+        const QByteArray bytes = LegacyOutlineRecord(c.version);
         TFontContainer font;
         font.BeginUpdate();
         TGlyphContainer *glyph = font.AddGlyph("A");
