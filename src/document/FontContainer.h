@@ -31,7 +31,6 @@
 #include <QSet>
 
 #include <functional>
-
 #include <memory>
 
 namespace vt {
