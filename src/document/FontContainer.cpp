@@ -9,6 +9,7 @@
 #include "model/variations/MetricsInstance.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/UnicodeNames.h"
 
 #include <QDateTime>
@@ -40,14 +41,20 @@ qint64 SecondsSince1904(const QDateTime &aTime)
 
 TFontContainer::TFontContainer()
     : fVariationAxes(std::make_unique<TVariationAxes>()),
-      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)), fTags(std::make_unique<TTagSettings>()),
+      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)),
+      fVarInstances(std::make_unique<TVarInstances>(*fVariationAxes)),
+      fStyleAttributes(std::make_unique<TStyleAttributes>(*fVariationAxes)), fTags(std::make_unique<TTagSettings>()),
       fFontId(NextFontId()), fCharacters(std::make_unique<TCharacterList>(this)),
+      fUniVarSequences(std::make_unique<TUniVarSequences>(this)),
+      fLayerInstance(std::make_unique<TBaseLayerInstance>()),
+      fItemVariationStore(std::make_unique<TItemVariationStore>()),
       fEvents(std::make_unique<TFontContainerEventManager>(this)),
-      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>())
+      fVariableFonts(std::make_unique<TVFVariableFonts>()), fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this))
 {
     // Tools and loaders fill a new container directly: it starts with the
     // default master their glyphs' layers belong to.
     fFontMasters->AddDefault();
+    fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
 }
 
 TFontContainer::~TFontContainer()
@@ -59,10 +66,32 @@ TFontContainer::~TFontContainer()
 
 void TFontContainer::ClearAll()
 {
+    fFeatureSet->Clear(true);
+    fPalettes.clear();
     fCharacters->Clear();
+    fUniVarSequences->Clear();
     fGaspRanges.clear();
+    fHintingTables.clear();
+    fUnknownTables.clear();
+    // The glyphs' layers refer to the masters, so the glyphs go first.
     fItems.clear();
     fDirtyGlyphIndexes = false;
+    fLayerInstance->SetLayer(nullptr);
+    fVarInstances->Clear();
+    fStyleAttributes->Clear();
+    fVariableFonts->Clear();
+    fFontMasters->ClearFull();
+    fVariationAxes->Clear();
+    fTags->Reset();
+    fItemVariationStore->Clear();
+}
+
+void TFontContainer::Empty()
+{
+    fFeatureSet->Clear(true);
+    fPalettes.clear();
+    fCharacters->Clear();
+    fUniVarSequences->Clear();
 }
 
 void TFontContainer::Init(bool aIsSymbol, qint32 aFontEmbedding)
@@ -71,16 +100,25 @@ void TFontContainer::Init(bool aIsSymbol, qint32 aFontEmbedding)
     try {
         ClearAll();
         fIsSymbol = aIsSymbol;
-        if (!fFontMasters->DefaultMaster())
-            fFontMasters->AddDefault();
+        ForceDefaultInstance();
         fGlobalMetrics.SetUnitsPerEm(2048);
         fGlobalMetrics.SetFontRevision(TFixedRec::FromRaw(0x00010000));
         const qint64 now = SecondsSince1904(QDateTime::currentDateTime());
         fGlobalMetrics.SetCreated(now);
         fGlobalMetrics.SetModified(now);
         fGlobalMetrics.SetFontEmbedding(aFontEmbedding);
-        if (aIsSymbol)
+        TVarInstance &instance = GetDefaultVarInstance();
+        TPanose panose;
+        if (aIsSymbol) {
+            // Decorative family, symbol character set in the OS/2 ranges.
+            panose.FamilyType = 5;
+            panose.Weight = 1;
+            panose.Contrast = 1;
             fGlobalMetrics.SetCodePageRange1(0x80000000u);
+        } else {
+            panose.FamilyType = 2;
+        }
+        instance.SetPanose(panose);
         fGlobalMetrics.SetVendID(TTag("KV  "));
 
         TGlyphContainer *notdef = AddGlyph(QStringLiteral(".notdef"));
@@ -94,10 +132,12 @@ void TFontContainer::Init(bool aIsSymbol, qint32 aFontEmbedding)
             AddCharacter(0x00A0, 1);
         }
         fGlobalMetrics.FontName().SetDefaultName(QStringLiteral("New Font"));
+        instance.StyleName().SetDefaultName(QStringLiteral("Regular"));
         TGaspRange range;
         range.RangeMaxPPEM = 0xFFFF;
         range.RangeGaspBehavior = 10;
         fGaspRanges = {range};
+        fFontMasters->DefaultMaster()->Metrics().Setgsp0(0xFFFF);
     } catch (...) {
         EndUpdate(true);
         throw;
@@ -293,7 +333,8 @@ TGlyphContainer *TFontContainer::InsertGlyph(int aGlyphIndex)
     auto owned = std::make_unique<TGlyphContainer>(this);
     TGlyphContainer *glyph = owned.get();
     Insert(aGlyphIndex, std::move(owned));
-    glyph->Layers().AddMaster(fFontMasters->DefaultMaster());
+    if (TFontMaster *master = fFontMasters->DefaultMaster())
+        glyph->Layers().AddMaster(master);
     if (Count() == aGlyphIndex + 1)
         glyph->fGlyphIndex = aGlyphIndex;
     else
@@ -355,9 +396,16 @@ void TFontContainer::UpdateIndexes() const
         fItems[std::size_t(i)]->fGlyphIndex = i;
 }
 
+void TFontContainer::PrepareForGlyphDeletion()
+{
+    fFeatureSet->PrepareForGlyphDeletion();
+}
+
 void TFontContainer::DeleteMarkedGlyphs()
 {
     fCharacters->DeleteMarkedGlyphs();
+    fFeatureSet->DeleteMarkedGlyphs();
+    fUniVarSequences->DeleteMarkedGlyphs();
 }
 
 void TFontContainer::MoveGlyphsMarkedForDeletion()
@@ -367,6 +415,21 @@ void TFontContainer::MoveGlyphsMarkedForDeletion()
             Move(i, Count() - 1);
             fDirtyGlyphIndexes = true;
         }
+}
+
+void TFontContainer::DataForUndoStored()
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TGlyphContainer *glyph = fItems[std::size_t(i)].get();
+        if (glyph->fStates.Contains(gsDeletePending)) {
+            Move(i, Count() - 1);
+            fDirtyGlyphIndexes = true;
+        }
+        if (glyph->fStates.Contains(gsStoreDataForUndo))
+            glyph->ChangeStates({}, {gsStoreDataForUndo});
+    }
+    DeleteMarkedGlyphs();
+    UpdateIndexes();
 }
 
 // Characters -----------------------------------------------------------------
@@ -537,7 +600,9 @@ void TFontContainer::MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, 
 
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 {
-    InitOTTypeCalc(aRecalcOTType);
+    // The feature set clears the layout flags and renews the calculated
+    // types through the font (ResetGlyphFlags) before it marks its glyphs.
+    fFeatureSet->MarkGlyphFlags(aRecalcOTType);
     UpdateGlyphMemberFlags();
 }
 
@@ -546,6 +611,9 @@ void TFontContainer::UpdateGlyphMemberFlags()
     ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
     for (const auto &g : fItems)
         g->UpdateGlyphMemberFlags();
+    for (const TUniVarSequence &s : *fUniVarSequences)
+        if (s.Glyph)
+            s.Glyph->fFlags.Include(gfUVS);
 }
 
 void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags)
@@ -566,6 +634,45 @@ void TFontContainer::InitGlyphReordering()
 {
     for (const auto &g : fItems)
         g->fGlyphReorderIndex = g->GetGlyphIndex() + 0x3C17DEB4;
+}
+
+void TFontContainer::CalcCombinedStates()
+{
+    for (const auto &g : fItems)
+        g->Layers().CalcCombinedStates();
+}
+
+void TFontContainer::ClearReferences()
+{
+    for (const auto &g : fItems)
+        g->fReferenceCounter = 0;
+}
+
+void TFontContainer::ClearAnchorSelections()
+{
+    for (const auto &g : fItems)
+        g->AnchorSelection().Clear();
+}
+
+void TFontContainer::DoProgress(const QString &aActivity, int aPercentage)
+{
+    if (fOnProgress)
+        fOnProgress(this, aActivity, aPercentage, false);
+}
+
+void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int aCurrentPPI,
+                                            TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
+                                            bool aFilledOutline, bool aInEditor) const
+{
+    aOptions.InitEx(aCurrentPPI);
+    aOptions.GlyphDrawMode = aGlyphDrawMode;
+    aOptions.GlyphOutlineMode = aGlyphOutlineMode;
+    aOptions.FillOutline = aFilledOutline;
+    aOptions.PaletteIndex = fColorPaletteIndex;
+    if (aGlyphOutlineMode == gomFMX_OpenContours) {
+        const int share = fGlobalMetrics.UnitsPerEm() / (aInEditor ? 128 : 256);
+        aOptions.StrokeWidth = float(std::max(1, MulDivRound(share, aCurrentPPI, 96)));
+    }
 }
 
 // Components first: a glyph waits while a glyph it places is still changing;
@@ -659,6 +766,7 @@ TGlyphContainer *TFontContainer::DoAddGlyphByDefinition(const QString &aDefiniti
             }
             outline->Changed();
             glyph->SetOTType2BasedOnCompositeMembers();
+            glyph->DoPositionGlyphMembers();
         }
     }
     TOutlineBase *outline = glyph->MainOutline();
@@ -741,11 +849,18 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
     BeginUpdate();
     try {
         ClearAll();
+        fPalettes = aSource.fPalettes;
         fFontId = aSource.fFontId;
+        fIncludesVertical = aSource.fIncludesVertical;
         fIsSymbol = aSource.fIsSymbol;
-        fPaletteColorsCount = aSource.fPaletteColorsCount;
+        fColorPaletteIndex = aSource.fColorPaletteIndex;
+        fColorPaletteEntryIndex = aSource.fColorPaletteEntryIndex;
         fVariationAxes->Assign(*aSource.fVariationAxes);
         fFontMasters->Assign(*aSource.fFontMasters);
+        fVarInstances->Assign(*aSource.fVarInstances);
+        fStyleAttributes->Assign(*aSource.fStyleAttributes);
+        fVariableFonts->Assign(*aSource.fVariableFonts);
+        assignLayerInstance(aSource.fLayerInstance->Layer());
         fTags->Assign(*aSource.fTags);
         fGlobalMetrics.Assign(aSource.fGlobalMetrics);
         aSource.UpdateIndexes();
@@ -753,12 +868,38 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
         for (int i = 0; i < Count(); ++i)
             Items(i)->AssignVX14(*aSource.Items(i));
         fCharacters->Assign(*aSource.fCharacters);
+        fUnknownTables = aSource.fUnknownTables;
+        fHintingTables = aSource.fHintingTables;
         fGaspRanges = aSource.fGaspRanges;
+        fUniVarSequences->Assign(*aSource.fUniVarSequences);
+        fFeatureSet->AssignVX14(*aSource.fFeatureSet);
     } catch (...) {
         EndUpdate(false);
         throw;
     }
     EndUpdate(false);
+}
+
+// The master of the same name, else an interpolated layer at the location.
+void TFontContainer::assignLayerInstance(const TBaseLayer *aSourceLayer)
+{
+    if (!aSourceLayer) {
+        fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
+        return;
+    }
+    TFontMaster *master = nullptr;
+    if (aSourceLayer->IsMaster() && fFontMasters->FindByName(aSourceLayer->Name(), master))
+        fLayerInstance->SetLayer(master);
+    else
+        fLayerInstance->SetInstance(aSourceLayer->Tuple());
+}
+
+void TFontContainer::AssignOtherFields(const TFontContainer &aSource)
+{
+    if (aSource.Count() != Count())
+        RaiseArgumentOutOfRange();
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->fOTTypeCalc = aSource.Items(i)->fOTTypeCalc;
 }
 
 } // namespace vt

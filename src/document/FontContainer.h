@@ -1,28 +1,50 @@
 // TFontContainer: the font document's model, itself the ordered list of its
 // glyphs (a glyph's position is its glyph index). It owns the character map,
-// the variation axes and masters, the tag colours, the gasp ranges, the
-// layout model and the event manager. Every change happens inside
+// the palettes, the variation data (axes, masters, named instances, style
+// attributes, item variation store, variable-font subsets), the tag colours,
+// the gasp ranges, the variation sequences, the kept tables, the layout model
+// and the event manager. Every change happens inside
 // BeginUpdate/EndUpdate: deleting only marks glyphs, and the outermost
 // EndUpdate takes them out, renumbers, and sends one batch of change events.
 #pragma once
 
 #include "document/CharacterList.h"
 #include "document/FontContainerEvents.h"
+#include "document/FontPalettes.h"
 #include "document/GaspRanges.h"
 #include "document/GlyphContainer.h"
 #include "document/GlyphListEx.h"
+#include "document/KeptTables.h"
+#include "document/UniVarSequences.h"
+#include "layout/LayoutFont.h"
+#include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/ItemVariationStore.h"
+#include "model/variations/StyleAttributes.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariableFonts.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontContainerLookups.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <functional>
 #include <memory>
 
 namespace vt {
 
+class TFontContainer;
 class TOpenTypeFeatureSet;
+
+// Progress of a long font operation: sender, activity, percentage, forced.
+using TOnExtendedProgress = std::function<void(TFontContainer *, const QString &, int, bool)>;
+
+// aName itself when the set lacks it, else aName + "." + the smallest free N.
+QString UniqueNameInList(const QSet<QString> &aList, const QString &aName);
+// Empty, or longer than 63 characters.
+bool IsUnusableGlyphName(const QString &aName);
 
 enum TGNCase : quint8 { gncUndefined, gncUpper, gncLower, gncMixed };
 
@@ -38,7 +60,8 @@ struct TGlyphNameExtendedInfo {
 class TFontContainer : public TObjectEx,
                        public TGlyphListEx,
                        public TFontContainerLookups,
-                       public TLayeredFont {
+                       public TLayeredFont,
+                       public TLayoutFont {
 public:
     TFontContainer();
     ~TFontContainer() override;
@@ -50,10 +73,27 @@ public:
     TGaspRanges &GaspRanges() { return fGaspRanges; }
     TOpenTypeFeatureSet &GetFeatureSet() const { return *fFeatureSet; }
     TFontContainerEventManager &Events() const { return *fEvents; }
+    TPalettesList &Palettes() { return fPalettes; }
+    TUniVarSequences &UniVarSequences() const { return *fUniVarSequences; }
+    TUnknownTables &UnknownTables() { return fUnknownTables; }
+    THintingTables &HintingTables() { return fHintingTables; }
+    TBaseLayerInstance &LayerInstance() const { return *fLayerInstance; }
+    TVarInstances &VarInstances() const { return *fVarInstances; }
+    TStyleAttributes &StyleAttributes() const { return *fStyleAttributes; }
+    TItemVariationStore &ItemVariationStore() const { return *fItemVariationStore; }
+    TVFVariableFonts &VariableFonts() const { return *fVariableFonts; }
+    bool IncludesVertical() const { return fIncludesVertical; }
+    void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
+    bool SyncCoordinates() const { return fSyncCoordinates; }
+    void SetSyncCoordinates(bool aValue) { fSyncCoordinates = aValue; }
 
-    // A new font: .notdef and space, one master, units per em 2048.
+    // A new font: .notdef and space, one master with a named instance,
+    // units per em 2048.
     void Init(bool aIsSymbol, qint32 aFontEmbedding);
+    // Everything but the global metrics goes, the masters included.
     void ClearAll();
+    // Only the layout model, palettes, characters and variation sequences.
+    void Empty();
 
     // The update bracket.
     void BeginUpdate();
@@ -79,15 +119,35 @@ public:
     void Clear() { ClearAll(); }
     bool ValidGlyphId(int aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
 
-    // Colour palettes. Until the font keeps its palettes, the entry count of
-    // the first palette is held here.
-    int PaletteColorsCount() const { return fPaletteColorsCount; }
-    void SetPaletteColorsCount(int aCount) { fPaletteColorsCount = aCount; }
+    // Colour palettes: the entry count is that of the first palette.
+    int PaletteColorsCount() const { return fPalettes.empty() ? 0 : int(fPalettes.front().fColors.size()); }
     // 0 to PaletteColorsCount() - 1, or 0xFFFF (the foreground colour).
     bool ValidPaletteId(qint32 aEntryIndex) const
     {
-        return (aEntryIndex >= 0 && aEntryIndex < fPaletteColorsCount) || aEntryIndex == 0xFFFF;
+        return (aEntryIndex >= 0 && aEntryIndex < PaletteColorsCount()) || aEntryIndex == 0xFFFF;
     }
+    int ColorPaletteIndex() const { return fColorPaletteIndex; }
+    int ColorPaletteEntryIndex() const { return fColorPaletteEntryIndex; }
+
+    // Variable fonts.
+    // True when at least one axis is used (global axes do not count).
+    bool IsVariable() const { return fVariationAxes->Used() > 0; }
+    // The named instance at the default master's location, else the spare
+    // instance of the instance list (never nil).
+    TVarInstance &GetDefaultVarInstance() const;
+    // A master's name; for any other layer the style name of the named
+    // instance there, else the name of a master there, else the location.
+    QString GetLayerName(const TBaseLayer &aLayer) const;
+    // The family name, with the default style unless it is Regular or the
+    // font is variable; "Font" when that is empty.
+    QString DisplayName() const;
+    // A default master and a named instance at its location, shown.
+    void ForceDefaultInstance();
+    // Cached interpolations of the masters and glyphs are dropped.
+    void InvalidateVariations();
+    // The used axes' limits and defaults from their maps, the masters and the
+    // feature variations; the masters' tuples recomputed.
+    void UpdateAxesValues();
 
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
@@ -108,7 +168,6 @@ public:
     // The name is trimmed; compared exactly; aCurrentGlyph is skipped.
     bool GlyphByNameEx(const QString &aName, const TGlyphContainer *aCurrentGlyph, TGlyphContainer *&aGlyph) const;
     bool GlyphByName(const QString &aName, TGlyphContainer *&aGlyph) const;
-    int GlyphIndexByName(const QString &aName) const;
     // A name, a character name, a decimal code point, uniXXXX or uXXXX[XX].
     bool GlyphFromDefinition(const QString &aText, TGlyphContainer *&aGlyph) const;
     bool HasDependancy(int aGlyphIndex) const;
@@ -119,19 +178,37 @@ public:
     void ClearFlags(TGlyphContainerFlags aFlags);
     void InitOTTypeCalc(bool aRecalcOTType);
     void InitGlyphReordering();
+    void CalcCombinedStates();
+    void ClearReferences();
+    void ClearAnchorSelections();
     void ProcessLinkedMetrics();
     bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
     // Turning it on recalculates the linked metrics of every glyph at once.
     void SetAutoUpdateLinkedMetrics(bool aValue);
 
-    // A copy of a whole font, made without dispatching: masters, axes, tags,
-    // global metrics, glyphs, characters, gasp ranges and the font id.
+    // A copy of a whole font, made without dispatching.
     void AssignVX14(TFontContainer &aSource);
+    // Each glyph's calculated OpenType type from the glyph of the same index.
+    void AssignOtherFields(const TFontContainer &aSource);
 
     // Deletion protocol.
+    void PrepareForGlyphDeletion();
     void DeleteMarkedGlyphs();
     void MoveGlyphsMarkedForDeletion();
+    // After the undo data of the marked glyphs is written: those glyphs go
+    // to the end, the store marks are dropped, the marked glyphs leave the
+    // characters, the layout model and the variation sequences.
+    void DataForUndoStored();
     void UpdateIndexes() const;
+
+    // Progress and drawing.
+    void SetOnProgress(TOnExtendedProgress aHandler) { fOnProgress = std::move(aHandler); }
+    void DoProgress(const QString &aActivity, int aPercentage);
+    // The defaults for the pixel density with the modes, the fill flag and
+    // the current palette; open contours get a stroke of 1/128 (editor) or
+    // 1/256 of the em scaled to the density.
+    void InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int aCurrentPPI, TGlyphDrawMode aGlyphDrawMode,
+                                TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline, bool aInEditor) const;
 
     // Change marks, reported at the next dispatch.
     void AddListener(TFontContainerEventListenerPtr aListener) { fEvents->AddListener(std::move(aListener)); }
@@ -141,8 +218,9 @@ public:
     void EncodingChanged() { fHaveEncodingChanged = true; }
     void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
     void OpenTypeFeaturesChanged();
-    void AxesChanged() { fHaveAxesChanged = true; }
-    void MastersChanged() { fHaveMastersChanged = true; }
+    void AxesChanged();
+    void MastersChanged();
+    void MastersLocationChanged();
     void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
     void ClearValidationIssues();
     void GlyphIndexesChanged();
@@ -159,12 +237,20 @@ public:
     // Valid PostScript names, unique by ".1", ".2" ... with mapped glyphs
     // served first; stored without state changes.
     void ForceValidNames();
+    // Unique names stored directly, mapped glyphs served first.
+    void ForceUniqueMappedGlyphNames();
     TGlyphNameExtendedInfo GetGlyphNameInfo(const QString &aName) const;
     void AutoNameGlyphs();
     void ClearGlyphNames();
 
     // Glyph order.
     QString GetGlyphSortKey(TGlyphContainer *aGlyph);
+    void ClearSortNames();
+    // Glyph key, name and current index of each glyph into its sort name.
+    void BuildSortNames(const TGlyphContainerList &aGlyphs);
+    // Colour-layer glyphs without a code point of a colour glyph whose base
+    // is itself a colour glyph sort right after the glyphs of the base's key.
+    void AdjustColorLayerSortNames();
     void SortGlyphs(TGlyphSortBy aSortBy);
 
     // TFontContainerLookups
@@ -178,6 +264,15 @@ public:
     // From the extended metrics at that location (nil: the default master).
     double ItalicAngle(const TBaseLayer *aBaseLayer) const override;
 
+    // TLayoutFont
+    QString GlyphName(int aGlyph) const override;
+    int GlyphIndexByName(const QString &aName) const override;
+    QList<quint32> GlyphCodePoints(int aGlyph) const override;
+    bool GlyphDeletePending(int aGlyph) const override;
+    bool SetGlyphFlag(int aGlyph, TLayoutGlyphFlag aFlag) override;
+    void ResetGlyphFlags(bool aRecalcOTType) override;
+    TVariationAxes *Axes() const override { return fVariationAxes.get(); }
+
     // TLayeredFont
     TFontMasters &FontMasters() const override { return *fFontMasters; }
     TVariationAxes &VariationAxes() const override { return *fVariationAxes; }
@@ -188,10 +283,13 @@ public:
     // Glyph layers refer to these, so they outlive the glyphs.
     std::unique_ptr<TVariationAxes> fVariationAxes;
     std::unique_ptr<TFontMasters> fFontMasters;
+    std::unique_ptr<TVarInstances> fVarInstances;
+    std::unique_ptr<TStyleAttributes> fStyleAttributes;
     std::unique_ptr<TTagSettings> fTags;
 
 private:
     void extractDeletedGlyphs();
+    void assignLayerInstance(const TBaseLayer *aSourceLayer);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();
     QString codePointKey(qint64 aCodepoint, TGlyphContainer *aGlyph, bool aLigature, const QString &aSuffix);
@@ -212,12 +310,23 @@ private:
     unsigned fFastGlyphNameSearchCount = 0;
     std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
     std::unique_ptr<TCharacterList> fDeletedCharacters;
+    TPalettesList fPalettes;
+    int fColorPaletteIndex = 0;
+    int fColorPaletteEntryIndex = 0;
     std::unique_ptr<TCharacterList> fCharacters;
+    std::unique_ptr<TUniVarSequences> fUniVarSequences;
     TGaspRanges fGaspRanges;
+    TUnknownTables fUnknownTables;
+    THintingTables fHintingTables;
+    std::unique_ptr<TBaseLayerInstance> fLayerInstance;
+    std::unique_ptr<TItemVariationStore> fItemVariationStore;
     std::unique_ptr<TFontContainerEventManager> fEvents;
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
+    bool fSyncCoordinates = false;
+    bool fIncludesVertical = false;
+    TOnExtendedProgress fOnProgress;
+    std::unique_ptr<TVFVariableFonts> fVariableFonts;
     bool fAutoUpdateLinkedMetrics = true;
-    int fPaletteColorsCount = 0;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
 };
 

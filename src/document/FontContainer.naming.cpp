@@ -2,6 +2,8 @@
 // names generated from code points and the automatic renaming of a font.
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
+#include "document/GlyphNameData.h"
+#include "layout/OpenTypeFeatureSet.h"
 
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
@@ -16,95 +18,42 @@ namespace vt {
 
 namespace {
 
-bool IsBadName(const QString &aName)
-{
-    return aName.isEmpty() || aName.size() > 63;
-}
-
 QString Numbered3(const QString &aBase, int aNumber)
 {
     return aBase + QLatin1Char('.') + QString::number(aNumber).rightJustified(3, QLatin1Char('0'));
 }
 
-// The names of one automatic renaming run: entry i is glyph i with the name
-// it had before the run.
-class TNewNames {
-public:
-    struct TNewName {
-        TGlyphContainer *fGlyph;
-        QString fOriginalName;
-        bool fSmart = false;
-    };
-
-    void AddFromGlyph(TGlyphContainer *aGlyph) { fItems.push_back({aGlyph, aGlyph->Name()}); }
-    int Count() const { return int(fItems.size()); }
-    TNewName &Item(int aIndex) { return fItems[std::size_t(aIndex)]; }
-
-    void SetNewNameIfEmpty(int aIndex, const QString &aName, bool aSmart)
-    {
-        TNewName &entry = Item(aIndex);
-        if (!entry.fGlyph->Name().isEmpty())
-            return;
-        setNewName(entry, aName);
-        entry.fSmart = aSmart;
-    }
-
-    // When glyph uni0041 became A, the still unnamed uni0041.sc becomes A.sc.
-    void SetBase(const QString &aOld, const QString &aNew)
-    {
-        const TComplexGlyphName oldName(aOld), newName(aNew);
-        if (aOld == aNew || !oldName.SuffixList().isEmpty() || !newName.SuffixList().isEmpty())
-            return;
-        for (TNewName &entry : fItems) {
-            if (!entry.fGlyph->Name().isEmpty())
-                continue;
-            const TComplexGlyphName original(entry.fOriginalName);
-            if (original.SuffixList().isEmpty() || original.Base() != oldName.Base() ||
-                original.Script() != oldName.Script())
-                continue;
-            setNewName(entry, TComplexGlyphName::ToGlyphName(newName.Base(), newName.Script(), original.Suffixes()));
-        }
-    }
-
-    void ProcessSmartOnes()
-    {
-        for (TNewName &entry : fItems)
-            if (entry.fSmart)
-                SetBase(entry.fOriginalName, entry.fGlyph->Name());
-    }
-
-    void SetNewAsOriginal(int aIndex)
-    {
-        QString name = Item(aIndex).fOriginalName;
-        const QString newer = NewNameOfLegacyGlyphName(name);
-        if (!newer.isEmpty())
-            name = newer;
-        // Only names whose components read as characters are taken here, in
-        // the default names of those characters; the rest get their former
-        // names back once everything else is named.
-        TComplexGlyphName parsed(name);
-        if (parsed.ExpandLigatures())
-            SetNewNameIfEmpty(aIndex, parsed.GlyphName(), false);
-    }
-
-private:
-    void setNewName(TNewName &aEntry, const QString &aValue)
-    {
-        QString value = aValue;
-        if (value.isEmpty()) {
-            const qint32 cp = aEntry.fGlyph->PreferredCodePoint();
-            value = cp < 0 ? QStringLiteral("glyph%1").arg(aEntry.fGlyph->GetGlyphIndex()) : GlyphNameForCodePoint(cp);
-            if (value.isEmpty())
-                value = QStringLiteral("glyph%1").arg(aEntry.fGlyph->GetGlyphIndex());
-        }
-        aEntry.fGlyph->SetName(fUniqueNames.ForceUniqueName(value));
-    }
-
-    std::vector<TNewName> fItems;
-    TUniqueNameList fUniqueNames;
-};
-
 } // namespace
+
+bool IsUnusableGlyphName(const QString &aName)
+{
+    return aName.isEmpty() || aName.size() > 63;
+}
+
+QString UniqueNameInList(const QSet<QString> &aList, const QString &aName)
+{
+    if (!aList.contains(aName))
+        return aName;
+    for (int n = 1;; ++n)
+        if (const QString candidate = QStringLiteral("%1.%2").arg(aName).arg(n); !aList.contains(candidate))
+            return candidate;
+}
+
+void TFontContainer::ForceUniqueMappedGlyphNames()
+{
+    QSet<QString> names;
+    auto makeUnique = [&](TGlyphContainer *aGlyph) {
+        const QString name = UniqueNameInList(names, aGlyph->Name());
+        aGlyph->SetNameDirect(name);
+        names.insert(name);
+    };
+    for (const auto &g : fItems)
+        if (!g->fCodepoints.IsEmpty())
+            makeUnique(g.get());
+    for (const auto &g : fItems)
+        if (g->fCodepoints.IsEmpty())
+            makeUnique(g.get());
+}
 
 QString TFontContainer::ForceUniqueGlyphName(const TGlyphContainer *aGlyph, const QString &aName) const
 {
@@ -165,19 +114,19 @@ void TFontContainer::ForceBasicUniqueGlyphNames()
     for (int i = 0; i < Count(); ++i) {
         TGlyphContainer *glyph = Items(i);
         glyph->SetName(glyph->Name().trimmed());
-        if (!IsBadName(glyph->Name()))
+        if (!IsUnusableGlyphName(glyph->Name()))
             glyph->SetName(names.ForceUniqueName(glyph->Name()));
-        else if (const QString basic = GenerateGlyphNameBasic(i); !IsBadName(basic))
+        else if (const QString basic = GenerateGlyphNameBasic(i); !IsUnusableGlyphName(basic))
             glyph->SetName(names.ForceUniqueName(basic));
     }
     for (int i = 0; i < Count(); ++i) {
         TGlyphContainer *glyph = Items(i);
-        if (!IsBadName(glyph->Name().trimmed()))
+        if (!IsUnusableGlyphName(glyph->Name().trimmed()))
             continue;
         QString name = GenerateGlyphNameBasicCo(i);
-        if (IsBadName(name))
+        if (IsUnusableGlyphName(name))
             name = glyph->ReleaseName().left(63);
-        if (IsBadName(name))
+        if (IsUnusableGlyphName(name))
             name = QStringLiteral("glyph%1").arg(i);
         glyph->SetName(names.ForceUniqueName(name));
     }
@@ -221,8 +170,9 @@ void TFontContainer::ClearGlyphNames()
 }
 
 // Names from code points first; an unmapped variant follows its mapped base
-// (uni0041.sc becomes A.sc when uni0041 became A); the rest keep their former
-// names, brought up to date and made unique.
+// (uni0041.sc becomes A.sc when uni0041 became A); then names derived from
+// the substitutions that produce a glyph; the rest keep their former names,
+// brought up to date and made unique.
 void TFontContainer::AutoNameGlyphs()
 {
     UpdateIndexes();
@@ -232,12 +182,18 @@ void TFontContainer::AutoNameGlyphs()
     ClearGlyphNames();
     for (int i = 0; i < Count(); ++i)
         if (const QString basic = GenerateGlyphNameBasic(i); !basic.isEmpty())
-            names.SetNewNameIfEmpty(i, basic, true);
+            names.SetNewNameSmart(i, basic);
     names.ProcessSmartOnes();
     for (int i = 0; i < Count(); ++i)
         names.SetNewAsOriginal(i);
-    for (int i = 0; i < Count(); ++i)
-        names.SetNewNameIfEmpty(i, names.Item(i).fOriginalName, false);
+    // The layout model does not report the substitutions producing a glyph
+    // yet, so the name data of the glyphs still unnamed stay empty and those
+    // glyphs get their former names back.
+    TGlyphNameList data;
+    for (const auto &g : fItems)
+        if (g->Name().isEmpty())
+            data.push_back(std::make_unique<TGlyphNameData>(&names, g.get()));
+    NameFromSubstitutions(*this, names, data);
 }
 
 void TFontContainer::ForceValidNames()
@@ -249,20 +205,8 @@ void TFontContainer::ForceValidNames()
             name = QStringLiteral("Glyph.%1").arg(g->GetGlyphIndex(), 3, 10, QLatin1Char('0'));
         g->SetNameDirect(name);
     }
-    QSet<QString> taken;
-    auto makeUnique = [&](TGlyphContainer *aGlyph) {
-        QString name = aGlyph->Name();
-        for (int n = 1; taken.contains(name); ++n)
-            name = aGlyph->Name() + QLatin1Char('.') + QString::number(n);
-        taken.insert(name);
-        aGlyph->SetNameDirect(name);
-    };
-    for (const auto &g : fItems)
-        if (g->fCodepoints.Count() > 0)
-            makeUnique(g.get());
-    for (const auto &g : fItems)
-        if (g->fCodepoints.Count() == 0)
-            makeUnique(g.get());
+    ForceUniqueMappedGlyphNames();
+    fFeatureSet->ForceValidNames();
 }
 
 TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(const QString &aName) const

@@ -290,6 +290,58 @@ QString TFontContainer::GetGlyphSortKey(TGlyphContainer *aGlyph)
     return key;
 }
 
+void TFontContainer::ClearSortNames()
+{
+    for (const auto &g : fItems)
+        g->fSortName.clear();
+}
+
+void TFontContainer::BuildSortNames(const TGlyphContainerList &aGlyphs)
+{
+    for (TGlyphContainer *g : aGlyphs)
+        g->fSortName = GetGlyphSortKey(g) + QStringLiteral("-1-") + g->Name() + QLatin1Char('-') +
+                       QString::number(g->GetGlyphIndex()) + QLatin1Char('_');
+}
+
+void TFontContainer::AdjustColorLayerSortNames()
+{
+    for (const auto &g : fItems) {
+        if (g->fColorGlyphs.IsEmpty())
+            continue;
+        const TComplexGlyphName name(g->Name());
+        TGlyphContainer *base = nullptr;
+        if (name.Ligatures().isEmpty() || !GlyphByName(name.LigatureWithoutSuffix(0), base))
+            base = g.get();
+        if (base->fColorGlyphs.IsEmpty())
+            continue;
+        const QString key = GetGlyphSortKey(base);
+        for (const TColorGlyph &layer : g->fColorGlyphs) {
+            TGlyphContainer *l = layer.fGlyph;
+            if (l == g.get() || l->PreferredCodePoint() >= 0)
+                continue;
+            l->fSortName = key + QStringLiteral("-3-") + l->Name() + QLatin1Char('-') +
+                           QString::number(l->GetGlyphIndex()) + QLatin1Char('_');
+        }
+    }
+}
+
+void TGlyphContainerList::SortByGlyphName(TFontContainer &aFont)
+{
+    aFont.UpdateIndexes();
+    aFont.ClearSortNames();
+    aFont.BeginFastGlyphNameSearch();
+    try {
+        aFont.BuildSortNames(*this);
+    } catch (...) {
+        aFont.EndFastGlyphNameSearch();
+        throw;
+    }
+    aFont.EndFastGlyphNameSearch();
+    std::stable_sort(begin(), end(), [](const TGlyphContainer *a, const TGlyphContainer *b) {
+        return a->fSortName < b->fSortName;
+    });
+}
+
 void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy)
 {
     BeginUpdate();
@@ -312,12 +364,18 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy)
             };
         };
         switch (aSortBy) {
-        case gsbRecommended:
-            for (const auto &g : fItems)
-                g->fSortName = GetGlyphSortKey(g.get()) + QStringLiteral("-1-") + g->Name() + QLatin1Char('-') +
-                               QString::number(g->GetGlyphIndex()) + QLatin1Char('_');
-            sortBy([](const TGlyphContainer *a, const TGlyphContainer *b) { return a->fSortName < b->fSortName; });
+        case gsbRecommended: {
+            ClearSortNames();
+            const std::vector<TGlyphContainer *> glyphs = Glyphs();
+            BuildSortNames(TGlyphContainerList(glyphs.begin(), glyphs.end()));
+            auto bySortName = [](const TGlyphContainer *a, const TGlyphContainer *b) {
+                return a->fSortName < b->fSortName;
+            };
+            sortBy(bySortName);
+            AdjustColorLayerSortNames();
+            sortBy(bySortName);
             break;
+        }
         case gsbCodepoint:
             sortBy(special([](const TGlyphContainer *a, const TGlyphContainer *b) {
                 const int ca = a->GetFirstCodePoint(), cb = b->GetFirstCodePoint();

@@ -422,6 +422,17 @@ bool TGlyphContainer::HasMemberChanges()
     return HasChangedDependancy();
 }
 
+void TGlyphContainer::DoPositionGlyphMembers()
+{
+    if (fStates.Contains(gsAutoAttachProcessed))
+        return;
+    ChangeStates({gsPropertyChanged, gsAutoAttachProcessed}, {});
+    // Members are placed by the anchors of the glyphs they name. The font
+    // keeps no glyph anchors yet, so the members stay where they are and only
+    // the metrics that follow them are renewed.
+    UpdateLinkedMetrics(false);
+}
+
 TLayeredFont *TGlyphContainer::LayeredFont() const
 {
     return fFontContainer;

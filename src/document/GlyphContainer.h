@@ -100,7 +100,9 @@ public:
     void ColorSVGDocumentToStreamEx(QIODevice &aStream) const;
     void ColorSVGDocumentFromStreamEx(QIODevice &aStream);
     void ColorSVGDocumentFromStream(QIODevice &aStream, qint64 aSize);
-    // The older project generations' glyph properties.
+    // The older project generations' default-master outline (with its
+    // metrics up to version 1) and glyph properties.
+    void LoadGlyphOutlineFromProjectStreamVX13(QIODevice &aStream, int aVersion);
     void LoadPropertiesFromStreamVX13(QIODevice &aStream, int aVersion);
 
     const QString &Name() const { return fName; }
@@ -145,6 +147,9 @@ public:
     bool HasChangedDependancy() override;
     bool HasMemberChanges() override;
     bool AutoAttach() const override { return fAutoAttach; }
+    // Once per update: places the composite members and renews the linked
+    // metrics; marks the properties changed.
+    void DoPositionGlyphMembers() override;
 
     // TLayeredGlyph
     TLayeredFont *LayeredFont() const override;

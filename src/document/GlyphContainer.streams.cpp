@@ -398,6 +398,20 @@ void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
     fColorSVGDocument = aSource.fColorSVGDocument;
 }
 
+void TGlyphContainer::LoadGlyphOutlineFromProjectStreamVX13(QIODevice &aStream, int aVersion)
+{
+    TGlyphLayerMaster *master = Layers().DefaultMaster();
+    if (!master)
+        return;
+    master->Outline()->LoadFromProjectStream(aStream, quint32(std::max(aVersion, 0)));
+    master->Selection().Clear();
+    if (aVersion <= 1) {
+        const qint32 lsb = fdt::ReadInt32(aStream);
+        const qint32 aw = fdt::ReadInt32(aStream);
+        master->Metrics().InitMetrics(lsb, aw, true);
+    }
+}
+
 void TGlyphContainer::LoadPropertiesFromStreamVX13(QIODevice &aStream, int aVersion)
 {
     SetName(fdt::ReadUTF16BEWithLength(aStream));

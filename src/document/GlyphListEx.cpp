@@ -1,6 +1,8 @@
 #include "document/GlyphListEx.h"
 
 #include "document/GlyphContainer.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/OutlineMetrics.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <algorithm>
@@ -114,6 +116,60 @@ void TGlyphContainerList::AddUniqueRange(const TGlyphContainerList &aList)
 {
     for (TGlyphContainer *g : aList)
         AddUnique(g);
+}
+
+int TGlyphContainerList::ByScript(quint32 aScript) const
+{
+    return int(std::count_if(begin(), end(), [&](TGlyphContainer *g) { return g->GetScript() == aScript; }));
+}
+
+void TGlyphContainerList::ClearReferences()
+{
+    for (TGlyphContainer *g : *this)
+        g->fReferenceCounter = 0;
+}
+
+void TGlyphContainerList::ReferenceGlyphs()
+{
+    for (TGlyphContainer *g : *this)
+        ++g->fReferenceCounter;
+}
+
+bool TGlyphContainerList::IsReferenced() const
+{
+    return std::any_of(begin(), end(), [](const TGlyphContainer *g) { return g->fReferenceCounter > 0; });
+}
+
+namespace {
+
+template <class Value>
+void SortByMetric(TGlyphContainerList &aList, Value aValue)
+{
+    auto metric = [&](const TGlyphContainer *g) {
+        const TGlyphLayerMaster *master = g->Layers().DefaultMaster();
+        return master ? aValue(master->Metrics()) : 0;
+    };
+    std::sort(aList.begin(), aList.end(), [&](const TGlyphContainer *a, const TGlyphContainer *b) {
+        const int ma = metric(a), mb = metric(b);
+        return ma != mb ? ma < mb : a->GetGlyphIndex() < b->GetGlyphIndex();
+    });
+}
+
+} // namespace
+
+void TGlyphContainerList::SortByAdvanceWidth()
+{
+    SortByMetric(*this, [](const TOutlineMetrics &m) { return m.IntValueAW(); });
+}
+
+void TGlyphContainerList::SortByLSB()
+{
+    SortByMetric(*this, [](const TOutlineMetrics &m) { return m.IntValueLSB(); });
+}
+
+void TGlyphContainerList::SortByRSB()
+{
+    SortByMetric(*this, [](const TOutlineMetrics &m) { return m.IntValueRSB(); });
 }
 
 void TGlyphContainerList::SortByGlyphId()

@@ -4,11 +4,14 @@
 // standard sorts.
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 #include <vector>
 
 namespace vt {
 
+class TFontContainer;
 class TGlyphContainer;
 
 class TGlyphListEx {
@@ -55,11 +58,25 @@ public:
     bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
     void AddUnique(TGlyphContainer *aGlyph);
     void AddUniqueRange(const TGlyphContainerList &aList);
+    void Assign(const TGlyphContainerList &aList) { *this = aList; }
     bool Matches(const TGlyphContainerList &aList) const { return *this == aList; }
+    // The number of glyphs of that script value.
+    int ByScript(quint32 aScript) const;
+    void ClearReferences();
+    // A glyph listed twice is referenced twice.
+    void ReferenceGlyphs();
+    bool IsReferenced() const;
 
     void SortByGlyphId();
     // Unmapped glyphs (-1) first; ties by glyph index.
     void SortByCodePoint();
+    // The default master's rounded metric ascending (glyphs without a default
+    // master count 0); ties by glyph index.
+    void SortByAdvanceWidth();
+    void SortByLSB();
+    void SortByRSB();
+    // By the glyphs' recommended sort names in their font.
+    void SortByGlyphName(TFontContainer &aFont);
 };
 
 } // namespace vt

@@ -4,9 +4,12 @@
 
 #include "document/FontContainer.h"
 #include "framework/System.h"
+#include "model/outlines/TrueTypePoint.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/dmGlobalNon.h"
 #include "support/TestPaths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -53,6 +56,34 @@ inline TGlyphContainer *AddMapped(TFontContainer &aFont, const QString &aName, Q
     TGlyphContainer *glyph = aFont.AddGlyph(aName);
     aFont.AddCharacters(aCodepoints, glyph->GetGlyphIndex());
     return glyph;
+}
+
+// The outline record of the older project generations: one closed triangle
+// (100,0) (500,0) (300,700); up to version 1 followed by a left side bearing
+// of 40 and an advance of 640.
+inline QByteArray LegacyOutlineRecord(int aVersion)
+{
+    QByteArray bytes;
+    QBuffer s(&bytes);
+    s.open(QIODevice::WriteOnly);
+    fdt::WriteUInt16(s, 1); // a simple outline
+    for (int i = 0; i < 4; ++i)
+        fdt::WriteDouble(s, 0);
+    fdt::WriteUInt32(s, 1);
+    fdt::WriteUInt16(s, quint16(bcQuadraticTTF));
+    if (aVersion > 2)
+        fdt::WriteByte(s, 1);
+    fdt::WriteUInt32(s, 3);
+    for (auto [x, y] : {std::pair{100, 0}, {500, 0}, {300, 700}})
+        TTrueTypePoint(TCoordinatePoint{double(x), double(y)}, true).SaveToProjectStream(s);
+    fdt::WriteMemoryStream(s, QByteArray());
+    if (aVersion >= 4)
+        fdt::WriteByte(s, 0);
+    if (aVersion <= 1) {
+        fdt::WriteInt32(s, 40);
+        fdt::WriteInt32(s, 640);
+    }
+    return bytes;
 }
 
 } // namespace vt::test

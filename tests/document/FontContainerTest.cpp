@@ -1,5 +1,7 @@
 #include "DocumentTestData.h"
 
+#include "layout/OpenTypeFeatureSet.h"
+
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -235,7 +237,7 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
 {
     TFontContainer font;
     font.Init(false, 0);
-    font.SetPaletteColorsCount(3);
+    font.Palettes() = {TFontPalette{QList<TAlphaColor>(3, 0xFF000000u)}};
     font.BeginUpdate();
     TGlyphContainer *a = font.AddCharacterEx(0x41);
     TGlyphContainer *acute = font.AddCharacterEx(0xB4);
@@ -260,4 +262,116 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
         EXPECT_EQ(copied, original) << i;
     }
     EXPECT_EQ(copy[4]->fColorGlyphs.Items(0).fGlyph, copy[3]);
+}
+
+// The layout model reaches the glyphs through the font: it clears their
+// layout flags before marking them, and its names are made valid with the
+// glyph names.
+TEST(FontContainer, TheLayoutModelWorksThroughTheFont)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    EXPECT_EQ(font.GetFeatureSet().Font(), static_cast<TLayoutFont *>(&font));
+    EXPECT_EQ(font.GlyphName(1), "space");
+    EXPECT_EQ(font.GlyphCodePoints(1), QList<quint32>({0x20, 0xA0}));
+    EXPECT_EQ(font.GlyphName(2), "");
+    EXPECT_TRUE(font.SetGlyphFlag(1, lgfGSUB));
+    EXPECT_FALSE(font.SetGlyphFlag(1, lgfGSUB)) << "already set";
+    EXPECT_FALSE(font.SetGlyphFlag(7, lgfGPOS));
+    font.UpdateUsageFlags(false);
+    EXPECT_FALSE(font[1]->fFlags.Contains(gfOTLFGSUB));
+
+    TAbstractFeatureSetLookup *lookup = font.GetFeatureSet().AddLookup(11);
+    lookup->SetName(QStringLiteral("single (1)"));
+    font.ForceValidNames();
+    EXPECT_FALSE(lookup->Name().contains(QLatin1Char('(')));
+}
+
+// A glyph built from components positions them once per update.
+TEST(FontContainer, MembersArePositionedOncePerUpdate)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    font.AddCharacterEx(0x41);
+    font.AddCharacterEx(0x301);
+    TGlyphContainer *glyph = font.DoAddGlyphByDefinition("Aacute = A + acutecomb", font.Count(), true);
+    EXPECT_TRUE(glyph->fStates.Contains(gsAutoAttachProcessed));
+    EXPECT_TRUE(glyph->fStates.Contains(gsProcessedLinkedMetrics));
+    glyph->ChangeStates({}, {gsPropertyChanged});
+    glyph->DoPositionGlyphMembers();
+    EXPECT_FALSE(glyph->fStates.Contains(gsPropertyChanged)) << "the second call does nothing";
+    font.EndUpdate(false);
+    EXPECT_FALSE(glyph->fStates.Contains(gsAutoAttachProcessed)) << "reset with the update";
+}
+
+// Glyphs whose undo data is written go to the end and leave the characters;
+// the outermost update then takes them out.
+TEST(FontContainer, DataForUndoStoredMovesTheMarkedGlyphsLast)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *a = AddMapped(font, "A", {0x41});
+    AddMapped(font, "B", {0x42});
+    a->ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
+    font.DataForUndoStored();
+    EXPECT_EQ(font[3], a);
+    EXPECT_EQ(a->GetGlyphIndex(), 3);
+    EXPECT_FALSE(a->fStates.Contains(gsStoreDataForUndo));
+    EXPECT_EQ(font.GlyphIndexByCodepoint(0x41), -1);
+    EXPECT_EQ(font.GlyphIndexByCodepoint(0x42), 2);
+    font.EndUpdate(false);
+    EXPECT_EQ(font.Count(), 3);
+}
+
+TEST(FontContainer, SmallServices)
+{
+    EXPECT_TRUE(IsUnusableGlyphName(""));
+    EXPECT_FALSE(IsUnusableGlyphName(QString(63, QLatin1Char('x'))));
+    EXPECT_TRUE(IsUnusableGlyphName(QString(64, QLatin1Char('x'))));
+    EXPECT_EQ(UniqueNameInList({"a", "a.1", "a.3"}, "a"), "a.2");
+    EXPECT_EQ(UniqueNameInList({"a"}, "b"), "b");
+
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    font.AddGlyph("A");
+    AddMapped(font, "A", {0x41});
+    font.AddGlyph("A");
+    font.ForceUniqueMappedGlyphNames();
+    EXPECT_EQ(font[2]->Name(), "A.1") << "the mapped glyph keeps its name";
+    EXPECT_EQ(font[3]->Name(), "A");
+    EXPECT_EQ(font[4]->Name(), "A.2");
+    font[3]->fReferenceCounter = 4;
+    font.ClearReferences();
+    EXPECT_EQ(font[3]->fReferenceCounter, 0);
+    font.EndUpdate(false);
+
+    QStringList progress;
+    font.SetOnProgress([&](TFontContainer *aSender, const QString &aActivity, int aPercentage, bool aForced) {
+        EXPECT_EQ(aSender, &font);
+        EXPECT_FALSE(aForced);
+        progress << QStringLiteral("%1 %2").arg(aActivity).arg(aPercentage);
+    });
+    font.DoProgress("Sorting", 40);
+    EXPECT_EQ(progress, QStringList({"Sorting 40"}));
+
+    const struct {
+        TGlyphOutlineMode mode;
+        bool editor;
+        int ppi;
+        float stroke;
+    } strokes[] = {{gomFMX_OpenContours, true, 96, 16},
+                   {gomFMX_OpenContours, false, 192, 16},
+                   {gomFMX_OpenContours, false, 1, 1},
+                   {gomFMX_Winding, true, 96, TOutlineDrawOptions().StrokeWidth}};
+    for (const auto &c : strokes) {
+        TOutlineDrawOptions options;
+        font.InitOutlineDrawOptions(options, c.ppi, gdmColorCOLR, c.mode, false, c.editor);
+        EXPECT_EQ(options.StrokeWidth, c.stroke) << c.ppi;
+        EXPECT_EQ(options.GlyphOutlineMode, c.mode);
+        EXPECT_EQ(options.GlyphDrawMode, gdmColorCOLR);
+        EXPECT_FALSE(options.FillOutline);
+    }
 }

@@ -1,5 +1,10 @@
 #include "DocumentTestData.h"
 
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/vocabulary/OpenTypeTags.h"
+
+#include <algorithm>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -117,4 +122,75 @@ TEST(GlyphOrder, GlyphListSetMembership)
     b.AddUnique(raw);
     b.AddUnique(raw);
     EXPECT_TRUE(a.Matches(b));
+}
+
+// Colour-layer glyphs without a code point follow the colour glyph they
+// paint; a mapped layer glyph keeps its own place.
+TEST(GlyphOrder, ColourLayersFollowTheirColourGlyph)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, ".notdef");
+    TGlyphContainer *b = AddMapped(font, "B", {0x42});
+    TGlyphContainer *layer1 = AddMapped(font, "A.layer1");
+    AddMapped(font, "A.alt");
+    TGlyphContainer *a = AddMapped(font, "A", {0x41});
+    TGlyphContainer *layer0 = AddMapped(font, "A.layer0");
+    TGlyphContainer *color = AddMapped(font, "A.color");
+    TGlyphContainer *part = AddMapped(font, "Z.part");
+    AddMapped(font, "Z", {0x5A});
+    TGlyphContainer *zColor = AddMapped(font, "Z.color");
+    for (TGlyphContainer *l : {layer1, layer0, b})
+        a->fColorGlyphs.Add(l, 0);
+    color->fColorGlyphs.Add(part, 0);  // its base A is a colour glyph
+    zColor->fColorGlyphs.Add(part, 0); // its base Z is not
+    font.EndUpdate();
+
+    font.SortGlyphs(gsbRecommended);
+    EXPECT_EQ(NamesOf(font), QStringList({".notdef", "A", "A.layer0", "A.layer1", "Z.part", "B", "Z", "A.alt",
+                                          "A.color", "Z.color"}));
+}
+
+TEST(GlyphOrder, GlyphListSortsAndReferences)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    struct Case {
+        const char *name;
+        int width, bearings;
+    };
+    const Case cases[] = {{"a", 600, 50}, {"b", 800, 10}, {"c", 400, 30}, {"d", 800, 10}};
+    TGlyphContainerList list;
+    for (const Case &c : cases) {
+        TGlyphContainer *g = AddMapped(font, c.name);
+        g->Layers().DefaultMaster()->AddMissingGlyphOutlines(c.width, 700, 20, c.bearings);
+        list.push_back(g);
+    }
+    auto names = [](const TGlyphContainerList &aList) {
+        QStringList result;
+        for (const TGlyphContainer *g : aList)
+            result << g->Name();
+        return result;
+    };
+    list.SortByAdvanceWidth();
+    EXPECT_EQ(names(list), QStringList({"c", "a", "b", "d"}));
+    list.SortByLSB();
+    EXPECT_EQ(names(list), QStringList({"b", "d", "c", "a"})) << "ties by glyph index";
+    list.SortByRSB();
+    EXPECT_EQ(names(list), QStringList({"b", "d", "c", "a"}));
+    std::reverse(list.begin(), list.end());
+    list.SortByGlyphName(font);
+    EXPECT_EQ(names(list), QStringList({"a", "b", "c", "d"}));
+
+    font[0]->fCodepoints.Add(0x3B1); // alpha
+    EXPECT_EQ(list.ByScript(TagSignature('g', 'r', 'e', 'k')), 1);
+    TGlyphContainerList twice{font[1], font[1]};
+    EXPECT_FALSE(twice.IsReferenced());
+    twice.ReferenceGlyphs();
+    EXPECT_EQ(font[1]->fReferenceCounter, 2);
+    EXPECT_TRUE(twice.IsReferenced());
+    twice.ClearReferences();
+    EXPECT_FALSE(twice.IsReferenced());
+    font[0]->fCodepoints.Clear();
+    font.EndUpdate(false);
 }

@@ -1,6 +1,7 @@
 // Seeded random, cut and mutated inputs for the glyph's record readers: the
 // glyph record in each version, the glyph data record, and the colour and SVG
-// records on their own. Each must end normally or with an error of the
+// records on their own, and the older generations' property and outline
+// records. Each must end normally or with an error of the
 // program's own family, never crash, hang or allocate what the data cannot
 // hold (the sanitizers watch).
 #include "DocumentTestData.h"
@@ -39,7 +40,7 @@ TEST(GlyphRecordsFuzz, EveryReaderEndsOrRaises)
 {
     TFontContainer font;
     font.Init(false, 0);
-    font.SetPaletteColorsCount(2);
+    font.Palettes() = {TFontPalette{QList<TAlphaColor>(2, 0xFF000000u)}};
     font.BeginUpdate();
     TGlyphContainer *a = AddMapped(font, QStringLiteral("A"), {0x41});
     TGlyphContainer *g = AddMapped(font, QStringLiteral("B"), {0x42});
@@ -69,5 +70,9 @@ TEST(GlyphRecordsFuzz, EveryReaderEndsOrRaises)
     Fuzz(seed++, named, [&](QIODevice &s) { target->LoadColorDataFromStreamCB(s); });
     Fuzz(seed++, svg, [&](QIODevice &s) { target->ColorSVGDocumentFromStreamEx(s); });
     Fuzz(seed++, legacy, [&](QIODevice &s) { target->LoadPropertiesFromStreamVX13(s, 7); });
+    for (int version : {1, 4}) {
+        const QByteArray outline = LegacyOutlineRecord(version);
+        Fuzz(seed++, outline, [&](QIODevice &s) { target->LoadGlyphOutlineFromProjectStreamVX13(s, version); });
+    }
     font.EndUpdate(false);
 }

@@ -30,7 +30,7 @@ struct RecordFont {
     RecordFont()
     {
         font.Init(false, 0);
-        font.SetPaletteColorsCount(4);
+        font.Palettes() = {TFontPalette{QList<TAlphaColor>(4, 0xFF000000u)}};
         font.BeginUpdate();
         TGlyphContainer *a = AddMapped(font, QStringLiteral("A"), {0x41});
         TGlyphContainer *acute = AddMapped(font, QStringLiteral("acute"), {0xB4});
@@ -227,4 +227,33 @@ TEST(GlyphRecords, UniversalInstanceCarriesTheOutlineToAnotherGlyph)
                      copy->LoadInstanceFromUniversalStream(s, master, {mpAW}, {gpOutline}, 1.0, true);
                  }),
                  EStreamReadError);
+}
+
+// The outline record of the older project generations: the default master's
+// outline, and up to version 1 its side bearing and advance.
+TEST(GlyphRecords, OlderOutlineRecordFillsTheDefaultMaster)
+{
+    const struct {
+        int version;
+        bool metrics;
+    } cases[] = {{1, true}, {3, false}, {4, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        const QByteArray bytes = LegacyOutlineRecord(c.version);
+        TFontContainer font;
+        font.BeginUpdate();
+        TGlyphContainer *glyph = font.AddGlyph("A");
+        TGlyphLayerMaster *master = glyph->Layers().DefaultMaster();
+        master->Metrics().InitAW(900);
+        master->Outline()->Elements().AddPath(bcQuadraticTTF);
+        master->Selection().SelectAllElements();
+        ASSERT_FALSE(master->Selection().ElementSelection().IsEmpty());
+        EXPECT_EQ(ReadFrom(bytes, [&](QIODevice &in) { glyph->LoadGlyphOutlineFromProjectStreamVX13(in, c.version); }),
+                  0);
+        EXPECT_EQ(glyph->MainOutline()->NumberOfPoints(), 3);
+        EXPECT_TRUE(master->Selection().ElementSelection().IsEmpty());
+        EXPECT_EQ(master->Metrics().AdvanceWidth(), c.metrics ? 640 : 900);
+        EXPECT_EQ(master->Metrics().IntValueLSB(), c.metrics ? 40 : 100);
+        font.EndUpdate(false);
+    }
 }

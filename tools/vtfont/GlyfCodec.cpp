@@ -40,7 +40,9 @@ void DecodeGlyf(const TRawSfnt &aSfnt, const TGlyphNameFile &aNames, TFontContai
     const std::vector<qint64> offsets = readLoca(aSfnt, count);
     const QByteArray &glyfData = aSfnt.Table("glyf");
     TByteReader glyf(glyfData);
+    // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
+    aFont.ForceDefaultInstance();
     for (int i = 0; i < count; ++i)
         aFont.AddGlyph(aNames.Name(i));
     for (int i = 0; i < count; ++i) {
