@@ -145,6 +145,7 @@ public:
     bool HasChangedDependancy() override;
     bool HasMemberChanges() override;
     bool AutoAttach() const override { return fAutoAttach; }
+    bool UsedByOthers() const override { return fFlags.Contains(gfUsedBy); }
 
     // TLayeredGlyph
     TLayeredFont *LayeredFont() const override;

@@ -109,14 +109,18 @@ public:
     bool DeleteOpenContours() { return Outline()->Elements().DeleteOpenContours(); }
     bool DeleteSinglePointContours() { return Outline()->Elements().DeleteSinglePointContours(); }
     // Combines the selected elements; on return aSelection holds exactly the
-    // new paths. aTimeout in milliseconds, 0 for the engine's default. An
-    // exception of the engine leaves the outline unchanged.
-    void ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout);
-    // The union of all elements when some contours cross; the hinting data
-    // goes in any case then, also when the union fails.
+    // new paths. aTimeout in milliseconds, 0 for the engine's default. False,
+    // with outline and selection as they were, when the engine gave no
+    // result; an exception of the engine leaves the outline unchanged too.
+    bool ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout);
+    // The union of all elements when the findings report crossing contours;
+    // the hinting data goes when the union changed the outline.
     void RemoveOverlap();
-    // Some two paths cross each other.
-    bool ContoursOverlapping() const;
+    // The time-out in milliseconds the union of RemoveOverlap gets for an
+    // outline of that many elements; the engine caps it.
+    static int RemoveOverlapTimeout(int aElementCount);
+    // The findings report two paths crossing each other.
+    bool ContoursOverlapping();
     // A path crosses itself, or two elements that are not both components cross.
     bool HasIntersectingElements() const;
     void LoadOutlineFromStream(QIODevice &aStream, int aVersion);
