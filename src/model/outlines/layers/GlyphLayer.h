@@ -7,7 +7,8 @@
 // that frees it at once.
 //
 // Sources: GlyphLayer.cpp, GlyphLayer.streams.cpp (project and universal
-// layer records).
+// layer records), GlyphLayer.contours.cpp (boolean operations and overlap
+// removal), GlyphLayer.editing.cpp (editor support and drawing).
 #pragma once
 
 #include "model/outlines/GlyphContainerLookups.h"
@@ -28,6 +29,45 @@ class TGlyphLayers;
 class TLayeredFont;
 class TLayeredGlyph;
 class TBaseGlyphLayer;
+
+struct TOutlinePositionScaleTransformData;
+
+// What the editor's status bar counts of the selection in effect.
+struct TOutlineSelectionInfo {
+    int NumberOfColorGlyphs = 0;
+    int NumberOfComponents = 0;
+    int NumberOfConctours = 0;
+    int NumberOfPoints = 0;
+    void Init() { *this = TOutlineSelectionInfo{}; }
+};
+
+// Which editor commands apply to the selection; all false before filling.
+struct TColorGlyphCommandStates {
+    bool BringToFront = false;
+    bool SendToBack = false;
+    bool BringForward = false;
+    bool SendBackward = false;
+};
+
+struct TElementCommandStates {
+    bool AnySelected = false;
+    bool SingleComponent = false;
+    bool BringToFront = false;
+    bool SendToBack = false;
+    bool BringForward = false;
+    bool SendBackward = false;
+    bool Align = false;
+    bool Distribute = false;
+};
+
+struct TPointCommandStates {
+    bool AnySelected = false;
+    bool Align = false;
+    bool Distribute = false;
+    bool Join = false;
+    bool Split = false;
+    bool AddOverlap = false;
+};
 
 enum TLayerState : quint8 {
     lsSelectionChanged, lsOutlineChanged, lsUndoRedo, lsCustom, lsRemoveHinting, lsHasMemberRemoveHinting,
@@ -131,6 +171,31 @@ public:
     void MarkForUndoRedo() { fStates.Include(lsUndoRedo); }
     void DoStateChange(TLayerStates aEnter, TLayerStates aLeave) { fStates = (fStates + aEnter) - aLeave; }
     QString OutlineTypeString() const;
+
+    // Editing support: facts of the selection in effect, status texts, hit
+    // tests and drawing (GlyphLayer.editing.cpp).
+    TOutlineSelectionInfo GetSelectionInfo();
+    // Only in point mode; otherwise the variables stay as they are.
+    void GetSelectedPointInfo(bool &SameX, bool &SameY, bool &SameCurveType, double &XValue, double &YValue,
+                              bool &OnCurve, TDoubleRect &aBoundingBox);
+    QString GetStatusGlyphInfoPoints();
+    bool OutlineAtPos(const TCoordinatePoint &aPos);
+    // The colour layers hit, by position; aGlyphs (may be nil) is emptied first.
+    bool ColorGlyphAtPos(const TCoordinatePoint &aPos, TElementSelection *aGlyphs);
+    bool ColorGlyphInContour(const TContour &aContour, TElementSelection *aGlyphs);
+    bool ColorGlyphInRectangle(const TDoubleRect &aRect, TElementSelection *aGlyphs);
+    // A selection naming a point or element the outline no longer has is
+    // emptied as a whole.
+    void PreventSelectionOutOfBounds();
+    // Outline, colour layers or SVG document, by the options' draw mode.
+    void DrawOnBitmap(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                      const TOutlinePositionScaleTransformData &aTransform);
+    void DrawAlpha(QImage &aBitmap, const TOutlineDrawOptions &aOptions,
+                   const TOutlinePositionScaleTransformData &aTransform);
+    // Through an image of aDestRect's size stretched into aDestRect.
+    void DrawCanvas(QPainter &aCanvas, const QRect &aDestRect, const TOutlineDrawOptions &aOptions,
+                    const TOutlinePositionScaleTransformData &aTransform);
+    TDoubleRect BoundingBoxByMode(TGlyphDrawMode aMode);
 
     TElementSelectionMode SelectionMode() { return Selection().GetSelectionModeForw(); }
     void SetSelectionMode(TElementSelectionMode aValue);
@@ -241,6 +306,13 @@ class TGlyphLayerTemp : public TGlyphLayerIntermediate {
 public:
     using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
 };
+
+// The editor's command states for a layer.
+namespace OutlineBase {
+TColorGlyphCommandStates GetColorGlyphCommandStates(TBaseGlyphLayer &aLayer);
+TElementCommandStates GetElementCommandStates(TBaseGlyphLayer &aLayer);
+TPointCommandStates GetPointCommandStates(TBaseGlyphLayer &aLayer);
+} // namespace OutlineBase
 
 class TLayerInstance : public TObjectEx {
 public:
