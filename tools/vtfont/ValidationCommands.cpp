@@ -103,6 +103,9 @@ void runFix(const VtArguments &aArguments)
 }
 
 constexpr int kUnitsPerEmOffset = 18;
+// Different on the two axes, so that 45-degree edges miss the centres too.
+constexpr double kPixelShiftX = 0.85;
+constexpr double kPixelShiftY = 0.2;
 
 int unitsPerEm(const TRawSfnt &aSfnt)
 {
@@ -154,13 +157,16 @@ void runRender(const VtArguments &aArguments)
         TGlyphLayerMaster &layer = *font[i]->Layers().DefaultMaster();
         if (!layer.Outline()->HasOutlines())
             continue;
-        // The ink box plus a pixel on every side.
+        // The ink box plus a pixel on every side. The box starts a fraction
+        // into the pixel so that edges on the usual font-unit grids do not
+        // run through pixel centres, where the pixel is half covered.
         const TDoubleRect ink = layer.Outline()->BoundingBoxInk();
         TOutlinePositionScaleTransformData transform;
         transform.Scale = scale;
-        transform.Origin = QPointF(float(1 - std::floor(ink.Left * scale)), float(1 + std::ceil(ink.Bottom * scale)));
-        const int width = int(std::ceil(ink.Right * scale) - std::floor(ink.Left * scale)) + 2;
-        const int height = int(std::ceil(ink.Bottom * scale) - std::floor(ink.Top * scale)) + 2;
+        transform.Origin =
+            QPointF(float(1 + kPixelShiftX - ink.Left * scale), float(1 + kPixelShiftY + ink.Bottom * scale));
+        const int width = int(std::ceil((ink.Right - ink.Left) * scale + kPixelShiftX)) + 2;
+        const int height = int(std::ceil((ink.Bottom - ink.Top) * scale + kPixelShiftY)) + 2;
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         layer.DrawAlpha(image, options, transform);
         WriteWholeFile(QDir(folder).filePath(QString::number(i) + QStringLiteral(".pgm")), greyMap(image));

@@ -137,12 +137,18 @@ void TOutlineElements::FixAllNotAreXYValues()
         if (member.AreXYValues)
             continue;
         TTrueTypePoint *p1 = nullptr, *p2 = nullptr;
+        bool found = false;
         if (whole.GetNode(member.Match1, p1)) {
             TOutlineElements alone(fParent);
             c->CopyDecomposed(alone);
-            alone.GetNode(member.Match2, p2);
+            if (alone.GetNode(member.Match2, p2)) {
+                member.AreXYValues = true;
+                member.offsetX = p1->Coordinate.X - p2->Coordinate.X;
+                member.offsetY = p1->Coordinate.Y - p2->Coordinate.Y;
+                found = true;
+            }
         }
-        if (!p1 || !p2) {
+        if (!found) {
             // Turning it into an offset placement would keep stale offsets
             // and move the component when the glyph is written.
             const TGlyphContainerLookups *glyph = GetGlyphContainer();
@@ -152,11 +158,7 @@ void TOutlineElements::FixAllNotAreXYValues()
                                        .arg(memberIndex)
                                        .arg(member.Match1)
                                        .arg(member.Match2));
-            continue;
         }
-        member.AreXYValues = true;
-        member.offsetX = p1->Coordinate.X - p2->Coordinate.X;
-        member.offsetY = p1->Coordinate.Y - p2->Coordinate.Y;
     }
 }
 
