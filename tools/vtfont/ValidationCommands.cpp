@@ -140,6 +140,13 @@ void runRender(const VtArguments &aArguments)
     const TRawSfnt sfnt = TRawSfnt::Load(aArguments.Positional()[0]);
     TFontContainer font;
     DecodeGlyf(sfnt, TGlyphNameFile(), font);
+    int every = 1;
+    if (aArguments.HasValue(QStringLiteral("--every"))) {
+        bool everyOk = false;
+        every = aArguments.Value(QStringLiteral("--every")).toInt(&everyOk);
+        if (!everyOk || every <= 0)
+            throw VtError(QStringLiteral("--every needs a positive number"));
+    }
     const QString folder = aArguments.Positional()[1];
     if (!QDir().mkpath(folder))
         throw VtError(QStringLiteral("cannot make %1").arg(folder));
@@ -155,7 +162,7 @@ void runRender(const VtArguments &aArguments)
     QJsonObject index;
     for (int i = 0; i < font.Count(); ++i) {
         TGlyphLayerMaster &layer = *font[i]->Layers().DefaultMaster();
-        if (!layer.Outline()->HasOutlines())
+        if (i % every != 0 || !layer.Outline()->HasOutlines())
             continue;
         // The ink box plus a pixel on every side. The box starts a fraction
         // into the pixel so that edges on the usual font-unit grids do not
@@ -195,10 +202,10 @@ const VtCommandRegistrar fix({
 
 const VtCommandRegistrar render({
     QStringLiteral("render"),
-    QStringLiteral("IN.ttf OUTDIR --ppem N"),
-    QStringLiteral("draws every glyph with an outline black on white into OUTDIR/<gid>.pgm; OUTDIR/index.json "
-                   "gives [ox, oy, scale] per glyph"),
-    {QStringLiteral("--ppem")},
+    QStringLiteral("IN.ttf OUTDIR --ppem N [--every K]"),
+    QStringLiteral("draws every glyph with an outline (every K-th only with --every) black on white into "
+                   "OUTDIR/<gid>.pgm; OUTDIR/index.json gives [ox, oy, scale] per glyph"),
+    {QStringLiteral("--ppem"), QStringLiteral("--every")},
     runRender,
 });
 
