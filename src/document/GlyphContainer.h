@@ -149,6 +149,8 @@ public:
 
     // TLayeredGlyph
     TLayeredFont *LayeredFont() const override;
+    QList<qint32> CodePoints() const override { return QList<qint32>(fCodepoints.begin(), fCodepoints.end()); }
+    bool UsedAsMark() const override { return OTTypeUsed() == gotMark; }
 
 private:
     friend class TFontContainer;

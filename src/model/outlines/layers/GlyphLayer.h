@@ -8,7 +8,8 @@
 //
 // Sources: GlyphLayer.cpp, GlyphLayer.streams.cpp (project and universal
 // layer records), GlyphLayer.contours.cpp (boolean operations and overlap
-// removal), GlyphLayer.editing.cpp (editor support and drawing).
+// removal), GlyphLayer.editing.cpp (editor support and drawing),
+// GlyphLayer.validation.cpp (metrics plausibility).
 #pragma once
 
 #include "model/outlines/GlyphContainerLookups.h"
@@ -196,6 +197,12 @@ public:
     void DrawCanvas(QPainter &aCanvas, const QRect &aDestRect, const TOutlineDrawOptions &aOptions,
                     const TOutlinePositionScaleTransformData &aTransform);
     TDoubleRect BoundingBoxByMode(TGlyphDrawMode aMode);
+    // Boxes beyond the glyf range or far outside the font's clipping
+    // heights, advances far from the ink, advances the glyph's characters
+    // forbid (GlyphLayer.validation.cpp).
+    bool HasOutlineMetricsIssues();
+    // A colour layer whose offset or advance differs from this layer's.
+    bool HasColorMetricsIssues();
 
     TElementSelectionMode SelectionMode() { return Selection().GetSelectionModeForw(); }
     void SetSelectionMode(TElementSelectionMode aValue);

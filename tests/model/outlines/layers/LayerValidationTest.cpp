@@ -4,6 +4,7 @@
 #include "LayerFakes.h"
 
 #include "model/outlines/Intersecting.h"
+#include "model/vocabulary/UnicodeNames.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -243,6 +244,47 @@ TEST_F(LayerFixture, HitTestsAndBoxesByMode)
     EXPECT_EQ(box.Right, 250);
     EXPECT_EQ(box.Top, -200);
     EXPECT_EQ(box.Bottom, 900);
+}
+
+TEST_F(LayerFixture, MetricsIssues)
+{
+    TUnicodeNames names;
+    names.LoadFromBytes("0020;SPACE;Zs;0;WS;;;;;N;;;;;\n"
+                        "0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;NON-SPACING ACUTE;;;;\n");
+    GlobalUnicodeNames = &names;
+    TVariationMetrics &fontMetrics = font.masters.DefaultMaster()->Metrics();
+    fontMetrics.SetWinAscent(900);
+    fontMetrics.SetWinDescent(-200);
+    struct Case {
+        const char *name;
+        double left, bottom, right, top;
+        double aw;
+        QList<qint32> codePoints;
+        bool mark;
+        bool issue;
+    };
+    const Case cases[] = {
+        {"plain", 50, 0, 450, 700, 500, {}, false, false},
+        {"beyond the glyf range", 50, 0, 20000, 700, 20050, {}, false, true},
+        {"far above the ascender", 50, 0, 450, 1900, 500, {}, false, true},
+        {"advance far beyond the ink", 50, 0, 550, 700, 3000, {}, false, true},
+        {"a space without advance", 0, 0, 0, 0, 0, {0x20}, false, true},
+        {"a space without advance used as mark", 0, 0, 0, 0, 0, {0x20}, true, false},
+        {"a combining mark with an advance", 50, 0, 450, 700, 600, {0x301}, false, true},
+        {"a combining mark without advance", -200, 500, -50, 700, 0, {0x301}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        main.Clear();
+        if (c.right > c.left)
+            AddRect(main, c.left, c.bottom, c.right, c.top);
+        layer.Metrics().InitAW(c.aw);
+        glyph.codePoints = c.codePoints;
+        glyph.mark = c.mark;
+        EXPECT_EQ(layer.HasOutlineMetricsIssues(), c.issue);
+    }
+    EXPECT_FALSE(layer.HasColorMetricsIssues());
+    GlobalUnicodeNames = nullptr;
 }
 
 } // namespace
