@@ -267,8 +267,12 @@ void DrawLayerOnBitmap(QImage &aBitmap, TBaseGlyphLayer &aLayer, const TOutlineD
     TBitmapPool local;
     TPooledBitmap pooled(GlobalBitmapPool() ? *GlobalBitmapPool() : local, aBitmap.width(), aBitmap.height());
     // Without a background of its own the glyph is drawn over the picture.
+    // With one, a layer that draws nothing must not hand back what the pooled
+    // image last held.
     if (!aOptions.FillBackground)
         CopyBitmapPixels(aBitmap, pooled.Bitmap());
+    else
+        pooled.Bitmap().fill(toColor(aOptions.BackgroundColor));
     aLayer.DrawOnBitmap(pooled.Bitmap(), aOptions, aTransform);
     CopyBitmapPixels(pooled.Bitmap(), aBitmap);
 }

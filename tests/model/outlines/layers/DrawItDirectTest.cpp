@@ -179,6 +179,15 @@ TEST(DrawItDirectTest, LayersDrawOverThePictureUnlessTheyClearIt)
     }
     EXPECT_EQ(target.pixel(25, 35), kBlack);
     EXPECT_EQ(target.pixel(35, 25), 0xFF00FF00);
+
+    // A mode that draws nothing still clears to the background, never to
+    // what the pooled image held before.
+    QImage colour(20, 20, QImage::Format_RGB32);
+    colour.fill(0xFF00FF00);
+    o.FillBackground = true;
+    o.GlyphDrawMode = gdmColorCOLR;
+    glyph.Main().DrawAlpha(colour, o, t);
+    EXPECT_EQ(colour.pixel(5, 15), kWhite);
     FinalizeDrawItDirectUnit();
 }
 
