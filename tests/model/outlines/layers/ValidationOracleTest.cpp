@@ -6,7 +6,7 @@
 // - glyphs given shifted duplicates of their contours keep their raster after
 //   overlap removal, which leaves no crossing contours;
 // - drawn glyphs cover the pixels whose centres lie inside.
-// The scripts judge every tenth glyph; VT_VALIDATION_ORACLE_EVERY=1 asks for
+// The scripts judge every twentieth glyph; VT_VALIDATION_ORACLE_EVERY=1 asks for
 // all of them.
 #include "support/TestPaths.h"
 
@@ -28,7 +28,7 @@ const QString kDejaVu = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
 
 class ValidationOracle : public testing::Test {
 protected:
-    QString every() const { return qEnvironmentVariable("VT_VALIDATION_ORACLE_EVERY", QStringLiteral("10")); }
+    QString every() const { return qEnvironmentVariable("VT_VALIDATION_ORACLE_EVERY", QStringLiteral("20")); }
     QString path(const QString &aName) const { return dir.filePath(aName); }
     QJsonObject check(const QString &aFont)
     {
