@@ -1,6 +1,5 @@
 #include "app/StartupTable.h"
 
-#include "app/DrawItDirect.h"
 #include "automation/AutoMetricsUnit.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -22,6 +21,7 @@
 #include "framework/utils.initializer.h"
 #include "framework/utils.performancemanager.h"
 #include "framework/utils.timermanager.h"
+#include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
 #include "sfnt/CFFDataTypes.h"

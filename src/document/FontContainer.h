@@ -278,6 +278,7 @@ public:
     TVariationAxes &VariationAxes() const override { return *fVariationAxes; }
     TTagSettings &Tags() const override { return *fTags; }
     TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const override;
+    int UnitsPerEm() const override { return fGlobalMetrics.UnitsPerEm(); }
     void MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx) override;
 
     // Glyph layers refer to these, so they outlive the glyphs.

@@ -150,9 +150,12 @@ public:
     // Once per update: places the composite members and renews the linked
     // metrics; marks the properties changed.
     void DoPositionGlyphMembers() override;
+    bool UsedByOthers() const override { return fFlags.Contains(gfUsedBy); }
 
     // TLayeredGlyph
     TLayeredFont *LayeredFont() const override;
+    QList<qint32> CodePoints() const override { return QList<qint32>(fCodepoints.begin(), fCodepoints.end()); }
+    bool UsedAsMark() const override { return OTTypeUsed() == gotMark; }
 
 private:
     friend class TFontContainer;

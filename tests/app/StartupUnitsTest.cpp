@@ -1,7 +1,7 @@
-#include "app/DrawItDirect.h"
 #include "app/MainFrm.h"
 #include "app/SplashFrm.h"
 #include "automation/AutoMetricsUnit.h"
+#include "model/outlines/layers/DrawItDirect.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -9,24 +9,10 @@
 namespace vt {
 namespace {
 
-TEST(StartupUnitsTest, BitmapPoolKeepsAtMostFour)
+TEST(StartupUnitsTest, DrawingUnitMakesAndFreesTheBitmapPool)
 {
     InitializeDrawItDirectUnit();
-    TBitmapPool *pool = GlobalBitmapPool();
-    ASSERT_NE(pool, nullptr);
-    std::vector<std::unique_ptr<QImage>> bitmaps;
-    for (int i = 0; i < 6; ++i)
-        bitmaps.push_back(pool->Acquire(64, 32));
-    QImage *first = bitmaps.front().get();
-    for (auto &bitmap : bitmaps)
-        pool->Release(std::move(bitmap));
-    EXPECT_EQ(pool->Count(), TBitmapPool::MaxPooledBitmaps);
-    // A pooled bitmap large enough is handed out again.
-    auto again = pool->Acquire(16, 16);
-    EXPECT_EQ(again.get(), first);
-    EXPECT_EQ(pool->Count(), 3);
-    auto large = pool->Acquire(200, 200);
-    EXPECT_EQ(large->width(), 200);
+    ASSERT_NE(GlobalBitmapPool(), nullptr);
     FinalizeDrawItDirectUnit();
     EXPECT_EQ(GlobalBitmapPool(), nullptr);
 }

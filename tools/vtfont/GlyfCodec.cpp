@@ -66,4 +66,17 @@ TEncodedGlyf EncodeGlyf(TFontContainer &aFont, bool aIncludeHinting)
     return {glyf.TakeData(), loca.TakeData()};
 }
 
+void SaveWithGlyf(TRawSfnt &aSfnt, TFontContainer &aFont, bool aIncludeHinting, const QString &aPath)
+{
+    TEncodedGlyf encoded = EncodeGlyf(aFont, aIncludeHinting);
+    QByteArray head = aSfnt.Table("head");
+    TByteWriter longFormat;
+    longFormat.WriteInt16(1);
+    head.replace(kIndexToLocFormatOffset, 2, longFormat.Data());
+    aSfnt.SetTable("head", head);
+    aSfnt.SetTable("glyf", std::move(encoded.glyf));
+    aSfnt.SetTable("loca", std::move(encoded.loca));
+    aSfnt.Save(aPath);
+}
+
 } // namespace vt::tool

@@ -22,4 +22,7 @@ struct TEncodedGlyf {
 // Every glyph's description padded to four bytes, no overlap flag.
 TEncodedGlyf EncodeGlyf(TFontContainer &aFont, bool aIncludeHinting);
 
+// Writes aSfnt to aPath with aFont's glyf and long loca tables.
+void SaveWithGlyf(TRawSfnt &aSfnt, TFontContainer &aFont, bool aIncludeHinting, const QString &aPath);
+
 } // namespace vt::tool

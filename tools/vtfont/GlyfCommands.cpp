@@ -3,8 +3,6 @@
 #include "GlyfCodec.h"
 #include "VtCommand.h"
 
-#include "model/vocabulary/FontDataTypes.bytes.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,23 +11,13 @@ namespace vt::tool {
 
 namespace {
 
-constexpr int kIndexToLocFormatOffset = 50;
-
 void runGlyfRoundtrip(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
     TRawSfnt sfnt = TRawSfnt::Load(aArguments.Positional()[0]);
     TFontContainer font;
     DecodeGlyf(sfnt, TGlyphNameFile(), font);
-    TEncodedGlyf encoded = EncodeGlyf(font, !aArguments.HasFlag(QStringLiteral("--no-hinting")));
-    QByteArray head = sfnt.Table("head");
-    TByteWriter longFormat;
-    longFormat.WriteInt16(1);
-    head.replace(kIndexToLocFormatOffset, 2, longFormat.Data());
-    sfnt.SetTable("head", head);
-    sfnt.SetTable("glyf", std::move(encoded.glyf));
-    sfnt.SetTable("loca", std::move(encoded.loca));
-    sfnt.Save(aArguments.Positional()[1]);
+    SaveWithGlyf(sfnt, font, !aArguments.HasFlag(QStringLiteral("--no-hinting")), aArguments.Positional()[1]);
 }
 
 void runGlif(const VtArguments &aArguments)

@@ -82,6 +82,8 @@ public:
     // The glyph positions its components by their anchors.
     virtual bool AutoAttach() const { return false; }
     virtual void DoPositionGlyphMembers() {}
+    // Other glyphs are flagged as using this one.
+    virtual bool UsedByOthers() const { return false; }
 };
 
 // The glyph list of a font as outlines see it.

@@ -1,6 +1,10 @@
 #include "model/outlines/OutlineBase.h"
 
+#include "model/outlines/OutlineValidationLimits.h"
+
 #include "framework/Format.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -334,55 +338,43 @@ void TOutlineBase::WOFF2ForceBoundingBox(double axMin, double ayMin, double axMa
 
 // --- checks and repairs path by path ---
 
-bool TOutlineBase::CheckDuplicateKnots(TPointSelection *aSelection)
+bool TOutlineBase::CheckContourDirection(TElementSelection &aContoursWrongDirection,
+                                         TElementSelection &aContoursOverlapping)
 {
-    bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlinePath *p = fElements->Items(i)->AsPath())
-            any = p->Contour().CheckDuplicateKnots(i, aSelection) || any;
-    return any;
+    // Coordinates a hair apart after an interpolation or a transform would
+    // otherwise count as crossings.
+    TOutlineElements rounded(this);
+    rounded.Assign(*fElements);
+    rounded.RoundCoordinatesEx(3);
+    return rounded.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
 }
 
-bool TOutlineBase::FixDuplicateKnots()
+bool TOutlineBase::AllowValidation() const
 {
-    bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (TOutlinePath *p = fElements->Items(i)->AsPath())
-            any = p->Contour().FixDuplicateKnots() || any;
-    if (any)
-        Changed();
-    return any;
+    return std::max(NumberOfPoints(), NumberOfCompositePoints()) <= ValidationMaxNumberOfPoints &&
+           std::max(NumberOfContours(), NumberOfCompositeContours()) <= ValidationMaxNumberOfContours &&
+           NumberOfComponentsElements() <= ValidationMaxNumberOfCompositeGlyphMembers;
 }
 
-bool TOutlineBase::CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
-                                        bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
-                                        double aMaximumRedundantOnCurvePointDistance,
-                                        double aMaximumRedundantOffCurvePointDistance)
+bool TOutlineBase::RemoveDuplicateElements()
 {
-    bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlinePath *p = fElements->Items(i)->AsPath())
-            any = p->Contour().CheckRedundantPoints(i, aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
-                                                    aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
-                                                    aMaximumRedundantOffCurvePointDistance) ||
-                  any;
-    return any;
+    if (fElements->RemoveDuplicateContours())
+        return true;
+    return fElements->RemoveDuplicateComponents();
 }
 
-bool TOutlineBase::RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
-                                         double aMaximumRedundantOnCurvePointDistance,
-                                         double aMaximumRedundantOffCurvePointDistance)
+bool TOutlineBase::ForceSupportedComponents()
 {
-    bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (TOutlinePath *p = fElements->Items(i)->AsPath())
-            any = p->Contour().RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
-                                                     aMaximumRedundantOnCurvePointDistance,
-                                                     aMaximumRedundantOffCurvePointDistance) ||
-                  any;
-    if (any)
-        Changed();
-    return any;
+    const bool changed = fElements->ForceSupportedComponents();
+    if (changed)
+        RemoveHintingData();
+    return changed;
+}
+
+void TOutlineBase::ChangeThickness(int SizeX, int SizeY)
+{
+    fElements->ChangeThickness(SizeX, SizeY);
+    Changed();
 }
 
 void TOutlineBase::OptimizeContours(double aTolerance)

@@ -81,6 +81,9 @@ public:
     // Every placed glyph adds its masters.
     void CollectMasters(QList<TFontMaster *> &aFontMasters) const;
     QString GetStatusGlyphInfoBasic() const;
+    // False when the outline, its components included, is larger than the
+    // validation limits allow; the findings are computed regardless.
+    bool AllowValidation() const;
 
     // Bounding boxes; each getter recalculates when outdated.
     TDoubleRect BoundingBox();
@@ -93,16 +96,62 @@ public:
     // The box read from WOFF2 data stands until the next change.
     void WOFF2ForceBoundingBox(double axMin, double ayMin, double axMax, double ayMax);
 
-    // Checks and repairs that run path by path.
-    bool CheckDuplicateKnots(TPointSelection *aSelection);
-    bool FixDuplicateKnots();
+    // Checks, answered by the element list. The direction check runs on a
+    // copy rounded to 3 decimals.
+    bool CheckContourDirection(TElementSelection &aContoursWrongDirection, TElementSelection &aContoursOverlapping);
+    bool CheckDuplicateKnots(TPointSelection *aSelection) { return fElements->CheckDuplicateKnots(aSelection); }
+    bool CheckIntersectingElements(TElementSelection &aIntersectingElements,
+                                   TElementSelection &aIntersectingComponents, TCoordinateList *aContoursPoints,
+                                   TCoordinateList *aComponentsPoints)
+    {
+        return fElements->CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
+                                                    aComponentsPoints);
+    }
     bool CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
                               bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                               double aMaximumRedundantOnCurvePointDistance,
-                              double aMaximumRedundantOffCurvePointDistance);
+                              double aMaximumRedundantOffCurvePointDistance)
+    {
+        return fElements->CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
+                                               aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
+                                               aMaximumRedundantOffCurvePointDistance);
+    }
+    bool CheckDuplicateContours(TElementSelection &aSelection) { return fElements->CheckDuplicateContours(aSelection); }
+    bool CheckDuplicateCompositeGlyphs(TElementSelection &aSelection)
+    {
+        return fElements->CheckDuplicateComponents(aSelection);
+    }
+    bool CheckEmptyComposites(TElementSelection *aSelection) { return fElements->CheckEmptyComposites(aSelection); }
+    bool CheckScaledComponents(TElementSelection *aSelection) { return fElements->CheckScaledComponents(aSelection); }
+    bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection *aOneAndTwoPointsContours)
+    {
+        return fElements->NeedsRemoveContoursWithOneAndTwoPoints(aOneAndTwoPointsContours);
+    }
+
+    // Repairs, answered by the element list, whose changes notify the outline.
+    bool FixDuplicateKnots() { return fElements->FixDuplicateKnots(); }
     bool RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                                double aMaximumRedundantOnCurvePointDistance,
-                               double aMaximumRedundantOffCurvePointDistance);
+                               double aMaximumRedundantOffCurvePointDistance)
+    {
+        return fElements->RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
+                                                aMaximumRedundantOnCurvePointDistance,
+                                                aMaximumRedundantOffCurvePointDistance);
+    }
+    bool RemoveDuplicateContours() { return fElements->RemoveDuplicateContours(); }
+    bool RemoveDuplicateComponents() { return fElements->RemoveDuplicateComponents(); }
+    bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
+    bool CorrectContourDirections(int aStartIndex = 0) { return fElements->CorrectContourDirections(aStartIndex); }
+    bool RemoveContoursWithOneAndTwoPoints() { return fElements->RemoveContoursWithOneAndTwoPoints(); }
+    void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
+    void ProcessElementsOutOfBounds() { fElements->ProcessElementsOutOfBounds(); }
+    // Duplicate contours first; only when there were none, duplicate
+    // components.
+    bool RemoveDuplicateElements();
+    // When components changed into supported forms, the instructions, which
+    // address their points, go.
+    bool ForceSupportedComponents();
+    void ChangeThickness(int SizeX, int SizeY);
     void OptimizeContours(double aTolerance);
     bool AddOnCurveExtremes(bool Local);
     // Collects the curve extremes that lack an on-curve point, without

@@ -2,6 +2,8 @@
 // that look at the list as a whole.
 #include "model/outlines/OutlineElements.h"
 
+#include "model/outlines/ContourPairs.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -214,6 +216,160 @@ void TOutlineElements::matchContourAt(const TOutlineElements &aMain, int i)
     matched->SetFirstPoint(best.StartIndex);
     if (!best.SameDirection)
         matched->ChangeDirection();
+}
+
+namespace {
+
+TContour *closedPathContour(const TOutlineElements &aList, int aIndex)
+{
+    TContour *c = contourAt(aList, aIndex);
+    return c && c->Closed() ? c : nullptr;
+}
+
+} // namespace
+
+bool TOutlineElements::CheckContourDirection(TElementSelection &aContoursWrongDirection,
+                                             TElementSelection &aContoursOverlapping)
+{
+    ForceValidIndexes();
+    eachPathDo([](TContour &c) { c.UpdateDirection(); });
+
+    TContourPairs pairs;
+    TCoordinateList shared;
+    for (int i = 0; i < Count(); ++i) {
+        TContour *ci = contourAt(*this, i);
+        for (int j = i + 1; ci && j < Count(); ++j) {
+            TContour *cj = contourAt(*this, j);
+            if (!cj)
+                continue;
+            // Touching points count with the crossings: neither is a point
+            // that tells whether one contour lies inside the other.
+            shared.clear();
+            if (ci->OverlapsWithContourInternaly(*cj, false, &shared, &shared)) {
+                aContoursOverlapping.AddSelection(i);
+                aContoursOverlapping.AddSelection(j);
+                pairs.AddPair(cj, ci, cmThroughMaybe);
+                pairs.AddPair(ci, cj, cmThroughMaybe);
+                continue;
+            }
+            TCoordinatePoint sample;
+            if (cj->GetPointNotInList(shared, sample) && ci->PointInContourInternally(sample, 0))
+                pairs.AddPair(cj, ci, cmInside);
+            else if (ci->GetPointNotInList(shared, sample) && cj->PointInContourInternally(sample, 0))
+                pairs.AddPair(ci, cj, cmInside);
+        }
+    }
+    pairs.FixCertains();
+
+    for (int i = 0; i < Count(); ++i) {
+        const TContour *c = closedPathContour(*this, i);
+        if (!c || c->Count() <= 2)
+            continue;
+        const TContourPairCount count = pairs.CountAsContour1(c);
+        if (count.CountSure != 0 && count.CountMaybe != 0)
+            continue;
+        // Even nesting depth is an outer contour; cubic contours wind the
+        // other way round.
+        const int parity = (count.CountSure + (c->BezierCurve() == bcCubicCFF ? 1 : 0)) % 2;
+        const TContourDirection d = c->ContourDirectionTmp();
+        if ((d == cdClockwise && parity == 1) || (d == cdCounterClockwise && parity == 0))
+            aContoursWrongDirection.AddSelection(i);
+    }
+    return !aContoursWrongDirection.IsEmpty();
+}
+
+bool TOutlineElements::CheckDuplicateElements(TElementSelection &aSelection, TElementTypes aElementTypes) const
+{
+    bool any = false;
+    for (int i = 0; i < Count(); ++i) {
+        if (!aElementTypes.Contains(fItems[std::size_t(i)]->ElementType()))
+            continue;
+        for (int j = i + 1; j < Count(); ++j) {
+            const TOutlineElement &later = *fItems[std::size_t(j)];
+            if (aElementTypes.Contains(later.ElementType()) && fItems[std::size_t(i)]->IsEqual(later)) {
+                aSelection.AddSelection(j);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+bool TOutlineElements::CheckDuplicateContours(TElementSelection &aSelection) const
+{
+    return CheckDuplicateElements(aSelection, TElementTypes{etPath});
+}
+
+bool TOutlineElements::CheckDuplicateComponents(TElementSelection &aSelection) const
+{
+    return CheckDuplicateElements(aSelection, TElementTypes{etComponent});
+}
+
+bool TOutlineElements::CheckDuplicateKnots(TPointSelection *aDuplicateKnots) const
+{
+    if (aDuplicateKnots)
+        aDuplicateKnots->Clear();
+    bool any = false;
+    for (int i = 0; i < Count(); ++i)
+        if (const TContour *c = contourAt(*this, i))
+            any = c->CheckDuplicateKnots(i, aDuplicateKnots) || any;
+    return any;
+}
+
+bool TOutlineElements::CheckEmptyComposites(TElementSelection *aSelection)
+{
+    if (aSelection)
+        aSelection->Clear();
+    ForceValidIndexes();
+    bool any = false;
+    for (int i = 0; i < Count(); ++i)
+        if (const TOutlineComponent *c = fItems[std::size_t(i)]->AsComponent(); c && c->IsEmpty()) {
+            if (aSelection)
+                aSelection->AddSelection(i);
+            any = true;
+        }
+    return any;
+}
+
+bool TOutlineElements::CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
+                                            bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                                            double TheMaximumRedundantOnCurvePointDistance,
+                                            double TheMaximumRedundantOffCurvePointDistance) const
+{
+    if (aRedundantPoints)
+        aRedundantPoints->Clear();
+    if (aSuspiciousPoints)
+        aSuspiciousPoints->Clear();
+    bool any = false;
+    for (int i = 0; i < Count(); ++i)
+        if (const TContour *c = contourAt(*this, i))
+            any = c->CheckRedundantPoints(i, aRedundantPoints, aSuspiciousPoints, AllowOnCurveDiagonals,
+                                          AllowOffCurveDiagonals, TheMaximumRedundantOnCurvePointDistance,
+                                          TheMaximumRedundantOffCurvePointDistance) ||
+                  any;
+    return any;
+}
+
+bool TOutlineElements::NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection *aSelection)
+{
+    if (aSelection)
+        aSelection->Clear();
+    bool any = false;
+    for (int i = 0; i < Count(); ++i)
+        if (const TContour *c = contourAt(*this, i); c && c->Count() < 3) {
+            if (aSelection)
+                aSelection->AddSelection(i);
+            any = true;
+        }
+    return any;
+}
+
+bool TOutlineElements::ContainsMarkedComponent() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (const TCompositeMember *m = memberAt(*this, i); m && m->fGlyph && m->fGlyph->UsedByOthers())
+            return true;
+    return false;
 }
 
 bool TOutlineElements::CheckScaledComponents(TElementSelection *aSelection)

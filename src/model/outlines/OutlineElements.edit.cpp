@@ -1,5 +1,6 @@
-// Hit tests, point edits with their undo records, decomposition of selected
-// components and the joining of contours at extended corners.
+// Hit tests, the crossing check, point edits with their undo records,
+// decomposition of selected components and the joining of contours at
+// extended corners.
 #include "model/outlines/OutlineElements.h"
 
 #include "model/outlines/OutlineBase.h"
@@ -300,6 +301,41 @@ void TOutlineElements::AddOverlap()
         }
         Delete(IndexOf(e2));
     }
+}
+
+bool TOutlineElements::CheckIntersectingElements(TElementSelection &aIntersectingElements,
+                                                 TElementSelection &aIntersectingComponents,
+                                                 TCoordinateList *aContoursPoints, TCoordinateList *aComponentsPoints)
+{
+    ForceValidIndexes();
+    DecomposedScope decomposed(*this);
+    // A copy always "crosses" its original: duplicates are a finding of
+    // their own and take no further part.
+    TElementSelection duplicates;
+    CheckDuplicateElements(duplicates, TElementTypes{etPath, etComponent});
+    bool any = false;
+    for (int i = 0; i < Count(); ++i) {
+        if (duplicates.Contains(i))
+            continue;
+        const TOutlineElement &a = *fItems[std::size_t(i)];
+        if (const TOutlinePath *p = a.AsPath(); p && p->Contour().SelfIntersecting(aContoursPoints)) {
+            aIntersectingElements.AddSelection(i);
+            any = true;
+        }
+        for (int j = i + 1; j < Count(); ++j) {
+            if (duplicates.Contains(j))
+                continue;
+            const TOutlineElement &b = *fItems[std::size_t(j)];
+            const bool bothComponents = a.AsComponent() && b.AsComponent();
+            TElementSelection &target = bothComponents ? aIntersectingComponents : aIntersectingElements;
+            if (a.IntersectsWithElement(b, bothComponents ? aComponentsPoints : aContoursPoints)) {
+                target.AddSelection(i);
+                target.AddSelection(j);
+                any = true;
+            }
+        }
+    }
+    return any;
 }
 
 } // namespace vt

@@ -7,7 +7,8 @@
 // OutlineElements.streams.cpp (element, universal and index streams),
 // OutlineElements.edit.cpp (hit tests, point edits with undo records,
 // decomposition, joining contours), OutlineElements.checks.cpp (compatibility
-// between layers and the checks of the list).
+// between layers, the alignment with the main layer and the checks of the
+// list), OutlineElements.repairs.cpp (repairs and the outline effects).
 #pragma once
 
 #include "model/outlines/OutlineContours.h"
@@ -176,20 +177,69 @@ public:
     TInterpolationIssues Compatible(TOutlineElements &aElements);
     TInterpolationIssuesExtended CompatibleEx(TOutlineElements &aElements);
 
-    // Checks: each clears its selection (when given) and answers whether it
-    // found anything.
+    // Checks: each fills its selections and answers whether it found
+    // anything. The direction, duplicate and crossing checks only add to the
+    // selections they are given (never listing an index twice); the others
+    // clear theirs first.
+    //
+    // Closed paths running against the winding rule of their curve kind
+    // (quadratic outer contours clockwise, holes the other way; cubic the
+    // opposite) and the pairs of paths that cross. A path that lies surely
+    // inside one contour and maybe inside another is not judged.
+    bool CheckContourDirection(TElementSelection &aContoursWrongDirection, TElementSelection &aContoursOverlapping);
+    // Later copies of an earlier element, both of a type in aElementTypes.
+    bool CheckDuplicateElements(TElementSelection &aSelection, TElementTypes aElementTypes) const;
+    bool CheckDuplicateContours(TElementSelection &aSelection) const;
+    bool CheckDuplicateComponents(TElementSelection &aSelection) const;
+    bool CheckDuplicateKnots(TPointSelection *aDuplicateKnots) const;
+    bool CheckEmptyComposites(TElementSelection *aSelection);
+    // Self-intersecting paths and crossing element pairs; duplicates take no
+    // part. Crossings of two components go to the component lists.
+    bool CheckIntersectingElements(TElementSelection &aIntersectingElements,
+                                   TElementSelection &aIntersectingComponents, TCoordinateList *aContoursPoints,
+                                   TCoordinateList *aComponentsPoints);
+    bool CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
+                              bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                              double TheMaximumRedundantOnCurvePointDistance,
+                              double TheMaximumRedundantOffCurvePointDistance) const;
     bool CheckScaledComponents(TElementSelection *aSelection);
     bool ContainsScaledComponent() { return CheckScaledComponents(nullptr); }
+    bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection *aSelection);
+    // A component places a glyph that other glyphs are flagged to use.
+    bool ContainsMarkedComponent() const;
     // The contour operation on every path; notifies when aPerform changed one.
+    bool InsertOnCurveExtremePoints(bool aPerform, TCoordinateList *aIntersectingPoints, bool aLocal, bool aRound,
+                                    const TDoubleRect &aBoundingBox);
     // Aligns the components, then the contours, with aMainElements (the
     // default master layer's list): order, missing and surplus components,
     // start points and directions. Notifies.
     void PerformMakeCompatible(TOutlineElements &aMainElements);
-    // Repairs: each answers whether it deleted anything.
+
+    // Repairs: each answers whether it changed anything; deletions go through
+    // the list, so they notify.
+    // Reverses the wrong-direction paths at or after aStartIndex.
+    bool CorrectContourDirections(int aStartIndex);
+    bool RemoveDuplicateContours();
+    bool RemoveDuplicateComponents();
+    bool RemoveEmptyComponents();
+    bool FixDuplicateKnots();
+    bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                               double TheMaximumRedundantOnCurvePointDistance,
+                               double TheMaximumRedundantOffCurvePointDistance);
+    bool RemoveContoursWithOneAndTwoPoints();
     bool DeleteSinglePointContours();
     bool DeleteOpenContours();
-    bool InsertOnCurveExtremePoints(bool aPerform, TCoordinateList *aIntersectingPoints, bool aLocal, bool aRound,
-                                    const TDoubleRect &aBoundingBox);
+    // Empty components go; components whose scale the glyf form cannot hold,
+    // or that run reversed, become paths at the end of the list.
+    bool ForceSupportedComponents();
+    void ProcessElementsOutOfBounds();
+    // Point-matched components get the offsets their match points give. A
+    // member whose points are missing stays point-matched and is reported.
+    void FixAllNotAreXYValues();
+    // Every path becomes a ring: a copy grown by half the sizes outside, the
+    // path shrunk by half inside, running the other way.
+    void MakeHollow(int SizeX, int SizeY);
+    void ChangeThickness(int SizeX, int SizeY);
 
 private:
     // CreateDecomposed on every element now, FreeDecomposed when the guard goes.

@@ -6,81 +6,19 @@
 
 namespace vt {
 
-namespace {
-
-// The decomposed copies of the components exist while a crossing test runs.
-class DecomposedElements {
-public:
-    explicit DecomposedElements(const TOutlineElements &aElements) : fElements(aElements)
-    {
-        for (int i = 0; i < fElements.Count(); ++i)
-            fElements[i]->CreateDecomposed();
-    }
-    ~DecomposedElements()
-    {
-        for (int i = 0; i < fElements.Count(); ++i)
-            fElements[i]->FreeDecomposed();
-    }
-    DecomposedElements(const DecomposedElements &) = delete;
-    DecomposedElements &operator=(const DecomposedElements &) = delete;
-
-private:
-    const TOutlineElements &fElements;
-};
-
-// Later copies of an earlier element of the same kind take no part in the
-// crossing tests: a copy always "crosses" its original.
-QList<bool> duplicates(const TOutlineElements &aElements)
+bool TBaseGlyphLayer::ContoursOverlapping()
 {
-    QList<bool> result(aElements.Count(), false);
-    for (int i = 0; i < aElements.Count(); ++i)
-        for (int j = i + 1; j < aElements.Count(); ++j)
-            if (!result[j] && aElements[i]->IsEqual(*aElements[j]))
-                result[j] = true;
-    return result;
-}
-
-} // namespace
-
-bool TBaseGlyphLayer::ContoursOverlapping() const
-{
-    const TOutlineElements &elements = Outline()->Elements();
-    for (int i = 0; i < elements.Count(); ++i) {
-        const TOutlinePath *a = elements[i]->AsPath();
-        for (int j = i + 1; a && j < elements.Count(); ++j) {
-            const TOutlinePath *b = elements[j]->AsPath();
-            TCoordinateList crossings;
-            if (b && a->Contour().OverlapsWithContourInternaly(b->Contour(), true, &crossings, nullptr))
-                return true;
-        }
-    }
-    return false;
+    return !Issues().ContoursOverlapping().IsEmpty();
 }
 
 bool TBaseGlyphLayer::HasIntersectingElements() const
 {
-    const TOutlineElements &elements = Outline()->Elements();
-    DecomposedElements decomposed(elements);
-    const QList<bool> duplicate = duplicates(elements);
-    for (int i = 0; i < elements.Count(); ++i) {
-        if (duplicate[i])
-            continue;
-        const TOutlineElement &a = *elements[i];
-        if (const TOutlinePath *p = a.AsPath(); p && p->Contour().SelfIntersecting(nullptr))
-            return true;
-        for (int j = i + 1; j < elements.Count(); ++j) {
-            const TOutlineElement &b = *elements[j];
-            // Crossing components are a finding of their own.
-            if (duplicate[j] || (a.AsComponent() && b.AsComponent()))
-                continue;
-            if (a.IntersectsWithElement(b, nullptr))
-                return true;
-        }
-    }
-    return false;
+    TElementSelection elements, components;
+    Outline()->CheckIntersectingElements(elements, components, nullptr, nullptr);
+    return !elements.IsEmpty();
 }
 
-void TBaseGlyphLayer::ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout)
+bool TBaseGlyphLayer::ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout)
 {
     TOutlineElements &elements = Outline()->Elements();
     TOutlineContours source;
@@ -100,7 +38,7 @@ void TBaseGlyphLayer::ContoursOperation(TElementSelection &aSelection, TMSIOpera
     // Without a result (nothing to combine, or the engine gave up within its
     // bounds) the selected elements stay: deleting them would lose them.
     if (!engine.OverlapAdd(source, aOperation))
-        return;
+        return false;
 
     elements.DeleteElements(aSelection);
     aSelection.Clear();
@@ -109,6 +47,12 @@ void TBaseGlyphLayer::ContoursOperation(TElementSelection &aSelection, TMSIOpera
         aSelection.AddSelection(elements.Count() + i);
     if (result.Count() > 0)
         elements.AddContours(result);
+    return true;
+}
+
+int TBaseGlyphLayer::RemoveOverlapTimeout(int aElementCount)
+{
+    return 3000 * aElementCount + 10000;
 }
 
 void TBaseGlyphLayer::RemoveOverlap()
@@ -119,12 +63,16 @@ void TBaseGlyphLayer::RemoveOverlap()
     TElementSelection all;
     for (int i = 0; i < count; ++i)
         all.AddSelection(i);
+    bool changed = false;
     try {
-        ContoursOperation(all, opUnion, 3000 * count + 10000);
+        changed = ContoursOperation(all, opUnion, RemoveOverlapTimeout(count));
     } catch (const std::exception &) {
         // The export goes on with the overlapping contours.
     }
-    Outline()->RemoveHintingData();
+    // The instructions address the old points; an outline the union did not
+    // touch keeps them.
+    if (changed)
+        Outline()->RemoveHintingData();
 }
 
 } // namespace vt

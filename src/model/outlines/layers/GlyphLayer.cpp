@@ -56,7 +56,7 @@ TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers *aOwner) : fOwner(aOwner)
     fSelection->OnChange = [this] { SelectionChanged(); };
     fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(this);
     fSelectionBoundingBoxes->OnChange = [this] { SelectionChanged(); };
-    fIssues = std::make_unique<TOutlineIssues>();
+    fIssues = std::make_unique<TOutlineIssues>(this);
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer()

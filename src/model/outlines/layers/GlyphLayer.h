@@ -7,7 +7,9 @@
 // that frees it at once.
 //
 // Sources: GlyphLayer.cpp, GlyphLayer.streams.cpp (project and universal
-// layer records).
+// layer records), GlyphLayer.contours.cpp (boolean operations and overlap
+// removal), GlyphLayer.editing.cpp (editor support and drawing),
+// GlyphLayer.validation.cpp (metrics plausibility).
 #pragma once
 
 #include "model/outlines/GlyphContainerLookups.h"
@@ -28,6 +30,45 @@ class TGlyphLayers;
 class TLayeredFont;
 class TLayeredGlyph;
 class TBaseGlyphLayer;
+
+struct TOutlinePositionScaleTransformData;
+
+// What the editor's status bar counts of the selection in effect.
+struct TOutlineSelectionInfo {
+    int NumberOfColorGlyphs = 0;
+    int NumberOfComponents = 0;
+    int NumberOfConctours = 0;
+    int NumberOfPoints = 0;
+    void Init() { *this = TOutlineSelectionInfo{}; }
+};
+
+// Which editor commands apply to the selection; all false before filling.
+struct TColorGlyphCommandStates {
+    bool BringToFront = false;
+    bool SendToBack = false;
+    bool BringForward = false;
+    bool SendBackward = false;
+};
+
+struct TElementCommandStates {
+    bool AnySelected = false;
+    bool SingleComponent = false;
+    bool BringToFront = false;
+    bool SendToBack = false;
+    bool BringForward = false;
+    bool SendBackward = false;
+    bool Align = false;
+    bool Distribute = false;
+};
+
+struct TPointCommandStates {
+    bool AnySelected = false;
+    bool Align = false;
+    bool Distribute = false;
+    bool Join = false;
+    bool Split = false;
+    bool AddOverlap = false;
+};
 
 enum TLayerState : quint8 {
     lsSelectionChanged, lsOutlineChanged, lsUndoRedo, lsCustom, lsRemoveHinting, lsHasMemberRemoveHinting,
@@ -109,14 +150,18 @@ public:
     bool DeleteOpenContours() { return Outline()->Elements().DeleteOpenContours(); }
     bool DeleteSinglePointContours() { return Outline()->Elements().DeleteSinglePointContours(); }
     // Combines the selected elements; on return aSelection holds exactly the
-    // new paths. aTimeout in milliseconds, 0 for the engine's default. An
-    // exception of the engine leaves the outline unchanged.
-    void ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout);
-    // The union of all elements when some contours cross; the hinting data
-    // goes in any case then, also when the union fails.
+    // new paths. aTimeout in milliseconds, 0 for the engine's default. False,
+    // with outline and selection as they were, when the engine gave no
+    // result; an exception of the engine leaves the outline unchanged too.
+    bool ContoursOperation(TElementSelection &aSelection, TMSIOperation aOperation, int aTimeout);
+    // The union of all elements when the findings report crossing contours;
+    // the hinting data goes when the union changed the outline.
     void RemoveOverlap();
-    // Some two paths cross each other.
-    bool ContoursOverlapping() const;
+    // The time-out in milliseconds the union of RemoveOverlap gets for an
+    // outline of that many elements; the engine caps it.
+    static int RemoveOverlapTimeout(int aElementCount);
+    // The findings report two paths crossing each other.
+    bool ContoursOverlapping();
     // A path crosses itself, or two elements that are not both components cross.
     bool HasIntersectingElements() const;
     void LoadOutlineFromStream(QIODevice &aStream, int aVersion);
@@ -127,6 +172,37 @@ public:
     void MarkForUndoRedo() { fStates.Include(lsUndoRedo); }
     void DoStateChange(TLayerStates aEnter, TLayerStates aLeave) { fStates = (fStates + aEnter) - aLeave; }
     QString OutlineTypeString() const;
+
+    // Editing support: facts of the selection in effect, status texts, hit
+    // tests and drawing (GlyphLayer.editing.cpp).
+    TOutlineSelectionInfo GetSelectionInfo();
+    // Only in point mode; otherwise the variables stay as they are.
+    void GetSelectedPointInfo(bool &SameX, bool &SameY, bool &SameCurveType, double &XValue, double &YValue,
+                              bool &OnCurve, TDoubleRect &aBoundingBox);
+    QString GetStatusGlyphInfoPoints();
+    bool OutlineAtPos(const TCoordinatePoint &aPos);
+    // The colour layers hit, by position; aGlyphs (may be nil) is emptied first.
+    bool ColorGlyphAtPos(const TCoordinatePoint &aPos, TElementSelection *aGlyphs);
+    bool ColorGlyphInContour(const TContour &aContour, TElementSelection *aGlyphs);
+    bool ColorGlyphInRectangle(const TDoubleRect &aRect, TElementSelection *aGlyphs);
+    // A selection naming a point or element the outline no longer has is
+    // emptied as a whole.
+    void PreventSelectionOutOfBounds();
+    // Outline, colour layers or SVG document, by the options' draw mode.
+    void DrawOnBitmap(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                      const TOutlinePositionScaleTransformData &aTransform);
+    void DrawAlpha(QImage &aBitmap, const TOutlineDrawOptions &aOptions,
+                   const TOutlinePositionScaleTransformData &aTransform);
+    // Through an image of aDestRect's size stretched into aDestRect.
+    void DrawCanvas(QPainter &aCanvas, const QRect &aDestRect, const TOutlineDrawOptions &aOptions,
+                    const TOutlinePositionScaleTransformData &aTransform);
+    TDoubleRect BoundingBoxByMode(TGlyphDrawMode aMode);
+    // Boxes beyond the glyf range or far outside the font's clipping
+    // heights, advances far from the ink, advances the glyph's characters
+    // forbid (GlyphLayer.validation.cpp).
+    bool HasOutlineMetricsIssues();
+    // A colour layer whose offset or advance differs from this layer's.
+    bool HasColorMetricsIssues();
 
     TElementSelectionMode SelectionMode() { return Selection().GetSelectionModeForw(); }
     void SetSelectionMode(TElementSelectionMode aValue);
@@ -237,6 +313,13 @@ class TGlyphLayerTemp : public TGlyphLayerIntermediate {
 public:
     using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
 };
+
+// The editor's command states for a layer.
+namespace OutlineBase {
+TColorGlyphCommandStates GetColorGlyphCommandStates(TBaseGlyphLayer &aLayer);
+TElementCommandStates GetElementCommandStates(TBaseGlyphLayer &aLayer);
+TPointCommandStates GetPointCommandStates(TBaseGlyphLayer &aLayer);
+} // namespace OutlineBase
 
 class TLayerInstance : public TObjectEx {
 public:

@@ -206,6 +206,11 @@ void TGlyphLayers::ResetStates()
     eachLayer([](TGlyphLayerMaster &l) { l.SetStates({}); });
 }
 
+void TGlyphLayers::PreventSelectionOutOfBounds()
+{
+    eachLayer([](TGlyphLayerMaster &l) { l.PreventSelectionOutOfBounds(); });
+}
+
 void TGlyphLayers::InvalidateValidationIssues()
 {
     eachLayer([](TGlyphLayerMaster &l) { l.Issues().Invalidate(); });

@@ -59,6 +59,7 @@ public:
     TLayerStates CalcCombinedStates();
     void ResetStates();
     void InvalidateValidationIssues();
+    void PreventSelectionOutOfBounds();
     void ColorSelectionChanged();
     void InvalidateSelectionBoxes();
     void ResetControlPointContour();

@@ -29,6 +29,7 @@ public:
     virtual TTagSettings &Tags() const = 0;
     // Nil when absent.
     virtual TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const = 0;
+    virtual int UnitsPerEm() const = 0;
     // In every glyph, the components placing aGlyph in the default master
     // layer move by (aDx, 0).
     virtual void MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, double aDx) = 0;
@@ -43,6 +44,10 @@ public:
 
     virtual TLayeredFont *LayeredFont() const = 0;
     virtual void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) = 0;
+    // Every code point the font maps to the glyph.
+    virtual QList<qint32> CodePoints() const = 0;
+    // The OpenType glyph type in use is mark.
+    virtual bool UsedAsMark() const = 0;
 
     TGlyphLayers &Layers() const { return *fLayers; }
     TAnchorSelection &AnchorSelection() { return fAnchorSelection; }

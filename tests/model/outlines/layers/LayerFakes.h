@@ -25,8 +25,12 @@ public:
     QString name;
     int index;
     TGlyphContainerStates states;
+    QList<qint32> codePoints;
+    bool mark = false;
 
     TLayeredFont *LayeredFont() const override;
+    QList<qint32> CodePoints() const override { return codePoints; }
+    bool UsedAsMark() const override { return mark; }
     void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) override
     {
         states = (states + aEnter) - aLeave;
@@ -80,6 +84,7 @@ public:
     TFontMasters &FontMasters() const override { return const_cast<TFontMasters &>(masters); }
     TVariationAxes &VariationAxes() const override { return const_cast<TVariationAxes &>(axes); }
     TTagSettings &Tags() const override { return const_cast<TTagSettings &>(tags); }
+    int UnitsPerEm() const override { return unitsPerEm; }
     TLayeredGlyph *LayeredGlyphNamed(const QString &aName) const override
     {
         for (const auto &g : glyphs)
@@ -97,6 +102,7 @@ public:
     TVariationAxes axes;
     TFontMasters masters;
     TTagSettings tags;
+    int unitsPerEm = 1000;
     std::vector<std::unique_ptr<LayerGlyph>> glyphs;
 };
 
