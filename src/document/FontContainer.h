@@ -80,7 +80,6 @@ public:
     TBaseLayerInstance &LayerInstance() const { return *fLayerInstance; }
     TVarInstances &VarInstances() const { return *fVarInstances; }
     TStyleAttributes &StyleAttributes() const { return *fStyleAttributes; }
-    TItemVariationStore &ItemVariationStore() const { return *fItemVariationStore; }
     TVFVariableFonts &VariableFonts() const { return *fVariableFonts; }
     bool IncludesVertical() const { return fIncludesVertical; }
     void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
@@ -272,6 +271,12 @@ public:
     bool SetGlyphFlag(int aGlyph, TLayoutGlyphFlag aFlag) override;
     void ResetGlyphFlags(bool aRecalcOTType) override;
     TVariationAxes *Axes() const override { return fVariationAxes.get(); }
+    void SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents) override;
+    TFontMasters *Masters() const override { return fFontMasters.get(); }
+    TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override;
+    int LigaCompCountUsed(int aGlyph) const override;
+    void AnchorsChanged(int) override { AnchorsChanged(); }
+    TItemVariationStore *ItemVariationStore() const override { return fItemVariationStore.get(); }
 
     // TLayeredFont
     TFontMasters &FontMasters() const override { return *fFontMasters; }

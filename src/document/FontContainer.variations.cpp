@@ -3,6 +3,8 @@
 // facts the layout model asks of its font.
 #include "document/FontContainer.h"
 
+#include <algorithm>
+
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/layers/GlyphLayers.h"
 
@@ -171,6 +173,25 @@ void TFontContainer::ResetGlyphFlags(bool aRecalcOTType)
 {
     ClearFlags({gfOTLFGPOS, gfOTLFGSUB});
     InitOTTypeCalc(aRecalcOTType);
+}
+
+void TFontContainer::SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents)
+{
+    if (!ValidGlyphId(aGlyph))
+        return;
+    TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
+    glyph.fOTTypeCalc = aType;
+    glyph.fLigaCompCountCalc = std::max(glyph.fLigaCompCountCalc, aLigatureComponents);
+}
+
+TGlyphOpenTypeType TFontContainer::OTTypeUsed(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->OTTypeUsed() : gotUnassigned;
+}
+
+int TFontContainer::LigaCompCountUsed(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->LigaCompCountUsed() : 1;
 }
 
 } // namespace vt
