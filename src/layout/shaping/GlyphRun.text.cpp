@@ -50,7 +50,7 @@ bool SettingsTag(const QString &aName, quint32 &aTag)
         const ushort c = i < aName.size() ? aName[i].unicode() : ' ';
         if (c < 32 || c > 126)
             return false;
-        aTag = (aTag << 8) | c;
+        aTag |= quint32(c) << (8 * i);
     }
     return true;
 }
