@@ -49,22 +49,31 @@ TGlyphPositioning::~TGlyphPositioning() = default;
 
 void TGlyphPositioning::TakeCodepointData(qint32 aCodepoint)
 {
-    fUnicodeMapping =
-        GlobalUnicodeNames && aCodepoint > 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    if (aCodepoint <= 0) {
+        fUnicodeMapping = nullptr;
+        fBidiClass = bcUnknown;
+        fOriginalGeneralCategory = gcUnassigned;
+        fJoiningType = OTJTNonJoining;
+        return;
+    }
+    const auto &info = fScriptSegment->Root()->CodepointInfo(aCodepoint);
+    fUnicodeMapping = info.Mapping;
     fBidiClass = fUnicodeMapping ? fUnicodeMapping->BidiClass : bcUnknown;
     fOriginalGeneralCategory = fUnicodeMapping ? fUnicodeMapping->GeneralCategory : gcUnassigned;
-    fJoiningType = IsMarkCategory(fOriginalGeneralCategory) ? OTJTTransparent : OTJTNonJoining;
-    if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0 && aCodepoint > 0) {
-        const TOpenTypeJoiningTypes type = GlobalArabicShaping->GetArabicShapingEntry(aCodepoint);
-        if (type != OTJTUndefined)
-            fJoiningType = type;
-    }
+    fJoiningType = info.JoiningType;
 }
 
 void TGlyphPositioning::TakeLayer(const TBaseLayer *aLayer)
 {
     fOrgOTTypeUsed = fGlyph->OTTypeUsed();
-    fInstanceObject = aLayer ? fGlyph->Layers().InstanceNeededEx(*aLayer) : nullptr;
+    if (!aLayer) {
+        const auto &metrics = fScriptSegment->Root()->DefaultMetrics(fGlyph);
+        fXPlacementVal = metrics.XPlacementVal;
+        fLeftSideBearing = metrics.LeftSideBearing;
+        fAdvanceWidth = metrics.AdvanceWidth;
+        return;
+    }
+    fInstanceObject = fGlyph->Layers().InstanceNeededEx(*aLayer);
     TGlyphLayerNew *layer = fInstanceObject ? fInstanceObject->Layer() : fGlyph->Layers().DefaultMaster();
     if (!layer)
         return;

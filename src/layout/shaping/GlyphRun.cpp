@@ -2,7 +2,11 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+
+#include <cmath>
 
 namespace vt {
 
@@ -12,18 +16,11 @@ constexpr quint32 kLatin = TagSignature('l', 'a', 't', 'n');
 constexpr quint32 kRandomSeed = 123;
 
 // Digits count as left-to-right, so they never join a right-to-left script.
-TBidiClass CharacterBidiClass(qint32 aCodepoint)
+TBidiClass CharacterBidiClass(qint32 aCodepoint, const TUnicodeMapping *aMapping)
 {
     if (aCodepoint >= '0' && aCodepoint <= '9')
         return bcLeftToRight;
-    const TUnicodeMapping *mapping =
-        GlobalUnicodeNames && aCodepoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-    return mapping ? mapping->BidiClass : bcUnknown;
-}
-
-quint32 CharacterScript(qint32 aCodepoint)
-{
-    return GlobalUnicodeScripts && aCodepoint >= 0 ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
+    return aMapping ? aMapping->BidiClass : bcUnknown;
 }
 
 } // namespace
@@ -43,8 +40,15 @@ TGlyphRun::~TGlyphRun()
 void TGlyphRun::Init()
 {
     fRandom.seed(kRandomSeed);
+    fCodepointCache.fill({});
+    fMetricsCache.fill({});
     fDefaultScript = kLatin;
     fLastInternalIndex = 0;
+}
+
+void TGlyphPositioningDeleter::operator()(TGlyphPositioning *aGlyph) const
+{
+    aGlyph->~TGlyphPositioning();
 }
 
 void TGlyphRun::ClearAndInit(bool aEnableBreakPoint)
@@ -52,6 +56,7 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint)
     fEnableBreakPoint = aEnableBreakPoint;
     fMissingChars.Clear();
     fSegments.clear();
+    fArena.release();
     fDebugRoot->Clear();
     Init();
 }
@@ -82,8 +87,10 @@ TScriptSegment *TGlyphRun::NewSegment(const TBaseLayer *aLayer, TBidiClass aBidi
 TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
                                        bool aIncludeGSUB, qint32 aCodepoint)
 {
-    const TBidiClass bidiClass = CharacterBidiClass(aCodepoint);
-    const quint32 script = CharacterScript(aCodepoint);
+    const TCodepointInfo noInfo;
+    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : noInfo;
+    const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.Mapping);
+    const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
     bool joins = segment && segment->Layer() == aLayer && !segment->fFeatureTagsOnly &&
                  !(IsRightToLeftScript(segment->Script()) && bidiClass == bcLeftToRight) &&
@@ -109,10 +116,47 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
             }
         }
     }
-    auto glyph = std::make_unique<TGlyphPositioning>(segment, aCodepoint, aSmartChar, aLayer, aGlyph);
+    auto glyph = NewPositioning(segment, aCodepoint, aSmartChar, aLayer, aGlyph);
     glyph->fBidiClass = bidiClass;
     glyph->IncludeGSUB = aIncludeGSUB;
     return segment->AddGlyphPositioning(std::move(glyph));
+}
+
+const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
+{
+    TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
+    if (entry.Codepoint == aCodepoint)
+        return entry;
+    entry = {};
+    entry.Codepoint = aCodepoint;
+    fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
+    entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
+    const TGeneralCategory category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
+    const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
+    entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
+    if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0) {
+        const TOpenTypeJoiningTypes type = GlobalArabicShaping->GetArabicShapingEntry(aCodepoint);
+        if (type != OTJTUndefined)
+            entry.JoiningType = type;
+    }
+    return entry;
+}
+
+const TGlyphRun::TGlyphMetrics &TGlyphRun::DefaultMetrics(TGlyphContainer *aGlyph)
+{
+    TGlyphMetrics &entry = fMetricsCache[size_t(aGlyph->GetGlyphIndex()) % kCacheSize];
+    if (entry.Glyph == aGlyph)
+        return entry;
+    entry = {};
+    entry.Glyph = aGlyph;
+    if (const TGlyphLayerNew *layer = aGlyph->Layers().DefaultMaster()) {
+        const TOutlineMetrics &metrics = layer->Metrics();
+        entry.XPlacementVal = qint16(-std::nearbyint(metrics.HorizontalOffset()));
+        entry.LeftSideBearing = metrics.IntValueLSB();
+        entry.AdvanceWidth = metrics.IntValueAW();
+    }
+    return entry;
 }
 
 TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, const TBaseLayer *aLayer)

@@ -22,6 +22,8 @@
 #include <QString>
 
 #include <memory>
+#include <array>
+#include <memory_resource>
 #include <random>
 #include <vector>
 
@@ -31,12 +33,21 @@ class TBaseLayer;
 class TBaseLayerInstance;
 class TFontContainer;
 class TGlyphContainer;
+class TGlyphPositioning;
 class TGlyphRun;
 class TLayerInstance;
 class TScriptSegment;
 class TSmartChar;
 class TSmartText;
 class TUnicodeMapping;
+
+// Positionings live in their run's arena: a preview makes one per
+// character on every redraw, and single allocations dominated shaping.
+// The deleter only destroys; the run frees the memory at once at its end.
+struct TGlyphPositioningDeleter {
+    void operator()(TGlyphPositioning *aGlyph) const;
+};
+using TGlyphPositioningPtr = std::unique_ptr<TGlyphPositioning, TGlyphPositioningDeleter>;
 
 // The feature tag that switches on the script preprocessing outside the
 // staged shaper mode: four bytes of value 1, naming no OpenType feature.
@@ -154,11 +165,11 @@ public:
     void UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiClass);
     void FixBidi();
     bool EndsWithNewLine() const;
-    TGlyphPositioning *AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning);
+    TGlyphPositioning *AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning);
     TGlyphPositioning *InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg);
-    std::unique_ptr<TGlyphPositioning> Take(int aIndex);
+    TGlyphPositioningPtr Take(int aIndex);
     // Puts a positioning taken from another segment into this one.
-    void InsertTaken(int aIndex, std::unique_ptr<TGlyphPositioning> aGlyph);
+    void InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph);
     void Delete(int aIndex) { Take(aIndex); }
     void OverrideFeatureSettings(TOpenTypeFeatureTagRecList &aFeatureTags) const;
     TGlyphPositioning *GetCurrent() const;
@@ -203,7 +214,7 @@ private:
     TGlyphContainer *FirstGlyph() const;
 
     TGlyphRun *fRoot;
-    std::vector<std::unique_ptr<TGlyphPositioning>> fGlyphs;
+    std::vector<TGlyphPositioningPtr> fGlyphs;
     TBidiClass fBidiClass = bcUnknown;
     quint32 fScript = 0;
     const TBaseLayer *fLayer = nullptr;
@@ -236,7 +247,12 @@ public:
     int LastInternalIndex() const { return fLastInternalIndex; }
     bool AtBreakPoint() const;
     bool OutOfTime() const;
-    std::mt19937 &Random() { return fRandom; }
+    std::minstd_rand &Random() { return fRandom; }
+    template <class... TArgs> TGlyphPositioningPtr NewPositioning(TArgs &&...aArgs)
+    {
+        void *memory = fArena.allocate(sizeof(TGlyphPositioning), alignof(TGlyphPositioning));
+        return TGlyphPositioningPtr(new (memory) TGlyphPositioning(std::forward<TArgs>(aArgs)...));
+    }
 
     quint32 fDefaultScript = 0;
     bool fAllInstances = false;
@@ -267,6 +283,8 @@ private:
     TScriptSegment *NewSegment(const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
 
     TFontContainer *fFontContainer;
+    // Declared before the segments: it outlives the positionings in it.
+    std::pmr::monotonic_buffer_resource fArena{sizeof(TGlyphPositioning) * 64};
     bool fTraceEnabled;
     bool fEnableBreakPoint = false;
     int fBreakPointIndex = -1;
@@ -278,7 +296,32 @@ private:
     int fTimeout = 0;
     // Each run owns its generator, so other runs and other users of a
     // process-wide one cannot change which random alternates it picks.
-    std::mt19937 fRandom;
+    std::minstd_rand fRandom;
+
+    // Per-run caches: a preview repeats few characters and glyphs many
+    // times, and every added glyph needs its glyph, Unicode data and metrics.
+    struct TCodepointInfo {
+        qint32 Codepoint = -1;
+        TGlyphContainer *Glyph = nullptr;
+        const TUnicodeMapping *Mapping = nullptr;
+        quint32 Script = 0;
+        TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
+    };
+    struct TGlyphMetrics {
+        const TGlyphContainer *Glyph = nullptr;
+        qint32 LeftSideBearing = 0;
+        qint32 AdvanceWidth = 0;
+        qint16 XPlacementVal = 0;
+    };
+    static constexpr int kCacheSize = 128;
+    std::array<TCodepointInfo, kCacheSize> fCodepointCache;
+    std::array<TGlyphMetrics, kCacheSize> fMetricsCache;
+
+public:
+    // Code points above 0 only.
+    const TCodepointInfo &CodepointInfo(qint32 aCodepoint);
+    // The glyph's metrics at the default master.
+    const TGlyphMetrics &DefaultMetrics(TGlyphContainer *aGlyph);
 };
 
 } // namespace vt

@@ -77,8 +77,8 @@ TGlyphPositioning *TGlyphRun::AddChar(qint32 aUCS4Char, TSmartChar *aSmartChar, 
         codepoint = 32;
     if (codepoint == 10)
         return AddFallbackGlyph(aSmartChar, aLayer, 10);
-    TGlyphContainer *glyph = nullptr;
-    if (codepoint != 0 && fFontContainer->GlyphByCodepoint(codepoint, glyph))
+    TGlyphContainer *glyph = codepoint > 0 ? CodepointInfo(codepoint).Glyph : nullptr;
+    if (glyph)
         return AddGlyph(glyph, aSmartChar, aLayer, true, codepoint);
     AddMissingChar(codepoint);
     return AddFallbackGlyph(aSmartChar, aLayer, codepoint);

@@ -5,7 +5,7 @@
 #include "document/SmartText.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace vt {
 
@@ -117,7 +117,7 @@ bool TScriptSegment::EndsWithNewLine() const
     return !fGlyphs.empty() && fGlyphs.back()->IsNewLine();
 }
 
-TGlyphPositioning *TScriptSegment::AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning)
+TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
 {
     fGlyphs.push_back(std::move(aGlyphPositioning));
     return fGlyphs.back().get();
@@ -125,13 +125,13 @@ TGlyphPositioning *TScriptSegment::AddGlyphPositioning(std::unique_ptr<TGlyphPos
 
 TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg)
 {
-    auto glyph = std::make_unique<TGlyphPositioning>(this, aOrg, fLayer, aGlyph);
+    auto glyph = fRoot->NewPositioning(this, aOrg, fLayer, aGlyph);
     TGlyphPositioning *result = glyph.get();
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
     return result;
 }
 
-std::unique_ptr<TGlyphPositioning> TScriptSegment::Take(int aIndex)
+TGlyphPositioningPtr TScriptSegment::Take(int aIndex)
 {
     Items(aIndex);
     auto glyph = std::move(fGlyphs[size_t(aIndex)]);
@@ -139,7 +139,7 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::Take(int aIndex)
     return glyph;
 }
 
-void TScriptSegment::InsertTaken(int aIndex, std::unique_ptr<TGlyphPositioning> aGlyph)
+void TScriptSegment::InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph)
 {
     aGlyph->fScriptSegment = this;
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(aGlyph));
@@ -248,15 +248,18 @@ bool TScriptSegment::DoProcess(quint32 aFeatureTag, int aIndex) const
 
 void TScriptSegment::ValidateGlyphType()
 {
-    QSet<const TGlyphContainer *> seen;
+    // Its findings are trace warnings and nothing else.
+    if (!fRoot->TraceEnabled())
+        return;
+    // Few distinct glyphs: a linear search beats hashing here.
+    std::vector<const TGlyphContainer *> seen;
     for (const auto &positioning : fGlyphs) {
         TGlyphContainer *glyph = positioning->Glyph();
-        if (seen.contains(glyph))
+        if (std::find(seen.begin(), seen.end(), glyph) != seen.end())
             continue;
-        seen.insert(glyph);
+        seen.push_back(glyph);
         const int codepoint = glyph->GetFirstCodePoint();
-        const TUnicodeMapping *mapping =
-            GlobalUnicodeNames && codepoint > 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(codepoint) : nullptr;
+        const TUnicodeMapping *mapping = codepoint > 0 ? fRoot->CodepointInfo(codepoint).Mapping : nullptr;
         if (!mapping)
             continue;
         const TGlyphOpenTypeType type = glyph->OTTypeUsed();

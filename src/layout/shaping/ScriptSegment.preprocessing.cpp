@@ -126,7 +126,7 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
         circle = FirstGlyph();
     if (!circle)
         return;
-    auto glyph = std::make_unique<TGlyphPositioning>(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
+    auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
 }
 
