@@ -8,9 +8,6 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/shaping/FeatureApplication.h"
 #include "layout/shaping/GlyphRun.h"
-#include "model/vocabulary/UnicodeBlocks.h"
-#include "model/vocabulary/UnicodeNames.h"
-#include "model/vocabulary/UnicodeUnit4IC.h"
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -26,21 +23,6 @@ const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pac
                                "jugs! How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow.";
 const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
 
-struct TReferenceData {
-    TReferenceData()
-    {
-        names.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/UnicodeData.txt"));
-        scripts.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/Scripts.txt"));
-        shaping.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/ArabicShaping.txt"));
-        GlobalUnicodeNames = &names;
-        GlobalUnicodeScripts = &scripts;
-        GlobalArabicShaping = &shaping;
-    }
-    TUnicodeNames names;
-    TUnicodeScripts scripts;
-    TUnicodeArabicShapingEntries shaping;
-};
-
 TOpenTypeFeatureTagRecList DefaultTags()
 {
     TOpenTypeFeatureTagRecList tags;
@@ -51,7 +33,7 @@ TOpenTypeFeatureTagRecList DefaultTags()
 
 void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aText)
 {
-    static TReferenceData data;
+    static TShapingReferenceData data(QStringLiteral(VT_SOURCE_DIR "/data/Unicode"));
     TFontContainer font;
     LoadShapingFont(TRawSfnt::Load(QString::fromLatin1(aFontPath)), font);
     const QString text = QString::fromUtf8(aText);

@@ -12,8 +12,8 @@
 #include "layout/shaping/FeatureApplication.h"
 #include "layout/shaping/GlyphRun.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
-#include "model/vocabulary/dmGlobalNon.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,14 +48,13 @@ TOpenTypeFeatureTagRecList FeatureTags(const VtArguments &aArguments)
 // The font, the text as smart characters (one per code point) and the run
 // built from them, prepared.
 struct TShapingJob {
-    TdmGlobalNon referenceData;
+    TShapingReferenceData referenceData{QCoreApplication::applicationDirPath() + QStringLiteral("/Unicode")};
     TFontContainer font;
     TSmartText text;
     std::unique_ptr<TGlyphRun> run;
 
     explicit TShapingJob(const VtArguments &aArguments)
     {
-        referenceData.InitFontData();
         LoadShapingFont(TRawSfnt::Load(aArguments.Positional()[0]), font);
         run = std::make_unique<TGlyphRun>(&font);
         if (aArguments.HasValue(QStringLiteral("--script")))

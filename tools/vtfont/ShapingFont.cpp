@@ -78,6 +78,28 @@ void ApplyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont)
 
 } // namespace
 
+TShapingReferenceData::TShapingReferenceData(const QString &aUnicodeFolder)
+{
+    fNames.LoadFromFile(aUnicodeFolder + QStringLiteral("/UnicodeData.txt"));
+    fScripts.LoadFromFile(aUnicodeFolder + QStringLiteral("/Scripts.txt"));
+    fShaping.LoadFromFile(aUnicodeFolder + QStringLiteral("/ArabicShaping.txt"));
+    fMirroring.LoadFromFile(aUnicodeFolder + QStringLiteral("/BidiMirroring.txt"));
+    if (fNames.Count() == 0 || fScripts.Count() == 0)
+        throw VtError(QStringLiteral("no Unicode data in %1").arg(aUnicodeFolder));
+    GlobalUnicodeNames = &fNames;
+    GlobalUnicodeScripts = &fScripts;
+    GlobalArabicShaping = &fShaping;
+    GlobalUnicodeMirroring = &fMirroring;
+}
+
+TShapingReferenceData::~TShapingReferenceData()
+{
+    GlobalUnicodeNames = nullptr;
+    GlobalUnicodeScripts = nullptr;
+    GlobalArabicShaping = nullptr;
+    GlobalUnicodeMirroring = nullptr;
+}
+
 void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
     aFont.Clear();

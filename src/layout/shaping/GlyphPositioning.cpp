@@ -137,4 +137,12 @@ QString TGlyphPositioning::PositioningToText() const
                              qUtf8Printable(GlyphType()), fXPlacementVal, fYPlacement, fXAdvance, fYAdvance);
 }
 
+void TGlyphPositioningList::Merge(const TGlyphPositioningList &aOtherList)
+{
+    for (TGlyphPositioning *glyph : aOtherList) {
+        if (!removeOne(glyph))
+            append(glyph);
+    }
+}
+
 } // namespace vt

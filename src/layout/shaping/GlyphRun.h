@@ -133,6 +133,14 @@ private:
     TOTLFDebugActionList fActions;
 };
 
+// A selection of glyphs (not owned), as the designer's preview keeps it.
+class TGlyphPositioningList : public QList<TGlyphPositioning *> {
+public:
+    // Toggles membership: glyphs of the other list already here leave,
+    // the others are appended.
+    void Merge(const TGlyphPositioningList &aOtherList);
+};
+
 class TScriptSegment : public TObjectEx {
 public:
     TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);

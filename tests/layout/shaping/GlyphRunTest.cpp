@@ -230,6 +230,20 @@ TEST_F(LookupOrder, BreakPointStopsEveryApplyAndTimeOutRaises)
     EXPECT_THROW(ApplyLookupToRunFull(*lookup, *slow[0], 0), EShapingOutOfTime);
 }
 
+TEST(GlyphPositioningList, MergeTogglesMembership)
+{
+    TShapingFont font;
+    TGlyphRun run(&font.font);
+    run.AddString(QStringLiteral("abe"), nullptr);
+    TScriptSegment &segment = *run[0];
+    TGlyphPositioningList selection;
+    selection << segment[0] << segment[1];
+    TGlyphPositioningList other;
+    other << segment[1] << segment[2];
+    selection.Merge(other);
+    EXPECT_EQ(selection, (TGlyphPositioningList() << segment[0] << segment[2]));
+}
+
 TEST(RunIndex, BackwardMovesAreRefusedWithAWarning)
 {
     TShapingFont font;

@@ -3,10 +3,16 @@
 // with the reference data loaded once per test binary.
 #pragma once
 
-#include "document/DocumentTestData.h"
+#include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/SmartText.h"
 #include "layout/shaping/GlyphRun.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QStringList>
 
@@ -20,7 +26,47 @@ inline void PrintTo(const QString &aText, std::ostream *aStream)
 
 namespace vt::test {
 
-inline const bool kReferenceDataRegistered = (EnsureReferenceData(), true);
+// The Unicode data shaping reads, loaded once per test binary; lighter than
+// the whole reference-data module, which also builds the glyph-name lists.
+class TShapingDataEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QString folder = sourcePath(QStringLiteral("data/Unicode/"));
+        fNames.LoadFromFile(folder + QStringLiteral("UnicodeData.txt"));
+        fScripts.LoadFromFile(folder + QStringLiteral("Scripts.txt"));
+        fShaping.LoadFromFile(folder + QStringLiteral("ArabicShaping.txt"));
+        fMirroring.LoadFromFile(folder + QStringLiteral("BidiMirroring.txt"));
+        GlobalUnicodeNames = &fNames;
+        GlobalUnicodeScripts = &fScripts;
+        GlobalArabicShaping = &fShaping;
+        GlobalUnicodeMirroring = &fMirroring;
+    }
+    void TearDown() override
+    {
+        GlobalUnicodeNames = nullptr;
+        GlobalUnicodeScripts = nullptr;
+        GlobalArabicShaping = nullptr;
+        GlobalUnicodeMirroring = nullptr;
+    }
+
+private:
+    TUnicodeNames fNames;
+    TUnicodeScripts fScripts;
+    TUnicodeArabicShapingEntries fShaping;
+    TUnicodeOMPL fMirroring;
+};
+
+inline const bool kShapingDataRegistered =
+    (::testing::AddGlobalTestEnvironment(new TShapingDataEnvironment), true);
+
+// A glyph named and mapped, added inside the caller's bracket.
+inline TGlyphContainer *AddMapped(TFontContainer &aFont, const QString &aName, QList<qint32> aCodepoints)
+{
+    TGlyphContainer *glyph = aFont.AddGlyph(aName);
+    aFont.AddCharacters(aCodepoints, glyph->GetGlyphIndex());
+    return glyph;
+}
 
 struct TShapingFont {
     TFontContainer font;
