@@ -113,12 +113,6 @@ def check_nfc(vtfont):
             print("%r: %s, NFC %s" % (text, ours, expected))
 
 
-def coverage_bytes(ids):
-    table = otTables.Coverage()
-    table.glyphs = ["g%d" % i for i in ids]
-    return table, ids
-
-
 def smaller_size(ids):
     ranges = 0
     for k, g in enumerate(ids):
@@ -166,7 +160,6 @@ class GlyphOrderFont:
 
 
 def compile_table(table, font):
-    from fontTools.otlLib.builder import buildCoverage  # noqa: F401 (keeps the import cost here)
     from fontTools.ttLib.tables.otBase import OTTableWriter
     writer = OTTableWriter()
     table.compile(writer, font)
@@ -213,11 +206,11 @@ def check_codec(vtfont, folder, count):
         classes = {}
         for gid in random_ids(rng):
             classes[gid] = rng.randrange(1, 6)
-        spec = {}
+        classes_json = {}
         for gid, cls in sorted(classes.items()):
-            spec.setdefault(str(cls), []).append(gid)
+            classes_json.setdefault(str(cls), []).append(gid)
         with open(os.path.join(folder, "cd.json"), "w") as f:
-            json.dump(spec, f)
+            json.dump(classes_json, f)
         run([vtfont, "otl-encode", "classdef", os.path.join(folder, "cd.json"), os.path.join(folder, "cd.bin")])
         ours = open(os.path.join(folder, "cd.bin"), "rb").read()
         decoded = decompile(otTables.ClassDef, ours, font)
