@@ -17,6 +17,7 @@ class TFontMaster;
 class TAnchorClass;
 class TOTLFExplorerBase;
 class TLookupList;
+class TScriptSegment;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -82,6 +83,10 @@ public:
     virtual void LoadFromUndoStreamMasters(QIODevice &) {}
     // Unknown and extension subtables show nothing in the explorer.
     virtual void BuildExplorer(TOTLFExplorerBase &) {}
+    // Applies the subtable to the segment at one glyph; true when the
+    // subtable is taken there, which ends the lookup's attempt at that glyph.
+    // The shaping engine's kinds override it.
+    virtual bool ApplyAt(TScriptSegment &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 

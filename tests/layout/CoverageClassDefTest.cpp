@@ -6,6 +6,7 @@
 #include "layout/OTLFTableReaderException.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+#include "support/FuzzMutation.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,34 @@ TEST(ClassDef, ClassOperations)
     EXPECT_EQ(copy.ClassOf(4), 4);
     classDef.ClearFull();
     EXPECT_EQ(classDef.ClassCount(), 0);
+}
+
+// Mutated tables never read outside their bytes: a coverage either loads or
+// raises the reader exception, a class definition always loads.
+TEST(CoverageAndClassDefFuzz, MutatedTablesAreReadWithinTheirBytes)
+{
+    std::mt19937 rng(101);
+    const QByteArray samples[] = {
+        Words({1, 3, 7, 5, 6}),
+        Words({2, 2, 7, 9, 0, 20, 30, 3}),
+        Words({1, 10, 3, 1, 0, 1}),
+        Words({2, 2, 10, 14, 1, 20, 20, 2}),
+    };
+    for (int round = 0; round < 800; ++round) {
+        const QByteArray bytes = test::MutateSample(rng, samples[round % 4]);
+        TByteReader coverageReader(bytes);
+        TOpenTypeCoverageTable coverage;
+        try {
+            coverage.LoadFromStream(coverageReader);
+            EXPECT_LE(coverage.Count(), 0x10000);
+        } catch (const EOTLFTableReaderException &) {
+        }
+        TByteReader classReader(bytes);
+        TOTClassDef classDef;
+        EXPECT_NO_THROW(classDef.LoadFromStream(classReader));
+        EXPECT_FALSE(classReader.Overrun());
+        EXPECT_FALSE(coverageReader.Overrun());
+    }
 }
 
 TEST(GlyphRangeLists, RunsDataAndSorting)

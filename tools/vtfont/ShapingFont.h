@@ -1,0 +1,38 @@
+// A font file loaded just far enough to shape text with it: one glyph per
+// maxp entry, named from post (else "gidN"), the Unicode cmap and the hmtx
+// advance widths. No outlines: shaping reads none. Shared by the shaping
+// subcommands and the shaping benchmark.
+#pragma once
+
+#include "RawSfnt.h"
+
+#include "document/FontContainer.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+
+namespace vt::tool {
+
+// The Unicode data shaping reads (properties, scripts, joining types,
+// mirroring pairs) from a folder of the Unicode files, installed as the
+// process-wide instances while it lives. Lighter than the whole reference
+// data module, which also builds the glyph-name lists (so the trace names
+// missing characters only by their control-code names here).
+class TShapingReferenceData {
+public:
+    explicit TShapingReferenceData(const QString &aUnicodeFolder);
+    ~TShapingReferenceData();
+    TShapingReferenceData(const TShapingReferenceData &) = delete;
+    TShapingReferenceData &operator=(const TShapingReferenceData &) = delete;
+
+private:
+    TUnicodeNames fNames;
+    TUnicodeScripts fScripts;
+    TUnicodeArabicShapingEntries fShaping;
+    TUnicodeOMPL fMirroring;
+};
+
+// Raises VtError when maxp, hhea or hmtx is missing or too short.
+void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont);
+
+} // namespace vt::tool
