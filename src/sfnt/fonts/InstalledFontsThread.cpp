@@ -17,6 +17,12 @@ TInstalledFontsThread::TInstalledFontsThread(TFontFileLister aLister, TFontFiles
 {
 }
 
+TInstalledFontsThread::~TInstalledFontsThread()
+{
+    Terminate();
+    WaitFor();
+}
+
 void TInstalledFontsThread::DoWork()
 {
     fFileNames.ReadAll(fLister);

@@ -24,6 +24,9 @@ class TInstalledFontsThread : public TProgressThreadEx {
 public:
     TInstalledFontsThread(TFontFileLister aLister, TFontFilesRetrievedEvent aOnFontFilesRetrieved,
                           TFontProcessedEvent aOnFontProcessed);
+    // The scan uses this object's fields: it is stopped and waited for before
+    // they go away.
+    ~TInstalledFontsThread() override;
 
     void DoWork() override;
 
