@@ -54,6 +54,13 @@ void DecodeGlyf(const TRawSfnt &aSfnt, const TGlyphNameFile &aNames, TFontContai
         aFont[i]->MainOutline()->InitCompositeConnections();
 }
 
+void ApplyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    const QList<int> advances = ReadAdvanceWidths(aSfnt, aFont.Count());
+    for (int i = 0; i < aFont.Count(); ++i)
+        aFont[i]->Layers().DefaultMaster()->Metrics().InitAW(advances[i]);
+}
+
 TEncodedGlyf EncodeGlyf(TFontContainer &aFont, bool aIncludeHinting)
 {
     TByteWriter glyf, loca;

@@ -14,6 +14,9 @@ namespace vt::tool {
 // tables are missing or too short for their counts.
 void DecodeGlyf(const TRawSfnt &aSfnt, const TGlyphNameFile &aNames, TFontContainer &aFont);
 
+// Every glyph's default layer gets its hmtx advance (ReadAdvanceWidths).
+void ApplyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont);
+
 struct TEncodedGlyf {
     QByteArray glyf;
     QByteArray loca; // long offsets

@@ -48,33 +48,13 @@ TVarTuple ParseLocation(const QString &aText, const TVariationAxes &aAxes)
     return tuple;
 }
 
-QList<int> ReadAdvances(const TRawSfnt &aSfnt, int aGlyphCount)
-{
-    TByteReader hhea(aSfnt.Table("hhea"));
-    hhea.Require(kNumberOfHMetricsOffset + 2, 1, "hhea");
-    hhea.Seek(kNumberOfHMetricsOffset);
-    const int metricsCount = hhea.ReadUInt16();
-    TByteReader hmtx(aSfnt.Table("hmtx"));
-    hmtx.Require(metricsCount, 4, "hmtx");
-    QList<int> advances;
-    int advance = 0;
-    for (int i = 0; i < aGlyphCount; ++i) {
-        if (i < metricsCount) {
-            hmtx.Seek(qint64(i) * 4);
-            advance = hmtx.ReadUInt16();
-        }
-        advances.append(advance);
-    }
-    return advances;
-}
-
 void runGvarInstance(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(3);
     TVariedFont varied(aArguments.Positional()[0]);
     const TVarTuple location = ParseLocation(aArguments.Positional()[2], varied.axes);
     const int count = varied.font.Count();
-    QList<int> advances = ReadAdvances(varied.sfnt, count);
+    QList<int> advances = ReadAdvanceWidths(varied.sfnt, count);
     // Every glyph's sums first: shapes and headers refer to the default outlines.
     std::vector<QList<TCoordinatePoint>> sums(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

@@ -15,30 +15,9 @@ namespace vt::tool {
 
 namespace {
 
-constexpr int kNumberOfHMetricsOffset = 34;
 constexpr int kItalicAngleOffset = 4;
 // Project version with masks and expressions, used to put a glyph back.
 constexpr int kSnapshotVersion = 20;
-
-// Every glyph's default layer gets its hmtx advance; glyphs past
-// numberOfHMetrics repeat the last one.
-void applyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont)
-{
-    TByteReader hhea(aSfnt.Table("hhea"));
-    hhea.Require(kNumberOfHMetricsOffset + 2, 1, "hhea");
-    hhea.Seek(kNumberOfHMetricsOffset);
-    const int metricsCount = hhea.ReadUInt16();
-    TByteReader hmtx(aSfnt.Table("hmtx"));
-    hmtx.Require(metricsCount, 4, "hmtx");
-    quint16 advance = 0;
-    for (int i = 0; i < aFont.Count(); ++i) {
-        if (i < metricsCount) {
-            hmtx.Seek(qint64(i) * 4);
-            advance = hmtx.ReadUInt16();
-        }
-        aFont[i]->Layers().DefaultMaster()->Metrics().InitAW(advance);
-    }
-}
 
 void applyItalicAngle(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
@@ -55,7 +34,7 @@ void loadFont(const VtArguments &aArguments, TFontContainer &aFont)
     const TRawSfnt sfnt = TRawSfnt::Load(aArguments.Positional()[0]);
     applyItalicAngle(sfnt, aFont);
     DecodeGlyf(sfnt, TGlyphNameFile(aArguments.Value(QStringLiteral("--names"))), aFont);
-    applyAdvanceWidths(sfnt, aFont);
+    ApplyAdvanceWidths(sfnt, aFont);
 }
 
 QJsonArray boxArray(const TDoubleRect &aBox)

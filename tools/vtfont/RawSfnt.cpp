@@ -141,4 +141,26 @@ void WriteWholeFile(const QString &path, const QByteArray &data)
         throw VtError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
+QList<int> ReadAdvanceWidths(const TRawSfnt &aSfnt, int aGlyphCount)
+{
+    constexpr int kNumberOfHMetricsOffset = 34;
+    TByteReader hhea(aSfnt.Table("hhea"));
+    hhea.Require(kNumberOfHMetricsOffset + 2, 1, "hhea");
+    hhea.Seek(kNumberOfHMetricsOffset);
+    const int metricsCount = hhea.ReadUInt16();
+    TByteReader hmtx(aSfnt.Table("hmtx"));
+    hmtx.Require(metricsCount, 4, "hmtx");
+    QList<int> advances;
+    advances.reserve(aGlyphCount);
+    int advance = 0;
+    for (int i = 0; i < aGlyphCount; ++i) {
+        if (i < metricsCount) {
+            hmtx.Seek(qint64(i) * 4);
+            advance = hmtx.ReadUInt16();
+        }
+        advances.append(advance);
+    }
+    return advances;
+}
+
 } // namespace vt::tool

@@ -48,6 +48,11 @@ private:
     QStringList fNames;
 };
 
+// The hmtx advance of each of aGlyphCount glyphs; glyphs past
+// numberOfHMetrics repeat the last one. Raises VtError when hhea or hmtx is
+// missing or too short.
+QList<int> ReadAdvanceWidths(const TRawSfnt &aSfnt, int aGlyphCount);
+
 // Reads a whole file; raises VtError on failure.
 QByteArray ReadWholeFile(const QString &path);
 // Writes a whole file atomically; raises VtError on failure.

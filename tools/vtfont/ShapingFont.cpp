@@ -1,5 +1,6 @@
 #include "ShapingFont.h"
 
+#include "GlyfCodec.h"
 #include "VtCommand.h"
 
 #include "document/GlyphContainer.h"
@@ -12,7 +13,6 @@ namespace vt::tool {
 namespace {
 
 constexpr int kNumGlyphsOffset = 4;
-constexpr int kNumberOfHMetricsOffset = 34;
 
 int GlyphCountOf(const TRawSfnt &aSfnt)
 {
@@ -57,25 +57,6 @@ void AddUnicodeMappings(const TRawSfnt &aSfnt, TFontContainer &aFont)
     }
 }
 
-// Glyphs past numberOfHMetrics repeat the last advance.
-void ApplyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont)
-{
-    TByteReader hhea(aSfnt.Table("hhea"));
-    hhea.Require(kNumberOfHMetricsOffset + 2, 1, "hhea");
-    hhea.Seek(kNumberOfHMetricsOffset);
-    const int metricsCount = hhea.ReadUInt16();
-    TByteReader hmtx(aSfnt.Table("hmtx"));
-    hmtx.Require(metricsCount, 4, "hmtx");
-    quint16 advance = 0;
-    for (int i = 0; i < aFont.Count(); ++i) {
-        if (i < metricsCount) {
-            hmtx.Seek(qint64(i) * 4);
-            advance = hmtx.ReadUInt16();
-        }
-        aFont[i]->Layers().DefaultMaster()->Metrics().InitAW(advance);
-    }
-}
-
 } // namespace
 
 TShapingReferenceData::TShapingReferenceData(const QString &aUnicodeFolder)
@@ -102,7 +83,9 @@ TShapingReferenceData::~TShapingReferenceData()
 
 void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
+    // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
+    aFont.ForceDefaultInstance();
     aFont.BeginUpdate();
     AddNamedGlyphs(aSfnt, GlyphCountOf(aSfnt), aFont);
     AddUnicodeMappings(aSfnt, aFont);
