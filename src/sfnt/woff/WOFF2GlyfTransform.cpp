@@ -2,6 +2,7 @@
 
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "model/vocabulary/GlyfFlags.h"
 #include "sfnt/TableLoca.h"
 #include "sfnt/woff/SimpleTrueTypeFont.h"
 #include "sfnt/woff/WOFFFormat.h"
@@ -13,23 +14,7 @@ namespace vt {
 
 namespace {
 
-enum : quint8 {
-    ON_CURVE_POINT = 0x01,
-    X_SHORT_VECTOR = 0x02,
-    Y_SHORT_VECTOR = 0x04,
-    REPEAT_FLAG = 0x08,
-    X_IS_SAME_OR_POSITIVE = 0x10,
-    Y_IS_SAME_OR_POSITIVE = 0x20,
-};
-
-enum : quint16 {
-    ARG_1_AND_2_ARE_WORDS = 0x0001,
-    WE_HAVE_A_SCALE = 0x0008,
-    MORE_COMPONENTS = 0x0020,
-    WE_HAVE_AN_X_AND_Y_SCALE = 0x0040,
-    WE_HAVE_A_TWO_BY_TWO = 0x0080,
-    WE_HAVE_INSTRUCTIONS = 0x0100,
-};
+using namespace glyf;
 
 constexpr int kTransformHeaderSize = 36;
 constexpr int kGlyphHeaderSize = 10;
