@@ -12,25 +12,8 @@
 namespace vt {
 namespace {
 
-TWOFFImporter Import(const QByteArray &aWoff)
-{
-    QByteArray bytes = aWoff;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TWOFFImporter importer;
-    importer.LoadWOFFFromStream(buffer);
-    return importer;
-}
-
-QString ImportError(const QByteArray &aWoff)
-{
-    try {
-        Import(aWoff);
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("no error");
-}
+using test::Import;
+using test::ImportError;
 
 QByteArray Woff2(const QByteArray &aFont)
 {

@@ -7,6 +7,7 @@
 #include "sfnt/TableTestSupport.h"
 #include "sfnt/woff/SimpleTrueTypeFont.h"
 #include "sfnt/woff/WOFFFormat.h"
+#include "sfnt/woff/WOFFImporter.h"
 
 #include <QBuffer>
 
@@ -168,6 +169,28 @@ inline QByteArray MakeWOFF2(const std::vector<TWOFF2Entry> &aEntries, const QByt
                             quint32 aFlavor = 0x00010000)
 {
     return MakeWOFF2Packed(aEntries, Brotli(aData), aFlavor);
+}
+
+// Reads a WOFF or WOFF2 file from memory.
+inline TWOFFImporter Import(const QByteArray &aWoff)
+{
+    QByteArray bytes = aWoff;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TWOFFImporter importer;
+    importer.LoadWOFFFromStream(buffer);
+    return importer;
+}
+
+// The message a reading failure raises, or "no error".
+inline QString ImportError(const QByteArray &aWoff)
+{
+    try {
+        Import(aWoff);
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return QStringLiteral("no error");
 }
 
 } // namespace vt::test
