@@ -1,25 +1,145 @@
-// Anchor classes of a feature set: the named groups that tie mark anchors to
-// base anchors. The anchors themselves arrive with the attachment kinds.
+// Anchor classes: the named groups that tie the base anchors of glyphs to the
+// mark anchors that attach to them. The cursive class (entry anchors in the
+// mark role, exit anchors in the base role) belongs to each class list and
+// is never one of its items; streams and selections refer to it by id -1 and
+// to the others by their position at the last renumbering.
+//
+// Classes are shared through TRefPtr: the feature set's list makes them, and
+// the anchor store, the subtables' reference lists and the table optimizer
+// hold further references, so a class outlives no holder's expectations.
 #pragma once
 
-#include "layout/FeatureSetObject.h"
+#include "framework/utils.refcounted.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <vector>
 
 namespace vt {
 
-class TAnchorClass : public TAbstractFeatureSetObject {
+class TUnicodeNames;
+
+// The kind of an anchor set, from its class and role.
+enum TAnchorType : quint8 { atEntry, atExit, atBase, atMark };
+
+class TAnchorClass : public TRefCounted {
 public:
-    using TAbstractFeatureSetObject::TAbstractFeatureSetObject;
+    // A provisional name unique within the process, which the creating list
+    // replaces at once.
+    TAnchorClass();
+
+    bool IsCursive() const { return fIsCursive; }
+    const QString &Name() const { return fName; }
+    void SetName(const QString &aName) { fName = aName; }
+    qint32 RefCount() const { return fRefCount; }
+    qint32 Id() const { return fId; }
+    void SetId(qint32 aId) { fId = aId; }
+
+    void Reference() { ++fRefCount; }
+    void ClearReferences() { fRefCount = 0; }
+    void ForceValidName();
+    // "Entry"/"Exit" for the cursive class, "Mark"/"Base" for others.
+    QString TypeName(bool aMark) const;
+    TAnchorType AnchorType(bool aMark) const;
+
+protected:
+    bool fIsCursive = false;
+
+private:
+    QString fName;
+    qint32 fRefCount = 0;
+    qint32 fId = 0;
 };
 
-class TAnchorClassList : public TFeatureSetObjectList<TAnchorClass> {
+class TAnchorClassCursive : public TAnchorClass {
 public:
-    using TFeatureSetObjectList::TFeatureSetObjectList;
+    TAnchorClassCursive();
+};
+
+// The conventional classes of a combining mark; either may be nil.
+struct TMarkAnchorClasses {
+    TAnchorClass *AnchorClassBase = nullptr;
+    TAnchorClass *AnchorClassMark = nullptr;
+};
+
+class TAnchorClassList {
+public:
+    TAnchorClassList();
+    TAnchorClassList(const TAnchorClassList &) = delete;
+    TAnchorClassList &operator=(const TAnchorClassList &) = delete;
+    virtual ~TAnchorClassList();
+
+    int Count() const { return int(fItems.size()); }
+    bool IsEmpty() const { return fItems.empty(); }
+    bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+    // Raises the list's range error outside 0 .. Count-1.
+    TAnchorClass *Items(int aIndex) const;
+    TAnchorClass *operator[](int aIndex) const { return Items(aIndex); }
+    int IndexOf(const TAnchorClass *aClass) const;
+    TAnchorClass *EntryExitClass() const { return fEntryExitClass.get(); }
+    bool IDsValid() const { return fIDsValid; }
+    void Clear() { fItems.clear(); }
+    void Delete(int aIndex);
+    auto begin() const { return fItems.begin(); }
+    auto end() const { return fItems.end(); }
 
     TAnchorClass *CreateClass(const QString &aName);
-    TAnchorClass *FindByName(const QString &aName) const;
+    // "Anchor_<n>" from the list's counter, skipping names in use.
+    TAnchorClass *CreateUniqueClass();
+    // Exact, case-sensitive; the cursive class has no name to be found by.
+    TAnchorClass *FindClass(const QString &aName) const;
+    // The item, the cursive class for -1, nil otherwise.
+    TAnchorClass *FindClassByIndex(int aIndex) const;
+    TAnchorClass *ForceClass(const QString &aName);
+    void RebuildIds();
+    void ForceValidNames();
+    void ClearReferences();
+    // New classes with the source's names and ids.
     void Assign(const TAnchorClassList &aSource);
-    // Adds the source's classes this list lacks; its own stay.
+    // The very same class objects in the same order.
+    bool Matches(const TAnchorClassList &aOther) const;
+    // ForceClass of every source name, in source order.
     void Merge(const TAnchorClassList &aSource);
+    // Looked up by name, never created; aNames defaults to the program's
+    // Unicode data.
+    TMarkAnchorClasses GetMarkAnchorClasses(qint32 aMasterCodePoint, const TUnicodeNames *aNames = nullptr) const;
+
+    // Count (i32 LE), then per class its name as a u16 byte length and
+    // UTF-16 code units, both big-endian.
+    void SaveToStreamVX14(QIODevice &aStream) const;
+    void LoadFromStreamVX14(QIODevice &aStream);
+    // The older form: entry 0 is the old cursive class and is skipped.
+    void LoadFromStreamVX13(QIODevice &aStream);
+
+protected:
+    // Appends a class that another list made.
+    void AddShared(TAnchorClass *aClass);
+
+private:
+    std::vector<TRefPtr<TAnchorClass>> fItems;
+    bool fIDsValid = true;
+    qint32 fAnchorCounter = 0;
+    TRefPtr<TAnchorClass> fEntryExitClass;
 };
+
+// The classes of one subtable or of the table optimizer: the classes of
+// another list, shared rather than copied.
+class TAnchorClassReferenceList : public TAnchorClassList {
+public:
+    void Add(TAnchorClass *aClass) { AddShared(aClass); }
+    // The source's class objects themselves.
+    void Assign(const TAnchorClassList &aSource);
+};
+
+// A scratch list of classes that sorts by importance.
+class TAnchorClassRefs : public std::vector<TAnchorClass *> {
+public:
+    // Greater importance first; equal importance keeps the list's order.
+    void SortByImportance();
+};
+
+// The bits of the conventional words a class name contains.
+qint64 AnchorClassImportance(const QString &aName);
 
 } // namespace vt

@@ -35,6 +35,12 @@ void WriteF64(QIODevice &s, double v)
     std::memcpy(&bits, &v, sizeof bits);
     WriteLE(s, bits);
 }
+void WriteF32(QIODevice &s, float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    WriteLE(s, bits);
+}
 void WriteText(QIODevice &s, const QString &t) { WriteUnicodeString(s, t); }
 void WriteBytes(QIODevice &s, const QByteArray &b)
 {
@@ -50,6 +56,13 @@ double ReadF64(QIODevice &s)
 {
     const quint64 bits = ReadLE<quint64>(s);
     double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+float ReadF32(QIODevice &s)
+{
+    const quint32 bits = ReadLE<quint32>(s);
+    float v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }

@@ -11,6 +11,7 @@ void WriteU16(QIODevice &s, quint16 v);
 void WriteI32(QIODevice &s, qint32 v);
 void WriteU32(QIODevice &s, quint32 v);
 void WriteF64(QIODevice &s, double v);
+void WriteF32(QIODevice &s, float v);
 void WriteText(QIODevice &s, const QString &t);
 void WriteBytes(QIODevice &s, const QByteArray &b); // u32 length, then the bytes
 
@@ -19,6 +20,7 @@ quint16 ReadU16(QIODevice &s);
 qint32 ReadI32(QIODevice &s);
 quint32 ReadU32(QIODevice &s);
 double ReadF64(QIODevice &s);
+float ReadF32(QIODevice &s);
 QString ReadText(QIODevice &s);
 QByteArray ReadBytes(QIODevice &s);
 void WriteU8(QIODevice &s, quint8 v);

@@ -4,11 +4,15 @@
 // and the developer tool use small stand-ins.
 #pragma once
 
+#include "model/vocabulary/FontDataTypes.enums.h"
+
 #include <QList>
 #include <QString>
 
 namespace vt {
 
+class TFontMasters;
+class TItemVariationStore;
 class TVariationAxes;
 
 // The glyph flags the layout model sets on glyphs it uses.
@@ -32,6 +36,17 @@ public:
     // of OpenType glyph types.
     virtual void ResetGlyphFlags(bool) {}
     virtual TVariationAxes *Axes() const { return nullptr; }
+
+    // What the anchors need of the font and its glyphs.
+    virtual TFontMasters *Masters() const { return nullptr; }
+    // The OpenType glyph type in effect for the glyph.
+    virtual TGlyphOpenTypeType OTTypeUsed(int) const { return gotUnassigned; }
+    // The ligature component count in effect, at least 1.
+    virtual int LigaCompCountUsed(int) const { return 1; }
+    // Records that the glyph's anchors changed.
+    virtual void AnchorsChanged(int) {}
+    // The store that the variations of GDEF and GPOS values are written to.
+    virtual TItemVariationStore *ItemVariationStore() const { return nullptr; }
 };
 
 // The name table being built while a font is exported.

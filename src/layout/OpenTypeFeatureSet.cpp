@@ -47,8 +47,10 @@ void TOpenTypeFeatureSet::Clear(bool aFull)
     fVariations.Clear();
     ReleaseMemberClasses();
     fGlyphClasses.Clear();
-    if (aFull)
+    if (aFull) {
+        fAnchors.Clear();
         fAnchorClasses.Clear();
+    }
 }
 
 bool TOpenTypeFeatureSet::IsEmpty() const
@@ -167,10 +169,13 @@ void TOpenTypeFeatureSet::CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeA
 {
     TUpdateBracket bracket(*this);
     aSource.RebuildIds();
-    if (aMergeAnchors)
+    if (aMergeAnchors) {
         fAnchorClasses.Merge(aSource.fAnchorClasses);
-    else
+        fAnchors.Merge(aSource.fAnchors);
+    } else {
         fAnchorClasses.Assign(aSource.fAnchorClasses);
+        fAnchors.Assign(aSource.fAnchors);
+    }
     // Owning lists first: the copies map their references by id.
     fGlyphClasses.Assign(aSource.fGlyphClasses);
     fLookups.Assign(aSource.fLookups);
@@ -193,7 +198,7 @@ QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
         write(buffer);
         sections << buffer.data();
     };
-    section([&](QIODevice &s) { fAnchorClasses.SaveToProjectStream(s); });
+    section([&](QIODevice &s) { fAnchorClasses.SaveToStreamVX14(s); });
     section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
     section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fScripts.SaveToProjectStream(s); });
@@ -299,30 +304,35 @@ void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
 
 void TOpenTypeFeatureSet::ForceDefault(TFontMaster *aMaster)
 {
+    fAnchors.ForceDefault(aMaster);
     for (const auto &l : fLookups)
         l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.ForceDefault(aMaster); });
 }
 
 void TOpenTypeFeatureSet::ForceIntersections()
 {
+    fAnchors.ForceIntersections();
     for (const auto &l : fLookups)
         l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.ForceIntersections(); });
 }
 
 void TOpenTypeFeatureSet::DeleteMaster(TFontMaster *aMaster)
 {
+    fAnchors.DeleteMaster(aMaster);
     for (const auto &l : fLookups)
         l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.DeleteMaster(aMaster); });
 }
 
 void TOpenTypeFeatureSet::Reinterpolate(TFontMaster *aMaster)
 {
+    fAnchors.Reinterpolate(aMaster);
     for (const auto &l : fLookups)
         l->ForEachSubTable([&](TAbstractFeatureSetLookupSub &s) { s.Reinterpolate(aMaster); });
 }
 
 void TOpenTypeFeatureSet::DeleteVarLayers()
 {
+    fAnchors.DeleteVarLayers();
     for (const auto &l : fLookups)
         l->ForEachSubTable([](TAbstractFeatureSetLookupSub &s) { s.DeleteVarLayers(); });
     fVariations.Clear();
@@ -331,6 +341,7 @@ void TOpenTypeFeatureSet::DeleteVarLayers()
 void TOpenTypeFeatureSet::ImportMaster(TFontMaster *aDestination, const TOpenTypeFeatureSet &aSource,
                                        TFontMaster *aSourceMaster)
 {
+    fAnchors.ImportMaster(aDestination, aSource.fAnchors, aSourceMaster);
     for (const auto &source : aSource.fLookups) {
         TAbstractFeatureSetLookup *target = fLookups.FindByName(source->Name());
         if (target && target->LookupKind() == source->LookupKind())
@@ -346,6 +357,7 @@ void TOpenTypeFeatureSet::PrepareForGlyphDeletion()
 
 void TOpenTypeFeatureSet::DeleteMarkedGlyphs()
 {
+    fAnchors.DeleteMarkedGlyphs();
     for (const auto &l : fLookups)
         l->DeleteMarkedGlyphs();
     fGlyphClasses.CleanClasses({gcfDeleteMarked});

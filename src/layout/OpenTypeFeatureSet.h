@@ -8,6 +8,7 @@
 #include "layout/AnchorClasses.h"
 #include "layout/FeatureParams.h"
 #include "layout/FeatureVariations.h"
+#include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
 
@@ -30,6 +31,8 @@ public:
     TLayoutFont *Font() const { return fFont; }
     void SetFont(TLayoutFont *aFont) { fFont = aFont; }
     TAnchorClassList &AnchorClasses() { return fAnchorClasses; }
+    TGlyphAnchors &Anchors() { return fAnchors; }
+    const TGlyphAnchors &Anchors() const { return fAnchors; }
     TGlyphClassList &GlyphClasses() { return fGlyphClasses; }
     const TGlyphClassList &GlyphClasses() const { return fGlyphClasses; }
     TOpenTypeFeatureScriptList &Scripts() { return fScripts; }
@@ -106,7 +109,8 @@ private:
     QList<QByteArray> ContentSections();
 
     TLayoutFont *fFont = nullptr;
-    TAnchorClassList fAnchorClasses{this};
+    TAnchorClassList fAnchorClasses;
+    TGlyphAnchors fAnchors{this};
     TGlyphClassList fGlyphClasses{this};
     TOpenTypeFeatureScriptList fScripts{this};
     TOpenTypeFeatureList fFeatures{this};

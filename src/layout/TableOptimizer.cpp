@@ -1,0 +1,573 @@
+#include "layout/TableOptimizer.h"
+
+#include "layout/AnchorLayerInterpolator.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/LayoutFont.h"
+#include "layout/LayoutSettings.h"
+#include "layout/OTClassDef.h"
+#include "layout/OpenTypeCoverageTable.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/ItemVariationStore.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
+#include "model/variations/VariationMetrics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace vt {
+
+namespace {
+
+QByteArray Bytes(const std::function<void(TByteWriter &)> &aWrite)
+{
+    TByteWriter writer;
+    aWrite(writer);
+    return writer.TakeData();
+}
+
+QByteArray AnchorFormat1(qint16 aX, qint16 aY)
+{
+    return Bytes([&](TByteWriter &w) {
+        w.WriteUInt16(1);
+        w.WriteInt16(aX);
+        w.WriteInt16(aY);
+    });
+}
+
+QByteArray VariationIndexTable(const TVarValueRecord &aRecord)
+{
+    return Bytes([&](TByteWriter &w) {
+        w.WriteUInt16(aRecord.deltaSetOuterIndex);
+        w.WriteUInt16(aRecord.deltaSetInnerIndex);
+        w.WriteUInt16(0x8000);
+    });
+}
+
+} // namespace
+
+// ---- nodes
+
+TTableOptimizerBase::TTableOptimizerBase(TOffsetFormat aOffsetFormat, qint64 aPosition, qint64 aSubOffset)
+    : fOffsetFormat(aOffsetFormat), fPosition(aPosition), fSubOffset(aSubOffset)
+{
+}
+
+void TTableOptimizerBase::SetUse(TTableOptimizerBase *aNode)
+{
+    fUse = aNode;
+    fRegularCandidate = false;
+}
+
+bool TTableOptimizerBase::Matches(const TTableOptimizerBase &aEntry) const
+{
+    return fStream == aEntry.fStream;
+}
+
+void TTableOptimizerRecursive::SaveToStream(TByteWriter &aStream)
+{
+    fOffset = aStream.Position();
+    WriteTable(aStream);
+    fRegularCandidate = false;
+}
+
+void TTableOptimizerRecursive::WriteChildOffset(TByteWriter &aStream, TTableOptimizerBase *aChild,
+                                                TOffsetFormat aFormat)
+{
+    if (aChild) {
+        aChild->fPosition = aStream.Position();
+        aChild->fSubOffset = fOffset;
+    }
+    if (aFormat == ofuint16)
+        aStream.WriteUInt16(aChild ? kOptimizerPlaceholder16 : 0);
+    else
+        aStream.WriteUInt32(aChild ? kOptimizerPlaceholder32 : 0);
+}
+
+bool TTableOptimizerRecursive::SameNode(const TTableOptimizerBase *a, const TTableOptimizerBase *b)
+{
+    if (!a || !b)
+        return a == b;
+    const auto *ra = dynamic_cast<const TTableOptimizerRecursive *>(a);
+    const auto *rb = dynamic_cast<const TTableOptimizerRecursive *>(b);
+    if (ra || rb)
+        return ra && rb && ra->SameEx(*rb);
+    return a->Matches(*b);
+}
+
+bool TTableOptimizerRefs::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    if (typeid(*this) != typeid(aEntry))
+        return false;
+    const auto &other = static_cast<const TTableOptimizerRefs &>(aEntry);
+    if (fBaseRefs.size() != other.fBaseRefs.size())
+        return false;
+    for (size_t i = 0; i < fBaseRefs.size(); ++i)
+        if (!SameNode(fBaseRefs[i], other.fBaseRefs[i]))
+            return false;
+    return true;
+}
+
+void TTableOptimizerRefs::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(quint16(fBaseRefs.size()));
+    for (TTableOptimizerBase *child : fBaseRefs)
+        WriteChildOffset(aStream, child, child->OffsetFormat());
+}
+
+bool TTableOptimizerAnchorFmt3::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerAnchorFmt3 *>(&aEntry);
+    if (!other || fXCoord != other->fXCoord || fYCoord != other->fYCoord)
+        return false;
+    // A device on either side must be on both: an anchor that does not vary
+    // in Y must not take the Y device of one that does.
+    auto sameDevice = [](const TTableOptimizerBase *own, const TTableOptimizerBase *theirs) {
+        return own && theirs ? own->Matches(*theirs) : own == theirs;
+    };
+    return sameDevice(fVariationX, other->fVariationX) && sameDevice(fVariationY, other->fVariationY);
+}
+
+void TTableOptimizerAnchorFmt3::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(3);
+    aStream.WriteInt16(fXCoord);
+    aStream.WriteInt16(fYCoord);
+    WriteChildOffset(aStream, fVariationX, ofuint16);
+    WriteChildOffset(aStream, fVariationY, ofuint16);
+}
+
+bool TTableOptimizerCaretFmt3::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerCaretFmt3 *>(&aEntry);
+    return other && fCoord == other->fCoord && SameNode(fVariation, other->fVariation);
+}
+
+void TTableOptimizerCaretFmt3::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(3);
+    aStream.WriteInt16(fCoord);
+    WriteChildOffset(aStream, fVariation, ofuint16);
+}
+
+TTableOptimizerLigatureGlyph::TTableOptimizerLigatureGlyph(TOffsetFormat aOffsetFormat, qint64 aPosition,
+                                                           qint64 aSubOffset, const TVarAnchorSet *aVarAnchorSet)
+    : TTableOptimizerRecursive(aOffsetFormat, aPosition, aSubOffset), fVarAnchorSet(aVarAnchorSet)
+{
+    fComplex = true;
+}
+
+bool TTableOptimizerLigatureGlyph::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerLigatureGlyph *>(&aEntry);
+    return other && fVarAnchorSet->AnchorsLayers().SameEx(other->fVarAnchorSet->AnchorsLayers());
+}
+
+void TTableOptimizerLigatureGlyph::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(quint16(fBaseRefs.size()));
+    for (TTableOptimizerBase *child : fBaseRefs)
+        WriteChildOffset(aStream, child, ofuint16);
+}
+
+TTableOptimizerFeatureSubsts::TTableOptimizerFeatureSubsts(TOffsetFormat aOffsetFormat, qint64 aPosition,
+                                                           qint64 aSubOffset,
+                                                           const TVarFeatureSubstitutions *aSubstitutions)
+    : TTableOptimizerRecursive(aOffsetFormat, aPosition, aSubOffset), fSubstitutions(aSubstitutions)
+{
+    fComplex = true;
+}
+
+bool TTableOptimizerFeatureSubsts::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerFeatureSubsts *>(&aEntry);
+    return other && fSubstitutions->Matches(*other->fSubstitutions);
+}
+
+void TTableOptimizerFeatureSubsts::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(1);
+    aStream.WriteUInt16(0);
+    aStream.WriteUInt16(quint16(fBaseRefs.size()));
+    for (int i = 0; i < fSubstitutions->Count() && size_t(i) < fBaseRefs.size(); ++i) {
+        aStream.WriteUInt16(quint16(fSubstitutions->Items(i)->FeatureFrom()->Id234()));
+        WriteChildOffset(aStream, fBaseRefs[size_t(i)], ofuint32);
+    }
+}
+
+// ---- the optimizer
+
+TTableOptimizer::TTableOptimizer() = default;
+
+TTableOptimizer::TTableOptimizer(TByteWriter *aStreamDest, qint64 aOffset) : fOffset(aOffset), fStreamDest(aStreamDest)
+{
+}
+
+TTableOptimizer::~TTableOptimizer() = default;
+
+void TTableOptimizer::ClearFull()
+{
+    fRecursiveRefs.clear();
+    fNodes.clear();
+}
+
+void TTableOptimizer::CheckStream(const TByteWriter &aStream) const
+{
+    if (fStreamDest && fStreamDest != &aStream)
+        RaiseError(QStringLiteral("TTableOptimizer.CheckStream Mismatch!"));
+}
+
+quint32 TTableOptimizer::Placeholder(TOffsetFormat aOffsetFormat)
+{
+    return aOffsetFormat == ofuint16 ? kOptimizerPlaceholder16 : kOptimizerPlaceholder32;
+}
+
+template <class T, class... Args>
+T *TTableOptimizer::AddNode(Args &&...aArgs)
+{
+    auto node = std::make_unique<T>(std::forward<Args>(aArgs)...);
+    T *result = node.get();
+    fNodes.push_back(std::move(node));
+    if constexpr (std::is_base_of_v<TTableOptimizerRecursive, T>)
+        fRecursiveRefs.push_back(result);
+    return result;
+}
+
+TTableOptimizerBase *TTableOptimizer::AddPlain(qint64 aPosition, TOffsetFormat aOffsetFormat, QByteArray aBytes)
+{
+    TTableOptimizerBase *node = AddNode<TTableOptimizerBase>(aOffsetFormat, aPosition, fSubOffset);
+    node->Stream() = std::move(aBytes);
+    return node;
+}
+
+void TTableOptimizer::RemoveNode(TTableOptimizerBase *aNode)
+{
+    if (!aNode)
+        return;
+    if (auto *recursive = dynamic_cast<TTableOptimizerRecursive *>(aNode)) {
+        for (TTableOptimizerBase *child : recursive->Children())
+            RemoveNode(child);
+        std::erase(fRecursiveRefs, recursive);
+    }
+    std::erase_if(fNodes, [aNode](const std::unique_ptr<TTableOptimizerBase> &n) { return n.get() == aNode; });
+}
+
+void TTableOptimizer::ShareRecursive(TTableOptimizerRecursive *aNode)
+{
+    for (TTableOptimizerRecursive *earlier : fRecursiveRefs) {
+        // A node that uses another has given up its children.
+        if (earlier == aNode || earlier->fUse || !aNode->SameEx(*earlier))
+            continue;
+        aNode->SetUse(earlier);
+        for (TTableOptimizerBase *child : aNode->Children())
+            RemoveNode(child);
+        return;
+    }
+}
+
+quint32 TTableOptimizer::OptStoreCoverage(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                          const TOpenTypeCoverageTable &aCoverage)
+{
+    CheckStream(aStream);
+    AddPlain(aPosition, aOffsetFormat, Bytes([&](TByteWriter &w) { aCoverage.SaveToStream(w); }));
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreClassDefinition(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                                 TOTClassDef &aClassDef)
+{
+    CheckStream(aStream);
+    AddPlain(aPosition, aOffsetFormat, Bytes([&](TByteWriter &w) { aClassDef.SaveToStream(w); }));
+    return Placeholder(aOffsetFormat);
+}
+
+void TTableOptimizer::OptStoreInstantCoverage(TByteWriter &aStream, const TOpenTypeCoverageTable &aCoverage)
+{
+    aStream.WriteUInt16(quint16(OptStoreCoverage(aStream, aStream.Position(), ofuint16, aCoverage)));
+}
+
+void TTableOptimizer::OptStoreInstantClassDefinition(TByteWriter &aStream, TOTClassDef &aClassDef)
+{
+    aStream.WriteUInt16(quint16(OptStoreClassDefinition(aStream, aStream.Position(), ofuint16, aClassDef)));
+}
+
+quint32 TTableOptimizer::OptStoreLigatureSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                             const QList<TOptLigature> &aLigatures)
+{
+    CheckStream(aStream);
+    auto *set = AddNode<TTableOptimizerLigatureSet>(aOffsetFormat, aPosition, fSubOffset);
+    for (const TOptLigature &ligature : aLigatures) {
+        set->fBaseRefs.push_back(AddPlain(0, ofuint16, Bytes([&](TByteWriter &w) {
+            w.WriteUInt16(ligature.LigatureGlyph);
+            w.WriteUInt16(quint16(ligature.Components.size() + 1));
+            for (quint16 g : ligature.Components)
+                w.WriteUInt16(g);
+        })));
+    }
+    ShareRecursive(set);
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreVariationIndex(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                                const TVarValueRecord &aValueRecord)
+{
+    CheckStream(aStream);
+    AddPlain(aPosition, aOffsetFormat, VariationIndexTable(aValueRecord));
+    return Placeholder(aOffsetFormat);
+}
+
+std::unique_ptr<TAnchorLayerInterpolator> TTableOptimizer::VariableInterpolator(const TVarAnchorSet &aSet) const
+{
+    if (!VariationStore())
+        return nullptr;
+    auto interpolator = std::make_unique<TAnchorLayerInterpolator>(*fFeatureSet->Font()->Axes(), aSet.AnchorsLayers());
+    interpolator->Prepare();
+    return interpolator;
+}
+
+TItemVariationStore *TTableOptimizer::VariationStore() const
+{
+    const TLayoutFont *font = fFeatureSet ? fFeatureSet->Font() : nullptr;
+    const TVariationAxes *axes = font ? font->Axes() : nullptr;
+    return axes && axes->Used() > 0 ? font->ItemVariationStore() : nullptr;
+}
+
+TTableOptimizerBase *TTableOptimizer::StoreGlyphAnchor(int aGlyph, const TAnchorClass *aAnchorClass, bool aMark,
+                                                       int aComponentIndex, bool aAllowNull,
+                                                       TOffsetFormat aOffsetFormat, qint64 aPosition)
+{
+    const TVarAnchorSet *set =
+        fFeatureSet ? fFeatureSet->Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark) : nullptr;
+    const TVarAnchorLayerPrimary *layer = set ? set->AnchorsLayers().DefaultMaster() : nullptr;
+    TOTGPOSAnchor *anchor = nullptr;
+    if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
+        return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
+
+    std::unique_ptr<TVarValueRecord> x, y;
+    if (const auto interpolator = VariableInterpolator(*set)) {
+        x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
+        y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
+    }
+    if (!x && !y)
+        return AddPlain(aPosition, aOffsetFormat, AnchorFormat1(anchor->XCoord(), anchor->YCoord()));
+    auto *node = AddNode<TTableOptimizerAnchorFmt3>(aOffsetFormat, aPosition, fSubOffset);
+    node->fXCoord = anchor->XCoord();
+    node->fYCoord = anchor->YCoord();
+    if (x)
+        node->fVariationX = AddPlain(0, ofuint16, VariationIndexTable(*x));
+    if (y)
+        node->fVariationY = AddPlain(0, ofuint16, VariationIndexTable(*y));
+    ShareRecursive(node);
+    return node;
+}
+
+quint32 TTableOptimizer::OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                          int aGlyph, const TAnchorClass *aAnchorClass, bool aMark,
+                                          int aComponentIndex, bool aAllowNull)
+{
+    CheckStream(aStream);
+    if (!StoreGlyphAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, aAllowNull, aOffsetFormat, aPosition))
+        return 0;
+    return Placeholder(aOffsetFormat);
+}
+
+TTableOptimizerBase *TTableOptimizer::StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex)
+{
+    const TVarAnchorLayerPrimary *layer = aSet.AnchorsLayers().DefaultMaster();
+    TOTGPOSAnchor *anchor = nullptr;
+    const auto caretFormat1 = [this](qint16 aCoord) {
+        return AddPlain(0, ofuint16, Bytes([&](TByteWriter &w) {
+            w.WriteUInt16(1);
+            w.WriteInt16(aCoord);
+        }));
+    };
+    if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
+        return caretFormat1(0);
+    const auto interpolator = VariableInterpolator(aSet);
+    const auto x = interpolator ? StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true) : nullptr;
+    if (!x)
+        return caretFormat1(anchor->XCoord());
+    auto *node = AddNode<TTableOptimizerCaretFmt3>(ofuint16, 0, fSubOffset);
+    node->fCoord = anchor->XCoord();
+    node->fVariation = AddPlain(0, ofuint16, VariationIndexTable(*x));
+    ShareRecursive(node);
+    return node;
+}
+
+quint32 TTableOptimizer::OptStoreLigatureGlyph(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                               const TVarAnchorSet &aVarAnchorSet)
+{
+    CheckStream(aStream);
+    auto *node = AddNode<TTableOptimizerLigatureGlyph>(aOffsetFormat, aPosition, fSubOffset, &aVarAnchorSet);
+    const TVarAnchorLayerPrimary *layer = aVarAnchorSet.AnchorsLayers().DefaultMaster();
+    const int carets = layer ? layer->Anchors().Count() : 0;
+    for (int k = 0; k < carets; ++k)
+        node->fBaseRefs.push_back(StoreAnchorCaret(aVarAnchorSet, k));
+    ShareRecursive(node);
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreFeatVarConditionSet(TByteWriter &aStream, qint64 aPosition,
+                                                     const TOpenTypeFeatureVariation &aVariation)
+{
+    CheckStream(aStream);
+    auto *set = AddNode<TTableOptimizerConditionSet>(ofuint32, aPosition, fSubOffset);
+    for (const auto &condition : aVariation.Conditions()) {
+        set->fBaseRefs.push_back(AddPlain(0, ofuint32, Bytes([&](TByteWriter &w) {
+            w.WriteUInt16(1);
+            w.WriteUInt16(quint16(condition->Axis()->LocationIndex()));
+            w.WriteF2Dot14(condition->NormalizedMinValue());
+            w.WriteF2Dot14(condition->NormalizedMaxValue());
+        })));
+    }
+    ShareRecursive(set);
+    return Placeholder(ofuint32);
+}
+
+quint32 TTableOptimizer::OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,
+                                                     TOpenTypeFeatureVariation &aVariation)
+{
+    CheckStream(aStream);
+    aVariation.Substitutions().SortAndRemoveDupes();
+    auto *node = AddNode<TTableOptimizerFeatureSubsts>(ofuint32, aPosition, fSubOffset, &aVariation.Substitutions());
+    for (const auto &substitution : aVariation.Substitutions()) {
+        TTableOptimizerBase *table = AddNode<TTableOptimizerFeatSubst>(ofuint32, 0, fSubOffset);
+        table->Stream() = WriteFeatureTable(*substitution->FeatureTo());
+        node->fBaseRefs.push_back(table);
+    }
+    ShareRecursive(node);
+    return Placeholder(ofuint32);
+}
+
+QByteArray TTableOptimizer::WriteFeatureTable(const TOpenTypeFeature &aFeature)
+{
+    const int lookups = aFeature.Lookups().Count();
+    return Bytes([&](TByteWriter &w) {
+        w.WriteUInt16(aFeature.FeatureParams().isEmpty() ? 0 : quint16(4 + 2 * lookups));
+        w.WriteUInt16(quint16(lookups));
+        for (const auto &lookup : aFeature.Lookups())
+            w.WriteUInt16(quint16(lookup->Id234()));
+        w.WriteBytes(aFeature.FeatureParams());
+    });
+}
+
+void TTableOptimizer::PlaceAppended(TByteWriter &aDest)
+{
+    for (const auto &node : fNodes) {
+        if (!node->fRegularCandidate || dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+            continue;
+        node->fOffset = aDest.Position();
+        aDest.WriteBytes(node->fStream);
+        node->fRegularCandidate = false;
+    }
+}
+
+void TTableOptimizer::PlacePacked(TByteWriter &aDest)
+{
+    std::vector<TTableOptimizerBase *> candidates;
+    for (const auto &node : fNodes)
+        if (node->fRegularCandidate && !dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+            candidates.push_back(node.get());
+
+    qsizetype window = 0;
+    while (!candidates.empty()) {
+        const QByteArray &dest = aDest.Data();
+        const qsizetype size = dest.size();
+        TTableOptimizerBase *best = nullptr;
+        qsizetype bestOverlap = -1;
+        for (TTableOptimizerBase *&node : candidates) {
+            const QByteArray &bytes = node->fStream;
+            qsizetype overlap = 0;
+            bool inside = false;
+            // The node's head against the tail of what is written.
+            for (qsizetype i = std::min(window, size); i >= 1; --i) {
+                const qsizetype n = std::min(i, bytes.size());
+                if (std::memcmp(dest.constData() + size - i, bytes.constData(), size_t(n)) != 0)
+                    continue;
+                if (bytes.size() > i) {
+                    overlap = i;
+                } else {
+                    node->fOffset = size - i;
+                    node->fRegularCandidate = false;
+                    inside = true;
+                }
+                break;
+            }
+            if (inside) {
+                node = nullptr;
+                continue;
+            }
+            if (overlap > bestOverlap
+                || (overlap == bestOverlap && best && bytes.size() > best->fStream.size())) {
+                best = node;
+                bestOverlap = overlap;
+            }
+        }
+        std::erase(candidates, nullptr);
+        if (!best)
+            continue;
+        best->fOffset = size - bestOverlap;
+        aDest.WriteBytes(best->fStream.mid(bestOverlap));
+        best->fRegularCandidate = false;
+        window = best->fStream.size();
+        std::erase(candidates, best);
+    }
+}
+
+void TTableOptimizer::StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest) const
+{
+    const qint64 target = aNode.fUse ? aNode.fUse->fOffset : aNode.fOffset;
+    const qint64 base = aNode.fSubOffset != 0 ? aNode.fSubOffset : fOffset;
+    const qint64 value = target - base;
+    if (fDummyMode)
+        return;
+    const bool wide = aNode.fOffsetFormat == ofuint32;
+    if (value < 0 || value > (wide ? qint64(0xFFFFFFFF) : qint64(0xFFFF))) {
+        QString text = SafeFormat(wide ? QStringLiteral("%s Offset out of ofuint32 bounds (%d)!")
+                                        : QStringLiteral("%s Offset out of ofuint16 bounds (%d)!"),
+                                  {aNode.ClassName(), value});
+        if (!LayoutSettings().FontExportCompressOTLF())
+            text += QStringLiteral(" Do consider enabling Optimize storage of OpenType layout features from the "
+                                   "Options dialog, and then try again.");
+        throw TableOptimizerOffsetException(text);
+    }
+    if (wide)
+        aDest.PatchUInt32(aNode.fPosition, quint32(value));
+    else
+        aDest.PatchUInt16(aNode.fPosition, quint16(value));
+}
+
+void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)
+{
+    fStreamDest = &aStreamDest;
+    if (fNodes.empty())
+        return;
+    for (TTableOptimizerRecursive *node : fRecursiveRefs)
+        if (node->fRegularCandidate && node->Complex())
+            node->SaveToStream(aStreamDest);
+    for (TTableOptimizerRecursive *node : fRecursiveRefs)
+        if (node->fRegularCandidate)
+            node->SaveToStream(aStreamDest);
+    if (LayoutSettings().FontExportCompressOTLF())
+        PlacePacked(aStreamDest);
+    else
+        PlaceAppended(aStreamDest);
+    for (const auto &node : fNodes)
+        StoreOffset(*node, aStreamDest);
+}
+
+qint64 TTableOptimizer::StreamSize()
+{
+    TByteWriter scratch;
+    fDummyMode = true;
+    struct TReset {
+        bool &flag;
+        ~TReset() { flag = false; }
+    } reset{fDummyMode};
+    ProcessAll(scratch);
+    return scratch.Position();
+}
+
+} // namespace vt
