@@ -11,6 +11,7 @@ set(VT_SOURCE_FOLDERS
   model/outlines/layers
   layout
   document
+  layout/shaping
   sfnt
   sfnt/cff
   sfnt/woff

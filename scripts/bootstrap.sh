@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   zlib1g-dev libbrotli-dev libjpeg-dev libpcre2-dev libfontconfig-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev libharfbuzz-dev
   # oracles and reference fonts
   python3 python3-fonttools python3-brotli python3-booleanoperations python3-fontforge fontforge-nox
   opentype-sanitizer libharfbuzz-bin woff2 ttfautohint unicode-data

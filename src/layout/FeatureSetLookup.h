@@ -13,6 +13,7 @@ namespace vt {
 class TGlyphClass;
 class TAbstractFeatureSetLookup;
 class TFontMaster;
+class TScriptSegment;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -54,6 +55,10 @@ public:
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
     virtual void AutoClass() {}
+    // Applies the subtable to the segment at one glyph; true when the
+    // subtable is taken there, which ends the lookup's attempt at that glyph.
+    // The shaping engine's kinds override it.
+    virtual bool ApplyAt(TScriptSegment &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 

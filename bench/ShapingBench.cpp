@@ -1,0 +1,112 @@
+// Text to glyph run to Prepare to features to positions, the trace off,
+// beside HarfBuzz's hb_shape (fallback shaper) on the same font and text in
+// the same run. Our features come from the font's layout model, which holds
+// no lookups until the layout tables are read, so both sides map characters
+// and add advances; the ratio of the two times is the figure to watch.
+#include "ShapingFont.h"
+
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/shaping/FeatureApplication.h"
+#include "layout/shaping/GlyphRun.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+
+#include <benchmark/benchmark.h>
+#include <hb.h>
+
+using namespace vt;
+using namespace vt::tool;
+
+namespace {
+
+const char *const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char *const kArabicFont = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf";
+const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor "
+                               "jugs! How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow.";
+const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
+
+struct TReferenceData {
+    TReferenceData()
+    {
+        names.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/UnicodeData.txt"));
+        scripts.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/Scripts.txt"));
+        shaping.LoadFromFile(QStringLiteral(VT_SOURCE_DIR "/data/Unicode/ArabicShaping.txt"));
+        GlobalUnicodeNames = &names;
+        GlobalUnicodeScripts = &scripts;
+        GlobalArabicShaping = &shaping;
+    }
+    TUnicodeNames names;
+    TUnicodeScripts scripts;
+    TUnicodeArabicShapingEntries shaping;
+};
+
+TOpenTypeFeatureTagRecList DefaultTags()
+{
+    TOpenTypeFeatureTagRecList tags;
+    for (const char *tag : {"ccmp", "liga", "kern", "mark", "mkmk"})
+        tags.AddFeature(TOpenTypeFeatureTagRec::FromSignature(TagSignature(tag[0], tag[1], tag[2], tag[3])));
+    return tags;
+}
+
+void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aText)
+{
+    static TReferenceData data;
+    TFontContainer font;
+    LoadShapingFont(TRawSfnt::Load(QString::fromLatin1(aFontPath)), font);
+    const QString text = QString::fromUtf8(aText);
+    qint64 width = 0;
+    for (auto _ : aState) {
+        TGlyphRun run(&font, false);
+        run.AddString(text, nullptr);
+        run.Prepare(0);
+        TOpenTypeFeatureTagRecList tags = DefaultTags();
+        width = 0;
+        for (int s = 0; s < run.Count(); ++s) {
+            TScriptSegment &segment = *run[s];
+            ApplyToRun(font.GetFeatureSet(), segment, tags, false, 0);
+            for (int i = 0; i < segment.Count(); ++i)
+                width += segment[i]->TotalBaseWidth();
+        }
+        benchmark::DoNotOptimize(width);
+    }
+    aState.counters["width"] = double(width);
+}
+
+void ShapeHarfBuzz(benchmark::State &aState, const char *aFontPath, const char *aText)
+{
+    hb_blob_t *blob = hb_blob_create_from_file(aFontPath);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_font_t *font = hb_font_create(face);
+    const char *shapers[] = {"fallback", nullptr};
+    qint64 width = 0;
+    for (auto _ : aState) {
+        hb_buffer_t *buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, aText, -1, 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape_full(font, buffer, nullptr, 0, shapers);
+        unsigned count = 0;
+        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+        width = 0;
+        for (unsigned i = 0; i < count; ++i)
+            width += positions[i].x_advance;
+        benchmark::DoNotOptimize(width);
+        hb_buffer_destroy(buffer);
+    }
+    aState.counters["width"] = double(width);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+}
+
+void BM_ShapeLatin(benchmark::State &state) { ShapeOurs(state, kLatinFont, kLatinText); }
+void BM_ShapeLatinHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kLatinFont, kLatinText); }
+void BM_ShapeArabic(benchmark::State &state) { ShapeOurs(state, kArabicFont, kArabicText); }
+void BM_ShapeArabicHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText); }
+
+BENCHMARK(BM_ShapeLatin);
+BENCHMARK(BM_ShapeLatinHarfBuzz);
+BENCHMARK(BM_ShapeArabic);
+BENCHMARK(BM_ShapeArabicHarfBuzz);
+
+} // namespace

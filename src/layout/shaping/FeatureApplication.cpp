@@ -1,0 +1,134 @@
+#include "layout/shaping/FeatureApplication.h"
+
+#include "document/FontContainer.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/shaping/GlyphRun.h"
+#include "model/variations/VariationAxes.h"
+
+namespace vt {
+
+namespace {
+
+constexpr quint32 kDefaultScript = TagSignature('D', 'F', 'L', 'T');
+constexpr quint32 kArabic = TagSignature('a', 'r', 'a', 'b');
+constexpr quint32 kRandom = TagSignature('r', 'a', 'n', 'd');
+constexpr int kCursiveKind = 7;
+constexpr quint16 kRightToLeftFlag = 0x0001;
+
+bool IsRequested(const TOpenTypeFeatureTagRecList &aTags, quint32 aTag)
+{
+    return aTags.Contains(TOpenTypeFeatureTagRec::FromSignature(aTag));
+}
+
+// The first entry whose feature is requested and refers to the lookup.
+TOpenTypeFeatureEx *FeatureOf(const TOpenTypeFeatureExList &aEntries, const TOpenTypeFeatureTagRecList &aTags,
+                              TAbstractFeatureSetLookup *aLookup)
+{
+    for (int i = 0; i < aEntries.Count(); ++i) {
+        TOpenTypeFeatureEx *entry = aEntries.Items(i);
+        if (IsRequested(aTags, entry->SourceFeature->Tag()) && entry->TargetLookups->Contains(aLookup))
+            return entry;
+    }
+    return nullptr;
+}
+
+void ApplyInLookupOrder(TOpenTypeFeatureSet &aFeatureSet, const TOpenTypeFeatureExList &aEntries,
+                        const TOpenTypeFeatureTagRecList &aTags, int aAlternateIndex, TScriptSegment &aSegment)
+{
+    for (const bool gsub : {true, false}) {
+        for (int i = 0; i < aFeatureSet.Lookups().Count(); ++i) {
+            TAbstractFeatureSetLookup *lookup = aFeatureSet.Lookups().Items(i);
+            if (gsub ? !lookup->IsGSUB() : !lookup->IsGPOS())
+                continue;
+            TOpenTypeFeatureEx *entry = FeatureOf(aEntries, aTags, lookup);
+            if (!entry)
+                continue;
+            aSegment.DebugData().StoreFeature(entry->SourceFeature, entry->TargetFeature);
+            aSegment.DebugData().StoreLookup(lookup);
+            ApplyLookupToRunFull(*lookup, aSegment, aAlternateIndex);
+            aSegment.DebugData().StoreLookupDone();
+        }
+        if (gsub)
+            aSegment.CalcComponentIndex();
+    }
+}
+
+void ApplyFeatures(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureLanguage &aLanguage, TScriptSegment &aSegment,
+                   int aAlternateIndex, const TOpenTypeFeatureTagRecList &aTags)
+{
+    TOpenTypeFeatureExList entries(&aFeatureSet);
+    entries.Build(aLanguage.Features());
+    ApplyInLookupOrder(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
+}
+
+} // namespace
+
+bool ApplyLookupAt(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aSegment, int aIndex, int aAlternateIndex)
+{
+    const int alternate = aSegment.DebugData().CurrentFeatureTag() == kRandom ? -1 : aAlternateIndex;
+    for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
+        TAbstractFeatureSetLookupSub *sub = aLookup.SubTables().Items(i);
+        aSegment.DebugData().StoreLookupSub(sub);
+        if (sub->ApplyAt(aSegment, aIndex, alternate))
+            return true;
+    }
+    return false;
+}
+
+void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aSegment, int aAlternateIndex)
+{
+    if (aSegment.OutOfTime())
+        throw EShapingOutOfTime(QStringLiteral("Shaping engine out of time"));
+    aSegment.SetRunMode(aLookup.IsReverse());
+    aSegment.ResetRunIndex();
+    const quint32 featureTag = aSegment.DebugData().CurrentFeatureTag();
+    while (aSegment.Running()) {
+        if (aSegment.DoProcess(featureTag, aSegment.RunIndex()))
+            ApplyLookupAt(aLookup, aSegment, aSegment.RunIndex(), aAlternateIndex);
+        aSegment.NextRunIndex();
+    }
+    aSegment.SetRunMode(false);
+    if (aLookup.LookupKind() == kCursiveKind && (aLookup.Flags() & kRightToLeftFlag))
+        aSegment.AlignCursive();
+}
+
+void ApplyToRun(TOpenTypeFeatureSet &aFeatureSet, TScriptSegment &aSegment,
+                TOpenTypeFeatureTagRecList &aFeatureTags, bool aShaperMode, int aAlternateIndex)
+{
+    TOpenTypeFeatureScript *script = nullptr;
+    for (int i = 0; i < aFeatureSet.Scripts().Count() && !script; ++i) {
+        TOpenTypeFeatureScript *candidate = aFeatureSet.Scripts().Items(i);
+        if (candidate->Tag() == aSegment.Script() && candidate->DefaultLanguage())
+            script = candidate;
+    }
+    if (!script)
+        script = aFeatureSet.Scripts().FindByTag(kDefaultScript);
+    TOpenTypeFeatureLanguage *language = script ? script->DefaultLanguage() : nullptr;
+    ApplyToRunSL(aFeatureSet, script, language, aShaperMode, aAlternateIndex, aFeatureTags, aSegment);
+}
+
+void ApplyToRunSL(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureScript *aScript,
+                  TOpenTypeFeatureLanguage *aLanguage, bool aShaperMode, int aAlternateIndex,
+                  TOpenTypeFeatureTagRecList &aFeatureTags, TScriptSegment &aSegment)
+{
+    if (aShaperMode)
+        throw Exception(QStringLiteral("The staged shaping mode is not available"));
+    aSegment.Start();
+    // Settings of a directive hold for the rest of the run, also in a font
+    // without a language system for the segment's script.
+    aSegment.OverrideFeatureSettings(aFeatureTags);
+    aSegment.DebugData().StoreScriptLanguage(aScript, aLanguage, aSegment.Script());
+    if (aSegment.Root()->FontContainer()->VariationAxes().Count() > 0)
+        aSegment.StoreInstance();
+    aSegment.StoreGlyphNames(QStringLiteral("Input"), true);
+    if (IsRequested(aFeatureTags, kNormalizePseudoTag))
+        aSegment.ScriptShapeOpenType();
+    aSegment.ValidateGlyphType();
+    if (aScript && aLanguage)
+        ApplyFeatures(aFeatureSet, *aLanguage, aSegment, aAlternateIndex, aFeatureTags);
+    aSegment.StoreGlyphNames(QStringLiteral("Output"), false);
+}
+
+} // namespace vt

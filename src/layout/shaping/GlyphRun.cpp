@@ -1,0 +1,209 @@
+#include "layout/shaping/GlyphRun.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeUnit4IC.h"
+
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+constexpr quint32 kLatin = TagSignature('l', 'a', 't', 'n');
+constexpr quint32 kRandomSeed = 123;
+
+// Digits count as left-to-right, so they never join a right-to-left script.
+TBidiClass CharacterBidiClass(qint32 aCodepoint, const TUnicodeMapping *aMapping)
+{
+    if (aCodepoint >= '0' && aCodepoint <= '9')
+        return bcLeftToRight;
+    return aMapping ? aMapping->BidiClass : bcUnknown;
+}
+
+} // namespace
+
+TGlyphRun::TGlyphRun(TFontContainer *aFontContainer, bool aTraceEnabled)
+    : fFontContainer(aFontContainer), fTraceEnabled(aTraceEnabled), fDebugRoot(std::make_unique<TOTLFDebugRoot>(this))
+{
+    Init();
+}
+
+TGlyphRun::~TGlyphRun()
+{
+    // Positionings refer to trace actions; free them before the tree.
+    fSegments.clear();
+}
+
+void TGlyphRun::Init()
+{
+    fRandom.seed(kRandomSeed);
+    fCodepointCache.fill({});
+    fMetricsCache.fill({});
+    fDefaultScript = kLatin;
+    fLastInternalIndex = 0;
+}
+
+void TGlyphPositioningDeleter::operator()(TGlyphPositioning *aGlyph) const
+{
+    aGlyph->~TGlyphPositioning();
+}
+
+void TGlyphRun::ClearAndInit(bool aEnableBreakPoint)
+{
+    fEnableBreakPoint = aEnableBreakPoint;
+    fMissingChars.Clear();
+    fSegments.clear();
+    fArena.release();
+    fDebugRoot->Clear();
+    Init();
+}
+
+TScriptSegment *TGlyphRun::Items(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= Count())
+        RaiseArgumentOutOfRange();
+    return fSegments[size_t(aIndex)].get();
+}
+
+bool TGlyphRun::AtBreakPoint() const
+{
+    return fTraceEnabled && fEnableBreakPoint && fBreakPointIndex >= 0 && fLastInternalIndex >= fBreakPointIndex;
+}
+
+bool TGlyphRun::OutOfTime() const
+{
+    return fTimeout > 0 && fStopWatch.isValid() && fStopWatch.elapsed() > fTimeout;
+}
+
+TScriptSegment *TGlyphRun::NewSegment(const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript)
+{
+    fSegments.push_back(std::make_unique<TScriptSegment>(this, aLayer, aBidiClass, aScript));
+    return fSegments.back().get();
+}
+
+TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                       bool aIncludeGSUB, qint32 aCodepoint)
+{
+    const TCodepointInfo noInfo;
+    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : noInfo;
+    const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.Mapping);
+    const quint32 script = info.Script;
+    TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
+    bool joins = segment && segment->Layer() == aLayer && !segment->fFeatureTagsOnly &&
+                 !(IsRightToLeftScript(segment->Script()) && bidiClass == bcLeftToRight) &&
+                 !(IsRightToLeftScript(script) && segment->BidiClass() == bcLeftToRight) &&
+                 !segment->EndsWithNewLine();
+    if (joins) {
+        if (IsNeutralScript(segment->Script()) && !IsNeutralScript(script))
+            segment->UpdateScriptAndDirection(script, bidiClass);
+        joins = IsNeutralScript(script) || script == segment->Script();
+    }
+    if (!joins) {
+        TScriptSegment *previous = segment;
+        segment = NewSegment(aLayer, bidiClass, script);
+        // Spaces before a left-to-right run belong to it, not to the
+        // right-to-left text before them.
+        if (bidiClass == bcLeftToRight && previous && !previous->fFeatureTagsOnly) {
+            int at = previous->Count();
+            while (at > 0 && previous->Items(at - 1)->OriginalCodepoint() == 32)
+                --at;
+            while (previous->Count() > at) {
+                auto space = previous->Take(previous->Count() - 1);
+                segment->InsertTaken(0, std::move(space));
+            }
+        }
+    }
+    auto glyph = NewPositioning(segment, aCodepoint, aSmartChar, aLayer, aGlyph);
+    glyph->fBidiClass = bidiClass;
+    glyph->IncludeGSUB = aIncludeGSUB;
+    return segment->AddGlyphPositioning(std::move(glyph));
+}
+
+const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
+{
+    TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
+    if (entry.Codepoint == aCodepoint)
+        return entry;
+    entry = {};
+    entry.Codepoint = aCodepoint;
+    fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
+    entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
+    const TGeneralCategory category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
+    const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
+    entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
+    if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0) {
+        const TOpenTypeJoiningTypes type = GlobalArabicShaping->GetArabicShapingEntry(aCodepoint);
+        if (type != OTJTUndefined)
+            entry.JoiningType = type;
+    }
+    return entry;
+}
+
+const TGlyphRun::TGlyphMetrics &TGlyphRun::DefaultMetrics(TGlyphContainer *aGlyph)
+{
+    TGlyphMetrics &entry = fMetricsCache[size_t(aGlyph->GetGlyphIndex()) % kCacheSize];
+    if (entry.Glyph == aGlyph)
+        return entry;
+    entry = {};
+    entry.Glyph = aGlyph;
+    if (const TGlyphLayerNew *layer = aGlyph->Layers().DefaultMaster()) {
+        const TOutlineMetrics &metrics = layer->Metrics();
+        entry.XPlacementVal = qint16(-std::nearbyint(metrics.HorizontalOffset()));
+        entry.LeftSideBearing = metrics.IntValueLSB();
+        entry.AdvanceWidth = metrics.IntValueAW();
+    }
+    return entry;
+}
+
+TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, const TBaseLayer *aLayer)
+{
+    return AddGlyph(aGlyph, nullptr, aLayer, true, aGlyph->GetFirstCodePoint());
+}
+
+void TGlyphRun::Prepare(int aTimeout)
+{
+    fTimeout = aTimeout;
+    fStopWatch.start();
+    if (IsNeutralScript(fDefaultScript))
+        fDefaultScript = kLatin;
+    for (auto &segment : fSegments) {
+        if (IsNeutralScript(segment->Script()))
+            segment->UpdateScriptAndDirection(fDefaultScript, segment->BidiClass());
+        segment->FixBidi();
+    }
+}
+
+TGlyphPositioning *TGlyphRun::GetCurrent() const
+{
+    for (const auto &segment : fSegments)
+        if (TGlyphPositioning *current = segment->GetCurrent())
+            return current;
+    return nullptr;
+}
+
+QString TGlyphRun::ToText() const
+{
+    QString text;
+    for (const auto &segment : fSegments)
+        text += segment->ToText();
+    return text;
+}
+
+void TGlyphRun::StoreExtendedGlyphInfo()
+{
+    for (const auto &segment : fSegments) {
+        for (int i = 0; i < segment->Count(); ++i) {
+            const TGlyphPositioning *glyph = segment->Items(i);
+            segment->DebugData().StorePlain(QStringLiteral("%1 %2").arg(i).arg(glyph->ExtendedGlyphInfo()));
+            segment->DebugData().StorePlain(QStringLiteral("LigatureIndex: %1 ComponentIndex: %2")
+                                                .arg(glyph->fLigatureIndex)
+                                                .arg(glyph->fComponentIndex));
+        }
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,327 @@
+// TGlyphRun: the shaping engine's text run, through which every preview shows
+// shaped text. A caller fills it with text or glyphs, calls Prepare, lets the
+// feature set apply its features segment by segment (FeatureApplication.h)
+// and reads the glyphs back. The run is a list of script segments, each a
+// list of glyph positionings of one script, direction and layer.
+//
+// Sources: GlyphRun.cpp (run and segmentation), GlyphRun.text.cpp (preview
+// text input), ScriptSegment.cpp (segment, lookup walk, positional forms),
+// ScriptSegment.preprocessing.cpp (mirroring, AM, marks, normalization),
+// GlyphPositioning.cpp.
+#pragma once
+
+#include "framework/utils.exceptions.h"
+#include "layout/shaping/ShapingTrace.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.lists.h"
+#include "model/vocabulary/OpenTypeTags.h"
+#include "model/vocabulary/UnicodeNames.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <array>
+#include <memory_resource>
+#include <random>
+#include <vector>
+
+namespace vt {
+
+class TBaseLayer;
+class TBaseLayerInstance;
+class TFontContainer;
+class TGlyphContainer;
+class TGlyphPositioning;
+class TGlyphRun;
+class TLayerInstance;
+class TScriptSegment;
+class TSmartChar;
+class TSmartText;
+class TUnicodeMapping;
+
+// Positionings live in their run's arena: a preview makes one per
+// character on every redraw, and single allocations dominated shaping.
+// The deleter only destroys; the run frees the memory at once at its end.
+struct TGlyphPositioningDeleter {
+    void operator()(TGlyphPositioning *aGlyph) const;
+};
+using TGlyphPositioningPtr = std::unique_ptr<TGlyphPositioning, TGlyphPositioningDeleter>;
+
+// The feature tag that switches on the script preprocessing outside the
+// staged shaper mode: four bytes of value 1, naming no OpenType feature.
+constexpr quint32 kNormalizePseudoTag = 0x01010101;
+
+class TGlyphPositioning : public TObjectEx {
+public:
+    TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOriginalCodepoint, TSmartChar *aSmartChar,
+                      const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
+    // A glyph standing in for aOrgGlyphPositioning: its smart character,
+    // category, joining type and bidi class, and the glyph's preferred code
+    // point; without one, no code point (-1).
+    TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyphPositioning *aOrgGlyphPositioning,
+                      const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
+    ~TGlyphPositioning() override;
+
+    TScriptSegment *ScriptSegment() const { return fScriptSegment; }
+    TGlyphContainer *Glyph() const { return fGlyph; }
+    TSmartChar *SmartChar() const { return fSmartChar; }
+    qint32 OriginalCodepoint() const { return fOriginalCodepoint; }
+    TGeneralCategory OriginalGeneralCategory() const { return fOriginalGeneralCategory; }
+    TBidiClass BidiClass() const { return fBidiClass; }
+    TOpenTypeJoiningTypes JoiningType() const { return fJoiningType; }
+    const TUnicodeMapping *UnicodeMapping() const { return fUnicodeMapping; }
+    TGlyphOpenTypeType OrgOTTypeUsed() const { return fOrgOTTypeUsed; }
+    // The type in use of the current glyph.
+    TGlyphOpenTypeType OTTypeUsed() const;
+    const TOTLFDebugActionList &Actions() const { return fActions; }
+    TOTLFDebugActionList &Actions() { return fActions; }
+
+    bool IsNewLine() const { return fOriginalCodepoint == 10; }
+    bool IsSpaceChar() const { return fOriginalGeneralCategory == gcSpaceSeparator; }
+    bool ActsAsMark() const { return OTTypeUsed() == gotMark; }
+    bool ActsAsMark2() const;
+    int LeftSideBearing() const { return ActsAsMark() ? 0 : fLeftSideBearing; }
+    int AdvanceWidth() const { return IsNewLine() || fOrgOTTypeUsed == gotMark ? 0 : fAdvanceWidth; }
+    int TotalBaseWidth() const { return ActsAsMark() ? 0 : AdvanceWidth() + fXAdvance; }
+    QString GlyphName() const;
+    QString GlyphType() const;
+    // Exchanges the glyph and its layer; code point, metrics and type taken
+    // at creation stay.
+    void ReplaceGlyph(TGlyphContainer *aGlyph);
+    QString ToText() const;
+    QString ExtendedGlyphInfo() const;
+    QString PositioningToText() const;
+    TOTLFDebugActionBase *LastAction() const { return fActions.isEmpty() ? nullptr : fActions.last(); }
+
+    bool fIsCurrent = false;
+    bool InSequence = true;
+    bool IncludeGSUB = true;
+    qint16 fXAdvance = 0;
+    qint16 fYAdvance = 0;
+    qint16 fXPlacementVal = 0;
+    qint16 fXPlacementMrk = 0;
+    qint16 fYPlacement = 0;
+    TGlyphPositioning *fPlacementGlyphMarkPos = nullptr;
+    TGlyphPositioning *fConnectGlyphCursNext = nullptr;
+    TGlyphPositioning *fConnectGlyphCursPrev = nullptr;
+    TGlyphPositioning *fPlacementGlyphAdjkPos = nullptr;
+    bool fCursiveAdjust = false;
+    bool NeedsCursAlignment = false;
+    qint32 fComponentIndex = 0;
+    qint32 fLigatureIndex = 0;
+
+private:
+    friend class TScriptSegment;
+    friend class TGlyphRun;
+    void TakeCodepointData(qint32 aCodepoint);
+    void TakeLayer(const TBaseLayer *aLayer);
+
+    TScriptSegment *fScriptSegment;
+    TGlyphContainer *fGlyph;
+    TSmartChar *fSmartChar = nullptr;
+    qint32 fOriginalCodepoint = -1;
+    std::unique_ptr<TLayerInstance> fInstanceObject;
+    const TUnicodeMapping *fUnicodeMapping = nullptr;
+    TBidiClass fBidiClass = bcUnknown;
+    TOpenTypeJoiningTypes fJoiningType = OTJTNonJoining;
+    TGlyphOpenTypeType fOrgOTTypeUsed = gotUnassigned;
+    TGeneralCategory fOriginalGeneralCategory = gcUnassigned;
+    qint32 fLeftSideBearing = 0;
+    qint32 fAdvanceWidth = 0;
+    TOTLFDebugActionList fActions;
+};
+
+class TScriptSegment : public TObjectEx {
+public:
+    TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
+    ~TScriptSegment() override;
+
+    TGlyphRun *Root() const { return fRoot; }
+    int Count() const { return int(fGlyphs.size()); }
+    bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+    TGlyphPositioning *Items(int aIndex) const;
+    TGlyphPositioning *operator[](int aIndex) const { return Items(aIndex); }
+    int IndexOf(const TGlyphPositioning *aGlyph) const;
+
+    quint32 Script() const { return fScript; }
+    TBidiClass BidiClass() const { return fBidiClass; }
+    bool LTR() const { return fBidiClass != bcRightToLeft && fBidiClass != bcArabicLetter; }
+    // The layer the glyphs are taken at; none for the default master.
+    const TBaseLayer *Layer() const { return fLayer; }
+    TOTLFDebugData &DebugData() const { return *fDebugData; }
+    bool OutOfTime() const;
+
+    // Settings carried by a feature-settings directive.
+    bool fFeatureTagsOnly = false;
+    bool fClearCurrentFeatureTags = false;
+    TOpenTypeFeatureTagRecList fFeatureTagsInclude;
+    TOpenTypeFeatureTagRecList fFeatureTagsExclude;
+    int fDepth = 0;
+    int fOperateRangeLength = 0;
+    bool OperateRangeActive() const { return fOperateRangeLength > 0; }
+
+    void UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiClass);
+    void FixBidi();
+    bool EndsWithNewLine() const;
+    TGlyphPositioning *AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning);
+    TGlyphPositioning *InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg);
+    TGlyphPositioningPtr Take(int aIndex);
+    // Puts a positioning taken from another segment into this one.
+    void InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph);
+    void Delete(int aIndex) { Take(aIndex); }
+    void OverrideFeatureSettings(TOpenTypeFeatureTagRecList &aFeatureTags) const;
+    TGlyphPositioning *GetCurrent() const;
+    QString ToText() const;
+
+    // The walk of one lookup over the segment.
+    void SetRunMode(bool aIsReverse) { fRunModeIsReverse = aIsReverse; }
+    void ResetRunIndex() { fRunIndex = fRunModeIsReverse ? Count() - 1 : 0; }
+    bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
+    void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
+    int RunIndex() const { return fRunIndex; }
+    bool AtBreakPoint() const;
+    // Moves the run index forward over consumed glyphs; a backward move is
+    // refused with a warning.
+    void AdvanceRunIndex(int aIndex);
+    // The positional-form filter for 'init', 'medi', 'fina' and 'isol'.
+    bool DoProcess(quint32 aFeatureTag, int aIndex) const;
+    void CalcComponentIndex() {}
+    // After a right-to-left cursive lookup: moves the start of each marked
+    // chain so that its last adjusted glyph sits on the baseline.
+    void AlignCursive();
+    TGlyphPositioning *GetNonMarkGlyphNext(int aIndex) const;
+    TGlyphPositioning *GetNonMarkGlyphPrev(int aIndex) const;
+
+    // Preparation and checks before the features.
+    void Start() { fDebugData->Start(); }
+    void ValidateGlyphType();
+    void StoreGlyphNames(const QString &aTitle, bool aShowOriginal);
+    void StoreInstance();
+
+    // Script preprocessing: mirroring, AM decomposition with the mark
+    // check, normalization.
+    void ScriptShapeOpenType();
+    void MirrorCharacters();
+    void DecomposeSaraAm();
+    void CheckCombiningMarks();
+    void Normalize();
+    void InsertDottedCircle(int aIndex);
+
+private:
+    TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
+    TGlyphContainer *FirstGlyph() const;
+
+    TGlyphRun *fRoot;
+    std::vector<TGlyphPositioningPtr> fGlyphs;
+    TBidiClass fBidiClass = bcUnknown;
+    quint32 fScript = 0;
+    const TBaseLayer *fLayer = nullptr;
+    bool fRunModeIsReverse = false;
+    int fRunIndex = 0;
+    int fLigatureIndex = 1;
+    TOTLFDebugData *fDebugData = nullptr;
+    // The recorder when the run keeps no trace tree.
+    std::unique_ptr<TOTLFDebugData> fOwnDebugData;
+};
+
+class TGlyphRun : public TObjectEx {
+public:
+    explicit TGlyphRun(TFontContainer *aFontContainer, bool aTraceEnabled = true);
+    ~TGlyphRun() override;
+
+    TFontContainer *FontContainer() const { return fFontContainer; }
+    int Count() const { return int(fSegments.size()); }
+    TScriptSegment *Items(int aIndex) const;
+    TScriptSegment *operator[](int aIndex) const { return Items(aIndex); }
+    const TIntegerList &MissingChars() const { return fMissingChars; }
+    TOTLFDebugRoot &DebugRoot() const { return *fDebugRoot; }
+    // Without a trace no tree is built and no break point stops shaping;
+    // the feature being applied is still recorded.
+    bool TraceEnabled() const { return fTraceEnabled; }
+    int BreakPointIndex() const { return fBreakPointIndex; }
+    void SetBreakPoint(int aBreakPointIndex) { fBreakPointIndex = aBreakPointIndex; }
+    bool EnableBreakPoint() const { return fEnableBreakPoint; }
+    int NextInternalIndex() { return ++fLastInternalIndex; }
+    int LastInternalIndex() const { return fLastInternalIndex; }
+    bool AtBreakPoint() const;
+    bool OutOfTime() const;
+    std::minstd_rand &Random() { return fRandom; }
+    template <class... TArgs> TGlyphPositioningPtr NewPositioning(TArgs &&...aArgs)
+    {
+        void *memory = fArena.allocate(sizeof(TGlyphPositioning), alignof(TGlyphPositioning));
+        return TGlyphPositioningPtr(new (memory) TGlyphPositioning(std::forward<TArgs>(aArgs)...));
+    }
+
+    quint32 fDefaultScript = 0;
+    bool fAllInstances = false;
+
+    void ClearAndInit(bool aEnableBreakPoint);
+    TGlyphPositioning *AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                bool aIncludeGSUB, qint32 aCodepoint);
+    TGlyphPositioning *AddGlyph(TGlyphContainer *aGlyph, const TBaseLayer *aLayer);
+    void Prepare(int aTimeout);
+    TGlyphPositioning *GetCurrent() const;
+    QString ToText() const;
+    void StoreExtendedGlyphInfo();
+
+    // Text input.
+    void AddText(const QString &aText, TGlyphContainer *aActiveGlyph, const TBaseLayer *aLayer);
+    void AddString(const QString &aText, const TBaseLayer *aLayer);
+    TGlyphPositioning *AddChar(qint32 aUCS4Char, TSmartChar *aSmartChar, const TBaseLayer *aLayer);
+    TGlyphPositioning *AddSmartText(TSmartText &aSmartText, const TBaseLayer *aLayer);
+    void AddFeatureSettings(const QString &aSettings);
+    void AddMissingCharsToDebug();
+
+private:
+    void Init();
+    void AddMissingChar(qint32 aCodepoint);
+    TGlyphPositioning *AddFallbackGlyph(TSmartChar *aSmartChar, const TBaseLayer *aLayer, qint32 aCodepoint);
+    TGlyphPositioning *AddSmartChar(TSmartText &aText, int aIndex, TSmartChar &aChar, const TBaseLayer *aLayer,
+                                    bool aCurrent);
+    TScriptSegment *NewSegment(const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
+
+    TFontContainer *fFontContainer;
+    // Declared before the segments: it outlives the positionings in it.
+    std::pmr::monotonic_buffer_resource fArena{sizeof(TGlyphPositioning) * 64};
+    bool fTraceEnabled;
+    bool fEnableBreakPoint = false;
+    int fBreakPointIndex = -1;
+    int fLastInternalIndex = 0;
+    TIntegerList fMissingChars;
+    std::unique_ptr<TOTLFDebugRoot> fDebugRoot;
+    std::vector<std::unique_ptr<TScriptSegment>> fSegments;
+    QElapsedTimer fStopWatch;
+    int fTimeout = 0;
+    // Each run owns its generator, so other runs and other users of a
+    // process-wide one cannot change which random alternates it picks.
+    std::minstd_rand fRandom;
+
+    // Per-run caches: a preview repeats few characters and glyphs many
+    // times, and every added glyph needs its glyph, Unicode data and metrics.
+    struct TCodepointInfo {
+        qint32 Codepoint = -1;
+        TGlyphContainer *Glyph = nullptr;
+        const TUnicodeMapping *Mapping = nullptr;
+        quint32 Script = 0;
+        TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
+    };
+    struct TGlyphMetrics {
+        const TGlyphContainer *Glyph = nullptr;
+        qint32 LeftSideBearing = 0;
+        qint32 AdvanceWidth = 0;
+        qint16 XPlacementVal = 0;
+    };
+    static constexpr int kCacheSize = 128;
+    std::array<TCodepointInfo, kCacheSize> fCodepointCache;
+    std::array<TGlyphMetrics, kCacheSize> fMetricsCache;
+
+public:
+    // Code points above 0 only.
+    const TCodepointInfo &CodepointInfo(qint32 aCodepoint);
+    // The glyph's metrics at the default master.
+    const TGlyphMetrics &DefaultMetrics(TGlyphContainer *aGlyph);
+};
+
+} // namespace vt

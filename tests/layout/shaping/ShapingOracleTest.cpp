@@ -1,0 +1,42 @@
+// The glyph run and the Coverage and ClassDef codecs against their peers
+// (hb-shape's fallback shaper, fontTools, Python's NFC), through vtfont.
+// VT_SHAPING_ORACLE_COUNT sets how many random codec cases run (6 in CI).
+#include "support/TestPaths.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+const char *const kScript = "shaping_oracle.py";
+
+QString Tool()
+{
+    return test::binaryPath(QStringLiteral("tools/vtfont/vtfont"));
+}
+
+TEST(ShapingOracleTest, UnshapedRunsEqualHarfBuzzFallback)
+{
+    EXPECT_EQ(test::runOracle(kScript, {"hb", Tool()}), QByteArray());
+}
+
+TEST(ShapingOracleTest, SegmentScriptsAgreeWithFontTools)
+{
+    EXPECT_EQ(test::runOracle(kScript, {"segments", Tool()}), QByteArray());
+}
+
+TEST(ShapingOracleTest, NormalizationGivesTheNfcGlyphs)
+{
+    EXPECT_EQ(test::runOracle(kScript, {"nfc", Tool()}), QByteArray());
+}
+
+TEST(ShapingOracleTest, CoverageAndClassDefDecodeAlikeBothWays)
+{
+    QTemporaryDir folder;
+    const QString count = qEnvironmentVariable("VT_SHAPING_ORACLE_COUNT", QStringLiteral("6"));
+    EXPECT_EQ(test::runOracle(kScript, {"codec", Tool(), folder.path(), count}), QByteArray());
+}
+
+} // namespace
+} // namespace vt
