@@ -12,6 +12,9 @@ namespace vt {
 
 class TGlyphClass;
 class TAbstractFeatureSetLookup;
+class TByteReader;
+class TByteWriter;
+class TTableOptimizer;
 class TFontMaster;
 class TScriptSegment;
 
@@ -51,6 +54,13 @@ public:
     virtual void ReferenceLookups(bool) {}
     virtual int MarkGlyphFlags() { return 0; }
     virtual void PrepareForFontSave() {}
+    // Splits a subtable that would overflow its offsets, once the set's
+    // preparation for writing has run.
+    virtual void PrepareForSave() {}
+    // The binary subtable: the reader stands after the format field, the
+    // writer at the subtable's start.
+    virtual void LoadFromFontStream(TByteReader &) {}
+    virtual void SaveToFontStream(TByteWriter &, TTableOptimizer &) {}
     // Recomputed before the record is written; a kind may add private data.
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
@@ -181,7 +191,6 @@ private:
 
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
-VT_DECLARE_LOOKUP_KIND(TGPOSSingleLookup, TAbstractFeatureSetLookup, 1)
 VT_DECLARE_LOOKUP_KIND(TGPOSPairLookup, TAbstractFeatureSetLookup, 2)
 VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
