@@ -130,7 +130,15 @@ void TGPOSSingleList::SortByGlyphIndex()
         }
         i = end;
     }
-    Sort(byGlyphThenIndex);
+    // The marked items go after the kept one, so that sorting again after
+    // renumbering keeps the same item.
+    Sort([&](const TGPOSSingle &a, const TGPOSSingle &b) {
+        const int ga = glyphOf(a);
+        const int gb = glyphOf(b);
+        if (ga != gb)
+            return ga < gb;
+        return (a.ItemIndex() == -1) != (b.ItemIndex() == -1) ? b.ItemIndex() == -1 : a.ItemIndex() < b.ItemIndex();
+    });
 }
 
 void TGPOSSingleList::RemoveDuplicates()

@@ -51,7 +51,7 @@ public:
     bool FindSingle(const TGlyphClass &aGlyphClass, TGPOSSingle *&aSingle) const;
     void RebuildIds();
     // By primary glyph, then item index; of several items for one glyph all
-    // but the one that came first are marked -1.
+    // but the one that came first are marked -1 and follow it.
     void SortByGlyphIndex();
     void RemoveDuplicates();
     // Raises the list's range error when empty.
