@@ -16,7 +16,7 @@ class TByteReader;
 class TByteWriter;
 class TTableOptimizer;
 class TFontMaster;
-class TScriptSegment;
+class TLookupApplication;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -68,7 +68,7 @@ public:
     // Applies the subtable to the segment at one glyph; true when the
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
-    virtual bool ApplyAt(TScriptSegment &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
+    virtual bool ApplyAt(TLookupApplication &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 

@@ -3,6 +3,7 @@
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
 #include "layout/LayoutFont.h"
+#include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -405,6 +406,22 @@ void TGPOSSingleLookupSub::LoadFromFontStream(TByteReader &aStream)
         item->Layers().ReadValueRecord(aStream, start, valueFormat);
         fItems.Add(std::move(item));
     }
+}
+
+bool TGPOSSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
+{
+    if (aSegment.AtBreakPoint() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount())
+        return false;
+    const int glyph = aSegment.ApplicationGlyphAt(aIndex);
+    for (const auto &item : fItems) {
+        if (!item->GlyphClass() || !item->GlyphClass()->ContainsGlyph(glyph) || item->Layers().IsEmpty())
+            continue;
+        const TBaseLayer *layer = aSegment.ApplicationLayer();
+        const auto instance = item->Layers().InstanceNeededEx(layer ? *layer : item->Layers().DefaultMaster()->BaseLayer());
+        aSegment.StoreSingle(aIndex, *item, instance->Layer()->Value(), glyph);
+        return true;
+    }
+    return false;
 }
 
 void TGPOSSingleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)

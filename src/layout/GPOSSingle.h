@@ -104,6 +104,9 @@ public:
     void PrepareForFontSave() override;
     void PrepareForSave() override;
     void LoadFromFontStream(TByteReader &aStream) override;
+    // The first item whose class holds the glyph gives its value at the
+    // segment's location.
+    bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;
 
     void Clear() override { fItems.Clear(); }
