@@ -17,7 +17,10 @@ class TFontMaster;
 class TAnchorClass;
 class TOTLFExplorerBase;
 class TLookupList;
-class TScriptSegment;
+class TByteReader;
+class TByteWriter;
+class TTableOptimizer;
+class TLookupApplication;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -57,6 +60,13 @@ public:
     virtual void ReferenceLookups(bool) {}
     virtual int MarkGlyphFlags() { return 0; }
     virtual void PrepareForFontSave() {}
+    // Splits a subtable that would overflow its offsets, once the set's
+    // preparation for writing has run.
+    virtual void PrepareForSave() {}
+    // The binary subtable: the reader stands after the format field, the
+    // writer at the subtable's start.
+    virtual void LoadFromFontStream(TByteReader &) {}
+    virtual void SaveToFontStream(TByteWriter &, TTableOptimizer &) {}
     // Recomputed before the record is written; a kind may add private data.
     virtual void UpdateInternalFlags(QIODevice &) { fInternalFlags = 0; }
     virtual void SortItems() {}
@@ -86,7 +96,7 @@ public:
     // Applies the subtable to the segment at one glyph; true when the
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
-    virtual bool ApplyAt(TScriptSegment &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
+    virtual bool ApplyAt(TLookupApplication &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 
@@ -231,7 +241,6 @@ private:
 
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
-VT_DECLARE_LOOKUP_KIND(TGPOSSingleLookup, TAbstractFeatureSetLookup, 1)
 VT_DECLARE_LOOKUP_KIND(TGPOSPairLookup, TAbstractFeatureSetLookup, 2)
 VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)

@@ -50,6 +50,8 @@ public:
     virtual void AnchorsChanged(int) {}
     // The store that the variations of GDEF and GPOS values are written to.
     virtual TItemVariationStore *ItemVariationStore() const { return nullptr; }
+    // Positioning values carry their variation only in a variable font.
+    virtual bool IsVariable() const { return ItemVariationStore() != nullptr && Masters() != nullptr; }
 };
 
 // The name table being built while a font is exported.

@@ -1,6 +1,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "layout/LayoutFont.h"
+#include "layout/GPOSSingle.h"
 #include "model/variations/VariationAxes.h"
 
 #include <QBuffer>

@@ -67,6 +67,9 @@ void ApplyFeatures(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureLanguage &a
 
 bool ApplyLookupAt(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aSegment, int aIndex, int aAlternateIndex)
 {
+    // The lookup's flags decide for every kind whether the glyph is seen at all.
+    if (aSegment.IgnoreGlyph(aIndex, aLookup.Flags(), aLookup.FilterClass()))
+        return false;
     const int alternate = aSegment.DebugData().CurrentFeatureTag() == kRandom ? -1 : aAlternateIndex;
     for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
         TAbstractFeatureSetLookupSub *sub = aLookup.SubTables().Items(i);

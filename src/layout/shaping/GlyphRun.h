@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/utils.exceptions.h"
+#include "layout/LookupApplication.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
@@ -141,7 +142,7 @@ public:
     void Merge(const TGlyphPositioningList &aOtherList);
 };
 
-class TScriptSegment : public TObjectEx {
+class TScriptSegment : public TObjectEx, public TLookupApplication {
 public:
     TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
     ~TScriptSegment() override;
@@ -189,7 +190,15 @@ public:
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
     void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
     int RunIndex() const { return fRunIndex; }
-    bool AtBreakPoint() const;
+    bool AtBreakPoint() const override;
+    // What the subtables see of the segment (ScriptSegment.application.cpp).
+    int ApplicationGlyphCount() const override { return Count(); }
+    int ApplicationGlyphAt(int aIndex) const override;
+    const TBaseLayer *ApplicationLayer() const override { return fLayer; }
+    bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
+    void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
+    // The value's trace text: a plain kern shows as "kern value (n)".
+    QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
     // refused with a warning.
     void AdvanceRunIndex(int aIndex);

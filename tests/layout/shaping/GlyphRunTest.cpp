@@ -128,8 +128,9 @@ TEST(PositionalForms, LatinWordsAndArabicJoining)
 class TRecordingSub : public TAbstractFeatureSetLookupSub {
 public:
     using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
-    bool ApplyAt(TScriptSegment &aSegment, int aIndex, int aAlternateIndex) override
+    bool ApplyAt(TLookupApplication &aTarget, int aIndex, int aAlternateIndex) override
     {
+        auto &aSegment = static_cast<TScriptSegment &>(aTarget);
         fCalls << aIndex;
         fAlternates << aAlternateIndex;
         if (aSegment.AtBreakPoint() || aSegment[aIndex]->GlyphName() != QLatin1String("a"))

@@ -1,0 +1,74 @@
+#include "layout/GPOSLookup.h"
+
+#include "layout/GPOSValue.h"
+#include "layout/GPOSValueInterpolator.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/TableOptimizer.h"
+#include "model/variations/ItemVariationStore.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
+namespace vt {
+
+void TAbstractGPOSLookupSub::WriteValueRecord(TByteWriter &aStream, quint16 aFormat, TTableOptimizer &aOptimizer,
+                                              const TGPOSValueLayers &aLayers) const
+{
+    const TGPOSValueLayerMasterPrimary *def = aLayers.DefaultMaster();
+    if (!def)
+        RaiseArgumentOutOfRange();
+    WriteValueFields(aStream, aFormat, def->Value());
+    constexpr quint16 kDeviceBits = 0x00F0;
+    if ((aFormat & kDeviceBits) == 0)
+        return;
+    static const TVariationAxes kNoAxes;
+    const TVariationAxes *axes = aLayers.VariationAxes();
+    TGPOSValueInterpolator interpolator(axes ? *axes : kNoAxes, aLayers);
+    interpolator.Prepare();
+    for (int entry = vfXPlaDevice; entry <= vfYAdvDevice; ++entry) {
+        if (!(aFormat & (1u << entry)))
+            continue;
+        // The slot's position is taken before the optimizer sees it.
+        aStream.WriteUInt16(WriteVariationIndex(aStream, entry, aOptimizer, interpolator));
+    }
+}
+
+void TAbstractGPOSLookupSub::WriteValueFields(TByteWriter &aStream, quint16 aFormat, const TOTGPOSValue &aValue)
+{
+    for (int entry = vfXPlacement; entry <= vfYAdvance; ++entry)
+        if (aFormat & (1u << entry))
+            aStream.WriteUInt16(quint16(aValue.ValueByFormat(entry)));
+}
+
+void TAbstractGPOSLookupSub::WriteEmptyValueRecord(TByteWriter &aStream, quint16 aFormat)
+{
+    for (int bit = 0; bit < 16; ++bit)
+        if (aFormat & (1u << bit))
+            aStream.WriteUInt16(0);
+}
+
+quint16 TAbstractGPOSLookupSub::WriteVariationIndex(TByteWriter &aStream, int aEntry, TTableOptimizer &aOptimizer,
+                                                    const TGPOSValueInterpolator &aInterpolator) const
+{
+    TItemVariationStore *store = FeatureSet() && FeatureSet()->Font() ? FeatureSet()->Font()->ItemVariationStore()
+                                                                       : nullptr;
+    if (!store)
+        return 0;
+    TItemVariationDataSubtable item;
+    TDeltaSet *row = item.AddDeltaSet();
+    for (const auto &header : aInterpolator.Headers()) {
+        const int delta = header->GetSingleValue(aEntry);
+        if (delta == 0)
+            continue;
+        item.RegionIndexes.Add(store->ForceRegion(*header));
+        row->Add(delta);
+    }
+    if (item.RegionIndexes.Count() == 0)
+        return 0;
+    TVarValueRecord record;
+    store->MergeVariation(item, record);
+    return quint16(aOptimizer.OptStoreVariationIndex(aStream, aStream.Position(), ofuint16, record));
+}
+
+} // namespace vt

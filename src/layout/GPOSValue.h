@@ -1,0 +1,167 @@
+// The value of a positioning item: an adjustment of a glyph's placement and
+// advance, one layer per master (TGPOSValueLayers). Values elsewhere in the
+// design space are interpolated from the master layers; TGPOSLayerInstance
+// hands a caller either a master's own layer or such an interpolated one.
+//
+// In the binary GPOS table a value is a ValueRecord; its variation travels
+// in VariationIndex tables that point into the font's item variation store.
+// Device tables (pixel hints) carry nothing this model keeps.
+#pragma once
+
+#include "model/variations/BaseLayer.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/OwningList.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.tags.h"
+
+#include <QIODevice>
+#include <memory>
+
+namespace vt {
+
+class TByteReader;
+class TItemVariationStore;
+class TOpenTypeFeatureSet;
+class TVariationAxes;
+
+class TOTGPOSValue : public TObjectEx {
+public:
+    qint16 XPlacement() const { return fXPlacement; }
+    qint16 YPlacement() const { return fYPlacement; }
+    qint16 XAdvance() const { return fXAdvance; }
+    qint16 YAdvance() const { return fYAdvance; }
+    void SetXPlacement(int aValue) { fXPlacement = qint16(aValue); }
+    void SetYPlacement(int aValue) { fYPlacement = qint16(aValue); }
+    void SetXAdvance(int aValue) { fXAdvance = qint16(aValue); }
+    void SetYAdvance(int aValue) { fYAdvance = qint16(aValue); }
+
+    void Assign(const TOTGPOSValue &aValue);
+    void Clear();
+    bool Empty() const;
+    bool Matches(const TOTGPOSValue *aValue) const;
+    bool HasEqualValues(const TOTGPOSValue &aValue, int aMaxDiff) const;
+    // The placement and advance entries whose field is not 0.
+    quint16 ValueFormats() const;
+    // Entries 0 to 3; every other entry reads 0 and writes nothing.
+    int ValueByFormat(int aValueFormat) const;
+    void SetValueByFormat(int aValueFormat, int aValue);
+    QString ToInfoString() const;
+
+    // Four raw little-endian 16-bit values.
+    void LoadFromStreamVX14(QIODevice &aStream);
+    void SaveToStreamVX14(QIODevice &aStream) const;
+
+private:
+    qint16 fXPlacement = 0;
+    qint16 fYPlacement = 0;
+    qint16 fXAdvance = 0;
+    qint16 fYAdvance = 0;
+};
+
+class TGPOSValueLayerMaster : public TObjectEx {
+public:
+    // The location the layer stands for.
+    virtual const TBaseLayer &BaseLayer() const = 0;
+    TOTGPOSValue &Value() { return fValue; }
+    const TOTGPOSValue &Value() const { return fValue; }
+    void Clear() { fValue.Clear(); }
+
+private:
+    TOTGPOSValue fValue;
+};
+
+class TGPOSValueLayerMasterPrimary : public TGPOSValueLayerMaster {
+public:
+    explicit TGPOSValueLayerMasterPrimary(TFontMaster *aMaster) : fMaster(aMaster) {}
+    const TBaseLayer &BaseLayer() const override { return *fMaster; }
+    TFontMaster *Master() const { return fMaster; }
+    // Left out of the interpolation sources while it is recomputed itself.
+    bool Ignore() const { return fIgnore; }
+    void SetIgnore(bool aValue) { fIgnore = aValue; }
+    void Assign(const TGPOSValueLayerMasterPrimary &aSource);
+
+private:
+    TFontMaster *fMaster;
+    bool fIgnore = false;
+};
+
+class TGPOSValueLayerIntermediate : public TGPOSValueLayerMaster {
+public:
+    explicit TGPOSValueLayerIntermediate(const TVarTuple &aTuple) : fLayer(aTuple) {}
+    const TBaseLayer &BaseLayer() const override { return fLayer; }
+
+private:
+    TLayerInterpolated fLayer;
+};
+
+class TGPOSValueLayerInterpolated : public TGPOSValueLayerIntermediate {
+public:
+    using TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate;
+};
+
+class TGPOSValueLayers;
+
+// What a caller gets for a location: free it right after use.
+class TGPOSLayerInstance : public TObjectEx {
+public:
+    TGPOSLayerInstance(const TGPOSValueLayers &aLayers, const TBaseLayer &aLayer);
+    TGPOSValueLayerMaster *Layer() const { return fLayer; }
+    bool OwnsLayer() const { return fOwned != nullptr; }
+
+private:
+    std::unique_ptr<TGPOSValueLayerMaster> fOwned;
+    TGPOSValueLayerMaster *fLayer = nullptr;
+};
+
+class TGPOSValueLayers : public TOwningList<TGPOSValueLayerMasterPrimary> {
+public:
+    explicit TGPOSValueLayers(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+    TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
+    // Nil when the set has no font or the font no masters.
+    TFontMasters *FontMasters() const;
+    const TVariationAxes *VariationAxes() const;
+    TItemVariationStore *ItemVariationStore() const;
+    bool IsVariable() const;
+
+    TGPOSValueLayerMasterPrimary *AddMaster(TFontMaster *aMaster);
+    TGPOSValueLayerMasterPrimary *FindByLayer(const TBaseLayer *aLayer) const;
+    TGPOSValueLayerMasterPrimary *ForceMaster(TFontMaster *aMaster, bool aInterpolate);
+    // The default master's layer, else the first; nil when empty.
+    TGPOSValueLayerMasterPrimary *DefaultMaster() const;
+    std::unique_ptr<TGPOSLayerInstance> InstanceNeededEx(const TBaseLayer &aLayer) const;
+    void ForceDefault(TFontMaster *aMaster);
+    // Every master of the font without a layer gets an interpolated one.
+    void ForceIntersections();
+    // The master's layer recomputed from the other layers only (or added).
+    TGPOSValueLayerMasterPrimary *Reinterpolate(TFontMaster *aFontMaster);
+    void DeleteMaster(const TFontMaster *aFontMaster);
+    void DeleteVarLayers();
+    // One zero layer for the font's default master.
+    void SetEmpty();
+    void ClearValues();
+    void LayersToDefault();
+    bool AllEmpty() const;
+    bool Matches(const TGPOSValueLayers &aOther) const;
+    // The default value's entries, plus a device entry for every field in
+    // which some layer differs from the default layer.
+    quint16 GetValueFormats() const;
+    TDeleteRange ContainsMasterMarkedForDeletion() const;
+    void Assign(const TGPOSValueLayers &aSource);
+
+    // One binary ValueRecord; device offsets count from aParentTableStartPos.
+    // The reader is left right after the record.
+    void ReadValueRecord(TByteReader &aStream, qint64 aParentTableStartPos, quint16 aFields);
+
+    void LoadFromStreamVX13(QIODevice &aStream);
+    void LoadFromStreamVX14(QIODevice &aStream);
+    void SaveToStreamVX14(QIODevice &aStream) const;
+
+private:
+    void InterpolateInto(TGPOSValueLayerMaster &aLayer) const;
+    TFontMaster *DefaultFontMaster() const;
+
+    TOpenTypeFeatureSet *fFeatureSet;
+};
+
+} // namespace vt

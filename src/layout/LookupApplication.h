@@ -1,0 +1,31 @@
+// What a subtable needs of the glyph sequence it is applied to. The shaping
+// engine's script segment implements it; the engine lies above the layout
+// model, so the subtables see the segment only through this interface.
+#pragma once
+
+#include <QtGlobal>
+
+namespace vt {
+
+class TBaseLayer;
+class TGlyphClass;
+class TGPOSSingle;
+class TOTGPOSValue;
+
+class TLookupApplication {
+public:
+    virtual ~TLookupApplication() = default;
+
+    // Shaping has reached the trace's break point: nothing acts any more.
+    virtual bool AtBreakPoint() const = 0;
+    virtual int ApplicationGlyphCount() const = 0;
+    // The font's glyph index of the glyph at a position.
+    virtual int ApplicationGlyphAt(int aIndex) const = 0;
+    // The location the glyphs are taken at; nil for the default master.
+    virtual const TBaseLayer *ApplicationLayer() const = 0;
+    // The lookup-flag skip test of the glyph at a position.
+    virtual bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const = 0;
+    virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
+};
+
+} // namespace vt
