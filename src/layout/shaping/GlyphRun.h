@@ -15,6 +15,7 @@
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
+#include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/OpenTypeTags.h"
 #include "model/vocabulary/UnicodeNames.h"
 
@@ -39,6 +40,7 @@ class TGlyphRun;
 class TLayerInstance;
 class TScriptSegment;
 class TSmartChar;
+struct TRunLayoutMetrics;
 class TSmartText;
 class TUnicodeMapping;
 
@@ -113,6 +115,24 @@ public:
     qint32 fComponentIndex = 0;
     qint32 fLigatureIndex = 0;
 
+    // The laid-out box in pixels, y downwards (GlyphRun.layout.cpp).
+    double fLeft = 0;
+    double fRight = 0;
+    double fBase = 0;
+    double fTop = 0;
+    double fBottom = 0;
+    int fLineHeight = 0;
+    double fScale = 1;
+    // The point is in font units; the box is compared at the glyph's scale.
+    bool InCell(const TCoordinatePoint &aPos) const;
+    // The point times the scale lies in the outline box placed at the glyph.
+    bool InBoundingBox(const TCoordinatePoint &aPos);
+    bool HasOutlines();
+    // Forgets the placement values; links and ligature numbers stay.
+    void ResetPosition();
+    void Scroll(double aX, double aY);
+    TCoordinatePoint GetGlyphDrawPos() const { return {fLeft, fBase}; }
+
 private:
     friend class TScriptSegment;
     friend class TGlyphRun;
@@ -132,6 +152,10 @@ private:
     qint32 fLeftSideBearing = 0;
     qint32 fAdvanceWidth = 0;
     TOTLFDebugActionList fActions;
+    // The outline box in pixels, computed when first needed after a layout.
+    TDoubleRect fOutlineBoundingBox{};
+    bool fBoundingBoxRetrieved = false;
+    const TDoubleRect &OutlineBoundingBox();
 };
 
 // A selection of glyphs (not owned), as the designer's preview keeps it.
@@ -226,7 +250,22 @@ public:
     void Normalize();
     void InsertDottedCircle(int aIndex);
 
+    // Layout (GlyphRun.layout.cpp): the first glyph with a strong direction
+    // decides; without one, the segment's direction.
+    bool AlignsRight() const;
+    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aAlignRight, bool aFirstSegment,
+                       const TRunLayoutMetrics &aMetrics, const TDoubleRect &aCurrentPos, double aScale);
+    TGlyphPositioning *GlyphAtPos(const TCoordinatePoint &aPos) const;
+    void ResetPositions();
+    void Scroll(double aX, double aY);
+    void Adjust(double aDX);
+    // Where the next segment continues: Left and Right bound the rest of the
+    // line, Top is the line's base line, Bottom the rectangle's bottom.
+    TDoubleRect fNextPos{};
+
 private:
+    void AlignLine(int aFirst, int aLast, const TDoubleRect &aLine, bool aAlignRight, bool aMoveFirst);
+
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
 
@@ -241,6 +280,14 @@ private:
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;
+};
+
+// The vertical metrics a layout needs, in font units: the clipping ascent
+// and descent and the line height.
+struct TRunLayoutMetrics {
+    double ClippingAscent = 0;
+    double ClippingDescent = 0;
+    double LineHeight = 0;
 };
 
 class TGlyphRun : public TObjectEx {
@@ -291,8 +338,28 @@ public:
     void AddFeatureSettings(const QString &aSettings);
     void AddMissingCharsToDebug();
 
+    // Layout on one unwrapped horizontal line per text line (GlyphRun.layout.cpp).
+    // aOrigin is the first base line's start, or with aFixBaseLine the top of
+    // the first line. Coordinates are pixels, y downwards; aScale is pixels
+    // per font unit.
+    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aForceLeftJustify,
+                       bool aFixBaseLine, const TRunLayoutMetrics &aMetrics, double aScale);
+    void ResetPositions();
+    void Scroll(double aX, double aY);
+    void Adjust(double aDX);
+    // aX, aY in pixels; marks are tried first so a mark over its base wins.
+    TGlyphPositioning *GlyphAtPos(double aX, double aY) const;
+    double Scale() const { return fScale; }
+    TCoordinatePoint Origin() const { return fOrigin; }
+    int Bottom() const { return fBottom; }
+    int LineCount() const { return fLineCount; }
+
 private:
     void Init();
+    double fScale = 1;
+    TCoordinatePoint fOrigin{};
+    int fBottom = 0;
+    int fLineCount = 0;
     void AddMissingChar(qint32 aCodepoint);
     TGlyphPositioning *AddFallbackGlyph(TSmartChar *aSmartChar, const TBaseLayer *aLayer, qint32 aCodepoint);
     TGlyphPositioning *AddSmartChar(TSmartText &aText, int aIndex, TSmartChar &aChar, const TBaseLayer *aLayer,
