@@ -132,6 +132,13 @@ public:
     void ResetPosition();
     void Scroll(double aX, double aY);
     TCoordinatePoint GetGlyphDrawPos() const { return {fLeft, fBase}; }
+    // Adds a value record's adjustments.
+    void SetLayoutPosValue(const TOTGPOSValue &aValue);
+    // Attaches the glyph to aBase as a mark or, with aCursive, as the next
+    // glyph of a cursive chain; an earlier value placement is discarded.
+    void SetLayoutPosMark(TGlyphPositioning *aBase, const TPoint &aDiffXY, bool aCursiveAdjust, bool aCursive);
+    // Marks the first glyph of this glyph's cursive chain.
+    void SequenceNeedsCursAlignment();
 
 private:
     friend class TScriptSegment;
@@ -221,6 +228,28 @@ public:
     const TBaseLayer *ApplicationLayer() const override { return fLayer; }
     bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
     void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
+    // Searches for the subtables; -1 means none. The nearest glyph after
+    // (before) the index that the skip test keeps.
+    int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
+    int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
+    // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
+    // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
+    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
+    // Inside an active operate range a nested lookup may use no more glyphs
+    // than the range holds (exactly as many for the Exact form).
+    bool ValidInputCount(int aCount) const;
+    bool ValidInputCountExact(int aCount) const;
+    // The input-sequence flags of context rules.
+    void ResetSequence();
+    void InSequence(int aIndex) { Items(aIndex)->InSequence = true; }
+    // The index of the aSequence-th (from 0) glyph in the sequence.
+    int SequenceIndex(int aSequence) const;
+    // Ligature bookkeeping.
+    void IncLigatureIndex() { ++fLigatureIndex; }
+    void SetLigatureIndex(int aIndex) { Items(aIndex)->fLigatureIndex = fLigatureIndex; }
+    // Glyphs after the component up to the next ligature take the current
+    // ligature number and the component's index.
+    void SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex);
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
