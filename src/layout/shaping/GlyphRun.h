@@ -37,6 +37,7 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphPositioning;
 class TGlyphRun;
+class TOTGPOSAnchor;
 class TLayerInstance;
 class TScriptSegment;
 class TSmartChar;
@@ -250,6 +251,15 @@ public:
     // Glyphs after the component up to the next ligature take the current
     // ligature number and the component's index.
     void SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex);
+    // A pair adjustment of the glyphs at aIndex (first, aValue1) and
+    // aNextIndex (second, aValue2); the walk goes on after the second glyph
+    // when it was consumed.
+    void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
+                   const TOTGPOSValue &aValue1);
+    // Attaches the glyph at aNextIndex to the one at aIndex by their anchors;
+    // a missing or NULL anchor attaches nothing.
+    void StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive, const TOTGPOSAnchor *aAnchor,
+                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex);
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is

@@ -3,6 +3,7 @@
 #include "layout/shaping/GlyphRun.h"
 
 #include "document/GlyphContainer.h"
+#include "layout/Anchors.h"
 #include "layout/GPOSValue.h"
 #include "layout/GlyphClass.h"
 
@@ -60,6 +61,48 @@ void TScriptSegment::StoreSingle(int aIndex, const TGPOSSingle &, const TOTGPOSV
     if (TOTLFDebugActionBase *action = fDebugData->StoreSingle(aIndex, glyph->GlyphName(), info))
         glyph->Actions().append(action);
     AdvanceRunIndex(aIndex);
+}
+
+void TScriptSegment::StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
+                               const TOTGPOSValue &aValue1)
+{
+    TGlyphPositioning *first = Items(aIndex);
+    TGlyphPositioning *second = Items(aNextIndex);
+    first->SetLayoutPosValue(aValue1);
+    second->SetLayoutPosValue(aValue2);
+    second->fPlacementGlyphAdjkPos = first;
+    QString info;
+    if (aValue1.Empty() && aValue2.Empty())
+        info = QStringLiteral("no change");
+    else if (aValue2.Empty())
+        info = ValueText(aValue1);
+    else
+        info = aValue1.ToInfoString() + QLatin1Char(' ') + aValue2.ToInfoString();
+    if (TOTLFDebugActionBase *action =
+            fDebugData->StorePair(aIndex, aNextIndex, first->GlyphName(), second->GlyphName(), info)) {
+        first->Actions().append(action);
+        second->Actions().append(action);
+    }
+    AdvanceRunIndex(aSecondConsumed ? aNextIndex : aIndex);
+}
+
+void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive,
+                               const TOTGPOSAnchor *aAnchor, const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex)
+{
+    TGlyphPositioning *target = Items(aIndex);
+    TGlyphPositioning *glyph = Items(aNextIndex);
+    QString info = QStringLiteral("(NULL)");
+    if (IsValidAnchor(aAnchor) && IsValidAnchor(aTargetAnchor)) {
+        const TPoint diff = aTargetAnchor->Diff(*aAnchor);
+        glyph->SetLayoutPosMark(target, diff, aCursiveAdjust, aCursive);
+        info = QStringLiteral("(%1, %2)").arg(diff.X).arg(diff.Y);
+    }
+    if (TOTLFDebugActionBase *action = fDebugData->StoreMark(aIndex, aNextIndex, target->GlyphName(),
+                                                             glyph->GlyphName(), aComponentIndex, info)) {
+        target->Actions().append(action);
+        glyph->Actions().append(action);
+    }
+    AdvanceRunIndex(aNextIndex);
 }
 
 int TScriptSegment::GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const

@@ -3,7 +3,12 @@
 // flags, ligature numbers and mark and cursive links.
 #include "ShapingTestFont.h"
 
+#include "layout/Anchors.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "layout/GPOSValue.h"
+#include "layout/shaping/ShapingTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +42,16 @@ struct Segment {
         EXPECT_EQ(run.Count(), 1);
         segment = run[0];
         EXPECT_EQ(segment->Count(), 5);
+    }
+    // Actions are recorded under the lookup and subtable being applied.
+    void TraceUnderASubtable()
+    {
+        TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+        TAbstractFeatureSetLookup *lookup = set.AddLookup(1);
+        segment->DebugData().Start();
+        segment->DebugData().StoreFeature(set.AddFeature(TagSignature('k', 'e', 'r', 'n')));
+        segment->DebugData().StoreLookup(lookup);
+        segment->DebugData().StoreLookupSub(lookup->AddSubTable());
     }
 };
 
@@ -141,4 +156,60 @@ TEST(LookupServices, AttachmentsLinkAndDiscardValuePlacements)
     EXPECT_EQ(seg[0]->fConnectGlyphCursNext, nullptr);
     EXPECT_EQ(seg[4]->fConnectGlyphCursPrev, nullptr);
     EXPECT_EQ(seg[1]->fPlacementGlyphMarkPos, seg[0]);
+}
+
+TEST(LookupServices, PairAndMarkStoresMoveGlyphsAndSayWhatTheyDid)
+{
+    auto value = [](int aXPla, int aXAdv) {
+        TOTGPOSValue v;
+        v.SetXPlacement(aXPla);
+        v.SetXAdvance(aXAdv);
+        return v;
+    };
+    struct Case {
+        TOTGPOSValue first, second;
+        bool consumed;
+        const char *text;
+        int runIndex;
+    };
+    const Case cases[] = {
+        {value(0, -50), {}, false, "kern value (-50)", 0},
+        {{}, {}, false, "no change", 0},
+        {value(0, -50), value(10, 0), true, "wh (-50, 0) xy (10, 0)", 4},
+    };
+    for (const Case &c : cases) {
+        Segment s;
+        s.TraceUnderASubtable();
+        TScriptSegment &seg = *s.segment;
+        seg.ResetRunIndex();
+        seg.StorePair(0, 4, c.consumed, c.second, c.first);
+        EXPECT_EQ(seg[0]->fXAdvance, c.first.XAdvance()) << c.text;
+        EXPECT_EQ(seg[4]->fXPlacementVal, c.second.XPlacement()) << c.text;
+        EXPECT_EQ(seg[4]->fPlacementGlyphAdjkPos, seg[0]) << c.text;
+        EXPECT_EQ(seg.RunIndex(), c.runIndex) << c.text;
+        ASSERT_NE(seg[4]->LastAction(), nullptr);
+        EXPECT_EQ(seg[0]->LastAction(), seg[4]->LastAction());
+        EXPECT_TRUE(seg[4]->LastAction()->DisplayName().contains(QLatin1String(c.text)))
+            << seg[4]->LastAction()->DisplayName().toStdString();
+    }
+
+    Segment s;
+    s.TraceUnderASubtable();
+    TScriptSegment &seg = *s.segment;
+    seg.ResetRunIndex();
+    TOTGPOSAnchor base, mark, none;
+    base.SetXCoord(300);
+    base.SetYCoord(500);
+    mark.SetXCoord(50);
+    mark.SetYCoord(-20);
+    none.SetIsNULL(true);
+    seg.StoreMark(1, 2, false, false, &mark, &base, 0);
+    EXPECT_EQ(seg[2]->fPlacementGlyphMarkPos, seg[1]);
+    EXPECT_EQ(seg[2]->fXPlacementMrk, 250);
+    EXPECT_EQ(seg[2]->fYPlacement, 520);
+    EXPECT_TRUE(seg[2]->LastAction()->DisplayName().contains(QLatin1String("(250, 520)")));
+    EXPECT_EQ(seg.RunIndex(), 2);
+    seg.StoreMark(1, 3, false, false, &none, &base, 0);
+    EXPECT_EQ(seg[3]->fPlacementGlyphMarkPos, nullptr);
+    EXPECT_TRUE(seg[3]->LastAction()->DisplayName().contains(QLatin1String("(NULL)")));
 }
