@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::tool {
 
@@ -127,18 +128,27 @@ void runShape(const VtArguments &aArguments)
     for (int s = 0; s < job.run->Count(); ++s)
         ApplyToRun(job.font.GetFeatureSet(), *(*job.run)[s], tags, false, 0);
     const bool names = !aArguments.HasFlag(QStringLiteral("--no-glyph-names"));
+    // One unwrapped, left-justified line at one pixel per unit: the boxes are
+    // font units, and each glyph's offset is its box against the pen.
+    constexpr double kUnbounded = 1e9;
+    job.run->CalcPositions({0, 0, kUnbounded, kUnbounded}, {0, 0}, true, false, TRunLayoutMetrics{}, 1);
     QJsonArray json;
     QStringList text;
+    double pen = 0;
     for (const TGlyphPositioning *glyph : VisualOrder(*job.run)) {
         const QJsonValue g = names ? QJsonValue(glyph->Glyph()->Name()) : QJsonValue(glyph->Glyph()->GetGlyphIndex());
-        const int ax = glyph->AdvanceWidth() + glyph->fXAdvance;
+        const int ax = int(std::lround(glyph->fRight - glyph->fLeft));
+        const int dx = int(std::lround(glyph->fLeft - pen));
+        const int dy = int(std::lround(-glyph->fBase));
+        pen += ax;
         json.append(QJsonObject{{QStringLiteral("g"), g},
                                 {QStringLiteral("cl"), job.ClusterOf(glyph)},
-                                {QStringLiteral("dx"), 0},
-                                {QStringLiteral("dy"), 0},
+                                {QStringLiteral("dx"), dx},
+                                {QStringLiteral("dy"), dy},
                                 {QStringLiteral("ax"), ax},
                                 {QStringLiteral("ay"), 0}});
-        text.append(QStringLiteral("%1=%2+%3").arg(g.toVariant().toString()).arg(job.ClusterOf(glyph)).arg(ax));
+        const QString offset = dx || dy ? QStringLiteral("@%1,%2").arg(dx).arg(dy) : QString();
+        text.append(QStringLiteral("%1=%2%3+%4").arg(g.toVariant().toString()).arg(job.ClusterOf(glyph)).arg(offset).arg(ax));
     }
     if (aArguments.HasValue(QStringLiteral("--trace")))
         WriteWholeFile(aArguments.Value(QStringLiteral("--trace")),

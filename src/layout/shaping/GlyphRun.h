@@ -15,6 +15,7 @@
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
+#include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/OpenTypeTags.h"
 #include "model/vocabulary/UnicodeNames.h"
 
@@ -36,9 +37,11 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphPositioning;
 class TGlyphRun;
+class TOTGPOSAnchor;
 class TLayerInstance;
 class TScriptSegment;
 class TSmartChar;
+struct TRunLayoutMetrics;
 class TSmartText;
 class TUnicodeMapping;
 
@@ -113,6 +116,31 @@ public:
     qint32 fComponentIndex = 0;
     qint32 fLigatureIndex = 0;
 
+    // The laid-out box in pixels, y downwards (GlyphRun.layout.cpp).
+    double fLeft = 0;
+    double fRight = 0;
+    double fBase = 0;
+    double fTop = 0;
+    double fBottom = 0;
+    int fLineHeight = 0;
+    double fScale = 1;
+    // The point is in font units; the box is compared at the glyph's scale.
+    bool InCell(const TCoordinatePoint &aPos) const;
+    // The point times the scale lies in the outline box placed at the glyph.
+    bool InBoundingBox(const TCoordinatePoint &aPos);
+    bool HasOutlines();
+    // Forgets the placement values; links and ligature numbers stay.
+    void ResetPosition();
+    void Scroll(double aX, double aY);
+    TCoordinatePoint GetGlyphDrawPos() const { return {fLeft, fBase}; }
+    // Adds a value record's adjustments.
+    void SetLayoutPosValue(const TOTGPOSValue &aValue);
+    // Attaches the glyph to aBase as a mark or, with aCursive, as the next
+    // glyph of a cursive chain; an earlier value placement is discarded.
+    void SetLayoutPosMark(TGlyphPositioning *aBase, const TPoint &aDiffXY, bool aCursiveAdjust, bool aCursive);
+    // Marks the first glyph of this glyph's cursive chain.
+    void SequenceNeedsCursAlignment();
+
 private:
     friend class TScriptSegment;
     friend class TGlyphRun;
@@ -132,6 +160,10 @@ private:
     qint32 fLeftSideBearing = 0;
     qint32 fAdvanceWidth = 0;
     TOTLFDebugActionList fActions;
+    // The outline box in pixels, computed when first needed after a layout.
+    TDoubleRect fOutlineBoundingBox{};
+    bool fBoundingBoxRetrieved = false;
+    const TDoubleRect &OutlineBoundingBox();
 };
 
 // A selection of glyphs (not owned), as the designer's preview keeps it.
@@ -197,6 +229,37 @@ public:
     const TBaseLayer *ApplicationLayer() const override { return fLayer; }
     bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
     void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
+    // Searches for the subtables; -1 means none. The nearest glyph after
+    // (before) the index that the skip test keeps.
+    int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
+    int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
+    // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
+    // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
+    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
+    // Inside an active operate range a nested lookup may use no more glyphs
+    // than the range holds (exactly as many for the Exact form).
+    bool ValidInputCount(int aCount) const;
+    bool ValidInputCountExact(int aCount) const;
+    // The input-sequence flags of context rules.
+    void ResetSequence();
+    void InSequence(int aIndex) { Items(aIndex)->InSequence = true; }
+    // The index of the aSequence-th (from 0) glyph in the sequence.
+    int SequenceIndex(int aSequence) const;
+    // Ligature bookkeeping.
+    void IncLigatureIndex() { ++fLigatureIndex; }
+    void SetLigatureIndex(int aIndex) { Items(aIndex)->fLigatureIndex = fLigatureIndex; }
+    // Glyphs after the component up to the next ligature take the current
+    // ligature number and the component's index.
+    void SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex);
+    // A pair adjustment of the glyphs at aIndex (first, aValue1) and
+    // aNextIndex (second, aValue2); the walk goes on after the second glyph
+    // when it was consumed.
+    void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
+                   const TOTGPOSValue &aValue1);
+    // Attaches the glyph at aNextIndex to the one at aIndex by their anchors;
+    // a missing or NULL anchor attaches nothing.
+    void StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive, const TOTGPOSAnchor *aAnchor,
+                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex);
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
@@ -226,7 +289,22 @@ public:
     void Normalize();
     void InsertDottedCircle(int aIndex);
 
+    // Layout (GlyphRun.layout.cpp): the first glyph with a strong direction
+    // decides; without one, the segment's direction.
+    bool AlignsRight() const;
+    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aAlignRight, bool aFirstSegment,
+                       const TRunLayoutMetrics &aMetrics, const TDoubleRect &aCurrentPos, double aScale);
+    TGlyphPositioning *GlyphAtPos(const TCoordinatePoint &aPos) const;
+    void ResetPositions();
+    void Scroll(double aX, double aY);
+    void Adjust(double aDX);
+    // Where the next segment continues: Left and Right bound the rest of the
+    // line, Top is the line's base line, Bottom the rectangle's bottom.
+    TDoubleRect fNextPos{};
+
 private:
+    void AlignLine(int aFirst, int aLast, const TDoubleRect &aLine, bool aAlignRight, bool aMoveFirst);
+
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
 
@@ -241,6 +319,14 @@ private:
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;
+};
+
+// The vertical metrics a layout needs, in font units: the clipping ascent
+// and descent and the line height.
+struct TRunLayoutMetrics {
+    double ClippingAscent = 0;
+    double ClippingDescent = 0;
+    double LineHeight = 0;
 };
 
 class TGlyphRun : public TObjectEx {
@@ -291,8 +377,28 @@ public:
     void AddFeatureSettings(const QString &aSettings);
     void AddMissingCharsToDebug();
 
+    // Layout on one unwrapped horizontal line per text line (GlyphRun.layout.cpp).
+    // aOrigin is the first base line's start, or with aFixBaseLine the top of
+    // the first line. Coordinates are pixels, y downwards; aScale is pixels
+    // per font unit.
+    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aForceLeftJustify,
+                       bool aFixBaseLine, const TRunLayoutMetrics &aMetrics, double aScale);
+    void ResetPositions();
+    void Scroll(double aX, double aY);
+    void Adjust(double aDX);
+    // aX, aY in pixels; marks are tried first so a mark over its base wins.
+    TGlyphPositioning *GlyphAtPos(double aX, double aY) const;
+    double Scale() const { return fScale; }
+    TCoordinatePoint Origin() const { return fOrigin; }
+    int Bottom() const { return fBottom; }
+    int LineCount() const { return fLineCount; }
+
 private:
     void Init();
+    double fScale = 1;
+    TCoordinatePoint fOrigin{};
+    int fBottom = 0;
+    int fLineCount = 0;
     void AddMissingChar(qint32 aCodepoint);
     TGlyphPositioning *AddFallbackGlyph(TSmartChar *aSmartChar, const TBaseLayer *aLayer, qint32 aCodepoint);
     TGlyphPositioning *AddSmartChar(TSmartText &aText, int aIndex, TSmartChar &aChar, const TBaseLayer *aLayer,

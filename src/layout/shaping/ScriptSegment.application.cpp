@@ -3,8 +3,11 @@
 #include "layout/shaping/GlyphRun.h"
 
 #include "document/GlyphContainer.h"
+#include "layout/Anchors.h"
 #include "layout/GPOSValue.h"
 #include "layout/GlyphClass.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -13,6 +16,12 @@ namespace {
 constexpr quint16 kIgnoreBaseGlyphs = 0x0002;
 constexpr quint16 kIgnoreLigatures = 0x0004;
 constexpr quint16 kIgnoreMarks = 0x0008;
+
+// The lookup kinds whose attachment targets differ.
+constexpr int kMarkToBase = 3;
+constexpr int kMarkToMark = 4;
+constexpr int kMarkToLigature = 6;
+constexpr int kCursive = 7;
 
 } // namespace
 
@@ -47,14 +56,183 @@ QString TScriptSegment::ValueText(const TOTGPOSValue &aValue) const
 void TScriptSegment::StoreSingle(int aIndex, const TGPOSSingle &, const TOTGPOSValue &aValue, int)
 {
     TGlyphPositioning *glyph = Items(aIndex);
-    glyph->fXAdvance = qint16(glyph->fXAdvance + aValue.XAdvance());
-    glyph->fYAdvance = qint16(glyph->fYAdvance + aValue.YAdvance());
-    glyph->fXPlacementVal = qint16(glyph->fXPlacementVal + aValue.XPlacement());
-    glyph->fYPlacement = qint16(glyph->fYPlacement + aValue.YPlacement());
+    glyph->SetLayoutPosValue(aValue);
     const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueText(aValue);
     if (TOTLFDebugActionBase *action = fDebugData->StoreSingle(aIndex, glyph->GlyphName(), info))
         glyph->Actions().append(action);
     AdvanceRunIndex(aIndex);
+}
+
+void TScriptSegment::StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
+                               const TOTGPOSValue &aValue1)
+{
+    TGlyphPositioning *first = Items(aIndex);
+    TGlyphPositioning *second = Items(aNextIndex);
+    first->SetLayoutPosValue(aValue1);
+    second->SetLayoutPosValue(aValue2);
+    second->fPlacementGlyphAdjkPos = first;
+    QString info;
+    if (aValue1.Empty() && aValue2.Empty())
+        info = QStringLiteral("no change");
+    else if (aValue2.Empty())
+        info = ValueText(aValue1);
+    else
+        info = aValue1.ToInfoString() + QLatin1Char(' ') + aValue2.ToInfoString();
+    if (TOTLFDebugActionBase *action =
+            fDebugData->StorePair(aIndex, aNextIndex, first->GlyphName(), second->GlyphName(), info)) {
+        first->Actions().append(action);
+        second->Actions().append(action);
+    }
+    AdvanceRunIndex(aSecondConsumed ? aNextIndex : aIndex);
+}
+
+void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive,
+                               const TOTGPOSAnchor *aAnchor, const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex)
+{
+    TGlyphPositioning *target = Items(aIndex);
+    TGlyphPositioning *glyph = Items(aNextIndex);
+    QString info = QStringLiteral("(NULL)");
+    if (IsValidAnchor(aAnchor) && IsValidAnchor(aTargetAnchor)) {
+        const TPoint diff = aTargetAnchor->Diff(*aAnchor);
+        glyph->SetLayoutPosMark(target, diff, aCursiveAdjust, aCursive);
+        info = QStringLiteral("(%1, %2)").arg(diff.X).arg(diff.Y);
+    }
+    if (TOTLFDebugActionBase *action = fDebugData->StoreMark(aIndex, aNextIndex, target->GlyphName(),
+                                                             glyph->GlyphName(), aComponentIndex, info)) {
+        target->Actions().append(action);
+        glyph->Actions().append(action);
+    }
+    AdvanceRunIndex(aNextIndex);
+}
+
+int TScriptSegment::GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
+{
+    for (int i = aIndex + 1; i < Count(); ++i) {
+        if (!IgnoreGlyph(i, aFlags, aFilterClass))
+            return i;
+    }
+    return -1;
+}
+
+int TScriptSegment::GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
+{
+    for (int i = std::min(aIndex, Count()) - 1; i >= 0; --i) {
+        if (!IgnoreGlyph(i, aFlags, aFilterClass))
+            return i;
+    }
+    return -1;
+}
+
+int TScriptSegment::GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind,
+                                          const TGlyphClass *aFilterClass) const
+{
+    if (aIndex <= 0 || aIndex >= Count())
+        return -1;
+    for (int i = aIndex - 1; i >= 0; --i) {
+        if (IgnoreGlyph(i, aFlags, aFilterClass))
+            continue;
+        const TGlyphOpenTypeType type = Items(i)->OTTypeUsed();
+        switch (aLookupKind) {
+        case kMarkToBase:
+            if (type == gotMark)
+                continue;
+            return type == gotUnassigned || type == gotBase || type == gotLigature || type == gotComponent ? i : -1;
+        case kMarkToMark: return type == gotUnassigned || type == gotMark ? i : -1;
+        case kMarkToLigature:
+            if (type == gotMark)
+                continue;
+            return type == gotUnassigned || type == gotLigature ? i : -1;
+        case kCursive:
+            if (type == gotMark)
+                continue;
+            return i;
+        default: return i;
+        }
+    }
+    return -1;
+}
+
+bool TScriptSegment::ValidInputCount(int aCount) const
+{
+    return aCount > 0 && (!OperateRangeActive() || aCount <= fOperateRangeLength);
+}
+
+bool TScriptSegment::ValidInputCountExact(int aCount) const
+{
+    return aCount > 0 && (!OperateRangeActive() || aCount == fOperateRangeLength);
+}
+
+void TScriptSegment::ResetSequence()
+{
+    for (const auto &glyph : fGlyphs)
+        glyph->InSequence = false;
+}
+
+int TScriptSegment::SequenceIndex(int aSequence) const
+{
+    int seen = 0;
+    for (int i = 0; i < Count(); ++i) {
+        if (Items(i)->InSequence && seen++ == aSequence)
+            return i;
+    }
+    return -1;
+}
+
+void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)
+{
+    const int start = IndexOf(aGlyphPositioning);
+    if (start < 0)
+        return;
+    for (int i = start + 1; i < Count(); ++i) {
+        TGlyphPositioning *glyph = Items(i);
+        if (glyph->OrgOTTypeUsed() == gotLigature)
+            break;
+        glyph->fLigatureIndex = fLigatureIndex;
+        glyph->fComponentIndex = aComponentIndex;
+    }
+}
+
+void TGlyphPositioning::SetLayoutPosValue(const TOTGPOSValue &aValue)
+{
+    fXAdvance = qint16(fXAdvance + aValue.XAdvance());
+    fYAdvance = qint16(fYAdvance + aValue.YAdvance());
+    fXPlacementVal = qint16(fXPlacementVal + aValue.XPlacement());
+    fYPlacement = qint16(fYPlacement + aValue.YPlacement());
+}
+
+void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning *aBase, const TPoint &aDiffXY, bool aCursiveAdjust,
+                                         bool aCursive)
+{
+    fPlacementGlyphAdjkPos = nullptr;
+    if (aCursive) {
+        fConnectGlyphCursPrev = aBase;
+        aBase->fConnectGlyphCursNext = this;
+        fPlacementGlyphMarkPos = nullptr;
+        if (aCursiveAdjust) {
+            fCursiveAdjust = true;
+            SequenceNeedsCursAlignment();
+        }
+    } else {
+        if (fConnectGlyphCursPrev)
+            fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
+        if (fConnectGlyphCursNext)
+            fConnectGlyphCursNext->fConnectGlyphCursPrev = nullptr;
+        fConnectGlyphCursPrev = nullptr;
+        fConnectGlyphCursNext = nullptr;
+        fPlacementGlyphMarkPos = aBase;
+    }
+    fXPlacementMrk = qint16(aDiffXY.X);
+    fXPlacementVal = 0;
+    fYPlacement = qint16(aDiffXY.Y);
+}
+
+void TGlyphPositioning::SequenceNeedsCursAlignment()
+{
+    TGlyphPositioning *first = this;
+    // A chain is a list, but a damaged one must not hang the walk.
+    for (int steps = 0; first->fConnectGlyphCursPrev && steps < fScriptSegment->Count(); ++steps)
+        first = first->fConnectGlyphCursPrev;
+    first->NeedsCursAlignment = true;
 }
 
 } // namespace vt
