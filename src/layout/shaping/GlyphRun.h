@@ -197,6 +197,8 @@ public:
     const TBaseLayer *ApplicationLayer() const override { return fLayer; }
     bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
     void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
+    bool SubstitutionAllowed(int aIndex) const override { return Items(aIndex)->IncludeGSUB; }
+    void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) override;
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is

@@ -2,6 +2,7 @@
 // the store operations that record what a subtable did.
 #include "layout/shaping/GlyphRun.h"
 
+#include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "layout/GPOSValue.h"
 #include "layout/GlyphClass.h"
@@ -53,6 +54,21 @@ void TScriptSegment::StoreSingle(int aIndex, const TGPOSSingle &, const TOTGPOSV
     glyph->fYPlacement = qint16(glyph->fYPlacement + aValue.YPlacement());
     const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueText(aValue);
     if (TOTLFDebugActionBase *action = fDebugData->StoreSingle(aIndex, glyph->GlyphName(), info))
+        glyph->Actions().append(action);
+    AdvanceRunIndex(aIndex);
+}
+
+void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    TGlyphPositioning *glyph = Items(aIndex);
+    if (aSubstitute < 0 || aSubstitute >= font->Count()) {
+        fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aSubstitute));
+        return;
+    }
+    const QString input = glyph->GlyphName();
+    glyph->ReplaceGlyph(font->Items(aSubstitute));
+    if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, glyph->GlyphName()))
         glyph->Actions().append(action);
     AdvanceRunIndex(aIndex);
 }
