@@ -1,5 +1,8 @@
 #include "layout/GSUBSimple.h"
 
+#include "framework/Exception.h"
+#include "layout/OpenTypeFeatureSet.h"
+
 #include <algorithm>
 
 namespace vt {
@@ -171,6 +174,136 @@ void TAbstractGSUBSimpleLookupSub::SortItems()
 {
     fItems.NumberItems();
     fItems.SortByGlyphIndex();
+}
+
+void TAbstractGSUBSimpleLookupSub::ReferenceClasses(bool aIncludeSingle)
+{
+    for (const auto &item : fItems) {
+        item->Input().ReferenceClasses(aIncludeSingle);
+        item->Output().ReferenceClasses(aIncludeSingle);
+    }
+}
+
+void TAbstractGSUBSimpleLookupSub::BreakClass(TGlyphClass *aClass)
+{
+    for (int i = fItems.Count() - 1; i >= 0; --i)
+        if (fItems[i]->Input().Contains(aClass) || fItems[i]->Output().Contains(aClass))
+            SplitItem(i);
+}
+
+void TAbstractGSUBSimpleLookupSub::AutoClass()
+{
+    BreakReferencedClasses();
+    fItems.NumberItems();
+    fItems.SortByGlyphIndex();
+    fItems.DeleteDuplicates();
+    SaveHook();
+    SortItems();
+}
+
+void TAbstractGSUBSimpleLookupSub::PrepareForFontSave()
+{
+    BreakReferencedClasses();
+    fItems.PrepareForFontSave();
+}
+
+void TAbstractGSUBSimpleLookupSub::PrepareForSave()
+{
+    constexpr int kSplitBytes = 65000;
+    if (fItems.IsEmpty() || !Parent())
+        return;
+    int size = 0;
+    int first = -1;
+    for (int i = 0; i < fItems.Count() && first < 0; ++i) {
+        size += (fItems[i]->Input().Count() + fItems[i]->Output().Count() + 2) * 2;
+        if (size > kSplitBytes)
+            first = i;
+    }
+    if (first < 0)
+        return;
+    TFeatureSetLookupSubList &subTables = Parent()->SubTables();
+    auto fresh = Parent()->CreateSubTable();
+    auto *next = static_cast<TAbstractGSUBSimpleLookupSub *>(
+        subTables.Insert(subTables.IndexOf(this) + 1, std::move(fresh)));
+    while (fItems.Count() > first)
+        next->fItems.Add(fItems.Extract(first));
+    next->TAbstractGSUBSimpleLookupSub::PrepareForFontSave();
+}
+
+namespace {
+
+// The single-glyph class of glyph k of the class, or of its first glyph
+// when the class is not the one being walked.
+TGlyphClass *GlyphOf(TGlyphClassList &aClasses, const TGlyphClass *aClass, int aGlyph)
+{
+    if (!aClass || aClass->Empty())
+        RaiseArgumentOutOfRange();
+    return aClasses.ForceByGlyphId(aClass->Glyphs()[aGlyph]);
+}
+
+// The count of multi-glyph classes and the position of the last one.
+int MultiGlyphClasses(const TGlyphClassReferenceList &aList, int &aLast)
+{
+    int count = 0;
+    aLast = -1;
+    for (int i = 0; i < aList.Count(); ++i)
+        if (aList[i] && aList[i]->GlyphCount() > 1) {
+            ++count;
+            aLast = i;
+        }
+    return count;
+}
+
+} // namespace
+
+void TAbstractGSUBSimpleLookupSub::SplitItem(int aIndex)
+{
+    const std::unique_ptr<TGSUBSimpleItem> old = fItems.Extract(aIndex);
+    int pi = -1, po = -1;
+    const int inputs = MultiGlyphClasses(old->Input(), pi);
+    const int outputs = MultiGlyphClasses(old->Output(), po);
+    int n = 1;
+    if (inputs <= 1 && outputs <= 1) {
+        if (inputs == 1 && outputs == 1)
+            n = std::min(old->Input()[pi]->GlyphCount(), old->Output()[po]->GlyphCount());
+        else if (inputs == 1)
+            n = old->Input()[pi]->GlyphCount();
+        else if (outputs == 1)
+            n = old->Output()[po]->GlyphCount();
+    }
+    // With two multi-glyph classes on one side nothing pairs up: n stays 1
+    // and the first glyphs stand for every class.
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    for (int k = 0; k < n; ++k) {
+        auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet());
+        item->SetFlags(old->Flags());
+        for (int i = 0; i < old->Input().Count(); ++i)
+            item->Input().Add(GlyphOf(classes, old->Input()[i], i == pi ? k : 0));
+        for (int i = 0; i < old->Output().Count(); ++i)
+            item->Output().Add(GlyphOf(classes, old->Output()[i], i == po ? k : 0));
+        fItems.Insert(aIndex, std::move(item));
+    }
+}
+
+void ValidateSimpleItemCounts(const TAbstractFeatureSetLookupSub &aSub, const TGSUBSimpleList &aItems)
+{
+    const auto product = [](const TGlyphClassReferenceList &aList) {
+        qint64 result = 1;
+        for (int i = 0; i < aList.Count(); ++i)
+            result *= aList[i] ? aList[i]->GlyphCount() : 0;
+        return result;
+    };
+    qint64 inputs = 0, outputs = 0;
+    for (const auto &item : aItems) {
+        inputs += product(item->Input());
+        outputs += product(item->Output());
+    }
+    const qint64 over = inputs > 65535 ? inputs : outputs > 65535 ? outputs : 0;
+    if (over == 0)
+        return;
+    const QString lookup = aSub.Parent() ? aSub.Parent()->DisplayName() : QString();
+    throw Exception(QString::asprintf("Lookup %s subtable %s has too many input items (%lld)", qUtf8Printable(lookup),
+                                      qUtf8Printable(aSub.DisplayName()), over));
 }
 
 } // namespace vt

@@ -69,6 +69,12 @@ private:
     TOpenTypeFeatureSet *fFeatureSet;
 };
 
+// The glyph counts the binary form will hold: the product of the class sizes
+// of every item's input, and of its output, summed over the items. Above
+// 65535 either way, writing stops with "Lookup %s subtable %s has too many
+// input items (%d)".
+void ValidateSimpleItemCounts(const TAbstractFeatureSetLookupSub &aSub, const TGSUBSimpleList &aItems);
+
 // One single-glyph substitution pair.
 class TFlatListItem : public TObjectEx {
 public:
@@ -99,8 +105,24 @@ public:
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     bool GetInputClass(int aPosition, TGlyphClass *aClass) const override;
     void SortItems() override;
-    void PrepareForFontSave() override { fItems.PrepareForFontSave(); }
+    void ReferenceClasses(bool aIncludeSingle) override;
+    // Every item that uses the class is replaced through SplitItem.
+    void BreakClass(TGlyphClass *aClass) override;
+    void AutoClass() override;
+    void PrepareForFontSave() override;
+    // A subtable estimated above 65000 bytes moves the items from the one
+    // that passes the limit on into a new subtable right after it.
+    void PrepareForSave() override;
     void Clear() override { fItems.Clear(); }
+
+    // Replaces the item at aIndex by single-glyph items: glyph k of its one
+    // multi-glyph input class with glyph k of its one multi-glyph output
+    // class, so [a b c] -> [x y z] gives a -> x, b -> y, c -> z.
+    virtual void SplitItem(int aIndex);
+
+protected:
+    // Runs in the auto-class step after duplicates are dropped.
+    virtual void SaveHook() {}
 
 private:
     TGSUBSimpleList fItems{FeatureSet()};

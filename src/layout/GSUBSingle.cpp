@@ -18,6 +18,18 @@ constexpr int kMaxSingleGlyphItems = 2;
 
 int Delta(const TFlatListItem &aPair) { return (aPair.Right - aPair.Left) & 0xFFFF; }
 
+int FirstGlyph(const TGlyphClassReferenceList &aList)
+{
+    return aList.IsEmpty() || !aList[0] ? -1 : aList[0]->GetPrimaryGlyphIndex();
+}
+
+// b's input and output glyphs are a's plus one.
+bool Follows(const TGSUBSimpleItem &a, const TGSUBSimpleItem &b)
+{
+    const int ia = FirstGlyph(a.Input()), oa = FirstGlyph(a.Output());
+    return ia >= 0 && oa >= 0 && FirstGlyph(b.Input()) == ia + 1 && FirstGlyph(b.Output()) == oa + 1;
+}
+
 } // namespace
 
 TGSUBSimpleItem *TGSUBSingleLookupSub::AddPair(int aInput, int aOutput)
@@ -61,6 +73,43 @@ bool TGSUBSingleLookupSub::IncludesGlyph(int aGlyph) const
         if (!item->Input().IsEmpty() && item->Input()[0] && item->Input()[0]->ContainsGlyph(aGlyph))
             return true;
     return false;
+}
+
+void TGSUBSingleLookupSub::SaveHook()
+{
+    if (Items().Count() < 3)
+        return;
+    int last = Items().Count() - 1;
+    for (int i = last; i >= 0; --i) {
+        if (i > 0 && Follows(*Items()[i - 1], *Items()[i]))
+            continue;
+        if (last - i >= 2)
+            MergeRun(i, last);
+        last = i - 1;
+    }
+}
+
+void TGSUBSingleLookupSub::MergeRun(int aFirst, int aLast)
+{
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    auto input = std::make_unique<TGlyphClass>(FeatureSet(), gcsAuto);
+    auto output = std::make_unique<TGlyphClass>(FeatureSet(), gcsAuto);
+    for (int i = aFirst; i <= aLast; ++i) {
+        input->AddGlyphByID(FirstGlyph(Items()[i]->Input()));
+        output->AddGlyphByID(FirstGlyph(Items()[i]->Output()));
+    }
+    const auto offer = [&classes](std::unique_ptr<TGlyphClass> aClass) {
+        TGlyphClass *result = nullptr;
+        if (classes.ForceByClass(std::move(aClass), result))
+            classes.CreateUniquePrefixedName(*result, QStringLiteral("SingleClass"));
+        return result;
+    };
+    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet());
+    item->Input().Add(offer(std::move(input)));
+    item->Output().Add(offer(std::move(output)));
+    for (int i = aLast; i >= aFirst; --i)
+        Items().Delete(i);
+    Items().Insert(aFirst, std::move(item));
 }
 
 int TGSUBSingleLookupSub::GetFullItemCount() const
@@ -150,6 +199,7 @@ void TGSUBSingleLookupSub::LoadFormat2(TByteReader &aStream, qint64 aStart)
 
 void TGSUBSingleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
 {
+    ValidateSimpleItemCounts(*this, Items());
     const qint64 start = aStream.Position();
     TFlatItemList pairs;
     GetFlatList(pairs);

@@ -27,7 +27,13 @@ public:
     // so shaping agrees with the written font, where the first pair wins.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
 
+protected:
+    // Runs of three or more items whose input and output glyphs both grow
+    // by one become one class item each.
+    void SaveHook() override;
+
 private:
+    void MergeRun(int aFirst, int aLast);
     void LoadFormat1(TByteReader &aStream, qint64 aStart);
     void LoadFormat2(TByteReader &aStream, qint64 aStart);
 };

@@ -235,3 +235,111 @@ TEST(GSUBSingleTest, ApplyTakesTheFirstItemLikeTheWrittenFont)
     EXPECT_EQ(applied, (QList<bool>{true, true, false, false}));
     EXPECT_EQ(segment.fGlyphs, (QList<int>{12, 20, 8, 3}));
 }
+
+namespace {
+
+QList<QPair<QList<int>, QList<int>>> Shapes(const TGSUBSingleLookupSub &aSub)
+{
+    QList<QPair<QList<int>, QList<int>>> result;
+    for (const auto &item : aSub.Items()) {
+        QList<int> input, output;
+        for (int k = 0; k < item->Input().Count(); ++k)
+            input << item->Input()[k]->GetPrimaryGlyphIndex();
+        for (int k = 0; k < item->Output().Count(); ++k)
+            output << item->Output()[k]->GetPrimaryGlyphIndex();
+        result << qMakePair(input, output);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(GSUBSingleTest, SplitItemPairsTheMultiGlyphClasses)
+{
+    using Shape = QList<QPair<QList<int>, QList<int>>>;
+    struct Case {
+        QList<QList<int>> input, output;
+        Shape split;
+    };
+    const QList<Case> cases = {
+        {{{1, 2, 3}}, {{11, 12, 13}}, {{{1}, {11}}, {{2}, {12}}, {{3}, {13}}}},
+        {{{1, 2, 3}}, {{11}}, {{{1}, {11}}, {{2}, {11}}, {{3}, {11}}}},
+        // The shorter class decides the count.
+        {{{1, 2}}, {{11, 12, 13}}, {{{1}, {11}}, {{2}, {12}}}},
+        // Two multi-glyph inputs: one item of first glyphs.
+        {{{1, 2}, {3, 4}}, {{11}}, {{{1, 3}, {11}}}},
+    };
+    for (const Case &c : cases) {
+        Single s;
+        auto item = std::make_unique<TGSUBSimpleItem>(&s.set);
+        for (const auto &glyphs : c.input)
+            item->Input().Add(s.set.GlyphClasses().ForceByGlyphIds(glyphs));
+        for (const auto &glyphs : c.output)
+            item->Output().Add(s.set.GlyphClasses().ForceByGlyphIds(glyphs));
+        s.sub->Items().Add(std::move(item));
+        s.sub->SplitItem(0);
+        s.sub->SortItems();
+        EXPECT_EQ(Shapes(*s.sub), c.split);
+    }
+}
+
+TEST(GSUBSingleTest, AutoClassMergesRunsOfThreeOrMore)
+{
+    using Shape = QList<QPair<QList<int>, QList<int>>>;
+    struct Case {
+        QList<P> pairs;
+        Shape merged;
+    };
+    const QList<Case> cases = {
+        {{{10, 20}, {11, 21}, {12, 22}}, {{{10}, {20}}}},
+        {{{10, 20}, {11, 21}}, {{{10}, {20}}, {{11}, {21}}}},
+        // A run at the beginning is merged like one in the middle.
+        {{{10, 20}, {11, 21}, {12, 22}, {30, 50}, {40, 60}, {41, 61}, {42, 62}, {43, 63}, {50, 1}},
+         {{{10}, {20}}, {{30}, {50}}, {{40}, {60}}, {{50}, {1}}}},
+    };
+    for (const Case &c : cases) {
+        Single s;
+        for (const P &pair : c.pairs)
+            s.sub->AddPair(pair.first, pair.second);
+        s.sub->AutoClass();
+        EXPECT_EQ(Shapes(*s.sub), c.merged);
+        // The merged classes write the same pairs.
+        EXPECT_EQ(Pairs(*s.sub), c.pairs);
+    }
+    Single s;
+    for (int g = 10; g < 13; ++g)
+        s.sub->AddPair(g, g + 10);
+    s.sub->AutoClass();
+    EXPECT_TRUE(s.sub->Items()[0]->Input()[0]->Name().startsWith("SingleClass"));
+    EXPECT_EQ(s.sub->Items()[0]->Input()[0]->Glyphs(), (QList<int>{10, 11, 12}));
+}
+
+TEST(GSUBSingleTest, LargeSubtablesAreSplitAndOverfullOnesRefused)
+{
+    for (const int count : {8125, 9000}) {
+        Single s;
+        for (int g = 0; g < count; ++g)
+            s.sub->AddPair(g, (g * 7) % 20000);
+        s.sub->PrepareForSave();
+        ASSERT_EQ(s.lookup->SubTables().Count(), count > 8125 ? 2 : 1);
+        EXPECT_EQ(s.sub->Items().Count(), 8125);
+        if (count > 8125)
+            EXPECT_EQ(s.lookup->SubTables().Items(1)->GetItemCount(), 875);
+    }
+
+    Single s;
+    QList<int> many;
+    for (int g = 0; g < 300; ++g)
+        many << g;
+    auto item = std::make_unique<TGSUBSimpleItem>(&s.set);
+    item->Input().Add(s.set.GlyphClasses().ForceByGlyphIds(many));
+    item->Input().Add(s.set.GlyphClasses().ForceByGlyphIds(many));
+    item->Output().Add(s.set.GlyphClasses().ForceByGlyphId(1));
+    s.sub->Items().Add(std::move(item));
+    try {
+        s.Write();
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith("has too many input items (90000)")) << e.what();
+    }
+}
