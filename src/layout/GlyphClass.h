@@ -169,6 +169,7 @@ public:
 
     void CreateUniqueAutoClassName(TGlyphClass &aClass, const QString &aPrefix);
     void CreateUniqueContextClassName(TGlyphClass &aClass) { AssignUniqueName(aClass, QStringLiteral("CG_"), nullptr); }
+    void CreateUniquePrefixedName(TGlyphClass &aClass, const QString &aPrefix) { AssignUniqueName(aClass, aPrefix, nullptr); }
     void CreateUniqueM2XClassName(TGlyphClass &aClass, bool aMarkToBase, bool aBaseSide);
 
     // Copies, including comments and member classes.

@@ -10,6 +10,7 @@ namespace vt {
 class TBaseLayer;
 class TGlyphClass;
 class TGPOSSingle;
+class TGSUBSimpleItem;
 class TOTGPOSValue;
 
 class TLookupApplication {
@@ -25,7 +26,11 @@ public:
     virtual const TBaseLayer *ApplicationLayer() const = 0;
     // The lookup-flag skip test of the glyph at a position.
     virtual bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const = 0;
+    // False for a glyph that substitutions must leave alone.
+    virtual bool SubstitutionAllowed(int aIndex) const = 0;
     virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
+    // The glyph at aIndex (aReplaced) becomes aSubstitute.
+    virtual void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) = 0;
 };
 
 } // namespace vt

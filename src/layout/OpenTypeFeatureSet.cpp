@@ -2,6 +2,7 @@
 
 #include "layout/LayoutFont.h"
 #include "layout/GPOSSingle.h"
+#include "layout/GSUBSingle.h"
 #include "model/variations/VariationAxes.h"
 
 #include <QBuffer>

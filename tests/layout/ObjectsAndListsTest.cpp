@@ -210,7 +210,7 @@ TEST_F(Objects, MaxContextMarkingAndVariationLayers)
 {
     EXPECT_EQ(set.GetMaxContext(), 0);
     set.AddLookup(11)->AddSubTable();
-    EXPECT_EQ(set.GetMaxContext(), 0); // the kinds without items add nothing yet
+    EXPECT_EQ(set.GetMaxContext(), 1); // a single substitution reaches one glyph
     set.MarkGlyphFlags(false);         // no scripts: nothing is referenced, nothing marked
     EXPECT_EQ(set.Lookups()[0]->RefCount(), 0);
     set.Variations().AddVariation();

@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1).
+"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1)
+and single substitution (GSUB type 1).
 
-  check FONT VTFONT DIR   runs "otl-subtables FONT GPOS DIR --types 1" and
-                          checks per lookup that fontTools decodes our
-                          subtables to the same glyph -> (XPlacement,
-                          YPlacement, XAdvance, YAdvance) map as the font's
-                          own subtables (the first subtable that covers a
-                          glyph wins), and that each of our subtables is
-                          format 1 exactly when all its values are equal
+  check FONT VTFONT DIR [GPOS|GSUB]
+                          runs "otl-subtables FONT TABLE DIR --types 1"
+                          (GPOS when no table is named) and checks per lookup
+                          that fontTools decodes our subtables to the same
+                          map as the font's own subtables (the first subtable
+                          that covers a glyph wins): glyph -> (XPlacement,
+                          YPlacement, XAdvance, YAdvance) for GPOS, glyph ->
+                          substitute for GSUB; and that each of our subtables
+                          is format 1 exactly when all its values (GSUB: all
+                          deltas modulo 65536) are equal
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -38,41 +42,62 @@ def single_pos_map(subtables, font, into):
     return into
 
 
-def font_lookups(font):
+def single_subst_map(subtables, font, into):
+    """Adds glyph id -> substitute id of SingleSubst subtables; earlier entries win."""
+    for sub in subtables:
+        for name, substitute in sub.mapping.items():
+            into.setdefault(font.getGlyphID(name), font.getGlyphID(substitute))
+    return into
+
+
+def font_lookups(font, tag):
     result = {}
-    for index, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
-        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
+    extension = 9 if tag == "GPOS" else 7
+    build = single_pos_map if tag == "GPOS" else single_subst_map
+    for index, lookup in enumerate(font[tag].table.LookupList.Lookup):
+        subs = [s.ExtSubTable if lookup.LookupType == extension else s for s in lookup.SubTable]
         if subs and subs[0].LookupType == 1:
-            result[index] = single_pos_map(subs, font, {})
+            result[index] = build(subs, font, {})
     return result
 
 
-def decode(path, font):
+def decode(path, font, tag):
     with open(path, "rb") as f:
         data = f.read()
-    sub = otTables.SinglePos()
-    sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
+    sub = otTables.SinglePos() if tag == "GPOS" else otTables.SingleSubst()
+    sub.decompile(otBase.OTTableReader(data, tableTag=tag), font)
     return sub
 
 
-def check(font_path, vtfont, folder):
+def distinct_values(sub, font, tag):
+    if tag == "GPOS":
+        values = [sub.Value] if sub.Format == 1 else sub.Value
+        return {value_tuple(v) for v in values}
+    # fontTools hides the stored format behind its mapping; the delta is
+    # what format 1 keeps.
+    return {(font.getGlyphID(b) - font.getGlyphID(a)) % 65536 for a, b in sub.mapping.items()}
+
+
+def check(font_path, vtfont, folder, tag="GPOS"):
     problems = []
     font = TTFont(font_path)
-    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "1"], check=True)
+    subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", "1"], check=True)
     with open(os.path.join(folder, "index.json")) as f:
         index = json.load(f)
-    expected = font_lookups(font)
+    expected = font_lookups(font, tag)
+    build = single_pos_map if tag == "GPOS" else single_subst_map
     seen = set()
     for entry in index:
         lookup = entry["lookup"]
         seen.add(lookup)
-        subs = [decode(os.path.join(folder, name), font) for name in entry["files"]]
+        subs = [decode(os.path.join(folder, name), font, tag) for name in entry["files"]]
         for name, sub in zip(entry["files"], subs):
-            values = [sub.Value] if sub.Format == 1 else sub.Value
-            distinct = {value_tuple(v) for v in values}
-            if (sub.Format == 1) != (len(distinct) == 1):
-                problems.append("%s: format %d with %d distinct values" % (name, sub.Format, len(distinct)))
-        ours = single_pos_map(subs, font, {})
+            with open(os.path.join(folder, name), "rb") as f:
+                stored_format = int.from_bytes(f.read(2), "big")
+            distinct = distinct_values(sub, font, tag)
+            if (stored_format == 1) != (len(distinct) <= 1):
+                problems.append("%s: format %d with %d distinct values" % (name, stored_format, len(distinct)))
+        ours = build(subs, font, {})
         if ours != expected.get(lookup, {}):
             missing = set(expected.get(lookup, {})) ^ set(ours)
             differ = [g for g in ours if g in expected.get(lookup, {}) and ours[g] != expected[lookup][g]]
@@ -84,8 +109,8 @@ def check(font_path, vtfont, folder):
 
 
 def main(argv):
-    if len(argv) == 5 and argv[1] == "check":
-        problems = check(argv[2], argv[3], argv[4])
+    if len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
+        problems = check(*argv[2:])
     else:
         print(__doc__)
         return 2

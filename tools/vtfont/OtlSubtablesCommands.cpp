@@ -43,23 +43,23 @@ private:
     TFontMasters fMasters{fAxes};
 };
 
-// The lookup types whose subtables this build reads.
-std::set<int> ReadableTypes(bool aGPOS)
+// The lookup types whose subtables this build reads, in either table.
+std::set<int> ReadableTypes()
 {
-    return aGPOS ? std::set<int>{1} : std::set<int>{};
+    return {1};
 }
 
-std::set<int> TypesOption(const VtArguments &aArguments, bool aGPOS)
+std::set<int> TypesOption(const VtArguments &aArguments)
 {
     if (!aArguments.HasValue(QStringLiteral("--types")))
-        return ReadableTypes(aGPOS);
+        return ReadableTypes();
     std::set<int> result;
     for (const QString &part : aArguments.Value(QStringLiteral("--types")).split(',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int type = part.trimmed().toInt(&ok);
         if (!ok)
             throw VtError(QStringLiteral("bad lookup type: %1").arg(part));
-        if (!ReadableTypes(aGPOS).count(type))
+        if (!ReadableTypes().count(type))
             throw VtError(QStringLiteral("lookup type %1 is not read by this build").arg(type));
         result.insert(type);
     }
@@ -115,7 +115,7 @@ void RunOtlSubtables(const VtArguments &aArguments)
     if (tableTag != QStringLiteral("GSUB") && tableTag != QStringLiteral("GPOS"))
         throw VtError(QStringLiteral("the table is GSUB or GPOS"));
     const bool gpos = tableTag == QStringLiteral("GPOS");
-    const std::set<int> types = TypesOption(aArguments, gpos);
+    const std::set<int> types = TypesOption(aArguments);
     const TRawSfnt font = TRawSfnt::Load(aArguments.Positional()[0]);
     const QByteArray &table = font.Table(gpos ? "GPOS" : "GSUB");
     TByteReader maxp(font.Table("maxp"));

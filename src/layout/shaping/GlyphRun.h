@@ -229,6 +229,8 @@ public:
     const TBaseLayer *ApplicationLayer() const override { return fLayer; }
     bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
     void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
+    bool SubstitutionAllowed(int aIndex) const override { return Items(aIndex)->IncludeGSUB; }
+    void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) override;
     // Searches for the subtables; -1 means none. The nearest glyph after
     // (before) the index that the skip test keeps.
     int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;

@@ -2,6 +2,7 @@
 // the store operations that record what a subtable did.
 #include "layout/shaping/GlyphRun.h"
 
+#include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "layout/Anchors.h"
 #include "layout/GPOSValue.h"
@@ -233,6 +234,21 @@ void TGlyphPositioning::SequenceNeedsCursAlignment()
     for (int steps = 0; first->fConnectGlyphCursPrev && steps < fScriptSegment->Count(); ++steps)
         first = first->fConnectGlyphCursPrev;
     first->NeedsCursAlignment = true;
+}
+
+void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    TGlyphPositioning *glyph = Items(aIndex);
+    if (aSubstitute < 0 || aSubstitute >= font->Count()) {
+        fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aSubstitute));
+        return;
+    }
+    const QString input = glyph->GlyphName();
+    glyph->ReplaceGlyph(font->Items(aSubstitute));
+    if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, glyph->GlyphName()))
+        glyph->Actions().append(action);
+    AdvanceRunIndex(aIndex);
 }
 
 } // namespace vt

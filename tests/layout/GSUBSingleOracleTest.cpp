@@ -1,0 +1,22 @@
+// Single substitution against fontTools: the subtables of real fonts read,
+// prepared and written alone by "vtfont otl-subtables" decode to the font's
+// own substitutes, in format 1 exactly when every delta is the same.
+#include "support/TestPaths.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt::test;
+
+TEST(GSUBSingleOracle, SubtablesOfRealFontsDecodeToTheFontsSubstitutes)
+{
+    const QString vtfont = binaryPath("tools/vtfont/vtfont");
+    for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
+                             "truetype/ezra/SILEOT.ttf"}) {
+        SCOPED_TRACE(font);
+        QTemporaryDir folder;
+        EXPECT_EQ(runOracle("otl_subtables_oracle.py",
+                            {"check", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out"), "GSUB"}),
+                  QByteArray());
+    }
+}
