@@ -40,8 +40,6 @@ TGlyphRun::~TGlyphRun()
 void TGlyphRun::Init()
 {
     fRandom.seed(kRandomSeed);
-    fCodepointCache.fill({});
-    fMetricsCache.fill({});
     fDefaultScript = kLatin;
     fLastInternalIndex = 0;
 }
@@ -58,6 +56,9 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint)
     fSegments.clear();
     fArena.release();
     fDebugRoot->Clear();
+    // The font may have changed since the run was last filled.
+    fCodepointCache.fill({});
+    fMetricsCache.fill({});
     Init();
 }
 
@@ -122,11 +123,8 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
     return segment->AddGlyphPositioning(std::move(glyph));
 }
 
-const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
+const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &entry, qint32 aCodepoint)
 {
-    TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
-    if (entry.Codepoint == aCodepoint)
-        return entry;
     entry = {};
     entry.Codepoint = aCodepoint;
     fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
@@ -146,8 +144,11 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
 const TGlyphRun::TGlyphMetrics &TGlyphRun::DefaultMetrics(TGlyphContainer *aGlyph)
 {
     TGlyphMetrics &entry = fMetricsCache[size_t(aGlyph->GetGlyphIndex()) % kCacheSize];
-    if (entry.Glyph == aGlyph)
-        return entry;
+    return entry.Glyph == aGlyph ? entry : FillDefaultMetrics(entry, aGlyph);
+}
+
+const TGlyphRun::TGlyphMetrics &TGlyphRun::FillDefaultMetrics(TGlyphMetrics &entry, TGlyphContainer *aGlyph)
+{
     entry = {};
     entry.Glyph = aGlyph;
     if (const TGlyphLayerNew *layer = aGlyph->Layers().DefaultMaster()) {

@@ -334,9 +334,17 @@ private:
     std::array<TCodepointInfo, kCacheSize> fCodepointCache;
     std::array<TGlyphMetrics, kCacheSize> fMetricsCache;
 
+    const TCodepointInfo &FillCodepointInfo(TCodepointInfo &entry, qint32 aCodepoint);
+    const TGlyphMetrics &FillDefaultMetrics(TGlyphMetrics &entry, TGlyphContainer *aGlyph);
+
 public:
-    // Code points above 0 only.
-    const TCodepointInfo &CodepointInfo(qint32 aCodepoint);
+    // Code points above 0 only. The hit is inline: every added glyph asks
+    // several times, and most ask for a character seen before.
+    const TCodepointInfo &CodepointInfo(qint32 aCodepoint)
+    {
+        TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
+        return entry.Codepoint == aCodepoint ? entry : FillCodepointInfo(entry, aCodepoint);
+    }
     // The glyph's metrics at the default master.
     const TGlyphMetrics &DefaultMetrics(TGlyphContainer *aGlyph);
 };
