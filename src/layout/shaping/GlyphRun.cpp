@@ -94,13 +94,13 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
     const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
     bool joins = segment && segment->Layer() == aLayer && !segment->fFeatureTagsOnly &&
-                 !(IsRightToLeftScript(segment->Script()) && bidiClass == bcLeftToRight) &&
-                 !(IsRightToLeftScript(script) && segment->BidiClass() == bcLeftToRight) &&
+                 !(segment->RightToLeftScript() && bidiClass == bcLeftToRight) &&
+                 !(info.RightToLeftScript && segment->BidiClass() == bcLeftToRight) &&
                  !segment->EndsWithNewLine();
     if (joins) {
-        if (IsNeutralScript(segment->Script()) && !IsNeutralScript(script))
+        if (IsNeutralScript(segment->Script()) && !info.NeutralScript)
             segment->UpdateScriptAndDirection(script, bidiClass);
-        joins = IsNeutralScript(script) || script == segment->Script();
+        joins = info.NeutralScript || script == segment->Script();
     }
     if (!joins) {
         TScriptSegment *previous = segment;
@@ -130,6 +130,8 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
     entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
     entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
+    entry.RightToLeftScript = IsRightToLeftScript(entry.Script);
+    entry.NeutralScript = IsNeutralScript(entry.Script);
     const TGeneralCategory category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
     const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
     entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;

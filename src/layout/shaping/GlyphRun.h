@@ -155,6 +155,7 @@ public:
     int IndexOf(const TGlyphPositioning *aGlyph) const;
 
     quint32 Script() const { return fScript; }
+    bool RightToLeftScript() const { return fRightToLeftScript; }
     TBidiClass BidiClass() const { return fBidiClass; }
     bool LTR() const { return fBidiClass != bcRightToLeft && fBidiClass != bcArabicLetter; }
     // The layer the glyphs are taken at; none for the default master.
@@ -234,6 +235,8 @@ private:
     std::vector<TGlyphPositioningPtr> fGlyphs;
     TBidiClass fBidiClass = bcUnknown;
     quint32 fScript = 0;
+    // Of fScript, asked for every glyph added to the run.
+    bool fRightToLeftScript = false;
     const TBaseLayer *fLayer = nullptr;
     bool fRunModeIsReverse = false;
     int fRunIndex = 0;
@@ -322,6 +325,8 @@ private:
         TGlyphContainer *Glyph = nullptr;
         const TUnicodeMapping *Mapping = nullptr;
         quint32 Script = 0;
+        bool RightToLeftScript = false;
+        bool NeutralScript = true;
         TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
     };
     struct TGlyphMetrics {
