@@ -174,7 +174,7 @@ public:
 
     void UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiClass);
     void FixBidi();
-    bool EndsWithNewLine() const;
+    bool EndsWithNewLine() const { return !fGlyphs.empty() && fGlyphs.back()->IsNewLine(); }
     TGlyphPositioning *AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning);
     TGlyphPositioning *InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg);
     TGlyphPositioningPtr Take(int aIndex);

@@ -114,11 +114,6 @@ void TScriptSegment::FixBidi()
         fBidiClass = bcArabicLetter;
 }
 
-bool TScriptSegment::EndsWithNewLine() const
-{
-    return !fGlyphs.empty() && fGlyphs.back()->IsNewLine();
-}
-
 TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
 {
     fGlyphs.push_back(std::move(aGlyphPositioning));
