@@ -40,8 +40,6 @@ TGlyphRun::~TGlyphRun()
 void TGlyphRun::Init()
 {
     fRandom.seed(kRandomSeed);
-    fCodepointCache.fill({});
-    fMetricsCache.fill({});
     fDefaultScript = kLatin;
     fLastInternalIndex = 0;
 }
@@ -58,6 +56,9 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint)
     fSegments.clear();
     fArena.release();
     fDebugRoot->Clear();
+    // The font may have changed since the run was last filled.
+    fCodepointCache.fill({});
+    fMetricsCache.fill({});
     Init();
 }
 
@@ -93,13 +94,13 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
     const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
     bool joins = segment && segment->Layer() == aLayer && !segment->fFeatureTagsOnly &&
-                 !(IsRightToLeftScript(segment->Script()) && bidiClass == bcLeftToRight) &&
-                 !(IsRightToLeftScript(script) && segment->BidiClass() == bcLeftToRight) &&
+                 !(segment->RightToLeftScript() && bidiClass == bcLeftToRight) &&
+                 !(info.RightToLeftScript && segment->BidiClass() == bcLeftToRight) &&
                  !segment->EndsWithNewLine();
     if (joins) {
-        if (IsNeutralScript(segment->Script()) && !IsNeutralScript(script))
+        if (IsNeutralScript(segment->Script()) && !info.NeutralScript)
             segment->UpdateScriptAndDirection(script, bidiClass);
-        joins = IsNeutralScript(script) || script == segment->Script();
+        joins = info.NeutralScript || script == segment->Script();
     }
     if (!joins) {
         TScriptSegment *previous = segment;
@@ -122,16 +123,15 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
     return segment->AddGlyphPositioning(std::move(glyph));
 }
 
-const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
+const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &entry, qint32 aCodepoint)
 {
-    TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
-    if (entry.Codepoint == aCodepoint)
-        return entry;
     entry = {};
     entry.Codepoint = aCodepoint;
     fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
     entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
     entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
+    entry.RightToLeftScript = IsRightToLeftScript(entry.Script);
+    entry.NeutralScript = IsNeutralScript(entry.Script);
     const TGeneralCategory category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
     const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
     entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
@@ -146,8 +146,11 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::CodepointInfo(qint32 aCodepoint)
 const TGlyphRun::TGlyphMetrics &TGlyphRun::DefaultMetrics(TGlyphContainer *aGlyph)
 {
     TGlyphMetrics &entry = fMetricsCache[size_t(aGlyph->GetGlyphIndex()) % kCacheSize];
-    if (entry.Glyph == aGlyph)
-        return entry;
+    return entry.Glyph == aGlyph ? entry : FillDefaultMetrics(entry, aGlyph);
+}
+
+const TGlyphRun::TGlyphMetrics &TGlyphRun::FillDefaultMetrics(TGlyphMetrics &entry, TGlyphContainer *aGlyph)
+{
     entry = {};
     entry.Glyph = aGlyph;
     if (const TGlyphLayerNew *layer = aGlyph->Layers().DefaultMaster()) {

@@ -187,6 +187,7 @@ public:
     int IndexOf(const TGlyphPositioning *aGlyph) const;
 
     quint32 Script() const { return fScript; }
+    bool RightToLeftScript() const { return fRightToLeftScript; }
     TBidiClass BidiClass() const { return fBidiClass; }
     bool LTR() const { return fBidiClass != bcRightToLeft && fBidiClass != bcArabicLetter; }
     // The layer the glyphs are taken at; none for the default master.
@@ -205,7 +206,7 @@ public:
 
     void UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiClass);
     void FixBidi();
-    bool EndsWithNewLine() const;
+    bool EndsWithNewLine() const { return !fGlyphs.empty() && fGlyphs.back()->IsNewLine(); }
     TGlyphPositioning *AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning);
     TGlyphPositioning *InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg);
     TGlyphPositioningPtr Take(int aIndex);
@@ -314,6 +315,8 @@ private:
     std::vector<TGlyphPositioningPtr> fGlyphs;
     TBidiClass fBidiClass = bcUnknown;
     quint32 fScript = 0;
+    // Of fScript, asked for every glyph added to the run.
+    bool fRightToLeftScript = false;
     const TBaseLayer *fLayer = nullptr;
     bool fRunModeIsReverse = false;
     int fRunIndex = 0;
@@ -430,6 +433,8 @@ private:
         TGlyphContainer *Glyph = nullptr;
         const TUnicodeMapping *Mapping = nullptr;
         quint32 Script = 0;
+        bool RightToLeftScript = false;
+        bool NeutralScript = true;
         TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
     };
     struct TGlyphMetrics {
@@ -442,9 +447,17 @@ private:
     std::array<TCodepointInfo, kCacheSize> fCodepointCache;
     std::array<TGlyphMetrics, kCacheSize> fMetricsCache;
 
+    const TCodepointInfo &FillCodepointInfo(TCodepointInfo &entry, qint32 aCodepoint);
+    const TGlyphMetrics &FillDefaultMetrics(TGlyphMetrics &entry, TGlyphContainer *aGlyph);
+
 public:
-    // Code points above 0 only.
-    const TCodepointInfo &CodepointInfo(qint32 aCodepoint);
+    // Code points above 0 only. The hit is inline: every added glyph asks
+    // several times, and most ask for a character seen before.
+    const TCodepointInfo &CodepointInfo(qint32 aCodepoint)
+    {
+        TCodepointInfo &entry = fCodepointCache[size_t(aCodepoint) % kCacheSize];
+        return entry.Codepoint == aCodepoint ? entry : FillCodepointInfo(entry, aCodepoint);
+    }
     // The glyph's metrics at the default master.
     const TGlyphMetrics &DefaultMetrics(TGlyphContainer *aGlyph);
 };

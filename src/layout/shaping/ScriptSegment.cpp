@@ -69,7 +69,8 @@ quint32 JoiningForm(TOpenTypeJoiningTypes aType, bool aBeforeJoins, bool aAfterJ
 } // namespace
 
 TScriptSegment::TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript)
-    : fRoot(aRun), fBidiClass(SegmentClass(aBidiClass)), fScript(aScript), fLayer(aLayer)
+    : fRoot(aRun), fBidiClass(SegmentClass(aBidiClass)), fScript(aScript),
+      fRightToLeftScript(IsRightToLeftScript(aScript)), fLayer(aLayer)
 {
     auto data = std::make_unique<TOTLFDebugData>(aRun);
     if (aRun->TraceEnabled())
@@ -103,6 +104,7 @@ bool TScriptSegment::OutOfTime() const
 void TScriptSegment::UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiClass)
 {
     fScript = aScript;
+    fRightToLeftScript = IsRightToLeftScript(aScript);
     fBidiClass = SegmentClass(aBidiClass);
 }
 
@@ -110,11 +112,6 @@ void TScriptSegment::FixBidi()
 {
     if (fScript == kArabic && (fBidiClass == bcUnknown || fBidiClass > bcArabicLetter))
         fBidiClass = bcArabicLetter;
-}
-
-bool TScriptSegment::EndsWithNewLine() const
-{
-    return !fGlyphs.empty() && fGlyphs.back()->IsNewLine();
 }
 
 TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
