@@ -111,7 +111,7 @@ TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(instances.Log("second").contains("ready")); // no window of its own
-    ASSERT_TRUE(instances.WaitForLine("first", "2\ta b.ttf\tc.otf", 5000)) << instances.Log("first").join('|').toStdString();
+    ASSERT_TRUE(instances.WaitForLine("first", "2\ta b.ttf\tc.otf", kStartTimeout)) << instances.Log("first").join('|').toStdString();
     EXPECT_EQ(instances.Log("first"), QStringList({"ready", "2\ta b.ttf\tc.otf"}));
 
     // A process without arguments runs as a program of its own.
