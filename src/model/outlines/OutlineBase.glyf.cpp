@@ -362,19 +362,7 @@ void TOutlineBase::saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap,
     aStream.WriteUInt16(withInstructions ? quint16(fInstructionStream.size()) : 0);
     if (withInstructions)
         aStream.WriteBytes(fInstructionStream);
-    // Runs of equal flags, at most 256 points each.
-    for (qsizetype i = 0; i < flags.size();) {
-        qsizetype run = 1;
-        while (i + run < flags.size() && run < 256 && flags[i + run] == flags[i])
-            ++run;
-        if (run == 1) {
-            aStream.WriteUInt8(quint8(flags[i]));
-        } else {
-            aStream.WriteUInt8(quint8(flags[i]) | REPEAT_FLAG);
-            aStream.WriteUInt8(quint8(run - 1));
-        }
-        i += run;
-    }
+    WritePointFlags(aStream, flags);
     aStream.WriteBytes(xs);
     aStream.WriteBytes(ys);
 }

@@ -2,7 +2,11 @@
 // component records, shared by the outline codec and the web-font transform.
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
+
+namespace vt {
+class TByteWriter;
+}
 
 namespace vt::glyf {
 
@@ -30,5 +34,9 @@ enum : quint16 {
     SCALED_COMPONENT_OFFSET = 0x0800,
     UNSCALED_COMPONENT_OFFSET = 0x1000,
 };
+
+// Writes the flags of a simple glyph's points, runs of equal flags folded
+// with REPEAT_FLAG, at most 256 points a run.
+void WritePointFlags(TByteWriter &aWriter, const QByteArray &aFlags);
 
 } // namespace vt::glyf

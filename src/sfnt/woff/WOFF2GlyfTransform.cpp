@@ -270,19 +270,7 @@ void writeSimpleGlyph(TByteWriter &aGlyf, const std::vector<quint16> &aPointsPer
         x = p.X;
         y = p.Y;
     }
-    // Runs of equal flags, at most 256 points each.
-    for (qsizetype i = 0; i < flags.size();) {
-        qsizetype run = 1;
-        while (i + run < flags.size() && run < 256 && flags[i + run] == flags[i])
-            ++run;
-        if (run == 1) {
-            aGlyf.WriteUInt8(quint8(flags[i]));
-        } else {
-            aGlyf.WriteUInt8(quint8(flags[i]) | REPEAT_FLAG);
-            aGlyf.WriteUInt8(quint8(run - 1));
-        }
-        i += run;
-    }
+    WritePointFlags(aGlyf, flags);
     aGlyf.WriteBytes(xs);
     aGlyf.WriteBytes(ys);
 }
