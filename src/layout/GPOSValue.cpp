@@ -163,16 +163,6 @@ TGPOSLayerInstance::TGPOSLayerInstance(const TGPOSValueLayers &aLayers, const TB
     PreparedInterpolator(aLayers)->Generate(*fLayer);
 }
 
-TFontMasters *TGPOSValueLayers::FontMasters() const
-{
-    return fFeatureSet && fFeatureSet->Font() ? fFeatureSet->Font()->Masters() : nullptr;
-}
-
-const TVariationAxes *TGPOSValueLayers::VariationAxes() const
-{
-    return fFeatureSet && fFeatureSet->Font() ? fFeatureSet->Font()->Axes() : nullptr;
-}
-
 TItemVariationStore *TGPOSValueLayers::ItemVariationStore() const
 {
     return fFeatureSet && fFeatureSet->Font() ? fFeatureSet->Font()->ItemVariationStore() : nullptr;
@@ -196,14 +186,6 @@ TGPOSValueLayerMasterPrimary *TGPOSValueLayers::AddMaster(TFontMaster *aMaster)
     return Add(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
 }
 
-TGPOSValueLayerMasterPrimary *TGPOSValueLayers::FindByLayer(const TBaseLayer *aLayer) const
-{
-    for (const auto &layer : *this)
-        if (layer->Master() == aLayer)
-            return layer.get();
-    return nullptr;
-}
-
 void TGPOSValueLayers::InterpolateInto(TGPOSValueLayerMaster &aLayer) const
 {
     const TGPOSLayerInstance instance(*this, aLayer.BaseLayer());
@@ -219,14 +201,6 @@ TGPOSValueLayerMasterPrimary *TGPOSValueLayers::ForceMaster(TFontMaster *aMaster
     if (aInterpolate && !IsEmpty())
         InterpolateInto(*layer);
     return Add(std::move(layer));
-}
-
-TGPOSValueLayerMasterPrimary *TGPOSValueLayers::DefaultMaster() const
-{
-    for (const auto &layer : *this)
-        if (layer->Master()->IsDefault())
-            return layer.get();
-    return IsEmpty() ? nullptr : First();
 }
 
 std::unique_ptr<TGPOSLayerInstance> TGPOSValueLayers::InstanceNeededEx(const TBaseLayer &aLayer) const
@@ -274,20 +248,6 @@ TGPOSValueLayerMasterPrimary *TGPOSValueLayers::Reinterpolate(TFontMaster *aFont
     PreparedInterpolator(*this)->Generate(computed);
     layer->Value().Assign(computed.Value());
     return layer;
-}
-
-void TGPOSValueLayers::DeleteMaster(const TFontMaster *aFontMaster)
-{
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->Master() == aFontMaster)
-            Delete(i);
-}
-
-void TGPOSValueLayers::DeleteVarLayers()
-{
-    for (int i = Count() - 1; i >= 0; --i)
-        if (!Items(i)->Master()->IsDefault())
-            Delete(i);
 }
 
 void TGPOSValueLayers::SetEmpty()
@@ -344,16 +304,6 @@ quint16 TGPOSValueLayers::GetValueFormats() const
             if (layer->Value().ValueByFormat(entry) != def->Value().ValueByFormat(entry))
                 result |= quint16(1u << (entry + vfXPlaDevice));
     return result;
-}
-
-TDeleteRange TGPOSValueLayers::ContainsMasterMarkedForDeletion() const
-{
-    int marked = 0;
-    for (const auto &layer : *this)
-        marked += layer->Master()->MarkedForDeletion() ? 1 : 0;
-    if (marked == Count())
-        return drAll;
-    return marked == 0 ? drNone : drSome;
 }
 
 void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)

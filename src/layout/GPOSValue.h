@@ -8,6 +8,7 @@
 // Device tables (pixel hints) carry nothing this model keeps.
 #pragma once
 
+#include "layout/MasterLayerList.h"
 #include "model/variations/BaseLayer.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/OwningList.h"
@@ -113,30 +114,21 @@ private:
     TGPOSValueLayerMaster *fLayer = nullptr;
 };
 
-class TGPOSValueLayers : public TOwningList<TGPOSValueLayerMasterPrimary> {
+class TGPOSValueLayers : public TMasterLayerList<TGPOSValueLayerMasterPrimary> {
 public:
-    explicit TGPOSValueLayers(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
+    using TMasterLayerList::TMasterLayerList;
 
-    TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
-    // Nil when the set has no font or the font no masters.
-    TFontMasters *FontMasters() const;
-    const TVariationAxes *VariationAxes() const;
     TItemVariationStore *ItemVariationStore() const;
     bool IsVariable() const;
 
     TGPOSValueLayerMasterPrimary *AddMaster(TFontMaster *aMaster);
-    TGPOSValueLayerMasterPrimary *FindByLayer(const TBaseLayer *aLayer) const;
     TGPOSValueLayerMasterPrimary *ForceMaster(TFontMaster *aMaster, bool aInterpolate);
-    // The default master's layer, else the first; nil when empty.
-    TGPOSValueLayerMasterPrimary *DefaultMaster() const;
     std::unique_ptr<TGPOSLayerInstance> InstanceNeededEx(const TBaseLayer &aLayer) const;
     void ForceDefault(TFontMaster *aMaster);
     // Every master of the font without a layer gets an interpolated one.
     void ForceIntersections();
     // The master's layer recomputed from the other layers only (or added).
     TGPOSValueLayerMasterPrimary *Reinterpolate(TFontMaster *aFontMaster);
-    void DeleteMaster(const TFontMaster *aFontMaster);
-    void DeleteVarLayers();
     // One zero layer for the font's default master.
     void SetEmpty();
     void ClearValues();
@@ -146,7 +138,6 @@ public:
     // The default value's entries, plus a device entry for every field in
     // which some layer differs from the default layer.
     quint16 GetValueFormats() const;
-    TDeleteRange ContainsMasterMarkedForDeletion() const;
     void Assign(const TGPOSValueLayers &aSource);
 
     // One binary ValueRecord; device offsets count from aParentTableStartPos.
@@ -160,8 +151,6 @@ public:
 private:
     void InterpolateInto(TGPOSValueLayerMaster &aLayer) const;
     TFontMaster *DefaultFontMaster() const;
-
-    TOpenTypeFeatureSet *fFeatureSet;
 };
 
 } // namespace vt

@@ -77,24 +77,6 @@ TVarAnchorLayerInstance::TVarAnchorLayerInstance(const TBaseLayer &aLayer)
 {
 }
 
-TFontMasters *TVarAnchorLayers::FontMasters() const
-{
-    return fFeatureSet && fFeatureSet->Font() ? fFeatureSet->Font()->Masters() : nullptr;
-}
-
-const TVariationAxes *TVarAnchorLayers::VariationAxes() const
-{
-    return fFeatureSet && fFeatureSet->Font() ? fFeatureSet->Font()->Axes() : nullptr;
-}
-
-TVarAnchorLayerPrimary *TVarAnchorLayers::FindByLayer(const TBaseLayer *aLayer) const
-{
-    for (const auto &layer : *this)
-        if (layer->Master() == aLayer)
-            return layer.get();
-    return nullptr;
-}
-
 TVarAnchorLayerPrimary *TVarAnchorLayers::ForceMaster(TFontMaster *aMaster, bool aInterpolate)
 {
     if (TVarAnchorLayerPrimary *found = FindByLayer(aMaster))
@@ -106,14 +88,6 @@ TVarAnchorLayerPrimary *TVarAnchorLayers::ForceMaster(TFontMaster *aMaster, bool
         layer->Anchors().Assign(instance.Layer()->Anchors());
     }
     return Add(std::move(layer));
-}
-
-TVarAnchorLayerPrimary *TVarAnchorLayers::DefaultMaster() const
-{
-    for (const auto &layer : *this)
-        if (layer->Master()->IsDefault())
-            return layer.get();
-    return IsEmpty() ? nullptr : First();
 }
 
 std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(const TBaseLayer &aLayer) const
@@ -159,20 +133,6 @@ TVarAnchorLayerPrimary *TVarAnchorLayers::Reinterpolate(TFontMaster *aFontMaster
     PreparedInterpolator(*this)->Generate(computed);
     layer->Anchors().Assign(computed.Anchors());
     return layer;
-}
-
-void TVarAnchorLayers::DeleteMaster(const TFontMaster *aFontMaster)
-{
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->Master() == aFontMaster)
-            Delete(i);
-}
-
-void TVarAnchorLayers::DeleteVarLayers()
-{
-    for (int i = Count() - 1; i >= 0; --i)
-        if (!Items(i)->Master()->IsDefault())
-            Delete(i);
 }
 
 void TVarAnchorLayers::Compact()
@@ -262,16 +222,6 @@ bool TVarAnchorLayers::MatchesComponent(const TVarAnchorLayers &aOther, int aCom
             return false;
     }
     return true;
-}
-
-TDeleteRange TVarAnchorLayers::ContainsMasterMarkedForDeletion() const
-{
-    int marked = 0;
-    for (const auto &layer : *this)
-        marked += layer->Master()->MarkedForDeletion() ? 1 : 0;
-    if (marked == Count())
-        return drAll;
-    return marked == 0 ? drNone : drSome;
 }
 
 void TVarAnchorLayers::CollectMasters(TFontMasterReferenceList &aFontMasters) const

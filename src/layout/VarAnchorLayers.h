@@ -9,6 +9,7 @@
 #pragma once
 
 #include "layout/Anchors.h"
+#include "layout/MasterLayerList.h"
 #include "model/variations/BaseLayer.h"
 #include "model/variations/FontMasters.h"
 
@@ -82,29 +83,20 @@ private:
     TVarAnchorLayerMaster *fLayer = nullptr;
 };
 
-class TVarAnchorLayers : public TOwningList<TVarAnchorLayerPrimary> {
+class TVarAnchorLayers : public TMasterLayerList<TVarAnchorLayerPrimary> {
 public:
-    explicit TVarAnchorLayers(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
+    using TMasterLayerList::TMasterLayerList;
 
-    TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
-    // The font's masters and axes; nil when the set has no font or masters.
-    TFontMasters *FontMasters() const;
-    const TVariationAxes *VariationAxes() const;
 
-    TVarAnchorLayerPrimary *FindByLayer(const TBaseLayer *aLayer) const;
     // Appends an empty layer when missing, filled by interpolation when
     // aInterpolate and other layers exist.
     TVarAnchorLayerPrimary *ForceMaster(TFontMaster *aMaster, bool aInterpolate);
-    // The default master's layer, else the first; nil when empty.
-    TVarAnchorLayerPrimary *DefaultMaster() const;
     std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TBaseLayer &aLayer) const;
     void ForceDefault(TFontMaster *aMaster);
     // Every master without a layer gets an interpolated one.
     void ForceIntersections();
     // The master's layer recomputed from the other layers (or added).
     TVarAnchorLayerPrimary *Reinterpolate(TFontMaster *aFontMaster);
-    void DeleteMaster(const TFontMaster *aFontMaster);
-    void DeleteVarLayers();
     void Compact();
     bool IsNull() const { return IsEmpty(); }
     void SetEmpty() { Clear(); }
@@ -116,7 +108,6 @@ public:
     // This single-component set equals component aComponentIndex of aOther
     // in every master.
     bool MatchesComponent(const TVarAnchorLayers &aOther, int aComponentIndex) const;
-    TDeleteRange ContainsMasterMarkedForDeletion() const;
     void CollectMasters(TFontMasterReferenceList &aFontMasters) const;
     void LockAnchors(bool aLock);
     void ClearInternalFlags();
@@ -136,8 +127,6 @@ public:
 private:
     TFontMaster *MasterAt(int aPosition) const;
     bool SameCoordinate(int aComponentIndex, bool aX, int &aValue) const;
-
-    TOpenTypeFeatureSet *fFeatureSet;
 };
 
 } // namespace vt
