@@ -44,15 +44,7 @@ struct Single {
             result << item->GlyphClass()->GetPrimaryGlyphIndex();
         return result;
     }
-    QByteArray Write()
-    {
-        TByteWriter out;
-        TTableOptimizer optimizer(&out, 0);
-        optimizer.SetFeatureSet(&set);
-        sub->SaveToFontStream(out, optimizer);
-        optimizer.ProcessAll(out);
-        return out.Data();
-    }
+    QByteArray Write() { return test::WriteSubtable(set, *sub); }
     std::unique_ptr<TGPOSSingleLookupSub> Read(const QByteArray &aBytes)
     {
         auto read = std::make_unique<TGPOSSingleLookupSub>(&set, lookup);

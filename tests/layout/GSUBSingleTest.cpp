@@ -34,15 +34,7 @@ struct Single {
         item->Output().Add(set.GlyphClasses().ForceByGlyphIds(aOutput));
         return sub->Items().Add(std::move(item));
     }
-    QByteArray Write()
-    {
-        TByteWriter out;
-        TTableOptimizer optimizer(&out, 0);
-        optimizer.SetFeatureSet(&set);
-        sub->SaveToFontStream(out, optimizer);
-        optimizer.ProcessAll(out);
-        return out.Data();
-    }
+    QByteArray Write() { return test::WriteSubtable(set, *sub); }
     std::unique_ptr<TGSUBSingleLookupSub> Read(const QByteArray &aBytes)
     {
         auto read = std::make_unique<TGSUBSingleLookupSub>(&set, lookup);

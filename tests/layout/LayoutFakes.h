@@ -2,7 +2,9 @@
 // "g<n>" (glyph 5 is "a"), glyphs 10..19 carry the digits, optional axes.
 #pragma once
 
+#include "layout/FeatureSetLookup.h"
 #include "layout/LayoutFont.h"
+#include "layout/TableOptimizer.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
@@ -91,5 +93,16 @@ public:
     QMap<QPair<int, int>, QString> fRecords;
     QList<int> fReserved;
 };
+
+// One subtable written alone, the optimizer based at its start.
+inline QByteArray WriteSubtable(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookupSub &aSub)
+{
+    TByteWriter out;
+    TTableOptimizer optimizer(&out, 0);
+    optimizer.SetFeatureSet(&aSet);
+    aSub.SaveToFontStream(out, optimizer);
+    optimizer.ProcessAll(out);
+    return out.Data();
+}
 
 } // namespace vt::test
