@@ -16,9 +16,16 @@ out = []
 if mode == '255':
     with open(path, 'rb') as f:
         data = f.read()
-    while data:
-        value, data = woff2.unpack255UShort(data)
+    # fontTools hands back the rest of the buffer after each value; feeding it one
+    # encoding at a time keeps the walk linear over 65 536 values.
+    pos = 0
+    while pos < len(data):
+        size = 3 if data[pos] == 253 else 2 if data[pos] in (254, 255) else 1
+        value, rest = woff2.unpack255UShort(data[pos:pos + size])
+        if rest:
+            sys.exit('trailing bytes after value at %d' % pos)
         out.append(str(value))
+        pos += size
 elif mode == 'base128':
     with open(path) as f:
         for line in f:
