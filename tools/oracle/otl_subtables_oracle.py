@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1)
-and single substitution (GSUB type 1).
+"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1),
+pair positioning (GPOS type 2) and single substitution (GSUB type 1).
 
   check FONT VTFONT DIR [GPOS|GSUB]
                           runs "otl-subtables FONT TABLE DIR --types 1"
@@ -12,6 +12,12 @@ and single substitution (GSUB type 1).
                           substitute for GSUB; and that each of our subtables
                           is format 1 exactly when all its values (GSUB: all
                           deltas modulo 65536) are equal
+  pairs FONT VTFONT DIR   runs "otl-subtables FONT GPOS DIR --types 2" and
+                          checks per lookup that our subtables give every
+                          glyph pair the same two values as the font's: the
+                          first subtable that takes a pair wins, and a class
+                          based subtable takes every pair whose first glyph
+                          it covers
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -108,8 +114,87 @@ def check(font_path, vtfont, folder, tag="GPOS"):
     return problems
 
 
+ZERO_PAIR = ((0, 0, 0, 0), (0, 0, 0, 0))
+
+
+def pair_values(record):
+    return (value_tuple(getattr(record, "Value1", None)), value_tuple(getattr(record, "Value2", None)))
+
+
+def pair_pos_map(subtables, font):
+    """First glyph id -> (second glyph id -> values, values of every other
+    second glyph). A format 1 subtable adds the pairs not yet decided; a
+    format 2 subtable decides every pair of a first glyph it covers."""
+    taken = {}
+    for sub in subtables:
+        if sub.Format == 1:
+            for name, pair_set in zip(sub.Coverage.glyphs, sub.PairSet):
+                explicit, rest = taken.setdefault(font.getGlyphID(name), ({}, [None]))
+                if rest[0] is not None:
+                    continue
+                for record in pair_set.PairValueRecord:
+                    explicit.setdefault(font.getGlyphID(record.SecondGlyph), pair_values(record))
+        elif sub.Format == 2:
+            first_classes = sub.ClassDef1.classDefs if sub.ClassDef1 else {}
+            second_classes = sub.ClassDef2.classDefs if sub.ClassDef2 else {}
+            for name in sub.Coverage.glyphs:
+                explicit, rest = taken.setdefault(font.getGlyphID(name), ({}, [None]))
+                if rest[0] is not None:
+                    continue
+                row = sub.Class1Record[first_classes.get(name, 0)].Class2Record
+                for second, c2 in second_classes.items():
+                    if 0 < c2 < len(row):
+                        explicit.setdefault(font.getGlyphID(second), pair_values(row[c2]))
+                rest[0] = pair_values(row[0])
+    result = {}
+    for first, (explicit, rest) in taken.items():
+        other = rest[0] or ZERO_PAIR
+        differing = {g: v for g, v in explicit.items() if v != other}
+        if differing or other != ZERO_PAIR:
+            result[first] = (differing, other)
+    return result
+
+
+def check_pairs(font_path, vtfont, folder):
+    problems = []
+    font = TTFont(font_path)
+    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "2"], check=True)
+    with open(os.path.join(folder, "index.json")) as f:
+        index = json.load(f)
+    expected = {}
+    for number, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
+        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
+        if subs and subs[0].LookupType == 2:
+            expected[number] = pair_pos_map(subs, font)
+    seen = set()
+    for entry in index:
+        lookup = entry["lookup"]
+        seen.add(lookup)
+        subs = []
+        for name in entry["files"]:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            if len(data) > 0xFFFF:
+                problems.append("%s: %d bytes" % (name, len(data)))
+            sub = otTables.PairPos()
+            sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
+            subs.append(sub)
+        ours = pair_pos_map(subs, font)
+        theirs = expected.get(lookup, {})
+        if ours != theirs:
+            differ = sorted(g for g in set(ours) | set(theirs) if ours.get(g) != theirs.get(g))
+            g = differ[0]
+            problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %s, font %s"
+                            % (lookup, len(differ), g, ours.get(g), theirs.get(g)))
+    for lookup in sorted(set(expected) - seen):
+        problems.append("lookup %d: not written" % lookup)
+    return problems
+
+
 def main(argv):
-    if len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
+    if len(argv) == 5 and argv[1] == "pairs":
+        problems = check_pairs(*argv[2:])
+    elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
         problems = check(*argv[2:])
     else:
         print(__doc__)

@@ -46,7 +46,7 @@ private:
 // The lookup types whose subtables this build reads, in either table.
 std::set<int> ReadableTypes()
 {
-    return {1};
+    return {1, 2};
 }
 
 std::set<int> TypesOption(const VtArguments &aArguments)
@@ -140,11 +140,11 @@ void RunOtlSubtables(const VtArguments &aArguments)
         added->SortItems();
     }
 
-    // As for writing: each lookup's subtables from last to first, then the
-    // split of those that grew too large (new ones are visited as well).
+    // As for writing: each lookup's preparation (its subtables from last to
+    // first), then the split of those that grew too large (new ones are
+    // visited as well).
     for (const auto &lookup : set.Lookups())
-        for (int k = lookup->SubTables().Count() - 1; k >= 0; --k)
-            lookup->SubTables().Items(k)->PrepareForFontSave();
+        lookup->PrepareForFontSave();
     for (const auto &lookup : set.Lookups())
         for (int k = 0; k < lookup->SubTables().Count(); ++k)
             lookup->SubTables().Items(k)->PrepareForSave();
