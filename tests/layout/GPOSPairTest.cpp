@@ -526,7 +526,7 @@ TEST(GPOSPairTest, ImportMasterResolvesBothGlyphsByName)
     auto *lookup = static_cast<TGPOSPairLookup *>(set.AddLookup(2));
     lookup->AddSubTable();
     lookup->ImportMaster(font.fBold, source.lookup, source.font.fBold);
-    const auto &imported = static_cast<TGPOSPairLookupSub *>(lookup->SubTables().First())->Items();
+    const auto &imported = static_cast<TGPOSPairLookupSub *>(lookup->SubTables().Items(0))->Items();
     ASSERT_EQ(imported.Count(), 1);
     EXPECT_EQ(imported.First()->LayersFirst().FindByLayer(font.fBold)->Value().XAdvance(), -60);
     EXPECT_EQ(imported.First()->LayersFirst().FindByLayer(font.fRegular)->Value().XAdvance(), 0);
