@@ -21,3 +21,13 @@ TEST(GPOSPairOracle, KerningOfRealFontsKeepsEveryPairsValues)
                   QByteArray());
     }
 }
+
+TEST(GPOSPairOracle, ClassSubtablesKeepTakingPairsFromLaterSubtables)
+{
+    QTemporaryDir folder;
+    const QString font = folder.filePath("pairs.ttf");
+    ASSERT_EQ(runOracle("otl_subtables_oracle.py", {"pair-sample", font}), QByteArray());
+    EXPECT_EQ(runOracle("otl_subtables_oracle.py",
+                        {"pairs", font, binaryPath("tools/vtfont/vtfont"), folder.filePath("out")}),
+              QByteArray());
+}

@@ -18,6 +18,9 @@ pair positioning (GPOS type 2) and single substitution (GSUB type 1).
                           first subtable that takes a pair wins, and a class
                           based subtable takes every pair whose first glyph
                           it covers
+  pair-sample OUT.ttf      writes a small font whose kerning lookup has glyph
+                          subtables before class subtables, so that a class
+                          subtable takes pairs a later subtable also lists
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -184,15 +187,53 @@ def check_pairs(font_path, vtfont, folder):
         if ours != theirs:
             differ = sorted(g for g in set(ours) | set(theirs) if ours.get(g) != theirs.get(g))
             g = differ[0]
-            problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %s, font %s"
+            problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %.300s, font %.300s"
                             % (lookup, len(differ), g, ours.get(g), theirs.get(g)))
     for lookup in sorted(set(expected) - seen):
         problems.append("lookup %d: not written" % lookup)
     return problems
 
 
+SAMPLE_KERNING = """
+@L = [A Agrave];
+@R = [V W];
+feature kern {
+    pos @L @R -30;
+    pos T o -15;
+    subtable;
+    pos A X -50;
+    pos T X -20;
+    pos Agrave <0 0 -5 0> o <3 0 0 0>;
+    pos [T Agrave] [X V] -7;
+} kern;
+"""
+
+
+def write_pair_sample(path):
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    glyphs = [".notdef", "A", "Agrave", "T", "V", "W", "o", "X"]
+    builder = FontBuilder(1000, isTTF=True)
+    builder.setupGlyphOrder(glyphs)
+    builder.setupCharacterMap({0x41: "A", 0xC0: "Agrave", 0x54: "T", 0x56: "V", 0x57: "W", 0x6F: "o", 0x58: "X"})
+    builder.setupGlyf({g: TTGlyphPen(None).glyph() for g in glyphs})
+    builder.setupHorizontalMetrics({g: (500, 0) for g in glyphs})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupOS2()
+    builder.setupPost()
+    builder.setupNameTable({"familyName": "Pairs", "styleName": "Regular"})
+    # feaLib puts the glyph pairs first: Agrave X then meets the class
+    # subtable of [A Agrave] before the one that lists it with -7.
+    addOpenTypeFeaturesFromString(builder.font, SAMPLE_KERNING)
+    builder.save(path)
+    return []
+
+
 def main(argv):
-    if len(argv) == 5 and argv[1] == "pairs":
+    if len(argv) == 3 and argv[1] == "pair-sample":
+        problems = write_pair_sample(argv[2])
+    elif len(argv) == 5 and argv[1] == "pairs":
         problems = check_pairs(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
         problems = check(*argv[2:])
