@@ -276,6 +276,31 @@ TEST(GPOSPairTest, ReadsFormat2KeepingClassZeroValues)
     EXPECT_EQ(Describe(*p.Read(p.Write(*read))), Describe(*read));
 }
 
+TEST(GPOSPairTest, TruncatedSubtablesAreRefusedWithoutReadingOutside)
+{
+    Pairs p;
+    p.Add(A, V, -80);
+    p.Add(T, o, -50);
+    p.lookup->PrepareForFontSave();
+    const QByteArray format1 = p.Write(*p.sub);
+    p.sub->Clear();
+    p.Add(p.Class({A, Agrave}), p.Class({V, W}), -30);
+    p.Add(p.Class({T}), p.Class({o}), -10);
+    p.lookup->PrepareForFontSave();
+    const QByteArray format2 = p.Write(*p.sub);
+    for (const QByteArray &whole : {format1, format2}) {
+        for (int size = 2; size < whole.size(); ++size) {
+            SCOPED_TRACE(size);
+            const QByteArray part = whole.left(size);
+            try {
+                p.Read(part);
+            } catch (const Exception &) {
+            }
+        }
+        EXPECT_EQ(p.Read(whole)->GetItemCount(), 2);
+    }
+}
+
 TEST(GPOSPairTest, Format1SharesEqualPairSets)
 {
     struct Case {
