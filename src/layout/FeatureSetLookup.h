@@ -241,7 +241,6 @@ private:
 
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
-VT_DECLARE_LOOKUP_KIND(TGPOSPairLookup, TAbstractFeatureSetLookup, 2)
 VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)

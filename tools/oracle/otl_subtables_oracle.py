@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1)
-and single substitution (GSUB type 1).
+"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1),
+pair positioning (GPOS type 2) and single substitution (GSUB type 1).
 
   check FONT VTFONT DIR [GPOS|GSUB]
                           runs "otl-subtables FONT TABLE DIR --types 1"
@@ -12,6 +12,15 @@ and single substitution (GSUB type 1).
                           substitute for GSUB; and that each of our subtables
                           is format 1 exactly when all its values (GSUB: all
                           deltas modulo 65536) are equal
+  pairs FONT VTFONT DIR   runs "otl-subtables FONT GPOS DIR --types 2" and
+                          checks per lookup that our subtables give every
+                          glyph pair the same two values as the font's: the
+                          first subtable that takes a pair wins, and a class
+                          based subtable takes every pair whose first glyph
+                          it covers
+  pair-sample OUT.ttf      writes a small font whose kerning lookup has glyph
+                          subtables before class subtables, so that a class
+                          subtable takes pairs a later subtable also lists
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -108,8 +117,125 @@ def check(font_path, vtfont, folder, tag="GPOS"):
     return problems
 
 
+ZERO_PAIR = ((0, 0, 0, 0), (0, 0, 0, 0))
+
+
+def pair_values(record):
+    return (value_tuple(getattr(record, "Value1", None)), value_tuple(getattr(record, "Value2", None)))
+
+
+def pair_pos_map(subtables, font):
+    """First glyph id -> (second glyph id -> values, values of every other
+    second glyph). A format 1 subtable adds the pairs not yet decided; a
+    format 2 subtable decides every pair of a first glyph it covers."""
+    taken = {}
+    for sub in subtables:
+        if sub.Format == 1:
+            for name, pair_set in zip(sub.Coverage.glyphs, sub.PairSet):
+                explicit, rest = taken.setdefault(font.getGlyphID(name), ({}, [None]))
+                if rest[0] is not None:
+                    continue
+                for record in pair_set.PairValueRecord:
+                    explicit.setdefault(font.getGlyphID(record.SecondGlyph), pair_values(record))
+        elif sub.Format == 2:
+            first_classes = sub.ClassDef1.classDefs if sub.ClassDef1 else {}
+            second_classes = sub.ClassDef2.classDefs if sub.ClassDef2 else {}
+            for name in sub.Coverage.glyphs:
+                explicit, rest = taken.setdefault(font.getGlyphID(name), ({}, [None]))
+                if rest[0] is not None:
+                    continue
+                row = sub.Class1Record[first_classes.get(name, 0)].Class2Record
+                for second, c2 in second_classes.items():
+                    if 0 < c2 < len(row):
+                        explicit.setdefault(font.getGlyphID(second), pair_values(row[c2]))
+                rest[0] = pair_values(row[0])
+    result = {}
+    for first, (explicit, rest) in taken.items():
+        other = rest[0] or ZERO_PAIR
+        differing = {g: v for g, v in explicit.items() if v != other}
+        if differing or other != ZERO_PAIR:
+            result[first] = (differing, other)
+    return result
+
+
+def check_pairs(font_path, vtfont, folder):
+    problems = []
+    font = TTFont(font_path)
+    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "2"], check=True)
+    with open(os.path.join(folder, "index.json")) as f:
+        index = json.load(f)
+    expected = {}
+    for number, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
+        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
+        if subs and subs[0].LookupType == 2:
+            expected[number] = pair_pos_map(subs, font)
+    seen = set()
+    for entry in index:
+        lookup = entry["lookup"]
+        seen.add(lookup)
+        subs = []
+        for name in entry["files"]:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            if len(data) > 0xFFFF:
+                problems.append("%s: %d bytes" % (name, len(data)))
+            sub = otTables.PairPos()
+            sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
+            subs.append(sub)
+        ours = pair_pos_map(subs, font)
+        theirs = expected.get(lookup, {})
+        if ours != theirs:
+            differ = sorted(g for g in set(ours) | set(theirs) if ours.get(g) != theirs.get(g))
+            g = differ[0]
+            problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %.300s, font %.300s"
+                            % (lookup, len(differ), g, ours.get(g), theirs.get(g)))
+    for lookup in sorted(set(expected) - seen):
+        problems.append("lookup %d: not written" % lookup)
+    return problems
+
+
+SAMPLE_KERNING = """
+@L = [A Agrave];
+@R = [V W];
+feature kern {
+    pos @L @R -30;
+    pos T o -15;
+    subtable;
+    pos A X -50;
+    pos T X -20;
+    pos Agrave <0 0 -5 0> o <3 0 0 0>;
+    pos [T Agrave] [X V] -7;
+} kern;
+"""
+
+
+def write_pair_sample(path):
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    glyphs = [".notdef", "A", "Agrave", "T", "V", "W", "o", "X"]
+    builder = FontBuilder(1000, isTTF=True)
+    builder.setupGlyphOrder(glyphs)
+    builder.setupCharacterMap({0x41: "A", 0xC0: "Agrave", 0x54: "T", 0x56: "V", 0x57: "W", 0x6F: "o", 0x58: "X"})
+    builder.setupGlyf({g: TTGlyphPen(None).glyph() for g in glyphs})
+    builder.setupHorizontalMetrics({g: (500, 0) for g in glyphs})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupOS2()
+    builder.setupPost()
+    builder.setupNameTable({"familyName": "Pairs", "styleName": "Regular"})
+    # feaLib puts the glyph pairs first: Agrave X then meets the class
+    # subtable of [A Agrave] before the one that lists it with -7.
+    addOpenTypeFeaturesFromString(builder.font, SAMPLE_KERNING)
+    builder.save(path)
+    return []
+
+
 def main(argv):
-    if len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
+    if len(argv) == 3 and argv[1] == "pair-sample":
+        problems = write_pair_sample(argv[2])
+    elif len(argv) == 5 and argv[1] == "pairs":
+        problems = check_pairs(*argv[2:])
+    elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
         problems = check(*argv[2:])
     else:
         print(__doc__)

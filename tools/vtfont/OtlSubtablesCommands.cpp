@@ -6,6 +6,7 @@
 // indices are the file's. OUTDIR/index.json lists
 //   [{"lookup": index, "type": t, "flag": f, "files": [names]}, ...].
 // tools/oracle/otl_subtables_oracle.py compares the files with the font.
+#include "OtlLookupList.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -46,7 +47,7 @@ private:
 // The lookup types whose subtables this build reads, in either table.
 std::set<int> ReadableTypes()
 {
-    return {1};
+    return {1, 2};
 }
 
 std::set<int> TypesOption(const VtArguments &aArguments)
@@ -62,48 +63,6 @@ std::set<int> TypesOption(const VtArguments &aArguments)
         if (!ReadableTypes().count(type))
             throw VtError(QStringLiteral("lookup type %1 is not read by this build").arg(type));
         result.insert(type);
-    }
-    return result;
-}
-
-struct TLookupRecord {
-    int type = 0;
-    quint16 flag = 0;
-    QList<qint64> subtables; // absolute positions in the table, extensions unwrapped
-};
-
-QList<TLookupRecord> ReadLookupList(const QByteArray &aTable, bool aGPOS)
-{
-    const int extensionType = aGPOS ? 9 : 7;
-    TByteReader r(aTable);
-    r.Seek(8);
-    const qint64 lookupList = r.ReadUInt16();
-    r.Seek(lookupList);
-    const int count = r.ReadUInt16();
-    r.Require(qint64(count) * 2, 1, "LookupList");
-    QList<qint64> lookups;
-    for (int i = 0; i < count; ++i)
-        lookups << lookupList + r.ReadUInt16();
-    QList<TLookupRecord> result;
-    for (const qint64 position : lookups) {
-        TLookupRecord record;
-        r.Seek(position);
-        record.type = r.ReadUInt16();
-        record.flag = r.ReadUInt16();
-        const int subCount = r.ReadUInt16();
-        r.Require(qint64(subCount) * 2, 1, "Lookup");
-        for (int k = 0; k < subCount; ++k)
-            record.subtables << position + r.ReadUInt16();
-        if (record.type == extensionType) {
-            for (qint64 &sub : record.subtables) {
-                TByteReader e(aTable);
-                e.Seek(sub);
-                e.ReadUInt16(); // format 1
-                record.type = e.ReadUInt16();
-                sub += e.ReadUInt32();
-            }
-        }
-        result << record;
     }
     return result;
 }
@@ -140,11 +99,11 @@ void RunOtlSubtables(const VtArguments &aArguments)
         added->SortItems();
     }
 
-    // As for writing: each lookup's subtables from last to first, then the
-    // split of those that grew too large (new ones are visited as well).
+    // As for writing: each lookup's preparation (its subtables from last to
+    // first), then the split of those that grew too large (new ones are
+    // visited as well).
     for (const auto &lookup : set.Lookups())
-        for (int k = lookup->SubTables().Count() - 1; k >= 0; --k)
-            lookup->SubTables().Items(k)->PrepareForFontSave();
+        lookup->PrepareForFontSave();
     for (const auto &lookup : set.Lookups())
         for (int k = 0; k < lookup->SubTables().Count(); ++k)
             lookup->SubTables().Items(k)->PrepareForSave();

@@ -234,14 +234,14 @@ public:
     void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) override;
     // Searches for the subtables; -1 means none. The nearest glyph after
     // (before) the index that the skip test keeps.
-    int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
+    int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
     int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
     // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
     // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
     int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
     // Inside an active operate range a nested lookup may use no more glyphs
     // than the range holds (exactly as many for the Exact form).
-    bool ValidInputCount(int aCount) const;
+    bool ValidInputCount(int aCount) const override;
     bool ValidInputCountExact(int aCount) const;
     // The input-sequence flags of context rules.
     void ResetSequence();
@@ -259,6 +259,12 @@ public:
     // when it was consumed.
     void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
                    const TOTGPOSValue &aValue1);
+    void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
+                   const TOTGPOSValue &aValue1, int, int, const TGPOSPair &) override
+    {
+        StorePair(aIndex, aNextIndex, aSecondConsumed, aValue2, aValue1);
+    }
+    void StoreTraceInfo(const QString &aInfo) override;
     // Attaches the glyph at aNextIndex to the one at aIndex by their anchors;
     // a missing or NULL anchor attaches nothing.
     void StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive, const TOTGPOSAnchor *aAnchor,

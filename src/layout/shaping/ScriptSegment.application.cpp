@@ -106,6 +106,11 @@ void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, 
     AdvanceRunIndex(aNextIndex);
 }
 
+void TScriptSegment::StoreTraceInfo(const QString &aInfo)
+{
+    fDebugData->StoreInfo(aInfo);
+}
+
 int TScriptSegment::GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
 {
     for (int i = aIndex + 1; i < Count(); ++i) {

@@ -1,0 +1,75 @@
+// Reading the pair positioning subtables of DejaVu Sans into a feature set,
+// beside fontTools decompiling the same PairPos subtables
+// (tools/bench_pairpos.py, reported as the counter peer_pairpos_ms).
+#include "OtlLookupList.h"
+#include "RawSfnt.h"
+
+#include "layout/GPOSPair.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+using namespace vt;
+using namespace vt::tool;
+
+namespace {
+
+const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TBenchFont : public TLayoutFont {
+public:
+    explicit TBenchFont(int aGlyphCount) : fGlyphCount(aGlyphCount) { fMasters.AddDefault(); }
+    int GlyphCount() const override { return fGlyphCount; }
+    QString GlyphName(int aGlyph) const override { return QStringLiteral("glyph%1").arg(aGlyph); }
+    TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
+    TFontMasters *Masters() const override { return const_cast<TFontMasters *>(&fMasters); }
+
+private:
+    int fGlyphCount;
+    TVariationAxes fAxes;
+    TFontMasters fMasters{fAxes};
+};
+
+void BM_PairPosReadDejaVuSans(benchmark::State &state)
+{
+    const TRawSfnt sfnt = TRawSfnt::Load(QString::fromLatin1(kFont));
+    const QByteArray &table = sfnt.Table("GPOS");
+    TByteReader maxp(sfnt.Table("maxp"));
+    maxp.Seek(4);
+    TBenchFont font(maxp.ReadUInt16());
+    QList<qint64> subtables;
+    for (const TLookupRecord &record : ReadLookupList(table, true))
+        if (record.type == 2)
+            subtables << record.subtables;
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VT_SOURCE_DIR "/tools/bench_pairpos.py"), QString::fromLatin1(kFont)});
+    peer.waitForFinished(300000);
+    const QByteArray peerLine = peer.readAllStandardOutput().trimmed();
+    int pairs = 0;
+    for (auto _ : state) {
+        TOpenTypeFeatureSet set(&font);
+        TAbstractFeatureSetLookup *lookup = set.AddLookup(2);
+        pairs = 0;
+        for (const qint64 position : subtables) {
+            TByteReader reader(table);
+            reader.Seek(position + 2);
+            TAbstractFeatureSetLookupSub *sub = lookup->AddSubTable();
+            sub->LoadFromFontStream(reader);
+            pairs += sub->GetItemCount();
+        }
+    }
+    state.counters["subtables"] = double(subtables.size());
+    state.counters["pairs"] = pairs;
+    state.counters["peer_pairpos_ms"] = peerLine.split(' ').value(0).toDouble();
+    state.SetLabel(("fontTools PairPos decompile: " + peerLine).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_PairPosReadDejaVuSans)->Unit(benchmark::kMillisecond);
