@@ -3,7 +3,8 @@
 // model, so the subtables see the segment only through this interface.
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
+#include <QString>
 
 namespace vt {
 
@@ -31,6 +32,35 @@ public:
     virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
     // The glyph at aIndex (aReplaced) becomes aSubstitute.
     virtual void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) = 0;
+
+    // What the multiple, alternate and ligature substitutions need besides.
+    // The defaults describe a segment without operate ranges, ligature
+    // numbers or marks that records nothing; the shaping engine's segment
+    // overrides them all.
+    // Inside a context rule's operate range a lookup may use no more glyphs
+    // than the range holds (exactly as many for the Exact form).
+    virtual bool ValidInputCount(int aCount) const { return aCount > 0; }
+    virtual bool ValidInputCountExact(int aCount) const { return aCount > 0; }
+    // The nearest glyph after the index that the skip test keeps; -1 for none.
+    virtual int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
+    {
+        for (int i = aIndex + 1; i < ApplicationGlyphCount(); ++i)
+            if (!IgnoreGlyph(i, aFlags, aFilterClass))
+                return i;
+        return -1;
+    }
+    virtual bool ActsAsMark(int) const { return false; }
+    // The ligature a glyph belongs to and its component there; 0 for none.
+    virtual int LigatureIndexAt(int) const { return 0; }
+    virtual int ComponentIndexAt(int) const { return 0; }
+    // A pseudo-random number from 0 to aCount - 1 from the run's own generator.
+    virtual int RandomIndex(int) { return 0; }
+    virtual void StoreWarning(const QString &) {}
+    // The glyph at aIndex, glyph aIndexInput of the item's input class, is
+    // replaced by the item's outputs (none: it is deleted).
+    virtual void StoreSubstitutionMultiple(int, const TGSUBSimpleItem &, int) {}
+    // The glyphs at aComponents (the first at aIndex) become aLigature.
+    virtual void StoreSubstitutionLigature(int, const TGSUBSimpleItem &, int, bool, const QList<int> &) {}
 };
 
 } // namespace vt

@@ -1,6 +1,8 @@
-// Single substitution against fontTools: the subtables of real fonts read,
-// prepared and written alone by "vtfont otl-subtables" decode to the font's
-// own substitutes, in format 1 exactly when every delta is the same.
+// Single, multiple, alternate and ligature substitution against fontTools:
+// the subtables of real fonts read (extension lookups unwrapped), prepared
+// and written alone by "vtfont otl-subtables" decode to the font's own
+// substitutes, sequences, alternates and ligatures, single substitutions in
+// format 1 exactly when every delta is the same.
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
