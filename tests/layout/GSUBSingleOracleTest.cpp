@@ -22,3 +22,12 @@ TEST(GSUBSingleOracle, SubtablesOfRealFontsDecodeToTheFontsSubstitutes)
                   QByteArray());
     }
 }
+
+TEST(GSUBSingleOracle, ExtensionLookupsReadIntoTheirRealKind)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(runOracle("otl_subtables_oracle.py", {"check", systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")),
+                                                    binaryPath("tools/vtfont/vtfont"), folder.filePath("out"),
+                                                    "GSUBEXT"}),
+              QByteArray());
+}

@@ -3,7 +3,7 @@
 and single, multiple, alternate and ligature substitution (GSUB types 1 to
 4, extension lookups unwrapped).
 
-  check FONT VTFONT DIR [GPOS|GSUB]
+  check FONT VTFONT DIR [GPOS|GSUB|GSUBEXT]
                           runs "otl-subtables FONT TABLE DIR --types ..."
                           (GPOS when no table is named) and checks per lookup
                           that fontTools decodes our subtables to the same
@@ -14,7 +14,9 @@ and single, multiple, alternate and ligature substitution (GSUB types 1 to
                           alternates (empty sets left out) and component
                           sequence -> ligature; and that each of our single
                           subtables is format 1 exactly when all its values
-                          (GSUB: all deltas modulo 65536) are equal
+                          (GSUB: all deltas modulo 65536) are equal;
+                          GSUBEXT checks GSUB of a copy of FONT (DIR.ttf) in
+                          which every lookup is an extension lookup
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -55,9 +57,10 @@ def gsub_entries(sub, gid):
     kind = sub.LookupType
     if kind == 1:
         return [(gid(a), gid(b)) for a, b in sub.mapping.items()]
-    if kind in (2, 3):
-        return [(gid(a), tuple(gid(g) for g in glyphs)) for a, glyphs in sub.mapping.items()
-                if kind == 2 or glyphs]
+    if kind == 2:
+        return [(gid(a), tuple(gid(g) for g in glyphs)) for a, glyphs in sub.mapping.items()]
+    if kind == 3:
+        return [(gid(a), tuple(gid(g) for g in glyphs)) for a, glyphs in sub.alternates.items() if glyphs]
     return [((gid(first),) + tuple(gid(c) for c in lig.Component), gid(lig.LigGlyph))
             for first, ligatures in sub.ligatures.items() for lig in ligatures]
 
@@ -99,8 +102,30 @@ def distinct_values(sub, font, tag):
     return {(font.getGlyphID(b) - font.getGlyphID(a)) % 65536 for a, b in sub.mapping.items()}
 
 
+def wrap_in_extensions(font_path, out_path):
+    """Saves a copy of the font whose GSUB lookups are all extension lookups."""
+    font = TTFont(font_path)
+    for lookup in font["GSUB"].table.LookupList.Lookup:
+        if lookup.LookupType == 7:
+            continue
+        wrapped = []
+        for sub in lookup.SubTable:
+            extension = otTables.ExtensionSubst()
+            extension.Format = 1
+            extension.ExtensionLookupType = lookup.LookupType
+            extension.ExtSubTable = sub
+            wrapped.append(extension)
+        lookup.LookupType = 7
+        lookup.SubTable = wrapped
+    font.save(out_path)
+
+
 def check(font_path, vtfont, folder, tag="GPOS"):
     problems = []
+    if tag == "GSUBEXT":
+        tag = "GSUB"
+        wrap_in_extensions(font_path, folder + ".ttf")
+        font_path = folder + ".ttf"
     font = TTFont(font_path)
     types = (1,) if tag == "GPOS" else GSUB_TYPES
     subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", ",".join(map(str, types))],
@@ -132,7 +157,7 @@ def check(font_path, vtfont, folder, tag="GPOS"):
 
 
 def main(argv):
-    if len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
+    if len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"], ["GSUBEXT"]):
         problems = check(*argv[2:])
     else:
         print(__doc__)
