@@ -3,7 +3,8 @@
 // unwrapped through the extension lookup), beside fontTools' decompile and
 // compile of the whole table (tools/bench_gsub.py, reported as the counter
 // peer_gsub_ms). Each subtable is read, sorted, prepared as for writing and
-// written alone through its own table optimizer.
+// written alone through its own table optimizer, single-glyph classes found
+// through the class list's fast table throughout.
 #include "RawSfnt.h"
 
 #include "layout/ExtensionLookup.h"
@@ -15,7 +16,7 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace vt;
 using namespace vt::tool;
@@ -86,7 +87,6 @@ TCounts ReadAndWrite(const QByteArray &aTable, const QList<TLookupAt> &aLookups,
         if (lookup && !lookup->IsUnknown())
             set.Lookups().Add(std::move(lookup))->SortItems();
     }
-    set.GlyphClasses().EndFastGlyphId();
     TCounts counts;
     for (const auto &lookup : set.Lookups()) {
         lookup->PrepareForFontSave();
@@ -100,6 +100,7 @@ TCounts ReadAndWrite(const QByteArray &aTable, const QList<TLookupAt> &aLookups,
             ++counts.subtables;
         }
     }
+    set.GlyphClasses().EndFastGlyphId();
     return counts;
 }
 
@@ -117,17 +118,18 @@ void BM_GSUBReadWrite(benchmark::State &state)
     peer.waitForFinished(300000);
     const QByteArray peerLine = peer.readAllStandardOutput().trimmed();
     TCounts counts;
-    const auto start = std::chrono::steady_clock::now();
+    // Process time on both sides, so that a busy machine weighs alike.
+    const std::clock_t start = std::clock();
     for (auto _ : state)
         counts = ReadAndWrite(table, lookups, layoutFont);
-    const double ownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+    const double ownMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC
         / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double peerMs = peerLine.split(' ').value(0).toDouble();
     state.counters["lookups"] = double(lookups.size());
     state.counters["subtables"] = double(counts.subtables);
     state.counters["written_bytes"] = double(counts.bytes);
     state.counters["peer_gsub_ms"] = peerMs;
-    // How many times faster than the peer, wall time against its best run.
+    // How many times faster than the peer, against its best run.
     state.counters["times_peer"] = peerMs / ownMs;
     state.SetLabel(("fontTools decompile + compile: " + peerLine).toStdString());
 }

@@ -4,7 +4,8 @@
     bench_gsub.py FONT [REPEAT]
 
 Prints one line: the best time of one decompile of the whole table (every
-lookup and subtable decoded) plus compile in milliseconds, and the number of
+lookup and subtable decoded) plus compile in milliseconds, as process (CPU)
+time so that a busy machine weighs on both sides alike, and the number of
 lookups. The GSUB benchmark (bench/GSUBBench.cpp) runs it beside its own
 reading and writing of every subtable of the same font.
 """
@@ -24,13 +25,13 @@ def main():
     best = None
     lookups = 0
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.process_time()
         table = newTable('GSUB')
         table.decompile(data, font)
         table.table.LookupList.ensureDecompiled(recurse=True)
         lookups = len(table.table.LookupList.Lookup)
         table.compile(font)
-        elapsed = (time.perf_counter() - start) * 1000
+        elapsed = (time.process_time() - start) * 1000
         best = elapsed if best is None else min(best, elapsed)
     print("%.1f %d" % (best, lookups))
 

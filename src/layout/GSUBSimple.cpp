@@ -54,6 +54,15 @@ bool TGSUBSimpleItem::HasEmptyReference() const
     return false;
 }
 
+void TGSUBSimpleItem::AssignVX14(const TAbstractFeatureSetObject *aSource)
+{
+    TAbstractFeatureSetObject::AssignVX14(aSource);
+    const auto *source = static_cast<const TGSUBSimpleItem *>(aSource);
+    fInput.AssignVX14(source->fInput);
+    fOutput.AssignVX14(source->fOutput);
+    fFlags = source->fFlags;
+}
+
 void TGSUBSimpleItem::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
 {
     TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
@@ -125,20 +134,19 @@ int CompareInputs(const TGSUBSimpleItem &a, const TGSUBSimpleItem &b)
 
 void TGSUBSimpleList::SortByGlyphIndex()
 {
-    std::vector<std::unique_ptr<TGSUBSimpleItem>> taken;
-    while (!IsEmpty())
-        taken.push_back(Extract(0));
-    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) {
-        const int c = CompareInputs(*a, *b);
-        return c != 0 ? c < 0 : a->ItemIndex() < b->ItemIndex();
+    // Refused before sorting, so that no item is lost half-way.
+    for (const auto &item : *this)
+        if (item->Input().IsEmpty())
+            RaiseArgumentOutOfRange();
+    Sort([](const TGSUBSimpleItem &a, const TGSUBSimpleItem &b) {
+        const int c = CompareInputs(a, b);
+        return c != 0 ? c < 0 : a.ItemIndex() < b.ItemIndex();
     });
     // Of a run of equal inputs the first keeps its number; the others
     // duplicate it.
-    for (size_t i = 1; i < taken.size(); ++i)
-        if (CompareInputs(*taken[i - 1], *taken[i]) == 0)
-            taken[i]->SetItemIndex(-1);
-    for (auto &item : taken)
-        Add(std::move(item));
+    for (int i = 1; i < Count(); ++i)
+        if (CompareInputs(*Items(i - 1), *Items(i)) == 0)
+            Items(i)->SetItemIndex(-1);
 }
 
 void TGSUBSimpleList::DeleteDuplicates()
@@ -153,6 +161,13 @@ void TGSUBSimpleList::DeleteItemsWithEmptyReferences()
     for (int i = Count() - 1; i >= 0; --i)
         if (Items(i)->HasEmptyReference())
             Delete(i);
+}
+
+void TGSUBSimpleList::AssignItems(const TGSUBSimpleList &aItems)
+{
+    Clear();
+    for (const auto &source : aItems)
+        Add(std::make_unique<TGSUBSimpleItem>(fFeatureSet))->AssignVX14(source.get());
 }
 
 void TGSUBSimpleList::AssignMove(TGSUBSimpleList &aItems)
@@ -330,12 +345,7 @@ void TFlatItemList::AddUnique(int aLeft, int aRight)
 
 void TFlatItemList::SortByGlyphId()
 {
-    std::vector<std::unique_ptr<TFlatListItem>> taken;
-    while (!IsEmpty())
-        taken.push_back(Extract(0));
-    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) { return a->Left < b->Left; });
-    for (auto &item : taken)
-        Add(std::move(item));
+    Sort([](const TFlatListItem &a, const TFlatListItem &b) { return a.Left < b.Left; });
 }
 
 // ---- subtable ----
@@ -370,6 +380,12 @@ bool TAbstractGSUBSimpleLookupSub::GetInputClass(int aPosition, TGlyphClass *aCl
                 aClass->AddUniqueGlyphByID(glyph);
     }
     return true;
+}
+
+void TAbstractGSUBSimpleLookupSub::AssignVX14(const TAbstractFeatureSetObject *aSource)
+{
+    TAbstractFeatureSetLookupSub::AssignVX14(aSource);
+    fItems.AssignItems(static_cast<const TAbstractGSUBSimpleLookupSub *>(aSource)->fItems);
 }
 
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
@@ -427,9 +443,25 @@ void TAbstractGSUBSimpleLookupSub::AutoClass()
     SortItems();
 }
 
+bool TAbstractGSUBSimpleLookupSub::UsesMultiGlyphOrNamedClasses() const
+{
+    for (const auto &item : fItems)
+        for (const TGlyphClassReferenceList *list : {&item->Input(), &item->Output()})
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->Items(i) && !list->Items(i)->IsSingleClass())
+                    return true;
+    return false;
+}
+
 void TAbstractGSUBSimpleLookupSub::PrepareForFontSave()
 {
-    BreakReferencedClasses();
+    // The class-breaking pass counts references over the set's whole class
+    // list; items of single-glyph classes only have nothing to break, and
+    // the pass would end in the same sort.
+    if (UsesMultiGlyphOrNamedClasses())
+        BreakReferencedClasses();
+    else
+        SortItems();
     fItems.PrepareForFontSave();
 }
 

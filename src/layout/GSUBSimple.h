@@ -43,6 +43,8 @@ public:
     // Either side's classes carry the flag of glyphs being deleted.
     bool HasGlyphsDeleting() const;
     bool HasEmptyReference() const;
+    // The source's classes taken by id from this item's set.
+    void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
     // The object's fields, then the input and the output list (class ids).
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
@@ -73,6 +75,8 @@ public:
         DeleteDuplicates();
     }
     void DeleteItemsWithEmptyReferences();
+    // New items copying aItems' items, in place of this list's.
+    void AssignItems(const TGSUBSimpleList &aItems);
     // Appends aItems' items and takes them over; aItems is left empty.
     void AssignMove(TGSUBSimpleList &aItems);
     // Empties the list and, when aItem's classes hold several glyphs (and
@@ -162,6 +166,7 @@ public:
     void PrepareForSave() override;
     void Clear() override { fItems.Clear(); }
     void RemoveInvalidItems() override { fItems.DeleteItemsWithEmptyReferences(); }
+    void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
     void DeleteMarkedGlyphs() override { fItems.DeleteMarkedGlyphs(); }
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
@@ -175,6 +180,8 @@ public:
     virtual void SplitItem(int aIndex);
 
 protected:
+    // Some item refers to a class that is not a single-glyph class.
+    bool UsesMultiGlyphOrNamedClasses() const;
     // Runs in the auto-class step after duplicates are dropped.
     virtual void SaveHook() {}
 

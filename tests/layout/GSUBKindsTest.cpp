@@ -423,7 +423,7 @@ TEST(GSUBSimpleTest, GlyphDeletionKeepsSurvivorsInPlaceAndUndoRestores)
     EXPECT_EQ(ErrorOf([&] { sub->LoadFromUndoStream(bad); }), "Undo/Redo stream error: Pair index out of bounds (9)");
 }
 
-TEST(GSUBSimpleTest, ProjectStreamRoundTrip)
+TEST(GSUBSimpleTest, ProjectStreamAndAssignCopyTheItems)
 {
     Kinds k;
     auto *sub = k.NewSub<TGSUBLigatureLookupSub>(14);
@@ -438,4 +438,8 @@ TEST(GSUBSimpleTest, ProjectStreamRoundTrip)
     copy.LoadFromProjectStreamVX13(stream, 14);
     EXPECT_EQ(Shapes(copy.Items()), Shapes(sub->Items()));
     EXPECT_TRUE(stream.atEnd());
+
+    TGSUBLigatureLookupSub assigned(&k.set, sub->Parent());
+    assigned.AssignVX14(sub);
+    EXPECT_EQ(Shapes(assigned.Items()), Shapes(sub->Items()));
 }
