@@ -9,6 +9,7 @@
 #include "layout/GSUBLigature.h"
 #include "layout/GSUBMultiple.h"
 #include "layout/GSUBSingle.h"
+#include "layout/LayoutSettings.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -224,6 +225,16 @@ TEST(GSUBAlternateTest, ReadsWritesAndPicksByIndex)
                                         "0003" "0032" "003c" "0033" "0003" "0032" "003c" "0033"));
     EXPECT_EQ(Shapes(k.Read(*sub, bytes)->Items()),
               (Shape{{{{a}}, {{50}, {60}, {51}}}, {{{b}}, {{50}, {60}, {51}}}}));
+
+    // With packing, the second set is found inside the first.
+    struct TPacking : TLayoutSettings {
+        bool FontExportCompressOTLF() const override { return true; }
+    } packing;
+    SetLayoutSettings(&packing);
+    const QByteArray packed = WriteSubtable(k.set, *sub);
+    SetLayoutSettings(nullptr);
+    EXPECT_EQ(packed.toHex(), QByteArray("0001" "000a" "0002" "0012" "0012" "0001" "0002" "0005" "0006"
+                                         "0003" "0032" "003c" "0033"));
 }
 
 TEST(GSUBAlternateTest, ApplyTakesTheIndexedAlternate)
