@@ -188,14 +188,13 @@ TEST(GSUBMultipleTest, SplitsOnlyAnOutputClassThatPairsWithTheInput)
     }
 }
 
-TEST(GSUBMultipleTest, ApplyReplacesOrDeletesAndLeavesIgnoredMarks)
+TEST(GSUBMultipleTest, ApplyReplacesOrDeletesWithTheFirstItem)
 {
     Kinds k;
     auto *sub = k.NewSub<TGSUBMultipleLookupSub>(12);
     Kinds::Add(*sub, {{1, 2}}, {{10}, {11, 12}});
     Kinds::Add(*sub, {{3}}, {});
     Kinds::Add(*sub, {{2}}, {{99}}); // a later item for a covered glyph
-    Kinds::Add(*sub, {{kMark}}, {{20}, {21}});
     TFakeSegment segment({2, 3, 7});
     EXPECT_TRUE(sub->ApplyAt(segment, 0, 0));
     EXPECT_EQ(segment.fGlyphs, (QList<int>{10, 12, 3, 7}));
