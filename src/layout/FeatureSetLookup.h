@@ -244,14 +244,9 @@ VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGPOSChainedContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
-VT_DECLARE_LOOKUP_KIND(TGSUBMultipleLookup, TAbstractFeatureSetLookup, 12)
-VT_DECLARE_LOOKUP_KIND(TGSUBAlternateLookup, TAbstractFeatureSetLookup, 13)
-VT_DECLARE_LOOKUP_KIND(TGSUBLigatureLookup, TAbstractFeatureSetLookup, 14)
 VT_DECLARE_LOOKUP_KIND(TGSUBChainedContextLookup, TAbstractFeatureSetLookup, 15)
 VT_DECLARE_LOOKUP_KIND(TGSUBContextLookup, TAbstractFeatureSetLookup, 15)
 VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup, 17)
-VT_DECLARE_LOOKUP_KIND(TGPOSExtensionLookup, TAbstractFeatureSetLookup, 255)
-VT_DECLARE_LOOKUP_KIND(TGSUBExtensionLookup, TAbstractFeatureSetLookup, 255)
 
 // Mark attachment: one class for the three mark types, which decide the kind.
 enum TMarkType { mtMarkToBase, mtMarkToMark, mtMarkToLigature };

@@ -1,7 +1,11 @@
 #include "layout/GSUBSimple.h"
 
 #include "framework/Exception.h"
+#include "layout/FeatureSetStream.h"
+#include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <algorithm>
 
@@ -34,6 +38,43 @@ TGSUBSimpleItemType TGSUBSimpleItem::ItemType() const
 bool TGSUBSimpleItem::Matches(const TGSUBSimpleItem &aSingle) const
 {
     return fInput.Matches(aSingle.fInput) && fOutput.Matches(aSingle.fOutput);
+}
+
+bool TGSUBSimpleItem::HasGlyphsDeleting() const
+{
+    return fInput.Flags().Contains(kgfHasGlyphsDeleting) || fOutput.Flags().Contains(kgfHasGlyphsDeleting);
+}
+
+bool TGSUBSimpleItem::HasEmptyReference() const
+{
+    for (const TGlyphClassReferenceList *list : {&fInput, &fOutput})
+        for (int i = 0; i < list->Count(); ++i)
+            if (!list->Items(i))
+                return true;
+    return false;
+}
+
+void TGSUBSimpleItem::AssignVX14(const TAbstractFeatureSetObject *aSource)
+{
+    TAbstractFeatureSetObject::AssignVX14(aSource);
+    const auto *source = static_cast<const TGSUBSimpleItem *>(aSource);
+    fInput.AssignVX14(source->fInput);
+    fOutput.AssignVX14(source->fOutput);
+    fFlags = source->fFlags;
+}
+
+void TGSUBSimpleItem::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
+{
+    TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
+    fInput.LoadFromProjectStream(aStream);
+    fOutput.LoadFromProjectStream(aStream);
+}
+
+void TGSUBSimpleItem::SaveToProjectStreamVX14(QIODevice &aStream) const
+{
+    TAbstractFeatureSetObject::SaveToProjectStreamVX14(aStream);
+    fInput.SaveToProjectStream(aStream);
+    fOutput.SaveToProjectStream(aStream);
 }
 
 // ---- list ----
@@ -93,20 +134,19 @@ int CompareInputs(const TGSUBSimpleItem &a, const TGSUBSimpleItem &b)
 
 void TGSUBSimpleList::SortByGlyphIndex()
 {
-    std::vector<std::unique_ptr<TGSUBSimpleItem>> taken;
-    while (!IsEmpty())
-        taken.push_back(Extract(0));
-    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) {
-        const int c = CompareInputs(*a, *b);
-        return c != 0 ? c < 0 : a->ItemIndex() < b->ItemIndex();
+    // Refused before sorting, so that no item is lost half-way.
+    for (const auto &item : *this)
+        if (item->Input().IsEmpty())
+            RaiseArgumentOutOfRange();
+    Sort([](const TGSUBSimpleItem &a, const TGSUBSimpleItem &b) {
+        const int c = CompareInputs(a, b);
+        return c != 0 ? c < 0 : a.ItemIndex() < b.ItemIndex();
     });
     // Of a run of equal inputs the first keeps its number; the others
     // duplicate it.
-    for (size_t i = 1; i < taken.size(); ++i)
-        if (CompareInputs(*taken[i - 1], *taken[i]) == 0)
-            taken[i]->SetItemIndex(-1);
-    for (auto &item : taken)
-        Add(std::move(item));
+    for (int i = 1; i < Count(); ++i)
+        if (CompareInputs(*Items(i - 1), *Items(i)) == 0)
+            Items(i)->SetItemIndex(-1);
 }
 
 void TGSUBSimpleList::DeleteDuplicates()
@@ -114,6 +154,183 @@ void TGSUBSimpleList::DeleteDuplicates()
     for (int i = Count() - 1; i >= 0; --i)
         if (Items(i)->ItemIndex() == -1)
             Delete(i);
+}
+
+void TGSUBSimpleList::DeleteItemsWithEmptyReferences()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->HasEmptyReference())
+            Delete(i);
+}
+
+void TGSUBSimpleList::AssignItems(const TGSUBSimpleList &aItems)
+{
+    Clear();
+    for (const auto &source : aItems)
+        Add(std::make_unique<TGSUBSimpleItem>(fFeatureSet))->AssignVX14(source.get());
+}
+
+void TGSUBSimpleList::AssignMove(TGSUBSimpleList &aItems)
+{
+    while (!aItems.IsEmpty())
+        Add(aItems.Extract(0));
+}
+
+namespace {
+
+qint64 GlyphProduct(const TGlyphClassReferenceList &aList)
+{
+    qint64 result = 1;
+    for (int i = 0; i < aList.Count(); ++i)
+        result *= aList[i] ? aList[i]->GlyphCount() : 0;
+    return result;
+}
+
+} // namespace
+
+void TGSUBSimpleList::BuildFlattened(const TGSUBSimpleItem &aItem)
+{
+    Clear();
+    if (aItem.Input().IsEmpty() || aItem.Output().IsEmpty())
+        return;
+    const qint64 a = GlyphProduct(aItem.Input());
+    const qint64 b = GlyphProduct(aItem.Output());
+    int multi = 0;
+    for (int i = 0; i < aItem.Output().Count(); ++i)
+        multi += aItem.Output()[i] && aItem.Output()[i]->GlyphCount() > 1 ? 1 : 0;
+    if (multi <= 1 && (a > 1 || b > 1))
+        FlattenItem(aItem, a != b);
+}
+
+void TGSUBSimpleList::FlattenItem(const TGSUBSimpleItem &aItem, bool aSeparate)
+{
+    const TGlyphClassReferenceList &input = aItem.Input();
+    const qint64 count = GlyphProduct(input);
+    TGlyphClassList &classes = fFeatureSet->GlyphClasses();
+    const auto single = [&classes](int aGlyph) {
+        TGlyphClass *c = classes.ForceByGlyphId(aGlyph);
+        c->CalculateClassDeletionFlags();
+        return c;
+    };
+    QList<int> at(input.Count(), 0);
+    for (qint64 k = 0; k < count; ++k) {
+        auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+        for (int p = 0; p < input.Count(); ++p)
+            item->Input().Add(single(input[p]->Glyphs()[at[p]]));
+        for (int p = 0; p < aItem.Output().Count(); ++p) {
+            const TGlyphClass *output = aItem.Output()[p];
+            if (!output || output->Empty())
+                RaiseArgumentOutOfRange();
+            const bool first = aSeparate || output->GlyphCount() == 1 || k >= output->GlyphCount();
+            item->Output().Add(single(output->Glyphs()[first ? 0 : int(k)]));
+        }
+        Add(std::move(item));
+        // The first input position varies slowest.
+        for (int p = input.Count() - 1; p >= 0; --p) {
+            if (++at[p] < input[p]->GlyphCount())
+                break;
+            at[p] = 0;
+        }
+    }
+}
+
+void TGSUBSimpleList::RemoveDeletingItems()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->HasGlyphsDeleting())
+            Delete(i);
+}
+
+int TGSUBSimpleList::Deleting() const
+{
+    int count = 0;
+    for (const auto &item : *this)
+        count += item->IsDeleting() ? 1 : 0;
+    return count;
+}
+
+bool TGSUBSimpleList::Replacement(const TGSUBSimpleItem &aItem, TGSUBSimpleList &aSurvivors) const
+{
+    aSurvivors.BuildFlattened(aItem);
+    bool deleting = aItem.HasGlyphsDeleting();
+    for (int i = 0; i < aSurvivors.Count() && !deleting; ++i)
+        deleting = aSurvivors[i]->IsDeleting();
+    if (!deleting)
+        return false;
+    aSurvivors.RemoveDeletingItems();
+    return true;
+}
+
+void TGSUBSimpleList::DeleteMarkedGlyphs()
+{
+    TGSUBSimpleList survivors(fFeatureSet);
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (!Replacement(*Items(i), survivors))
+            continue;
+        Delete(i);
+        for (int k = survivors.Count() - 1; k >= 0; --k)
+            Insert(i, survivors.Extract(k));
+    }
+}
+
+void TGSUBSimpleList::SaveToUndoStreamGlyphsDel(QIODevice &aStream)
+{
+    const qint64 countPosition = aStream.pos();
+    fdt::WriteInteger(aStream, 0);
+    qint32 count = 0;
+    TGSUBSimpleList survivors(fFeatureSet);
+    for (int k = 0; k < Count(); ++k) {
+        TGSUBSimpleItem *item = Items(k);
+        if (!Replacement(*item, survivors))
+            continue;
+        TGSUBSimpleItemFlags flags = item->Flags();
+        flags.Include(sifMarkedForDeletion);
+        item->SetFlags(flags);
+        fdt::WriteInteger(aStream, k);
+        fdt::WriteInteger(aStream, survivors.Count());
+        item->SaveToProjectStreamVX14(aStream);
+        ++count;
+    }
+    const qint64 end = aStream.pos();
+    aStream.seek(countPosition);
+    fdt::WriteInteger(aStream, count);
+    aStream.seek(end);
+}
+
+void TGSUBSimpleList::LoadFromUndoStreamGlyphsDel(QIODevice &aStream)
+{
+    const qint32 count = fss::ReadCount(aStream, 8);
+    for (qint32 n = 0; n < count; ++n) {
+        const qint32 k = fdt::ReadInteger(aStream);
+        if (k < 0 || k > Count())
+            throw Exception(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%1)").arg(k));
+        const qint32 survivors = fdt::ReadInteger(aStream);
+        if (survivors < 0 || survivors > Count() - k)
+            throw Exception(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%1)").arg(k));
+        for (qint32 i = 0; i < survivors; ++i)
+            Delete(k);
+        auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+        item->LoadFromProjectStreamVX13(aStream, 12);
+        Insert(k, std::move(item));
+    }
+}
+
+void TGSUBSimpleList::LoadItemsFromProjectStream(QIODevice &aStream, int aVersion)
+{
+    Clear();
+    const qint32 count = fss::ReadCount(aStream, 8);
+    for (qint32 i = 0; i < count; ++i) {
+        auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+        item->LoadFromProjectStreamVX13(aStream, aVersion);
+        Add(std::move(item));
+    }
+}
+
+void TGSUBSimpleList::SaveItemsToProjectStream(QIODevice &aStream) const
+{
+    fdt::WriteInteger(aStream, Count());
+    for (const auto &item : *this)
+        item->SaveToProjectStreamVX14(aStream);
 }
 
 // ---- flat pairs ----
@@ -128,12 +345,7 @@ void TFlatItemList::AddUnique(int aLeft, int aRight)
 
 void TFlatItemList::SortByGlyphId()
 {
-    std::vector<std::unique_ptr<TFlatListItem>> taken;
-    while (!IsEmpty())
-        taken.push_back(Extract(0));
-    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) { return a->Left < b->Left; });
-    for (auto &item : taken)
-        Add(std::move(item));
+    Sort([](const TFlatListItem &a, const TFlatListItem &b) { return a.Left < b.Left; });
 }
 
 // ---- subtable ----
@@ -170,6 +382,36 @@ bool TAbstractGSUBSimpleLookupSub::GetInputClass(int aPosition, TGlyphClass *aCl
     return true;
 }
 
+void TAbstractGSUBSimpleLookupSub::AssignVX14(const TAbstractFeatureSetObject *aSource)
+{
+    TAbstractFeatureSetLookupSub::AssignVX14(aSource);
+    fItems.AssignItems(static_cast<const TAbstractGSUBSimpleLookupSub *>(aSource)->fItems);
+}
+
+void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
+{
+    TAbstractFeatureSetLookupSub::LoadFromProjectStreamVX13(aStream, aVersion);
+    fItems.LoadItemsFromProjectStream(aStream, aVersion);
+}
+
+void TAbstractGSUBSimpleLookupSub::SaveToProjectStreamVX14(QIODevice &aStream) const
+{
+    TAbstractFeatureSetLookupSub::SaveToProjectStreamVX14(aStream);
+    fItems.SaveItemsToProjectStream(aStream);
+}
+
+void TAbstractGSUBSimpleLookupSub::SaveToUndoStream(QIODevice &aStream) const
+{
+    // Writing the record flags the items it names.
+    const_cast<TGSUBSimpleList &>(fItems).SaveToUndoStreamGlyphsDel(aStream);
+}
+
+void TAbstractGSUBSimpleLookupSub::LoadFromUndoStream(QIODevice &aStream)
+{
+    TAbstractFeatureSetLookupSub::LoadFromUndoStream(aStream);
+    fItems.LoadFromUndoStreamGlyphsDel(aStream);
+}
+
 void TAbstractGSUBSimpleLookupSub::SortItems()
 {
     fItems.NumberItems();
@@ -201,9 +443,25 @@ void TAbstractGSUBSimpleLookupSub::AutoClass()
     SortItems();
 }
 
+bool TAbstractGSUBSimpleLookupSub::UsesMultiGlyphOrNamedClasses() const
+{
+    for (const auto &item : fItems)
+        for (const TGlyphClassReferenceList *list : {&item->Input(), &item->Output()})
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->Items(i) && !list->Items(i)->IsSingleClass())
+                    return true;
+    return false;
+}
+
 void TAbstractGSUBSimpleLookupSub::PrepareForFontSave()
 {
-    BreakReferencedClasses();
+    // The class-breaking pass counts references over the set's whole class
+    // list; items of single-glyph classes only have nothing to break, and
+    // the pass would end in the same sort.
+    if (UsesMultiGlyphOrNamedClasses())
+        BreakReferencedClasses();
+    else
+        SortItems();
     fItems.PrepareForFontSave();
 }
 
@@ -304,6 +562,30 @@ void ValidateSimpleItemCounts(const TAbstractFeatureSetLookupSub &aSub, const TG
     const QString lookup = aSub.Parent() ? aSub.Parent()->DisplayName() : QString();
     throw Exception(QString::asprintf("Lookup %s subtable %s has too many input items (%lld)", qUtf8Printable(lookup),
                                       qUtf8Printable(aSub.DisplayName()), over));
+}
+
+TCoveredOffsets ReadCoveredOffsets(const TAbstractFeatureSetLookupSub &aSub, TByteReader &aStream,
+                                   const QString &aFormatMessage, const QString &aCountMessage)
+{
+    // The reader stands after the format word.
+    const qint64 start = aStream.Position() - 2;
+    aStream.Seek(start);
+    if (aStream.ReadUInt16() != 1)
+        aSub.RaiseError(aFormatMessage);
+    const quint16 coverageOffset = aStream.ReadUInt16();
+    const quint16 count = aStream.ReadUInt16();
+    aStream.Require(count, 2, "subtable offsets");
+    TCoveredOffsets result;
+    for (int i = 0; i < count; ++i)
+        result.Positions << start + aStream.ReadUInt16();
+    TOpenTypeCoverageTable coverage(aSub.FeatureSet());
+    aStream.Seek(start + coverageOffset);
+    coverage.LoadFromStream(aStream);
+    if (coverage.Count() != count)
+        aSub.RaiseError(aCountMessage);
+    for (GlyphID glyph : coverage)
+        result.Glyphs << int(glyph);
+    return result;
 }
 
 } // namespace vt

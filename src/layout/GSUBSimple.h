@@ -38,6 +38,16 @@ public:
 
     bool Matches(const TGSUBSimpleItem &aSingle) const;
     bool MatchesInput(const TGSUBSimpleItem &aSingle) const { return fInput.Matches(aSingle.fInput); }
+    // A glyph of a class on either side is being deleted.
+    bool IsDeleting() const { return fInput.Deleting() || fOutput.Deleting(); }
+    // Either side's classes carry the flag of glyphs being deleted.
+    bool HasGlyphsDeleting() const;
+    bool HasEmptyReference() const;
+    // The source's classes taken by id from this item's set.
+    void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
+    // The object's fields, then the input and the output list (class ids).
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
 
 private:
     TGlyphClassReferenceList fInput;
@@ -64,8 +74,37 @@ public:
         SortByGlyphIndex();
         DeleteDuplicates();
     }
+    void DeleteItemsWithEmptyReferences();
+    // New items copying aItems' items, in place of this list's.
+    void AssignItems(const TGSUBSimpleList &aItems);
+    // Appends aItems' items and takes them over; aItems is left empty.
+    void AssignMove(TGSUBSimpleList &aItems);
+    // Empties the list and, when aItem's classes hold several glyphs (and
+    // at most one output class does), fills it with one item of
+    // single-glyph classes per combination of its input glyphs.
+    void BuildFlattened(const TGSUBSimpleItem &aItem);
+    // Drops the items whose classes carry the flag of glyphs being deleted.
+    void RemoveDeletingItems();
+    // The number of items a glyph of which is being deleted.
+    int Deleting() const;
+    // Every item that uses a glyph being deleted is replaced, at its place,
+    // by its flattened items that survive (none when it cannot be
+    // flattened), so that the undo record finds them where it left them.
+    void DeleteMarkedGlyphs();
+    // The undo record of DeleteMarkedGlyphs, written before it runs: per
+    // replaced item its position, the number of its survivors and the item.
+    void SaveToUndoStreamGlyphsDel(QIODevice &aStream);
+    void LoadFromUndoStreamGlyphsDel(QIODevice &aStream);
+    // A raw 32-bit count, then the items.
+    void LoadItemsFromProjectStream(QIODevice &aStream, int aVersion);
+    void SaveItemsToProjectStream(QIODevice &aStream) const;
 
 private:
+    void FlattenItem(const TGSUBSimpleItem &aItem, bool aSeparate);
+    // The flattened items DeleteMarkedGlyphs keeps of aItem, or false when
+    // it leaves aItem alone.
+    bool Replacement(const TGSUBSimpleItem &aItem, TGSUBSimpleList &aSurvivors) const;
+
     TOpenTypeFeatureSet *fFeatureSet;
 };
 
@@ -74,6 +113,18 @@ private:
 // 65535 either way, writing stops with "Lookup %s subtable %s has too many
 // input items (%d)".
 void ValidateSimpleItemCounts(const TAbstractFeatureSetLookupSub &aSub, const TGSUBSimpleList &aItems);
+
+// The head shared by MultipleSubst, AlternateSubst and LigatureSubst
+// format 1, read from the subtable's format word: the covered glyphs and,
+// for each, the absolute position of its Sequence, AlternateSet or
+// LigatureSet. Another format raises aFormatMessage through the subtable,
+// a coverage of another length than the offset count aCountMessage.
+struct TCoveredOffsets {
+    QList<int> Glyphs;
+    QList<qint64> Positions;
+};
+TCoveredOffsets ReadCoveredOffsets(const TAbstractFeatureSetLookupSub &aSub, TByteReader &aStream,
+                                   const QString &aFormatMessage, const QString &aCountMessage);
 
 // One single-glyph substitution pair.
 class TFlatListItem : public TObjectEx {
@@ -114,6 +165,14 @@ public:
     // that passes the limit on into a new subtable right after it.
     void PrepareForSave() override;
     void Clear() override { fItems.Clear(); }
+    void RemoveInvalidItems() override { fItems.DeleteItemsWithEmptyReferences(); }
+    void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
+    void DeleteMarkedGlyphs() override { fItems.DeleteMarkedGlyphs(); }
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
+    void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+    // The record of the glyph deletion that is about to run.
+    void SaveToUndoStream(QIODevice &aStream) const override;
+    void LoadFromUndoStream(QIODevice &aStream) override;
 
     // Replaces the item at aIndex by single-glyph items: glyph k of its one
     // multi-glyph input class with glyph k of its one multi-glyph output
@@ -121,6 +180,8 @@ public:
     virtual void SplitItem(int aIndex);
 
 protected:
+    // Some item refers to a class that is not a single-glyph class.
+    bool UsesMultiGlyphOrNamedClasses() const;
     // Runs in the auto-class step after duplicates are dropped.
     virtual void SaveHook() {}
 

@@ -3,6 +3,7 @@
 // model, so the subtables see the segment only through this interface.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace vt {
@@ -27,7 +28,30 @@ public:
     virtual const TBaseLayer *ApplicationLayer() const = 0;
     // The lookup-flag skip test of the glyph at a position.
     virtual bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const = 0;
-    // The nearest position after aIndex that the skip test keeps; -1 for none.
+    // False for a glyph that substitutions must leave alone.
+    virtual bool SubstitutionAllowed(int aIndex) const = 0;
+    virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
+    // aValue1 moves the first glyph (at aIndex), aValue2 the second (at
+    // aNextIndex); the walk goes on after the second when it was consumed.
+    virtual void StorePair(int /*aIndex*/, int /*aNextIndex*/, bool /*aSecondConsumed*/, const TOTGPOSValue & /*aValue2*/,
+                           const TOTGPOSValue & /*aValue1*/, int /*aSecondGlyph*/, int /*aFirstGlyph*/,
+                           const TGPOSPair &)
+    {
+    }
+    // A line for the shaping trace; nothing when no trace is kept.
+    virtual void StoreTraceInfo(const QString &) {}
+    // The glyph at aIndex (aReplaced) becomes aSubstitute.
+    virtual void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) = 0;
+
+    // What the multiple, alternate and ligature substitutions need besides.
+    // The defaults describe a segment without operate ranges, ligature
+    // numbers or marks that records nothing; the shaping engine's segment
+    // overrides them all.
+    // Inside a context rule's operate range a lookup may use no more glyphs
+    // than the range holds (exactly as many for the Exact form).
+    virtual bool ValidInputCount(int aCount) const { return aCount > 0; }
+    virtual bool ValidInputCountExact(int aCount) const { return aCount > 0; }
+    // The nearest glyph after the index that the skip test keeps; -1 for none.
     virtual int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
     {
         for (int i = aIndex + 1; i < ApplicationGlyphCount(); ++i)
@@ -35,19 +59,18 @@ public:
                 return i;
         return -1;
     }
-    // Inside an active operate range no more glyphs than it holds may be used.
-    virtual bool ValidInputCount(int aCount) const { return aCount > 0; }
-    // False for a glyph that substitutions must leave alone.
-    virtual bool SubstitutionAllowed(int aIndex) const = 0;
-    virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
-    // aValue1 moves the first glyph (at aIndex), aValue2 the second (at
-    // aNextIndex); the walk goes on after the second when it was consumed.
-    virtual void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &aValue2,
-                           const TOTGPOSValue &aValue1, int aSecondGlyph, int aFirstGlyph, const TGPOSPair &aPair) = 0;
-    // A line for the shaping trace; nothing when no trace is kept.
-    virtual void StoreTraceInfo(const QString &) {}
-    // The glyph at aIndex (aReplaced) becomes aSubstitute.
-    virtual void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) = 0;
+    virtual bool ActsAsMark(int) const { return false; }
+    // The ligature a glyph belongs to and its component there; 0 for none.
+    virtual int LigatureIndexAt(int) const { return 0; }
+    virtual int ComponentIndexAt(int) const { return 0; }
+    // A pseudo-random number from 0 to aCount - 1 from the run's own generator.
+    virtual int RandomIndex(int) { return 0; }
+    virtual void StoreWarning(const QString &) {}
+    // The glyph at aIndex, glyph aIndexInput of the item's input class, is
+    // replaced by the item's outputs (none: it is deleted).
+    virtual void StoreSubstitutionMultiple(int, const TGSUBSimpleItem &, int) {}
+    // The glyphs at aComponents (the first at aIndex) become aLigature.
+    virtual void StoreSubstitutionLigature(int, const TGSUBSimpleItem &, int, bool, const QList<int> &) {}
 };
 
 } // namespace vt

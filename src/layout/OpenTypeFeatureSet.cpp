@@ -3,6 +3,10 @@
 #include "layout/LayoutFont.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
+#include "layout/ExtensionLookup.h"
+#include "layout/GSUBAlternate.h"
+#include "layout/GSUBLigature.h"
+#include "layout/GSUBMultiple.h"
 #include "layout/GSUBSingle.h"
 #include "model/variations/VariationAxes.h"
 

@@ -293,6 +293,25 @@ void TTableOptimizer::OptStoreInstantClassDefinition(TByteWriter &aStream, TOTCl
     aStream.WriteUInt16(quint16(OptStoreClassDefinition(aStream, aStream.Position(), ofuint16, aClassDef)));
 }
 
+quint32 TTableOptimizer::OptStoreSequence(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                          const QList<quint16> &aGlyphs)
+{
+    CheckStream(aStream);
+    AddPlain(aPosition, aOffsetFormat, Bytes([&](TByteWriter &w) {
+        w.WriteUInt16(quint16(aGlyphs.size()));
+        for (quint16 g : aGlyphs)
+            w.WriteUInt16(g);
+    }));
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreAlternateSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                              const QList<quint16> &aGlyphs)
+{
+    // An AlternateSet has the layout of a Sequence.
+    return OptStoreSequence(aStream, aPosition, aOffsetFormat, aGlyphs);
+}
+
 quint32 TTableOptimizer::OptStoreLigatureSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                              const QList<TOptLigature> &aLigatures)
 {

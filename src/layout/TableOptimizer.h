@@ -229,6 +229,12 @@ public:
     // 16-bit fields at the stream's position; the placeholder is written too.
     void OptStoreInstantCoverage(TByteWriter &aStream, const TOpenTypeCoverageTable &aCoverage);
     void OptStoreInstantClassDefinition(TByteWriter &aStream, TOTClassDef &aClassDef);
+    // A Sequence (multiple substitution) or an AlternateSet: the glyph
+    // count, then the glyphs.
+    quint32 OptStoreSequence(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                             const QList<quint16> &aGlyphs);
+    quint32 OptStoreAlternateSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                 const QList<quint16> &aGlyphs);
     quint32 OptStoreLigatureSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                 const QList<TOptLigature> &aLigatures);
     quint32 OptStoreVariationIndex(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,

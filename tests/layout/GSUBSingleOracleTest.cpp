@@ -1,6 +1,8 @@
-// Single substitution against fontTools: the subtables of real fonts read,
-// prepared and written alone by "vtfont otl-subtables" decode to the font's
-// own substitutes, in format 1 exactly when every delta is the same.
+// Single, multiple, alternate and ligature substitution against fontTools:
+// the subtables of real fonts read (extension lookups unwrapped), prepared
+// and written alone by "vtfont otl-subtables" decode to the font's own
+// substitutes, sequences, alternates and ligatures, single substitutions in
+// format 1 exactly when every delta is the same.
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
@@ -19,4 +21,13 @@ TEST(GSUBSingleOracle, SubtablesOfRealFontsDecodeToTheFontsSubstitutes)
                             {"check", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out"), "GSUB"}),
                   QByteArray());
     }
+}
+
+TEST(GSUBSingleOracle, ExtensionLookupsReadIntoTheirRealKind)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(runOracle("otl_subtables_oracle.py", {"check", systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")),
+                                                    binaryPath("tools/vtfont/vtfont"), folder.filePath("out"),
+                                                    "GSUBEXT"}),
+              QByteArray());
 }

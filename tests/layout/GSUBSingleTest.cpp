@@ -71,7 +71,6 @@ public:
     }
     bool SubstitutionAllowed(int aIndex) const override { return !fExcluded.contains(aIndex); }
     void StoreSingle(int, const TGPOSSingle &, const TOTGPOSValue &, int) override {}
-    void StorePair(int, int, bool, const TOTGPOSValue &, const TOTGPOSValue &, int, int, const TGPOSPair &) override {}
     void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int) override
     {
         fGlyphs[aIndex] = aSubstitute;

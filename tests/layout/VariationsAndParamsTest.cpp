@@ -182,6 +182,7 @@ QByteArray LookupRecord(int aVersion, quint16 aFlags, qint32 aFilter)
         fss::WriteU16(b, 1); // private data follows
         fss::WriteBytes(b, QByteArray(12, 'x'));
     }
+    fss::WriteU32(b, 0); // the ligature subtable's items
     return b.data();
 }
 

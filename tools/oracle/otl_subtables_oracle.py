@@ -1,17 +1,22 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single positioning (GPOS type 1),
-pair positioning (GPOS type 2) and single substitution (GSUB type 1).
+"""Oracle of "vtfont otl-subtables" for single and pair positioning (GPOS
+types 1 and 2) and single, multiple, alternate and ligature substitution
+(GSUB types 1 to 4, extension lookups unwrapped).
 
-  check FONT VTFONT DIR [GPOS|GSUB]
-                          runs "otl-subtables FONT TABLE DIR --types 1"
+  check FONT VTFONT DIR [GPOS|GSUB|GSUBEXT]
+                          runs "otl-subtables FONT TABLE DIR --types ..."
                           (GPOS when no table is named) and checks per lookup
                           that fontTools decodes our subtables to the same
                           map as the font's own subtables (the first subtable
-                          that covers a glyph wins): glyph -> (XPlacement,
-                          YPlacement, XAdvance, YAdvance) for GPOS, glyph ->
-                          substitute for GSUB; and that each of our subtables
-                          is format 1 exactly when all its values (GSUB: all
-                          deltas modulo 65536) are equal
+                          that covers a key wins): glyph -> (XPlacement,
+                          YPlacement, XAdvance, YAdvance) for GPOS; for GSUB
+                          glyph -> substitute, glyph -> sequence, glyph ->
+                          alternates (empty sets left out) and component
+                          sequence -> ligature; and that each of our single
+                          subtables is format 1 exactly when all its values
+                          (GSUB: all deltas modulo 65536) are equal;
+                          GSUBEXT checks GSUB of a copy of FONT (DIR.ttf) in
+                          which every lookup is an extension lookup
   pairs FONT VTFONT DIR   runs "otl-subtables FONT GPOS DIR --types 2" and
                           checks per lookup that our subtables give every
                           glyph pair the same two values as the font's: the
@@ -51,29 +56,48 @@ def single_pos_map(subtables, font, into):
     return into
 
 
-def single_subst_map(subtables, font, into):
-    """Adds glyph id -> substitute id of SingleSubst subtables; earlier entries win."""
+GSUB_TYPES = (1, 2, 3, 4)
+GSUB_CLASSES = {1: otTables.SingleSubst, 2: otTables.MultipleSubst, 3: otTables.AlternateSubst,
+                4: otTables.LigatureSubst}
+
+
+def gsub_entries(sub, gid):
+    """The (key, value) pairs of one GSUB subtable of types 1 to 4, in order."""
+    kind = sub.LookupType
+    if kind == 1:
+        return [(gid(a), gid(b)) for a, b in sub.mapping.items()]
+    if kind == 2:
+        return [(gid(a), tuple(gid(g) for g in glyphs)) for a, glyphs in sub.mapping.items()]
+    if kind == 3:
+        return [(gid(a), tuple(gid(g) for g in glyphs)) for a, glyphs in sub.alternates.items() if glyphs]
+    return [((gid(first),) + tuple(gid(c) for c in lig.Component), gid(lig.LigGlyph))
+            for first, ligatures in sub.ligatures.items() for lig in ligatures]
+
+
+def gsub_map(subtables, font, into):
+    """Adds the entries of GSUB subtables of types 1 to 4; earlier entries win."""
     for sub in subtables:
-        for name, substitute in sub.mapping.items():
-            into.setdefault(font.getGlyphID(name), font.getGlyphID(substitute))
+        for key, value in gsub_entries(sub, font.getGlyphID):
+            into.setdefault(key, value)
     return into
 
 
-def font_lookups(font, tag):
+def font_lookups(font, tag, types):
     result = {}
     extension = 9 if tag == "GPOS" else 7
-    build = single_pos_map if tag == "GPOS" else single_subst_map
+    build = single_pos_map if tag == "GPOS" else gsub_map
     for index, lookup in enumerate(font[tag].table.LookupList.Lookup):
         subs = [s.ExtSubTable if lookup.LookupType == extension else s for s in lookup.SubTable]
-        if subs and subs[0].LookupType == 1:
-            result[index] = build(subs, font, {})
+        if subs and subs[0].LookupType in types:
+            # The first subtable fixes the type of all.
+            result[index] = build([s for s in subs if s.LookupType == subs[0].LookupType], font, {})
     return result
 
 
-def decode(path, font, tag):
+def decode(path, font, tag, kind):
     with open(path, "rb") as f:
         data = f.read()
-    sub = otTables.SinglePos() if tag == "GPOS" else otTables.SingleSubst()
+    sub = otTables.SinglePos() if tag == "GPOS" else GSUB_CLASSES[kind]()
     sub.decompile(otBase.OTTableReader(data, tableTag=tag), font)
     return sub
 
@@ -87,20 +111,44 @@ def distinct_values(sub, font, tag):
     return {(font.getGlyphID(b) - font.getGlyphID(a)) % 65536 for a, b in sub.mapping.items()}
 
 
+def wrap_in_extensions(font_path, out_path):
+    """Saves a copy of the font whose GSUB lookups are all extension lookups."""
+    font = TTFont(font_path)
+    for lookup in font["GSUB"].table.LookupList.Lookup:
+        if lookup.LookupType == 7:
+            continue
+        wrapped = []
+        for sub in lookup.SubTable:
+            extension = otTables.ExtensionSubst()
+            extension.Format = 1
+            extension.ExtensionLookupType = lookup.LookupType
+            extension.ExtSubTable = sub
+            wrapped.append(extension)
+        lookup.LookupType = 7
+        lookup.SubTable = wrapped
+    font.save(out_path)
+
+
 def check(font_path, vtfont, folder, tag="GPOS"):
     problems = []
+    if tag == "GSUBEXT":
+        tag = "GSUB"
+        wrap_in_extensions(font_path, folder + ".ttf")
+        font_path = folder + ".ttf"
     font = TTFont(font_path)
-    subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", "1"], check=True)
+    types = (1,) if tag == "GPOS" else GSUB_TYPES
+    subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", ",".join(map(str, types))],
+                   check=True)
     with open(os.path.join(folder, "index.json")) as f:
         index = json.load(f)
-    expected = font_lookups(font, tag)
-    build = single_pos_map if tag == "GPOS" else single_subst_map
+    expected = font_lookups(font, tag, types)
+    build = single_pos_map if tag == "GPOS" else gsub_map
     seen = set()
     for entry in index:
         lookup = entry["lookup"]
         seen.add(lookup)
-        subs = [decode(os.path.join(folder, name), font, tag) for name in entry["files"]]
-        for name, sub in zip(entry["files"], subs):
+        subs = [decode(os.path.join(folder, name), font, tag, entry["type"]) for name in entry["files"]]
+        for name, sub in zip(entry["files"] if entry["type"] == 1 else [], subs):
             with open(os.path.join(folder, name), "rb") as f:
                 stored_format = int.from_bytes(f.read(2), "big")
             distinct = distinct_values(sub, font, tag)
@@ -235,7 +283,7 @@ def main(argv):
         problems = write_pair_sample(argv[2])
     elif len(argv) == 5 and argv[1] == "pairs":
         problems = check_pairs(*argv[2:])
-    elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"]):
+    elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"], ["GSUBEXT"]):
         problems = check(*argv[2:])
     else:
         print(__doc__)

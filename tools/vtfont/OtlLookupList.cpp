@@ -26,13 +26,17 @@ QList<TLookupRecord> ReadLookupList(const QByteArray &aTable, bool aGPOS)
         r.Require(qint64(subCount) * 2, 1, "Lookup");
         for (int k = 0; k < subCount; ++k)
             record.subtables << position + r.ReadUInt16();
-        if (record.type == extensionType) {
-            for (qint64 &sub : record.subtables) {
+        if (record.type == extensionType && !record.subtables.isEmpty()) {
+            record.extension = true;
+            record.extensionSubtables = record.subtables;
+            for (int k = 0; k < record.subtables.count(); ++k) {
                 TByteReader e(aTable);
-                e.Seek(sub);
+                e.Seek(record.subtables[k]);
                 e.ReadUInt16(); // format 1
-                record.type = e.ReadUInt16();
-                sub += e.ReadUInt32();
+                const int type = e.ReadUInt16();
+                if (k == 0)
+                    record.type = type;
+                record.subtables[k] += e.ReadUInt32();
             }
         }
         result << record;

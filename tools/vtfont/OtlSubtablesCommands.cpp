@@ -1,5 +1,6 @@
 // "otl-subtables FONT GSUB|GPOS OUTDIR [--types LIST]": reads every lookup
-// of the table whose LookupType (extensions unwrapped) is in LIST (default:
+// of the table whose LookupType (of an extension lookup: the type its first
+// subtable names, read through the extension lookup) is in LIST (default:
 // every type this build reads) into a feature set, prepares it as for
 // writing and writes each resulting subtable alone, based at 0, to
 // OUTDIR/L<index>-<k>.bin. Other lookups stay empty placeholders, so lookup
@@ -10,6 +11,7 @@
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
+#include "layout/ExtensionLookup.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -44,23 +46,25 @@ private:
     TFontMasters fMasters{fAxes};
 };
 
-// The lookup types whose subtables this build reads, in either table.
-std::set<int> ReadableTypes()
+// The lookup types whose subtables this build reads.
+std::set<int> ReadableTypes(bool aGPOS)
 {
-    return {1, 2};
+    if (aGPOS)
+        return {1, 2};
+    return {1, 2, 3, 4};
 }
 
-std::set<int> TypesOption(const VtArguments &aArguments)
+std::set<int> TypesOption(const VtArguments &aArguments, bool aGPOS)
 {
     if (!aArguments.HasValue(QStringLiteral("--types")))
-        return ReadableTypes();
+        return ReadableTypes(aGPOS);
     std::set<int> result;
     for (const QString &part : aArguments.Value(QStringLiteral("--types")).split(',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int type = part.trimmed().toInt(&ok);
         if (!ok)
             throw VtError(QStringLiteral("bad lookup type: %1").arg(part));
-        if (!ReadableTypes().count(type))
+        if (!ReadableTypes(aGPOS).count(type))
             throw VtError(QStringLiteral("lookup type %1 is not read by this build").arg(type));
         result.insert(type);
     }
@@ -74,7 +78,7 @@ void RunOtlSubtables(const VtArguments &aArguments)
     if (tableTag != QStringLiteral("GSUB") && tableTag != QStringLiteral("GPOS"))
         throw VtError(QStringLiteral("the table is GSUB or GPOS"));
     const bool gpos = tableTag == QStringLiteral("GPOS");
-    const std::set<int> types = TypesOption(aArguments);
+    const std::set<int> types = TypesOption(aArguments, gpos);
     const TRawSfnt font = TRawSfnt::Load(aArguments.Positional()[0]);
     const QByteArray &table = font.Table(gpos ? "GPOS" : "GSUB");
     TByteReader maxp(font.Table("maxp"));
@@ -85,18 +89,25 @@ void RunOtlSubtables(const VtArguments &aArguments)
     const QList<TLookupRecord> records = ReadLookupList(table, gpos);
     for (const TLookupRecord &record : records) {
         const bool read = types.count(record.type) != 0;
-        auto lookup = gpos ? TOpenTypeFeatureSet::GetGPOSLookupType(&set, read ? record.type : 0)
-                           : TOpenTypeFeatureSet::GetGSUBLookupType(&set, read ? record.type : 0);
-        lookup->SetFlags(record.flag);
-        TAbstractFeatureSetLookup *added = set.Lookups().Add(std::move(lookup));
-        if (!read)
-            continue;
-        for (const qint64 position : record.subtables) {
-            TByteReader r(table);
-            r.Seek(position + 2);
-            added->AddSubTable()->LoadFromFontStream(r);
+        const auto make = [&set, gpos](int aType) {
+            return gpos ? TOpenTypeFeatureSet::GetGPOSLookupType(&set, aType)
+                        : TOpenTypeFeatureSet::GetGSUBLookupType(&set, aType);
+        };
+        auto lookup = make(!read ? 0 : record.extension ? (gpos ? 9 : 7) : record.type);
+        if (read) {
+            // The extension lookup's own reading unwraps its subtables.
+            for (const qint64 position : record.extension ? record.extensionSubtables : record.subtables) {
+                TByteReader r(table);
+                r.Seek(position + 2);
+                lookup->AddSubTable()->LoadFromFontStream(r);
+            }
+            if (auto *extension = dynamic_cast<TAbstractExtensionLookup *>(lookup.get())) {
+                auto real = extension->TakeTable();
+                lookup = real ? std::move(real) : make(0);
+            }
         }
-        added->SortItems();
+        lookup->SetFlags(record.flag);
+        set.Lookups().Add(std::move(lookup))->SortItems();
     }
 
     // As for writing: each lookup's preparation (its subtables from last to

@@ -232,9 +232,17 @@ public:
     void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) override;
     bool SubstitutionAllowed(int aIndex) const override { return Items(aIndex)->IncludeGSUB; }
     void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) override;
-    // Searches for the subtables; -1 means none. The nearest glyph after
-    // (before) the index that the skip test keeps.
-    int GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const override;
+    // A deletion lets the glyph that moves into its place be tried next.
+    void StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem &aItem, int aIndexInput) override;
+    void StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem &aItem, int aLigature, bool aAllMarks,
+                                   const QList<int> &aComponents) override;
+    bool ActsAsMark(int aIndex) const override { return Items(aIndex)->ActsAsMark(); }
+    int LigatureIndexAt(int aIndex) const override { return Items(aIndex)->fLigatureIndex; }
+    int ComponentIndexAt(int aIndex) const override { return Items(aIndex)->fComponentIndex; }
+    int RandomIndex(int aCount) override;
+    void StoreWarning(const QString &aText) override { fDebugData->StoreWarning(aText); }
+    // Searches for the subtables; -1 means none. The nearest glyph before
+    // the index that the skip test keeps (after it: GetNextCompGlyph).
     int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
     // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
     // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
@@ -242,7 +250,7 @@ public:
     // Inside an active operate range a nested lookup may use no more glyphs
     // than the range holds (exactly as many for the Exact form).
     bool ValidInputCount(int aCount) const override;
-    bool ValidInputCountExact(int aCount) const;
+    bool ValidInputCountExact(int aCount) const override;
     // The input-sequence flags of context rules.
     void ResetSequence();
     void InSequence(int aIndex) { Items(aIndex)->InSequence = true; }

@@ -4,8 +4,10 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "document/SmartText.h"
 #include "layout/Anchors.h"
 #include "layout/GPOSValue.h"
+#include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
 
 #include <algorithm>
@@ -109,15 +111,6 @@ void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, 
 void TScriptSegment::StoreTraceInfo(const QString &aInfo)
 {
     fDebugData->StoreInfo(aInfo);
-}
-
-int TScriptSegment::GetNextCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
-{
-    for (int i = aIndex + 1; i < Count(); ++i) {
-        if (!IgnoreGlyph(i, aFlags, aFilterClass))
-            return i;
-    }
-    return -1;
 }
 
 int TScriptSegment::GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
@@ -254,6 +247,111 @@ void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &
     if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, glyph->GlyphName()))
         glyph->Actions().append(action);
     AdvanceRunIndex(aIndex);
+}
+
+namespace {
+
+// The glyph at aIndexInput of a class, or its first glyph when the class is
+// shorter; -1 for an empty class.
+int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
+{
+    if (!aClass || aClass->Empty())
+        return -1;
+    return aClass->Glyphs()[aIndexInput >= 0 && aIndexInput < aClass->GlyphCount() ? aIndexInput : 0];
+}
+
+// The new positioning stands in for aOrg: its actions, smart character and
+// ligature numbers carry over.
+void TakeOver(TGlyphPositioning &aNew, const TGlyphPositioning &aOrg)
+{
+    aNew.Actions().append(aOrg.Actions());
+    if (aNew.SmartChar())
+        aNew.SmartChar()->fDestination = &aNew;
+    aNew.fLigatureIndex = aOrg.fLigatureIndex;
+    aNew.fComponentIndex = aOrg.fComponentIndex;
+}
+
+} // namespace
+
+void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem &aItem, int aIndexInput)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    QList<int> outputs;
+    for (int k = 0; k < aItem.Output().Count(); ++k) {
+        const int glyph = GlyphOfClass(aItem.Output()[k], aIndexInput);
+        if (glyph < 0 || glyph >= font->Count()) {
+            fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(glyph));
+            return;
+        }
+        outputs << glyph;
+    }
+    TGlyphPositioning *old = Items(aIndex);
+    const QString input = old->GlyphName();
+    QString output;
+    for (qsizetype k = outputs.size() - 1; k >= 0; --k) {
+        TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(outputs[k]), old);
+        TakeOver(*inserted, *old);
+        output.prepend(inserted->GlyphName() + QLatin1Char(' '));
+    }
+    Take(aIndex);
+    if (outputs.isEmpty()) {
+        fDebugData->StoreWarning(QStringLiteral("Substitution (index %1 - %2) is used as delete which is strongly discouraged")
+                                     .arg(aIndex)
+                                     .arg(input));
+        // The glyph that moved into the deleted one's place is tried next
+        // by the same lookup, as if the deleted glyph had never been there.
+        if (fRunIndex == aIndex && !fRunModeIsReverse) {
+            fRunIndex = aIndex - 1;
+            return;
+        }
+    } else if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, output)) {
+        for (int k = 0; k < outputs.size(); ++k)
+            Items(aIndex + k)->Actions().append(action);
+    }
+    AdvanceRunIndex(aIndex + int(outputs.size()) - 1);
+}
+
+void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem &, int aLigature, bool aAllMarks,
+                                               const QList<int> &aComponents)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    if (aLigature < 0 || aLigature >= font->Count()) {
+        fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aLigature));
+        return;
+    }
+    QList<TGlyphPositioning *> components;
+    for (int index : aComponents)
+        components << Items(index);
+    if (components.isEmpty())
+        return;
+    if (!aAllMarks) {
+        IncLigatureIndex();
+        for (int k = 0; k < components.size(); ++k)
+            SetMarkComponentIndexAfter(components[k], k);
+    }
+    QString input;
+    for (const TGlyphPositioning *component : components)
+        input += component->GlyphName() + QLatin1Char(' ');
+    TGlyphPositioning *ligature = InsertSubGlyph(aIndex + 1, font->Items(aLigature), components.first());
+    for (TGlyphPositioning *component : components) {
+        ligature->Actions().append(component->Actions());
+        if (component->SmartChar())
+            component->SmartChar()->fDestination = ligature;
+    }
+    if (!aAllMarks)
+        ligature->fLigatureIndex = fLigatureIndex;
+    // Skipped glyphs between the components stay where they were, after
+    // the ligature.
+    for (qsizetype k = components.size() - 1; k >= 0; --k)
+        Take(IndexOf(components[k]));
+    if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, ligature->GlyphName()))
+        ligature->Actions().append(action);
+    AdvanceRunIndex(aIndex);
+}
+
+int TScriptSegment::RandomIndex(int aCount)
+{
+    return aCount > 0 ? int(fRoot->Random()() % quint32(aCount)) : 0;
 }
 
 } // namespace vt
