@@ -7,6 +7,7 @@
 #include "layout/Anchors.h"
 #include "layout/GPOSValue.h"
 #include "layout/GlyphClass.h"
+#include "layout/shaping/FeatureApplication.h"
 
 #include <algorithm>
 
@@ -177,6 +178,13 @@ int TScriptSegment::SequenceIndex(int aSequence) const
             return i;
     }
     return -1;
+}
+
+bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
+                                       int aAlternateIndex)
+{
+    fDebugData->StoreLookup(&aLookup, aSequence);
+    return ApplyLookupAt(aLookup, *this, aIndex, aAlternateIndex);
 }
 
 void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)
