@@ -4,11 +4,14 @@
 // and the rule list's ordering and lookup references.
 #include "LayoutFakes.h"
 
+#include "framework/Exception.h"
 #include "framework/UnitWarningCollector.h"
 #include "layout/ContextLookup.h"
 #include "layout/GSUBSingle.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+
+#include <QBuffer>
 
 #include <functional>
 
@@ -200,4 +203,59 @@ TEST(ChainedContext, SortByClassIsStableAndRecordsResolveByIndex)
     c.sub->ResolveLookupReferences(nullptr);
     ASSERT_EQ(records.Count(), 1);
     EXPECT_EQ(records[0]->Table(), c.lookup);
+}
+
+TEST(ChainedContext, ReadsTheFormatsEdgeCases)
+{
+    const struct {
+        const char *label;
+        QList<int> words;
+        const char *rules;
+    } cases[] = {
+        {"format 1 with more covered glyphs than rule sets",
+         {1, 8, 1, 16, /*coverage*/ 1, 2, 3, 4, /*rule set*/ 1, 4, /*rule*/ 0, 2, 9, 1, 6, 1, 1, 0},
+         " | [3] [9] | [6] | 1:0"},
+        {"format 2 without backtrack and lookahead classes",
+         {2, 16, 0, 22, 0, 2, 0, 30, /*coverage*/ 1, 1, 7, /*classes*/ 1, 7, 1, 1, /*class set*/ 1, 4,
+          /*rule*/ 1, 0, 2, 1, 1, 0, 0},
+         "* | [7] [7] | * | "},
+        {"format 3 naming one coverage twice",
+         {3, 1, 16, 1, 24, 1, 16, 0, /*coverage*/ 1, 2, 4, 5, /*coverage*/ 1, 1, 7},
+         "[4 5] | [7] | [4 5] | "},
+        {"format 3 with an empty coverage", {3, 0, 1, 12, 0, 0, /*coverage*/ 1, 0}, ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.label);
+        TByteWriter w;
+        for (int v : test.words)
+            w.WriteUInt16(quint16(v));
+        Chain c;
+        const auto read = c.Read(w.Data());
+        EXPECT_EQ(Describe(*read), QString::fromLatin1(test.rules));
+        if (read->Rules().Count() == 1 && FormatOf(w.Data()) == 3)
+            EXPECT_EQ(read->Rules()[0]->BackTrack()[0], read->Rules()[0]->LookAhead()[0]);
+    }
+    Chain c;
+    TByteWriter w;
+    w.WriteUInt16(4);
+    EXPECT_THROW(c.Read(w.Data()), Exception);
+}
+
+TEST(ChainedContext, ProjectStreamKeepsRulesRecordsAndExclusions)
+{
+    Chain c;
+    c.Rule({c.G(1)}, {c.C({2, 3}), c.Zero()}, {c.G(4)}, 1)->SetName(QStringLiteral("first"));
+    c.sub->InputExcl().Add(c.C({8, 9}));
+    c.set.RebuildIds();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    c.sub->SaveToProjectStreamVX14(buffer);
+    buffer.seek(0);
+    TGSUBChainedContextLookupSub copy(&c.set, c.lookup);
+    copy.LoadFromProjectStreamVX13(buffer, 14);
+    copy.ResolveLookupReferences(nullptr);
+    EXPECT_EQ(Describe(copy), Describe(*c.sub));
+    EXPECT_EQ(copy.Rules()[0]->Name(), QStringLiteral("first"));
+    EXPECT_EQ(Describe(copy.InputExcl()), QStringLiteral("[8 9]"));
+    EXPECT_TRUE(buffer.atEnd());
 }
