@@ -336,4 +336,47 @@ void TAbstractContextBaseLookup::GetUsedLookups(TLookupList &aLookups, int aDept
     }
 }
 
+void TAbstractContextBaseLookup::SaveToUndoStream(QIODevice &aStream) const
+{
+    TAbstractFeatureSetObject::SaveToUndoStream(aStream);
+    fss::WriteI32(aStream, -1);
+    fss::WriteI32(aStream, FilterClass() ? FilterClass()->Id234() : -1);
+    const qint64 countAt = aStream.pos();
+    fss::WriteU32(aStream, 0);
+    quint32 written = 0;
+    for (int i = 0; i < SubTables().Count(); ++i) {
+        const auto *sub = dynamic_cast<const TAbstractContextBaseLookupSub *>(SubTables()[i]);
+        if (!sub || sub->Flags().IsEmpty())
+            continue;
+        fss::WriteI32(aStream, i);
+        fss::WriteU8(aStream, sub->Flags().Contains(ccfDelete) ? 1 : 0);
+        sub->SaveToUndoStream(aStream);
+        ++written;
+    }
+    const qint64 end = aStream.pos();
+    aStream.seek(countAt);
+    fss::WriteU32(aStream, written);
+    aStream.seek(end);
+}
+
+void TAbstractContextBaseLookup::LoadFromUndoStream(QIODevice &aStream)
+{
+    TAbstractFeatureSetObject::LoadFromUndoStream(aStream);
+    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    fss::ReadI32(aStream);
+    const qint32 filter = fss::ReadI32(aStream);
+    SetFilterClass(classes.ValidIndex(filter) ? classes.Items(filter) : nullptr);
+    const qint32 count = fss::ReadCount(aStream, 5);
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 position = fss::ReadI32(aStream);
+        const bool deleted = fss::ReadU8(aStream) != 0;
+        if (position < 0 || position > SubTables().Count())
+            RaiseError(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {int(position)});
+        TAbstractFeatureSetLookupSub *sub =
+            deleted ? SubTables().Insert(position, CreateSubTable()) : SubTables().Items(position);
+        sub->LoadFromUndoStream(aStream);
+    }
+    ResolveLookupReferences(nullptr);
+}
+
 } // namespace vt

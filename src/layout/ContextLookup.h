@@ -148,6 +148,10 @@ public:
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup) override;
     // Deeper lookups end up in front of the lookups that call them.
     void GetUsedLookups(TLookupList &aLookups, int aDepth) const override;
+    // Only the subtables whose flags say they change (or go) are recorded,
+    // each with its position, so that an undo puts deleted ones back.
+    void SaveToUndoStream(QIODevice &aStream) const override;
+    void LoadFromUndoStream(QIODevice &aStream) override;
 
 private:
     bool fParserIsReverse = false;

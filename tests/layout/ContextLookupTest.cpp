@@ -259,3 +259,42 @@ TEST(ChainedContext, ProjectStreamKeepsRulesRecordsAndExclusions)
     EXPECT_EQ(Describe(copy.InputExcl()), QStringLiteral("[8 9]"));
     EXPECT_TRUE(buffer.atEnd());
 }
+
+TEST(ChainedContext, UndoPutsBackADeletedSubtable)
+{
+    Chain c;
+    c.Rule({}, {c.G(2)}, {c.G(3)});
+    auto *doomed = static_cast<TGSUBChainedContextLookupSub *>(c.lookup->AddSubTable());
+    doomed->AddRule({}, {c.G(9)}, {})->SubstTables().Add(c.single, 0);
+    c.font.fPending << 9;
+    c.set.GlyphClasses().CalculateClassDeletionFlags();
+    c.lookup->CalculateDeletionFlags();
+    c.set.RebuildIds();
+    EXPECT_TRUE(c.sub->Flags().IsEmpty());
+    EXPECT_TRUE(doomed->Flags().Contains(ccfDelete));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    c.lookup->SaveToUndoStream(buffer);
+    c.lookup->SubTables().Delete(1);
+    buffer.seek(0);
+    c.lookup->LoadFromUndoStream(buffer);
+    ASSERT_EQ(c.lookup->SubTables().Count(), 2);
+    EXPECT_EQ(Describe(*static_cast<TAbstractContextBaseLookupSub *>(c.lookup->SubTables()[1])),
+              QStringLiteral(" | [9] |  | 0:0"));
+
+    // A position beyond the subtables is a damaged stream.
+    QByteArray bytes = buffer.data();
+    // After the two class ids and the count: the first recorded position.
+    ASSERT_EQ(bytes.mid(12, 5), QByteArray::fromHex("0100000001"));
+    bytes[12] = 7;
+    QBuffer damaged(&bytes);
+    damaged.open(QIODevice::ReadOnly);
+    c.lookup->SubTables().Delete(1);
+    try {
+        c.lookup->LoadFromUndoStream(damaged);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Undo/Redo stream error: Chain index out of bounds (7)"));
+    }
+}
