@@ -15,12 +15,6 @@ namespace {
 // no exclusion lists.
 constexpr int kFirstRuleListVersion = 8;
 
-void AppendAll(TGlyphClassReferenceList &aList, const TGlyphClassReferenceList &aSource)
-{
-    for (const auto &c : aSource)
-        aList.Add(c.get());
-}
-
 } // namespace
 
 TAbstractContextBaseLookupSub::TAbstractContextBaseLookupSub(TOpenTypeFeatureSet *aFeatureSet,
@@ -78,15 +72,6 @@ void TAbstractContextBaseLookupSub::RemoveRulesCalling(const TAbstractFeatureSet
                 fRules.Delete(i);
                 break;
             }
-}
-
-void TAbstractContextBaseLookupSub::TakeRulesOf(TAbstractContextBaseLookupSub &aOther)
-{
-    while (!aOther.fRules.IsEmpty())
-        fRules.Add(aOther.fRules.Extract(0));
-    AppendAll(fBackTrackExcl, aOther.fBackTrackExcl);
-    AppendAll(fInputExcl, aOther.fInputExcl);
-    AppendAll(fLookAheadExcl, aOther.fLookAheadExcl);
 }
 
 bool TAbstractContextBaseLookupSub::Empty() const
@@ -162,11 +147,6 @@ int TAbstractContextBaseLookupSub::GetItemCount() const
     for (const auto &rule : fRules)
         result += rule->GetItemCount();
     return result;
-}
-
-int TAbstractContextBaseLookupSub::GetContextInputCount() const
-{
-    return fRules.IsEmpty() ? 1 : std::max(1, fRules.First()->Input().Count());
 }
 
 int TAbstractContextBaseLookupSub::GetMaxContext() const

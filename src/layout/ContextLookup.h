@@ -56,8 +56,6 @@ public:
     void RecalcRuleFlags();
     // Drops the rules that call the lookup.
     void RemoveRulesCalling(const TAbstractFeatureSetLookup *aLookup);
-    // Takes the other subtable's rules (leaving it none) and exclusions.
-    void TakeRulesOf(TAbstractContextBaseLookupSub &aOther);
 
     bool Empty() const override;
     void Clear() override;
@@ -71,7 +69,6 @@ public:
     void RemoveClass(TGlyphClass *aClass) override;
     void BreakClass(TGlyphClass *) override {}
     int GetItemCount() const override;
-    int GetContextInputCount() const override;
     int GetMaxContext() const override;
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     void ReferenceClasses(bool aIncludeSingle) override;
@@ -143,7 +140,6 @@ public:
     bool ParserIsReverse() const { return fParserIsReverse; }
     void SetParserIsReverse(bool aValue) { fParserIsReverse = aValue; }
 
-    int GetItemCount() const override { return -1; }
     // Rules that call the lookup go; subtables left without rules go too.
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup) override;
     // Deeper lookups end up in front of the lookups that call them.

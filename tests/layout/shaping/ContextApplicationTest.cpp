@@ -5,10 +5,12 @@
 #include "ShapingTestFont.h"
 
 #include "layout/ContextLookup.h"
+#include "layout/GPOSSingle.h"
 #include "layout/GSUBSingle.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/shaping/FeatureApplication.h"
+#include "model/variations/FontMasters.h"
 
 #include <functional>
 
@@ -142,4 +144,26 @@ TEST(ContextApplication, ASequenceBeyondTheInputIsReported)
     EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
     EXPECT_TRUE(c.Trace().contains(QStringLiteral("Error: toX - Sequence index out of bounds 2"))) << c.Trace().join('\n').toStdString();
     EXPECT_EQ((*c.run)[0]->fOperateRangeLength, 0);
+}
+
+TEST(ContextApplication, PositioningRulesMoveTheGlyphTheRecordNames)
+{
+    Context c;
+    auto *single = static_cast<TGPOSSingleLookup *>(c.set.AddLookup(1));
+    auto *singleSub = static_cast<TGPOSSingleLookupSub *>(single->AddSubTable());
+    TGPOSSingle *item = singleSub->Items().Add(std::make_unique<TGPOSSingle>(&c.set, c.G("b")));
+    item->Layers().ForceMaster(c.font.font.FontMasters().DefaultMaster(), false)->Value().SetXAdvance(-40);
+    auto *chain = static_cast<TGPOSChainedContextLookup *>(c.set.AddLookup(5));
+    auto *sub = static_cast<TGPOSChainedContextLookupSub *>(chain->AddSubTable());
+    sub->AddRule({c.G("e")}, {c.G("a"), c.G("b")}, {})->SubstTables().Add(single, 1);
+
+    TGlyphRun run(&c.font.font);
+    run.AddString(QStringLiteral("eabab"), nullptr);
+    run.Prepare(0);
+    TScriptSegment &segment = *run[0];
+    ApplyLookupToRunFull(*chain, segment, 0);
+    QList<int> advances;
+    for (int i = 0; i < segment.Count(); ++i)
+        advances << segment[i]->fXAdvance;
+    EXPECT_EQ(advances, (QList<int>{0, 0, -40, 0, 0}));
 }
