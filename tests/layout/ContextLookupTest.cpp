@@ -232,8 +232,9 @@ TEST(ChainedContext, ReadsTheFormatsEdgeCases)
         Chain c;
         const auto read = c.Read(w.Data());
         EXPECT_EQ(Describe(*read), QString::fromLatin1(test.rules));
-        if (read->Rules().Count() == 1 && FormatOf(w.Data()) == 3)
+        if (read->Rules().Count() == 1 && FormatOf(w.Data()) == 3) {
             EXPECT_EQ(read->Rules()[0]->BackTrack()[0], read->Rules()[0]->LookAhead()[0]);
+        }
     }
     Chain c;
     TByteWriter w;
