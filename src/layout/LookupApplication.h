@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace vt {
 
+class TAbstractFeatureSetLookup;
 class TBaseLayer;
 class TGlyphClass;
 class TGPOSPair;
@@ -71,6 +74,37 @@ public:
     virtual void StoreSubstitutionMultiple(int, const TGSUBSimpleItem &, int) {}
     // The glyphs at aComponents (the first at aIndex) become aLigature.
     virtual void StoreSubstitutionLigature(int, const TGSUBSimpleItem &, int, bool, const QList<int> &) {}
+
+    // Context rules: the nearest glyph before the index that the skip test
+    // keeps (-1 for none), the glyph's name for the trace, the
+    // input-sequence flags, the nesting depth, the operate range (0: no
+    // limit) and the walk's run index. The defaults describe a segment
+    // that runs no context rules.
+    virtual int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
+    {
+        for (int i = std::min(aIndex, ApplicationGlyphCount()) - 1; i >= 0; --i)
+            if (!IgnoreGlyph(i, aFlags, aFilterClass))
+                return i;
+        return -1;
+    }
+    virtual QString ApplicationGlyphName(int) const { return {}; }
+    virtual void ResetSequence() {}
+    virtual void InSequence(int) {}
+    virtual int SequenceIndex(int) const { return -1; }
+    virtual int ContextDepth() const { return 0; }
+    virtual void SetContextDepth(int) {}
+    virtual int OperateRangeLength() const { return 0; }
+    virtual void SetOperateRangeLength(int) {}
+    virtual int RunIndex() const { return 0; }
+    virtual void AdvanceRunIndex(int) {}
+    // Tries the lookup's subtables at one glyph, recorded in the trace with
+    // the sequence number of the nested record.
+    virtual bool ApplyNestedLookup(TAbstractFeatureSetLookup &, int, int, int) { return false; }
+    virtual void StoreBeginContextRule(const QString &) {}
+    virtual void StoreEndContextRule() {}
+    virtual void StoreRuleMatch(const QString &) {}
+    virtual void StoreLookupDone() {}
+    virtual void StoreError(const QString &) {}
 };
 
 } // namespace vt

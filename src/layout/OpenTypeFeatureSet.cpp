@@ -1,5 +1,6 @@
 #include "layout/OpenTypeFeatureSet.h"
 
+#include "layout/ContextLookup.h"
 #include "layout/LayoutFont.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"

@@ -589,4 +589,8 @@ qint64 TTableOptimizer::StreamSize()
     return scratch.Position();
 }
 
+// The rule-set stores (TableOptimizer.rules.cpp) make their nodes here.
+template TTableOptimizerRuleSet *TTableOptimizer::AddNode<TTableOptimizerRuleSet>(TOffsetFormat &, qint64 &,
+                                                                                  qint64 &);
+
 } // namespace vt

@@ -27,6 +27,8 @@
 namespace vt {
 
 class TAnchorClass;
+class TChainedContextFormat2Helper;
+class TContextRule;
 class TAnchorLayerInterpolator;
 class TItemVariationStore;
 class TOTClassDef;
@@ -237,6 +239,16 @@ public:
                                  const QList<quint16> &aGlyphs);
     quint32 OptStoreLigatureSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                 const QList<TOptLigature> &aLigatures);
+    // Rule sets of chaining context subtables (TableOptimizer.rules.cpp):
+    // one rule per child, glyph-based or with the class values of aHelper.
+    // A rule with a class that holds no glyph cannot be written and is left
+    // out with a warning.
+    quint32 OptStoreChainedSequenceRuleSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                           const QList<TContextRule *> &aRules);
+    quint32 OptStoreFormat2ClassSet(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                    const TChainedContextFormat2Helper &aHelper, const QList<TContextRule *> &aRules);
+    void OptStoreInstantFormat2ClassSet(TByteWriter &aStream, const TChainedContextFormat2Helper &aHelper,
+                                        const QList<TContextRule *> &aRules);
     quint32 OptStoreVariationIndex(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                    const TVarValueRecord &aValueRecord);
     // 0 and no node when the glyph has no such anchor and aAllowNull.
@@ -270,6 +282,8 @@ private:
     TTableOptimizerBase *StoreGlyphAnchor(int aGlyph, const TAnchorClass *aAnchorClass, bool aMark,
                                           int aComponentIndex, bool aAllowNull, TOffsetFormat aOffsetFormat,
                                           qint64 aPosition);
+    quint32 StoreRuleSet(qint64 aPosition, TOffsetFormat aOffsetFormat, const QList<TContextRule *> &aRules,
+                         const TChainedContextFormat2Helper *aHelper);
     TTableOptimizerBase *StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex);
     // The font's variation store, nil for a static font.
     TItemVariationStore *VariationStore() const;

@@ -75,6 +75,26 @@ public:
     {
         fGlyphs[aIndex] = aSubstitute;
     }
+    // What context rules need; single substitution uses none of it.
+    int GetNextCompGlyph(int, quint16, const TGlyphClass *) const override { return -1; }
+    int GetPrevCompGlyph(int, quint16, const TGlyphClass *) const override { return -1; }
+    QString ApplicationGlyphName(int) const override { return {}; }
+    void ResetSequence() override {}
+    void InSequence(int) override {}
+    int SequenceIndex(int) const override { return -1; }
+    int ContextDepth() const override { return 0; }
+    void SetContextDepth(int) override {}
+    int OperateRangeLength() const override { return 0; }
+    void SetOperateRangeLength(int) override {}
+    int RunIndex() const override { return 0; }
+    void AdvanceRunIndex(int) override {}
+    bool ApplyNestedLookup(TAbstractFeatureSetLookup &, int, int, int) override { return false; }
+    void StoreBeginContextRule(const QString &) override {}
+    void StoreEndContextRule() override {}
+    void StoreRuleMatch(const QString &) override {}
+    void StoreLookupDone() override {}
+    void StoreWarning(const QString &) override {}
+    void StoreError(const QString &) override {}
     QList<int> fGlyphs;
     QList<int> fExcluded;
 };

@@ -46,12 +46,12 @@ private:
     TFontMasters fMasters{fAxes};
 };
 
-// The lookup types whose subtables this build reads.
+// The lookup types whose subtables this build reads in the table.
 std::set<int> ReadableTypes(bool aGPOS)
 {
     if (aGPOS)
-        return {1, 2};
-    return {1, 2, 3, 4};
+        return {1, 2, 8};
+    return {1, 2, 3, 4, 6};
 }
 
 std::set<int> TypesOption(const VtArguments &aArguments, bool aGPOS)
@@ -109,6 +109,9 @@ void RunOtlSubtables(const VtArguments &aArguments)
         lookup->SetFlags(record.flag);
         set.Lookups().Add(std::move(lookup))->SortItems();
     }
+    // Nested lookup records name lookups by their index in the file.
+    set.ResolveReferences(nullptr);
+    set.Lookups().RebuildIds();
 
     // As for writing: each lookup's preparation (its subtables from last to
     // first), then the split of those that grew too large (new ones are

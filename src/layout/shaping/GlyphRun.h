@@ -222,7 +222,7 @@ public:
     void ResetRunIndex() { fRunIndex = fRunModeIsReverse ? Count() - 1 : 0; }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
     void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
-    int RunIndex() const { return fRunIndex; }
+    int RunIndex() const override { return fRunIndex; }
     bool AtBreakPoint() const override;
     // What the subtables see of the segment (ScriptSegment.application.cpp).
     int ApplicationGlyphCount() const override { return Count(); }
@@ -241,9 +241,6 @@ public:
     int ComponentIndexAt(int aIndex) const override { return Items(aIndex)->fComponentIndex; }
     int RandomIndex(int aCount) override;
     void StoreWarning(const QString &aText) override { fDebugData->StoreWarning(aText); }
-    // Searches for the subtables; -1 means none. The nearest glyph before
-    // the index that the skip test keeps (after it: GetNextCompGlyph).
-    int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
     // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
     // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
     int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
@@ -252,10 +249,23 @@ public:
     bool ValidInputCount(int aCount) const override;
     bool ValidInputCountExact(int aCount) const override;
     // The input-sequence flags of context rules.
-    void ResetSequence();
-    void InSequence(int aIndex) { Items(aIndex)->InSequence = true; }
+    void ResetSequence() override;
+    void InSequence(int aIndex) override { Items(aIndex)->InSequence = true; }
     // The index of the aSequence-th (from 0) glyph in the sequence.
-    int SequenceIndex(int aSequence) const;
+    int SequenceIndex(int aSequence) const override;
+    // The rest of what context rules need (ScriptSegment.application.cpp).
+    QString ApplicationGlyphName(int aIndex) const override { return Items(aIndex)->GlyphName(); }
+    int ContextDepth() const override { return fDepth; }
+    void SetContextDepth(int aDepth) override { fDepth = aDepth; }
+    int OperateRangeLength() const override { return fOperateRangeLength; }
+    void SetOperateRangeLength(int aLength) override { fOperateRangeLength = aLength; }
+    bool ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
+                           int aAlternateIndex) override;
+    void StoreBeginContextRule(const QString &aRuleName) override { fDebugData->StoreBeginContextRule(aRuleName); }
+    void StoreEndContextRule() override { fDebugData->StoreEndContextRule(); }
+    void StoreRuleMatch(const QString &aInfo) override { fDebugData->StoreRuleMatch(aInfo); }
+    void StoreLookupDone() override { fDebugData->StoreLookupDone(); }
+    void StoreError(const QString &aText) override { fDebugData->StoreError(aText); }
     // Ligature bookkeeping.
     void IncLigatureIndex() { ++fLigatureIndex; }
     void SetLigatureIndex(int aIndex) { Items(aIndex)->fLigatureIndex = fLigatureIndex; }
@@ -281,7 +291,7 @@ public:
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
     // refused with a warning.
-    void AdvanceRunIndex(int aIndex);
+    void AdvanceRunIndex(int aIndex) override;
     // The positional-form filter for 'init', 'medi', 'fina' and 'isol'.
     bool DoProcess(quint32 aFeatureTag, int aIndex) const;
     void CalcComponentIndex() {}

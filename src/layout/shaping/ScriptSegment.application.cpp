@@ -9,6 +9,7 @@
 #include "layout/GPOSValue.h"
 #include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
+#include "layout/shaping/FeatureApplication.h"
 
 #include <algorithm>
 
@@ -113,15 +114,6 @@ void TScriptSegment::StoreTraceInfo(const QString &aInfo)
     fDebugData->StoreInfo(aInfo);
 }
 
-int TScriptSegment::GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
-{
-    for (int i = std::min(aIndex, Count()) - 1; i >= 0; --i) {
-        if (!IgnoreGlyph(i, aFlags, aFilterClass))
-            return i;
-    }
-    return -1;
-}
-
 int TScriptSegment::GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind,
                                           const TGlyphClass *aFilterClass) const
 {
@@ -175,6 +167,13 @@ int TScriptSegment::SequenceIndex(int aSequence) const
             return i;
     }
     return -1;
+}
+
+bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
+                                       int aAlternateIndex)
+{
+    fDebugData->StoreLookup(&aLookup, aSequence);
+    return ApplyLookupAt(aLookup, *this, aIndex, aAlternateIndex);
 }
 
 void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)

@@ -1,0 +1,168 @@
+// Matching context rules against a segment and applying their nested
+// lookups, with the nesting limit that keeps a rule calling its own lookup
+// from recursing without end.
+#include "layout/ContextLookup.h"
+
+#include "framework/Format.h"
+#include "layout/LookupApplication.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kMaxContextDepth = 100;
+
+// Restores a value of the segment on every way out.
+class TRestore {
+public:
+    TRestore(TLookupApplication &aSegment, int (TLookupApplication::*aGet)() const,
+             void (TLookupApplication::*aSet)(int))
+        : fSegment(aSegment), fSet(aSet), fValue((aSegment.*aGet)())
+    {
+    }
+    ~TRestore() { (fSegment.*fSet)(fValue); }
+    int Value() const { return fValue; }
+
+private:
+    TLookupApplication &fSegment;
+    void (TLookupApplication::*fSet)(int);
+    int fValue;
+};
+
+// Closes the rule's trace node on every way out.
+class TRuleNode {
+public:
+    TRuleNode(TLookupApplication &aSegment, const QString &aName) : fSegment(aSegment)
+    {
+        fSegment.StoreBeginContextRule(aName);
+    }
+    ~TRuleNode() { fSegment.StoreEndContextRule(); }
+
+private:
+    TLookupApplication &fSegment;
+};
+
+QString Names(const TLookupApplication &aSegment, const QString &aTitle, const QList<int> &aIndices)
+{
+    QString text = aTitle;
+    for (int index : aIndices)
+        text += QLatin1Char(' ') + aSegment.ApplicationGlyphName(index);
+    return text;
+}
+
+} // namespace
+
+bool TContextSubstTable::ApplyToRun(TLookupApplication &aSegment, int aAlternateIndex, int aInputLength) const
+{
+    if (aSegment.AtBreakPoint() || !fTable)
+        return false;
+    // The nested lookup must not consume glyphs beyond the matched input.
+    TRestore range(aSegment, &TLookupApplication::OperateRangeLength, &TLookupApplication::SetOperateRangeLength);
+    aSegment.SetOperateRangeLength(aInputLength - fSequence);
+    const int target = aSegment.SequenceIndex(fSequence);
+    if (target < 0) {
+        aSegment.StoreLookupDone();
+        aSegment.StoreError(Format(QStringLiteral("%s - Sequence index out of bounds %d"),
+                                   {fTable->DisplayName(), int(fSequence)}));
+        return false;
+    }
+    return aSegment.ApplyNestedLookup(*fTable, target, fSequence, aAlternateIndex);
+}
+
+bool TAbstractContextBaseLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex)
+{
+    if (aSegment.AtBreakPoint())
+        return false;
+    for (const auto &rule : fRules) {
+        const TRuleNode node(aSegment, rule->DisplayName());
+        if (ApplyRule(aSegment, *rule, aIndex, aAlternateIndex))
+            return true;
+    }
+    return false;
+}
+
+bool TAbstractContextBaseLookupSub::ApplyRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex,
+                                              int aAlternateIndex) const
+{
+    if (aSegment.AtBreakPoint())
+        return false;
+    if (aRule.BackTrack().IsEmpty() && aRule.LookAhead().IsEmpty() && aRule.SubstTables().IsEmpty())
+        return false;
+    QList<int> backTrack, input, lookAhead;
+    if (!MatchRule(aSegment, aRule, aIndex, backTrack, input, lookAhead))
+        return false;
+
+    const TRestore depth(aSegment, &TLookupApplication::ContextDepth, &TLookupApplication::SetContextDepth);
+    aSegment.SetContextDepth(depth.Value() + 1);
+    const int countBefore = aSegment.ApplicationGlyphCount();
+    if (depth.Value() + 1 >= kMaxContextDepth) {
+        aSegment.StoreWarning(QStringLiteral("Context depth overrun. Be aware of infinite recursion."));
+    } else {
+        QString text;
+        if (!backTrack.isEmpty())
+            text += Names(aSegment, QStringLiteral(" BackTrack:"), backTrack);
+        text += Names(aSegment, QStringLiteral(" Input:"), input);
+        if (!lookAhead.isEmpty())
+            text += Names(aSegment, QStringLiteral(" LookAhead:"), lookAhead);
+        aSegment.StoreRuleMatch(Format(QStringLiteral("Match index %d :%s"), {aIndex, text}));
+        for (const auto &record : aRule.SubstTables())
+            record->ApplyToRun(aSegment, aAlternateIndex, aRule.Input().Count());
+    }
+    // The walk goes on behind the matched input (as the nested lookups left
+    // it), so the lookup cannot match again inside what it just matched; a
+    // nested store that moved the run index further keeps its place.
+    const int end = input.last() + aSegment.ApplicationGlyphCount() - countBefore;
+    if (end > aSegment.RunIndex())
+        aSegment.AdvanceRunIndex(end);
+    return true;
+}
+
+bool TAbstractContextBaseLookupSub::MatchRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex,
+                                              QList<int> &aBackTrack, QList<int> &aInput,
+                                              QList<int> &aLookAhead) const
+{
+    const quint16 flags = Parent() ? Parent()->Flags() : 0;
+    const TGlyphClass *filter = Parent() ? Parent()->FilterClass() : nullptr;
+    const int backTrackLength = aRule.BackTrack().Count();
+    const int inputLength = aRule.Input().Count();
+    const int lookAheadLength = aRule.LookAhead().Count();
+    const int range = aSegment.OperateRangeLength();
+    if (inputLength == 0 || aIndex < backTrackLength
+        || aIndex + inputLength + lookAheadLength > aSegment.ApplicationGlyphCount() || (range > 0 && inputLength > range)
+        || aSegment.IgnoreGlyph(aIndex, flags, filter))
+        return false;
+    const auto accepts = [&](const TGlyphClassReferenceList &aSequence, const TGlyphClassReferenceList &aExclusions,
+                             int aPosition, int aIndexInSegment) {
+        return aSequence.ClassContainsGlyph(aPosition, &aExclusions, aSegment.ApplicationGlyphAt(aIndexInSegment));
+    };
+    if (!accepts(aRule.Input(), fInputExcl, 0, aIndex))
+        return false;
+
+    int position = aIndex;
+    for (int k = 0; k < backTrackLength; ++k) {
+        position = aSegment.GetPrevCompGlyph(position, flags, filter);
+        if (position < 0 || !accepts(aRule.BackTrack(), fBackTrackExcl, k, position))
+            return false;
+        aBackTrack << position;
+    }
+    aSegment.ResetSequence();
+    aSegment.InSequence(aIndex);
+    aInput << aIndex;
+    position = aIndex;
+    for (int k = 1; k < inputLength; ++k) {
+        position = aSegment.GetNextCompGlyph(position, flags, filter);
+        if (position < 0 || !accepts(aRule.Input(), fInputExcl, k, position))
+            return false;
+        aSegment.InSequence(position);
+        aInput << position;
+    }
+    for (int k = 0; k < lookAheadLength; ++k) {
+        position = aSegment.GetNextCompGlyph(position, flags, filter);
+        if (position < 0 || !accepts(aRule.LookAhead(), fLookAheadExcl, k, position))
+            return false;
+        aLookAhead << position;
+    }
+    return true;
+}
+
+} // namespace vt

@@ -1,0 +1,352 @@
+// The binary chaining context subtables: formats 2 and 3 and the
+// glyph-based rule of format 1 on reading, the choice of format, the three
+// writers, and the split of a subtable whose classes overlap.
+#include "layout/ContextLookup.h"
+
+#include "framework/UnitWarningCollector.h"
+#include "layout/LayoutFont.h"
+#include "layout/OTClassDef.h"
+#include "layout/OpenTypeCoverageTable.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/TableOptimizer.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
+#include <QSet>
+
+#include <map>
+
+namespace vt {
+
+namespace {
+
+// A class of the file's glyphs, shared with an equal class of the set when
+// there is one, else added under a new context class name.
+TGlyphClass *OfferClass(TOpenTypeFeatureSet &aSet, const QList<int> &aGlyphs)
+{
+    auto c = std::make_unique<TGlyphClass>(&aSet, gcsFont);
+    c->AddGlyphByIDs(aGlyphs);
+    TGlyphClass *result = nullptr;
+    if (aSet.GlyphClasses().ForceByClass(std::move(c), result))
+        aSet.GlyphClasses().CreateUniqueContextClassName(*result);
+    return result;
+}
+
+QList<quint16> ReadValues(TByteReader &aStream, int aCount)
+{
+    aStream.Require(aCount, 2, "rule sequence");
+    QList<quint16> values;
+    for (int i = 0; i < aCount; ++i)
+        values << aStream.ReadUInt16();
+    return values;
+}
+
+// The counts of a chaining rule's three sequences; the input count includes
+// the first glyph, which the rule does not store.
+std::array<QList<quint16>, 3> ReadSequences(TByteReader &aStream)
+{
+    std::array<QList<quint16>, 3> result;
+    for (int s = 0; s < 3; ++s) {
+        const int count = aStream.ReadUInt16();
+        result[size_t(s)] = ReadValues(aStream, s == 1 ? std::max(0, count - 1) : count);
+    }
+    return result;
+}
+
+TOpenTypeCoverageTable CoverageOf(const TGlyphClass &aClass)
+{
+    TOpenTypeCoverageTable coverage;
+    for (int glyph : aClass.Glyphs())
+        coverage.AddUnique(GlyphID(glyph));
+    coverage.SortByGlyphIndex();
+    return coverage;
+}
+
+} // namespace
+
+// ---- reading ----
+
+bool TAbstractChainedContextLookupSub::ReadRule(TByteReader &aStream, TContextRule &aRule)
+{
+    const std::array<QList<quint16>, 3> sequences = ReadSequences(aStream);
+    const TLayoutFont *font = FeatureSet()->Font();
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    bool valid = true;
+    for (int s = 0; s < 3; ++s)
+        for (quint16 glyph : sequences[size_t(s)]) {
+            valid = valid && (!font || font->ValidGlyphId(glyph));
+            aRule.Sequences()[size_t(s)]->Add(classes.ForceByGlyphId(valid ? glyph : 0));
+        }
+    ReadLookupRecords(aStream, aRule);
+    return valid;
+}
+
+bool TAbstractChainedContextLookupSub::ReadClassRule(TByteReader &aStream, TContextRule &aRule,
+                                                     const TChainedContextFormat2Helper &aHelper)
+{
+    // Every declared count is read, so the records that follow stay in
+    // place even when a value is out of range.
+    const std::array<QList<quint16>, 3> sequences = ReadSequences(aStream);
+    ReadLookupRecords(aStream, aRule);
+    for (int s = 0; s < 3; ++s) {
+        const TGlyphClassReferenceList &numbering = *aHelper.Lists()[size_t(s)];
+        for (quint16 value : sequences[size_t(s)]) {
+            if (value >= numbering.Count())
+                return false;
+            aRule.Sequences()[size_t(s)]->Add(numbering[value]);
+        }
+    }
+    return true;
+}
+
+void TAbstractChainedContextLookupSub::ReadFormat2(TByteReader &aStream, qint64 aStart)
+{
+    aStream.ReadUInt16(); // the coverage repeats what the input classes say
+    std::array<quint16, 3> classDefOffsets{};
+    for (quint16 &offset : classDefOffsets)
+        offset = aStream.ReadUInt16();
+    const QList<quint16> setOffsets = ReadValues(aStream, aStream.ReadUInt16());
+
+    TChainedContextFormat2Helper helper;
+    TGlyphClass *class0 = FeatureSet()->GlyphClasses().Class0();
+    const TLayoutFont *font = FeatureSet()->Font();
+    for (int s = 0; s < 3; ++s) {
+        TGlyphClassReferenceList &numbering = *helper.Lists()[size_t(s)];
+        numbering.Add(class0);
+        if (classDefOffsets[size_t(s)] == 0)
+            continue;
+        TOTClassDef classDef;
+        aStream.Seek(aStart + classDefOffsets[size_t(s)]);
+        classDef.LoadFromStream(aStream);
+        for (int value = 1; value < classDef.ClassCount(); ++value) {
+            QList<int> glyphs;
+            for (GlyphID glyph : classDef.GetClass(value))
+                if (!font || font->ValidGlyphId(glyph))
+                    glyphs << glyph;
+            numbering.Add(OfferClass(*FeatureSet(), glyphs));
+        }
+    }
+    const int sets = std::min<int>(helper.fInput.Count(), setOffsets.size());
+    for (int i = 0; i < sets; ++i)
+        if (setOffsets[i] != 0)
+            ReadClassSet(aStream, aStart + setOffsets[i], helper, i);
+
+    // Classes no rule names still keep their glyphs out of class 0.
+    const std::array<TGlyphClassReferenceList *, 3> exclusions = Exclusions();
+    for (int s = 0; s < 3; ++s) {
+        QSet<const TGlyphClass *> used;
+        for (const auto &rule : Rules())
+            for (const auto &c : *rule->Sequences()[size_t(s)])
+                used.insert(c.get());
+        const TGlyphClassReferenceList &numbering = *helper.Lists()[size_t(s)];
+        for (int value = 1; value < numbering.Count(); ++value)
+            if (!used.contains(numbering[value]))
+                exclusions[size_t(s)]->Add(numbering[value]);
+    }
+}
+
+void TAbstractChainedContextLookupSub::ReadFormat3(TByteReader &aStream, qint64 aStart)
+{
+    // Offsets to one Coverage table give one class object.
+    std::map<qint64, TGlyphClass *> made;
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    auto rule = std::make_unique<TContextRule>(FeatureSet());
+    for (int s = 0; s < 3; ++s) {
+        const QList<quint16> offsets = ReadValues(aStream, aStream.ReadUInt16());
+        const qint64 after = aStream.Position();
+        for (quint16 offset : offsets) {
+            const qint64 position = aStart + offset;
+            TGlyphClass *&c = made[position];
+            if (!c) {
+                TOpenTypeCoverageTable coverage(FeatureSet());
+                aStream.Seek(position);
+                coverage.LoadFromStream(aStream);
+                if (coverage.IsEmpty())
+                    return;
+                if (coverage.Count() == 1)
+                    c = classes.ForceByGlyphId(coverage[0]);
+                else
+                    c = OfferClass(*FeatureSet(), QList<int>(coverage.begin(), coverage.end()));
+            }
+            rule->Sequences()[size_t(s)]->Add(c);
+        }
+        aStream.Seek(after);
+    }
+    ReadLookupRecords(aStream, *rule);
+    Rules().Add(std::move(rule));
+}
+
+// ---- writing ----
+
+int TAbstractChainedContextLookupSub::ChooseFormat() const
+{
+    if (Rules().UsesClass0())
+        return 2;
+    bool singleGlyphs = true;
+    for (const auto &rule : Rules())
+        for (const TGlyphClassReferenceList *sequence : rule->Sequences())
+            for (const auto &c : *sequence)
+                singleGlyphs = singleGlyphs && c->GlyphCount() == 1;
+    const bool one = Rules().Count() == 1;
+    if (!singleGlyphs)
+        return one ? 3 : 2;
+    if (!one)
+        return 1;
+    const TContextRule &rule = *Rules().First();
+    return rule.BackTrack().Count() + rule.Input().Count() + rule.LookAhead().Count() < 4 ? 3 : 1;
+}
+
+void TAbstractChainedContextLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    switch (ChooseFormat()) {
+    case 1: WriteFormat1(aStream, aOptimizer); break;
+    case 2: WriteFormat2(aStream, aOptimizer); break;
+    default: WriteFormat3(aStream, aOptimizer); break;
+    }
+}
+
+namespace {
+
+// The first input glyphs of all rules and of the first input exclusion
+// class, once each, ascending.
+TOpenTypeCoverageTable FirstInputCoverage(const TContextRuleList &aRules, const TGlyphClassReferenceList &aExclusions)
+{
+    TOpenTypeCoverageTable coverage;
+    const auto add = [&coverage](const TGlyphClass &aClass) {
+        for (int glyph : aClass.Glyphs())
+            coverage.AddUnique(GlyphID(glyph));
+    };
+    for (const auto &rule : aRules)
+        if (!rule->Input().IsEmpty())
+            add(*rule->Input()[0]);
+    if (!aExclusions.IsEmpty())
+        add(*aExclusions[0]);
+    coverage.SortByGlyphIndex();
+    return coverage;
+}
+
+} // namespace
+
+void TAbstractChainedContextLookupSub::WriteFormat1(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    Rules().SortByClass();
+    aStream.WriteUInt16(1);
+    const TOpenTypeCoverageTable coverage = FirstInputCoverage(Rules(), InputExcl());
+    aStream.WriteUInt16(quint16(aOptimizer.OptStoreCoverage(aStream, aStream.Position(), ofuint16, coverage)));
+    TClassTree tree;
+    Rules().GetClassTree(tree);
+    aStream.WriteUInt16(quint16(tree.size()));
+    for (const TClassTreeItem &item : tree)
+        aStream.WriteUInt16(
+            quint16(aOptimizer.OptStoreChainedSequenceRuleSet(aStream, aStream.Position(), ofuint16, item.Rules)));
+}
+
+void TAbstractChainedContextLookupSub::WriteFormat2(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    Rules().SortByClass();
+    aStream.WriteUInt16(2);
+    aOptimizer.OptStoreInstantCoverage(aStream, FirstInputCoverage(Rules(), InputExcl()));
+    TClassTree tree;
+    Rules().GetClassTree(tree);
+
+    TChainedContextFormat2Helper helper;
+    TGlyphClass *class0 = FeatureSet()->GlyphClasses().Class0();
+    for (TGlyphClassReferenceList *numbering : helper.Lists())
+        numbering->Add(class0);
+    for (const auto &rule : Rules())
+        if (!rule->Input().IsEmpty())
+            helper.fInput.AddUnique(rule->Input()[0]);
+    for (const auto &rule : Rules())
+        for (int s = 0; s < 3; ++s)
+            for (const auto &c : *rule->Sequences()[size_t(s)])
+                helper.Lists()[size_t(s)]->AddUnique(c.get());
+    for (int s = 0; s < 3; ++s)
+        for (const auto &c : *Exclusions()[size_t(s)])
+            helper.Lists()[size_t(s)]->AddUnique(c.get());
+
+    for (const TGlyphClassReferenceList *numbering : helper.Lists()) {
+        TOTClassDef classDef;
+        for (int value = 1; value < numbering->Count(); ++value) {
+            if ((*numbering)[value] == class0)
+                RaiseError(QStringLiteral("What now?"));
+            classDef.AddFromGlyphClass(*(*numbering)[value]);
+        }
+        aOptimizer.OptStoreInstantClassDefinition(aStream, classDef);
+    }
+
+    int setCount = 0;
+    for (int value = 0; value < helper.fInput.Count(); ++value)
+        if (tree.GetRuleList(*helper.fInput[value]))
+            setCount = value + 1;
+    aStream.WriteUInt16(quint16(setCount));
+    for (int value = 0; value < setCount; ++value) {
+        if (const TRuleList *rules = tree.GetRuleList(*helper.fInput[value]))
+            aOptimizer.OptStoreInstantFormat2ClassSet(aStream, helper, *rules);
+        else
+            aStream.WriteUInt16(0);
+    }
+}
+
+void TAbstractChainedContextLookupSub::WriteFormat3(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    if (Rules().Count() != 1)
+        LogWarning(QStringLiteral("Cannot store format 3 with multiple rules!"));
+    aStream.WriteUInt16(3);
+    if (Rules().IsEmpty()) {
+        for (int s = 0; s < 4; ++s)
+            aStream.WriteUInt16(0);
+        return;
+    }
+    const TContextRule &rule = *Rules().First();
+    for (const TGlyphClassReferenceList *sequence : rule.Sequences()) {
+        aStream.WriteUInt16(quint16(sequence->Count()));
+        for (const auto &c : *sequence)
+            aStream.WriteUInt16(
+                quint16(aOptimizer.OptStoreCoverage(aStream, aStream.Position(), ofuint16, CoverageOf(*c))));
+    }
+    rule.SubstTables().SaveToFontStream(aStream);
+}
+
+// ---- preparing ----
+
+void TAbstractChainedContextLookupSub::PrepareForFontSave()
+{
+    if (Rules().UsesClass0())
+        return;
+    BackTrackExcl().Clear();
+    InputExcl().Clear();
+    LookAheadExcl().Clear();
+}
+
+void TAbstractChainedContextLookupSub::PrepareForSave()
+{
+    if (Rules().Count() < 2 || !Parent())
+        return;
+    std::array<QList<const TGlyphClass *>, 3> collected;
+    bool overlap = false;
+    for (int i = 0; i < Rules().Count(); ++i) {
+        for (int s = 0; s < 3; ++s) {
+            QList<const TGlyphClass *> &seen = collected[size_t(s)];
+            for (const auto &c : *Rules()[i]->Sequences()[size_t(s)]) {
+                if (seen.contains(c.get()))
+                    continue;
+                for (const TGlyphClass *other : seen)
+                    overlap = overlap || c->OverlapsWith(*other);
+                seen << c.get();
+            }
+        }
+        if (!overlap || i == 0)
+            continue;
+        TFeatureSetLookupSubList &subTables = Parent()->SubTables();
+        auto *next = static_cast<TAbstractChainedContextLookupSub *>(
+            subTables.Insert(subTables.IndexOf(this) + 1, Parent()->CreateSubTable()));
+        while (Rules().Count() > i)
+            next->Rules().Add(Rules().Extract(i));
+        // The moved rules keep what class 0 means to them.
+        for (int s = 0; s < 3; ++s)
+            for (const auto &c : *Exclusions()[size_t(s)])
+                next->Exclusions()[size_t(s)]->Add(c.get());
+        return;
+    }
+}
+
+} // namespace vt

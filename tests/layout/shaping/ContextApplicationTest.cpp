@@ -1,0 +1,169 @@
+// Chaining context lookups applied to a script segment: which texts a rule
+// matches, where its nested lookups act, where the walk goes on after a
+// match, and the trace of a rule that calls its own lookup or names an
+// input position it does not have.
+#include "ShapingTestFont.h"
+
+#include "layout/ContextLookup.h"
+#include "layout/GPOSSingle.h"
+#include "layout/GSUBSingle.h"
+#include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/shaping/FeatureApplication.h"
+#include "model/variations/FontMasters.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+struct Context {
+    TShapingFont font;
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+    TOpenTypeFeature *feature = set.AddFeature(TagSignature('c', 'a', 'l', 't'));
+    TGSUBSingleLookup *single = static_cast<TGSUBSingleLookup *>(set.AddLookup(11));
+    TGSUBChainedContextLookup *lookup = static_cast<TGSUBChainedContextLookup *>(set.AddLookup(15));
+    TGSUBChainedContextLookupSub *sub = static_cast<TGSUBChainedContextLookupSub *>(lookup->AddSubTable());
+
+    Context()
+    {
+        auto *singleSub = static_cast<TGSUBSingleLookupSub *>(single->AddSubTable());
+        for (const auto &[from, to] : {std::pair{"a", "x"}, std::pair{"b", "x"}})
+            singleSub->AddPair(Glyph(from), Glyph(to));
+        single->SetName(QStringLiteral("toX"));
+        lookup->SetName(QStringLiteral("chain"));
+    }
+    int Glyph(const char *aName) const { return font.font.GlyphIndexByName(QString::fromLatin1(aName)); }
+    TGlyphClass *G(const char *aName) { return set.GlyphClasses().ForceByGlyphId(Glyph(aName)); }
+    TContextRule *Rule(const QList<TGlyphClass *> &aBack, const QList<TGlyphClass *> &aInput,
+                       const QList<TGlyphClass *> &aAhead, TAbstractFeatureSetLookup *aNested, int aSequence)
+    {
+        TContextRule *rule = sub->AddRule(aBack, aInput, aAhead);
+        rule->SubstTables().Add(aNested, aSequence);
+        sub->CreatePrettyRuleNames(false);
+        return rule;
+    }
+    // Shapes the text with the chaining lookup alone; answers the glyph names.
+    QString Shape(const QString &aText)
+    {
+        run = std::make_unique<TGlyphRun>(&font.font);
+        run->AddString(aText, nullptr);
+        run->Prepare(0);
+        TScriptSegment &segment = *(*run)[0];
+        segment.Start();
+        segment.DebugData().StoreFeature(feature);
+        segment.DebugData().StoreLookup(lookup);
+        ApplyLookupToRunFull(*lookup, segment, 0);
+        segment.DebugData().StoreLookupDone();
+        return Names(segment);
+    }
+    // Every trace text of the segment, depth first.
+    QStringList Trace() const
+    {
+        QStringList texts;
+        Collect((*run)[0]->DebugData(), texts);
+        return texts;
+    }
+    static void Collect(const TOTLFDebugActions &aNode, QStringList &aTexts)
+    {
+        for (const auto &child : aNode.Actions()) {
+            aTexts << child->DisplayName();
+            if (const auto *actions = dynamic_cast<const TOTLFDebugActions *>(child.get()))
+                Collect(*actions, aTexts);
+        }
+    }
+
+    std::unique_ptr<TGlyphRun> run;
+};
+
+} // namespace
+
+TEST(ContextApplication, WhatARuleMatchesAndWhereItsLookupActs)
+{
+    const struct {
+        const char *label;
+        const char *text;
+        const char *result;
+        std::function<void(Context &)> build;
+    } cases[] = {
+        // The walk goes on behind the matched input, so "a a" is not
+        // matched again at the second a.
+        {"a matched input is not matched again inside", "aaa", "x a a",
+         [](Context &c) { c.Rule({}, {c.G("a"), c.G("a")}, {}, c.single, 0); }},
+        {"the record acts on its input position", "ab", "a x",
+         [](Context &c) { c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1); }},
+        {"a backtrack longer than the text does not match", "ea", "e a",
+         [](Context &c) { c.Rule({c.G("e"), c.G("e")}, {c.G("a")}, {}, c.single, 0); }},
+        {"backtrack and lookahead", "eab", "e x b",
+         [](Context &c) { c.Rule({c.G("e")}, {c.G("a")}, {c.G("b")}, c.single, 0); }},
+        {"class 0 refuses a class the input names", "aa", "a a",
+         [](Context &c) { c.Rule({}, {c.G("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
+        {"class 0 takes any other glyph", "ae", "x e",
+         [](Context &c) { c.Rule({}, {c.G("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
+        {"marks are skipped under IgnoreMarks", "a\u0301b", "a acutecomb x",
+         [](Context &c) {
+             c.lookup->SetFlags(kLookupFlagIgnoreMarks);
+             c.single->SetFlags(kLookupFlagIgnoreMarks);
+             c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1);
+         }},
+        {"marks break the input without IgnoreMarks", "a\u0301b", "a acutecomb b",
+         [](Context &c) { c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1); }},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.label);
+        Context c;
+        TGlyphContainer *mark = nullptr;
+        ASSERT_TRUE(c.font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
+        mark->SetOTType(gotMark);
+        test.build(c);
+        EXPECT_EQ(c.Shape(QString::fromUtf8(test.text)), QString::fromLatin1(test.result));
+    }
+}
+
+TEST(ContextApplication, ARuleCallingItsOwnLookupStopsAtTheDepthLimit)
+{
+    Context c;
+    c.Rule({}, {c.G("a")}, {c.G("b")}, c.lookup, 0);
+    EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
+    const QStringList trace = c.Trace();
+    EXPECT_EQ(trace.count(QStringLiteral("Warning: Context depth overrun. Be aware of infinite recursion.")), 1);
+    // The outer match and 98 nested ones record their match before the
+    // 100th level stops.
+    EXPECT_EQ(trace.count(QStringLiteral("Match index 0 : Input: a LookAhead: b")), 99);
+    EXPECT_EQ((*c.run)[0]->fDepth, 0);
+}
+
+TEST(ContextApplication, ASequenceBeyondTheInputIsReported)
+{
+    Context c;
+    c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 2);
+    EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
+    EXPECT_TRUE(c.Trace().contains(QStringLiteral("Error: toX - Sequence index out of bounds 2"))) << c.Trace().join('\n').toStdString();
+    EXPECT_EQ((*c.run)[0]->fOperateRangeLength, 0);
+}
+
+TEST(ContextApplication, PositioningRulesMoveTheGlyphTheRecordNames)
+{
+    Context c;
+    auto *single = static_cast<TGPOSSingleLookup *>(c.set.AddLookup(1));
+    auto *singleSub = static_cast<TGPOSSingleLookupSub *>(single->AddSubTable());
+    TGPOSSingle *item = singleSub->Items().Add(std::make_unique<TGPOSSingle>(&c.set, c.G("b")));
+    item->Layers().ForceMaster(c.font.font.FontMasters().DefaultMaster(), false)->Value().SetXAdvance(-40);
+    auto *chain = static_cast<TGPOSChainedContextLookup *>(c.set.AddLookup(5));
+    auto *sub = static_cast<TGPOSChainedContextLookupSub *>(chain->AddSubTable());
+    sub->AddRule({c.G("e")}, {c.G("a"), c.G("b")}, {})->SubstTables().Add(single, 1);
+
+    TGlyphRun run(&c.font.font);
+    run.AddString(QStringLiteral("eabab"), nullptr);
+    run.Prepare(0);
+    TScriptSegment &segment = *run[0];
+    ApplyLookupToRunFull(*chain, segment, 0);
+    QList<int> advances;
+    for (int i = 0; i < segment.Count(); ++i)
+        advances << segment[i]->fXAdvance;
+    EXPECT_EQ(advances, (QList<int>{0, 0, -40, 0, 0}));
+}
