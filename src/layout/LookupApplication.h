@@ -11,6 +11,7 @@ class TBaseLayer;
 class TGlyphClass;
 class TGPOSSingle;
 class TGSUBSimpleItem;
+class TOTGPOSAnchor;
 class TOTGPOSValue;
 
 class TLookupApplication {
@@ -31,6 +32,20 @@ public:
     virtual void StoreSingle(int aIndex, const TGPOSSingle &aItem, const TOTGPOSValue &aValue, int aGlyph) = 0;
     // The glyph at aIndex (aReplaced) becomes aSubstitute.
     virtual void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &aItem, int aSubstitute, int aReplaced) = 0;
+
+    // Attachment. A sequence that cannot attach finds no target.
+    // The glyph the glyph at aIndex attaches to, by lookup kind (3 mark to
+    // base, 4 mark to mark, 6 mark to ligature, 7 cursive); -1 for none.
+    virtual int GetPrecedingBaseGlyph(int, quint16, int, const TGlyphClass *) const { return -1; }
+    // The ligature a glyph belongs to and its component there.
+    virtual int LigatureIndexAt(int) const { return 0; }
+    virtual int ComponentIndexAt(int) const { return 0; }
+    // Attaches the glyph at aNextIndex to the one at aIndex by their anchors.
+    virtual void StoreMark(int /*aIndex*/, int /*aNextIndex*/, bool /*aCursiveAdjust*/, bool /*aCursive*/,
+                           const TOTGPOSAnchor * /*aAnchor*/, const TOTGPOSAnchor * /*aTargetAnchor*/,
+                           int /*aComponentIndex*/)
+    {
+    }
 };
 
 } // namespace vt

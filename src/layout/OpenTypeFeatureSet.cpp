@@ -1,6 +1,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "layout/LayoutFont.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GSUBSingle.h"
 #include "model/variations/VariationAxes.h"

@@ -43,23 +43,23 @@ private:
     TFontMasters fMasters{fAxes};
 };
 
-// The lookup types whose subtables this build reads, in either table.
-std::set<int> ReadableTypes()
+// The lookup types whose subtables this build reads, per table.
+std::set<int> ReadableTypes(bool aGPOS)
 {
-    return {1};
+    return aGPOS ? std::set<int>{1, 4, 6} : std::set<int>{1};
 }
 
-std::set<int> TypesOption(const VtArguments &aArguments)
+std::set<int> TypesOption(const VtArguments &aArguments, bool aGPOS)
 {
     if (!aArguments.HasValue(QStringLiteral("--types")))
-        return ReadableTypes();
+        return ReadableTypes(aGPOS);
     std::set<int> result;
     for (const QString &part : aArguments.Value(QStringLiteral("--types")).split(',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int type = part.trimmed().toInt(&ok);
         if (!ok)
             throw VtError(QStringLiteral("bad lookup type: %1").arg(part));
-        if (!ReadableTypes().count(type))
+        if (!ReadableTypes(aGPOS).count(type))
             throw VtError(QStringLiteral("lookup type %1 is not read by this build").arg(type));
         result.insert(type);
     }
@@ -115,7 +115,7 @@ void RunOtlSubtables(const VtArguments &aArguments)
     if (tableTag != QStringLiteral("GSUB") && tableTag != QStringLiteral("GPOS"))
         throw VtError(QStringLiteral("the table is GSUB or GPOS"));
     const bool gpos = tableTag == QStringLiteral("GPOS");
-    const std::set<int> types = TypesOption(aArguments);
+    const std::set<int> types = TypesOption(aArguments, gpos);
     const TRawSfnt font = TRawSfnt::Load(aArguments.Positional()[0]);
     const QByteArray &table = font.Table(gpos ? "GPOS" : "GSUB");
     TByteReader maxp(font.Table("maxp"));

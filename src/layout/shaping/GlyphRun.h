@@ -238,7 +238,10 @@ public:
     int GetPrevCompGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const;
     // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
     // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
-    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
+    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind,
+                              const TGlyphClass *aFilterClass) const override;
+    int LigatureIndexAt(int aIndex) const override { return Items(aIndex)->fLigatureIndex; }
+    int ComponentIndexAt(int aIndex) const override { return Items(aIndex)->fComponentIndex; }
     // Inside an active operate range a nested lookup may use no more glyphs
     // than the range holds (exactly as many for the Exact form).
     bool ValidInputCount(int aCount) const;
@@ -262,7 +265,7 @@ public:
     // Attaches the glyph at aNextIndex to the one at aIndex by their anchors;
     // a missing or NULL anchor attaches nothing.
     void StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive, const TOTGPOSAnchor *aAnchor,
-                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex);
+                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex) override;
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
