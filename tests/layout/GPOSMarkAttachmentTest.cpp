@@ -440,15 +440,14 @@ TEST(GPOSMarkAttachment, DissolvingAndMergingClasses)
 
     // Merging: one base class in the order of the singles, one mark class
     // per anchor class; an equal class of the set is reused.
-    TGlyphClass *existing = s.Named(QStringLiteral("aboveAgain"), {31, 30});
     s.sub->AutoClass();
     EXPECT_EQ(Names(s.sub->Base()), (QStringList{"M2B_B_1:50 42 40"}));
-    EXPECT_EQ(Names(s.sub->Mark()), (QStringList{"M2B_M_1:35", "aboveAgain:31 30"}));
-    EXPECT_EQ(s.sub->Pairs().FindAnchor(existing), top);
+    EXPECT_EQ(Names(s.sub->Mark()), (QStringList{"M2B_M__g35:35", "above:31 30"}));
+    EXPECT_EQ(s.sub->Pairs().FindAnchor(above), top);
     EXPECT_EQ(s.sub->Pairs().Count(), 2);
 
     // Removing a class takes its pair along.
-    s.sub->RemoveClass(existing);
+    s.sub->RemoveClass(above);
     EXPECT_EQ(s.sub->Pairs().Count(), 1);
     EXPECT_EQ(s.sub->Mark().Count(), 1);
     // Removing an anchor class takes its marks along.
