@@ -562,3 +562,42 @@ TEST(GPOSMarkAttachment, MarkToMarkStaysWithinOneLigatureComponent)
             << c.baseLigature << c.baseComponent << c.markLigature << c.markComponent;
     }
 }
+
+TEST(GPOSMarkAttachment, ProjectAndUndoStreams)
+{
+    Marks s;
+    TAnchorClass *top = s.set.AnchorClasses().CreateClass("top");
+    s.sub->Base().Add(s.Named(QStringLiteral("bases"), {40, 41}));
+    s.sub->AddMark(s.Named(QStringLiteral("above"), {30, 31}), top);
+    s.sub->AddMark(s.Single(35), top);
+    s.set.GlyphClasses().RebuildIds();
+    s.set.AnchorClasses().RebuildIds();
+
+    const QByteArray project = Written([&](QIODevice &d) { s.sub->SaveToProjectStreamVX14(d); });
+    auto *loaded = static_cast<TGPOSMarkToXXXLookupSub *>(s.lookup->AddSubTable());
+    ReadFrom(project, [&](QIODevice &d) { loaded->LoadFromProjectStreamVX13(d, 12); });
+    EXPECT_TRUE(loaded->Matches(s.sub));
+
+    // The pair of a class about to be deleted goes to the undo stream and
+    // comes back at its place.
+    TGlyphClass *single = s.sub->Mark().Items(1);
+    s.font.fPending << 35;
+    s.set.GlyphClasses().CalculateClassDeletionFlags();
+    ASSERT_TRUE(single->Flags().Contains(kgfMarkedForDeletion));
+    const QByteArray undo = Written([&](QIODevice &d) { s.sub->Pairs().SaveToUndoStream(d); });
+    s.sub->DeleteMarkedGlyphs();
+    ASSERT_EQ(s.sub->Pairs().Count(), 1);
+    ReadFrom(undo, [&](QIODevice &d) { s.sub->Pairs().LoadFromUndoStream(d); });
+    ASSERT_EQ(s.sub->Pairs().Count(), 2);
+    EXPECT_EQ(s.sub->Pairs().Items(1)->MarkClass(), single);
+    EXPECT_EQ(s.sub->Pairs().Items(1)->AnchorClass(), top);
+
+    // A position beyond the pairs is refused.
+    const QByteArray beyond = QByteArray::fromHex("01000000" "05000000" "00000000" "00000000");
+    try {
+        ReadFrom(beyond, [&](QIODevice &d) { s.sub->Pairs().LoadFromUndoStream(d); });
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Undo/Redo stream error: Anchor Pair index out of bounds (5)");
+    }
+}
