@@ -399,6 +399,10 @@ void TGPOSMarkToXXXLookupSub::LoadFromFontStream(TByteReader &aStream)
     markCoverage.LoadFromStream(aStream);
     aStream.Seek(start + baseCoverageOffset);
     baseCoverage.LoadFromStream(aStream);
+    // The base records must fit before the classes they index are made, so
+    // that a damaged class count cannot flood the set with anchor classes.
+    aStream.Seek(start + baseArrayOffset);
+    aStream.Require(qint64(aStream.ReadUInt16()) * markClassCount, 2, "BaseArray");
     TAnchorClassReferenceList anchorClasses;
     CreateAnchorClasses(anchorClasses, markClassCount);
     aStream.Seek(start + markArrayOffset);

@@ -601,3 +601,28 @@ TEST(GPOSMarkAttachment, ProjectAndUndoStreams)
         EXPECT_EQ(e.Message(), "Undo/Redo stream error: Anchor Pair index out of bounds (5)");
     }
 }
+
+TEST(GPOSMarkAttachment, EqualMarkArraysAreWrittenOnce)
+{
+    Marks s;
+    TAnchorClass *top = s.set.AnchorClasses().CreateClass("top");
+    s.sub->Base().Add(s.Single(40));
+    s.sub->AddMark(s.Named(QStringLiteral("above"), {30, 31}), top);
+    auto *twin = static_cast<TGPOSMarkToXXXLookupSub *>(s.lookup->AddSubTable());
+    twin->Base().Add(s.Single(41));
+    twin->AddMark(s.set.GlyphClasses().GetClassByName(QStringLiteral("above")), top);
+    for (int g : {30, 31})
+        s.Put(g, top, true, g, 500);
+    s.Put(40, top, false, 400, 700);
+    s.Put(41, top, false, 410, 700);
+
+    TByteWriter out;
+    TTableOptimizer optimizer(&out, 0);
+    optimizer.SetFeatureSet(&s.set);
+    s.sub->SaveToFontStream(out, optimizer);
+    const qint64 second = out.Position();
+    optimizer.SetSubOffset(second);
+    twin->SaveToFontStream(out, optimizer);
+    optimizer.ProcessAll(out);
+    EXPECT_EQ(second + FieldAt(out.Data(), second + 8), FieldAt(out.Data(), 8));
+}
