@@ -450,16 +450,6 @@ void TAbstractFeatureSetLookup::LoadFromUndoStreamMasters(QIODevice &aStream)
         s->LoadFromUndoStreamMasters(aStream);
 }
 
-int TGPOSMarkToXXXLookup::LookupKind() const
-{
-    switch (fMarkType) {
-    case mtMarkToBase: return 3;
-    case mtMarkToMark: return 4;
-    case mtMarkToLigature: return 6;
-    default: RaiseError(QStringLiteral("Unknown lookup type"));
-    }
-}
-
 void TAbstractFeatureSetLookup::SaveToUndoStream(QIODevice &aStream) const
 {
     TAbstractFeatureSetObject::SaveToUndoStream(aStream);

@@ -246,40 +246,6 @@ VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
 VT_DECLARE_LOOKUP_KIND(TGSUBContextLookup, TAbstractFeatureSetLookup, 15)
 VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup, 17)
 
-// Mark attachment: one class for the three mark types, which decide the kind.
-enum TMarkType { mtMarkToBase, mtMarkToMark, mtMarkToLigature };
-
-class TGPOSMarkToXXXLookupSub : public TAbstractFeatureSetLookupSub {
-public:
-    using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
-};
-
-class TGPOSMarkToXXXLookup : public TAbstractFeatureSetLookup {
-public:
-    explicit TGPOSMarkToXXXLookup(TOpenTypeFeatureSet *aFeatureSet, int aMarkType = mtMarkToBase)
-        : TAbstractFeatureSetLookup(aFeatureSet), fMarkType(aMarkType) {}
-    int MarkType() const { return fMarkType; }
-    int LookupKind() const override;
-    std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
-    {
-        return std::make_unique<TGPOSMarkToXXXLookupSub>(FeatureSet(), this);
-    }
-
-private:
-    int fMarkType;
-};
-
-class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
-public:
-    explicit TGPOSMarkToMarkLookup(TOpenTypeFeatureSet *aFeatureSet) : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToMark) {}
-};
-
-class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {
-public:
-    explicit TGPOSMarkToLigatureLookup(TOpenTypeFeatureSet *aFeatureSet)
-        : TGPOSMarkToXXXLookup(aFeatureSet, mtMarkToLigature) {}
-};
-
 #undef VT_DECLARE_LOOKUP_KIND
 
 // A plain collection of lookups, for gathering.

@@ -16,6 +16,7 @@ class TGlyphClass;
 class TGPOSPair;
 class TGPOSSingle;
 class TGSUBSimpleItem;
+class TOTGPOSAnchor;
 class TOTGPOSValue;
 
 class TLookupApplication {
@@ -105,6 +106,17 @@ public:
     virtual void StoreRuleMatch(const QString &) {}
     virtual void StoreLookupDone() {}
     virtual void StoreError(const QString &) {}
+
+    // Attachment. A sequence that cannot attach finds no target.
+    // The glyph the glyph at aIndex attaches to, by lookup kind (3 mark to
+    // base, 4 mark to mark, 6 mark to ligature, 7 cursive); -1 for none.
+    virtual int GetPrecedingBaseGlyph(int, quint16, int, const TGlyphClass *) const { return -1; }
+    // Attaches the glyph at aNextIndex to the one at aIndex by their anchors.
+    virtual void StoreMark(int /*aIndex*/, int /*aNextIndex*/, bool /*aCursiveAdjust*/, bool /*aCursive*/,
+                           const TOTGPOSAnchor * /*aAnchor*/, const TOTGPOSAnchor * /*aTargetAnchor*/,
+                           int /*aComponentIndex*/)
+    {
+    }
 };
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "layout/ContextLookup.h"
 #include "layout/LayoutFont.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
 #include "layout/ExtensionLookup.h"

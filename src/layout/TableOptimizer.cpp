@@ -2,6 +2,7 @@
 
 #include "layout/AnchorLayerInterpolator.h"
 #include "layout/FeatureSetLookup.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/LayoutFont.h"
 #include "layout/LayoutSettings.h"
@@ -170,6 +171,28 @@ void TTableOptimizerLigatureGlyph::WriteTable(TByteWriter &aStream)
     aStream.WriteUInt16(quint16(fBaseRefs.size()));
     for (TTableOptimizerBase *child : fBaseRefs)
         WriteChildOffset(aStream, child, ofuint16);
+}
+
+TTableOptimizerMarkArrayTable::TTableOptimizerMarkArrayTable(TOffsetFormat aOffsetFormat, qint64 aPosition,
+                                                             qint64 aSubOffset)
+    : TTableOptimizerRecursive(aOffsetFormat, aPosition, aSubOffset)
+{
+    fComplex = true;
+}
+
+bool TTableOptimizerMarkArrayTable::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerMarkArrayTable *>(&aEntry);
+    return other && fMarkArrayList == other->fMarkArrayList;
+}
+
+void TTableOptimizerMarkArrayTable::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(quint16(fMarkArrayList.size()));
+    for (int i = 0; i < fMarkArrayList.size(); ++i) {
+        aStream.WriteUInt16(quint16(fMarkArrayList[i].AnchorClassId));
+        WriteChildOffset(aStream, fBaseRefs[size_t(i)], ofuint16);
+    }
 }
 
 TTableOptimizerFeatureSubsts::TTableOptimizerFeatureSubsts(TOffsetFormat aOffsetFormat, qint64 aPosition,
@@ -389,6 +412,22 @@ quint32 TTableOptimizer::OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition
     CheckStream(aStream);
     if (!StoreGlyphAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, aAllowNull, aOffsetFormat, aPosition))
         return 0;
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreMarkArray(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                           const TMarkBaseSetAnchorPairList &aPairs, const TGlyphClass &aGlyphClass,
+                                           const TAnchorClassList &aRefAnchors)
+{
+    CheckStream(aStream);
+    auto *node = AddNode<TTableOptimizerMarkArrayTable>(aOffsetFormat, aPosition, fSubOffset);
+    for (int glyph : aGlyphClass.Glyphs()) {
+        const TAnchorClass *anchorClass = aPairs.AnchorClassByGlyph(glyph);
+        node->fMarkArrayList.append({glyph, anchorClass, anchorClass ? aRefAnchors.IndexOf(anchorClass) : -1});
+        node->fBaseRefs.push_back(anchorClass ? StoreGlyphAnchor(glyph, anchorClass, true, 0, true, ofuint16, 0)
+                                              : nullptr);
+    }
+    ShareRecursive(node);
     return Placeholder(aOffsetFormat);
 }
 

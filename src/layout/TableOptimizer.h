@@ -31,6 +31,9 @@ class TChainedContextFormat2Helper;
 class TContextRule;
 class TAnchorLayerInterpolator;
 class TItemVariationStore;
+class TMarkBaseSetAnchorPairList;
+class TGlyphClass;
+class TAnchorClassList;
 class TOTClassDef;
 class TOpenTypeCoverageTable;
 class TOpenTypeFeature;
@@ -174,6 +177,29 @@ protected:
     void WriteTable(TByteWriter &aStream) override;
 };
 
+// One record of a MarkArray: the mark glyph, the anchor class it attaches
+// through and that class's position in the subtable (-1: none).
+struct TMarkRecord {
+    int Glyph = 0;
+    const TAnchorClass *AnchorClass = nullptr;
+    int AnchorClassId = -1;
+    bool operator==(const TMarkRecord &) const = default;
+};
+
+// A MarkArray: per mark its class and the offset of its mark anchor.
+class TTableOptimizerMarkArrayTable : public TTableOptimizerRecursive {
+public:
+    TTableOptimizerMarkArrayTable(TOffsetFormat aOffsetFormat, qint64 aPosition, qint64 aSubOffset);
+    bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    std::vector<TTableOptimizerBase *> Children() const override { return fBaseRefs; }
+
+    std::vector<TTableOptimizerBase *> fBaseRefs;
+    QList<TMarkRecord> fMarkArrayList;
+
+protected:
+    void WriteTable(TByteWriter &aStream) override;
+};
+
 // One alternate Feature table of a feature variation.
 class TTableOptimizerFeatSubst : public TTableOptimizerBase {
 public:
@@ -254,6 +280,11 @@ public:
     // 0 and no node when the glyph has no such anchor and aAllowNull.
     quint32 OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat, int aGlyph,
                              const TAnchorClass *aAnchorClass, bool aMark, int aComponentIndex, bool aAllowNull);
+    // One record per glyph of aGlyphClass, in its order, with the anchor
+    // class aPairs gives the glyph and that class's index in aRefAnchors.
+    quint32 OptStoreMarkArray(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                              const TMarkBaseSetAnchorPairList &aPairs, const TGlyphClass &aGlyphClass,
+                              const TAnchorClassList &aRefAnchors);
     quint32 OptStoreLigatureGlyph(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                   const TVarAnchorSet &aVarAnchorSet);
     quint32 OptStoreFeatVarConditionSet(TByteWriter &aStream, qint64 aPosition,

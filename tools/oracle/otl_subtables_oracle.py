@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single and pair positioning (GPOS
-types 1 and 2) and single, multiple, alternate and ligature substitution
-(GSUB types 1 to 4, extension lookups unwrapped).
+"""Oracle of "vtfont otl-subtables" for single and pair positioning and mark
+attachment (GPOS types 1, 2, 4 and 6) and single, multiple, alternate and
+ligature substitution (GSUB types 1 to 4, extension lookups unwrapped).
 
   check FONT VTFONT DIR [GPOS|GSUB|GSUBEXT]
                           runs "otl-subtables FONT TABLE DIR --types ..."
@@ -26,6 +26,13 @@ types 1 and 2) and single, multiple, alternate and ligature substitution
   pair-sample OUT.ttf      writes a small font whose kerning lookup has glyph
                           subtables before class subtables, so that a class
                           subtable takes pairs a later subtable also lists
+  check-marks FONT VTFONT DIR
+                          runs "otl-subtables FONT GPOS DIR --types 4,6" and
+                          checks per lookup that fontTools decodes our
+                          subtables to the same map as the font's own:
+                          (mark glyph, base glyph) -> (mark anchor, base
+                          anchor), for the pairs where both anchors exist,
+                          the first subtable that has them winning
 Prints one line per disagreement; nothing when all agree.
 """
 import json
@@ -278,6 +285,72 @@ def write_pair_sample(path):
     return []
 
 
+MARK_KINDS = {
+    4: ("MarkCoverage", "BaseCoverage", "MarkArray", "BaseArray", "BaseRecord", "BaseAnchor"),
+    6: ("Mark1Coverage", "Mark2Coverage", "Mark1Array", "Mark2Array", "Mark2Record", "Mark2Anchor"),
+}
+
+
+def anchor_point(anchor):
+    return None if anchor is None else (anchor.XCoordinate, anchor.YCoordinate)
+
+
+def mark_attachment_map(subtables, kind, font, into):
+    """Adds (mark id, base id) -> (mark anchor, base anchor) of MarkBasePos or
+    MarkMarkPos subtables where both anchors exist; earlier entries win."""
+    mark_cov, base_cov, mark_array, base_array, base_record, base_anchor = MARK_KINDS[kind]
+    for sub in subtables:
+        marks = [(font.getGlyphID(name), record.Class, anchor_point(record.MarkAnchor))
+                 for name, record in zip(getattr(sub, mark_cov).glyphs, getattr(sub, mark_array).MarkRecord)]
+        for name, record in zip(getattr(sub, base_cov).glyphs, getattr(getattr(sub, base_array), base_record)):
+            base = font.getGlyphID(name)
+            anchors = [anchor_point(a) for a in getattr(record, base_anchor)]
+            for mark, klass, mark_point in marks:
+                base_point = anchors[klass] if klass < len(anchors) else None
+                if mark_point is not None and base_point is not None:
+                    into.setdefault((mark, base), (mark_point, base_point))
+    return into
+
+
+def font_mark_lookups(font):
+    result = {}
+    for index, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
+        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
+        if subs and subs[0].LookupType in MARK_KINDS:
+            result[index] = mark_attachment_map(subs, subs[0].LookupType, font, {})
+    return result
+
+
+def check_marks(font_path, vtfont, folder):
+    problems = []
+    font = TTFont(font_path)
+    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "4,6"], check=True)
+    with open(os.path.join(folder, "index.json")) as f:
+        index = json.load(f)
+    expected = font_mark_lookups(font)
+    seen = set()
+    for entry in index:
+        lookup, kind = entry["lookup"], entry["type"]
+        seen.add(lookup)
+        subs = []
+        for name in entry["files"]:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            sub = otTables.MarkBasePos() if kind == 4 else otTables.MarkMarkPos()
+            sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
+            subs.append(sub)
+        ours = mark_attachment_map(subs, kind, font, {})
+        theirs = expected.get(lookup, {})
+        if ours != theirs:
+            missing = set(theirs) ^ set(ours)
+            differ = [p for p in ours if p in theirs and ours[p] != theirs[p]]
+            problems.append("lookup %d: %d pairs differ in coverage, %d in anchors (e.g. %s)"
+                            % (lookup, len(missing), len(differ), (differ or sorted(missing))[:3]))
+    for lookup in sorted(set(expected) - seen):
+        problems.append("lookup %d: not written" % lookup)
+    return problems
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "pair-sample":
         problems = write_pair_sample(argv[2])
@@ -285,6 +358,8 @@ def main(argv):
         problems = check_pairs(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "check" and argv[5:] in ([], ["GPOS"], ["GSUB"], ["GSUBEXT"]):
         problems = check(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "check-marks":
+        problems = check_marks(*argv[2:])
     else:
         print(__doc__)
         return 2

@@ -50,7 +50,7 @@ private:
 std::set<int> ReadableTypes(bool aGPOS)
 {
     if (aGPOS)
-        return {1, 2, 8};
+        return {1, 2, 4, 6, 8};
     return {1, 2, 3, 4, 6};
 }
 

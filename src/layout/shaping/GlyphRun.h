@@ -243,7 +243,8 @@ public:
     void StoreWarning(const QString &aText) override { fDebugData->StoreWarning(aText); }
     // The glyph the glyph at the index attaches to, by lookup kind: 3 mark
     // to base, 4 mark to mark, 6 mark to ligature, 7 cursive.
-    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind, const TGlyphClass *aFilterClass) const;
+    int GetPrecedingBaseGlyph(int aIndex, quint16 aFlags, int aLookupKind,
+                              const TGlyphClass *aFilterClass) const override;
     // Inside an active operate range a nested lookup may use no more glyphs
     // than the range holds (exactly as many for the Exact form).
     bool ValidInputCount(int aCount) const override;
@@ -286,7 +287,7 @@ public:
     // Attaches the glyph at aNextIndex to the one at aIndex by their anchors;
     // a missing or NULL anchor attaches nothing.
     void StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive, const TOTGPOSAnchor *aAnchor,
-                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex);
+                   const TOTGPOSAnchor *aTargetAnchor, int aComponentIndex) override;
     // The value's trace text: a plain kern shows as "kern value (n)".
     QString ValueText(const TOTGPOSValue &aValue) const;
     // Moves the run index forward over consumed glyphs; a backward move is
