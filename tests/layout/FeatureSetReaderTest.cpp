@@ -473,6 +473,52 @@ TEST(GDEFReader, ClassesCaretsAttachmentClassesAndFilteringSets)
     EXPECT_NE(set.FilterClasses()[0]->Name(), set.FilterClasses()[1]->Name());
 }
 
+// A format 3 caret whose VariationIndex device names a delta set of the
+// store: the masters at the region's locations get their own caret anchors.
+TEST(GDEFReader, VaryingCaretsBecomeMasterAnchors)
+{
+    Part regions = New();
+    regions->U16(1).U16(1).U16(0).U16(0x4000).U16(0x4000); // one axis: 0 .. 1, peak 1
+    Part data = New();
+    data->U16(1).U16(0).U16(1).U16(0).bytes.append(char(40)); // one item, delta 40
+    Part store = New();
+    store->U16(1).Off32(regions).U16(1).Off32(data);
+    Part device = New();
+    device->U16(0).U16(0).U16(0x8000);
+    Part caret = New();
+    caret->U16(3).U16(500).Off(device);
+    Part ligGlyph = New();
+    ligGlyph->U16(1).Off(caret);
+    Part carets = New();
+    carets->Off(Coverage({6})).U16(1).Off(ligGlyph);
+    TPart header;
+    header.U16(1).U16(3).U16(0).U16(0).Off(carets).U16(0).U16(0).Off32(store);
+
+    Reading reading;
+    reading.font.fHasStore = true;
+    reading.GDEF(header.Build());
+    const TAnchorClass *caretClass = reading.set.AnchorClasses().FindClass(QStringLiteral("caret"));
+    const auto caretX = [&](const TFontMaster *aMaster) {
+        const TOTGPOSAnchor *a = reading.set.Anchors().FindAnchor(6, caretClass, false, 0, aMaster);
+        return a ? a->XCoord() : -1;
+    };
+    EXPECT_EQ(caretX(reading.font.fRegular), 500);
+    EXPECT_EQ(caretX(reading.font.fBold), 540);
+}
+
+// Mark attachment classes stop where a lookup flag's high byte ends, so a
+// damaged definition cannot ask for tens of thousands of classes.
+TEST(GDEFReader, AttachmentClassesBeyondAFlagsReachAreNotMade)
+{
+    Part attach = New();
+    attach->U16(2).U16(1).U16(30).U16(30).U16(40000);
+    TPart header;
+    header.U16(1).U16(0).U16(0).U16(0).U16(0).Off(attach);
+    Reading reading;
+    reading.GDEF(header.Build());
+    EXPECT_EQ(reading.set.AttachClasses().Count(), 256);
+}
+
 // Mutated tables are read inside their bytes: reading completes or raises
 // the readers' own errors, never anything else.
 TEST(FeatureSetReaderFuzz, MutatedTablesAreReadWithinTheirBytes)
