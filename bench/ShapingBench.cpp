@@ -1,8 +1,8 @@
 // Text to glyph run to Prepare to features to positions, the trace off,
 // beside HarfBuzz's hb_shape (fallback shaper) on the same font and text in
-// the same run. Our features come from the font's layout model, which holds
-// no lookups until the layout tables are read, so both sides map characters
-// and add advances; the ratio of the two times is the figure to watch.
+// the same run. Our features come from the font's layout model, read from
+// its GDEF, GSUB and GPOS; lookup kinds not built yet read as placeholders
+// that change nothing. The ratio of the two times is the figure to watch.
 #include "ShapingFont.h"
 
 #include "layout/OpenTypeFeatureSet.h"

@@ -272,6 +272,7 @@ public:
     void ResetGlyphFlags(bool aRecalcOTType) override;
     TVariationAxes *Axes() const override { return fVariationAxes.get(); }
     void SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents) override;
+    void SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType) override;
     TFontMasters *Masters() const override { return fFontMasters.get(); }
     TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override;
     int LigaCompCountUsed(int aGlyph) const override;

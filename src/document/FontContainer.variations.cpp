@@ -175,6 +175,12 @@ void TFontContainer::ResetGlyphFlags(bool aRecalcOTType)
     InitOTTypeCalc(aRecalcOTType);
 }
 
+void TFontContainer::SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType)
+{
+    if (ValidGlyphId(aGlyph))
+        fItems[std::size_t(aGlyph)]->SetOTType(aType);
+}
+
 void TFontContainer::SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents)
 {
     if (!ValidGlyphId(aGlyph))

@@ -38,6 +38,8 @@ public:
     // The glyph's calculated OpenType type; its calculated ligature
     // component count becomes the larger of its own and aLigatureComponents.
     virtual void SetGlyphOTTypeCalc(int, TGlyphOpenTypeType, int) {}
+    // The glyph's own OpenType type, as a font's GDEF assigns it.
+    virtual void SetGlyphOTType(int, TGlyphOpenTypeType) {}
     virtual TVariationAxes *Axes() const { return nullptr; }
 
     // What the anchors need of the font and its glyphs.

@@ -1,50 +1,30 @@
-// "otl-subtables FONT GSUB|GPOS OUTDIR [--types LIST]": reads every lookup
-// of the table whose LookupType (of an extension lookup: the type its first
-// subtable names, read through the extension lookup) is in LIST (default:
-// every type this build reads) into a feature set, prepares it as for
-// writing and writes each resulting subtable alone, based at 0, to
-// OUTDIR/L<index>-<k>.bin. Other lookups stay empty placeholders, so lookup
-// indices are the file's. OUTDIR/index.json lists
+// "otl-subtables FONT GSUB|GPOS OUTDIR [--types LIST]": reads the font's
+// GDEF, GSUB and GPOS into a feature set through the table readers, prepares
+// the lookups of the table whose LookupType (extensions unwrapped) is in LIST
+// (default: every type this build reads) as for writing and writes each
+// resulting subtable alone, based at 0, to OUTDIR/L<index>-<k>.bin, index
+// being the lookup's index in the file. OUTDIR/index.json lists
 //   [{"lookup": index, "type": t, "flag": f, "files": [names]}, ...].
 // tools/oracle/otl_subtables_oracle.py compares the files with the font.
-#include "OtlLookupList.h"
-#include "RawSfnt.h"
+#include "LayoutTables.h"
 #include "VtCommand.h"
 
-#include "layout/ExtensionLookup.h"
 #include "layout/FeatureSetLookup.h"
-#include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
-#include "model/variations/FontMasters.h"
-#include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <set>
 
 namespace vt::tool {
 
 namespace {
-
-// A static font as far as the layout model needs it: glyphs and one master.
-class TStaticLayoutFont : public TLayoutFont {
-public:
-    explicit TStaticLayoutFont(int aGlyphCount) : fGlyphCount(aGlyphCount) { fMasters.AddDefault(); }
-    int GlyphCount() const override { return fGlyphCount; }
-    QString GlyphName(int aGlyph) const override { return QStringLiteral("glyph%1").arg(aGlyph); }
-    TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
-    TFontMasters *Masters() const override { return const_cast<TFontMasters *>(&fMasters); }
-
-private:
-    int fGlyphCount;
-    TVariationAxes fAxes;
-    TFontMasters fMasters{fAxes};
-};
 
 // The lookup types whose subtables this build reads in the table.
 std::set<int> ReadableTypes(bool aGPOS)
@@ -80,45 +60,31 @@ void RunOtlSubtables(const VtArguments &aArguments)
     const bool gpos = tableTag == QStringLiteral("GPOS");
     const std::set<int> types = TypesOption(aArguments, gpos);
     const TRawSfnt font = TRawSfnt::Load(aArguments.Positional()[0]);
-    const QByteArray &table = font.Table(gpos ? "GPOS" : "GSUB");
-    TByteReader maxp(font.Table("maxp"));
-    maxp.Seek(4);
-    TStaticLayoutFont layoutFont(maxp.ReadUInt16());
+    TStaticLayoutFont layoutFont(SfntGlyphCount(font));
     TOpenTypeFeatureSet set(&layoutFont);
-
-    const QList<TLookupRecord> records = ReadLookupList(table, gpos);
-    for (const TLookupRecord &record : records) {
-        const bool read = types.count(record.type) != 0;
-        const auto make = [&set, gpos](int aType) {
-            return gpos ? TOpenTypeFeatureSet::GetGPOSLookupType(&set, aType)
-                        : TOpenTypeFeatureSet::GetGSUBLookupType(&set, aType);
-        };
-        auto lookup = make(!read ? 0 : record.extension ? (gpos ? 9 : 7) : record.type);
-        if (read) {
-            // The extension lookup's own reading unwraps its subtables.
-            for (const qint64 position : record.extension ? record.extensionSubtables : record.subtables) {
-                TByteReader r(table);
-                r.Seek(position + 2);
-                lookup->AddSubTable()->LoadFromFontStream(r);
-            }
-            if (auto *extension = dynamic_cast<TAbstractExtensionLookup *>(lookup.get())) {
-                auto real = extension->TakeTable();
-                lookup = real ? std::move(real) : make(0);
-            }
-        }
-        lookup->SetFlags(record.flag);
-        set.Lookups().Add(std::move(lookup))->SortItems();
+    const TLayoutTableReaders readers = LoadLayoutTables(font, set);
+    const TOpenTypeFeatureSetReader *reader = gpos ? static_cast<const TOpenTypeFeatureSetReader *>(readers.gpos.get())
+                                                   : readers.gsub.get();
+    if (!reader)
+        throw VtError(QStringLiteral("the font has no %1 table").arg(tableTag));
+    // The lookups of the listed types, by their index in the table.
+    QMap<int, TAbstractFeatureSetLookup *> chosen;
+    for (int i = 0; i < reader->LookupList().Count(); ++i) {
+        const TReaderLookup &entry = reader->LookupList().Items(i);
+        if (!entry.Lookup())
+            continue;
+        // Nested lookup records are written with their lookup's index in this table.
+        entry.Lookup()->SetId234(i);
+        if (types.count(entry.LookupType()))
+            chosen.insert(i, entry.Lookup());
     }
-    // Nested lookup records name lookups by their index in the file.
-    set.ResolveReferences(nullptr);
-    set.Lookups().RebuildIds();
 
     // As for writing: each lookup's preparation (its subtables from last to
     // first), then the split of those that grew too large (new ones are
     // visited as well).
-    for (const auto &lookup : set.Lookups())
+    for (TAbstractFeatureSetLookup *lookup : chosen)
         lookup->PrepareForFontSave();
-    for (const auto &lookup : set.Lookups())
+    for (TAbstractFeatureSetLookup *lookup : chosen)
         for (int k = 0; k < lookup->SubTables().Count(); ++k)
             lookup->SubTables().Items(k)->PrepareForSave();
 
@@ -126,10 +92,9 @@ void RunOtlSubtables(const VtArguments &aArguments)
     if (!out.mkpath(QStringLiteral(".")))
         throw VtError(QStringLiteral("cannot make %1").arg(out.path()));
     QJsonArray index;
-    for (int i = 0; i < records.size(); ++i) {
-        if (!types.count(records[i].type))
-            continue;
-        TAbstractFeatureSetLookup *lookup = set.Lookups().Items(i);
+    for (auto it = chosen.cbegin(); it != chosen.cend(); ++it) {
+        const int i = it.key();
+        TAbstractFeatureSetLookup *lookup = it.value();
         QJsonArray files;
         for (int k = 0; k < lookup->SubTables().Count(); ++k) {
             TByteWriter bytes;
@@ -144,8 +109,8 @@ void RunOtlSubtables(const VtArguments &aArguments)
             files.append(name);
         }
         index.append(QJsonObject{{QStringLiteral("lookup"), i},
-                                 {QStringLiteral("type"), records[i].type},
-                                 {QStringLiteral("flag"), records[i].flag},
+                                 {QStringLiteral("type"), reader->LookupList().Items(i).LookupType()},
+                                 {QStringLiteral("flag"), lookup->Flags()},
                                  {QStringLiteral("files"), files}});
     }
     WriteWholeFile(out.filePath(QStringLiteral("index.json")), QJsonDocument(index).toJson(QJsonDocument::Compact));

@@ -1,6 +1,7 @@
 #include "ShapingFont.h"
 
 #include "GlyfCodec.h"
+#include "LayoutTables.h"
 #include "VtCommand.h"
 
 #include "document/GlyphContainer.h"
@@ -11,17 +12,6 @@
 namespace vt::tool {
 
 namespace {
-
-constexpr int kNumGlyphsOffset = 4;
-
-int GlyphCountOf(const TRawSfnt &aSfnt)
-{
-    TByteReader maxp(aSfnt.Table("maxp"));
-    if (!maxp.CanRead(kNumGlyphsOffset + 2))
-        throw VtError(QStringLiteral("maxp is too short"));
-    maxp.Seek(kNumGlyphsOffset);
-    return maxp.ReadUInt16();
-}
 
 void AddNamedGlyphs(const TRawSfnt &aSfnt, int aCount, TFontContainer &aFont)
 {
@@ -87,10 +77,11 @@ void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
     aFont.Clear();
     aFont.ForceDefaultInstance();
     aFont.BeginUpdate();
-    AddNamedGlyphs(aSfnt, GlyphCountOf(aSfnt), aFont);
+    AddNamedGlyphs(aSfnt, SfntGlyphCount(aSfnt), aFont);
     AddUnicodeMappings(aSfnt, aFont);
     aFont.EndUpdate(false);
     ApplyAdvanceWidths(aSfnt, aFont);
+    LoadLayoutTables(aSfnt, aFont.GetFeatureSet());
 }
 
 } // namespace vt::tool

@@ -1,7 +1,8 @@
 // A font file loaded just far enough to shape text with it: one glyph per
 // maxp entry, named from post (else "gidN"), the Unicode cmap and the hmtx
-// advance widths. No outlines: shaping reads none. Shared by the shaping
-// subcommands and the shaping benchmark.
+// advance widths, and GDEF, GSUB and GPOS read into the font's feature set
+// through the table readers. No outlines: shaping reads none. Shared by the
+// shaping subcommands and the shaping benchmark.
 #pragma once
 
 #include "RawSfnt.h"
