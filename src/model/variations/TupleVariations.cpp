@@ -647,6 +647,17 @@ double LargestTerm(const TVarCompMatrix &m)
                     std::abs(m.Deltascale10)});
 }
 
+// All zeros on aAxisCount axes; the tuples of one thread share one copy.
+const TVarTuple &ZeroTuple(int aAxisCount)
+{
+    thread_local TVarTuple zeros;
+    if (zeros.size() != aAxisCount) {
+        zeros.clear();
+        zeros.resize(aAxisCount, 0.0);
+    }
+    return zeros;
+}
+
 } // namespace
 
 bool TTupleVariationHeader::Useless() const
@@ -689,11 +700,21 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
         for (int a = 0; a < aAxisCount; ++a)
             fEndTuple.append(aReader.ReadF2Dot14());
     } else {
-        fStartTuple.reserve(fPeakTuple.size());
-        fEndTuple.reserve(fPeakTuple.size());
-        for (double peak : fPeakTuple) {
-            fStartTuple.append(peak > 0 ? 0.0 : peak);
-            fEndTuple.append(peak > 0 ? peak : 0.0);
+        // The implied region runs from the default to the peak. Most peaks
+        // lie on one side of the default on every axis; then one bound is
+        // the peak itself and the other all zeros, both shared, not copied.
+        const bool positive = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v >= 0; });
+        const bool negative = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v <= 0; });
+        if (positive || negative) {
+            (positive ? fStartTuple : fEndTuple) = ZeroTuple(int(fPeakTuple.size()));
+            (positive ? fEndTuple : fStartTuple) = fPeakTuple;
+        } else {
+            fStartTuple.reserve(fPeakTuple.size());
+            fEndTuple.reserve(fPeakTuple.size());
+            for (double peak : fPeakTuple) {
+                fStartTuple.append(peak > 0 ? 0.0 : peak);
+                fEndTuple.append(peak > 0 ? peak : 0.0);
+            }
         }
     }
 }
@@ -823,15 +844,25 @@ bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int
     return TContourSpans(*fShape, fDeltas, aBase, aCount).Inferable(aStart, length);
 }
 
-void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount,
-                                             bool aUseSpans) const
+void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans, int aBase,
+                                             int aCount) const
 {
     if (fDeltas.Active(aBase, aCount) == 0)
         return;
     if (fDeltas.Same(aBase, aCount)) {
-        aNumbers.Append(aBase);
+        for (TPackedPointNumbers *numbers : {aPlain, aSpans}) {
+            if (numbers)
+                numbers->Append(aBase);
+        }
         return;
     }
+    if (aPlain) {
+        for (int i = 0; i < aCount; ++i)
+            aPlain->Append(aBase + i);
+    }
+    if (!aSpans)
+        return;
+    TPackedPointNumbers &aNumbers = *aSpans;
     auto addAll = [&] {
         for (int i = 0; i < aCount; ++i)
             aNumbers.Append(aBase + i);
@@ -846,10 +877,6 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         return ((i % aCount) + aCount) % aCount;
     };
     auto inRange = [&real](int from, int to) { return real(to - from) + 1; };
-    if (!aUseSpans) {
-        addAll();
-        return;
-    }
     const TContourSpans spans(*fShape, fDeltas, aBase, aCount);
     // The first span: the longest, then the lowest start. No span longer
     // than it is inferable anywhere in the contour, which bounds every later
@@ -913,27 +940,46 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
 
 void TTupleVariationHeader::BuildPointSet(TPackedPointNumbers &aNumbers, bool aUseSpans)
 {
-    aNumbers.Reset();
-    aNumbers.Reserve(int(fDeltas.size()));
+    if (aUseSpans)
+        BuildPointSets(nullptr, &aNumbers);
+    else
+        BuildPointSets(&aNumbers, nullptr);
+}
+
+void TTupleVariationHeader::BuildPointSets(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans)
+{
+    const std::initializer_list<TPackedPointNumbers *> sets{aPlain, aSpans};
+    for (TPackedPointNumbers *numbers : sets) {
+        if (numbers) {
+            numbers->Reset();
+            numbers->Reserve(int(fDeltas.size()));
+        }
+    }
+    // Outline points by contour, then (or for a composite, only) the
+    // phantom points or components one by one.
+    int single = 0;
     if (!fShape->fComposite && !fShape->fPoints.isEmpty()) {
         int base = 0;
         for (int end : fShape->fContourEnds) {
-            AddContourPoints(aNumbers, base, end - base + 1, aUseSpans);
+            AddContourPoints(aPlain, aSpans, base, end - base + 1);
             base = end + 1;
         }
-        if (!std::is_sorted(aNumbers.begin(), aNumbers.end()))
-            aNumbers.Sort();
-        for (int i = int(fShape->fPoints.size()); i < fDeltas.size(); ++i) {
-            if (fDeltas[i].Active())
-                aNumbers.Append(i);
+        for (TPackedPointNumbers *numbers : sets) {
+            if (numbers && !std::is_sorted(numbers->begin(), numbers->end()))
+                numbers->Sort();
         }
-    } else {
-        for (int i = 0; i < fDeltas.size(); ++i) {
-            if (fDeltas[i].Active())
-                aNumbers.Append(i);
+        single = int(fShape->fPoints.size());
+    }
+    for (int i = single; i < fDeltas.size(); ++i) {
+        if (fDeltas[i].Active()) {
+            for (TPackedPointNumbers *numbers : sets) {
+                if (numbers)
+                    numbers->Append(i);
+            }
         }
     }
-    if (aNumbers.Count() == 0)
+    // Both sets hold a point of the same contours and singles.
+    if ((aPlain ? aPlain : aSpans)->Count() == 0)
         fEmpty = true;
 }
 
@@ -942,8 +988,7 @@ void TTupleVariationHeader::PrepareForSave()
     fEmpty = false;
     fPPN0.Reset();
     fPPN0.fUseAll = true;
-    BuildPointSet(fPPN1, false);
-    BuildPointSet(fPPN2, true);
+    BuildPointSets(&fPPN1, &fPPN2);
     TScratch xs, ys;
     GatherDeltas(fDeltas, fPPN0, xs, ys);
     fVarSize0 = PackedSizeOf(xs, ys, fPPN0);
