@@ -89,7 +89,7 @@ class TContourSpans {
 public:
     TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
         : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fColumns(kColumns * 2 * aCount),
-          fAdmitted(aCount)
+          fPairs(kPairColumns * 2 * aCount), fAdmitted(aCount)
     {
         std::fill(fAdmitted.begin(), fAdmitted.end(), ~quint64(0));
         bool bounded = true;
@@ -100,18 +100,18 @@ public:
             fColumns[Index(kY, i)] = p.Y;
             fColumns[Index(kRoundedX, i)] = RoundedValue(p.X);
             fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
-            fColumns[Index(kDeltaX, i)] = d.X;
-            fColumns[Index(kDeltaY, i)] = d.Y;
-            const bool zeroX = std::abs(d.X) <= kNearZero, zeroY = std::abs(d.Y) <= kNearZero;
-            fColumns[Index(kInnerLowX, i)] = zeroX ? kInfinity : d.X;
-            fColumns[Index(kInnerHighX, i)] = zeroX ? -kInfinity : d.X;
-            fColumns[Index(kInnerLowY, i)] = zeroY ? kInfinity : d.Y;
-            fColumns[Index(kInnerHighY, i)] = zeroY ? -kInfinity : d.Y;
+            const TPair delta = {d.X, d.Y};
+            const TMask zero = Abs(delta) <= kNearZero;
+            fPairs[PairIndex(kDelta, i)] = delta;
+            fPairs[PairIndex(kInnerLow, i)] = zero ? TPair{} + kInfinity : delta;
+            fPairs[PairIndex(kInnerHigh, i)] = zero ? TPair{} - kInfinity : delta;
             if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
                 bounded = false;
         }
         for (int column = 0; column < kColumns; ++column)
             std::copy_n(Column(column), aCount, Column(column) + aCount);
+        for (int column = 0; column < kPairColumns; ++column)
+            std::copy_n(PairColumn(column), aCount, PairColumn(column) + aCount);
         if (bounded) {
             for (int s = 0; s < aCount; ++s)
                 fAdmitted[std::size_t(s)] = AdmittedLengths(s, fTestedLength);
@@ -150,9 +150,19 @@ public:
     }
 
 private:
-    // An inner delta near 0 joins no range: its inner low and high columns
+    // The range test treats x and y alike, so it runs on both at once: a
+    // pair holds a point's x and y values, compares answer a mask per lane.
+    using TPair = double __attribute__((vector_size(16)));
+    using TMask = qint64 __attribute__((vector_size(16)));
+
+    static TPair Abs(TPair aValue) { return aValue < 0 ? -aValue : aValue; }
+    static TPair Min(TPair a, TPair b) { return b < a ? b : a; }
+    static TPair Max(TPair a, TPair b) { return a < b ? b : a; }
+
+    enum { kX, kY, kRoundedX, kRoundedY, kColumns };
+    // An inner delta near 0 joins no range: its inner low and high pairs
     // hold the infinities that leave a minimum and a maximum alone.
-    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kInnerLowX, kInnerHighX, kInnerLowY, kInnerHighY, kColumns };
+    enum { kDelta, kInnerLow, kInnerHigh, kPairColumns };
     static constexpr double kBoundedDelta = 1e9;
     static constexpr double kMargin = 0.5 + 1e-3;
     static constexpr double kNearZero = 1e-3;
@@ -164,33 +174,31 @@ private:
     }
     double *Column(int aColumn) { return fColumns.data() + Index(aColumn, 0); }
     const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
+    std::size_t PairIndex(int aColumn, int aIndex) const { return Index(aColumn, aIndex); }
+    TPair *PairColumn(int aColumn) { return fPairs.data() + PairIndex(aColumn, 0); }
+    const TPair *PairColumn(int aColumn) const { return fPairs.data() + PairIndex(aColumn, 0); }
 
     // Bit n - 1 set: the span of n points from aStart passes the range test.
     // Branch-free but for the stop: which spans pass is hard to foresee.
     quint64 AdmittedLengths(int aStart, int aMaxLength) const
     {
-        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
-        const double *lowsX = Column(kInnerLowX), *highsX = Column(kInnerHighX);
-        const double *lowsY = Column(kInnerLowY), *highsY = Column(kInnerHighY);
-        const double startX = dx[aStart], startY = dy[aStart];
-        double lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+        const TPair *deltas = PairColumn(kDelta), *lows = PairColumn(kInnerLow), *highs = PairColumn(kInnerHigh);
+        const TPair start = deltas[aStart];
+        const TPair above = start + kMargin, below = start - kMargin;
+        TPair low = TPair{} + kInfinity, high = TPair{} - kInfinity;
         quint64 lengths = 0;
         for (int n = 3; n <= aMaxLength; ++n) {
             // The inner point that joins the span at this length, then its end.
             const int inner = aStart + n - 2, end = aStart + n - 1;
-            lowX = std::min(lowX, lowsX[inner]);
-            highX = std::max(highX, highsX[inner]);
-            lowY = std::min(lowY, lowsY[inner]);
-            highY = std::max(highY, highsY[inner]);
-            if (((highX > startX + kMargin) & (lowX < startX - kMargin))
-                | ((highY > startY + kMargin) & (lowY < startY - kMargin)))
+            low = Min(low, lows[inner]);
+            high = Max(high, highs[inner]);
+            const TMask crossed = (high > above) & (low < below);
+            if (crossed[0] | crossed[1])
                 break;
             // Each bound holds by the start's delta or by the end's.
-            const double topX = highX - kMargin, bottomX = lowX + kMargin;
-            const double topY = highY - kMargin, bottomY = lowY + kMargin;
-            const bool covered = ((topX <= startX) | (topX <= dx[end])) & ((bottomX >= startX) | (bottomX >= dx[end]))
-                & ((topY <= startY) | (topY <= dy[end])) & ((bottomY >= startY) | (bottomY >= dy[end]));
-            lengths |= quint64(covered) << (n - 1);
+            const TPair top = high - kMargin, bottom = low + kMargin;
+            const TMask covered = ((top <= start) | (top <= deltas[end])) & ((bottom >= start) | (bottom >= deltas[end]));
+            lengths |= quint64(covered[0] & covered[1] & 1) << (n - 1);
         }
         return lengths;
     }
@@ -198,11 +206,11 @@ private:
     bool Inside(int aStart, int aLength) const
     {
         const double *x = Column(kX), *y = Column(kY), *rx = Column(kRoundedX), *ry = Column(kRoundedY);
-        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const TPair *d = PairColumn(kDelta);
         const int s = aStart, e = aStart + aLength - 1;
         for (int i = s + 1; i < e; ++i) {
-            if (!Same(InferredDelta(rx[s], rx[e], x[i], dx[s], dx[e]), dx[i])
-                || !Same(InferredDelta(ry[s], ry[e], y[i], dy[s], dy[e]), dy[i]))
+            if (!Same(InferredDelta(rx[s], rx[e], x[i], d[s][0], d[e][0]), d[i][0])
+                || !Same(InferredDelta(ry[s], ry[e], y[i], d[s][1], d[e][1]), d[i][1]))
                 return false;
         }
         return true;
@@ -212,6 +220,7 @@ private:
     int fTestedLength; // the longest span the range test covers
     // On the stack for contours of up to 48 points.
     QVarLengthArray<double, kColumns * 2 * 48> fColumns;
+    QVarLengthArray<TPair, kPairColumns * 2 * 48> fPairs;
     QVarLengthArray<quint64, 48> fAdmitted;
 };
 
