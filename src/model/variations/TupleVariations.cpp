@@ -802,19 +802,20 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 namespace {
 
 // The deltas as written, rounded, X and Y apart: of the listed points, or of
-// every entry for an all-points set.
+// every entry for an all-points set. aXs and aYs are replaced.
 void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers, TScratch &aXs, TScratch &aYs)
 {
-    auto add = [&](const TVarDelta &d) {
-        aXs.append(RoundDelta(d.delta.X));
-        aYs.append(RoundDelta(d.delta.Y));
-    };
-    if (aNumbers.fUseAll) {
-        for (const TVarDelta &d : aDeltas)
-            add(d);
-    } else {
-        for (int i : aNumbers)
-            add(aDeltas[i]);
+    const bool all = aNumbers.fUseAll;
+    const int count = all ? int(aDeltas.size()) : aNumbers.Count();
+    aXs.resize(count);
+    aYs.resize(count);
+    int *xs = aXs.data(), *ys = aYs.data();
+    const TVarDelta *deltas = aDeltas.constData();
+    const int *listed = aNumbers.Values().constData();
+    for (int k = 0; k < count; ++k) {
+        const TCoordinatePoint d = deltas[all ? k : listed[k]].delta;
+        xs[k] = RoundDelta(d.X);
+        ys[k] = RoundDelta(d.Y);
     }
 }
 
@@ -824,12 +825,14 @@ int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNum
 {
     if (aNumbers.fUseAll)
         return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
-    TScratch xs, ys;
-    for (int i : aNumbers) {
-        xs.append(aXs[i]);
-        ys.append(aYs[i]);
+    const int count = aNumbers.Count();
+    TScratch xs(count), ys(count);
+    const int *listed = aNumbers.Values().constData();
+    for (int k = 0; k < count; ++k) {
+        xs[k] = aXs[listed[k]];
+        ys[k] = aYs[listed[k]];
     }
-    return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+    return PackedDeltaSize(xs.constData(), count) + PackedDeltaSize(ys.constData(), count);
 }
 
 } // namespace
