@@ -744,11 +744,13 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
     TScratch deltas(2 * m + 63);
     ReadPackedDeltas(aReader, m, deltas.data());
     const int *listed = numbers->Values().constData();
+    // Detached once here, not at every indexed write.
+    TVarDelta *target = fDeltas.data();
     for (int k = 0; k < m; ++k) {
         const int point = numbers->fUseAll ? k : listed[k];
         if (point < 0 || point >= n)
             RaiseArgumentOutOfRange();
-        fDeltas[point].ProcessDelta(deltas[k], deltas[m + k]);
+        target[point].ProcessDelta(deltas[k], deltas[m + k]);
     }
     if (!numbers->fUseAll)
         InferUntouchedDeltas();
@@ -769,13 +771,14 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 {
     if (fShape->fComposite)
         return;
-    const QList<TCoordinatePoint> &points = fShape->fPoints;
+    const TCoordinatePoint *points = fShape->fPoints.constData();
+    TVarDelta *deltas = fDeltas.data();
     int base = 0;
     for (int end : fShape->fContourEnds) {
         const int count = end - base + 1;
         int first = -1;
         for (int i = 0; i < count && first < 0; ++i) {
-            if (fDeltas[base + i].available)
+            if (deltas[base + i].available)
                 first = i;
         }
         if (first >= 0) {
@@ -783,14 +786,14 @@ void TTupleVariationHeader::InferUntouchedDeltas()
             int p = first;
             do {
                 int nIndex = (p + 1) % count;
-                while (!fDeltas[base + nIndex].available)
+                while (!deltas[base + nIndex].available)
                     nIndex = (nIndex + 1) % count;
                 const TCoordinatePoint cp = points[base + p], cn = points[base + nIndex];
-                const TCoordinatePoint dp = fDeltas[base + p].delta, dn = fDeltas[base + nIndex].delta;
+                const TCoordinatePoint dp = deltas[base + p].delta, dn = deltas[base + nIndex].delta;
                 for (int i = (p + 1) % count; i != nIndex; i = (i + 1) % count) {
                     const TCoordinatePoint t = points[base + i];
-                    fDeltas[base + i].ProcessInferredDelta(InferDelta(cp.X, cn.X, t.X, dp.X, dn.X),
-                                                           InferDelta(cp.Y, cn.Y, t.Y, dp.Y, dn.Y));
+                    deltas[base + i].ProcessInferredDelta(InferDelta(cp.X, cn.X, t.X, dp.X, dn.X),
+                                                          InferDelta(cp.Y, cn.Y, t.Y, dp.Y, dn.Y));
                 }
                 p = nIndex;
             } while (p != first);
