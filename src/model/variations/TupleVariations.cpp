@@ -263,7 +263,8 @@ private:
     qint64 fUsed = 0;
 };
 
-enum class TDeltaKind : quint8 { zero, byte, word };
+// None: the kind before the first value and after the last, which no value has.
+enum class TDeltaKind : quint8 { zero, byte, word, none };
 
 // Without branches: the kinds of neighbouring deltas change unforeseeably.
 TDeltaKind KindOf(int aValue)
@@ -292,10 +293,10 @@ public:
     {
         // Branch-free: the kinds of neighbouring deltas change unforeseeably.
         int sameKind = 0;
-        TDeltaKind following = TDeltaKind::zero;
+        TDeltaKind following = TDeltaKind::none;
         for (int i = aCount - 1; i >= 0; --i) {
             const TDeltaKind kind = KindOf(aValues[i]);
-            const int same = -int(i + 1 < aCount && kind == following);
+            const int same = -int(kind == following);
             sameKind = (sameKind & same) + 1;
             fKinds[i] = following = kind;
             fSameKind[i] = sameKind;
