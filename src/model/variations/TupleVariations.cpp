@@ -89,7 +89,7 @@ class TContourSpans {
 public:
     TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
         : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fColumns(kColumns * 2 * aCount),
-          fAdmitted(aCount)
+          fPairs(kPairColumns * 2 * aCount), fAdmitted(aCount)
     {
         std::fill(fAdmitted.begin(), fAdmitted.end(), ~quint64(0));
         bool bounded = true;
@@ -100,18 +100,18 @@ public:
             fColumns[Index(kY, i)] = p.Y;
             fColumns[Index(kRoundedX, i)] = RoundedValue(p.X);
             fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
-            fColumns[Index(kDeltaX, i)] = d.X;
-            fColumns[Index(kDeltaY, i)] = d.Y;
-            const bool zeroX = std::abs(d.X) <= kNearZero, zeroY = std::abs(d.Y) <= kNearZero;
-            fColumns[Index(kInnerLowX, i)] = zeroX ? kInfinity : d.X;
-            fColumns[Index(kInnerHighX, i)] = zeroX ? -kInfinity : d.X;
-            fColumns[Index(kInnerLowY, i)] = zeroY ? kInfinity : d.Y;
-            fColumns[Index(kInnerHighY, i)] = zeroY ? -kInfinity : d.Y;
+            const TPair delta = {d.X, d.Y};
+            const TMask zero = Abs(delta) <= kNearZero;
+            fPairs[PairIndex(kDelta, i)] = delta;
+            fPairs[PairIndex(kInnerLow, i)] = zero ? TPair{} + kInfinity : delta;
+            fPairs[PairIndex(kInnerHigh, i)] = zero ? TPair{} - kInfinity : delta;
             if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
                 bounded = false;
         }
         for (int column = 0; column < kColumns; ++column)
             std::copy_n(Column(column), aCount, Column(column) + aCount);
+        for (int column = 0; column < kPairColumns; ++column)
+            std::copy_n(PairColumn(column), aCount, PairColumn(column) + aCount);
         if (bounded) {
             for (int s = 0; s < aCount; ++s)
                 fAdmitted[std::size_t(s)] = AdmittedLengths(s, fTestedLength);
@@ -150,9 +150,19 @@ public:
     }
 
 private:
-    // An inner delta near 0 joins no range: its inner low and high columns
+    // The range test treats x and y alike, so it runs on both at once: a
+    // pair holds a point's x and y values, compares answer a mask per lane.
+    using TPair = double __attribute__((vector_size(16)));
+    using TMask = qint64 __attribute__((vector_size(16)));
+
+    static TPair Abs(TPair aValue) { return aValue < 0 ? -aValue : aValue; }
+    static TPair Min(TPair a, TPair b) { return b < a ? b : a; }
+    static TPair Max(TPair a, TPair b) { return a < b ? b : a; }
+
+    enum { kX, kY, kRoundedX, kRoundedY, kColumns };
+    // An inner delta near 0 joins no range: its inner low and high pairs
     // hold the infinities that leave a minimum and a maximum alone.
-    enum { kX, kY, kRoundedX, kRoundedY, kDeltaX, kDeltaY, kInnerLowX, kInnerHighX, kInnerLowY, kInnerHighY, kColumns };
+    enum { kDelta, kInnerLow, kInnerHigh, kPairColumns };
     static constexpr double kBoundedDelta = 1e9;
     static constexpr double kMargin = 0.5 + 1e-3;
     static constexpr double kNearZero = 1e-3;
@@ -164,33 +174,31 @@ private:
     }
     double *Column(int aColumn) { return fColumns.data() + Index(aColumn, 0); }
     const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
+    std::size_t PairIndex(int aColumn, int aIndex) const { return Index(aColumn, aIndex); }
+    TPair *PairColumn(int aColumn) { return fPairs.data() + PairIndex(aColumn, 0); }
+    const TPair *PairColumn(int aColumn) const { return fPairs.data() + PairIndex(aColumn, 0); }
 
     // Bit n - 1 set: the span of n points from aStart passes the range test.
     // Branch-free but for the stop: which spans pass is hard to foresee.
     quint64 AdmittedLengths(int aStart, int aMaxLength) const
     {
-        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
-        const double *lowsX = Column(kInnerLowX), *highsX = Column(kInnerHighX);
-        const double *lowsY = Column(kInnerLowY), *highsY = Column(kInnerHighY);
-        const double startX = dx[aStart], startY = dy[aStart];
-        double lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+        const TPair *deltas = PairColumn(kDelta), *lows = PairColumn(kInnerLow), *highs = PairColumn(kInnerHigh);
+        const TPair start = deltas[aStart];
+        const TPair above = start + kMargin, below = start - kMargin;
+        TPair low = TPair{} + kInfinity, high = TPair{} - kInfinity;
         quint64 lengths = 0;
         for (int n = 3; n <= aMaxLength; ++n) {
             // The inner point that joins the span at this length, then its end.
             const int inner = aStart + n - 2, end = aStart + n - 1;
-            lowX = std::min(lowX, lowsX[inner]);
-            highX = std::max(highX, highsX[inner]);
-            lowY = std::min(lowY, lowsY[inner]);
-            highY = std::max(highY, highsY[inner]);
-            if (((highX > startX + kMargin) & (lowX < startX - kMargin))
-                | ((highY > startY + kMargin) & (lowY < startY - kMargin)))
+            low = Min(low, lows[inner]);
+            high = Max(high, highs[inner]);
+            const TMask crossed = (high > above) & (low < below);
+            if (crossed[0] | crossed[1])
                 break;
             // Each bound holds by the start's delta or by the end's.
-            const double topX = highX - kMargin, bottomX = lowX + kMargin;
-            const double topY = highY - kMargin, bottomY = lowY + kMargin;
-            const bool covered = ((topX <= startX) | (topX <= dx[end])) & ((bottomX >= startX) | (bottomX >= dx[end]))
-                & ((topY <= startY) | (topY <= dy[end])) & ((bottomY >= startY) | (bottomY >= dy[end]));
-            lengths |= quint64(covered) << (n - 1);
+            const TPair top = high - kMargin, bottom = low + kMargin;
+            const TMask covered = ((top <= start) | (top <= deltas[end])) & ((bottom >= start) | (bottom >= deltas[end]));
+            lengths |= quint64(covered[0] & covered[1] & 1) << (n - 1);
         }
         return lengths;
     }
@@ -198,11 +206,11 @@ private:
     bool Inside(int aStart, int aLength) const
     {
         const double *x = Column(kX), *y = Column(kY), *rx = Column(kRoundedX), *ry = Column(kRoundedY);
-        const double *dx = Column(kDeltaX), *dy = Column(kDeltaY);
+        const TPair *d = PairColumn(kDelta);
         const int s = aStart, e = aStart + aLength - 1;
         for (int i = s + 1; i < e; ++i) {
-            if (!Same(InferredDelta(rx[s], rx[e], x[i], dx[s], dx[e]), dx[i])
-                || !Same(InferredDelta(ry[s], ry[e], y[i], dy[s], dy[e]), dy[i]))
+            if (!Same(InferredDelta(rx[s], rx[e], x[i], d[s][0], d[e][0]), d[i][0])
+                || !Same(InferredDelta(ry[s], ry[e], y[i], d[s][1], d[e][1]), d[i][1]))
                 return false;
         }
         return true;
@@ -212,6 +220,7 @@ private:
     int fTestedLength; // the longest span the range test covers
     // On the stack for contours of up to 48 points.
     QVarLengthArray<double, kColumns * 2 * 48> fColumns;
+    QVarLengthArray<TPair, kPairColumns * 2 * 48> fPairs;
     QVarLengthArray<quint64, 48> fAdmitted;
 };
 
@@ -254,7 +263,8 @@ private:
     qint64 fUsed = 0;
 };
 
-enum class TDeltaKind : quint8 { zero, byte, word };
+// None: the kind before the first value and after the last, which no value has.
+enum class TDeltaKind : quint8 { zero, byte, word, none };
 
 // Without branches: the kinds of neighbouring deltas change unforeseeably.
 TDeltaKind KindOf(int aValue)
@@ -283,10 +293,10 @@ public:
     {
         // Branch-free: the kinds of neighbouring deltas change unforeseeably.
         int sameKind = 0;
-        TDeltaKind following = TDeltaKind::zero;
+        TDeltaKind following = TDeltaKind::none;
         for (int i = aCount - 1; i >= 0; --i) {
             const TDeltaKind kind = KindOf(aValues[i]);
-            const int same = -int(i + 1 < aCount && kind == following);
+            const int same = -int(kind == following);
             sameKind = (sameKind & same) + 1;
             fKinds[i] = following = kind;
             fSameKind[i] = sameKind;
@@ -647,6 +657,17 @@ double LargestTerm(const TVarCompMatrix &m)
                     std::abs(m.Deltascale10)});
 }
 
+// All zeros on aAxisCount axes; the tuples of one thread share one copy.
+const TVarTuple &ZeroTuple(int aAxisCount)
+{
+    thread_local TVarTuple zeros;
+    if (zeros.size() != aAxisCount) {
+        zeros.clear();
+        zeros.resize(aAxisCount, 0.0);
+    }
+    return zeros;
+}
+
 } // namespace
 
 bool TTupleVariationHeader::Useless() const
@@ -689,11 +710,21 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
         for (int a = 0; a < aAxisCount; ++a)
             fEndTuple.append(aReader.ReadF2Dot14());
     } else {
-        fStartTuple.reserve(fPeakTuple.size());
-        fEndTuple.reserve(fPeakTuple.size());
-        for (double peak : fPeakTuple) {
-            fStartTuple.append(peak > 0 ? 0.0 : peak);
-            fEndTuple.append(peak > 0 ? peak : 0.0);
+        // The implied region runs from the default to the peak. Most peaks
+        // lie on one side of the default on every axis; then one bound is
+        // the peak itself and the other all zeros, both shared, not copied.
+        const bool positive = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v >= 0; });
+        const bool negative = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v <= 0; });
+        if (positive || negative) {
+            (positive ? fStartTuple : fEndTuple) = ZeroTuple(int(fPeakTuple.size()));
+            (positive ? fEndTuple : fStartTuple) = fPeakTuple;
+        } else {
+            fStartTuple.reserve(fPeakTuple.size());
+            fEndTuple.reserve(fPeakTuple.size());
+            for (double peak : fPeakTuple) {
+                fStartTuple.append(peak > 0 ? 0.0 : peak);
+                fEndTuple.append(peak > 0 ? peak : 0.0);
+            }
         }
     }
 }
@@ -714,11 +745,13 @@ void TTupleVariationHeader::LoadVariationData(TByteReader &aReader, const TPacke
     TScratch deltas(2 * m + 63);
     ReadPackedDeltas(aReader, m, deltas.data());
     const int *listed = numbers->Values().constData();
+    // Detached once here, not at every indexed write.
+    TVarDelta *target = fDeltas.data();
     for (int k = 0; k < m; ++k) {
         const int point = numbers->fUseAll ? k : listed[k];
         if (point < 0 || point >= n)
             RaiseArgumentOutOfRange();
-        fDeltas[point].ProcessDelta(deltas[k], deltas[m + k]);
+        target[point].ProcessDelta(deltas[k], deltas[m + k]);
     }
     if (!numbers->fUseAll)
         InferUntouchedDeltas();
@@ -739,13 +772,14 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 {
     if (fShape->fComposite)
         return;
-    const QList<TCoordinatePoint> &points = fShape->fPoints;
+    const TCoordinatePoint *points = fShape->fPoints.constData();
+    TVarDelta *deltas = fDeltas.data();
     int base = 0;
     for (int end : fShape->fContourEnds) {
         const int count = end - base + 1;
         int first = -1;
         for (int i = 0; i < count && first < 0; ++i) {
-            if (fDeltas[base + i].available)
+            if (deltas[base + i].available)
                 first = i;
         }
         if (first >= 0) {
@@ -753,14 +787,14 @@ void TTupleVariationHeader::InferUntouchedDeltas()
             int p = first;
             do {
                 int nIndex = (p + 1) % count;
-                while (!fDeltas[base + nIndex].available)
+                while (!deltas[base + nIndex].available)
                     nIndex = (nIndex + 1) % count;
                 const TCoordinatePoint cp = points[base + p], cn = points[base + nIndex];
-                const TCoordinatePoint dp = fDeltas[base + p].delta, dn = fDeltas[base + nIndex].delta;
+                const TCoordinatePoint dp = deltas[base + p].delta, dn = deltas[base + nIndex].delta;
                 for (int i = (p + 1) % count; i != nIndex; i = (i + 1) % count) {
                     const TCoordinatePoint t = points[base + i];
-                    fDeltas[base + i].ProcessInferredDelta(InferDelta(cp.X, cn.X, t.X, dp.X, dn.X),
-                                                           InferDelta(cp.Y, cn.Y, t.Y, dp.Y, dn.Y));
+                    deltas[base + i].ProcessInferredDelta(InferDelta(cp.X, cn.X, t.X, dp.X, dn.X),
+                                                          InferDelta(cp.Y, cn.Y, t.Y, dp.Y, dn.Y));
                 }
                 p = nIndex;
             } while (p != first);
@@ -772,19 +806,20 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 namespace {
 
 // The deltas as written, rounded, X and Y apart: of the listed points, or of
-// every entry for an all-points set.
+// every entry for an all-points set. aXs and aYs are replaced.
 void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers, TScratch &aXs, TScratch &aYs)
 {
-    auto add = [&](const TVarDelta &d) {
-        aXs.append(RoundDelta(d.delta.X));
-        aYs.append(RoundDelta(d.delta.Y));
-    };
-    if (aNumbers.fUseAll) {
-        for (const TVarDelta &d : aDeltas)
-            add(d);
-    } else {
-        for (int i : aNumbers)
-            add(aDeltas[i]);
+    const bool all = aNumbers.fUseAll;
+    const int count = all ? int(aDeltas.size()) : aNumbers.Count();
+    aXs.resize(count);
+    aYs.resize(count);
+    int *xs = aXs.data(), *ys = aYs.data();
+    const TVarDelta *deltas = aDeltas.constData();
+    const int *listed = aNumbers.Values().constData();
+    for (int k = 0; k < count; ++k) {
+        const TCoordinatePoint d = deltas[all ? k : listed[k]].delta;
+        xs[k] = RoundDelta(d.X);
+        ys[k] = RoundDelta(d.Y);
     }
 }
 
@@ -794,12 +829,14 @@ int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNum
 {
     if (aNumbers.fUseAll)
         return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
-    TScratch xs, ys;
-    for (int i : aNumbers) {
-        xs.append(aXs[i]);
-        ys.append(aYs[i]);
+    const int count = aNumbers.Count();
+    TScratch xs(count), ys(count);
+    const int *listed = aNumbers.Values().constData();
+    for (int k = 0; k < count; ++k) {
+        xs[k] = aXs[listed[k]];
+        ys[k] = aYs[listed[k]];
     }
-    return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+    return PackedDeltaSize(xs.constData(), count) + PackedDeltaSize(ys.constData(), count);
 }
 
 } // namespace
@@ -823,15 +860,25 @@ bool TTupleVariationHeader::SpanInferable(int aBase, int aCount, int aStart, int
     return TContourSpans(*fShape, fDeltas, aBase, aCount).Inferable(aStart, length);
 }
 
-void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount,
-                                             bool aUseSpans) const
+void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans, int aBase,
+                                             int aCount) const
 {
     if (fDeltas.Active(aBase, aCount) == 0)
         return;
     if (fDeltas.Same(aBase, aCount)) {
-        aNumbers.Append(aBase);
+        for (TPackedPointNumbers *numbers : {aPlain, aSpans}) {
+            if (numbers)
+                numbers->Append(aBase);
+        }
         return;
     }
+    if (aPlain) {
+        for (int i = 0; i < aCount; ++i)
+            aPlain->Append(aBase + i);
+    }
+    if (!aSpans)
+        return;
+    TPackedPointNumbers &aNumbers = *aSpans;
     auto addAll = [&] {
         for (int i = 0; i < aCount; ++i)
             aNumbers.Append(aBase + i);
@@ -846,10 +893,6 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
         return ((i % aCount) + aCount) % aCount;
     };
     auto inRange = [&real](int from, int to) { return real(to - from) + 1; };
-    if (!aUseSpans) {
-        addAll();
-        return;
-    }
     const TContourSpans spans(*fShape, fDeltas, aBase, aCount);
     // The first span: the longest, then the lowest start. No span longer
     // than it is inferable anywhere in the contour, which bounds every later
@@ -913,27 +956,46 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers &aNumbers, int 
 
 void TTupleVariationHeader::BuildPointSet(TPackedPointNumbers &aNumbers, bool aUseSpans)
 {
-    aNumbers.Reset();
-    aNumbers.Reserve(int(fDeltas.size()));
+    if (aUseSpans)
+        BuildPointSets(nullptr, &aNumbers);
+    else
+        BuildPointSets(&aNumbers, nullptr);
+}
+
+void TTupleVariationHeader::BuildPointSets(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans)
+{
+    const std::initializer_list<TPackedPointNumbers *> sets{aPlain, aSpans};
+    for (TPackedPointNumbers *numbers : sets) {
+        if (numbers) {
+            numbers->Reset();
+            numbers->Reserve(int(fDeltas.size()));
+        }
+    }
+    // Outline points by contour, then (or for a composite, only) the
+    // phantom points or components one by one.
+    int single = 0;
     if (!fShape->fComposite && !fShape->fPoints.isEmpty()) {
         int base = 0;
         for (int end : fShape->fContourEnds) {
-            AddContourPoints(aNumbers, base, end - base + 1, aUseSpans);
+            AddContourPoints(aPlain, aSpans, base, end - base + 1);
             base = end + 1;
         }
-        if (!std::is_sorted(aNumbers.begin(), aNumbers.end()))
-            aNumbers.Sort();
-        for (int i = int(fShape->fPoints.size()); i < fDeltas.size(); ++i) {
-            if (fDeltas[i].Active())
-                aNumbers.Append(i);
+        for (TPackedPointNumbers *numbers : sets) {
+            if (numbers && !std::is_sorted(numbers->begin(), numbers->end()))
+                numbers->Sort();
         }
-    } else {
-        for (int i = 0; i < fDeltas.size(); ++i) {
-            if (fDeltas[i].Active())
-                aNumbers.Append(i);
+        single = int(fShape->fPoints.size());
+    }
+    for (int i = single; i < fDeltas.size(); ++i) {
+        if (fDeltas[i].Active()) {
+            for (TPackedPointNumbers *numbers : sets) {
+                if (numbers)
+                    numbers->Append(i);
+            }
         }
     }
-    if (aNumbers.Count() == 0)
+    // Both sets hold a point of the same contours and singles.
+    if ((aPlain ? aPlain : aSpans)->Count() == 0)
         fEmpty = true;
 }
 
@@ -942,8 +1004,7 @@ void TTupleVariationHeader::PrepareForSave()
     fEmpty = false;
     fPPN0.Reset();
     fPPN0.fUseAll = true;
-    BuildPointSet(fPPN1, false);
-    BuildPointSet(fPPN2, true);
+    BuildPointSets(&fPPN1, &fPPN2);
     TScratch xs, ys;
     GatherDeltas(fDeltas, fPPN0, xs, ys);
     fVarSize0 = PackedSizeOf(xs, ys, fPPN0);

@@ -129,7 +129,11 @@ public:
     int fTotalSizeMin = 0;
 
 private:
-    void AddContourPoints(TPackedPointNumbers &aNumbers, int aBase, int aCount, bool aUseSpans) const;
+    // The contour's points into the plain set (every point of a contour
+    // that moves) and the span set (points whose deltas cannot be
+    // inferred); either may be null.
+    void AddContourPoints(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans, int aBase, int aCount) const;
+    void BuildPointSets(TPackedPointNumbers *aPlain, TPackedPointNumbers *aSpans);
     bool NeedsIntermediateRegion() const;
 };
 
