@@ -1,6 +1,8 @@
 #include "layout/OpenTypeFeatureSet.h"
 
+#include "layout/GDEFOpenTypeFeatureSetWriter.h"
 #include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSetWriter.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GSUBSingle.h"
 #include "model/variations/VariationAxes.h"
@@ -324,6 +326,25 @@ void TOpenTypeFeatureSet::ForceFeatureLookupOrder()
 }
 
 void TOpenTypeFeatureSet::LoadFromFontStream(QIODevice &aStream) { DoLoadFromFontStream(aStream); }
+
+void TOpenTypeFeatureSet::PrepareForSave()
+{
+    TUpdateBracket bracket(*this);
+    fFeatures.SortByTag();
+    fScripts.SortByTag();
+    fVariations.PrepareForFontSave();
+    fGlyphClasses.RebuildIds();
+    fLookups.PrepareForFontSave();
+    fLookups.SplitForSave();
+    RebuildIds();
+}
+
+void TOpenTypeFeatureSet::SaveToFontStream(TByteWriter &aStream) { TOpenTypeFeatureSetWriter(this).SaveToStream(aStream); }
+
+void TOpenTypeFeatureSet::SaveToFontGDEFStream(TByteWriter &aStream)
+{
+    TGDEFOpenTypeFeatureSetWriter(this).SaveToStream(aStream);
+}
 
 void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
 {
