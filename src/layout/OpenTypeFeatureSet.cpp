@@ -1,9 +1,11 @@
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "layout/ContextLookup.h"
+#include "layout/GDEFOpenTypeFeatureSetWriter.h"
 #include "layout/LayoutFont.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
+#include "layout/OpenTypeFeatureSetWriter.h"
 #include "layout/GPOSSingle.h"
 #include "layout/ExtensionLookup.h"
 #include "layout/GSUBAlternate.h"
@@ -331,6 +333,25 @@ void TOpenTypeFeatureSet::ForceFeatureLookupOrder()
 }
 
 void TOpenTypeFeatureSet::LoadFromFontStream(QIODevice &aStream) { DoLoadFromFontStream(aStream); }
+
+void TOpenTypeFeatureSet::PrepareForSave()
+{
+    TUpdateBracket bracket(*this);
+    fFeatures.SortByTag();
+    fScripts.SortByTag();
+    fVariations.PrepareForFontSave();
+    fGlyphClasses.RebuildIds();
+    fLookups.PrepareForFontSave();
+    fLookups.SplitForSave();
+    RebuildIds();
+}
+
+void TOpenTypeFeatureSet::SaveToFontStream(TByteWriter &aStream) { TOpenTypeFeatureSetWriter(this).SaveToStream(aStream); }
+
+void TOpenTypeFeatureSet::SaveToFontGDEFStream(TByteWriter &aStream)
+{
+    TGDEFOpenTypeFeatureSetWriter(this).SaveToStream(aStream);
+}
 
 void TOpenTypeFeatureSet::DoLoadFromFontStream(QIODevice &)
 {

@@ -17,6 +17,7 @@ namespace vt {
 VT_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
 class TLayoutFont;
+class TByteWriter;
 
 class TOpenTypeFeatureSet : public TObjectEx {
 public:
@@ -100,6 +101,12 @@ public:
     void ForceFeatureLookupOrder();
     // Binary tables are read by their own reader, never by the set itself.
     void LoadFromFontStream(QIODevice &aStream);
+    // Before a GSUB or GPOS table is written: features and scripts by tag,
+    // variations and lookups prepared, oversized subtables split, ids rebuilt.
+    void PrepareForSave();
+    // One GSUB or GPOS table (this set being that table's part), and GDEF.
+    void SaveToFontStream(TByteWriter &aStream);
+    void SaveToFontGDEFStream(TByteWriter &aStream);
 
     // Masters of a variable font.
     void ForceDefault(TFontMaster *aMaster);

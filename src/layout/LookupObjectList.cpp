@@ -1,0 +1,83 @@
+#include "layout/LookupObjectList.h"
+
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/TableOptimizer.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt {
+
+void TLookupRefList::SortByStreamSize()
+{
+    std::stable_sort(begin(), end(), [](const TLookup *a, const TLookup *b) { return a->SortKey() < b->SortKey(); });
+}
+
+void TLookupObjectList::Measure(TLookup &aLookup)
+{
+    TAbstractFeatureSetLookup &lookup = *aLookup.fLookup;
+    fLookupHeaderSize += (lookup.FilterClass() ? 8 : 6) + 2 * qint64(lookup.SubTables().Count());
+    // One optimizer for the lookup, so shared data counts once per lookup.
+    TTableOptimizer measuring;
+    measuring.SetFeatureSet(lookup.FeatureSet());
+    for (const auto &sub : lookup.SubTables()) {
+        auto planned = std::make_unique<TLookupSub>();
+        planned->fLookupSub = sub.get();
+        TByteWriter bytes;
+        measuring.SetSubOffset(0);
+        sub->SaveToFontStream(bytes, measuring);
+        planned->fStream = bytes.TakeData();
+        aLookup.fSize += planned->fStream.size();
+        aLookup.fSubs.push_back(std::move(planned));
+    }
+    aLookup.fOptiSize = measuring.StreamSize();
+}
+
+void TLookupObjectList::Build(TOpenTypeFeatureSet &aFeatureSet)
+{
+    fItems.clear();
+    fChoice.clear();
+    fLookupHeaderSize = 0;
+    for (const auto &lookup : aFeatureSet.Lookups()) {
+        auto planned = std::make_unique<TLookup>();
+        planned->fLookup = lookup.get();
+        for (const auto &earlier : fItems) {
+            if (earlier->fLookup->Matches(*lookup)) {
+                planned->fDupe = earlier.get();
+                break;
+            }
+        }
+        if (!planned->fDupe) {
+            Measure(*planned);
+            fChoice.append(planned.get());
+        }
+        fItems.push_back(std::move(planned));
+    }
+    // Positive only when the Lookup tables alone pass the 16-bit limit;
+    // rounded to the nearest integer, halves to even.
+    fOverrunPercentage = 5 * int(std::nearbyint(20.0 * (double(fLookupHeaderSize) / 65535.0 - 1.0)));
+    ChooseExtensions();
+}
+
+void TLookupObjectList::ChooseExtensions()
+{
+    fChoice.SortByStreamSize();
+    qint64 total = fLookupHeaderSize;
+    for (TLookup *lookup : fChoice) {
+        total += lookup->fSize + lookup->fOptiSize;
+        lookup->fExtended = false;
+    }
+    for (int i = int(fChoice.size()) - 1; i >= 0 && total > 0xFFFF; --i) {
+        TLookup *lookup = fChoice[i];
+        lookup->fExtended = true;
+        total -= lookup->fSize + lookup->fOptiSize;
+        total += 8 * lookup->SubTableCount();
+    }
+    fOptimizerOffset = 0;
+    for (const TLookup *lookup : fChoice)
+        fOptimizerOffset += lookup->fExtended ? 8 * lookup->SubTableCount() : lookup->fSize;
+}
+
+} // namespace vt

@@ -1,0 +1,73 @@
+// TLookupObjectList: the plan of a LookupList before it is written. Every
+// subtable is serialized once alone to learn its size; lookups equal to an
+// earlier one are written once and shared; and when the whole list would
+// not fit the 16-bit offsets, the lookups whose subtables would move the
+// most bytes out of the 16-bit area become Extension lookups, from the
+// largest down, until the rest fits.
+#pragma once
+
+#include "framework/utils.exceptions.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+class TAbstractFeatureSetLookup;
+class TAbstractFeatureSetLookupSub;
+class TOpenTypeFeatureSet;
+
+class TLookupSub {
+public:
+    TAbstractFeatureSetLookupSub *fLookupSub = nullptr;
+    QByteArray fStream;          // the subtable as serialized while planning
+    qint64 fExtensionOffset = 0; // its subtable in the extension area
+    qint64 fLookupOffset = 0;    // its Extension record in the subtable area
+};
+
+class TLookup {
+public:
+    int SubTableCount() const { return int(fSubs.size()); }
+    // What becoming an Extension lookup moves out of the 16-bit area.
+    qint64 SortKey() const { return fSize + fOptiSize - 8 * SubTableCount(); }
+
+    TAbstractFeatureSetLookup *fLookup = nullptr;
+    std::vector<std::unique_ptr<TLookupSub>> fSubs;
+    qint64 fSize = 0;     // the subtables' own bytes
+    qint64 fOptiSize = 0; // the shared data they need
+    bool fExtended = false;
+    qint64 fOffset = 0; // its Lookup table in the Lookup-table area
+    TLookup *fDupe = nullptr;
+};
+
+class TLookupRefList : public QList<TLookup *> {
+public:
+    // Ascending by SortKey; equal keys keep the lookup-list order.
+    void SortByStreamSize();
+};
+
+class TLookupObjectList : public TObjectEx {
+public:
+    void Build(TOpenTypeFeatureSet &aFeatureSet);
+
+    int Count() const { return int(fItems.size()); }
+    TLookup &Items(int aIndex) const { return *fItems.at(size_t(aIndex)); }
+    qint64 LookupHeaderSize() const { return fLookupHeaderSize; }
+    int OverrunPercentage() const { return fOverrunPercentage; }
+    qint64 OptimizerOffset() const { return fOptimizerOffset; }
+
+private:
+    void Measure(TLookup &aLookup);
+    void ChooseExtensions();
+
+    std::vector<std::unique_ptr<TLookup>> fItems;
+    TLookupRefList fChoice;
+    qint64 fLookupHeaderSize = 0; // all Lookup tables
+    int fOverrunPercentage = 0;
+    qint64 fOptimizerOffset = 0; // the subtable area before the shared data
+};
+
+} // namespace vt

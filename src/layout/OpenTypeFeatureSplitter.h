@@ -1,0 +1,78 @@
+// TOpenTypeFeatureSplitter: divides a feature set into the part that the
+// "GSUB" table needs and the part for "GPOS", each a
+// TVirtualOpenTypeFeatureSet that the table writer writes as a whole set.
+// A part gets its own copies of the scripts, languages, features and
+// feature variations it needs; its lookups and glyph classes are the whole
+// set's objects, shared. A script, language or feature reaches a part only
+// through a lookup of that part, or as a "size" feature with parameters,
+// which always goes to GPOS.
+#pragma once
+
+#include "layout/VirtualOpenTypeFeatureSet.h"
+
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+// Which copy a part made of an object of the whole set: features, feature
+// variations and variation substitutions are copied once per part.
+struct TJoinSplitHelperEntry {
+    const TOpenTypeFeatureSet *fFeatureSet = nullptr;
+    const TAbstractFeatureSetObject *fSource = nullptr;
+    TAbstractFeatureSetObject *fDest = nullptr;
+};
+
+class TJoinSplitHelper {
+public:
+    void Add(const TOpenTypeFeatureSet *aPart, const TAbstractFeatureSetObject *aSource,
+             TAbstractFeatureSetObject *aDest);
+    // The copy registered for that part and source, nil when none.
+    TAbstractFeatureSetObject *Find(const TOpenTypeFeatureSet *aPart, const TAbstractFeatureSetObject *aSource) const;
+
+private:
+    std::vector<TJoinSplitHelperEntry> fEntries;
+};
+
+// The path to the object being placed into a part.
+struct TSplitterStack {
+    TOpenTypeFeatureScript *Script = nullptr;
+    TOpenTypeFeatureLanguage *Language = nullptr;
+    bool DefLang = false; // Language is the script's default language
+    TOpenTypeFeature *Feature = nullptr;
+    TAbstractFeatureSetLookup *Lookup = nullptr;
+    TOpenTypeFeatureVariation *Variation = nullptr;
+    TVarFeatureSubstitution *VarSub = nullptr;
+    bool FeatureTo = false; // Feature is the substitute feature of VarSub
+};
+
+class TOpenTypeFeatureSplitter : public TObjectEx {
+public:
+    explicit TOpenTypeFeatureSplitter(TOpenTypeFeatureSet *aFeatureSet);
+    ~TOpenTypeFeatureSplitter() override;
+
+    // Fills both parts; once per splitter.
+    void Split();
+    TVirtualOpenTypeFeatureSet &GSUBSet() { return *fGSUBSet; }
+    TVirtualOpenTypeFeatureSet &GPOSSet() { return *fGPOSSet; }
+
+private:
+    void CopyStackTo(TVirtualOpenTypeFeatureSet &aPart);
+    TOpenTypeFeature *ForceFeature(TVirtualOpenTypeFeatureSet &aPart, TOpenTypeFeature *aFeature, bool aAsVarFeature);
+    TOpenTypeFeatureVariation *ForceVariation(TVirtualOpenTypeFeatureSet &aPart);
+    void SplitLookup(TAbstractFeatureSetLookup *aLookup);
+    void SplitFeature(TOpenTypeFeature *aFeature);
+    void SplitScript(TOpenTypeFeatureScript *aScript);
+    void SplitSubstitution(TOpenTypeFeatureVariation *aVariation, TVarFeatureSubstitution *aSubstitution);
+    // Places a replaced feature under every language system that lists it.
+    void PlaceReplacedFeature(TOpenTypeFeatureLanguage *aLanguage, bool aDefault, const TVarFeatureSubstitution &aSub);
+    void RebuildClasses(TVirtualOpenTypeFeatureSet &aPart);
+
+    TOpenTypeFeatureSet *fFeatureSet;
+    std::unique_ptr<TVirtualOpenTypeFeatureSet> fGSUBSet;
+    std::unique_ptr<TVirtualOpenTypeFeatureSet> fGPOSSet;
+    TJoinSplitHelper fSplitHelper;
+    TSplitterStack fStack;
+};
+
+} // namespace vt
