@@ -81,7 +81,7 @@ TShapingReferenceData::~TShapingReferenceData()
     GlobalUnicodeMirroring = nullptr;
 }
 
-void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
+void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines)
 {
     // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
@@ -90,6 +90,8 @@ void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
     AddNamedGlyphs(aSfnt, GlyphCountOf(aSfnt), aFont);
     AddUnicodeMappings(aSfnt, aFont);
     aFont.EndUpdate(false);
+    if (aOutlines)
+        DecodeGlyfOutlines(aSfnt, aFont);
     ApplyAdvanceWidths(aSfnt, aFont);
 }
 
