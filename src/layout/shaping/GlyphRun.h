@@ -7,7 +7,8 @@
 // Sources: GlyphRun.cpp (run and segmentation), GlyphRun.text.cpp (preview
 // text input), ScriptSegment.cpp (segment, lookup walk, positional forms),
 // ScriptSegment.preprocessing.cpp (mirroring, AM, marks, normalization),
-// GlyphPositioning.cpp.
+// GlyphPositioning.cpp, GlyphRun.layout.cpp (layout, hit testing, tabular
+// figures), ScriptSegment.lines.cpp (lines and columns).
 #pragma once
 
 #include "framework/utils.exceptions.h"

@@ -20,8 +20,18 @@ const char *const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kScale = 0.05; // about 100 pixels per em
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
+// Decoding every outline of the font is the slow part: done once.
+TFontContainer &DejaVu()
+{
+    static TFontContainer font;
+    static const bool loaded =
+        (tool::LoadShapingFont(tool::TRawSfnt::Load(QString::fromLatin1(kDejaVu)), font, true), true);
+    (void)loaded;
+    return font;
+}
+
 struct DrawnRun {
-    TFontContainer font;
+    TFontContainer &font = DejaVu();
     TGlyphRun run{&font, false};
     QImage image{1000, 400, QImage::Format_ARGB32_Premultiplied};
     TOutlineDrawOptions options;
@@ -29,7 +39,6 @@ struct DrawnRun {
 
     DrawnRun()
     {
-        tool::LoadShapingFont(tool::TRawSfnt::Load(QString::fromLatin1(kDejaVu)), font, true);
         options.DrawLine = false;
         options.FillBackground = true;
         options.BackgroundColor = kWhite;
@@ -177,8 +186,8 @@ TEST(DrawGlyphRun, StopsAtItsTimeBudgetAfter200Glyphs)
     };
     const Case cases[] = {
         {"a fast canvas draws everything", 400, 0, 400},
-        {"a slow canvas stops once a second has passed", 10000, 10, 301},
-        {"a clock that goes backwards stops at once", 10000, -1, 201},
+        {"a slow canvas stops once a second has passed", 2000, 10, 301},
+        {"a clock that goes backwards stops at once", 2000, -1, 201},
         {"fewer than 200 glyphs never stop", 150, 1000, 150},
     };
     for (const Case &c : cases) {
