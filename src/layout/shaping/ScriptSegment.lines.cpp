@@ -41,6 +41,12 @@ struct TLineWalk {
     // Returns the first glyph of the last line.
     int Run(int aCount, bool aBreakTests, bool &aNewLine, double aFullSpan)
     {
+        if (!aBreakTests) {
+            // One line: only the first solid glyph matters, for the flag.
+            for (int c = 0; c < aCount && aNewLine; ++c)
+                aNewLine = Soft(c);
+            return 0;
+        }
         int first = 0;
         int breakAt = -1;
         int wordEnd = 0;
@@ -50,7 +56,7 @@ struct TLineWalk {
                     wordEnd = c - 1;
                 continue;
             }
-            if (!aBreakTests || aNewLine) {
+            if (aNewLine) {
                 aNewLine = false;
             } else if (LineSpan <= Extent(first, c)) {
                 aNewLine = true;
