@@ -1,8 +1,7 @@
-// Text to glyph run to Prepare to features to positions, the trace off,
-// beside HarfBuzz's hb_shape (fallback shaper) on the same font and text in
-// the same run. Our features come from the font's layout model, read from
-// its GDEF, GSUB and GPOS; lookup kinds not built yet read as placeholders
-// that change nothing. The ratio of the two times is the figure to watch.
+// Text to glyph run to Prepare to features to the run layout, the trace
+// off, beside HarfBuzz's hb_shape (fallback shaper) on the same font and text
+// in the same run. Our features come from the font's layout model, read from
+// its GDEF, GSUB and GPOS. The ratio of the two times is the figure to watch.
 #include "ShapingFont.h"
 
 #include "layout/OpenTypeFeatureSet.h"
@@ -22,6 +21,9 @@ const char *const kArabicFont = "/usr/share/fonts/opentype/fonts-hosny-amiri/Ami
 const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor "
                                "jugs! How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow.";
 const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
+
+const TDoubleRect kUnbounded{0, 0, 1e9, 1e9};
+const TRunLayoutMetrics kMetrics{800, -200, 1000};
 
 TOpenTypeFeatureTagRecList DefaultTags()
 {
@@ -44,9 +46,13 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
         run.Prepare(0);
         TOpenTypeFeatureTagRecList tags = DefaultTags();
         width = 0;
+        for (int s = 0; s < run.Count(); ++s)
+            ApplyToRun(font.GetFeatureSet(), *run[s], tags, false, 0);
+        // HarfBuzz hands back positions, so ours include the layout: one
+        // unwrapped line at one pixel per unit.
+        run.CalcPositions(kUnbounded, {0, 0}, gdmMonochrome, true, false, kMetrics, wmHorizontalTB, false, false, 1);
         for (int s = 0; s < run.Count(); ++s) {
-            TScriptSegment &segment = *run[s];
-            ApplyToRun(font.GetFeatureSet(), segment, tags, false, 0);
+            const TScriptSegment &segment = *run[s];
             for (int i = 0; i < segment.Count(); ++i)
                 width += segment[i]->TotalBaseWidth();
         }

@@ -37,14 +37,20 @@ void DecodeGlyf(const TRawSfnt &aSfnt, const TGlyphNameFile &aNames, TFontContai
     maxp.Require(kNumGlyphsOffset + 2, 1, "maxp");
     maxp.Seek(kNumGlyphsOffset);
     const int count = maxp.ReadUInt16();
-    const std::vector<qint64> offsets = readLoca(aSfnt, count);
-    const QByteArray &glyfData = aSfnt.Table("glyf");
-    TByteReader glyf(glyfData);
     // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
     aFont.ForceDefaultInstance();
     for (int i = 0; i < count; ++i)
         aFont.AddGlyph(aNames.Name(i));
+    DecodeGlyfOutlines(aSfnt, aFont);
+}
+
+void DecodeGlyfOutlines(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    const int count = aFont.Count();
+    const std::vector<qint64> offsets = readLoca(aSfnt, count);
+    const QByteArray &glyfData = aSfnt.Table("glyf");
+    TByteReader glyf(glyfData);
     for (int i = 0; i < count; ++i) {
         const qint64 start = offsets[std::size_t(i)], end = offsets[std::size_t(i) + 1];
         if (end > start)

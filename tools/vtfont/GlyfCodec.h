@@ -13,6 +13,9 @@ namespace vt::tool {
 // non-empty loca entry and connects the components. Raises VtError when the
 // tables are missing or too short for their counts.
 void DecodeGlyf(const TRawSfnt &aSfnt, const TGlyphNameFile &aNames, TFontContainer &aFont);
+// Decodes the outlines of the glyphs aFont already holds, one per maxp
+// entry, and connects the components.
+void DecodeGlyfOutlines(const TRawSfnt &aSfnt, TFontContainer &aFont);
 
 // Every glyph's default layer gets its hmtx advance (ReadAdvanceWidths).
 void ApplyAdvanceWidths(const TRawSfnt &aSfnt, TFontContainer &aFont);

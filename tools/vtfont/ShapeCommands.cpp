@@ -131,7 +131,8 @@ void runShape(const VtArguments &aArguments)
     // One unwrapped, left-justified line at one pixel per unit: the boxes are
     // font units, and each glyph's offset is its box against the pen.
     constexpr double kUnbounded = 1e9;
-    job.run->CalcPositions({0, 0, kUnbounded, kUnbounded}, {0, 0}, true, false, TRunLayoutMetrics{}, 1);
+    job.run->CalcPositions({0, 0, kUnbounded, kUnbounded}, {0, 0}, gdmMonochrome, true, false, TRunLayoutMetrics{},
+                           wmHorizontalTB, false, false, 1);
     QJsonArray json;
     QStringList text;
     double pen = 0;

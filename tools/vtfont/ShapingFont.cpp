@@ -71,7 +71,7 @@ TShapingReferenceData::~TShapingReferenceData()
     GlobalUnicodeMirroring = nullptr;
 }
 
-void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
+void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines)
 {
     // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
@@ -80,6 +80,8 @@ void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
     AddNamedGlyphs(aSfnt, SfntGlyphCount(aSfnt), aFont);
     AddUnicodeMappings(aSfnt, aFont);
     aFont.EndUpdate(false);
+    if (aOutlines)
+        DecodeGlyfOutlines(aSfnt, aFont);
     ApplyAdvanceWidths(aSfnt, aFont);
     LoadLayoutTables(aSfnt, aFont.GetFeatureSet());
 }

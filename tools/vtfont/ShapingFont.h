@@ -1,8 +1,9 @@
 // A font file loaded just far enough to shape text with it: one glyph per
 // maxp entry, named from post (else "gidN"), the Unicode cmap and the hmtx
 // advance widths, and GDEF, GSUB and GPOS read into the font's feature set
-// through the table readers. No outlines: shaping reads none. Shared by the
-// shaping subcommands and the shaping benchmark.
+// through the table readers. Outlines only when asked: shaping reads none.
+// Shared by the shaping subcommands, the shaping benchmark and the run
+// drawing tests.
 #pragma once
 
 #include "RawSfnt.h"
@@ -33,7 +34,8 @@ private:
     TUnicodeOMPL fMirroring;
 };
 
-// Raises VtError when maxp, hhea or hmtx is missing or too short.
-void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont);
+// Raises VtError when maxp, hhea or hmtx is missing or too short. With
+// aOutlines the glyf outlines are decoded too, for drawing shaped text.
+void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines = false);
 
 } // namespace vt::tool

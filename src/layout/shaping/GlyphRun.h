@@ -7,7 +7,8 @@
 // Sources: GlyphRun.cpp (run and segmentation), GlyphRun.text.cpp (preview
 // text input), ScriptSegment.cpp (segment, lookup walk, positional forms),
 // ScriptSegment.preprocessing.cpp (mirroring, AM, marks, normalization),
-// GlyphPositioning.cpp.
+// GlyphPositioning.cpp, GlyphRun.layout.cpp (layout, hit testing, tabular
+// figures), ScriptSegment.lines.cpp (lines and columns).
 #pragma once
 
 #include "framework/utils.exceptions.h"
@@ -35,6 +36,7 @@ class TBaseLayer;
 class TBaseLayerInstance;
 class TFontContainer;
 class TGlyphContainer;
+class TGlyphLayerNew;
 class TGlyphPositioning;
 class TGlyphRun;
 class TOTGPOSAnchor;
@@ -42,6 +44,7 @@ class TLayerInstance;
 class TScriptSegment;
 class TSmartChar;
 struct TRunLayoutMetrics;
+struct TSegmentLayoutContext;
 class TSmartText;
 class TUnicodeMapping;
 
@@ -124,15 +127,23 @@ public:
     double fBottom = 0;
     int fLineHeight = 0;
     double fScale = 1;
+    TGlyphDrawMode fDrawMode = gdmMonochrome;
+    // The layer drawn for the glyph: its instance at the segment's location,
+    // else the default master.
+    TGlyphLayerNew *DrawLayer() const;
     // The point is in font units; the box is compared at the glyph's scale.
     bool InCell(const TCoordinatePoint &aPos) const;
     // The point times the scale lies in the outline box placed at the glyph.
     bool InBoundingBox(const TCoordinatePoint &aPos);
-    bool HasOutlines();
+    bool HasOutlines() const;
     // Forgets the placement values; links and ligature numbers stay.
     void ResetPosition();
     void Scroll(double aX, double aY);
     TCoordinatePoint GetGlyphDrawPos() const { return {fLeft, fBase}; }
+    // The box rounded to whole pixels.
+    TDoubleRect SelectedRect() const;
+    // The rounded outline box and aRect overlap.
+    bool GlyphInRect(const TDoubleRect &aRect);
     // Adds a value record's adjustments.
     void SetLayoutPosValue(const TOTGPOSValue &aValue);
     // Attaches the glyph to aBase as a mark or, with aCursive, as the next
@@ -320,9 +331,9 @@ public:
     // Layout (GlyphRun.layout.cpp): the first glyph with a strong direction
     // decides; without one, the segment's direction.
     bool AlignsRight() const;
-    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aAlignRight, bool aFirstSegment,
-                       const TRunLayoutMetrics &aMetrics, const TDoubleRect &aCurrentPos, double aScale);
+    void CalcPositions(TSegmentLayoutContext &aContext, bool aFirstSegment, const TDoubleRect &aCurrentPos);
     TGlyphPositioning *GlyphAtPos(const TCoordinatePoint &aPos) const;
+    void AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const;
     void ResetPositions();
     void Scroll(double aX, double aY);
     void Adjust(double aDX);
@@ -331,7 +342,16 @@ public:
     TDoubleRect fNextPos{};
 
 private:
-    void AlignLine(int aFirst, int aLast, const TDoubleRect &aLine, bool aAlignRight, bool aMoveFirst);
+    // Line layout (ScriptSegment.lines.cpp).
+    void PlaceGlyphs(const TSegmentLayoutContext &aContext, const TDoubleRect &aCurrentPos);
+    void LayOutBoxes(const TSegmentLayoutContext &aContext, const TDoubleRect &aCurrentPos);
+    void LayOutLines(TSegmentLayoutContext &aContext, bool aFirstSegment, const TDoubleRect &aCurrentPos);
+    void FinishLastLine(int aFirst, bool aFirstSegment, const TSegmentLayoutContext &aContext,
+                        const TDoubleRect &aLine);
+    void LayOutColumns(TSegmentLayoutContext &aContext, const TDoubleRect &aCurrentPos);
+    bool SoftGlyph(int aIndex) const;
+    void MoveGlyphs(int aFirst, int aEnd, double aDX, double aDY);
+    void AlignLine(int aFirst, int aEnd, const TDoubleRect &aLine, bool aAlignRight);
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
@@ -357,6 +377,23 @@ struct TRunLayoutMetrics {
     double ClippingAscent = 0;
     double ClippingDescent = 0;
     double LineHeight = 0;
+};
+
+enum TWritingMode { wmHorizontalTB, wmVerticalRL, wmVerticalLR };
+
+// What every segment of one layout shares; NewLine carries from segment to
+// segment whether the next solid glyph starts a line.
+struct TSegmentLayoutContext {
+    TDoubleRect Rect;
+    TCoordinatePoint Origin;
+    TGlyphDrawMode DrawMode = gdmMonochrome;
+    TRunLayoutMetrics Metrics;
+    bool AlignRight = false;
+    TWritingMode WritingMode = wmHorizontalTB;
+    bool AutoWrap = false;
+    bool SingleLine = false;
+    double Scale = 1;
+    bool NewLine = true;
 };
 
 class TGlyphRun : public TObjectEx {
@@ -407,17 +444,24 @@ public:
     void AddFeatureSettings(const QString &aSettings);
     void AddMissingCharsToDebug();
 
-    // Layout on one unwrapped horizontal line per text line (GlyphRun.layout.cpp).
-    // aOrigin is the first base line's start, or with aFixBaseLine the top of
-    // the first line. Coordinates are pixels, y downwards; aScale is pixels
-    // per font unit.
-    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aForceLeftJustify,
-                       bool aFixBaseLine, const TRunLayoutMetrics &aMetrics, double aScale);
+    // Layout (GlyphRun.layout.cpp, ScriptSegment.lines.cpp). aOrigin is the
+    // first base line's start, or with aFixBaseLine the top of the first
+    // line. Coordinates are pixels, y downwards; aScale is pixels per font
+    // unit. aAutoWrap breaks lines at the rectangle's width; aSingleLine
+    // keeps everything, line breaks included, on one line.
+    void CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, TGlyphDrawMode aGlyphDrawMode,
+                       bool aForceLeftJustify, bool aFixBaseLine, const TRunLayoutMetrics &aMetrics,
+                       TWritingMode aWritingMode, bool aAutoWrap, bool aSingleLine, double aScale);
     void ResetPositions();
     void Scroll(double aX, double aY);
     void Adjust(double aDX);
     // aX, aY in pixels; marks are tried first so a mark over its base wins.
     TGlyphPositioning *GlyphAtPos(double aX, double aY) const;
+    void AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const;
+    // Setting 0 gives every digit one common width, the mean ink width of
+    // the font's digits times 1.05 and (1 + aUpemPerc), centring each;
+    // setting 2 takes their advance adjustments away.
+    void TabularFigures(int aSetting, double aUpemPerc);
     double Scale() const { return fScale; }
     TCoordinatePoint Origin() const { return fOrigin; }
     int Bottom() const { return fBottom; }

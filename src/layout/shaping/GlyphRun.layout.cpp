@@ -1,7 +1,10 @@
 #include "layout/shaping/GlyphRun.h"
 
+#include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,24 @@ bool StrongDirection(TBidiClass aClass)
     return aClass == bcLeftToRight || aClass == bcRightToLeft || aClass == bcArabicLetter;
 }
 
+// Font units, y upwards; empty for a glyph without a layer.
+TDoubleRect InkBox(const TGlyphPositioning &aGlyph)
+{
+    TGlyphLayerNew *layer = aGlyph.DrawLayer();
+    return layer ? layer->Outline()->BoundingBoxInk() : TDoubleRect{};
+}
+
+bool IsDigit(qint32 aCodepoint)
+{
+    return aCodepoint >= '0' && aCodepoint <= '9';
+}
+
+int InkWidth(TOutlineBase &aOutline)
+{
+    const TDoubleRect ink = aOutline.BoundingBoxInk();
+    return RoundEven(ink.Right - ink.Left);
+}
+
 } // namespace
 
 bool TGlyphPositioning::InCell(const TCoordinatePoint &aPos) const
@@ -36,12 +57,12 @@ const TDoubleRect &TGlyphPositioning::OutlineBoundingBox()
         return fOutlineBoundingBox;
     fBoundingBoxRetrieved = true;
     fOutlineBoundingBox = {};
-    TGlyphLayerNew *layer = fInstanceObject ? fInstanceObject->Layer() : fGlyph->Layers().DefaultMaster();
+    TGlyphLayerNew *layer = DrawLayer();
     if (!layer)
         return fOutlineBoundingBox;
     // Outline boxes keep y upwards with Top the smaller value; the layout's
     // y grows downwards from the base line.
-    const TDoubleRect box = layer->BoundingBoxByMode(gdmMonochrome);
+    const TDoubleRect box = layer->BoundingBoxByMode(fDrawMode);
     if (box.Right <= box.Left && box.Bottom <= box.Top)
         return fOutlineBoundingBox;
     fOutlineBoundingBox = {fLeft + box.Left * fScale, fBase - box.Bottom * fScale, fLeft + box.Right * fScale,
@@ -49,10 +70,32 @@ const TDoubleRect &TGlyphPositioning::OutlineBoundingBox()
     return fOutlineBoundingBox;
 }
 
-bool TGlyphPositioning::HasOutlines()
+TGlyphLayerNew *TGlyphPositioning::DrawLayer() const
+{
+    return fInstanceObject ? fInstanceObject->Layer() : fGlyph->Layers().DefaultMaster();
+}
+
+TDoubleRect TGlyphPositioning::SelectedRect() const
+{
+    return {double(RoundEven(fLeft)), double(RoundEven(fTop)), double(RoundEven(fRight)), double(RoundEven(fBottom))};
+}
+
+bool TGlyphPositioning::GlyphInRect(const TDoubleRect &aRect)
 {
     const TDoubleRect &box = OutlineBoundingBox();
-    return box.Right > box.Left || box.Bottom > box.Top;
+    const double left = std::max<double>(RoundEven(box.Left), aRect.Left);
+    const double right = std::min<double>(RoundEven(box.Right), aRect.Right);
+    const double top = std::max<double>(RoundEven(box.Top), aRect.Top);
+    const double bottom = std::min<double>(RoundEven(box.Bottom), aRect.Bottom);
+    return left < right && top < bottom;
+}
+
+bool TGlyphPositioning::HasOutlines() const
+{
+    // Not the outline box: a glyph without contours gets its whole cell as
+    // its box, which must not hide the glyphs drawn over it.
+    const TGlyphLayerNew *layer = DrawLayer();
+    return layer && layer->Outline()->HasOutlines();
 }
 
 bool TGlyphPositioning::InBoundingBox(const TCoordinatePoint &aPos)
@@ -94,18 +137,45 @@ bool TScriptSegment::AlignsRight() const
     return !LTR();
 }
 
-void TScriptSegment::CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aAlignRight,
-                                   bool aFirstSegment, const TRunLayoutMetrics &aMetrics,
-                                   const TDoubleRect &aCurrentPos, double aScale)
+void TScriptSegment::CalcPositions(TSegmentLayoutContext &aContext, bool aFirstSegment,
+                                   const TDoubleRect &aCurrentPos)
 {
     fNextPos = aCurrentPos;
     if (fGlyphs.empty())
         return;
-    const int lineHeight = RoundEven(aMetrics.LineHeight * aScale);
-    const int ascent = RoundEven(aMetrics.ClippingAscent * aScale);
-    const int descent = RoundEven(aMetrics.ClippingDescent * aScale);
+    PlaceGlyphs(aContext, aCurrentPos);
+    LayOutBoxes(aContext, aCurrentPos);
+    switch (aContext.WritingMode) {
+    case wmHorizontalTB:
+        LayOutLines(aContext, aFirstSegment, aCurrentPos);
+        break;
+    case wmVerticalRL:
+        LayOutColumns(aContext, aCurrentPos);
+        break;
+    case wmVerticalLR:
+        // Boxes only: no columns are laid out.
+        for (const auto &glyph : fGlyphs) {
+            glyph->fScale = aContext.Scale;
+            glyph->fDrawMode = aContext.DrawMode;
+            glyph->fBoundingBoxRetrieved = false;
+        }
+        break;
+    }
+}
+
+void TScriptSegment::PlaceGlyphs(const TSegmentLayoutContext &aContext, const TDoubleRect &aCurrentPos)
+{
+    const double scale = aContext.Scale;
     double penX = aCurrentPos.Left;
     const double penY = aCurrentPos.Top;
+    if (fRoot->fAllInstances) {
+        // One glyph per instance, each in a cell with a margin around its ink.
+        TGlyphPositioning &glyph = *fGlyphs.front();
+        const double margin = scale * (fRoot->FontContainer()->UnitsPerEm() / 8);
+        glyph.fLeft = penX + margin - InkBox(glyph).Left * scale;
+        glyph.fBase = penY;
+        return;
+    }
     bool leftToRight = LTR();
     for (const auto &item : fGlyphs) {
         TGlyphPositioning &glyph = *item;
@@ -113,19 +183,19 @@ void TScriptSegment::CalcPositions(const TDoubleRect &aRect, const TCoordinatePo
             leftToRight = glyph.BidiClass() == bcLeftToRight;
         const TGlyphPositioning *anchor =
             glyph.fConnectGlyphCursPrev ? glyph.fConnectGlyphCursPrev : glyph.fPlacementGlyphMarkPos;
-        const double advance = (glyph.AdvanceWidth() + glyph.fXAdvance) * aScale;
+        const double advance = (glyph.AdvanceWidth() + glyph.fXAdvance) * scale;
         if (leftToRight || glyph.BidiClass() == bcEuropeanNumber || glyph.BidiClass() == bcArabicNumber) {
             if (anchor) {
                 glyph.fLeft = anchor->fLeft;
                 glyph.fBase = anchor->fBase;
                 if (glyph.fPlacementGlyphAdjkPos)
-                    glyph.fLeft += (anchor->AdvanceWidth() + anchor->fXAdvance) * aScale;
+                    glyph.fLeft += (anchor->AdvanceWidth() + anchor->fXAdvance) * scale;
             } else {
                 glyph.fLeft = penX;
                 glyph.fBase = penY;
             }
-            glyph.fLeft += glyph.fXPlacementMrk * aScale;
-            glyph.fBase -= glyph.fYPlacement * aScale;
+            glyph.fLeft += glyph.fXPlacementMrk * scale;
+            glyph.fBase -= glyph.fYPlacement * scale;
             if ((glyph.AdvanceWidth() != 0 || glyph.fXAdvance != 0) &&
                 glyph.OriginalGeneralCategory() != gcNonspacingMark)
                 penX = glyph.fLeft + advance;
@@ -133,55 +203,47 @@ void TScriptSegment::CalcPositions(const TDoubleRect &aRect, const TCoordinatePo
             penX -= advance;
             glyph.fLeft = anchor ? anchor->fLeft : penX;
             glyph.fBase = anchor ? anchor->fBase : penY;
-            glyph.fBase -= glyph.fYPlacement * aScale;
-            glyph.fLeft += glyph.fXPlacementMrk * aScale;
+            glyph.fBase -= glyph.fYPlacement * scale;
+            glyph.fLeft += glyph.fXPlacementMrk * scale;
             if (!glyph.ActsAsMark())
                 penX = glyph.fLeft;
         }
         // Added after the pen moved: a value placement moves its own glyph only.
-        glyph.fLeft += glyph.fXPlacementVal * aScale;
-        glyph.fRight = glyph.fLeft + advance;
-        glyph.fLineHeight = lineHeight;
+        glyph.fLeft += glyph.fXPlacementVal * scale;
     }
+}
 
-    // The line: the pen's travel, from where this segment started.
-    const bool ltrSegment = LTR();
-    const double start = aCurrentPos.Left;
-    double lineLeft = ltrSegment ? fGlyphs.front()->fLeft : std::min(penX, start);
-    double lineRight = ltrSegment ? std::max(penX, start) : fGlyphs.front()->fRight;
-    double shift = 0;
-    if (!aAlignRight) {
-        if (!ltrSegment || !aFirstSegment)
-            shift = aCurrentPos.Left - lineLeft;
-    } else {
-        shift = aCurrentPos.Right - lineRight;
+void TScriptSegment::LayOutBoxes(const TSegmentLayoutContext &aContext, const TDoubleRect &aCurrentPos)
+{
+    const double scale = aContext.Scale;
+    const int lineHeight = RoundEven(aContext.Metrics.LineHeight * scale);
+    const TFontContainer &font = *fRoot->FontContainer();
+    const bool vertical = aContext.WritingMode != wmHorizontalTB;
+    double y = aCurrentPos.Top;
+    for (size_t i = 0; i < fGlyphs.size(); ++i) {
+        TGlyphPositioning &glyph = *fGlyphs[i];
+        glyph.fLineHeight = lineHeight;
+        if (fRoot->fAllInstances) {
+            // Only the first glyph has a place; the others keep theirs.
+            if (i == 0) {
+                const TDoubleRect ink = InkBox(glyph);
+                glyph.fRight = glyph.fLeft + 2 * scale * (font.UnitsPerEm() / 8) + (ink.Right - ink.Left) * scale;
+            }
+            continue;
+        }
+        if (!vertical) {
+            glyph.fRight = glyph.fLeft + (glyph.AdvanceWidth() + glyph.fXAdvance) * scale;
+            continue;
+        }
+        const TGlyphLayerNew *layer = glyph.DrawLayer();
+        const double advanceHeight = layer ? layer->Metrics().ValueAH() : 0;
+        const double extent = font.IncludesVertical() && advanceHeight > 0 ? advanceHeight : font.UnitsPerEm();
+        glyph.fRight = aCurrentPos.Right;
+        glyph.fLeft = glyph.fRight - (layer ? layer->Metrics().ValueAW() : 0) * scale;
+        glyph.fTop = y;
+        glyph.fBottom = y + extent * scale;
+        y = glyph.fBottom;
     }
-    Adjust(shift);
-    for (const auto &glyph : fGlyphs)
-        glyph->fRight += shift;
-    lineLeft += shift;
-    lineRight += shift;
-    if (!aAlignRight) {
-        fNextPos.Left = lineRight;
-        fNextPos.Right = aRect.Right;
-    } else {
-        fNextPos.Left = aRect.Left;
-        fNextPos.Right = lineLeft;
-    }
-    double lineY = aCurrentPos.Top;
-    if (EndsWithNewLine()) {
-        lineY += lineHeight;
-        fNextPos.Left = aOrigin.X;
-        fNextPos.Right = aRect.Right;
-    }
-    for (const auto &glyph : fGlyphs) {
-        glyph->fTop = glyph->fBase - ascent;
-        glyph->fBottom = glyph->fBase - descent;
-        glyph->fScale = aScale;
-        glyph->fBoundingBoxRetrieved = false;
-    }
-    fNextPos.Top = lineY;
-    fNextPos.Bottom = aRect.Bottom;
 }
 
 TGlyphPositioning *TScriptSegment::GlyphAtPos(const TCoordinatePoint &aPos) const
@@ -198,6 +260,14 @@ TGlyphPositioning *TScriptSegment::GlyphAtPos(const TCoordinatePoint &aPos) cons
             return glyph.get();
     }
     return nullptr;
+}
+
+void TScriptSegment::AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const
+{
+    for (const auto &glyph : fGlyphs) {
+        if (glyph->GlyphInRect(aRect))
+            aList.append(glyph.get());
+    }
 }
 
 void TScriptSegment::ResetPositions()
@@ -220,9 +290,14 @@ void TScriptSegment::Adjust(double aDX)
     }
 }
 
-void TGlyphRun::CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin, bool aForceLeftJustify,
-                              bool aFixBaseLine, const TRunLayoutMetrics &aMetrics, double aScale)
+void TGlyphRun::CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &aOrigin,
+                              TGlyphDrawMode aGlyphDrawMode, bool aForceLeftJustify, bool aFixBaseLine,
+                              const TRunLayoutMetrics &aMetrics, TWritingMode aWritingMode, bool aAutoWrap,
+                              bool aSingleLine, double aScale)
 {
+    for (const auto &segment : fSegments)
+        for (int i = 0; i < segment->Count(); ++i)
+            (*segment)[i]->fBoundingBoxRetrieved = false;
     if (fSegments.empty())
         return;
     fScale = aScale;
@@ -230,14 +305,22 @@ void TGlyphRun::CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &
     const int ascent = RoundEven(aScale * aMetrics.ClippingAscent);
     if (aFixBaseLine)
         fOrigin.Y += ascent;
-    TDoubleRect rect = aRect;
-    rect.Left = RoundEven(fOrigin.X);
-    rect.Top = RoundEven(fOrigin.Y);
-    TDoubleRect current = rect;
-    const bool alignRight = !aForceLeftJustify && fSegments.front()->AlignsRight();
+    TSegmentLayoutContext context;
+    context.Rect = aRect;
+    context.Rect.Left = RoundEven(fOrigin.X);
+    context.Rect.Top = RoundEven(fOrigin.Y);
+    context.Origin = fOrigin;
+    context.DrawMode = aGlyphDrawMode;
+    context.Metrics = aMetrics;
+    context.AlignRight = !aForceLeftJustify && fSegments.front()->AlignsRight();
+    context.WritingMode = aWritingMode;
+    context.AutoWrap = aAutoWrap;
+    context.SingleLine = aSingleLine;
+    context.Scale = aScale;
+    TDoubleRect current = context.Rect;
     for (size_t s = 0; s < fSegments.size(); ++s) {
         TScriptSegment &segment = *fSegments[s];
-        segment.CalcPositions(rect, fOrigin, alignRight, s == 0, aMetrics, current, aScale);
+        segment.CalcPositions(context, s == 0, current);
         current = segment.fNextPos;
     }
     fBottom = RoundEven(current.Top) - ascent;
@@ -273,6 +356,53 @@ TGlyphPositioning *TGlyphRun::GlyphAtPos(double aX, double aY) const
             return glyph;
     }
     return nullptr;
+}
+
+void TGlyphRun::AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const
+{
+    for (const auto &segment : fSegments)
+        segment->AddGlyphsInRect(aRect, aList);
+}
+
+void TGlyphRun::TabularFigures(int aSetting, double aUpemPerc)
+{
+    if (aSetting == 2) {
+        for (const auto &segment : fSegments)
+            for (int i = 0; i < segment->Count(); ++i)
+                if (IsDigit((*segment)[i]->OriginalCodepoint()))
+                    (*segment)[i]->fXAdvance = 0;
+        return;
+    }
+    if (aSetting != 0)
+        return;
+    int sum = 0;
+    int count = 0;
+    TGlyphContainer *glyph = nullptr;
+    for (qint32 digit = '0'; digit <= '9'; ++digit) {
+        if (!fFontContainer->GlyphByCodepoint(digit, glyph))
+            continue;
+        sum += InkWidth(*glyph->MainOutline());
+        ++count;
+    }
+    if (count == 0)
+        return;
+    const int width = RoundEven((aUpemPerc + 1) * 1.05 * sum / count);
+    for (const auto &segment : fSegments) {
+        for (int i = 0; i < segment->Count(); ++i) {
+            TGlyphPositioning &digit = *(*segment)[i];
+            if (!IsDigit(digit.OriginalCodepoint()) || !fFontContainer->GlyphByCodepoint(digit.OriginalCodepoint(), glyph))
+                continue;
+            // The digit as drawn in this segment: its master at the segment's
+            // location, or the default master when the segment has none.
+            TGlyphLayerMaster *layer =
+                segment->Layer() ? glyph->Layers().FindByLayer(segment->Layer()) : glyph->Layers().DefaultMaster();
+            if (!layer)
+                continue;
+            const TOutlineMetrics &metrics = layer->Metrics();
+            digit.fXAdvance = qint16(digit.fXAdvance + width - metrics.IntValueAW());
+            digit.fXPlacementVal = qint16((width - InkWidth(*layer->Outline())) / 2 - metrics.IntValueLSB());
+        }
+    }
 }
 
 } // namespace vt

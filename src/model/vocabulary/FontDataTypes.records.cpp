@@ -313,12 +313,12 @@ void TOutlineDrawOptions::InitEx(int aCurrentPPI)
 
 void InitDrawColorRecord(TDrawColorRecord &record)
 {
-    record.Value1 = 0;
-    record.Color1 = 0xFF000000;
-    record.Color2 = 0xFFFF0000;
-    record.Color3 = 0xFF000000;
-    record.Color4 = 0xFF000000;
-    record.Value2 = 1;
+    record.ColorMarks = false;
+    record.NormalColor = 0xFF000000;
+    record.HighlightColor = 0xFFFF0000;
+    record.BaseColor = 0xFF000000;
+    record.MarkColor = 0xFF000000;
+    record.KeepOptionColors = true;
 }
 
 // --- TVarTuple ---

@@ -348,14 +348,16 @@ struct TOutlineDrawOptions {
     void InitEx(int aCurrentPPI);
 };
 
-// The colour record preview painters pass beside the drawing options.
+// The colours of a drawn glyph run: highlighted glyphs, else with
+// ColorMarks marks and bases apart, else one colour; KeepOptionColors keeps
+// the drawing options' fill colour instead.
 struct TDrawColorRecord {
-    int Value1 = 0;
-    TAlphaColor Color1 = 0;
-    TAlphaColor Color2 = 0;
-    TAlphaColor Color3 = 0;
-    TAlphaColor Color4 = 0;
-    int Value2 = 0;
+    bool ColorMarks = false;
+    TAlphaColor NormalColor = 0;
+    TAlphaColor HighlightColor = 0;
+    TAlphaColor BaseColor = 0;
+    TAlphaColor MarkColor = 0;
+    bool KeepOptionColors = false;
 };
 void InitDrawColorRecord(TDrawColorRecord &record);
 

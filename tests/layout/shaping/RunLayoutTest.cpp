@@ -1,6 +1,7 @@
 // Laying a shaped run out: pens in both directions, value placements that
-// move only their glyph, attached marks, line breaks, alignment and picking
-// a glyph by position.
+// move only their glyph, attached marks, line breaks, wrapping, alignment,
+// vertical writing, picking glyphs by position or rectangle and tabular
+// figures.
 #include "ShapingTestFont.h"
 
 #include "model/outlines/layers/GlyphLayer.h"
@@ -25,6 +26,10 @@ struct LaidOut {
             Outline(name, 500, false);
         for (const char *name : {"acutecomb", "patah"})
             Outline(name, 100, true);
+        font.font.fGlobalMetrics.SetUnitsPerEm(1000);
+        TGlyphContainer *space = nullptr;
+        font.font.GlyphByName(QStringLiteral("space"), space);
+        space->Layers().DefaultMaster()->Metrics().InitAW(250);
     }
     void Outline(const char *aName, int aWidth, bool aMark)
     {
@@ -39,9 +44,17 @@ struct LaidOut {
         run.AddString(aText, nullptr);
         run.Prepare(0);
     }
+    // One line height (1000 units) per line: a glyph's line is its base
+    // line's distance from the first, in line heights.
+    void Wrap(double aWidth, TWritingMode aMode = wmHorizontalTB, double aHeight = 10000)
+    {
+        run.CalcPositions({0, 0, aWidth, aHeight}, {0, 800}, gdmMonochrome, false, false, metrics, aMode, true, false,
+                          1);
+    }
     void Layout(double aScale = 1, bool aForceLeft = false)
     {
-        run.CalcPositions({0, 0, 10000, 10000}, {10, 20}, aForceLeft, false, metrics, aScale);
+        run.CalcPositions({0, 0, 10000, 10000}, {10, 20}, gdmMonochrome, aForceLeft, false, metrics, wmHorizontalTB,
+                          false, false, aScale);
     }
 };
 
@@ -140,4 +153,185 @@ TEST(RunLayout, MarkOverItsBaseIsHitFirst)
     EXPECT_EQ(s[2]->fXPlacementMrk, 0);
     EXPECT_DOUBLE_EQ(s[2]->fLeft, 0);
     EXPECT_EQ(s[2]->fPlacementGlyphMarkPos, s[1]);
+}
+
+TEST(RunLayout, InkOverAnEmptyGlyphsCellIsHitBeforeTheCell)
+{
+    LaidOut l;
+    l.Shape(QStringLiteral(" a"));
+    TScriptSegment &s = *l.run[0];
+    // The a's ink reaches back over the space.
+    s[1]->fXPlacementVal = -200;
+    l.Layout(1, true);
+    const double x = s[0]->fLeft + 150;
+    EXPECT_EQ(l.run.GlyphAtPos(x, 20), s[1]);
+    EXPECT_EQ(l.run.GlyphAtPos(x, 20 - 690), s[1]);
+    EXPECT_FALSE(s[0]->HasOutlines());
+}
+
+namespace {
+
+// Each glyph as "line:left" (lines counted from 0 by base line), in logical order.
+QString Lines(const TGlyphRun &aRun)
+{
+    QStringList out;
+    for (int s = 0; s < aRun.Count(); ++s) {
+        const TScriptSegment &segment = *aRun[s];
+        for (int i = 0; i < segment.Count(); ++i)
+            out << QStringLiteral("%1:%2").arg((segment[i]->fBase - 800) / 1000).arg(segment[i]->fLeft);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(RunLayout, WrappingBreaksAfterSpacesOrInsideLongWords)
+{
+    // Letters advance 600 (500 ink, 50 bearings), spaces 250.
+    struct Case {
+        const char *what;
+        const char *text;
+        double width;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"two words, room for one", "ab ab", 1500, "0:0 0:600 0:1200 1:0 1:600"},
+        {"two words fit", "ab ab", 3000, "0:0 0:600 0:1200 0:1450 0:2050"},
+        {"trailing spaces stay on the first line", "ab  ab", 1500, "0:0 0:600 0:1200 0:1450 1:0 1:600"},
+        {"the last word moves, not the overflowing glyph", "a abb", 1900, "0:0 0:600 1:0 1:600 1:1200"},
+        {"a word wider than the line is split", "aaaa", 1300, "0:0 0:600 1:0 1:600"},
+        {"a glyph wider than the line stands alone", "aaa", 400, "0:0 1:0 2:0"},
+        {"a mark stays with its base", "a\u0301a\u0301", 1000, "0:0 0:600 1:0 1:600"},
+    };
+    for (const Case &c : cases) {
+        LaidOut l;
+        l.Shape(QString::fromUtf8(c.text));
+        l.Wrap(c.width);
+        EXPECT_EQ(Lines(l.run), QString::fromLatin1(c.lines)) << c.what;
+    }
+}
+
+TEST(RunLayout, RightAlignedWrappedLinesIgnoreTrailingSpaces)
+{
+    LaidOut l;
+    l.Shape(QStringLiteral("\u05D0\u05D1 \u05D0\u05D1"));
+    l.Wrap(1500);
+    // Right to left: each line's first glyph meets the right edge; the
+    // space trails on the left of the first line.
+    EXPECT_EQ(Lines(l.run), QStringLiteral("0:900 0:300 0:50 1:900 1:300"));
+    EXPECT_EQ(l.run.LineCount(), 2);
+}
+
+TEST(RunLayout, ColumnsInVerticalWriting)
+{
+    struct Case {
+        const char *what;
+        TWritingMode mode;
+        double height;
+        // Per glyph: column (counted leftwards) and top in ems.
+        std::vector<std::pair<int, int>> places;
+    };
+    const Case cases[] = {
+        {"one column", wmVerticalRL, 10, {{0, 0}, {0, 1}, {0, 2}}},
+        {"wrapped into the next column to the left", wmVerticalRL, 2.5, {{0, 0}, {0, 1}, {1, 0}}},
+        {"left to right: boxes but no columns", wmVerticalLR, 2.5, {{0, 0}, {0, 1}, {0, 2}}},
+    };
+    for (const Case &c : cases) {
+        LaidOut l;
+        const double em = 1000;
+        l.Shape(QStringLiteral("aba"));
+        l.run.CalcPositions({0, 0, 5000, c.height * em}, {0, 0}, gdmMonochrome, false, false, l.metrics, c.mode, true,
+                            false, 1);
+        const TScriptSegment &s = *l.run[0];
+        for (int i = 0; i < s.Count(); ++i) {
+            const auto [column, top] = c.places[size_t(i)];
+            EXPECT_DOUBLE_EQ(s[i]->fRight, 5000 - 1000 * column) << c.what << " glyph " << i;
+            EXPECT_DOUBLE_EQ(s[i]->fLeft, s[i]->fRight - 600) << c.what << " glyph " << i;
+            EXPECT_DOUBLE_EQ(s[i]->fTop, top * em) << c.what << " glyph " << i;
+            EXPECT_DOUBLE_EQ(s[i]->fBottom, (top + 1) * em) << c.what << " glyph " << i;
+        }
+    }
+}
+
+TEST(RunLayout, GlyphsInRectAreThoseWhoseInkMeetsIt)
+{
+    LaidOut l;
+    l.Shape(QStringLiteral("xab"));
+    l.Layout(1, true);
+    const TScriptSegment &s = *l.run[0];
+    // Ink boxes: 50..550 right of each glyph's left, 0..700 above the base line (20).
+    const double b = s[1]->fLeft;
+    struct Case {
+        const char *what;
+        TDoubleRect rect;
+        std::vector<int> glyphs;
+    };
+    const Case cases[] = {
+        {"inside the second glyph's ink", {b + 100, -200, b + 200, 0}, {1}},
+        {"over the gap between two inks", {b + 560, -200, b + 640, 0}, {}},
+        {"touching an ink edge only", {b + 550, -200, b + 640, 0}, {}},
+        {"across two glyphs", {b + 500, -200, b + 700, 0}, {1, 2}},
+        {"below the base line", {b, 30, b + 1000, 100}, {}},
+    };
+    for (const Case &c : cases) {
+        TGlyphPositioningList list;
+        l.run.AddGlyphsInRect(c.rect, list);
+        TGlyphPositioningList expected;
+        for (int i : c.glyphs)
+            expected << s[i];
+        EXPECT_EQ(list, expected) << c.what;
+    }
+}
+
+TEST(RunLayout, TabularFiguresGiveDigitsOneCentredWidth)
+{
+    struct Case {
+        const char *what;
+        int setting;
+        double fraction;
+        int width; // expected advance of every digit; 0: unchanged
+    };
+    // Ink widths 300 and 500: the mean is 400.
+    const Case cases[] = {
+        {"1.05 times the mean ink width", 0, 0, 420},
+        {"a tenth more", 0, 0.1, 462},
+        {"setting 1 changes nothing", 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        LaidOut l;
+        l.Outline("one", 300, false);
+        l.Outline("two", 500, false);
+        l.Shape(QStringLiteral("1a2"));
+        const TScriptSegment &s = *l.run[0];
+        const int before1 = s[0]->AdvanceWidth() + s[0]->fXAdvance;
+        l.run.TabularFigures(c.setting, c.fraction);
+        if (c.width == 0) {
+            EXPECT_EQ(s[0]->AdvanceWidth() + s[0]->fXAdvance, before1) << c.what;
+            continue;
+        }
+        for (int i : {0, 2}) {
+            const int ink = i == 0 ? 300 : 500;
+            EXPECT_EQ(s[i]->AdvanceWidth() + s[i]->fXAdvance, c.width) << c.what;
+            // Centred: the ink starts (width - ink) / 2 into the advance.
+            EXPECT_EQ(50 + s[i]->fXPlacementVal, (c.width - ink) / 2) << c.what;
+        }
+        EXPECT_EQ(s[1]->fXAdvance, 0) << c.what;
+    }
+
+    LaidOut l;
+    l.Shape(QStringLiteral("12"));
+    l.run[0]->Items(0)->fXAdvance = 40;
+    l.run.TabularFigures(2, 0);
+    EXPECT_EQ(l.run[0]->Items(0)->fXAdvance, 0);
+}
+
+TEST(RunLayout, TabularFiguresNeedMappedDigits)
+{
+    TShapingFont font({0x31, 0x32});
+    TGlyphRun run(&font.font);
+    run.AddString(QStringLiteral("a1"), nullptr);
+    run.Prepare(0);
+    run.TabularFigures(0, 0);
+    for (int i = 0; i < run[0]->Count(); ++i)
+        EXPECT_EQ(run[0]->Items(i)->fXAdvance, 0);
 }
