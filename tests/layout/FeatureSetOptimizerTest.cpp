@@ -192,6 +192,39 @@ TEST(FeatureSetOptimizer, DuplicateFeaturesBecomeTheEarlierOne)
     EXPECT_EQ(latn->Features()[1], other);
 }
 
+// Feature variations hold on to what they use: an empty feature they
+// substitute stays, duplicates they substitute differently stay apart, and
+// a variation that only swaps empty features goes.
+TEST(FeatureSetOptimizer, FeatureVariationsGuardTheirFeatures)
+{
+    Optimize o;
+    o.font.fHasStore = true;
+    TAbstractFeatureSetLookup *one = AddSingleSubst(o.set, {{1, 2}});
+    TOpenTypeFeature *rvrn = AddFeature(o.set, "rvrn", {}, {"DFLT"});
+    TOpenTypeFeature *first = AddFeature(o.set, "liga", {one}, {"DFLT"});
+    TOpenTypeFeature *second = AddFeature(o.set, "liga", {one}, {"latn"});
+    TOpenTypeFeature *heavy = o.set.AddVarFeature(Tag("rvrn"));
+    heavy->Lookups().Add(AddSingleSubst(o.set, {{3, 4}}));
+    TOpenTypeFeature *bold = o.set.AddVarFeature(Tag("liga"));
+    bold->Lookups().Add(AddSingleSubst(o.set, {{5, 6}}));
+    TOpenTypeFeatureVariation *variation = o.set.Variations().AddVariation();
+    variation->AddCondition(o.font.Axes()->Items(0), 1.0, 0.5);
+    variation->Substitutions().AddSubstitution(rvrn, heavy);
+    variation->Substitutions().AddSubstitution(first, bold);
+    variation->Substitutions().AddSubstitution(second, heavy);
+
+    TOpenTypeFeatureSetOptimizer(&o.set).OptimizeForSave();
+    EXPECT_EQ(o.FeatureTags(), QStringList({"rvrn", "liga", "liga"}));
+
+    TOpenTypeFeatureVariation *useless = o.set.Variations().AddVariation();
+    useless->AddCondition(o.font.Axes()->Items(0), 0.5, 0.2);
+    useless->Substitutions().AddSubstitution(rvrn, o.set.AddVarFeature(Tag("rvrn")));
+    variation->Substitutions().Clear();
+    o.set.PrepareBeforeSplit();
+    EXPECT_EQ(o.set.Variations().Count(), 0);
+    EXPECT_EQ(o.FeatureTags(), QStringList({"liga"})); // the duplicate went once nothing told them apart
+}
+
 // The writer's preparation runs the save clean-up: a feature no language
 // lists and a duplicate never reach the FeatureList.
 TEST(FeatureSetOptimizer, WrittenTableHoldsNoUnreferencedOrDuplicateFeature)
