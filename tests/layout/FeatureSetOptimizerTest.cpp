@@ -108,14 +108,16 @@ TEST(FeatureSetOptimizer, EachSequenceRunsItsPasses)
         bool namedClassKept;
     };
     // a: used by liga; e: empty, only in calt; u: used by no feature; s: only
-    // in smcp, which no language lists. calt alone makes TRK.
+    // in smcp, which no language lists; p: positioning with one empty
+    // subtable, used by kern. calt alone makes TRK.
     const QList<Case> cases = {
-        {"after load", &TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad, "a,u,s", "liga,smcp", "dflt", 6, true},
-        {"after compile", &TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile, "a,u,s", "liga,smcp", "dflt,TRK ",
-         6, true},
-        {"before split", &TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit, "a", "liga", "dflt", 2, false},
-        {"for save", &TOpenTypeFeatureSetOptimizer::OptimizeForSave, "a,e,u,s", "liga,calt", "dflt,TRK ", 7,
+        {"after load", &TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad, "a,u,s,p", "liga,kern,smcp", "dflt", 6,
          true},
+        {"after compile", &TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile, "a,u,s,p", "liga,kern,smcp",
+         "dflt,TRK ", 6, true},
+        {"before split", &TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit, "a", "liga", "dflt", 2, false},
+        {"for save", &TOpenTypeFeatureSetOptimizer::OptimizeForSave, "a,e,u,s,p", "liga,kern,calt", "dflt,TRK ",
+         7, true},
         {"generic", &TOpenTypeFeatureSetOptimizer::OptimizeGeneric, "a", "liga", "dflt", 2, false},
     };
     for (const Case &c : cases) {
@@ -125,8 +127,12 @@ TEST(FeatureSetOptimizer, EachSequenceRunsItsPasses)
         TAbstractFeatureSetLookup *e = o.set.AddLookup(11);
         TAbstractFeatureSetLookup *u = AddSingleSubst(o.set, {{3, 4}});
         TAbstractFeatureSetLookup *s = AddSingleSubst(o.set, {{5, 6}});
-        const QMap<const TAbstractFeatureSetLookup *, QString> names = {{a, "a"}, {e, "e"}, {u, "u"}, {s, "s"}};
+        TAbstractFeatureSetLookup *p = o.set.AddLookup(1);
+        p->AddSubTable();
+        const QMap<const TAbstractFeatureSetLookup *, QString> names = {
+            {a, "a"}, {e, "e"}, {u, "u"}, {s, "s"}, {p, "p"}};
         AddFeature(o.set, "liga", {a}, {"latn"});
+        AddFeature(o.set, "kern", {p}, {"latn"});
         TOpenTypeFeature *calt = AddFeature(o.set, "calt", {e}, {});
         o.set.Scripts().FindByTag(Tag("latn"))->AddLanguage(Tag("TRK "))->Features().Add(calt);
         AddFeature(o.set, "smcp", {s}, {});
