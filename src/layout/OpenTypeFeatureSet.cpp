@@ -5,6 +5,7 @@
 #include "layout/LayoutFont.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
+#include "layout/OpenTypeFeatureSetOptimizer.h"
 #include "layout/OpenTypeFeatureSetWriter.h"
 #include "layout/GPOSSingle.h"
 #include "layout/ExtensionLookup.h"
@@ -17,16 +18,6 @@
 #include <QBuffer>
 
 namespace vt {
-
-// Closes the update bracket on every exit, exceptions included.
-class TOpenTypeFeatureSet::TUpdateBracket {
-public:
-    explicit TUpdateBracket(TOpenTypeFeatureSet &aSet) : fSet(aSet) { fSet.BeginUpdate(); }
-    ~TUpdateBracket() { fSet.EndUpdate(); }
-
-private:
-    TOpenTypeFeatureSet &fSet;
-};
 
 TOpenTypeFeatureSet::TOpenTypeFeatureSet() = default;
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TLayoutFont *aFont) : fFont(aFont) {}
@@ -317,6 +308,75 @@ void TOpenTypeFeatureSet::Optimize()
     UpdateReferenceCountersIfIdle();
 }
 
+void TOpenTypeFeatureSet::CleanUp() { TOpenTypeFeatureSetOptimizer(this).OptimizeGeneric(); }
+
+void TOpenTypeFeatureSet::PrepareAfterLoad()
+{
+    TUpdateBracket bracket(*this);
+    TOpenTypeFeatureSetOptimizer(this).OptimizeAfterFontLoad();
+}
+
+void TOpenTypeFeatureSet::PrepareAfterCompile()
+{
+    TUpdateBracket bracket(*this);
+    TOpenTypeFeatureSetOptimizer(this).OptimizeAfterFontCompile();
+}
+
+void TOpenTypeFeatureSet::PrepareBeforeSplit()
+{
+    TUpdateBracket bracket(*this);
+    TOpenTypeFeatureSetOptimizer(this).OptimizeBeforeSplit();
+}
+
+void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature *aFeature)
+{
+    for (const auto &script : fScripts)
+        for (auto *language : script->AllLanguages())
+            language->Features().RemoveAll(aFeature);
+    fVariations.DeleteFeature(aFeature);
+    fFeatures.Remove(aFeature);
+    UpdateReferenceCountersIfIdle();
+}
+
+void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeature *aNew)
+{
+    for (const auto &script : fScripts) {
+        for (auto *language : script->AllLanguages()) {
+            TOpenTypeFeatureReferenceList &features = language->Features();
+            const int index = features.IndexOf(aOld);
+            if (index < 0)
+                continue;
+            features.Delete(index);
+            if (!features.Contains(aNew))
+                features.Insert(index, aNew);
+        }
+    }
+    fVariations.ReplaceFeature(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup *aLookup)
+{
+    fFeatures.RemoveLookup(aLookup);
+    fVarFeatures.RemoveLookup(aLookup);
+    fLookups.RemoveLookup(aLookup);
+    fLookups.Remove(aLookup);
+    UpdateReferenceCountersIfIdle();
+}
+
+void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)
+{
+    fLookups.ReplaceAnchorClass(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::DeleteAnchorClass(TAnchorClass *aClass)
+{
+    fLookups.RemoveAnchorClass(aClass);
+    fAnchors.DeleteClassReferences(aClass);
+    const int index = fAnchorClasses.IndexOf(aClass);
+    if (index >= 0)
+        fAnchorClasses.Delete(index);
+}
+
 void TOpenTypeFeatureSet::ForceValidNames()
 {
     fFeatures.ForceValidNames();
@@ -339,6 +399,7 @@ void TOpenTypeFeatureSet::PrepareForSave()
     TUpdateBracket bracket(*this);
     fFeatures.SortByTag();
     fScripts.SortByTag();
+    TOpenTypeFeatureSetOptimizer(this).OptimizeForSave();
     fVariations.PrepareForFontSave();
     fGlyphClasses.RebuildIds();
     fLookups.PrepareForFontSave();

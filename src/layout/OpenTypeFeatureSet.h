@@ -29,6 +29,18 @@ public:
 
     TExceptionClass ExceptionClass() const override { return &ThrowAs<EFeatureSetException>; }
 
+    // Closes the update bracket on every exit, exceptions included.
+    class TUpdateBracket {
+    public:
+        explicit TUpdateBracket(TOpenTypeFeatureSet &aSet) : fSet(aSet) { fSet.BeginUpdate(); }
+        ~TUpdateBracket() { fSet.EndUpdate(); }
+        TUpdateBracket(const TUpdateBracket &) = delete;
+        TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+    private:
+        TOpenTypeFeatureSet &fSet;
+    };
+
     TLayoutFont *Font() const { return fFont; }
     void SetFont(TLayoutFont *aFont) { fFont = aFont; }
     TAnchorClassList &AnchorClasses() { return fAnchorClasses; }
@@ -95,6 +107,22 @@ public:
     void RemoveEmptyLookups();
     // Every lookup's own optimisation pass.
     void Optimize();
+    // The clean-up sequences of TOpenTypeFeatureSetOptimizer, each inside
+    // an update bracket of the set.
+    void CleanUp();
+    void PrepareAfterLoad();
+    void PrepareAfterCompile();
+    void PrepareBeforeSplit();
+    // Every language system drops its references, then the feature goes.
+    void DeleteFeature(TOpenTypeFeature *aFeature);
+    // Each language system's first reference to aOld becomes aNew (unless
+    // it has aNew already); aOld stays in the feature list.
+    void ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeature *aNew);
+    // Features and contextual rules drop their references, then the lookup goes.
+    void DeleteLookup(TAbstractFeatureSetLookup *aLookup);
+    // Lookups only: the anchors keep their classes.
+    void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew);
+    void DeleteAnchorClass(TAnchorClass *aClass);
     void CheckRanges() { fLookups.CheckRanges(); }
     void ForceValidNames();
     // Every feature's lookups in the order of the lookup list.
@@ -130,7 +158,6 @@ protected:
     virtual void DoLoadFromFontStream(QIODevice &aStream);
 
 private:
-    class TUpdateBracket;
     void CopyContent(TOpenTypeFeatureSet &aSource, bool aMergeAnchors);
     void ReleaseMemberClasses();
     // The sections EqualContent compares, in order.

@@ -270,8 +270,9 @@ TEST(FeatureSetWriter, EverySixteenBitOffsetIsChecked)
         {"FeatureList record",
          [](Writer &w) {
              TAbstractFeatureSetLookup *lookup = AddSingleSubst(w.set, {{1, 2}});
+             // Distinct tags: identical features would be merged before writing.
              for (int i = 0; i < 11000; ++i)
-                 AddFeature(w.set, "salt", {lookup});
+                 AddFeature(w.set, FourLetters(i).toLatin1().constData(), {lookup});
          }},
         {"Script table to LangSys",
          [](Writer &w) {
