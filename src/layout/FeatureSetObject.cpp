@@ -40,27 +40,27 @@ void TAbstractFeatureSetObject::AssignByRef(const TAbstractFeatureSetObject *aSo
 
 void TAbstractFeatureSetObject::DoAssign(const TAbstractFeatureSetObject *aSource)
 {
-    fName = aSource->fName;
+    SetName(aSource->fName);
     fComment = aSource->fComment;
 }
 
 void TAbstractFeatureSetObject::DoAssignByRef(const TAbstractFeatureSetObject *aSource)
 {
-    fName = aSource->fName;
+    SetName(aSource->fName);
     fComment = aSource->fComment;
 }
 
 void TAbstractFeatureSetObject::AssignVX14(const TAbstractFeatureSetObject *aSource)
 {
     Clear();
-    fName = aSource->fName;
+    SetName(aSource->fName);
     fComment = aSource->fComment;
 }
 
 void TAbstractFeatureSetObject::LoadFromProjectStreamVX13(QIODevice &aStream, int)
 {
     Clear();
-    fName = fss::ReadText(aStream);
+    SetName(fss::ReadText(aStream));
     fComment = fss::ReadText(aStream);
 }
 
@@ -72,7 +72,7 @@ void TAbstractFeatureSetObject::SaveToProjectStreamVX14(QIODevice &aStream) cons
 
 void TAbstractFeatureSetObject::ForceValidName()
 {
-    fName = ValidIdentifierName(fName);
+    SetName(ValidIdentifierName(fName));
 }
 
 QString ValidIdentifierName(const QString &aName)

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -37,7 +38,12 @@ public:
     int LogTag() const override;
 
     const QString &Name() const { return fName; }
-    void SetName(const QString &aName) { fName = aName; }
+    void SetName(const QString &aName)
+    {
+        const QString old = std::exchange(fName, aName);
+        if (old != fName)
+            NameChanged(old);
+    }
     const QString &Comment() const { return fComment; }
     void SetComment(const QString &aComment) { fComment = aComment; }
     qint32 Id234() const { return fId234; }
@@ -71,6 +77,9 @@ public:
     void ForceValidName();
 
 protected:
+    // After every change of the name, so that the lists that find objects by
+    // name can follow.
+    virtual void NameChanged(const QString &) {}
     virtual void DoAssign(const TAbstractFeatureSetObject *aSource);
     virtual void DoAssignByRef(const TAbstractFeatureSetObject *aSource);
     // True when this object's class is the source's class or a base of it.
@@ -118,7 +127,7 @@ public:
     bool Contains(const T *aItem) const { return IndexOf(aItem) >= 0; }
     void Delete(int aIndex)
     {
-        Items(aIndex);
+        ItemRemoved(Items(aIndex));
         fItems.erase(fItems.begin() + aIndex);
     }
     // Removes the first occurrence; false when absent.
@@ -129,7 +138,12 @@ public:
             Delete(index);
         return index >= 0;
     }
-    void Clear() { fItems.clear(); }
+    void Clear()
+    {
+        for (auto &item : fItems)
+            ItemRemoved(item.get());
+        fItems.clear();
+    }
     void Move(int aFrom, int aTo)
     {
         Items(aFrom);
@@ -146,7 +160,7 @@ public:
             return;
         Clear();
         for (int i = 0; i < aOther.Count(); ++i)
-            fItems.emplace_back(aOther.Items(i));
+            ItemAdded(fItems.emplace_back(aOther.Items(i)).get());
     }
     void ClearReferences()
     {
@@ -172,8 +186,14 @@ protected:
     {
         if (aIndex < 0 || aIndex > Count())
             RaiseArgumentOutOfRange();
-        return fItems.insert(fItems.begin() + aIndex, std::move(aItem))->get();
+        T *item = fItems.insert(fItems.begin() + aIndex, std::move(aItem))->get();
+        ItemAdded(item);
+        return item;
     }
+    // After an item joins the list and before it leaves it (moves and sorts
+    // keep the members), for lists that keep look-ups of their items.
+    virtual void ItemAdded(T *) {}
+    virtual void ItemRemoved(T *) {}
 
     std::vector<TRefPtr<T>> fItems;
     TOpenTypeFeatureSet *fFeatureSet;
@@ -225,6 +245,7 @@ public:
         bool removed = false;
         for (int i = this->Count() - 1; i >= 0; --i) {
             if (this->fItems[size_t(i)].get() == aItem) {
+                this->ItemRemoved(this->fItems[size_t(i)].get());
                 this->fItems.erase(this->fItems.begin() + i);
                 removed = true;
             }

@@ -274,13 +274,31 @@ void TGlyphClass::AssignByValue(const TGlyphClass &aSource)
     fUniqueState = cusUnknown;
 }
 
+void TGlyphClass::SetSource(TGlyphClassSource aSource)
+{
+    const bool wasSingle = IsSingleClass();
+    fSource = aSource;
+    if (wasSingle != IsSingleClass())
+        Reindex(Name(), wasSingle);
+}
+
+void TGlyphClass::NameChanged(const QString &aOldName) { Reindex(aOldName, IsSingleClass()); }
+
+void TGlyphClass::Reindex(const QString &aOldName, bool aWasSingle)
+{
+    for (TGlyphClassList *list : fNameIndexes) {
+        list->UnindexName(this, aOldName, aWasSingle);
+        list->IndexName(this);
+    }
+}
+
 void TGlyphClass::DoAssign(const TAbstractFeatureSetObject *aSource) { DoAssignByRef(aSource); }
 
 void TGlyphClass::DoAssignByRef(const TAbstractFeatureSetObject *aSource)
 {
     TAbstractFeatureSetObject::DoAssignByRef(aSource);
     const auto *source = static_cast<const TGlyphClass *>(aSource);
-    fSource = source->fSource;
+    SetSource(source->fSource);
     fGlyphs = source->fGlyphs;
     fUniqueState = cusUnknown;
 }
@@ -420,7 +438,7 @@ void TGlyphClass::SaveToProjectStreamVX14(QIODevice &aStream) const
 void TGlyphClass::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
 {
     TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
-    fSource = TGlyphClassSource(qMin<int>(fss::ReadU8(aStream), gcsSystem));
+    SetSource(TGlyphClassSource(qMin<int>(fss::ReadU8(aStream), gcsSystem)));
     fGlyphs.clear();
     const qint32 count = fss::ReadCount(aStream, 4);
     const TLayoutFont *font = FontOf(*this);
@@ -441,6 +459,76 @@ TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet)
 {
     fClass0->SetName(QStringLiteral("class0"));
     fClass0->SetId234(-1);
+}
+
+TGlyphClassList::~TGlyphClassList()
+{
+    // Classes shared with other lists outlive this one and must not report to it.
+    for (const auto &c : *this)
+        if (c)
+            std::erase(c->fNameIndexes, this);
+}
+
+void TGlyphClassList::ItemAdded(TGlyphClass *aClass)
+{
+    if (!aClass)
+        return;
+    aClass->fNameIndexes.push_back(this);
+    IndexName(aClass);
+}
+
+void TGlyphClassList::ItemRemoved(TGlyphClass *aClass)
+{
+    if (!aClass)
+        return;
+    auto &lists = aClass->fNameIndexes;
+    if (auto it = std::find(lists.begin(), lists.end(), this); it != lists.end())
+        lists.erase(it);
+    UnindexName(aClass, aClass->Name(), aClass->IsSingleClass());
+}
+
+void TGlyphClassList::IndexName(TGlyphClass *aClass)
+{
+    if (!aClass->IsSingleClass())
+        fByName[aClass->Name()].push_back(aClass);
+}
+
+void TGlyphClassList::UnindexName(TGlyphClass *aClass, const QString &aName, bool aSingle)
+{
+    if (aSingle)
+        return;
+    auto it = fByName.find(aName);
+    if (it == fByName.end())
+        return;
+    std::vector<TGlyphClass *> &named = *it;
+    if (auto at = std::find(named.begin(), named.end(), aClass); at != named.end())
+        named.erase(at);
+    if (!named.empty())
+        return;
+    fByName.erase(it);
+    ForgetFreeNumbers(aName);
+}
+
+void TGlyphClassList::ForgetFreeNumbers(const QString &aFreedName)
+{
+    // The freed name may be any base it ends with followed by a number.
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    for (qsizetype k = aFreedName.size() - 1; k >= 0 && !fFirstFreeNumber.isEmpty() && isDigit(aFreedName[k]); --k)
+        fFirstFreeNumber.remove(aFreedName.left(k));
+}
+
+TGlyphClass *TGlyphClassList::FindByIndexedName(const QString &aName) const
+{
+    const auto it = fByName.constFind(aName);
+    if (it == fByName.constEnd())
+        return nullptr;
+    if (it->size() == 1)
+        return it->front();
+    // A name held twice: the first in list order wins, as it always has.
+    for (const auto &c : *this)
+        if (!c->IsSingleClass() && c->Name() == aName)
+            return c.get();
+    return nullptr;
 }
 
 TGlyphClass *TGlyphClassList::GetClass(const TGlyphClass *aClass) const
@@ -472,20 +560,16 @@ TGlyphClass *TGlyphClassList::GetClassByName(const QString &aName) const
 {
     if (aName == QLatin1String("class0"))
         return fClass0.get();
-    for (const auto &c : *this)
-        if (!c->IsSingleClass() && c->Name() == aName)
-            return c.get();
-    return nullptr;
+    return FindByIndexedName(aName);
 }
 
 TGlyphClass *TGlyphClassList::GetClassByFullName(const QString &aName) const
 {
     if (aName == QLatin1String("@class0"))
         return fClass0.get();
-    for (const auto &c : *this)
-        if (!c->IsSingleClass() && QLatin1Char('@') + c->Name() == aName)
-            return c.get();
-    return nullptr;
+    if (!aName.startsWith(QLatin1Char('@')))
+        return nullptr;
+    return FindByIndexedName(aName.mid(1));
 }
 
 static bool SameTextAscii(const QString &a, const QString &b)
@@ -674,9 +758,15 @@ void TGlyphClassList::AssignUniqueName(TGlyphClass &aClass, const QString &aPref
         aClass.SetName(base);
         return;
     }
-    int n = start;
+    // Every number below the known first free one is taken, so a search that
+    // starts inside that run may skip it, and its end is the new first free.
+    const qint32 firstFree = fFirstFreeNumber.value(base, 1);
+    const bool fromFirstFree = start <= firstFree;
+    int n = fromFirstFree ? firstFree : start;
     while (GetClassByName(base + QString::number(n)))
         ++n;
+    if (fromFirstFree)
+        fFirstFreeNumber.insert(base, n);
     aClass.SetName(base + QString::number(n));
     if (aCounter)
         *aCounter = n;
@@ -736,8 +826,9 @@ void TGlyphClassList::CalculateClassDeletionFlags()
 
 void TGlyphClassList::SetItem(int aIndex, TGlyphClass *aClass)
 {
-    Items(aIndex);
+    ItemRemoved(Items(aIndex));
     fItems[size_t(aIndex)] = TRefPtr<TGlyphClass>(aClass);
+    ItemAdded(aClass);
 }
 
 void TGlyphClassList::FixSingleSources()

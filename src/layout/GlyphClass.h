@@ -9,9 +9,11 @@
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
+#include <QHash>
 #include <QList>
 
 #include <array>
+#include <vector>
 
 namespace vt {
 
@@ -26,6 +28,7 @@ using TGlyphClassFlags = TEnumSet<TGlyphClassFlag, quint8>;
 using TGlyphClassCleanFlags = TEnumSet<TGlyphClassCleanFlag, quint8>;
 
 class TGlyphClass;
+class TGlyphClassList;
 
 class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
 public:
@@ -69,7 +72,8 @@ public:
     TGlyphClass(TOpenTypeFeatureSet *aFeatureSet, TGlyphClassSource aSource);
 
     TGlyphClassSource Source() const { return fSource; }
-    void SetSource(TGlyphClassSource aSource) { fSource = aSource; }
+    // Single-glyph classes have no name to look up, so the class lists follow.
+    void SetSource(TGlyphClassSource aSource);
     TGlyphClassFlags Flags() const { return fFlags; }
     TGlyphClassReferenceList &SubClasses() { return fSubClasses; }
     const TGlyphClassReferenceList &SubClasses() const { return fSubClasses; }
@@ -114,11 +118,13 @@ public:
     void SortByGlyphId();
 
 protected:
+    void NameChanged(const QString &aOldName) override;
     void DoAssign(const TAbstractFeatureSetObject *aSource) override;
     void DoAssignByRef(const TAbstractFeatureSetObject *aSource) override;
 
 private:
     friend class TGlyphClassList;
+    void Reindex(const QString &aOldName, bool aWasSingle);
     void ComputeUniqueState(QString *aInfo);
     // The id itself when the font holds it, else glyph 0, reported as repaired.
     int ValidGlyph(int aId) const;
@@ -128,11 +134,14 @@ private:
     TGlyphClassSource fSource;
     TClassUniqueState fUniqueState = cusUnknown;
     QList<int> fGlyphs;
+    // The class lists that hold this class, once per place in each.
+    std::vector<TGlyphClassList *> fNameIndexes;
 };
 
 class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
 public:
     explicit TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet);
+    ~TGlyphClassList() override;
 
     // -1 is the system class.
     TGlyphClass *GetItem(int aIndex) const { return aIndex == -1 ? fClass0.get() : Items(aIndex); }
@@ -191,15 +200,32 @@ public:
     void SaveClassesToProjectStream(QIODevice &aStream) const;
     void LoadClassesFromProjectStream(QIODevice &aStream, int aVersion);
 
+protected:
+    void ItemAdded(TGlyphClass *aClass) override;
+    void ItemRemoved(TGlyphClass *aClass) override;
+
 private:
+    friend class TGlyphClass;
     void AssignUniqueName(TGlyphClass &aClass, const QString &aPrefix, qint32 *aCounter);
     TGlyphClass *NewSingle(int aId);
+    // The first class in list order with the name, class0 aside.
+    TGlyphClass *FindByIndexedName(const QString &aName) const;
+    void IndexName(TGlyphClass *aClass);
+    void UnindexName(TGlyphClass *aClass, const QString &aName, bool aSingle);
+    void ForgetFreeNumbers(const QString &aFreedName);
 
     TRefPtr<TGlyphClass> fClass0;
     qint32 fM2BBCounter = 0, fM2BMCounter = 0, fM2MBCounter = 0, fM2MMCounter = 0;
     qint32 fSinglesInSync = 0;
     std::vector<TGlyphClass *> fSingles;
     bool fIsReadOnly = false;
+    // Every named class (not the single-glyph ones) under its name, kept in
+    // step on add, remove, rename and change of source, so that naming the
+    // thousands of classes a large font brings is not quadratic.
+    QHash<QString, std::vector<TGlyphClass *>> fByName;
+    // Per numbered base: every number below this one is taken, so the search
+    // for a free name starts there. A name leaving the index drops its bases.
+    QHash<QString, qint32> fFirstFreeNumber;
 };
 
 } // namespace vt

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 using namespace vt;
 using vt::test::TFakeFont;
 using vt::test::Tag;
@@ -44,6 +46,118 @@ TEST_F(Fixture, AutomaticClassNames)
     TGlyphClass *caps = NewClass(QStringLiteral("caps"), {2});
     set.GlyphClasses().ForceUniqueCI();
     EXPECT_EQ(caps->Name(), QStringLiteral("caps_1"));
+}
+
+// The class list finds named classes through an index; every way a class can
+// gain, lose or change its name, or stop or start being a single-glyph class,
+// must leave the look-up where a scan of the list would find it.
+TEST_F(Fixture, NameLookUpFollowsEveryChangeOfName)
+{
+    TGlyphClassList &classes = set.GlyphClasses();
+    TGlyphClass *c = NewClass(QStringLiteral("alpha"), {1, 2});
+    TGlyphClass *other = NewClass(QStringLiteral("other"), {3});
+    auto found = [&](const char *aName) { return classes.GetClassByName(QString::fromLatin1(aName)); };
+
+    c->SetName(QStringLiteral("beta"));
+    EXPECT_EQ(found("alpha"), nullptr);
+    EXPECT_EQ(found("beta"), c);
+    EXPECT_EQ(classes.GetClassByFullName(QStringLiteral("@beta")), c);
+    EXPECT_EQ(classes.GetClassByFullName(QStringLiteral("beta")), nullptr);
+    EXPECT_EQ(found("BETA"), nullptr) << "names compare case-sensitively";
+    EXPECT_EQ(classes.GetClassByNameCI(QStringLiteral("BETA")), c);
+
+    c->SetName(QStringLiteral("be ta"));
+    c->ForceValidName();
+    EXPECT_EQ(found("beta"), c);
+    c->Assign(other);
+    EXPECT_EQ(found("beta"), nullptr);
+    EXPECT_EQ(found("other"), c) << "of two classes of one name, the first in the list";
+    classes.Move(1, 0);
+    EXPECT_EQ(found("other"), other);
+    classes.Move(1, 0);
+    c->SetSource(gcsSingle);
+    EXPECT_EQ(found("other"), other) << "single-glyph classes are not found by name";
+    c->SetSource(gcsUser);
+    EXPECT_EQ(found("other"), c);
+
+    classes.Remove(c);
+    EXPECT_EQ(found("other"), other);
+    classes.Delete(0);
+    EXPECT_EQ(found("other"), nullptr);
+    NewClass(QStringLiteral("gamma"), {4});
+    classes.SetItem(0, NewClass(QStringLiteral("delta"), {6}));
+    EXPECT_EQ(found("gamma"), nullptr);
+    EXPECT_EQ(found("delta"), classes[0]);
+    classes.Clear();
+    EXPECT_EQ(found("delta"), nullptr);
+    EXPECT_EQ(found("class0"), classes.Class0());
+}
+
+TEST_F(Fixture, NameLookUpFollowsStreamsCopiesAndSharedLists)
+{
+    TGlyphClass *kept = NewClass(QStringLiteral("kept"), {1, 2});
+    NewClass(QStringLiteral("single"), {3})->SetSource(gcsSingle);
+
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    set.GlyphClasses().SaveClassesToProjectStream(stream);
+    stream.seek(0);
+    TOpenTypeFeatureSet loaded(&font);
+    loaded.GlyphClasses().LoadClassesFromProjectStream(stream, 14);
+    ASSERT_NE(loaded.GlyphClasses().GetClassByName(QStringLiteral("kept")), nullptr);
+    EXPECT_EQ(loaded.GlyphClasses().GetClassByName(QStringLiteral("kept"))->Glyphs(), kept->Glyphs());
+    EXPECT_EQ(loaded.GlyphClasses().GetClassByName(QStringLiteral("single")), nullptr);
+
+    TOpenTypeFeatureSet copy(&font);
+    copy.GlyphClasses().Assign(set.GlyphClasses());
+    copy.GlyphClasses().Merge(set.GlyphClasses());
+    // The named class is found by its name; the single-glyph one is not, so it comes again.
+    EXPECT_EQ(copy.GlyphClasses().Count(), 3);
+
+    // A list that shares the set's classes follows their renames, and a class
+    // renamed after that list is gone does not report to it.
+    kept->Reference();
+    auto sharing = std::make_unique<TOpenTypeFeatureSet>(&font);
+    sharing->GlyphClasses().AssignReferenced(set.GlyphClasses());
+    kept->SetName(QStringLiteral("renamed"));
+    EXPECT_EQ(sharing->GlyphClasses().GetClassByName(QStringLiteral("renamed")), kept);
+    EXPECT_EQ(sharing->GlyphClasses().GetClassByName(QStringLiteral("kept")), nullptr);
+    sharing.reset();
+    kept->SetName(QStringLiteral("again"));
+    EXPECT_EQ(set.GlyphClasses().GetClassByName(QStringLiteral("again")), kept);
+}
+
+TEST_F(Fixture, NumberedNamesReuseTheFirstFreedNumber)
+{
+    TGlyphClassList &classes = set.GlyphClasses();
+    auto numbered = [&] {
+        TGlyphClass *c = NewClass(QString(), {30, 31});
+        classes.CreateUniquePrefixedName(*c, QStringLiteral("SubstClass"));
+        return c;
+    };
+    TGlyphClass *first = numbered();
+    TGlyphClass *second = numbered();
+    numbered();
+    EXPECT_EQ(second->Name(), QStringLiteral("SubstClass2"));
+    classes.Remove(second);
+    EXPECT_EQ(numbered()->Name(), QStringLiteral("SubstClass2"));
+    first->SetName(QStringLiteral("x"));
+    EXPECT_EQ(numbered()->Name(), QStringLiteral("SubstClass1"));
+    EXPECT_EQ(numbered()->Name(), QStringLiteral("SubstClass4"));
+    // A base that ends in a digit itself: freeing "SubstClass_g11" frees number 1 of "SubstClass_g1".
+    TGlyphClass *g1 = NewClass(QString(), {1});
+    classes.CreateUniquePrefixedName(*g1, QStringLiteral("SubstClass"));
+    EXPECT_EQ(g1->Name(), QStringLiteral("SubstClass_g1"));
+    TGlyphClass *g11 = NewClass(QString(), {1});
+    classes.CreateUniquePrefixedName(*g11, QStringLiteral("SubstClass"));
+    EXPECT_EQ(g11->Name(), QStringLiteral("SubstClass_g11"));
+    TGlyphClass *g12 = NewClass(QString(), {1});
+    classes.CreateUniquePrefixedName(*g12, QStringLiteral("SubstClass"));
+    EXPECT_EQ(g12->Name(), QStringLiteral("SubstClass_g12"));
+    classes.Remove(g11);
+    TGlyphClass *reused = NewClass(QString(), {1});
+    classes.CreateUniquePrefixedName(*reused, QStringLiteral("SubstClass"));
+    EXPECT_EQ(reused->Name(), QStringLiteral("SubstClass_g11"));
 }
 
 TEST_F(Fixture, CountsAndContainment)
