@@ -2,6 +2,7 @@
 
 #include "framework/utils.streams.h"
 #include "layout/FeatureSetStream.h"
+#include "layout/ItemListMatch.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
 #include <QtEndian>
@@ -183,12 +184,7 @@ bool TOTGPOSAnchorList::ContainsExistingAnchors() const
 
 bool TOTGPOSAnchorList::Matches(const TOTGPOSAnchorList &aOther) const
 {
-    if (Count() != aOther.Count())
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        if (!Items(i)->Matches(*aOther.Items(i)))
-            return false;
-    return true;
+    return ItemsMatch(*this, aOther);
 }
 
 void TOTGPOSAnchorList::Assign(const TOTGPOSAnchorList &aSource)

@@ -1,6 +1,7 @@
 #include "layout/FeatureVariations.h"
 
 #include "layout/FeatureSetStream.h"
+#include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/VariationAxes.h"
@@ -87,12 +88,7 @@ TVarCondition *TVarConditions::FindByAxis(const TVariationAxis *aAxis) const
 
 bool TVarConditions::Matches(const TVarConditions &aConditions) const
 {
-    if (Count() != aConditions.Count())
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        if (!Items(i)->Matches(*aConditions.Items(i)))
-            return false;
-    return true;
+    return ItemsMatch(*this, aConditions);
 }
 
 QString TVarConditions::GetDisplayName() const

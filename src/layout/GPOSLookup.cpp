@@ -71,4 +71,41 @@ quint16 TAbstractGPOSLookupSub::WriteVariationIndex(TByteWriter &aStream, int aE
     return quint16(aOptimizer.OptStoreVariationIndex(aStream, aStream.Position(), ofuint16, record));
 }
 
+void TAbstractGPOSLookupSub::ForceDefault(TFontMaster *aMaster)
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->ForceDefault(aMaster);
+}
+
+void TAbstractGPOSLookupSub::ForceIntersections()
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->ForceIntersections();
+}
+
+void TAbstractGPOSLookupSub::DeleteVarLayers()
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->DeleteVarLayers();
+}
+
+void TAbstractGPOSLookupSub::DeleteMaster(TFontMaster *aMaster)
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->DeleteMaster(aMaster);
+    RemoveItemsWithEmptyLayers();
+}
+
+void TAbstractGPOSLookupSub::Reinterpolate(TFontMaster *aMaster)
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->Reinterpolate(aMaster);
+}
+
+void TAbstractGPOSLookupSub::ClearValues()
+{
+    for (TGPOSValueLayers *layers : ValueLayers())
+        layers->ClearValues();
+}
+
 } // namespace vt

@@ -7,6 +7,10 @@
 
 #include "layout/FeatureSetLookup.h"
 
+#include <QList>
+
+#include <algorithm>
+
 namespace vt {
 
 class TGPOSValueInterpolator;
@@ -28,6 +32,48 @@ public:
     // vary, else the offset the optimizer answers for the VariationIndex.
     quint16 WriteVariationIndex(TByteWriter &aStream, int aEntry, TTableOptimizer &aOptimizer,
                                 const TGPOSValueInterpolator &aInterpolator) const;
+
+    // The per-master operations act on every value layers of every item;
+    // a kind without values has none, and they do nothing for it.
+    void ForceDefault(TFontMaster *aMaster) override;
+    void ForceIntersections() override;
+    void DeleteVarLayers() override;
+    // An item that loses all the layers of one of its values goes.
+    void DeleteMaster(TFontMaster *aMaster) override;
+    void Reinterpolate(TFontMaster *aMaster) override;
+    void ClearValues() override;
+
+protected:
+    // Another subtable under a lookup of the same kind, the only one whose
+    // items Matches may compare.
+    bool IsOtherOfSameKind(const TAbstractFeatureSetLookupSub *aSub) const
+    {
+        return aSub != this && aSub && Parent() && aSub->Parent()
+            && Parent()->LookupKind() == aSub->Parent()->LookupKind();
+    }
+    // Every item's value layers, in item order.
+    virtual QList<TGPOSValueLayers *> ValueLayers() { return {}; }
+    virtual void RemoveItemsWithEmptyLayers() {}
+
+    // For the kinds whose items answer their value layers as AllLayers().
+    template <class TItemList>
+    static QList<TGPOSValueLayers *> ValueLayersOf(TItemList &aItems)
+    {
+        QList<TGPOSValueLayers *> result;
+        for (const auto &item : aItems)
+            for (TGPOSValueLayers *layers : item->AllLayers())
+                result << layers;
+        return result;
+    }
+    template <class TItemList>
+    static void DeleteItemsWithEmptyLayers(TItemList &aItems)
+    {
+        for (int i = aItems.Count() - 1; i >= 0; --i) {
+            const auto all = aItems.Items(i)->AllLayers();
+            if (std::any_of(all.begin(), all.end(), [](const auto *aLayers) { return aLayers->IsEmpty(); }))
+                aItems.Delete(i);
+        }
+    }
 };
 
 class TAbstractGPOSLookup : public TAbstractFeatureSetLookup {

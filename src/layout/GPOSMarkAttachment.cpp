@@ -4,6 +4,7 @@
 #include "layout/AnchorClasses.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphAnchors.h"
+#include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
@@ -247,12 +248,7 @@ void TMarkBaseSetAnchorPairList::DeleteMarkedClasses()
 
 bool TMarkBaseSetAnchorPairList::Matches(const TMarkBaseSetAnchorPairList &aOther) const
 {
-    if (Count() != aOther.Count())
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        if (!Items(i)->Matches(*aOther.Items(i)))
-            return false;
-    return true;
+    return ItemsMatch(*this, aOther);
 }
 
 void TMarkBaseSetAnchorPairList::LoadFromProjectStream(QIODevice &aStream, int aVersion)
@@ -591,7 +587,7 @@ void TGPOSMarkToXXXLookupSub::RemoveClass(TGlyphClass *aClass)
 
 bool TGPOSMarkToXXXLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) const
 {
-    if (aSub == this || !aSub || !Parent() || !aSub->Parent() || Parent()->LookupKind() != aSub->Parent()->LookupKind())
+    if (!IsOtherOfSameKind(aSub))
         return false;
     const auto *other = dynamic_cast<const TGPOSMarkToXXXLookupSub *>(aSub);
     if (!other || fBases.Count() != other->fBases.Count() || fMarks.Count() != other->fMarks.Count())

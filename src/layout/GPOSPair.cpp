@@ -2,6 +2,8 @@
 
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
+#include "layout/ItemIndexOrder.h"
+#include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -187,52 +189,19 @@ void TGPOSPairList::CollectClasses(TGlyphClassReferenceList &aFirstClasses,
 
 void TGPOSPairList::RebuildIds()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->SetItemIndex(i);
+    RenumberItems(*this);
 }
 
 void TGPOSPairList::SortByGlyphIndex()
 {
-    auto key = [](const TGPOSPair &aPair) {
+    SortMarkingDuplicates(*this, [](const TGPOSPair &aPair) {
         return std::make_pair(PrimaryGlyph(aPair.ClassFirst()), PrimaryGlyph(aPair.ClassSecond()));
-    };
-    Sort([&](const TGPOSPair &a, const TGPOSPair &b) {
-        const auto ka = key(a);
-        const auto kb = key(b);
-        return ka != kb ? ka < kb : a.ItemIndex() < b.ItemIndex();
-    });
-    // Of the pairs still unmarked for one glyph pair, the earliest stays.
-    for (int i = 0; i < Count();) {
-        int end = i + 1;
-        while (end < Count() && key(*Items(end)) == key(*Items(i)))
-            ++end;
-        bool kept = false;
-        for (int k = i; k < end; ++k) {
-            if (Items(k)->ItemIndex() == -1)
-                continue;
-            if (kept)
-                Items(k)->SetItemIndex(-1);
-            kept = true;
-        }
-        i = end;
-    }
-    // Marked pairs follow the kept one, so sorting again keeps the same pair.
-    Sort([&](const TGPOSPair &a, const TGPOSPair &b) {
-        const auto ka = key(a);
-        const auto kb = key(b);
-        if (ka != kb)
-            return ka < kb;
-        const bool ma = a.ItemIndex() == -1;
-        const bool mb = b.ItemIndex() == -1;
-        return ma != mb ? mb : a.ItemIndex() < b.ItemIndex();
     });
 }
 
 void TGPOSPairList::RemoveDuplicates()
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->ItemIndex() == -1)
-            Delete(i);
+    DeleteMarkedDuplicates(*this);
 }
 
 void TGPOSPairList::RemoveInvalidItems()
@@ -435,16 +404,7 @@ int TGPOSPairLookupSub::GetFullItemCount() const
 
 bool TGPOSPairLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) const
 {
-    if (aSub == this || !aSub || !Parent() || !aSub->Parent()
-        || Parent()->LookupKind() != aSub->Parent()->LookupKind())
-        return false;
-    const auto *other = static_cast<const TGPOSPairLookupSub *>(aSub);
-    if (fItems.Count() != other->fItems.Count())
-        return false;
-    for (int i = 0; i < fItems.Count(); ++i)
-        if (!fItems.Items(i)->Matches(*other->fItems.Items(i)))
-            return false;
-    return true;
+    return IsOtherOfSameKind(aSub) && ItemsMatch(fItems, static_cast<const TGPOSPairLookupSub *>(aSub)->fItems);
 }
 
 bool TGPOSPairLookupSub::GetInputClass(int aPosition, TGlyphClass *aClass) const
@@ -458,57 +418,6 @@ bool TGPOSPairLookupSub::GetInputClass(int aPosition, TGlyphClass *aClass) const
                 aClass->AddUniqueGlyphByID(glyph);
     }
     return true;
-}
-
-void TGPOSPairLookupSub::ForceDefault(TFontMaster *aMaster)
-{
-    for (const auto &pair : fItems) {
-        pair->LayersFirst().ForceDefault(aMaster);
-        pair->LayersSecond().ForceDefault(aMaster);
-    }
-}
-
-void TGPOSPairLookupSub::ForceIntersections()
-{
-    for (const auto &pair : fItems) {
-        pair->LayersFirst().ForceIntersections();
-        pair->LayersSecond().ForceIntersections();
-    }
-}
-
-void TGPOSPairLookupSub::DeleteVarLayers()
-{
-    for (const auto &pair : fItems) {
-        pair->LayersFirst().DeleteVarLayers();
-        pair->LayersSecond().DeleteVarLayers();
-    }
-}
-
-void TGPOSPairLookupSub::DeleteMaster(TFontMaster *aMaster)
-{
-    for (int i = fItems.Count() - 1; i >= 0; --i) {
-        TGPOSPair *pair = fItems.Items(i);
-        pair->LayersFirst().DeleteMaster(aMaster);
-        pair->LayersSecond().DeleteMaster(aMaster);
-        if (pair->LayersFirst().IsEmpty() || pair->LayersSecond().IsEmpty())
-            fItems.Delete(i);
-    }
-}
-
-void TGPOSPairLookupSub::Reinterpolate(TFontMaster *aMaster)
-{
-    for (const auto &pair : fItems) {
-        pair->LayersFirst().Reinterpolate(aMaster);
-        pair->LayersSecond().Reinterpolate(aMaster);
-    }
-}
-
-void TGPOSPairLookupSub::ClearValues()
-{
-    for (const auto &pair : fItems) {
-        pair->LayersFirst().ClearValues();
-        pair->LayersSecond().ClearValues();
-    }
 }
 
 void TGPOSPairLookupSub::BreakClass(TGlyphClass *aClass)

@@ -17,6 +17,8 @@
 
 #include <QList>
 
+#include <array>
+
 namespace vt {
 
 class TGlyphClass;
@@ -40,6 +42,7 @@ public:
     const TGPOSValueLayers &LayersFirst() const { return fLayersFirst; }
     TGPOSValueLayers &LayersSecond() { return fLayersSecond; }
     const TGPOSValueLayers &LayersSecond() const { return fLayersSecond; }
+    std::array<TGPOSValueLayers *, 2> AllLayers() { return {&fLayersFirst, &fLayersSecond}; }
 
     bool IsValid() const { return fClassFirst && fClassSecond; }
     quint16 GetValueFormatsFirst() const { return fLayersFirst.GetValueFormats(); }
@@ -154,12 +157,6 @@ public:
     int GetMaxContext() const override { return 2; }
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     bool GetInputClass(int aPosition, TGlyphClass *aClass) const override;
-    void ForceDefault(TFontMaster *aMaster) override;
-    void ForceIntersections() override;
-    void DeleteVarLayers() override;
-    void DeleteMaster(TFontMaster *aMaster) override;
-    void Reinterpolate(TFontMaster *aMaster) override;
-    void ClearValues() override;
     // Both classes of every pair using aClass become glyph pairs, appended.
     void BreakClass(TGlyphClass *aClass) override;
     void RemoveClass(TGlyphClass *aClass) override;
@@ -189,6 +186,10 @@ public:
     // The pairs holding layers of masters marked for deletion.
     void SaveToUndoStreamMasters(QIODevice &aStream) const override;
     void LoadFromUndoStreamMasters(QIODevice &aStream) override;
+
+protected:
+    QList<TGPOSValueLayers *> ValueLayers() override { return ValueLayersOf(fItems); }
+    void RemoveItemsWithEmptyLayers() override { DeleteItemsWithEmptyLayers(fItems); }
 
 private:
     bool IsClass0(const TGlyphClass *aClass) const;

@@ -2,6 +2,8 @@
 
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
+#include "layout/ItemIndexOrder.h"
+#include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
@@ -101,52 +103,19 @@ bool TGPOSSingleList::FindSingle(const TGlyphClass &aGlyphClass, TGPOSSingle *&a
 
 void TGPOSSingleList::RebuildIds()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->SetItemIndex(i);
+    RenumberItems(*this);
 }
 
 void TGPOSSingleList::SortByGlyphIndex()
 {
-    auto glyphOf = [](const TGPOSSingle &aItem) {
+    SortMarkingDuplicates(*this, [](const TGPOSSingle &aItem) {
         return aItem.GlyphClass() ? aItem.GlyphClass()->GetPrimaryGlyphIndex() : -1;
-    };
-    auto byGlyphThenIndex = [&](const TGPOSSingle &a, const TGPOSSingle &b) {
-        const int ga = glyphOf(a);
-        const int gb = glyphOf(b);
-        return ga != gb ? ga < gb : a.ItemIndex() < b.ItemIndex();
-    };
-    Sort(byGlyphThenIndex);
-    // Of the items still unmarked for one glyph, the earliest stays.
-    for (int i = 0; i < Count();) {
-        int end = i + 1;
-        while (end < Count() && glyphOf(*Items(end)) == glyphOf(*Items(i)))
-            ++end;
-        bool kept = false;
-        for (int k = i; k < end; ++k) {
-            if (Items(k)->ItemIndex() == -1)
-                continue;
-            if (kept)
-                Items(k)->SetItemIndex(-1);
-            kept = true;
-        }
-        i = end;
-    }
-    // The marked items go after the kept one, so that sorting again after
-    // renumbering keeps the same item.
-    Sort([&](const TGPOSSingle &a, const TGPOSSingle &b) {
-        const int ga = glyphOf(a);
-        const int gb = glyphOf(b);
-        if (ga != gb)
-            return ga < gb;
-        return (a.ItemIndex() == -1) != (b.ItemIndex() == -1) ? b.ItemIndex() == -1 : a.ItemIndex() < b.ItemIndex();
     });
 }
 
 void TGPOSSingleList::RemoveDuplicates()
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->ItemIndex() == -1)
-            Delete(i);
+    DeleteMarkedDuplicates(*this);
 }
 
 bool TGPOSSingleList::AllValuesEqual() const
@@ -256,16 +225,7 @@ int TGPOSSingleLookupSub::GetFullItemCount() const
 
 bool TGPOSSingleLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) const
 {
-    if (aSub == this || !aSub || !Parent() || !aSub->Parent()
-        || Parent()->LookupKind() != aSub->Parent()->LookupKind())
-        return false;
-    const auto *other = static_cast<const TGPOSSingleLookupSub *>(aSub);
-    if (fItems.Count() != other->fItems.Count())
-        return false;
-    for (int i = 0; i < fItems.Count(); ++i)
-        if (!fItems.Items(i)->Matches(*other->fItems.Items(i)))
-            return false;
-    return true;
+    return IsOtherOfSameKind(aSub) && ItemsMatch(fItems, static_cast<const TGPOSSingleLookupSub *>(aSub)->fItems);
 }
 
 bool TGPOSSingleLookupSub::GetInputClass(int, TGlyphClass *aClass) const
@@ -274,45 +234,6 @@ bool TGPOSSingleLookupSub::GetInputClass(int, TGlyphClass *aClass) const
         if (item->GlyphClass())
             aClass->AddByClass(*item->GlyphClass());
     return true;
-}
-
-void TGPOSSingleLookupSub::ForceDefault(TFontMaster *aMaster)
-{
-    for (const auto &item : fItems)
-        item->Layers().ForceDefault(aMaster);
-}
-
-void TGPOSSingleLookupSub::ForceIntersections()
-{
-    for (const auto &item : fItems)
-        item->Layers().ForceIntersections();
-}
-
-void TGPOSSingleLookupSub::DeleteVarLayers()
-{
-    for (const auto &item : fItems)
-        item->Layers().DeleteVarLayers();
-}
-
-void TGPOSSingleLookupSub::DeleteMaster(TFontMaster *aMaster)
-{
-    for (int i = fItems.Count() - 1; i >= 0; --i) {
-        fItems.Items(i)->Layers().DeleteMaster(aMaster);
-        if (fItems.Items(i)->Layers().IsEmpty())
-            fItems.Delete(i);
-    }
-}
-
-void TGPOSSingleLookupSub::Reinterpolate(TFontMaster *aMaster)
-{
-    for (const auto &item : fItems)
-        item->Layers().Reinterpolate(aMaster);
-}
-
-void TGPOSSingleLookupSub::ClearValues()
-{
-    for (const auto &item : fItems)
-        item->Layers().ClearValues();
 }
 
 void TGPOSSingleLookupSub::BreakClass(TGlyphClass *aClass)

@@ -8,6 +8,8 @@
 #include "layout/GPOSLookup.h"
 #include "layout/GPOSValue.h"
 
+#include <array>
+
 namespace vt {
 
 class TGlyphClass;
@@ -26,6 +28,7 @@ public:
     const TGPOSValueLayers &Layers() const { return fLayers; }
     // The first layer's value.
     const TOTGPOSValue &ValueNoMoreUse() const { return fLayers.First()->Value(); }
+    std::array<TGPOSValueLayers *, 1> AllLayers() { return {&fLayers}; }
 
     // The same glyphs and the same values in every layer: comparing only
     // the first layers would let items with different variations pass as
@@ -87,12 +90,6 @@ public:
     int GetMaxContext() const override { return 1; }
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     bool GetInputClass(int aPosition, TGlyphClass *aClass) const override;
-    void ForceDefault(TFontMaster *aMaster) override;
-    void ForceIntersections() override;
-    void DeleteVarLayers() override;
-    void DeleteMaster(TFontMaster *aMaster) override;
-    void Reinterpolate(TFontMaster *aMaster) override;
-    void ClearValues();
     void BreakClass(TGlyphClass *aClass) override;
     void RemoveClass(TGlyphClass *aClass) override { fItems.DeleteClass(aClass); }
     void ReferenceClasses(bool aIncludeSingle) override { fItems.ReferenceClasses(aIncludeSingle); }
@@ -119,6 +116,10 @@ public:
     // The items holding layers of masters marked for deletion.
     void SaveToUndoStreamMasters(QIODevice &aStream) const;
     void LoadFromUndoStreamMasters(QIODevice &aStream);
+
+protected:
+    QList<TGPOSValueLayers *> ValueLayers() override { return ValueLayersOf(fItems); }
+    void RemoveItemsWithEmptyLayers() override { DeleteItemsWithEmptyLayers(fItems); }
 
 private:
     TGPOSSingleList fItems{FeatureSet()};
