@@ -9,6 +9,14 @@ the peer and prints one line per disagreement; nothing when all agree.
                           in every key, for Latin, Greek and Cyrillic in DejaVu
                           Sans and Liberation Sans, unpointed Hebrew in Ezra SIL
                           and Arabic without marks in Amiri
+  features VTFONT         "vtfont shape --lookup-order --features F" with F the
+                          default features of the text's script against plain
+                          "hb-shape" in glyph ids and drawing positions, for
+                          Latin with kerning, ligatures and stacked marks in
+                          DejaVu Sans, Serif and Liberation Sans, pointed
+                          Hebrew in Ezra SIL and unpointed Arabic in Amiri;
+                          the differences listed in ALLOWED_DIFFERENCES are
+                          reported only when they go away
   segments VTFONT         the scripts of "vtfont segments" against fontTools'
                           ot_tags_from_script of each segment's strong characters
   nfc VTFONT              "vtfont shape --features normalize" on DejaVu Sans
@@ -30,6 +38,7 @@ from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import otTables
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+DEJAVU_SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 EZRA = "/usr/share/fonts/truetype/ezra/SILEOT.ttf"
 AMIRI = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf"
@@ -42,6 +51,42 @@ ARABIC = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب ع�
 
 HB_CASES = [(DEJAVU, LATIN), (DEJAVU, GREEK), (DEJAVU, CYRILLIC), (LIBERATION, LATIN),
             (LIBERATION, GREEK), (LIBERATION, CYRILLIC), (EZRA, HEBREW), (AMIRI, ARABIC)]
+
+# The features hb-shape turns on by default for a horizontal run of the script;
+# "normalize" composes as hb-shape does before the lookups.
+LATIN_FEATURES = ("normalize,ccmp,locl,rlig,rclt,calt,clig,liga,kern,mark,mkmk,curs,dist,abvm,blwm,"
+                  "ltra,ltrm")
+ARABIC_FEATURES = ("normalize,stch,ccmp,locl,isol,fina,fin2,fin3,medi,med2,init,rlig,calt,liga,clig,mset,"
+                   "kern,mark,mkmk,curs,dist,abvm,blwm,rtla,rtlm")
+# hb-shape orders Hebrew marks by its own combining classes (dagesh and the
+# shin/sin dots right after the letter), not canonically; the texts come in
+# that order already and are not normalized, so both sides see the same input.
+HEBREW_FEATURES = LATIN_FEATURES.replace("normalize,", "")
+
+KERNING = "AVATAR To Wa yo Typography, LAYOUT \u201cWolf\u201d P.V."
+LIGATURES = "ffi fl office ffl"
+STACKED_MARKS = "q\u0301\u0302 x\u0323\u0302 a\u0301\u0302 e\u0323\u0302"
+POINTED_HEBREW = ["\u05d1\u05bc\u05b0\u05e8\u05b5\u05d0\u05e9\u05c1\u05b4\u05d9\u05ea "
+                  "\u05d1\u05bc\u05b8\u05e8\u05b8\u05d0 \u05d0\u05b1\u05dc\u05b9\u05d4\u05b4\u05d9\u05dd",
+                  "\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd \u05e2\u05b2\u05dc\u05b5\u05d9\u05db\u05b6\u05dd"]
+UNPOINTED_ARABIC = ["\u0646\u0635 \u062d\u0643\u064a\u0645 \u0644\u0647 \u0633\u0631 \u0642\u0627\u0637\u0639",
+                    "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647 \u0627\u0644\u0631\u062d\u0645\u0646 "
+                    "\u0627\u0644\u0631\u062d\u064a\u0645",
+                    "\u0644\u0627 \u0625\u0644\u0647 \u0625\u0644\u0627 \u0627\u0644\u0644\u0647",
+                    "\u0641\u064a \u0627\u0644\u062d\u062f\u064a\u0642\u0629 \u0634\u062c\u0631\u0629 "
+                    "\u0643\u0628\u064a\u0631\u0629"]
+
+FEATURE_CASES = ([(font, LATIN_FEATURES, text) for font in (DEJAVU, DEJAVU_SERIF, LIBERATION)
+                  for text in (KERNING, LIGATURES, STACKED_MARKS)]
+                 + [(EZRA, HEBREW_FEATURES, text) for text in POINTED_HEBREW]
+                 + [(AMIRI, ARABIC_FEATURES, text) for text in UNPOINTED_ARABIC])
+
+# (font, text, cause): cases whose difference comes from a lookup kind the
+# application does not have yet or from applying lookups in lookup order
+# instead of hb-shape's stages.
+ALLOWED_DIFFERENCES = [
+    (AMIRI, UNPOINTED_ARABIC[3], "cursive attachment (GPOS 3) lowers \u0629 in \u0634\u062c\u0631\u0629"),
+]
 
 SEGMENT_TEXTS = [LATIN + " " + HEBREW, HEBREW + " abc", GREEK + " " + CYRILLIC,
                  ARABIC + " 123 " + ARABIC, "abc " + ARABIC + " def"]
@@ -67,6 +112,30 @@ def check_hb(vtfont):
         for i, (a, b) in enumerate(zip(ours, peer)):
             if a != b:
                 print("%s %r glyph %d: %s, hb-shape %s" % (os.path.basename(font), text, i, a, b))
+                break
+
+
+def drawing(glyphs):
+    return [(g["g"], g["dx"], g["dy"], g["ax"], g["ay"]) for g in glyphs]
+
+
+def check_features(vtfont):
+    allowed = {(font, text): cause for font, text, cause in ALLOWED_DIFFERENCES}
+    for font, features, text in FEATURE_CASES:
+        ours = drawing(json.loads(run([vtfont, "shape", font, text, "--lookup-order", "--features", features,
+                                       "--json", "--no-glyph-names"])))
+        peer = drawing(json.loads(run(["hb-shape", "--output-format=json", "--no-glyph-names", font, text])))
+        name = "%s %r" % (os.path.basename(font), text)
+        if (font, text) in allowed:
+            if ours == peer:
+                print("%s: agrees now; drop its allowed difference (%s)" % (name, allowed[(font, text)]))
+            continue
+        if len(ours) != len(peer):
+            print("%s: %d glyphs, hb-shape %d" % (name, len(ours), len(peer)))
+            continue
+        for i, (a, b) in enumerate(zip(ours, peer)):
+            if a != b:
+                print("%s glyph %d: %s, hb-shape %s" % (name, i, a, b))
                 break
 
 
@@ -231,6 +300,8 @@ def main(argv):
     command, vtfont = argv[1], argv[2]
     if command == "hb":
         check_hb(vtfont)
+    elif command == "features":
+        check_features(vtfont)
     elif command == "segments":
         check_segments(vtfont)
     elif command == "nfc":

@@ -233,31 +233,7 @@ void TGlyphPositioning::SequenceNeedsCursAlignment()
     first->NeedsCursAlignment = true;
 }
 
-void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
-{
-    TFontContainer *font = fRoot->FontContainer();
-    TGlyphPositioning *glyph = Items(aIndex);
-    if (aSubstitute < 0 || aSubstitute >= font->Count()) {
-        fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aSubstitute));
-        return;
-    }
-    const QString input = glyph->GlyphName();
-    glyph->ReplaceGlyph(font->Items(aSubstitute));
-    if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, glyph->GlyphName()))
-        glyph->Actions().append(action);
-    AdvanceRunIndex(aIndex);
-}
-
 namespace {
-
-// The glyph at aIndexInput of a class, or its first glyph when the class is
-// shorter; -1 for an empty class.
-int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
-{
-    if (!aClass || aClass->Empty())
-        return -1;
-    return aClass->Glyphs()[aIndexInput >= 0 && aIndexInput < aClass->GlyphCount() ? aIndexInput : 0];
-}
 
 // The new positioning stands in for aOrg: its actions, smart character and
 // ligature numbers carry over.
@@ -270,7 +246,35 @@ void TakeOver(TGlyphPositioning &aNew, const TGlyphPositioning &aOrg)
     aNew.fComponentIndex = aOrg.fComponentIndex;
 }
 
+// The glyph at aIndexInput of a class, or its first glyph when the class is
+// shorter; -1 for an empty class.
+int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
+{
+    if (!aClass || aClass->Empty())
+        return -1;
+    return aClass->Glyphs()[aIndexInput >= 0 && aIndexInput < aClass->GlyphCount() ? aIndexInput : 0];
+}
+
 } // namespace
+
+void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    if (aSubstitute < 0 || aSubstitute >= font->Count()) {
+        fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aSubstitute));
+        return;
+    }
+    // A new positioning, not an exchanged glyph: the substitute brings its
+    // own advance width, side bearing and glyph type.
+    TGlyphPositioning *old = Items(aIndex);
+    const QString input = old->GlyphName();
+    TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(aSubstitute), old);
+    TakeOver(*inserted, *old);
+    Take(aIndex);
+    if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, inserted->GlyphName()))
+        inserted->Actions().append(action);
+    AdvanceRunIndex(aIndex);
+}
 
 void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem &aItem, int aIndexInput)
 {

@@ -29,6 +29,12 @@ struct Applied {
         EXPECT_TRUE(font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
         mark->SetOTType(gotMark);
     }
+    void SetAdvance(const char *aGlyph, double aWidth)
+    {
+        TGlyphContainer *glyph = nullptr;
+        ASSERT_TRUE(font.font.GlyphByName(QString::fromLatin1(aGlyph), glyph));
+        glyph->Layers().DefaultMaster()->Metrics().InitAW(aWidth);
+    }
     TGlyphClass *Class(const char *aGlyph)
     {
         return set.GlyphClasses().ForceByGlyphId(font.font.GlyphIndexByName(QString::fromLatin1(aGlyph)));
@@ -130,4 +136,25 @@ TEST(GSUBApplication, RandomAlternatesComeFromTheRunsGenerator)
     }
     // Each run starts its own generator from the same seed.
     EXPECT_EQ(picks[0], picks[1]);
+}
+
+TEST(GSUBApplication, ASubstituteBringsItsOwnAdvanceWidthAndType)
+{
+    // Single and alternate substitutions record through the same store.
+    struct Case {
+        int kind;
+        const char *output;
+        int advance;
+        TGlyphOpenTypeType type;
+    };
+    for (const Case &c : {Case{11, "b", 700, gotUnassigned}, Case{13, "b", 700, gotUnassigned},
+                          Case{11, "acutecomb", 0, gotMark}}) {
+        Applied s;
+        s.SetAdvance("a", 500);
+        s.SetAdvance("b", 700);
+        TScriptSegment &segment = s.Shape(QStringLiteral("ax"), s.Lookup(c.kind, 0, {"a"}, {c.output}));
+        ASSERT_EQ(Names(segment), QString::fromLatin1(c.output) + " x") << c.kind;
+        EXPECT_EQ(segment[0]->AdvanceWidth(), c.advance) << c.kind << c.output;
+        EXPECT_EQ(segment[0]->OrgOTTypeUsed(), c.type) << c.kind << c.output;
+    }
 }

@@ -1,5 +1,5 @@
 // The glyph run and the Coverage and ClassDef codecs against their peers
-// (hb-shape's fallback shaper, fontTools, Python's NFC), through vtfont.
+// (hb-shape, its fallback shaper, fontTools, Python's NFC), through vtfont.
 // VT_SHAPING_ORACLE_COUNT sets how many random codec cases run (6 in CI).
 #include "support/TestPaths.h"
 
@@ -19,6 +19,13 @@ QString Tool()
 TEST(ShapingOracleTest, UnshapedRunsEqualHarfBuzzFallback)
 {
     EXPECT_EQ(test::runOracle(kScript, {"hb", Tool()}), QByteArray());
+}
+
+// The font's own GSUB, GPOS and GDEF under the script's default features; the
+// script lists the differences the missing lookup kinds cause.
+TEST(ShapingOracleTest, DefaultFeaturesShapeAsHarfBuzz)
+{
+    EXPECT_EQ(test::runOracle(kScript, {"features", Tool()}), QByteArray());
 }
 
 TEST(ShapingOracleTest, SegmentScriptsAgreeWithFontTools)
