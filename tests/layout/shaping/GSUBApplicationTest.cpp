@@ -18,9 +18,7 @@ using namespace vt::test;
 
 namespace {
 
-struct Applied {
-    TShapingFont font;
-    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+struct Applied : TShapingFeatureSet {
     TGlyphRun run{&font.font};
 
     Applied()
@@ -28,10 +26,6 @@ struct Applied {
         TGlyphContainer *mark = nullptr;
         EXPECT_TRUE(font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
         mark->SetOTType(gotMark);
-    }
-    TGlyphClass *Class(const char *aGlyph)
-    {
-        return set.GlyphClasses().ForceByGlyphId(font.font.GlyphIndexByName(QString::fromLatin1(aGlyph)));
     }
     // An item of single-glyph classes in a new lookup of the kind.
     TAbstractFeatureSetLookup *Lookup(int aKind, quint16 aFlags, const QList<const char *> &aInput,
