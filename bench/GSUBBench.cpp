@@ -5,10 +5,10 @@
 // peer_gsub_ms). Each subtable is read, sorted, prepared as for writing and
 // written alone through its own table optimizer, single-glyph classes found
 // through the class list's fast table throughout.
-#include "RawSfnt.h"
+#include "LayoutTables.h"
+#include "OtlLookupList.h"
 
 #include "layout/ExtensionLookup.h"
-#include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -25,43 +25,22 @@ namespace {
 
 const char *const kFont = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf";
 
-class TBenchFont : public TLayoutFont {
-public:
-    explicit TBenchFont(int aGlyphCount) : fGlyphCount(aGlyphCount) {}
-    int GlyphCount() const override { return fGlyphCount; }
-    QString GlyphName(int aGlyph) const override { return QStringLiteral("glyph%1").arg(aGlyph); }
-
-private:
-    int fGlyphCount;
-};
-
 struct TLookupAt {
     int type;
     QList<qint64> subtables;
 };
 
 // The lookups of types 1 to 4 and the extension lookups, with their
-// subtables' positions in the table.
+// subtables' positions in the table: an extension lookup keeps its own
+// subtables, so that the extension lookup unwraps them while timed.
 QList<TLookupAt> ReadableLookups(const QByteArray &aTable)
 {
-    TByteReader r(aTable);
-    r.Seek(8);
-    const qint64 list = r.ReadUInt16();
-    r.Seek(list);
-    const int count = r.ReadUInt16();
-    QList<qint64> lookups;
-    for (int i = 0; i < count; ++i)
-        lookups << list + r.ReadUInt16();
     QList<TLookupAt> result;
-    for (const qint64 position : lookups) {
-        r.Seek(position);
-        TLookupAt lookup{r.ReadUInt16(), {}};
-        r.ReadUInt16();
-        const int subCount = r.ReadUInt16();
-        for (int k = 0; k < subCount; ++k)
-            lookup.subtables << position + r.ReadUInt16();
-        if ((lookup.type >= 1 && lookup.type <= 4) || lookup.type == 7)
-            result << lookup;
+    for (const TLookupRecord &record : ReadLookupList(aTable, false)) {
+        if (record.extension)
+            result << TLookupAt{7, record.extensionSubtables};
+        else if (record.type >= 1 && record.type <= 4)
+            result << TLookupAt{record.type, record.subtables};
     }
     return result;
 }
@@ -108,9 +87,7 @@ void BM_GSUBReadWrite(benchmark::State &state)
 {
     const TRawSfnt font = TRawSfnt::Load(QString::fromLatin1(kFont));
     const QByteArray table = font.Table("GSUB");
-    TByteReader maxp(font.Table("maxp"));
-    maxp.Seek(4);
-    TBenchFont layoutFont(maxp.ReadUInt16());
+    TStaticLayoutFont layoutFont(SfntGlyphCount(font));
     const QList<TLookupAt> lookups = ReadableLookups(table);
     QProcess peer;
     peer.start(QStringLiteral("/usr/bin/python3"),

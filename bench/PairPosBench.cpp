@@ -1,14 +1,11 @@
 // Reading the pair positioning subtables of DejaVu Sans into a feature set,
 // beside fontTools decompiling the same PairPos subtables
 // (tools/bench_pairpos.py, reported as the counter peer_pairpos_ms).
+#include "LayoutTables.h"
 #include "OtlLookupList.h"
-#include "RawSfnt.h"
 
 #include "layout/GPOSPair.h"
-#include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
-#include "model/variations/FontMasters.h"
-#include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QProcess>
@@ -21,27 +18,11 @@ namespace {
 
 const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class TBenchFont : public TLayoutFont {
-public:
-    explicit TBenchFont(int aGlyphCount) : fGlyphCount(aGlyphCount) { fMasters.AddDefault(); }
-    int GlyphCount() const override { return fGlyphCount; }
-    QString GlyphName(int aGlyph) const override { return QStringLiteral("glyph%1").arg(aGlyph); }
-    TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
-    TFontMasters *Masters() const override { return const_cast<TFontMasters *>(&fMasters); }
-
-private:
-    int fGlyphCount;
-    TVariationAxes fAxes;
-    TFontMasters fMasters{fAxes};
-};
-
 void BM_PairPosReadDejaVuSans(benchmark::State &state)
 {
     const TRawSfnt sfnt = TRawSfnt::Load(QString::fromLatin1(kFont));
     const QByteArray &table = sfnt.Table("GPOS");
-    TByteReader maxp(sfnt.Table("maxp"));
-    maxp.Seek(4);
-    TBenchFont font(maxp.ReadUInt16());
+    TStaticLayoutFont font(SfntGlyphCount(sfnt));
     QList<qint64> subtables;
     for (const TLookupRecord &record : ReadLookupList(table, true))
         if (record.type == 2)

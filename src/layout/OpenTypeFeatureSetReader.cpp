@@ -63,6 +63,21 @@ QList<quint16> ReadOffsets16(TByteReader &aStream, int aCount, const char *aWhat
     return result;
 }
 
+using TTagRecords = QList<QPair<quint32, quint16>>;
+
+// The (tag, offset) records of a ScriptList, a FeatureList or a Script table.
+TTagRecords ReadTagRecords(TByteReader &aStream, int aCount, const char *aWhat)
+{
+    RequireCount(aStream, aCount, 6, aWhat);
+    TTagRecords records;
+    records.reserve(aCount);
+    for (int i = 0; i < aCount; ++i) {
+        const quint32 tag = ReadTagSignature(aStream);
+        records.append({tag, aStream.ReadUInt16()});
+    }
+    return records;
+}
+
 // The used axis a condition names by its position in the font's locations.
 TVariationAxis *AxisAtLocation(const TOpenTypeFeatureSet &aSet, int aIndex)
 {
@@ -300,14 +315,8 @@ std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSetReader::ReadExtens
 void TOpenTypeFeatureSetReader::ReadFeatureList(TByteReader &aStream, qint64 aStart)
 {
     SeekInside(aStream, aStart, "the FeatureList");
-    const int count = aStream.ReadUInt16();
-    RequireCount(aStream, count, 6, "The FeatureList");
-    QList<QPair<quint32, quint16>> records;
-    for (int i = 0; i < count; ++i) {
-        const quint32 tag = ReadTagSignature(aStream);
-        records.append({tag, aStream.ReadUInt16()});
-    }
-    for (int i = 0; i < count; ++i) {
+    const TTagRecords records = ReadTagRecords(aStream, aStream.ReadUInt16(), "The FeatureList");
+    for (int i = 0; i < records.size(); ++i) {
         const quint32 tag = BlankTag(records[i].first) ? MakeIndexTag(i) : records[i].first;
         // Every record makes its feature, so later indices stay in place.
         TOpenTypeFeature *feature = fFeatureSet->AddFeature(tag);
@@ -378,14 +387,8 @@ void TOpenTypeFeatureSetReader::ReadFeatureParams(TByteReader &aStream, qint64 a
 void TOpenTypeFeatureSetReader::ReadScriptList(TByteReader &aStream, qint64 aStart)
 {
     SeekInside(aStream, aStart, "the ScriptList");
-    const int count = aStream.ReadUInt16();
-    RequireCount(aStream, count, 6, "The ScriptList");
-    QList<QPair<quint32, quint16>> records;
-    for (int i = 0; i < count; ++i) {
-        const quint32 tag = ReadTagSignature(aStream);
-        records.append({tag, aStream.ReadUInt16()});
-    }
-    for (int i = 0; i < count; ++i) {
+    const TTagRecords records = ReadTagRecords(aStream, aStream.ReadUInt16(), "The ScriptList");
+    for (int i = 0; i < records.size(); ++i) {
         quint32 tag = records[i].first;
         if (tag == 0 || tag == kBlankTag)
             tag = kDefaultScriptTag;
@@ -418,14 +421,8 @@ void TOpenTypeFeatureSetReader::ReadScript(TByteReader &aStream, qint64 aStart, 
 {
     SeekInside(aStream, aStart, "a Script table");
     const quint16 defaultOffset = aStream.ReadUInt16();
-    const int count = aStream.ReadUInt16();
-    RequireCount(aStream, count, 6, "A Script table");
-    QList<QPair<quint32, quint16>> records;
-    for (int i = 0; i < count; ++i) {
-        const quint32 tag = ReadTagSignature(aStream);
-        records.append({tag, aStream.ReadUInt16()});
-    }
-    for (int i = 0; i < count; ++i) {
+    const TTagRecords records = ReadTagRecords(aStream, aStream.ReadUInt16(), "A Script table");
+    for (int i = 0; i < records.size(); ++i) {
         quint32 tag = records[i].first;
         quint32 fixed = 0;
         if (TryFixLanguageTagCase(tag, fixed))

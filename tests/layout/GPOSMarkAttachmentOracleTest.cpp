@@ -2,22 +2,18 @@
 // subtables of real fonts read, prepared and written alone by
 // "vtfont otl-subtables" decode to the font's own mark and base anchors for
 // every (mark, base) pair that attaches.
-#include "support/TestPaths.h"
+#include "SubtablesOracle.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt::test;
 
 TEST(GPOSMarkAttachmentOracle, SubtablesOfRealFontsDecodeToTheFontsAnchors)
 {
-    const QString vtfont = binaryPath("tools/vtfont/vtfont");
     for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
                              "truetype/ezra/SILEOT.ttf"}) {
         SCOPED_TRACE(font);
-        QTemporaryDir folder;
-        EXPECT_EQ(runOracle("otl_subtables_oracle.py",
-                            {"check-marks", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out")}),
+        EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check-marks", systemFont(QString::fromLatin1(font))),
                   QByteArray());
     }
 }

@@ -2,7 +2,7 @@
 // prepared and written alone by "vtfont otl-subtables" give every glyph pair
 // the values the font gives it, including pairs that a class-based subtable
 // takes from later subtables.
-#include "support/TestPaths.h"
+#include "SubtablesOracle.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,13 +11,10 @@ using namespace vt::test;
 
 TEST(GPOSPairOracle, KerningOfRealFontsKeepsEveryPairsValues)
 {
-    const QString vtfont = binaryPath("tools/vtfont/vtfont");
     for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "truetype/liberation2/LiberationSans-Regular.ttf",
                              "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"}) {
         SCOPED_TRACE(font);
-        QTemporaryDir folder;
-        EXPECT_EQ(runOracle("otl_subtables_oracle.py",
-                            {"pairs", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out")}),
+        EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "pairs", systemFont(QString::fromLatin1(font))),
                   QByteArray());
     }
 }
@@ -27,7 +24,5 @@ TEST(GPOSPairOracle, ClassSubtablesKeepTakingPairsFromLaterSubtables)
     QTemporaryDir folder;
     const QString font = folder.filePath("pairs.ttf");
     ASSERT_EQ(runOracle("otl_subtables_oracle.py", {"pair-sample", font}), QByteArray());
-    EXPECT_EQ(runOracle("otl_subtables_oracle.py",
-                        {"pairs", font, binaryPath("tools/vtfont/vtfont"), folder.filePath("out")}),
-              QByteArray());
+    EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "pairs", font), QByteArray());
 }

@@ -4,6 +4,7 @@
 // choice of the format, splitting oversized subtables, streams and master
 // import.
 #include "AnchorFakes.h"
+#include "FakeSegment.h"
 
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
@@ -82,28 +83,16 @@ QStringList Describe(const TGPOSPairLookupSub &aSub)
     return result;
 }
 
-// A segment of glyph ids; marks are the glyphs from 1000 on.
-class TPairSegment : public TLookupApplication {
+// A segment that records the pairs it is told of.
+class TPairSegment : public TFakeSegment {
 public:
-    explicit TPairSegment(QList<int> aGlyphs) : fGlyphs(std::move(aGlyphs)) {}
-    bool AtBreakPoint() const override { return false; }
-    int ApplicationGlyphCount() const override { return int(fGlyphs.size()); }
-    int ApplicationGlyphAt(int aIndex) const override { return fGlyphs[aIndex]; }
-    const TBaseLayer *ApplicationLayer() const override { return nullptr; }
-    bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *) const override
-    {
-        return (aFlags & kLookupFlagIgnoreMarks) && fGlyphs[aIndex] >= 1000;
-    }
-    bool SubstitutionAllowed(int) const override { return true; }
-    void StoreSingle(int, const TGPOSSingle &, const TOTGPOSValue &, int) override {}
-    void StoreSubstitutionSingle(int, const TGSUBSimpleItem &, int, int) override {}
+    using TFakeSegment::TFakeSegment;
     void StorePair(int aIndex, int aNextIndex, bool, const TOTGPOSValue &, const TOTGPOSValue &aValue1, int, int,
                    const TGPOSPair &) override
     {
         fStored << QStringLiteral("%1-%2:%3").arg(aIndex).arg(aNextIndex).arg(aValue1.XAdvance());
     }
     void StoreTraceInfo(const QString &aInfo) override { fStored << aInfo; }
-    QList<int> fGlyphs;
     QStringList fStored;
 };
 

@@ -3,6 +3,7 @@
 // own values, and a value that differs between two masters is written with
 // a VariationIndex that fontTools evaluates to that difference.
 #include "AnchorFakes.h"
+#include "SubtablesOracle.h"
 
 #include "layout/GPOSSingle.h"
 #include "layout/TableOptimizer.h"
@@ -29,13 +30,10 @@ void WriteFile(const QString &aPath, const QByteArray &aData)
 
 TEST(GPOSSingleOracle, SubtablesOfRealFontsDecodeToTheFontsValues)
 {
-    const QString vtfont = binaryPath("tools/vtfont/vtfont");
     for (const char *font : {"opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
                              "truetype/liberation2/LiberationSans-Regular.ttf"}) {
         SCOPED_TRACE(font);
-        QTemporaryDir folder;
-        EXPECT_EQ(runOracle("otl_subtables_oracle.py",
-                            {"check", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out")}),
+        EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check", systemFont(QString::fromLatin1(font))),
                   QByteArray());
     }
 }

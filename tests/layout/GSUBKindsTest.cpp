@@ -2,6 +2,7 @@
 // their format-1 subtables, splitting class items, application to a segment
 // that only records what it is told, and the simple model's glyph deletion
 // with its undo record.
+#include "FakeSegment.h"
 #include "LayoutFakes.h"
 
 #include "layout/ExtensionLookup.h"
@@ -28,7 +29,7 @@ public:
     int GlyphCount() const override { return 2000; }
 };
 
-constexpr int kMark = 1000;
+constexpr int kMark = TFakeSegment::kMark;
 constexpr quint16 kIgnoreMarks = 0x0008;
 
 using Shape = QList<QPair<QList<QList<int>>, QList<QList<int>>>>;
@@ -88,29 +89,15 @@ QString ErrorOf(const std::function<void()> &aCall)
     return {};
 }
 
-// A segment of plain glyph ids that carries out what it is told.
-class TFakeSegment : public TLookupApplication {
+// A segment that carries out what it is told.
+class TKindsSegment : public TFakeSegment {
 public:
-    explicit TFakeSegment(QList<int> aGlyphs) : fGlyphs(std::move(aGlyphs)) {}
-    bool AtBreakPoint() const override { return false; }
-    int ApplicationGlyphCount() const override { return int(fGlyphs.size()); }
-    int ApplicationGlyphAt(int aIndex) const override { return fGlyphs[aIndex]; }
-    const TBaseLayer *ApplicationLayer() const override { return nullptr; }
-    bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *) const override
-    {
-        return (aFlags & kIgnoreMarks) && fGlyphs[aIndex] >= kMark;
-    }
-    bool SubstitutionAllowed(int) const override { return true; }
+    using TFakeSegment::TFakeSegment;
     bool ActsAsMark(int aIndex) const override { return fGlyphs[aIndex] >= kMark; }
     int LigatureIndexAt(int aIndex) const override { return fLigatures.value(aIndex); }
     int ComponentIndexAt(int aIndex) const override { return fComponents.value(aIndex); }
     int RandomIndex(int aCount) override { return fRandom % aCount; }
     void StoreWarning(const QString &aText) override { fWarnings << aText; }
-    void StoreSingle(int, const TGPOSSingle &, const TOTGPOSValue &, int) override {}
-    void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int) override
-    {
-        fGlyphs[aIndex] = aSubstitute;
-    }
     void StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem &aItem, int aIndexInput) override
     {
         fGlyphs.removeAt(aIndex);
@@ -126,7 +113,6 @@ public:
             fGlyphs.removeAt(aComponents[k]);
         fGlyphs.insert(aIndex, aLigature);
     }
-    QList<int> fGlyphs;
     QMap<int, int> fLigatures, fComponents;
     QStringList fWarnings;
     int fRandom = 0;
@@ -195,7 +181,7 @@ TEST(GSUBMultipleTest, ApplyReplacesOrDeletesWithTheFirstItem)
     Kinds::Add(*sub, {{1, 2}}, {{10}, {11, 12}});
     Kinds::Add(*sub, {{3}}, {});
     Kinds::Add(*sub, {{2}}, {{99}}); // a later item for a covered glyph
-    TFakeSegment segment({2, 3, 7});
+    TKindsSegment segment({2, 3, 7});
     EXPECT_TRUE(sub->ApplyAt(segment, 0, 0));
     EXPECT_EQ(segment.fGlyphs, (QList<int>{10, 12, 3, 7}));
     EXPECT_TRUE(sub->ApplyAt(segment, 2, 0));
@@ -253,7 +239,7 @@ TEST(GSUBAlternateTest, ApplyTakesTheIndexedAlternate)
         {-1, 4, {y}, true},
     };
     for (const auto &c : cases) {
-        TFakeSegment segment({1});
+        TKindsSegment segment({1});
         segment.fRandom = c.random;
         EXPECT_EQ(sub->ApplyAt(segment, 0, c.index), c.applied) << c.index;
         EXPECT_EQ(segment.fGlyphs, c.result) << c.index;
@@ -335,7 +321,7 @@ TEST(GSUBLigatureTest, ApplyMatchesOverSkippedGlyphs)
         auto *sub = static_cast<TGSUBLigatureLookupSub *>(lookup->AddSubTable());
         Kinds::Add(*sub, {{f, F}, {i, l}}, {{50, 51, 60, 61}});
         Kinds::Add(*sub, {{f, F}, {20, 21}}, {{70, 71, 72}});
-        TFakeSegment segment(c.glyphs);
+        TKindsSegment segment(c.glyphs);
         sub->ApplyAt(segment, 0, 0);
         EXPECT_EQ(segment.fGlyphs, c.result) << c.what;
         EXPECT_EQ(segment.fWarnings, c.warnings) << c.what;
@@ -357,7 +343,7 @@ TEST(GSUBLigatureTest, ComponentsOfDifferentLigaturesStayApart)
         {{{0, 2}, {1, 2}}, {{0, 1}, {1, 2}}, false},
     };
     for (const auto &c : cases) {
-        TFakeSegment segment({5, 9});
+        TKindsSegment segment({5, 9});
         segment.fLigatures = c.ligatures;
         segment.fComponents = c.components;
         EXPECT_EQ(sub->ApplyAt(segment, 0, 0), c.applied);

@@ -3,31 +3,26 @@
 // and written alone by "vtfont otl-subtables" decode to the font's own
 // substitutes, sequences, alternates and ligatures, single substitutions in
 // format 1 exactly when every delta is the same.
-#include "support/TestPaths.h"
+#include "SubtablesOracle.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt::test;
 
 TEST(GSUBSingleOracle, SubtablesOfRealFontsDecodeToTheFontsSubstitutes)
 {
-    const QString vtfont = binaryPath("tools/vtfont/vtfont");
     for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
                              "truetype/ezra/SILEOT.ttf"}) {
         SCOPED_TRACE(font);
-        QTemporaryDir folder;
-        EXPECT_EQ(runOracle("otl_subtables_oracle.py",
-                            {"check", systemFont(QString::fromLatin1(font)), vtfont, folder.filePath("out"), "GSUB"}),
+        EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check", systemFont(QString::fromLatin1(font)),
+                                     {QStringLiteral("GSUB")}),
                   QByteArray());
     }
 }
 
 TEST(GSUBSingleOracle, ExtensionLookupsReadIntoTheirRealKind)
 {
-    QTemporaryDir folder;
-    EXPECT_EQ(runOracle("otl_subtables_oracle.py", {"check", systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")),
-                                                    binaryPath("tools/vtfont/vtfont"), folder.filePath("out"),
-                                                    "GSUBEXT"}),
+    EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check",
+                                 systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), {QStringLiteral("GSUBEXT")}),
               QByteArray());
 }

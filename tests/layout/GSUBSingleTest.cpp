@@ -1,6 +1,7 @@
 // Single substitution: reading both formats, the flat pairs and the choice
 // of format on writing, the ordering that keeps the first item for a glyph,
 // and application to a segment that only records what it is told.
+#include "FakeSegment.h"
 #include "LayoutFakes.h"
 
 #include "layout/GSUBSingle.h"
@@ -57,46 +58,12 @@ QList<QPair<int, int>> Pairs(const TGSUBSingleLookupSub &aSub)
 
 using P = QPair<int, int>;
 
-// A segment of plain glyph ids; marks are the glyphs at or above 1000.
-class TFakeSegment : public TLookupApplication {
+// A segment that finds no neighbours: single substitution needs none.
+class TSingleSegment : public TFakeSegment {
 public:
-    explicit TFakeSegment(QList<int> aGlyphs) : fGlyphs(std::move(aGlyphs)) {}
-    bool AtBreakPoint() const override { return false; }
-    int ApplicationGlyphCount() const override { return int(fGlyphs.size()); }
-    int ApplicationGlyphAt(int aIndex) const override { return fGlyphs[aIndex]; }
-    const TBaseLayer *ApplicationLayer() const override { return nullptr; }
-    bool IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *) const override
-    {
-        return (aFlags & 0x0008) && fGlyphs[aIndex] >= 1000;
-    }
-    bool SubstitutionAllowed(int aIndex) const override { return !fExcluded.contains(aIndex); }
-    void StoreSingle(int, const TGPOSSingle &, const TOTGPOSValue &, int) override {}
-    void StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int) override
-    {
-        fGlyphs[aIndex] = aSubstitute;
-    }
-    // What context rules need; single substitution uses none of it.
+    using TFakeSegment::TFakeSegment;
     int GetNextCompGlyph(int, quint16, const TGlyphClass *) const override { return -1; }
     int GetPrevCompGlyph(int, quint16, const TGlyphClass *) const override { return -1; }
-    QString ApplicationGlyphName(int) const override { return {}; }
-    void ResetSequence() override {}
-    void InSequence(int) override {}
-    int SequenceIndex(int) const override { return -1; }
-    int ContextDepth() const override { return 0; }
-    void SetContextDepth(int) override {}
-    int OperateRangeLength() const override { return 0; }
-    void SetOperateRangeLength(int) override {}
-    int RunIndex() const override { return 0; }
-    void AdvanceRunIndex(int) override {}
-    bool ApplyNestedLookup(TAbstractFeatureSetLookup &, int, int, int) override { return false; }
-    void StoreBeginContextRule(const QString &) override {}
-    void StoreEndContextRule() override {}
-    void StoreRuleMatch(const QString &) override {}
-    void StoreLookupDone() override {}
-    void StoreWarning(const QString &) override {}
-    void StoreError(const QString &) override {}
-    QList<int> fGlyphs;
-    QList<int> fExcluded;
 };
 
 } // namespace
@@ -239,7 +206,7 @@ TEST(GSUBSingleTest, ApplyTakesTheFirstItemLikeTheWrittenFont)
     s.AddClasses({1, 2, 3}, {11, 12, 13});
     s.sub->AddPair(2, 99);  // a later item for a covered glyph
     s.AddClasses({4, 5}, {20}); // a shorter output gives its first glyph
-    TFakeSegment segment({2, 5, 8, 3});
+    TSingleSegment segment({2, 5, 8, 3});
     segment.fExcluded << 3;
     QList<bool> applied;
     for (int k = 0; k < 4; ++k)

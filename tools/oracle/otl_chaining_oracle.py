@@ -13,13 +13,12 @@
         records.
 Prints one line per disagreement; nothing when all agree.
 """
-import json
-import os
-import subprocess
 import sys
 
 from fontTools.ttLib import TTFont
-from fontTools.ttLib.tables import otBase, otTables
+from fontTools.ttLib.tables import otTables
+
+from otl_subtables_run import decompile, font_subtables, not_written, read_file, report, run_subtables
 
 
 def records(rule):
@@ -84,24 +83,18 @@ def add_rules(sub, font, glyph_count, into):
 
 def font_lookups(font, tag, chaining):
     result = {}
-    extension = 9 if tag == "GPOS" else 7
     glyph_count = len(font.getGlyphOrder())
-    for index, lookup in enumerate(font[tag].table.LookupList.Lookup):
-        subs = [s.ExtSubTable if lookup.LookupType == extension else s for s in lookup.SubTable]
-        if subs and subs[0].LookupType == chaining:
-            rules = {}
-            for sub in subs:
-                add_rules(sub, font, glyph_count, rules)
-            result[index] = rules
+    for index, subs in font_subtables(font, tag, (chaining,)).items():
+        rules = {}
+        for sub in subs:
+            add_rules(sub, font, glyph_count, rules)
+        result[index] = rules
     return result
 
 
-def decode(path, font, tag):
-    with open(path, "rb") as f:
-        data = f.read()
+def decode(folder, name, font, tag):
     sub = otTables.ChainContextPos() if tag == "GPOS" else otTables.ChainContextSubst()
-    sub.decompile(otBase.OTTableReader(data, tableTag=tag), font)
-    return sub
+    return decompile(read_file(folder, name), sub, tag, font)
 
 
 def describe(rules):
@@ -114,9 +107,7 @@ def check(font_path, vtfont, folder, tag):
     problems = []
     font = TTFont(font_path)
     chaining = 8 if tag == "GPOS" else 6
-    subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", str(chaining)], check=True)
-    with open(os.path.join(folder, "index.json")) as f:
-        index = json.load(f)
+    index = run_subtables(vtfont, font_path, tag, folder, (chaining,))
     expected = font_lookups(font, tag, chaining)
     glyph_count = len(font.getGlyphOrder())
     seen = set()
@@ -125,7 +116,7 @@ def check(font_path, vtfont, folder, tag):
         seen.add(lookup)
         ours = {}
         for name in entry["files"]:
-            add_rules(decode(os.path.join(folder, name), font, tag), font, glyph_count, ours)
+            add_rules(decode(folder, name, font, tag), font, glyph_count, ours)
         theirs = expected.get(lookup, {})
         if ours == theirs:
             continue
@@ -133,9 +124,7 @@ def check(font_path, vtfont, folder, tag):
         first = differ[0]
         problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %s, font %s"
                         % (lookup, len(differ), first, describe(ours.get(first)), describe(theirs.get(first))))
-    for lookup in sorted(set(expected) - seen):
-        problems.append("lookup %d: not written" % lookup)
-    return problems
+    return problems + not_written(expected, seen)
 
 
 def main(argv):
@@ -144,9 +133,7 @@ def main(argv):
     else:
         print(__doc__)
         return 2
-    for line in problems:
-        print(line)
-    return 0
+    return report(problems)
 
 
 if __name__ == "__main__":

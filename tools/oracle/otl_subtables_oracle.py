@@ -35,13 +35,12 @@ ligature substitution (GSUB types 1 to 4, extension lookups unwrapped).
                           the first subtable that has them winning
 Prints one line per disagreement; nothing when all agree.
 """
-import json
-import os
-import subprocess
 import sys
 
 from fontTools.ttLib import TTFont
-from fontTools.ttLib.tables import otBase, otTables
+from fontTools.ttLib.tables import otTables
+
+from otl_subtables_run import decompile, font_subtables, not_written, read_file, report, run_subtables
 
 FIELDS = ("XPlacement", "YPlacement", "XAdvance", "YAdvance")
 
@@ -90,23 +89,15 @@ def gsub_map(subtables, font, into):
 
 
 def font_lookups(font, tag, types):
-    result = {}
-    extension = 9 if tag == "GPOS" else 7
     build = single_pos_map if tag == "GPOS" else gsub_map
-    for index, lookup in enumerate(font[tag].table.LookupList.Lookup):
-        subs = [s.ExtSubTable if lookup.LookupType == extension else s for s in lookup.SubTable]
-        if subs and subs[0].LookupType in types:
-            # The first subtable fixes the type of all.
-            result[index] = build([s for s in subs if s.LookupType == subs[0].LookupType], font, {})
-    return result
+    # The first subtable fixes the type of all.
+    return {index: build([s for s in subs if s.LookupType == subs[0].LookupType], font, {})
+            for index, subs in font_subtables(font, tag, types).items()}
 
 
-def decode(path, font, tag, kind):
-    with open(path, "rb") as f:
-        data = f.read()
+def decode(data, font, tag, kind):
     sub = otTables.SinglePos() if tag == "GPOS" else GSUB_CLASSES[kind]()
-    sub.decompile(otBase.OTTableReader(data, tableTag=tag), font)
-    return sub
+    return decompile(data, sub, tag, font)
 
 
 def distinct_values(sub, font, tag):
@@ -144,20 +135,17 @@ def check(font_path, vtfont, folder, tag="GPOS"):
         font_path = folder + ".ttf"
     font = TTFont(font_path)
     types = (1,) if tag == "GPOS" else GSUB_TYPES
-    subprocess.run([vtfont, "otl-subtables", font_path, tag, folder, "--types", ",".join(map(str, types))],
-                   check=True)
-    with open(os.path.join(folder, "index.json")) as f:
-        index = json.load(f)
+    index = run_subtables(vtfont, font_path, tag, folder, types)
     expected = font_lookups(font, tag, types)
     build = single_pos_map if tag == "GPOS" else gsub_map
     seen = set()
     for entry in index:
         lookup = entry["lookup"]
         seen.add(lookup)
-        subs = [decode(os.path.join(folder, name), font, tag, entry["type"]) for name in entry["files"]]
-        for name, sub in zip(entry["files"] if entry["type"] == 1 else [], subs):
-            with open(os.path.join(folder, name), "rb") as f:
-                stored_format = int.from_bytes(f.read(2), "big")
+        datas = [read_file(folder, name) for name in entry["files"]]
+        subs = [decode(data, font, tag, entry["type"]) for data in datas]
+        for name, data, sub in zip(entry["files"] if entry["type"] == 1 else [], datas, subs):
+            stored_format = int.from_bytes(data[:2], "big")
             distinct = distinct_values(sub, font, tag)
             if (stored_format == 1) != (len(distinct) <= 1):
                 problems.append("%s: format %d with %d distinct values" % (name, stored_format, len(distinct)))
@@ -167,9 +155,7 @@ def check(font_path, vtfont, folder, tag="GPOS"):
             differ = [g for g in ours if g in expected.get(lookup, {}) and ours[g] != expected[lookup][g]]
             problems.append("lookup %d: %d glyphs differ in coverage, %d in value (e.g. %s)"
                             % (lookup, len(missing), len(differ), (differ or sorted(missing))[:3]))
-    for lookup in sorted(set(expected) - seen):
-        problems.append("lookup %d: not written" % lookup)
-    return problems
+    return problems + not_written(expected, seen)
 
 
 ZERO_PAIR = ((0, 0, 0, 0), (0, 0, 0, 0))
@@ -216,27 +202,18 @@ def pair_pos_map(subtables, font):
 def check_pairs(font_path, vtfont, folder):
     problems = []
     font = TTFont(font_path)
-    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "2"], check=True)
-    with open(os.path.join(folder, "index.json")) as f:
-        index = json.load(f)
-    expected = {}
-    for number, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
-        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
-        if subs and subs[0].LookupType == 2:
-            expected[number] = pair_pos_map(subs, font)
+    index = run_subtables(vtfont, font_path, "GPOS", folder, (2,))
+    expected = {number: pair_pos_map(subs, font) for number, subs in font_subtables(font, "GPOS", (2,)).items()}
     seen = set()
     for entry in index:
         lookup = entry["lookup"]
         seen.add(lookup)
         subs = []
         for name in entry["files"]:
-            with open(os.path.join(folder, name), "rb") as f:
-                data = f.read()
+            data = read_file(folder, name)
             if len(data) > 0xFFFF:
                 problems.append("%s: %d bytes" % (name, len(data)))
-            sub = otTables.PairPos()
-            sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
-            subs.append(sub)
+            subs.append(decompile(data, otTables.PairPos(), "GPOS", font))
         ours = pair_pos_map(subs, font)
         theirs = expected.get(lookup, {})
         if ours != theirs:
@@ -244,9 +221,7 @@ def check_pairs(font_path, vtfont, folder):
             g = differ[0]
             problems.append("lookup %d: %d first glyphs differ, e.g. glyph %d: ours %.300s, font %.300s"
                             % (lookup, len(differ), g, ours.get(g), theirs.get(g)))
-    for lookup in sorted(set(expected) - seen):
-        problems.append("lookup %d: not written" % lookup)
-    return problems
+    return problems + not_written(expected, seen)
 
 
 SAMPLE_KERNING = """
@@ -313,20 +288,14 @@ def mark_attachment_map(subtables, kind, font, into):
 
 
 def font_mark_lookups(font):
-    result = {}
-    for index, lookup in enumerate(font["GPOS"].table.LookupList.Lookup):
-        subs = [s.ExtSubTable if lookup.LookupType == 9 else s for s in lookup.SubTable]
-        if subs and subs[0].LookupType in MARK_KINDS:
-            result[index] = mark_attachment_map(subs, subs[0].LookupType, font, {})
-    return result
+    return {index: mark_attachment_map(subs, subs[0].LookupType, font, {})
+            for index, subs in font_subtables(font, "GPOS", MARK_KINDS).items()}
 
 
 def check_marks(font_path, vtfont, folder):
     problems = []
     font = TTFont(font_path)
-    subprocess.run([vtfont, "otl-subtables", font_path, "GPOS", folder, "--types", "4,6"], check=True)
-    with open(os.path.join(folder, "index.json")) as f:
-        index = json.load(f)
+    index = run_subtables(vtfont, font_path, "GPOS", folder, MARK_KINDS)
     expected = font_mark_lookups(font)
     seen = set()
     for entry in index:
@@ -334,11 +303,8 @@ def check_marks(font_path, vtfont, folder):
         seen.add(lookup)
         subs = []
         for name in entry["files"]:
-            with open(os.path.join(folder, name), "rb") as f:
-                data = f.read()
             sub = otTables.MarkBasePos() if kind == 4 else otTables.MarkMarkPos()
-            sub.decompile(otBase.OTTableReader(data, tableTag="GPOS"), font)
-            subs.append(sub)
+            subs.append(decompile(read_file(folder, name), sub, "GPOS", font))
         ours = mark_attachment_map(subs, kind, font, {})
         theirs = expected.get(lookup, {})
         if ours != theirs:
@@ -346,9 +312,7 @@ def check_marks(font_path, vtfont, folder):
             differ = [p for p in ours if p in theirs and ours[p] != theirs[p]]
             problems.append("lookup %d: %d pairs differ in coverage, %d in anchors (e.g. %s)"
                             % (lookup, len(missing), len(differ), (differ or sorted(missing))[:3]))
-    for lookup in sorted(set(expected) - seen):
-        problems.append("lookup %d: not written" % lookup)
-    return problems
+    return problems + not_written(expected, seen)
 
 
 def main(argv):
@@ -363,9 +327,7 @@ def main(argv):
     else:
         print(__doc__)
         return 2
-    for line in problems:
-        print(line)
-    return 0
+    return report(problems)
 
 
 if __name__ == "__main__":

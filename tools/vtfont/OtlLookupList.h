@@ -1,4 +1,4 @@
-// The LookupList of a GSUB or GPOS table as the tool and the benchmarks
+// The LookupList of a GSUB or GPOS table as the benchmarks
 // need it: per lookup its type, flag and the absolute positions of its
 // subtables, extension subtables unwrapped to the subtables they wrap.
 #pragma once

@@ -21,9 +21,7 @@ using namespace vt::test;
 
 namespace {
 
-struct Context {
-    TShapingFont font;
-    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+struct Context : TShapingFeatureSet {
     TOpenTypeFeature *feature = set.AddFeature(TagSignature('c', 'a', 'l', 't'));
     TGSUBSingleLookup *single = static_cast<TGSUBSingleLookup *>(set.AddLookup(11));
     TGSUBChainedContextLookup *lookup = static_cast<TGSUBChainedContextLookup *>(set.AddLookup(15));
@@ -37,8 +35,6 @@ struct Context {
         single->SetName(QStringLiteral("toX"));
         lookup->SetName(QStringLiteral("chain"));
     }
-    int Glyph(const char *aName) const { return font.font.GlyphIndexByName(QString::fromLatin1(aName)); }
-    TGlyphClass *G(const char *aName) { return set.GlyphClasses().ForceByGlyphId(Glyph(aName)); }
     TContextRule *Rule(const QList<TGlyphClass *> &aBack, const QList<TGlyphClass *> &aInput,
                        const QList<TGlyphClass *> &aAhead, TAbstractFeatureSetLookup *aNested, int aSequence)
     {
@@ -93,25 +89,25 @@ TEST(ContextApplication, WhatARuleMatchesAndWhereItsLookupActs)
         // The walk goes on behind the matched input, so "a a" is not
         // matched again at the second a.
         {"a matched input is not matched again inside", "aaa", "x a a",
-         [](Context &c) { c.Rule({}, {c.G("a"), c.G("a")}, {}, c.single, 0); }},
+         [](Context &c) { c.Rule({}, {c.Class("a"), c.Class("a")}, {}, c.single, 0); }},
         {"the record acts on its input position", "ab", "a x",
-         [](Context &c) { c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1); }},
+         [](Context &c) { c.Rule({}, {c.Class("a"), c.Class("b")}, {}, c.single, 1); }},
         {"a backtrack longer than the text does not match", "ea", "e a",
-         [](Context &c) { c.Rule({c.G("e"), c.G("e")}, {c.G("a")}, {}, c.single, 0); }},
+         [](Context &c) { c.Rule({c.Class("e"), c.Class("e")}, {c.Class("a")}, {}, c.single, 0); }},
         {"backtrack and lookahead", "eab", "e x b",
-         [](Context &c) { c.Rule({c.G("e")}, {c.G("a")}, {c.G("b")}, c.single, 0); }},
+         [](Context &c) { c.Rule({c.Class("e")}, {c.Class("a")}, {c.Class("b")}, c.single, 0); }},
         {"class 0 refuses a class the input names", "aa", "a a",
-         [](Context &c) { c.Rule({}, {c.G("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
+         [](Context &c) { c.Rule({}, {c.Class("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
         {"class 0 takes any other glyph", "ae", "x e",
-         [](Context &c) { c.Rule({}, {c.G("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
+         [](Context &c) { c.Rule({}, {c.Class("a"), c.set.GlyphClasses().Class0()}, {}, c.single, 0); }},
         {"marks are skipped under IgnoreMarks", "a\u0301b", "a acutecomb x",
          [](Context &c) {
              c.lookup->SetFlags(kLookupFlagIgnoreMarks);
              c.single->SetFlags(kLookupFlagIgnoreMarks);
-             c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1);
+             c.Rule({}, {c.Class("a"), c.Class("b")}, {}, c.single, 1);
          }},
         {"marks break the input without IgnoreMarks", "a\u0301b", "a acutecomb b",
-         [](Context &c) { c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 1); }},
+         [](Context &c) { c.Rule({}, {c.Class("a"), c.Class("b")}, {}, c.single, 1); }},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.label);
@@ -127,7 +123,7 @@ TEST(ContextApplication, WhatARuleMatchesAndWhereItsLookupActs)
 TEST(ContextApplication, ARuleCallingItsOwnLookupStopsAtTheDepthLimit)
 {
     Context c;
-    c.Rule({}, {c.G("a")}, {c.G("b")}, c.lookup, 0);
+    c.Rule({}, {c.Class("a")}, {c.Class("b")}, c.lookup, 0);
     EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
     const QStringList trace = c.Trace();
     EXPECT_EQ(trace.count(QStringLiteral("Warning: Context depth overrun. Be aware of infinite recursion.")), 1);
@@ -140,7 +136,7 @@ TEST(ContextApplication, ARuleCallingItsOwnLookupStopsAtTheDepthLimit)
 TEST(ContextApplication, ASequenceBeyondTheInputIsReported)
 {
     Context c;
-    c.Rule({}, {c.G("a"), c.G("b")}, {}, c.single, 2);
+    c.Rule({}, {c.Class("a"), c.Class("b")}, {}, c.single, 2);
     EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
     EXPECT_TRUE(c.Trace().contains(QStringLiteral("Error: toX - Sequence index out of bounds 2"))) << c.Trace().join('\n').toStdString();
     EXPECT_EQ((*c.run)[0]->fOperateRangeLength, 0);
@@ -151,11 +147,11 @@ TEST(ContextApplication, PositioningRulesMoveTheGlyphTheRecordNames)
     Context c;
     auto *single = static_cast<TGPOSSingleLookup *>(c.set.AddLookup(1));
     auto *singleSub = static_cast<TGPOSSingleLookupSub *>(single->AddSubTable());
-    TGPOSSingle *item = singleSub->Items().Add(std::make_unique<TGPOSSingle>(&c.set, c.G("b")));
+    TGPOSSingle *item = singleSub->Items().Add(std::make_unique<TGPOSSingle>(&c.set, c.Class("b")));
     item->Layers().ForceMaster(c.font.font.FontMasters().DefaultMaster(), false)->Value().SetXAdvance(-40);
     auto *chain = static_cast<TGPOSChainedContextLookup *>(c.set.AddLookup(5));
     auto *sub = static_cast<TGPOSChainedContextLookupSub *>(chain->AddSubTable());
-    sub->AddRule({c.G("e")}, {c.G("a"), c.G("b")}, {})->SubstTables().Add(single, 1);
+    sub->AddRule({c.Class("e")}, {c.Class("a"), c.Class("b")}, {})->SubstTables().Add(single, 1);
 
     TGlyphRun run(&c.font.font);
     run.AddString(QStringLiteral("eabab"), nullptr);

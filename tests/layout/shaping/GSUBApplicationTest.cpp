@@ -18,9 +18,7 @@ using namespace vt::test;
 
 namespace {
 
-struct Applied {
-    TShapingFont font;
-    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+struct Applied : TShapingFeatureSet {
     TGlyphRun run{&font.font};
 
     Applied()
@@ -34,10 +32,6 @@ struct Applied {
         TGlyphContainer *glyph = nullptr;
         ASSERT_TRUE(font.font.GlyphByName(QString::fromLatin1(aGlyph), glyph));
         glyph->Layers().DefaultMaster()->Metrics().InitAW(aWidth);
-    }
-    TGlyphClass *Class(const char *aGlyph)
-    {
-        return set.GlyphClasses().ForceByGlyphId(font.font.GlyphIndexByName(QString::fromLatin1(aGlyph)));
     }
     // An item of single-glyph classes in a new lookup of the kind.
     TAbstractFeatureSetLookup *Lookup(int aKind, quint16 aFlags, const QList<const char *> &aInput,

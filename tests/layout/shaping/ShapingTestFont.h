@@ -6,6 +6,8 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/SmartText.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "layout/shaping/GlyphRun.h"
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeNames.h"
@@ -122,5 +124,15 @@ inline QString Scripts(const TGlyphRun &aRun)
         scripts << ScriptTagToText(aRun[i]->Script()).trimmed();
     return scripts.join(QLatin1Char(' '));
 }
+
+// A shaping font with its feature set, for tests that build lookups by glyph name.
+struct TShapingFeatureSet {
+    TShapingFont font;
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+
+    int Glyph(const char *aName) const { return font.font.GlyphIndexByName(QString::fromLatin1(aName)); }
+    // The set's single-glyph class of the named glyph.
+    TGlyphClass *Class(const char *aName) { return set.GlyphClasses().ForceByGlyphId(Glyph(aName)); }
+};
 
 } // namespace vt::test

@@ -21,9 +21,7 @@ QStringList Texts(const TOTLFDebugActions &aNode)
     return texts;
 }
 
-struct Trace : ::testing::Test {
-    TShapingFont font;
-    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+struct Trace : ::testing::Test, TShapingFeatureSet {
     TOpenTypeFeature *liga = set.AddFeature(TagSignature('l', 'i', 'g', 'a'));
     TOpenTypeFeature *kern = set.AddFeature(TagSignature('k', 'e', 'r', 'n'));
     TAbstractFeatureSetLookup *lookup = set.AddLookup(11);

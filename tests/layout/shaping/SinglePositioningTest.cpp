@@ -16,17 +16,14 @@ using namespace vt::test;
 
 namespace {
 
-struct Applied {
-    TShapingFont font;
-    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+struct Applied : TShapingFeatureSet {
     TGPOSSingleLookup *lookup = static_cast<TGPOSSingleLookup *>(set.AddLookup(1));
     TGPOSSingleLookupSub *sub = static_cast<TGPOSSingleLookupSub *>(lookup->AddSubTable());
 
     void Add(const char *aGlyph, int aXPla, int aXAdv)
     {
-        const int glyph = font.font.GlyphIndexByName(QString::fromLatin1(aGlyph));
-        ASSERT_GE(glyph, 0);
-        TGlyphClass *c = set.GlyphClasses().ForceByGlyphId(glyph);
+        ASSERT_GE(Glyph(aGlyph), 0);
+        TGlyphClass *c = Class(aGlyph);
         TGPOSSingle *item = sub->Items().Add(std::make_unique<TGPOSSingle>(&set, c));
         TOTGPOSValue &v = item->Layers().ForceMaster(font.font.FontMasters().DefaultMaster(), false)->Value();
         v.SetXPlacement(aXPla);
