@@ -573,6 +573,9 @@ void TGPOSPairLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)
     for (qint32 n = 0; n < count; ++n) {
         const bool whole = ReadBoolean(aStream);
         const qint32 index = ReadInteger(aStream);
+        // A whole pair may be inserted behind the last one; a partial one must exist.
+        if (index < 0 || index > fItems.Count() - (whole ? 0 : 1))
+            throw Exception(SafeFormat(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%d)"), {index}));
         TGPOSPair *pair = whole ? fItems.Insert(index, std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr))
                                 : fItems.Items(index);
         pair->LoadFromProjectStreamVX13(aStream, 12);

@@ -434,10 +434,13 @@ void TGPOSSingleLookupSub::SaveToUndoStreamMasters(QIODevice &aStream) const
 
 void TGPOSSingleLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)
 {
-    const qint32 count = ReadInteger(aStream);
+    const qint32 count = fss::ReadCount(aStream, 5);
     for (qint32 n = 0; n < count; ++n) {
         const bool whole = ReadBoolean(aStream);
         const qint32 index = ReadInteger(aStream);
+        // A whole item may be inserted behind the last one; a partial one must exist.
+        if (index < 0 || index > fItems.Count() - (whole ? 0 : 1))
+            RaiseError(QStringLiteral("Undo/Redo stream error: Single index out of bounds (%d)"), {index});
         TGPOSSingle *item;
         if (whole)
             item = fItems.Insert(index, std::make_unique<TGPOSSingle>(FeatureSet(), nullptr));

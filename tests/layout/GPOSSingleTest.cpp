@@ -172,6 +172,15 @@ TEST(GPOSSingleTest, UndoStreamsRestoreItemsInPlace)
     EXPECT_EQ(s.sub->Items().Count(), 3);
     EXPECT_EQ(s.sub->Items().Items(2)->Layers().Count(), 2);
 
+    // The masters' record: a count the bytes cannot hold, and a partial item
+    // behind the last one, are refused before anything is read into the list.
+    for (const char *hex : {"ffffff7f", "01000000" "00" "03000000"}) {
+        SCOPED_TRACE(hex);
+        EXPECT_THROW(ReadFrom(QByteArray::fromHex(hex), [&](QIODevice &d) { s.sub->LoadFromUndoStreamMasters(d); }),
+                     Exception);
+        EXPECT_EQ(s.sub->Items().Count(), 3);
+    }
+
     QByteArray outOfRange = QByteArray::fromHex("01000000" "09000000");
     try {
         ReadFrom(outOfRange, [&](QIODevice &d) { s.sub->LoadFromUndoStream(d); });
