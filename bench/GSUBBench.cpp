@@ -1,6 +1,6 @@
 // Reading and writing every GSUB subtable of Amiri of the kinds the layout
-// model reads (single, multiple, alternate, ligature; extension lookups
-// unwrapped through the extension lookup), beside fontTools' decompile and
+// model reads (single, multiple, alternate, ligature, chaining context;
+// extension lookups unwrapped through the extension lookup), beside fontTools' decompile and
 // compile of the whole table (tools/bench_gsub.py, reported as the counter
 // peer_gsub_ms). Each subtable is read, sorted, prepared as for writing and
 // written alone through its own table optimizer, single-glyph classes found
@@ -30,7 +30,7 @@ struct TLookupAt {
     QList<qint64> subtables;
 };
 
-// The lookups of types 1 to 4 and the extension lookups, with their
+// The lookups of types 1 to 4 and 6 and the extension lookups, with their
 // subtables' positions in the table: an extension lookup keeps its own
 // subtables, so that the extension lookup unwraps them while timed.
 QList<TLookupAt> ReadableLookups(const QByteArray &aTable)
@@ -39,7 +39,7 @@ QList<TLookupAt> ReadableLookups(const QByteArray &aTable)
     for (const TLookupRecord &record : ReadLookupList(aTable, false)) {
         if (record.extension)
             result << TLookupAt{7, record.extensionSubtables};
-        else if (record.type >= 1 && record.type <= 4)
+        else if ((record.type >= 1 && record.type <= 4) || record.type == 6)
             result << TLookupAt{record.type, record.subtables};
     }
     return result;
