@@ -323,7 +323,7 @@ void TAbstractContextBaseLookup::SaveToUndoStream(QIODevice &aStream) const
     fss::WriteI32(aStream, FilterClass() ? FilterClass()->Id234() : -1);
     const qint64 countAt = aStream.pos();
     fss::WriteU32(aStream, 0);
-    quint32 written = 0;
+    qint32 written = 0;
     for (int i = 0; i < SubTables().Count(); ++i) {
         const auto *sub = dynamic_cast<const TAbstractContextBaseLookupSub *>(SubTables()[i]);
         if (!sub || sub->Flags().IsEmpty())
@@ -333,10 +333,7 @@ void TAbstractContextBaseLookup::SaveToUndoStream(QIODevice &aStream) const
         sub->SaveToUndoStream(aStream);
         ++written;
     }
-    const qint64 end = aStream.pos();
-    aStream.seek(countAt);
-    fss::WriteU32(aStream, written);
-    aStream.seek(end);
+    fss::WriteI32At(aStream, countAt, written);
 }
 
 void TAbstractContextBaseLookup::LoadFromUndoStream(QIODevice &aStream)

@@ -28,6 +28,13 @@ T ReadLE(QIODevice &s)
 void WriteU8(QIODevice &s, quint8 v) { WriteExactly(s, &v, 1); }
 void WriteU16(QIODevice &s, quint16 v) { WriteLE(s, v); }
 void WriteI32(QIODevice &s, qint32 v) { WriteLE(s, v); }
+void WriteI32At(QIODevice &s, qint64 aPosition, qint32 v)
+{
+    const qint64 end = s.pos();
+    s.seek(aPosition);
+    WriteI32(s, v);
+    s.seek(end);
+}
 void WriteU32(QIODevice &s, quint32 v) { WriteLE(s, v); }
 void WriteF64(QIODevice &s, double v)
 {

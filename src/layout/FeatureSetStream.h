@@ -9,6 +9,8 @@ namespace vt::fss {
 
 void WriteU16(QIODevice &s, quint16 v);
 void WriteI32(QIODevice &s, qint32 v);
+// Fills in a count left open at aPosition; the stream stays at its end.
+void WriteI32At(QIODevice &s, qint64 aPosition, qint32 v);
 void WriteU32(QIODevice &s, quint32 v);
 void WriteF64(QIODevice &s, double v);
 void WriteF32(QIODevice &s, float v);

@@ -29,11 +29,6 @@ constexpr int kKindMarkToBase = 3;
 constexpr int kKindMarkToMark = 4;
 constexpr int kKindMarkToLigature = 6;
 
-bool ClassMarkedForDeletion(const TGlyphClass *aClass)
-{
-    return aClass && aClass->Flags().Contains(kgfMarkedForDeletion);
-}
-
 // The glyphs of the classes, each once (first occurrence), by glyph index.
 void FlatSortedClass(const TGlyphClassReferenceList &aClasses, TGlyphClass &aFlat)
 {
@@ -278,10 +273,7 @@ void TMarkBaseSetAnchorPairList::SaveToUndoStream(QIODevice &aStream) const
         Items(i)->SaveToProjectStream(aStream);
         ++count;
     }
-    const qint64 end = aStream.pos();
-    aStream.seek(countPosition);
-    WriteInteger(aStream, count);
-    aStream.seek(end);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TMarkBaseSetAnchorPairList::LoadFromUndoStream(QIODevice &aStream)

@@ -22,20 +22,6 @@ using fdt::WriteInteger;
 
 namespace {
 
-// A count left open at aPosition is filled in; the stream stays at its end.
-void WriteAtPosition(QIODevice &aStream, qint64 aPosition, qint32 aValue)
-{
-    const qint64 end = aStream.pos();
-    aStream.seek(aPosition);
-    WriteInteger(aStream, aValue);
-    aStream.seek(end);
-}
-
-bool ClassMarkedForDeletion(const TGlyphClass *aClass)
-{
-    return aClass && aClass->Flags().Contains(kgfMarkedForDeletion);
-}
-
 int PrimaryGlyph(const TGlyphClass *aClass)
 {
     return aClass ? aClass->GetPrimaryGlyphIndex() : -1;
@@ -291,7 +277,7 @@ void TGPOSPairList::SaveToUndoStream(QIODevice &aStream) const
         Items(i)->SaveToProjectStreamVX14(aStream);
         ++count;
     }
-    WriteAtPosition(aStream, countPosition, count);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TGPOSPairList::LoadFromUndoStream(QIODevice &aStream)
@@ -564,7 +550,7 @@ void TGPOSPairLookupSub::SaveToUndoStreamMasters(QIODevice &aStream) const
         fItems.Items(i)->SaveToProjectStreamVX14(aStream);
         ++count;
     }
-    WriteAtPosition(aStream, countPosition, count);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TGPOSPairLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)

@@ -27,20 +27,6 @@ namespace {
 // Room for a SinglePos format 2 header and the coverage offset's reach.
 constexpr int kSplitBytes = 0xFFFF - 20;
 
-// A count left open at aPosition is filled in; the stream stays at its end.
-void WriteAtPosition(QIODevice &aStream, qint64 aPosition, qint32 aValue)
-{
-    const qint64 end = aStream.pos();
-    aStream.seek(aPosition);
-    WriteInteger(aStream, aValue);
-    aStream.seek(end);
-}
-
-bool ClassMarkedForDeletion(const TGlyphClass *aClass)
-{
-    return aClass && aClass->Flags().Contains(kgfMarkedForDeletion);
-}
-
 } // namespace
 
 // ---- item ----
@@ -399,7 +385,7 @@ void TGPOSSingleLookupSub::SaveToUndoStream(QIODevice &aStream) const
         fItems.Items(i)->SaveToProjectStreamVX14(aStream);
         ++count;
     }
-    WriteAtPosition(aStream, countPosition, count);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TGPOSSingleLookupSub::LoadFromUndoStream(QIODevice &aStream)
@@ -429,7 +415,7 @@ void TGPOSSingleLookupSub::SaveToUndoStreamMasters(QIODevice &aStream) const
         fItems.Items(i)->SaveToProjectStreamVX14(aStream);
         ++count;
     }
-    WriteAtPosition(aStream, countPosition, count);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TGPOSSingleLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)

@@ -291,10 +291,7 @@ void TGSUBSimpleList::SaveToUndoStreamGlyphsDel(QIODevice &aStream)
         item->SaveToProjectStreamVX14(aStream);
         ++count;
     }
-    const qint64 end = aStream.pos();
-    aStream.seek(countPosition);
-    fdt::WriteInteger(aStream, count);
-    aStream.seek(end);
+    fss::WriteI32At(aStream, countPosition, count);
 }
 
 void TGSUBSimpleList::LoadFromUndoStreamGlyphsDel(QIODevice &aStream)

@@ -228,4 +228,10 @@ private:
     QHash<QString, qint32> fFirstFreeNumber;
 };
 
+// A class that a glyph deletion marked; nullptr is no class and never marked.
+inline bool ClassMarkedForDeletion(const TGlyphClass *aClass)
+{
+    return aClass && aClass->Flags().Contains(kgfMarkedForDeletion);
+}
+
 } // namespace vt
