@@ -241,10 +241,14 @@ void TGlyphAnchors::CheckGlyph(int aGlyph) const
 
 TAnchorContainer *TGlyphAnchors::ByGlyph(int aGlyph) const
 {
-    for (const auto &c : *this)
-        if (c->Glyph() == aGlyph)
-            return c.get();
-    return nullptr;
+    if (fByGlyphRevision != Revision()) {
+        fByGlyph.clear();
+        // Backwards, so that the first container of a glyph is the one kept.
+        for (int i = Count() - 1; i >= 0; --i)
+            fByGlyph.insert(Items(i)->Glyph(), Items(i));
+        fByGlyphRevision = Revision();
+    }
+    return fByGlyph.value(aGlyph, nullptr);
 }
 
 bool TGlyphAnchors::FindByGlyph(int aGlyph, TVarAnchorSetList *&aVarAnchorSetList) const
@@ -329,7 +333,11 @@ TVarAnchorSetList *TGlyphAnchors::ForceByGlyph(int aGlyph)
 {
     if (TAnchorContainer *found = ByGlyph(aGlyph))
         return &found->VarAnchorSetList();
-    return &Add(std::make_unique<TAnchorContainer>(fFeatureSet, aGlyph))->VarAnchorSetList();
+    // The index is current after the look-up, and the glyph had no container.
+    TAnchorContainer *added = Add(std::make_unique<TAnchorContainer>(fFeatureSet, aGlyph));
+    fByGlyph.insert(aGlyph, added);
+    fByGlyphRevision = Revision();
+    return &added->VarAnchorSetList();
 }
 
 TVarAnchorSet *TGlyphAnchors::ForceAnchorSet(int aGlyph, TAnchorClass *aAnchorClass, bool aMark)

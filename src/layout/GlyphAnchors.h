@@ -13,6 +13,9 @@
 #include "layout/AnchorClasses.h"
 #include "layout/VarAnchorLayers.h"
 
+#include <QHash>
+
+#include <cstdint>
 #include <memory>
 
 namespace vt {
@@ -229,6 +232,11 @@ private:
     void WriteUniversalSetHeader(QIODevice &aStream, const TVarAnchorSet &aSet) const;
 
     TOpenTypeFeatureSet *fFeatureSet;
+    // Each glyph's first container in list order. Reading a large font asks
+    // once per anchor, so a scan per question would be quadratic; the index
+    // is rebuilt when the list's revision says it changed behind its back.
+    mutable QHash<int, TAnchorContainer *> fByGlyph;
+    mutable std::uint64_t fByGlyphRevision = ~std::uint64_t(0);
 };
 
 } // namespace vt

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -23,6 +25,12 @@ QHash<int, int> CountGlyphs(const QList<int> &aGlyphs)
     for (int g : aGlyphs)
         ++counts[g];
     return counts;
+}
+
+// Equal glyph lists, in the same order, give equal keys.
+size_t ContentKey(const TGlyphClass &aClass)
+{
+    return qHashRange(aClass.Glyphs().begin(), aClass.Glyphs().end());
 }
 } // namespace
 
@@ -237,6 +245,7 @@ void TGlyphClass::AddGlyphByID(int aId)
 {
     fGlyphs.append(ValidGlyph(aId));
     fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 void TGlyphClass::AddGlyphByIDs(const QList<int> &aIds)
@@ -248,14 +257,17 @@ void TGlyphClass::AddGlyphByIDs(const QList<int> &aIds)
 void TGlyphClass::AddUniqueGlyphByID(int aId)
 {
     const int glyph = ValidGlyph(aId);
-    if (!fGlyphs.contains(glyph))
+    if (!fGlyphs.contains(glyph)) {
         fGlyphs.append(glyph);
+        GlyphsChanged();
+    }
 }
 
 void TGlyphClass::AddByClass(const TGlyphClass &aClass)
 {
     fGlyphs.append(aClass.fGlyphs);
     fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 void TGlyphClass::AddUniqueByClass(const TGlyphClass &aClass)
@@ -263,6 +275,7 @@ void TGlyphClass::AddUniqueByClass(const TGlyphClass &aClass)
     for (int g : aClass.fGlyphs)
         if (!fGlyphs.contains(g))
             fGlyphs.append(g);
+    GlyphsChanged();
 }
 
 void TGlyphClass::AssignByValue(const TGlyphClass &aSource)
@@ -272,6 +285,7 @@ void TGlyphClass::AssignByValue(const TGlyphClass &aSource)
     for (int g : aSource.fGlyphs)
         fGlyphs.append(ValidGlyph(g));
     fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 void TGlyphClass::SetSource(TGlyphClassSource aSource)
@@ -292,6 +306,12 @@ void TGlyphClass::Reindex(const QString &aOldName, bool aWasSingle)
     }
 }
 
+void TGlyphClass::GlyphsChanged()
+{
+    for (TGlyphClassList *list : fNameIndexes)
+        list->fContentChanged.insert(this);
+}
+
 void TGlyphClass::DoAssign(const TAbstractFeatureSetObject *aSource) { DoAssignByRef(aSource); }
 
 void TGlyphClass::DoAssignByRef(const TAbstractFeatureSetObject *aSource)
@@ -301,6 +321,7 @@ void TGlyphClass::DoAssignByRef(const TAbstractFeatureSetObject *aSource)
     SetSource(source->fSource);
     fGlyphs = source->fGlyphs;
     fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 int TGlyphClass::GetPrimaryGlyph() const
@@ -366,6 +387,7 @@ void TGlyphClass::RemoveDupes()
         }
     }
     fUniqueState = cusYes;
+    GlyphsChanged();
 }
 
 bool TGlyphClass::Deleting() const
@@ -422,9 +444,14 @@ void TGlyphClass::SortByCodePoint()
     std::sort(keyed.begin(), keyed.end());
     for (int i = 0; i < keyed.size(); ++i)
         fGlyphs[i] = keyed[i].second;
+    GlyphsChanged();
 }
 
-void TGlyphClass::SortByGlyphId() { std::sort(fGlyphs.begin(), fGlyphs.end()); }
+void TGlyphClass::SortByGlyphId()
+{
+    std::sort(fGlyphs.begin(), fGlyphs.end());
+    GlyphsChanged();
+}
 
 void TGlyphClass::SaveToProjectStreamVX14(QIODevice &aStream) const
 {
@@ -449,6 +476,7 @@ void TGlyphClass::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
         fGlyphs.append(g);
     }
     fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 // ---- class list ----
@@ -475,6 +503,7 @@ void TGlyphClassList::ItemAdded(TGlyphClass *aClass)
         return;
     aClass->fNameIndexes.push_back(this);
     IndexName(aClass);
+    IndexContent(aClass);
 }
 
 void TGlyphClassList::ItemRemoved(TGlyphClass *aClass)
@@ -485,6 +514,54 @@ void TGlyphClassList::ItemRemoved(TGlyphClass *aClass)
     if (auto it = std::find(lists.begin(), lists.end(), this); it != lists.end())
         lists.erase(it);
     UnindexName(aClass, aClass->Name(), aClass->IsSingleClass());
+    UnindexContent(aClass);
+}
+
+void TGlyphClassList::IndexContent(TGlyphClass *aClass)
+{
+    // A class held twice keeps the key of its first place until it is refreshed.
+    const auto known = fContentKey.constFind(aClass);
+    const size_t key = known != fContentKey.constEnd() ? *known : ContentKey(*aClass);
+    fContentKey.insert(aClass, key);
+    fByContent[key].push_back(aClass);
+}
+
+void TGlyphClassList::UnindexContent(TGlyphClass *aClass)
+{
+    const auto known = fContentKey.find(aClass);
+    if (known == fContentKey.end())
+        return;
+    const auto bucket = fByContent.find(*known);
+    std::vector<TGlyphClass *> &held = *bucket;
+    held.erase(std::find(held.begin(), held.end(), aClass));
+    const bool stillHeld = std::find(held.begin(), held.end(), aClass) != held.end();
+    if (held.empty())
+        fByContent.erase(bucket);
+    if (!stillHeld) {
+        fContentKey.erase(known);
+        fContentChanged.remove(aClass);
+    }
+}
+
+void TGlyphClassList::RefreshContentIndex() const
+{
+    for (TGlyphClass *c : std::as_const(fContentChanged)) {
+        const auto known = fContentKey.find(c);
+        if (known == fContentKey.end())
+            continue;
+        const size_t key = ContentKey(*c);
+        if (key == *known)
+            continue;
+        const auto bucket = fByContent.find(*known);
+        std::vector<TGlyphClass *> &held = *bucket;
+        const auto places = std::ranges::count(held, c);
+        std::erase(held, c);
+        if (held.empty())
+            fByContent.erase(bucket);
+        fByContent[key].insert(fByContent[key].end(), size_t(places), c);
+        *known = key;
+    }
+    fContentChanged.clear();
 }
 
 void TGlyphClassList::IndexName(TGlyphClass *aClass)
@@ -656,6 +733,21 @@ TGlyphClass *TGlyphClassList::FindClassByGlyph(int aGlyph) const
 
 TGlyphClass *TGlyphClassList::FindByClass(const TGlyphClass &aClass) const
 {
+    RefreshContentIndex();
+    const auto bucket = fByContent.constFind(ContentKey(aClass));
+    if (bucket == fByContent.constEnd())
+        return nullptr;
+    TGlyphClass *equal = nullptr;
+    bool several = false;
+    for (TGlyphClass *c : *bucket) {
+        if (c->IsSingleClass() || !c->Matches(aClass))
+            continue;
+        several = several || (equal && equal != c);
+        equal = c;
+    }
+    if (!several)
+        return equal;
+    // Several equal classes: the first in list order wins, as it always has.
     for (const auto &c : *this)
         if (!c->IsSingleClass() && c->Matches(aClass))
             return c.get();
@@ -852,6 +944,7 @@ void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aFlags)
                 Delete(i);
             } else if (c->Flags().Contains(kgfHasGlyphsDeleting) && font) {
                 c->fGlyphs.removeIf([font](int g) { return font->GlyphDeletePending(g); });
+                c->GlyphsChanged();
                 if (c->Empty())
                     c->LogAssert(false, QStringLiteral("Cleanup caused a class to become empty!!!"));
             }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <vector>
@@ -125,6 +126,8 @@ protected:
 private:
     friend class TGlyphClassList;
     void Reindex(const QString &aOldName, bool aWasSingle);
+    // Tells the lists holding this class that its glyph list changed.
+    void GlyphsChanged();
     void ComputeUniqueState(QString *aInfo);
     // The id itself when the font holds it, else glyph 0, reported as repaired.
     int ValidGlyph(int aId) const;
@@ -213,6 +216,10 @@ private:
     void IndexName(TGlyphClass *aClass);
     void UnindexName(TGlyphClass *aClass, const QString &aName, bool aSingle);
     void ForgetFreeNumbers(const QString &aFreedName);
+    void IndexContent(TGlyphClass *aClass);
+    void UnindexContent(TGlyphClass *aClass);
+    // Moves the classes whose glyphs changed to their current key.
+    void RefreshContentIndex() const;
 
     TRefPtr<TGlyphClass> fClass0;
     qint32 fM2BBCounter = 0, fM2BMCounter = 0, fM2MBCounter = 0, fM2MMCounter = 0;
@@ -226,6 +233,12 @@ private:
     // Per numbered base: every number below this one is taken, so the search
     // for a free name starts there. A name leaving the index drops its bases.
     QHash<QString, qint32> fFirstFreeNumber;
+    // Every class, once per place, under a hash of its glyph list, so that
+    // finding an equal class while reading is not a scan per class. A class
+    // whose glyphs changed waits in fContentChanged until the next look-up.
+    mutable QHash<size_t, std::vector<TGlyphClass *>> fByContent;
+    mutable QHash<TGlyphClass *, size_t> fContentKey;
+    mutable QSet<TGlyphClass *> fContentChanged;
 };
 
 // A class that a glyph deletion marked; nullptr is no class and never marked.

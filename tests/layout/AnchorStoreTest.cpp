@@ -336,6 +336,29 @@ TEST(AnchorStore, StreamsRoundTrip)
     EXPECT_EQ(s.anchors.FindAnchor(5, s.top, false, 2, s.font.fBold)->XCoord(), 300);
 }
 
+// Containers are found through an index by glyph; changes made to the list
+// directly must leave the look-up where a scan would find it (the first
+// container of a glyph).
+TEST(AnchorStore, GlyphLookUpFollowsChangesOfTheList)
+{
+    Store s;
+    TVarAnchorSetList *five = s.anchors.ForceByGlyph(5);
+    EXPECT_EQ(&s.anchors.ByGlyph(5)->VarAnchorSetList(), five);
+    EXPECT_EQ(s.anchors.ForceByGlyph(5), five);
+
+    TAnchorContainer *twin = s.anchors.Insert(0, std::make_unique<TAnchorContainer>(&s.set, 5));
+    EXPECT_EQ(s.anchors.ByGlyph(5), twin);
+    s.anchors.Move(0, 1);
+    EXPECT_EQ(&s.anchors.ByGlyph(5)->VarAnchorSetList(), five);
+    const std::unique_ptr<TAnchorContainer> taken = s.anchors.Extract(0);
+    EXPECT_EQ(s.anchors.ByGlyph(5), twin);
+    s.anchors.Delete(0);
+    EXPECT_EQ(s.anchors.ByGlyph(5), nullptr);
+    s.anchors.ForceByGlyph(6);
+    s.anchors.Clear();
+    EXPECT_EQ(s.anchors.ByGlyph(6), nullptr);
+}
+
 TEST(AnchorStore, ClipboardStreams)
 {
     Store s;

@@ -93,6 +93,67 @@ TEST_F(Fixture, NameLookUpFollowsEveryChangeOfName)
     EXPECT_EQ(found("class0"), classes.Class0());
 }
 
+// Equal classes are found through an index of their glyph lists; a class whose
+// glyphs change, or that leaves the list, must be found exactly where a scan of
+// the list would find it.
+TEST_F(Fixture, ContentLookUpFollowsChangesOfGlyphsAndRemoval)
+{
+    TGlyphClassList &classes = set.GlyphClasses();
+    TGlyphClass *c = NewClass(QStringLiteral("c"), {1, 2});
+    TGlyphClass *other = NewClass(QStringLiteral("other"), {3, 4});
+    auto found = [&](QList<int> aGlyphs) {
+        TGlyphClass probe(&set, gcsFont);
+        probe.AddGlyphByIDs(aGlyphs);
+        return classes.FindByClass(probe);
+    };
+
+    EXPECT_EQ(found({1, 2}), c);
+    EXPECT_EQ(found({2, 1}), nullptr) << "the order of the glyphs counts";
+    c->AddGlyphByID(5);
+    EXPECT_EQ(found({1, 2}), nullptr);
+    EXPECT_EQ(found({1, 2, 5}), c);
+    c->AddUniqueGlyphByID(5);
+    c->AddGlyphByID(0);
+    c->SortByGlyphId();
+    EXPECT_EQ(found({0, 1, 2, 5}), c);
+    c->Assign(other);
+    EXPECT_EQ(found({0, 1, 2, 5}), nullptr);
+    EXPECT_EQ(found({3, 4}), c) << "of two equal classes, the first in the list";
+    classes.Move(1, 0);
+    EXPECT_EQ(found({3, 4}), other);
+    other->SetSource(gcsSingle);
+    EXPECT_EQ(found({3, 4}), c) << "single-glyph classes are not found by content";
+    other->SetSource(gcsUser);
+
+    // ForceByClass answers an equal class instead of adding the new one.
+    TGlyphClass *forced = nullptr;
+    auto equal = std::make_unique<TGlyphClass>(&set, gcsFont);
+    equal->AddGlyphByIDs({3, 4});
+    EXPECT_FALSE(classes.ForceByClass(std::move(equal), forced));
+    EXPECT_EQ(forced, other);
+
+    // A list sharing the classes follows their changes too.
+    auto sharing = std::make_unique<TOpenTypeFeatureSet>(&font);
+    c->Reference();
+    other->Reference();
+    sharing->GlyphClasses().AssignReferenced(classes);
+    c->AddGlyphByID(7);
+    TGlyphClass probe(&set, gcsFont);
+    probe.AddGlyphByIDs({3, 4, 7});
+    EXPECT_EQ(sharing->GlyphClasses().FindByClass(probe), c);
+    sharing.reset();
+    c->AddGlyphByID(8);
+
+    classes.Remove(other);
+    EXPECT_EQ(found({3, 4}), nullptr);
+    EXPECT_EQ(found({3, 4, 7, 8}), c);
+    classes.SetItem(0, NewClass(QStringLiteral("d"), {9}));
+    EXPECT_EQ(found({3, 4, 7, 8}), nullptr);
+    EXPECT_EQ(found({9}), classes[0]);
+    classes.Clear();
+    EXPECT_EQ(found({9}), nullptr);
+}
+
 TEST_F(Fixture, NameLookUpFollowsStreamsCopiesAndSharedLists)
 {
     TGlyphClass *kept = NewClass(QStringLiteral("kept"), {1, 2});

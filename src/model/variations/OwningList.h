@@ -7,6 +7,7 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,13 @@ public:
         return -1;
     }
 
+    // Changes with every add, insert, removal and reordering, so that an index
+    // kept beside the list knows when it no longer holds.
+    std::uint64_t Revision() const { return fRevision; }
+
     T *Add(std::unique_ptr<T> aItem)
     {
+        ++fRevision;
         fItems.push_back(std::move(aItem));
         return fItems.back().get();
     }
@@ -53,17 +59,20 @@ public:
     {
         if (aIndex < 0 || aIndex > Count())
             RaiseArgumentOutOfRange();
+        ++fRevision;
         return fItems.insert(fItems.begin() + aIndex, std::move(aItem))->get();
     }
     void Delete(int aIndex)
     {
         Items(aIndex);
+        ++fRevision;
         fItems.erase(fItems.begin() + aIndex);
     }
     void Move(int aFrom, int aTo)
     {
         Items(aFrom);
         Items(aTo);
+        ++fRevision;
         std::unique_ptr<T> item = std::move(fItems[std::size_t(aFrom)]);
         fItems.erase(fItems.begin() + aFrom);
         fItems.insert(fItems.begin() + aTo, std::move(item));
@@ -72,16 +81,22 @@ public:
     std::unique_ptr<T> Extract(int aIndex)
     {
         Items(aIndex);
+        ++fRevision;
         std::unique_ptr<T> item = std::move(fItems[std::size_t(aIndex)]);
         fItems.erase(fItems.begin() + aIndex);
         return item;
     }
-    void Clear() { fItems.clear(); }
+    void Clear()
+    {
+        ++fRevision;
+        fItems.clear();
+    }
 
     // Stable: equal items keep their order.
     template <class Less>
     void Sort(Less aLess)
     {
+        ++fRevision;
         std::stable_sort(fItems.begin(), fItems.end(),
                          [&](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) { return aLess(*a, *b); });
     }
@@ -91,6 +106,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> fItems;
+    std::uint64_t fRevision = 0;
 };
 
 } // namespace vt
