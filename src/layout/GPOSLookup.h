@@ -6,6 +6,9 @@
 #pragma once
 
 #include "layout/FeatureSetLookup.h"
+#include "layout/FeatureSetStream.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QList>
 
@@ -50,6 +53,42 @@ protected:
     {
         return aSub != this && aSub && Parent() && aSub->Parent()
             && Parent()->LookupKind() == aSub->Parent()->LookupKind();
+    }
+    // The masters' undo record: each item with a layer of a master marked
+    // for deletion, whole when every layer goes (it is inserted again), else
+    // only its layers. aRangeOf answers an item's TDeleteRange.
+    template <class TItemList, class TRangeOf>
+    static void SaveMarkedMasterItems(QIODevice &aStream, const TItemList &aItems, TRangeOf aRangeOf)
+    {
+        const qint64 countPosition = aStream.pos();
+        fdt::WriteInteger(aStream, 0);
+        qint32 count = 0;
+        for (int i = 0; i < aItems.Count(); ++i) {
+            const TDeleteRange range = aRangeOf(*aItems.Items(i));
+            if (range == drNone)
+                continue;
+            fdt::WriteBoolean(aStream, range == drAll);
+            fdt::WriteInteger(aStream, i);
+            aItems.Items(i)->SaveToProjectStreamVX14(aStream);
+            ++count;
+        }
+        fss::WriteI32At(aStream, countPosition, count);
+    }
+    // Reads that record back; aNewItem makes an empty item for a whole one.
+    // aKind names the items in the error of an index outside the list.
+    template <class TItemList, class TNewItem>
+    void LoadMarkedMasterItems(QIODevice &aStream, TItemList &aItems, TNewItem aNewItem, const QString &aKind) const
+    {
+        const qint32 count = fss::ReadCount(aStream, 5);
+        for (qint32 n = 0; n < count; ++n) {
+            const bool whole = fdt::ReadBoolean(aStream);
+            const qint32 index = fdt::ReadInteger(aStream);
+            // A whole item may be inserted behind the last one; a partial one must exist.
+            if (index < 0 || index > aItems.Count() - (whole ? 0 : 1))
+                RaiseError(QStringLiteral("Undo/Redo stream error: %s index out of bounds (%d)"), {aKind, index});
+            auto *item = whole ? aItems.Insert(index, aNewItem()) : aItems.Items(index);
+            item->LoadFromProjectStreamVX13(aStream, 12);
+        }
     }
     // Every item's value layers, in item order.
     virtual QList<TGPOSValueLayers *> ValueLayers() { return {}; }

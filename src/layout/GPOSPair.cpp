@@ -538,34 +538,14 @@ void TGPOSPairLookupSub::SaveToProjectStreamVX14(QIODevice &aStream) const
 
 void TGPOSPairLookupSub::SaveToUndoStreamMasters(QIODevice &aStream) const
 {
-    const qint64 countPosition = aStream.pos();
-    WriteInteger(aStream, 0);
-    qint32 count = 0;
-    for (int i = 0; i < fItems.Count(); ++i) {
-        const TDeleteRange range = fItems.Items(i)->ContainsMasterMarkedForDeletion();
-        if (range == drNone)
-            continue;
-        WriteBoolean(aStream, range == drAll);
-        WriteInteger(aStream, i);
-        fItems.Items(i)->SaveToProjectStreamVX14(aStream);
-        ++count;
-    }
-    fss::WriteI32At(aStream, countPosition, count);
+    SaveMarkedMasterItems(aStream, fItems, [](const TGPOSPair &aPair) { return aPair.ContainsMasterMarkedForDeletion(); });
 }
 
 void TGPOSPairLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)
 {
-    const qint32 count = fss::ReadCount(aStream, 5);
-    for (qint32 n = 0; n < count; ++n) {
-        const bool whole = ReadBoolean(aStream);
-        const qint32 index = ReadInteger(aStream);
-        // A whole pair may be inserted behind the last one; a partial one must exist.
-        if (index < 0 || index > fItems.Count() - (whole ? 0 : 1))
-            throw Exception(SafeFormat(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%d)"), {index}));
-        TGPOSPair *pair = whole ? fItems.Insert(index, std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr))
-                                : fItems.Items(index);
-        pair->LoadFromProjectStreamVX13(aStream, 12);
-    }
+    LoadMarkedMasterItems(
+        aStream, fItems, [this] { return std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr); },
+        QStringLiteral("Pair"));
 }
 
 // ---- lookup ----

@@ -403,37 +403,15 @@ void TGPOSSingleLookupSub::LoadFromUndoStream(QIODevice &aStream)
 
 void TGPOSSingleLookupSub::SaveToUndoStreamMasters(QIODevice &aStream) const
 {
-    const qint64 countPosition = aStream.pos();
-    WriteInteger(aStream, 0);
-    qint32 count = 0;
-    for (int i = 0; i < fItems.Count(); ++i) {
-        const TDeleteRange range = fItems.Items(i)->Layers().ContainsMasterMarkedForDeletion();
-        if (range == drNone)
-            continue;
-        WriteBoolean(aStream, range == drAll);
-        WriteInteger(aStream, i);
-        fItems.Items(i)->SaveToProjectStreamVX14(aStream);
-        ++count;
-    }
-    fss::WriteI32At(aStream, countPosition, count);
+    SaveMarkedMasterItems(aStream, fItems,
+                          [](const TGPOSSingle &aItem) { return aItem.Layers().ContainsMasterMarkedForDeletion(); });
 }
 
 void TGPOSSingleLookupSub::LoadFromUndoStreamMasters(QIODevice &aStream)
 {
-    const qint32 count = fss::ReadCount(aStream, 5);
-    for (qint32 n = 0; n < count; ++n) {
-        const bool whole = ReadBoolean(aStream);
-        const qint32 index = ReadInteger(aStream);
-        // A whole item may be inserted behind the last one; a partial one must exist.
-        if (index < 0 || index > fItems.Count() - (whole ? 0 : 1))
-            RaiseError(QStringLiteral("Undo/Redo stream error: Single index out of bounds (%d)"), {index});
-        TGPOSSingle *item;
-        if (whole)
-            item = fItems.Insert(index, std::make_unique<TGPOSSingle>(FeatureSet(), nullptr));
-        else
-            item = fItems.Items(index);
-        item->LoadFromProjectStreamVX13(aStream, 12);
-    }
+    LoadMarkedMasterItems(
+        aStream, fItems, [this] { return std::make_unique<TGPOSSingle>(FeatureSet(), nullptr); },
+        QStringLiteral("Single"));
 }
 
 // ---- lookup ----
