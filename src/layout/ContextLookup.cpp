@@ -273,7 +273,12 @@ void TAbstractContextBaseLookupSub::ReadClassSet(TByteReader &aStream, qint64 aP
 
 void TAbstractContextBaseLookupSub::ReadLookupRecords(TByteReader &aStream, TContextRule &aRule)
 {
-    const quint16 count = aStream.ReadUInt16();
+    ReadLookupRecords(aStream, aRule, aStream.ReadUInt16());
+}
+
+void TAbstractContextBaseLookupSub::ReadLookupRecords(TByteReader &aStream, TContextRule &aRule, int aCount)
+{
+    const int count = aCount;
     aStream.Require(count, 4, "SequenceLookupRecords");
     for (int i = 0; i < count; ++i) {
         const quint16 sequence = aStream.ReadUInt16();

@@ -19,18 +19,6 @@ namespace vt {
 
 namespace {
 
-// A class of the file's glyphs, shared with an equal class of the set when
-// there is one, else added under a new context class name.
-TGlyphClass *OfferClass(TOpenTypeFeatureSet &aSet, const QList<int> &aGlyphs)
-{
-    auto c = std::make_unique<TGlyphClass>(&aSet, gcsFont);
-    c->AddGlyphByIDs(aGlyphs);
-    TGlyphClass *result = nullptr;
-    if (aSet.GlyphClasses().ForceByClass(std::move(c), result))
-        aSet.GlyphClasses().CreateUniqueContextClassName(*result);
-    return result;
-}
-
 QList<quint16> ReadValues(TByteReader &aStream, int aCount)
 {
     aStream.Require(aCount, 2, "rule sequence");
@@ -52,7 +40,75 @@ std::array<QList<quint16>, 3> ReadSequences(TByteReader &aStream)
     return result;
 }
 
-TOpenTypeCoverageTable CoverageOf(const TGlyphClass &aClass)
+// A class of the file's glyphs, shared with an equal class of the set when
+// there is one, else added under a new context class name.
+TGlyphClass *OfferClass(TOpenTypeFeatureSet &aSet, const QList<int> &aGlyphs)
+{
+    auto c = std::make_unique<TGlyphClass>(&aSet, gcsFont);
+    c->AddGlyphByIDs(aGlyphs);
+    TGlyphClass *result = nullptr;
+    if (aSet.GlyphClasses().ForceByClass(std::move(c), result))
+        aSet.GlyphClasses().CreateUniqueContextClassName(*result);
+    return result;
+}
+
+// The class numbering of one ClassDef table: value 0 is the set's class 0,
+// every further value a class of the glyphs the font has.
+void ReadNumbering(TOpenTypeFeatureSet &aSet, TByteReader &aStream, qint64 aPosition,
+                   TGlyphClassReferenceList &aNumbering)
+{
+    TOTClassDef classDef;
+    aStream.Seek(aPosition);
+    classDef.LoadFromStream(aStream);
+    const TLayoutFont *font = aSet.Font();
+    for (int value = 1; value < classDef.ClassCount(); ++value) {
+        QList<int> glyphs;
+        for (GlyphID glyph : classDef.GetClass(value))
+            if (!font || font->ValidGlyphId(glyph))
+                glyphs << glyph;
+        aNumbering.Add(OfferClass(aSet, glyphs));
+    }
+}
+
+// Classes of a class-based subtable that no rule names still keep their
+// glyphs out of class 0.
+void ExcludeUnnamedClasses(TAbstractContextBaseLookupSub &aSub, const TChainedContextFormat2Helper &aHelper)
+{
+    const std::array<TGlyphClassReferenceList *, 3> exclusions = aSub.Exclusions();
+    for (int s = 0; s < 3; ++s) {
+        QSet<const TGlyphClass *> used;
+        for (const auto &rule : aSub.Rules())
+            for (const auto &c : *rule->Sequences()[size_t(s)])
+                used.insert(c.get());
+        const TGlyphClassReferenceList &numbering = *aHelper.Lists()[size_t(s)];
+        for (int value = 1; value < numbering.Count(); ++value)
+            if (!used.contains(numbering[value]))
+                exclusions[size_t(s)]->Add(numbering[value]);
+    }
+}
+
+// The class of the Coverage table at aPosition; nil for an empty one, which
+// no glyph can match.
+TGlyphClass *ReadCoverageClass(TOpenTypeFeatureSet &aSet, TByteReader &aStream, qint64 aPosition)
+{
+    TOpenTypeCoverageTable coverage(&aSet);
+    aStream.Seek(aPosition);
+    coverage.LoadFromStream(aStream);
+    if (coverage.IsEmpty())
+        return nullptr;
+    return ContextClassOfGlyphs(aSet, QList<int>(coverage.begin(), coverage.end()));
+}
+
+} // namespace
+
+TGlyphClass *ContextClassOfGlyphs(TOpenTypeFeatureSet &aSet, const QList<int> &aGlyphs)
+{
+    if (aGlyphs.size() == 1)
+        return aSet.GlyphClasses().ForceByGlyphId(aGlyphs[0]);
+    return OfferClass(aSet, aGlyphs);
+}
+
+TOpenTypeCoverageTable CoverageOfClass(const TGlyphClass &aClass)
 {
     TOpenTypeCoverageTable coverage;
     for (int glyph : aClass.Glyphs())
@@ -60,8 +116,6 @@ TOpenTypeCoverageTable CoverageOf(const TGlyphClass &aClass)
     coverage.SortByGlyphIndex();
     return coverage;
 }
-
-} // namespace
 
 // ---- reading ----
 
@@ -108,47 +162,23 @@ void TAbstractChainedContextLookupSub::ReadFormat2(TByteReader &aStream, qint64 
 
     TChainedContextFormat2Helper helper;
     TGlyphClass *class0 = FeatureSet()->GlyphClasses().Class0();
-    const TLayoutFont *font = FeatureSet()->Font();
     for (int s = 0; s < 3; ++s) {
         TGlyphClassReferenceList &numbering = *helper.Lists()[size_t(s)];
         numbering.Add(class0);
-        if (classDefOffsets[size_t(s)] == 0)
-            continue;
-        TOTClassDef classDef;
-        aStream.Seek(aStart + classDefOffsets[size_t(s)]);
-        classDef.LoadFromStream(aStream);
-        for (int value = 1; value < classDef.ClassCount(); ++value) {
-            QList<int> glyphs;
-            for (GlyphID glyph : classDef.GetClass(value))
-                if (!font || font->ValidGlyphId(glyph))
-                    glyphs << glyph;
-            numbering.Add(OfferClass(*FeatureSet(), glyphs));
-        }
+        if (classDefOffsets[size_t(s)] != 0)
+            ReadNumbering(*FeatureSet(), aStream, aStart + classDefOffsets[size_t(s)], numbering);
     }
     const int sets = std::min<int>(helper.fInput.Count(), setOffsets.size());
     for (int i = 0; i < sets; ++i)
         if (setOffsets[i] != 0)
             ReadClassSet(aStream, aStart + setOffsets[i], helper, i);
-
-    // Classes no rule names still keep their glyphs out of class 0.
-    const std::array<TGlyphClassReferenceList *, 3> exclusions = Exclusions();
-    for (int s = 0; s < 3; ++s) {
-        QSet<const TGlyphClass *> used;
-        for (const auto &rule : Rules())
-            for (const auto &c : *rule->Sequences()[size_t(s)])
-                used.insert(c.get());
-        const TGlyphClassReferenceList &numbering = *helper.Lists()[size_t(s)];
-        for (int value = 1; value < numbering.Count(); ++value)
-            if (!used.contains(numbering[value]))
-                exclusions[size_t(s)]->Add(numbering[value]);
-    }
+    ExcludeUnnamedClasses(*this, helper);
 }
 
 void TAbstractChainedContextLookupSub::ReadFormat3(TByteReader &aStream, qint64 aStart)
 {
     // Offsets to one Coverage table give one class object.
     std::map<qint64, TGlyphClass *> made;
-    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
     auto rule = std::make_unique<TContextRule>(FeatureSet());
     for (int s = 0; s < 3; ++s) {
         const QList<quint16> offsets = ReadValues(aStream, aStream.ReadUInt16());
@@ -156,17 +186,8 @@ void TAbstractChainedContextLookupSub::ReadFormat3(TByteReader &aStream, qint64 
         for (quint16 offset : offsets) {
             const qint64 position = aStart + offset;
             TGlyphClass *&c = made[position];
-            if (!c) {
-                TOpenTypeCoverageTable coverage(FeatureSet());
-                aStream.Seek(position);
-                coverage.LoadFromStream(aStream);
-                if (coverage.IsEmpty())
-                    return;
-                if (coverage.Count() == 1)
-                    c = classes.ForceByGlyphId(coverage[0]);
-                else
-                    c = OfferClass(*FeatureSet(), QList<int>(coverage.begin(), coverage.end()));
-            }
+            if (!c && !(c = ReadCoverageClass(*FeatureSet(), aStream, position)))
+                return;
             rule->Sequences()[size_t(s)]->Add(c);
         }
         aStream.Seek(after);
@@ -301,7 +322,7 @@ void TAbstractChainedContextLookupSub::WriteFormat3(TByteWriter &aStream, TTable
         aStream.WriteUInt16(quint16(sequence->Count()));
         for (const auto &c : *sequence)
             aStream.WriteUInt16(
-                quint16(aOptimizer.OptStoreCoverage(aStream, aStream.Position(), ofuint16, CoverageOf(*c))));
+                quint16(aOptimizer.OptStoreCoverage(aStream, aStream.Position(), ofuint16, CoverageOfClass(*c))));
     }
     rule.SubstTables().SaveToFontStream(aStream);
 }
@@ -347,6 +368,108 @@ void TAbstractChainedContextLookupSub::PrepareForSave()
                 next->Exclusions()[size_t(s)]->Add(c.get());
         return;
     }
+}
+
+// ---- plain context ----
+
+bool TAbstractContextLookupSub::ReadRule(TByteReader &aStream, TContextRule &aRule)
+{
+    const int glyphCount = aStream.ReadUInt16();
+    const int recordCount = aStream.ReadUInt16();
+    const QList<quint16> glyphs = ReadValues(aStream, std::max(0, glyphCount - 1));
+    ReadLookupRecords(aStream, aRule, recordCount);
+    // Like the chaining kinds: a glyph the font does not have drops the rule.
+    const TLayoutFont *font = FeatureSet()->Font();
+    for (quint16 glyph : glyphs) {
+        if (font && !font->ValidGlyphId(glyph))
+            return false;
+        aRule.Input().Add(FeatureSet()->GlyphClasses().ForceByGlyphId(glyph));
+    }
+    return true;
+}
+
+bool TAbstractContextLookupSub::ReadClassRule(TByteReader &aStream, TContextRule &aRule,
+                                              const TChainedContextFormat2Helper &aHelper)
+{
+    const int glyphCount = aStream.ReadUInt16();
+    const int recordCount = aStream.ReadUInt16();
+    const QList<quint16> values = ReadValues(aStream, std::max(0, glyphCount - 1));
+    ReadLookupRecords(aStream, aRule, recordCount);
+    for (quint16 value : values) {
+        if (value >= aHelper.fInput.Count())
+            return false;
+        aRule.Input().Add(aHelper.fInput[value]);
+    }
+    return true;
+}
+
+void TAbstractContextLookupSub::ReadFormat2(TByteReader &aStream, qint64 aStart)
+{
+    aStream.ReadUInt16(); // the coverage repeats what the classes say
+    const quint16 classDefOffset = aStream.ReadUInt16();
+    const QList<quint16> setOffsets = ReadValues(aStream, aStream.ReadUInt16());
+    if (classDefOffset == 0)
+        RaiseError(QStringLiteral("ClassDef table offset is 0 ?"));
+    TChainedContextFormat2Helper helper;
+    for (TGlyphClassReferenceList *numbering : helper.Lists())
+        numbering->Add(FeatureSet()->GlyphClasses().Class0());
+    ReadNumbering(*FeatureSet(), aStream, aStart + classDefOffset, helper.fInput);
+    const int sets = std::min<int>(helper.fInput.Count(), setOffsets.size());
+    for (int i = 0; i < sets; ++i)
+        if (setOffsets[i] != 0)
+            ReadClassSet(aStream, aStart + setOffsets[i], helper, i);
+    ExcludeUnnamedClasses(*this, helper);
+}
+
+void TAbstractContextLookupSub::ReadFormat3(TByteReader &aStream, qint64 aStart)
+{
+    const int glyphCount = aStream.ReadUInt16();
+    const int recordCount = aStream.ReadUInt16();
+    const QList<quint16> offsets = ReadValues(aStream, glyphCount);
+    const qint64 after = aStream.Position();
+    auto rule = std::make_unique<TContextRule>(FeatureSet());
+    std::map<qint64, TGlyphClass *> made;
+    for (quint16 offset : offsets) {
+        TGlyphClass *&c = made[aStart + offset];
+        if (!c && !(c = ReadCoverageClass(*FeatureSet(), aStream, aStart + offset)))
+            return;
+        rule->Input().Add(c);
+    }
+    aStream.Seek(after);
+    ReadLookupRecords(aStream, *rule, recordCount);
+    Rules().Add(std::move(rule));
+}
+
+void TAbstractContextLookupSub::SaveAsChained(TAbstractChainedContextLookupSub &aChained, TByteWriter &aStream,
+                                              TTableOptimizer &aOptimizer)
+{
+    for (int s = 0; s < 3; ++s)
+        for (const auto &c : *Exclusions()[size_t(s)])
+            aChained.Exclusions()[size_t(s)]->Add(c.get());
+    while (!Rules().IsEmpty())
+        aChained.Rules().Add(Rules().Extract(0));
+    struct TGiveBack {
+        TContextRuleList &from, &to;
+        ~TGiveBack()
+        {
+            while (!from.IsEmpty())
+                to.Add(from.Extract(0));
+        }
+    } giveBack{aChained.Rules(), Rules()};
+    aChained.PrepareForFontSave();
+    aChained.SaveToFontStream(aStream, aOptimizer);
+}
+
+void TGPOSContextLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    TGPOSChainedContextLookupSub chained(FeatureSet(), Parent());
+    SaveAsChained(chained, aStream, aOptimizer);
+}
+
+void TGSUBContextLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
+{
+    TGSUBChainedContextLookupSub chained(FeatureSet(), Parent());
+    SaveAsChained(chained, aStream, aOptimizer);
 }
 
 } // namespace vt

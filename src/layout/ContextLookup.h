@@ -12,6 +12,13 @@
 namespace vt {
 
 class TByteReader;
+class TOpenTypeCoverageTable;
+
+// A class of glyphs read from a file: a single glyph's own class, else an
+// equal class of the set, else a new class under a context class name.
+TGlyphClass *ContextClassOfGlyphs(TOpenTypeFeatureSet &aSet, const QList<int> &aGlyphs);
+// The class's glyphs, once each, ascending.
+TOpenTypeCoverageTable CoverageOfClass(const TGlyphClass &aClass);
 
 // The class numbering of one class-based subtable: a class's value is its
 // position; position 0 is always class 0.
@@ -94,6 +101,8 @@ protected:
     virtual bool ReadClassRule(TByteReader &, TContextRule &, const TChainedContextFormat2Helper &) { return false; }
     // seqLookupCount and the SequenceLookupRecords, unresolved.
     static void ReadLookupRecords(TByteReader &aStream, TContextRule &aRule);
+    // aCount SequenceLookupRecords, unresolved.
+    static void ReadLookupRecords(TByteReader &aStream, TContextRule &aRule, int aCount);
 
 private:
     // Matches the rule at the index and applies its records.
@@ -185,6 +194,63 @@ public:
     std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
     {
         return std::make_unique<TGSUBChainedContextLookupSub>(FeatureSet(), this);
+    }
+};
+
+// Plain context lookups (GSUB 5, GPOS 7): read into the same rules as the
+// chaining kinds, with input positions only. They report the chaining kind,
+// so every copy of the lookup list recreates them as chaining lookups and
+// no font gets type 5 or 7 from this model.
+class TAbstractContextLookupSub : public TAbstractContextBaseLookupSub {
+public:
+    using TAbstractContextBaseLookupSub::TAbstractContextBaseLookupSub;
+
+protected:
+    void ReadFormat2(TByteReader &aStream, qint64 aStart) override;
+    void ReadFormat3(TByteReader &aStream, qint64 aStart) override;
+    bool ReadRule(TByteReader &aStream, TContextRule &aRule) override;
+    bool ReadClassRule(TByteReader &aStream, TContextRule &aRule, const TChainedContextFormat2Helper &aHelper) override;
+    // A plain subtable that reaches a writer uncopied is written as the
+    // chaining subtable of its rules: the rules move into aChained for the
+    // writing and back afterwards, so classes and nested lookups stay the
+    // same objects.
+    void SaveAsChained(TAbstractChainedContextLookupSub &aChained, TByteWriter &aStream, TTableOptimizer &aOptimizer);
+};
+
+class TGPOSContextLookupSub : public TAbstractContextLookupSub {
+public:
+    using TAbstractContextLookupSub::TAbstractContextLookupSub;
+    void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;
+};
+
+class TGSUBContextLookupSub : public TAbstractContextLookupSub {
+public:
+    using TAbstractContextLookupSub::TAbstractContextLookupSub;
+    void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;
+};
+
+class TAbstractContextLookup : public TAbstractContextBaseLookup {
+public:
+    using TAbstractContextBaseLookup::TAbstractContextBaseLookup;
+};
+
+class TGPOSContextLookup : public TAbstractContextLookup {
+public:
+    using TAbstractContextLookup::TAbstractContextLookup;
+    int LookupKind() const override { return 5; }
+    std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
+    {
+        return std::make_unique<TGPOSContextLookupSub>(FeatureSet(), this);
+    }
+};
+
+class TGSUBContextLookup : public TAbstractContextLookup {
+public:
+    using TAbstractContextLookup::TAbstractContextLookup;
+    int LookupKind() const override { return 15; }
+    std::unique_ptr<TAbstractFeatureSetLookupSub> CreateSubTable() override
+    {
+        return std::make_unique<TGSUBContextLookupSub>(FeatureSet(), this);
     }
 };
 

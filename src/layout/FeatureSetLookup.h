@@ -184,7 +184,7 @@ public:
     void ReferenceClasses(bool aIncludeSingle);
     void ReferenceLookups(bool aIncludeRev);
     void ReferenceAnchors();
-    void DeleteMarkedGlyphs();
+    virtual void DeleteMarkedGlyphs();
     void RemoveClass(TGlyphClass *aClass);
     void BreakClass(TGlyphClass *aClass);
     void AutoClass();
@@ -241,10 +241,7 @@ private:
 
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
-VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
 VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
-VT_DECLARE_LOOKUP_KIND(TGSUBContextLookup, TAbstractFeatureSetLookup, 15)
-VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup, 17)
 
 #undef VT_DECLARE_LOOKUP_KIND
 

@@ -102,6 +102,7 @@ public:
     // the sequence number of the nested record.
     virtual bool ApplyNestedLookup(TAbstractFeatureSetLookup &, int, int, int) { return false; }
     virtual void StoreBeginContextRule(const QString &) {}
+    virtual void StoreBeginContextRuleRev() {}
     virtual void StoreEndContextRule() {}
     virtual void StoreRuleMatch(const QString &) {}
     virtual void StoreLookupDone() {}

@@ -12,6 +12,7 @@
 #include "layout/GSUBAlternate.h"
 #include "layout/GSUBLigature.h"
 #include "layout/GSUBMultiple.h"
+#include "layout/GSUBRevChaining.h"
 #include "layout/GSUBSingle.h"
 #include "model/variations/VariationAxes.h"
 
@@ -96,6 +97,18 @@ std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(int
 }
 
 TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddLookup(int aKind) { return fLookups.Add(CreateLookup(aKind)); }
+
+TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddTempRevLookup(int aKind)
+{
+    return fTempRevLookups.Add(CreateLookup(aKind));
+}
+
+void TOpenTypeFeatureSet::MoveRevToActualLookups()
+{
+    for (const auto &lookup : fTempRevLookups)
+        fLookups.AddShared(lookup.get());
+    fTempRevLookups.Clear();
+}
 
 TOpenTypeFeature *TOpenTypeFeatureSet::AddFeature(quint32 aTag)
 {

@@ -74,6 +74,11 @@ public:
     // A lookup of the kind's class; kinds without one raise.
     std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(int aKind);
     TAbstractFeatureSetLookup *AddLookup(int aKind);
+    // The nested single substitutions of reverse chaining subtables read from
+    // a table wait here until the table is read, so that they do not shift
+    // the indices of the table's own lookups.
+    TAbstractFeatureSetLookup *AddTempRevLookup(int aKind);
+    void MoveRevToActualLookups();
     TOpenTypeFeature *AddFeature(quint32 aTag);
     TOpenTypeFeature *AddVarFeature(quint32 aTag);
     static std::unique_ptr<TAbstractFeatureSetLookup> GetGPOSLookupType(TOpenTypeFeatureSet *aSet, int aType);

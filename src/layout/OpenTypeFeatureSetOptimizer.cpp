@@ -1,5 +1,6 @@
 #include "layout/OpenTypeFeatureSetOptimizer.h"
 
+#include "layout/GSUBRevChaining.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
@@ -47,11 +48,17 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile()
 void TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit()
 {
     TOpenTypeFeatureSet::TUpdateBracket bracket(*fFeatureSet);
-    // Reverse chaining lookups would store their internal stream here; that
-    // kind keeps no rules yet, so there is nothing to store.
+    StoreReverseChainingLookups();
     DeleteDuplicateFeatures();
     GenericCleanUp();
     LogInfo(QStringLiteral("OptimizeBeforeSplit -> fFeatureSet.EndUpdate"));
+}
+
+void TOpenTypeFeatureSetOptimizer::StoreReverseChainingLookups()
+{
+    for (const auto &lookup : fFeatureSet->Lookups())
+        if (auto *reverse = dynamic_cast<TGSUBRevChainingContextLookup *>(lookup.get()))
+            reverse->SaveToInternalStream();
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeForSave()

@@ -33,6 +33,8 @@ private:
     // The passes; each walks its list from the end, so deletions do not
     // disturb the walk.
     void DeletePlaceholderTags();
+    // Reverse chaining lookups flatten their substitutions for writing.
+    void StoreReverseChainingLookups();
     void DeleteEmptyLookups();
     void DeleteEmptyFeatures();
     void DeleteEmptyLanguagesAndScripts();

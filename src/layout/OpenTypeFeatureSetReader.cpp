@@ -201,6 +201,7 @@ void TOpenTypeFeatureSetReader::ReadLookupList(TByteReader &aStream, qint64 aSta
     for (int i = 0; i < fLookupList.Count(); ++i)
         tableLookups.AddShared(fLookupList.Items(i).Lookup());
     fFeatureSet->ResolveReferences(&tableLookups);
+    fFeatureSet->MoveRevToActualLookups();
 }
 
 void TOpenTypeFeatureSetReader::ReadLookup(TByteReader &aStream, qint64 aStart)

@@ -10,6 +10,7 @@
 #include "VtCommand.h"
 
 #include "layout/FeatureSetLookup.h"
+#include "layout/GSUBRevChaining.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -30,8 +31,8 @@ namespace {
 std::set<int> ReadableTypes(bool aGPOS)
 {
     if (aGPOS)
-        return {1, 2, 4, 6, 8};
-    return {1, 2, 3, 4, 6};
+        return {1, 2, 4, 6, 7, 8};
+    return {1, 2, 3, 4, 5, 6, 8};
 }
 
 std::set<int> TypesOption(const VtArguments &aArguments, bool aGPOS)
@@ -79,9 +80,12 @@ void RunOtlSubtables(const VtArguments &aArguments)
             chosen.insert(i, entry.Lookup());
     }
 
-    // As for writing: each lookup's preparation (its subtables from last to
-    // first), then the split of those that grew too large (new ones are
-    // visited as well).
+    // As for writing: reverse chaining lookups flatten their substitutions,
+    // each lookup's preparation (its subtables from last to first), then the
+    // split of those that grew too large (new ones are visited as well).
+    for (TAbstractFeatureSetLookup *lookup : chosen)
+        if (auto *reverse = dynamic_cast<TGSUBRevChainingContextLookup *>(lookup))
+            reverse->SaveToInternalStream();
     for (TAbstractFeatureSetLookup *lookup : chosen)
         lookup->PrepareForFontSave();
     for (TAbstractFeatureSetLookup *lookup : chosen)

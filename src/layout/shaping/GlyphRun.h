@@ -274,6 +274,7 @@ public:
     bool ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
                            int aAlternateIndex) override;
     void StoreBeginContextRule(const QString &aRuleName) override { fDebugData->StoreBeginContextRule(aRuleName); }
+    void StoreBeginContextRuleRev() override { fDebugData->StoreBeginContextRuleRev(); }
     void StoreEndContextRule() override { fDebugData->StoreEndContextRule(); }
     void StoreRuleMatch(const QString &aInfo) override { fDebugData->StoreRuleMatch(aInfo); }
     void StoreLookupDone() override { fDebugData->StoreLookupDone(); }
