@@ -1,8 +1,11 @@
 // Chaining context lookups against fontTools: the subtables of real fonts
 // read, prepared and written alone by "vtfont otl-subtables" decode to the
-// font's own rules, glyph by glyph.
+// font's own rules, glyph by glyph. Plain context lookups of a made font are
+// written as chaining subtables with the same rules, and its reverse
+// chaining lookup keeps every context and mapping.
 #include "SubtablesOracle.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt::test;
@@ -18,4 +21,19 @@ TEST(ChainedContextOracle, SubtablesOfRealFontsDecodeToTheFontsRules)
                       QByteArray());
         }
     }
+}
+
+TEST(ChainedContextOracle, PlainContextAndReverseChainingOfAMadeFont)
+{
+    QTemporaryDir folder;
+    const QString font = folder.filePath("context.ttf");
+    ASSERT_EQ(runOracle("otl_chaining_oracle.py",
+                        {"context-sample", systemFont("truetype/dejavu/DejaVuSerif.ttf"), font}),
+              QByteArray());
+    for (const char *table : {"GSUB", "GPOS"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(runSubtablesOracle("otl_chaining_oracle.py", "check-context", font, {QString::fromLatin1(table)}),
+                  QByteArray());
+    }
+    EXPECT_EQ(runSubtablesOracle("otl_chaining_oracle.py", "check-reverse", font), QByteArray());
 }
