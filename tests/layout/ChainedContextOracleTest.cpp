@@ -23,6 +23,13 @@ TEST(ChainedContextOracle, SubtablesOfRealFontsDecodeToTheFontsRules)
     }
 }
 
+TEST(ChainedContextOracle, PlainContextOfARealFontDecodesToItsRules)
+{
+    EXPECT_EQ(runSubtablesOracle("otl_chaining_oracle.py", "check-context",
+                                 systemFont("truetype/inter-vf/Inter-roman.var.ttf"), {"GSUB"}),
+              QByteArray());
+}
+
 TEST(ChainedContextOracle, PlainContextAndReverseChainingOfAMadeFont)
 {
     QTemporaryDir folder;
