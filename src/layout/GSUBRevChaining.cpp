@@ -155,10 +155,8 @@ void TGSUBRevChainingContextLookupSub::LoadFromFontStream(TByteReader &aStream)
 
 // ---- writing ----
 
-void TGSUBRevChainingContextLookupSub::PrepareForExport()
+void TGSUBRevChainingContextLookupSub::Flatten(TFlatItemList &aPairs) const
 {
-    fPreparedForExport = true;
-    fList.Clear();
     QSet<int> inputs;
     for (const auto &record : fRule->SubstTables()) {
         const auto *single = dynamic_cast<const TGSUBSingleLookup *>(record->Table());
@@ -179,19 +177,31 @@ void TGSUBRevChainingContextLookupSub::PrepareForExport()
                     continue;
                 }
                 inputs.insert(pair->Left);
-                fList.Add(std::make_unique<TFlatListItem>(pair->Left, pair->Right));
+                aPairs.Add(std::make_unique<TFlatListItem>(pair->Left, pair->Right));
             }
         }
     }
-    fList.SortByGlyphId();
+    aPairs.SortByGlyphId();
+}
+
+void TGSUBRevChainingContextLookupSub::PrepareForExport()
+{
+    fPreparedForExport = true;
+    fList.Clear();
+    Flatten(fList);
     fRule->SubstTables().Clear();
 }
 
 void TGSUBRevChainingContextLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer)
 {
+    // A subtable written without preparation still writes its substitutions.
+    TFlatItemList unprepared;
+    if (!fPreparedForExport)
+        Flatten(unprepared);
+    const TFlatItemList &pairs = fPreparedForExport ? fList : unprepared;
     aStream.WriteUInt16(1);
     TOpenTypeCoverageTable coverage(FeatureSet());
-    for (const auto &pair : fList)
+    for (const auto &pair : pairs)
         coverage.Add(GlyphID(pair->Left));
     aOptimizer.OptStoreInstantCoverage(aStream, coverage);
     for (const TGlyphClassReferenceList *sequence : {&fRule->BackTrack(), &fRule->LookAhead()}) {
@@ -199,8 +209,8 @@ void TGSUBRevChainingContextLookupSub::SaveToFontStream(TByteWriter &aStream, TT
         for (const auto &c : *sequence)
             aOptimizer.OptStoreInstantCoverage(aStream, CoverageOfClass(*c));
     }
-    aStream.WriteUInt16(quint16(fList.Count()));
-    for (const auto &pair : fList)
+    aStream.WriteUInt16(quint16(pairs.Count()));
+    for (const auto &pair : pairs)
         aStream.WriteUInt16(quint16(pair->Right));
 }
 

@@ -53,6 +53,9 @@ public:
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
 
 private:
+    // The pairs of the nested single substitutions, ascending, the first
+    // mapping of an input glyph winning.
+    void Flatten(TFlatItemList &aPairs) const;
     // The backtrack or lookahead class of a Coverage table of the subtable.
     TGlyphClass *ReadContextClass(TByteReader &aStream, qint64 aPosition);
     bool Matches(TLookupApplication &aSegment, int aIndex, QList<int> &aBackTrack, QList<int> &aLookAhead) const;

@@ -303,6 +303,8 @@ TEST(ReverseChaining, TheFirstMappingOfAGlyphIsWrittenAscendingAndTheOthersRepor
     sub->Rule().LookAhead().Add(r.G(8));
     r.Nest(*sub, {{9, 19}, {5, 15}});
     r.Nest(*sub, {{5, 25}, {2, 12}});
+    // Written without preparation the subtable loses nothing either.
+    const QByteArray unprepared = WriteSubtable(r.set, *sub);
     TWarnings warnings;
     r.lookup->SaveToInternalStream();
     EXPECT_EQ(Reverse::Pairs(*sub), QStringLiteral("2>12 5>15 9>19"));
@@ -310,6 +312,7 @@ TEST(ReverseChaining, TheFirstMappingOfAGlyphIsWrittenAscendingAndTheOthersRepor
     EXPECT_TRUE(warnings.texts[0].contains(QStringLiteral("glyph 5"))) << warnings.texts[0].toStdString();
 
     const QByteArray written = WriteSubtable(r.set, *sub);
+    EXPECT_EQ(unprepared, written);
     Reverse back;
     TGSUBRevChainingContextLookupSub *read = back.Read(written);
     EXPECT_EQ(Describe(read->Rule().LookAhead()), QStringLiteral("[8]"));
