@@ -43,4 +43,7 @@ TEST(ChainedContextOracle, PlainContextAndReverseChainingOfAMadeFont)
                   QByteArray());
     }
     EXPECT_EQ(runSubtablesOracle("otl_chaining_oracle.py", "check-reverse", font), QByteArray());
+    // The single substitutions made for the reverse subtables come after the
+    // GSUB lookups and leave the table's lookup indices alone.
+    EXPECT_EQ(runOracle("otl_summary.py", {"check", vtfontPath(), font}), QByteArray());
 }

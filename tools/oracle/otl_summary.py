@@ -18,7 +18,9 @@ sets it, IgnoreMarks drops the class but keeps the flag word; blank feature
 tags become the record index padded with "_"; tag 0 or blank scripts become
 "DFLT"; scripts are sorted by tag and a script seen again is merged into the
 first; features are never merged. Language tags are taken as stored (the
-fonts checked use upper-case tags).
+fonts checked use upper-case tags). Each subtable of a reverse chaining
+lookup (GSUB type 8) makes one single substitution of its own, appended
+after the table's lookups (no table, index 0, type 0, flag 0, one subtable).
 """
 import json
 import subprocess
@@ -114,6 +116,7 @@ class Summary:
     def read_lookups(self, tag, table):
         """The position in self.lookups of each LookupList entry, None for empty ones."""
         entries = []
+        nested = 0
         lookups = table.LookupList.Lookup if table.LookupList else []
         for index, lookup in enumerate(lookups):
             kind = lookup.LookupType
@@ -139,6 +142,10 @@ class Summary:
             entries.append(len(self.lookups))
             self.lookups.append({"table": tag, "index": index, "type": kind, "flag": flag,
                                  "filter": filter_class, "subtables": subtables})
+            if tag == "GSUB" and kind == 8:
+                nested += subtables
+        for _ in range(nested):
+            self.lookups.append({"table": "", "index": 0, "type": 0, "flag": 0, "filter": None, "subtables": 1})
         return entries
 
     def feature_lookups(self, feature, entries):
