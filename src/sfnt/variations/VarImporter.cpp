@@ -204,8 +204,10 @@ void TVarImporter::LoadFromStreamGvar(const QByteArray &aTable)
     const bool longOffsets = (reader.ReadUInt16() & 1) != 0;
     const quint32 arrayOffset = reader.ReadUInt32();
     TVarTuples sharedTuples;
-    TByteReader tuples = From(reader, sharedTuplesOffset);
-    sharedTuples.LoadFromStream(tuples, sharedTupleCount, axisCount);
+    if (sharedTupleCount > 0) {
+        TByteReader tuples = From(reader, sharedTuplesOffset);
+        sharedTuples.LoadFromStream(tuples, sharedTupleCount, axisCount);
+    }
     reader.Require(qint64(glyphCount) + 1, longOffsets ? 4 : 2, "gvar offsets");
     QList<qint64> offsets;
     offsets.reserve(glyphCount + 1);

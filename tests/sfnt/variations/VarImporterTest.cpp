@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace vt;
@@ -161,20 +162,31 @@ TEST_F(VarImporterTest, GvarCountsMustMatchTheFont)
               QStringLiteral("Unexpected value for AxisCount in gvar"));
 }
 
-// HVAR over a store with regions (0, 1, 1) and (-1, -1, 0) whose item i holds
-// the deltas 10 (i + 1) and -(i + 1); aMap is the advance mapping, if any.
-QByteArray Hvar(const QByteArray &aMap)
+// A store with regions (0, 1, 1) and (-1, -1, 0) whose item i holds the
+// deltas 10 (i + 1) and -(i + 1).
+QByteArray Store()
 {
-    const QByteArray store = Hex("0001 0000000c 0001 0000001c"      // format 1, regions at 12, one data
-                                 "0001 0002 0000 4000 4000 c000 c000 0000" // 1 axis, 2 regions
-                                 "0005 0000 0002 0000 0001"         // 5 items, byte deltas, regions 0 1
-                                 "0aff 14fe 1efd 28fc 32fb");
+    return Hex("0001 0000000c 0001 0000001c"              // format 1, regions at 12, one data
+               "0001 0002 0000 4000 4000 c000 c000 0000" // 1 axis, 2 regions
+               "0005 0000 0002 0000 0001"                // 5 items, byte deltas, regions 0 1
+               "0aff 14fe 1efd 28fc 32fb");
+}
+
+// HVAR (or, with aVertical, VVAR) over Store(); aMap is the advance mapping,
+// if any; VVAR maps the vertical origins through the same map.
+QByteArray Hvar(const QByteArray &aMap, bool aVertical = false)
+{
+    const QByteArray store = Store();
+    const int header = aVertical ? 24 : 20;
+    const quint32 mapOffset = aMap.isEmpty() ? 0 : quint32(header + store.size());
     TByteWriter table;
     table.WriteUInt32(0x00010000);
-    table.WriteUInt32(20);
-    table.WriteUInt32(aMap.isEmpty() ? 0 : quint32(20 + store.size()));
+    table.WriteUInt32(quint32(header));
+    table.WriteUInt32(mapOffset);
     table.WriteUInt32(0);
     table.WriteUInt32(0);
+    if (aVertical)
+        table.WriteUInt32(mapOffset);
     table.WriteBytes(store);
     table.WriteBytes(aMap);
     return table.TakeData();
@@ -218,6 +230,56 @@ TEST_F(VarImporterTest, HvarMapsAdvancesThroughEitherMapFormat)
             EXPECT_EQ(layers.DefaultMaster()->Metrics().AdvanceWidth(), 500);
         }
     }
+    EXPECT_EQ(fImporter.Warnings(), QStringList{QStringLiteral("Advance width -> mapping table is not provided!")});
+
+    // VVAR: advance heights and vertical origins, both through the map.
+    for (int g = 0; g < 5; ++g) {
+        TOutlineMetrics &metrics = fFont[g]->Layers().DefaultMaster()->Metrics();
+        metrics.InitAH(1000);
+        metrics.SetVerticalOffset(880);
+    }
+    fImporter.LoadFromStreamVVAR(Hvar(Hex("00 02 0002 01 03"), true));
+    for (int g = 0; g < 5; ++g) {
+        const int item = g == 0 ? 1 : 3;
+        const TOutlineMetrics &up = fFont[g]->Layers().FindByMaster(others[0])->Metrics();
+        EXPECT_EQ(up.AdvanceHeight(), 1000 + 10 * (item + 1)) << g;
+        EXPECT_EQ(up.VerticalOffset(), 880 + 10 * (item + 1)) << g;
+        EXPECT_EQ(fFont[g]->Layers().FindByMaster(others[1])->Metrics().VerticalOffset(), 880 - (item + 1)) << g;
+    }
+}
+
+TEST_F(VarImporterTest, MvarDeltasReachThePrimaryMastersMetrics)
+{
+    AddGlyphs(1);
+    fImporter.LoadFromStreamFvar(Fvar("wght", 100, 400, 900, false));
+    fImporter.LoadFromStreamGvar(GvarTwoRegions(1));
+    fFont.FontMasters().DefaultMaster()->Metrics().SetxHeight(500);
+    TByteWriter mvar;
+    for (int v : {1, 0, 0, 8, 1, 20})
+        mvar.WriteUInt16(quint16(v));
+    mvar.WriteBytes(QByteArray("xhgt", 4));
+    mvar.WriteUInt16(0);
+    mvar.WriteUInt16(2); // item 2: +30 at +1, -3 at -1
+    mvar.WriteBytes(Store());
+    fImporter.LoadFromStreamMVAR(mvar.Data());
+    fImporter.InstantiateMasters();
+    std::map<double, int> heights;
+    for (const auto &master : fFont.FontMasters())
+        heights[master->Tuple().value(0)] = master->Metrics().xHeight();
+    EXPECT_EQ(heights, (std::map<double, int>{{-1, 497}, {0, 500}, {1, 530}}));
+}
+
+TEST_F(VarImporterTest, GlyphDataBeyondTheTableIsCutWithAWarning)
+{
+    AddGlyphs(2);
+    fImporter.LoadFromStreamFvar(Fvar("wght", 100, 400, 900, false));
+    // The last glyph's data loses its final bytes: its deltas run short.
+    fImporter.LoadFromStreamGvar(GvarTwoRegions(2).chopped(3));
+    EXPECT_EQ(fImporter.GlyphVariations()[0].Count(), 2);
+    EXPECT_EQ(fImporter.GlyphVariations()[1].Count(), 0);
+    ASSERT_EQ(fImporter.Warnings().size(), 2);
+    EXPECT_EQ(fImporter.Warnings()[0], QStringLiteral("Glyph variation data out of bounds"));
+    EXPECT_TRUE(fImporter.Warnings()[1].startsWith(QStringLiteral("Glyph 1: variation data dropped"))) << fImporter.Warnings()[1].toStdString();
 }
 
 TEST_F(VarImporterTest, AvarAndStatNamingMissingAxesRaiseEVARException)
