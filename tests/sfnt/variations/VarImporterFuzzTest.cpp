@@ -7,6 +7,7 @@
 #include "GlyfCodec.h"
 
 #include "document/FontContainer.h"
+#include "support/FuzzMutation.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,6 @@ namespace {
 
 constexpr int kGlyphs = 4;
 constexpr int kRounds = 150;
-
-QByteArray Mutate(std::mt19937 &aRng, const QByteArray &aSeed)
-{
-    QByteArray data;
-    switch (aRng() % 3) {
-    case 0: // random bytes, biased towards large counts
-        data.resize(aRng() % 96);
-        for (char &c : data)
-            c = (aRng() % 3 == 0) ? char(0xFF) : char(aRng());
-        break;
-    case 1: // a valid table cut short
-        data = aSeed.left(aRng() % (aSeed.size() + 1));
-        break;
-    default: // a valid table with a few bytes changed
-        data = aSeed;
-        for (int i = int(aRng() % 4); i >= 0 && !data.isEmpty(); --i)
-            data[aRng() % data.size()] = (aRng() % 2) ? char(0xFF) : char(aRng());
-        break;
-    }
-    return data;
-}
 
 TEST(VarImporterFuzz, ReadersEndNormallyOrInTheirExceptions)
 {
@@ -70,7 +50,7 @@ TEST(VarImporterFuzz, ReadersEndNormallyOrInTheirExceptions)
             for (int g = 0; g < kGlyphs; ++g)
                 font.AddGlyph(QStringLiteral("g%1").arg(g));
             TVarImporter importer(font);
-            const QByteArray data = Mutate(rng, reader.seed);
+            const QByteArray data = test::MutateSample(rng, reader.seed);
             try {
                 if (reader.step != &TVarImporter::LoadFromStreamFvar)
                     importer.LoadFromStreamFvar(inter.Table("fvar"));
