@@ -88,31 +88,26 @@ inline double InferredDelta(double aCoordinate1, double aCoordinate2, double aTa
 class TContourSpans {
 public:
     TContourSpans(const TGlyphVariationShape &aShape, const TDeltaList &aDeltas, int aBase, int aCount)
-        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fColumns(kColumns * 2 * aCount),
-          fPairs(kPairColumns * 2 * aCount), fAdmitted(aCount)
+        : fCount(aCount), fTestedLength(std::min(aCount - 1, kMaxSpan)), fPairs(kPairColumns * 2 * aCount),
+          fAdmitted(aCount)
     {
         std::fill(fAdmitted.begin(), fAdmitted.end(), ~quint64(0));
-        bool bounded = true;
         for (int i = 0; i < aCount; ++i) {
             const TCoordinatePoint p = aShape.fPoints[aBase + i];
             const TCoordinatePoint d = aDeltas[aBase + i].delta;
-            fColumns[Index(kX, i)] = p.X;
-            fColumns[Index(kY, i)] = p.Y;
-            fColumns[Index(kRoundedX, i)] = RoundedValue(p.X);
-            fColumns[Index(kRoundedY, i)] = RoundedValue(p.Y);
+            fPairs[PairIndex(kPoint, i)] = TPair{p.X, p.Y};
+            fPairs[PairIndex(kRounded, i)] = TPair{RoundedValue(p.X), RoundedValue(p.Y)};
             const TPair delta = {d.X, d.Y};
             const TMask zero = Abs(delta) <= kNearZero;
             fPairs[PairIndex(kDelta, i)] = delta;
             fPairs[PairIndex(kInnerLow, i)] = zero ? TPair{} + kInfinity : delta;
             fPairs[PairIndex(kInnerHigh, i)] = zero ? TPair{} - kInfinity : delta;
             if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
-                bounded = false;
+                fBounded = false;
         }
-        for (int column = 0; column < kColumns; ++column)
-            std::copy_n(Column(column), aCount, Column(column) + aCount);
         for (int column = 0; column < kPairColumns; ++column)
             std::copy_n(PairColumn(column), aCount, PairColumn(column) + aCount);
-        if (bounded) {
+        if (fBounded) {
             for (int s = 0; s < aCount; ++s)
                 fAdmitted[std::size_t(s)] = AdmittedLengths(s, fTestedLength);
         }
@@ -159,22 +154,20 @@ private:
     static TPair Min(TPair a, TPair b) { return b < a ? b : a; }
     static TPair Max(TPair a, TPair b) { return a < b ? b : a; }
 
-    enum { kX, kY, kRoundedX, kRoundedY, kColumns };
-    // An inner delta near 0 joins no range: its inner low and high pairs
-    // hold the infinities that leave a minimum and a maximum alone.
-    enum { kDelta, kInnerLow, kInnerHigh, kPairColumns };
+    // A point's coordinates and its rounded ones (the span ends are compared
+    // rounded), its delta, and the inner range bounds: an inner delta near 0
+    // joins no range, its inner low and high pairs hold the infinities that
+    // leave a minimum and a maximum alone.
+    enum { kPoint, kRounded, kDelta, kInnerLow, kInnerHigh, kPairColumns };
     static constexpr double kBoundedDelta = 1e9;
     static constexpr double kMargin = 0.5 + 1e-3;
     static constexpr double kNearZero = 1e-3;
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-    std::size_t Index(int aColumn, int aIndex) const
+    std::size_t PairIndex(int aColumn, int aIndex) const
     {
         return std::size_t(aColumn) * std::size_t(2 * fCount) + std::size_t(aIndex);
     }
-    double *Column(int aColumn) { return fColumns.data() + Index(aColumn, 0); }
-    const double *Column(int aColumn) const { return fColumns.data() + Index(aColumn, 0); }
-    std::size_t PairIndex(int aColumn, int aIndex) const { return Index(aColumn, aIndex); }
     TPair *PairColumn(int aColumn) { return fPairs.data() + PairIndex(aColumn, 0); }
     const TPair *PairColumn(int aColumn) const { return fPairs.data() + PairIndex(aColumn, 0); }
 
@@ -205,21 +198,62 @@ private:
 
     bool Inside(int aStart, int aLength) const
     {
-        const double *x = Column(kX), *y = Column(kY), *rx = Column(kRoundedX), *ry = Column(kRoundedY);
-        const TPair *d = PairColumn(kDelta);
+        const TPair *points = PairColumn(kPoint), *rounded = PairColumn(kRounded), *d = PairColumn(kDelta);
         const int s = aStart, e = aStart + aLength - 1;
+        if (!fBounded) {
+            for (int i = s + 1; i < e; ++i) {
+                for (int axis = 0; axis < 2; ++axis) {
+                    if (!Same(InferredDelta(rounded[s][axis], rounded[e][axis], points[i][axis], d[s][axis],
+                                            d[e][axis]),
+                              d[i][axis]))
+                        return false;
+                }
+            }
+            return true;
+        }
+        const TSpanEnds ends(rounded[s], rounded[e], d[s], d[e]);
         for (int i = s + 1; i < e; ++i) {
-            if (!Same(InferredDelta(rx[s], rx[e], x[i], d[s][0], d[e][0]), d[i][0])
-                || !Same(InferredDelta(ry[s], ry[e], y[i], d[s][1], d[e][1]), d[i][1]))
+            if (!ends.Infers(points[i], d[i]))
                 return false;
         }
         return true;
     }
 
+    // InferredDelta on x and y at once, without branches (which case applies
+    // is hard to foresee), for deltas below kBoundedDelta: then an
+    // interpolated value is small enough to round by the shift alone, and
+    // every step is the same arithmetic as the scalar one.
+    struct TSpanEnds {
+        TSpanEnds(TPair aCoordinate1, TPair aCoordinate2, TPair aDelta1, TPair aDelta2)
+            : c1(aCoordinate1), c2(aCoordinate2), d1(aDelta1), d2(aDelta2), width(c2 - c1),
+              same(Abs(c1 - c2) < kTolerance)
+        {
+            const TMask sameDelta = Abs(d1 - d2) < kTolerance;
+            onSame = sameDelta ? d1 : TPair{};
+            lowEnd = c2 > c1 ? d1 : d2;
+            highEnd = c2 < c1 ? d1 : d2;
+        }
+        bool Infers(TPair aTarget, TPair aDelta) const
+        {
+            constexpr double kShift = 6755399441055744.0;
+            const TMask below = (aTarget <= c1 + kTolerance) & (aTarget <= c2 + kTolerance);
+            const TMask above = (aTarget >= c1 - kTolerance) & (aTarget >= c2 - kTolerance);
+            const TPair u = (aTarget - c1) / width;
+            const TPair interpolated = ((d1 * (1 - u) + d2 * u) + kShift) - kShift;
+            const TPair inferred = same ? onSame : below ? lowEnd : above ? highEnd : interpolated;
+            const TMask match = Abs(inferred - aDelta) < kTolerance;
+            return (match[0] & match[1]) != 0;
+        }
+
+        TPair c1, c2, d1, d2, width;
+        TMask same;
+        TPair onSame, lowEnd, highEnd;
+    };
+
     int fCount;
     int fTestedLength; // the longest span the range test covers
+    bool fBounded = true;
     // On the stack for contours of up to 48 points.
-    QVarLengthArray<double, kColumns * 2 * 48> fColumns;
     QVarLengthArray<TPair, kPairColumns * 2 * 48> fPairs;
     QVarLengthArray<quint64, 48> fAdmitted;
 };
