@@ -242,7 +242,6 @@ private:
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGPOSContextLookup, TAbstractFeatureSetLookup, 5)
-VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
 VT_DECLARE_LOOKUP_KIND(TGSUBContextLookup, TAbstractFeatureSetLookup, 15)
 VT_DECLARE_LOOKUP_KIND(TGSUBRevChainingContextLookup, TAbstractFeatureSetLookup, 17)
 

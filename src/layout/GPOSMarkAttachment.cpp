@@ -544,13 +544,7 @@ void TGPOSMarkToXXXLookupSub::BreakClass(TGlyphClass *aClass)
 {
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
     const QList<int> glyphs = aClass->Glyphs();
-    for (int i = fBases.Count() - 1; i >= 0; --i) {
-        if (fBases.Items(i) != aClass)
-            continue;
-        fBases.Delete(i);
-        for (int g = int(glyphs.size()) - 1; g >= 0; --g)
-            fBases.Insert(i, classes.ForceByGlyphId(glyphs[g]));
-    }
+    fBases.BreakClass(aClass);
     for (int i = fMarks.Count() - 1; i >= 0; --i) {
         if (fMarks.Items(i) != aClass)
             continue;
