@@ -110,6 +110,8 @@ void TGPOSXXXLookupSub::DoReadAnchor(TByteReader &aStream, int aGlyph, int aComp
                                      TAnchorClass *aAnchorClass)
 {
     const qint64 start = aStream.Position();
+    // An anchor offset beyond the table must not become an anchor at (0, 0).
+    aStream.Require(1, 6, "Anchor");
     const quint16 format = aStream.ReadUInt16();
     const qint16 x = aStream.ReadInt16();
     const qint16 y = aStream.ReadInt16();

@@ -165,10 +165,14 @@ TEST(GPOSCursive, ReadingErrors)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Expecting coverage table to be the same size as number of EntryExit records");
     }
-    // Records beyond the bytes never read outside them.
-    QByteArray cut = CursiveBytes({{30, {{1, 1}}, {{2, 2}}}, {31, {{1, 1}}, {{2, 2}}}});
-    cut.truncate(8);
-    EXPECT_ANY_THROW(s.Read(cut));
+    // Records, coverage and anchors beyond the bytes never read outside them.
+    const QByteArray whole = CursiveBytes({{30, {{1, 1}}, {{2, 2}}}, {31, {{1, 1}}, {{2, 2}}}});
+    for (const int size : {8, 16, int(whole.size()) - 4}) {
+        SCOPED_TRACE(size);
+        Cursive cut;
+        EXPECT_ANY_THROW(cut.Read(whole.left(size)));
+        EXPECT_EQ(cut.At(31, false), "-");
+    }
 }
 
 TEST(GPOSCursive, ALaterLookupThatReplacesAnAnchorIsReported)
