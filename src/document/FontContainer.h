@@ -276,6 +276,8 @@ public:
     TFontMasters *Masters() const override { return fFontMasters.get(); }
     TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override;
     int LigaCompCountUsed(int aGlyph) const override;
+    int LigaCompCount(int aGlyph) const override;
+    void SetLigaCompCount(int aGlyph, int aCount) override;
     void AnchorsChanged(int) override { AnchorsChanged(); }
     TItemVariationStore *ItemVariationStore() const override { return fItemVariationStore.get(); }
 

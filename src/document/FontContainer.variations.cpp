@@ -200,4 +200,15 @@ int TFontContainer::LigaCompCountUsed(int aGlyph) const
     return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->LigaCompCountUsed() : 1;
 }
 
+int TFontContainer::LigaCompCount(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->fLigaCompCount : 0;
+}
+
+void TFontContainer::SetLigaCompCount(int aGlyph, int aCount)
+{
+    if (ValidGlyphId(aGlyph))
+        fItems[std::size_t(aGlyph)]->SetLigaCompCount(aCount);
+}
+
 } // namespace vt

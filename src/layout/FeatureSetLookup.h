@@ -241,7 +241,6 @@ private:
 
 VT_DECLARE_LOOKUP_KIND(TGPOSUnknownLookup, TAbstractFeatureSetLookup, 0)
 VT_DECLARE_LOOKUP_KIND(TGSUBUnknownLookup, TAbstractFeatureSetLookup, 0)
-VT_DECLARE_LOOKUP_KIND(TGPOSCursiveLookup, TAbstractFeatureSetLookup, 7)
 
 #undef VT_DECLARE_LOOKUP_KIND
 

@@ -110,6 +110,8 @@ void TGPOSXXXLookupSub::DoReadAnchor(TByteReader &aStream, int aGlyph, int aComp
                                      TAnchorClass *aAnchorClass)
 {
     const qint64 start = aStream.Position();
+    // An anchor offset beyond the table must not become an anchor at (0, 0).
+    aStream.Require(1, 6, "Anchor");
     const quint16 format = aStream.ReadUInt16();
     const qint16 x = aStream.ReadInt16();
     const qint16 y = aStream.ReadInt16();
@@ -544,13 +546,7 @@ void TGPOSMarkToXXXLookupSub::BreakClass(TGlyphClass *aClass)
 {
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
     const QList<int> glyphs = aClass->Glyphs();
-    for (int i = fBases.Count() - 1; i >= 0; --i) {
-        if (fBases.Items(i) != aClass)
-            continue;
-        fBases.Delete(i);
-        for (int g = int(glyphs.size()) - 1; g >= 0; --g)
-            fBases.Insert(i, classes.ForceByGlyphId(glyphs[g]));
-    }
+    fBases.BreakClass(aClass);
     for (int i = fMarks.Count() - 1; i >= 0; --i) {
         if (fMarks.Items(i) != aClass)
             continue;

@@ -33,6 +33,7 @@ public:
 
     bool Empty() const override { return fBases.IsEmpty() || fMarks.IsEmpty(); }
     int GetItemCount() const override { return fBases.GetTotalGlyphCount() * fMarks.GetTotalGlyphCount(); }
+    int GetMaxContext() const override { return 1; }
     void ReferenceClasses(bool aIncludeSingle) override;
     void Clear() override;
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
@@ -145,21 +146,21 @@ public:
     void CreateAnchorClasses(TAnchorClassReferenceList &aList, int aCount) const;
     void MergeSingleBases();
     void MergeSingleMarks();
+    // Size in bytes of the base array written for the glyphs of aBaseClass.
+    virtual int GetBaseArraySize(const TGlyphClass &aBaseClass, const TAnchorClassReferenceList &aAnchorClasses) const;
 
 protected:
-    virtual int GetBaseArraySize(const TGlyphClass &aBaseClass, const TAnchorClassReferenceList &aAnchorClasses) const;
     virtual void ReadBaseArray(TByteReader &aStream, const TOpenTypeCoverageTable &aBaseCoverage,
                                const TAnchorClassReferenceList &aAnchorClasses);
     virtual void WriteBaseArray(TByteWriter &aStream, const TGlyphClass &aBaseClass, TTableOptimizer &aOptimizer,
                                 const TAnchorClassReferenceList &aAnchorClasses);
     void ReadMarkArray(TByteReader &aStream, const TOpenTypeCoverageTable &aMarkCoverage,
                        const TAnchorClassReferenceList &aAnchorClasses);
-
-private:
     // A class made from glyphs, or the equal class the set already has; a
     // new one is named for its side.
     TGlyphClass *RegisterClass(std::unique_ptr<TGlyphClass> aClass, bool aBaseSide);
 
+private:
     TMarkBaseSetAnchorPairList fPairs;
 };
 
@@ -190,11 +191,27 @@ public:
     }
 };
 
-// Until mark-to-ligature attachment is built its subtables read, write and
-// apply nothing.
-class TGPOSMarkToLigatureLookupSub : public TAbstractGPOSLookupSub {
+// Mark-to-ligature (MarkLigPosFormat1): the bases are ligature glyphs with
+// one anchor per mark class for each of their components; a mark takes the
+// anchor of the component it followed when the ligature formed. The
+// component count written is the glyph's used count in the font, and a
+// LigatureAttach read with more components raises the glyph's count.
+class TGPOSMarkToLigatureLookupSub : public TGPOSMarkToXXXLookupSub {
 public:
-    using TAbstractGPOSLookupSub::TAbstractGPOSLookupSub;
+    using TGPOSMarkToXXXLookupSub::TGPOSMarkToXXXLookupSub;
+
+    int GetBaseArraySize(const TGlyphClass &aBaseClass, const TAnchorClassReferenceList &aAnchorClasses) const override;
+    void ReferenceAnchors() override;
+
+protected:
+    void ReadBaseArray(TByteReader &aStream, const TOpenTypeCoverageTable &aBaseCoverage,
+                       const TAnchorClassReferenceList &aAnchorClasses) override;
+    void WriteBaseArray(TByteWriter &aStream, const TGlyphClass &aBaseClass, TTableOptimizer &aOptimizer,
+                        const TAnchorClassReferenceList &aAnchorClasses) override;
+
+private:
+    void ReadLigatureAttach(TByteReader &aStream, int aGlyph, const TAnchorClassReferenceList &aAnchorClasses);
+    int UsedComponentCount(int aGlyph) const;
 };
 
 class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {

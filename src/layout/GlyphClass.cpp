@@ -93,6 +93,19 @@ void TGlyphClassReferenceList::DeleteMarkedGlyphs()
             Delete(i);
 }
 
+void TGlyphClassReferenceList::BreakClass(const TGlyphClass *aClass)
+{
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    const QList<int> glyphs = aClass->Glyphs();
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (Items(i) != aClass)
+            continue;
+        Delete(i);
+        for (int g = int(glyphs.size()) - 1; g >= 0; --g)
+            Insert(i, classes.ForceByGlyphId(glyphs[g]));
+    }
+}
+
 QString TGlyphClassReferenceList::Description() const
 {
     QStringList names;

@@ -45,6 +45,9 @@ public:
     void AssignVX14(const TGlyphClassReferenceList &aSource);
     void ReferenceClasses(bool) { ReferenceAll(); }
     void DeleteMarkedGlyphs();
+    // Every entry that is aClass becomes, at its place, the single-glyph
+    // classes of its glyphs in the class's order.
+    void BreakClass(const TGlyphClass *aClass);
     QString Description() const;
     // Second classes of a pair subtable, ready for format 2.
     void Sort4PairAdjustmentFormat2();

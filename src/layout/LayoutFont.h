@@ -48,6 +48,9 @@ public:
     virtual TGlyphOpenTypeType OTTypeUsed(int) const { return gotUnassigned; }
     // The ligature component count in effect, at least 1.
     virtual int LigaCompCountUsed(int) const { return 1; }
+    // The component count chosen for the glyph as a ligature.
+    virtual int LigaCompCount(int) const { return 0; }
+    virtual void SetLigaCompCount(int, int) {}
     // Records that the glyph's anchors changed.
     virtual void AnchorsChanged(int) {}
     // The store that the variations of GDEF and GPOS values are written to.

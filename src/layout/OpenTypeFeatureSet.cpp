@@ -3,6 +3,7 @@
 #include "layout/ContextLookup.h"
 #include "layout/GDEFOpenTypeFeatureSetWriter.h"
 #include "layout/LayoutFont.h"
+#include "layout/GPOSCursive.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
 #include "layout/OpenTypeFeatureSetOptimizer.h"

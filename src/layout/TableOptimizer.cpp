@@ -195,6 +195,31 @@ void TTableOptimizerMarkArrayTable::WriteTable(TByteWriter &aStream)
     }
 }
 
+TTableOptimizerLigatureAttach::TTableOptimizerLigatureAttach(TOffsetFormat aOffsetFormat, qint64 aPosition,
+                                                             qint64 aSubOffset, int aComponentCount)
+    : TTableOptimizerRecursive(aOffsetFormat, aPosition, aSubOffset), fComponentCount(aComponentCount)
+{
+    fComplex = true;
+}
+
+bool TTableOptimizerLigatureAttach::SameEx(const TTableOptimizerRecursive &aEntry) const
+{
+    const auto *other = dynamic_cast<const TTableOptimizerLigatureAttach *>(&aEntry);
+    if (!other || fComponentCount != other->fComponentCount || fBaseRefs.size() != other->fBaseRefs.size())
+        return false;
+    for (size_t i = 0; i < fBaseRefs.size(); ++i)
+        if (!SameNode(fBaseRefs[i], other->fBaseRefs[i]))
+            return false;
+    return true;
+}
+
+void TTableOptimizerLigatureAttach::WriteTable(TByteWriter &aStream)
+{
+    aStream.WriteUInt16(quint16(fComponentCount));
+    for (TTableOptimizerBase *child : fBaseRefs)
+        WriteChildOffset(aStream, child, ofuint16);
+}
+
 TTableOptimizerFeatureSubsts::TTableOptimizerFeatureSubsts(TOffsetFormat aOffsetFormat, qint64 aPosition,
                                                            qint64 aSubOffset,
                                                            const TVarFeatureSubstitutions *aSubstitutions)
@@ -463,6 +488,20 @@ quint32 TTableOptimizer::OptStoreLigatureGlyph(TByteWriter &aStream, qint64 aPos
     const int carets = layer ? layer->Anchors().Count() : 0;
     for (int k = 0; k < carets; ++k)
         node->fBaseRefs.push_back(StoreAnchorCaret(aVarAnchorSet, k));
+    ShareRecursive(node);
+    return Placeholder(aOffsetFormat);
+}
+
+quint32 TTableOptimizer::OptStoreLigatureAttach(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                                const TAnchorClassList &aAnchorClasses, int aGlyph,
+                                                int aComponentCount)
+{
+    CheckStream(aStream);
+    auto *node = AddNode<TTableOptimizerLigatureAttach>(aOffsetFormat, aPosition, fSubOffset, aComponentCount);
+    for (int component = 0; component < aComponentCount; ++component)
+        for (const auto &anchorClass : aAnchorClasses)
+            node->fBaseRefs.push_back(
+                StoreGlyphAnchor(aGlyph, anchorClass.get(), false, component, true, ofuint16, 0));
     ShareRecursive(node);
     return Placeholder(aOffsetFormat);
 }

@@ -200,6 +200,22 @@ protected:
     void WriteTable(TByteWriter &aStream) override;
 };
 
+// A LigatureAttach: per component, per anchor class, the offset of the
+// ligature's anchor (nil entries: no anchor).
+class TTableOptimizerLigatureAttach : public TTableOptimizerRecursive {
+public:
+    TTableOptimizerLigatureAttach(TOffsetFormat aOffsetFormat, qint64 aPosition, qint64 aSubOffset,
+                                  int aComponentCount);
+    bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    std::vector<TTableOptimizerBase *> Children() const override { return fBaseRefs; }
+
+    std::vector<TTableOptimizerBase *> fBaseRefs;
+    int fComponentCount;
+
+protected:
+    void WriteTable(TByteWriter &aStream) override;
+};
+
 // One alternate Feature table of a feature variation.
 class TTableOptimizerFeatSubst : public TTableOptimizerBase {
 public:
@@ -287,6 +303,9 @@ public:
                               const TAnchorClassList &aRefAnchors);
     quint32 OptStoreLigatureGlyph(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
                                   const TVarAnchorSet &aVarAnchorSet);
+    // The glyph's anchors of aAnchorClasses at components 0 .. aComponentCount - 1.
+    quint32 OptStoreLigatureAttach(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
+                                   const TAnchorClassList &aAnchorClasses, int aGlyph, int aComponentCount);
     quint32 OptStoreFeatVarConditionSet(TByteWriter &aStream, qint64 aPosition,
                                         const TOpenTypeFeatureVariation &aVariation);
     quint32 OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,

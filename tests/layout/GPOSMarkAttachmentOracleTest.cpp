@@ -1,7 +1,7 @@
-// Mark attachment against fontTools: the mark-to-base and mark-to-mark
-// subtables of real fonts read, prepared and written alone by
-// "vtfont otl-subtables" decode to the font's own mark and base anchors for
-// every (mark, base) pair that attaches.
+// Mark and cursive attachment against fontTools: subtables of real fonts
+// read, prepared and written alone by "vtfont otl-subtables" decode to the
+// font's own anchors: mark and base anchors for every (mark, base) pair that
+// attaches, entry and exit anchors, and ligature component anchors.
 #include "SubtablesOracle.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,18 @@ TEST(GPOSMarkAttachmentOracle, SubtablesOfRealFontsDecodeToTheFontsAnchors)
                              "truetype/ezra/SILEOT.ttf"}) {
         SCOPED_TRACE(font);
         EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check-marks", systemFont(QString::fromLatin1(font))),
+                  QByteArray());
+    }
+}
+
+// Cursive attachment on Amiri and mark-to-ligature on DejaVu Sans: every
+// glyph's entry and exit anchor and every ligature component's anchors.
+TEST(GPOSMarkAttachmentOracle, CursiveAndLigatureSubtablesDecodeToTheFontsAnchors)
+{
+    for (const char *font : {"opentype/fonts-hosny-amiri/Amiri-Regular.ttf", "truetype/dejavu/DejaVuSans.ttf"}) {
+        SCOPED_TRACE(font);
+        EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "check-cursive-ligature",
+                                     systemFont(QString::fromLatin1(font))),
                   QByteArray());
     }
 }

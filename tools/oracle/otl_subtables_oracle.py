@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Oracle of "vtfont otl-subtables" for single and pair positioning and mark
-attachment (GPOS types 1, 2, 4 and 6) and single, multiple, alternate and
+"""Oracle of "vtfont otl-subtables" for single and pair positioning, cursive
+and mark attachment (GPOS types 1 to 6) and single, multiple, alternate and
 ligature substitution (GSUB types 1 to 4, extension lookups unwrapped).
 
   check FONT VTFONT DIR [GPOS|GSUB|GSUBEXT]
@@ -33,6 +33,15 @@ ligature substitution (GSUB types 1 to 4, extension lookups unwrapped).
                           (mark glyph, base glyph) -> (mark anchor, base
                           anchor), for the pairs where both anchors exist,
                           the first subtable that has them winning
+  check-cursive-ligature FONT VTFONT DIR
+                          runs "otl-subtables FONT GPOS DIR --types 3,5" and
+                          checks per lookup that fontTools decodes our
+                          subtables to the same map as the font's own: for
+                          cursive attachment glyph -> (entry anchor, exit
+                          anchor), for mark-to-ligature (mark glyph, ligature
+                          glyph, component) -> (mark anchor, component
+                          anchor) where both anchors exist; the first
+                          subtable that has a key winning
 Prints one line per disagreement; nothing when all agree.
 """
 import sys
@@ -315,6 +324,56 @@ def check_marks(font_path, vtfont, folder):
     return problems + not_written(expected, seen)
 
 
+def cursive_map(subtables, font, into):
+    """Adds glyph id -> (entry anchor, exit anchor) of CursivePos subtables."""
+    for sub in subtables:
+        for name, record in zip(sub.Coverage.glyphs, sub.EntryExitRecord):
+            into.setdefault(font.getGlyphID(name), (anchor_point(record.EntryAnchor), anchor_point(record.ExitAnchor)))
+    return into
+
+
+def ligature_map(subtables, font, into):
+    """Adds (mark id, ligature id, component) -> (mark anchor, component
+    anchor) of MarkLigPos subtables where both anchors exist."""
+    for sub in subtables:
+        marks = [(font.getGlyphID(name), record.Class, anchor_point(record.MarkAnchor))
+                 for name, record in zip(sub.MarkCoverage.glyphs, sub.MarkArray.MarkRecord)]
+        for name, attach in zip(sub.LigatureCoverage.glyphs, sub.LigatureArray.LigatureAttach):
+            ligature = font.getGlyphID(name)
+            for component, record in enumerate(attach.ComponentRecord):
+                anchors = [anchor_point(a) for a in record.LigatureAnchor]
+                for mark, klass, mark_point in marks:
+                    point = anchors[klass] if klass < len(anchors) else None
+                    if mark_point is not None and point is not None:
+                        into.setdefault((mark, ligature, component), (mark_point, point))
+    return into
+
+
+CURSIVE_LIGATURE_KINDS = {3: (cursive_map, otTables.CursivePos), 5: (ligature_map, otTables.MarkLigPos)}
+
+
+def check_cursive_ligature(font_path, vtfont, folder):
+    problems = []
+    font = TTFont(font_path)
+    index = run_subtables(vtfont, font_path, "GPOS", folder, CURSIVE_LIGATURE_KINDS)
+    expected = {number: CURSIVE_LIGATURE_KINDS[subs[0].LookupType][0](subs, font, {})
+                for number, subs in font_subtables(font, "GPOS", CURSIVE_LIGATURE_KINDS).items()}
+    seen = set()
+    for entry in index:
+        lookup = entry["lookup"]
+        seen.add(lookup)
+        build, table = CURSIVE_LIGATURE_KINDS[entry["type"]]
+        subs = [decompile(read_file(folder, name), table(), "GPOS", font) for name in entry["files"]]
+        ours = build(subs, font, {})
+        theirs = expected.get(lookup, {})
+        if ours != theirs:
+            missing = set(theirs) ^ set(ours)
+            differ = [k for k in ours if k in theirs and ours[k] != theirs[k]]
+            problems.append("lookup %d: %d keys differ in coverage, %d in anchors (e.g. %s)"
+                            % (lookup, len(missing), len(differ), (differ or sorted(missing))[:3]))
+    return problems + not_written(expected, seen)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "pair-sample":
         problems = write_pair_sample(argv[2])
@@ -324,6 +383,8 @@ def main(argv):
         problems = check(*argv[2:])
     elif len(argv) == 5 and argv[1] == "check-marks":
         problems = check_marks(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "check-cursive-ligature":
+        problems = check_cursive_ligature(*argv[2:])
     else:
         print(__doc__)
         return 2

@@ -14,7 +14,9 @@ the peer and prints one line per disagreement; nothing when all agree.
                           "hb-shape" in glyph ids and drawing positions, for
                           Latin with kerning, ligatures and stacked marks in
                           DejaVu Sans, Serif and Liberation Sans, pointed
-                          Hebrew in Ezra SIL and unpointed Arabic in Amiri;
+                          Hebrew in Ezra SIL, unpointed Arabic in Amiri and
+                          lam-alef ligatures with a mark on either component
+                          in DejaVu Sans;
                           the differences listed in ALLOWED_DIFFERENCES are
                           reported only when they go away
   segments VTFONT         the scripts of "vtfont segments" against fontTools'
@@ -76,17 +78,20 @@ UNPOINTED_ARABIC = ["\u0646\u0635 \u062d\u0643\u064a\u0645 \u0644\u0647 \u0633\u
                     "\u0641\u064a \u0627\u0644\u062d\u062f\u064a\u0642\u0629 \u0634\u062c\u0631\u0629 "
                     "\u0643\u0628\u064a\u0631\u0629"]
 
+# A mark on the lam or on the alef of a lam-alef ligature attaches to that
+# component's anchor.
+LAM_ALEF_MARKS = ["\u0644\u064e\u0627 \u0644\u0627\u064e", "\u0628\u0644\u0650\u0627 \u0628\u0644\u0627\u0650"]
+
 FEATURE_CASES = ([(font, LATIN_FEATURES, text) for font in (DEJAVU, DEJAVU_SERIF, LIBERATION)
                   for text in (KERNING, LIGATURES, STACKED_MARKS)]
                  + [(EZRA, HEBREW_FEATURES, text) for text in POINTED_HEBREW]
-                 + [(AMIRI, ARABIC_FEATURES, text) for text in UNPOINTED_ARABIC])
+                 + [(AMIRI, ARABIC_FEATURES, text) for text in UNPOINTED_ARABIC]
+                 + [(DEJAVU, ARABIC_FEATURES, text) for text in LAM_ALEF_MARKS])
 
 # (font, text, cause): cases whose difference comes from a lookup kind the
 # application does not have yet or from applying lookups in lookup order
 # instead of hb-shape's stages.
-ALLOWED_DIFFERENCES = [
-    (AMIRI, UNPOINTED_ARABIC[3], "cursive attachment (GPOS 3) lowers \u0629 in \u0634\u062c\u0631\u0629"),
-]
+ALLOWED_DIFFERENCES = []
 
 SEGMENT_TEXTS = [LATIN + " " + HEBREW, HEBREW + " abc", GREEK + " " + CYRILLIC,
                  ARABIC + " 123 " + ARABIC, "abc " + ARABIC + " def"]

@@ -10,6 +10,9 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <memory>
 
 namespace vt {
@@ -18,7 +21,9 @@ class TOpenTypeFeatureSet;
 
 namespace vt::tool {
 
-// A static font as far as the layout model needs it: glyphs and one master.
+// A static font as far as the layout model needs it: glyphs and one master,
+// the glyph types GDEF gives and the ligature component counts (2 unless a
+// reader raised them), so that ligature anchors are written per component.
 class TStaticLayoutFont : public TLayoutFont {
 public:
     explicit TStaticLayoutFont(int aGlyphCount) : fGlyphCount(aGlyphCount) { fMasters.AddDefault(); }
@@ -26,9 +31,19 @@ public:
     QString GlyphName(int aGlyph) const override { return QStringLiteral("glyph%1").arg(aGlyph); }
     TVariationAxes *Axes() const override { return const_cast<TVariationAxes *>(&fAxes); }
     TFontMasters *Masters() const override { return const_cast<TFontMasters *>(&fMasters); }
+    void SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType) override { fTypes[aGlyph] = aType; }
+    TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override { return fTypes.value(aGlyph, gotUnassigned); }
+    int LigaCompCount(int aGlyph) const override { return fComponents.value(aGlyph, 2); }
+    void SetLigaCompCount(int aGlyph, int aCount) override { fComponents[aGlyph] = aCount; }
+    int LigaCompCountUsed(int aGlyph) const override
+    {
+        return OTTypeUsed(aGlyph) == gotLigature ? std::max(1, LigaCompCount(aGlyph)) : 1;
+    }
 
 private:
     int fGlyphCount;
+    QHash<int, TGlyphOpenTypeType> fTypes;
+    QHash<int, int> fComponents;
     TVariationAxes fAxes;
     TFontMasters fMasters{fAxes};
 };

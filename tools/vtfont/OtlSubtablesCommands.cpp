@@ -31,7 +31,7 @@ namespace {
 std::set<int> ReadableTypes(bool aGPOS)
 {
     if (aGPOS)
-        return {1, 2, 4, 6, 7, 8};
+        return {1, 2, 3, 4, 5, 6, 7, 8};
     return {1, 2, 3, 4, 5, 6, 8};
 }
 
