@@ -97,11 +97,6 @@ std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(int
 
 TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddLookup(int aKind) { return fLookups.Add(CreateLookup(aKind)); }
 
-TOpenTypeFeature *TOpenTypeFeatureSet::AddFeature(quint32 aTag)
-{
-    return fFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
-}
-
 TOpenTypeFeature *TOpenTypeFeatureSet::AddVarFeature(quint32 aTag)
 {
     return fVarFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
@@ -352,15 +347,6 @@ void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeatur
         }
     }
     fVariations.ReplaceFeature(aOld, aNew);
-}
-
-void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup *aLookup)
-{
-    fFeatures.RemoveLookup(aLookup);
-    fVarFeatures.RemoveLookup(aLookup);
-    fLookups.RemoveLookup(aLookup);
-    fLookups.Remove(aLookup);
-    UpdateReferenceCountersIfIdle();
 }
 
 void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)
