@@ -18,6 +18,7 @@ VT_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
 class TLayoutFont;
 class TByteWriter;
+class TGlyphNameSuggestions;
 
 class TOpenTypeFeatureSet : public TObjectEx {
 public:
@@ -115,6 +116,11 @@ public:
     // already); neither lookup is freed.
     void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew, bool aExchangePositions,
                        bool aInRules);
+
+    // The sources of the glyph from every substitution lookup that makes it,
+    // with the preferred tag of the features using each lookup as suffix
+    // (OpenTypeFeatureSet.naming.cpp); true when a lookup makes the glyph.
+    bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData);
 
     // Feature variations made disjoint: where two overlap, the overlap gets
     // both lookup lists (OpenTypeFeatureSet.variations.cpp).
