@@ -115,6 +115,31 @@ TEST_F(Editing, FindDeleteReplaceAndClone)
     set.DeleteLookup(QStringLiteral("single"));
     EXPECT_FALSE(set.Lookups().Contains(old));
     EXPECT_EQ(set.Lookups().Count(), 3);
+
+    // Reverse lookups wait in their own list, then follow the others.
+    TAbstractFeatureSetLookup *reverse = set.AddTempRevLookup(11);
+    EXPECT_FALSE(set.Lookups().Contains(reverse));
+    set.MoveRevToActualLookups();
+    EXPECT_EQ(set.Lookups().IndexOf(reverse), 3);
+    EXPECT_TRUE(set.TempRevLookups().IsEmpty());
+}
+
+TEST_F(Editing, FeatureReachesEveryLanguageSystemWithoutOneOfItsTag)
+{
+    TOpenTypeFeatureScript *arab = set.AddScript(Tag("arab"));
+    TOpenTypeFeatureScript *latn = set.AddScript(Tag("latn"));
+    latn->ForceLanguage(0);
+    arab->ForceLanguage(Tag("URD "))->Features().Add(set.AddFeature(Tag("kern")));
+    TOpenTypeFeature *kern = set.AddFeature(Tag("kern"));
+    set.AddFeatureToAll(kern);
+    EXPECT_TRUE(latn->DefaultLanguage()->Features().Contains(kern));
+    EXPECT_FALSE(arab->Languages()[0]->Features().Contains(kern));
+    EXPECT_FALSE(set.FeatureInRTL(kern));
+    arab->ForceLanguage(0)->Features().Add(kern);
+    EXPECT_TRUE(set.FeatureInRTL(kern));
+    set.RemoveFeature(kern);
+    EXPECT_FALSE(set.FeatureInRTL(kern));
+    EXPECT_TRUE(set.Features().Contains(kern));
 }
 
 struct SplitVariations : Editing {
