@@ -3,6 +3,7 @@
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
 #include "document/GlyphNameData.h"
+#include "layout/GlyphNameSuggestions.h"
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "model/outlines/OutlineBase.h"
@@ -169,6 +170,40 @@ void TFontContainer::ClearGlyphNames()
         g->SetName(QString());
 }
 
+namespace {
+
+// The layout model reports a glyph's sources by glyph index.
+class TLayoutNameSuggestions : public TGlyphNameSuggestions {
+public:
+    TLayoutNameSuggestions(TFontContainer &aFont, TGlyphNameData &aData) : fFont(aFont), fData(aData) {}
+
+    int GlyphId() const override { return fData.Glyph->GetGlyphIndex(); }
+    void AddFromSingle(int aSource) override
+    {
+        if (Valid(aSource))
+            fData.AddFromSingle(fFont.Items(aSource));
+    }
+    void AddFromLigature(const QList<int> &aSources) override
+    {
+        TGlyphContainerList glyphs;
+        for (int source : aSources)
+            if (Valid(source))
+                glyphs.push_back(fFont.Items(source));
+        if (glyphs.Count() == aSources.size())
+            fData.AddFromLigature(glyphs);
+    }
+    void SetSuffix(const QString &aText) override { fData.SetSuffix(aText); }
+    void SortByPreferredPrefix() override { fData.SortByPreferredPrefix(); }
+
+private:
+    bool Valid(int aGlyph) const { return aGlyph >= 0 && aGlyph < fFont.Count(); }
+
+    TFontContainer &fFont;
+    TGlyphNameData &fData;
+};
+
+} // namespace
+
 // Names from code points first; an unmapped variant follows its mapped base
 // (uni0041.sc becomes A.sc when uni0041 became A); then names derived from
 // the substitutions that produce a glyph; the rest keep their former names,
@@ -186,13 +221,14 @@ void TFontContainer::AutoNameGlyphs()
     names.ProcessSmartOnes();
     for (int i = 0; i < Count(); ++i)
         names.SetNewAsOriginal(i);
-    // The layout model does not report the substitutions producing a glyph
-    // yet, so the name data of the glyphs still unnamed stay empty and those
-    // glyphs get their former names back.
     TGlyphNameList data;
-    for (const auto &g : fItems)
-        if (g->Name().isEmpty())
-            data.push_back(std::make_unique<TGlyphNameData>(&names, g.get()));
+    for (const auto &g : fItems) {
+        if (!g->Name().isEmpty())
+            continue;
+        data.push_back(std::make_unique<TGlyphNameData>(&names, g.get()));
+        TLayoutNameSuggestions suggestions(*this, *data.back());
+        fFeatureSet->GetSuggestedGlyphNameInfo(suggestions);
+    }
     NameFromSubstitutions(*this, names, data);
 }
 

@@ -21,6 +21,7 @@ class TByteReader;
 class TByteWriter;
 class TTableOptimizer;
 class TLookupApplication;
+class TGlyphNameSuggestions;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -97,6 +98,9 @@ public:
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
     virtual bool ApplyAt(TLookupApplication &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
+    // Substitution kinds that produce the glyph add its sources; true when
+    // one was added.
+    virtual bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &) { return false; }
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 

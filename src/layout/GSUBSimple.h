@@ -173,6 +173,9 @@ public:
     // The record of the glyph deletion that is about to run.
     void SaveToUndoStream(QIODevice &aStream) const override;
     void LoadFromUndoStream(QIODevice &aStream) override;
+    // Single, multiple and ligature substitution name a glyph after its
+    // sources; alternates are choices, not derivations.
+    bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData) override;
 
     // Replaces the item at aIndex by single-glyph items: glyph k of its one
     // multi-glyph input class with glyph k of its one multi-glyph output

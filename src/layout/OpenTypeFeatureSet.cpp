@@ -99,23 +99,6 @@ std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(int
 
 TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddLookup(int aKind) { return fLookups.Add(CreateLookup(aKind)); }
 
-TAbstractFeatureSetLookup *TOpenTypeFeatureSet::AddTempRevLookup(int aKind)
-{
-    return fTempRevLookups.Add(CreateLookup(aKind));
-}
-
-void TOpenTypeFeatureSet::MoveRevToActualLookups()
-{
-    for (const auto &lookup : fTempRevLookups)
-        fLookups.AddShared(lookup.get());
-    fTempRevLookups.Clear();
-}
-
-TOpenTypeFeature *TOpenTypeFeatureSet::AddFeature(quint32 aTag)
-{
-    return fFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
-}
-
 TOpenTypeFeature *TOpenTypeFeatureSet::AddVarFeature(quint32 aTag)
 {
     return fVarFeatures.Add(std::make_unique<TOpenTypeFeature>(this, aTag));
@@ -366,15 +349,6 @@ void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeatur
         }
     }
     fVariations.ReplaceFeature(aOld, aNew);
-}
-
-void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup *aLookup)
-{
-    fFeatures.RemoveLookup(aLookup);
-    fVarFeatures.RemoveLookup(aLookup);
-    fLookups.RemoveLookup(aLookup);
-    fLookups.Remove(aLookup);
-    UpdateReferenceCountersIfIdle();
 }
 
 void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew)

@@ -18,6 +18,7 @@ VT_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
 class TLayoutFont;
 class TByteWriter;
+class TGlyphNameSuggestions;
 
 class TOpenTypeFeatureSet : public TObjectEx {
 public:
@@ -74,13 +75,56 @@ public:
     // A lookup of the kind's class; kinds without one raise.
     std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(int aKind);
     TAbstractFeatureSetLookup *AddLookup(int aKind);
-    // The nested single substitutions of reverse chaining subtables read from
-    // a table wait here until the table is read, so that they do not shift
-    // the indices of the table's own lookups.
+    // Unnamed; at the front of the feature list with aInsertFirst.
+    TOpenTypeFeature *AddFeature(quint32 aTag, bool aInsertFirst = false);
+    TOpenTypeFeature *AddVarFeature(quint32 aTag);
+
+    // Editing with the references kept consistent (OpenTypeFeatureSet.edit.cpp).
+    // Appends, then sorts the scripts by tag; duplicate tags are allowed.
+    TOpenTypeFeatureScript *AddScript(quint32 aTag);
+    TOpenTypeFeatureLanguage *AddLanguage(TOpenTypeFeatureScript *aScript, quint32 aTag);
+    // Lookups made while reading reverse chaining rules wait in the
+    // temporary list until the reader moves them behind the others.
     TAbstractFeatureSetLookup *AddTempRevLookup(int aKind);
     void MoveRevToActualLookups();
-    TOpenTypeFeature *AddFeature(quint32 aTag);
-    TOpenTypeFeature *AddVarFeature(quint32 aTag);
+    // Every language system without a feature of the tag refers to aFeature.
+    void AddFeatureToAll(TOpenTypeFeature *aFeature);
+    // The lookup joins the script's features of the tag in every language
+    // system (a new shared feature where there is none); 'latn' shares its
+    // feature with 'DFLT' when the set has that script.
+    void AddLookupToFeature(quint32 aScript, quint32 aFeature, bool aClearFirst, TAbstractFeatureSetLookup *aLookup);
+    // The same in every script of the direction (0 left-to-right, 1
+    // right-to-left, else all), one new feature shared by all that lack one.
+    void AddLookupToFeature(quint32 aFeature, TAbstractFeatureSetLookup *aLookup, int aDirection);
+    // A copy right after aLookup in the lookup list, uniquely named.
+    TAbstractFeatureSetLookup *CloneLookup(TAbstractFeatureSetLookup *aLookup);
+    // Nil without the script; the language system is created when missing.
+    TOpenTypeFeature *FindFeature(quint32 aScript, quint32 aLanguage, quint32 aFeature);
+    // A right-to-left script's language system refers to the feature.
+    bool FeatureInRTL(const TOpenTypeFeature *aFeature) const;
+    // Each language system drops its first reference; the feature stays.
+    void RemoveFeature(TOpenTypeFeature *aFeature);
+    void DeleteLanguage(TOpenTypeFeatureLanguage *aLanguage);
+    void DeleteScript(TOpenTypeFeatureScript *aScript);
+    void DeleteVariation(TOpenTypeFeatureVariation *aVariation);
+    void DeleteLookup(const QString &aName);
+    // Features (substitutes included) and contextual rules drop their
+    // references; the lookup stays in the list.
+    void RemoveLookup(TAbstractFeatureSetLookup *aLookup);
+    void RemoveAnchorClass(TAnchorClass *aClass);
+    // Each feature's first reference to aOld becomes aNew (unless it has aNew
+    // already); neither lookup is freed.
+    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew, bool aExchangePositions,
+                       bool aInRules);
+
+    // The sources of the glyph from every substitution lookup that makes it,
+    // with the preferred tag of the features using each lookup as suffix
+    // (OpenTypeFeatureSet.naming.cpp); true when a lookup makes the glyph.
+    bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData);
+
+    // Feature variations made disjoint: where two overlap, the overlap gets
+    // both lookup lists (OpenTypeFeatureSet.variations.cpp).
+    void SplitOverlappingVariations();
     static std::unique_ptr<TAbstractFeatureSetLookup> GetGPOSLookupType(TOpenTypeFeatureSet *aSet, int aType);
     static std::unique_ptr<TAbstractFeatureSetLookup> GetGSUBLookupType(TOpenTypeFeatureSet *aSet, int aType);
 

@@ -2,6 +2,9 @@
 
 #include "document/ComplexGlyphName.h"
 #include "document/OpenTypeScripts.h"
+#include "layout/GSUBLigature.h"
+#include "layout/GSUBSingle.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/OutlineBase.h"
@@ -154,6 +157,36 @@ TEST(GlyphNames, AutoNamingFollowsTheMappedBase)
     for (int i = 0; i < font.Count(); ++i)
         names << font[i]->Name();
     EXPECT_EQ(names, QStringList({".notdef", "A", "A.sc", "mystery", "mystery.1"}));
+    font.EndUpdate(false);
+}
+
+// Unnamed glyphs the layout model makes from others are named after their
+// sources and the preferred tag of the features applying the substitution.
+TEST(GlyphNames, AutoNamingTakesSourcesFromTheFeatureSet)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph(".notdef");
+    const int a = AddMapped(font, "a", {0x61})->GetGlyphIndex();
+    const int f = AddMapped(font, "f", {0x66})->GetGlyphIndex();
+    const int i = AddMapped(font, "i", {0x69})->GetGlyphIndex();
+    const int small = font.AddGlyph("mystery")->GetGlyphIndex();
+    const int ligature = font.AddGlyph("enigma")->GetGlyphIndex();
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TAbstractFeatureSetLookup *single = set.AddLookup(11);
+    static_cast<TGSUBSingleLookupSub *>(single->AddSubTable())->AddPair(a, small);
+    for (const char *tag : {"ss02", "smcp"})
+        set.AddFeature(TagSignature(tag[0], tag[1], tag[2], tag[3]))->Lookups().Add(single);
+    TAbstractFeatureSetLookup *ligatures = set.AddLookup(14);
+    auto item = std::make_unique<TGSUBSimpleItem>(&set);
+    item->Input().Add(set.GlyphClasses().ForceByGlyphId(f));
+    item->Input().Add(set.GlyphClasses().ForceByGlyphId(i));
+    item->Output().Add(set.GlyphClasses().ForceByGlyphId(ligature));
+    static_cast<TGSUBLigatureLookupSub *>(ligatures->AddSubTable())->Items().Add(std::move(item));
+    set.AddFeature(TagSignature('l', 'i', 'g', 'a'))->Lookups().Add(ligatures);
+    font.AutoNameGlyphs();
+    EXPECT_EQ(font[small]->Name(), "a.smcp");
+    EXPECT_EQ(font[ligature]->Name(), "f_i.liga");
     font.EndUpdate(false);
 }
 

@@ -19,6 +19,11 @@ the peer and prints one line per disagreement; nothing when all agree.
                           in DejaVu Sans;
                           the differences listed in ALLOWED_DIFFERENCES are
                           reported only when they go away
+  staged VTFONT           "vtfont shape --json --no-glyph-names" in its default
+                          staged mode without --features against plain
+                          "hb-shape" in every key, for Latin texts with
+                          ligatures and kerning in DejaVu Sans and Liberation
+                          Sans
   segments VTFONT         the scripts of "vtfont segments" against fontTools'
                           ot_tags_from_script of each segment's strong characters
   nfc VTFONT              "vtfont shape --features normalize" on DejaVu Sans
@@ -93,6 +98,11 @@ FEATURE_CASES = ([(font, LATIN_FEATURES, text) for font in (DEJAVU, DEJAVU_SERIF
 # instead of hb-shape's stages.
 ALLOWED_DIFFERENCES = []
 
+# The staged mode applies the script's own features: no --features at all.
+STAGED_TEXTS = [KERNING, LIGATURES, "Official affine flow: Efficient offload", "To AVOID LAYOUT, try Yvette's fjord.",
+                "“Waffles” — VAT 1/2 off!"]
+STAGED_CASES = [(font, text) for font in (DEJAVU, LIBERATION) for text in STAGED_TEXTS]
+
 SEGMENT_TEXTS = [LATIN + " " + HEBREW, HEBREW + " abc", GREEK + " " + CYRILLIC,
                  ARABIC + " 123 " + ARABIC, "abc " + ARABIC + " def"]
 
@@ -117,6 +127,20 @@ def check_hb(vtfont):
         for i, (a, b) in enumerate(zip(ours, peer)):
             if a != b:
                 print("%s %r glyph %d: %s, hb-shape %s" % (os.path.basename(font), text, i, a, b))
+                break
+
+
+def check_staged(vtfont):
+    for font, text in STAGED_CASES:
+        ours = json.loads(run([vtfont, "shape", font, text, "--json", "--no-glyph-names"]))
+        peer = json.loads(run(["hb-shape", "--output-format=json", "--no-glyph-names", font, text]))
+        name = "%s %r" % (os.path.basename(font), text)
+        if len(ours) != len(peer):
+            print("%s: %d glyphs, hb-shape %d" % (name, len(ours), len(peer)))
+            continue
+        for i, (a, b) in enumerate(zip(ours, peer)):
+            if a != b:
+                print("%s glyph %d: %s, hb-shape %s" % (name, i, a, b))
                 break
 
 
@@ -307,6 +331,8 @@ def main(argv):
         check_hb(vtfont)
     elif command == "features":
         check_features(vtfont)
+    elif command == "staged":
+        check_staged(vtfont)
     elif command == "segments":
         check_segments(vtfont)
     elif command == "nfc":

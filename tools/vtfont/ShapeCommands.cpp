@@ -125,8 +125,9 @@ void runShape(const VtArguments &aArguments)
     aArguments.RequirePositional(2);
     TShapingJob job(aArguments);
     TOpenTypeFeatureTagRecList tags = FeatureTags(aArguments);
+    const bool staged = !aArguments.HasFlag(QStringLiteral("--lookup-order"));
     for (int s = 0; s < job.run->Count(); ++s)
-        ApplyToRun(job.font.GetFeatureSet(), *(*job.run)[s], tags, false, 0);
+        ApplyToRun(job.font.GetFeatureSet(), *(*job.run)[s], tags, staged, 0);
     const bool names = !aArguments.HasFlag(QStringLiteral("--no-glyph-names"));
     // One unwrapped, left-justified line at one pixel per unit: the boxes are
     // font units, and each glyph's offset is its box against the pen.
@@ -258,7 +259,8 @@ const VtCommandRegistrar shape({
     QStringLiteral("shape"),
     QStringLiteral("FONT TEXT [--features TAGS] [--lookup-order] [--script TAG] [--preview-text] "
                    "[--no-glyph-names] [--json] [--trace OUT.json]"),
-    QStringLiteral("shapes TEXT with the glyph run, features applied in lookup order; hb-shape's output forms"),
+    QStringLiteral("shapes TEXT with the glyph run, features applied in stages (--features widens the last "
+                   "stage) or with --lookup-order in lookup order; hb-shape's output forms"),
     {QStringLiteral("--features"), QStringLiteral("--script"), QStringLiteral("--trace")},
     runShape,
 });

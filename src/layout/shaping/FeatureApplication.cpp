@@ -56,11 +56,14 @@ void ApplyInLookupOrder(TOpenTypeFeatureSet &aFeatureSet, const TOpenTypeFeature
 }
 
 void ApplyFeatures(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureLanguage &aLanguage, TScriptSegment &aSegment,
-                   int aAlternateIndex, const TOpenTypeFeatureTagRecList &aTags)
+                   bool aShaperMode, int aAlternateIndex, const TOpenTypeFeatureTagRecList &aTags)
 {
     TOpenTypeFeatureExList entries(&aFeatureSet);
     entries.Build(aLanguage.Features());
-    ApplyInLookupOrder(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
+    if (aShaperMode)
+        ApplyStaged(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
+    else
+        ApplyInLookupOrder(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
 }
 
 } // namespace
@@ -116,21 +119,26 @@ void ApplyToRunSL(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureScript *aScr
                   TOpenTypeFeatureLanguage *aLanguage, bool aShaperMode, int aAlternateIndex,
                   TOpenTypeFeatureTagRecList &aFeatureTags, TScriptSegment &aSegment)
 {
-    if (aShaperMode)
-        throw Exception(QStringLiteral("The staged shaping mode is not available"));
     aSegment.Start();
     // Settings of a directive hold for the rest of the run, also in a font
     // without a language system for the segment's script.
     aSegment.OverrideFeatureSettings(aFeatureTags);
     aSegment.DebugData().StoreScriptLanguage(aScript, aLanguage, aSegment.Script());
+    // Arabic shaped with another script's features (a script picked in the
+    // designer) would join and position nonsense: say so and leave it alone.
+    if (aShaperMode && aScript && aSegment.Script() != aScript->Tag() && aSegment.Script() == kArabic) {
+        aSegment.DebugData().StoreError(
+            QStringLiteral("Script mismatch; ensure the OpenType features are within the correct script"));
+        return;
+    }
     if (aSegment.Root()->FontContainer()->VariationAxes().Count() > 0)
         aSegment.StoreInstance();
     aSegment.StoreGlyphNames(QStringLiteral("Input"), true);
-    if (IsRequested(aFeatureTags, kNormalizePseudoTag))
+    if (aShaperMode || IsRequested(aFeatureTags, kNormalizePseudoTag))
         aSegment.ScriptShapeOpenType();
     aSegment.ValidateGlyphType();
     if (aScript && aLanguage)
-        ApplyFeatures(aFeatureSet, *aLanguage, aSegment, aAlternateIndex, aFeatureTags);
+        ApplyFeatures(aFeatureSet, *aLanguage, aSegment, aShaperMode, aAlternateIndex, aFeatureTags);
     aSegment.StoreGlyphNames(QStringLiteral("Output"), false);
 }
 

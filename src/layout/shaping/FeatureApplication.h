@@ -5,9 +5,11 @@
 // so these are free operations of the shaping library rather than members
 // of the set.
 //
-// Only the lookup-order mode exists: for each lookup of the set in list
-// order, GSUB kinds first, then GPOS kinds, the lookup is applied once when
-// a requested feature of the language system refers to it.
+// Two modes: the staged mode applies the features in the stages a shaping
+// engine uses (GSUB stages, then one GPOS stage; the requested tags widen
+// the last stage of each table); the lookup-order mode applies, for each
+// lookup of the set in list order, GSUB kinds first, then GPOS kinds, the
+// lookup once when a requested feature of the language system refers to it.
 #pragma once
 
 #include "framework/Exception.h"
@@ -18,6 +20,7 @@ namespace vt {
 class TAbstractFeatureSetLookup;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureScript;
+class TOpenTypeFeatureExList;
 class TOpenTypeFeatureSet;
 class TScriptSegment;
 
@@ -31,10 +34,15 @@ VT_DECLARE_EXCEPTION(EShapingOutOfTime, Exception);
 void ApplyToRun(TOpenTypeFeatureSet &aFeatureSet, TScriptSegment &aSegment,
                 TOpenTypeFeatureTagRecList &aFeatureTags, bool aShaperMode, int aAlternateIndex);
 // Either of aScript and aLanguage may be none. aShaperMode asks for the
-// staged application, which this engine does not have yet: it raises.
+// staged application.
 void ApplyToRunSL(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureScript *aScript,
                   TOpenTypeFeatureLanguage *aLanguage, bool aShaperMode, int aAlternateIndex,
                   TOpenTypeFeatureTagRecList &aFeatureTags, TScriptSegment &aSegment);
+
+// The staged application of the language system's feature entries: each
+// lookup runs at most once per table.
+void ApplyStaged(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureExList &aEntries,
+                 const TOpenTypeFeatureTagRecList &aTags, int aAlternateIndex, TScriptSegment &aSegment);
 
 // Tries the lookup's subtables at one index, in order, until one is taken.
 bool ApplyLookupAt(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aSegment, int aIndex, int aAlternateIndex);

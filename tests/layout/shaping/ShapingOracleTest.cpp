@@ -28,6 +28,12 @@ TEST(ShapingOracleTest, DefaultFeaturesShapeAsHarfBuzz)
     EXPECT_EQ(test::runOracle(kScript, {"features", Tool()}), QByteArray());
 }
 
+// The staged mode with no requested features: the stages' own features.
+TEST(ShapingOracleTest, StagedLatinShapesAsHarfBuzz)
+{
+    EXPECT_EQ(test::runOracle(kScript, {"staged", Tool()}), QByteArray());
+}
+
 TEST(ShapingOracleTest, SegmentScriptsAgreeWithFontTools)
 {
     EXPECT_EQ(test::runOracle(kScript, {"segments", Tool()}), QByteArray());
