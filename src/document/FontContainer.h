@@ -276,6 +276,11 @@ public:
     TFontMasters *Masters() const override { return fFontMasters.get(); }
     TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override;
     int LigaCompCountUsed(int aGlyph) const override;
+    TGlyphOpenTypeType OTTypeCalc(int aGlyph) const override;
+    bool GlyphAccessible(int aGlyph) const override;
+    bool GlyphInUse(int aGlyph) const override;
+    quint32 GlyphScript(int aGlyph) const override;
+    void MoveGlyphCodePoints(int aFrom, int aTo) override;
     void AnchorsChanged(int) override { AnchorsChanged(); }
     TItemVariationStore *ItemVariationStore() const override { return fItemVariationStore.get(); }
 

@@ -21,6 +21,7 @@ class TByteReader;
 class TByteWriter;
 class TTableOptimizer;
 class TLookupApplication;
+class TGlyphNameSources;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -89,10 +90,14 @@ public:
     // rest as new subtables right after itself.
     virtual void SplitForSave() {}
     virtual void MoveCodepoints() {}
+    // Glyph naming: adds the sources of the named glyph; true when any.
+    virtual bool UsesGlyph(TGlyphNameSources &) const { return false; }
     virtual void SaveToUndoStreamMasters(QIODevice &) const {}
     virtual void LoadFromUndoStreamMasters(QIODevice &) {}
-    // Unknown and extension subtables show nothing in the explorer.
-    virtual void BuildExplorer(TOTLFExplorerBase &) {}
+    // Appends to aGroup a leaf for every item or rule that involves aGlyph
+    // (-1: none) or refers to aGlyphClass itself (nil: none). Unknown and
+    // extension subtables show nothing.
+    virtual void BuildExplorer(TOTLFExplorerBase &, int /*aGlyph*/, const TGlyphClass * /*aGlyphClass*/) {}
     // Applies the subtable to the segment at one glyph; true when the
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
@@ -180,11 +185,11 @@ public:
     void Clone(const TAbstractFeatureSetLookup &aLookup);
     // Takes over aLookup's subtables, named after it.
     void MergeWith(TAbstractFeatureSetLookup &aLookup);
-    void CreatePrettySubTableNames(bool aForce);
+    virtual void CreatePrettySubTableNames(bool aForce);
     void ReferenceClasses(bool aIncludeSingle);
     void ReferenceLookups(bool aIncludeRev);
     void ReferenceAnchors();
-    void DeleteMarkedGlyphs();
+    virtual void DeleteMarkedGlyphs();
     void RemoveClass(TGlyphClass *aClass);
     void BreakClass(TGlyphClass *aClass);
     void AutoClass();
