@@ -278,6 +278,11 @@ public:
     int LigaCompCountUsed(int aGlyph) const override;
     int LigaCompCount(int aGlyph) const override;
     void SetLigaCompCount(int aGlyph, int aCount) override;
+    TGlyphOpenTypeType OTTypeCalc(int aGlyph) const override;
+    bool GlyphAccessible(int aGlyph) const override;
+    bool GlyphInUse(int aGlyph) const override;
+    quint32 GlyphScript(int aGlyph) const override;
+    void MoveGlyphCodePoints(int aFrom, int aTo) override;
     void AnchorsChanged(int) override { AnchorsChanged(); }
     TItemVariationStore *ItemVariationStore() const override { return fItemVariationStore.get(); }
 

@@ -211,4 +211,38 @@ void TFontContainer::SetLigaCompCount(int aGlyph, int aCount)
         fItems[std::size_t(aGlyph)]->SetLigaCompCount(aCount);
 }
 
+TGlyphOpenTypeType TFontContainer::OTTypeCalc(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->fOTTypeCalc : gotUnassigned;
+}
+
+bool TFontContainer::GlyphAccessible(int aGlyph) const
+{
+    if (!ValidGlyphId(aGlyph))
+        return false;
+    const TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
+    return !glyph.fCodepoints.IsEmpty() || glyph.fFlags.Contains(gfOTLFGSUB) || glyph.fFlags.Contains(gfUVS);
+}
+
+bool TFontContainer::GlyphInUse(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) && fItems[std::size_t(aGlyph)]->IsUsed();
+}
+
+quint32 TFontContainer::GlyphScript(int aGlyph) const
+{
+    return ValidGlyphId(aGlyph) ? fItems[std::size_t(aGlyph)]->GetScript() : 4;
+}
+
+void TFontContainer::MoveGlyphCodePoints(int aFrom, int aTo)
+{
+    if (!ValidGlyphId(aFrom) || !ValidGlyphId(aTo) || aFrom == aTo)
+        return;
+    const QList<qint32> codes = fItems[std::size_t(aFrom)]->CodePoints();
+    for (qint32 c : codes)
+        if (int i = 0; fCharacters->Find(c, i))
+            fCharacters->Delete(i);
+    AddCharacters(codes, aTo);
+}
+
 } // namespace vt

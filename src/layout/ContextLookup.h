@@ -63,6 +63,15 @@ public:
     void RecalcRuleFlags();
     // Drops the rules that call the lookup.
     void RemoveRulesCalling(const TAbstractFeatureSetLookup *aLookup);
+    // Name and comment of aSource, then its rules moved to the end of this
+    // subtable's (aSource keeps none) and its exclusion classes appended:
+    // what merging two subtables does.
+    using TAbstractFeatureSetObject::Assign;
+    void Assign(TAbstractContextBaseLookupSub &aSource);
+    // The one record of every rule whose only nested lookup is empty goes.
+    void DropEmptyLookupRecords();
+    // Some rule has a nested record.
+    bool IsReferencingTables() const;
 
     bool Empty() const override;
     void Clear() override;
@@ -83,6 +92,13 @@ public:
     void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew) override;
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups) override;
     void CalculateDeletionFlags() override { RecalcRuleFlags(); }
+    // Rules that use a deleted class and exclusion classes being deleted go.
+    void DeleteMarkedGlyphs() override;
+    // Drops the empty entries of every sequence and exclusion list.
+    void RemoveInvalidItems() override;
+    // One leaf per rule that holds the glyph outside class 0, and one more
+    // per rule that names the class itself.
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass) override;
     void LoadFromFontStream(TByteReader &aStream) override;
     // The first rule that matches takes the subtable, whether or not its
     // nested lookups act.
@@ -157,6 +173,13 @@ public:
     // each with its position, so that an undo puts deleted ones back.
     void SaveToUndoStream(QIODevice &aStream) const override;
     void LoadFromUndoStream(QIODevice &aStream) override;
+    // The subtables purge their rules; those whose every rule was to be
+    // deleted go.
+    void DeleteMarkedGlyphs() override;
+    // The subtables, then the rules of each.
+    void CreatePrettySubTableNames(bool aForce) override;
+    void DropEmptyLookupRecords();
+    bool IsReferencingTables() const;
 
 private:
     bool fParserIsReverse = false;

@@ -92,8 +92,10 @@ public:
     virtual void MoveCodepoints() {}
     virtual void SaveToUndoStreamMasters(QIODevice &) const {}
     virtual void LoadFromUndoStreamMasters(QIODevice &) {}
-    // Unknown and extension subtables show nothing in the explorer.
-    virtual void BuildExplorer(TOTLFExplorerBase &) {}
+    // Appends to aGroup a leaf for every item or rule that involves aGlyph
+    // (-1: none) or refers to aGlyphClass itself (nil: none). Unknown and
+    // extension subtables show nothing.
+    virtual void BuildExplorer(TOTLFExplorerBase &, int /*aGlyph*/, const TGlyphClass * /*aGlyphClass*/) {}
     // Applies the subtable to the segment at one glyph; true when the
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
@@ -184,7 +186,7 @@ public:
     void Clone(const TAbstractFeatureSetLookup &aLookup);
     // Takes over aLookup's subtables, named after it.
     void MergeWith(TAbstractFeatureSetLookup &aLookup);
-    void CreatePrettySubTableNames(bool aForce);
+    virtual void CreatePrettySubTableNames(bool aForce);
     void ReferenceClasses(bool aIncludeSingle);
     void ReferenceLookups(bool aIncludeRev);
     void ReferenceAnchors();

@@ -1,6 +1,7 @@
 #include "layout/GSUBAlternate.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -18,6 +19,22 @@ void TGSUBAlternateLookupSub::GetFlatList(TFlatItemListAlternate &aList) const
                 aList.Add(std::make_unique<TFlatListItemAlternate>(glyph, item.get()));
     }
     aList.SortByGlyphId();
+}
+
+int TGSUBAlternateLookupSub::MarkGlyphFlags()
+{
+    TLayoutFont *font = FeatureSet()->Font();
+    int marked = 0;
+    for (const auto &item : Items()) {
+        if (item->Input().IsEmpty())
+            RaiseArgumentOutOfRange();
+        const TGlyphClass *input = item->Input()[0];
+        if (font && input && !input->Empty() && font->GlyphInUse(input->GetPrimaryGlyphIndex()))
+            for (const auto &c : item->Output())
+                if (c)
+                    marked += c->MarkGlyphFlagsAll(lgfGSUB);
+    }
+    return marked;
 }
 
 int TGSUBAlternateLookupSub::GetFullItemCount() const

@@ -27,6 +27,9 @@ public:
     // outside an item's alternates passes the item over. Items are searched
     // first to last, like the written font keeps the first.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    // Every alternate of an item whose input glyph is in use becomes
+    // reachable.
+    int MarkGlyphFlags() override;
 };
 
 class TGSUBAlternateLookup : public TAbstractFeatureSetLookup {

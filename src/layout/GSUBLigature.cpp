@@ -1,6 +1,7 @@
 #include "layout/GSUBLigature.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -78,6 +79,42 @@ void TGSUBLigatureLookupSub::BuildFlatList(TFlatItemListLigature &aList) const
         });
     }
     aList.SortByGlyphId();
+}
+
+int TGSUBLigatureLookupSub::MarkGlyphFlags()
+{
+    TLayoutFont *font = FeatureSet()->Font();
+    int marked = 0;
+    for (const auto &item : Items()) {
+        if (!font || item->Input().IsEmpty() || item->Output().IsEmpty() || !item->Output()[0])
+            continue;
+        TGlyphClass *output = item->Output()[0];
+        if (AllPrimaryGlyphsInUse(*font, item->Input()))
+            marked += output->MarkGlyphFlags(lgfGSUB, 1);
+        int bases = 0;
+        for (const auto &c : item->Input()) {
+            const TGlyphOpenTypeType type = c ? font->OTTypeUsed(c->GetPrimaryGlyphIndex()) : gotUnassigned;
+            bases += type == gotBase || type == gotLigature ? 1 : 0;
+        }
+        const TGlyphClass *first = item->Input()[0];
+        switch (first ? font->OTTypeUsed(first->GetPrimaryGlyphIndex()) : gotUnassigned) {
+        case gotBase:
+            if (bases < 2)
+                output->SetOTTypeCalc(gotBase, 0);
+            else
+                output->SetOTTypeCalc(gotLigature, bases);
+            break;
+        case gotLigature:
+            output->SetOTTypeCalc(gotLigature, bases);
+            break;
+        case gotMark:
+            output->SetOTTypeCalc(gotMark, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return marked;
 }
 
 int TGSUBLigatureLookupSub::GetFullItemCount() const

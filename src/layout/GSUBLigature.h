@@ -47,6 +47,10 @@ public:
     // in order, at its place.
     void SplitItem(int aIndex) override;
     void PrepareForFontSave() override;
+    // The components of every item whose ligature glyph is the named glyph.
+    // The ligature glyph of components all in use becomes reachable; it
+    // takes the type its components give it.
+    int MarkGlyphFlags() override;
 
 private:
     void ReadLigatureSet(TByteReader &aStream, qint64 aPosition, int aFirstGlyph);

@@ -1,6 +1,7 @@
 #include "layout/GSUBMultiple.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -46,6 +47,26 @@ void TGSUBMultipleLookupSub::GetFlatList(TFlatItemListMultiple &aList) const
             aList.Add(std::make_unique<TFlatListItemMultiple>(input->Glyphs()[k], item.get()));
     }
     aList.SortByGlyphId();
+}
+
+bool AllPrimaryGlyphsInUse(const TLayoutFont &aFont, const TGlyphClassReferenceList &aClasses)
+{
+    for (const auto &c : aClasses)
+        if (!c || !aFont.GlyphInUse(c->GetPrimaryGlyphIndex()))
+            return false;
+    return true;
+}
+
+int TGSUBMultipleLookupSub::MarkGlyphFlags()
+{
+    TLayoutFont *font = FeatureSet()->Font();
+    int marked = 0;
+    for (const auto &item : Items())
+        if (font && !item->Input().IsEmpty() && AllPrimaryGlyphsInUse(*font, item->Input()))
+            for (const auto &c : item->Output())
+                if (c)
+                    marked += c->MarkGlyphFlags(lgfGSUB, 1);
+    return marked;
 }
 
 int TGSUBMultipleLookupSub::GetFullItemCount() const

@@ -48,6 +48,9 @@ public:
     // The first item whose input class holds the glyph replaces it, so
     // shaping agrees with the written font, where the first item stays.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    // The first glyph of every output class of an item whose input glyphs
+    // are all in use becomes reachable.
+    int MarkGlyphFlags() override;
     // Only an item whose one multi-glyph output class pairs up with its
     // multi-glyph input class is split: [a b] -> x [y z] gives a -> x y
     // and b -> x z.

@@ -2,6 +2,8 @@
 
 #include "framework/Exception.h"
 #include "layout/FeatureSetStream.h"
+#include "layout/LayoutExplorer.h"
+#include "layout/LayoutFont.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -174,6 +176,40 @@ void TGSUBSimpleList::AssignMove(TGSUBSimpleList &aItems)
 {
     while (!aItems.IsEmpty())
         Add(aItems.Extract(0));
+}
+
+void TScriptCountList::AddScript(quint32 aScript)
+{
+    for (TScriptCount &entry : *this)
+        if (entry.Script == aScript) {
+            ++entry.Count;
+            return;
+        }
+    append({aScript, 1});
+}
+
+quint32 TScriptCountList::MostPopularScript() const
+{
+    quint32 best = 4;
+    int count = 0;
+    for (const TScriptCount &entry : *this)
+        if (entry.Count > count) {
+            best = entry.Script;
+            count = entry.Count;
+        }
+    return best;
+}
+
+quint32 TGSUBSimpleList::GetBestInputScript() const
+{
+    const TLayoutFont *font = fFeatureSet ? fFeatureSet->Font() : nullptr;
+    TScriptCountList counts;
+    for (const auto &item : *this)
+        for (const auto &c : item->Input())
+            if (c)
+                for (int g : c->Glyphs())
+                    counts.AddScript(font ? font->GlyphScript(g) : 4);
+    return counts.MostPopularScript();
 }
 
 namespace {
@@ -420,6 +456,25 @@ void TAbstractGSUBSimpleLookupSub::ReferenceClasses(bool aIncludeSingle)
     for (const auto &item : fItems) {
         item->Input().ReferenceClasses(aIncludeSingle);
         item->Output().ReferenceClasses(aIncludeSingle);
+    }
+}
+
+void TAbstractGSUBSimpleLookupSub::RemoveClass(TGlyphClass *aClass)
+{
+    for (int i = fItems.Count() - 1; i >= 0; --i)
+        if (fItems[i]->Input().Contains(aClass) || fItems[i]->Output().Contains(aClass))
+            fItems.Delete(i);
+}
+
+void TAbstractGSUBSimpleLookupSub::BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph,
+                                                 const TGlyphClass *aGlyphClass)
+{
+    for (const auto &item : fItems) {
+        const TGlyphClassReferenceList &input = item->Input(), &output = item->Output();
+        if (aGlyph >= 0 && (input.ContainsGlyph(aGlyph) || output.ContainsGlyph(aGlyph)))
+            aGroup.AddChild<TOTLFExplorerGSUBSimple>(item.get());
+        if (aGlyphClass && (input.Contains(aGlyphClass) || output.Contains(aGlyphClass)))
+            aGroup.AddChild<TOTLFExplorerGSUBSimple>(item.get());
     }
 }
 

@@ -56,6 +56,21 @@ private:
     TGSUBSimpleItemFlags fFlags;
 };
 
+// How many glyphs of each script were counted, in the order scripts were
+// first met.
+struct TScriptCount {
+    quint32 Script;
+    int Count;
+};
+
+class TScriptCountList : public QList<TScriptCount> {
+public:
+    void AddScript(quint32 aScript);
+    // The script counted most often, the first met winning ties; 4 (the
+    // undetermined script) when nothing was counted.
+    quint32 MostPopularScript() const;
+};
+
 class TGSUBSimpleList : public TOwningList<TGSUBSimpleItem> {
 public:
     explicit TGSUBSimpleList(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
@@ -79,6 +94,8 @@ public:
     void AssignItems(const TGSUBSimpleList &aItems);
     // Appends aItems' items and takes them over; aItems is left empty.
     void AssignMove(TGSUBSimpleList &aItems);
+    // The script of most glyphs of the items' input classes.
+    quint32 GetBestInputScript() const;
     // Empties the list and, when aItem's classes hold several glyphs (and
     // at most one output class does), fills it with one item of
     // single-glyph classes per combination of its input glyphs.
@@ -113,6 +130,11 @@ private:
 // 65535 either way, writing stops with "Lookup %s subtable %s has too many
 // input items (%d)".
 void ValidateSimpleItemCounts(const TAbstractFeatureSetLookupSub &aSub, const TGSUBSimpleList &aItems);
+
+class TLayoutFont;
+// The primary glyph of every class is in use in the font (false for a nil
+// entry).
+bool AllPrimaryGlyphsInUse(const TLayoutFont &aFont, const TGlyphClassReferenceList &aClasses);
 
 // The head shared by MultipleSubst, AlternateSubst and LigatureSubst
 // format 1, read from the subtable's format word: the covered glyphs and,
@@ -166,6 +188,12 @@ public:
     void PrepareForSave() override;
     void Clear() override { fItems.Clear(); }
     void RemoveInvalidItems() override { fItems.DeleteItemsWithEmptyReferences(); }
+    // Items that refer to the class go.
+    void RemoveClass(TGlyphClass *aClass) override;
+    void CheckRanges() override { ValidateSimpleItemCounts(*this, fItems); }
+    // One leaf per item holding the glyph in a class, and one more per item
+    // referring to the class itself.
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass) override;
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
     void DeleteMarkedGlyphs() override { fItems.DeleteMarkedGlyphs(); }
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;

@@ -21,23 +21,18 @@ bool OutputHolds(const TGSUBSimpleItem &aItem, int aGlyph)
     return false;
 }
 
-// Glyph k of the input class becomes glyph k of an output class as long,
-// else the output's first glyph.
+// Glyph k of the output class comes from glyph k of the input class; an
+// output glyph beyond the input class has no source of its own.
 bool AddSingleSources(const TGSUBSimpleItem &aItem, TGlyphNameSuggestions &aData)
 {
-    if (aItem.Input().Count() != 1 || aItem.Output().Count() != 1)
+    if (aItem.Input().IsEmpty() || aItem.Output().IsEmpty())
         return false;
     const QList<int> &input = aItem.Input()[0]->Glyphs();
-    const QList<int> &output = aItem.Output()[0]->Glyphs();
-    bool added = false;
-    for (int k = 0; k < input.size() && !output.isEmpty(); ++k) {
-        const int produced = output.size() == input.size() ? output[k] : output.first();
-        if (produced != aData.GlyphId())
-            continue;
-        aData.AddFromSingle(input[k]);
-        added = true;
-    }
-    return added;
+    const int k = aItem.Output()[0]->Glyphs().indexOf(aData.GlyphId());
+    if (k < 0 || k >= input.size())
+        return false;
+    aData.AddFromSingle(input[k]);
+    return true;
 }
 
 } // namespace

@@ -112,6 +112,46 @@ void TGSUBSingleLookupSub::MergeRun(int aFirst, int aLast)
     Items().Insert(aFirst, std::move(item));
 }
 
+int TGSUBSingleLookupSub::MarkGlyphFlags()
+{
+    TLayoutFont *font = FeatureSet()->Font();
+    int marked = 0;
+    for (const auto &item : Items()) {
+        if (item->Input().IsEmpty() || item->Output().IsEmpty())
+            RaiseArgumentOutOfRange();
+        TGlyphClass *input = item->Input()[0];
+        TGlyphClass *output = item->Output()[0];
+        if (!font || !input || !output)
+            continue;
+        const int count = input->IsSingleClass() || output->IsSingleClass()
+                              ? 1
+                              : std::min(input->GlyphCount(), output->GlyphCount());
+        const int source = input->GetPrimaryGlyphIndex();
+        if (source >= 0 && font->GlyphAccessible(source))
+            marked += output->MarkGlyphFlags(lgfGSUB, count);
+        if (font->OTTypeUsed(output->GetPrimaryGlyphIndex()) != gotLigature && font->OTTypeCalc(source) == gotBase)
+            output->SetOTTypeCalc(gotBase, 0);
+        if (font->OTTypeUsed(source) == gotLigature)
+            output->SetOTTypeCalc(gotLigature, font->LigaCompCountUsed(source));
+    }
+    return marked;
+}
+
+void TGSUBSingleLookupSub::MoveCodepoints()
+{
+    TLayoutFont *font = FeatureSet()->Font();
+    if (!font)
+        return;
+    for (const auto &item : Items()) {
+        const TGlyphClass *input = item->Input().IsEmpty() ? nullptr : item->Input()[0];
+        const TGlyphClass *output = item->Output().IsEmpty() ? nullptr : item->Output()[0];
+        if (!input || !output || output->Empty())
+            continue;
+        for (int k = 0; k < input->GlyphCount(); ++k)
+            font->MoveGlyphCodePoints(input->Glyphs()[k], output->Glyphs()[k < output->GlyphCount() ? k : 0]);
+    }
+}
+
 int TGSUBSingleLookupSub::GetFullItemCount() const
 {
     int count = 0;

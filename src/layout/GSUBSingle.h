@@ -26,6 +26,12 @@ public:
     // The first item whose input class holds the glyph gives its substitute,
     // so shaping agrees with the written font, where the first pair wins.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    // The input glyph that each item turns into the named glyph.
+    // The substitutes of accessible glyphs become reachable and take the
+    // calculated type of their source.
+    int MarkGlyphFlags() override;
+    // Every input glyph's code points go to its substitute.
+    void MoveCodepoints() override;
 
 protected:
     // Runs of three or more items whose input and output glyphs both grow

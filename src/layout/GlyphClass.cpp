@@ -430,9 +430,12 @@ void TGlyphClass::CalculateClassDeletionFlags()
 
 int TGlyphClass::MarkGlyphFlags(int aFlag, int aCount)
 {
+    // Only the first aCount glyphs: the usage passes repeat until nothing
+    // new is marked, and counting only newly marked glyphs would creep past
+    // them into glyphs the substitution never produces.
     TLayoutFont *font = FontOf(*this);
     int marked = 0;
-    for (int i = 0; font && i < fGlyphs.size() && marked < aCount; ++i)
+    for (int i = 0; font && i < fGlyphs.size() && i < aCount; ++i)
         marked += font->SetGlyphFlag(fGlyphs[i], TLayoutGlyphFlag(aFlag)) ? 1 : 0;
     return marked;
 }

@@ -111,6 +111,7 @@ public:
     bool GetIsUnique(QString *aInfo = nullptr);
     bool Deleting() const;
     void CalculateClassDeletionFlags();
+    // Flags the first aCount glyphs; answers how many did not carry it yet.
     int MarkGlyphFlags(int aFlag, int aCount);
     int MarkGlyphFlagsAll(int aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
     void GetRecursiveGlyphsList(QList<int> &aList) const { aList = fGlyphs; }

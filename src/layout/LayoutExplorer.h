@@ -5,12 +5,16 @@
 
 #include "framework/utils.refcounted.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
 namespace vt {
 
 class TGlyphClass;
+class TGSUBSimpleItem;
+class TContextRule;
 
 class TOTLFExplorerBase {
 public:
@@ -20,6 +24,8 @@ public:
     virtual ~TOTLFExplorerBase();
 
     TOTLFExplorerBase *Parent() const { return fParent; }
+    // The text the designer shows for the node.
+    virtual QString DisplayName() const { return {}; }
     int ChildCount() const { return int(fChildren.size()); }
     TOTLFExplorerBase *Child(int aIndex) const { return fChildren.at(size_t(aIndex)).get(); }
     // A new node of kind N under this one, appended to its children.
@@ -43,9 +49,45 @@ public:
     TOTLFExplorerClass(TOTLFExplorerBase *aParent, TGlyphClass *aClass);
     ~TOTLFExplorerClass() override;
     TGlyphClass *GlyphClass() const { return fGlyphClass.get(); }
+    QString DisplayName() const override;
 
 private:
     TRefPtr<TGlyphClass> fGlyphClass;
+};
+
+// A leaf for one item or rule that involves the searched glyph or class.
+class TOTLFExplorerAction : public TOTLFExplorerBase {
+public:
+    using TOTLFExplorerBase::TOTLFExplorerBase;
+};
+
+// A substitution item: "input -> output" as class names.
+class TOTLFExplorerGSUBSimple : public TOTLFExplorerAction {
+public:
+    TOTLFExplorerGSUBSimple(TOTLFExplorerBase *aParent, const TGSUBSimpleItem *aItem)
+        : TOTLFExplorerAction(aParent), fGSUBSimple(aItem)
+    {
+    }
+    const TGSUBSimpleItem *GSUBSimple() const { return fGSUBSimple; }
+    QString DisplayName() const override;
+
+private:
+    const TGSUBSimpleItem *fGSUBSimple;
+};
+
+// A context rule: its name, then the backtrack (nearest glyph last), input
+// and lookahead classes.
+class TOTLFExplorerContextRule : public TOTLFExplorerAction {
+public:
+    TOTLFExplorerContextRule(TOTLFExplorerBase *aParent, const TContextRule *aRule)
+        : TOTLFExplorerAction(aParent), fContextRule(aRule)
+    {
+    }
+    const TContextRule *ContextRule() const { return fContextRule; }
+    QString DisplayName() const override;
+
+private:
+    const TContextRule *fContextRule;
 };
 
 } // namespace vt

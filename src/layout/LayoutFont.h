@@ -40,6 +40,18 @@ public:
     virtual void SetGlyphOTTypeCalc(int, TGlyphOpenTypeType, int) {}
     // The glyph's own OpenType type, as a font's GDEF assigns it.
     virtual void SetGlyphOTType(int, TGlyphOpenTypeType) {}
+    // The calculated OpenType type, before a stored type overrides it.
+    virtual TGlyphOpenTypeType OTTypeCalc(int) const { return gotUnassigned; }
+    // Mapped to a code point, or reachable through GSUB or a variation
+    // sequence.
+    virtual bool GlyphAccessible(int aGlyph) const { return !GlyphCodePoints(aGlyph).isEmpty(); }
+    // Accessible, a member of a composite or colour glyph, or the .notdef.
+    virtual bool GlyphInUse(int aGlyph) const { return GlyphAccessible(aGlyph); }
+    // The glyph's script tag value, from its code point or its ligature
+    // components; 4 when undetermined.
+    virtual quint32 GlyphScript(int) const { return 4; }
+    // The code points of aFrom are taken away and mapped to aTo.
+    virtual void MoveGlyphCodePoints(int, int) {}
     virtual TVariationAxes *Axes() const { return nullptr; }
 
     // What the anchors need of the font and its glyphs.
