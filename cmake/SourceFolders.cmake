@@ -14,6 +14,7 @@ set(VT_SOURCE_FOLDERS
   layout/shaping
   sfnt
   sfnt/cff
+  sfnt/io
   sfnt/woff
   sfnt/fonts
   featurecode
