@@ -6,6 +6,7 @@
 #include "framework/Exception.h"
 #include "framework/UnitWarningCollector.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+#include "sfnt/CFFDataTypes.h"
 
 namespace vt::tool {
 
@@ -46,6 +47,8 @@ std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyp
             throw VtError(QStringLiteral("bad face number in %1").arg(aArgument));
         start = FaceOffset(bytes, path, face);
     }
+    // CFF charsets name glyphs through the standard strings.
+    InitializeCFFDataTypesUnit();
     auto result = std::make_unique<TImportedFont>();
     result->importer = std::make_unique<TOpenTypeImporter>(result->font);
     result->importer->SetFixGlyphNames(aFixGlyphNames);
