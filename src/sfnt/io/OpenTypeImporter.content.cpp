@@ -20,6 +20,7 @@
 #include "sfnt/TableName.h"
 #include "sfnt/TableOTBase.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/io/LegacyKerning.h"
 
 #include <QDomDocument>
 
@@ -313,6 +314,9 @@ void TOpenTypeImporter::ImportLegacyKerning()
     if (!fFontTables.TableByName("kern"))
         return;
     fLegacyKern = true;
+    // The kerning converter adds the kern pairs as the lookup
+    // "KerningFromKernTable" here, once it exists.
+    PreferGPOSKerning(fFontContainer.GetFeatureSet());
 }
 
 } // namespace vt
