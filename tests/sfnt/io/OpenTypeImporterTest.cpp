@@ -13,7 +13,10 @@
 #include "sfnt/TableKern.h"
 #include "sfnt/TableName.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/io/FontLoadThread.h"
 #include "sfnt/io/OpenTypeImporter.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,21 @@ TEST(OpenTypeImporter, AbortLeavesTheContainerAsItWas)
     importer.ImportFromBytes(tiny.Bytes(), 0, TImportContext::Normal);
     EXPECT_EQ(font.Count(), 0);
     EXPECT_EQ(font.UpdateCount(), 0u);
+}
+
+TEST(FontLoadThread, ImportsTheStreamOnItsThreadAndKeepsTheImporter)
+{
+    TTinyFont tiny;
+    QByteArray bytes = tiny.Bytes();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TFontContainer font;
+    TFontLoadThread thread(stream, fgnAlways, font);
+    thread.Start();
+    thread.WaitFor();
+    EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+    EXPECT_EQ(font.Count(), 3);
+    EXPECT_TRUE(thread.OpenTypeImporter().HasPostscriptNames());
 }
 
 } // namespace
