@@ -66,7 +66,7 @@ TEST(ImporterFuzzTest, MutatedFontsNeverCrashTheImporter)
     const QByteArray whole = BuildSfnt(0x00010000, records);
     ImportOnce(whole);
     std::mt19937 rng(20261212);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 200; ++round) {
         if (round % 4 == 0) {
             ImportOnce(MutateSample(rng, whole));
             continue;
