@@ -143,9 +143,7 @@ void TOpenTypeImporter::ImportColorData()
 void TOpenTypeImporter::importPalettes()
 {
     const auto *cpal = fFontTables.Typed<TTableCPAL>("CPAL");
-    if (!cpal)
-        return;
-    for (const TCPALPalette &palette : cpal->Palettes) {
+    for (const TCPALPalette &palette : cpal ? cpal->Palettes : std::vector<TCPALPalette>{}) {
         TFontPalette fontPalette;
         for (int k = 0; k < cpal->NumPaletteEntries; ++k) {
             const size_t index = size_t(palette.FirstColorIndex) + size_t(k);
@@ -155,6 +153,7 @@ void TOpenTypeImporter::importPalettes()
         }
         fFontContainer.Palettes().push_back(std::move(fontPalette));
     }
+    fFontContainer.InitPalette();
 }
 
 void TOpenTypeImporter::importColorLayers()
@@ -176,11 +175,10 @@ void TOpenTypeImporter::importColorLayers()
         const size_t first = base.FirstLayerIndex;
         if (first + base.NumLayers > colr->GlyphLayers.size())
             continue;
-        TGlyphContainer *baseGlyph = fFontContainer[base.GlyphIndex];
         for (size_t k = first; k < first + base.NumLayers; ++k) {
             const TColrGlyphLayer &layer = colr->GlyphLayers[k];
             if (fFontContainer.ValidGlyphId(layer.GlyphIndex) && fFontContainer.ValidPaletteId(layer.PaletteIndex))
-                baseGlyph->fColorGlyphs.Add(fFontContainer[layer.GlyphIndex], layer.PaletteIndex);
+                fFontContainer.AddColorLayer(base.GlyphIndex, layer.GlyphIndex, layer.PaletteIndex);
         }
     }
 }
