@@ -15,6 +15,7 @@ set(VT_SOURCE_FOLDERS
   sfnt
   sfnt/cff
   sfnt/variations
+  sfnt/io
   sfnt/woff
   sfnt/fonts
   featurecode

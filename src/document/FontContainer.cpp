@@ -373,6 +373,21 @@ void TFontContainer::MoveGlyph(int aCurIndex, int aNewIndex)
     fDirtyGlyphIndexes = true;
 }
 
+void TFontContainer::InitPalette()
+{
+    if (fPalettes.empty())
+        fPalettes.emplace_back();
+    fColorPaletteIndex = qBound(0, fColorPaletteIndex, int(fPalettes.size()) - 1);
+    fColorPaletteEntryIndex = qBound(0, fColorPaletteEntryIndex, qMax(0, PaletteColorsCount() - 1));
+}
+
+void TFontContainer::AddColorLayer(int aBaseGlyph, int aLayerGlyph, qint32 aPaletteEntryIndex)
+{
+    if (!ValidGlyphId(aBaseGlyph) || !ValidGlyphId(aLayerGlyph))
+        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+    Items(aBaseGlyph)->fColorGlyphs.Add(Items(aLayerGlyph), aPaletteEntryIndex);
+}
+
 std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph()
 {
     return std::make_unique<TGlyphContainer>(this, true);

@@ -125,6 +125,12 @@ public:
     {
         return (aEntryIndex >= 0 && aEntryIndex < PaletteColorsCount()) || aEntryIndex == 0xFFFF;
     }
+    // A palette to paint colour layers with exists, and the palette and
+    // entry selection lie inside the palettes.
+    void InitPalette();
+    // aLayerGlyph painted with the palette entry on aBaseGlyph; raises
+    // EArgumentOutOfRangeException for a glyph index outside the font.
+    void AddColorLayer(int aBaseGlyph, int aLayerGlyph, qint32 aPaletteEntryIndex);
     int ColorPaletteIndex() const { return fColorPaletteIndex; }
     int ColorPaletteEntryIndex() const { return fColorPaletteEntryIndex; }
 

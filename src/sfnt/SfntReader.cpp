@@ -52,10 +52,7 @@ TByteReader TableWindow(const QByteArray &aData, const TSfntTableRecord &aRecord
     return TByteReader(aData).Slice(aRecord.Offset, aRecord.Length);
 }
 
-namespace {
-
-// Hands a table what it cannot learn from its own bytes.
-void PrepareTable(TFontTable &aTable, const TFontTables &aTables, const TSfntTableRecord &aRecord)
+void PrepareSfntTable(TFontTable &aTable, const TFontTables &aTables, const TSfntTableRecord &aRecord)
 {
     const auto *maxp = aTables.Typed<TTableMaxp>("maxp");
     const int numGlyphs = maxp ? maxp->NumGlyphs() : 0;
@@ -75,8 +72,6 @@ void PrepareTable(TFontTable &aTable, const TFontTables &aTables, const TSfntTab
     }
 }
 
-} // namespace
-
 void ReadSfntTables(const QByteArray &aData, const TSfntDirectory &aDirectory, TFontTables &aTables,
                     const TFontTableFactory &aFactory)
 {
@@ -91,7 +86,7 @@ void ReadSfntTables(const QByteArray &aData, const TSfntDirectory &aDirectory, T
             continue;
         }
         std::unique_ptr<TFontTable> table = aFactory ? aFactory(record.Tag) : CreateFontTable(record.Tag);
-        PrepareTable(*table, aTables, record);
+        PrepareSfntTable(*table, aTables, record);
         TByteReader window = TableWindow(aData, record);
         table->LoadFromStream(window);
         aTables.Add(std::move(table));

@@ -38,6 +38,11 @@ TSfntDirectory ReadSfntDirectory(const QByteArray &aData, qint64 aStart = 0);
 // A read-only window on exactly the record's bytes. aData must outlive it.
 TByteReader TableWindow(const QByteArray &aData, const TSfntTableRecord &aRecord);
 
+// Hands a table what it cannot learn from its own bytes: hmtx and vmtx their
+// glyph and metric counts from maxp, hhea and vhea, loca head's format and a
+// glyph count from its own length. The tables it asks must be read already.
+void PrepareSfntTable(TFontTable &aTable, const TFontTables &aTables, const TSfntTableRecord &aRecord);
+
 // Chooses the class of a table by its tag; the default is CreateFontTable.
 using TFontTableFactory = std::function<std::unique_ptr<TFontTable>(const TTag &)>;
 

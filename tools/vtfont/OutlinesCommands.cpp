@@ -1,7 +1,8 @@
-// outlines: the PostScript outlines of a font (CFF or CFF2) read straight into
-// a scratch font container and printed as JSON point lists, for the oracle
-// tests against fontTools. FONT#N names face N of a collection.
+// outlines: the outlines of a font as JSON point lists, for the oracle tests
+// against fontTools: glyf and CFF through the importer, CFF2 read straight
+// into a scratch font container. FONT#N names face N of a collection.
 #include "FvarAxes.h"
+#include "ImportedFont.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -13,16 +14,12 @@
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
-#include "model/vocabulary/FontDataTypes.exceptions.h"
-#include "sfnt/CFFDataTypes.h"
-#include "sfnt/TableCmap.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 #include "sfnt/cff/CFF2Importer.h"
-#include "sfnt/cff/TableCFF.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,39 +189,19 @@ void printCff2(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyp
     printJson(aFont.unitsPerEm, glyphs);
 }
 
-void printCff(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyphs)
+// Glyf and CFF outlines as the importer leaves them: on the default master,
+// glyf outlines moved to their hmtx side bearings.
+void printImported(const QString &aArgument, const std::optional<QList<int>> &aGlyphs)
 {
-    InitializeCFFDataTypesUnit();
-    TTableCFF table;
-    table.fUnitsPerEm = aFont.unitsPerEm;
-    TByteReader reader(aFont.sfnt.Table("CFF "));
-    table.LoadFromStream(reader);
-    std::unique_ptr<TTableCmap> cmap;
-    if (aFont.sfnt.Has("cmap")) {
-        cmap = std::make_unique<TTableCmap>();
-        TByteReader cmapReader(aFont.sfnt.Table("cmap"));
-        cmap->LoadFromStream(cmapReader);
-    }
-    TFontContainer container;
-    const int count = table.GlyphCount();
-    for (int i = 0; i < count; ++i)
-        container.AddGlyph(table.GetGlyphName(i));
+    const auto imported = ImportFontFile(aArgument, fgnNever);
+    TFontContainer &font = imported->font;
     QJsonArray glyphs;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < font.Count(); ++i) {
         if (aGlyphs && !aGlyphs->contains(i))
             continue;
-        TOutlineElements &elements = container[i]->MainOutline()->Elements();
-        try {
-            table.GetGlyphOutlines(i, cmap.get(), elements);
-        } catch (const Exception &error) {
-            // A glyph that fails is left empty, as the importer does.
-            std::fprintf(stderr, "glyph %d: %s\n", i, error.what());
-            elements.Clear();
-        }
-        glyphs.append(glyphJson(i, table.GetGlyphName(i), elements));
+        glyphs.append(glyphJson(i, font[i]->Name(), font[i]->Layers().MainOutline()->Elements()));
     }
-    printJson(aFont.unitsPerEm, glyphs);
-    FinalizeCFFDataTypesUnit();
+    printJson(font.fGlobalMetrics.UnitsPerEm(), glyphs);
 }
 
 void RunOutlines(const VtArguments &aArguments)
@@ -232,25 +209,24 @@ void RunOutlines(const VtArguments &aArguments)
     aArguments.RequirePositional(1);
     if (!aArguments.HasFlag(QStringLiteral("--json")))
         throw VtError(QStringLiteral("outlines prints JSON only: give --json"));
-    const TOutlineFont font = openFont(aArguments.Positional()[0]);
+    const QString argument = aArguments.Positional()[0];
     const auto glyphs = parseGlyphList(aArguments.Value(QStringLiteral("--glyphs")));
     const QString location = aArguments.Value(QStringLiteral("--location"));
-    if (font.sfnt.Has("CFF ")) {
-        requireDefaultLocation(location);
-        printCff(font, glyphs);
-        return;
-    }
+    // CFF2 masters need the font's axes, which the importer does not read
+    // yet; until it does, CFF2 outlines come from the CFF2 reader directly.
+    const TOutlineFont font = openFont(argument);
     if (font.sfnt.Has("CFF2")) {
         printCff2(font, glyphs, location);
         return;
     }
-    throw VtError(QStringLiteral("the font has no CFF or CFF2 table"));
+    requireDefaultLocation(location);
+    printImported(argument, glyphs);
 }
 
 const VtCommandRegistrar outlinesCommand({
     QStringLiteral("outlines"),
     QStringLiteral("FONT[#N] --json [--glyphs LIST] [--location TAG=V[,TAG=V...]]"),
-    QStringLiteral("CFF or CFF2 outlines as JSON point lists (face N of a collection; LIST like 0,5,10-20)"),
+    QStringLiteral("glyf, CFF or CFF2 outlines as JSON point lists (face N of a collection; LIST like 0,5,10-20)"),
     {QStringLiteral("--glyphs"), QStringLiteral("--location")},
     RunOutlines,
 });

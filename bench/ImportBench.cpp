@@ -1,0 +1,62 @@
+// Opening a font: every table into the font container through the importer,
+// on DejaVu Sans, Nimbus Sans and Inter. tools/bench_import.py times
+// fontTools' TTFont(p).ensureDecompiled() on the same font; its best time is
+// reported as peer_fonttools_ms and the ratio as speedup (the goal is 20 or
+// more).
+#include "document/FontContainer.h"
+#include "framework/UnitWarningCollector.h"
+#include "sfnt/CFFDataTypes.h"
+#include "sfnt/io/OpenTypeImporter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char *const kFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+    "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf",
+};
+
+double PeerMs(const char *aFont)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(VT_SOURCE_DIR "/tools/bench_import.py"), QStringLiteral("3"), QString::fromLatin1(aFont)});
+    p.waitForFinished(600000);
+    return p.readAllStandardOutput().trimmed().split(' ').value(1).toDouble();
+}
+
+void BM_Import(benchmark::State &state)
+{
+    const char *font = kFonts[state.range(0)];
+    QFile file(QString::fromLatin1(font));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("font missing");
+        return;
+    }
+    const QByteArray input = file.readAll();
+    vt::InitializeWarningCollectorUnit();
+    vt::InitializeCFFDataTypesUnit();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        vt::TFontContainer container;
+        vt::TOpenTypeImporter importer(container);
+        importer.SetFixGlyphNames(vt::fgnNever);
+        importer.ImportFromBytes(input, 0, vt::TImportContext::Normal);
+        benchmark::DoNotOptimize(container.Count());
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / double(qMax<qint64>(state.iterations(), 1));
+    state.SetLabel(QString::fromLatin1(font).section('/', -1).toStdString());
+    const double peer = PeerMs(font);
+    state.counters["peer_fonttools_ms"] = peer;
+    state.counters["speedup"] = ms > 0 ? peer / ms : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_Import)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,596 @@
+#include "sfnt/io/OpenTypeImporter.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "framework/UnitWarningCollector.h"
+#include "framework/utils.exceptionhandler.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/SfntReader.h"
+#include "sfnt/TableCOLR.h"
+#include "sfnt/TableCPAL.h"
+#include "sfnt/TableCmap.h"
+#include "sfnt/TableGasp.h"
+#include "sfnt/TableGlyf.h"
+#include "sfnt/TableHead.h"
+#include "sfnt/TableHhea.h"
+#include "sfnt/TableHmtx.h"
+#include "sfnt/TableLoca.h"
+#include "sfnt/TableMaxp.h"
+#include "sfnt/TableMeta.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/TableOTBase.h"
+#include "sfnt/TablePost.h"
+#include "sfnt/TableRegistry.h"
+#include "sfnt/TableSVG.h"
+#include "sfnt/TableStream.h"
+#include "sfnt/TableVhea.h"
+#include "sfnt/TableVmtx.h"
+#include "sfnt/cff/CFF2Importer.h"
+#include "sfnt/cff/TableCFF.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+constexpr quint32 kVersionTrueType = 0x00010000;
+constexpr quint32 kVersionOTTO = 0x4F54544F; // "OTTO"
+constexpr quint32 kVersionTOOT = 0x544F4F54; // "OTTO" byte-swapped
+
+// Tables whose data the program neither models nor keeps: signatures, device
+// metrics, other tools' private tables and Graphite. A re-export rebuilds or
+// leaves them out.
+bool IsDroppedTag(const TTag &aTag)
+{
+    static const char *const dropped[] = {
+        "DSIG", "JSTF", "hdmx", "LTSH", "PCLT", "VDMX", "VORG", "cvar", "PfEd", "TeX ", "BDF ", "FFTM",
+        "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP", "TSIS",
+        "Silf", "Sile", "Sill", "Silt", "Gloc", "Glat", "Feat",
+    };
+    for (const char *tag : dropped)
+        if (SameTag(aTag, TTag(tag)))
+            return true;
+    return TagToUInt32(aTag) == ((TagToUInt32(TTag("TSI ")) & 0xFFFFFF00u) | 0xA9u); // "TSI" + 0xA9
+}
+
+bool IsVariationTag(const TTag &aTag)
+{
+    static const char *const variation[] = {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"};
+    for (const char *tag : variation)
+        if (SameTag(aTag, TTag(tag)))
+            return true;
+    return false;
+}
+
+// Nearest integer, ties to even.
+qint32 RoundEven(double aValue)
+{
+    return qint32(std::nearbyint(aValue));
+}
+
+} // namespace
+
+TOpenTypeImporter::TOpenTypeImporter(TFontContainer &aFontContainer) : fFontContainer(aFontContainer) {}
+
+TOpenTypeImporter::~TOpenTypeImporter() = default;
+
+bool TOpenTypeImporter::HasPostscriptNames() const
+{
+    const auto *post = fFontTables.Typed<TTablePost>("post");
+    return post && post->NumberOfEntries() > 0;
+}
+
+TTableHead *TOpenTypeImporter::FontTableHead() const { return fFontTables.Typed<TTableHead>("head"); }
+TTableLoca *TOpenTypeImporter::FontTableLoca() const { return fFontTables.Typed<TTableLoca>("loca"); }
+TTableCOLR *TOpenTypeImporter::FontTableCOLR() const { return fFontTables.Typed<TTableCOLR>("COLR"); }
+TTableCPAL *TOpenTypeImporter::FontTableCPAL() const { return fFontTables.Typed<TTableCPAL>("CPAL"); }
+TTableSVG *TOpenTypeImporter::FontTableSVG() const { return fFontTables.Typed<TTableSVG>("SVG "); }
+
+bool TOpenTypeImporter::checkAbort()
+{
+    bool abort = false;
+    if (fOnCheckAbort)
+        fOnCheckAbort(this, abort);
+    return abort;
+}
+
+void TOpenTypeImporter::doProgress(int aPercentage)
+{
+    if (fOnProgress)
+        fOnProgress(this, fProgressActivity, aPercentage, false);
+}
+
+void TOpenTypeImporter::ImportFromFile(const QString &aFilename)
+{
+    TExceptionHandler::StoreInfo(QStringLiteral("FileOpen.Font"), aFilename);
+    QFile file(aFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseFontExceptionFmt(QStringLiteral("Cannot open %s"), {aFilename});
+    ImportFromBytes(file.readAll(), 0, TImportContext::Normal);
+}
+
+void TOpenTypeImporter::ImportFromStream(QIODevice &aStream, TImportContext aContext)
+{
+    const qint64 start = aStream.pos();
+    if (!aStream.seek(0))
+        RaiseFontException(QStringLiteral("Stream is empty!"));
+    const QByteArray data = aStream.readAll();
+    ImportFromBytes(data, start, aContext);
+}
+
+void TOpenTypeImporter::ImportFromBytes(const QByteArray &aData, qint64 aStart, TImportContext aContext)
+{
+    try {
+        importSequence(aData, aStart, aContext);
+    } catch (...) {
+        TExceptionHandler::StoreCaughtException();
+        throw;
+    }
+}
+
+void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, TImportContext aContext)
+{
+    if (aStart >= aData.size())
+        RaiseFontException(QStringLiteral("Stream is empty!"));
+    fProgressActivity = QStringLiteral("Loading Font...");
+    doProgress(1);
+    bool nameGlyphs = fFixGlyphNames == fgnAlways;
+    fFontContainer.BeginUpdate();
+    try {
+        TWarningCollector::Clear();
+        fFontContainer.ClearAll();
+        fImportWarnings.clear();
+        readTableDirectory(aData, aStart);
+        const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
+        const auto *post = fFontTables.Typed<TTablePost>("post");
+        if (post && post->NumberOfEntries() != 0 && post->NumberOfEntries() != maxp->NumGlyphs())
+            TWarningCollector::AddFmt(QStringLiteral("Post numberOfGlyphs (%d) does not equal Maxp numGlyphs (%d)."),
+                                      {post->NumberOfEntries(), int(maxp->NumGlyphs())});
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        fFontContainer.SetGlyphCount(maxp->NumGlyphs());
+        ImportCharacters();
+        importFontWideMetrics();
+        if (aContext == TImportContext::FromProject)
+            for (const char *tag : {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"})
+                fFontTables.DeleteTableByName(TTag(tag));
+        handOverRawTables();
+        if (const auto *gasp = fFontTables.Typed<TTableGasp>("gasp"))
+            for (int i = 0; i < gasp->Count(); ++i)
+                fFontContainer.GaspRanges().push_back(
+                    TGaspRange{i, gasp->Get(i)->RangeMaxPPEM, gasp->Get(i)->RangeGaspBehavior, false});
+        ImportVariationTables();
+        fFontContainer.ForceDefaultInstance();
+        importInstanceData();
+        importDefaultMasterMetrics();
+        retrieveOutlines();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        if (!fAllowNonZeroOffset)
+            applyHorizontalMetrics();
+        if (checkAbort() || aContext == TImportContext::ForWoffExport)
+            return fFontContainer.EndUpdate();
+        ImportColorData();
+        fFontContainer.UpdateIndexes();
+        ImportOpenTypeFeatures();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        if (fFixGlyphNames == fgnAuto && aContext == TImportContext::Normal && !fFontWasCFF && !HasPostscriptNames())
+            nameGlyphs = true;
+        if (nameGlyphs)
+            fFontContainer.AutoNameGlyphs();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        if (aContext == TImportContext::Normal) {
+            ImportNames();
+            // The VOLT source a font may keep in TSIV is compiled by a step
+            // of its own, once the VOLT compiler exists.
+            ImportLegacyKerning();
+        }
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        if (fAllowNonZeroOffset)
+            storeLegacyMetrics();
+    } catch (...) {
+        fFontContainer.EndUpdate();
+        throw;
+    }
+    fFontContainer.EndUpdate();
+}
+
+// --- The table directory ---------------------------------------------------
+
+void TOpenTypeImporter::readTableDirectory(const QByteArray &aData, qint64 aStart)
+{
+    fFontTables.Clear();
+    // The shared directory reader skips records that point into the offset
+    // table or the records themselves, or past the end, and cuts lengths.
+    const TSfntDirectory directory = ReadSfntDirectory(aData, aStart);
+    fVersion = TFixedRec::FromRaw(qint32(directory.SfntVersion));
+    fTableCount = int(directory.Records.size());
+    fTablesLoaded = 0;
+    // head, hhea, maxp and vhea first: the other readers need their counts,
+    // formats and units per em.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const TSfntTableRecord &record : directory.Records) {
+            const bool firstPass = TableReadRank(record.Tag) < 4;
+            if (firstPass == (pass == 0))
+                loadTable(aData, record);
+        }
+        // Refused before the other tables are read: their readers would
+        // otherwise fail first, on counts these tables should have given.
+        if (pass == 0)
+            requireCoreTables();
+    }
+    fFontTables.RemoveEmptyTables();
+}
+
+void TOpenTypeImporter::requireCoreTables() const
+{
+    if (!fFontTables.TableByName("head"))
+        RaiseFontException(QStringLiteral("The font is not valid, as the head table is missing."));
+    if (!fFontTables.TableByName("maxp"))
+        RaiseFontException(QStringLiteral("The font is not valid, as the maxp table is missing."));
+    // The default master's metrics come from hhea without a fallback, so a
+    // font without it is refused like one without maxp.
+    if (!fFontTables.TableByName("hhea"))
+        RaiseFontException(QStringLiteral("The font is not valid, as the hhea table is missing."));
+}
+
+std::unique_ptr<TFontTable> TOpenTypeImporter::createTable(const TTag &aTag) const
+{
+    if (IsDroppedTag(aTag))
+        return nullptr;
+    if (!fOutlinesNeeded && (SameTag(aTag, TTag("loca")) || SameTag(aTag, TTag("glyf"))))
+        return nullptr;
+    if (SameTag(aTag, TTag("CFF "))) {
+        auto cff = std::make_unique<TTableCFF>(aTag);
+        if (const auto *head = fFontTables.Typed<TTableHead>("head"))
+            cff->fUnitsPerEm = head->UnitsPerEm();
+        return cff;
+    }
+    if (std::unique_ptr<TFontTable> typed = CreateTypedFontTable(aTag))
+        return typed;
+    if (IsHintingTableTag(aTag))
+        return std::make_unique<TTableHinting>(aTag);
+    if (fOptionAllowUnknownTables)
+        return std::make_unique<TTableUnknown>(aTag);
+    return nullptr;
+}
+
+void TOpenTypeImporter::loadTable(const QByteArray &aData, const TSfntTableRecord &aRecord)
+{
+    std::unique_ptr<TFontTable> table = createTable(aRecord.Tag);
+    if (!table)
+        return;
+    if (fFontTables.TableByName(aRecord.Tag)) {
+        TWarningCollector::AddFmt(QStringLiteral("Duplicate font table: %s"), {TagToString(aRecord.Tag)});
+        return;
+    }
+    PrepareSfntTable(*table, fFontTables, aRecord);
+    const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
+    if (auto *cmap = dynamic_cast<TTableCmap *>(table.get()); cmap && maxp)
+        cmap->InitializeNumGlyphs(maxp->NumGlyphs());
+    if (auto *loca = dynamic_cast<TTableLoca *>(table.get()); loca && maxp && loca->NumGlyphs != maxp->NumGlyphs())
+        TWarningCollector::AddFmt(QStringLiteral("numglyphs loca (%d) and maxp (%d) are different."),
+                                  {int(loca->NumGlyphs), int(maxp->NumGlyphs())});
+    TByteReader window = TableWindow(aData, aRecord);
+    try {
+        table->LoadFromStream(window);
+    } catch (...) {
+        // The table joins the set also when its reader fails, so the caller
+        // can still see what was read; the failure ends the import.
+        fFontTables.Add(std::move(table));
+        throw;
+    }
+    fFontTables.Add(std::move(table));
+    ++fTablesLoaded;
+    if (fTableCount > 0)
+        doProgress(RoundEven(20.0 * fTablesLoaded / fTableCount));
+}
+
+// --- Font-wide data ---------------------------------------------------------
+
+void TOpenTypeImporter::importFontWideMetrics()
+{
+    TGlobalMetrics &global = fFontContainer.fGlobalMetrics;
+    fFontTables.Typed<TTableHead>("head")->GlobalMetricsImport(global);
+    if (const auto *os2 = fFontTables.Typed<TTableOS_2>("OS/2"))
+        os2->GlobalMetricsImport(global);
+    fFontTables.Typed<TTableMaxp>("maxp")->GlobalMetricsImport(global);
+    if (const auto *meta = fFontTables.Typed<TTableMeta>("meta"))
+        meta->GlobalMetricsImport(global);
+    if (fLastResort)
+        global.SetLastResort(true);
+}
+
+void TOpenTypeImporter::handOverRawTables()
+{
+    // From the last table to the first, so both lists end in descending tag
+    // order, as the project format has always stored them.
+    for (int i = fFontTables.Count() - 1; i >= 0; --i)
+        if (auto *unknown = dynamic_cast<TTableUnknown *>(fFontTables.Get(i))) {
+            fFontContainer.UnknownTables().push_back(TKeptTable{unknown->TableTag(), unknown->Stream()});
+            fFontTables.Extract(i);
+        }
+    for (int i = fFontTables.Count() - 1; i >= 0; --i)
+        if (auto *hinting = dynamic_cast<TTableHinting *>(fFontTables.Get(i))) {
+            fFontContainer.HintingTables().push_back(TKeptTable{hinting->TableTag(), hinting->Stream()});
+            fFontTables.Extract(i);
+        }
+}
+
+void TOpenTypeImporter::ImportVariationTables()
+{
+    // Until the variation model reads them, the variation tables travel as
+    // kept tables, so a re-export still carries them. They stay in the table
+    // set for the caller's questions.
+    for (int i = fFontTables.Count() - 1; i >= 0; --i) {
+        TFontTable *table = fFontTables.Get(i);
+        if (IsVariationTag(table->TableTag()))
+            fFontContainer.UnknownTables().push_back(TKeptTable{table->TableTag(), table->SaveToBytes()});
+    }
+}
+
+void TOpenTypeImporter::importInstanceData()
+{
+    TVarInstance &defaultInstance = fFontContainer.GetDefaultVarInstance();
+    if (const auto *os2 = fFontTables.Typed<TTableOS_2>("OS/2"))
+        os2->VarInstanceImport(defaultInstance);
+    TVarInstances &instances = fFontContainer.VarInstances();
+    for (int i = 0; i < instances.Count(); ++i) {
+        TVarInstance *instance = instances[i];
+        if (instance == &defaultInstance)
+            continue;
+        instance->SetWeightClass(defaultInstance.WeightClass());
+        instance->SetWidthClass(defaultInstance.WidthClass());
+        instance->SetFamilyClass(defaultInstance.FamilyClass());
+        instance->SetPanose(defaultInstance.Panose());
+    }
+}
+
+void TOpenTypeImporter::importDefaultMasterMetrics()
+{
+    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
+    TVariationMetrics &metrics = master->Metrics();
+    TMetricsExtended &metricsEx = master->MetricsEx();
+    const auto *hhea = fFontTables.Typed<TTableHhea>("hhea");
+    const auto *post = fFontTables.Typed<TTablePost>("post");
+    const int unitsPerEm = fFontContainer.fGlobalMetrics.UnitsPerEm();
+    hhea->VariationMetricsImport(metrics, metricsEx);
+    if (post)
+        post->GlobalMetricsImport(metricsEx);
+    if (const auto *vhea = fFontTables.Typed<TTableVhea>("vhea")) {
+        fFontContainer.SetIncludesVertical(true);
+        vhea->VariationMetricsImport(metrics);
+    } else {
+        if (metrics.VertTypoAscender() == 0)
+            metrics.SetVertTypoAscender(RoundEven(unitsPerEm * 0.5));
+        if (metrics.VertTypoDescender() == 0)
+            metrics.SetVertTypoDescender(-RoundEven(unitsPerEm * 0.5));
+    }
+    if (const auto *os2 = fFontTables.Typed<TTableOS_2>("OS/2")) {
+        os2->VariationMetricsImport(metrics);
+    } else {
+        metrics.SetTypoAscender(hhea->Ascender);
+        metrics.SetTypoDescender(hhea->Descender);
+        metrics.SetTypoLineGap(hhea->LineGap);
+        metrics.SetWinAscent(hhea->Ascender);
+        metrics.SetWinDescent(hhea->Descender);
+    }
+    if (metrics.WinAscent() == 0 && metrics.WinDescent() == 0) {
+        metrics.SetWinAscent(hhea->Ascender);
+        metrics.SetWinDescent(hhea->Descender);
+    }
+    if (metrics.xHeight() == 0)
+        metrics.SetxHeight(RoundEven(unitsPerEm * 0.5));
+    if (metrics.CapHeight() == 0)
+        metrics.SetCapHeight(RoundEven(unitsPerEm * 0.7));
+    if (post)
+        post->VariationMetricsImport(metrics);
+    if (const auto *gasp = fFontTables.Typed<TTableGasp>("gasp"))
+        gasp->VariationMetricsImport(metrics);
+}
+
+// --- Outlines ---------------------------------------------------------------
+
+void TOpenTypeImporter::retrieveOutlines()
+{
+    if (!fOutlinesNeeded)
+        return; // the glyphs were made empty already
+    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
+    for (int i = 0; i < fFontContainer.Count(); ++i)
+        fFontContainer[i]->Layers().AddMaster(master);
+    if (fFontTables.TableByName("loca") && fFontTables.TableByName("glyf")) {
+        if (fVersion.Raw() != qint32(kVersionTrueType)) {
+            TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
+                                      {int(fVersion.Major), int(fVersion.Minor)});
+            fVersion.Major = 1;
+        }
+        retrieveOutlinesFromGlyfTable();
+    } else {
+        const quint32 version = quint32(fVersion.Raw());
+        if (version != kVersionOTTO && version != kVersionTOOT)
+            RaiseFontExceptionFmt(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
+                                  {int(fVersion.Major), int(fVersion.Minor)});
+        fVersion = TFixedRec::FromRaw(qint32(kVersionOTTO));
+        retrieveOutlinesFromCFFTable();
+        fFontWasCFF = true;
+    }
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        TOutlineBase *outline = fFontContainer[i]->Layers().MainOutline();
+        outline->InitCompositeConnections();
+        outline->FixAllNotAreXYValues();
+    }
+}
+
+void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
+{
+    TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("GLYF"));
+    const auto *loca = fFontTables.Typed<TTableLoca>("loca");
+    const auto *glyf = fFontTables.Typed<TTableGlyf>("glyf");
+    const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
+    const auto *post = fFontTables.Typed<TTablePost>("post");
+    if (!loca || !glyf || !maxp || !fFontTables.TableByName("hmtx"))
+        RaiseFontException(
+            QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
+    TByteReader glyfReader(glyf->Stream());
+    const int numGlyphs = maxp->NumGlyphs();
+    for (int i = 0; i < numGlyphs && i < fFontContainer.Count(); ++i) {
+        TGlyphContainer *glyph = fFontContainer[i];
+        const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
+        const qint64 start = inLoca ? loca->Get(i) : 0;
+        const qint64 end = inLoca ? loca->Get(i + 1) : 0;
+        if (start != end) {
+            TOutlineBase *outline = glyph->Layers().MainOutline();
+            if (end >= start && end <= glyfReader.Size()) {
+                try {
+                    outline->LoadFromGlyfStream(glyfReader, i, start, end);
+                } catch (const Exception &) {
+                    // One broken glyph is left empty; the font still opens.
+                    outline->Elements().Clear();
+                }
+            } else {
+                TWarningCollector::AddFmt(
+                    QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
+                    {i, start, end});
+            }
+        }
+        if (post)
+            glyph->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
+        doProgress(20 + RoundEven(80.0 * i / numGlyphs));
+    }
+}
+
+void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
+{
+    TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
+    auto *cff = fFontTables.Typed<TTableCFF>("CFF ");
+    const auto *cmap = fFontTables.Typed<TTableCmap>("cmap");
+    const auto *post = fFontTables.Typed<TTablePost>("post");
+    if (cff && cmap && post && fFontTables.TableByName("hmtx")) {
+        const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
+        for (int i = 0; i < count; ++i) {
+            TGlyphContainer *glyph = fFontContainer[i];
+            TOutlineElements &elements = glyph->Layers().MainOutline()->Elements();
+            try {
+                cff->GetGlyphOutlines(i, cmap, elements);
+            } catch (const Exception &) {
+                elements.Clear();
+            }
+            QString name = QString::fromLatin1(post->GetPostScriptName(i));
+            if (name.isEmpty())
+                name = cff->GetGlyphName(i);
+            glyph->SetName(name);
+            doProgress(20 + RoundEven(80.0 * i / count));
+        }
+        return;
+    }
+    if (const auto *cff2 = fFontTables.Typed<TTableCFF2>("CFF2")) {
+        cff2::TCFF2Importer importer(fFontContainer);
+        TByteReader reader(cff2->Data());
+        importer.LoadFromCFF2Table(reader);
+        return;
+    }
+    RaiseFontException(
+        QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
+}
+
+void TOpenTypeImporter::applyHorizontalMetrics()
+{
+    const auto *hmtx = fFontTables.Typed<TTableHmtx>("hmtx");
+    const auto *vmtx = fFontTables.Typed<TTableVmtx>("vmtx");
+    const auto *head = fFontTables.Typed<TTableHead>("head");
+    // Head flag bit 1: the left side bearing is at x = 0, so the outlines are
+    // where hmtx says; CFF outlines are never moved either.
+    const bool widthOnly = fFontWasCFF || (head->Flags() & 0x0002) != 0;
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        TGlyphLayerMaster *layer = fFontContainer[i]->Layers().DefaultMaster();
+        if (!layer)
+            continue;
+        if (hmtx && i < hmtx->Count()) {
+            if (widthOnly)
+                layer->Metrics().InitAW(hmtx->GetHorizontalMetricsWidth(i));
+            else
+                layer->Metrics().InitHmtxMetrics(hmtx->GetHorizontalMetricsLeftSide(i),
+                                                 hmtx->GetHorizontalMetricsWidth(i));
+        }
+        if (vmtx && i < vmtx->Count())
+            layer->Metrics().InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i),
+                                                 vmtx->GetVerticalMetricsHeight(i));
+        layer->ProcessHorDiff();
+    }
+}
+
+void TOpenTypeImporter::storeLegacyMetrics()
+{
+    const auto *hmtx = fFontTables.Typed<TTableHmtx>("hmtx");
+    const auto *vmtx = fFontTables.Typed<TTableVmtx>("vmtx");
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        TGlyphLayerMaster *layer = fFontContainer[i]->Layers().DefaultMaster();
+        if (!layer)
+            continue;
+        if (hmtx && i < hmtx->Count())
+            layer->Metrics().InitMetricsVX13(hmtx->GetHorizontalMetricsLeftSide(i),
+                                             hmtx->GetHorizontalMetricsWidth(i));
+        if (vmtx && i < vmtx->Count())
+            layer->Metrics().InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i),
+                                                 vmtx->GetVerticalMetricsHeight(i));
+    }
+}
+
+// --- Quick validity test ----------------------------------------------------
+
+bool TOpenTypeImporter::IsValidTrueType(const QString &aFilename)
+{
+    try {
+        QFile file(aFilename);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = file.size();
+        const QByteArray header = file.read(12);
+        if (header.size() < 12)
+            return false;
+        TByteReader reader(header);
+        reader.Skip(4);
+        const int numTables = reader.ReadUInt16();
+        if (numTables == 0)
+            return false;
+        const QByteArray records = file.read(qint64(numTables) * 16);
+        TByteReader recordReader(records);
+        for (int k = 0; k < numTables; ++k) {
+            if (!recordReader.CanRead(16))
+                return false;
+            const TTag tag = ReadTag(recordReader);
+            recordReader.Skip(4);
+            const qint64 offset = recordReader.ReadUInt32();
+            const qint64 length = recordReader.ReadUInt32();
+            if (offset + length > size)
+                return false;
+            if (SameTag(tag, TTag("head"))) {
+                if (!file.seek(offset + 12))
+                    return false;
+                const QByteArray magic = file.read(4);
+                if (magic.size() == 4 && TByteReader(magic).ReadUInt32() == TTableHead::cMagicNumber)
+                    return true;
+            }
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,151 @@
+// TOpenTypeImporter: reads one OpenType or TrueType font into a font
+// container: the table directory and the tables, glyphs with outlines, names
+// and metrics, characters, font-wide metrics, colour data, the layout model,
+// the names and the legacy kerning. The parsed tables stay in the importer
+// after the import, so callers can ask about the file afterwards.
+//
+// Sources: OpenTypeImporter.cpp (the sequence, the directory, metrics and
+// outlines), OpenTypeImporter.content.cpp (characters, colour data, layout,
+// names, legacy kerning).
+#pragma once
+
+#include "framework/utils.exceptions.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+#include "sfnt/FontTables.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+namespace vt {
+
+class TFontContainer;
+class TTableCOLR;
+class TTableCPAL;
+class TTableHead;
+class TTableLoca;
+class TTableSVG;
+struct TSfntTableRecord;
+
+// Why a font is imported.
+enum class TImportContext : int {
+    Normal = 0,        // opening a font file
+    FromProject = 1,   // the font block of a project file of format 14 or older
+    ForWoffExport = 2, // a font read only to be re-encoded as WOFF
+};
+
+// Whether glyphs are renamed after the import.
+enum TFixGlyphNames : quint8 { fgnNever, fgnAlways, fgnAuto };
+
+// Progress: sender, activity, percentage, forced. Abort query: sender, out abort.
+using TImporterProgress = std::function<void(TObjectEx *, const QString &, int, bool)>;
+using TOnCheckAbortEx = std::function<void(TObjectEx *, bool &)>;
+
+class TOpenTypeImporter : public TObjectEx {
+public:
+    explicit TOpenTypeImporter(TFontContainer &aFontContainer);
+    ~TOpenTypeImporter() override;
+
+    // Imports the font whose offset table starts at the stream's current
+    // position; table offsets count from the stream's start. Every exception
+    // is handed to the problem report first and then raised again.
+    void ImportFromStream(QIODevice &aStream, TImportContext aContext);
+    // The same on bytes already in memory, the offset table at aStart.
+    void ImportFromBytes(const QByteArray &aData, qint64 aStart, TImportContext aContext);
+    void ImportFromFile(const QString &aFilename);
+    // A quick look at a file: a head record with its magic number, and no
+    // record before it reaching past the file. Never raises.
+    static bool IsValidTrueType(const QString &aFilename);
+
+    TFixGlyphNames FixGlyphNames() const { return fFixGlyphNames; }
+    void SetFixGlyphNames(TFixGlyphNames aValue) { fFixGlyphNames = aValue; }
+    bool AllowNonZeroOffset() const { return fAllowNonZeroOffset; }
+    void SetAllowNonZeroOffset(bool aValue) { fAllowNonZeroOffset = aValue; }
+    bool IsReadOnly() const { return fIsReadOnly; }
+    void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
+    bool OptionAllowUnknownTables() const { return fOptionAllowUnknownTables; }
+    void SetOptionAllowUnknownTables(bool aValue) { fOptionAllowUnknownTables = aValue; }
+    bool OutlinesNeeded() const { return fOutlinesNeeded; }
+    void SetOutlinesNeeded(bool aValue) { fOutlinesNeeded = aValue; }
+    void SetOnCheckAbortEx(TOnCheckAbortEx aHandler) { fOnCheckAbort = std::move(aHandler); }
+    void SetOnProgress(TImporterProgress aHandler) { fOnProgress = std::move(aHandler); }
+
+    bool FontWasCFF() const { return fFontWasCFF; }
+    bool LegacyKern() const { return fLegacyKern; }
+    bool LastResort() const { return fLastResort; }
+    TFixedRec Version() const { return fVersion; }
+    // A post table with glyph-name entries was read.
+    bool HasPostscriptNames() const;
+    const TFontTables &FontTables() const { return fFontTables; }
+    TTableHead *FontTableHead() const;
+    TTableLoca *FontTableLoca() const;
+    TTableCOLR *FontTableCOLR() const;
+    TTableCPAL *FontTableCPAL() const;
+    TTableSVG *FontTableSVG() const;
+    // What the caller should know although the import went on (so far: a
+    // COLR table of a version whose paint graphs are not modelled, whose
+    // colour glyphs a re-export would drop).
+    const QStringList &ImportWarnings() const { return fImportWarnings; }
+
+private:
+    // The sequence itself; false when an abort check stopped it.
+    void importSequence(const QByteArray &aData, qint64 aStart, TImportContext aContext);
+    bool checkAbort();
+    void doProgress(int aPercentage);
+
+    // The table directory and the tables.
+    void readTableDirectory(const QByteArray &aData, qint64 aStart);
+    // head, maxp and hhea, read in the first pass, or the import is refused.
+    void requireCoreTables() const;
+    std::unique_ptr<TFontTable> createTable(const TTag &aTag) const;
+    void loadTable(const QByteArray &aData, const TSfntTableRecord &aRecord);
+
+    void importFontWideMetrics();
+    void handOverRawTables();
+    // The variation tables: kept as raw tables until the variation importer
+    // reads them.
+    void ImportVariationTables();
+    void importInstanceData();
+    void importDefaultMasterMetrics();
+    void retrieveOutlines();
+    void retrieveOutlinesFromGlyfTable();
+    void retrieveOutlinesFromCFFTable();
+    void applyHorizontalMetrics();
+    void storeLegacyMetrics();
+
+    // Content steps.
+    void ImportCharacters();
+    void addMapping(qint64 aCodepoint, int aGlyphIndex, bool aSkipGlyph0);
+    void importVariationSequences();
+    void ImportColorData();
+    void importPalettes();
+    void importColorLayers();
+    void importSVGDocuments();
+    void ImportOpenTypeFeatures();
+    void ImportNames();
+    void ImportLegacyKerning();
+
+    TFontContainer &fFontContainer;
+    TFontTables fFontTables;
+    TFixedRec fVersion;
+    QString fProgressActivity;
+    TImporterProgress fOnProgress;
+    bool fOutlinesNeeded = true;
+    bool fOptionAllowUnknownTables = true;
+    bool fFontWasCFF = false;
+    bool fLegacyKern = false;
+    TFixGlyphNames fFixGlyphNames = fgnAlways;
+    bool fLastResort = false;
+    bool fIsReadOnly = false;
+    bool fAllowNonZeroOffset = false;
+    TOnCheckAbortEx fOnCheckAbort;
+    QStringList fImportWarnings;
+    int fTablesLoaded = 0;
+    int fTableCount = 0;
+};
+
+} // namespace vt

@@ -1,0 +1,308 @@
+#include "ImporterTestSupport.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "framework/UnitWarningCollector.h"
+#include "model/outlines/Contour.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/TableCOLR.h"
+#include "sfnt/TableCPAL.h"
+#include "sfnt/TableKern.h"
+#include "sfnt/TableName.h"
+#include "sfnt/TableSVG.h"
+#include "sfnt/io/FontLoadThread.h"
+#include "sfnt/io/OpenTypeImporter.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+class TWarnings {
+public:
+    TWarnings() { TWarningCollector::SetListener([this](const QString &aText) { fTexts << aText; }); }
+    ~TWarnings() { TWarningCollector::SetListener({}); }
+    bool Contains(const QString &aText) const { return fTexts.contains(aText); }
+    QStringList fTexts;
+};
+
+struct TImported {
+    TFontContainer font;
+    TOpenTypeImporter importer{font};
+};
+
+std::unique_ptr<TImported> Import(const QByteArray &aBytes, TImportContext aContext = TImportContext::Normal)
+{
+    auto result = std::make_unique<TImported>();
+    result->importer.SetFixGlyphNames(fgnNever);
+    result->importer.ImportFromBytes(aBytes, 0, aContext);
+    return result;
+}
+
+QString ErrorOf(const QByteArray &aBytes)
+{
+    try {
+        Import(aBytes);
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+QList<QPointF> Points(TGlyphContainer *aGlyph)
+{
+    QList<QPointF> points;
+    const TOutlineElements &elements = aGlyph->Layers().MainOutline()->Elements();
+    for (int i = 0; i < elements.Count(); ++i)
+        if (const TOutlinePath *path = elements[i]->AsPath())
+            for (int p = 0; p < path->Contour().Count(); ++p)
+                points << QPointF(path->Contour()[p]->Coordinate.X, path->Contour()[p]->Coordinate.Y);
+    return points;
+}
+
+QList<TRecord> Without(QList<TRecord> aRecords, const QByteArray &aTag)
+{
+    aRecords.removeIf([&](const TRecord &r) { return r.Tag == aTag; });
+    return aRecords;
+}
+
+TEST(OpenTypeImporter, ImportsGlyphsNamesCharactersAndMovesOutlinesToTheirSideBearings)
+{
+    TTinyFont tiny;
+    auto imported = Import(tiny.Bytes());
+    TFontContainer &font = imported->font;
+    ASSERT_EQ(font.Count(), 3);
+    EXPECT_EQ(font[1]->Name(), "A");
+    EXPECT_EQ(font.GlyphIndexByCodepoint('A'), 1);
+    EXPECT_EQ(font.GlyphIndexByCodepoint('B'), 2);
+    // hmtx says 50, the outline starts at 30: the import moves it by 20.
+    EXPECT_EQ(Points(font[1]).first(), QPointF(50, 0));
+    EXPECT_EQ(Points(font[2]).first(), QPointF(0, 0));
+    EXPECT_FALSE(imported->importer.FontWasCFF());
+    // Without CPAL the font still gets the palette colour layers are drawn with.
+    ASSERT_EQ(font.Palettes().size(), 1u);
+    EXPECT_TRUE(font.Palettes()[0].fColors.isEmpty());
+
+    // With head flag bit 1 the outlines stay where the glyf table has them.
+    tiny.head.SetFlags(0x0003);
+    EXPECT_EQ(Points(Import(tiny.Bytes())->font[1]).first(), QPointF(30, 0));
+}
+
+TEST(OpenTypeImporter, RefusesBrokenFontsWithTheirTexts)
+{
+    TTinyFont tiny;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"empty", QByteArray(), "Stream is empty!"},
+        {"no head", BuildSfnt(0x00010000, Without(tiny.Records(), "head")),
+         "The font is not valid, as the head table is missing."},
+        {"no maxp", BuildSfnt(0x00010000, Without(tiny.Records(), "maxp")),
+         "The font is not valid, as the maxp table is missing."},
+        {"no hhea", BuildSfnt(0x00010000, Without(tiny.Records(), "hhea")),
+         "The font is not valid, as the hhea table is missing."},
+        {"no outlines", BuildSfnt(0x00010000, Without(Without(tiny.Records(), "glyf"), "loca")),
+         "The font contains an unknown sfnt version (version number 1.0)."},
+        {"OTTO without CFF", BuildSfnt(0x4F54544F, Without(Without(tiny.Records(), "glyf"), "loca")),
+         "The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"},
+        {"no hmtx", BuildSfnt(0x00010000, Without(tiny.Records(), "hmtx")),
+         "The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorOf(c.bytes), c.error) << c.name;
+}
+
+TEST(OpenTypeImporter, VersionTwoWithGlyfImportsAsVersionOneWithAWarning)
+{
+    TWarnings warnings;
+    TTinyFont tiny;
+    auto imported = Import(tiny.Bytes(0x00020000));
+    EXPECT_TRUE(warnings.Contains("Unknown font format (version number 2.0)."));
+    EXPECT_EQ(imported->importer.Version().Raw(), 0x00010000);
+    EXPECT_EQ(Points(imported->font[2]).size(), 4);
+}
+
+TEST(OpenTypeImporter, GlyphWhoseLocaEndPassesGlyfIsLeftEmpty)
+{
+    TWarnings warnings;
+    TTinyFont tiny;
+    tiny.loca.IndexToLocationList[3] = quint32(tiny.glyf.size() + 400);
+    auto imported = Import(tiny.Bytes());
+    EXPECT_TRUE(Points(imported->font[2]).isEmpty());
+    EXPECT_EQ(Points(imported->font[1]).size(), 4);
+    const QString expected = QStringLiteral("[fixed] Glyph index 2 offsets not correct: GlyphOffsetBegin %1 GlyphOffsetEnd %2")
+                                 .arg(tiny.loca.Get(2))
+                                 .arg(tiny.loca.Get(3));
+    EXPECT_TRUE(warnings.Contains(expected)) << warnings.fTexts.join('\n').toStdString();
+}
+
+TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideTheDirectory)
+{
+    TWarnings warnings;
+    TTinyFont tiny;
+    TTableKern first, second;
+    first.AddKerningPairNew(1, 2, -40);
+    second.AddKerningPairNew(1, 2, -99);
+    tiny.extra << TRecord{"kern", first.SaveToBytes()} << TRecord{"kern", second.SaveToBytes()}
+               << TRecord{"zzzz", QByteArray("data"), 90};
+    auto imported = Import(tiny.Bytes());
+    const auto *kern = imported->importer.FontTables().Typed<TTableKern>("kern");
+    ASSERT_NE(kern, nullptr);
+    EXPECT_EQ(kern->Get(0).Value, -40);
+    EXPECT_TRUE(warnings.Contains("Duplicate font table: kern"));
+    EXPECT_TRUE(warnings.Contains("Invalid table offset: 90"));
+    EXPECT_TRUE(imported->importer.LegacyKern());
+    for (const TKeptTable &table : imported->font.UnknownTables())
+        EXPECT_NE(TagToString(table.fTag), "zzzz");
+}
+
+TEST(OpenTypeImporter, UnknownTablesAreKeptAndDroppedTagsAreNot)
+{
+    TTinyFont tiny;
+    tiny.extra << TRecord{"ZZZ1", QByteArray("abcd")} << TRecord{"DSIG", QByteArray("\0\0\0\1\0\0\0\0", 8)}
+               << TRecord{"fpgm", QByteArray("\xB0\x01", 2)};
+    auto imported = Import(tiny.Bytes());
+    ASSERT_EQ(imported->font.UnknownTables().size(), 1u);
+    EXPECT_EQ(imported->font.UnknownTables()[0].fData, "abcd");
+    ASSERT_EQ(imported->font.HintingTables().size(), 1u);
+    EXPECT_EQ(TagToString(imported->font.HintingTables()[0].fTag), "fpgm");
+}
+
+// One cmap case: the subtables (platform, encoding, format, mappings) and the
+// characters expected.
+struct TCmapCase {
+    const char *name;
+    QList<std::tuple<int, int, int, QList<QPair<int, int>>>> subtables;
+    QList<QPair<int, int>> characters; // code point, glyph
+    bool symbol;
+};
+
+TEST(OpenTypeImporter, CharactersFollowTheSubtablePrecedence)
+{
+    const TCmapCase cases[] = {
+        {"(3,1) wins, (1,0) adds its control codes only",
+         {{3, 1, 4, {{'A', 1}}}, {1, 0, 6, {{0, 2}, {8, 2}, {9, 2}, {13, 2}, {29, 2}, {0x80, 2}}}},
+         {{0, 2}, {8, 2}, {9, 2}, {13, 2}, {29, 2}, {'A', 1}},
+         false},
+        {"(3,0) alone makes a symbol font", {{3, 0, 4, {{0xF041, 1}}}}, {{0xF041, 1}}, true},
+        {"(1,0) alone converts through Mac Roman", {{1, 0, 6, {{0x41, 1}, {0x80, 2}}}}, {{0x41, 1}, {0xC4, 2}}, false},
+        {"glyph 0 is not mapped", {{3, 1, 4, {{'A', 0}, {'B', 2}}}}, {{'B', 2}}, false},
+        {"Unicode platform when nothing else", {{0, 3, 4, {{'B', 2}}}}, {{'B', 2}}, false},
+    };
+    for (const TCmapCase &c : cases) {
+        TTinyFont tiny;
+        tiny.cmap.Clear();
+        for (const auto &[platform, encoding, format, mappings] : c.subtables) {
+            TCmapEncodingSubTable *sub = tiny.cmap.AddNewPlatform(quint16(platform), quint16(encoding));
+            sub->SetSubTableFormat(quint16(format));
+            for (const auto &[code, glyph] : mappings)
+                sub->AddCharacterToGlyphIndexMappings(glyph, code);
+        }
+        auto imported = Import(tiny.Bytes());
+        QList<QPair<int, int>> characters;
+        for (int i = 0; i < imported->font.Characters().Count(); ++i) {
+            const auto *character = imported->font.Characters().GetItem(i);
+            characters << qMakePair(int(character->Codepoint()), character->Glyph()->GetGlyphIndex());
+        }
+        EXPECT_EQ(characters, c.characters) << c.name;
+        EXPECT_EQ(imported->font.fIsSymbol, c.symbol) << c.name;
+    }
+}
+
+TEST(OpenTypeImporter, Format13SubtableMarksTheLastResortFont)
+{
+    TTinyFont tiny;
+    tiny.cmap.AddNewPlatform(3, 10)->SetSubTableFormat(13);
+    tiny.cmap.GetCmapEncodingSubTable(3, 10)->AddCharacterToGlyphIndexMappings(1, 0x10000);
+    auto imported = Import(tiny.Bytes());
+    EXPECT_TRUE(imported->importer.LastResort());
+    EXPECT_TRUE(imported->font.fGlobalMetrics.LastResort());
+    EXPECT_EQ(imported->font.GlyphIndexByCodepoint(0x10000), 1);
+}
+
+TEST(OpenTypeImporter, ColourLayersKeepTheForegroundEntryAndSkipEntriesPastThePalettes)
+{
+    TTinyFont tiny;
+    TTableCPAL cpal;
+    cpal.NumPaletteEntries = 1;
+    cpal.Palettes.push_back({0});
+    cpal.Colors.push_back({0xFF112233});
+    TTableCOLR colr;
+    colr.BaseGlyphs.push_back({1, 0, 3});
+    colr.GlyphLayers = {{2, 0xFFFF}, {2, 5}, {2, 0}};
+    tiny.extra << TRecord{"CPAL", cpal.SaveToBytes()} << TRecord{"COLR", colr.SaveToBytes()};
+    auto imported = Import(tiny.Bytes());
+    ASSERT_EQ(imported->font.Palettes().size(), 1u);
+    EXPECT_EQ(imported->font.Palettes()[0].fColors, QList<TAlphaColor>{0xFF112233});
+    const TColorGlyphs &layers = imported->font[1]->fColorGlyphs;
+    ASSERT_EQ(layers.Count(), 2);
+    EXPECT_EQ(layers.Items(0).fPaletteEntryIndex, 0xFFFF);
+    EXPECT_EQ(layers.Items(1).fPaletteEntryIndex, 0);
+}
+
+TEST(OpenTypeImporter, SvgDocumentLosesOnlyItsOwnGlyphId)
+{
+    TTinyFont tiny;
+    TTableSVG svg;
+    svg.SVGDocuments.push_back({1, 1, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"glyph1\"/>"});
+    svg.SVGDocuments.push_back({2, 2, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"g2\"/>"});
+    tiny.extra << TRecord{"SVG ", svg.SaveToBytes()};
+    auto imported = Import(tiny.Bytes());
+    EXPECT_FALSE(imported->font[1]->fColorSVGDocument.contains("id="));
+    EXPECT_TRUE(imported->font[2]->fColorSVGDocument.contains("id=\"g2\""));
+}
+
+TEST(OpenTypeImporter, WoffConversionStopsBeforeColourLayoutAndNames)
+{
+    TTinyFont tiny;
+    TTableCPAL cpal;
+    cpal.NumPaletteEntries = 1;
+    cpal.Palettes.push_back({0});
+    cpal.Colors.push_back({0xFF000000});
+    TTableName name;
+    name.SetNameString(3, 1, "Tiny", 1, 0x409);
+    tiny.extra << TRecord{"CPAL", cpal.SaveToBytes()} << TRecord{"name", name.SaveToBytes()};
+    auto woff = Import(tiny.Bytes(), TImportContext::ForWoffExport);
+    EXPECT_TRUE(woff->font.Palettes().empty());
+    EXPECT_TRUE(woff->font.GetDefaultVarInstance().NameFontFamily().Count() == 0);
+    EXPECT_EQ(woff->font.Count(), 3);
+    auto normal = Import(tiny.Bytes());
+    EXPECT_EQ(normal->font.Palettes().size(), 1u);
+    EXPECT_GT(normal->font.GetDefaultVarInstance().NameFontFamily().Count(), 0);
+}
+
+TEST(OpenTypeImporter, AbortLeavesTheContainerAsItWas)
+{
+    TTinyFont tiny;
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.SetOnCheckAbortEx([](TObjectEx *, bool &aAbort) { aAbort = true; });
+    importer.ImportFromBytes(tiny.Bytes(), 0, TImportContext::Normal);
+    EXPECT_EQ(font.Count(), 0);
+    EXPECT_EQ(font.UpdateCount(), 0u);
+}
+
+TEST(FontLoadThread, ImportsTheStreamOnItsThreadAndKeepsTheImporter)
+{
+    TTinyFont tiny;
+    QByteArray bytes = tiny.Bytes();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TFontContainer font;
+    TFontLoadThread thread(stream, fgnAlways, font);
+    thread.Start();
+    thread.WaitFor();
+    EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+    EXPECT_EQ(font.Count(), 3);
+    EXPECT_TRUE(thread.OpenTypeImporter().HasPostscriptNames());
+}
+
+} // namespace
+} // namespace vt::test

@@ -1,0 +1,25 @@
+// A font file (or face N of a collection, "FONT#N") read through the
+// OpenType importer into a font container, for the subcommands that look at
+// what the program makes of a font. Warnings of the import are collected.
+#pragma once
+
+#include "document/FontContainer.h"
+#include "sfnt/io/OpenTypeImporter.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace vt::tool {
+
+struct TImportedFont {
+    TFontContainer font;
+    std::unique_ptr<TOpenTypeImporter> importer;
+    QStringList warnings;
+};
+
+// Raises VtError for an unreadable file, a face outside the collection or a
+// font the importer refuses (with the importer's text).
+std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames);
+
+} // namespace vt::tool
