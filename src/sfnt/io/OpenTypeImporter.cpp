@@ -33,6 +33,7 @@
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/TableVmtx.h"
+#include "sfnt/variations/VarImporter.h"
 #include "sfnt/cff/CFF2Importer.h"
 #include "sfnt/cff/TableCFF.h"
 
@@ -63,15 +64,6 @@ bool IsDroppedTag(const TTag &aTag)
         if (SameTag(aTag, TTag(tag)))
             return true;
     return TagToUInt32(aTag) == ((TagToUInt32(TTag("TSI ")) & 0xFFFFFF00u) | 0xA9u); // "TSI" + 0xA9
-}
-
-bool IsVariationTag(const TTag &aTag)
-{
-    static const char *const variation[] = {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"};
-    for (const char *tag : variation)
-        if (SameTag(aTag, TTag(tag)))
-            return true;
-    return false;
 }
 
 // Nearest integer, ties to even.
@@ -171,7 +163,10 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             for (int i = 0; i < gasp->Count(); ++i)
                 fFontContainer.GaspRanges().push_back(
                     TGaspRange{i, gasp->Get(i)->RangeMaxPPEM, gasp->Get(i)->RangeGaspBehavior, false});
-        ImportVariationTables();
+        // Lives until the end of the sequence, or until an abort or an error leaves it.
+        TVarImporter varImporter(fFontContainer);
+        if (const TFontTable *fvar = fFontTables.TableByName("fvar"))
+            varImporter.LoadFromStreamFvar(fvar->SaveToBytes());
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
@@ -180,7 +175,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             return fFontContainer.EndUpdate();
         if (!fAllowNonZeroOffset)
             applyHorizontalMetrics();
-        if (checkAbort() || aContext == TImportContext::ForWoffExport)
+        if (!importVariationDeltas(varImporter))
+            return fFontContainer.EndUpdate();
+        if (aContext == TImportContext::ForWoffExport)
             return fFontContainer.EndUpdate();
         ImportColorData();
         fFontContainer.UpdateIndexes();
@@ -332,16 +329,30 @@ void TOpenTypeImporter::handOverRawTables()
         }
 }
 
-void TOpenTypeImporter::ImportVariationTables()
+bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
 {
-    // Until the variation model reads them, the variation tables travel as
-    // kept tables, so a re-export still carries them. They stay in the table
-    // set for the caller's questions.
-    for (int i = fFontTables.Count() - 1; i >= 0; --i) {
-        TFontTable *table = fFontTables.Get(i);
-        if (IsVariationTag(table->TableTag()))
-            fFontContainer.UnknownTables().push_back(TKeptTable{table->TableTag(), table->SaveToBytes()});
-    }
+    // gvar refers to the default outlines, so it follows them; the CFF2
+    // advance deltas need the master layers InstantiateMasters makes.
+    using TLoad = void (TVarImporter::*)(const QByteArray &);
+    const auto load = [&](const char *aTag, TLoad aLoad) {
+        if (checkAbort())
+            return false;
+        if (TFontTable *table = fFontTables.TableByName(aTag))
+            (aVarImporter.*aLoad)(table->SaveToBytes());
+        return true;
+    };
+    if (!load("gvar", &TVarImporter::LoadFromStreamGvar) || !load("avar", &TVarImporter::LoadFromStreamAvar) ||
+        !load("STAT", &TVarImporter::LoadFromStreamSTAT) || !load("MVAR", &TVarImporter::LoadFromStreamMVAR) ||
+        checkAbort())
+        return false;
+    aVarImporter.InstantiateMasters();
+    if (checkAbort())
+        return false;
+    if (fFontTables.TableByName("CFF2") &&
+        (!load("HVAR", &TVarImporter::LoadFromStreamHVAR) || !load("VVAR", &TVarImporter::LoadFromStreamVVAR)))
+        return false;
+    fImportWarnings << aVarImporter.Warnings();
+    return !checkAbort();
 }
 
 void TOpenTypeImporter::importInstanceData()

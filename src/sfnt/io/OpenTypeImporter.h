@@ -29,6 +29,7 @@ class TTableCPAL;
 class TTableHead;
 class TTableLoca;
 class TTableSVG;
+class TVarImporter;
 struct TSfntTableRecord;
 
 // Why a font is imported.
@@ -106,9 +107,9 @@ private:
 
     void importFontWideMetrics();
     void handOverRawTables();
-    // The variation tables: kept as raw tables until the variation importer
-    // reads them.
-    void ImportVariationTables();
+    // The deltas of the variation tables, once the default outlines are in;
+    // false when an abort check stopped it.
+    bool importVariationDeltas(TVarImporter &aVarImporter);
     void importInstanceData();
     void importDefaultMasterMetrics();
     void retrieveOutlines();

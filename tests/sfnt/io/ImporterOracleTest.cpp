@@ -38,7 +38,11 @@ TEST(ImporterOracleTest, InfoEqualsFontTools)
         const QString path = test::systemFont(QString::fromLatin1(font));
         const QString info = VtfontOutput({"info", path}, folder, "info.json");
         ASSERT_FALSE(info.isEmpty());
-        EXPECT_EQ(test::runOracle(kScript, {"info", path, info}), QByteArray("OK\n"));
+        QStringList arguments{"info", path, info};
+        // Axes, named instances and masters come from the variation tables.
+        if (QString::fromLatin1(font).contains(QLatin1String(".var.")))
+            arguments << "--variations";
+        EXPECT_EQ(test::runOracle(kScript, arguments), QByteArray("OK\n"));
     }
 }
 
