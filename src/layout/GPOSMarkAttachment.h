@@ -195,6 +195,7 @@ public:
 class TGPOSMarkToLigatureLookupSub : public TAbstractGPOSLookupSub {
 public:
     using TAbstractGPOSLookupSub::TAbstractGPOSLookupSub;
+    bool IsPlaceholder() const override { return true; }
 };
 
 class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {

@@ -1,8 +1,9 @@
 // TTableKern: the legacy kerning table as a flat list of horizontal glyph
-// pairs. Only the first format 0 subtable is read; other formats are reported
-// and skipped. Written as one format 0 subtable, pairs sorted by left, then
-// right glyph. One subtable holds at most 10920 pairs (its 16-bit length
-// field); the rest are left out with a warning, GPOS carries them.
+// pairs. Every format 0 subtable is read (of a pair met twice the first
+// stays); other formats are reported and skipped. Written as format 0
+// subtables, pairs sorted by left, then right glyph. One subtable holds at
+// most 10920 pairs (its 16-bit length field), so more pairs are spread over
+// several disjoint subtables, which is reported.
 #pragma once
 
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -49,6 +50,7 @@ public:
 
 private:
     void ReadFormat0(TByteReader &aReader);
+    void WriteFormat0(TByteWriter &aWriter, int aFirst, int aCount) const;
 
     std::vector<TKerningPairEx> fKerningPairListNew;
     bool fPairsAreSorted = true;
