@@ -42,16 +42,26 @@ QByteArray Written(TOpenTypeFeatureSet &aSet)
 
 } // namespace
 
-void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
+void LoadLayoutGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
     LoadNamedGlyphs(aSfnt, aFont);
     aFont.BeginUpdate();
     for (int glyph = 0; glyph < aFont.GlyphCount(); ++glyph)
         aFont.SetGlyphOTType(glyph, gotUnassigned);
     aFont.EndUpdate(false);
+}
+
+void ReadLayoutTables(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
     const TLayoutTableReaders readers = LoadLayoutTables(aSfnt, aFont.GetFeatureSet());
     RequireCarried(readers.gsub.get(), "GSUB");
     RequireCarried(readers.gpos.get(), "GPOS");
+}
+
+void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    LoadLayoutGlyphs(aSfnt, aFont);
+    ReadLayoutTables(aSfnt, aFont);
 }
 
 TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont)
@@ -59,11 +69,15 @@ TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont)
     aFont.GetFeatureSet().PrepareAfterLoad();
     TFontContainer copy;
     copy.AssignVX14(aFont);
-    TOpenTypeFeatureSet &set = copy.GetFeatureSet();
-    set.PrepareBeforeSplit();
+    return WriteSplitLayoutTables(copy.GetFeatureSet());
+}
+
+TLayoutTableBytes WriteSplitLayoutTables(TOpenTypeFeatureSet &aSet)
+{
+    aSet.PrepareBeforeSplit();
     TLayoutTableBytes tables;
     {
-        TOpenTypeFeatureSplitter splitter(&set);
+        TOpenTypeFeatureSplitter splitter(&aSet);
         splitter.Split();
         if (!splitter.GSUBSet().Scripts().IsEmpty())
             tables.gsub = Written(splitter.GSUBSet());
@@ -73,7 +87,7 @@ TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont)
     // Writing the lookups fills the mark filtering sets GDEF lists.
     if (tables.gsub || tables.gpos) {
         TByteWriter gdef;
-        set.SaveToFontGDEFStream(gdef);
+        aSet.SaveToFontGDEFStream(gdef);
         tables.gdef = gdef.TakeData();
     }
     return tables;

@@ -14,6 +14,7 @@
 
 namespace vt {
 class TFontContainer;
+class TOpenTypeFeatureSet;
 }
 
 namespace vt::tool {
@@ -22,10 +23,14 @@ namespace vt::tool {
 // yet: its tables would come back without those lookups.
 inline constexpr int kNotCarriedExitCode = 2;
 
-// Glyphs named from post, the cmap's code points, and glyph types only from
-// GDEF (a glyph that GDEF leaves out has none); then GDEF, GSUB and GPOS
-// read. Raises VtError with kNotCarriedExitCode naming the first lookup of a
-// kind not carried yet, and VtError for a lookup that could not be read.
+// Glyphs named from post, the cmap's code points, and no OpenType glyph
+// types: those come from GDEF only.
+void LoadLayoutGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont);
+// GDEF, GSUB and GPOS read into the font's feature set. Raises VtError with
+// kNotCarriedExitCode naming the first lookup of a kind not carried yet, and
+// VtError for a lookup that could not be read.
+void ReadLayoutTables(const TRawSfnt &aSfnt, TFontContainer &aFont);
+// Both of the above.
 void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont);
 
 // Each table is absent when not written: GSUB and GPOS only when their part
@@ -39,6 +44,9 @@ struct TLayoutTableBytes {
 // Cleans aFont's set up after loading, copies the font as the exporter
 // does and writes the copy's tables.
 TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont);
+// The exporter's part on the set of the font's copy: clean-up before the
+// split, split, GSUB, GPOS and GDEF written.
+TLayoutTableBytes WriteSplitLayoutTables(TOpenTypeFeatureSet &aSet);
 
 // GSUB, GPOS and GDEF of aSfnt replaced by aTables, or dropped.
 void ReplaceLayoutTables(TRawSfnt &aSfnt, const TLayoutTableBytes &aTables);
