@@ -7,6 +7,8 @@
 #include "model/variations/FontMasters.h"
 #include "sfnt/TableKern.h"
 
+#include <QSet>
+
 namespace vt {
 
 namespace {
@@ -41,7 +43,25 @@ TFontMaster *DefaultMaster(const TOpenTypeFeatureSet &aSet)
     return masters ? masters->DefaultMaster() : nullptr;
 }
 
-void AddPairsOf(const TGPOSPairLookupSub &aSub, const TLayoutFont &aFont, TTableKern &aKern)
+// The first pair of two glyphs wins, as in the table's own duplicate
+// removal; later ones are not added at all, so that they take no room
+// below the table's limit of pairs.
+class TKernPairs {
+public:
+    explicit TKernPairs(TTableKern &aKern) : fKern(aKern) {}
+    void Add(int aLeft, int aRight, int aValue)
+    {
+        if (!fSeen.contains(quint32(aLeft) << 16 | quint32(aRight)))
+            fKern.AddKerningPairNew(quint16(aLeft), quint16(aRight), qint16(aValue));
+        fSeen.insert(quint32(aLeft) << 16 | quint32(aRight));
+    }
+
+private:
+    TTableKern &fKern;
+    QSet<quint32> fSeen;
+};
+
+void AddPairsOf(const TGPOSPairLookupSub &aSub, const TLayoutFont &aFont, TKernPairs &aKern)
 {
     if (aSub.GetValueFormatsLeft() != kXAdvanceOnly || aSub.GetValueFormatsRight() != 0)
         return;
@@ -57,7 +77,7 @@ void AddPairsOf(const TGPOSPairLookupSub &aSub, const TLayoutFont &aFont, TTable
                 continue;
             for (const int right : pair->ClassSecond()->Glyphs())
                 if (Encoded(aFont, right))
-                    aKern.AddKerningPairNew(quint16(left), quint16(right), qint16(value));
+                    aKern.Add(left, right, value);
         }
     }
 }
@@ -94,9 +114,10 @@ void TKerningConverter::GPOSToKern(TOpenTypeFeatureSet &aFeatureSet, TTableKern 
     array.RemoveGSUB();
     array.RemoveAllGPOSLookupsExcept(kPairKind);
     array.RemoveDuplicateLookups();
+    TKernPairs pairs(aKern);
     for (const auto &entry : array.Entries())
         for (const auto &sub : entry->fLookup->SubTables())
-            AddPairsOf(static_cast<const TGPOSPairLookupSub &>(*sub), *font, aKern);
+            AddPairsOf(static_cast<const TGPOSPairLookupSub &>(*sub), *font, pairs);
     aKern.RemoveDuplicates();
 }
 

@@ -123,8 +123,12 @@ void TTableKern::WriteFormat0(TByteWriter &aWriter, int aFirst, int aCount) cons
 
 void TTableKern::AddKerningPairNew(quint16 aLeft, quint16 aRight, qint16 aValue)
 {
-    if (Count() >= cMaxPairs)
+    if (Count() >= cMaxPairs) {
+        if (!fCapReported)
+            ReportRepair("pairs", QStringLiteral("more than %1 pairs; the rest are left out").arg(cMaxPairs));
+        fCapReported = true;
         return;
+    }
     fKerningPairListNew.push_back({aLeft, aRight, aValue});
     fPairsAreSorted = false;
 }
@@ -133,6 +137,7 @@ void TTableKern::Clear()
 {
     fKerningPairListNew.clear();
     fPairsAreSorted = true;
+    fCapReported = false;
 }
 
 void TTableKern::Remove(int aIndex)

@@ -28,7 +28,7 @@ public:
     void SaveToStream(TByteWriter &aWriter) override;
     bool IsEmpty() const override { return fKerningPairListNew.empty(); }
 
-    // Ignored once the list holds 65535 pairs.
+    // Ignored once the list holds 65535 pairs, which is reported once.
     void AddKerningPairNew(quint16 aLeft, quint16 aRight, qint16 aValue);
     const TKerningPairEx &Get(int aIndex) const { return fKerningPairListNew.at(size_t(aIndex)); }
     int Count() const { return int(fKerningPairListNew.size()); }
@@ -54,6 +54,7 @@ private:
 
     std::vector<TKerningPairEx> fKerningPairListNew;
     bool fPairsAreSorted = true;
+    bool fCapReported = false;
 };
 
 } // namespace vt

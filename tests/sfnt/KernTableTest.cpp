@@ -131,6 +131,17 @@ TEST(KernTableTest, PairsBeyondOneSubtableAreSpreadOverSeveralSubtables)
     }
 }
 
+// The list holds 65535 pairs; what goes past it is reported once.
+TEST(KernTableTest, PairsPastTheLimitAreReportedOnce)
+{
+    test::TWarningCapture warnings;
+    TTableKern kern;
+    for (int i = 0; i < 70000; ++i)
+        kern.AddKerningPairNew(quint16(i / 256), quint16(i % 256), 1);
+    EXPECT_EQ(kern.Count(), 65535);
+    EXPECT_EQ(warnings.Warnings(), QStringList{"[fixed] kern pairs: more than 65535 pairs; the rest are left out"});
+}
+
 // A subtable written by others with a wrapped length still gives all pairs.
 TEST(KernTableTest, WrappedSubtableLengthStillReadsAllPairs)
 {

@@ -75,7 +75,8 @@ TEST(OtlRoundtripOracleTest, KernTableBecomesGPOSKerning)
 }
 
 // GPOS pair kerning becomes a kern table of encoded glyphs; a class-kerned
-// font's tens of thousands of pairs are spread over several subtables.
+// font's distinct pairs fill the table's 65535 (the rest reported) and are
+// spread over several subtables.
 TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
 {
     const struct {
@@ -83,7 +84,7 @@ TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
         const char *summary;
     } cases[] = {
         {"truetype/dejavu/DejaVuSerif.ttf", "pairs 1367 subtables 1\n"},
-        {"truetype/inter-vf/Inter-roman.var.ttf", "pairs 64648 subtables 6\n"},
+        {"truetype/inter-vf/Inter-roman.var.ttf", "pairs 65535 subtables 7\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.font);
