@@ -150,6 +150,14 @@ std::unique_ptr<TAbstractFeatureSetLookupSub> TAbstractFeatureSetLookup::CreateS
 
 bool TAbstractFeatureSetLookup::IsGPOS() const { return IsGPOSLookupKind(LookupKind()); }
 bool TAbstractFeatureSetLookup::IsGSUB() const { return IsGSUBLookupKind(LookupKind()); }
+bool TAbstractFeatureSetLookup::HasPlaceholderSubTables() const
+{
+    for (const auto &sub : fSubTables)
+        if (sub->IsPlaceholder())
+            return true;
+    return false;
+}
+
 bool TAbstractFeatureSetLookup::IsChainedContext() const
 {
     const int kind = LookupKind();

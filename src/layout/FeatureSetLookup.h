@@ -96,6 +96,9 @@ public:
     // (-1: none) or refers to aGlyphClass itself (nil: none). Unknown and
     // extension subtables show nothing.
     virtual void BuildExplorer(TOTLFExplorerBase &, int /*aGlyph*/, const TGlyphClass * /*aGlyphClass*/) {}
+    // A kind whose binary subtables are not read or written yet stands in
+    // with subtables that hold nothing; a table round trip would lose it.
+    virtual bool IsPlaceholder() const { return false; }
     // Applies the subtable to the segment at one glyph; true when the
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
@@ -165,6 +168,8 @@ public:
     bool IsGSUB() const;
     bool IsChainedContext() const;
     bool IsUnknown() const { return LookupKind() == 0; }
+    // Some subtable of the lookup is a stand-in of a kind not carried yet.
+    bool HasPlaceholderSubTables() const;
     QString LookupTypeDescription() const;
 
     QString DisplayNameEx() const override;
@@ -234,6 +239,7 @@ private:
     class Lookup##Sub : public TAbstractFeatureSetLookupSub {                                         \
     public:                                                                                           \
         using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;                             \
+        bool IsPlaceholder() const override { return true; }                                          \
     };                                                                                                \
     class Lookup : public Base {                                                                      \
     public:                                                                                           \

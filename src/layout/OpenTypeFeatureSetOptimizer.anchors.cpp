@@ -80,8 +80,17 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
     MapNamingGlyphs();
     TAnchorClassList &classes = fFeatureSet->AnchorClasses();
     for (int newer = classes.Count() - 1; newer >= 1; --newer) {
+        // Only the glyphs with a set of the newer class take part in the
+        // test, which runs for every older class.
+        QList<const TVarAnchorSetList *> newerUsers;
+        for (const auto &container : fFeatureSet->Anchors())
+            for (const auto &set : container->VarAnchorSetList())
+                if (set->AnchorClass() == classes[newer]) {
+                    newerUsers << &container->VarAnchorSetList();
+                    break;
+                }
         for (int older = newer - 1; older >= 0; --older) {
-            if (!AnchorClassesQualifyForMerge(classes[newer], classes[older]))
+            if (!AnchorClassesQualifyForMerge(classes[newer], classes[older], newerUsers))
                 continue;
             MergeAnchorClasses(classes[newer], classes[older]);
             break;
@@ -90,21 +99,28 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
     NameAnchorClasses();
 }
 
-bool TOpenTypeFeatureSetOptimizer::AnchorClassesQualifyForMerge(const TAnchorClass *aNewer,
-                                                                const TAnchorClass *aOlder) const
+bool TOpenTypeFeatureSetOptimizer::AnchorClassesQualifyForMerge(
+    const TAnchorClass *aNewer, const TAnchorClass *aOlder, const QList<const TVarAnchorSetList *> &aNewerUsers) const
 {
     const TAnchorClass *entryExit = fFeatureSet->AnchorClasses().EntryExitClass();
     if (aNewer == aOlder || aNewer == entryExit || aOlder == entryExit)
         return false;
     int users[2] = {0, 0}, agreements[2] = {0, 0}; // by role: base, mark
-    for (const auto &container : fFeatureSet->Anchors()) {
-        const TVarAnchorSetList &sets = container->VarAnchorSetList();
+    for (const TVarAnchorSetList *sets : aNewerUsers) {
+        // One walk over the glyph's sets finds the first set of each class
+        // and role; this test runs for every pair of classes.
+        const TVarAnchorSet *found[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}}; // [mark][older]
+        for (const auto &set : *sets) {
+            const bool older = set->AnchorClass() == aOlder;
+            if ((older || set->AnchorClass() == aNewer) && !found[set->Mark()][older])
+                found[set->Mark()][older] = set.get();
+        }
         for (bool mark : {false, true}) {
-            const TVarAnchorSet *newerSet = sets.FindAnchorSet(aNewer, mark);
+            const TVarAnchorSet *newerSet = found[mark][false];
             if (!newerSet)
                 continue;
             ++users[mark];
-            const TVarAnchorSet *olderSet = sets.FindAnchorSet(aOlder, mark);
+            const TVarAnchorSet *olderSet = found[mark][true];
             if (!olderSet)
                 continue;
             if (!SameDefaultAnchors(*newerSet, *olderSet))

@@ -10,10 +10,12 @@
 #include "framework/utils.exceptions.h"
 
 #include <QHash>
+#include <QList>
 
 namespace vt {
 
 class TAnchorClass;
+class TVarAnchorSetList;
 class TOpenTypeFeatureSet;
 
 class TOpenTypeFeatureSetOptimizer : public TObjectEx {
@@ -46,7 +48,9 @@ private:
 
     // Anchor classes (OpenTypeFeatureSetOptimizer.anchors.cpp).
     void MergeAndNameAnchorClasses();
-    bool AnchorClassesQualifyForMerge(const TAnchorClass *aNewer, const TAnchorClass *aOlder) const;
+    // aNewerUsers: the anchor set lists of the glyphs that have a set of aNewer.
+    bool AnchorClassesQualifyForMerge(const TAnchorClass *aNewer, const TAnchorClass *aOlder,
+                                      const QList<const TVarAnchorSetList *> &aNewerUsers) const;
     void MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder);
     void NameAnchorClasses();
     // The glyph mapped to each code point the naming looks at.

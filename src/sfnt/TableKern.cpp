@@ -40,16 +40,16 @@ void TTableKern::LoadFromStream(TByteReader &aReader)
     aReader.Seek(0);
     Version = aReader.ReadUInt16();
     const qint64 nTables = ClampCount(aReader, aReader.ReadUInt16(), kSubtableHeaderSize, "nTables");
-    bool formatZeroRead = false;
     for (qint64 i = 0; i < nTables && !aReader.AtEnd(); ++i) {
         const qint64 start = aReader.Position();
         const int version = aReader.ReadUInt16();
         const qint64 length = aReader.ReadUInt16();
         const int format = aReader.ReadUInt16() >> 8;
+        qint64 end = start + length;
         if (format == 0 && version == 0) {
-            if (!formatZeroRead)
-                ReadFormat0(aReader);
-            formatZeroRead = true;
+            ReadFormat0(aReader);
+            // A wrapped length ends inside the pairs; the next subtable follows them.
+            end = qMax(end, aReader.Position());
         } else if (format == 0) {
             TWarningCollector::AddFmt(QStringLiteral("Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d."),
                                       {format, version});
@@ -64,8 +64,9 @@ void TTableKern::LoadFromStream(TByteReader &aReader)
                 ReportRepair("subtable length", QStringLiteral("%1 is shorter than a subtable header; the subtables after it are not read").arg(length));
             break;
         }
-        aReader.Seek(qMin(start + length, qint64(aReader.Size())));
+        aReader.Seek(qMin(end, qint64(aReader.Size())));
     }
+    RemoveDuplicates();
 }
 
 // The pairs are read from the table, not bounded by the subtable's length: a
@@ -84,33 +85,35 @@ void TTableKern::ReadFormat0(TByteReader &aReader)
         const quint16 right = aReader.ReadUInt16();
         AddKerningPairNew(left, right, aReader.ReadInt16());
     }
-    RemoveDuplicates();
 }
 
+// A subtable's 16-bit length holds 10920 pairs. More pairs are spread, in
+// sorted order, over several format 0 subtables; their pairs are disjoint, so
+// a shaper that adds the subtables' values gets the same kerning.
 void TTableKern::SaveToStream(TByteWriter &aWriter)
 {
     SortPairs();
     aWriter.WriteUInt16(Version);
-    if (fKerningPairListNew.empty()) {
-        aWriter.WriteUInt16(0);
-        return;
-    }
-    int nPairs = Count();
-    if (nPairs > cMaxPairsPerSubtable) {
-        ReportRepair("nPairs", QStringLiteral("%1 pairs do not fit one subtable; the first %2 are written")
-                                   .arg(nPairs).arg(cMaxPairsPerSubtable));
-        nPairs = cMaxPairsPerSubtable;
-    }
-    aWriter.WriteUInt16(1);
+    const int nSubtables = (Count() + cMaxPairsPerSubtable - 1) / cMaxPairsPerSubtable;
+    aWriter.WriteUInt16(quint16(nSubtables));
+    if (nSubtables > 1)
+        ReportRepair("nPairs", QStringLiteral("%1 pairs do not fit one subtable; they are written as %2 subtables")
+                                   .arg(Count()).arg(nSubtables));
+    for (int first = 0; first < Count(); first += cMaxPairsPerSubtable)
+        WriteFormat0(aWriter, first, qMin(Count() - first, cMaxPairsPerSubtable));
+}
+
+void TTableKern::WriteFormat0(TByteWriter &aWriter, int aFirst, int aCount) const
+{
     aWriter.WriteUInt16(0);
-    aWriter.WriteUInt16(quint16(14 + kPairSize * nPairs));
+    aWriter.WriteUInt16(quint16(14 + kPairSize * aCount));
     aWriter.WriteUInt16(1);
-    const TBinarySearchHeader search = CalcBinarySearchHeader(nPairs, int(kPairSize));
-    aWriter.WriteUInt16(quint16(nPairs));
+    const TBinarySearchHeader search = CalcBinarySearchHeader(aCount, int(kPairSize));
+    aWriter.WriteUInt16(quint16(aCount));
     aWriter.WriteUInt16(search.searchRange);
     aWriter.WriteUInt16(search.entrySelector);
     aWriter.WriteUInt16(search.rangeShift);
-    for (int i = 0; i < nPairs; ++i) {
+    for (int i = aFirst; i < aFirst + aCount; ++i) {
         const TKerningPairEx &pair = fKerningPairListNew[size_t(i)];
         aWriter.WriteUInt16(pair.Left);
         aWriter.WriteUInt16(pair.Right);
@@ -120,8 +123,12 @@ void TTableKern::SaveToStream(TByteWriter &aWriter)
 
 void TTableKern::AddKerningPairNew(quint16 aLeft, quint16 aRight, qint16 aValue)
 {
-    if (Count() >= cMaxPairs)
+    if (Count() >= cMaxPairs) {
+        if (!fCapReported)
+            ReportRepair("pairs", QStringLiteral("more than %1 pairs; the rest are left out").arg(cMaxPairs));
+        fCapReported = true;
         return;
+    }
     fKerningPairListNew.push_back({aLeft, aRight, aValue});
     fPairsAreSorted = false;
 }
@@ -130,6 +137,7 @@ void TTableKern::Clear()
 {
     fKerningPairListNew.clear();
     fPairsAreSorted = true;
+    fCapReported = false;
 }
 
 void TTableKern::Remove(int aIndex)

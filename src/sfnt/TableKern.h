@@ -1,8 +1,9 @@
 // TTableKern: the legacy kerning table as a flat list of horizontal glyph
-// pairs. Only the first format 0 subtable is read; other formats are reported
-// and skipped. Written as one format 0 subtable, pairs sorted by left, then
-// right glyph. One subtable holds at most 10920 pairs (its 16-bit length
-// field); the rest are left out with a warning, GPOS carries them.
+// pairs. Every format 0 subtable is read (of a pair met twice the first
+// stays); other formats are reported and skipped. Written as format 0
+// subtables, pairs sorted by left, then right glyph. One subtable holds at
+// most 10920 pairs (its 16-bit length field), so more pairs are spread over
+// several disjoint subtables, which is reported.
 #pragma once
 
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -27,7 +28,7 @@ public:
     void SaveToStream(TByteWriter &aWriter) override;
     bool IsEmpty() const override { return fKerningPairListNew.empty(); }
 
-    // Ignored once the list holds 65535 pairs.
+    // Ignored once the list holds 65535 pairs, which is reported once.
     void AddKerningPairNew(quint16 aLeft, quint16 aRight, qint16 aValue);
     const TKerningPairEx &Get(int aIndex) const { return fKerningPairListNew.at(size_t(aIndex)); }
     int Count() const { return int(fKerningPairListNew.size()); }
@@ -49,9 +50,11 @@ public:
 
 private:
     void ReadFormat0(TByteReader &aReader);
+    void WriteFormat0(TByteWriter &aWriter, int aFirst, int aCount) const;
 
     std::vector<TKerningPairEx> fKerningPairListNew;
     bool fPairsAreSorted = true;
+    bool fCapReported = false;
 };
 
 } // namespace vt

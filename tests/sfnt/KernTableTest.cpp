@@ -62,7 +62,8 @@ TEST(KernTableTest, SubtablesOfOtherFormatsAreReportedAndSkipped)
     };
     const std::vector<Case> cases = {
         {{format2, Format0({{1, 2, 3}})}, {"Unsupported Kern FormatType 2 Version 0."}, 1},
-        {{Format0({{1, 2, 3}}), Format0({{4, 5, 6}, {7, 8, 9}})}, {}, 1},
+        {{Format0({{1, 2, 3}}), Format0({{4, 5, 6}, {7, 8, 9}})}, {}, 3},
+        {{Format0({{1, 2, 3}}), Format0({{1, 2, 5}})}, {"kern table has same kerning pair twice (1, 2) (or more)."}, 1},
         {{format0v1}, {"Unsupported Kern SubtableVersion: FormatType 0 SubtableVersion 1."}, 0},
         {{Hex("0000 000a 0301 0000")}, {"Unknown Kern FormatType 3 Version 0."}, 0},
         {{Format0({{1, 2, 3}, {1, 2, 4}})}, {"kern table has same kerning pair twice (1, 2) (or more)."}, 1},
@@ -103,23 +104,42 @@ TEST(KernTableTest, EmptyTableAndAppleStyleHeader)
     EXPECT_TRUE(kern.IsEmpty());
 }
 
-// One subtable's 16-bit length holds 10920 pairs; the writer keeps the first
-// 10920 in sorted order and says so.
-TEST(KernTableTest, PairsBeyondOneSubtableAreLeftOutWithAWarning)
+// One subtable's 16-bit length holds 10920 pairs; more are spread in sorted
+// order over several subtables, which is reported, and read back whole.
+TEST(KernTableTest, PairsBeyondOneSubtableAreSpreadOverSeveralSubtables)
 {
     TTableKern kern;
-    for (int i = 12000 - 1; i >= 0; --i)
+    for (int i = 25000 - 1; i >= 0; --i)
         kern.AddKerningPairNew(quint16(i / 100), quint16(i % 100), qint16(-i));
     test::TWarningCapture warnings;
     const QByteArray written = kern.SaveToBytes();
     ASSERT_EQ(warnings.Warnings().size(), 1);
-    EXPECT_TRUE(warnings.Warnings()[0].startsWith("[fixed] kern nPairs: 12000 pairs"));
-    EXPECT_EQ(written.size(), 4 + 14 + 6 * 10920);
+    EXPECT_TRUE(warnings.Warnings()[0].startsWith("[fixed] kern nPairs: 25000 pairs"));
+    EXPECT_EQ(written.size(), 4 + 3 * 14 + 6 * 25000);
+    EXPECT_EQ(written.mid(2, 2), Hex("0003"));
+    // Each subtable's own length and count: 10920, 10920, 3160 pairs.
+    EXPECT_EQ(written.mid(4, 8), Hex("0000 fffe 0001 2aa8"));
+    EXPECT_EQ(written.mid(4 + 65534, 8), Hex("0000 fffe 0001 2aa8"));
+    EXPECT_EQ(written.mid(4 + 2 * 65534, 8), Hex("0000 4a1e 0001 0c58"));
     TTableKern read;
     read.LoadFromBytes(written);
-    EXPECT_EQ(read.Count(), 10920);
-    EXPECT_EQ(read.Get(10919).Left, 109);
-    EXPECT_EQ(read.Get(10919).Right, 19);
+    ASSERT_EQ(read.Count(), 25000);
+    for (int i : {0, 10919, 10920, 24999}) {
+        EXPECT_EQ(read.Get(i).Left, i / 100);
+        EXPECT_EQ(read.Get(i).Right, i % 100);
+        EXPECT_EQ(read.Get(i).Value, -i);
+    }
+}
+
+// The list holds 65535 pairs; what goes past it is reported once.
+TEST(KernTableTest, PairsPastTheLimitAreReportedOnce)
+{
+    test::TWarningCapture warnings;
+    TTableKern kern;
+    for (int i = 0; i < 70000; ++i)
+        kern.AddKerningPairNew(quint16(i / 256), quint16(i % 256), 1);
+    EXPECT_EQ(kern.Count(), 65535);
+    EXPECT_EQ(warnings.Warnings(), QStringList{"[fixed] kern pairs: more than 65535 pairs; the rest are left out"});
 }
 
 // A subtable written by others with a wrapped length still gives all pairs.
@@ -133,6 +153,9 @@ TEST(KernTableTest, WrappedSubtableLengthStillReadsAllPairs)
     TTableKern kern;
     kern.LoadFromBytes(table);
     EXPECT_EQ(kern.Count(), 12000);
+    // A subtable after the wrapped one is found after its pairs.
+    kern.LoadFromBytes(KernTable({Format0(pairs), Format0({{500, 1, 7}})}));
+    EXPECT_EQ(kern.Count(), 12001);
 }
 
 TEST(KernTableTest, CountsThatTheBytesCannotHoldAreCut)

@@ -71,7 +71,7 @@ TShapingReferenceData::~TShapingReferenceData()
     GlobalUnicodeMirroring = nullptr;
 }
 
-void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines)
+void LoadNamedGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
     // Clearing drops the masters too; the glyphs' layers need a default one.
     aFont.Clear();
@@ -80,6 +80,11 @@ void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutline
     AddNamedGlyphs(aSfnt, SfntGlyphCount(aSfnt), aFont);
     AddUnicodeMappings(aSfnt, aFont);
     aFont.EndUpdate(false);
+}
+
+void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines)
+{
+    LoadNamedGlyphs(aSfnt, aFont);
     if (aOutlines)
         DecodeGlyfOutlines(aSfnt, aFont);
     ApplyAdvanceWidths(aSfnt, aFont);

@@ -34,6 +34,10 @@ private:
     TUnicodeOMPL fMirroring;
 };
 
+// The font emptied, then one glyph per maxp entry, named from post, and the
+// Unicode cmap's characters. Raises VtError when maxp is missing.
+void LoadNamedGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont);
+
 // Raises VtError when maxp, hhea or hmtx is missing or too short. With
 // aOutlines the glyf outlines are decoded too, for drawing shaped text.
 void LoadShapingFont(const TRawSfnt &aSfnt, TFontContainer &aFont, bool aOutlines = false);

@@ -12,10 +12,16 @@
 
 namespace vt::tool {
 
-// A failure the tool reports as "vtfont: <message>" with exit code 1.
+// A failure the tool reports as "vtfont: <message>", with exit code 1 unless
+// the subcommand gives the failure a code of its own.
 class VtError : public std::runtime_error {
 public:
-    explicit VtError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit VtError(const QString &message, int exitCode = 1)
+        : std::runtime_error(message.toStdString()), fExitCode(exitCode) {}
+    int ExitCode() const { return fExitCode; }
+
+private:
+    int fExitCode;
 };
 
 // Positional arguments and options of one call. Options are "--name" or

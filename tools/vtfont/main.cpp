@@ -1,6 +1,7 @@
 // vtfont: the headless developer tool. "vtfont SUB [options] ARGS" runs one
 // subcommand over the libraries; oracle tests, benchmarks and checks by hand
-// go through it. Exit 0, or 1 with "vtfont: <message>" on standard error.
+// go through it. Exit 0, or 1 (or a subcommand's own code) with
+// "vtfont: <message>" on standard error.
 #include "VtCommand.h"
 #include "VtSession.h"
 
@@ -22,10 +23,10 @@ void printHelp()
         out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
 }
 
-int fail(const QString &message)
+int fail(const QString &message, int exitCode = 1)
 {
     QTextStream(stderr) << "vtfont: " << message << '\n';
-    return 1;
+    return exitCode;
 }
 
 } // namespace
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
             VtSession session;
             command.run(VtArguments(arguments, command.valueOptions));
             return 0;
+        } catch (const VtError &error) {
+            return fail(QString::fromUtf8(error.what()), error.ExitCode());
         } catch (const std::exception &error) {
             return fail(QString::fromUtf8(error.what()));
         }

@@ -1,0 +1,26 @@
+// TKerningConverter: moves kerning between the legacy kern table and the
+// layout model. KernToGPOS turns the table's pairs into one GPOS pair lookup
+// "KerningFromKernTable" (attached to no feature: the caller decides where it
+// applies); GPOSToKern fills the table from the plain pair kerning of every
+// feature's pair lookups, glyph by glyph, encoded glyphs only. It lives with
+// the sfnt tables because it needs both the kern table and the layout model.
+#pragma once
+
+#include "framework/utils.exceptions.h"
+
+namespace vt {
+
+class TAbstractFeatureSetLookup;
+class TOpenTypeFeatureSet;
+class TTableKern;
+
+class TKerningConverter : public TObjectEx {
+public:
+    VT_LOG_TAG("KerningConverter")
+
+    // Answers the lookup it added. The set's font needs a default master.
+    TAbstractFeatureSetLookup *KernToGPOS(TOpenTypeFeatureSet &aFeatureSet, const TTableKern &aKern);
+    void GPOSToKern(TOpenTypeFeatureSet &aFeatureSet, TTableKern &aKern);
+};
+
+} // namespace vt

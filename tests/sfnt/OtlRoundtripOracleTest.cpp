@@ -1,0 +1,104 @@
+// "vtfont otl-roundtrip" and "vtfont kern-convert" on real fonts, checked by
+// tools/oracle/otl_roundtrip.py against OTS, fontTools and HarfBuzz.
+#include "support/TestPaths.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+using test::runOracle;
+using test::runProgram;
+using test::systemFont;
+using test::vtfontPath;
+
+// Every lookup kind comes back: DejaVu Sans has mark-to-ligature attachment,
+// Amiri cursive attachment and chaining rules.
+const char *const kRoundtripFonts[] = {
+    "truetype/dejavu/DejaVuSerif.ttf",     "truetype/liberation2/LiberationSans-Regular.ttf",
+    "truetype/ezra/SILEOT.ttf",            "opentype/cantarell/Cantarell-Regular.otf",
+    "truetype/dejavu/DejaVuSans.ttf",      "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
+};
+
+TEST(OtlRoundtripOracleTest, TablesPassSanitizerShapeAlikeAndComeBackTheSame)
+{
+    for (const char *font : kRoundtripFonts) {
+        SCOPED_TRACE(font);
+        QTemporaryDir folder;
+        const QString in = systemFont(QString::fromLatin1(font));
+        const QString out = folder.filePath("out.ttf");
+        const QString out2 = folder.filePath("out2.ttf");
+        const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", in, out});
+        ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
+        const test::ProgramRun second = runProgram(vtfontPath(), {"otl-roundtrip", out, out2});
+        ASSERT_EQ(second.exitCode, 0) << second.standardError.constData();
+        const QByteArray report = runOracle("otl_roundtrip.py", {"roundtrip", in, out, out2});
+        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    }
+}
+
+// The kern table of a font without GPOS becomes one GPOS pair lookup that
+// places the glyphs where the kern table did.
+TEST(OtlRoundtripOracleTest, KernTableBecomesGPOSKerning)
+{
+    const struct {
+        const char *font;
+        const char *pairs;
+    } cases[] = {
+        {"truetype/dejavu/DejaVuSans.ttf", "pairs 2727\n"},
+        {"truetype/dejavu/DejaVuSerif.ttf", "pairs 1367\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font);
+        QTemporaryDir folder;
+        const QString kernOnly = folder.filePath("kernonly.ttf");
+        const QString out = folder.filePath("out.ttf");
+        runOracle("otl_roundtrip.py", {"strip", "GPOS", systemFont(QString::fromLatin1(c.font)), kernOnly});
+        const test::ProgramRun run = runProgram(vtfontPath(), {"kern-convert", kernOnly, out, "--to-gpos"});
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
+        const QByteArray report = runOracle("otl_roundtrip.py", {"to-gpos", kernOnly, out});
+        EXPECT_TRUE(report.startsWith(c.pairs)) << report.constData();
+    }
+}
+
+// GPOS pair kerning becomes a kern table of encoded glyphs; a class-kerned
+// font's distinct pairs fill the table's 65535 (the rest reported) and are
+// spread over several subtables.
+TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
+{
+    const struct {
+        const char *font;
+        const char *summary;
+    } cases[] = {
+        {"truetype/dejavu/DejaVuSerif.ttf", "pairs 1367 subtables 1\n"},
+        {"truetype/inter-vf/Inter-roman.var.ttf", "pairs 65535 subtables 7\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font);
+        QTemporaryDir folder;
+        const QString in = systemFont(QString::fromLatin1(c.font));
+        const QString out = folder.filePath("out.ttf");
+        const test::ProgramRun run = runProgram(vtfontPath(), {"kern-convert", in, out, "--to-kern"});
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
+        EXPECT_EQ(runOracle("otl_roundtrip.py", {"to-kern", in, out}), QByteArray(c.summary));
+    }
+}
+
+TEST(OtlRoundtripOracleTest, KernConvertWantsOneDirection)
+{
+    QTemporaryDir folder;
+    const QString in = systemFont("truetype/dejavu/DejaVuSerif.ttf");
+    for (const QStringList &flags : {QStringList{}, QStringList{"--to-kern", "--to-gpos"}}) {
+        const test::ProgramRun run =
+            runProgram(vtfontPath(), QStringList{"kern-convert", in, folder.filePath("out.ttf")} + flags);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.standardError.contains("give one of --to-kern and --to-gpos"));
+    }
+    const test::ProgramRun help = runProgram(vtfontPath(), {"help"});
+    EXPECT_TRUE(help.standardOutput.contains("kern-convert IN OUT --to-kern|--to-gpos"));
+    EXPECT_TRUE(help.standardOutput.contains("otl-roundtrip IN OUT"));
+}
+
+} // namespace
+} // namespace vt

@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+"""Oracle of "vtfont otl-roundtrip" and "vtfont kern-convert".
+
+  roundtrip IN OUT OUT2   OUT is IN after one otl-roundtrip, OUT2 is OUT after
+                          another. Checks that OUT passes ots-sanitize, that
+                          fontTools reads its GSUB, GPOS and GDEF and verifies
+                          every checksum, that every other table is IN's byte
+                          for byte, that GDEF keeps IN's glyph classes and
+                          carets, that hb-shape shapes the sample texts of
+                          every script of IN exactly as with IN, and that
+                          OUT2's GSUB, GPOS and GDEF are OUT's byte for byte.
+  strip TABLE IN OUT      writes IN without TABLE (the other tables untouched).
+  to-gpos KERNONLY OUT    OUT came from "kern-convert KERNONLY OUT --to-gpos":
+                          no kern table, one GPOS lookup (a pair lookup under
+                          'kern'), and the sample texts shape as with KERNONLY.
+                          Prints the lookup's glyph pair count as "pairs N".
+  to-kern IN OUT          OUT came from "kern-convert IN OUT --to-kern": its
+                          kern pairs are sorted and unique, between encoded
+                          glyphs, never 0, each one a value that IN's pair
+                          lookups give that pair, and OUT passes ots-sanitize.
+                          Prints "pairs N subtables M".
+Prints "ok" lines on success; otherwise the first differences on standard
+output and exits 1.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from fontTools import unicodedata as ud
+from fontTools.ttLib import TTFont
+
+LAYOUT = ("GSUB", "GPOS", "GDEF")
+
+# Running text per script, beside runs made from the font's own characters.
+SAMPLES = {
+    "Latn": ["The quick brown fox jumps over the lazy dog.", "AVATAR Wolf Tyre fi fl ffi ffl office",
+             "Te Ta Yo P. V, L' ÅÉÎõüçñ ĳ ŀl", "a\u0301 e\u0323\u0302 o\u0308\u0304 n\u0303 g\u030C"],
+    "Grek": ["Ταχίστη αλώπηξ βαφής ψημένη γη", "ΑΥΤΟΚΙΝΗΤΟ ἄλφα ᾖ"],
+    "Cyrl": ["Съешь же ещё этих мягких французских булок", "ТАЯ Уа бгдп"],
+    "Hebr": ["בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם", "שָׁלוֹם עוֹלָם", "וַיֹּ֥אמֶר אֱלֹהִ֖ים יְהִ֣י א֑וֹר"],
+    "Arab": ["بِسْمِ ٱللَّٰهِ ٱلرَّحْمَٰنِ ٱلرَّحِيمِ", "لا إله إلا الله"],
+}
+
+
+def ots(path):
+    run = subprocess.run(["ots-sanitize", path, os.devnull], capture_output=True, text=True)
+    return "" if run.returncode == 0 else (run.stdout + run.stderr).strip()[:400]
+
+
+def raw_tables(path):
+    font = TTFont(path, lazy=True)
+    return {tag: font.reader[tag] for tag in font.reader.keys()}
+
+
+def cmap_of(path):
+    return TTFont(path)["cmap"].getBestCmap() or {}
+
+
+def scripts_of(font):
+    """The ISO script codes of the font's characters, most frequent first."""
+    counts = {}
+    for cp in font["cmap"].getBestCmap() or {}:
+        script = ud.script(chr(cp))
+        if script not in ("Zyyy", "Zinh", "Zzzz"):
+            counts[script] = counts.get(script, 0) + 1
+    return sorted(counts, key=lambda s: -counts[s])
+
+
+def texts_for(path, with_marks=True):
+    font = TTFont(path)
+    cmap = font["cmap"].getBestCmap() or {}
+    texts = []
+    for script in scripts_of(font):
+        texts += [t for t in SAMPLES.get(script, []) if all(ord(c) in cmap or c == " " for c in t)
+                  and (with_marks or not any(ud.category(c) == "Mn" for c in t))]
+        chars = [chr(cp) for cp in sorted(cmap) if ud.script(chr(cp)) == script
+                 and (with_marks or ud.category(chr(cp)) != "Mn")]
+        marks = [chr(cp) for cp in sorted(cmap) if ud.category(chr(cp)) == "Mn"][:40]
+        # Neighbouring characters meet each other (kerning, ligatures, contexts);
+        # every letter carries a mark somewhere.
+        for k in range(0, len(chars), 24):
+            texts.append("".join(chars[k:k + 24]))
+        if marks and with_marks:
+            texts.append("".join(c + marks[i % len(marks)] for i, c in enumerate(chars[:200])))
+    return texts
+
+
+def shape(path, texts):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
+        f.write("\n".join(texts) + "\n")
+        name = f.name
+    try:
+        run = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + name, path],
+                             capture_output=True, text=True, check=True)
+    finally:
+        os.unlink(name)
+    return run.stdout.splitlines()
+
+
+def placed(line):
+    """Glyphs with their clusters and pen positions, and the run's advance."""
+    x = y = 0
+    result = []
+    for g in json.loads(line):
+        result.append((g["g"], g["cl"], x + g["dx"], y + g["dy"]))
+        x, y = x + g["ax"], y + g["ay"]
+    return result, (x, y)
+
+
+def compare_shaping(reference, candidate, problems, by_position=False):
+    """by_position: the same glyphs at the same places, texts without marks.
+    HarfBuzz splits a kern table's value between the two glyphs' advance and
+    offset where GPOS puts it on the first advance, it kerns a kern table's
+    pairs across marks, and it places marks itself only without GPOS."""
+    texts = texts_for(reference, with_marks=not by_position)
+    a, b = shape(reference, texts), shape(candidate, texts)
+    for text, x, y in zip(texts, a, b):
+        if (placed(x) != placed(y)) if by_position else (x != y):
+            problems.append("shaping differs for %r:\n  %s\n  %s" % (text, x[:300], y[:300]))
+            return len(texts)
+    if len(a) != len(b):
+        problems.append("hb-shape gave %d and %d lines" % (len(a), len(b)))
+    return len(texts)
+
+
+def gdef_summary(path):
+    font = TTFont(path)
+    if "GDEF" not in font:
+        return {}, {}
+    table = font["GDEF"].table
+    classes = dict(table.GlyphClassDef.classDefs) if table.GlyphClassDef else {}
+    carets = {}
+    if table.LigCaretList:
+        glyphs = table.LigCaretList.Coverage.glyphs
+        for glyph, lig in zip(glyphs, table.LigCaretList.LigGlyph):
+            carets[glyph] = [(c.Format, getattr(c, "Coordinate", None)) for c in lig.CaretValue]
+    return {g: c for g, c in classes.items() if c}, carets
+
+
+def roundtrip(path_in, path_out, path_out2):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    out = TTFont(path_out, checkChecksums=2)
+    for tag in LAYOUT:
+        if tag in out:
+            out[tag].ensureDecompiled() if hasattr(out[tag], "ensureDecompiled") else out[tag].compile(out)
+    raw_in, raw_out = raw_tables(path_in), raw_tables(path_out)
+    for tag in sorted(set(raw_in) | set(raw_out)):
+        if tag in LAYOUT or tag == "head":
+            continue
+        if raw_in.get(tag) != raw_out.get(tag):
+            problems.append("table %s changed" % tag)
+    head_in, head_out = bytearray(raw_in["head"]), bytearray(raw_out["head"])
+    head_in[8:12] = head_out[8:12] = b"\0\0\0\0"  # checkSumAdjustment
+    if head_in != head_out:
+        problems.append("table head changed beyond checkSumAdjustment")
+    classes_in, carets_in = gdef_summary(path_in)
+    classes_out, carets_out = gdef_summary(path_out)
+    if classes_in != classes_out:
+        diff = sorted(g for g in set(classes_in) | set(classes_out) if classes_in.get(g) != classes_out.get(g))
+        problems.append("GDEF glyph classes differ: %s" % diff[:10])
+    if carets_in != carets_out:
+        problems.append("GDEF carets differ")
+    texts = compare_shaping(path_in, path_out, problems)
+    raw_out2 = raw_tables(path_out2)
+    for tag in LAYOUT:
+        if raw_out.get(tag) != raw_out2.get(tag):
+            problems.append("second round trip changed %s" % tag)
+    return problems, ["ok %d texts shaped alike" % texts]
+
+
+def strip(tag, path_in, path_out):
+    font = TTFont(path_in)
+    del font[tag]
+    font.save(path_out)
+    return [], ["ok"]
+
+
+def pair_lookups(font):
+    """Per PairPos subtable in lookup order: a function (left, right) -> value or None."""
+    result = []
+    if "GPOS" not in font:
+        return result
+    for lookup in font["GPOS"].table.LookupList.Lookup:
+        for sub in lookup.SubTable:
+            if lookup.LookupType == 9:
+                sub = sub.ExtSubTable
+            if getattr(sub, "LookupType", 2) != 2 and lookup.LookupType != 2 and lookup.LookupType != 9:
+                continue
+            if not hasattr(sub, "Coverage") or not hasattr(sub, "ValueFormat1"):
+                continue
+            result.append(sub)
+    return result
+
+
+def values_of(sub, left, right):
+    covered = left in sub.Coverage.glyphs
+    if not covered:
+        return None
+    if sub.Format == 1:
+        index = sub.Coverage.glyphs.index(left)
+        for record in sub.PairSet[index].PairValueRecord:
+            if record.SecondGlyph == right:
+                return getattr(record.Value1, "XAdvance", 0) if record.Value1 else 0
+        return None
+    c1 = sub.ClassDef1.classDefs.get(left, 0)
+    c2 = sub.ClassDef2.classDefs.get(right, 0)
+    record = sub.Class1Record[c1].Class2Record[c2]
+    return getattr(record.Value1, "XAdvance", 0) if record.Value1 else 0
+
+
+def to_gpos(path_kernonly, path_out):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    out = TTFont(path_out)
+    if "kern" in out:
+        problems.append("the kern table stayed")
+    lookups = out["GPOS"].table.LookupList.Lookup
+    pairs = 0
+    if len(lookups) != 1 or lookups[0].LookupType not in (2, 9):
+        problems.append("GPOS has %d lookups of types %s" % (len(lookups), [l.LookupType for l in lookups]))
+    else:
+        for sub in lookups[0].SubTable:
+            sub = sub.ExtSubTable if lookups[0].LookupType == 9 else sub
+            if sub.Format == 1:
+                pairs += sum(len(s.PairValueRecord) for s in sub.PairSet)
+            else:
+                problems.append("a class pair subtable")
+    features = {r.FeatureTag for r in out["GPOS"].table.FeatureList.FeatureRecord}
+    if features != {"kern"}:
+        problems.append("GPOS features %s" % sorted(features))
+    texts = compare_shaping(path_kernonly, path_out, problems, by_position=True)
+    return problems, ["pairs %d" % pairs, "ok %d texts shaped alike" % texts]
+
+
+def to_kern(path_in, path_out):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    font_in = TTFont(path_in)
+    order = font_in.getGlyphOrder()
+    encoded = {order.index(g) for cp, g in (font_in["cmap"].getBestCmap() or {}).items() if cp > 0}
+    kern = TTFont(path_out)["kern"]
+    subs = kern.kernTables
+    pairs = []
+    for sub in subs:
+        pairs += sorted(((order.index(l), order.index(r)), v) for (l, r), v in sub.kernTable.items())
+    keys = [k for k, _ in pairs]
+    if keys != sorted(set(keys)):
+        problems.append("pairs are not sorted and unique across the subtables")
+    subtables = pair_lookups(font_in)
+    for (left, right), value in pairs:
+        if value == 0:
+            problems.append("pair %d %d has the value 0" % (left, right))
+        if left not in encoded or right not in encoded:
+            problems.append("pair %d %d has an unencoded glyph" % (left, right))
+        names = (order[left], order[right])
+        if not any(values_of(s, *names) == value for s in subtables):
+            problems.append("pair %s %s %d is in no pair lookup of IN" % (names + (value,)))
+        if len(problems) > 10:
+            break
+    return problems, ["pairs %d subtables %d" % (len(pairs), len(subs))]
+
+
+def main(argv):
+    modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2)}
+    if not argv or argv[0] not in modes or len(argv) != modes[argv[0]][1] + 1:
+        print(__doc__)
+        return 2
+    problems, lines = modes[argv[0]][0](*argv[1:])
+    for line in problems[:20]:
+        print(line)
+    if problems:
+        return 1
+    for line in lines:
+        print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

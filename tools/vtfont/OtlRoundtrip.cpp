@@ -1,0 +1,108 @@
+#include "OtlRoundtrip.h"
+
+#include "ShapingFont.h"
+#include "VtCommand.h"
+
+#include "document/FontContainer.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/OpenTypeFeatureSplitter.h"
+#include "layout/VirtualOpenTypeFeatureSet.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
+namespace vt::tool {
+
+namespace {
+
+void RequireCarried(const TOpenTypeFeatureSetReader *aReader, const char *aTable)
+{
+    if (!aReader)
+        return;
+    const TReaderLookupList &lookups = aReader->LookupList();
+    for (int i = 0; i < lookups.Count(); ++i) {
+        const TReaderLookup &entry = lookups.Items(i);
+        if (!entry.Lookup())
+            throw VtError(QStringLiteral("%1 lookup %2 (LookupType %3) could not be read")
+                              .arg(QLatin1String(aTable)).arg(i).arg(entry.LookupType()));
+        if (entry.Lookup()->HasPlaceholderSubTables())
+            throw VtError(QStringLiteral("%1 lookup %2 is of a kind not carried yet: %3 (LookupType %4)")
+                              .arg(QLatin1String(aTable))
+                              .arg(i)
+                              .arg(entry.Lookup()->LookupTypeDescription())
+                              .arg(entry.LookupType()),
+                          kNotCarriedExitCode);
+    }
+}
+
+QByteArray Written(TOpenTypeFeatureSet &aSet)
+{
+    TByteWriter out;
+    aSet.SaveToFontStream(out);
+    return out.TakeData();
+}
+
+} // namespace
+
+void LoadLayoutGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    LoadNamedGlyphs(aSfnt, aFont);
+    aFont.BeginUpdate();
+    for (int glyph = 0; glyph < aFont.GlyphCount(); ++glyph)
+        aFont.SetGlyphOTType(glyph, gotUnassigned);
+    aFont.EndUpdate(false);
+}
+
+void ReadLayoutTables(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    const TLayoutTableReaders readers = LoadLayoutTables(aSfnt, aFont.GetFeatureSet());
+    RequireCarried(readers.gsub.get(), "GSUB");
+    RequireCarried(readers.gpos.get(), "GPOS");
+}
+
+void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
+{
+    LoadLayoutGlyphs(aSfnt, aFont);
+    ReadLayoutTables(aSfnt, aFont);
+}
+
+TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont)
+{
+    aFont.GetFeatureSet().PrepareAfterLoad();
+    TFontContainer copy;
+    copy.AssignVX14(aFont);
+    return WriteSplitLayoutTables(copy.GetFeatureSet());
+}
+
+TLayoutTableBytes WriteSplitLayoutTables(TOpenTypeFeatureSet &aSet)
+{
+    aSet.PrepareBeforeSplit();
+    TLayoutTableBytes tables;
+    {
+        TOpenTypeFeatureSplitter splitter(&aSet);
+        splitter.Split();
+        if (!splitter.GSUBSet().Scripts().IsEmpty())
+            tables.gsub = Written(splitter.GSUBSet());
+        if (!splitter.GPOSSet().Scripts().IsEmpty())
+            tables.gpos = Written(splitter.GPOSSet());
+    }
+    // Writing the lookups fills the mark filtering sets GDEF lists.
+    if (tables.gsub || tables.gpos) {
+        TByteWriter gdef;
+        aSet.SaveToFontGDEFStream(gdef);
+        tables.gdef = gdef.TakeData();
+    }
+    return tables;
+}
+
+void ReplaceLayoutTables(TRawSfnt &aSfnt, const TLayoutTableBytes &aTables)
+{
+    const std::pair<const char *, const std::optional<QByteArray> *> entries[] = {
+        {"GSUB", &aTables.gsub}, {"GPOS", &aTables.gpos}, {"GDEF", &aTables.gdef}};
+    for (const auto &[tag, bytes] : entries) {
+        if (*bytes)
+            aSfnt.SetTable(tag, **bytes);
+        else
+            aSfnt.RemoveTable(tag);
+    }
+}
+
+} // namespace vt::tool
