@@ -90,7 +90,7 @@ TAbstractFeatureSetLookup *TKerningConverter::KernToGPOS(TOpenTypeFeatureSet &aF
     if (!master)
         RaiseError(QStringLiteral("The font has no default master to kern"));
     TAbstractFeatureSetLookup *lookup = aFeatureSet.AddLookup(kPairKind);
-    lookup->SetName(QStringLiteral("KerningFromKernTable"));
+    lookup->SetName(kKerningFromKernTable);
     auto *sub = static_cast<TGPOSPairLookupSub *>(lookup->AddSubTable());
     TGlyphClassList &classes = aFeatureSet.GlyphClasses();
     TFastGlyphIds fast(classes);

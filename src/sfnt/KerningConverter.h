@@ -8,11 +8,16 @@
 
 #include "framework/utils.exceptions.h"
 
+#include <QString>
+
 namespace vt {
 
 class TAbstractFeatureSetLookup;
 class TOpenTypeFeatureSet;
 class TTableKern;
+
+// The name of the lookup KernToGPOS makes.
+inline const QString kKerningFromKernTable = QStringLiteral("KerningFromKernTable");
 
 class TKerningConverter : public TObjectEx {
 public:

@@ -38,6 +38,25 @@ TEST(OtlRoundtripOracleTest, TablesPassSanitizerShapeAlikeAndComeBackTheSame)
     }
 }
 
+// Plain context lookups (GSUB 5, GPOS 7, formats 1-3) come back as chaining
+// ones and reverse chaining substitutions keep their mappings.
+TEST(OtlRoundtripOracleTest, ContextKindsComeBackAsChainingLookups)
+{
+    QTemporaryDir folder;
+    const QString in = folder.filePath("context.ttf");
+    const QString out = folder.filePath("out.ttf");
+    const QString out2 = folder.filePath("out2.ttf");
+    ASSERT_EQ(runOracle("otl_chaining_oracle.py",
+                        {"context-sample", systemFont("truetype/dejavu/DejaVuSerif.ttf"), in}),
+              QByteArray());
+    const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", in, out});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
+    const test::ProgramRun second = runProgram(vtfontPath(), {"otl-roundtrip", out, out2});
+    ASSERT_EQ(second.exitCode, 0) << second.standardError.constData();
+    const QByteArray report = runOracle("otl_roundtrip.py", {"roundtrip", in, out, out2});
+    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+}
+
 // The kern table of a font without GPOS becomes one GPOS pair lookup that
 // places the glyphs where the kern table did.
 TEST(OtlRoundtripOracleTest, KernTableBecomesGPOSKerning)

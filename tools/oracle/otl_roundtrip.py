@@ -139,6 +139,56 @@ def gdef_summary(path):
     return {g: c for g, c in classes.items() if c}, carets
 
 
+def lookup_subtables(font, tag):
+    """Per lookup its type and subtables, extension lookups unwrapped."""
+    if tag not in font or not font[tag].table.LookupList:
+        return []
+    extension = 7 if tag == "GSUB" else 9
+    result = []
+    for lookup in font[tag].table.LookupList.Lookup:
+        if lookup.LookupType == extension:
+            subs = [s.ExtSubTable for s in lookup.SubTable]
+            kind = lookup.SubTable[0].ExtensionLookupType if lookup.SubTable else extension
+        else:
+            subs, kind = list(lookup.SubTable), lookup.LookupType
+        result.append((kind, subs))
+    return result
+
+
+def anchor(a):
+    return None if a is None else (a.XCoordinate, a.YCoordinate)
+
+
+def carried_kinds(path):
+    """What a round trip must keep of the kinds it rewrites: the plain context
+    lookups present, the reverse mappings with their contexts and the cursive
+    anchors, each lookup as one sorted entry."""
+    font = TTFont(path)
+    plain = [(tag, i) for tag, kind in (("GSUB", 5), ("GPOS", 7))
+             for i, (k, _) in enumerate(lookup_subtables(font, tag)) if k == kind]
+    reverse, cursive = [], []
+    for kind, subs in lookup_subtables(font, "GSUB"):
+        if kind == 8:
+            entries = set()
+            for sub in subs:
+                context = (tuple(tuple(c.glyphs) for c in sub.BacktrackCoverage),
+                           tuple(tuple(c.glyphs) for c in sub.LookAheadCoverage))
+                seen = set()
+                for glyph, substitute in zip(sub.Coverage.glyphs, sub.Substitute):
+                    if glyph not in seen:
+                        seen.add(glyph)
+                        entries.add((context, glyph, substitute))
+            reverse.append(sorted(entries))
+    for kind, subs in lookup_subtables(font, "GPOS"):
+        if kind == 3:
+            anchors = {}
+            for sub in subs:
+                for glyph, record in zip(sub.Coverage.glyphs, sub.EntryExitRecord):
+                    anchors.setdefault(glyph, (anchor(record.EntryAnchor), anchor(record.ExitAnchor)))
+            cursive.append(sorted(anchors.items()))
+    return plain, sorted(reverse), sorted(cursive)
+
+
 def roundtrip(path_in, path_out, path_out2):
     problems = []
     message = ots(path_out)
@@ -165,6 +215,14 @@ def roundtrip(path_in, path_out, path_out2):
         problems.append("GDEF glyph classes differ: %s" % diff[:10])
     if carets_in != carets_out:
         problems.append("GDEF carets differ")
+    plain_out, reverse_out, cursive_out = carried_kinds(path_out)
+    _, reverse_in, cursive_in = carried_kinds(path_in)
+    if plain_out:
+        problems.append("plain context lookups written: %s" % plain_out[:5])
+    if reverse_in != reverse_out:
+        problems.append("reverse chaining mappings differ")
+    if cursive_in != cursive_out:
+        problems.append("cursive anchors differ")
     texts = compare_shaping(path_in, path_out, problems)
     raw_out2 = raw_tables(path_out2)
     for tag in LAYOUT:

@@ -5,6 +5,7 @@
 #include "layout/OpenTypeFeatureArray.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
+#include "sfnt/KerningConverter.h"
 
 namespace vt {
 

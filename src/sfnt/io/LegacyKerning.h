@@ -9,8 +9,6 @@ namespace vt {
 
 class TOpenTypeFeatureSet;
 
-inline const QString kKerningFromKernTable = QStringLiteral("KerningFromKernTable");
-
 // Without GPOS pair lookups under a 'kern' feature, the lookup
 // "KerningFromKernTable" gets a 'kern' feature of that name under the default
 // language of 'latn' (both made when missing); otherwise the lookup goes.

@@ -15,6 +15,7 @@
 #include "model/vocabulary/FontDataTypes.chartables.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
+#include "sfnt/KerningConverter.h"
 #include "sfnt/TableCmap.h"
 #include "sfnt/TableKern.h"
 #include "sfnt/TableName.h"
@@ -309,11 +310,11 @@ void TOpenTypeImporter::ImportNames()
 
 void TOpenTypeImporter::ImportLegacyKerning()
 {
-    if (!fFontTables.TableByName("kern"))
+    const auto *kern = fFontTables.Typed<TTableKern>("kern");
+    if (!kern)
         return;
     fLegacyKern = true;
-    // The kerning converter adds the kern pairs as the lookup
-    // "KerningFromKernTable" here, once it exists.
+    TKerningConverter().KernToGPOS(fFontContainer.GetFeatureSet(), *kern);
     PreferGPOSKerning(fFontContainer.GetFeatureSet());
 }
 

@@ -165,7 +165,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
                     TGaspRange{i, gasp->Get(i)->RangeMaxPPEM, gasp->Get(i)->RangeGaspBehavior, false});
         // Lives until the end of the sequence, or until an abort or an error leaves it.
         TVarImporter varImporter(fFontContainer);
-        if (const TFontTable *fvar = fFontTables.TableByName("fvar"))
+        if (TFontTable *fvar = fFontTables.TableByName("fvar"))
             varImporter.LoadFromStreamFvar(fvar->SaveToBytes());
         fFontContainer.ForceDefaultInstance();
         importInstanceData();

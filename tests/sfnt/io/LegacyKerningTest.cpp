@@ -4,6 +4,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 #include "sfnt/io/LegacyKerning.h"
+#include "sfnt/KerningConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
@@ -10,6 +13,7 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
+#include "sfnt/KerningConverter.h"
 #include "sfnt/TableKern.h"
 #include "sfnt/TableName.h"
 #include "sfnt/TableSVG.h"
@@ -161,6 +165,10 @@ TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideThe
     EXPECT_TRUE(imported->importer.LegacyKern());
     for (const TKeptTable &table : imported->font.UnknownTables())
         EXPECT_NE(TagToString(table.fTag), "zzzz");
+    // Without GPOS kerning, the kern pairs reach the layout as a pair lookup under 'kern'.
+    TOpenTypeFeatureSet &set = imported->font.GetFeatureSet();
+    EXPECT_NE(set.Lookups().FindByName(kKerningFromKernTable), nullptr);
+    EXPECT_NE(set.Features().FindByName(kKerningFromKernTable), nullptr);
 }
 
 TEST(OpenTypeImporter, UnknownTablesAreKeptAndDroppedTagsAreNot)
