@@ -8,6 +8,8 @@
 #include "layout/shaping/FeatureApplication.h"
 #include "layout/shaping/GlyphRun.h"
 
+#include "model/vocabulary/FontDataTypes.bytes.h"
+
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
@@ -23,7 +25,18 @@ const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pac
 const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
 
 const TDoubleRect kUnbounded{0, 0, 1e9, 1e9};
-const TRunLayoutMetrics kMetrics{800, -200, 1000};
+
+// The font's own vertical metrics from hhea: ascender, descender and the
+// line height they make with the line gap.
+TRunLayoutMetrics FontMetrics(const TRawSfnt &aSfnt)
+{
+    TByteReader hhea(aSfnt.Table("hhea"));
+    hhea.Seek(4);
+    const double ascender = hhea.ReadInt16();
+    const double descender = hhea.ReadInt16();
+    const double lineGap = hhea.ReadInt16();
+    return {ascender, descender, ascender - descender + lineGap};
+}
 
 TOpenTypeFeatureTagRecList DefaultTags()
 {
@@ -37,7 +50,9 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
 {
     static TShapingReferenceData data(QStringLiteral(VT_SOURCE_DIR "/data/Unicode"));
     TFontContainer font;
-    LoadShapingFont(TRawSfnt::Load(QString::fromLatin1(aFontPath)), font);
+    const TRawSfnt sfnt = TRawSfnt::Load(QString::fromLatin1(aFontPath));
+    LoadShapingFont(sfnt, font);
+    const TRunLayoutMetrics metrics = FontMetrics(sfnt);
     const QString text = QString::fromUtf8(aText);
     qint64 width = 0;
     for (auto _ : aState) {
@@ -50,7 +65,7 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
             ApplyToRun(font.GetFeatureSet(), *run[s], tags, false, 0);
         // HarfBuzz hands back positions, so ours include the layout: one
         // unwrapped line at one pixel per unit.
-        run.CalcPositions(kUnbounded, {0, 0}, gdmMonochrome, true, false, kMetrics, wmHorizontalTB, false, false, 1);
+        run.CalcPositions(kUnbounded, {0, 0}, gdmMonochrome, true, false, metrics, wmHorizontalTB, false, false, 1);
         for (int s = 0; s < run.Count(); ++s) {
             const TScriptSegment &segment = *run[s];
             for (int i = 0; i < segment.Count(); ++i)
