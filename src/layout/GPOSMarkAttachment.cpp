@@ -733,6 +733,18 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     const TGlyphClass *filter = lookup->FilterClass();
     if (aSegment.IgnoreGlyph(aIndex, flags, filter))
         return false;
+    // Most glyphs are no mark of the subtable: that answer is kept, and the
+    // search for a target comes after it.
+    const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    const qint64 pairIndex = memo.Value(this, kMemoMarkGlyph, markGlyph, [&]() -> qint64 {
+        for (int i = 0; i < fPairs.Count(); ++i)
+            if (fPairs[i]->MarkClass() && fPairs[i]->MarkClass()->ContainsGlyph(markGlyph))
+                return i;
+        return -1;
+    });
+    if (pairIndex < 0)
+        return false;
     const int kind = lookup->LookupKind();
     const int target = aSegment.GetPrecedingBaseGlyph(aIndex, flags, kind, filter);
     if (target < 0)
@@ -748,8 +760,6 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
             return false;
     }
     const int targetGlyph = aSegment.ApplicationGlyphAt(target);
-    const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
     // Any base class holding the target lets the first pair whose mark class
     // holds the mark decide.
     const bool targetIsBase = memo.Value(this, kMemoBaseGlyph, targetGlyph, [&]() -> qint64 {
@@ -760,12 +770,6 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     });
     if (!targetIsBase)
         return false;
-    const qint64 pairIndex = memo.Value(this, kMemoMarkGlyph, markGlyph, [&]() -> qint64 {
-        for (int i = 0; i < fPairs.Count(); ++i)
-            if (fPairs[i]->MarkClass() && fPairs[i]->MarkClass()->ContainsGlyph(markGlyph))
-                return i;
-        return -1;
-    });
     const TMarkBaseSetAnchorPair *found = pairIndex >= 0 ? fPairs[int(pairIndex)] : nullptr;
     if (!found || !found->AnchorClass())
         return false;
