@@ -1,12 +1,16 @@
 // Text to glyph run to Prepare to features to the run layout, the trace
-// off, beside HarfBuzz's hb_shape (fallback shaper) on the same font and text
-// in the same run. Our features come from the font's layout model, read from
-// its GDEF, GSUB and GPOS. The ratio of the two times is the figure to watch.
+// off, beside HarfBuzz's hb_shape on the same font and text in the same run:
+// its fallback shaper (no features, the peer the goal was set against) and
+// its OpenType shaper (the script's own features, the like-for-like work).
+// Our features come from the font's layout model, read from its GDEF, GSUB
+// and GPOS. The ratios of the times are the figures to watch.
 #include "ShapingFont.h"
 
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/shaping/FeatureApplication.h"
 #include "layout/shaping/GlyphRun.h"
+
+#include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -23,7 +27,18 @@ const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pac
 const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
 
 const TDoubleRect kUnbounded{0, 0, 1e9, 1e9};
-const TRunLayoutMetrics kMetrics{800, -200, 1000};
+
+// The font's own vertical metrics from hhea: ascender, descender and the
+// line height they make with the line gap.
+TRunLayoutMetrics FontMetrics(const TRawSfnt &aSfnt)
+{
+    TByteReader hhea(aSfnt.Table("hhea"));
+    hhea.Seek(4);
+    const double ascender = hhea.ReadInt16();
+    const double descender = hhea.ReadInt16();
+    const double lineGap = hhea.ReadInt16();
+    return {ascender, descender, ascender - descender + lineGap};
+}
 
 TOpenTypeFeatureTagRecList DefaultTags()
 {
@@ -37,7 +52,9 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
 {
     static TShapingReferenceData data(QStringLiteral(VT_SOURCE_DIR "/data/Unicode"));
     TFontContainer font;
-    LoadShapingFont(TRawSfnt::Load(QString::fromLatin1(aFontPath)), font);
+    const TRawSfnt sfnt = TRawSfnt::Load(QString::fromLatin1(aFontPath));
+    LoadShapingFont(sfnt, font);
+    const TRunLayoutMetrics metrics = FontMetrics(sfnt);
     const QString text = QString::fromUtf8(aText);
     qint64 width = 0;
     for (auto _ : aState) {
@@ -50,7 +67,7 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
             ApplyToRun(font.GetFeatureSet(), *run[s], tags, false, 0);
         // HarfBuzz hands back positions, so ours include the layout: one
         // unwrapped line at one pixel per unit.
-        run.CalcPositions(kUnbounded, {0, 0}, gdmMonochrome, true, false, kMetrics, wmHorizontalTB, false, false, 1);
+        run.CalcPositions(kUnbounded, {0, 0}, gdmMonochrome, true, false, metrics, wmHorizontalTB, false, false, 1);
         for (int s = 0; s < run.Count(); ++s) {
             const TScriptSegment &segment = *run[s];
             for (int i = 0; i < segment.Count(); ++i)
@@ -61,18 +78,19 @@ void ShapeOurs(benchmark::State &aState, const char *aFontPath, const char *aTex
     aState.counters["width"] = double(width);
 }
 
-void ShapeHarfBuzz(benchmark::State &aState, const char *aFontPath, const char *aText)
+// aShapers: none for HarfBuzz's own choice (its OpenType shaper, which
+// applies the script's default features), else a list ending in nullptr.
+void ShapeHarfBuzz(benchmark::State &aState, const char *aFontPath, const char *aText, const char *const *aShapers)
 {
     hb_blob_t *blob = hb_blob_create_from_file(aFontPath);
     hb_face_t *face = hb_face_create(blob, 0);
     hb_font_t *font = hb_font_create(face);
-    const char *shapers[] = {"fallback", nullptr};
     qint64 width = 0;
     for (auto _ : aState) {
         hb_buffer_t *buffer = hb_buffer_create();
         hb_buffer_add_utf8(buffer, aText, -1, 0, -1);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape_full(font, buffer, nullptr, 0, shapers);
+        hb_shape_full(font, buffer, nullptr, 0, aShapers);
         unsigned count = 0;
         const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
         width = 0;
@@ -87,14 +105,20 @@ void ShapeHarfBuzz(benchmark::State &aState, const char *aFontPath, const char *
     hb_blob_destroy(blob);
 }
 
+const char *const kFallback[] = {"fallback", nullptr};
+
 void BM_ShapeLatin(benchmark::State &state) { ShapeOurs(state, kLatinFont, kLatinText); }
-void BM_ShapeLatinHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kLatinFont, kLatinText); }
+void BM_ShapeLatinHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kLatinFont, kLatinText, kFallback); }
+void BM_ShapeLatinHarfBuzzOT(benchmark::State &state) { ShapeHarfBuzz(state, kLatinFont, kLatinText, nullptr); }
 void BM_ShapeArabic(benchmark::State &state) { ShapeOurs(state, kArabicFont, kArabicText); }
-void BM_ShapeArabicHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText); }
+void BM_ShapeArabicHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText, kFallback); }
+void BM_ShapeArabicHarfBuzzOT(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText, nullptr); }
 
 BENCHMARK(BM_ShapeLatin);
 BENCHMARK(BM_ShapeLatinHarfBuzz);
+BENCHMARK(BM_ShapeLatinHarfBuzzOT);
 BENCHMARK(BM_ShapeArabic);
 BENCHMARK(BM_ShapeArabicHarfBuzz);
+BENCHMARK(BM_ShapeArabicHarfBuzzOT);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "framework/Format.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 
 namespace vt {
 
@@ -50,6 +51,18 @@ QString Names(const TLookupApplication &aSegment, const QString &aTitle, const Q
     return text;
 }
 
+void StoreMatch(TLookupApplication &aSegment, int aIndex, const QList<int> &aBackTrack, const QList<int> &aInput,
+                const QList<int> &aLookAhead)
+{
+    QString text;
+    if (!aBackTrack.isEmpty())
+        text += Names(aSegment, QStringLiteral(" BackTrack:"), aBackTrack);
+    text += Names(aSegment, QStringLiteral(" Input:"), aInput);
+    if (!aLookAhead.isEmpty())
+        text += Names(aSegment, QStringLiteral(" LookAhead:"), aLookAhead);
+    aSegment.StoreRuleMatch(Format(QStringLiteral("Match index %d :%s"), {aIndex, text}));
+}
+
 } // namespace
 
 bool TContextSubstTable::ApplyToRun(TLookupApplication &aSegment, int aAlternateIndex, int aInputLength) const
@@ -73,12 +86,38 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TLookupApplication &aSegment, int aI
 {
     if (aSegment.AtBreakPoint())
         return false;
-    for (const auto &rule : fRules) {
-        const TRuleNode node(aSegment, rule->DisplayName());
-        if (ApplyRule(aSegment, *rule, aIndex, aAlternateIndex))
-            return true;
+    const auto tryRule = [&](const TContextRule &aRule) {
+        const TRuleNode node(aSegment, aSegment.RecordsTrace() ? aRule.DisplayName() : QString());
+        return ApplyRule(aSegment, aRule, aIndex, aAlternateIndex);
+    };
+    if (aSegment.RecordsTrace() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount()) {
+        for (const auto &rule : fRules)
+            if (tryRule(*rule))
+                return true;
+        return false;
     }
+    // Unseen by any trace, the rules whose first input cannot take the glyph
+    // need not be tried.
+    const int glyph = aSegment.ApplicationGlyphAt(aIndex);
+    TLookupRunMemo &index = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    const std::vector<int> &candidates = index.Entries(this, 0, glyph, fRules.Count(), [&](int aRule) {
+        const TContextRule &rule = *fRules[aRule];
+        return !rule.Input().IsEmpty() && rule.Input().ClassContainsGlyph(0, &fInputExcl, glyph);
+    });
+    for (int rule : candidates)
+        if (tryRule(*fRules[rule]))
+            return true;
     return false;
+}
+
+TLookupFingerprint TAbstractContextBaseLookupSub::Fingerprint() const
+{
+    TLookupFingerprint result;
+    result.Add(fRules.Revision());
+    result.AddClasses(fInputExcl);
+    for (const auto &rule : fRules)
+        result.AddClasses(rule->Input());
+    return result;
 }
 
 bool TAbstractContextBaseLookupSub::ApplyRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex,
@@ -98,13 +137,8 @@ bool TAbstractContextBaseLookupSub::ApplyRule(TLookupApplication &aSegment, cons
     if (depth.Value() + 1 >= kMaxContextDepth) {
         aSegment.StoreWarning(QStringLiteral("Context depth overrun. Be aware of infinite recursion."));
     } else {
-        QString text;
-        if (!backTrack.isEmpty())
-            text += Names(aSegment, QStringLiteral(" BackTrack:"), backTrack);
-        text += Names(aSegment, QStringLiteral(" Input:"), input);
-        if (!lookAhead.isEmpty())
-            text += Names(aSegment, QStringLiteral(" LookAhead:"), lookAhead);
-        aSegment.StoreRuleMatch(Format(QStringLiteral("Match index %d :%s"), {aIndex, text}));
+        if (aSegment.RecordsTrace())
+            StoreMatch(aSegment, aIndex, backTrack, input, lookAhead);
         for (const auto &record : aRule.SubstTables())
             record->ApplyToRun(aSegment, aAlternateIndex, aRule.Input().Count());
     }

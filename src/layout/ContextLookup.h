@@ -8,6 +8,7 @@
 
 #include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
+#include "layout/LookupGlyphIndex.h"
 
 namespace vt {
 
@@ -125,12 +126,17 @@ private:
     bool ApplyRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex, int aAlternateIndex) const;
     bool MatchRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex, QList<int> &aBackTrack,
                    QList<int> &aInput, QList<int> &aLookAhead) const;
+    // All that the glyph index's answers read: the rules' input classes and
+    // the input exclusions.
+    TLookupFingerprint Fingerprint() const;
 
     TGlyphClassReferenceList fBackTrackExcl;
     TGlyphClassReferenceList fInputExcl;
     TGlyphClassReferenceList fLookAheadExcl;
     TContextRuleList fRules;
     TContextFlags fFlags;
+    // Which rules can start at a glyph, kept across shaping runs.
+    TLookupGlyphIndex fGlyphIndex;
 };
 
 class TAbstractChainedContextLookupSub : public TAbstractContextBaseLookupSub {

@@ -7,6 +7,7 @@
 #include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr quint16 kVariationIndexFormat = 0x8000;
 constexpr int kKindMarkToBase = 3;
 constexpr int kKindMarkToMark = 4;
+// The questions application asks the run memo.
+enum : int { kMemoBaseGlyph, kMemoMarkGlyph };
 constexpr int kKindMarkToLigature = 6;
 
 // The glyphs of the classes, each once (first occurrence), by glyph index.
@@ -707,6 +710,16 @@ int TGPOSMarkToXXXLookupSub::MarkGlyphFlags()
     return marked;
 }
 
+TLookupFingerprint TGPOSMarkToXXXLookupSub::Fingerprint() const
+{
+    TLookupFingerprint result;
+    result.AddClasses(fBases);
+    result.Add(fPairs.Revision());
+    for (const auto &pair : fPairs)
+        result.AddClass(pair->MarkClass());
+    return result;
+}
+
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     const TAbstractFeatureSetLookup *lookup = Parent();
@@ -715,6 +728,18 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     const quint16 flags = lookup->Flags();
     const TGlyphClass *filter = lookup->FilterClass();
     if (aSegment.IgnoreGlyph(aIndex, flags, filter))
+        return false;
+    // Most glyphs are no mark of the subtable: that answer is kept, and the
+    // search for a target comes after it.
+    const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    const qint64 pairIndex = memo.Value(this, kMemoMarkGlyph, markGlyph, [&]() -> qint64 {
+        for (int i = 0; i < fPairs.Count(); ++i)
+            if (fPairs[i]->MarkClass() && fPairs[i]->MarkClass()->ContainsGlyph(markGlyph))
+                return i;
+        return -1;
+    });
+    if (pairIndex < 0)
         return false;
     const int kind = lookup->LookupKind();
     const int target = aSegment.GetPrecedingBaseGlyph(aIndex, flags, kind, filter);
@@ -731,20 +756,17 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
             return false;
     }
     const int targetGlyph = aSegment.ApplicationGlyphAt(target);
-    const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
-    const TMarkBaseSetAnchorPair *found = nullptr;
-    for (const auto &base : fBases) {
-        if (!base->ContainsGlyph(targetGlyph))
-            continue;
-        for (const auto &pair : fPairs) {
-            if (pair->MarkClass() && pair->MarkClass()->ContainsGlyph(markGlyph)) {
-                found = pair.get();
-                break;
-            }
-        }
-        if (found)
-            break;
-    }
+    // Any base class holding the target lets the first pair whose mark class
+    // holds the mark decide.
+    const bool targetIsBase = memo.Value(this, kMemoBaseGlyph, targetGlyph, [&]() -> qint64 {
+        for (const auto &base : fBases)
+            if (base->ContainsGlyph(targetGlyph))
+                return 1;
+        return 0;
+    });
+    if (!targetIsBase)
+        return false;
+    const TMarkBaseSetAnchorPair *found = pairIndex >= 0 ? fPairs[int(pairIndex)] : nullptr;
     if (!found || !found->AnchorClass())
         return false;
 

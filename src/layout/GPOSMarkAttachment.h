@@ -13,6 +13,7 @@
 
 #include "layout/GPOSLookup.h"
 #include "layout/GlyphClass.h"
+#include "layout/LookupGlyphIndex.h"
 #include "model/variations/OwningList.h"
 
 namespace vt {
@@ -159,9 +160,15 @@ protected:
     // A class made from glyphs, or the equal class the set already has; a
     // new one is named for its side.
     TGlyphClass *RegisterClass(std::unique_ptr<TGlyphClass> aClass, bool aBaseSide);
+    // All that the glyph index's answers read: the base classes and the
+    // pairs' mark classes.
+    TLookupFingerprint Fingerprint() const;
 
 private:
     TMarkBaseSetAnchorPairList fPairs;
+    // Which glyphs are bases and which pair takes a mark, kept across
+    // shaping runs.
+    TLookupGlyphIndex fGlyphIndex;
 };
 
 enum TMarkType { mtMarkToBase, mtMarkToMark, mtMarkToLigature };

@@ -6,6 +6,7 @@
 #include "layout/ItemListMatch.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
@@ -21,6 +22,9 @@ using fdt::WriteBoolean;
 using fdt::WriteInteger;
 
 namespace {
+
+// The questions application asks the run memo.
+enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoValueFormatsRight, kMemoClassBased };
 
 int PrimaryGlyph(const TGlyphClass *aClass)
 {
@@ -307,14 +311,31 @@ bool TGPOSPairLookupSub::IsClass0(const TGlyphClass *aClass) const
     return aClass && aClass == FeatureSet()->GlyphClasses().Class0();
 }
 
-bool TGPOSPairLookupSub::SecondMatches(const TGPOSPair &aPair, int aGlyph) const
+TLookupFingerprint TGPOSPairLookupSub::Fingerprint() const
+{
+    TLookupFingerprint result;
+    result.Add(fItems.Revision());
+    result.AddClass(FeatureSet()->GlyphClasses().Class0());
+    for (const auto &pair : fItems) {
+        result.AddClass(pair->ClassFirst());
+        result.AddClass(pair->ClassSecond());
+        result.Add(pair->LayersFirst().IsEmpty() ? 1 : 0);
+        result.Add(pair->LayersSecond().IsEmpty() ? 1 : 0);
+    }
+    return result;
+}
+
+bool TGPOSPairLookupSub::SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const
 {
     if (!IsClass0(aPair.ClassSecond()))
         return aPair.ClassSecond()->ContainsGlyph(aGlyph);
-    for (const auto &pair : fItems)
-        if (pair->ClassSecond() && !IsClass0(pair->ClassSecond()) && pair->ClassSecond()->ContainsGlyph(aGlyph))
-            return false;
-    return true;
+    // Class 0 holds the glyphs of no other second class.
+    return aMemo.Value(this, kMemoNamedSecondGlyph, aGlyph, [&]() -> qint64 {
+        for (const auto &pair : fItems)
+            if (pair->ClassSecond() && !IsClass0(pair->ClassSecond()) && pair->ClassSecond()->ContainsGlyph(aGlyph))
+                return 0;
+        return 1;
+    }) != 0;
 }
 
 QList<int> TGPOSPairLookupSub::Class0Glyphs() const
@@ -485,29 +506,45 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
         return false;
     const int first = aSegment.ApplicationGlyphAt(aIndex);
     const int second = aSegment.ApplicationGlyphAt(next);
-    bool classBased = false;
-    const TGlyphClass *firstHolder = nullptr;
-    for (const auto &pair : fItems) {
-        if (!pair->IsValid() || pair->LayersFirst().IsEmpty() || pair->LayersSecond().IsEmpty())
-            continue;
-        classBased = classBased
-            || (!fPairPosFormat1 && (!pair->ClassFirst()->IsSingleClass() || !pair->ClassSecond()->IsSingleClass()));
-        if (!pair->ClassFirst()->ContainsGlyph(first))
-            continue;
-        firstHolder = pair->ClassFirst();
-        if (!SecondMatches(*pair, second))
+    TLookupRunMemo local;
+    TLookupRunMemo &walk = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    const auto usable = [this](int aPair) {
+        const TGPOSPair &pair = *fItems[aPair];
+        return pair.IsValid() && !pair.LayersFirst().IsEmpty() && !pair.LayersSecond().IsEmpty();
+    };
+    // The usable pairs whose first class holds the first glyph, in order.
+    const std::vector<int> &candidates = memo.Entries(this, kMemoFirstGlyph, first, fItems.Count(), [&](int aPair) {
+        return usable(aPair) && fItems[aPair]->ClassFirst()->ContainsGlyph(first);
+    });
+    for (int k : candidates) {
+        const TGPOSPair &pair = *fItems[k];
+        if (!SecondMatches(pair, second, memo))
             continue;
         const TBaseLayer *layer = aSegment.ApplicationLayer();
         const auto value1 =
-            pair->LayersFirst().InstanceNeededEx(layer ? *layer : pair->LayersFirst().DefaultMaster()->BaseLayer());
+            pair.LayersFirst().InstanceNeededEx(layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
         const auto value2 =
-            pair->LayersSecond().InstanceNeededEx(layer ? *layer : pair->LayersSecond().DefaultMaster()->BaseLayer());
-        aSegment.StorePair(aIndex, next, GetValueFormatsRight() != 0, value2->Layer()->Value(),
-                           value1->Layer()->Value(), second, first, *pair);
+            pair.LayersSecond().InstanceNeededEx(layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
+        const bool secondConsumed =
+            walk.Value(this, kMemoValueFormatsRight, 0, [this] { return GetValueFormatsRight(); }) != 0;
+        aSegment.StorePair(aIndex, next, secondConsumed, value2->Layer()->Value(), value1->Layer()->Value(), second,
+                           first, pair);
         return true;
     }
-    if (!classBased || !firstHolder)
+    if (candidates.empty())
         return false;
+    // A first glyph in a class-based subtable without its second glyph still
+    // takes the subtable, as the binary class table would.
+    const bool classBased = !fPairPosFormat1 && memo.Value(this, kMemoClassBased, 0, [&]() -> qint64 {
+        for (int i = 0; i < fItems.Count(); ++i)
+            if (usable(i) && (!fItems[i]->ClassFirst()->IsSingleClass() || !fItems[i]->ClassSecond()->IsSingleClass()))
+                return 1;
+        return 0;
+    });
+    if (!classBased || !aSegment.RecordsTrace())
+        return classBased;
+    const TGlyphClass *firstHolder = fItems[candidates.back()]->ClassFirst();
     const TLayoutFont *font = FeatureSet()->Font();
     const QString glyphName = font && font->ValidGlyphId(first) ? font->GlyphName(first) : QString::number(first);
     aSegment.StoreTraceInfo(SafeFormat(QStringLiteral("Class based match for first %s - Index %d : %s"),

@@ -13,6 +13,7 @@
 
 #include "layout/GPOSLookup.h"
 #include "layout/GPOSValue.h"
+#include "layout/LookupGlyphIndex.h"
 #include "layout/OpenTypeCoverageTable.h"
 
 #include <QList>
@@ -23,6 +24,7 @@ namespace vt {
 
 class TGlyphClass;
 class TGlyphClassReferenceList;
+class TLookupRunMemo;
 
 class TGPOSPair : public TAbstractFeatureSetObject {
 public:
@@ -195,7 +197,9 @@ private:
     bool IsClass0(const TGlyphClass *aClass) const;
     // The second glyph of a pair's second class, the class-0 placeholder
     // holding what no other second class of the subtable holds.
-    bool SecondMatches(const TGPOSPair &aPair, int aGlyph) const;
+    bool SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const;
+    // All that the glyph index's answers read of the pairs and their classes.
+    TLookupFingerprint Fingerprint() const;
     // The glyphs a class-0 second class stands for when broken into pairs.
     QList<int> Class0Glyphs() const;
     void ReadFormat1(TByteReader &aStream, qint64 aStart);
@@ -212,6 +216,8 @@ private:
     TGPOSPairList fItems{FeatureSet()};
     bool fPairPosFormat1 = false;
     TPairLookupSaveFormat fSaveFormat = plsfUndefined;
+    // Which pairs can take a first glyph, kept across shaping runs.
+    TLookupGlyphIndex fGlyphIndex;
 };
 
 class TGPOSPairLookup : public TAbstractGPOSLookup {

@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -212,10 +213,17 @@ bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
     const int first = aSegment.ApplicationGlyphAt(aIndex);
     const int firstLigature = aSegment.LigatureIndexAt(aIndex);
     const int firstComponent = aSegment.ComponentIndexAt(aIndex);
-    for (const auto &item : Items()) {
+    TLookupRunMemo local;
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
+    // The items whose first component class holds the first glyph, in order.
+    const std::vector<int> &candidates = memo.Entries(this, 0, first, Items().Count(), [&](int aItem) {
+        const TGSUBSimpleItem &item = *Items()[aItem];
+        return item.Input().Count() > 0 && item.Input()[0] && item.Input()[0]->ContainsGlyph(first);
+    });
+    for (int candidate : candidates) {
+        const TGSUBSimpleItem *item = Items()[candidate];
         const int n = item->Input().Count();
-        if (!aSegment.ValidInputCount(n) || aSegment.ApplicationGlyphCount() - aIndex < n || !item->Input()[0]
-            || !item->Input()[0]->ContainsGlyph(first))
+        if (!aSegment.ValidInputCount(n) || aSegment.ApplicationGlyphCount() - aIndex < n)
             continue;
         QList<int> collected{aIndex};
         bool conflict = false;

@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -126,15 +127,18 @@ bool TGSUBMultipleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
         || !aSegment.SubstitutionAllowed(aIndex))
         return false;
     const int glyph = aSegment.ApplicationGlyphAt(aIndex);
-    for (const auto &item : Items()) {
-        const TGlyphClass *input = item->Input().IsEmpty() ? nullptr : item->Input()[0];
-        const int k = input ? int(input->Glyphs().indexOf(glyph)) : -1;
-        if (k < 0)
-            continue;
-        aSegment.StoreSubstitutionMultiple(aIndex, *item, k);
-        return true;
-    }
-    return false;
+    TLookupRunMemo local;
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
+    // The first item whose input holds the glyph takes it.
+    const std::vector<int> &items = memo.Entries(this, 0, glyph, Items().Count(), [&](int aItem) {
+        const TGSUBSimpleItem &item = *Items()[aItem];
+        return !item.Input().IsEmpty() && item.Input()[0] && item.Input()[0]->ContainsGlyph(glyph);
+    });
+    if (items.empty())
+        return false;
+    const TGSUBSimpleItem &item = *Items()[items.front()];
+    aSegment.StoreSubstitutionMultiple(aIndex, item, int(item.Input()[0]->Glyphs().indexOf(glyph)));
+    return true;
 }
 
 void TGSUBMultipleLookupSub::SplitItem(int aIndex)

@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
@@ -265,19 +266,27 @@ bool TGSUBSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int
         || !aSegment.SubstitutionAllowed(aIndex))
         return false;
     const int glyph = aSegment.ApplicationGlyphAt(aIndex);
-    for (const auto &item : Items()) {
-        if (item->Input().IsEmpty() || item->Output().IsEmpty())
-            continue;
-        const TGlyphClass *input = item->Input()[0];
-        const TGlyphClass *output = item->Output()[0];
-        const int k = input ? int(input->Glyphs().indexOf(glyph)) : -1;
-        if (k < 0 || !output || output->Empty())
-            continue;
-        const int pick = output->GlyphCount() > 1 && k < std::min(input->GlyphCount(), output->GlyphCount()) ? k : 0;
-        aSegment.StoreSubstitutionSingle(aIndex, *item, output->Glyphs()[pick], glyph);
-        return true;
-    }
-    return false;
+    const auto covers = [&](int aItem) {
+        const TGSUBSimpleItem &item = *Items()[aItem];
+        if (item.Input().IsEmpty() || item.Output().IsEmpty())
+            return false;
+        const TGlyphClass *input = item.Input()[0];
+        const TGlyphClass *output = item.Output()[0];
+        return input && output && !output->Empty() && input->ContainsGlyph(glyph);
+    };
+    TLookupRunMemo local;
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
+    // The first item that covers the glyph takes it.
+    const std::vector<int> &items = memo.Entries(this, 0, glyph, Items().Count(), covers);
+    if (items.empty())
+        return false;
+    const TGSUBSimpleItem &item = *Items()[items.front()];
+    const TGlyphClass *input = item.Input()[0];
+    const TGlyphClass *output = item.Output()[0];
+    const int k = int(input->Glyphs().indexOf(glyph));
+    const int pick = output->GlyphCount() > 1 && k < std::min(input->GlyphCount(), output->GlyphCount()) ? k : 0;
+    aSegment.StoreSubstitutionSingle(aIndex, item, output->Glyphs()[pick], glyph);
+    return true;
 }
 
 } // namespace vt

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 
 namespace vt {
 
@@ -319,8 +320,27 @@ void TGlyphClass::Reindex(const QString &aOldName, bool aWasSingle)
     }
 }
 
+bool TGlyphClass::ContainsGlyphSorted(int aGlyph) const
+{
+    // The size check also catches a change that skipped GlyphsChanged.
+    if (!fSortedGlyphsValid || fSortedGlyphs.size() != size_t(fGlyphs.size())) {
+        fSortedGlyphs.assign(fGlyphs.begin(), fGlyphs.end());
+        std::sort(fSortedGlyphs.begin(), fSortedGlyphs.end());
+        fSortedGlyphsValid = true;
+    }
+    return std::binary_search(fSortedGlyphs.begin(), fSortedGlyphs.end(), aGlyph);
+}
+
+quint64 TGlyphClass::NextGlyphsRevision()
+{
+    static std::atomic<quint64> next{1};
+    return next++;
+}
+
 void TGlyphClass::GlyphsChanged()
 {
+    fSortedGlyphsValid = false;
+    fGlyphsRevision = NextGlyphsRevision();
     for (TGlyphClassList *list : fNameIndexes)
         list->fContentChanged.insert(this);
 }

@@ -100,9 +100,18 @@ public:
     int GetPrimaryGlyph() const;
     int GetPrimaryGlyphIndex() const { return fGlyphs.isEmpty() ? -1 : fGlyphs.first(); }
     bool IsSingleClass() const { return fSource == gcsSingle; }
+    // Changes with every change of the glyph list; unique across classes, so
+    // (class, revision) tells whether a list is still the one seen before.
+    quint64 GlyphsRevision() const { return fGlyphsRevision; }
     bool MatchesGlyph(int aGlyph) const { return IsSingleClass() && GetPrimaryGlyphIndex() == aGlyph; }
     bool Matches(const TGlyphClass &aClass) const { return fGlyphs == aClass.fGlyphs; }
-    bool ContainsGlyph(int aGlyph) const { return fGlyphs.contains(aGlyph); }
+    // Shaping asks this for every glyph against every class it meets: large
+    // classes answer from a sorted copy of their glyphs; below kScanLimit a
+    // scan is as quick.
+    bool ContainsGlyph(int aGlyph) const
+    {
+        return fGlyphs.size() <= kScanLimit ? fGlyphs.contains(aGlyph) : ContainsGlyphSorted(aGlyph);
+    }
     // Every glyph of aClass, as often as it occurs there, is also here.
     bool Contains(const TGlyphClass &aClass) const;
     bool OverlapsWith(const TGlyphClass &aClass) const;
@@ -133,6 +142,9 @@ private:
     // Tells the lists holding this class that its glyph list changed.
     void GlyphsChanged();
     void ComputeUniqueState(QString *aInfo);
+    static constexpr qsizetype kScanLimit = 16;
+    bool ContainsGlyphSorted(int aGlyph) const;
+    static quint64 NextGlyphsRevision();
     // The id itself when the font holds it, else glyph 0, reported as repaired.
     int ValidGlyph(int aId) const;
 
@@ -141,6 +153,11 @@ private:
     TGlyphClassSource fSource;
     TClassUniqueState fUniqueState = cusUnknown;
     QList<int> fGlyphs;
+    // fGlyphs sorted, made on demand for large classes and dropped by
+    // GlyphsChanged, the step every change of fGlyphs ends with.
+    mutable std::vector<int> fSortedGlyphs;
+    mutable bool fSortedGlyphsValid = false;
+    quint64 fGlyphsRevision = NextGlyphsRevision();
     // The class lists that hold this class, once per place in each.
     std::vector<TGlyphClassList *> fNameIndexes;
 };

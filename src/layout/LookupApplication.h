@@ -16,6 +16,7 @@ class TGlyphClass;
 class TGPOSPair;
 class TGPOSSingle;
 class TGSUBSimpleItem;
+class TLookupRunMemo;
 class TOTGPOSAnchor;
 class TOTGPOSValue;
 
@@ -25,6 +26,13 @@ public:
 
     // Shaping has reached the trace's break point: nothing acts any more.
     virtual bool AtBreakPoint() const = 0;
+    // What subtables learned about glyphs during the current walk; none
+    // when the segment keeps no memo (each question is then answered anew).
+    virtual TLookupRunMemo *RunMemo() { return nullptr; }
+    // Whether a trace may record what the subtables try and do. When the
+    // segment says none does, the texts for it need not be made, and context
+    // rules whose first input cannot match may be passed over unseen.
+    virtual bool RecordsTrace() const { return true; }
     virtual int ApplicationGlyphCount() const = 0;
     // The font's glyph index of the glyph at a position.
     virtual int ApplicationGlyphAt(int aIndex) const = 0;

@@ -6,6 +6,7 @@
 
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/TableOptimizer.h"
 #include "framework/UnitWarningCollector.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -534,6 +535,36 @@ TEST(GPOSMarkAttachment, ApplyingAttachesByTheAnchors)
     // The glyph before is a mark, which no base class holds.
     EXPECT_FALSE(s.sub->ApplyAt(segment, 4, 0));
     EXPECT_EQ(segment.fStored, (QStringList{"0<-1 (290, 200)", "2<-3 (50, 60)"}));
+}
+
+// With a run memo, as the shaping engine's segment has, the subtable keeps
+// which glyphs are its bases and marks across walks; edits between walks
+// must reach it.
+TEST(GPOSMarkAttachment, EditsBetweenWalksReachTheKeptGlyphIndex)
+{
+    class TWalkSegment : public TFakeSegment {
+    public:
+        using TFakeSegment::TFakeSegment;
+        TLookupRunMemo *RunMemo() override { return &fMemo; }
+        TLookupRunMemo fMemo;
+    };
+    Marks s;
+    TAnchorClass *top = s.set.AnchorClasses().CreateClass("top");
+    TGlyphClass *bases = s.Named(QStringLiteral("bases"), {40});
+    s.sub->Base().Add(bases);
+    s.sub->AddMark(s.Named(QStringLiteral("marks"), {30, 31}), top);
+    for (int mark : {30, 31})
+        s.Put(mark, top, true, 0, 500);
+    for (int base : {40, 41})
+        s.Put(base, top, false, 300, 700);
+    TWalkSegment segment({41, 31});
+    EXPECT_FALSE(s.sub->ApplyAt(segment, 1, 0)) << "41 is no base of the subtable yet";
+    bases->AddGlyphByID(41);
+    segment.fMemo.Clear();
+    EXPECT_TRUE(s.sub->ApplyAt(segment, 1, 0));
+    s.sub->Pairs().Delete(0);
+    segment.fMemo.Clear();
+    EXPECT_FALSE(s.sub->ApplyAt(segment, 1, 0));
 }
 
 TEST(GPOSMarkAttachment, MarkToMarkStaysWithinOneLigatureComponent)

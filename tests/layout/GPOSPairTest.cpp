@@ -9,12 +9,14 @@
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/OTClassDef.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 using namespace vt;
 using namespace vt::test;
@@ -207,6 +209,69 @@ TEST(GPOSPairTest, ClassZeroPlaceholderTakesTheOtherSecondGlyphs)
         TPairSegment segment(text);
         EXPECT_TRUE(p.sub->ApplyAt(segment, 0, 0));
         EXPECT_EQ(segment.fStored, QStringList{stored});
+    }
+}
+
+// Walks whose segment keeps a run memo, as the shaping engine's does: the
+// subtable keeps what it learned from one walk to the next, and an edit
+// between two walks must still reach the second.
+TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
+{
+    class TWalkSegment : public TPairSegment {
+    public:
+        using TPairSegment::TPairSegment;
+        TLookupRunMemo *RunMemo() override { return &fMemo; }
+        TLookupRunMemo fMemo;
+    };
+    using TEdit = std::function<void(Pairs &, TGlyphClass *aFirst, TGPOSPair *aPair)>;
+    struct Case {
+        const char *name;
+        TEdit edit;
+        QStringList storedTV;
+        bool takesLarge;
+    };
+    const Case cases[] = {
+        {"a glyph added to the first class", [](Pairs &, TGlyphClass *aFirst, TGPOSPair *) { aFirst->AddGlyphByID(T); },
+         {"0-1:-30"}, true},
+        {"the first class given another glyph list",
+         [](Pairs &p, TGlyphClass *aFirst, TGPOSPair *) {
+             TGlyphClass other(&p.set, gcsUser);
+             other.SetName(aFirst->Name());
+             other.AddGlyphByIDs({A, Agrave});
+             aFirst->AssignByValue(other);
+         },
+         {}, false},
+        {"the pair given another first class",
+         [](Pairs &p, TGlyphClass *, TGPOSPair *aPair) { aPair->SetClassFirst(p.Glyph(T)); }, {"0-1:-30"}, false},
+        {"a pair inserted before",
+         [](Pairs &p, TGlyphClass *, TGPOSPair *) {
+             auto pair = std::make_unique<TGPOSPair>(&p.set, p.Glyph(T), p.Glyph(V));
+             pair->LayersFirst().ForceMaster(p.font.fRegular, false)->Value().SetXAdvance(-5);
+             pair->LayersSecond().ForceMaster(p.font.fRegular, false);
+             p.sub->Items().Insert(0, std::move(pair));
+         },
+         {"0-1:-5"}, true},
+        {"the pair deleted", [](Pairs &p, TGlyphClass *, TGPOSPair *) { p.sub->Items().Delete(0); }, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs p;
+        // A first class above the size where membership is a plain scan.
+        TGlyphClass *first = p.Class({A, Agrave});
+        for (int g = 300; g < 340; ++g)
+            first->AddGlyphByID(g);
+        TGPOSPair *pair = p.Add(first, p.Class({V, W}), -30);
+        TWalkSegment segment({T, V});
+        TWalkSegment large({339, W});
+        EXPECT_FALSE(p.sub->ApplyAt(segment, 0, 0));
+        EXPECT_TRUE(p.sub->ApplyAt(large, 0, 0));
+        c.edit(p, first, pair);
+        // The next walk.
+        segment.fMemo.Clear();
+        large.fMemo.Clear();
+        EXPECT_EQ(p.sub->ApplyAt(segment, 0, 0), !c.storedTV.isEmpty());
+        EXPECT_EQ(segment.fStored, c.storedTV);
+        EXPECT_EQ(p.sub->ApplyAt(large, 0, 0), c.takesLarge);
     }
 }
 

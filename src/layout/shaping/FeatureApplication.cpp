@@ -7,6 +7,8 @@
 #include "layout/shaping/GlyphRun.h"
 #include "model/variations/VariationAxes.h"
 
+#include <QHash>
+
 namespace vt {
 
 namespace {
@@ -22,28 +24,34 @@ bool IsRequested(const TOpenTypeFeatureTagRecList &aTags, quint32 aTag)
     return aTags.Contains(TOpenTypeFeatureTagRec::FromSignature(aTag));
 }
 
-// The first entry whose feature is requested and refers to the lookup.
-TOpenTypeFeatureEx *FeatureOf(const TOpenTypeFeatureExList &aEntries, const TOpenTypeFeatureTagRecList &aTags,
-                              TAbstractFeatureSetLookup *aLookup)
+// For each lookup a requested feature of the language system refers to, the
+// first such entry: one pass over the entries instead of one per lookup.
+QHash<const TAbstractFeatureSetLookup *, TOpenTypeFeatureEx *> RequestedLookups(const TOpenTypeFeatureExList &aEntries,
+                                                                               const TOpenTypeFeatureTagRecList &aTags)
 {
+    QHash<const TAbstractFeatureSetLookup *, TOpenTypeFeatureEx *> result;
     for (int i = 0; i < aEntries.Count(); ++i) {
         TOpenTypeFeatureEx *entry = aEntries.Items(i);
-        if (IsRequested(aTags, entry->SourceFeature->Tag()) && entry->TargetLookups->Contains(aLookup))
-            return entry;
+        if (!entry->TargetLookups || !IsRequested(aTags, entry->SourceFeature->Tag()))
+            continue;
+        for (int k = 0; k < entry->TargetLookups->Count(); ++k) {
+            const TAbstractFeatureSetLookup *lookup = entry->TargetLookups->Items(k);
+            if (!result.contains(lookup))
+                result.insert(lookup, entry);
+        }
     }
-    return nullptr;
+    return result;
 }
 
 void ApplyInLookupOrder(TOpenTypeFeatureSet &aFeatureSet, const TOpenTypeFeatureExList &aEntries,
                         const TOpenTypeFeatureTagRecList &aTags, int aAlternateIndex, TScriptSegment &aSegment)
 {
+    const auto requested = RequestedLookups(aEntries, aTags);
     for (const bool gsub : {true, false}) {
         for (int i = 0; i < aFeatureSet.Lookups().Count(); ++i) {
             TAbstractFeatureSetLookup *lookup = aFeatureSet.Lookups().Items(i);
-            if (gsub ? !lookup->IsGSUB() : !lookup->IsGPOS())
-                continue;
-            TOpenTypeFeatureEx *entry = FeatureOf(aEntries, aTags, lookup);
-            if (!entry)
+            TOpenTypeFeatureEx *entry = requested.value(lookup);
+            if (!entry || (gsub ? !lookup->IsGSUB() : !lookup->IsGPOS()))
                 continue;
             aSegment.DebugData().StoreFeature(entry->SourceFeature, entry->TargetFeature);
             aSegment.DebugData().StoreLookup(lookup);

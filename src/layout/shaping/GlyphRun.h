@@ -13,6 +13,7 @@
 
 #include "framework/utils.exceptions.h"
 #include "layout/LookupApplication.h"
+#include "layout/LookupRunMemo.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
@@ -228,13 +229,21 @@ public:
     TGlyphPositioning *GetCurrent() const;
     QString ToText() const;
 
-    // The walk of one lookup over the segment.
+    // The walk of one lookup over the segment. A walk starts afresh: what
+    // the subtables learned in the last one is forgotten, as the model may
+    // have been edited in between.
     void SetRunMode(bool aIsReverse) { fRunModeIsReverse = aIsReverse; }
-    void ResetRunIndex() { fRunIndex = fRunModeIsReverse ? Count() - 1 : 0; }
+    void ResetRunIndex()
+    {
+        fRunIndex = fRunModeIsReverse ? Count() - 1 : 0;
+        fRunMemo.Clear();
+    }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
     void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
     int RunIndex() const override { return fRunIndex; }
     bool AtBreakPoint() const override;
+    TLookupRunMemo *RunMemo() override { return &fRunMemo; }
+    bool RecordsTrace() const override;
     // What the subtables see of the segment (ScriptSegment.application.cpp).
     int ApplicationGlyphCount() const override { return Count(); }
     int ApplicationGlyphAt(int aIndex) const override;
@@ -356,6 +365,8 @@ private:
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
+    // The trace's record of a pair adjustment.
+    void StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2, const TOTGPOSValue &aValue1);
 
     TGlyphRun *fRoot;
     std::vector<TGlyphPositioningPtr> fGlyphs;
@@ -367,6 +378,7 @@ private:
     bool fRunModeIsReverse = false;
     int fRunIndex = 0;
     int fLigatureIndex = 1;
+    TLookupRunMemo fRunMemo;
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;

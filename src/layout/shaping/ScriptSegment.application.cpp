@@ -34,6 +34,11 @@ int TScriptSegment::ApplicationGlyphAt(int aIndex) const
     return Items(aIndex)->Glyph()->GetGlyphIndex();
 }
 
+bool TScriptSegment::RecordsTrace() const
+{
+    return fRoot->TraceEnabled();
+}
+
 bool TScriptSegment::IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
 {
     const TGlyphPositioning *glyph = Items(aIndex);
@@ -61,9 +66,11 @@ void TScriptSegment::StoreSingle(int aIndex, const TGPOSSingle &, const TOTGPOSV
 {
     TGlyphPositioning *glyph = Items(aIndex);
     glyph->SetLayoutPosValue(aValue);
-    const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueText(aValue);
-    if (TOTLFDebugActionBase *action = fDebugData->StoreSingle(aIndex, glyph->GlyphName(), info))
-        glyph->Actions().append(action);
+    if (RecordsTrace()) {
+        const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueText(aValue);
+        if (TOTLFDebugActionBase *action = fDebugData->StoreSingle(aIndex, glyph->GlyphName(), info))
+            glyph->Actions().append(action);
+    }
     AdvanceRunIndex(aIndex);
 }
 
@@ -75,6 +82,16 @@ void TScriptSegment::StorePair(int aIndex, int aNextIndex, bool aSecondConsumed,
     first->SetLayoutPosValue(aValue1);
     second->SetLayoutPosValue(aValue2);
     second->fPlacementGlyphAdjkPos = first;
+    if (RecordsTrace())
+        StorePairTrace(aIndex, aNextIndex, aValue2, aValue1);
+    AdvanceRunIndex(aSecondConsumed ? aNextIndex : aIndex);
+}
+
+void TScriptSegment::StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2,
+                                    const TOTGPOSValue &aValue1)
+{
+    TGlyphPositioning *first = Items(aIndex);
+    TGlyphPositioning *second = Items(aNextIndex);
     QString info;
     if (aValue1.Empty() && aValue2.Empty())
         info = QStringLiteral("no change");
@@ -87,7 +104,6 @@ void TScriptSegment::StorePair(int aIndex, int aNextIndex, bool aSecondConsumed,
         first->Actions().append(action);
         second->Actions().append(action);
     }
-    AdvanceRunIndex(aSecondConsumed ? aNextIndex : aIndex);
 }
 
 void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, bool aCursive,
@@ -99,7 +115,12 @@ void TScriptSegment::StoreMark(int aIndex, int aNextIndex, bool aCursiveAdjust, 
     if (IsValidAnchor(aAnchor) && IsValidAnchor(aTargetAnchor)) {
         const TPoint diff = aTargetAnchor->Diff(*aAnchor);
         glyph->SetLayoutPosMark(target, diff, aCursiveAdjust, aCursive);
-        info = QStringLiteral("(%1, %2)").arg(diff.X).arg(diff.Y);
+        if (RecordsTrace())
+            info = QStringLiteral("(%1, %2)").arg(diff.X).arg(diff.Y);
+    }
+    if (!RecordsTrace()) {
+        AdvanceRunIndex(aNextIndex);
+        return;
     }
     if (TOTLFDebugActionBase *action = fDebugData->StoreMark(aIndex, aNextIndex, target->GlyphName(),
                                                              glyph->GlyphName(), aComponentIndex, info)) {
@@ -267,10 +288,14 @@ void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &
     // A new positioning, not an exchanged glyph: the substitute brings its
     // own advance width, side bearing and glyph type.
     TGlyphPositioning *old = Items(aIndex);
-    const QString input = old->GlyphName();
+    const QString input = RecordsTrace() ? old->GlyphName() : QString();
     TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(aSubstitute), old);
     TakeOver(*inserted, *old);
     Take(aIndex);
+    if (!RecordsTrace()) {
+        AdvanceRunIndex(aIndex);
+        return;
+    }
     if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, inserted->GlyphName()))
         inserted->Actions().append(action);
     AdvanceRunIndex(aIndex);
@@ -294,7 +319,8 @@ void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem
     for (qsizetype k = outputs.size() - 1; k >= 0; --k) {
         TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(outputs[k]), old);
         TakeOver(*inserted, *old);
-        output.prepend(inserted->GlyphName() + QLatin1Char(' '));
+        if (RecordsTrace())
+            output.prepend(inserted->GlyphName() + QLatin1Char(' '));
     }
     Take(aIndex);
     if (outputs.isEmpty()) {
@@ -333,8 +359,10 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
             SetMarkComponentIndexAfter(components[k], k);
     }
     QString input;
-    for (const TGlyphPositioning *component : components)
-        input += component->GlyphName() + QLatin1Char(' ');
+    if (RecordsTrace()) {
+        for (const TGlyphPositioning *component : components)
+            input += component->GlyphName() + QLatin1Char(' ');
+    }
     TGlyphPositioning *ligature = InsertSubGlyph(aIndex + 1, font->Items(aLigature), components.first());
     for (TGlyphPositioning *component : components) {
         ligature->Actions().append(component->Actions());

@@ -46,7 +46,7 @@ struct Context : TShapingFeatureSet {
     // Shapes the text with the chaining lookup alone; answers the glyph names.
     QString Shape(const QString &aText)
     {
-        run = std::make_unique<TGlyphRun>(&font.font);
+        run = std::make_unique<TGlyphRun>(&font.font, trace);
         run->AddString(aText, nullptr);
         run->Prepare(0);
         TScriptSegment &segment = *(*run)[0];
@@ -74,6 +74,9 @@ struct Context : TShapingFeatureSet {
     }
 
     std::unique_ptr<TGlyphRun> run;
+    // Without a trace, rules whose first input cannot take a glyph are
+    // passed over unseen; with one, every rule is tried.
+    bool trace = true;
 };
 
 } // namespace
@@ -108,16 +111,46 @@ TEST(ContextApplication, WhatARuleMatchesAndWhereItsLookupActs)
          }},
         {"marks break the input without IgnoreMarks", "a\u0301b", "a acutecomb b",
          [](Context &c) { c.Rule({}, {c.Class("a"), c.Class("b")}, {}, c.single, 1); }},
+        {"class 0 first takes a glyph the input does not name", "eb", "e x",
+         [](Context &c) { c.Rule({}, {c.set.GlyphClasses().Class0(), c.Class("b")}, {}, c.single, 1); }},
+        {"class 0 first refuses a glyph the input names", "bb", "b b",
+         [](Context &c) { c.Rule({}, {c.set.GlyphClasses().Class0(), c.Class("b")}, {}, c.single, 1); }},
+        {"a later rule matches where the first cannot start", "bab", "b x b",
+         [](Context &c) {
+             c.Rule({}, {c.Class("e")}, {}, c.single, 0);
+             c.Rule({c.Class("b")}, {c.Class("a")}, {}, c.single, 0);
+         }},
     };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.label);
-        Context c;
-        TGlyphContainer *mark = nullptr;
-        ASSERT_TRUE(c.font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
-        mark->SetOTType(gotMark);
-        test.build(c);
-        EXPECT_EQ(c.Shape(QString::fromUtf8(test.text)), QString::fromLatin1(test.result));
+    for (const bool trace : {true, false}) {
+        for (const auto &test : cases) {
+            SCOPED_TRACE(test.label);
+            SCOPED_TRACE(trace ? "with a trace" : "without a trace");
+            Context c;
+            c.trace = trace;
+            TGlyphContainer *mark = nullptr;
+            ASSERT_TRUE(c.font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
+            mark->SetOTType(gotMark);
+            test.build(c);
+            EXPECT_EQ(c.Shape(QString::fromUtf8(test.text)), QString::fromLatin1(test.result));
+        }
     }
+}
+
+// The rules that can start at a glyph are kept from one run to the next;
+// edits between runs must reach them.
+TEST(ContextApplication, EditsBetweenRunsReachTheKeptRuleIndex)
+{
+    Context c;
+    c.trace = false;
+    TGlyphClass *input = c.set.GlyphClasses().ForceByGlyphIds({c.Glyph("a"), c.Glyph("one")});
+    c.Rule({}, {input}, {c.Class("b")}, c.single, 0);
+    EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("x b"));
+    EXPECT_EQ(c.Shape(QStringLiteral("eb")), QStringLiteral("e b"));
+    input->AddGlyphByID(c.Glyph("e"));
+    static_cast<TGSUBSingleLookupSub *>(c.single->SubTables().Items(0))->AddPair(c.Glyph("e"), c.Glyph("x"));
+    EXPECT_EQ(c.Shape(QStringLiteral("eb")), QStringLiteral("x b"));
+    c.sub->Rules().Delete(0);
+    EXPECT_EQ(c.Shape(QStringLiteral("ab")), QStringLiteral("a b"));
 }
 
 TEST(ContextApplication, ARuleCallingItsOwnLookupStopsAtTheDepthLimit)
