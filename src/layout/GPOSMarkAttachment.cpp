@@ -449,6 +449,22 @@ int TGPOSMarkToXXXLookupSub::GetBaseArraySize(const TGlyphClass &aBaseClass,
     return 2 + 2 * aBaseClass.GlyphCount() * aAnchorClasses.Count();
 }
 
+QList<int> TGPOSMarkToXXXLookupSub::AddBasesOfCoverage(const TOpenTypeCoverageTable &aBaseCoverage)
+{
+    TGlyphClassList &glyphClasses = FeatureSet()->GlyphClasses();
+    QList<int> glyphs;
+    if (aBaseCoverage.Count() < 2) {
+        for (GlyphID id : aBaseCoverage)
+            glyphs << fBases.Add(glyphClasses.ForceByGlyphId(id))->GetPrimaryGlyphIndex();
+    } else {
+        auto built = std::make_unique<TGlyphClass>(FeatureSet(), gcsFont);
+        for (GlyphID id : aBaseCoverage)
+            built->AddGlyphByID(id);
+        glyphs = fBases.Add(RegisterClass(std::move(built), true))->Glyphs();
+    }
+    return glyphs;
+}
+
 void TGPOSMarkToXXXLookupSub::ReadBaseArray(TByteReader &aStream, const TOpenTypeCoverageTable &aBaseCoverage,
                                             const TAnchorClassReferenceList &aAnchorClasses)
 {
@@ -462,17 +478,7 @@ void TGPOSMarkToXXXLookupSub::ReadBaseArray(TByteReader &aStream, const TOpenTyp
     for (qint64 k = 0; k < qint64(baseCount) * classCount; ++k)
         offsets << aStream.ReadUInt16();
 
-    TGlyphClassList &glyphClasses = FeatureSet()->GlyphClasses();
-    QList<int> glyphs;
-    if (aBaseCoverage.Count() < 2) {
-        for (GlyphID id : aBaseCoverage)
-            glyphs << fBases.Add(glyphClasses.ForceByGlyphId(id))->GetPrimaryGlyphIndex();
-    } else {
-        auto built = std::make_unique<TGlyphClass>(FeatureSet(), gcsFont);
-        for (GlyphID id : aBaseCoverage)
-            built->AddGlyphByID(id);
-        glyphs = fBases.Add(RegisterClass(std::move(built), true))->Glyphs();
-    }
+    const QList<int> glyphs = AddBasesOfCoverage(aBaseCoverage);
     for (int i = 0; i < baseCount; ++i) {
         for (int j = 0; j < classCount; ++j) {
             const quint16 offset = offsets[i * classCount + j];

@@ -160,6 +160,9 @@ protected:
     // A class made from glyphs, or the equal class the set already has; a
     // new one is named for its side.
     TGlyphClass *RegisterClass(std::unique_ptr<TGlyphClass> aClass, bool aBaseSide);
+    // The base glyphs of a coverage become base classes: one glyph its own
+    // class, more one class of them all; answers them in coverage order.
+    QList<int> AddBasesOfCoverage(const TOpenTypeCoverageTable &aBaseCoverage);
     // All that the glyph index's answers read: the base classes and the
     // pairs' mark classes.
     TLookupFingerprint Fingerprint() const;

@@ -42,17 +42,7 @@ void TGPOSMarkToLigatureLookupSub::ReadBaseArray(TByteReader &aStream, const TOp
     for (int i = 0; i < ligatureCount; ++i)
         offsets << aStream.ReadUInt16();
 
-    TGlyphClassList &glyphClasses = FeatureSet()->GlyphClasses();
-    QList<int> glyphs;
-    if (aBaseCoverage.Count() < 2) {
-        for (GlyphID id : aBaseCoverage)
-            glyphs << fBases.Add(glyphClasses.ForceByGlyphId(id))->GetPrimaryGlyphIndex();
-    } else {
-        auto built = std::make_unique<TGlyphClass>(FeatureSet(), gcsFont);
-        for (GlyphID id : aBaseCoverage)
-            built->AddGlyphByID(id);
-        glyphs = fBases.Add(RegisterClass(std::move(built), true))->Glyphs();
-    }
+    const QList<int> glyphs = AddBasesOfCoverage(aBaseCoverage);
     for (int i = 0; i < ligatureCount; ++i) {
         aStream.Seek(arrayStart + offsets[i]);
         ReadLigatureAttach(aStream, glyphs[i], aAnchorClasses);
