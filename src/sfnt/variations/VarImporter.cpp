@@ -139,10 +139,13 @@ void TVarImporter::LoadFromStreamFvar(const QByteArray &aTable)
             axis->SetSelected(true);
     }
     axes.RebuildIds();
-    // The default master sits at the new axes' defaults.
-    TVarTuple origin;
-    axes.DefaultTuple(origin);
-    fFontContainer.FontMasters().DefaultMaster()->SetTuple(origin);
+    // A default master made before the axes moves to their defaults; when
+    // opening a font, the default master comes after fvar and starts there.
+    if (TFontMaster *master = fFontContainer.FontMasters().DefaultMaster()) {
+        TVarTuple origin;
+        axes.DefaultTuple(origin);
+        master->SetTuple(origin);
+    }
 
     const bool withPostScriptNames = instanceSize == 4 * axisCount + 6;
     const int neededSize = 4 * axisCount + (withPostScriptNames ? 6 : 4);
