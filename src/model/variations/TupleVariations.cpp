@@ -318,74 +318,106 @@ struct TDeltaRun {
 using TScratch = QVarLengthArray<int, 512>;
 using TByteScratch = QVarLengthArray<char, 1024>;
 
-// The packed-delta runs of a sequence of values. The kind of every value and
-// the length of the stretch of one kind from it are taken once, as the runs
-// look ahead at the runs that follow them.
+// The packed-delta runs of a sequence of values, taken from its stretches:
+// the longest stretches of values of one kind, in order. A glyph's deltas
+// form far fewer stretches than values, so the runs are found stretch by
+// stretch; only the kinds are taken value by value. The values are read
+// directly or, for a set of points, through the listed indexes, so that a
+// point set needs no copy of its deltas.
 class TDeltaRuns {
 public:
-    TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
+    TDeltaRuns(const int *aValues, const int *aListed, int aCount) : fStretches(aCount)
     {
         // Branch-free: the kinds of neighbouring deltas change unforeseeably.
-        int sameKind = 0;
-        TDeltaKind following = TDeltaKind::none;
-        for (int i = aCount - 1; i >= 0; --i) {
-            const TDeltaKind kind = KindOf(aValues[i]);
-            const int same = -int(kind == following);
-            sameKind = (sameKind & same) + 1;
-            fKinds[i] = following = kind;
-            fSameKind[i] = sameKind;
+        // Every value writes its stretch's entry; the last one to do so
+        // leaves the stretch's end.
+        TStretch *stretches = fStretches.data();
+        int last = -1;
+        TDeltaKind previous = TDeltaKind::none;
+        for (int i = 0; i < aCount; ++i) {
+            const TDeltaKind kind = KindOf(aValues[aListed ? aListed[i] : i]);
+            last += int(kind != previous);
+            stretches[last] = {kind, i + 1};
+            previous = kind;
         }
+        fStretches.resize(last + 1);
+        for (int s = last; s > 0; --s)
+            stretches[s].length -= stretches[s - 1].length;
     }
 
-    // The run that starts at aStart: the values of one kind (at most 64),
-    // which absorb a following run of the same kind, or a single value of
-    // the cheaper kind between two runs of their own kind, while the run
-    // stays within 63 values. A zero run absorbs nothing.
-    TDeltaRun Next(int aStart) const
+    // Calls aVisit with every run in order.
+    template<class TVisit>
+    void ForEach(TVisit aVisit) const
     {
-        const TDeltaKind kind = fKinds[aStart];
-        int length = RunLength(aStart);
-        if (kind == TDeltaKind::zero)
-            return {kind, length};
-        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
-        for (;;) {
-            const int next = aStart + length;
-            if (next >= fCount)
-                break;
-            const int nextLength = RunLength(next);
-            const TDeltaKind nextKind = fKinds[next];
-            const bool absorb = nextKind == kind
-                || (nextKind == cheaper && nextLength == 1 && next + 1 < fCount && fKinds[next + 1] == kind);
-            if (!absorb || length + nextLength > 63)
-                break;
-            length += nextLength;
-        }
-        return {kind, length};
+        TPosition at;
+        while (at.stretch < fStretches.size())
+            aVisit(Next(at));
     }
 
     int Bytes() const
     {
         int bytes = 0;
-        for (int i = 0; i < fCount;) {
-            const TDeltaRun run = Next(i);
-            bytes += run.Bytes();
-            i += run.length;
-        }
+        ForEach([&bytes](TDeltaRun aRun) { bytes += aRun.Bytes(); });
         return bytes;
     }
 
 private:
-    int RunLength(int aStart) const { return std::min(fSameKind[aStart], 64); }
+    struct TStretch {
+        TDeltaKind kind;
+        int length; // while building, the end of the stretch
+    };
+    // A value's place: its stretch and how many values of it lie before.
+    struct TPosition {
+        qsizetype stretch = 0;
+        int offset = 0;
+    };
 
-    int fCount;
-    QVarLengthArray<TDeltaKind, 512> fKinds;
-    QVarLengthArray<int, 512> fSameKind;
+    // The values of one kind from aAt, at most 64.
+    int RunLength(TPosition aAt) const { return std::min(fStretches[aAt.stretch].length - aAt.offset, 64); }
+
+    void Advance(TPosition &aAt, int aLength) const
+    {
+        aAt.offset += aLength;
+        if (aAt.offset == fStretches[aAt.stretch].length)
+            aAt = {aAt.stretch + 1, 0};
+    }
+
+    // The run that starts at aAt, which moves past it: the values of one
+    // kind (at most 64), which absorb a following run of the same kind, or a
+    // single value of the cheaper kind between two runs of their own kind,
+    // while the run stays within 63 values. A zero run absorbs nothing.
+    TDeltaRun Next(TPosition &aAt) const
+    {
+        const TDeltaKind kind = fStretches[aAt.stretch].kind;
+        int length = RunLength(aAt);
+        Advance(aAt, length);
+        if (kind == TDeltaKind::zero)
+            return {kind, length};
+        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
+        while (aAt.stretch < fStretches.size()) {
+            const TDeltaKind nextKind = fStretches[aAt.stretch].kind;
+            const int nextLength = RunLength(aAt);
+            // A run of one value ends its stretch, so the next stretch holds
+            // the value after it.
+            const bool absorb = nextKind == kind
+                || (nextKind == cheaper && nextLength == 1 && aAt.stretch + 1 < fStretches.size()
+                    && fStretches[aAt.stretch + 1].kind == kind);
+            if (!absorb || length + nextLength > 63)
+                break;
+            length += nextLength;
+            Advance(aAt, nextLength);
+        }
+        return {kind, length};
+    }
+
+    QVarLengthArray<TStretch, 512> fStretches;
 };
 
-// Bytes of aCount values in the packed-delta encoding.
-int PackedDeltaSize(const int *aValues, int aCount)
+// Bytes of aCount values in the packed-delta encoding, read through aListed
+// when it is given.
+int PackedDeltaSize(const int *aValues, const int *aListed, int aCount)
 {
-    return TDeltaRuns(aValues, aCount).Bytes();
+    return TDeltaRuns(aValues, aListed, aCount).Bytes();
 }
 
 // One run of packed point numbers from aStart: word values when the first
@@ -423,23 +455,22 @@ void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
 
 void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
 {
-    const TDeltaRuns runs(aValues, aCount);
-    for (int i = 0; i < aCount;) {
-        const TDeltaRun run = runs.Next(i);
-        int control = run.length - 1;
-        if (run.kind == TDeltaKind::zero)
+    int i = 0;
+    TDeltaRuns(aValues, nullptr, aCount).ForEach([&](TDeltaRun aRun) {
+        int control = aRun.length - 1;
+        if (aRun.kind == TDeltaKind::zero)
             control |= 0x80;
-        else if (run.kind == TDeltaKind::word)
+        else if (aRun.kind == TDeltaKind::word)
             control |= 0x40;
         PutUInt8(aBytes, control);
-        for (int k = i; k < i + run.length; ++k) {
-            if (run.kind == TDeltaKind::byte)
+        for (int k = i; k < i + aRun.length; ++k) {
+            if (aRun.kind == TDeltaKind::byte)
                 PutUInt8(aBytes, aValues[k]);
-            else if (run.kind == TDeltaKind::word)
+            else if (aRun.kind == TDeltaKind::word)
                 PutUInt16(aBytes, aValues[k]);
         }
-        i += run.length;
-    }
+        i += aRun.length;
+    });
 }
 
 void PutPointNumbers(TByteScratch &aBytes, const TPackedPointNumbers &aNumbers)
@@ -861,16 +892,9 @@ void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers
 // already rounded.
 int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNumbers &aNumbers)
 {
-    if (aNumbers.fUseAll)
-        return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
-    const int count = aNumbers.Count();
-    TScratch xs(count), ys(count);
-    const int *listed = aNumbers.Values().constData();
-    for (int k = 0; k < count; ++k) {
-        xs[k] = aXs[listed[k]];
-        ys[k] = aYs[listed[k]];
-    }
-    return PackedDeltaSize(xs.constData(), count) + PackedDeltaSize(ys.constData(), count);
+    const int *listed = aNumbers.fUseAll ? nullptr : aNumbers.Values().constData();
+    const int count = aNumbers.fUseAll ? int(aXs.size()) : aNumbers.Count();
+    return PackedDeltaSize(aXs.constData(), listed, count) + PackedDeltaSize(aYs.constData(), listed, count);
 }
 
 } // namespace
@@ -880,7 +904,8 @@ int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedP
     TScratch xs, ys;
     GatherDeltas(fDeltas, aNumbers, xs, ys);
     if (!aWriter)
-        return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+        return PackedDeltaSize(xs.constData(), nullptr, int(xs.size()))
+            + PackedDeltaSize(ys.constData(), nullptr, int(ys.size()));
     TByteScratch bytes;
     PutPackedDeltas(bytes, xs.constData(), int(xs.size()));
     PutPackedDeltas(bytes, ys.constData(), int(ys.size()));
