@@ -1100,6 +1100,11 @@ bool TTupleVariationHeader::NeedsIntermediateRegion() const
     return false;
 }
 
+int TTupleVariationHeader::HeaderSize() const
+{
+    return 4 + (NeedsIntermediateRegion() ? 2 * int(fStartTuple.size() + fEndTuple.size()) : 0);
+}
+
 void TTupleVariationHeader::SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
                                           const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples)
 {
@@ -1137,6 +1142,7 @@ void TTupleVariationHeaders::LoadFromStream(TByteReader aReader, int aAxisCount,
     aReader.Require(4, 1, "glyph variation data");
     const quint16 tupleCount = aReader.ReadUInt16();
     const quint16 dataOffset = aReader.ReadUInt16();
+    Reserve(tupleCount & kTupleCountMask);
     for (int i = 0; i < (tupleCount & kTupleCountMask); ++i) {
         auto header = std::make_unique<TTupleVariationHeader>(*fShape);
         header->LoadFromStream(aReader, aAxisCount, aSharedTuples);
@@ -1276,28 +1282,37 @@ void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSha
         return;
     TPackedPointNumbers shared;
     ChooseSharedPointNumbers(shared);
-    TByteWriter headers, data;
-    int dataSize = 0;
+    // The headers' size is known before their data is written, so the data
+    // goes straight to aWriter behind room left for the headers, which are
+    // copied in last (they hold the sizes of the data).
+    qsizetype headerSize = 0;
     for (const auto &header : *this)
-        dataSize += header->fTotalSizeMin;
-    headers.Reserve(Count() * 4);
-    data.Reserve(dataSize);
-    try {
-        for (const auto &header : *this)
-            header->SaveToStreams(headers, data, shared, aSharedTuples);
-    } catch (const FontException &e) {
-        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
-    }
-    const qsizetype dataOffset = headers.Position() + 4;
+        headerSize += header->HeaderSize();
+    const qsizetype dataOffset = headerSize + 4;
     if (dataOffset > 0xFFFF)
         RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d take %d bytes, more than 65535."),
                               {fGlyphIndex, int(dataOffset)});
     aWriter.WriteUInt16(quint16(Count() | (shared.IsEmpty() ? 0 : kSharedPointNumbers)));
     aWriter.WriteUInt16(quint16(dataOffset));
-    aWriter.WriteBytes(headers.Data());
+    const qsizetype headersAt = aWriter.Position();
+    for (qsizetype i = 0; i < headerSize; i += 2)
+        aWriter.WriteUInt16(0);
     if (!shared.IsEmpty())
         shared.SaveToFontStream(aWriter);
-    aWriter.WriteBytes(data.Data());
+    TByteWriter headers;
+    headers.Reserve(headerSize);
+    try {
+        for (const auto &header : *this)
+            header->SaveToStreams(headers, aWriter, shared, aSharedTuples);
+    } catch (const FontException &e) {
+        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
+    }
+    const QByteArray &written = headers.Data();
+    if (written.size() != headerSize)
+        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: tuple variation headers of %d bytes, %d expected."),
+                              {fGlyphIndex, int(written.size()), int(headerSize)});
+    for (qsizetype i = 0; i < headerSize; i += 2)
+        aWriter.PatchUInt16(headersAt + i, quint16((quint8(written[i]) << 8) | quint8(written[i + 1])));
 }
 
 } // namespace vt

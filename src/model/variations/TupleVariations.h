@@ -106,6 +106,8 @@ public:
     void LoadFromStream(TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     void LoadVariationData(TByteReader &aReader, const TPackedPointNumbers &aSharedPointNumbers);
     void PrepareForSave();
+    // Bytes of the header SaveToStreams writes.
+    int HeaderSize() const;
     void SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
                        const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples);
 
@@ -151,7 +153,8 @@ public:
     // with a warning naming it; answers whether the data was kept.
     bool LoadOrDrop(const TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     // Appends the glyph's GlyphVariationData (nothing when no header remains
-    // or one is incompatible); new peaks are appended to aSharedTuples.
+    // or one is incompatible); new peaks are appended to aSharedTuples. On an
+    // error aWriter may hold part of the glyph's data.
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
     // The headers hold nothing to check against the axes: does nothing.
