@@ -318,106 +318,74 @@ struct TDeltaRun {
 using TScratch = QVarLengthArray<int, 512>;
 using TByteScratch = QVarLengthArray<char, 1024>;
 
-// The packed-delta runs of a sequence of values, taken from its stretches:
-// the longest stretches of values of one kind, in order. A glyph's deltas
-// form far fewer stretches than values, so the runs are found stretch by
-// stretch; only the kinds are taken value by value. The values are read
-// directly or, for a set of points, through the listed indexes, so that a
-// point set needs no copy of its deltas.
+// The packed-delta runs of a sequence of values. The kind of every value and
+// the length of the stretch of one kind from it are taken once, as the runs
+// look ahead at the runs that follow them.
 class TDeltaRuns {
 public:
-    TDeltaRuns(const int *aValues, const int *aListed, int aCount) : fStretches(aCount)
+    TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
     {
         // Branch-free: the kinds of neighbouring deltas change unforeseeably.
-        // Every value writes its stretch's entry; the last one to do so
-        // leaves the stretch's end.
-        TStretch *stretches = fStretches.data();
-        int last = -1;
-        TDeltaKind previous = TDeltaKind::none;
-        for (int i = 0; i < aCount; ++i) {
-            const TDeltaKind kind = KindOf(aValues[aListed ? aListed[i] : i]);
-            last += int(kind != previous);
-            stretches[last] = {kind, i + 1};
-            previous = kind;
+        int sameKind = 0;
+        TDeltaKind following = TDeltaKind::none;
+        for (int i = aCount - 1; i >= 0; --i) {
+            const TDeltaKind kind = KindOf(aValues[i]);
+            const int same = -int(kind == following);
+            sameKind = (sameKind & same) + 1;
+            fKinds[i] = following = kind;
+            fSameKind[i] = sameKind;
         }
-        fStretches.resize(last + 1);
-        for (int s = last; s > 0; --s)
-            stretches[s].length -= stretches[s - 1].length;
     }
 
-    // Calls aVisit with every run in order.
-    template<class TVisit>
-    void ForEach(TVisit aVisit) const
+    // The run that starts at aStart: the values of one kind (at most 64),
+    // which absorb a following run of the same kind, or a single value of
+    // the cheaper kind between two runs of their own kind, while the run
+    // stays within 63 values. A zero run absorbs nothing.
+    TDeltaRun Next(int aStart) const
     {
-        TPosition at;
-        while (at.stretch < fStretches.size())
-            aVisit(Next(at));
+        const TDeltaKind kind = fKinds[aStart];
+        int length = RunLength(aStart);
+        if (kind == TDeltaKind::zero)
+            return {kind, length};
+        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
+        for (;;) {
+            const int next = aStart + length;
+            if (next >= fCount)
+                break;
+            const int nextLength = RunLength(next);
+            const TDeltaKind nextKind = fKinds[next];
+            const bool absorb = nextKind == kind
+                || (nextKind == cheaper && nextLength == 1 && next + 1 < fCount && fKinds[next + 1] == kind);
+            if (!absorb || length + nextLength > 63)
+                break;
+            length += nextLength;
+        }
+        return {kind, length};
     }
 
     int Bytes() const
     {
         int bytes = 0;
-        ForEach([&bytes](TDeltaRun aRun) { bytes += aRun.Bytes(); });
+        for (int i = 0; i < fCount;) {
+            const TDeltaRun run = Next(i);
+            bytes += run.Bytes();
+            i += run.length;
+        }
         return bytes;
     }
 
 private:
-    struct TStretch {
-        TDeltaKind kind;
-        int length; // while building, the end of the stretch
-    };
-    // A value's place: its stretch and how many values of it lie before.
-    struct TPosition {
-        qsizetype stretch = 0;
-        int offset = 0;
-    };
+    int RunLength(int aStart) const { return std::min(fSameKind[aStart], 64); }
 
-    // The values of one kind from aAt, at most 64.
-    int RunLength(TPosition aAt) const { return std::min(fStretches[aAt.stretch].length - aAt.offset, 64); }
-
-    void Advance(TPosition &aAt, int aLength) const
-    {
-        aAt.offset += aLength;
-        if (aAt.offset == fStretches[aAt.stretch].length)
-            aAt = {aAt.stretch + 1, 0};
-    }
-
-    // The run that starts at aAt, which moves past it: the values of one
-    // kind (at most 64), which absorb a following run of the same kind, or a
-    // single value of the cheaper kind between two runs of their own kind,
-    // while the run stays within 63 values. A zero run absorbs nothing.
-    TDeltaRun Next(TPosition &aAt) const
-    {
-        const TDeltaKind kind = fStretches[aAt.stretch].kind;
-        int length = RunLength(aAt);
-        Advance(aAt, length);
-        if (kind == TDeltaKind::zero)
-            return {kind, length};
-        const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
-        while (aAt.stretch < fStretches.size()) {
-            const TDeltaKind nextKind = fStretches[aAt.stretch].kind;
-            const int nextLength = RunLength(aAt);
-            // A run of one value ends its stretch, so the next stretch holds
-            // the value after it.
-            const bool absorb = nextKind == kind
-                || (nextKind == cheaper && nextLength == 1 && aAt.stretch + 1 < fStretches.size()
-                    && fStretches[aAt.stretch + 1].kind == kind);
-            if (!absorb || length + nextLength > 63)
-                break;
-            length += nextLength;
-            Advance(aAt, nextLength);
-        }
-        return {kind, length};
-    }
-
-    QVarLengthArray<TStretch, 512> fStretches;
+    int fCount;
+    QVarLengthArray<TDeltaKind, 512> fKinds;
+    QVarLengthArray<int, 512> fSameKind;
 };
 
-// Bytes of aCount values in the packed-delta encoding, read through aListed
-// when it is given.
-int PackedDeltaSize(const int *aValues, const int *aListed, int aCount)
+// Bytes of aCount values in the packed-delta encoding.
+int PackedDeltaSize(const int *aValues, int aCount)
 {
-    return TDeltaRuns(aValues, aListed, aCount).Bytes();
+    return TDeltaRuns(aValues, aCount).Bytes();
 }
 
 // One run of packed point numbers from aStart: word values when the first
@@ -455,22 +423,23 @@ void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
 
 void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
 {
-    int i = 0;
-    TDeltaRuns(aValues, nullptr, aCount).ForEach([&](TDeltaRun aRun) {
-        int control = aRun.length - 1;
-        if (aRun.kind == TDeltaKind::zero)
+    const TDeltaRuns runs(aValues, aCount);
+    for (int i = 0; i < aCount;) {
+        const TDeltaRun run = runs.Next(i);
+        int control = run.length - 1;
+        if (run.kind == TDeltaKind::zero)
             control |= 0x80;
-        else if (aRun.kind == TDeltaKind::word)
+        else if (run.kind == TDeltaKind::word)
             control |= 0x40;
         PutUInt8(aBytes, control);
-        for (int k = i; k < i + aRun.length; ++k) {
-            if (aRun.kind == TDeltaKind::byte)
+        for (int k = i; k < i + run.length; ++k) {
+            if (run.kind == TDeltaKind::byte)
                 PutUInt8(aBytes, aValues[k]);
-            else if (aRun.kind == TDeltaKind::word)
+            else if (run.kind == TDeltaKind::word)
                 PutUInt16(aBytes, aValues[k]);
         }
-        i += aRun.length;
-    });
+        i += run.length;
+    }
 }
 
 void PutPointNumbers(TByteScratch &aBytes, const TPackedPointNumbers &aNumbers)
@@ -892,9 +861,16 @@ void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers
 // already rounded.
 int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNumbers &aNumbers)
 {
-    const int *listed = aNumbers.fUseAll ? nullptr : aNumbers.Values().constData();
-    const int count = aNumbers.fUseAll ? int(aXs.size()) : aNumbers.Count();
-    return PackedDeltaSize(aXs.constData(), listed, count) + PackedDeltaSize(aYs.constData(), listed, count);
+    if (aNumbers.fUseAll)
+        return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
+    const int count = aNumbers.Count();
+    TScratch xs(count), ys(count);
+    const int *listed = aNumbers.Values().constData();
+    for (int k = 0; k < count; ++k) {
+        xs[k] = aXs[listed[k]];
+        ys[k] = aYs[listed[k]];
+    }
+    return PackedDeltaSize(xs.constData(), count) + PackedDeltaSize(ys.constData(), count);
 }
 
 } // namespace
@@ -904,8 +880,7 @@ int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedP
     TScratch xs, ys;
     GatherDeltas(fDeltas, aNumbers, xs, ys);
     if (!aWriter)
-        return PackedDeltaSize(xs.constData(), nullptr, int(xs.size()))
-            + PackedDeltaSize(ys.constData(), nullptr, int(ys.size()));
+        return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
     TByteScratch bytes;
     PutPackedDeltas(bytes, xs.constData(), int(xs.size()));
     PutPackedDeltas(bytes, ys.constData(), int(ys.size()));
@@ -1100,11 +1075,6 @@ bool TTupleVariationHeader::NeedsIntermediateRegion() const
     return false;
 }
 
-int TTupleVariationHeader::HeaderSize() const
-{
-    return 4 + (NeedsIntermediateRegion() ? 2 * int(fStartTuple.size() + fEndTuple.size()) : 0);
-}
-
 void TTupleVariationHeader::SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
                                           const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples)
 {
@@ -1282,37 +1252,28 @@ void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSha
         return;
     TPackedPointNumbers shared;
     ChooseSharedPointNumbers(shared);
-    // The headers' size is known before their data is written, so the data
-    // goes straight to aWriter behind room left for the headers, which are
-    // copied in last (they hold the sizes of the data).
-    qsizetype headerSize = 0;
+    TByteWriter headers, data;
+    int dataSize = 0;
     for (const auto &header : *this)
-        headerSize += header->HeaderSize();
-    const qsizetype dataOffset = headerSize + 4;
+        dataSize += header->fTotalSizeMin;
+    headers.Reserve(Count() * 4);
+    data.Reserve(dataSize);
+    try {
+        for (const auto &header : *this)
+            header->SaveToStreams(headers, data, shared, aSharedTuples);
+    } catch (const FontException &e) {
+        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
+    }
+    const qsizetype dataOffset = headers.Position() + 4;
     if (dataOffset > 0xFFFF)
         RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d take %d bytes, more than 65535."),
                               {fGlyphIndex, int(dataOffset)});
     aWriter.WriteUInt16(quint16(Count() | (shared.IsEmpty() ? 0 : kSharedPointNumbers)));
     aWriter.WriteUInt16(quint16(dataOffset));
-    const qsizetype headersAt = aWriter.Position();
-    for (qsizetype i = 0; i < headerSize; i += 2)
-        aWriter.WriteUInt16(0);
+    aWriter.WriteBytes(headers.Data());
     if (!shared.IsEmpty())
         shared.SaveToFontStream(aWriter);
-    TByteWriter headers;
-    headers.Reserve(headerSize);
-    try {
-        for (const auto &header : *this)
-            header->SaveToStreams(headers, aWriter, shared, aSharedTuples);
-    } catch (const FontException &e) {
-        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
-    }
-    const QByteArray &written = headers.Data();
-    if (written.size() != headerSize)
-        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: tuple variation headers of %d bytes, %d expected."),
-                              {fGlyphIndex, int(written.size()), int(headerSize)});
-    for (qsizetype i = 0; i < headerSize; i += 2)
-        aWriter.PatchUInt16(headersAt + i, quint16((quint8(written[i]) << 8) | quint8(written[i + 1])));
+    aWriter.WriteBytes(data.Data());
 }
 
 } // namespace vt

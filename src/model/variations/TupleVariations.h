@@ -106,8 +106,6 @@ public:
     void LoadFromStream(TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     void LoadVariationData(TByteReader &aReader, const TPackedPointNumbers &aSharedPointNumbers);
     void PrepareForSave();
-    // Bytes of the header SaveToStreams writes.
-    int HeaderSize() const;
     void SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
                        const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples);
 
@@ -153,8 +151,7 @@ public:
     // with a warning naming it; answers whether the data was kept.
     bool LoadOrDrop(const TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     // Appends the glyph's GlyphVariationData (nothing when no header remains
-    // or one is incompatible); new peaks are appended to aSharedTuples. On an
-    // error aWriter may hold part of the glyph's data.
+    // or one is incompatible); new peaks are appended to aSharedTuples.
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
     // The headers hold nothing to check against the axes: does nothing.
