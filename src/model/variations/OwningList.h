@@ -48,6 +48,8 @@ public:
     // kept beside the list knows when it no longer holds.
     std::uint64_t Revision() const { return fRevision; }
 
+    // Room for aCount items in all, for a reader that knows how many follow.
+    void Reserve(int aCount) { fItems.reserve(std::size_t(std::max(aCount, 0))); }
     T *Add(std::unique_ptr<T> aItem)
     {
         ++fRevision;

@@ -1112,6 +1112,7 @@ void TTupleVariationHeaders::LoadFromStream(TByteReader aReader, int aAxisCount,
     aReader.Require(4, 1, "glyph variation data");
     const quint16 tupleCount = aReader.ReadUInt16();
     const quint16 dataOffset = aReader.ReadUInt16();
+    Reserve(tupleCount & kTupleCountMask);
     for (int i = 0; i < (tupleCount & kTupleCountMask); ++i) {
         auto header = std::make_unique<TTupleVariationHeader>(*fShape);
         header->LoadFromStream(aReader, aAxisCount, aSharedTuples);
