@@ -352,7 +352,8 @@ void TAbstractContextBaseLookup::LoadFromUndoStream(QIODevice &aStream)
     for (qint32 i = 0; i < count; ++i) {
         const qint32 position = fss::ReadI32(aStream);
         const bool deleted = fss::ReadU8(aStream) != 0;
-        if (position < 0 || position > SubTables().Count())
+        // A recreated subtable may go at the end; a kept one must exist.
+        if (position < 0 || position > SubTables().Count() || (!deleted && position == SubTables().Count()))
             RaiseError(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {int(position)});
         TAbstractFeatureSetLookupSub *sub =
             deleted ? SubTables().Insert(position, CreateSubTable()) : SubTables().Items(position);

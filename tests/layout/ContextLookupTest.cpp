@@ -298,4 +298,15 @@ TEST(ChainedContext, UndoPutsBackADeletedSubtable)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Undo/Redo stream error: Chain index out of bounds (7)"));
     }
+    // A subtable the stream keeps (not recreated) must already be there.
+    bytes[12] = 1;
+    bytes[16] = 0;
+    QBuffer kept(&bytes);
+    kept.open(QIODevice::ReadOnly);
+    try {
+        c.lookup->LoadFromUndoStream(kept);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Undo/Redo stream error: Chain index out of bounds (1)"));
+    }
 }
