@@ -107,13 +107,12 @@ void TOpenTypeFeatureSetWriter::WriteLookupTable(TLookup &aLookup, TAreas &aArea
     if (aLookup.fExtended) {
         WriteExtensionLookup(aLookup, aAreas, aSharedPerSubTable);
     } else {
+        // The subtables as serialized while planning, with the shared data
+        // they handed the lookup's optimizer.
+        aAreas.fOptimizer.Adopt(*aLookup.fOptimizer, aAreas.fSubTableStream.Position());
         for (const auto &sub : aLookup.fSubs) {
-            const qint64 start = aAreas.fSubTableStream.Position();
-            table.WriteUInt16(SubTableOffset(start, aLookup.fOffset));
-            aAreas.fOptimizer.SetSubOffset(start);
-            sub->fLookupSub->SaveToFontStream(aAreas.fSubTableStream, aAreas.fOptimizer);
-            if (aAreas.fSubTableStream.Position() - start != sub->fStream.size())
-                RaiseError(QStringLiteral("Lookup Size Mismatch!"));
+            table.WriteUInt16(SubTableOffset(aAreas.fSubTableStream.Position(), aLookup.fOffset));
+            aAreas.fSubTableStream.WriteBytes(sub->fStream);
         }
     }
     if (lookup.FilterClass())

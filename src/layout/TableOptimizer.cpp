@@ -636,6 +636,31 @@ void TTableOptimizer::StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest
         aDest.PatchUInt16(aNode.fPosition, quint16(value));
 }
 
+void TTableOptimizer::Adopt(TTableOptimizer &aMeasured, qint64 aShift)
+{
+    // Measuring placed the nodes (StreamSize); they are unplaced again.
+    // Children get their positions when their parent is written.
+    for (auto &node : aMeasured.fNodes) {
+        node->fPosition += aShift;
+        node->fSubOffset += aShift;
+        node->fOffset = 0;
+        node->fRegularCandidate = !node->fUse;
+        fNodes.push_back(std::move(node));
+    }
+    aMeasured.fNodes.clear();
+    // A node shared within the lookup follows what its equal earlier node
+    // shares here; any other looks among this optimizer's nodes, which are
+    // the nodes an equal one of the lookup's own would have found first.
+    for (TTableOptimizerRecursive *node : aMeasured.fRecursiveRefs) {
+        fRecursiveRefs.push_back(node);
+        if (!node->fUse)
+            ShareRecursive(node);
+        else if (TTableOptimizerBase *further = node->fUse->fUse)
+            node->SetUse(further);
+    }
+    aMeasured.fRecursiveRefs.clear();
+}
+
 void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)
 {
     fStreamDest = &aStreamDest;

@@ -311,6 +311,10 @@ public:
     quint32 OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,
                                         TOpenTypeFeatureVariation &aVariation);
 
+    // Takes over the nodes aMeasured made for subtables written from 0 in
+    // its own stream, now at aShift in this optimizer's stream, and shares
+    // them as if they had been made here. aMeasured is left empty.
+    void Adopt(TTableOptimizer &aMeasured, qint64 aShift);
     // Writes, shares, places and patches.
     void ProcessAll(TByteWriter &aStreamDest);
     // The size ProcessAll would give, measured without writing the real
