@@ -48,6 +48,19 @@ TVarAnchorSet *TVarAnchorSetList::FindAnchorSet(const TAnchorClass *aAnchorClass
     return nullptr;
 }
 
+void TVarAnchorSetList::FindAnchorSets(const std::vector<const TAnchorClass *> &aAnchorClasses, bool aMark,
+                                       std::vector<TVarAnchorSet *> &aSets) const
+{
+    aSets.assign(aAnchorClasses.size(), nullptr);
+    for (const auto &set : *this) {
+        if (set->Mark() != aMark)
+            continue;
+        for (size_t i = 0; i < aAnchorClasses.size(); ++i)
+            if (!aSets[i] && aAnchorClasses[i] == set->AnchorClass())
+                aSets[i] = set.get();
+    }
+}
+
 TVarAnchorSet *TVarAnchorSetList::ForceAnchorSet(TAnchorClass *aAnchorClass, bool aMark)
 {
     if (TVarAnchorSet *found = FindAnchorSet(aAnchorClass, aMark))

@@ -407,13 +407,19 @@ TTableOptimizerBase *TTableOptimizer::StoreGlyphAnchor(int aGlyph, const TAnchor
 {
     const TVarAnchorSet *set =
         fFeatureSet ? fFeatureSet->Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark) : nullptr;
-    const TVarAnchorLayerPrimary *layer = set ? set->AnchorsLayers().DefaultMaster() : nullptr;
+    return StoreAnchor(set, aComponentIndex, aAllowNull, aOffsetFormat, aPosition);
+}
+
+TTableOptimizerBase *TTableOptimizer::StoreAnchor(const TVarAnchorSet *aSet, int aComponentIndex, bool aAllowNull,
+                                                  TOffsetFormat aOffsetFormat, qint64 aPosition)
+{
+    const TVarAnchorLayerPrimary *layer = aSet ? aSet->AnchorsLayers().DefaultMaster() : nullptr;
     TOTGPOSAnchor *anchor = nullptr;
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
 
     std::unique_ptr<TVarValueRecord> x, y;
-    if (const auto interpolator = VariableInterpolator(*set)) {
+    if (const auto interpolator = VariableInterpolator(*aSet)) {
         x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
         y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
     }
@@ -438,6 +444,22 @@ quint32 TTableOptimizer::OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition
     if (!StoreGlyphAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, aAllowNull, aOffsetFormat, aPosition))
         return 0;
     return Placeholder(aOffsetFormat);
+}
+
+void TTableOptimizer::OptStoreInstantBaseAnchors(TByteWriter &aStream, int aGlyph,
+                                                 const std::vector<const TAnchorClass *> &aAnchorClasses)
+{
+    CheckStream(aStream);
+    // One walk over the glyph's sets finds the set of every class.
+    std::vector<TVarAnchorSet *> sets;
+    TVarAnchorSetList *glyphSets = nullptr;
+    if (fFeatureSet && fFeatureSet->Anchors().FindByGlyph(aGlyph, glyphSets))
+        glyphSets->FindAnchorSets(aAnchorClasses, false, sets);
+    for (size_t i = 0; i < aAnchorClasses.size(); ++i) {
+        const qint64 field = aStream.Position();
+        const bool stored = StoreAnchor(i < sets.size() ? sets[i] : nullptr, 0, true, ofuint16, field);
+        aStream.WriteUInt16(stored ? kOptimizerPlaceholder16 : 0);
+    }
 }
 
 quint32 TTableOptimizer::OptStoreMarkArray(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
