@@ -52,12 +52,18 @@ void TVarAnchorSetList::FindAnchorSets(const std::vector<const TAnchorClass *> &
                                        std::vector<TVarAnchorSet *> &aSets) const
 {
     aSets.assign(aAnchorClasses.size(), nullptr);
+    size_t missing = aAnchorClasses.size();
     for (const auto &set : *this) {
+        if (missing == 0)
+            return;
         if (set->Mark() != aMark)
             continue;
+        const TAnchorClass *anchorClass = set->AnchorClass();
         for (size_t i = 0; i < aAnchorClasses.size(); ++i)
-            if (!aSets[i] && aAnchorClasses[i] == set->AnchorClass())
+            if (aAnchorClasses[i] == anchorClass && !aSets[i]) {
                 aSets[i] = set.get();
+                --missing;
+            }
     }
 }
 

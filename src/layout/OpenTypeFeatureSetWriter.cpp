@@ -69,20 +69,27 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
 {
     TTableOptimizer optimizer(&aAreas.fExtensionStream, 0);
     optimizer.SetFeatureSet(aLookup.fLookup->FeatureSet());
+    // Shared data behind all subtables is what planning measured: the
+    // subtables are written from the bytes it kept. Behind each subtable,
+    // each is serialized again with its own.
+    if (!aSharedPerSubTable)
+        optimizer.Adopt(*aLookup.fOptimizer, aAreas.fExtensionStream.Position());
     for (const auto &sub : aLookup.fSubs) {
         aAreas.fLookupStream.WriteUInt16(SubTableOffset(aAreas.fSubTableStream.Position(), aLookup.fOffset));
         // The 8-byte Extension record is completed once the area's size is known.
         sub->fLookupOffset = aAreas.fSubTableStream.Position();
         aAreas.fSubTableStream.WriteBytes(QByteArray(8, '\0'));
         sub->fExtensionOffset = aAreas.fExtensionStream.Position();
+        if (!aSharedPerSubTable) {
+            aAreas.fExtensionStream.WriteBytes(sub->fStream);
+            continue;
+        }
         optimizer.SetSubOffset(sub->fExtensionOffset);
         sub->fLookupSub->SaveToFontStream(aAreas.fExtensionStream, optimizer);
         if (aAreas.fExtensionStream.Position() - sub->fExtensionOffset != sub->fStream.size())
             RaiseError(QStringLiteral("Lookup Size Mismatch!"));
-        if (aSharedPerSubTable) {
-            optimizer.ProcessAll(aAreas.fExtensionStream);
-            optimizer.ClearFull();
-        }
+        optimizer.ProcessAll(aAreas.fExtensionStream);
+        optimizer.ClearFull();
     }
     if (!aSharedPerSubTable)
         optimizer.ProcessAll(aAreas.fExtensionStream);
