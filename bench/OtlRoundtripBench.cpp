@@ -3,6 +3,8 @@
 // copied, clean-up before the split, split, three writers), beside fontTools
 // decompiling and compiling the same tables (tools/bench_otl.py, reported as
 // the counter peer_ms). The goal is at least ten times the peer's speed. The
+// feature-set copy has no counterpart on the peer's side; it stays in, as the
+// exporter makes it, so the ratio errs against us. The
 // glyphs are loaded once, as fontTools has its glyph order before it starts;
 // BM_OtlCommand times the whole subcommand, whose copy of the font container
 // costs more than the tables.

@@ -541,13 +541,11 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TByteWriter &aStream, const TGlyphC
     aStream.WriteUInt16(quint16(aBaseClass.GlyphCount()));
     // A base glyph without an anchor of a class gets a NULL offset: an
     // anchor at (0, 0) would pull the marks to the glyph's origin.
-    for (int glyph : aBaseClass.Glyphs()) {
-        for (const auto &anchorClass : aAnchorClasses) {
-            const qint64 field = aStream.Position();
-            aStream.WriteUInt16(
-                quint16(aOptimizer.OptStoreAnchorEx(aStream, field, ofuint16, glyph, anchorClass.get(), false, 0, true)));
-        }
-    }
+    std::vector<const TAnchorClass *> classes;
+    for (const auto &anchorClass : aAnchorClasses)
+        classes.push_back(anchorClass.get());
+    for (int glyph : aBaseClass.Glyphs())
+        aOptimizer.OptStoreInstantBaseAnchors(aStream, glyph, classes);
     aOptimizer.SetSubOffset(saved);
 }
 
@@ -677,10 +675,22 @@ void TGPOSMarkToXXXLookupSub::RemoveInvalidItems()
 void TGPOSMarkToXXXLookupSub::ReferenceAnchors()
 {
     TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    // One walk over a base glyph's sets finds the set of every pair.
+    std::vector<const TAnchorClass *> classes;
+    for (const auto &pair : fPairs)
+        classes.push_back(pair->AnchorClass());
+    std::vector<TVarAnchorSet *> sets;
+    for (const auto &base : fBases)
+        for (int glyph : base->Glyphs()) {
+            TVarAnchorSetList *glyphSets;
+            if (!anchors.FindByGlyph(glyph, glyphSets))
+                continue;
+            glyphSets->FindAnchorSets(classes, false, sets);
+            for (TVarAnchorSet *set : sets)
+                if (set)
+                    set->AnchorsLayers().ReferenceAnchor(0);
+        }
     for (const auto &pair : fPairs) {
-        for (const auto &base : fBases)
-            for (int glyph : base->Glyphs())
-                anchors.ReferenceAnchor(glyph, pair->AnchorClass(), false, 0);
         if (pair->MarkClass())
             for (int glyph : pair->MarkClass()->Glyphs())
                 anchors.ReferenceAnchor(glyph, pair->AnchorClass(), true, 0);

@@ -48,6 +48,25 @@ TVarAnchorSet *TVarAnchorSetList::FindAnchorSet(const TAnchorClass *aAnchorClass
     return nullptr;
 }
 
+void TVarAnchorSetList::FindAnchorSets(const std::vector<const TAnchorClass *> &aAnchorClasses, bool aMark,
+                                       std::vector<TVarAnchorSet *> &aSets) const
+{
+    aSets.assign(aAnchorClasses.size(), nullptr);
+    size_t missing = aAnchorClasses.size();
+    for (const auto &set : *this) {
+        if (missing == 0)
+            return;
+        if (set->Mark() != aMark)
+            continue;
+        const TAnchorClass *anchorClass = set->AnchorClass();
+        for (size_t i = 0; i < aAnchorClasses.size(); ++i)
+            if (aAnchorClasses[i] == anchorClass && !aSets[i]) {
+                aSets[i] = set.get();
+                --missing;
+            }
+    }
+}
+
 TVarAnchorSet *TVarAnchorSetList::ForceAnchorSet(TAnchorClass *aAnchorClass, bool aMark)
 {
     if (TVarAnchorSet *found = FindAnchorSet(aAnchorClass, aMark))

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vt {
 
@@ -62,6 +63,9 @@ public:
 
     TAnchorContainer *Parent() const { return fParent; }
     TVarAnchorSet *FindAnchorSet(const TAnchorClass *aAnchorClass, bool aMark) const;
+    // FindAnchorSet of each class into aSets, in one walk over the sets.
+    void FindAnchorSets(const std::vector<const TAnchorClass *> &aAnchorClasses, bool aMark,
+                        std::vector<TVarAnchorSet *> &aSets) const;
     TVarAnchorSet *ForceAnchorSet(TAnchorClass *aAnchorClass, bool aMark);
     bool HasMarkAnchors() const;
     // Trailing NULL anchors, empty layers and empty sets go.

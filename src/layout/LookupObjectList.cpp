@@ -15,20 +15,26 @@ void TLookupRefList::SortByStreamSize()
     std::stable_sort(begin(), end(), [](const TLookup *a, const TLookup *b) { return a->SortKey() < b->SortKey(); });
 }
 
+TLookup::TLookup() = default;
+TLookup::~TLookup() = default;
+
 void TLookupObjectList::Measure(TLookup &aLookup)
 {
     TAbstractFeatureSetLookup &lookup = *aLookup.fLookup;
     fLookupHeaderSize += (lookup.FilterClass() ? 8 : 6) + 2 * qint64(lookup.SubTables().Count());
     // One optimizer for the lookup, so shared data counts once per lookup.
-    TTableOptimizer measuring;
+    // The subtables follow each other as they do in the subtable area.
+    aLookup.fOptimizer = std::make_unique<TTableOptimizer>();
+    TTableOptimizer &measuring = *aLookup.fOptimizer;
     measuring.SetFeatureSet(lookup.FeatureSet());
+    TByteWriter bytes;
     for (const auto &sub : lookup.SubTables()) {
         auto planned = std::make_unique<TLookupSub>();
         planned->fLookupSub = sub.get();
-        TByteWriter bytes;
-        measuring.SetSubOffset(0);
+        const qint64 start = bytes.Position();
+        measuring.SetSubOffset(start);
         sub->SaveToFontStream(bytes, measuring);
-        planned->fStream = bytes.TakeData();
+        planned->fStream = bytes.Data().sliced(start);
         aLookup.fSize += planned->fStream.size();
         aLookup.fSubs.push_back(std::move(planned));
     }

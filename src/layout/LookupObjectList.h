@@ -1,5 +1,8 @@
 // TLookupObjectList: the plan of a LookupList before it is written. Every
-// subtable is serialized once alone to learn its size; lookups equal to an
+// subtable is serialized once to learn its size, and the bytes and the
+// shared data it handed the lookup's optimizer are kept, so that an
+// ordinary lookup is written from them without serializing it again;
+// lookups equal to an
 // earlier one are written once and shared; and when the whole list would
 // not fit the 16-bit offsets, the lookups whose subtables would move the
 // most bytes out of the 16-bit area become Extension lookups, from the
@@ -19,6 +22,7 @@ namespace vt {
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TOpenTypeFeatureSet;
+class TTableOptimizer;
 
 class TLookupSub {
 public:
@@ -30,12 +34,17 @@ public:
 
 class TLookup {
 public:
+    TLookup();
+    ~TLookup();
     int SubTableCount() const { return int(fSubs.size()); }
     // What becoming an Extension lookup moves out of the 16-bit area.
     qint64 SortKey() const { return fSize + fOptiSize - 8 * SubTableCount(); }
 
     TAbstractFeatureSetLookup *fLookup = nullptr;
     std::vector<std::unique_ptr<TLookupSub>> fSubs;
+    // The shared data of the subtables, written one after another from 0;
+    // nil once handed on.
+    std::unique_ptr<TTableOptimizer> fOptimizer;
     qint64 fSize = 0;     // the subtables' own bytes
     qint64 fOptiSize = 0; // the shared data they need
     bool fExtended = false;

@@ -79,20 +79,42 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
     fFeatureSet->Anchors().CompactAll();
     MapNamingGlyphs();
     TAnchorClassList &classes = fFeatureSet->AnchorClasses();
-    for (int newer = classes.Count() - 1; newer >= 1; --newer) {
-        // Only the glyphs with a set of the newer class take part in the
-        // test, which runs for every older class.
-        QList<const TVarAnchorSetList *> newerUsers;
+    // Only the glyphs with a set of the newer class take part in the test,
+    // which runs for every older class. The users of every class come from
+    // one walk over the sets; a merge changes the users of the merged class
+    // only, unless it dropped a glyph's emptied sets.
+    QHash<const TAnchorClass *, QList<const TVarAnchorSetList *>> users;
+    for (const auto &container : fFeatureSet->Anchors())
+        for (const auto &set : container->VarAnchorSetList()) {
+            QList<const TVarAnchorSetList *> &classUsers = users[set->AnchorClass()];
+            if (classUsers.isEmpty() || classUsers.last() != &container->VarAnchorSetList())
+                classUsers << &container->VarAnchorSetList();
+        }
+    const auto usersOf = [this](const TAnchorClass *aClass) {
+        QList<const TVarAnchorSetList *> result;
         for (const auto &container : fFeatureSet->Anchors())
             for (const auto &set : container->VarAnchorSetList())
-                if (set->AnchorClass() == classes[newer]) {
-                    newerUsers << &container->VarAnchorSetList();
+                if (set->AnchorClass() == aClass) {
+                    result << &container->VarAnchorSetList();
                     break;
                 }
+        return result;
+    };
+    for (int newer = classes.Count() - 1; newer >= 1; --newer) {
+        const QList<const TVarAnchorSetList *> newerUsers = users.value(classes[newer]);
         for (int older = newer - 1; older >= 0; --older) {
             if (!AnchorClassesQualifyForMerge(classes[newer], classes[older], newerUsers))
                 continue;
-            MergeAnchorClasses(classes[newer], classes[older]);
+            TAnchorClass *merged = classes[newer];
+            const int glyphs = fFeatureSet->Anchors().Count();
+            MergeAnchorClasses(merged, classes[older]);
+            if (fFeatureSet->Anchors().Count() == glyphs) {
+                users[merged] = usersOf(merged);
+            } else {
+                users.clear();
+                for (const auto &anchorClass : classes)
+                    users[anchorClass.get()] = usersOf(anchorClass.get());
+            }
             break;
         }
     }

@@ -69,20 +69,27 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
 {
     TTableOptimizer optimizer(&aAreas.fExtensionStream, 0);
     optimizer.SetFeatureSet(aLookup.fLookup->FeatureSet());
+    // Shared data behind all subtables is what planning measured: the
+    // subtables are written from the bytes it kept. Behind each subtable,
+    // each is serialized again with its own.
+    if (!aSharedPerSubTable)
+        optimizer.Adopt(*aLookup.fOptimizer, aAreas.fExtensionStream.Position());
     for (const auto &sub : aLookup.fSubs) {
         aAreas.fLookupStream.WriteUInt16(SubTableOffset(aAreas.fSubTableStream.Position(), aLookup.fOffset));
         // The 8-byte Extension record is completed once the area's size is known.
         sub->fLookupOffset = aAreas.fSubTableStream.Position();
         aAreas.fSubTableStream.WriteBytes(QByteArray(8, '\0'));
         sub->fExtensionOffset = aAreas.fExtensionStream.Position();
+        if (!aSharedPerSubTable) {
+            aAreas.fExtensionStream.WriteBytes(sub->fStream);
+            continue;
+        }
         optimizer.SetSubOffset(sub->fExtensionOffset);
         sub->fLookupSub->SaveToFontStream(aAreas.fExtensionStream, optimizer);
         if (aAreas.fExtensionStream.Position() - sub->fExtensionOffset != sub->fStream.size())
             RaiseError(QStringLiteral("Lookup Size Mismatch!"));
-        if (aSharedPerSubTable) {
-            optimizer.ProcessAll(aAreas.fExtensionStream);
-            optimizer.ClearFull();
-        }
+        optimizer.ProcessAll(aAreas.fExtensionStream);
+        optimizer.ClearFull();
     }
     if (!aSharedPerSubTable)
         optimizer.ProcessAll(aAreas.fExtensionStream);
@@ -107,13 +114,12 @@ void TOpenTypeFeatureSetWriter::WriteLookupTable(TLookup &aLookup, TAreas &aArea
     if (aLookup.fExtended) {
         WriteExtensionLookup(aLookup, aAreas, aSharedPerSubTable);
     } else {
+        // The subtables as serialized while planning, with the shared data
+        // they handed the lookup's optimizer.
+        aAreas.fOptimizer.Adopt(*aLookup.fOptimizer, aAreas.fSubTableStream.Position());
         for (const auto &sub : aLookup.fSubs) {
-            const qint64 start = aAreas.fSubTableStream.Position();
-            table.WriteUInt16(SubTableOffset(start, aLookup.fOffset));
-            aAreas.fOptimizer.SetSubOffset(start);
-            sub->fLookupSub->SaveToFontStream(aAreas.fSubTableStream, aAreas.fOptimizer);
-            if (aAreas.fSubTableStream.Position() - start != sub->fStream.size())
-                RaiseError(QStringLiteral("Lookup Size Mismatch!"));
+            table.WriteUInt16(SubTableOffset(aAreas.fSubTableStream.Position(), aLookup.fOffset));
+            aAreas.fSubTableStream.WriteBytes(sub->fStream);
         }
     }
     if (lookup.FilterClass())

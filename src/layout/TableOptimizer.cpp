@@ -407,13 +407,19 @@ TTableOptimizerBase *TTableOptimizer::StoreGlyphAnchor(int aGlyph, const TAnchor
 {
     const TVarAnchorSet *set =
         fFeatureSet ? fFeatureSet->Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark) : nullptr;
-    const TVarAnchorLayerPrimary *layer = set ? set->AnchorsLayers().DefaultMaster() : nullptr;
+    return StoreAnchor(set, aComponentIndex, aAllowNull, aOffsetFormat, aPosition);
+}
+
+TTableOptimizerBase *TTableOptimizer::StoreAnchor(const TVarAnchorSet *aSet, int aComponentIndex, bool aAllowNull,
+                                                  TOffsetFormat aOffsetFormat, qint64 aPosition)
+{
+    const TVarAnchorLayerPrimary *layer = aSet ? aSet->AnchorsLayers().DefaultMaster() : nullptr;
     TOTGPOSAnchor *anchor = nullptr;
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
 
     std::unique_ptr<TVarValueRecord> x, y;
-    if (const auto interpolator = VariableInterpolator(*set)) {
+    if (const auto interpolator = VariableInterpolator(*aSet)) {
         x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
         y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
     }
@@ -438,6 +444,22 @@ quint32 TTableOptimizer::OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition
     if (!StoreGlyphAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, aAllowNull, aOffsetFormat, aPosition))
         return 0;
     return Placeholder(aOffsetFormat);
+}
+
+void TTableOptimizer::OptStoreInstantBaseAnchors(TByteWriter &aStream, int aGlyph,
+                                                 const std::vector<const TAnchorClass *> &aAnchorClasses)
+{
+    CheckStream(aStream);
+    // One walk over the glyph's sets finds the set of every class.
+    std::vector<TVarAnchorSet *> sets;
+    TVarAnchorSetList *glyphSets = nullptr;
+    if (fFeatureSet && fFeatureSet->Anchors().FindByGlyph(aGlyph, glyphSets))
+        glyphSets->FindAnchorSets(aAnchorClasses, false, sets);
+    for (size_t i = 0; i < aAnchorClasses.size(); ++i) {
+        const qint64 field = aStream.Position();
+        const bool stored = StoreAnchor(i < sets.size() ? sets[i] : nullptr, 0, true, ofuint16, field);
+        aStream.WriteUInt16(stored ? kOptimizerPlaceholder16 : 0);
+    }
 }
 
 quint32 TTableOptimizer::OptStoreMarkArray(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
@@ -634,6 +656,31 @@ void TTableOptimizer::StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest
         aDest.PatchUInt32(aNode.fPosition, quint32(value));
     else
         aDest.PatchUInt16(aNode.fPosition, quint16(value));
+}
+
+void TTableOptimizer::Adopt(TTableOptimizer &aMeasured, qint64 aShift)
+{
+    // Measuring placed the nodes (StreamSize); they are unplaced again.
+    // Children get their positions when their parent is written.
+    for (auto &node : aMeasured.fNodes) {
+        node->fPosition += aShift;
+        node->fSubOffset += aShift;
+        node->fOffset = 0;
+        node->fRegularCandidate = !node->fUse;
+        fNodes.push_back(std::move(node));
+    }
+    aMeasured.fNodes.clear();
+    // A node shared within the lookup follows what its equal earlier node
+    // shares here; any other looks among this optimizer's nodes, which are
+    // the nodes an equal one of the lookup's own would have found first.
+    for (TTableOptimizerRecursive *node : aMeasured.fRecursiveRefs) {
+        fRecursiveRefs.push_back(node);
+        if (!node->fUse)
+            ShareRecursive(node);
+        else if (TTableOptimizerBase *further = node->fUse->fUse)
+            node->SetUse(further);
+    }
+    aMeasured.fRecursiveRefs.clear();
 }
 
 void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)

@@ -296,6 +296,10 @@ public:
     // 0 and no node when the glyph has no such anchor and aAllowNull.
     quint32 OptStoreAnchorEx(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat, int aGlyph,
                              const TAnchorClass *aAnchorClass, bool aMark, int aComponentIndex, bool aAllowNull);
+    // A BaseRecord: aGlyph's base anchor of each class, 0 for none, as
+    // 16-bit fields at the stream's position.
+    void OptStoreInstantBaseAnchors(TByteWriter &aStream, int aGlyph,
+                                    const std::vector<const TAnchorClass *> &aAnchorClasses);
     // One record per glyph of aGlyphClass, in its order, with the anchor
     // class aPairs gives the glyph and that class's index in aRefAnchors.
     quint32 OptStoreMarkArray(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
@@ -311,6 +315,10 @@ public:
     quint32 OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,
                                         TOpenTypeFeatureVariation &aVariation);
 
+    // Takes over the nodes aMeasured made for subtables written from 0 in
+    // its own stream, now at aShift in this optimizer's stream, and shares
+    // them as if they had been made here. aMeasured is left empty.
+    void Adopt(TTableOptimizer &aMeasured, qint64 aShift);
     // Writes, shares, places and patches.
     void ProcessAll(TByteWriter &aStreamDest);
     // The size ProcessAll would give, measured without writing the real
@@ -332,6 +340,8 @@ private:
     TTableOptimizerBase *StoreGlyphAnchor(int aGlyph, const TAnchorClass *aAnchorClass, bool aMark,
                                           int aComponentIndex, bool aAllowNull, TOffsetFormat aOffsetFormat,
                                           qint64 aPosition);
+    TTableOptimizerBase *StoreAnchor(const TVarAnchorSet *aSet, int aComponentIndex, bool aAllowNull,
+                                     TOffsetFormat aOffsetFormat, qint64 aPosition);
     quint32 StoreRuleSet(qint64 aPosition, TOffsetFormat aOffsetFormat, const QList<TContextRule *> &aRules,
                          const TChainedContextFormat2Helper *aHelper);
     TTableOptimizerBase *StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex);
