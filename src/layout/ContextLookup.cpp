@@ -344,22 +344,7 @@ void TAbstractContextBaseLookup::SaveToUndoStream(QIODevice &aStream) const
 void TAbstractContextBaseLookup::LoadFromUndoStream(QIODevice &aStream)
 {
     TAbstractFeatureSetObject::LoadFromUndoStream(aStream);
-    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
-    fss::ReadI32(aStream);
-    const qint32 filter = fss::ReadI32(aStream);
-    SetFilterClass(classes.ValidIndex(filter) ? classes.Items(filter) : nullptr);
-    const qint32 count = fss::ReadCount(aStream, 5);
-    for (qint32 i = 0; i < count; ++i) {
-        const qint32 position = fss::ReadI32(aStream);
-        const bool deleted = fss::ReadU8(aStream) != 0;
-        // A recreated subtable may go at the end; a kept one must exist.
-        if (position < 0 || position > SubTables().Count() || (!deleted && position == SubTables().Count()))
-            RaiseError(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {int(position)});
-        TAbstractFeatureSetLookupSub *sub =
-            deleted ? SubTables().Insert(position, CreateSubTable()) : SubTables().Items(position);
-        sub->LoadFromUndoStream(aStream);
-    }
-    ResolveLookupReferences(nullptr);
+    LoadPlacedSubTablesFromUndoStream(aStream);
 }
 
 } // namespace vt

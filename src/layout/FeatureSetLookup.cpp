@@ -481,6 +481,26 @@ void TAbstractFeatureSetLookup::LoadFromUndoStream(QIODevice &aStream)
     ResolveLookupReferences(nullptr);
 }
 
+void TAbstractFeatureSetLookup::LoadPlacedSubTablesFromUndoStream(QIODevice &aStream)
+{
+    const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    fss::ReadI32(aStream);
+    const qint32 filter = fss::ReadI32(aStream);
+    SetFilterClass(classes.ValidIndex(filter) ? classes.Items(filter) : nullptr);
+    const qint32 count = fss::ReadCount(aStream, 5);
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 position = fss::ReadI32(aStream);
+        const bool recreate = fss::ReadU8(aStream) != 0;
+        // A recreated subtable may go at the end; a kept one must exist.
+        if (position < 0 || position > fSubTables.Count() || (!recreate && position == fSubTables.Count()))
+            RaiseError(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {int(position)});
+        TAbstractFeatureSetLookupSub *sub =
+            recreate ? fSubTables.Insert(position, CreateSubTable()) : fSubTables.Items(position);
+        sub->LoadFromUndoStream(aStream);
+    }
+    ResolveLookupReferences(nullptr);
+}
+
 // ---- lookup list ----
 
 void TFeatureSetLookupList::DeleteEmptySubTables()

@@ -227,6 +227,10 @@ protected:
     void DoAssign(const TAbstractFeatureSetObject *aSource) override;
     void DoAssignByRef(const TAbstractFeatureSetObject *aSource) override;
     bool AcceptsClassOf(const TAbstractFeatureSetObject *aSource) const override;
+    // The undo record of the kinds that keep only the subtables an edit
+    // touches: the filter class, then per subtable its position, whether it
+    // is recreated (it went with the edit) and its own record.
+    void LoadPlacedSubTablesFromUndoStream(QIODevice &aStream);
 
 private:
     quint16 fFlags = 0;

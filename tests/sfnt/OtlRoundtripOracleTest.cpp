@@ -21,20 +21,26 @@ const char *const kRoundtripFonts[] = {
     "truetype/dejavu/DejaVuSans.ttf",      "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
 };
 
+// IN goes through otl-roundtrip twice (into folder/out.ttf and out2.ttf); the
+// oracle then checks OUT against IN and the second trip against the first.
+void ExpectCleanRoundtrip(const QString &aIn, const QTemporaryDir &aFolder)
+{
+    const QString out = aFolder.filePath("out.ttf");
+    const QString out2 = aFolder.filePath("out2.ttf");
+    const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", aIn, out});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
+    const test::ProgramRun second = runProgram(vtfontPath(), {"otl-roundtrip", out, out2});
+    ASSERT_EQ(second.exitCode, 0) << second.standardError.constData();
+    const QByteArray report = runOracle("otl_roundtrip.py", {"roundtrip", aIn, out, out2});
+    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+}
+
 TEST(OtlRoundtripOracleTest, TablesPassSanitizerShapeAlikeAndComeBackTheSame)
 {
     for (const char *font : kRoundtripFonts) {
         SCOPED_TRACE(font);
         QTemporaryDir folder;
-        const QString in = systemFont(QString::fromLatin1(font));
-        const QString out = folder.filePath("out.ttf");
-        const QString out2 = folder.filePath("out2.ttf");
-        const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", in, out});
-        ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
-        const test::ProgramRun second = runProgram(vtfontPath(), {"otl-roundtrip", out, out2});
-        ASSERT_EQ(second.exitCode, 0) << second.standardError.constData();
-        const QByteArray report = runOracle("otl_roundtrip.py", {"roundtrip", in, out, out2});
-        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+        ExpectCleanRoundtrip(systemFont(QString::fromLatin1(font)), folder);
     }
 }
 
@@ -44,17 +50,10 @@ TEST(OtlRoundtripOracleTest, ContextKindsComeBackAsChainingLookups)
 {
     QTemporaryDir folder;
     const QString in = folder.filePath("context.ttf");
-    const QString out = folder.filePath("out.ttf");
-    const QString out2 = folder.filePath("out2.ttf");
     ASSERT_EQ(runOracle("otl_chaining_oracle.py",
                         {"context-sample", systemFont("truetype/dejavu/DejaVuSerif.ttf"), in}),
               QByteArray());
-    const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", in, out});
-    ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
-    const test::ProgramRun second = runProgram(vtfontPath(), {"otl-roundtrip", out, out2});
-    ASSERT_EQ(second.exitCode, 0) << second.standardError.constData();
-    const QByteArray report = runOracle("otl_roundtrip.py", {"roundtrip", in, out, out2});
-    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    ExpectCleanRoundtrip(in, folder);
 }
 
 // The kern table of a font without GPOS becomes one GPOS pair lookup that

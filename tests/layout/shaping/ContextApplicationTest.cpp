@@ -21,7 +21,7 @@ using namespace vt::test;
 
 namespace {
 
-struct Context : TShapingFeatureSet {
+struct Context : TOneLookupShaping {
     TOpenTypeFeature *feature = set.AddFeature(TagSignature('c', 'a', 'l', 't'));
     TGSUBSingleLookup *single = static_cast<TGSUBSingleLookup *>(set.AddLookup(11));
     TGSUBChainedContextLookup *lookup = static_cast<TGSUBChainedContextLookup *>(set.AddLookup(15));
@@ -44,36 +44,8 @@ struct Context : TShapingFeatureSet {
         return rule;
     }
     // Shapes the text with the chaining lookup alone; answers the glyph names.
-    QString Shape(const QString &aText)
-    {
-        run = std::make_unique<TGlyphRun>(&font.font, trace);
-        run->AddString(aText, nullptr);
-        run->Prepare(0);
-        TScriptSegment &segment = *(*run)[0];
-        segment.Start();
-        segment.DebugData().StoreFeature(feature);
-        segment.DebugData().StoreLookup(lookup);
-        ApplyLookupToRunFull(*lookup, segment, 0);
-        segment.DebugData().StoreLookupDone();
-        return Names(segment);
-    }
-    // Every trace text of the segment, depth first.
-    QStringList Trace() const
-    {
-        QStringList texts;
-        Collect((*run)[0]->DebugData(), texts);
-        return texts;
-    }
-    static void Collect(const TOTLFDebugActions &aNode, QStringList &aTexts)
-    {
-        for (const auto &child : aNode.Actions()) {
-            aTexts << child->DisplayName();
-            if (const auto *actions = dynamic_cast<const TOTLFDebugActions *>(child.get()))
-                Collect(*actions, aTexts);
-        }
-    }
-
-    std::unique_ptr<TGlyphRun> run;
+    QString Shape(const QString &aText) { return ShapeWithLookup(*lookup, feature, aText, trace); }
+    QStringList Trace() const { return TraceTexts(); }
     // Without a trace, rules whose first input cannot take a glyph are
     // passed over unseen; with one, every rule is tried.
     bool trace = true;

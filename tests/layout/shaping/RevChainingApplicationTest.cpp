@@ -19,7 +19,7 @@ using namespace vt::test;
 
 namespace {
 
-struct Reverse : TShapingFeatureSet {
+struct Reverse : TOneLookupShaping {
     TOpenTypeFeature *feature = set.AddFeature(TagSignature('r', 'c', 'l', 't'));
     TGSUBSingleLookup *single = static_cast<TGSUBSingleLookup *>(set.AddLookup(11));
     TGSUBRevChainingContextLookup *lookup = static_cast<TGSUBRevChainingContextLookup *>(set.AddLookup(17));
@@ -37,35 +37,8 @@ struct Reverse : TShapingFeatureSet {
             glyphs << Glyph(name);
         return set.GlyphClasses().ForceByGlyphIds(glyphs);
     }
-    QString Shape(const QString &aText)
-    {
-        run = std::make_unique<TGlyphRun>(&font.font);
-        run->AddString(aText, nullptr);
-        run->Prepare(0);
-        TScriptSegment &segment = *(*run)[0];
-        segment.Start();
-        segment.DebugData().StoreFeature(feature);
-        segment.DebugData().StoreLookup(lookup);
-        ApplyLookupToRunFull(*lookup, segment, 0);
-        segment.DebugData().StoreLookupDone();
-        return Names(segment);
-    }
-    QStringList Trace() const
-    {
-        QStringList texts;
-        Collect((*run)[0]->DebugData(), texts);
-        return texts;
-    }
-    static void Collect(const TOTLFDebugActions &aNode, QStringList &aTexts)
-    {
-        for (const auto &child : aNode.Actions()) {
-            aTexts << child->DisplayName();
-            if (const auto *actions = dynamic_cast<const TOTLFDebugActions *>(child.get()))
-                Collect(*actions, aTexts);
-        }
-    }
-
-    std::unique_ptr<TGlyphRun> run;
+    QString Shape(const QString &aText) { return ShapeWithLookup(*lookup, feature, aText); }
+    QStringList Trace() const { return TraceTexts(); }
 };
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "document/SmartText.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/shaping/FeatureApplication.h"
 #include "layout/shaping/GlyphRun.h"
+#include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeNames.h"
 #include "model/vocabulary/UnicodeUnit4IC.h"
@@ -133,6 +135,44 @@ struct TShapingFeatureSet {
     int Glyph(const char *aName) const { return font.font.GlyphIndexByName(QString::fromLatin1(aName)); }
     // The set's single-glyph class of the named glyph.
     TGlyphClass *Class(const char *aName) { return set.GlyphClasses().ForceByGlyphId(Glyph(aName)); }
+};
+
+// Shapes texts with one lookup alone, traced as one feature's.
+struct TOneLookupShaping : TShapingFeatureSet {
+    // Answers the glyph names of the shaped segment; the run stays for questions.
+    QString ShapeWithLookup(TAbstractFeatureSetLookup &aLookup, TOpenTypeFeature *aFeature, const QString &aText,
+                            bool aTrace = true)
+    {
+        run = std::make_unique<TGlyphRun>(&font.font, aTrace);
+        run->AddString(aText, nullptr);
+        run->Prepare(0);
+        TScriptSegment &segment = *(*run)[0];
+        segment.Start();
+        segment.DebugData().StoreFeature(aFeature);
+        segment.DebugData().StoreLookup(&aLookup);
+        ApplyLookupToRunFull(aLookup, segment, 0);
+        segment.DebugData().StoreLookupDone();
+        return Names(segment);
+    }
+    // Every trace text of the shaped segment, depth first.
+    QStringList TraceTexts() const
+    {
+        QStringList texts;
+        Collect((*run)[0]->DebugData(), texts);
+        return texts;
+    }
+
+    std::unique_ptr<TGlyphRun> run;
+
+private:
+    static void Collect(const TOTLFDebugActions &aNode, QStringList &aTexts)
+    {
+        for (const auto &child : aNode.Actions()) {
+            aTexts << child->DisplayName();
+            if (const auto *actions = dynamic_cast<const TOTLFDebugActions *>(child.get()))
+                Collect(*actions, aTexts);
+        }
+    }
 };
 
 } // namespace vt::test
