@@ -11,12 +11,20 @@ namespace {
 
 QByteArray LangSysBytes(const TOpenTypeFeatureLanguage &aLanguage)
 {
+    const TOpenTypeFeature *required = aLanguage.RequiredFeature();
     TByteWriter w;
-    w.WriteUInt16(0);      // lookupOrderOffset
-    w.WriteUInt16(0xFFFF); // no required feature
-    w.WriteUInt16(quint16(aLanguage.Features().Count()));
-    for (const auto &feature : aLanguage.Features())
+    w.WriteUInt16(0); // lookupOrderOffset
+    w.WriteUInt16(required ? quint16(required->Id234()) : quint16(0xFFFF));
+    w.WriteUInt16(quint16(aLanguage.Features().Count() - (required ? 1 : 0)));
+    bool requiredSkipped = false;
+    for (const auto &feature : aLanguage.Features()) {
+        // Its first place in the list is the required slot it was read from.
+        if (feature.get() == required && !requiredSkipped) {
+            requiredSkipped = true;
+            continue;
+        }
         w.WriteUInt16(quint16(feature->Id234()));
+    }
     return w.TakeData();
 }
 

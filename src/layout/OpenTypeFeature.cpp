@@ -263,6 +263,15 @@ void TOpenTypeFeatureLanguage::DoAssign(const TAbstractFeatureSetObject *aSource
     const auto *source = static_cast<const TOpenTypeFeatureLanguage *>(aSource);
     fTag = source->fTag;
     fFeatures.Assign(source->fFeatures);
+    // The copy's required feature is the one at the same place of its list.
+    const int required = source->fFeatures.IndexOf(source->RequiredFeature());
+    fRequiredFeature = TRefPtr<TOpenTypeFeature>(required >= 0 ? fFeatures[required] : nullptr);
+}
+
+TOpenTypeFeature *TOpenTypeFeatureLanguage::RequiredFeature() const
+{
+    TOpenTypeFeature *feature = fRequiredFeature.get();
+    return fFeatures.Contains(feature) ? feature : nullptr;
 }
 
 void TOpenTypeFeatureLanguage::SaveToProjectStreamVX14(QIODevice &aStream) const

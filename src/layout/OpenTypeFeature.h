@@ -127,11 +127,19 @@ public:
     void RemoveFeature(const TOpenTypeFeature *aFeature) { fFeatures.Remove(aFeature); }
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup) { fFeatures.RemoveLookup(aLookup); }
 
+    // The feature a layout engine applies for this language system whatever
+    // features it was asked for (the LangSys's required feature). It also
+    // stands in Features(), first when read; once it has left that list the
+    // language has none.
+    TOpenTypeFeature *RequiredFeature() const;
+    void SetRequiredFeature(TOpenTypeFeature *aFeature) { fRequiredFeature = TRefPtr<TOpenTypeFeature>(aFeature); }
+
 protected:
     void DoAssign(const TAbstractFeatureSetObject *aSource) override;
 
 private:
     TOpenTypeFeatureReferenceList fFeatures;
+    TRefPtr<TOpenTypeFeature> fRequiredFeature;
     quint32 fTag;
     TOpenTypeFeatureLanguageList *fParent;
 };

@@ -105,6 +105,8 @@ void AppendFeatures(TOpenTypeFeatureLanguage &aTarget, const TOpenTypeFeatureLan
 {
     for (const auto &feature : aSource.Features())
         aTarget.Features().Add(feature.get());
+    if (!aTarget.RequiredFeature())
+        aTarget.SetRequiredFeature(aSource.RequiredFeature());
 }
 
 } // namespace
@@ -443,9 +445,12 @@ void TOpenTypeFeatureSetReader::ReadLangSys(TByteReader &aStream, qint64 aStart,
     const quint16 required = aStream.ReadUInt16();
     const QList<quint16> indices = ReadOffsets16(aStream, aStream.ReadUInt16(), "A LangSys table");
     const TOpenTypeFeatureList &features = fFeatureSet->Features();
-    // Nothing marks the required feature as such: it simply comes first.
-    if (required != kNoRequiredFeature && features.ValidIndex(fFeatureOffset + required))
+    // The required feature comes first, marked so that it is written back as
+    // required: an engine applies it only from that slot.
+    if (required != kNoRequiredFeature && features.ValidIndex(fFeatureOffset + required)) {
         aLanguage.Features().Add(features[fFeatureOffset + required]);
+        aLanguage.SetRequiredFeature(features[fFeatureOffset + required]);
+    }
     for (const quint16 index : indices)
         if (features.ValidIndex(fFeatureOffset + index))
             aLanguage.Features().Add(features[fFeatureOffset + index]);

@@ -76,6 +76,8 @@ void TOpenTypeFeatureSplitter::CopyStackTo(TVirtualOpenTypeFeatureSet &aPart)
     TOpenTypeFeature *feature = ForceFeature(aPart, s.Feature, s.Variation && s.FeatureTo);
     if (language && !language->Features().Contains(feature))
         language->Features().Add(feature);
+    if (language && s.Language->RequiredFeature() == s.Feature)
+        language->SetRequiredFeature(feature);
     if (s.Lookup && !feature->Lookups().Contains(s.Lookup))
         feature->Lookups().Add(s.Lookup);
     if (!s.Variation)

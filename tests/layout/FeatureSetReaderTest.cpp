@@ -8,6 +8,7 @@
 #include "layout/GSUBSingle.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSetReader.h"
+#include "layout/OpenTypeFeatureSplitter.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "support/FuzzMutation.h"
 
@@ -242,6 +243,44 @@ TEST(FeatureSetReader, GPOSAfterGSUBOffsetsFeaturesAndMergesLatinWithTurkish)
     const TOpenTypeFeatureScript *latn = set.Scripts()[0];
     EXPECT_EQ(Reading::Tags(latn->Languages().FindByTag(Tag("TRK "))), QStringLiteral("mark liga"));
     EXPECT_EQ(Reading::Tags(latn->DefaultLanguage()), QStringLiteral("liga kern"));
+}
+
+// A required feature is applied by engines only from the LangSys's required
+// slot: it comes first among the language's features and is written back
+// there, also through a copy of the set and the GSUB/GPOS split.
+TEST(FeatureSetReader, RequiredFeatureIsWrittenBackAsRequired)
+{
+    Reading reading;
+    reading.GSUB(Table(Tagged({{"DFLT", Script(LangSys({1}, 0), {{"TRK ", LangSys({1})}})}}),
+                       Tagged({{" RQD", Feature({0})}, {"liga", Feature({1})}}),
+                       List({Lookup(1, 0, {SingleSubst(5, 1)}), Lookup(1, 0, {SingleSubst(7, 1)})})));
+    const TOpenTypeFeatureScript *read = reading.set.Scripts()[0];
+    EXPECT_EQ(Reading::Tags(read->DefaultLanguage()), QStringLiteral(" RQD liga"));
+    ASSERT_TRUE(read->DefaultLanguage()->RequiredFeature());
+    EXPECT_FALSE(read->Languages().FindByTag(Tag("TRK "))->RequiredFeature());
+
+    TReaderFont copyFont;
+    TOpenTypeFeatureSet copy(&copyFont);
+    copy.AssignVX14(reading.set);
+    copy.PrepareBeforeSplit();
+    TOpenTypeFeatureSplitter splitter(&copy);
+    splitter.Split();
+    TByteWriter gsub;
+    splitter.GSUBSet().SaveToFontStream(gsub);
+
+    Reading again;
+    again.GSUB(gsub.TakeData());
+    const TOpenTypeFeatureScript *written = again.set.Scripts()[0];
+    EXPECT_EQ(Reading::Tags(written->DefaultLanguage()), QStringLiteral(" RQD liga"));
+    const TOpenTypeFeature *required = written->DefaultLanguage()->RequiredFeature();
+    ASSERT_TRUE(required);
+    EXPECT_EQ(TagSignatureToString(required->Tag()), QStringLiteral(" RQD"));
+    EXPECT_FALSE(written->Languages().FindByTag(Tag("TRK "))->RequiredFeature());
+
+    // Once it leaves the language's features the language has none.
+    TOpenTypeFeatureLanguage *language = again.set.Scripts()[0]->DefaultLanguage();
+    language->RemoveFeature(language->RequiredFeature());
+    EXPECT_FALSE(language->RequiredFeature());
 }
 
 TEST(FeatureSetReader, LookupFlagsTakeTheirFilterClassesFromGDEF)

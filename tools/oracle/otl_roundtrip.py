@@ -58,26 +58,10 @@ def cmap_of(path):
     return TTFont(path)["cmap"].getBestCmap() or {}
 
 
-def required_feature_scripts(font):
-    """ISO codes of the scripts with a language system that has a required
-    feature. The layout model keeps a required feature as the language
-    system's first ordinary feature and writes none, so HarfBuzz no longer
-    applies it: their texts shape differently by design (DejaVu Sans's NKo)."""
-    scripts = set()
-    for tag in LAYOUT:
-        if tag in ("GSUB", "GPOS") and tag in font and font[tag].table.ScriptList:
-            for record in font[tag].table.ScriptList.ScriptRecord:
-                systems = [record.Script.DefaultLangSys] + [l.LangSys for l in record.Script.LangSysRecord]
-                if any(s is not None and s.ReqFeatureIndex != 0xFFFF for s in systems):
-                    scripts.add(ud.ot_tag_to_script(record.ScriptTag))
-    return scripts
-
-
 def scripts_of(font):
-    """The ISO script codes of the font's characters, most frequent first;
-    scripts whose required feature a round trip cannot keep are left out."""
+    """The ISO script codes of the font's characters, most frequent first."""
     counts = {}
-    skipped = required_feature_scripts(font) | {"Zyyy", "Zinh", "Zzzz"}
+    skipped = {"Zyyy", "Zinh", "Zzzz"}
     for cp in font["cmap"].getBestCmap() or {}:
         script = ud.script(chr(cp))
         if script not in skipped:
