@@ -20,7 +20,7 @@ constexpr qint64 kMaxUncompressed = 255;
 // A forgotten saved position: below -1, so that no undo count matches it.
 constexpr int kForgottenPosition = -2;
 
-void raise(const QString &aText)
+[[noreturn]] void raise(const QString &aText)
 {
     throw EkvcUndoRedoRepeatStreamerError(aText);
 }

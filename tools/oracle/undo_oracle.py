@@ -148,11 +148,10 @@ def main():
         "type stGlyphs 3",
         "save",
         "dump saved " + ids,
+        "history all",
         "corrupt",
         "undo",
         "dump corrupted " + ids,
-        "redo",
-        "history all",
     ]) + "\n"
     os.makedirs(work, exist_ok=True)
     script_path = os.path.join(work, "script.txt")
