@@ -391,3 +391,23 @@ TEST(ActionExecutor, AnActionFailingPartWayLeavesTheChangesSoFarUndoable)
     EXPECT_FALSE(d.layer(5).Outline()->HasContours());
     EXPECT_TRUE(d.layer(6).Outline()->HasContours());
 }
+
+TEST(ActionExecutor, ARecordOfAnUnknownTypeFailsItsReplayAndStays)
+{
+    Document d;
+    TkvcUndoRedoRepeatStreamer &history = d.manager.UndoRedoRepeat();
+    history.UndoBeginUpdate(QStringLiteral("From a later version"));
+    history
+        .Add([&](TUndoRedoRepeatItem *aItem, QBuffer &aStream) { d.manager.RestorePerformSelectionAction(aItem, aStream); })
+        .write(QByteArray::fromHex("5f00020001010000000000000000000000000000"));
+    history.UndoEndUpdate();
+    try {
+        d.manager.PerformUndo();
+        ADD_FAILURE() << "no exception";
+    } catch (const FontException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unknown action type"));
+    }
+    EXPECT_EQ(history.UndoCount(), 1);
+    EXPECT_EQ(history.UndoRedoRepeatState(), urrsNone);
+    EXPECT_EQ(d.font.UpdateCount(), 0u);
+}
