@@ -1,7 +1,7 @@
 #include "document/TrueTypeFontManager.h"
 
 #include "document/FontContainer.h"
-#include "document/VeltraneProject.h"
+#include "document/ProjectHolder.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
@@ -35,9 +35,9 @@ TTrueTypeFontManager::TTrueTypeFontManager()
       fSelectedLayerInstance(std::make_unique<TBaseLayerInstance>()),
       fSelectedGlyphList(std::make_unique<TSelectedGlyphList>())
 {
-    fProject = std::make_unique<TVeltraneProject>();
+    fProject = std::make_unique<TProjectHolder>();
     fProject->SetFontContainer(fFontContainer.get());
-    fProject->SetOnNameChange([this](TVeltraneProject *, const QString &aName) {
+    fProject->SetOnNameChange([this](TProjectHolder *, const QString &aName) {
         fFileName = aName;
         if (fUpdateFileName)
             fUpdateFileName(aName);

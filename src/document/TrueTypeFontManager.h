@@ -35,7 +35,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
-class TVeltraneProject;
+class TProjectHolder;
 
 class TTrueTypeFontManager : public TObjectEx {
 public:
@@ -48,7 +48,7 @@ public:
     // links no widgets). Nothing sounds while none is installed.
     static void SetBeepHook(std::function<void()> aHook);
 
-    TVeltraneProject &Project() const { return *fProject; }
+    TProjectHolder &Project() const { return *fProject; }
     TFontContainer &FontContainer() const { return *fFontContainer; }
     const QString &Filename() const { return fFileName; }
     int FontIndex() const { return fFontIndex; }
@@ -116,7 +116,7 @@ private:
     void replayGlyphs(TActionBase &aAction, bool aUndo, TFontMaster *aMaster, QIODevice &aIn, QIODevice &aOut);
     void replaySteps(int aCount, bool aUndo);
 
-    std::unique_ptr<TVeltraneProject> fProject;
+    std::unique_ptr<TProjectHolder> fProject;
     std::unique_ptr<TFontContainer> fFontContainer;
     QString fFileName;
     int fFontIndex = -1;

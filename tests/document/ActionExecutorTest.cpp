@@ -8,6 +8,7 @@
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionOutlineMakeEmpty.h"
 #include "document/ActionOutlineMovePoints.h"
+#include "document/ProjectHolder.h"
 #include "document/TrueTypeFontManager.h"
 #include "framework/utils.streams.h"
 #include "model/outlines/OutlineBase.h"
@@ -410,4 +411,17 @@ TEST(ActionExecutor, ARecordOfAnUnknownTypeFailsItsReplayAndStays)
     EXPECT_EQ(history.UndoCount(), 1);
     EXPECT_EQ(history.UndoRedoRepeatState(), urrsNone);
     EXPECT_EQ(d.font.UpdateCount(), 0u);
+}
+
+TEST(DocumentController, TheProjectsFileNameReachesTheController)
+{
+    TTrueTypeFontManager manager;
+    EXPECT_EQ(manager.FontIndex(), -1);
+    EXPECT_EQ(manager.Project().FontContainer(), &manager.FontContainer());
+    QStringList reported;
+    manager.SetUpdateFileName([&](const QString &aName) { reported << aName; });
+    manager.Project().SetFileName(QStringLiteral("/fonts/a.qzp"));
+    manager.Project().SetFileName(QStringLiteral("/fonts/a.qzp"));
+    EXPECT_EQ(manager.Filename(), QStringLiteral("/fonts/a.qzp"));
+    EXPECT_EQ(reported, QStringList({QStringLiteral("/fonts/a.qzp")}));
 }

@@ -1,8 +1,8 @@
-#include "document/VeltraneProject.h"
+#include "document/ProjectHolder.h"
 
 namespace vt {
 
-void TVeltraneProject::SetFileName(const QString &aFileName)
+void TProjectHolder::SetFileName(const QString &aFileName)
 {
     if (aFileName == fFileName)
         return;

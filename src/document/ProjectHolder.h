@@ -1,6 +1,8 @@
-// TVeltraneProject: the project of one document. So far it only holds what
-// the document controller hands it: the font it loads into and saves from,
-// and the project's file name, whose changes it reports.
+// TProjectHolder: what the document controller keeps of its project until
+// the project itself (file, settings, export settings, metadata) sits below
+// the controller: the font the project loads into and saves from, and the
+// project's file name, whose changes it reports. Its operations are named as
+// the project's, so the controller's calls stay when the project replaces it.
 #pragma once
 
 #include "framework/utils.exceptions.h"
@@ -13,28 +15,21 @@ namespace vt {
 
 class TFontContainer;
 
-enum TVXProjectState : quint8 {
-    psNewProject, psProjectFromFont, psSavedProject, psOlderProject, psProjectFromIges
-};
-
-class TVeltraneProject : public TObjectEx {
+class TProjectHolder : public TObjectEx {
 public:
     // Sender and the new file name.
-    using TOnNameChange = std::function<void(TVeltraneProject *, const QString &)>;
+    using TOnNameChange = std::function<void(TProjectHolder *, const QString &)>;
 
     TFontContainer *FontContainer() const { return fFontContainer; }
     void SetFontContainer(TFontContainer *aFontContainer) { fFontContainer = aFontContainer; }
     const QString &FileName() const { return fFileName; }
     // A different name is stored and reported.
     void SetFileName(const QString &aFileName);
-    TVXProjectState State() const { return fState; }
-    void SetState(TVXProjectState aState) { fState = aState; }
     void SetOnNameChange(TOnNameChange aHandler) { fOnNameChange = std::move(aHandler); }
 
 private:
     TFontContainer *fFontContainer = nullptr;
     QString fFileName;
-    TVXProjectState fState = psNewProject;
     TOnNameChange fOnNameChange;
 };
 
