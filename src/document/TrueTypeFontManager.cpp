@@ -3,7 +3,10 @@
 #include "document/FontContainer.h"
 #include "document/ProjectHolder.h"
 #include "framework/utils.exceptionhandler.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/BaseLayerInstance.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
@@ -104,6 +107,57 @@ void TTrueTypeFontManager::UndoBeginUpdateGlyphMaster(const TGlyphContainer &aGl
         UndoBeginUpdate(QStringLiteral("Glyph %1 - %2 - %3").arg(index).arg(aMaster->Name(), aText));
     else
         UndoBeginUpdate(QStringLiteral("Glyph %1 - %2").arg(index).arg(aText));
+}
+
+void TTrueTypeFontManager::UndoBeginUpdateLayer(TGlyphLayerMaster &aLayer, const QString &aText)
+{
+    UndoBeginUpdateGlyphMaster(*fFontContainer->Items(aLayer.GlyphIndex()), aLayer.Master(), aText);
+    removeHintingOfLayerAndUsers(aLayer);
+}
+
+void TTrueTypeFontManager::removeHintingOfLayerAndUsers(TGlyphLayerMaster &aLayer)
+{
+    const int glyph = aLayer.GlyphIndex();
+    removeLayerHinting(aLayer);
+    for (int g = 0; g < fFontContainer->Count(); ++g) {
+        TGlyphLayerMaster *user = fFontContainer->Items(g)->Layers().FindByMaster(aLayer.Master());
+        if (user && user != &aLayer && user->Outline()->UsesGlyph(glyph))
+            removeLayerHinting(*user);
+    }
+}
+
+void TTrueTypeFontManager::removeLayerHinting(TGlyphLayerMaster &aLayer)
+{
+    if (!aLayer.Outline()->HasHintingData())
+        return;
+    QBuffer &item = fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) {
+        restoreLayerHinting(aStream);
+    });
+    WriteHeaderGlyphLayer(item, aLayer);
+    aLayer.Outline()->SaveHintingDataToStream(item);
+    aLayer.Outline()->RemoveHintingData();
+}
+
+void TTrueTypeFontManager::restoreLayerHinting(QIODevice &aStream)
+{
+    TGlyphLayerMaster &layer = ReadHeaderGlyphLayer(aStream);
+    // Its opposite removes the instructions again, recording them as before.
+    QBuffer &item = fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) {
+        removeLayerHinting(ReadHeaderGlyphLayer(aOpposite));
+    });
+    WriteHeaderGlyphLayer(item, layer);
+    layer.Outline()->LoadHintingDataFromStream(aStream);
+}
+
+TGlyphLayerMaster &TTrueTypeFontManager::ReadHeaderGlyphLayer(QIODevice &aStream) const
+{
+    const qint32 glyph = fdt::ReadInteger(aStream);
+    const qint32 master = fdt::ReadInteger(aStream);
+    TGlyphLayerMaster *layer =
+        fFontContainer->Items(glyph)->Layers().FindByLayer(fFontContainer->FontMasters().Items(master));
+    if (!layer)
+        RaiseArgumentOutOfRange();
+    return *layer;
 }
 
 void TTrueTypeFontManager::UndoEndUpdate()

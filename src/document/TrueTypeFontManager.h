@@ -85,12 +85,18 @@ public:
     void UndoBeginUpdate(const QString &aCaption);
     void UndoBeginUpdateAction(const TActionBase &aAction);
     void UndoBeginUpdateGlyphMaster(const TGlyphContainer &aGlyph, const TFontMaster *aMaster, const QString &aText);
+    // The same for a layer, whose hinting and that of the same master's layers
+    // placing its glyph then go, each into an undo item of its own.
+    void UndoBeginUpdateLayer(TGlyphLayerMaster &aLayer, const QString &aText);
     void UndoEndUpdate();
     // "Glyph 5 (a) - Move Points" for one selected glyph and a glyph target,
     // otherwise the action's name.
     QString StepCaption(const TActionBase &aAction) const;
 
     static void WriteHeaderGlyphLayer(QIODevice &aStream, const TGlyphLayerMaster &aLayer);
+    // The layer a header names; raises EArgumentOutOfRangeException when the
+    // glyph, the master or the glyph's layer for it does not exist.
+    TGlyphLayerMaster &ReadHeaderGlyphLayer(QIODevice &aStream) const;
     void WriteHeaderAnchorLayer(QIODevice &aStream, const TGlyphContainer &aGlyph, const TFontMaster *aMaster) const;
     static void WriteHeaderWord(QIODevice &aStream, quint16 aValue);
 
@@ -115,6 +121,11 @@ private:
     void replayRecord(QIODevice &aIn, QIODevice &aOut);
     void replayGlyphs(TActionBase &aAction, bool aUndo, TFontMaster *aMaster, QIODevice &aIn, QIODevice &aOut);
     void replaySteps(int aCount, bool aUndo);
+    void removeHintingOfLayerAndUsers(TGlyphLayerMaster &aLayer);
+    // Records the layer's instructions in an item replayed by
+    // restoreLayerHinting, then removes them.
+    void removeLayerHinting(TGlyphLayerMaster &aLayer);
+    void restoreLayerHinting(QIODevice &aStream);
 
     std::unique_ptr<TProjectHolder> fProject;
     std::unique_ptr<TFontContainer> fFontContainer;

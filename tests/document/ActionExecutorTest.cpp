@@ -425,3 +425,25 @@ TEST(DocumentController, TheProjectsFileNameReachesTheController)
     EXPECT_EQ(manager.Filename(), QStringLiteral("/fonts/a.qzp"));
     EXPECT_EQ(reported, QStringList({QStringLiteral("/fonts/a.qzp")}));
 }
+
+TEST(DocumentController, ALayerStepTakesTheInstructionsOfTheLayerAndItsUsers)
+{
+    Document d;
+    d.manager.UndoBeginUpdateLayer(d.layer(5), QStringLiteral("Nudge"));
+    d.layer(5).Outline()->MoveOutline(5, 0);
+    d.manager.UndoEndUpdate();
+    TkvcUndoRedoRepeatStreamer &history = d.manager.UndoRedoRepeat();
+    EXPECT_EQ(history.UndoNames(0), QStringLiteral("Glyph 5 - Nudge"));
+    EXPECT_EQ(history.UndoList().Newest()->Count(), 2);
+    EXPECT_TRUE(d.layer(5).Outline()->InstructionStream().isEmpty());
+    EXPECT_TRUE(d.layer(7).Outline()->InstructionStream().isEmpty());
+    EXPECT_EQ(d.layer(6).Outline()->InstructionStream(), kHintsB);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.layer(5).Outline()->InstructionStream(), kHintsA);
+    EXPECT_EQ(d.layer(7).Outline()->InstructionStream(), kHintsComposite);
+    d.manager.PerformRedo();
+    EXPECT_TRUE(d.layer(5).Outline()->InstructionStream().isEmpty());
+    EXPECT_TRUE(d.layer(7).Outline()->InstructionStream().isEmpty());
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.layer(7).Outline()->InstructionStream(), kHintsComposite);
+}
