@@ -274,7 +274,7 @@ void TTrueTypeFontManager::record(TActionBase &aAction, QBuffer &aStream, bool &
             }
         }
     } catch (...) {
-        if (entryStart >= 0 && dataOffset > 0) {
+        if (entryStart >= 0 && target != stVisibleLayers) {
             // The failed glyph's entry may be half written: it and the rest
             // become entries of glyphs not included.
             aStream.seek(entryStart);

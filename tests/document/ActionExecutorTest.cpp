@@ -398,9 +398,11 @@ TEST(ActionExecutor, ARecordOfAnUnknownTypeFailsItsReplayAndStays)
     Document d;
     TkvcUndoRedoRepeatStreamer &history = d.manager.UndoRedoRepeat();
     history.UndoBeginUpdate(QStringLiteral("From a later version"));
-    history
-        .Add([&](TUndoRedoRepeatItem *aItem, QBuffer &aStream) { d.manager.RestorePerformSelectionAction(aItem, aStream); })
-        .write(QByteArray::fromHex("5f00020001010000000000000000000000000000"));
+    auto replay = [&](TUndoRedoRepeatItem *aItem, QBuffer &aStream) {
+        d.manager.RestorePerformSelectionAction(aItem, aStream);
+    };
+    // Type 95, glyphs, performed, undo direction, no sections.
+    history.Add(replay).write(QByteArray::fromHex("5f00020001010000000000000000000000000000"));
     history.UndoEndUpdate();
     try {
         d.manager.PerformUndo();
