@@ -449,3 +449,25 @@ TEST(DocumentController, ALayerStepTakesTheInstructionsOfTheLayerAndItsUsers)
     d.manager.PerformUndo();
     EXPECT_EQ(d.layer(7).Outline()->InstructionStream(), kHintsComposite);
 }
+
+TEST(ActionExecutor, OutlineActionsWorkOnEveryElementWhenNoneIsSelected)
+{
+    Document d;
+    d.select({5});
+    EXPECT_TRUE(d.manager.PerformSelectionAction(*d.action(atGlyphTypeChange, stGlyphs)));
+    EXPECT_TRUE(d.layer(5).Selection().ElementSelection().IsEmpty());
+
+    // Nothing selected, rounding asked for: every point moves.
+    const TPoints before = points(d.layer(5));
+    auto move = d.action(atOutlineMovePoints, stActiveLayer);
+    static_cast<TActionOutlineMovePoints &>(*move).SetActions({paSetForceRound});
+    static_cast<TActionOutlineMovePoints &>(*move).SetOffset({2.5, 3.5});
+    EXPECT_TRUE(d.manager.PerformSelectionAction(*move));
+    EXPECT_EQ(d.layer(5).Selection().ElementSelection().Count(), 1);
+    TPoints moved = before;
+    for (auto &[x, y] : moved) {
+        x += 2; // halves go to the even neighbour
+        y += 4;
+    }
+    EXPECT_EQ(points(d.layer(5)), moved);
+}
