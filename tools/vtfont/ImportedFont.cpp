@@ -34,7 +34,8 @@ qint64 FaceOffset(const QByteArray &aBytes, const QString &aPath, int aFace)
 
 } // namespace
 
-std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames)
+std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const QString &aArgument,
+                                                  TFixGlyphNames aFixGlyphNames, QStringList &aWarnings)
 {
     const qsizetype hash = aArgument.lastIndexOf(u'#');
     const QString path = hash < 0 ? aArgument : aArgument.left(hash);
@@ -49,18 +50,24 @@ std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyp
     }
     // CFF charsets name glyphs through the standard strings.
     InitializeCFFDataTypesUnit();
-    auto result = std::make_unique<TImportedFont>();
-    result->importer = std::make_unique<TOpenTypeImporter>(result->font);
-    result->importer->SetFixGlyphNames(aFixGlyphNames);
-    QStringList *warnings = &result->warnings;
+    auto importer = std::make_unique<TOpenTypeImporter>(aFont);
+    importer->SetFixGlyphNames(aFixGlyphNames);
+    QStringList *warnings = &aWarnings;
     TWarningCollector::SetListener([warnings](const QString &aText) { *warnings << aText; });
     try {
-        result->importer->ImportFromBytes(bytes, start, TImportContext::Normal);
+        importer->ImportFromBytes(bytes, start, TImportContext::Normal);
     } catch (const Exception &error) {
         TWarningCollector::SetListener({});
         throw VtError(error.Message());
     }
     TWarningCollector::SetListener({});
+    return importer;
+}
+
+std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames)
+{
+    auto result = std::make_unique<TImportedFont>();
+    result->importer = ImportFontInto(result->font, aArgument, aFixGlyphNames, result->warnings);
     return result;
 }
 

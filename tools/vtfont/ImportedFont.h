@@ -21,5 +21,9 @@ struct TImportedFont {
 // Raises VtError for an unreadable file, a face outside the collection or a
 // font the importer refuses (with the importer's text).
 std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames);
+// The same into a font the caller owns (a document's); the importer is
+// handed back, the warnings go to aWarnings.
+std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const QString &aArgument,
+                                                  TFixGlyphNames aFixGlyphNames, QStringList &aWarnings);
 
 } // namespace vt::tool

@@ -1,0 +1,142 @@
+// TTrueTypeFontManager: the controller of one document. It owns the font, the
+// project, the undo history, the glyph selection and the layer shown in the
+// views, creates actions by type, and runs them through its executor
+// PerformSelectionAction, which records every change as one undo step.
+//
+// Undo record of an action (little-endian): the 4-byte action header, the
+// performed byte (1), the direction byte (1: replaying calls the Undo
+// operations, 0: the Redo ones), the offsets of the selection, hinting and
+// data sections (32 bits each, 0 = none), then the sections. Selection: the
+// glyph selection, and for the layer targets the shown master's index (-1 for
+// an instance). Hinting: a count, then per entry the glyph index, the master
+// index and the layer's instructions as a big-endian length and the bytes.
+// Data: for the font targets what PerformFont writes; otherwise per recorded
+// glyph (for stAllLayers after a byte with the glyph's effective target, 2 or
+// 3) an included byte and, when set, what PerformGlyph or PerformLayer wrote.
+//
+// Sources: TrueTypeFontManager.cpp (life, captions, steps),
+// TrueTypeFontManager.actions.cpp (the factory, the executor and its replay).
+#pragma once
+
+#include "document/FontActions.h"
+#include "document/KvcUndoRedoRepeatStreamer.h"
+#include "document/SelectedGlyphList.h"
+
+#include <QBuffer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vt {
+
+class TBaseLayerInstance;
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TGlyphLayerMaster;
+class TProjectHolder;
+
+class TTrueTypeFontManager : public TObjectEx {
+public:
+    TTrueTypeFontManager();
+    ~TTrueTypeFontManager() override;
+    TTrueTypeFontManager(const TTrueTypeFontManager &) = delete;
+    TTrueTypeFontManager &operator=(const TTrueTypeFontManager &) = delete;
+
+    // The default system beep; the user interface installs it (the document
+    // links no widgets). Nothing sounds while none is installed.
+    static void SetBeepHook(std::function<void()> aHook);
+
+    TProjectHolder &Project() const { return *fProject; }
+    TFontContainer &FontContainer() const { return *fFontContainer; }
+    const QString &Filename() const { return fFileName; }
+    int FontIndex() const { return fFontIndex; }
+    void SetFontIndex(int aValue) { fFontIndex = aValue; }
+    void SetUpdateFileName(std::function<void(const QString &)> aHandler) { fUpdateFileName = std::move(aHandler); }
+    TkvcUndoRedoRepeatStreamer &UndoRedoRepeat() const { return *fUndoRedoRepeat; }
+    TBaseLayerInstance &SelectedLayerInstance() const { return *fSelectedLayerInstance; }
+    TSelectedGlyphList &SelectedGlyphList() const { return *fSelectedGlyphList; }
+    bool ValidInternalCopyState() const { return fValidInternalCopyState; }
+    void SetValidInternalCopyState(bool aValue) { fValidInternalCopyState = aValue; }
+    // The application setting the executor copies into every action.
+    bool EditAcrossLayers() const { return fEditAcrossLayers; }
+    void SetEditAcrossLayers(bool aValue) { fEditAcrossLayers = aValue; }
+
+    // The master shown in the views, nil when an instance is shown.
+    TFontMaster *ShownMaster() const;
+    // Its position in the font's master list, -1 when an instance is shown.
+    int ShownMasterIndex() const;
+
+    // The factory; a type it does not know raises FontException("Unknown
+    // action type").
+    std::unique_ptr<TActionBase> CreateAction(int aActionType, int aTarget) const;
+    // The executor; the caller keeps the action. False when an instance is
+    // shown for a layer action (nothing happens then), or when a glyph asked
+    // to stop (the following glyphs were recorded as not included).
+    bool PerformSelectionAction(TActionBase &aAction);
+    // The replay of an executor record during undo or redo.
+    void RestorePerformSelectionAction(TUndoRedoRepeatItem *aItem, QIODevice &aStream);
+    std::unique_ptr<TActionBase> ReadActionHeader(QIODevice &aStream) const;
+    static void WriteActionHeader(QIODevice &aStream, TActionBase &aAction);
+
+    // Step brackets: the container's update, the diagnostic value and a
+    // streamer step; UndoEndUpdate ends the update with dispatch.
+    void UndoBeginUpdate(const QString &aCaption);
+    void UndoBeginUpdateAction(const TActionBase &aAction);
+    void UndoBeginUpdateGlyphMaster(const TGlyphContainer &aGlyph, const TFontMaster *aMaster, const QString &aText);
+    // The same for a layer, whose hinting and that of the same master's layers
+    // placing its glyph then go, each into an undo item of its own.
+    void UndoBeginUpdateLayer(TGlyphLayerMaster &aLayer, const QString &aText);
+    void UndoEndUpdate();
+    // "Glyph 5 (a) - Move Points" for one selected glyph and a glyph target,
+    // otherwise the action's name.
+    QString StepCaption(const TActionBase &aAction) const;
+
+    static void WriteHeaderGlyphLayer(QIODevice &aStream, const TGlyphLayerMaster &aLayer);
+    // The layer a header names; raises EArgumentOutOfRangeException when the
+    // glyph, the master or the glyph's layer for it does not exist.
+    TGlyphLayerMaster &ReadHeaderGlyphLayer(QIODevice &aStream) const;
+    void WriteHeaderAnchorLayer(QIODevice &aStream, const TGlyphContainer &aGlyph, const TFontMaster *aMaster) const;
+    static void WriteHeaderWord(QIODevice &aStream, quint16 aValue);
+
+    // Replay up to that many steps inside one update of the font.
+    void PerformUndo(int aCount = 1);
+    void PerformRedo(int aCount = 1);
+    // Nothing fills the repeat step.
+    void PerformRepeat() {}
+
+private:
+    // Sounds the installed beep, if any.
+    static void beep();
+    int effectiveTarget(const TActionBase &aAction, TGlyphContainer &aGlyph) const;
+    TGlyphLayerMaster *shownLayer(TGlyphContainer &aGlyph) const;
+    TGlyphLayerMaster *layerOf(int aGlyphIndex, int aMasterIndex) const;
+    void clearHintingMarks();
+    void prepare(TActionBase &aAction);
+    // Takes the instructions of every marked layer and of the composites
+    // using them into a hinting section; its offset, 0 when nothing went.
+    qint32 removeHinting(QIODevice &aStream);
+    void record(TActionBase &aAction, QBuffer &aStream, bool &aGoOn);
+    void replayRecord(QIODevice &aIn, QIODevice &aOut);
+    void replayGlyphs(TActionBase &aAction, bool aUndo, TFontMaster *aMaster, QIODevice &aIn, QIODevice &aOut);
+    void replaySteps(int aCount, bool aUndo);
+    void removeHintingOfLayerAndUsers(TGlyphLayerMaster &aLayer);
+    // Records the layer's instructions in an item replayed by
+    // restoreLayerHinting, then removes them.
+    void removeLayerHinting(TGlyphLayerMaster &aLayer);
+    void restoreLayerHinting(QIODevice &aStream);
+
+    std::unique_ptr<TProjectHolder> fProject;
+    std::unique_ptr<TFontContainer> fFontContainer;
+    QString fFileName;
+    int fFontIndex = -1;
+    std::function<void(const QString &)> fUpdateFileName;
+    bool fValidInternalCopyState = false;
+    std::unique_ptr<TkvcUndoRedoRepeatStreamer> fUndoRedoRepeat;
+    std::unique_ptr<TBaseLayerInstance> fSelectedLayerInstance;
+    std::unique_ptr<TSelectedGlyphList> fSelectedGlyphList;
+    bool fEditAcrossLayers = false;
+};
+
+} // namespace vt
