@@ -246,3 +246,83 @@ void TFontContainer::MoveGlyphCodePoints(int aFrom, int aTo)
 }
 
 } // namespace vt
+
+namespace vt {
+
+// --- Cutting a variable font (the exporter's working copy) -----------------
+
+void TFontContainer::ForceDefault(TFontMaster *aMaster)
+{
+    fFeatureSet->ForceDefault(aMaster);
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().ForceMaster(aMaster, true);
+    fFontMasters->SetDefaultMaster(aMaster);
+}
+
+void TFontContainer::DeleteMaster(int aIndex)
+{
+    TFontMaster *master = fFontMasters->Items(aIndex);
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().DeleteMaster(master);
+    fFeatureSet->DeleteMaster(master);
+    fFontMasters->DeleteMaster(aIndex);
+}
+
+void TFontContainer::ApplyVariations(const TBaseLayer &aLayer)
+{
+    const TVarTuple &tuple = aLayer.Tuple();
+    const QList<double> location(tuple.begin(), tuple.end());
+    TOpenTypeFeatureVariation *variation = fFeatureSet->Variations().FindReplacement(location, ltGSUB);
+    if (!variation)
+        return;
+    for (const auto &substitution : variation->Substitutions())
+        if (TOpenTypeFeature *feature = substitution->FeatureTo())
+            for (int i = 0; i < feature->Lookups().Count(); ++i)
+                feature->Lookups()[i]->MoveCodepoints();
+}
+
+void TFontContainer::ForceSingleInstance()
+{
+    fFeatureSet->DeleteVarLayers();
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().DeleteVarLayers();
+}
+
+void TFontContainer::ForceGlobalAxes()
+{
+    for (int i = 0; i < fVariationAxes->Count(); ++i)
+        fVariationAxes->Items(i)->axisUsed = false;
+}
+
+void TFontContainer::RemoveVar()
+{
+    TFontMaster *defaultMaster = fFontMasters->DefaultMaster();
+    for (int m = fFontMasters->Count() - 1; m >= 0; --m)
+        if (fFontMasters->Items(m) != defaultMaster)
+            DeleteMaster(m);
+    for (int i = fVarInstances->Count() - 1; i >= 0; --i)
+        if (!defaultMaster || !fVarInstances->Items(i)->Coordinates().Equals(defaultMaster->Coordinates()))
+            fVarInstances->DeleteInstance(i);
+    if (defaultMaster)
+        fStyleAttributes->StatAxisValues.SubSet(defaultMaster->Coordinates(), defaultMaster->Coordinates());
+    ForceGlobalAxes();
+}
+
+void TFontContainer::TruncateVariableFont()
+{
+    TVarCoordinates designMin, designMax, userMin, userMax;
+    fVariationAxes->SetDSMin(designMin);
+    fVariationAxes->SetDSMax(designMax);
+    fVariationAxes->SetUSMin(userMin);
+    fVariationAxes->SetUSMax(userMax);
+    for (int i = fVarInstances->Count() - 1; i >= 0; --i) {
+        const TVarCoordinates &c = fVarInstances->Items(i)->Coordinates();
+        if (c.Less(designMin) || c.More(designMax))
+            fVarInstances->DeleteInstance(i);
+    }
+    fFeatureSet->Variations().SubSet(QList<double>(designMin.begin(), designMin.end()),
+                                     QList<double>(designMax.begin(), designMax.end()));
+    fStyleAttributes->StatAxisValues.SubSet(userMin, userMax);
+}
+
+} // namespace vt

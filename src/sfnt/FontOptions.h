@@ -20,10 +20,6 @@ enum TFontDestination : quint8 { fdDesktop, fdWeb };
 enum TExportVar : quint8 { evVariable, evAllMasters, evAllInstances, evFromAxisValues, evSingleInstance };
 // What happens to an existing target file.
 enum TExistingFileAction : quint8 { efaRenameExisting, efaOverwrite, efaSkip, efaForceUnique };
-// Which composite glyphs are decomposed on export.
-enum TComponentAction : quint8 {
-    comNoChange, comDecomposeOverlapping, comDecomposeScaled, comDecomposeOverScal, comDecomposeAll
-};
 // Whether overlaps are removed on export.
 enum TContourAction : quint8 { conNoChange, conRemoveOverlap };
 
