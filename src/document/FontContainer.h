@@ -172,7 +172,13 @@ public:
     // Named instances outside the axes' ranges go; feature variations and
     // STAT values are cut to the ranges.
     void TruncateVariableFont();
+    // Cuts the font down to one variable-font definition; raises
+    // FontException "No masters found in subset %s" when no master is left.
+    void SubSet(const TVFVariableFont &aVariableFont);
     void ForceGlobalAxes();
+    // Fills aVarInstances with one instance per combination of the STAT
+    // values of the axes, sorted by their coordinates.
+    void GenerateInstancesFromAxisValues(TVarInstances &aVarInstances);
 
     // Font-wide outline operations (FontContainer.outlines.cpp), each over
     // every glyph in index order.
@@ -354,6 +360,13 @@ public:
     std::unique_ptr<TTagSettings> fTags;
 
 private:
+    // Cuts the masters, instances, feature variations and STAT values to a
+    // user range (one value per used axis) and narrows the axes.
+    void CutToSubset(const TVarCoordinates &aUserMin, const TVarCoordinates &aUserDefault,
+                     const TVarCoordinates &aUserMax);
+    void generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes, int aAxis,
+                                  TVarCoordinates aCoordinates, const QString &aName, int aWeightClass,
+                                  int aWidthClass, const TPanose &aPanose);
     // The layout model's glyph indexes follow the glyphs from the order
     // aOrderBefore to the current one.
     void layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *> &aOrderBefore);

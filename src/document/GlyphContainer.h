@@ -11,7 +11,8 @@
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/vocabulary/TagSettings.h"
 #include "model/vocabulary/CharacterSelection.h"
-#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.sets.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 
 #include "framework/utils.exceptions.h"
 

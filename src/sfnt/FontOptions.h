@@ -2,7 +2,7 @@
 // export choice. Their ordinals are stored in projects: never reorder them.
 #pragma once
 
-#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 
 #include <QtGlobal>
 

@@ -11,17 +11,6 @@
 
 namespace vt {
 
-// A glyph's export choice; a glyph holds a set of them. No export selects
-// eoNone or the reserved values.
-enum TGlyphExportOption : quint8 {
-    eoAll, eoNone, eoDesktop, eoWeb, eoReserved4, eoReserved5, eoReserved6, eoReserved7, eoReserved8
-};
-using TGlyphExportOptions = TEnumSet<TGlyphExportOption, quint16>;
-// Which composite glyphs are decomposed on export.
-enum TComponentAction : quint8 {
-    comNoChange, comDecomposeOverlapping, comDecomposeScaled, comDecomposeOverScal, comDecomposeAll
-};
-
 // The interaction state of a glyph edit window's controller. A mouse-down puts
 // the controller into a ...Start state, moving beyond the drag threshold into
 // the matching ...Started state; the mouse-up returns to GM_None or to the

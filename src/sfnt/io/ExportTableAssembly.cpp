@@ -276,13 +276,14 @@ void TExportTableAssembly::fillGlyphData()
         if (withNames)
             post->AddPostScriptName(glyph->Name().toLatin1());
     }
-    assembleGlyf(scratch.Data(), ends);
+    AssembleGlyf(scratch.Data(), ends, *fFontTables.Typed<TTableGlyf>("glyf"), *fFontTables.Typed<TTableLoca>("loca"));
 }
 
-void TExportTableAssembly::assembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds)
+void TExportTableAssembly::AssembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds, TTableGlyf &aGlyf,
+                                        TTableLoca &aLoca)
 {
-    auto *glyf = fFontTables.Typed<TTableGlyf>("glyf");
-    auto *loca = fFontTables.Typed<TTableLoca>("loca");
+    TTableGlyf *glyf = &aGlyf;
+    TTableLoca *loca = &aLoca;
     qint64 total = aScratch.size();
     qint64 start = 0;
     for (qint64 end : aEnds) {

@@ -58,6 +58,13 @@ public:
     // The distinct feature tags written into GSUB and GPOS, sorted by tag.
     const TOpenTypeFeatureTagRecList &FeatureTags() const { return fFeatureTags; }
 
+    // glyf and loca from the glyph descriptions laid end to end in aScratch,
+    // glyph i ending at aEnds[i]. Below 0x20000 bytes in all, an odd-length
+    // description gets a zero byte after it, so every offset is even and
+    // loca can take its short format. Without any data, glyf holds one byte.
+    static void AssembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds, TTableGlyf &aGlyf,
+                             TTableLoca &aLoca);
+
 private:
     void refuseUnsupported() const;
     QByteArray build();
@@ -69,7 +76,6 @@ private:
     void setStyleFlags();
     void fillCPAL();
     void fillGlyphData();
-    void assembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds);
     void fillCmap();
     void fillGasp();
     void fillMetricsTables();
