@@ -151,7 +151,12 @@ int TExportPreparation::selectGlyphs()
 {
     TSilentUpdate update(fWorkingCopy);
     fWorkingCopy.UpdateUsageFlags(false);
-    const bool excludeUnused = FontExportSettings().FontExportExcludeUnusedGlyphs();
+    // Kept tables (MATH, BASE, ...) refer to glyphs by index in ways the
+    // program cannot follow; removing a glyph nothing else uses would make
+    // them name the wrong glyphs. A font with such tables keeps its unused
+    // glyphs.
+    const bool excludeUnused =
+        FontExportSettings().FontExportExcludeUnusedGlyphs() && fWorkingCopy.UnknownTables().empty();
     int marked = 0;
     for (int i = 0; i < fWorkingCopy.Count(); ++i) {
         TGlyphContainer *glyph = fWorkingCopy[i];

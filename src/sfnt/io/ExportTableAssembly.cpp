@@ -438,14 +438,17 @@ void TExportTableAssembly::fillName()
     // before this, once they exist.
     const auto pair = [&](const TSingleNameList &aName, const TSingleNameList &aTypographic, quint16 aNameID,
                           quint16 aTypographicID) {
-        if (aName.ContainsDefault() && !aName.DefaultName().isEmpty()) {
-            store(aName, aNameID);
-            TSingleNameList &typographic = const_cast<TSingleNameList &>(aTypographic);
-            if (!typographic.Same(const_cast<TSingleNameList &>(aName)))
-                store(aTypographic, aTypographicID);
-        } else {
+        if (aName.DefaultName().isEmpty()) {
             store(aTypographic, aNameID);
+            return;
         }
+        store(aName, aNameID);
+        // Compared on copies: the comparison sorts both lists.
+        TSingleNameList name, typographic;
+        name.Assign(aName);
+        typographic.Assign(aTypographic);
+        if (!typographic.Same(name))
+            store(aTypographic, aTypographicID);
     };
     store(global.NameCopyright(), 0);
     pair(instance.NameFontFamily(), instance.NameTypographicFamily(), 1, 16);

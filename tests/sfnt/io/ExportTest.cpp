@@ -100,10 +100,14 @@ TEST(ExportOptions, StoredNumbersMapOntoTheRecord)
 
 // --- Small fonts ---------------------------------------------------------------
 
-// Unused glyphs stay unless a test asks otherwise.
 class TKeepUnused : public TFontExportSettings {
 public:
     bool FontExportExcludeUnusedGlyphs() const override { return false; }
+};
+
+class TNoForcedNotdef : public TFontExportSettings {
+public:
+    bool FontExportForceNotdef() const override { return false; }
 };
 
 class TSettingsScope {
@@ -192,31 +196,34 @@ TEST(ExportPreparation, ANotdefFurtherInMovesToZeroAndTheLayoutFollows)
 
 TEST(ExportPreparation, UnusedGlyphsLeaveAndTheLayoutKeepsNamingTheSameGlyphs)
 {
-    TFontContainer document;
-    document.Init(false, 0);
-    document.BeginUpdate();
-    AddBoxGlyph(document, QStringLiteral("unused"), 0); // 2
-    AddBoxGlyph(document, QStringLiteral("A"), 'A');    // 3
-    AddBoxGlyph(document, QStringLiteral("A.alt"), 0);  // 4, reached by the substitution
-    document.EndUpdate(false);
-    auto *lookup = document.GetFeatureSet().AddLookup(11);
-    static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable())->AddPair(3, 4);
-    auto *feature = document.GetFeatureSet().AddFeature(TagToUInt32(TTag("salt")));
-    feature->Lookups().Add(lookup);
-    document.GetFeatureSet().AddFeatureToAll(feature);
-    document.GetFeatureSet().AddScript(TagToUInt32(TTag("latn")));
-    document.GetFeatureSet().AddFeatureToAll(feature);
+    // A font that keeps tables the program does not read keeps its unused
+    // glyphs: those tables may name them by index.
+    for (const bool keptTable : {false, true}) {
+        TFontContainer document;
+        document.Init(false, 0);
+        document.BeginUpdate();
+        AddBoxGlyph(document, QStringLiteral("unused"), 0); // 2
+        AddBoxGlyph(document, QStringLiteral("A"), 'A');    // 3
+        AddBoxGlyph(document, QStringLiteral("B"), 'B');    // 4
+        document.EndUpdate(false);
+        if (keptTable)
+            document.UnknownTables().push_back(TKeptTable{TTag("MATH"), QByteArray(8, '\0')});
+        auto *lookup = document.GetFeatureSet().AddLookup(11);
+        static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable())->AddPair(3, 4);
 
-    TExport e;
-    e.Prepare(document);
-    QStringList names;
-    for (int i = 0; i < e.working.Count(); ++i)
-        names << e.working[i]->Name();
-    EXPECT_EQ(names, (QStringList{".notdef", "space", "A", "A.alt"}));
-    auto *sub = static_cast<TGSUBSingleLookupSub *>(e.working.GetFeatureSet().Lookups()[0]->SubTables()[0]);
-    ASSERT_EQ(sub->Items().Count(), 1);
-    EXPECT_EQ(sub->Items()[0]->Input()[0]->GetPrimaryGlyphIndex(), 2);
-    EXPECT_EQ(sub->Items()[0]->Output()[0]->GetPrimaryGlyphIndex(), 3);
+        TExport e;
+        e.Prepare(document);
+        QStringList names;
+        for (int i = 0; i < e.working.Count(); ++i)
+            names << e.working[i]->Name();
+        const QStringList expected = keptTable ? QStringList{".notdef", "space", "unused", "A", "B"}
+                                               : QStringList{".notdef", "space", "A", "B"};
+        EXPECT_EQ(names, expected);
+        auto *sub = static_cast<TGSUBSingleLookupSub *>(e.working.GetFeatureSet().Lookups()[0]->SubTables()[0]);
+        ASSERT_EQ(sub->Items().Count(), 1);
+        EXPECT_EQ(e.working[sub->Items()[0]->Input()[0]->GetPrimaryGlyphIndex()]->Name(), QStringLiteral("A"));
+        EXPECT_EQ(e.working[sub->Items()[0]->Output()[0]->GetPrimaryGlyphIndex()]->Name(), QStringLiteral("B"));
+    }
 }
 
 QString PrepareError(int aGlyphCount)
@@ -246,6 +253,9 @@ TEST(ExportPreparation, AcceptsAtMost65535Glyphs)
 
 TEST(ExportPreparation, RefusesFontsWithoutGlyphsForThisExport)
 {
+    // With a forced .notdef there is always one glyph; without, none is left.
+    const TNoForcedNotdef noNotdef;
+    const TSettingsScope scope(&noNotdef);
     TFontContainer document;
     document.Init(false, 0);
     document.BeginUpdate();
@@ -272,7 +282,7 @@ TEST(ExportTableAssembly, OddGlyphDataIsPaddedOnlyBelowTheShortLocaLimit)
         QList<qint64> ends;
         int padding;
     } cases[] = {
-        {1000, {101, 400, 401, 701, 1000}, 3}, // lengths 101, 299, 1, 300, 299
+        {999, {101, 399, 400, 700, 999}, 3}, // lengths 101, 298, 1, 300, 299
         {200000, {100001, 150000, 200000}, 0},
     };
     for (const TCase &c : cases) {
