@@ -588,7 +588,9 @@ void TExportTableAssembly::writeFont(QByteArray &aData)
             fEvents.Check();
             return;
         }
-        fEvents.Report(71 + int(std::lround(aIndex * 100.0 / aCount * 9 / 100.0)));
+        // The share of tables written so far, as a point of the range 71 to 80.
+        const long fraction = std::lround(aIndex * 100.0 / aCount);
+        fEvents.Report(71 + int(std::lround(fraction * (80 - 71) / 100.0)));
     };
     TByteWriter writer;
     WriteSfnt(writer, fFontTables, quint32(fVersion.Raw()), order, onTable);

@@ -23,6 +23,8 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -340,6 +342,34 @@ TEST(ExportTableAssembly, StyleNamesSetTheSelectionFlags)
         ASSERT_TRUE(os2);
         EXPECT_EQ(os2->fsSelection & 0x0061, c.bits) << c.style;
     }
+}
+
+TEST(ExportTableAssembly, ReportsRisingProgressAndStopsAtTheAbortCheck)
+{
+    TExport e;
+    e.working.Init(false, 0);
+    QList<int> percentages;
+    QStringList activities;
+    e.events.Progress = [&](const QString &aActivity, int aPercentage, bool) {
+        percentages << aPercentage;
+        if (!aActivity.isEmpty())
+            activities << aActivity;
+    };
+    e.Build();
+    EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
+    EXPECT_EQ(percentages.first(), 10);
+    EXPECT_EQ(percentages.last(), 90);
+    EXPECT_EQ(activities, (QStringList{"Prepare for save", "Force quadratic bezier curves",
+                                       "Collecting OpenType layout features", "Collecting variable font data",
+                                       "Export font data"}));
+
+    struct TAborted {};
+    int checks = 0;
+    e.events.CheckAbort = [&] {
+        if (++checks == 3)
+            throw TAborted();
+    };
+    EXPECT_THROW(e.Build(), TAborted);
 }
 
 TEST(ExportTableAssembly, RefusesWhatItCannotWriteYet)
