@@ -50,10 +50,11 @@ void TExportPreparation::MakeWorkingCopy(TFontContainer &aDocument)
     fEvents.Check();
     fEvents.Report(kPreparing, 1);
     fWorkingCopy.AssignVX14(aDocument);
-    if (FontExportSettings().FontExportForceNotdef())
-        forceNotdef();
+    // Asked of the document's glyphs, before a forced .notdef would make one.
     if (fWorkingCopy.Count() == 0)
         RaiseFontException(QStringLiteral("Can't save font files with zero glyphs."));
+    if (FontExportSettings().FontExportForceNotdef())
+        forceNotdef();
 }
 
 void TExportPreparation::forceNotdef()

@@ -26,9 +26,9 @@ public:
     TExportPreparation(TFontContainer &aWorkingCopy, const TAbstractTTFExportOptions &aOptions,
                        const TExportStepEvents &aEvents);
 
-    // Copies aDocument into the working copy, forces ".notdef" (when the
-    // setting asks) and refuses a font without glyphs with FontException
-    // "Can't save font files with zero glyphs.".
+    // Copies aDocument into the working copy, refuses a document without
+    // glyphs with FontException "Can't save font files with zero glyphs." and
+    // forces ".notdef" (when the setting asks).
     void MakeWorkingCopy(TFontContainer &aDocument);
     // Reshapes the working copy for an export whose default is aMasterDst (a
     // master of the working copy). Raises FontException "There are no glyphs

@@ -253,6 +253,21 @@ TEST(ExportPreparation, AcceptsAtMost65535Glyphs)
     EXPECT_EQ(PrepareError(65536), QStringLiteral("Can't save font files with more than 65535 glyphs."));
 }
 
+TEST(ExportPreparation, RefusesADocumentWithoutGlyphs)
+{
+    TFontContainer document;
+    document.BeginUpdate();
+    document.ForceDefaultInstance();
+    document.EndUpdate(false);
+    TExport e;
+    try {
+        e.Prepare(document);
+        FAIL() << "the document has no glyph";
+    } catch (const FontException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Can't save font files with zero glyphs."));
+    }
+}
+
 TEST(ExportPreparation, RefusesFontsWithoutGlyphsForThisExport)
 {
     // With a forced .notdef there is always one glyph; without, none is left.
