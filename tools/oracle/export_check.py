@@ -8,7 +8,7 @@ EXPORTED must open with checkChecksums=2 and every table must decompile; its
 32-bit words must sum to 0xB1B0AFBA; it must have no DSIG table and no
 Macintosh cmap or name records (legacy data left out). Per glyph name, the
 character mapping, the advance width and the outline points must equal
-SOURCE's (an outline may sit up to two units sideways where SOURCE's hmtx
+SOURCE's (but an empty .notdef, which gets the missing-glyph box; an outline may sit up to two units sideways where SOURCE's hmtx
 disagrees with its points) and the left side bearing must be the outline's x minimum (control codes may come from SOURCE's Macintosh
 subtable); SOURCE glyphs that the export dropped are listed
 and must be unreachable (no code point). Prints "OK" or the first difference.
@@ -88,14 +88,17 @@ def check(source_path, exported_path):
     for name in exported.getGlyphOrder():
         if name not in source["hmtx"].metrics:
             continue
+        # An empty .notdef gets the missing-glyph box with its own advance.
+        if name == ".notdef" and source["glyf"][name].numberOfContours == 0:
+            continue
         advance, lsb = exported["hmtx"][name]
         if advance != source["hmtx"][name][0]:
             return "advance %s: %r != %r" % (name, advance, source["hmtx"][name][0])
         # The left side bearing is the outline's own: a few source glyphs
         # carry a stale one, one unit off their points.
-        coordinates = exported["glyf"][name].getCoordinates(exported["glyf"])[0]
-        if len(coordinates) and lsb != min(x for x, _ in coordinates):
-            return "lsb %s: %r != xMin %r" % (name, lsb, min(x for x, _ in coordinates))
+        glyph = exported["glyf"][name]
+        if glyph.numberOfContours != 0 and lsb != glyph.xMin:
+            return "lsb %s: %r != xMin %r" % (name, lsb, glyph.xMin)
         if not same_shape(outline(exported, name), outline(source, name)):
             return "outline %s differs" % name
     return None

@@ -267,9 +267,16 @@ void TExportTableAssembly::fillGlyphData()
             TElementSelection elements, components;
             overlapping = outline->CheckIntersectingElements(elements, components, nullptr, nullptr);
         }
+        const qint64 start = scratch.Position();
         outline->SaveToStreamTTF(scratch, overlapping, withHinting);
         const TOutlineMetrics &metrics = layer->Metrics();
-        hmtx->AddHorizontalMetrics(metrics.IntValueHmxtLSB(), metrics.IntValueAW());
+        // head says the left side bearing is the description's xMin; a
+        // composite's box is rounded outwards there, which the metrics'
+        // rounding of a half unit can miss, so the written value is taken.
+        int lsb = metrics.IntValueHmxtLSB();
+        if (scratch.Position() - start >= 10)
+            lsb = qint16(quint16(quint8(scratch.Data()[start + 2]) << 8 | quint8(scratch.Data()[start + 3])));
+        hmtx->AddHorizontalMetrics(lsb, metrics.IntValueAW());
         if (vmtx)
             vmtx->AddVerticalMetrics(metrics.IntValueHmxtTSB(), metrics.IntValueAH());
         ends << scratch.Position();

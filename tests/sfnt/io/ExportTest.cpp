@@ -397,9 +397,11 @@ TEST(ExportTableAssembly, RefusesWhatItCannotWriteYet)
 
 // --- A real font ------------------------------------------------------------------
 
-TEST(ExportOracle, DejaVuSansBecomesAValidFontWithItsOwnMappingsMetricsAndOutlines)
+class ExportOracle : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ExportOracle, AFontBecomesAValidFontWithItsOwnMappingsMetricsAndOutlines)
 {
-    const QString source = systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString source = systemFont(QLatin1String(GetParam()));
     TFontContainer document;
     TOpenTypeImporter importer(document);
     importer.SetFixGlyphNames(fgnNever);
@@ -411,7 +413,7 @@ TEST(ExportOracle, DejaVuSansBecomesAValidFontWithItsOwnMappingsMetricsAndOutlin
     const QByteArray font = e.Build();
 
     QTemporaryDir folder;
-    const QString exported = folder.filePath(QStringLiteral("DejaVuSans.ttf"));
+    const QString exported = folder.filePath(QStringLiteral("exported.ttf"));
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(font);
@@ -420,6 +422,11 @@ TEST(ExportOracle, DejaVuSansBecomesAValidFontWithItsOwnMappingsMetricsAndOutlin
     EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
     EXPECT_EQ(runOracle(QStringLiteral("export_check.py"), {source, exported}), QByteArray("OK\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ExportOracle,
+                         ::testing::Values("truetype/dejavu/DejaVuSans.ttf",
+                                           "truetype/liberation2/LiberationSerif-Regular.ttf",
+                                           "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"));
 
 } // namespace
 } // namespace vt::test
