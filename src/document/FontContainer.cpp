@@ -335,10 +335,17 @@ TGlyphContainer *TFontContainer::InsertGlyph(int aGlyphIndex)
     Insert(aGlyphIndex, std::move(owned));
     if (TFontMaster *master = fFontMasters->DefaultMaster())
         glyph->Layers().AddMaster(master);
-    if (Count() == aGlyphIndex + 1)
+    if (Count() == aGlyphIndex + 1) {
         glyph->fGlyphIndex = aGlyphIndex;
-    else
-        GlyphIndexesChanged();
+        return glyph;
+    }
+    GlyphIndexesChanged();
+    // The layout model refers to glyphs by index: the glyphs behind the new
+    // one move up by one.
+    QList<int> newIndex(Count() - 1);
+    for (int i = 0; i < newIndex.size(); ++i)
+        newIndex[i] = i < aGlyphIndex ? i : i + 1;
+    fFeatureSet->ReindexGlyphs(newIndex);
     return glyph;
 }
 
@@ -369,8 +376,26 @@ void TFontContainer::SetGlyphCount(int aCount)
 
 void TFontContainer::MoveGlyph(int aCurIndex, int aNewIndex)
 {
+    const std::vector<TGlyphContainer *> before = Glyphs();
     Move(aCurIndex, aNewIndex);
     fDirtyGlyphIndexes = true;
+    layoutFollowsGlyphOrder(before);
+}
+
+void TFontContainer::layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *> &aOrderBefore)
+{
+    QHash<const TGlyphContainer *, int> now;
+    now.reserve(Count());
+    for (int i = 0; i < Count(); ++i)
+        now.insert(fItems[std::size_t(i)].get(), i);
+    QList<int> newIndex(qsizetype(aOrderBefore.size()), -1);
+    bool moved = false;
+    for (int i = 0; i < newIndex.size(); ++i) {
+        newIndex[i] = now.value(aOrderBefore[std::size_t(i)], -1);
+        moved = moved || newIndex[i] != i;
+    }
+    if (moved)
+        fFeatureSet->ReindexGlyphs(newIndex);
 }
 
 void TFontContainer::InitPalette()
@@ -434,6 +459,10 @@ void TFontContainer::MoveGlyphsMarkedForDeletion()
 
 void TFontContainer::DataForUndoStored()
 {
+    // The layout model keeps glyph indexes: it follows the marked glyphs to
+    // the end before it drops them, or every later glyph's references would
+    // name the wrong glyph.
+    const std::vector<TGlyphContainer *> before = Glyphs();
     for (int i = Count() - 1; i >= 0; --i) {
         TGlyphContainer *glyph = fItems[std::size_t(i)].get();
         if (glyph->fStates.Contains(gsDeletePending)) {
@@ -443,6 +472,7 @@ void TFontContainer::DataForUndoStored()
         if (glyph->fStates.Contains(gsStoreDataForUndo))
             glyph->ChangeStates({}, {gsStoreDataForUndo});
     }
+    layoutFollowsGlyphOrder(before);
     DeleteMarkedGlyphs();
     UpdateIndexes();
 }

@@ -154,6 +154,58 @@ public:
     // feature variations; the masters' tuples recomputed.
     void UpdateAxesValues();
 
+    // Variable-font operations the exporter runs on its working copy
+    // (FontContainer.variations.cpp).
+    // The feature set and every glyph take the master as default (a glyph
+    // without a layer there gets an interpolated one), then the masters do.
+    void ForceDefault(TFontMaster *aMaster);
+    // Removes the master's layers, its layout data and the master.
+    void DeleteMaster(int aIndex);
+    // The GSUB feature variation that applies at the layer's location moves
+    // the code points of its lookups' input glyphs to their outputs.
+    void ApplyVariations(const TBaseLayer &aLayer);
+    // Every variation layer of the feature set and the glyphs goes.
+    void ForceSingleInstance();
+    // Only the default master and the named instance at its location stay;
+    // STAT values are cut to that location and every axis becomes global.
+    void RemoveVar();
+    // Named instances outside the axes' ranges go; feature variations and
+    // STAT values are cut to the ranges.
+    void TruncateVariableFont();
+    // Cuts the font down to one variable-font definition; raises
+    // FontException "No masters found in subset %s" when no master is left.
+    void SubSet(const TVFVariableFont &aVariableFont);
+    void ForceGlobalAxes();
+    // Fills aVarInstances with one instance per combination of the STAT
+    // values of the axes, sorted by their coordinates.
+    void GenerateInstancesFromAxisValues(TVarInstances &aVarInstances);
+
+    // Font-wide outline operations (FontContainer.outlines.cpp), each over
+    // every glyph in index order.
+    void ForceQuadraticBezierCurves();
+    void DecomposeHybrids();
+    void ForceSupportedComponents();
+    void FlattenComponents();
+    void ProcessElementsOutOfBounds();
+    void DeleteOpenContours();
+    void RemoveDeletedGlyphsFromColor();
+    void ClearColorGlyphs();
+    // Decomposes composites by the export's component action.
+    void ProcessComponentAction(TComponentAction aComponentAction);
+    // A glyph without an outline gets the missing-glyph box in every master.
+    void ForceNotdefOutline(TGlyphContainer *aGlyph);
+
+    // Metrics calculations (FontContainer.metrics.cpp).
+    TCalculatedProperties CalcCalculatedProperties(const TBaseLayer &aLayer);
+    TBoundingBoxInfo CalculateFontBoundingBox(const TBaseLayer &aLayer);
+    // Sub- and superscript, strikeout and underline of every primary master.
+    void AutoCalcAdditionalMetrics();
+
+    // Character ranges (FontContainer.ranges.cpp).
+    TUnicodeRanges CalculatedUnicodeRanges() const;
+    // The OS/2 Unicode and code-page ranges into the global metrics.
+    void AutoCalcCharRanges();
+
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
     void AddCharacters(const QList<qint32> &aCodepoints, int aGlyphIndex);
@@ -308,6 +360,16 @@ public:
     std::unique_ptr<TTagSettings> fTags;
 
 private:
+    // Cuts the masters, instances, feature variations and STAT values to a
+    // user range (one value per used axis) and narrows the axes.
+    void CutToSubset(const TVarCoordinates &aUserMin, const TVarCoordinates &aUserDefault,
+                     const TVarCoordinates &aUserMax);
+    void generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes, int aAxis,
+                                  TVarCoordinates aCoordinates, const QString &aName, int aWeightClass,
+                                  int aWidthClass, const TPanose &aPanose);
+    // The layout model's glyph indexes follow the glyphs from the order
+    // aOrderBefore to the current one.
+    void layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *> &aOrderBefore);
     void extractDeletedGlyphs();
     void assignLayerInstance(const TBaseLayer *aSourceLayer);
     void dispatchChanges(const TGlyphContainerList &aDeleted);

@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/outlines/layers/GlyphLayers.h"
 
 #include <optional>
@@ -243,6 +246,281 @@ void TFontContainer::MoveGlyphCodePoints(int aFrom, int aTo)
         if (int i = 0; fCharacters->Find(c, i))
             fCharacters->Delete(i);
     AddCharacters(codes, aTo);
+}
+
+} // namespace vt
+
+namespace vt {
+
+// --- Cutting a variable font (the exporter's working copy) -----------------
+
+void TFontContainer::ForceDefault(TFontMaster *aMaster)
+{
+    fFeatureSet->ForceDefault(aMaster);
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().ForceMaster(aMaster, true);
+    fFontMasters->SetDefaultMaster(aMaster);
+}
+
+void TFontContainer::DeleteMaster(int aIndex)
+{
+    TFontMaster *master = fFontMasters->Items(aIndex);
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().DeleteMaster(master);
+    fFeatureSet->DeleteMaster(master);
+    fFontMasters->DeleteMaster(aIndex);
+}
+
+void TFontContainer::ApplyVariations(const TBaseLayer &aLayer)
+{
+    const TVarTuple &tuple = aLayer.Tuple();
+    const QList<double> location(tuple.begin(), tuple.end());
+    TOpenTypeFeatureVariation *variation = fFeatureSet->Variations().FindReplacement(location, ltGSUB);
+    if (!variation)
+        return;
+    for (const auto &substitution : variation->Substitutions())
+        if (TOpenTypeFeature *feature = substitution->FeatureTo())
+            for (int i = 0; i < feature->Lookups().Count(); ++i)
+                feature->Lookups()[i]->MoveCodepoints();
+}
+
+void TFontContainer::ForceSingleInstance()
+{
+    fFeatureSet->DeleteVarLayers();
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Layers().DeleteVarLayers();
+}
+
+void TFontContainer::ForceGlobalAxes()
+{
+    for (int i = 0; i < fVariationAxes->Count(); ++i)
+        fVariationAxes->Items(i)->axisUsed = false;
+}
+
+void TFontContainer::RemoveVar()
+{
+    TFontMaster *defaultMaster = fFontMasters->DefaultMaster();
+    for (int m = fFontMasters->Count() - 1; m >= 0; --m)
+        if (fFontMasters->Items(m) != defaultMaster)
+            DeleteMaster(m);
+    for (int i = fVarInstances->Count() - 1; i >= 0; --i)
+        if (!defaultMaster || !fVarInstances->Items(i)->Coordinates().Equals(defaultMaster->Coordinates()))
+            fVarInstances->DeleteInstance(i);
+    if (defaultMaster)
+        fStyleAttributes->StatAxisValues.SubSet(defaultMaster->Coordinates(), defaultMaster->Coordinates());
+    ForceGlobalAxes();
+}
+
+void TFontContainer::TruncateVariableFont()
+{
+    TVarCoordinates designMin, designMax, userMin, userMax;
+    fVariationAxes->SetDSMin(designMin);
+    fVariationAxes->SetDSMax(designMax);
+    fVariationAxes->SetUSMin(userMin);
+    fVariationAxes->SetUSMax(userMax);
+    for (int i = fVarInstances->Count() - 1; i >= 0; --i) {
+        const TVarCoordinates &c = fVarInstances->Items(i)->Coordinates();
+        if (c.Less(designMin) || c.More(designMax))
+            fVarInstances->DeleteInstance(i);
+    }
+    fFeatureSet->Variations().SubSet(QList<double>(designMin.begin(), designMin.end()),
+                                     QList<double>(designMax.begin(), designMax.end()));
+    fStyleAttributes->StatAxisValues.SubSet(userMin, userMax);
+}
+
+} // namespace vt
+
+namespace vt {
+
+// --- Subsets and instances from STAT values ----------------------------------
+
+namespace {
+
+// The used axes in axis order (their location order).
+template <class F> void EachUsedAxis(const TVariationAxes &aAxes, F aAction)
+{
+    for (int i = 0; i < aAxes.Count(); ++i)
+        if (aAxes.Items(i)->axisUsed)
+            aAction(*aAxes.Items(i));
+}
+
+} // namespace
+
+void TFontContainer::SubSet(const TVFVariableFont &aVariableFont)
+{
+    TVarCoordinates userMin, userDefault, userMax;
+    EachUsedAxis(*fVariationAxes, [&](TVariationAxis &aAxis) {
+        double minimum = 0, def = 0, maximum = 0;
+        aVariableFont.AxisLimits(aAxis, minimum, def, maximum);
+        userMin << float(minimum);
+        userDefault << float(def);
+        userMax << float(maximum);
+    });
+    CutToSubset(userMin, userDefault, userMax);
+    if (fFontMasters->Count() == 0)
+        RaiseFontExceptionFmt(QStringLiteral("No masters found in subset %s"), {aVariableFont.Name()});
+    fVarInstances->Dummy().StyleName().SetDefaultName(aVariableFont.Name());
+}
+
+void TFontContainer::CutToSubset(const TVarCoordinates &aUserMin, const TVarCoordinates &aUserDefault,
+                                 const TVarCoordinates &aUserMax)
+{
+    fVariationAxes->RebuildIds();
+    TVarCoordinates designMin, designDefault, designMax;
+    fVariationAxes->UserToDesignSpace(aUserMin, designMin);
+    fVariationAxes->UserToDesignSpace(aUserDefault, designDefault);
+    fVariationAxes->UserToDesignSpace(aUserMax, designMax);
+    bool discrete = false;
+    EachUsedAxis(*fVariationAxes, [&](TVariationAxis &aAxis) {
+        if (!aAxis.axisDiscrete)
+            return;
+        discrete = true;
+        const int location = aAxis.LocationIndex();
+        const double design = designDefault.value(location);
+        if (aAxis.AxisTag == TTag("ital") && !SameValueFine(design, 0))
+            fStyleAttributes->ElidedFallbackNames.SetDefaultName(QStringLiteral("Italic"));
+        for (int m = fFontMasters->Count() - 1; m >= 0; --m)
+            if (!SameValueFine(fFontMasters->Items(m)->Coordinates().value(location), design))
+                DeleteMaster(m);
+    });
+    if (discrete) {
+        TFontMaster *master = nullptr;
+        if (!fFontMasters->FindByCoordinates(designDefault, master))
+            RaiseFontExceptionFmt(
+                QStringLiteral("No default master defined at location (%s) for variable font with discrete axis."),
+                {fVariationAxes->DisplayName(designDefault)});
+        fFontMasters->SetDefaultMaster(master);
+    }
+    if (fFontMasters->Count() > 0) {
+        fFontMasters->ForceIntersections(designMin, designDefault, designMax);
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->Layers().ForceIntersections();
+        fFeatureSet->ForceIntersections();
+        TFontMaster *master = nullptr;
+        if (fFontMasters->FindByCoordinates(designDefault, master))
+            ForceDefault(master);
+        for (int m = fFontMasters->Count() - 1; m >= 0; --m) {
+            const TVarCoordinates &c = fFontMasters->Items(m)->Coordinates();
+            if (c.Less(designMin) || c.More(designMax))
+                DeleteMaster(m);
+        }
+        for (int i = fVarInstances->Count() - 1; i >= 0; --i) {
+            const TVarCoordinates &c = fVarInstances->Items(i)->Coordinates();
+            if (c.Less(designMin) || c.More(designMax))
+                fVarInstances->DeleteInstance(i);
+        }
+    }
+    fFeatureSet->Variations().SubSet(QList<double>(designMin.begin(), designMin.end()),
+                                     QList<double>(designMax.begin(), designMax.end()));
+    fStyleAttributes->StatAxisValues.SubSet(aUserMin, aUserMax);
+    EachUsedAxis(*fVariationAxes, [&](TVariationAxis &aAxis) {
+        const int location = aAxis.LocationIndex();
+        if (aAxis.axisDiscrete || !aAxis.SubSet(aUserMin.value(location), aUserDefault.value(location),
+                                                aUserMax.value(location)))
+            aAxis.axisUsed = false;
+    });
+    MastersChanged();
+}
+
+void TFontContainer::GenerateInstancesFromAxisValues(TVarInstances &aVarInstances)
+{
+    const TPanose panose = GetDefaultVarInstance().Panose();
+    while (aVarInstances.Count() > 0)
+        aVarInstances.DeleteInstance(aVarInstances.Count() - 1);
+    fVariationAxes->RebuildIds();
+    TVariationAxesRef axes;
+    for (int i = 0; i < fVariationAxes->Count(); ++i)
+        axes << fVariationAxes->Items(i);
+    if (fVariationAxes->HasValidOrdering())
+        axes.SortByOrder();
+    TVarCoordinates zero;
+    fVariationAxes->ZeroCoordinates(zero);
+    generateInstancesForAxis(aVarInstances, axes, 0, zero, QString(), 400, 5, panose);
+    aVarInstances.SortByTags();
+}
+
+void TFontContainer::generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes,
+                                              int aAxis, TVarCoordinates aCoordinates, const QString &aName,
+                                              int aWeightClass, int aWidthClass, const TPanose &aPanose)
+{
+    if (aAxis >= aAxes.size()) {
+        if (aVarInstances.FindByCoordinates(aCoordinates) >= 0)
+            return;
+        TVarInstance *instance = aVarInstances.AddInstance();
+        instance->SetInclude(true);
+        QString style = aName;
+        if (style.isEmpty())
+            style = fStyleAttributes->ElidedFallbackNames.DefaultName();
+        TFontMaster *master = nullptr;
+        if (style.isEmpty() && fFontMasters->FindByCoordinates(aCoordinates, master))
+            style = master->Name();
+        instance->StyleName().SetDefaultName(style.isEmpty() ? QStringLiteral("Regular") : style);
+        instance->SetWeightClass(aWeightClass);
+        instance->SetWidthClass(aWidthClass);
+        TPanose panose = aPanose;
+        if (panose.FamilyType >= 2 && panose.FamilyType <= 4)
+            panose.Weight = quint8(WeightClassIndex(aWeightClass));
+        instance->SetPanose(panose);
+        instance->Coordinates() = aCoordinates;
+        return;
+    }
+    TVariationAxis *axis = aAxes[aAxis];
+    // One STAT value sets the coordinate and the classes of a used axis.
+    const auto apply = [&](TVariationAxis *aItemAxis, double aValue, TVarCoordinates &aCoords, int &aWeight,
+                           int &aWidth) {
+        if (!aItemAxis->axisUsed)
+            return;
+        if (aItemAxis->AxisTag == TTag("wght"))
+            aWeight = int(RoundToInt(aValue));
+        else if (aItemAxis->AxisTag == TTag("wdth"))
+            aWidth = WidthPercentToWidthClass(aValue);
+        const int location = aItemAxis->LocationIndex();
+        if (location >= 0 && location < aCoords.size())
+            aCoords[location] = float(aItemAxis->UserToDesignSpace(aValue));
+    };
+    const auto withName = [](const QString &aBase, const TStatAxisValue &aValue) {
+        return aValue.Elidable() ? aBase : (aBase + QLatin1Char(' ') + aValue.ValueNames.DefaultName()).trimmed();
+    };
+    const TStatAxisValues &values = fStyleAttributes->StatAxisValues;
+    bool found = false;
+    for (int v = 0; v < values.Count(); ++v) {
+        const TStatAxisValue &value = *values[v];
+        if (value.format < 1 || value.format > 3 || value.axisCombinations.Count() == 0 ||
+            value.axisCombinations[0]->axis != axis)
+            continue;
+        found = true;
+        TVarCoordinates coordinates = aCoordinates;
+        int weight = aWeightClass, width = aWidthClass;
+        apply(axis, value.axisCombinations[0]->value, coordinates, weight, width);
+        generateInstancesForAxis(aVarInstances, aAxes, aAxis + 1, coordinates, withName(aName, value), weight, width,
+                                 aPanose);
+    }
+    if (!found) {
+        for (int v = 0; v < values.Count(); ++v) {
+            const TStatAxisValue &value = *values[v];
+            if (value.format != 4 || !value.axisCombinations.IncludesAxis(axis))
+                continue;
+            found = true;
+            if (value.axisCombinations[0]->axis != axis) {
+                generateInstancesForAxis(aVarInstances, aAxes, aAxis + 1, aCoordinates, aName, aWeightClass,
+                                         aWidthClass, aPanose);
+                continue;
+            }
+            TVarCoordinates coordinates = aCoordinates;
+            int weight = aWeightClass, width = aWidthClass;
+            for (int k = 0; k < value.axisCombinations.Count(); ++k)
+                apply(value.axisCombinations[k]->axis, value.axisCombinations[k]->value, coordinates, weight, width);
+            generateInstancesForAxis(aVarInstances, aAxes, aAxis + 1, coordinates, withName(aName, value), weight,
+                                     width, aPanose);
+        }
+    }
+    if (found)
+        return;
+    TVarCoordinates coordinates = aCoordinates;
+    const int location = axis->LocationIndex();
+    if (axis->axisUsed && location >= 0 && location < coordinates.size())
+        coordinates[location] = float(axis->DesignSpaceDef());
+    generateInstancesForAxis(aVarInstances, aAxes, aAxis + 1, coordinates, aName, aWeightClass, aWidthClass, aPanose);
 }
 
 } // namespace vt

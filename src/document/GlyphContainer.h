@@ -12,6 +12,7 @@
 #include "model/vocabulary/TagSettings.h"
 #include "model/vocabulary/CharacterSelection.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 
 #include "framework/utils.exceptions.h"
 
@@ -24,11 +25,6 @@ enum TGlyphContainerFlag : quint8 {
     gfOTLFGPOS, gfOTLFGSUB, gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUsedBy, gfMatch, gfUVS
 };
 using TGlyphContainerFlags = TEnumSet<TGlyphContainerFlag, quint8>;
-
-enum TGlyphExportOption : quint8 {
-    eoAll, eoNone, eoDesktop, eoWeb, eoReserved4, eoReserved5, eoReserved6, eoReserved7, eoReserved8
-};
-using TGlyphExportOptions = TEnumSet<TGlyphExportOption, quint16>;
 
 // The OpenType glyph type of a code point from the Unicode data.
 TGlyphOpenTypeType OTTypeOfCodePoint(qint64 aCodepoint);

@@ -459,6 +459,20 @@ void TGlyphAnchors::DeleteMarkedGlyphs()
             Delete(i);
 }
 
+void TGlyphAnchors::ReindexGlyphs(const QList<int> &aNewIndex)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        const int g = Items(i)->Glyph();
+        if (g >= 0 && g < aNewIndex.size() && aNewIndex[g] >= 0)
+            Items(i)->SetGlyph(aNewIndex[g]);
+        else
+            Delete(i);
+    }
+    // The glyph index answers by glyph; moving containers does not change
+    // the list's revision, so it is rebuilt on the next question.
+    fByGlyphRevision = ~std::uint64_t(0);
+}
+
 void TGlyphAnchors::DeleteClassReferences(const TAnchorClass *aClass)
 {
     for (const auto &c : *this)

@@ -101,6 +101,7 @@ public:
 
     TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
     int Glyph() const { return fGlyph; }
+    void SetGlyph(int aGlyph) { fGlyph = aGlyph; }
     TVarAnchorSetList &VarAnchorSetList() { return fVarAnchorSetList; }
     const TVarAnchorSetList &VarAnchorSetList() const { return fVarAnchorSetList; }
 
@@ -207,6 +208,10 @@ public:
     // glyph's order, so the choice is the same on every run.
     TAnchorClass *GetBestMarkAnchorClass(qint32 aMasterCodePoint, int aGlyphBase, int aGlyphMark);
     TMarkAnchorClasses GetMarkAnchorClassesFallback(int aGlyph) const;
+
+    // Glyph g's anchors move to glyph aNewIndex[g]; those of a glyph that
+    // maps to -1 or lies outside the map go.
+    void ReindexGlyphs(const QList<int> &aNewIndex);
 
     // Project stream: container count, then glyph index and set list.
     void LoadFromStreamVX14(QIODevice &aStream);

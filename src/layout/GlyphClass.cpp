@@ -515,6 +515,17 @@ void TGlyphClass::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
     GlyphsChanged();
 }
 
+void TGlyphClass::ReindexGlyphs(const QList<int> &aNewIndex)
+{
+    QList<int> glyphs;
+    glyphs.reserve(fGlyphs.size());
+    for (int g : fGlyphs)
+        if (g >= 0 && g < aNewIndex.size() && aNewIndex[g] >= 0)
+            glyphs << aNewIndex[g];
+    fGlyphs = glyphs;
+    GlyphsChanged();
+}
+
 // ---- class list ----
 
 TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet)
@@ -995,6 +1006,15 @@ void TGlyphClassList::BeginFastGlyphId()
     if (!IsInFastGlyphId())
         RebuildSingles();
     ++fSinglesInSync;
+}
+
+void TGlyphClassList::ReindexGlyphs(const QList<int> &aNewIndex)
+{
+    fClass0->ReindexGlyphs(aNewIndex);
+    for (const auto &c : *this)
+        c->ReindexGlyphs(aNewIndex);
+    if (IsInFastGlyphId())
+        RebuildSingles();
 }
 
 void TGlyphClassList::RebuildSingles()

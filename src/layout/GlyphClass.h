@@ -91,6 +91,9 @@ public:
 
     void AddGlyphByID(int aId);
     void AddGlyphByIDs(const QList<int> &aIds);
+    // Glyph g becomes aNewIndex[g]; a glyph that maps to -1 or lies outside
+    // the map leaves the class.
+    void ReindexGlyphs(const QList<int> &aNewIndex);
     void AddUniqueGlyphByID(int aId);
     void AddByClass(const TGlyphClass &aClass);
     void AddUniqueByClass(const TGlyphClass &aClass);
@@ -196,6 +199,8 @@ public:
     bool ForceByClass(std::unique_ptr<TGlyphClass> aClass, TGlyphClass *&aResult);
     TGlyphClass *ForceByGlyphId(int aId);
     TGlyphClass *ForceByGlyphIds(const QList<int> &aIds);
+    // Every class of the list (class0 included) follows a new glyph order.
+    void ReindexGlyphs(const QList<int> &aNewIndex);
     TGlyphClass *ForceByName(const QString &aName);
     void ForceUniqueCI();
     void ForceValidNames();

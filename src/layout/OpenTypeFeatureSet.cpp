@@ -464,6 +464,12 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs()
     fGlyphClasses.CleanClasses({gcfDeleteMarked});
 }
 
+void TOpenTypeFeatureSet::ReindexGlyphs(const QList<int> &aNewIndex)
+{
+    fGlyphClasses.ReindexGlyphs(aNewIndex);
+    fAnchors.ReindexGlyphs(aNewIndex);
+}
+
 void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateTypes)
 {
     if (fFont)

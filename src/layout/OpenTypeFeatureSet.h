@@ -197,6 +197,9 @@ public:
 
     void PrepareForGlyphDeletion();
     void DeleteMarkedGlyphs();
+    // The glyph references (classes, anchors) follow a new glyph order of
+    // the font: glyph g becomes aNewIndex[g], -1 drops it.
+    void ReindexGlyphs(const QList<int> &aNewIndex);
     void MarkGlyphFlags(bool aRecalculateTypes);
     int GetMaxContext() const { return fLookups.GetMaxContext(); }
     // The binary readers and writers pass their trace messages here; the

@@ -2,7 +2,7 @@
 // export choice. Their ordinals are stored in projects: never reorder them.
 #pragma once
 
-#include "model/vocabulary/FontDataTypes.sets.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 
 #include <QtGlobal>
 
@@ -13,11 +13,6 @@ enum TOpenContours : quint8 { ocClose, ocExclude, ocSingleStroke, ocDoubleStroke
 // Which colour tables are written: none, COLR/CPAL and SVG, COLR/CPAL, SVG
 // with CPAL, SVG.
 enum TColorFormat : quint8 { cfNone, cfBoth, cfCOLR, cfSVGCPAL, cfSVG };
-// A glyph's export choice; a glyph holds a set of them.
-enum TGlyphExportOption : quint8 {
-    eoAll, eoNone, eoDesktop, eoWeb, eoReserved4, eoReserved5, eoReserved6, eoReserved7, eoReserved8
-};
-using TGlyphExportOptions = TEnumSet<TGlyphExportOption, quint16>;
 // Recalculations made before an export.
 enum TExportAutoCalc : quint8 { eacModified, eacCharRanges, eacFamilyNames, eacExtendedNames, eacMetrics };
 enum TFontDestination : quint8 { fdDesktop, fdWeb };
@@ -25,10 +20,6 @@ enum TFontDestination : quint8 { fdDesktop, fdWeb };
 enum TExportVar : quint8 { evVariable, evAllMasters, evAllInstances, evFromAxisValues, evSingleInstance };
 // What happens to an existing target file.
 enum TExistingFileAction : quint8 { efaRenameExisting, efaOverwrite, efaSkip, efaForceUnique };
-// Which composite glyphs are decomposed on export.
-enum TComponentAction : quint8 {
-    comNoChange, comDecomposeOverlapping, comDecomposeScaled, comDecomposeOverScal, comDecomposeAll
-};
 // Whether overlaps are removed on export.
 enum TContourAction : quint8 { conNoChange, conRemoveOverlap };
 

@@ -16,7 +16,8 @@ quint32 WordSum(const QByteArray &aData, qsizetype aFrom, qsizetype aTo)
 
 } // namespace
 
-void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion, const QStringList &aOrderList)
+void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion, const QStringList &aOrderList,
+               const TSfntTableHook &aOnTable)
 {
     const qsizetype fontStart = aWriter.Position();
     const int numTables = aTables.Count();
@@ -37,6 +38,8 @@ void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion,
     qsizetype adjustmentAt = -1;
     TTableHead *head = nullptr;
     for (int i = 0; i < order.Count(); ++i) {
+        if (aOnTable)
+            aOnTable(i, order.Count(), false);
         TFontTable *table = order.Get(i).FontTable;
         const qsizetype tableStart = aWriter.Position();
         if (SameTag(table->TableTag(), TTag("head"))) {
@@ -58,6 +61,8 @@ void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion,
         aWriter.PatchUInt32(record + 4, checksum);
         aWriter.PatchUInt32(record + 8, quint32(tableStart - fontStart));
         aWriter.PatchUInt32(record + 12, quint32(tableEnd - tableStart));
+        if (aOnTable)
+            aOnTable(i, order.Count(), true);
     }
     // A head shorter than 12 bytes has no field to adjust.
     if (adjustmentAt < 0 || adjustmentAt + 4 > aWriter.Position())

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace vt {
 
 class TFontTables;
@@ -17,11 +19,17 @@ inline constexpr quint32 kSfntVersionTrueType = 0x00010000;
 inline constexpr quint32 kSfntVersionCFF = 0x4F54544F; // "OTTO"
 inline constexpr quint32 kCheckSumAdjustmentMagic = 0xB1B0AFBA;
 
+// Called before each table of the preferred order is written (aWritten
+// false: an exporter checks for abort there) and after it (aWritten true: it
+// reports progress); aIndex counts from 0.
+using TSfntTableHook = std::function<void(int aIndex, int aCount, bool aWritten)>;
+
 // Appends the font at aWriter's end (its start P may lie inside a collection;
 // record offsets count from P). Rebuilds aTables' preferred order from
 // aOrderList. A head table, typed or raw, gets its checkSumAdjustment; a typed
 // one keeps the value.
-void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion, const QStringList &aOrderList);
+void WriteSfnt(TByteWriter &aWriter, TFontTables &aTables, quint32 aSfntVersion, const QStringList &aOrderList,
+               const TSfntTableHook &aOnTable = {});
 QByteArray WriteSfnt(TFontTables &aTables, quint32 aSfntVersion, const QStringList &aOrderList);
 
 } // namespace vt

@@ -1,0 +1,610 @@
+#include "sfnt/io/ExportTableAssembly.h"
+
+#include "document/FontContainer.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "layout/OpenTypeFeatureSplitter.h"
+#include "layout/VirtualOpenTypeFeatureSet.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/MetricsInstance.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/FontTables.h"
+#include "sfnt/SfntWriter.h"
+#include "sfnt/TableCOLR.h"
+#include "sfnt/TableCPAL.h"
+#include "sfnt/TableCmap.h"
+#include "sfnt/TableDSIG.h"
+#include "sfnt/TableGasp.h"
+#include "sfnt/TableGlyf.h"
+#include "sfnt/TableHead.h"
+#include "sfnt/TableHhea.h"
+#include "sfnt/TableHmtx.h"
+#include "sfnt/TableLoca.h"
+#include "sfnt/TableMaxp.h"
+#include "sfnt/TableMeta.h"
+#include "sfnt/TableName.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/TableOTBase.h"
+#include "sfnt/TableOffsetOrder.h"
+#include "sfnt/TablePost.h"
+#include "sfnt/TableSVG.h"
+#include "sfnt/TableStream.h"
+#include "sfnt/TableVhea.h"
+#include "sfnt/TableVmtx.h"
+#include "sfnt/io/ExportOptions.h"
+#include "sfnt/io/FontExportSettings.h"
+
+#include <QIODevice>
+
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+const QString kNotSupportedYet = QStringLiteral("not supported yet");
+// Below this total of glyph data every glyph starts on an even offset, so
+// loca can use its short format.
+constexpr qint64 kShortLocaLimit = 0x20000;
+constexpr quint16 kPlatformUnicode = 0;
+constexpr quint16 kPlatformMacintosh = 1;
+constexpr quint16 kPlatformWindows = 3;
+
+// The working copy's update bracket, closed without dispatching.
+class TSilentUpdate {
+public:
+    explicit TSilentUpdate(TFontContainer &aFont) : fFont(aFont) { fFont.BeginUpdate(); }
+    ~TSilentUpdate() { fFont.EndUpdate(false); }
+    TSilentUpdate(const TSilentUpdate &) = delete;
+    TSilentUpdate &operator=(const TSilentUpdate &) = delete;
+
+private:
+    TFontContainer &fFont;
+};
+
+// The layout model's feature parameters store their names through this.
+class TNameTableForLayout : public TLayoutNameTable {
+public:
+    explicit TNameTableForLayout(TTableName &aName, bool aIsSymbol) : fName(aName), fEncoding(aIsSymbol ? 0 : 1) {}
+
+    int NextFontSpecificNameId() override { return fName.NameList.GetNextAvailableFontSpecificNameId(); }
+    int ReserveFontSpecificNameIds(int aCount) override
+    {
+        // IDs are taken once a text is stored under them; the caller stores
+        // aCount texts from the first one on.
+        Q_UNUSED(aCount);
+        return NextFontSpecificNameId();
+    }
+    void SetNameString(int aLanguageID, int aNameID, const QString &aText) override
+    {
+        fName.SetNameString(kPlatformWindows, fEncoding, aText, quint16(aNameID), quint16(aLanguageID));
+    }
+
+private:
+    TTableName &fName;
+    qint16 fEncoding;
+};
+
+template <class T> T *AddTable(TFontTables &aTables)
+{
+    return static_cast<T *>(aTables.Add(std::make_unique<T>()));
+}
+
+} // namespace
+
+TExportTableAssembly::TExportTableAssembly(TFontContainer &aWorkingCopy, TFontMaster &aMasterDst,
+                                           const TAbstractTTFExportOptions &aOptions, TFontTables &aFontTables,
+                                           const TExportStepEvents &aEvents)
+    : fWorkingCopy(aWorkingCopy), fMasterDst(aMasterDst), fOptions(aOptions), fFontTables(aFontTables),
+      fEvents(aEvents)
+{
+}
+
+void TExportTableAssembly::BuildIntoStream(QIODevice &aStream)
+{
+    const QByteArray font = build();
+    if (aStream.write(font) != font.size())
+        RaiseFontException(QStringLiteral("Can't write the font data: %1").arg(aStream.errorString()));
+}
+
+QByteArray TExportTableAssembly::BuildIntoBytes()
+{
+    return build();
+}
+
+// CFF outlines, variable fonts and the STAT table of fonts with axes need
+// writers that do not exist yet; such a font is refused before anything is
+// built rather than written without them.
+void TExportTableAssembly::refuseUnsupported() const
+{
+    if (fOptions.ExportAsCFF || fWorkingCopy.VariationAxes().Count() > 0)
+        RaiseFontException(kNotSupportedYet);
+}
+
+QByteArray TExportTableAssembly::build()
+{
+    refuseUnsupported();
+    fFontTables.Clear();
+    fFeatureTags.Clear();
+    {
+        TSilentUpdate update(fWorkingCopy);
+        fillTables();
+    }
+    addFurtherTables();
+    selectColorTables();
+    addUnknownTables();
+    QByteArray font;
+    writeFont(font);
+    return font;
+}
+
+// --- Table filling -----------------------------------------------------------
+
+void TExportTableAssembly::fillTables()
+{
+    fEvents.Check();
+    fEvents.Report(QStringLiteral("Prepare for save"), 10);
+    createBaseTables();
+    if (fOptions.IncludeGlyphNames == gnsRelease)
+        fWorkingCopy.ForceValidPostScriptNames(false);
+    convertOutlines();
+    fWorkingCopy.ProcessElementsOutOfBounds();
+    setStyleFlags();
+    fillCPAL();
+    fCalculatedProperties = fWorkingCopy.CalcCalculatedProperties(fMasterDst);
+    fillGlyphData();
+    fEvents.Check();
+    fillCmap();
+    fillGasp();
+    fillMetricsTables();
+    fEvents.Report(20);
+}
+
+void TExportTableAssembly::createBaseTables()
+{
+    AddTable<TTableGlyf>(fFontTables);
+    AddTable<TTableLoca>(fFontTables)->NumGlyphs = quint16(fWorkingCopy.Count());
+    AddTable<TTableCmap>(fFontTables);
+    AddTable<TTableCOLR>(fFontTables);
+    AddTable<TTableCPAL>(fFontTables);
+    AddTable<TTableSVG>(fFontTables);
+    AddTable<TTableHead>(fFontTables);
+    AddTable<TTableHhea>(fFontTables);
+    AddTable<TTableHmtx>(fFontTables);
+    AddTable<TTableMaxp>(fFontTables);
+    AddTable<TTableOS_2>(fFontTables);
+    AddTable<TTablePost>(fFontTables);
+    if (fWorkingCopy.IncludesVertical()) {
+        AddTable<TTableVhea>(fFontTables);
+        AddTable<TTableVmtx>(fFontTables);
+    }
+    const TGlobalMetrics &global = fWorkingCopy.fGlobalMetrics;
+    if (!global.DataDlng().isEmpty() || !global.DataSlng().isEmpty())
+        AddTable<TTableMeta>(fFontTables);
+}
+
+void TExportTableAssembly::convertOutlines()
+{
+    fWorkingCopy.DecomposeHybrids();
+    fEvents.Report(QStringLiteral("Force quadratic bezier curves"), 15);
+    fWorkingCopy.ForceQuadraticBezierCurves();
+}
+
+void TExportTableAssembly::setStyleFlags()
+{
+    TVarInstance *instance = nullptr;
+    TFontMaster *defaultMaster = fWorkingCopy.FontMasters().DefaultMaster();
+    if (!defaultMaster || !fWorkingCopy.VarInstances().FindByCoordinates(defaultMaster->Coordinates(), instance))
+        return;
+    const QString style = QLatin1Char(' ') + instance->StyleName().DefaultName() + QLatin1Char(' ');
+    bool italic = false, bold = false, regular = false;
+    if (style != QStringLiteral(" Regular ")) {
+        italic = style.contains(QStringLiteral(" Italic "));
+        bold = style.contains(QStringLiteral(" Bold "));
+    } else {
+        const QString typographic = instance->NameTypographicFamily().DefaultName();
+        regular = typographic.isEmpty() || typographic == instance->NameFontFamily().DefaultName();
+    }
+    int selection = (italic ? 0x0001 : 0) | (bold ? 0x0020 : 0) | (regular ? 0x0040 : 0);
+    if (!fWorkingCopy.fIsSymbol && !fWorkingCopy.IsVariable() && instance->NameWWSFamily().DefaultName().isEmpty() &&
+        instance->NameWWSSubfamily().DefaultName().isEmpty())
+        selection |= 0x0100;
+    instance->SetSelection(selection);
+    TGlobalMetrics &global = fWorkingCopy.fGlobalMetrics;
+    global.SetFlags(global.Flags() | 0x0003);
+}
+
+void TExportTableAssembly::fillCPAL()
+{
+    auto *cpal = fFontTables.Typed<TTableCPAL>("CPAL");
+    cpal->Clear();
+    const TPalettesList &palettes = fWorkingCopy.Palettes();
+    if (palettes.empty())
+        return;
+    cpal->NumPaletteEntries = quint16(palettes.front().fColors.size());
+    for (const TFontPalette &palette : palettes) {
+        cpal->Palettes.push_back(TCPALPalette{quint16(cpal->Colors.size())});
+        for (TAlphaColor color : palette.fColors)
+            cpal->Colors.push_back(TCPALColor{quint32(color)});
+    }
+}
+
+void TExportTableAssembly::fillGlyphData()
+{
+    auto *colr = fFontTables.Typed<TTableCOLR>("COLR");
+    auto *svg = fFontTables.Typed<TTableSVG>("SVG ");
+    auto *hmtx = fFontTables.Typed<TTableHmtx>("hmtx");
+    auto *vmtx = fFontTables.Typed<TTableVmtx>("vmtx");
+    auto *post = fFontTables.Typed<TTablePost>("post");
+    const TColorFormat color = fOptions.ColorFormat;
+    const bool withColr = color == cfBoth || color == cfCOLR;
+    const bool withSvg = color == cfBoth || color == cfSVGCPAL || color == cfSVG;
+    const bool withHinting = fOptions.IncludeHinting == tsvDefault;
+    const bool withNames = fOptions.IncludeGlyphNames != gnsNone;
+    const bool calcOverlap = FontExportSettings().FontExportCalcOverlap();
+    TByteWriter scratch;
+    QList<qint64> ends;
+    ends.reserve(fWorkingCopy.Count());
+    for (int i = 0; i < fWorkingCopy.Count(); ++i) {
+        TGlyphContainer *glyph = fWorkingCopy[i];
+        if (withColr && !glyph->fColorGlyphs.IsEmpty()) {
+            colr->BaseGlyphs.push_back(TColrBaseGlyph{quint16(i), quint16(colr->GlyphLayers.size()),
+                                                      quint16(glyph->fColorGlyphs.Count())});
+            for (const TColorGlyph &layer : glyph->fColorGlyphs)
+                colr->GlyphLayers.push_back(
+                    TColrGlyphLayer{quint16(layer.fGlyph->GetGlyphIndex()), quint16(layer.fPaletteEntryIndex)});
+        }
+        if (withSvg && !glyph->fColorSVGDocument.isEmpty())
+            svg->AddDocument(i, glyph->fColorSVGDocument);
+        TGlyphLayerMaster *layer = glyph->Layers().ForceMaster(&fMasterDst, true);
+        TOutlineBase *outline = layer->Outline();
+        // Overlap flags are only worth the validation when asked for.
+        bool overlapping = false;
+        if (calcOverlap) {
+            TElementSelection elements, components;
+            overlapping = outline->CheckIntersectingElements(elements, components, nullptr, nullptr);
+        }
+        const qint64 start = scratch.Position();
+        outline->SaveToStreamTTF(scratch, overlapping, withHinting);
+        const TOutlineMetrics &metrics = layer->Metrics();
+        // head says the left side bearing is the description's xMin; a
+        // composite's box is rounded outwards there, which the metrics'
+        // rounding of a half unit can miss, so the written value is taken.
+        int lsb = metrics.IntValueHmxtLSB();
+        if (scratch.Position() - start >= 10)
+            lsb = qint16(quint16(quint8(scratch.Data()[start + 2]) << 8 | quint8(scratch.Data()[start + 3])));
+        hmtx->AddHorizontalMetrics(lsb, metrics.IntValueAW());
+        if (vmtx)
+            vmtx->AddVerticalMetrics(metrics.IntValueHmxtTSB(), metrics.IntValueAH());
+        ends << scratch.Position();
+        if (withNames)
+            post->AddPostScriptName(glyph->Name().toLatin1());
+    }
+    AssembleGlyf(scratch.Data(), ends, *fFontTables.Typed<TTableGlyf>("glyf"), *fFontTables.Typed<TTableLoca>("loca"));
+}
+
+void TExportTableAssembly::AssembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds, TTableGlyf &aGlyf,
+                                        TTableLoca &aLoca)
+{
+    TTableGlyf *glyf = &aGlyf;
+    TTableLoca *loca = &aLoca;
+    qint64 total = aScratch.size();
+    qint64 start = 0;
+    for (qint64 end : aEnds) {
+        total += (end - start) % 2;
+        start = end;
+    }
+    const bool pad = total < kShortLocaLimit;
+    QByteArray &data = glyf->Stream();
+    data.reserve(total);
+    loca->Clear();
+    start = 0;
+    for (qint64 end : aEnds) {
+        loca->AddOffset(quint32(data.size()));
+        data.append(aScratch.constData() + start, end - start);
+        if (pad && (end - start) % 2 != 0)
+            data.append('\0');
+        start = end;
+    }
+    loca->AddOffset(quint32(data.size()));
+    // A glyf table with no bytes would be dropped as empty; every offset
+    // stays 0 and the table holds one byte.
+    if (data.isEmpty())
+        data.append('\0');
+}
+
+void TExportTableAssembly::fillCmap()
+{
+    auto *cmap = fFontTables.Typed<TTableCmap>("cmap");
+    cmap->Clear();
+    const TCharacterList &characters = fWorkingCopy.Characters();
+    TCmapRecordSet set;
+    set.Symbol = fWorkingCopy.fIsSymbol;
+    set.LastResort = fWorkingCopy.fGlobalMetrics.LastResort();
+    set.Legacy = !fOptions.ExcludeLegacyFontData;
+    for (int i = 0; i < characters.Count(); ++i)
+        if (characters.GetItem(i)->Glyph())
+            set.HighestCodepoint = qMax<int>(set.HighestCodepoint, int(characters.GetItem(i)->Codepoint()));
+    set.VariationSequences = fWorkingCopy.UniVarSequences().Count() > 0;
+    cmap->AddExporterEncodingRecords(set);
+    for (int i = 0; i < characters.Count(); ++i) {
+        const TCharacterContainer *character = characters.GetItem(i);
+        if (character->Glyph())
+            cmap->AddCharacterEx(character->Glyph()->GetGlyphIndex(), int(character->Codepoint()), !set.Symbol);
+    }
+    TCmapEncodingSubTable *sequences = cmap->GetCmapEncodingSubTable(kPlatformUnicode, 5);
+    if (!sequences)
+        return;
+    for (const TUniVarSequence &sequence : fWorkingCopy.UniVarSequences()) {
+        if (!sequence.Glyph)
+            continue;
+        // A sequence whose glyph carries the base character is the default one.
+        const bool isDefault = sequence.Glyph->fCodepoints.Contains(sequence.Base);
+        sequences->UnicodeVariationSequences().AddSequence(sequence.Base, sequence.Selector,
+                                                           isDefault ? -sequence.Base : sequence.Glyph->GetGlyphIndex());
+    }
+}
+
+void TExportTableAssembly::fillGasp()
+{
+    if (fWorkingCopy.GaspRanges().empty())
+        return;
+    auto *gasp = AddTable<TTableGasp>(fFontTables);
+    for (const TGaspRange &range : fWorkingCopy.GaspRanges())
+        gasp->AddRange(range.RangeMaxPPEM, range.RangeGaspBehavior);
+}
+
+void TExportTableAssembly::fillMetricsTables()
+{
+    const TVarInstance &instance = fWorkingCopy.GetDefaultVarInstance();
+    const std::unique_ptr<TMetricsInstance> metricsInstance = fWorkingCopy.FontMasters().MetricsNeeded(fMasterDst);
+    const TVariationMetrics &metrics = metricsInstance->Metrics();
+    const TMetricsExtended &metricsEx = metricsInstance->MetricsEx();
+    const TGlobalMetrics &global = fWorkingCopy.fGlobalMetrics;
+    fVersion = TFixedRec::FromRaw(qint32(kSfntVersionTrueType));
+    auto *loca = fFontTables.Typed<TTableLoca>("loca");
+    loca->UpdateIndexToLocFormat();
+    auto *head = fFontTables.Typed<TTableHead>("head");
+    head->MetricsExport(global, instance, fCalculatedProperties);
+    head->IndexToLocFormat = loca->indexToLocFormat;
+    auto *hhea = fFontTables.Typed<TTableHhea>("hhea");
+    hhea->MetricsExport(global, metrics, 0, fCalculatedProperties, metricsEx);
+    fFontTables.Typed<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, fWorkingCopy.Count(), false,
+                                                      fOptions.IncludeHinting == tsvDefault);
+    fFontTables.Typed<TTableOS_2>("OS/2")->ExportData(global, metrics, fWorkingCopy.fIsSymbol, fCalculatedProperties,
+                                                      instance);
+    fFontTables.Typed<TTablePost>("post")->ExportData(metrics, metricsEx, instance);
+    if (auto *gasp = fFontTables.Typed<TTableGasp>("gasp"))
+        gasp->MetricsExport(metrics);
+    auto *hmtx = fFontTables.Typed<TTableHmtx>("hmtx");
+    hmtx->SetAllowRepeatLastWidth(true);
+    hmtx->UpdateNumberOfHMetrics();
+    hhea->NumberOfHMetrics = hmtx->numberOfHMetrics();
+    if (auto *vmtx = fFontTables.Typed<TTableVmtx>("vmtx")) {
+        vmtx->UpdateNumberOfVMetrics();
+        auto *vhea = fFontTables.Typed<TTableVhea>("vhea");
+        vhea->NumOfLongVerMetrics = vmtx->NumOfLongVerMetrics();
+        vhea->MetricsExport(metrics, fCalculatedProperties);
+    }
+    if (auto *meta = fFontTables.Typed<TTableMeta>("meta"))
+        meta->GlobalMetricsExport(global);
+}
+
+// --- Further tables ----------------------------------------------------------
+
+void TExportTableAssembly::addFurtherTables()
+{
+    fEvents.Check();
+    fEvents.Report(21);
+    addHintingTables();
+    fillName();
+    fEvents.Check();
+    auto *name = fFontTables.Typed<TTableName>("name");
+    TNameTableForLayout layoutNames(*name, fWorkingCopy.fIsSymbol);
+    TOpenTypeFeatureSet &features = fWorkingCopy.GetFeatureSet();
+    features.FeatureParams().AddToName(layoutNames, features.Features());
+    addLayoutTables();
+    fEvents.Check();
+    addVariationData();
+    cleanUpLayout();
+    fEvents.Report(66);
+}
+
+void TExportTableAssembly::addHintingTables()
+{
+    if (fOptions.IncludeHinting != tsvDefault)
+        return;
+    for (const TKeptTable &kept : fWorkingCopy.HintingTables()) {
+        auto table = std::make_unique<TTableHinting>(kept.fTag);
+        table->Stream() = kept.fData;
+        fFontTables.Add(std::move(table));
+    }
+}
+
+void TExportTableAssembly::fillName()
+{
+    auto *name = AddTable<TTableName>(fFontTables);
+    name->Clear();
+    const bool symbol = fWorkingCopy.fIsSymbol;
+    if (!fOptions.ExcludeLegacyFontData)
+        name->AddPlatform(kPlatformMacintosh, 0);
+    name->AddPlatform(kPlatformWindows, symbol ? 0 : 1);
+    const TGlobalMetrics &global = fWorkingCopy.fGlobalMetrics;
+    const TVarInstance &instance = fWorkingCopy.GetDefaultVarInstance();
+    const auto store = [name](const TSingleNameList &aNames, quint16 aNameID) {
+        TSingleNameList names;
+        names.Assign(aNames);
+        names.ClearEmpty();
+        name->FromSingleNameList(names, aNameID);
+    };
+    // The names come as the font holds them. The naming rules (name
+    // variables, recalculated family and style names) run in the preparation
+    // before this, once they exist.
+    const auto pair = [&](const TSingleNameList &aName, const TSingleNameList &aTypographic, quint16 aNameID,
+                          quint16 aTypographicID) {
+        if (aName.DefaultName().isEmpty()) {
+            store(aTypographic, aNameID);
+            return;
+        }
+        store(aName, aNameID);
+        // Compared on copies: the comparison sorts both lists.
+        TSingleNameList name, typographic;
+        name.Assign(aName);
+        typographic.Assign(aTypographic);
+        if (!typographic.Same(name))
+            store(aTypographic, aTypographicID);
+    };
+    store(global.NameCopyright(), 0);
+    pair(instance.NameFontFamily(), instance.NameTypographicFamily(), 1, 16);
+    pair(instance.NameFontSubfamily(), instance.NameTypographicSubfamily(), 2, 17);
+    store(instance.NameUniqueFontID(), 3);
+    store(instance.NameFullFontName(), 4);
+    store(instance.NameVersion(), 5);
+    store(instance.NamePostScript(), 6);
+    store(global.NameTrademark(), 7);
+    store(global.NameVendor(), 8);
+    store(global.NameDesigner(), 9);
+    store(global.NameDescription(), 10);
+    store(global.NameVendorURL(), 11);
+    store(global.NameDesignerURL(), 12);
+    store(global.NameLicense(), 13);
+    store(global.NameLicenseURL(), 14);
+    store(instance.NameCompatibleFull(), 18);
+    store(global.NameSample(), 19);
+    store(instance.NamePostScriptCIDFindfontName(), 20);
+    store(instance.NameWWSFamily(), 21);
+    store(instance.NameWWSSubfamily(), 22);
+    store(global.NamePaletteBackgroundLight(), 23);
+    store(global.NamePaletteBackgroundDark(), 24);
+    if (fWorkingCopy.IsVariable())
+        store(global.NameVarPostScriptPrefix(), 25);
+}
+
+void TExportTableAssembly::addLayoutTables()
+{
+    fEvents.Check();
+    fEvents.Report(QStringLiteral("Collecting OpenType layout features"), 22);
+    TOpenTypeFeatureSet &features = fWorkingCopy.GetFeatureSet();
+    features.PrepareBeforeSplit();
+    fEvents.Report(23);
+    TOpenTypeFeatureSplitter splitter(&features);
+    splitter.Split();
+    const auto write = [&](TVirtualOpenTypeFeatureSet &aPart, auto *aTable, int aPercentage) {
+        aTable->fMaxContext = aPart.GetMaxContext();
+        fEvents.Report(aPercentage);
+        TByteWriter writer;
+        aPart.SaveToFontStream(writer);
+        aTable->Data() = writer.TakeData();
+    };
+    fEvents.Check();
+    if (!splitter.GSUBSet().Scripts().IsEmpty())
+        write(splitter.GSUBSet(), AddTable<TTableGSUB>(fFontTables), 25);
+    fEvents.Check();
+    if (!splitter.GPOSSet().Scripts().IsEmpty())
+        write(splitter.GPOSSet(), AddTable<TTableGPOS>(fFontTables), 35);
+    fEvents.Check();
+    // Writing the lookups fills the mark filtering sets GDEF lists.
+    if (fFontTables.TableByName("GSUB") || fFontTables.TableByName("GPOS")) {
+        auto *gdef = AddTable<TTableGDEF>(fFontTables);
+        fEvents.Report(45);
+        TByteWriter writer;
+        features.SaveToFontGDEFStream(writer);
+        gdef->Data() = writer.TakeData();
+    }
+    for (TVirtualOpenTypeFeatureSet *part : {&splitter.GSUBSet(), &splitter.GPOSSet()})
+        for (int i = 0; i < part->Features().Count(); ++i) {
+            const TOpenTypeFeatureTagRec tag = TOpenTypeFeatureTagRec::FromSignature(part->Features()[i]->Tag());
+            if (!fFeatureTags.Contains(tag))
+                fFeatureTags.AddFeature(tag);
+        }
+    fFeatureTags.SortByTag();
+    fEvents.Report(46);
+}
+
+void TExportTableAssembly::addVariationData()
+{
+    fEvents.Check();
+    fEvents.Report(QStringLiteral("Collecting variable font data"), 47);
+    if (fOptions.ExportVar != evVariable)
+        fWorkingCopy.RemoveVar();
+    // Fonts with axes (STAT) and variable fonts were refused before the build.
+    fEvents.Report(65);
+}
+
+void TExportTableAssembly::cleanUpLayout()
+{
+    int maxContext = 0;
+    for (const char *tag : {"GPOS", "GSUB"}) {
+        TFontTable *table = fFontTables.TableByName(tag);
+        if (!table || table->IsEmpty()) {
+            fFontTables.DeleteTableByName(tag);
+            continue;
+        }
+        const qint32 context = SameTag(table->TableTag(), TTag("GPOS")) ? static_cast<TTableGPOS *>(table)->fMaxContext
+                                                                         : static_cast<TTableGSUB *>(table)->fMaxContext;
+        maxContext = qMax(maxContext, qMax(0, int(context)));
+    }
+    const bool layout = fFontTables.TableByName("GSUB") || fFontTables.TableByName("GPOS");
+    if (!fOptions.ExcludeLegacyFontData && layout && !fOptions.ExcludeDSIG)
+        AddTable<TTableDSIG>(fFontTables);
+    fFontTables.Typed<TTableOS_2>("OS/2")->usMaxContext = quint16(maxContext);
+}
+
+void TExportTableAssembly::selectColorTables()
+{
+    const bool colrEmpty = fFontTables.TableByName("COLR")->IsEmpty();
+    const bool svgEmpty = fFontTables.TableByName("SVG ")->IsEmpty();
+    QList<const char *> removed;
+    if ((colrEmpty && svgEmpty) || fOptions.ColorFormat == cfNone)
+        removed = {"COLR", "CPAL", "SVG "};
+    else if (fOptions.ColorFormat == cfCOLR)
+        removed = {"SVG "};
+    else if (fOptions.ColorFormat == cfSVGCPAL)
+        removed = {"COLR"};
+    else if (fOptions.ColorFormat == cfSVG)
+        removed = {"COLR", "CPAL"};
+    for (const char *tag : removed)
+        fFontTables.DeleteTableByName(tag);
+}
+
+void TExportTableAssembly::addUnknownTables()
+{
+    for (const TKeptTable &kept : fWorkingCopy.UnknownTables()) {
+        auto table = std::make_unique<TTableUnknown>(kept.fTag);
+        table->Stream() = kept.fData;
+        fFontTables.Add(std::move(table));
+    }
+}
+
+void TExportTableAssembly::writeFont(QByteArray &aData)
+{
+    fEvents.Check();
+    fEvents.Report(67);
+    fEvents.Report(68);
+    fEvents.Check();
+    fEvents.Report(69);
+    const QStringList order = TableOffsetOrderList(false);
+    fEvents.Report(70);
+    fEvents.Check();
+    fEvents.Report(QStringLiteral("Export font data"), 71);
+    const auto onTable = [this](int aIndex, int aCount, bool aWritten) {
+        if (!aWritten) {
+            fEvents.Check();
+            return;
+        }
+        // The share of tables written so far, as a point of the range 71 to 80.
+        const long fraction = std::lround(aIndex * 100.0 / aCount);
+        fEvents.Report(71 + int(std::lround(fraction * (80 - 71) / 100.0)));
+    };
+    TByteWriter writer;
+    WriteSfnt(writer, fFontTables, quint32(fVersion.Raw()), order, onTable);
+    fEvents.Check();
+    fEvents.Report(81);
+    fEvents.Report(90);
+    aData = writer.TakeData();
+}
+
+} // namespace vt

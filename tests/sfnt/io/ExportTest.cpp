@@ -1,0 +1,432 @@
+// The export options, the preparation of the working copy and the table
+// assembly, on small fonts built in memory and on DejaVu Sans checked by
+// fontTools and ots-sanitize.
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "framework/inifiles.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/GSUBSingle.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/FontTables.h"
+#include "sfnt/TableGlyf.h"
+#include "sfnt/TableLoca.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/io/ExportOptions.h"
+#include "sfnt/io/ExportPreparation.h"
+#include "sfnt/io/ExportTableAssembly.h"
+#include "sfnt/io/FontExportSettings.h"
+#include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+// --- Options -------------------------------------------------------------------
+
+TEST(ExportOptions, AnEmptySectionGivesTheDefaultRecord)
+{
+    TMemIniFile store;
+    const TIniFileTTFExportOptions options(store, QStringLiteral("options.ttf"));
+    EXPECT_EQ(options.ExportVar, evVariable);
+    EXPECT_FALSE(options.ExportAsCFF);
+    EXPECT_EQ(options.ComponentAction, comDecomposeScaled);
+    EXPECT_EQ(options.ContourAction, conNoChange);
+    EXPECT_EQ(options.ColorFormat, cfNone);
+    EXPECT_EQ(options.IncludeGlyphNames, gnsNone);
+    EXPECT_EQ(options.IncludeHinting, tsvNever) << "a stored 0 means no hinting";
+    EXPECT_EQ(options.OpenContours, ocClose);
+    EXPECT_TRUE(options.Folder.isEmpty());
+    EXPECT_EQ(options.ExistingFiles, efaRenameExisting);
+    EXPECT_EQ(options.WOFFVersions, 0);
+    EXPECT_EQ(options.ExportOption, eoAll);
+    EXPECT_TRUE(options.ExcludeLegacyFontData);
+    EXPECT_TRUE(options.ExcludeMacMappings);
+    for (TExportAutoCalc calc : {eacModified, eacCharRanges, eacFamilyNames, eacExtendedNames})
+        EXPECT_TRUE(options.AutoCalcs.Contains(calc)) << int(calc);
+    EXPECT_FALSE(options.AutoCalcs.Contains(eacMetrics));
+
+    // Without the store the font's own hinting is kept and nothing is recalculated.
+    const TCustomTTFExportOptions custom;
+    EXPECT_EQ(custom.IncludeHinting, tsvDefault);
+    EXPECT_EQ(custom.ComponentAction, comNoChange);
+    EXPECT_FALSE(custom.AutoCalcs.Contains(eacModified));
+    EXPECT_EQ(custom.FileExtension(), QStringLiteral(".ttf"));
+}
+
+TEST(ExportOptions, StoredNumbersMapOntoTheRecord)
+{
+    struct TCase {
+        const char *key;
+        int value;
+        std::function<bool(const TAbstractTTFExportOptions &)> holds;
+    } cases[] = {
+        {"instances", 3, [](auto &o) { return o.ExportVar == evSingleInstance; }},
+        {"instances", 4, [](auto &o) { return o.ExportVar == evFromAxisValues; }},
+        {"instances", 9, [](auto &o) { return o.ExportVar == evVariable; }},
+        {"hinting", 1, [](auto &o) { return o.IncludeHinting == tsvAlways; }},
+        {"hinting", 5, [](auto &o) { return o.IncludeHinting == tsvDefault; }},
+        {"color", 0, [](auto &o) { return o.ColorFormat == cfNone; }},
+        {"color", 2, [](auto &o) { return o.ColorFormat == cfSVG; }},
+        {"color", 7, [](auto &o) { return o.ColorFormat == cfNone; }},
+        {"outlinefmt", 1, [](auto &o) { return o.ExportAsCFF && o.FileExtension() == ".otf"; }},
+        {"outlinefmt", 2, [](auto &o) { return !o.ExportAsCFF && o.FileExtension() == ".ttf"; }},
+        {"psnames", 2, [](auto &o) { return o.IncludeGlyphNames == gnsProduction; }},
+        {"files", 3, [](auto &o) { return o.ExistingFiles == efaForceUnique; }},
+    };
+    for (const TCase &c : cases) {
+        TMemIniFile store;
+        store.WriteInteger(QStringLiteral("options.woff"), QLatin1String(c.key), c.value);
+        const TIniFileTTFExportOptions options(store, QStringLiteral("options.woff"));
+        EXPECT_TRUE(c.holds(options)) << c.key << " = " << c.value;
+    }
+    TMemIniFile store;
+    store.WriteBool(QStringLiteral("options"), QStringLiteral("autometrics"), true);
+    store.WriteBool(QStringLiteral("options"), QStringLiteral("automodified"), false);
+    store.WriteString(QStringLiteral("options.ttf"), QStringLiteral("path"), QStringLiteral("/out"));
+    const TIniFileTTFExportOptions options(store, QStringLiteral("options.ttf"));
+    EXPECT_TRUE(options.AutoCalcs.Contains(eacMetrics));
+    EXPECT_FALSE(options.AutoCalcs.Contains(eacModified));
+    EXPECT_EQ(options.Folder, QStringLiteral("/out"));
+}
+
+// --- Small fonts ---------------------------------------------------------------
+
+class TKeepUnused : public TFontExportSettings {
+public:
+    bool FontExportExcludeUnusedGlyphs() const override { return false; }
+};
+
+class TNoForcedNotdef : public TFontExportSettings {
+public:
+    bool FontExportForceNotdef() const override { return false; }
+};
+
+class TSettingsScope {
+public:
+    explicit TSettingsScope(const TFontExportSettings *aSettings) { SetFontExportSettings(aSettings); }
+    ~TSettingsScope() { SetFontExportSettings(nullptr); }
+};
+
+TGlyphContainer *AddBoxGlyph(TFontContainer &aFont, const QString &aName, qint32 aCodepoint)
+{
+    TGlyphContainer *glyph = aFont.AddGlyph(aName);
+    if (aCodepoint > 0)
+        aFont.AddCharacter(aCodepoint, glyph->GetGlyphIndex());
+    glyph->Layers().DefaultMaster()->AddMissingGlyphOutlines(400, 600, 40, 50);
+    return glyph;
+}
+
+// A font without .notdef: "A" at 0, "B" at 1, "C" at 2.
+void MakeLetters(TFontContainer &aFont)
+{
+    aFont.BeginUpdate();
+    aFont.ForceDefaultInstance();
+    aFont.fGlobalMetrics.SetUnitsPerEm(1000);
+    for (const char *letter : {"A", "B", "C"})
+        AddBoxGlyph(aFont, QLatin1String(letter), letter[0]);
+    aFont.EndUpdate(false);
+}
+
+struct TExport {
+    TCustomTTFExportOptions options;
+    TExportStepEvents events;
+    TFontContainer working;
+    TFontTables tables;
+
+    TExport() { options.ExportVar = evSingleInstance; }
+    void Prepare(TFontContainer &aDocument)
+    {
+        TExportPreparation preparation(working, options, events);
+        preparation.MakeWorkingCopy(aDocument);
+        preparation.PrepareFont(*working.FontMasters().DefaultMaster());
+    }
+    QByteArray Build()
+    {
+        TExportTableAssembly assembly(working, *working.FontMasters().DefaultMaster(), options, tables, events);
+        return assembly.BuildIntoBytes();
+    }
+};
+
+TEST(ExportPreparation, AMappedGlyphZeroGetsANewNotdefInFrontOfIt)
+{
+    TFontContainer document;
+    MakeLetters(document);
+    TExport e;
+    e.Prepare(document);
+    ASSERT_EQ(e.working.Count(), 4);
+    EXPECT_EQ(e.working[0]->Name(), QStringLiteral(".notdef"));
+    EXPECT_FALSE(e.working[0]->Layers().MainOutline()->IsEmpty()) << "the missing-glyph box";
+    EXPECT_EQ(e.working[1]->Name(), QStringLiteral("A"));
+    EXPECT_EQ(e.working.GlyphIndexByCodepoint('A'), 1);
+    EXPECT_EQ(document.Count(), 3) << "the document is untouched";
+}
+
+TEST(ExportPreparation, ANotdefFurtherInMovesToZeroAndTheLayoutFollows)
+{
+    TFontContainer document;
+    MakeLetters(document);
+    document.BeginUpdate();
+    for (const char *name : {"D", "E"})
+        AddBoxGlyph(document, QLatin1String(name), name[0]);
+    AddBoxGlyph(document, QStringLiteral(".notdef"), 0); // index 5
+    document.EndUpdate(false);
+    // B -> C in a substitution: glyph indexes 1 and 2 before the move.
+    auto *lookup = document.GetFeatureSet().AddLookup(11);
+    static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable())->AddPair(1, 2);
+
+    TExport e;
+    e.Prepare(document);
+    ASSERT_EQ(e.working.Count(), 6);
+    EXPECT_EQ(e.working[0]->Name(), QStringLiteral(".notdef"));
+    EXPECT_EQ(e.working[2]->Name(), QStringLiteral("B"));
+    auto *sub = static_cast<TGSUBSingleLookupSub *>(e.working.GetFeatureSet().Lookups()[0]->SubTables()[0]);
+    ASSERT_EQ(sub->Items().Count(), 1);
+    EXPECT_EQ(sub->Items()[0]->Input()[0]->GetPrimaryGlyphIndex(), 2);
+    EXPECT_EQ(sub->Items()[0]->Output()[0]->GetPrimaryGlyphIndex(), 3);
+}
+
+TEST(ExportPreparation, UnusedGlyphsLeaveAndTheLayoutKeepsNamingTheSameGlyphs)
+{
+    // A font that keeps tables the program does not read keeps its unused
+    // glyphs: those tables may name them by index.
+    for (const bool keptTable : {false, true}) {
+        TFontContainer document;
+        document.Init(false, 0);
+        document.BeginUpdate();
+        AddBoxGlyph(document, QStringLiteral("unused"), 0); // 2
+        AddBoxGlyph(document, QStringLiteral("A"), 'A');    // 3
+        AddBoxGlyph(document, QStringLiteral("B"), 'B');    // 4
+        document.EndUpdate(false);
+        if (keptTable)
+            document.UnknownTables().push_back(TKeptTable{TTag("MATH"), QByteArray(8, '\0')});
+        auto *lookup = document.GetFeatureSet().AddLookup(11);
+        static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable())->AddPair(3, 4);
+
+        TExport e;
+        e.Prepare(document);
+        QStringList names;
+        for (int i = 0; i < e.working.Count(); ++i)
+            names << e.working[i]->Name();
+        const QStringList expected = keptTable ? QStringList{".notdef", "space", "unused", "A", "B"}
+                                               : QStringList{".notdef", "space", "A", "B"};
+        EXPECT_EQ(names, expected);
+        auto *sub = static_cast<TGSUBSingleLookupSub *>(e.working.GetFeatureSet().Lookups()[0]->SubTables()[0]);
+        ASSERT_EQ(sub->Items().Count(), 1);
+        EXPECT_EQ(e.working[sub->Items()[0]->Input()[0]->GetPrimaryGlyphIndex()]->Name(), QStringLiteral("A"));
+        EXPECT_EQ(e.working[sub->Items()[0]->Output()[0]->GetPrimaryGlyphIndex()]->Name(), QStringLiteral("B"));
+    }
+}
+
+QString PrepareError(int aGlyphCount)
+{
+    const TKeepUnused keep;
+    const TSettingsScope scope(&keep);
+    TFontContainer document;
+    document.Init(false, 0);
+    document.BeginUpdate();
+    while (document.Count() < aGlyphCount)
+        document.AddGlyph();
+    document.EndUpdate(false);
+    TExport e;
+    try {
+        e.Prepare(document);
+    } catch (const FontException &error) {
+        return error.Message();
+    }
+    return e.working.Count() == aGlyphCount ? QString() : QStringLiteral("count %1").arg(e.working.Count());
+}
+
+TEST(ExportPreparation, AcceptsAtMost65535Glyphs)
+{
+    EXPECT_EQ(PrepareError(65535), QString());
+    EXPECT_EQ(PrepareError(65536), QStringLiteral("Can't save font files with more than 65535 glyphs."));
+}
+
+TEST(ExportPreparation, RefusesADocumentWithoutGlyphs)
+{
+    TFontContainer document;
+    document.BeginUpdate();
+    document.ForceDefaultInstance();
+    document.EndUpdate(false);
+    TExport e;
+    try {
+        e.Prepare(document);
+        FAIL() << "the document has no glyph";
+    } catch (const FontException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Can't save font files with zero glyphs."));
+    }
+}
+
+TEST(ExportPreparation, RefusesFontsWithoutGlyphsForThisExport)
+{
+    // With a forced .notdef there is always one glyph; without, none is left.
+    const TNoForcedNotdef noNotdef;
+    const TSettingsScope scope(&noNotdef);
+    TFontContainer document;
+    document.Init(false, 0);
+    document.BeginUpdate();
+    for (int i = 0; i < document.Count(); ++i)
+        document[i]->fExportOptions = TGlyphExportOptions{eoWeb};
+    document.EndUpdate(false);
+    TExport e;
+    e.options.ExportOption = eoDesktop;
+    try {
+        e.Prepare(document);
+        FAIL() << "no glyph is included";
+    } catch (const FontException &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("There are no glyphs included for this export. Can't save font files without glyphs."));
+    }
+}
+
+// --- Table assembly --------------------------------------------------------------
+
+TEST(ExportTableAssembly, OddGlyphDataIsPaddedOnlyBelowTheShortLocaLimit)
+{
+    struct TCase {
+        qint64 total;
+        QList<qint64> ends;
+        int padding;
+    } cases[] = {
+        {999, {101, 399, 400, 700, 999}, 3}, // lengths 101, 298, 1, 300, 299
+        {200000, {100001, 150000, 200000}, 0},
+    };
+    for (const TCase &c : cases) {
+        const QByteArray scratch(c.total, 'x');
+        TTableGlyf glyf;
+        TTableLoca loca;
+        TExportTableAssembly::AssembleGlyf(scratch, c.ends, glyf, loca);
+        EXPECT_EQ(glyf.Stream().size(), c.total + c.padding) << c.total;
+        ASSERT_EQ(loca.Count(), c.ends.size() + 1);
+        loca.UpdateIndexToLocFormat();
+        EXPECT_EQ(loca.indexToLocFormat, c.padding > 0 ? 0 : 1) << c.total;
+        for (int i = 0; c.padding > 0 && i < loca.Count(); ++i)
+            EXPECT_EQ(loca.Get(i) % 2, 0u) << i;
+    }
+}
+
+TEST(ExportTableAssembly, OnlyEmptyGlyphsGiveAOneByteGlyfTable)
+{
+    TExport e;
+    e.working.Init(false, 0);
+    e.working.BeginUpdate();
+    e.working[0]->Layers().MainOutline()->Elements().Clear();
+    e.working.EndUpdate(false);
+    e.Build();
+    const auto *glyf = e.tables.Typed<TTableGlyf>("glyf");
+    const auto *loca = e.tables.Typed<TTableLoca>("loca");
+    ASSERT_TRUE(glyf && loca);
+    EXPECT_EQ(glyf->Stream(), QByteArray(1, '\0'));
+    for (int i = 0; i < loca->Count(); ++i)
+        EXPECT_EQ(loca->Get(i), 0u);
+}
+
+TEST(ExportTableAssembly, StyleNamesSetTheSelectionFlags)
+{
+    struct TCase {
+        const char *style;
+        const char *typographicFamily;
+        quint16 bits; // 0, 5, 6
+    } cases[] = {
+        {"Bold Italic", "", 0x0021},
+        {"Italic", "", 0x0001},
+        {"Regular", "", 0x0040},
+        {"Regular", "Other Family", 0x0000},
+        {"Bolder", "", 0x0000},
+    };
+    for (const TCase &c : cases) {
+        TExport e;
+        e.working.Init(false, 0);
+        TVarInstance &instance = e.working.GetDefaultVarInstance();
+        instance.NameFontFamily().SetDefaultName(QStringLiteral("My Sans"));
+        instance.StyleName().SetDefaultName(QLatin1String(c.style));
+        instance.NameTypographicFamily().SetDefaultName(QLatin1String(c.typographicFamily));
+        e.Build();
+        const auto *os2 = e.tables.Typed<TTableOS_2>("OS/2");
+        ASSERT_TRUE(os2);
+        EXPECT_EQ(os2->fsSelection & 0x0061, c.bits) << c.style;
+    }
+}
+
+TEST(ExportTableAssembly, ReportsRisingProgressAndStopsAtTheAbortCheck)
+{
+    TExport e;
+    e.working.Init(false, 0);
+    QList<int> percentages;
+    QStringList activities;
+    e.events.Progress = [&](const QString &aActivity, int aPercentage, bool) {
+        percentages << aPercentage;
+        if (!aActivity.isEmpty())
+            activities << aActivity;
+    };
+    e.Build();
+    EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
+    EXPECT_EQ(percentages.first(), 10);
+    EXPECT_EQ(percentages.last(), 90);
+    EXPECT_EQ(activities, (QStringList{"Prepare for save", "Force quadratic bezier curves",
+                                       "Collecting OpenType layout features", "Collecting variable font data",
+                                       "Export font data"}));
+
+    struct TAborted {};
+    int checks = 0;
+    e.events.CheckAbort = [&] {
+        if (++checks == 3)
+            throw TAborted();
+    };
+    EXPECT_THROW(e.Build(), TAborted);
+}
+
+TEST(ExportTableAssembly, RefusesWhatItCannotWriteYet)
+{
+    TExport e;
+    e.working.Init(false, 0);
+    e.options.ExportAsCFF = true;
+    EXPECT_THROW(e.Build(), FontException);
+}
+
+// --- A real font ------------------------------------------------------------------
+
+class ExportOracle : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ExportOracle, AFontBecomesAValidFontWithItsOwnMappingsMetricsAndOutlines)
+{
+    const QString source = systemFont(QLatin1String(GetParam()));
+    TFontContainer document;
+    TOpenTypeImporter importer(document);
+    importer.SetFixGlyphNames(fgnNever);
+    importer.ImportFromFile(source);
+
+    TExport e;
+    e.options.IncludeGlyphNames = gnsProduction;
+    e.Prepare(document);
+    const QByteArray font = e.Build();
+
+    QTemporaryDir folder;
+    const QString exported = folder.filePath(QStringLiteral("exported.ttf"));
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+    const ProgramRun ots = runProgram(QStringLiteral("ots-sanitize"), {exported});
+    EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
+    EXPECT_EQ(runOracle(QStringLiteral("export_check.py"), {source, exported}), QByteArray("OK\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ExportOracle,
+                         ::testing::Values("truetype/dejavu/DejaVuSans.ttf",
+                                           "truetype/liberation2/LiberationSerif-Regular.ttf",
+                                           "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"));
+
+} // namespace
+} // namespace vt::test
