@@ -690,10 +690,10 @@ void TFeatureSetLookupList::SaveLookups(QIODevice &aStream) const
 void TFeatureSetLookupList::LoadLookups(QIODevice &aStream, int aVersion)
 {
     Clear();
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i) {
+    // A lookup is at least its kind code, an empty name and comment.
+    constexpr int kLookupRecordMinSize = 12;
+    const qint32 count = fss::ReadCount(aStream, kLookupRecordMinSize);
+    for (qint32 i = 0; i < count; ++i) {
         const quint32 kind = fss::ReadU32(aStream);
         Add(FeatureSet()->CreateLookup(int(kind)))->LoadFromProjectStreamVX13(aStream, aVersion);
     }
