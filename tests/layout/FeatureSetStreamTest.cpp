@@ -108,9 +108,11 @@ TEST_F(Fixture, AWrittenSetReadsBackEqualAndWritesTheSameBytes)
     ReadFrom(stream, [&](QIODevice &s) { loaded.LoadFromProjectStreamEx(s); });
     EXPECT_TRUE(loaded.EqualContent(set));
     EXPECT_EQ(loaded.GlyphClasses().GetClassByName(QStringLiteral("old")), nullptr);
-    ASSERT_EQ(loaded.GlyphClasses().Count(), 2);
-    EXPECT_EQ(loaded.GlyphClasses().Items(1)->SubClasses().Items(1), loaded.GlyphClasses().Class0())
-        << "a member reference of -1 is class0";
+    const TGlyphClass *more = loaded.GlyphClasses().GetClassByName(QStringLiteral("more"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_EQ(more->SubClasses().Count(), 2);
+    EXPECT_EQ(more->SubClasses().Items(0), loaded.GlyphClasses().GetClassByName(QStringLiteral("letters")));
+    EXPECT_EQ(more->SubClasses().Items(1), loaded.GlyphClasses().Class0()) << "a member reference of -1 is class0";
     EXPECT_EQ(loaded.Features().Items(0)->FeatureParams(), QByteArray("\0\1\2", 3));
     EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveToProjectStreamEx(s); }), stream);
 }
