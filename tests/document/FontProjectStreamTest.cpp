@@ -242,6 +242,33 @@ TEST(FontProjectStream, SmallRecordsReadBack)
     EXPECT_EQ(unknown.TableByTag(TTag("Cvt ")), nullptr);
 }
 
+TEST(FontProjectStream, GlyphOrderAndNameRecordsBringBackWhatTheyStored)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    AddMapped(font, QStringLiteral("A"), {0x41});
+    AddMapped(font, QStringLiteral("B"), {0x42});
+    const QStringList before{font[0]->Name(), font[1]->Name(), "A", "B"};
+    // A sort that swapped the first two glyphs, not yet renumbered.
+    font.MoveGlyph(0, 1);
+    const QByteArray order = Written([&](QIODevice &s) { font.SaveGlyphOrderToStream(s); });
+    EXPECT_EQ(order.toHex(), "01000000000000000200000003000000");
+    font.UpdateIndexes();
+    ReadFrom(order, [&](QIODevice &s) { font.RestoreGlyphOrderFromStream(s); });
+    font.SortGlyphs(gsbGlyphReorderIndex);
+    QStringList after;
+    for (int i = 0; i < font.Count(); ++i)
+        after << font[i]->Name();
+    EXPECT_EQ(after, before);
+
+    const QByteArray names = Written([&](QIODevice &s) { font.SaveGlyphNamesToStream(s); });
+    font[2]->SetName(QStringLiteral("renamed"));
+    ReadFrom(names, [&](QIODevice &s) { font.LoadGlyphNamesFromStream(s); });
+    EXPECT_EQ(font[2]->Name(), "A");
+    font.EndUpdate(false);
+}
+
 TEST(GaspRanges, DefaultsSortAndMetrics)
 {
     TGaspRanges ranges;
