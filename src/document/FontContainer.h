@@ -258,6 +258,52 @@ public:
     void DataForUndoStored();
     void UpdateIndexes() const;
 
+    // Project and undo streams (FontContainer.project.cpp).
+    // The FONT block of a project file: an 80-byte header of offsets
+    // (little-endian, written last), then the sections.
+    static constexpr quint32 kFontBlockVersion = 20;
+    // Reads the names section of blocks older than version 20 (kept by the
+    // project's naming, which the container does not know).
+    using TFontNamesReader = std::function<void(TFontContainer &, QIODevice &)>;
+    void SaveToProjectStreamEx(QIODevice &aStream);
+    // Into a new container, inside the caller's update bracket. Characters
+    // and sequences whose glyph does not exist are skipped and reported.
+    void LoadFromProjectStreamEx(QIODevice &aStream, const TFontNamesReader &aReadNames = {});
+    void SaveGlyphOutlinesToProjectStream(QIODevice &aStream);
+    void LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream);
+    // Older project generations: the glyphs exist already.
+    void LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aUpdate);
+    void LoadGlyphPropsFromStreamVX13(QIODevice &aStream, int aGlyphCount);
+    // Characters: i32 BE count, then code point and glyph index pairs.
+    void SaveCharactersToStream(QIODevice &aStream) const;
+    void LoadChararactersFromStream(QIODevice &aStream);
+    void LoadChararactersUndo(QIODevice &aStream);
+    // Variation sequences: u32 BE count, then base, selector, glyph index.
+    void LoadUVSFromStream(QIODevice &aStream);
+    void LoadUVSUndo(QIODevice &aStream);
+    // Glyph names: one u16 BE byte length and UTF-16BE name per glyph.
+    void SaveGlyphNamesToStream(QIODevice &aStream) const;
+    void LoadGlyphNamesFromStream(QIODevice &aStream);
+    // One u32 LE per glyph in list order: its index before the reordering.
+    void SaveGlyphOrderToStream(QIODevice &aStream) const;
+    void RestoreGlyphOrderFromStream(QIODevice &aStream);
+    void SaveCharactersMarkedForDeletion(QIODevice &aStream) const;
+    void SaveUVSMarkedForDeletion(QIODevice &aStream) const;
+    // The layout data the deletion of the marked glyphs removes.
+    void SaveOTLFMarkedForDeletion(QIODevice &aStream);
+    void LoadKerningPairsUndo(QIODevice &aStream);
+    void SaveToUndoStreamAxis(QIODevice &aStream) const;
+    void LoadFromUndoStreamAxis(QIODevice &aStream);
+    void SaveToUndoStreamMasters(QIODevice &aStream);
+    void LoadFromUndoStreamMasters(QIODevice &aStream);
+
+    // Font-wide outline operations (FontContainer.outlines.cpp).
+    // Components connect to their glyphs, recursion is broken, and every
+    // glyph leaves gsLoading.
+    void InitCompositeConnections();
+    // The default master layer of every glyph fixes its left side bearing.
+    void FixLSB();
+
     // Progress and drawing.
     void SetOnProgress(TOnExtendedProgress aHandler) { fOnProgress = std::move(aHandler); }
     void DoProgress(const QString &aActivity, int aPercentage);
@@ -371,6 +417,9 @@ private:
     // aOrderBefore to the current one.
     void layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *> &aOrderBefore);
     void extractDeletedGlyphs();
+    // After a load: the default master shown and selected, and the named
+    // instance there (else the first) selected.
+    void showDefaultMaster();
     void assignLayerInstance(const TBaseLayer *aSourceLayer);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();

@@ -526,6 +526,41 @@ void TGlyphClass::ReindexGlyphs(const QList<int> &aNewIndex)
     GlyphsChanged();
 }
 
+void TGlyphClass::SaveGlyphsToUndoStream(QIODevice &aStream) const
+{
+    const TLayoutFont *font = FontOf(*this);
+    const qint64 countAt = aStream.pos();
+    fss::WriteI32(aStream, 0);
+    qint32 count = 0;
+    for (int position = 0; position < GlyphCount(); ++position) {
+        if (!font || !font->GlyphDeletePending(fGlyphs[position]))
+            continue;
+        fss::WriteI32(aStream, position);
+        fss::WriteI32(aStream, fGlyphs[position]);
+        ++count;
+    }
+    fss::WriteI32At(aStream, countAt, count);
+}
+
+void TGlyphClass::LoadGlyphsFromUndoStream(QIODevice &aStream)
+{
+    const TLayoutFont *font = FontOf(*this);
+    const qint32 count = fss::ReadCount(aStream, 8);
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 position = fss::ReadI32(aStream);
+        const qint32 glyph = fss::ReadI32(aStream);
+        if (position < 0 || position > GlyphCount())
+            RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyphlist index"));
+        if (font && !font->ValidGlyphId(glyph))
+            RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyph index"));
+        fGlyphs.insert(position, glyph);
+    }
+    if (count > 0) {
+        fUniqueState = cusUnknown;
+        GlyphsChanged();
+    }
+}
+
 // ---- class list ----
 
 TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet *aFeatureSet)
@@ -1044,19 +1079,18 @@ void TGlyphClassList::SaveClassesToProjectStream(QIODevice &aStream) const
 void TGlyphClassList::LoadClassesFromProjectStream(QIODevice &aStream, int aVersion)
 {
     Clear();
-    const qint32 count = qint32(fss::ReadU32(aStream));
-    if (count < 0 || count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
+    // A class record is at least an empty name and comment, its source and
+    // its glyph count; its member list adds a count.
+    constexpr int kClassRecordMinSize = 17;
+    const qint32 count = fss::ReadCount(aStream, kClassRecordMinSize);
     for (qint32 i = 0; i < count; ++i)
         Add(std::make_unique<TGlyphClass>(FeatureSet(), gcsUndefined))->LoadFromProjectStreamVX13(aStream, aVersion);
     RebuildIds();
     for (const auto &c : *this) {
         c->SubClasses().Clear();
-        const quint32 n = fss::ReadU32(aStream);
-        if (n > aStream.bytesAvailable())
-            RaiseArgumentOutOfRange();
-        for (quint32 k = 0; k < n; ++k)
-            c->SubClasses().Add(GetItem(qint32(fss::ReadU32(aStream))));
+        const qint32 n = fss::ReadCount(aStream, 4);
+        for (qint32 k = 0; k < n; ++k)
+            c->SubClasses().Add(GetItem(fss::ReadI32(aStream)));
     }
 }
 

@@ -88,6 +88,10 @@ public:
     bool Empty() const override { return fGlyphs.isEmpty(); }
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
+    // The glyphs pending deletion with their positions (u32 count, then
+    // position and glyph index per glyph), and their return to those places.
+    void SaveGlyphsToUndoStream(QIODevice &aStream) const;
+    void LoadGlyphsFromUndoStream(QIODevice &aStream);
 
     void AddGlyphByID(int aId);
     void AddGlyphByIDs(const QList<int> &aIds);

@@ -1,13 +1,25 @@
 #include "layout/OpenTypeFeature.h"
 
 #include "framework/utils.naturalsort.h"
+#include "framework/utils.streams.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QtEndian>
+
 namespace vt {
 
 namespace {
+// Streams before this version carry no parameter bytes in feature records.
+constexpr int kFirstVersionWithFeatureParams = 9;
+// The smallest records a count must leave room for: an empty name and
+// comment (4 bytes each), a tag and an empty reference list; a feature adds
+// its parameters' length, a script its flags.
+constexpr int kLanguageRecordMinSize = 16;
+constexpr int kFeatureRecordMinSize = 16;
+constexpr int kScriptRecordMinSize = 12;
+
 bool ContainsCI(const QStringList &aList, const QString &aText) { return aList.contains(aText, Qt::CaseInsensitive); }
 
 void LoadFeatureRefs(TOpenTypeFeatureReferenceList &aList, QIODevice &aStream) { aList.LoadFromProjectStream(aStream); }
@@ -112,16 +124,25 @@ void TOpenTypeFeature::SaveToProjectStreamVX14(QIODevice &aStream) const
 {
     TAbstractFeatureSetObject::SaveToProjectStreamVX14(aStream);
     fss::WriteU32(aStream, fTag);
-    fss::WriteBytes(aStream, fFeatureParams);
     fLookups.SaveToProjectStream(aStream);
+    // The parameters' length is big-endian, as OpenType data is.
+    const quint32 length = qToBigEndian(quint32(fFeatureParams.size()));
+    WriteExactly(aStream, &length, 4);
+    WriteExactly(aStream, fFeatureParams.constData(), fFeatureParams.size());
 }
 
 void TOpenTypeFeature::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
 {
     TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
     fTag = fss::ReadU32(aStream);
-    fFeatureParams = fss::ReadBytes(aStream);
     fLookups.LoadFromProjectStream(aStream);
+    fFeatureParams.clear();
+    if (aVersion < kFirstVersionWithFeatureParams)
+        return;
+    const quint32 length = qFromBigEndian<quint32>(ReadExactly(aStream, 4).constData());
+    if (length > quint64(aStream.bytesAvailable()))
+        throw EReadError(QStringLiteral("Stream read error: feature parameters of %1 bytes exceed the data").arg(length));
+    fFeatureParams = ReadExactly(aStream, length);
 }
 
 // ---- feature list ----
@@ -234,10 +255,8 @@ void TOpenTypeFeatureList::SortByNaturalName()
 void TOpenTypeFeatureList::LoadFeatures(QIODevice &aStream, int aVersion)
 {
     Clear();
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i)
+    const qint32 count = fss::ReadCount(aStream, kFeatureRecordMinSize);
+    for (qint32 i = 0; i < count; ++i)
         Add(std::make_unique<TOpenTypeFeature>(FeatureSet(), 0))->LoadFromProjectStreamVX13(aStream, aVersion);
     RebuildIds();
 }
@@ -426,7 +445,7 @@ void TOpenTypeFeatureScript::RemoveFeature(const TOpenTypeFeature *aFeature)
 void TOpenTypeFeatureScript::SaveToProjectStreamVX14(QIODevice &aStream) const
 {
     fss::WriteU32(aStream, fTag);
-    fss::WriteU8(aStream, fDefaultLanguage ? 1 : 0);
+    fss::WriteU32(aStream, fDefaultLanguage ? 1 : 0);
     if (fDefaultLanguage)
         fDefaultLanguage->SaveToProjectStreamVX14(aStream);
     fLanguages.SaveToProjectStream(aStream);
@@ -436,12 +455,10 @@ void TOpenTypeFeatureScript::LoadFromProjectStreamVX13(QIODevice &aStream, int a
 {
     Clear();
     fTag = fss::ReadU32(aStream);
-    if (fss::ReadU8(aStream))
+    if (fss::ReadU32(aStream) & 1)
         AddLanguage(0)->LoadFromProjectStreamVX13(aStream, aVersion);
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i)
+    const qint32 count = fss::ReadCount(aStream, kLanguageRecordMinSize);
+    for (qint32 i = 0; i < count; ++i)
         fLanguages.Add(std::make_unique<TOpenTypeFeatureLanguage>(FeatureSet(), 1, &fLanguages))
             ->LoadFromProjectStreamVX13(aStream, aVersion);
 }
@@ -522,10 +539,8 @@ void TOpenTypeFeatureScriptList::SortScriptLanguagesByName()
 void TOpenTypeFeatureScriptList::LoadScripts(QIODevice &aStream, int aVersion)
 {
     Clear();
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i)
+    const qint32 count = fss::ReadCount(aStream, kScriptRecordMinSize);
+    for (qint32 i = 0; i < count; ++i)
         Add(std::make_unique<TOpenTypeFeatureScript>(FeatureSet(), 0))->LoadFromProjectStreamVX13(aStream, aVersion);
     RebuildIds();
 }

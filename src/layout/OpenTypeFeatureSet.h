@@ -185,6 +185,27 @@ public:
     void SaveToFontStream(TByteWriter &aStream);
     void SaveToFontGDEFStream(TByteWriter &aStream);
 
+    // Project streams (OpenTypeFeatureSet.streams.cpp). The version word,
+    // then the body; only version 12 is written, versions 2 to 12 are read.
+    static constexpr qint32 kProjectStreamVersion = 12;
+    void SaveToProjectStreamEx(QIODevice &aStream);
+    // Any other version raises "Unsupported OpenType feature format %.8x".
+    void LoadFromProjectStreamEx(QIODevice &aStream);
+    // The version-12 body: eight section offsets, then the sections.
+    void SaveToProjectStreamRecent(QIODevice &aStream);
+    void LoadFromProjectStreamRecent(QIODevice &aStream, int aVersion);
+    // Version 11: the eight sections in order, without offsets.
+    void LoadFromProjectStreamVX14(QIODevice &aStream, int aVersion);
+    // Versions 2 to 10 add to the set (the caller passes a new one).
+    void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion);
+    // What the deletion of the glyphs pending deletion removes, so that an
+    // undo can put it back.
+    void SaveToUndoStream(QIODevice &aStream);
+    void LoadFromUndoStream(QIODevice &aStream);
+    // The per-master values of lookups and anchors.
+    void SaveToUndoStreamMasters(QIODevice &aStream);
+    void LoadFromUndoStreamMasters(QIODevice &aStream);
+
     // Masters of a variable font.
     void ForceDefault(TFontMaster *aMaster);
     void ForceIntersections();

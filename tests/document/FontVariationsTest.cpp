@@ -153,7 +153,7 @@ TEST(FontVariations, CopyOfAWholeFontTakesTheVariationDataAndTheTables)
     font.GetFeatureSet().AddFeature(TagSignature('l', 'i', 'g', 'a'));
     font.BeginUpdate();
     TGlyphContainer *a = AddMapped(font, "A", {0x41});
-    font.UniVarSequences().Add(0x41, 0xFE00, a);
+    font.UniVarSequences().AddSequence(0x41, 0xFE00, a);
     font.EndUpdate(false);
 
     TFontContainer copy;
@@ -201,8 +201,8 @@ TEST(FontVariations, VariationSequencesFollowTheirGlyphs)
     font.BeginUpdate();
     TGlyphContainer *a = AddMapped(font, "A", {0x41});
     TGlyphContainer *b = AddMapped(font, "B", {0x42});
-    font.UniVarSequences().Add(0x41, 0xFE00, a);
-    font.UniVarSequences().Add(0x42, 0xFE00, b);
+    font.UniVarSequences().AddSequence(0x41, 0xFE00, a);
+    font.UniVarSequences().AddSequence(0x42, 0xFE00, b);
     font.UpdateUsageFlags(false);
     EXPECT_TRUE(a->fFlags.Contains(gfUVS));
     EXPECT_TRUE(a->IsUsed());

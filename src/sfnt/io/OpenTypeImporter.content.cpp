@@ -128,7 +128,7 @@ void TOpenTypeImporter::importVariationSequences()
                 continue;
             glyph = fFontContainer[sequence.GlyphIndex];
         }
-        fFontContainer.UniVarSequences().Add(sequence.Base, sequence.Selector, glyph);
+        fFontContainer.UniVarSequences().AddSequence(sequence.Base, sequence.Selector, glyph);
     }
 }
 
