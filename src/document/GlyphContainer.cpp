@@ -101,7 +101,8 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr)
+    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr),
+      fColorGlyphs(ColorGlyphSelection())
 {
     CreateLayers();
     fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
