@@ -5,10 +5,15 @@
 
 #include "document/FontContainer.h"
 #include "document/FontPalettes.h"
+#include "framework/Exception.h"
+#include "model/variations/VariationTestHelpers.h"
+#include "support/FuzzMutation.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace vt;
 using namespace vt::test;
@@ -16,15 +21,6 @@ using namespace vt::test;
 namespace {
 
 const bool registered = (EnsureReferenceData(), true);
-
-QByteArray Written(const std::function<void(QIODevice &)> &aWrite)
-{
-    QByteArray bytes;
-    QBuffer s(&bytes);
-    s.open(QIODevice::WriteOnly);
-    aWrite(s);
-    return bytes;
-}
 
 // A closed square of lines, aSize wide, at (aLeft, aBottom).
 void AddSquare(TGlyphContainer *aGlyph, double aLeft, double aBottom, double aSize)
@@ -246,11 +242,25 @@ TEST(FontPalettes, DamagedCountsAreRefusedBeforeAllocating)
         QByteArray::fromHex("FFFF" "00000000" "00000000" "00000000"), // more palettes than bytes
     };
     for (const QByteArray &bytes : cases) {
-        QBuffer in;
-        in.setData(bytes);
-        in.open(QIODevice::ReadOnly);
         TPalettesList list;
-        EXPECT_THROW(list.LoadFromStream(in, 20), EStreamReadError) << bytes.toHex().constData();
+        EXPECT_THROW(ReadFrom(bytes, [&](QIODevice &s) { list.LoadFromStream(s, 20); }), EStreamReadError)
+            << bytes.toHex().constData();
+    }
+
+    // Cut and mutated records of both forms end or raise the program's own
+    // errors, and never allocate what the bytes cannot hold.
+    const TPalettesList sample{DefaultFontPalette(), TFontPalette{{0x80FF0000u}}};
+    const QByteArray current = Written([&](QIODevice &s) { sample.SaveToStream(s); });
+    const QByteArray older = QByteArray::fromHex("0002" "0002" "00FF0000" "FF000005" "80FF0000" "00102030"
+                                                 "0000" "00000000" "00000000");
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const bool old = i % 2;
+        TPalettesList list;
+        try {
+            ReadFrom(MutateSample(rng, old ? older : current), [&](QIODevice &s) { list.LoadFromStream(s, old ? 19 : 20); });
+        } catch (const Exception &) {
+        }
     }
 }
 
