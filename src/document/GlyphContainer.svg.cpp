@@ -51,8 +51,10 @@ QByteArray TGlyphContainer::ColorLayersToSVG(bool aIncludePaletteVariables, bool
     QStringList lines{QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">"
                                      "<g transform=\"scale(1,-1)\">")};
     for (const TColorGlyph &c : fColorGlyphs) {
+        // A layer glyph without outline elements (a space, a glyph still to
+        // be drawn) adds no path.
         const TOutlineBase *outline = c.fGlyph->MainOutline();
-        if (!outline)
+        if (!outline || outline->Elements().Count() == 0)
             continue;
         const QString attributes =
             aSingleLine ? QStringLiteral("fill=\"none\" ") +

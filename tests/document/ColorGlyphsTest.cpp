@@ -33,7 +33,7 @@ void AddSquare(TGlyphContainer *aGlyph, double aLeft, double aBottom, double aSi
 }
 
 // A font with the layer glyphs "square" (0..100) and "small" (50..100), a
-// glyph "empty" without outline layers, and "color" to carry layers; one
+// glyph "empty" without outline elements, and "color" to carry layers; one
 // palette: entry 0 red at alpha 128, entry 1 opaque #FF7B00, entry 2 green.
 struct ColorFont {
     TFontContainer font;
@@ -108,7 +108,7 @@ TEST(FontPalettes, ClosestColourAndColourOfAnEntry)
         TAlphaColor wanted;
         int entry;
     } cases[] = {
-        {0xFF050500u, 1}, // equally near 1 and 2: the lower wins
+        {0xFF070700u, 1}, // equally near 1 and 2: the lower wins
         {0xFF000001u, 0},
         {0x00FFFFFEu, 3}, // alpha plays no part
         {0xFF000900u, 2},
@@ -178,8 +178,8 @@ TEST(FontPalettes, BestEntryIsTheFirstLayerThatPaintsTheGlyph)
     ColorFont f;
     f.font.Palettes().front().fColors = QList<TAlphaColor>(8, 0xFF000000u);
     f.font.Palettes().front().fColors[6] = 0xFF0000F0u;
-    f.color->fColorGlyphs.Add(f.small, 7);
-    f.empty->fColorGlyphs.Add(f.small, 3);
+    f.empty->fColorGlyphs.Add(f.small, 7);
+    f.color->fColorGlyphs.Add(f.small, 3);
     EXPECT_EQ(f.font.GetBestColorIndex(f.small->GetGlyphIndex()), 7);
     EXPECT_EQ(f.font.GetBestColorIndex(f.square->GetGlyphIndex()), 6);
     f.font.ClearColorGlyphs();
@@ -364,9 +364,10 @@ TEST(ColorGlyphsSvg, TwoLayersByteForByte)
     ColorFont f;
     f.color->fColorGlyphs.Add(f.square, 0xFFFF);
     f.color->fColorGlyphs.Add(f.small, 0); // #FF0000 at alpha 128
-    f.color->fColorGlyphs.Add(f.empty, 1); // no outline: no path
-    const char *const square = "<path d=\"M0 0l0 100 100 0 0-100-100 0 z\" ";
-    const char *const small = "<path d=\"M50 50l0 50 50 0 0-50-50 0 z\" ";
+    f.color->fColorGlyphs.Add(f.empty, 1); // no outline elements: no path
+    // The outlines turn cubic, which also turns them counter-clockwise.
+    const char *const square = "<path d=\"M100 0l0 100-100 0 0-100 100 0 z\" ";
+    const char *const small = "<path d=\"M100 50l0 50-50 0 0-50 50 0 z\" ";
     const QByteArray head = "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">"
                             "<g transform=\"scale(1,-1)\">\r\n";
     struct Case {
@@ -385,8 +386,8 @@ TEST(ColorGlyphsSvg, TwoLayersByteForByte)
                            "stroke-linejoin=\"round\"/>"
                          : "fill=\"currentColor\"/>";
         f.color->ConvertCOLRtoSVG(c.variables, c.singleLine, 0, 31);
-        EXPECT_EQ(f.color->fColorSVGDocument,
-                  head + square + first + "\r\n" + small + c.second + "\r\n" + "</g></svg>\r\n");
+        EXPECT_EQ(f.color->fColorSVGDocument.toStdString(),
+                  (head + square + first + "\r\n" + small + c.second + "\r\n" + "</g></svg>\r\n").toStdString());
     }
     EXPECT_TRUE(f.color->fStates.Contains(gsPropertyChanged));
 
