@@ -75,8 +75,8 @@ public:
     // Takes out, last to first, the colour layers whose glyph is being deleted.
     void RemoveDeletedGlyphsFromColor();
     // The SVG document of the colour layers painted with palette
-    // aPaletteIndex: one path per layer glyph with an outline, filled (or, in
-    // single-line mode, stroked aStrokeWidth wide) with its entry's colour,
+    // aPaletteIndex: one path per layer glyph with outline elements, filled (or
+    // in single-line mode, stroked aStrokeWidth wide) with its entry's colour,
     // "currentColor" for 0xFFFF and for an entry the palette lacks; palette
     // variables write each colour as var(--colorN, #RRGGBB). Empty without
     // colour layers. Raises EArgumentOutOfRangeException when a layer needs
