@@ -107,6 +107,7 @@ TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary
     CreateLayers();
     fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
+    fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
     if (!aTemporary)
         fStates.Include(gsNew);
 }

@@ -268,6 +268,12 @@ TEST(ColorGlyphs, EveryChangeAndSelectionChangeIsReported)
 {
     ColorFont f;
     TColorGlyphs &layers = f.color->fColorGlyphs;
+    // The glyph hands selection changes on to its layers.
+    f.color->ColorGlyphSelection().AddSelection(0);
+    EXPECT_TRUE(f.color->Layers().DefaultMaster()->States().Contains(lsSelectionChanged));
+    f.color->ColorGlyphSelection().Clear();
+    layers.ResetStates();
+
     int changes = 0, selections = 0;
     layers.SetOnChange([&] { ++changes; });
     layers.SetOnSelectionChange([&] { ++selections; });
