@@ -110,7 +110,7 @@ TEST(FontPalettes, ClosestColourAndColourOfAnEntry)
     } cases[] = {
         {0xFF070700u, 1}, // equally near 1 and 2: the lower wins
         {0xFF000001u, 0},
-        {0x00FFFFFEu, 3}, // alpha plays no part
+        {0x00FFFFFEu, 3}, // alpha is ignored
         {0xFF000900u, 2},
     };
     for (const Case &c : cases)
