@@ -162,8 +162,7 @@ void TFontContainer::EndUpdate(bool aDispatch)
     // Colour layers hold their glyphs by object: the glyphs about to go must
     // leave them while the bracket is still open.
     if (fUpdateCount == 1)
-        for (const auto &glyph : fItems)
-            glyph->RemoveDeletedGlyphsFromColor();
+        RemoveDeletedGlyphsFromColor();
     if (fUpdateCount > 0)
         --fUpdateCount;
     if (fUpdateCount > 0)
@@ -396,21 +395,6 @@ void TFontContainer::layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *
     }
     if (moved)
         fFeatureSet->ReindexGlyphs(newIndex);
-}
-
-void TFontContainer::InitPalette()
-{
-    if (fPalettes.empty())
-        fPalettes.emplace_back();
-    fColorPaletteIndex = qBound(0, fColorPaletteIndex, int(fPalettes.size()) - 1);
-    fColorPaletteEntryIndex = qBound(0, fColorPaletteEntryIndex, qMax(0, PaletteColorsCount() - 1));
-}
-
-void TFontContainer::AddColorLayer(int aBaseGlyph, int aLayerGlyph, qint32 aPaletteEntryIndex)
-{
-    if (!ValidGlyphId(aBaseGlyph) || !ValidGlyphId(aLayerGlyph))
-        throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
-    Items(aBaseGlyph)->fColorGlyphs.Add(Items(aLayerGlyph), aPaletteEntryIndex);
 }
 
 std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph()
@@ -713,7 +697,7 @@ void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int a
     aOptions.GlyphDrawMode = aGlyphDrawMode;
     aOptions.GlyphOutlineMode = aGlyphOutlineMode;
     aOptions.FillOutline = aFilledOutline;
-    aOptions.PaletteIndex = fColorPaletteIndex;
+    aOptions.PaletteIndex = ColorPaletteIndex();
     if (aGlyphOutlineMode == gomFMX_OpenContours) {
         const int share = fGlobalMetrics.UnitsPerEm() / (aInEditor ? 128 : 256);
         aOptions.StrokeWidth = float(std::max(1, MulDivRound(share, aCurrentPPI, 96)));

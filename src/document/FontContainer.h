@@ -74,6 +74,7 @@ public:
     TOpenTypeFeatureSet &GetFeatureSet() const { return *fFeatureSet; }
     TFontContainerEventManager &Events() const { return *fEvents; }
     TPalettesList &Palettes() { return fPalettes; }
+    const TPalettesList &Palettes() const { return fPalettes; }
     TUniVarSequences &UniVarSequences() const { return *fUniVarSequences; }
     TUnknownTables &UnknownTables() { return fUnknownTables; }
     THintingTables &HintingTables() { return fHintingTables; }
@@ -118,21 +119,66 @@ public:
     void Clear() { ClearAll(); }
     bool ValidGlyphId(int aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
 
-    // Colour palettes: the entry count is that of the first palette.
-    int PaletteColorsCount() const { return fPalettes.empty() ? 0 : int(fPalettes.front().fColors.size()); }
+    // Colour palettes (FontContainer.colors.cpp): the entry count is that of
+    // the first palette, 0 without palettes.
+    int PaletteColorsCount() const { return fPalettes.empty() ? 0 : fPalettes.front().Count(); }
     // 0 to PaletteColorsCount() - 1, or 0xFFFF (the foreground colour).
     bool ValidPaletteId(qint32 aEntryIndex) const
     {
-        return (aEntryIndex >= 0 && aEntryIndex < PaletteColorsCount()) || aEntryIndex == 0xFFFF;
+        return (aEntryIndex >= 0 && aEntryIndex < PaletteColorsCount()) || aEntryIndex == kForegroundPaletteEntry;
     }
-    // A palette to paint colour layers with exists, and the palette and
-    // entry selection lie inside the palettes.
+    // The palette shown; one that has gone reads (and becomes) 0.
+    int ColorPaletteIndex() const;
+    // A different value is stored inside an update, as a settings change.
+    void SetColorPaletteIndex(int aValue);
+    // The entry new colour layers get; one the first palette rejects reads
+    // (and becomes) 0.
+    qint32 ColorPaletteEntryIndex() const;
+    void SetColorPaletteEntryIndex(qint32 aValue);
+    // Appends the 19-colour default palette.
+    void AddDefaultPalette();
+    // The default palette when the font has none, then ResetPaletteSelection.
     void InitPalette();
+    // Palette 0 and the first palette's entry nearest to opaque blue; a font
+    // without palettes gets entry 0.
+    void ResetPaletteSelection();
+    // An empty palette at aIndex (0 to the palette count); its caller fills
+    // it. Indexes outside raise EArgumentOutOfRangeException, as in
+    // DeletePalette and the entry operations.
+    TFontPalette &InsertPalette(int aIndex);
+    void DeletePalette(int aIndex);
+    // In every palette; colour layers at or above the entry (not 0xFFFF)
+    // move up by one.
+    void InsertPaletteColor(int aIndex, TAlphaColor aColor);
+    // Layers above the entry (not 0xFFFF) move down by one; layers of the
+    // entry itself keep it (ColorInUse finds them beforehand).
+    void DeletePaletteColor(int aIndex);
     // aLayerGlyph painted with the palette entry on aBaseGlyph; raises
     // EArgumentOutOfRangeException for a glyph index outside the font.
     void AddColorLayer(int aBaseGlyph, int aLayerGlyph, qint32 aPaletteEntryIndex);
-    int ColorPaletteIndex() const { return fColorPaletteIndex; }
-    int ColorPaletteEntryIndex() const { return fColorPaletteEntryIndex; }
+    // Every glyph's colour layers go; SVG documents stay.
+    void ClearColorGlyphs();
+    // Appends, in glyph order, the glyphs with a colour layer of the entry;
+    // true when aGlyphs is not empty afterwards.
+    bool ColorInUse(qint32 aEntry, TGlyphContainerList &aGlyphs) const;
+    // The entry of the first colour layer (glyph order, then layer order)
+    // painting the glyph, else the first palette's entry nearest to opaque
+    // blue, else (no palettes) 0xFFFF. A glyph index outside the font raises
+    // EArgumentOutOfRangeException.
+    qint32 GetBestColorIndex(int aGlyphIndex) const;
+    void RemoveDeletedGlyphsFromColor();
+    // Every glyph without an SVG document gets one from its colour layers,
+    // with the current palette and a stroke of units per em div 32.
+    void ConvertCOLRtoSVG(bool aIncludePaletteVariables, bool aSingleLine);
+    // The SVG document the glyph's colour layers make with the current
+    // palette and a stroke of units per em div 32, without storing it; empty
+    // for a glyph without colour layers. A glyph index outside the font
+    // raises EArgumentOutOfRangeException.
+    QByteArray ColorGlyphToSVG(int aGlyphIndex, bool aIncludePaletteVariables, bool aSingleLine) const;
+    void SavePalettesToStream(QIODevice &aStream) const { fPalettes.SaveToStream(aStream); }
+    // Palette records of version 20 when aVersion is above 1, else 19; then
+    // ResetPaletteSelection.
+    void LoadPalettesFromStream(QIODevice &aStream, int aVersion);
 
     // Variable fonts.
     // True when at least one axis is used (global axes do not count).
@@ -188,8 +234,6 @@ public:
     void FlattenComponents();
     void ProcessElementsOutOfBounds();
     void DeleteOpenContours();
-    void RemoveDeletedGlyphsFromColor();
-    void ClearColorGlyphs();
     // Decomposes composites by the export's component action.
     void ProcessComponentAction(TComponentAction aComponentAction);
     // A glyph without an outline gets the missing-glyph box in every master.
@@ -442,8 +486,9 @@ private:
     std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
     std::unique_ptr<TCharacterList> fDeletedCharacters;
     TPalettesList fPalettes;
-    int fColorPaletteIndex = 0;
-    int fColorPaletteEntryIndex = 0;
+    // Corrected lazily by their getters once palettes or entries are gone.
+    mutable int fColorPaletteIndex = 0;
+    mutable qint32 fColorPaletteEntryIndex = 0;
     std::unique_ptr<TCharacterList> fCharacters;
     std::unique_ptr<TUniVarSequences> fUniVarSequences;
     TGaspRanges fGaspRanges;

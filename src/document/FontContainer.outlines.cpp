@@ -65,18 +65,6 @@ void TFontContainer::DeleteOpenContours()
         Items(i)->Layers().DeleteOpenContours();
 }
 
-void TFontContainer::RemoveDeletedGlyphsFromColor()
-{
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->RemoveDeletedGlyphsFromColor();
-}
-
-void TFontContainer::ClearColorGlyphs()
-{
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->fColorGlyphs.Clear();
-}
-
 void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction)
 {
     if (aComponentAction == comNoChange)

@@ -112,7 +112,7 @@ void TFontContainer::SaveToProjectStreamEx(QIODevice &aStream)
     section(fbInstances, [&] { fVarInstances->SaveToProjectStream(aStream); });
     section(fbStyleAttributes, [&] { fStyleAttributes->SaveToProjectStream(aStream); });
     section(fbGlobalMetrics, [&] { fGlobalMetrics.SaveToStream(aStream); });
-    section(fbPalettes, [&] { SavePalettesToStream(fPalettes, aStream); });
+    section(fbPalettes, [&] { fPalettes.SaveToStream(aStream); });
     section(fbTags, [&] { fTags->SaveToStream(aStream); });
     section(fbGlyphOutlines, [&] { SaveGlyphOutlinesToProjectStream(aStream); });
     section(fbCharacters, [&] { SaveCharactersToStream(aStream); });
@@ -170,7 +170,7 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
             TWarningCollector::Add(QStringLiteral("[fixed] FONT names: the older names section is skipped"));
     }
     at(fbPalettes);
-    LoadPalettesFromStream(fPalettes, aStream, int(version));
+    fPalettes.LoadFromStream(aStream, int(version));
     at(fbTags);
     fTags->LoadFromStream(aStream);
     at(fbGlyphOutlines);

@@ -1,84 +1,144 @@
 #include "document/FontPalettes.h"
 
-#include "framework/utils.streams.h"
-#include "layout/FeatureSetStream.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
-#include <QtEndian>
+#include <iterator>
 
 namespace vt {
 
 namespace {
 
-// Colour and foreground and background, 4 bytes each.
-constexpr int kColorSize = 4;
+constexpr TAlphaColor kDefaultColors[] = {
+    0xFF000000, 0xFF808080, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFF0000, 0xFFFF7B00, 0xFFFFD438,
+    0xFFFFF000, 0xFF08FF00, 0xFF99FF00, 0xFFB2F23D, 0xFF00FFF0, 0xFF00DDFF, 0xFFA7F5F0,
+    0xFF0040FF, 0xFF0088FF, 0xFFBB00FF, 0xFFFF0088, 0xFFFF67B2,
+};
 
-qint64 BytesLeft(const QIODevice &aStream) { return aStream.size() - aStream.pos(); }
+// Old palette records could name a system colour (window text, button face,
+// ...). The model answers them without asking a desktop: with the classic
+// default colours of those roles, 0xRRGGBB by system colour index.
+constexpr quint32 kSystemColors[] = {
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+    0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0,
+    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+    0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,
+};
 
-void RequireColors(const QIODevice &aStream, qint64 aCount)
+constexpr quint32 kSystemColorFlag = 0xFF000000;
+
+// A count of items of aItemBytes each that the stream cannot hold means the
+// record is damaged; refused before any allocation.
+void CheckCount(QIODevice &aStream, qint64 aCount, qint64 aItemBytes)
 {
-    if (aCount < 0 || aCount * kColorSize > BytesLeft(aStream))
-        throw EReadError(QStringLiteral("Stream read error: palette colour count %1 exceeds the data").arg(aCount));
+    const qint64 remaining = fdt::StreamRemaining(aStream);
+    if (aCount < 0 || (remaining >= 0 && aCount * aItemBytes > remaining))
+        throw EStreamReadError(QStringLiteral("The palette record is damaged"));
 }
 
-quint32 ReadBE32(QIODevice &aStream)
+int Square(int aValue)
 {
-    const QByteArray bytes = ReadExactly(aStream, 4);
-    return qFromBigEndian<quint32>(bytes.constData());
-}
-
-// A Windows colour 0x00BBGGRR, opaque. System colour constants have no
-// system to ask here and keep their low bytes.
-TAlphaColor WindowsColorToAlpha(quint32 aColor)
-{
-    return 0xFF000000u | ((aColor & 0xFFu) << 16) | (aColor & 0xFF00u) | ((aColor >> 16) & 0xFFu);
-}
-
-void LoadPalette(TFontPalette &aPalette, QIODevice &aStream, int aVersion)
-{
-    aPalette.fColors.clear();
-    if (aVersion >= kFirstCurrentPaletteVersion) {
-        const qint32 count = fss::ReadI32(aStream);
-        RequireColors(aStream, qint64(count) + 2);
-        aPalette.fForegroundColor = fss::ReadU32(aStream);
-        aPalette.fBackgroundColor = fss::ReadU32(aStream);
-        for (qint32 i = 0; i < count; ++i)
-            aPalette.fColors.append(fss::ReadU32(aStream));
-        return;
-    }
-    const QByteArray countBytes = ReadExactly(aStream, 2);
-    const int count = qFromBigEndian<quint16>(countBytes.constData());
-    RequireColors(aStream, qint64(count) + 2);
-    aPalette.fForegroundColor = WindowsColorToAlpha(ReadBE32(aStream));
-    aPalette.fBackgroundColor = WindowsColorToAlpha(ReadBE32(aStream));
-    for (int i = 0; i < count; ++i)
-        aPalette.fColors.append(ReadBE32(aStream));
+    return aValue * aValue;
 }
 
 } // namespace
 
-void SavePalettesToStream(const TPalettesList &aPalettes, QIODevice &aStream)
+TAlphaColor TFontPalette::GetColor(qint32 aEntry) const
 {
-    fdt::WriteUInt16(aStream, quint16(aPalettes.size()));
-    for (const TFontPalette &palette : aPalettes) {
-        fss::WriteI32(aStream, qint32(palette.fColors.size()));
-        fss::WriteU32(aStream, palette.fForegroundColor);
-        fss::WriteU32(aStream, palette.fBackgroundColor);
-        for (TAlphaColor color : palette.fColors)
-            fss::WriteU32(aStream, color);
-    }
+    if (!ValidEntry(aEntry))
+        return 0xFF000000;
+    if (aEntry == kForegroundPaletteEntry)
+        return fForegroundColor;
+    return fColors.at(aEntry);
 }
 
-void LoadPalettesFromStream(TPalettesList &aPalettes, QIODevice &aStream, int aVersion)
+int TFontPalette::FindClosestColor(TAlphaColor aColor) const
 {
-    aPalettes.clear();
-    const QByteArray countBytes = ReadExactly(aStream, 2);
-    const int count = qFromBigEndian<quint16>(countBytes.constData());
-    // Every palette holds at least its colour count.
-    RequireColors(aStream, count);
-    aPalettes.resize(size_t(count));
-    for (TFontPalette &palette : aPalettes)
-        LoadPalette(palette, aStream, aVersion);
+    const int red = (aColor >> 16) & 0xFF, green = (aColor >> 8) & 0xFF, blue = aColor & 0xFF;
+    // Above the largest possible distance, 3 * 255^2.
+    int best = 0x30000;
+    int result = 0;
+    for (int entry = 0; entry < Count(); ++entry) {
+        const TAlphaColor c = fColors.at(entry);
+        const int distance =
+            Square(int((c >> 16) & 0xFF) - red) + Square(int((c >> 8) & 0xFF) - green) + Square(int(c & 0xFF) - blue);
+        if (distance < best) {
+            best = distance;
+            result = entry;
+        }
+    }
+    return result;
+}
+
+void TFontPalette::SaveToStream(QIODevice &aStream) const
+{
+    fdt::WriteInteger(aStream, Count());
+    fdt::WriteColor(aStream, fForegroundColor);
+    fdt::WriteColor(aStream, fBackgroundColor);
+    for (TAlphaColor c : fColors)
+        fdt::WriteColor(aStream, c);
+}
+
+void TFontPalette::LoadFromStream(QIODevice &aStream, int aVersion)
+{
+    fColors.clear();
+    if (aVersion >= kCurrentPaletteVersion) {
+        const qint32 count = fdt::ReadInteger(aStream);
+        fForegroundColor = fdt::ReadColor(aStream);
+        fBackgroundColor = fdt::ReadColor(aStream);
+        CheckCount(aStream, count, 4);
+        fColors.reserve(count);
+        for (qint32 i = 0; i < count; ++i)
+            fColors.append(fdt::ReadColor(aStream));
+        return;
+    }
+    const quint16 count = fdt::ReadUInt16(aStream);
+    fForegroundColor = WindowsColorToAlphaColor(fdt::ReadInt32(aStream));
+    fBackgroundColor = WindowsColorToAlphaColor(fdt::ReadInt32(aStream));
+    CheckCount(aStream, count, 4);
+    fColors.reserve(count);
+    for (int i = 0; i < count; ++i)
+        fColors.append(fdt::ReadUInt32(aStream));
+}
+
+TFontPalette DefaultFontPalette()
+{
+    TFontPalette palette;
+    palette.fColors = QList<TAlphaColor>(std::begin(kDefaultColors), std::end(kDefaultColors));
+    return palette;
+}
+
+TAlphaColor WindowsColorToAlphaColor(qint32 aColor)
+{
+    const quint32 value = quint32(aColor);
+    quint32 rgb = 0;
+    if ((value & 0xFF000000) == kSystemColorFlag) {
+        const quint32 index = value & 0xFF;
+        rgb = index < std::size(kSystemColors) ? kSystemColors[index] : 0;
+    } else {
+        // 0x00BBGGRR: red in the lowest byte.
+        rgb = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+    }
+    return 0xFF000000 | rgb;
+}
+
+void TPalettesList::SaveToStream(QIODevice &aStream) const
+{
+    fdt::WriteUInt16(aStream, quint16(size()));
+    for (const TFontPalette &palette : *this)
+        palette.SaveToStream(aStream);
+}
+
+void TPalettesList::LoadFromStream(QIODevice &aStream, int aVersion)
+{
+    clear();
+    const quint16 count = fdt::ReadUInt16(aStream);
+    // Every palette record holds at least its count and two colours.
+    CheckCount(aStream, count, aVersion >= kCurrentPaletteVersion ? 12 : 10);
+    for (int i = 0; i < count; ++i) {
+        TFontPalette palette;
+        palette.LoadFromStream(aStream, aVersion);
+        push_back(std::move(palette));
+    }
 }
 
 } // namespace vt

@@ -101,11 +101,13 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr)
+    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr),
+      fColorGlyphs(ColorGlyphSelection())
 {
     CreateLayers();
     fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
+    fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
     if (!aTemporary)
         fStates.Include(gsNew);
 }

@@ -4,7 +4,7 @@
 // layers, colour SVG document and colour tag, and its layers, one per font
 // master (with the glyph-level metric expressions and selections that
 // TLayeredGlyph keeps). Sources: GlyphContainer.cpp, GlyphContainer.streams.cpp
-// (the glyph's stream records).
+// (the glyph's stream records), GlyphContainer.svg.cpp (colour layers to SVG).
 #pragma once
 
 #include "document/ColorGlyphs.h"
@@ -70,6 +70,18 @@ public:
     void ClearColor();
     // Takes out, last to first, the colour layers whose glyph is being deleted.
     void RemoveDeletedGlyphsFromColor();
+    // The SVG document of the colour layers painted with palette
+    // aPaletteIndex: one path per layer glyph with outline elements, filled (or
+    // in single-line mode, stroked aStrokeWidth wide) with its entry's colour,
+    // "currentColor" for 0xFFFF and for an entry the palette lacks; palette
+    // variables write each colour as var(--colorN, #RRGGBB). Empty without
+    // colour layers. Raises EArgumentOutOfRangeException when a layer needs
+    // a colour and aPaletteIndex is no palette of the font.
+    QByteArray ColorLayersToSVG(bool aIncludePaletteVariables, bool aSingleLine, int aPaletteIndex,
+                                int aStrokeWidth) const;
+    // Stores ColorLayersToSVG as the SVG document and marks the properties
+    // changed; on an error the document stays as it was.
+    void ConvertCOLRtoSVG(bool aIncludePaletteVariables, bool aSingleLine, int aPaletteIndex, int aStrokeWidth);
 
     // Copies every property, the layers, the colour layers (by glyph index in
     // this glyph's font) and the SVG document, without state changes.

@@ -88,9 +88,11 @@ TEST(OpenTypeImporter, ImportsGlyphsNamesCharactersAndMovesOutlinesToTheirSideBe
     EXPECT_EQ(Points(font[1]).first(), QPointF(50, 0));
     EXPECT_EQ(Points(font[2]).first(), QPointF(0, 0));
     EXPECT_FALSE(imported->importer.FontWasCFF());
-    // Without CPAL the font still gets the palette colour layers are drawn with.
+    // Without CPAL the font still gets the palette colour layers are drawn
+    // with: the default one, with the entry nearest to blue chosen.
     ASSERT_EQ(font.Palettes().size(), 1u);
-    EXPECT_TRUE(font.Palettes()[0].fColors.isEmpty());
+    EXPECT_EQ(font.Palettes()[0].Count(), 19);
+    EXPECT_EQ(font.ColorPaletteEntryIndex(), 14);
 
     // With head flag bit 1 the outlines stay where the glyf table has them.
     tiny.head.SetFlags(0x0003);
