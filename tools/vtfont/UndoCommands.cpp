@@ -15,6 +15,8 @@
 //                          master points and instructions
 //   history NAME           every undo step's stored items as
 //                          DIR/NAME/u<step>-<item>.bin and DIR/NAME/index.json
+//   svg I FILE             glyph I's colour layers as an SVG document with the
+//                          current palette (FILE relative to DIR)
 // TARGET is a selection target by number (2 glyphs, 3 the shown layer) or by
 // name (stGlyphs, stActiveLayer, ...).
 #include "ImportedFont.h"
@@ -65,6 +67,7 @@ private:
     void corrupt();
     void dump(const QStringList &aWords);
     void history(const QStringList &aWords);
+    void svg(const QStringList &aWords);
     void writeJson(const QString &aPath, const QJsonDocument &aDocument) const;
 
     QString fDir;
@@ -131,6 +134,8 @@ void TUndoScript::Run(const QStringList &aWords)
         dump(aWords);
     else if (command == u"history")
         history(aWords);
+    else if (command == u"svg")
+        svg(aWords);
     else
         throw VtError(QStringLiteral("unknown command: %1").arg(command));
 }
@@ -234,6 +239,19 @@ QJsonObject glyphJson(TGlyphContainer &aGlyph)
     return QJsonObject{{"record", QString::fromLatin1(record.data().toHex())},
                        {"points", contours},
                        {"instructions", QString::fromLatin1(instructions.toHex())}};
+}
+
+// The glyph's colour layers as an SVG document with the current palette; a
+// relative FILE lands in DIR like the dumps.
+void TUndoScript::svg(const QStringList &aWords)
+{
+    requireWords(aWords, 3, 3);
+    TFontContainer &font = fManager.FontContainer();
+    const int index = number(aWords[1]);
+    if (!font.ValidGlyphId(index))
+        throw VtError(QStringLiteral("no glyph %1").arg(index));
+    const QString path = QDir(fDir).filePath(aWords[2]);
+    WriteWholeFile(path, font.ColorGlyphToSVG(index, false, false));
 }
 
 void TUndoScript::dump(const QStringList &aWords)
