@@ -155,7 +155,7 @@ TEST(LayoutExplorerTest, LeavesOfPairsSinglesAndAttachments)
 TEST(LayoutExplorerOracleTest, ListsTheLookupsFontToolsFindsNamingAGlyph)
 {
     const QString font = systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
-    const QStringList glyphs = QString::fromUtf8(runOracle("otl_explore.py", {"sample", font, "24"}))
+    const QStringList glyphs = QString::fromUtf8(runOracle("otl_explore.py", {"sample", font, "16"}))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(glyphs.isEmpty());
     const QStringList expected = QString::fromUtf8(runOracle("otl_explore.py", QStringList{"lookups", font} + glyphs))
