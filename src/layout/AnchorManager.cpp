@@ -14,6 +14,8 @@ namespace {
 
 // A version 1 record whose first value is this carries an anchor list.
 constexpr qint32 kAnchorListMarker = -2;
+// Glyph, anchor count, class and flags: the smallest record of either version.
+constexpr int kMinRecordSize = 16;
 
 } // namespace
 
@@ -68,7 +70,7 @@ void TAnchorClassManagerEntry::LoadFromStreamVX13(QIODevice &aStream, int aVersi
 
 void TAnchorClassManagerEntries::LoadFromStreamVX13(QIODevice &aStream, int aVersion)
 {
-    const qint32 count = fss::ReadI32(aStream);
+    const qint32 count = fss::ReadCount(aStream, kMinRecordSize);
     for (qint32 i = 0; i < count; ++i) {
         TAnchorClassManagerEntry *entry = Add(std::make_unique<TAnchorClassManagerEntry>(this, 0, false, nullptr));
         entry->LoadFromStreamVX13(aStream, aVersion);

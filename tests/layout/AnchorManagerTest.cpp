@@ -129,6 +129,14 @@ TEST(AnchorManagerTest, RefusesUnknownVersionsAndIndexesOutsideTheFont)
         }
         EXPECT_EQ(p.set.AnchorClasses().Count(), 1);
     }
+    {
+        // A record count the block cannot hold is refused before any record is made.
+        Project p;
+        TBlock block;
+        block.I32(2).Classes({QStringLiteral("top")}).I32(1000000);
+        block.RecordV2(6, {{1, 1}}, 1, 0);
+        EXPECT_THROW(p.Load(block.Bytes()), Exception);
+    }
     struct Case {
         const char *name;
         int glyph;

@@ -280,8 +280,9 @@ TEST(KernConverterTest, SingleItemsOfOneValueBecomeOneClassItem)
         s.sub->AutoClass();
         EXPECT_EQ(s.Describe(), c.expected);
         const TGlyphClass *made = s.sub->Items()[0]->GlyphClass();
-        if (!made->IsSingleClass())
+        if (!made->IsSingleClass()) {
             EXPECT_TRUE(made->Name().startsWith(QStringLiteral("SingleClass"))) << made->Name().toStdString();
+        }
     }
 }
 
