@@ -415,6 +415,7 @@ public:
     QString GlyphName(int aGlyph) const override;
     int GlyphIndexByName(const QString &aName) const override;
     QList<quint32> GlyphCodePoints(int aGlyph) const override;
+    bool GlyphSideBearings(int aGlyph, int &aLSB, int &aRSB) const override;
     bool GlyphDeletePending(int aGlyph) const override;
     bool SetGlyphFlag(int aGlyph, TLayoutGlyphFlag aFlag) override;
     void ResetGlyphFlags(bool aRecalcOTType) override;

@@ -155,6 +155,18 @@ QList<quint32> TFontContainer::GlyphCodePoints(int aGlyph) const
     return result;
 }
 
+bool TFontContainer::GlyphSideBearings(int aGlyph, int &aLSB, int &aRSB) const
+{
+    if (!ValidGlyphId(aGlyph))
+        return false;
+    const TGlyphLayerMaster *layer = fItems[std::size_t(aGlyph)]->Layers().DefaultMaster();
+    if (!layer)
+        return false;
+    aLSB = layer->Metrics().IntValueLSB();
+    aRSB = layer->Metrics().IntValueRSB();
+    return true;
+}
+
 bool TFontContainer::GlyphDeletePending(int aGlyph) const
 {
     return ValidGlyphId(aGlyph) && fItems[std::size_t(aGlyph)]->fStates.Contains(gsDeletePending);

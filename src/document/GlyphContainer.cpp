@@ -1,5 +1,9 @@
 #include "document/GlyphContainer.h"
 
+#include "document/GlyphAttachment.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
+
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
 #include "model/outlines/CompositeMember.h"
@@ -429,9 +433,21 @@ void TGlyphContainer::DoPositionGlyphMembers()
     if (fStates.Contains(gsAutoAttachProcessed))
         return;
     ChangeStates({gsPropertyChanged, gsAutoAttachProcessed}, {});
-    // Members are placed by the anchors of the glyphs they name. The font
-    // keeps no glyph anchors yet, so the members stay where they are and only
-    // the metrics that follow them are renewed.
+    if (fFontContainer) {
+        // The glyph's own anchors are locked while the members' anchors are
+        // carried into it, and unlocked again whatever happens.
+        TGlyphAnchors &anchors = fFontContainer->GetFeatureSet().Anchors();
+        const int glyph = GlyphIndex();
+        anchors.LockAnchors(glyph, true);
+        try {
+            TFontCompositeAttachment font(*fFontContainer);
+            TCompositePositioning(Layers(), glyph, font).DoPositionGlyphMembers();
+        } catch (...) {
+            anchors.LockAnchors(glyph, false);
+            throw;
+        }
+        anchors.LockAnchors(glyph, false);
+    }
     UpdateLinkedMetrics(false);
 }
 

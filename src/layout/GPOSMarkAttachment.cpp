@@ -5,6 +5,7 @@
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/ItemListMatch.h"
+#include "layout/LayoutExplorer.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
@@ -63,6 +64,24 @@ void TGPOSXXXLookupSub::ReferenceClasses(bool aIncludeSingle)
 {
     fBases.ReferenceClasses(aIncludeSingle);
     fMarks.ReferenceClasses(aIncludeSingle);
+}
+
+void TGPOSXXXLookupSub::BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass)
+{
+    for (int side = 0; side < 2; ++side) {
+        const TGlyphClassReferenceList &classes = side == 0 ? fBases : fMarks;
+        for (int i = 0; i < classes.Count(); ++i) {
+            const TGlyphClass *c = classes[i];
+            const int matches = (aGlyph >= 0 && c->ContainsGlyph(aGlyph) ? 1 : 0) + (c == aGlyphClass ? 1 : 0);
+            for (int k = 0; k < matches; ++k) {
+                auto *leaf = aGroup.AddChild<TOTLFExplorerGPOSXXX>();
+                if (side == 0)
+                    leaf->SetFirst(c, aGlyph);
+                else
+                    leaf->SetSecond(c, aGlyph);
+            }
+        }
+    }
 }
 
 void TGPOSXXXLookupSub::Clear()

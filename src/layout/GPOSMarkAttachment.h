@@ -36,6 +36,9 @@ public:
     int GetItemCount() const override { return fBases.GetTotalGlyphCount() * fMarks.GetTotalGlyphCount(); }
     int GetMaxContext() const override { return 1; }
     void ReferenceClasses(bool aIncludeSingle) override;
+    // A leaf per base class and per mark class that holds the glyph, and
+    // another for the searched class itself.
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass) override;
     void Clear() override;
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;

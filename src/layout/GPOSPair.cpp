@@ -4,10 +4,12 @@
 #include "layout/GlyphClass.h"
 #include "layout/ItemIndexOrder.h"
 #include "layout/ItemListMatch.h"
+#include "layout/LayoutExplorer.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/PairToClassKernConverter.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "framework/Format.h"
@@ -458,6 +460,18 @@ void TGPOSPairLookupSub::BreakClass(TGlyphClass *aClass)
     }
 }
 
+void TGPOSPairLookupSub::BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass)
+{
+    for (const auto &pair : fItems) {
+        if (!pair->IsValid())
+            continue;
+        if (aGlyph >= 0 && (pair->ClassFirst()->ContainsGlyph(aGlyph) || pair->ClassSecond()->ContainsGlyph(aGlyph)))
+            aGroup.AddChild<TOTLFExplorerGPOSPair>(pair.get());
+        if (aGlyphClass && (pair->ClassFirst() == aGlyphClass || pair->ClassSecond() == aGlyphClass))
+            aGroup.AddChild<TOTLFExplorerGPOSPair>(pair.get());
+    }
+}
+
 void TGPOSPairLookupSub::RemoveClass(TGlyphClass *aClass)
 {
     for (int i = fItems.Count() - 1; i >= 0; --i)
@@ -484,7 +498,7 @@ void TGPOSPairLookupSub::AutoClass()
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();
     fItems.RemoveDuplicates();
-    // The pair-to-class conversion of the kerning converter joins here.
+    TAdvancedPairToClassKernConverter(FeatureSet()).ConvertPairLookupSub(this);
     fItems.SortByGlyphIndex();
 }
 

@@ -162,6 +162,7 @@ public:
     // Both classes of every pair using aClass become glyph pairs, appended.
     void BreakClass(TGlyphClass *aClass) override;
     void RemoveClass(TGlyphClass *aClass) override;
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass) override;
     void ReferenceClasses(bool aIncludeSingle) override { fItems.ReferenceClasses(aIncludeSingle); }
     void DeleteMarkedGlyphs() override { fItems.DeleteMarkedGlyphs(); }
     void RemoveInvalidItems() override { fItems.RemoveInvalidItems(); }

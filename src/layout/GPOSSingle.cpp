@@ -4,10 +4,12 @@
 #include "layout/GlyphClass.h"
 #include "layout/ItemIndexOrder.h"
 #include "layout/ItemListMatch.h"
+#include "layout/LayoutExplorer.h"
 #include "layout/LayoutFont.h"
 #include "layout/LookupApplication.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/SingleToClassKernConverter.h"
 #include "layout/TableOptimizer.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "framework/UnitWarningCollector.h"
@@ -238,6 +240,18 @@ void TGPOSSingleLookupSub::BreakClass(TGlyphClass *aClass)
     }
 }
 
+void TGPOSSingleLookupSub::BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass)
+{
+    for (const auto &item : fItems) {
+        if (!item->GlyphClass())
+            continue;
+        if (aGlyph >= 0 && item->GlyphClass()->ContainsGlyph(aGlyph))
+            aGroup.AddChild<TOTLFExplorerGPOSSingle>(item.get());
+        if (aGlyphClass && item->GlyphClass() == aGlyphClass)
+            aGroup.AddChild<TOTLFExplorerGPOSSingle>(item.get());
+    }
+}
+
 void TGPOSSingleLookupSub::SortItems()
 {
     fItems.RebuildIds();
@@ -250,6 +264,7 @@ void TGPOSSingleLookupSub::AutoClass()
     fItems.RebuildIds();
     fItems.SortByGlyphIndex();
     fItems.RemoveDuplicates();
+    TAdvancedSingleToClassKernConverter(FeatureSet()).ConvertSingleLookupSub(this);
     fItems.SortByGlyphIndex();
 }
 

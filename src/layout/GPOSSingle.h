@@ -92,6 +92,7 @@ public:
     bool GetInputClass(int aPosition, TGlyphClass *aClass) const override;
     void BreakClass(TGlyphClass *aClass) override;
     void RemoveClass(TGlyphClass *aClass) override { fItems.DeleteClass(aClass); }
+    void BuildExplorer(TOTLFExplorerBase &aGroup, int aGlyph, const TGlyphClass *aGlyphClass) override;
     void ReferenceClasses(bool aIncludeSingle) override { fItems.ReferenceClasses(aIncludeSingle); }
     void DeleteMarkedGlyphs() override { fItems.DeleteMarkedGlyphs(); }
     void RemoveInvalidItems() { fItems.RemoveInvalidItems(); }

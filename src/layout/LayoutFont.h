@@ -28,6 +28,9 @@ public:
     // The first match, -1 when no glyph has that exact name.
     virtual int GlyphIndexByName(const QString &aName) const;
     virtual QList<quint32> GlyphCodePoints(int) const { return {}; }
+    // The integer side bearings of the glyph's default master layer; false
+    // when the glyph has no such layer.
+    virtual bool GlyphSideBearings(int, int &, int &) const { return false; }
     // Marked for deletion; the outermost update of the font removes it.
     virtual bool GlyphDeletePending(int) const { return false; }
     // Sets the flag; true when the glyph did not carry it yet.

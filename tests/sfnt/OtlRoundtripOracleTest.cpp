@@ -103,6 +103,23 @@ TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
     }
 }
 
+// Auto-class on Liberation Sans's glyph kerning: every kerned pair of
+// encoded glyphs shapes as after a plain round trip, and the pair entries
+// do not grow.
+TEST(OtlRoundtripOracleTest, AutoClassKeepsTheKerning)
+{
+    QTemporaryDir folder;
+    const QString in = systemFont("truetype/liberation2/LiberationSans-Regular.ttf");
+    const QString plain = folder.filePath("plain.ttf");
+    const QString out = folder.filePath("out.ttf");
+    const test::ProgramRun first = runProgram(vtfontPath(), {"otl-roundtrip", in, plain});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError.constData();
+    const test::ProgramRun run = runProgram(vtfontPath(), {"otl-roundtrip", in, out, "--autoclass"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
+    const QByteArray report = runOracle("otl_roundtrip.py", {"autoclass", in, plain, out});
+    EXPECT_TRUE(report.startsWith("entries ")) << report.constData();
+}
+
 TEST(OtlRoundtripOracleTest, KernConvertWantsOneDirection)
 {
     QTemporaryDir folder;

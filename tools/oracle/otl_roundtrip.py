@@ -19,6 +19,17 @@
                           glyphs, never 0, each one a value that IN's pair
                           lookups give that pair, and OUT passes ots-sanitize.
                           Prints "pairs N subtables M".
+  autoclass IN PLAIN OUT  PLAIN came from "otl-roundtrip IN PLAIN", OUT from
+                          "otl-roundtrip IN OUT --autoclass": OUT passes
+                          ots-sanitize; every pair of encoded glyphs that a
+                          pair lookup of IN kerns shapes alike with PLAIN and
+                          OUT (hb-shape, one pair a line), so auto-class
+                          changes no kerning the round trip keeps; OUT holds
+                          no more PairPos entries (glyph pair records plus
+                          class pair records) than PLAIN. Prints "entries
+                          IN PLAIN OUT", "ok N pairs shaped alike" and the
+                          number of those pairs the plain round trip itself
+                          shapes differently from IN.
 Prints "ok" lines on success; otherwise the first differences on standard
 output and exits 1.
 """
@@ -328,8 +339,68 @@ def to_kern(path_in, path_out):
     return problems, ["pairs %d subtables %d" % (len(pairs), len(subs))]
 
 
+def pair_entries(font):
+    """Glyph pair records of format 1 plus class pair records of format 2."""
+    count = 0
+    for sub in pair_lookups(font):
+        if sub.Format == 1:
+            count += sum(len(s.PairValueRecord) for s in sub.PairSet)
+        else:
+            count += sub.Class1Count * sub.Class2Count
+    return count
+
+
+def kerned_texts(font):
+    """A two-character text for every pair of encoded glyphs that a pair
+    subtable of the font gives a value other than nothing."""
+    by_glyph = {}
+    for cp, name in sorted((font["cmap"].getBestCmap() or {}).items()):
+        if cp > 0x20 and ud.category(chr(cp))[0] not in "CZ":
+            by_glyph.setdefault(name, chr(cp))
+    texts = []
+    for sub in pair_lookups(font):
+        for left in sub.Coverage.glyphs:
+            if left not in by_glyph:
+                continue
+            if sub.Format == 1:
+                rights = [r.SecondGlyph for r in sub.PairSet[sub.Coverage.glyphs.index(left)].PairValueRecord]
+            else:
+                c1 = sub.ClassDef1.classDefs.get(left, 0)
+                row = sub.Class1Record[c1].Class2Record
+                rights = [g for g in by_glyph if sub.ClassDef2.classDefs.get(g, 0) < len(row)
+                          and any(getattr(v, f, 0) for v in (row[sub.ClassDef2.classDefs.get(g, 0)].Value1,
+                                                            row[sub.ClassDef2.classDefs.get(g, 0)].Value2)
+                                  if v is not None for f in ("XAdvance", "XPlacement", "YPlacement"))]
+            texts += [by_glyph[left] + by_glyph[r] for r in rights if r in by_glyph]
+    return sorted(set(texts))
+
+
+def autoclass(path_in, path_plain, path_out):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    texts = kerned_texts(TTFont(path_in))
+    if not texts:
+        problems.append("IN kerns no pair of encoded glyphs")
+    original, plain, out = shape(path_in, texts), shape(path_plain, texts), shape(path_out, texts)
+    if not len(original) == len(plain) == len(out) == len(texts):
+        problems.append("hb-shape gave %d, %d and %d lines for %d texts" % (len(original), len(plain), len(out),
+                                                                             len(texts)))
+    for text, x, y in zip(texts, plain, out):
+        if x != y:
+            problems.append("%r: %s / %s" % (text, x[:200], y[:200]))
+    entries = [pair_entries(TTFont(p)) for p in (path_in, path_plain, path_out)]
+    if entries[2] > entries[1]:
+        problems.append("PairPos entries grew: %d -> %d" % (entries[1], entries[2]))
+    differing = sum(1 for x, y in zip(original, plain) if x != y)
+    return problems, ["entries %d %d %d" % tuple(entries), "ok %d pairs shaped alike" % len(texts),
+                      "plain round trip differs from IN in %d" % differing]
+
+
 def main(argv):
-    modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2)}
+    modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2),
+             "autoclass": (autoclass, 3)}
     if not argv or argv[0] not in modes or len(argv) != modes[argv[0]][1] + 1:
         print(__doc__)
         return 2

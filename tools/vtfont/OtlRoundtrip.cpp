@@ -64,9 +64,11 @@ void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont)
     ReadLayoutTables(aSfnt, aFont);
 }
 
-TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont)
+TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont, const std::function<void(TOpenTypeFeatureSet &)> &aEdit)
 {
     aFont.GetFeatureSet().PrepareAfterLoad();
+    if (aEdit)
+        aEdit(aFont.GetFeatureSet());
     TFontContainer copy;
     copy.AssignVX14(aFont);
     return WriteSplitLayoutTables(copy.GetFeatureSet());

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 namespace vt {
@@ -41,9 +42,10 @@ struct TLayoutTableBytes {
     std::optional<QByteArray> gdef;
 };
 
-// Cleans aFont's set up after loading, copies the font as the exporter
-// does and writes the copy's tables.
-TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont);
+// Cleans aFont's set up after loading, lets aEdit change it (when given),
+// copies the font as the exporter does and writes the copy's tables.
+TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont,
+                                    const std::function<void(TOpenTypeFeatureSet &)> &aEdit = {});
 // The exporter's part on the set of the font's copy: clean-up before the
 // split, split, GSUB, GPOS and GDEF written.
 TLayoutTableBytes WriteSplitLayoutTables(TOpenTypeFeatureSet &aSet);

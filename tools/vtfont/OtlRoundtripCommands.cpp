@@ -3,6 +3,7 @@
 // into GPOS pair kerning or GPOS pair kerning into a kern table. Every table
 // they do not replace is copied byte for byte. tools/oracle/otl_roundtrip.py
 // checks both against OTS, fontTools and HarfBuzz.
+#include "GlyfCodec.h"
 #include "LayoutTables.h"
 #include "OtlRoundtrip.h"
 #include "RawSfnt.h"
@@ -19,13 +20,23 @@ namespace vt::tool {
 
 namespace {
 
+// With --autoclass the glyphs get their outlines and advance widths, since
+// the kerning conversion groups glyphs by their side bearings, and the set
+// runs its auto-class after the clean-up that follows loading.
 void RunOtlRoundtrip(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
+    const bool autoClass = aArguments.HasFlag(QStringLiteral("--autoclass"));
     TRawSfnt sfnt = TRawSfnt::Load(aArguments.Positional()[0]);
     TFontContainer font;
-    LoadLayoutFont(sfnt, font);
-    ReplaceLayoutTables(sfnt, WriteLayoutTables(font));
+    LoadLayoutGlyphs(sfnt, font);
+    if (autoClass) {
+        DecodeGlyfOutlines(sfnt, font);
+        ApplyAdvanceWidths(sfnt, font);
+    }
+    ReadLayoutTables(sfnt, font);
+    const auto edit = [](TOpenTypeFeatureSet &aSet) { aSet.AutoClass(); };
+    ReplaceLayoutTables(sfnt, autoClass ? WriteLayoutTables(font, edit) : WriteLayoutTables(font));
     sfnt.Save(aArguments.Positional()[1]);
 }
 
@@ -82,9 +93,10 @@ void RunKernConvert(const VtArguments &aArguments)
 
 const VtCommandRegistrar otlRoundtripCommand({
     QStringLiteral("otl-roundtrip"),
-    QStringLiteral("IN OUT"),
+    QStringLiteral("IN OUT [--autoclass]"),
     QStringLiteral("reads GDEF, GSUB and GPOS into the layout model and writes them back as an export does; "
-                   "exit 2 names a lookup kind not carried yet"),
+                   "--autoclass runs the feature set's auto-class before writing (kerning and single "
+                   "adjustments into classes); exit 2 names a lookup kind not carried yet"),
     {},
     RunOtlRoundtrip,
 });

@@ -1,0 +1,92 @@
+#include "layout/KernConverter.h"
+
+#include "layout/FeatureSetLookup.h"
+#include "layout/GPOSPair.h"
+#include "layout/GPOSSingle.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/FontMasters.h"
+
+namespace vt {
+
+TAbstractKernConverter::TAbstractKernConverter(TOpenTypeFeatureSet *aFeatureSet)
+    : fFontContainer(aFeatureSet ? aFeatureSet->Font() : nullptr), fFeatureSet(aFeatureSet)
+{
+}
+
+void TAbstractKernConverter::Convert()
+{
+    ConvertLookups();
+    AfterConvertLookups();
+}
+
+void TAbstractKernConverter::ConvertLookups()
+{
+    for (const auto &lookup : fFeatureSet->Lookups()) {
+        if (lookup->LookupKind() == 1)
+            ConvertSingleLookup(lookup.get());
+        else if (lookup->LookupKind() == 2)
+            ConvertPairLookup(lookup.get());
+        else
+            continue;
+        lookup->SortItems();
+    }
+}
+
+void TAbstractKernConverter::ConvertPairLookup(TAbstractFeatureSetLookup *aLookup)
+{
+    for (const auto &sub : aLookup->SubTables())
+        ConvertPairLookupSub(static_cast<TGPOSPairLookupSub *>(sub.get()));
+}
+
+void TAbstractKernConverter::ConvertSingleLookup(TAbstractFeatureSetLookup *aLookup)
+{
+    for (const auto &sub : aLookup->SubTables())
+        ConvertSingleLookupSub(static_cast<TGPOSSingleLookupSub *>(sub.get()));
+}
+
+bool TAbstractKernConverter::ConversionLosesMasters() const
+{
+    return fFontContainer && fFontContainer->Masters() && fFontContainer->Masters()->Count() > 1;
+}
+
+TValuePair::TValuePair(const TOTGPOSValue &aValue1, const TOTGPOSValue &aValue2)
+{
+    fValue1.Assign(aValue1);
+    fValue2.Assign(aValue2);
+}
+
+void TValuePair::Assign(const TValuePair &aSource)
+{
+    fValue1.Assign(aSource.fValue1);
+    fValue2.Assign(aSource.fValue2);
+    fCount = aSource.fCount;
+}
+
+bool TValuePairList::FindValuePair(const TOTGPOSValue &aValue1, const TOTGPOSValue &aValue2, TValuePair *&aPair) const
+{
+    for (const auto &pair : *this) {
+        if (pair->Value1().Matches(&aValue1) && pair->Value2().Matches(&aValue2)) {
+            aPair = pair.get();
+            return true;
+        }
+    }
+    aPair = nullptr;
+    return false;
+}
+
+TValuePair *TValuePairList::Reference(const TOTGPOSValue &aValue1, const TOTGPOSValue &aValue2)
+{
+    TValuePair *pair = nullptr;
+    if (!FindValuePair(aValue1, aValue2, pair))
+        pair = Add(std::make_unique<TValuePair>(aValue1, aValue2));
+    pair->Reference();
+    return pair;
+}
+
+void TValuePairList::SortByCountHighToLow()
+{
+    Sort([](const TValuePair &a, const TValuePair &b) { return a.Count() > b.Count(); });
+}
+
+} // namespace vt

@@ -1,0 +1,259 @@
+#include "layout/PairToClassKernConverter.h"
+
+#include "layout/FeatureSetLookup.h"
+#include "layout/GPOSPair.h"
+#include "layout/GlyphClass.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+
+constexpr int kMinBlockUses = 4;
+
+// The default master's value, or zero when the side has no layer.
+TOTGPOSValue DefaultValue(const TGPOSValueLayers &aLayers)
+{
+    TOTGPOSValue result;
+    if (const auto *layer = aLayers.DefaultMaster())
+        result.Assign(layer->Value());
+    return result;
+}
+
+bool IsGlyphPair(const TGPOSPair &aPair)
+{
+    return aPair.IsValid() && aPair.ClassFirst()->IsSingleClass() && aPair.ClassSecond()->IsSingleClass();
+}
+
+} // namespace
+
+TAdvancedPairToClassKernConverter::TAdvancedPairToClassKernConverter(TOpenTypeFeatureSet *aFeatureSet)
+    : TAbstractKernConverter(aFeatureSet), fGrid([this](int aGlyph) { return FirstCodePoint(aGlyph); })
+{
+}
+
+int TAdvancedPairToClassKernConverter::FirstCodePoint(int aGlyph) const
+{
+    const QList<quint32> codePoints = FontContainer() ? FontContainer()->GlyphCodePoints(aGlyph) : QList<quint32>();
+    return codePoints.isEmpty() ? -1 : int(*std::min_element(codePoints.begin(), codePoints.end()));
+}
+
+void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub *aLookupSub)
+{
+    fLookup = aLookupSub;
+    fClassesLeft.Clear();
+    fClassesRight.Clear();
+    if (ConversionLosesMasters() || LaterSubtableKernsFirstGlyphs())
+        return;
+    BuildCandidateGroups();
+    fSearchTree.BuildFromLookup(*fLookup);
+    for (const auto &left : fClassesLeft) {
+        for (const auto &right : fClassesRight) {
+            BuildGrid(*left, *right);
+            ProcessGrid();
+        }
+    }
+    fGrid.Clear();
+    fSearchTree.Clear();
+}
+
+bool TAdvancedPairToClassKernConverter::LaterSubtableKernsFirstGlyphs() const
+{
+    const TAbstractFeatureSetLookup *lookup = fLookup->Parent();
+    if (!lookup)
+        return false;
+    QSet<int> firsts;
+    for (const auto &pair : fLookup->Items())
+        if (pair->IsValid())
+            for (int glyph : pair->ClassFirst()->Glyphs())
+                firsts.insert(glyph);
+    const TFeatureSetLookupSubList &subTables = lookup->SubTables();
+    for (int i = subTables.IndexOf(fLookup) + 1; i < subTables.Count(); ++i) {
+        const auto *later = dynamic_cast<const TGPOSPairLookupSub *>(subTables.Items(i));
+        if (!later)
+            continue;
+        for (const auto &pair : later->Items())
+            if (pair->IsValid())
+                for (int glyph : pair->ClassFirst()->Glyphs())
+                    if (firsts.contains(glyph))
+                        return true;
+    }
+    return false;
+}
+
+void TAdvancedPairToClassKernConverter::BuildCandidateGroups()
+{
+    QList<int> lefts;
+    QList<int> rights;
+    QSet<int> seenLeft;
+    QSet<int> seenRight;
+    for (const auto &pair : fLookup->Items()) {
+        if (!IsGlyphPair(*pair))
+            continue;
+        const int first = pair->ClassFirst()->GetPrimaryGlyphIndex();
+        const int second = pair->ClassSecond()->GetPrimaryGlyphIndex();
+        if (!seenLeft.contains(first)) {
+            seenLeft.insert(first);
+            lefts << first;
+        }
+        if (!seenRight.contains(second)) {
+            seenRight.insert(second);
+            rights << second;
+        }
+    }
+    GroupBySideBearing(lefts, true, fClassesLeft);
+    GroupBySideBearing(rights, false, fClassesRight);
+}
+
+void TAdvancedPairToClassKernConverter::GroupBySideBearing(QList<int> aGlyphs, bool aRightSide,
+                                                           TFontKerningClasses &aClasses) const
+{
+    struct TEntry {
+        int glyph;
+        bool hasLayer;
+        int bearing;
+    };
+    std::vector<TEntry> entries;
+    for (int glyph : aGlyphs) {
+        int lsb = 0;
+        int rsb = 0;
+        const bool hasLayer = FontContainer() && FontContainer()->GlyphSideBearings(glyph, lsb, rsb);
+        entries.push_back({glyph, hasLayer, hasLayer ? (aRightSide ? rsb : lsb) : 0});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+        return a.bearing != b.bearing ? a.bearing < b.bearing : a.glyph < b.glyph;
+    });
+    TFontKerningClass *current = nullptr;
+    int startBearing = 0;
+    for (const TEntry &entry : entries) {
+        if (!current || (entry.hasLayer && entry.bearing != startBearing)) {
+            current = aClasses.Add(std::make_unique<TFontKerningClass>());
+            current->SetDirection(aRightSide ? fkdLeft : fkdRight);
+            startBearing = entry.bearing;
+        }
+        current->Glyphs() << entry.glyph;
+    }
+}
+
+void TAdvancedPairToClassKernConverter::BuildGrid(TFontKerningClass &aLeft, TFontKerningClass &aRight)
+{
+    fGrid.Clear();
+    QList<TKernGridColumn *> rows;
+    for (int glyph : aLeft.Glyphs())
+        rows << fGrid.AddRow(&aLeft, glyph);
+    QList<TKernGridColumn *> columns;
+    for (int glyph : aRight.Glyphs())
+        columns << fGrid.AddColumn(&aRight, glyph);
+    for (TKernGridColumn *row : rows) {
+        for (TKernGridColumn *column : columns) {
+            TKernGridCell *cell = fGrid.AddCell(row, column);
+            TSearchTreeLevel2Node *node = nullptr;
+            if (fSearchTree.FindPair(row->Glyph(), column->Glyph(), node)) {
+                cell->SetPair(node->Pair());
+                cell->SetData(node);
+            }
+        }
+    }
+}
+
+void TAdvancedPairToClassKernConverter::ProcessGrid()
+{
+    for (;;) {
+        fGrid.Reset();
+        TValuePairList references;
+        for (const auto &cell : fGrid.Cells())
+            if (cell->Pair())
+                references.Reference(DefaultValue(cell->Pair()->LayersFirst()),
+                                     DefaultValue(cell->Pair()->LayersSecond()));
+        references.SortByCountHighToLow();
+        if (references.IsEmpty() || references.First()->Count() < kMinBlockUses)
+            return;
+        TValuePair top;
+        top.Assign(*references.First());
+        MarkGrid(top);
+        DoAlgorithm();
+        // A block always holds a marked cell; without one nothing would
+        // change and the pass would repeat for ever.
+        if (fGrid.CellCount() == 0)
+            return;
+        BuildGroupsFromGrid(top);
+    }
+}
+
+void TAdvancedPairToClassKernConverter::MarkGrid(const TValuePair &aTop)
+{
+    for (const auto &cell : fGrid.Cells()) {
+        const TGPOSPair *pair = cell->Pair();
+        cell->SetMarked(pair && DefaultValue(pair->LayersFirst()).Matches(&aTop.Value1())
+                        && DefaultValue(pair->LayersSecond()).Matches(&aTop.Value2()));
+    }
+}
+
+void TAdvancedPairToClassKernConverter::DoAlgorithm()
+{
+    for (;;) {
+        fGrid.CalculateWeights();
+        if (fGrid.TotalColWeight() == fGrid.TotalRowWeight() && fGrid.TotalColWeight() == fGrid.CellCount())
+            return;
+        TKernGridColumn *column = fGrid.LowestWeightCol();
+        TKernGridColumn *row = fGrid.LowestWeightRow();
+        if (column->Weight() < row->Weight())
+            fGrid.HideColumn(column);
+        else if (row->Weight() < column->Weight())
+            fGrid.HideRow(row);
+        else if (FirstCodePoint(column->Glyph()) > FirstCodePoint(row->Glyph()))
+            fGrid.HideColumn(column);
+        else
+            fGrid.HideRow(row);
+    }
+}
+
+void TAdvancedPairToClassKernConverter::BuildGroupsFromGrid(const TValuePair &aValuePair)
+{
+    QList<TGPOSPair *> extracted;
+    fGrid.ExtractPairs(extracted);
+    const QSet<TGPOSPair *> removed(extracted.begin(), extracted.end());
+    TGPOSPairList &items = fLookup->Items();
+    for (int i = items.Count() - 1; i >= 0; --i)
+        if (removed.contains(items.Items(i)))
+            items.Delete(i);
+    fSearchTree.RemoveMarked();
+
+    QList<int> columnGlyphs;
+    for (int c = 0; c < fGrid.ColumnCount(); ++c)
+        columnGlyphs << fGrid.GetColumn(c)->Glyph();
+    QList<int> rowGlyphs;
+    for (int r = 0; r < fGrid.RowCount(); ++r)
+        rowGlyphs << fGrid.GetRow(r)->Glyph();
+    TGlyphClass *second = ClassOf(columnGlyphs);
+    TGlyphClass *first = ClassOf(rowGlyphs);
+
+    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), first, second);
+    pair->LayersFirst().SetEmpty();
+    pair->LayersFirst().DefaultMaster()->Value().Assign(aValuePair.Value1());
+    pair->LayersSecond().SetEmpty();
+    pair->LayersSecond().DefaultMaster()->Value().Assign(aValuePair.Value2());
+    items.Add(std::move(pair));
+}
+
+TGlyphClass *TAdvancedPairToClassKernConverter::ClassOf(const QList<int> &aGlyphs)
+{
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    if (aGlyphs.size() == 1)
+        return classes.ForceByGlyphId(aGlyphs.first());
+    std::unique_ptr<TGlyphClass> fresh = classes.AddGlyphClass(gcsAuto, QString());
+    fresh->AddGlyphByIDs(aGlyphs);
+    fresh->SortByGlyphId();
+    if (TGlyphClass *existing = classes.FindByClass(*fresh))
+        return existing;
+    TGlyphClass *added = classes.Add(std::move(fresh));
+    classes.CreateUniqueAutoClassName(*added, QStringLiteral("PairClass"));
+    return added;
+}
+
+} // namespace vt

@@ -1,0 +1,53 @@
+// Pair-to-class kerning conversion: the last step of a pair subtable's
+// auto-class. Left glyphs are grouped by their right side bearing, right
+// glyphs by their left side bearing; in the grid of each left and right
+// group the largest block of glyph pairs with one pair of values (used at
+// least four times) becomes one class pair, until no value pair is used
+// four times any more.
+#pragma once
+
+#include "layout/FontKerningClass.h"
+#include "layout/KernConverter.h"
+#include "layout/KernGrid.h"
+#include "layout/KernPairSearchTree.h"
+
+namespace vt {
+
+class TGlyphClass;
+
+class TAdvancedPairToClassKernConverter : public TAbstractKernConverter {
+public:
+    explicit TAdvancedPairToClassKernConverter(TOpenTypeFeatureSet *aFeatureSet);
+    VT_LOG_TAG("DEBUG:CONVERT-SORTING")
+
+    void ConvertPairLookupSub(TGPOSPairLookupSub *aLookupSub) override;
+
+    const TFontKerningClasses &ClassesLeft() const { return fClassesLeft; }
+    const TFontKerningClasses &ClassesRight() const { return fClassesRight; }
+
+private:
+    // A format 2 subtable takes every first glyph of its classes, so a later
+    // subtable of the lookup that kerns one of them would no longer be
+    // reached for it: such a subtable is left as it is.
+    bool LaterSubtableKernsFirstGlyphs() const;
+    void BuildCandidateGroups();
+    // Glyphs sorted by aSideBearing (ties by glyph index), a group per value.
+    void GroupBySideBearing(QList<int> aGlyphs, bool aRightSide, TFontKerningClasses &aClasses) const;
+    void BuildGrid(TFontKerningClass &aLeft, TFontKerningClass &aRight);
+    void ProcessGrid();
+    void MarkGrid(const TValuePair &aTop);
+    void DoAlgorithm();
+    void BuildGroupsFromGrid(const TValuePair &aValuePair);
+    // The glyph's own class for one glyph, else an automatic class of the
+    // glyphs sorted by id (an equal existing class is taken instead).
+    TGlyphClass *ClassOf(const QList<int> &aGlyphs);
+    int FirstCodePoint(int aGlyph) const;
+
+    TKernPairSearchTree fSearchTree;
+    TKernGrid fGrid;
+    TGPOSPairLookupSub *fLookup = nullptr;
+    TFontKerningClasses fClassesLeft;
+    TFontKerningClasses fClassesRight;
+};
+
+} // namespace vt
