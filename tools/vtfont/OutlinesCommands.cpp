@@ -3,15 +3,13 @@
 // into a scratch font container. FONT#N names face N of a collection.
 #include "FvarAxes.h"
 #include "ImportedFont.h"
+#include "OutlineJson.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "model/outlines/CompositeMember.h"
-#include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
-#include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -87,25 +85,10 @@ std::optional<QList<int>> parseGlyphList(const QString &aText)
 
 QJsonObject glyphJson(int aIndex, const QString &aName, const TOutlineElements &aElements)
 {
-    QJsonArray contours, components;
-    for (int i = 0; i < aElements.Count(); ++i) {
-        const TOutlineElement *element = aElements[i];
-        if (const TOutlinePath *path = element->AsPath()) {
-            QJsonArray points;
-            const TContour &contour = path->Contour();
-            for (int p = 0; p < contour.Count(); ++p) {
-                const TTrueTypePoint *point = contour[p];
-                points.append(QJsonArray{point->Coordinate.X, point->Coordinate.Y, point->OnCurve ? 1 : 0});
-            }
-            contours.append(points);
-        } else if (const TOutlineComponent *component = element->AsComponent()) {
-            const TCompositeMember &member = component->Component();
-            components.append(QJsonObject{{"index", int(member.GlyphIndexOrg)},
-                                          {"dx", member.offsetX},
-                                          {"dy", member.offsetY}});
-        }
-    }
-    return QJsonObject{{"index", aIndex}, {"name", aName}, {"contours", contours}, {"components", components}};
+    QJsonObject glyph = OutlineElementsJson(aElements);
+    glyph.insert(QStringLiteral("index"), aIndex);
+    glyph.insert(QStringLiteral("name"), aName);
+    return glyph;
 }
 
 struct TOutlineFont {
