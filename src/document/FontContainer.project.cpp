@@ -138,6 +138,8 @@ void TFontContainer::SaveToProjectStreamEx(QIODevice &aStream)
 
 void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontNamesReader &aReadNames)
 {
+    // A new container starts with a default master; the block brings its own.
+    ClearAll();
     const qint64 start = aStream.pos();
     const quint32 version = fss::ReadU32(aStream);
     fss::ReadU32(aStream); // the saved font's id; this container keeps its own

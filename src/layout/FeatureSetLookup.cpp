@@ -74,10 +74,9 @@ void TFeatureSetLookupSubList::SaveSubTables(QIODevice &aStream) const
 void TFeatureSetLookupSubList::LoadSubTables(QIODevice &aStream, int aVersion)
 {
     Clear();
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i)
+    // A subtable is at least an empty name and comment.
+    const qint32 count = fss::ReadCount(aStream, 8);
+    for (qint32 i = 0; i < count; ++i)
         Add(fParent->CreateSubTable())->LoadFromProjectStreamVX13(aStream, aVersion);
 }
 
@@ -751,10 +750,8 @@ void TFeatureSetLookupReferenceList::SortByType()
 void TFeatureSetLookupReferenceList::LoadFromProjectStream(QIODevice &aStream)
 {
     Clear();
-    const quint32 count = fss::ReadU32(aStream);
-    if (count > aStream.bytesAvailable())
-        RaiseArgumentOutOfRange();
-    for (quint32 i = 0; i < count; ++i) {
+    const qint32 count = fss::ReadCount(aStream, 4);
+    for (qint32 i = 0; i < count; ++i) {
         const qint32 index = qint32(fss::ReadU32(aStream));
         if (!FeatureSet()->Lookups().ValidIndex(index))
             FeatureSet()->RaiseError(QStringLiteral("Lookup index out of bounds (%d)"), {index});

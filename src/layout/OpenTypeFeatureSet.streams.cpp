@@ -66,7 +66,7 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamEx(QIODevice &aStream)
     else if (version >= kOldestVersion && version < kFirstVersionWithSections)
         LoadFromProjectStreamVX13(aStream, version);
     else
-        RaiseError(QStringLiteral("Unsupported OpenType feature format %.8x"), {version});
+        RaiseError(QStringLiteral("Unsupported OpenType feature format %.8x"), {quint32(version)});
 }
 
 void TOpenTypeFeatureSet::SaveToProjectStreamRecent(QIODevice &aStream)
