@@ -221,9 +221,6 @@ void TVeltraneProject::LoadFromFile()
 void TVeltraneProject::ReadFontBlock(TVeltraneProjectFile &aFile, QIODevice &aStream)
 {
     if (aFile.Version().VerMajor >= kFirstProjectStreamFormat) {
-        // The block is read into an empty font: a new container's default
-        // master would otherwise stay beside the ones the block brings.
-        fFontContainer->ClearAll();
         fFontContainer->LoadFromProjectStreamEx(
             aStream, [](TFontContainer &aFont, QIODevice &aNames) { aFont.LoadFontNamesFromStream(aNames); });
         return;
