@@ -195,6 +195,12 @@ void RunOutlines(const VtArguments &aArguments)
     const QString argument = aArguments.Positional()[0];
     const auto glyphs = parseGlyphList(aArguments.Value(QStringLiteral("--glyphs")));
     const QString location = aArguments.Value(QStringLiteral("--location"));
+    // A project holds the outlines as the program keeps them.
+    if (!argument.contains(u'#') && IsProjectFile(argument)) {
+        requireDefaultLocation(location);
+        printImported(argument, glyphs);
+        return;
+    }
     // CFF2 masters need the font's axes, which the importer does not read
     // yet; until it does, CFF2 outlines come from the CFF2 reader directly.
     const TOutlineFont font = openFont(argument);
@@ -209,7 +215,8 @@ void RunOutlines(const VtArguments &aArguments)
 const VtCommandRegistrar outlinesCommand({
     QStringLiteral("outlines"),
     QStringLiteral("FONT[#N] --json [--glyphs LIST] [--location TAG=V[,TAG=V...]]"),
-    QStringLiteral("glyf, CFF or CFF2 outlines as JSON point lists (face N of a collection; LIST like 0,5,10-20)"),
+    QStringLiteral("glyf, CFF or CFF2 outlines (or a project's) as JSON point lists (face N of a collection; LIST like "
+                   "0,5,10-20)"),
     {QStringLiteral("--glyphs"), QStringLiteral("--location")},
     RunOutlines,
 });

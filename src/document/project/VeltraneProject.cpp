@@ -332,8 +332,12 @@ void TVeltraneProject::WriteBlock(const TBlockTagRec &aTag, QIODevice &aStream)
             DoProgress(QStringLiteral("Processing"), false,
                        int(std::lround(aPercent * 0.45)) + fBeforeFontSaveProgress);
         });
+        // The font outlives this project's save; its handler must not.
+        struct TProgressReset {
+            TFontContainer *font;
+            ~TProgressReset() { font->SetOnProgress({}); }
+        } reset{fFontContainer};
         fFontContainer->SaveToProjectStreamEx(aStream);
-        fFontContainer->SetOnProgress({});
         StepProgress(5);
     } else if (aTag == Tag("XPRT")) {
         SaveIniToStream(*fExportSettings, aStream);
