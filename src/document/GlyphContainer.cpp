@@ -103,10 +103,6 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
     : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr)
 {
-    // The glyph record stores the time as seconds since 1904, which cannot
-    // go earlier: a glyph never changed starts there, so that a record read
-    // back gives the same bytes when written again.
-    fLastChange = kLongDateTimeEpoch;
     CreateLayers();
     fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
