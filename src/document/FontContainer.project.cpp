@@ -162,9 +162,12 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
     fStyleAttributes->LoadFromProjectStream(aStream);
     at(fbGlobalMetrics);
     fGlobalMetrics.LoadFromStream(aStream, qint32(version));
-    if (offsets[fbFontNames] > 0 && aReadNames) {
+    if (offsets[fbFontNames] > 0) {
         at(fbFontNames);
-        aReadNames(*this, aStream);
+        if (aReadNames)
+            aReadNames(*this, aStream);
+        else
+            TWarningCollector::Add(QStringLiteral("[fixed] FONT names: the older names section is skipped"));
     }
     at(fbPalettes);
     LoadPalettesFromStream(fPalettes, aStream, int(version));

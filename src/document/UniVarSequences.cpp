@@ -64,7 +64,10 @@ QString DecodeText(const QByteArray &aBytes)
 {
     const auto encoding = QStringConverter::encodingForData(aBytes);
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    return decoder.decode(aBytes);
+    QString text = decoder.decode(aBytes);
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace

@@ -82,6 +82,23 @@ QByteArray Loaded(const QByteArray &aBlock)
 // The font id is the container's own.
 QByteArray WithoutFontId(QByteArray aBlock) { return aBlock.replace(4, 4, QByteArray(4, '\0')); }
 
+// Empty when equal apart from the font id, else where they part.
+std::string Difference(const QByteArray &aActual, const QByteArray &aExpected)
+{
+    const QByteArray a = WithoutFontId(aActual), e = WithoutFontId(aExpected);
+    if (a == e)
+        return {};
+    qsizetype at = 0;
+    while (at < qMin(a.size(), e.size()) && a[at] == e[at])
+        ++at;
+    return QStringLiteral("sizes %1 and %2, first difference at %3: %4 against %5")
+        .arg(a.size())
+        .arg(e.size())
+        .arg(at)
+        .arg(QString::fromLatin1(a.mid(at, 16).toHex()), QString::fromLatin1(e.mid(at, 16).toHex()))
+        .toStdString();
+}
+
 TEST(FontProjectStream, TheHeaderNamesEverySectionAndTheBlockReadsBack)
 {
     TFontContainer font;
@@ -93,14 +110,14 @@ TEST(FontProjectStream, TheHeaderNamesEverySectionAndTheBlockReadsBack)
     EXPECT_EQ(LE32(block, kNamesAt), 0u);
     EXPECT_EQ(LE32(block, kNoteAt), 0u);
     EXPECT_EQ(LE32(block, kSubsetsAt), 0u) << "no variable-font subsets";
-    EXPECT_EQ(WithoutFontId(Loaded(block)), WithoutFontId(block));
+    EXPECT_EQ(Difference(Loaded(block), block), "");
 
     // With a subset its section follows the hinting tables.
     font.VariableFonts().Add(std::make_unique<TVFVariableFont>())->SetName(QStringLiteral("Sub"));
     const QByteArray withSubset = FontBlock(font);
     const QByteArray hinting = Written([&](QIODevice &s) { font.HintingTables().SaveToStream(s); });
     EXPECT_EQ(LE32(withSubset, kSubsetsAt), LE32(withSubset, kHintingAt) + hinting.size());
-    EXPECT_EQ(WithoutFontId(Loaded(withSubset)), WithoutFontId(withSubset));
+    EXPECT_EQ(Difference(Loaded(withSubset), withSubset), "");
 }
 
 // A version-18 header is 76 bytes long: no subsets' offset.
@@ -114,7 +131,7 @@ TEST(FontProjectStream, AVersion18BlockLoadsFromItsShorterHeader)
     for (int at = 12; at < 76; at += 4)
         if (const quint32 offset = LE32(older, at); offset > 0)
             qToLittleEndian<quint32>(offset - 4, older.data() + at);
-    EXPECT_EQ(WithoutFontId(Loaded(older)), WithoutFontId(block));
+    EXPECT_EQ(Difference(Loaded(older), block), "");
 }
 
 TEST(FontProjectStream, TheGlyphOffsetTableEndsAtTheSectionsEnd)
@@ -225,6 +242,33 @@ TEST(FontProjectStream, SmallRecordsReadBack)
     EXPECT_EQ(unknown.TableByTag(TTag("Cvt ")), nullptr);
 }
 
+TEST(FontProjectStream, GlyphOrderAndNameRecordsBringBackWhatTheyStored)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    AddMapped(font, QStringLiteral("A"), {0x41});
+    AddMapped(font, QStringLiteral("B"), {0x42});
+    const QStringList before{font[0]->Name(), font[1]->Name(), "A", "B"};
+    // A sort that swapped the first two glyphs, not yet renumbered.
+    font.MoveGlyph(0, 1);
+    const QByteArray order = Written([&](QIODevice &s) { font.SaveGlyphOrderToStream(s); });
+    EXPECT_EQ(order.toHex(), "01000000000000000200000003000000");
+    font.UpdateIndexes();
+    ReadFrom(order, [&](QIODevice &s) { font.RestoreGlyphOrderFromStream(s); });
+    font.SortGlyphs(gsbGlyphReorderIndex);
+    QStringList after;
+    for (int i = 0; i < font.Count(); ++i)
+        after << font[i]->Name();
+    EXPECT_EQ(after, before);
+
+    const QByteArray names = Written([&](QIODevice &s) { font.SaveGlyphNamesToStream(s); });
+    font[2]->SetName(QStringLiteral("renamed"));
+    ReadFrom(names, [&](QIODevice &s) { font.LoadGlyphNamesFromStream(s); });
+    EXPECT_EQ(font[2]->Name(), "A");
+    font.EndUpdate(false);
+}
+
 TEST(GaspRanges, DefaultsSortAndMetrics)
 {
     TGaspRanges ranges;
@@ -328,7 +372,7 @@ TEST_F(SequencesFixture, TheFileReadsBackWithAnyByteOrderMark)
             bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
             for (QChar c : text) {
                 const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-                bytes += little ? QByteArray{lo, hi} : QByteArray{hi, lo};
+                bytes.append(little ? lo : hi).append(little ? hi : lo);
             }
         }
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -26,7 +26,7 @@ qint32 LE32(const QByteArray &aBytes, int aAt) { return qFromLittleEndian<qint32
 
 QByteArray LE(qint32 aValue) { return Written([&](QIODevice &s) { fss::WriteI32(s, aValue); }); }
 
-struct Fixture : ::testing::Test {
+struct FeatureSetStream : ::testing::Test {
     TFakeFont font;
     TOpenTypeFeatureSet set{&font};
 
@@ -68,7 +68,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, AnEmptySetIsTheVersionEightOffsetsAndTheParameters)
+TEST_F(FeatureSetStream, AnEmptySetIsTheVersionEightOffsetsAndTheParameters)
 {
     const QByteArray stream = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });
     const QByteArray params = Written([&](QIODevice &s) { set.FeatureParams().SaveToProjectStream(s); });
@@ -79,7 +79,7 @@ TEST_F(Fixture, AnEmptySetIsTheVersionEightOffsetsAndTheParameters)
     EXPECT_EQ(stream.mid(36), params);
 }
 
-TEST_F(Fixture, UnknownVersionsAreRefusedWithTheirNumber)
+TEST_F(FeatureSetStream, UnknownVersionsAreRefusedWithTheirNumber)
 {
     const struct {
         qint32 version;
@@ -97,7 +97,7 @@ TEST_F(Fixture, UnknownVersionsAreRefusedWithTheirNumber)
     }
 }
 
-TEST_F(Fixture, AWrittenSetReadsBackEqualAndWritesTheSameBytes)
+TEST_F(FeatureSetStream, AWrittenSetReadsBackEqualAndWritesTheSameBytes)
 {
     Populate(set);
     const QByteArray stream = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });
@@ -108,15 +108,17 @@ TEST_F(Fixture, AWrittenSetReadsBackEqualAndWritesTheSameBytes)
     ReadFrom(stream, [&](QIODevice &s) { loaded.LoadFromProjectStreamEx(s); });
     EXPECT_TRUE(loaded.EqualContent(set));
     EXPECT_EQ(loaded.GlyphClasses().GetClassByName(QStringLiteral("old")), nullptr);
-    ASSERT_EQ(loaded.GlyphClasses().Count(), 2);
-    EXPECT_EQ(loaded.GlyphClasses().Items(1)->SubClasses().Items(1), loaded.GlyphClasses().Class0())
-        << "a member reference of -1 is class0";
+    const TGlyphClass *more = loaded.GlyphClasses().GetClassByName(QStringLiteral("more"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_EQ(more->SubClasses().Count(), 2);
+    EXPECT_EQ(more->SubClasses().Items(0), loaded.GlyphClasses().GetClassByName(QStringLiteral("letters")));
+    EXPECT_EQ(more->SubClasses().Items(1), loaded.GlyphClasses().Class0()) << "a member reference of -1 is class0";
     EXPECT_EQ(loaded.Features().Items(0)->FeatureParams(), QByteArray("\0\1\2", 3));
     EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveToProjectStreamEx(s); }), stream);
 }
 
 // Every section is reached through its offset, whatever its place.
-TEST_F(Fixture, SectionsInAnotherPhysicalOrderAreRead)
+TEST_F(FeatureSetStream, SectionsInAnotherPhysicalOrderAreRead)
 {
     Populate(set);
     const QByteArray stream = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });
@@ -145,7 +147,7 @@ TEST_F(Fixture, SectionsInAnotherPhysicalOrderAreRead)
 
 // A version-8 feature has no parameter bytes; written again it gets a count
 // of 0. Versions before 11 keep what the set holds outside their lists.
-TEST_F(Fixture, AnOlderStreamAddsToTheSetAndItsFeaturesHaveNoParameters)
+TEST_F(FeatureSetStream, AnOlderStreamAddsToTheSetAndItsFeaturesHaveNoParameters)
 {
     set.AnchorClasses().CreateClass(QStringLiteral("kept"));
     const QByteArray version8 = LE(8) + LE(0) /* classes */ + LE(0) /* lookups */ + LE(1) /* features */ + LE(0) +
@@ -160,7 +162,7 @@ TEST_F(Fixture, AnOlderStreamAddsToTheSetAndItsFeaturesHaveNoParameters)
     EXPECT_EQ(record.right(4), QByteArray(4, '\0'));
 }
 
-TEST_F(Fixture, TheClassUndoPutsDeletedGlyphsBackAtTheirPositions)
+TEST_F(FeatureSetStream, TheClassUndoPutsDeletedGlyphsBackAtTheirPositions)
 {
     TGlyphClass *kept = NewClass(QStringLiteral("kept"), {1, 2, 3, 4, 5});
     NewClass(QStringLiteral("gone"), {2, 4});
@@ -180,7 +182,7 @@ TEST_F(Fixture, TheClassUndoPutsDeletedGlyphsBackAtTheirPositions)
     EXPECT_EQ(set.GlyphClasses().Items(2)->Name(), "after");
 }
 
-TEST_F(Fixture, DamagedUndoRecordsAreRefused)
+TEST_F(FeatureSetStream, DamagedUndoRecordsAreRefused)
 {
     NewClass(QStringLiteral("c"), {1, 2});
     const auto glyphEntry = [](qint32 aClass, qint32 aPosition, qint32 aGlyph) {
@@ -206,7 +208,7 @@ TEST_F(Fixture, DamagedUndoRecordsAreRefused)
 }
 
 // Counts are checked against the bytes that remain before anything is made.
-TEST_F(Fixture, CountsBeyondTheDataAreRefusedBeforeAllocating)
+TEST_F(FeatureSetStream, CountsBeyondTheDataAreRefusedBeforeAllocating)
 {
     const QByteArray header = LE(12) + LE(0) + LE(0) + LE(32) + QByteArray(20, '\0');
     const QByteArray cases[] = {

@@ -227,7 +227,12 @@ double LongDateTimeToDateTime(qint64 seconds)
 
 qint64 DateTimeToLongDateTime(double dateTime)
 {
-    return RoundToInt((dateTime - kLongDateTimeEpoch) * 86400.0);
+    // A date the form cannot hold is written as 0, which reads back as the
+    // epoch, so that writing what was read gives the same bytes.
+    const double seconds = (dateTime - kLongDateTimeEpoch) * 86400.0;
+    if (!(seconds > 0 && seconds < double(kLongDateTimeLimit)))
+        return 0;
+    return RoundToInt(seconds);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // container and written again: the bytes are equal apart from the font id.
 #include "document/FontContainer.h"
 #include "framework/Exception.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/io/OpenTypeImporter.h"
 #include "support/TestPaths.h"
@@ -53,6 +54,8 @@ TEST(FontProjectRoundTrip, ImportedFontsWriteTheSameBlockAfterReadingIt)
         TOpenTypeImporter importer(font);
         importer.SetFixGlyphNames(fgnNever);
         importer.ImportFromBytes(file.readAll(), 0, TImportContext::Normal);
+        ASSERT_GT(font.Count(), 200);
+        EXPECT_GT(font.GetFeatureSet().Lookups().Count(), 0);
         const QByteArray block = FontBlock(font);
 
         TFontContainer loaded;
