@@ -16,6 +16,7 @@ set(VT_SOURCE_FOLDERS
   sfnt/cff
   sfnt/variations
   sfnt/io
+  document/project
   sfnt/woff
   sfnt/fonts
   featurecode

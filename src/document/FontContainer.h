@@ -390,6 +390,36 @@ public:
     void AutoNameGlyphs();
     void ClearGlyphNames();
 
+    // Font names (FontContainer.fontnames.cpp). Name IDs reach the font's
+    // lists and those of the default instance (FontNaming.h).
+    TSingleNameList *GetSingleNameListByNameID(qint32 aNameID);
+    // The list of that name ID copied into aList; nothing for an unmapped ID.
+    void AssignNameValuesByID(TSingleNameList &aList, qint32 aNameID);
+    // Sets or adds the value of that language; nothing for an unmapped ID.
+    void ForceNamingRecord(qint32 aLanguageID, qint32 aNameID, const QString &aText);
+    // The name's value with every name variable replaced (nil instance: only
+    // the font-wide variables).
+    QString GetSingleNameOutput(TVarInstance *aInstance, const TSingleName &aName, qint32 aNameID);
+    // Every value of name IDs 0 to 25 replaced by its expanded form.
+    void ReplaceNameVariables();
+    // The family, full and PostScript names' default values become aName.
+    void SetFontTestName(const QString &aName);
+    // The base of an export file name: the PostScript form of the family and
+    // the default instance's style.
+    QString CalcFileName() const;
+    // After a font or an older project was read: the family and style from
+    // the style-map names when missing, the style-map names emptied when they
+    // only repeat them, the default master named after the style.
+    void FixFontNames();
+    // The family, style, full, PostScript, unique-ID and version names for
+    // export, on the default instance.
+    void AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aExtendedNames);
+    // The name ID 5 text: revision, modification date, program and build.
+    QString VersionNameText() const;
+    // The names of older projects (a TFontNaming record) into the named
+    // instance at the default master, made when missing, then repaired.
+    void LoadFontNamesFromStream(QIODevice &aStream);
+
     // Glyph order.
     QString GetGlyphSortKey(TGlyphContainer *aGlyph);
     void ClearSortNames();

@@ -126,6 +126,51 @@ QByteArray DecompressBlock(const QByteArray &block)
     return out;
 }
 
+QByteArray ZlibCompress(const QByteArray &data, int level)
+{
+    uLongf bound = compressBound(uLong(data.size()));
+    QByteArray result(qsizetype(bound), Qt::Uninitialized);
+    const int code = compress2(reinterpret_cast<Bytef *>(result.data()), &bound,
+                               reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), level);
+    if (code != Z_OK)
+        RaiseZlib(code, true);
+    result.resize(qsizetype(bound));
+    return result;
+}
+
+QByteArray ZlibInflate(const QByteArray &data)
+{
+    z_stream z{};
+    int code = inflateInit(&z);
+    if (code != Z_OK)
+        RaiseZlib(code, false);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    QByteArray out;
+    qint64 produced = 0;
+    code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (produced == out.size())
+            out.resize(std::max<qint64>(65536, std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28))));
+        z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        z.avail_out = uInt(out.size() - produced);
+        const uInt before = z.avail_out;
+        code = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        if (code == Z_STREAM_END)
+            break;
+        // Input used up before the stream's end: the data was cut short.
+        const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
+        if ((code != Z_OK && code != Z_BUF_ERROR) || truncated) {
+            inflateEnd(&z);
+            RaiseZlib(truncated ? Z_DATA_ERROR : code, false);
+        }
+    }
+    inflateEnd(&z);
+    out.resize(produced);
+    return out;
+}
+
 void CompressStream(QBuffer &stream)
 {
     const QByteArray compressed = CompressBlock(stream.data());

@@ -39,6 +39,12 @@ VT_DECLARE_EXCEPTION(EZDecompressionError, Exception);
 QByteArray CompressBlock(const QByteArray &data);
 QByteArray DecompressBlock(const QByteArray &block);
 
+// One plain zlib stream (RFC 1950) at a zlib level (-1: the default) and
+// back. ZlibInflate grows its output with what the data yields; a stream that
+// is damaged or ends early raises EZDecompressionError.
+QByteArray ZlibCompress(const QByteArray &data, int level);
+QByteArray ZlibInflate(const QByteArray &data);
+
 // Replace the whole content of a memory stream by its compressed block (the
 // position ends at the end) or a compressed block by its content (position 0).
 // An error while decompressing leaves the stream empty.

@@ -8,6 +8,8 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "sfnt/CFFDataTypes.h"
 
+#include <QFile>
+
 namespace vt::tool {
 
 namespace {
@@ -32,7 +34,33 @@ qint64 FaceOffset(const QByteArray &aBytes, const QString &aPath, int aFace)
     return offset;
 }
 
+std::unique_ptr<TImportedFont> LoadProjectFile(const QString &aPath)
+{
+    InitializeCFFDataTypesUnit();
+    auto result = std::make_unique<TImportedFont>();
+    result->project = std::make_unique<TVeltraneProject>();
+    result->project->SetFontContainer(&result->font);
+    result->project->SetFileName(aPath);
+    QStringList *warnings = &result->warnings;
+    TWarningCollector::SetListener([warnings](const QString &aText) { *warnings << aText; });
+    try {
+        result->project->LoadFromFile();
+    } catch (const Exception &error) {
+        TWarningCollector::SetListener({});
+        throw VtError(error.Message());
+    }
+    TWarningCollector::SetListener({});
+    result->warnings = result->project->Warnings() + result->warnings;
+    return result;
+}
+
 } // namespace
+
+bool IsProjectFile(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x89QZP", 4);
+}
 
 std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const QString &aArgument,
                                                   TFixGlyphNames aFixGlyphNames, QStringList &aWarnings)
@@ -66,6 +94,8 @@ std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const Q
 
 std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames)
 {
+    if (!aArgument.contains(u'#') && IsProjectFile(aArgument))
+        return LoadProjectFile(aArgument);
     auto result = std::make_unique<TImportedFont>();
     result->importer = ImportFontInto(result->font, aArgument, aFixGlyphNames, result->warnings);
     return result;

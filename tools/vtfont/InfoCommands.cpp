@@ -24,11 +24,13 @@ namespace vt::tool {
 
 namespace {
 
-QString kindOf(const TOpenTypeImporter &aImporter)
+QString kindOf(const TOpenTypeImporter *aImporter)
 {
-    if (aImporter.FontTables().TableByName("CFF2"))
+    if (!aImporter)
+        return QStringLiteral("Project");
+    if (aImporter->FontTables().TableByName("CFF2"))
         return QStringLiteral("CFF2");
-    return aImporter.FontWasCFF() ? QStringLiteral("CFF") : QStringLiteral("TrueType");
+    return aImporter->FontWasCFF() ? QStringLiteral("CFF") : QStringLiteral("TrueType");
 }
 
 QJsonArray featureTags(TFontContainer &aFont)
@@ -89,7 +91,7 @@ void RunInfo(const VtArguments &aArguments)
     for (const QString &warning : imported->warnings)
         warnings.append(warning);
     const QJsonObject info{
-        {"kind", kindOf(*imported->importer)},
+        {"kind", kindOf(imported->importer.get())},
         {"numGlyphs", font.Count()},
         {"numCharacters", font.Characters().Count()},
         {"unitsPerEm", font.fGlobalMetrics.UnitsPerEm()},
@@ -103,7 +105,7 @@ void RunInfo(const VtArguments &aArguments)
         {"instances", instancesJson(font)},
         {"masters", font.FontMasters().Count()},
         {"symbol", font.fIsSymbol},
-        {"legacyKern", imported->importer->LegacyKern()},
+        {"legacyKern", imported->importer && imported->importer->LegacyKern()},
         {"warnings", warnings},
     };
     const QByteArray json = QJsonDocument(info).toJson(QJsonDocument::Compact);
@@ -114,7 +116,7 @@ void RunInfo(const VtArguments &aArguments)
 const VtCommandRegistrar infoCommand({
     QStringLiteral("info"),
     QStringLiteral("FONT[#N]"),
-    QStringLiteral("what the importer reads from a font (face N of a collection) as JSON"),
+    QStringLiteral("what the importer reads from a font (face N of a collection) or a project as JSON"),
     {},
     RunInfo,
 });

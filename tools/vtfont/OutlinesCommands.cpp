@@ -3,15 +3,13 @@
 // into a scratch font container. FONT#N names face N of a collection.
 #include "FvarAxes.h"
 #include "ImportedFont.h"
+#include "OutlineJson.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "model/outlines/CompositeMember.h"
-#include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
-#include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -87,25 +85,10 @@ std::optional<QList<int>> parseGlyphList(const QString &aText)
 
 QJsonObject glyphJson(int aIndex, const QString &aName, const TOutlineElements &aElements)
 {
-    QJsonArray contours, components;
-    for (int i = 0; i < aElements.Count(); ++i) {
-        const TOutlineElement *element = aElements[i];
-        if (const TOutlinePath *path = element->AsPath()) {
-            QJsonArray points;
-            const TContour &contour = path->Contour();
-            for (int p = 0; p < contour.Count(); ++p) {
-                const TTrueTypePoint *point = contour[p];
-                points.append(QJsonArray{point->Coordinate.X, point->Coordinate.Y, point->OnCurve ? 1 : 0});
-            }
-            contours.append(points);
-        } else if (const TOutlineComponent *component = element->AsComponent()) {
-            const TCompositeMember &member = component->Component();
-            components.append(QJsonObject{{"index", int(member.GlyphIndexOrg)},
-                                          {"dx", member.offsetX},
-                                          {"dy", member.offsetY}});
-        }
-    }
-    return QJsonObject{{"index", aIndex}, {"name", aName}, {"contours", contours}, {"components", components}};
+    QJsonObject glyph = OutlineElementsJson(aElements);
+    glyph.insert(QStringLiteral("index"), aIndex);
+    glyph.insert(QStringLiteral("name"), aName);
+    return glyph;
 }
 
 struct TOutlineFont {
@@ -212,6 +195,12 @@ void RunOutlines(const VtArguments &aArguments)
     const QString argument = aArguments.Positional()[0];
     const auto glyphs = parseGlyphList(aArguments.Value(QStringLiteral("--glyphs")));
     const QString location = aArguments.Value(QStringLiteral("--location"));
+    // A project holds the outlines as the program keeps them.
+    if (!argument.contains(u'#') && IsProjectFile(argument)) {
+        requireDefaultLocation(location);
+        printImported(argument, glyphs);
+        return;
+    }
     // CFF2 masters need the font's axes, which the importer does not read
     // yet; until it does, CFF2 outlines come from the CFF2 reader directly.
     const TOutlineFont font = openFont(argument);
@@ -226,7 +215,8 @@ void RunOutlines(const VtArguments &aArguments)
 const VtCommandRegistrar outlinesCommand({
     QStringLiteral("outlines"),
     QStringLiteral("FONT[#N] --json [--glyphs LIST] [--location TAG=V[,TAG=V...]]"),
-    QStringLiteral("glyf, CFF or CFF2 outlines as JSON point lists (face N of a collection; LIST like 0,5,10-20)"),
+    QStringLiteral("glyf, CFF or CFF2 outlines (or a project's) as JSON point lists (face N of a collection; LIST like "
+                   "0,5,10-20)"),
     {QStringLiteral("--glyphs"), QStringLiteral("--location")},
     RunOutlines,
 });

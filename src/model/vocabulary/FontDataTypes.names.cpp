@@ -21,17 +21,6 @@ QString Extension(const QString &aPath)
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
-// Trim as the platform does: every character up to the blank counts.
-QString TrimControls(const QString &aText)
-{
-    qsizetype first = 0, last = aText.size();
-    while (first < last && aText[first].unicode() <= ' ')
-        ++first;
-    while (last > first && aText[last - 1].unicode() <= ' ')
-        --last;
-    return aText.mid(first, last - first);
-}
-
 // Splits at a delimiter the way the platform's delimited text does when not
 // strict: blanks and control characters end an item too, and runs of them
 // between items vanish.
@@ -85,6 +74,16 @@ bool TryHexText(const QString &aText, qint64 &aValue)
 bool GlyphNamesLoaded() { return GlobalGlyphNames && GlobalGlyphNames->GetCount() > 0; }
 
 } // namespace
+
+QString TrimControls(const QString &aText)
+{
+    qsizetype first = 0, last = aText.size();
+    while (first < last && aText[first].unicode() <= ' ')
+        ++first;
+    while (last > first && aText[last - 1].unicode() <= ' ')
+        --last;
+    return aText.mid(first, last - first);
+}
 
 bool TryPlatformStrToInt(const QString &aText, int &aValue)
 {

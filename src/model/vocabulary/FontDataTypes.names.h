@@ -47,6 +47,8 @@ bool IsInvalidCodePoint(qint64 v);
 bool IsIgnoredCodePoint(qint64 v);
 
 // PostScript and style names.
+// Trim as the platform does: every character up to the blank counts.
+QString TrimControls(const QString &aText);
 QString ToValidPostScriptName(const QString &aText);
 QString MakePostScriptFontName(const QString &aFamily, const QString &aStyle);
 QString AsciiLettersOnly(const QString &aText);

@@ -1,0 +1,404 @@
+// The project file container: blocks written and read back, the chunk table
+// of compressed blocks, the header's refusals and questions, and damaged
+// blocks that are kept empty and reported.
+#include "document/project/VeltraneProjectFile.h"
+#include "framework/utils.streams.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <set>
+
+using namespace vt;
+
+namespace {
+
+TBlockTagRec Tag(const char *aTag)
+{
+    return TBlockTagRec::FromText(aTag);
+}
+
+QByteArray RandomBytes(int aSize, quint32 aSeed)
+{
+    QRandomGenerator generator(aSeed);
+    QByteArray bytes(aSize, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+quint32 Crc(const QByteArray &aBytes)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(aBytes.constData()), uInt(aBytes.size())));
+}
+
+quint32 U32(const QByteArray &aBytes, qint64 aOffset)
+{
+    return qFromLittleEndian<quint32>(aBytes.constData() + aOffset);
+}
+
+void PutU32(QByteArray &aBytes, quint32 aValue)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(aValue, bytes);
+    aBytes.append(bytes, 4);
+}
+
+// Blocks by tag, written through callbacks; the file's bytes.
+QByteArray WriteBlocks(const std::vector<std::pair<const char *, QByteArray>> &aBlocks)
+{
+    TVeltraneProjectFile file;
+    for (const auto &[tag, data] : aBlocks)
+        file.AddFileFromCallback(Tag(tag), [data](const TBlockTagRec &, QIODevice &aStream) { aStream.write(data); });
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    file.SaveToStream(buffer);
+    file.Close();
+    return buffer.data();
+}
+
+struct TRawBlock {
+    const char *tag;
+    quint8 flags;
+    QByteArray bytes;
+    quint32 crc;
+};
+
+// A container laid out by hand, for blocks and headers the writer never makes.
+QByteArray BuildContainer(const std::vector<TRawBlock> &aBlocks, quint16 aMajor = 20, quint16 aMinor = 0,
+                          quint32 aCount = 0xFFFFFFFF)
+{
+    QByteArray file("\x89QZP\r\n\x1a\n", 8);
+    char words[8];
+    qToLittleEndian<quint16>(1, words);
+    qToLittleEndian<quint16>(0, words + 2);
+    qToLittleEndian<quint16>(aMajor, words + 4);
+    qToLittleEndian<quint16>(aMinor, words + 6);
+    file.append(words, 8);
+    PutU32(file, aCount == 0xFFFFFFFF ? quint32(aBlocks.size()) : aCount);
+    quint32 offset = quint32(20 + 17 * aBlocks.size());
+    for (const TRawBlock &block : aBlocks) {
+        file.append(block.tag, 4);
+        PutU32(file, block.crc);
+        file.append(char(block.flags));
+        PutU32(file, quint32(block.bytes.size()));
+        PutU32(file, offset);
+        offset += quint32(block.bytes.size());
+    }
+    for (const TRawBlock &block : aBlocks)
+        file.append(block.bytes);
+    return file;
+}
+
+// A compressed block: the zlib data cut into chunks of the given size and
+// stored in the given order.
+QByteArray ChunkedBlock(const QByteArray &aCompressed, quint32 aChunkSize, const std::vector<quint32> &aOrder)
+{
+    QByteArray block;
+    PutU32(block, quint32(aOrder.size()));
+    PutU32(block, aChunkSize);
+    for (const quint32 number : aOrder)
+        PutU32(block, number);
+    for (const quint32 number : aOrder)
+        block.append(aCompressed.mid(qint64(number) * aChunkSize, aChunkSize));
+    return block;
+}
+
+struct TLoaded {
+    bool ok = false;
+    QString lastError;
+    QStringList warnings;
+    QByteArray font, meta;
+};
+
+TLoaded Load(const QByteArray &aBytes, TNewerFormatCallback aQuestion = {})
+{
+    QBuffer buffer;
+    buffer.setData(aBytes);
+    buffer.open(QIODevice::ReadOnly);
+    TVeltraneProjectFile file;
+    file.SetOnNewerFormat(std::move(aQuestion));
+    TLoaded result;
+    result.ok = file.LoadFromStream(buffer);
+    result.lastError = file.LastError();
+    result.warnings = file.Warnings();
+    if (QIODevice *font = file.GetStream(Tag("FONT")))
+        result.font = font->readAll();
+    if (QIODevice *meta = file.GetStream(Tag("META")))
+        result.meta = meta->readAll();
+    file.Close();
+    return result;
+}
+
+} // namespace
+
+TEST(ProjectFile, BlocksComeBackInOrderWithTheirFlagsAndChunkTables)
+{
+    // Random bytes do not compress: a FONT block of several chunks.
+    const QByteArray font = RandomBytes(70000, 7);
+    const QByteArray meta = QByteArray("[initial]\r\nmetaversion=1\r\n").repeated(50);
+    const QByteArray settings("PSET-data");
+    const QByteArray bytes = WriteBlocks({{"META", meta}, {"FONT", font}, {"XPRT", QByteArray()}, {"PSET", settings}});
+
+    ASSERT_EQ(bytes.left(8), QByteArray("\x89QZP\r\n\x1a\n", 8));
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 12), 20);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 14), 0);
+    ASSERT_EQ(U32(bytes, 16), 4u);
+    const char *tags[] = {"META", "FONT", "XPRT", "PSET"};
+    const QByteArray data[] = {meta, font, QByteArray(), settings};
+    qint64 expectedOffset = 20 + 4 * 17;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(tags[i]);
+        const qint64 entry = 20 + 17 * i;
+        EXPECT_EQ(bytes.mid(entry, 4), QByteArray(tags[i]));
+        EXPECT_EQ(U32(bytes, entry + 4), Crc(data[i]));
+        const bool compressed = i < 2;
+        EXPECT_EQ(bytes[entry + 8], compressed ? 1 : 0);
+        const quint32 size = U32(bytes, entry + 9);
+        const quint32 offset = U32(bytes, entry + 13);
+        EXPECT_EQ(offset, expectedOffset);
+        expectedOffset += size;
+        if (!compressed) {
+            EXPECT_EQ(bytes.mid(offset, size), data[i]);
+            continue;
+        }
+        const quint32 count = U32(bytes, offset);
+        const quint32 chunkSize = U32(bytes, offset + 4);
+        const qint64 compressedSize = qint64(size) - 8 - 4 * qint64(count);
+        EXPECT_EQ(chunkSize, TVeltraneProjectFile::ChunkSizeFor(compressedSize));
+        EXPECT_EQ(count, quint32((compressedSize + chunkSize - 1) / chunkSize));
+        std::set<quint32> numbers;
+        for (quint32 c = 0; c < count; ++c)
+            numbers.insert(U32(bytes, offset + 8 + 4 * c));
+        EXPECT_EQ(numbers.size(), count);
+        EXPECT_EQ(*numbers.rbegin(), count - 1);
+        EXPECT_EQ(U32(bytes, offset + 8 + 4 * (count - 1)), count - 1) << "the final chunk is stored last";
+    }
+    EXPECT_EQ(expectedOffset, bytes.size());
+
+    const TLoaded loaded = Load(bytes);
+    ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();
+    EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(loaded.font, font);
+    EXPECT_EQ(loaded.meta, meta);
+}
+
+TEST(ProjectFile, ChunkOrderKeepsTheFinalChunkLast)
+{
+    for (const quint32 count : {1u, 2u, 3u, 17u, 200u}) {
+        SCOPED_TRACE(count);
+        const std::vector<quint32> order = ShuffleChunkOrder(count);
+        ASSERT_EQ(order.size(), count);
+        EXPECT_EQ(order.back(), count - 1);
+        EXPECT_EQ(std::set<quint32>(order.begin(), order.end()).size(), count);
+    }
+}
+
+TEST(ProjectFile, CompressedSizeOnAChunkBoundaryEndsWithAFullChunk)
+{
+    // Random bytes are stored by zlib with a fixed overhead: find a length
+    // whose compressed form fills exactly two chunks of 1024.
+    QByteArray data;
+    for (int size = 2000; size < 2048; ++size) {
+        data = RandomBytes(size, 11);
+        if (ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() == 2048)
+            break;
+    }
+    ASSERT_EQ(ZlibCompress(data, Z_DEFAULT_COMPRESSION).size(), 2048);
+    const QByteArray bytes = WriteBlocks({{"FONT", data}});
+    const quint32 offset = U32(bytes, 20 + 13);
+    EXPECT_EQ(U32(bytes, 20 + 9), 2048u + 8 + 8);
+    EXPECT_EQ(U32(bytes, offset), 2u);
+    EXPECT_EQ(U32(bytes, offset + 4), 1024u);
+    EXPECT_EQ(Load(bytes).font, data);
+
+    // One chunk: a one-entry table holding 0.
+    const QByteArray small = WriteBlocks({{"FONT", QByteArray("tiny")}});
+    EXPECT_EQ(U32(small, U32(small, 20 + 13)), 1u);
+    EXPECT_EQ(U32(small, U32(small, 20 + 13) + 8), 0u);
+    EXPECT_EQ(Load(small).font, QByteArray("tiny"));
+}
+
+TEST(ProjectFile, ChunksStoredInAnyOrderReadBack)
+{
+    const QByteArray data = QByteArray("glyph outlines and more ").repeated(2000) + RandomBytes(6000, 3);
+    const QByteArray compressed = ZlibCompress(data, Z_DEFAULT_COMPRESSION);
+    const quint32 count = quint32((compressed.size() + 1023) / 1024);
+    std::vector<quint32> order;
+    for (quint32 i = count - 1; i-- > 0;)
+        order.push_back(i);
+    order.push_back(count - 1);
+    const QByteArray file = BuildContainer({{"FONT", 1, ChunkedBlock(compressed, 1024, order), Crc(data)}});
+    const TLoaded loaded = Load(file);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.font, data);
+    EXPECT_TRUE(loaded.warnings.isEmpty());
+}
+
+// Damaged compressed blocks: the block is kept empty and named in the
+// warnings; a damaged FONT block fails the load, another one does not.
+TEST(ProjectFile, DamagedCompressedBlocks)
+{
+    const QByteArray data = QByteArray("[initial]\r\n").repeated(500) + RandomBytes(3000, 5);
+    const QByteArray compressed = ZlibCompress(data, Z_DEFAULT_COMPRESSION);
+    const quint32 count = quint32((compressed.size() + 1023) / 1024);
+    ASSERT_GE(count, 3u);
+    std::vector<quint32> inOrder;
+    for (quint32 i = 0; i < count; ++i)
+        inOrder.push_back(i);
+    const QByteArray good = ChunkedBlock(compressed, 1024, inOrder);
+    const auto withU32 = [&](qint64 aOffset, quint32 aValue) {
+        QByteArray block = good;
+        qToLittleEndian<quint32>(aValue, block.data() + aOffset);
+        return block;
+    };
+    QByteArray swapped = good;
+    qToLittleEndian<quint32>(count - 1, swapped.data() + 8);
+    qToLittleEndian<quint32>(0, swapped.data() + 8 + 4 * (count - 1));
+    const struct {
+        const char *label;
+        QByteArray block;
+        const char *message;
+    } cases[] = {
+        {"chunk size 0", withU32(4, 0), "Project file is corrupt (blocksize is not a power of 2)"},
+        {"chunk size 3000", withU32(4, 3000), "Project file is corrupt (blocksize is not a power of 2)"},
+        {"chunk number n", withU32(8, count), "Project file is corrupt: Block index out of bounds"},
+        {"chunk number twice", withU32(8, 1), "Project file is corrupt: Block index is used twice"},
+        {"final chunk not last", swapped, "Project file is corrupt: Block index out of bounds"},
+        {"more chunks than data", withU32(0, count + 40), "Project file is corrupt: Unexpected end of stream"},
+        {"a huge chunk count", withU32(0, 0x7FFFFFFF), "Project file is corrupt: Unexpected end of stream"},
+        {"cut off", good.left(good.size() - 1100), "Project file is corrupt: Unexpected end of stream"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char *tag : {"META", "FONT"}) {
+            SCOPED_TRACE(tag);
+            const TLoaded loaded = Load(BuildContainer({{tag, 1, c.block, Crc(data)}}));
+            EXPECT_EQ(loaded.ok, QByteArray(tag) != "FONT");
+            EXPECT_EQ(loaded.lastError, QString::fromLatin1(c.message));
+            ASSERT_EQ(loaded.warnings.size(), 1);
+            EXPECT_TRUE(loaded.warnings[0].contains(QString::fromLatin1(c.message)));
+            EXPECT_TRUE(loaded.warnings[0].contains(QString::fromLatin1(tag)));
+            EXPECT_TRUE(loaded.font.isEmpty() && loaded.meta.isEmpty());
+        }
+    }
+    // Data that is no zlib stream fails the load whatever the block.
+    const TLoaded garbage = Load(BuildContainer({{"META", 1, ChunkedBlock(RandomBytes(100, 1), 1024, {0}), 0}}));
+    EXPECT_FALSE(garbage.ok);
+    EXPECT_EQ(garbage.lastError, QStringLiteral("The project file is corrupt."));
+}
+
+TEST(ProjectFile, CrcMismatchIsAWarning)
+{
+    const QByteArray data("settings");
+    const TLoaded loaded = Load(BuildContainer({{"PSET", 0, data, Crc(data) ^ 1}, {"FONT", 0, data, Crc(data)}}));
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.warnings.size(), 1);
+    EXPECT_TRUE(loaded.warnings[0].contains(QStringLiteral("\"PSET\"")));
+    EXPECT_EQ(loaded.font, data);
+}
+
+TEST(ProjectFile, HeaderRefusals)
+{
+    const TRawBlock block{"PSET", 0, QByteArray("x"), Crc("x")};
+    const std::vector<TRawBlock> twelve(12, block), thirteen(13, block);
+    EXPECT_TRUE(Load(BuildContainer(twelve)).ok);
+    EXPECT_EQ(Load(BuildContainer(thirteen)).lastError, QStringLiteral("File is not a Veltrane Project File"));
+    EXPECT_FALSE(Load(BuildContainer({}, 20, 0)).ok); // no blocks
+    QByteArray notOurs = BuildContainer({block});
+    notOurs[5] = 'X';
+    EXPECT_EQ(Load(notOurs).lastError, QStringLiteral("File is not a Veltrane Project File"));
+    EXPECT_EQ(Load(BuildContainer({block}).left(19)).lastError, QStringLiteral("Unexpected end of file"));
+    EXPECT_EQ(Load(BuildContainer({block}).left(30)).lastError, QStringLiteral("Unexpected end of file"));
+    // A block beyond the end of a truncated file ends the load.
+    const QByteArray cut = BuildContainer({{"FONT", 0, QByteArray(100, 'f'), 0}}).left(60);
+    QBuffer buffer;
+    buffer.setData(cut);
+    buffer.open(QIODevice::ReadOnly);
+    TVeltraneProjectFile file;
+    try {
+        file.LoadFromStream(buffer);
+        FAIL() << "no exception";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Substream offset is out of range"));
+    }
+    file.Close();
+}
+
+TEST(ProjectFile, NewerFormatsAskFirst)
+{
+    const TRawBlock block{"FONT", 0, QByteArray("f"), Crc("f")};
+    struct TAsked {
+        int count = 0;
+        TNewerFormatQuestion question{};
+        bool offerYes = true;
+    };
+    const auto asker = [](TAsked &aAsked, TNewerFormatAnswer aAnswer) {
+        return [&aAsked, aAnswer](TNewerFormatQuestion aQuestion, const QString &, bool aOfferYes) {
+            ++aAsked.count;
+            aAsked.question = aQuestion;
+            aAsked.offerYes = aOfferYes;
+            return aAnswer;
+        };
+    };
+    {
+        TAsked asked;
+        const TLoaded loaded = Load(BuildContainer({block}, 20, 1), asker(asked, TNewerFormatAnswer::nfaNo));
+        EXPECT_TRUE(loaded.ok);
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_EQ(asked.question, TNewerFormatQuestion::nfqNewerMinor);
+        // No web address is set, so there is no Yes to offer.
+        EXPECT_FALSE(asked.offerYes);
+        EXPECT_EQ(loaded.warnings,
+                  QStringList{"Project file is stored in a newer format and might contain unsupported features"});
+        EXPECT_EQ(loaded.font, QByteArray("f"));
+    }
+    {
+        TAsked asked;
+        EXPECT_FALSE(Load(BuildContainer({block}, 20, 1), asker(asked, TNewerFormatAnswer::nfaCancel)).ok);
+    }
+    {
+        TAsked asked;
+        const TLoaded loaded = Load(BuildContainer({block}, 21, 0), asker(asked, TNewerFormatAnswer::nfaNo));
+        EXPECT_FALSE(loaded.ok);
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_EQ(asked.question, TNewerFormatQuestion::nfqNewerMajor);
+    }
+    struct TWebSite : TProjectFileSettings {
+        QString NewerVersionWebAddress() const override { return QStringLiteral("https://example.invalid/"); }
+    } webSite;
+    SetProjectFileSettings(&webSite);
+    TAsked asked;
+    Load(BuildContainer({block}, 20, 1), asker(asked, TNewerFormatAnswer::nfaNo));
+    SetProjectFileSettings(nullptr);
+    EXPECT_TRUE(asked.offerYes);
+}
+
+TEST(ProjectFile, DuplicateTagsAreRefused)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("meta.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[initial]\r\n");
+    file.close();
+    TVeltraneProjectFile project;
+    project.AddFileFromFile(Tag("META"), path);
+    try {
+        project.AddFileFromFile(Tag("META"), path);
+        FAIL() << "no exception";
+    } catch (const EVeltraneProjectException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("A file with tag \"META\" already exists!"));
+    }
+    // A file block is written like any other and read back.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    project.SaveToStream(buffer);
+    project.Close();
+    EXPECT_EQ(Load(buffer.data()).meta, QByteArray("[initial]\r\n"));
+}
