@@ -13,6 +13,9 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/GlyfFlags.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,7 +103,9 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
     const double xMin = aStream.ReadInt16(), yMin = aStream.ReadInt16();
     const double xMax = aStream.ReadInt16(), yMax = aStream.ReadInt16();
 
-    std::vector<quint16> endPoints(static_cast<std::size_t>(aContours));
+    // The glyph's working lists live on the stack for the usual sizes: a font
+    // opens thousands of glyphs, and a heap request per list adds up.
+    QVarLengthArray<quint16, 32> endPoints(aContours);
     for (quint16 &e : endPoints)
         e = aStream.ReadUInt16();
     const int n = quint16(endPoints.back() + 1);
@@ -117,8 +122,8 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
     if (flagsPos > aLimit)
         throw GlyphOverrun{flagsPos};
     aStream.Seek(flagsPos);
-    std::vector<quint8> flags;
-    std::vector<int> repeats;
+    QVarLengthArray<quint8, 256> flags;
+    QVarLengthArray<int, 256> repeats;
     qint64 counted = 0, xSize = 0, ySize = 0;
     while (counted < n) {
         if (aStream.Position() >= aLimit)
@@ -130,8 +135,8 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
                 throw GlyphOverrun{aStream.Position() + 1};
             repeat = aStream.ReadUInt8();
         }
-        flags.push_back(flag);
-        repeats.push_back(repeat);
+        flags.append(flag);
+        repeats.append(repeat);
         const qint64 points = std::min<qint64>(repeat + 1, n - counted);
         counted += repeat + 1;
         xSize += points * xBytes(flag);
@@ -143,12 +148,19 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
         throw GlyphOverrun{yEnd};
 
     // x pass: the points, contour by contour.
-    std::vector<TTrueTypePoint *> points;
-    points.reserve(std::size_t(n));
+    QVarLengthArray<TTrueTypePoint *, 256> points;
+    points.reserve(n);
+    // Each contour gets room for its points at once.
+    auto addContour = [&](int aContour) {
+        TContour *c = &fElements->AddPath(bcQuadraticTTF)->Contour();
+        const int first = aContour == 0 ? 0 : endPoints[aContour - 1] + 1;
+        c->Reserve(std::clamp(endPoints[aContour] - first + 1, 0, n));
+        return c;
+    };
     int contour = 0;
-    TContour *path = &fElements->AddPath(bcQuadraticTTF)->Contour();
+    TContour *path = addContour(0);
     qint32 x = 0;
-    for (std::size_t f = 0; f < flags.size(); ++f) {
+    for (qsizetype f = 0; f < flags.size(); ++f) {
         for (int r = 0; r <= repeats[f]; ++r) {
             const int i = int(points.size());
             if (i >= n) {
@@ -158,18 +170,16 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
             }
             // A contour whose end point lies before this point is complete;
             // repeated end points leave empty contours behind.
-            while (contour < aContours - 1 && endPoints[std::size_t(contour)] < i) {
-                path = &fElements->AddPath(bcQuadraticTTF)->Contour();
-                ++contour;
-            }
+            while (contour < aContours - 1 && endPoints[contour] < i)
+                path = addContour(++contour);
             x += readDelta(aStream, flags[f], X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE);
-            points.push_back(path->AddNewPointDouble(x, 0, flags[f] & ON_CURVE_POINT));
+            points.append(path->AddNewPointDouble(x, 0, flags[f] & ON_CURVE_POINT));
         }
     }
     // y pass over the same flags.
     qint32 y = 0;
-    std::size_t i = 0;
-    for (std::size_t f = 0; f < flags.size() && i < points.size(); ++f)
+    qsizetype i = 0;
+    for (qsizetype f = 0; f < flags.size() && i < points.size(); ++f)
         for (int r = 0; r <= repeats[f] && i < points.size(); ++r) {
             y += readDelta(aStream, flags[f], Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE);
             points[i++]->Coordinate.Y = y;

@@ -25,6 +25,8 @@ public:
 
     int Count() const { return int(fItems.size()); }
     bool IsEmpty() const { return fItems.empty(); }
+    // Room for aCount points in all, so a list filled at once grows once.
+    void Reserve(int aCount) { fItems.reserve(std::size_t(aCount)); }
 
     // Checked access.
     T *Items(int aIndex) const

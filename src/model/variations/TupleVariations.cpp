@@ -5,6 +5,10 @@
 
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -98,10 +102,10 @@ public:
             fPairs[PairIndex(kPoint, i)] = TPair{p.X, p.Y};
             fPairs[PairIndex(kRounded, i)] = TPair{RoundedValue(p.X), RoundedValue(p.Y)};
             const TPair delta = {d.X, d.Y};
-            const TMask zero = Abs(delta) <= kNearZero;
+            const TPair zero = LessOrEqual(Abs(delta), Splat(kNearZero));
             fPairs[PairIndex(kDelta, i)] = delta;
-            fPairs[PairIndex(kInnerLow, i)] = zero ? TPair{} + kInfinity : delta;
-            fPairs[PairIndex(kInnerHigh, i)] = zero ? TPair{} - kInfinity : delta;
+            fPairs[PairIndex(kInnerLow, i)] = Select(zero, Splat(kInfinity), delta);
+            fPairs[PairIndex(kInnerHigh, i)] = Select(zero, Splat(-kInfinity), delta);
             if (!(std::abs(d.X) < kBoundedDelta && std::abs(d.Y) < kBoundedDelta))
                 fBounded = false;
         }
@@ -150,9 +154,31 @@ private:
     using TPair = double __attribute__((vector_size(16)));
     using TMask = qint64 __attribute__((vector_size(16)));
 
+    // The steps of the range test and of the span test, with the processor's
+    // own instructions where it has them: the compiler's generic code for
+    // lane masks costs several times as much. A compare answers all bits set
+    // per lane where it holds; Lanes gives bit 0 for the x lane, 1 for y.
+#if defined(__SSE2__)
+    static TPair Splat(double aValue) { return TPair{aValue, aValue}; }
+    static TPair Abs(TPair aValue) { return _mm_andnot_pd(_mm_set1_pd(-0.0), aValue); }
+    static TPair Min(TPair a, TPair b) { return _mm_min_pd(a, b); }
+    static TPair Max(TPair a, TPair b) { return _mm_max_pd(a, b); }
+    static TPair Less(TPair a, TPair b) { return _mm_cmplt_pd(a, b); }
+    static TPair LessOrEqual(TPair a, TPair b) { return _mm_cmple_pd(a, b); }
+    static TPair And(TPair a, TPair b) { return _mm_and_pd(a, b); }
+    static TPair Select(TPair aMask, TPair a, TPair b) { return _mm_or_pd(_mm_and_pd(aMask, a), _mm_andnot_pd(aMask, b)); }
+    static int Lanes(TPair aMask) { return _mm_movemask_pd(aMask); }
+#else
+    static TPair Splat(double aValue) { return TPair{aValue, aValue}; }
     static TPair Abs(TPair aValue) { return aValue < 0 ? -aValue : aValue; }
     static TPair Min(TPair a, TPair b) { return b < a ? b : a; }
     static TPair Max(TPair a, TPair b) { return a < b ? b : a; }
+    static TPair Less(TPair a, TPair b) { return TPair(a < b); }
+    static TPair LessOrEqual(TPair a, TPair b) { return TPair(a <= b); }
+    static TPair And(TPair a, TPair b) { return TPair(TMask(a) & TMask(b)); }
+    static TPair Select(TPair aMask, TPair a, TPair b) { return TMask(aMask) ? a : b; }
+    static int Lanes(TPair aMask) { return int(TMask(aMask)[0] & 1) | int(TMask(aMask)[1] & 2); }
+#endif
 
     // A point's coordinates and its rounded ones (the span ends are compared
     // rounded), its delta, and the inner range bounds: an inner delta near 0
@@ -185,13 +211,13 @@ private:
             const int inner = aStart + n - 2, end = aStart + n - 1;
             low = Min(low, lows[inner]);
             high = Max(high, highs[inner]);
-            const TMask crossed = (high > above) & (low < below);
-            if (crossed[0] | crossed[1])
+            if (Lanes(And(Less(above, high), Less(low, below))) != 0)
                 break;
-            // Each bound holds by the start's delta or by the end's.
-            const TPair top = high - kMargin, bottom = low + kMargin;
-            const TMask covered = ((top <= start) | (top <= deltas[end])) & ((bottom >= start) | (bottom >= deltas[end]));
-            lengths |= quint64(covered[0] & covered[1] & 1) << (n - 1);
+            // The inner range within the ends' range widened by the margin.
+            const TPair endDelta = deltas[end];
+            const TPair covered = And(LessOrEqual(high, Max(above, endDelta + kMargin)),
+                                      LessOrEqual(Min(below, endDelta - kMargin), low));
+            lengths |= quint64(Lanes(covered) == 3) << (n - 1);
         }
         return lengths;
     }
@@ -226,28 +252,28 @@ private:
     struct TSpanEnds {
         TSpanEnds(TPair aCoordinate1, TPair aCoordinate2, TPair aDelta1, TPair aDelta2)
             : c1(aCoordinate1), c2(aCoordinate2), d1(aDelta1), d2(aDelta2), width(c2 - c1),
-              same(Abs(c1 - c2) < kTolerance)
+              same(Less(Abs(c1 - c2), Splat(kTolerance))),
+              onSame(And(Less(Abs(d1 - d2), Splat(kTolerance)), d1)), lowEnd(Select(Less(c1, c2), d1, d2)),
+              highEnd(Select(Less(c2, c1), d1, d2)), c1Low(c1 + kTolerance), c2Low(c2 + kTolerance),
+              c1High(c1 - kTolerance), c2High(c2 - kTolerance)
         {
-            const TMask sameDelta = Abs(d1 - d2) < kTolerance;
-            onSame = sameDelta ? d1 : TPair{};
-            lowEnd = c2 > c1 ? d1 : d2;
-            highEnd = c2 < c1 ? d1 : d2;
         }
         bool Infers(TPair aTarget, TPair aDelta) const
         {
             constexpr double kShift = 6755399441055744.0;
-            const TMask below = (aTarget <= c1 + kTolerance) & (aTarget <= c2 + kTolerance);
-            const TMask above = (aTarget >= c1 - kTolerance) & (aTarget >= c2 - kTolerance);
+            const TPair below = And(LessOrEqual(aTarget, c1Low), LessOrEqual(aTarget, c2Low));
+            const TPair above = And(LessOrEqual(c1High, aTarget), LessOrEqual(c2High, aTarget));
             const TPair u = (aTarget - c1) / width;
             const TPair interpolated = ((d1 * (1 - u) + d2 * u) + kShift) - kShift;
-            const TPair inferred = same ? onSame : below ? lowEnd : above ? highEnd : interpolated;
-            const TMask match = Abs(inferred - aDelta) < kTolerance;
-            return (match[0] & match[1]) != 0;
+            const TPair inferred = Select(same, onSame, Select(below, lowEnd, Select(above, highEnd, interpolated)));
+            return Lanes(Less(Abs(inferred - aDelta), Splat(kTolerance))) == 3;
         }
 
         TPair c1, c2, d1, d2, width;
-        TMask same;
+        TPair same;
         TPair onSame, lowEnd, highEnd;
+        // The bounds of the below-both and above-both cases.
+        TPair c1Low, c2Low, c1High, c2High;
     };
 
     int fCount;
@@ -297,8 +323,7 @@ private:
     qint64 fUsed = 0;
 };
 
-// None: the kind before the first value and after the last, which no value has.
-enum class TDeltaKind : quint8 { zero, byte, word, none };
+enum class TDeltaKind : quint8 { zero, byte, word };
 
 // Without branches: the kinds of neighbouring deltas change unforeseeably.
 TDeltaKind KindOf(int aValue)
@@ -318,33 +343,20 @@ struct TDeltaRun {
 using TScratch = QVarLengthArray<int, 512>;
 using TByteScratch = QVarLengthArray<char, 1024>;
 
-// The packed-delta runs of a sequence of values. The kind of every value and
-// the length of the stretch of one kind from it are taken once, as the runs
-// look ahead at the runs that follow them.
-class TDeltaRuns {
+// The packed-delta run that starts at aStart: the values of one kind (at
+// most 64), which absorb a following stretch of the same kind, or a single
+// value of the cheaper kind between two stretches of their own kind, while
+// the run stays within 63 values. A zero run absorbs nothing. Scanned
+// forward from the values themselves: a stretch is found by reading on
+// while the kind stays, so no table of kinds is built first.
+class TDeltaRunScanner {
 public:
-    TDeltaRuns(const int *aValues, int aCount) : fCount(aCount), fKinds(aCount), fSameKind(aCount)
-    {
-        // Branch-free: the kinds of neighbouring deltas change unforeseeably.
-        int sameKind = 0;
-        TDeltaKind following = TDeltaKind::none;
-        for (int i = aCount - 1; i >= 0; --i) {
-            const TDeltaKind kind = KindOf(aValues[i]);
-            const int same = -int(kind == following);
-            sameKind = (sameKind & same) + 1;
-            fKinds[i] = following = kind;
-            fSameKind[i] = sameKind;
-        }
-    }
+    TDeltaRunScanner(const int *aValues, int aCount) : fValues(aValues), fCount(aCount) {}
 
-    // The run that starts at aStart: the values of one kind (at most 64),
-    // which absorb a following run of the same kind, or a single value of
-    // the cheaper kind between two runs of their own kind, while the run
-    // stays within 63 values. A zero run absorbs nothing.
     TDeltaRun Next(int aStart) const
     {
-        const TDeltaKind kind = fKinds[aStart];
-        int length = RunLength(aStart);
+        const TDeltaKind kind = KindOf(fValues[aStart]);
+        int length = Stretch(aStart, kind);
         if (kind == TDeltaKind::zero)
             return {kind, length};
         const TDeltaKind cheaper = kind == TDeltaKind::byte ? TDeltaKind::zero : TDeltaKind::byte;
@@ -352,13 +364,20 @@ public:
             const int next = aStart + length;
             if (next >= fCount)
                 break;
-            const int nextLength = RunLength(next);
-            const TDeltaKind nextKind = fKinds[next];
-            const bool absorb = nextKind == kind
-                || (nextKind == cheaper && nextLength == 1 && next + 1 < fCount && fKinds[next + 1] == kind);
-            if (!absorb || length + nextLength > 63)
+            const TDeltaKind nextKind = KindOf(fValues[next]);
+            if (nextKind == kind) {
+                // Only after a capped stretch or an absorbed single value.
+                const int nextLength = Stretch(next, kind);
+                if (length + nextLength > 63)
+                    break;
+                length += nextLength;
+            } else if (nextKind == cheaper && next + 1 < fCount && KindOf(fValues[next + 1]) == kind) {
+                if (length + 1 > 63)
+                    break;
+                ++length;
+            } else {
                 break;
-            length += nextLength;
+            }
         }
         return {kind, length};
     }
@@ -375,17 +394,24 @@ public:
     }
 
 private:
-    int RunLength(int aStart) const { return std::min(fSameKind[aStart], 64); }
+    // The values of aKind from aStart, at most 64.
+    int Stretch(int aStart, TDeltaKind aKind) const
+    {
+        const int last = std::min(fCount, aStart + 64);
+        int end = aStart + 1;
+        while (end < last && KindOf(fValues[end]) == aKind)
+            ++end;
+        return end - aStart;
+    }
 
+    const int *fValues;
     int fCount;
-    QVarLengthArray<TDeltaKind, 512> fKinds;
-    QVarLengthArray<int, 512> fSameKind;
 };
 
 // Bytes of aCount values in the packed-delta encoding.
 int PackedDeltaSize(const int *aValues, int aCount)
 {
-    return TDeltaRuns(aValues, aCount).Bytes();
+    return TDeltaRunScanner(aValues, aCount).Bytes();
 }
 
 // One run of packed point numbers from aStart: word values when the first
@@ -423,7 +449,7 @@ void WriteScratch(TByteWriter &aWriter, const TByteScratch &aBytes)
 
 void PutPackedDeltas(TByteScratch &aBytes, const int *aValues, int aCount)
 {
-    const TDeltaRuns runs(aValues, aCount);
+    const TDeltaRunScanner runs(aValues, aCount);
     for (int i = 0; i < aCount;) {
         const TDeltaRun run = runs.Next(i);
         int control = run.length - 1;
@@ -702,6 +728,27 @@ const TVarTuple &ZeroTuple(int aAxisCount)
     return zeros;
 }
 
+// A peak embedded in a header: glyphs embed the same few peaks again and
+// again, so the last ones read in this thread are kept and shared rather
+// than each header holding a copy of its own.
+const TVarTuple &EmbeddedPeak(const double *aValues, int aAxisCount)
+{
+    constexpr qsizetype kKept = 8;
+    thread_local QList<TVarTuple> recent;
+    for (qsizetype i = recent.size() - 1; i >= 0; --i) {
+        const TVarTuple &peak = recent.at(i);
+        if (peak.size() == aAxisCount && std::equal(aValues, aValues + aAxisCount, peak.cbegin()))
+            return peak;
+    }
+    if (recent.size() == kKept)
+        recent.removeFirst();
+    TVarTuple peak;
+    peak.resize(aAxisCount);
+    std::copy_n(aValues, aAxisCount, peak.begin());
+    recent.append(std::move(peak));
+    return recent.last();
+}
+
 } // namespace
 
 bool TTupleVariationHeader::Useless() const
@@ -724,11 +771,12 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
     fVariationDataSize = aReader.ReadUInt16();
     const quint16 tupleIndex = aReader.ReadUInt16();
     fHasPrivatePointNumbers = (tupleIndex & kPrivatePointNumbers) != 0;
-    fPeakTuple.clear();
     if (tupleIndex & kEmbeddedPeak) {
         aReader.Require(aAxisCount, 2, "tuple variation header");
-        for (int a = 0; a < aAxisCount; ++a)
-            fPeakTuple.append(aReader.ReadF2Dot14());
+        QVarLengthArray<double, 16> peak(aAxisCount);
+        for (double &v : peak)
+            v = aReader.ReadF2Dot14();
+        fPeakTuple = EmbeddedPeak(peak.constData(), aAxisCount);
     } else {
         const int index = tupleIndex & kTupleIndexMask;
         if (index >= aSharedTuples.size())
@@ -747,8 +795,8 @@ void TTupleVariationHeader::LoadFromStream(TByteReader &aReader, int aAxisCount,
         // The implied region runs from the default to the peak. Most peaks
         // lie on one side of the default on every axis; then one bound is
         // the peak itself and the other all zeros, both shared, not copied.
-        const bool positive = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v >= 0; });
-        const bool negative = std::all_of(fPeakTuple.begin(), fPeakTuple.end(), [](double v) { return v <= 0; });
+        const bool positive = std::all_of(fPeakTuple.cbegin(), fPeakTuple.cend(), [](double v) { return v >= 0; });
+        const bool negative = std::all_of(fPeakTuple.cbegin(), fPeakTuple.cend(), [](double v) { return v <= 0; });
         if (positive || negative) {
             (positive ? fStartTuple : fEndTuple) = ZeroTuple(int(fPeakTuple.size()));
             (positive ? fEndTuple : fStartTuple) = fPeakTuple;
@@ -839,51 +887,70 @@ void TTupleVariationHeader::InferUntouchedDeltas()
 
 namespace {
 
-// The deltas as written, rounded, X and Y apart: of the listed points, or of
-// every entry for an all-points set. aXs and aYs are replaced.
-void GatherDeltas(const TDeltaList &aDeltas, const TPackedPointNumbers &aNumbers, TScratch &aXs, TScratch &aYs)
+// The deltas as written: every entry's rounded x into aXs, y into aYs.
+void RoundDeltas(const TDeltaList &aDeltas, int *aXs, int *aYs)
 {
-    const bool all = aNumbers.fUseAll;
-    const int count = all ? int(aDeltas.size()) : aNumbers.Count();
-    aXs.resize(count);
-    aYs.resize(count);
-    int *xs = aXs.data(), *ys = aYs.data();
     const TVarDelta *deltas = aDeltas.constData();
-    const int *listed = aNumbers.Values().constData();
-    for (int k = 0; k < count; ++k) {
-        const TCoordinatePoint d = deltas[all ? k : listed[k]].delta;
-        xs[k] = RoundDelta(d.X);
-        ys[k] = RoundDelta(d.Y);
+    for (qsizetype k = 0; k < aDeltas.size(); ++k) {
+        aXs[k] = RoundDelta(deltas[k].delta.X);
+        aYs[k] = RoundDelta(deltas[k].delta.Y);
     }
 }
 
-// Bytes of the packed X and Y deltas of the listed points, from deltas
-// already rounded.
-int PackedSizeOf(const TScratch &aXs, const TScratch &aYs, const TPackedPointNumbers &aNumbers)
-{
-    if (aNumbers.fUseAll)
-        return PackedDeltaSize(aXs.constData(), int(aXs.size())) + PackedDeltaSize(aYs.constData(), int(aYs.size()));
-    const int count = aNumbers.Count();
-    TScratch xs(count), ys(count);
-    const int *listed = aNumbers.Values().constData();
-    for (int k = 0; k < count; ++k) {
-        xs[k] = aXs[listed[k]];
-        ys[k] = aYs[listed[k]];
+// The rounded deltas of the listed points, X and Y apart, each in a run of
+// its own, as a set writes them; for an all-points set, the entries as they
+// are.
+class TListedDeltas {
+public:
+    TListedDeltas(const int *aXs, const int *aYs, int aEntryCount, const TPackedPointNumbers &aNumbers)
+    {
+        if (aNumbers.fUseAll) {
+            xs = aXs;
+            ys = aYs;
+            count = aEntryCount;
+            return;
+        }
+        count = aNumbers.Count();
+        fSelected.resize(2 * count);
+        int *selectedXs = fSelected.data(), *selectedYs = selectedXs + count;
+        const int *listed = aNumbers.Values().constData();
+        for (int k = 0; k < count; ++k) {
+            selectedXs[k] = aXs[listed[k]];
+            selectedYs[k] = aYs[listed[k]];
+        }
+        xs = selectedXs;
+        ys = selectedYs;
     }
-    return PackedDeltaSize(xs.constData(), count) + PackedDeltaSize(ys.constData(), count);
-}
+    TListedDeltas(const TListedDeltas &) = delete;
+    TListedDeltas &operator=(const TListedDeltas &) = delete;
+
+    int PackedSize() const { return PackedDeltaSize(xs, count) + PackedDeltaSize(ys, count); }
+    void Put(TByteScratch &aBytes) const
+    {
+        PutPackedDeltas(aBytes, xs, count);
+        PutPackedDeltas(aBytes, ys, count);
+    }
+
+    const int *xs;
+    const int *ys;
+    int count;
+
+private:
+    TScratch fSelected;
+};
 
 } // namespace
 
 int TTupleVariationHeader::SavePackedDeltas(TByteWriter *aWriter, const TPackedPointNumbers &aNumbers) const
 {
-    TScratch xs, ys;
-    GatherDeltas(fDeltas, aNumbers, xs, ys);
+    const int n = int(fDeltas.size());
+    TScratch rounded(2 * n);
+    RoundDeltas(fDeltas, rounded.data(), rounded.data() + n);
+    const TListedDeltas listed(rounded.constData(), rounded.constData() + n, n, aNumbers);
     if (!aWriter)
-        return PackedDeltaSize(xs.constData(), int(xs.size())) + PackedDeltaSize(ys.constData(), int(ys.size()));
+        return listed.PackedSize();
     TByteScratch bytes;
-    PutPackedDeltas(bytes, xs.constData(), int(xs.size()));
-    PutPackedDeltas(bytes, ys.constData(), int(ys.size()));
+    listed.Put(bytes);
     WriteScratch(*aWriter, bytes);
     return int(bytes.size());
 }
@@ -906,17 +973,11 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers *aPlain, TPacke
         }
         return;
     }
-    if (aPlain) {
-        for (int i = 0; i < aCount; ++i)
-            aPlain->Append(aBase + i);
-    }
+    if (aPlain)
+        aPlain->AppendRange(aBase, aCount);
     if (!aSpans)
         return;
     TPackedPointNumbers &aNumbers = *aSpans;
-    auto addAll = [&] {
-        for (int i = 0; i < aCount; ++i)
-            aNumbers.Append(aBase + i);
-    };
     // Indexes here stay within one lap either side of the contour, so a
     // compare usually replaces the divisions.
     auto real = [aCount](int i) {
@@ -934,7 +995,7 @@ void TTupleVariationHeader::AddContourPoints(TPackedPointNumbers *aPlain, TPacke
     int firstStart = -1;
     const int longest = spans.Longest(firstStart);
     if (longest == 0) {
-        addAll();
+        aNumbers.AppendRange(aBase, aCount);
         return;
     }
     // The next-span searches below test the same spans again and again
@@ -1035,19 +1096,31 @@ void TTupleVariationHeader::BuildPointSets(TPackedPointNumbers *aPlain, TPackedP
 
 void TTupleVariationHeader::PrepareForSave()
 {
+    TScratch rounded(2 * fDeltas.size());
+    PrepareForSave(rounded.data());
+}
+
+void TTupleVariationHeader::PrepareForSave(int *aRounded)
+{
     fEmpty = false;
     fPPN0.Reset();
     fPPN0.fUseAll = true;
     BuildPointSets(&fPPN1, &fPPN2);
-    TScratch xs, ys;
-    GatherDeltas(fDeltas, fPPN0, xs, ys);
-    fVarSize0 = PackedSizeOf(xs, ys, fPPN0);
-    fVarSize1 = PackedSizeOf(xs, ys, fPPN1);
-    // Without a span the two explicit sets are the same.
-    fVarSize2 = fPPN2.MatchesEx(fPPN1) ? fVarSize1 : PackedSizeOf(xs, ys, fPPN2);
+    const int n = int(fDeltas.size());
+    const int *xs = aRounded, *ys = aRounded + n;
+    RoundDeltas(fDeltas, aRounded, aRounded + n);
+    fVarSize0 = TListedDeltas(xs, ys, n, fPPN0).PackedSize();
+    fVarSize1 = TListedDeltas(xs, ys, n, fPPN1).PackedSize();
     fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
     fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
-    fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
+    // Without a span the two explicit sets are the same.
+    if (fPPN2.MatchesEx(fPPN1)) {
+        fVarSize2 = fVarSize1;
+        fTotalSize2 = fTotalSize1;
+    } else {
+        fVarSize2 = TListedDeltas(xs, ys, n, fPPN2).PackedSize();
+        fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
+    }
     fTotalSizeMin = fTotalSize0;
     const TPackedPointNumbers *best = &fPPN0;
     if (fTotalSize1 < fTotalSizeMin) {
@@ -1075,18 +1148,9 @@ bool TTupleVariationHeader::NeedsIntermediateRegion() const
     return false;
 }
 
-void TTupleVariationHeader::SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
-                                          const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples)
+void TTupleVariationHeader::SaveHeader(TByteWriter &aWriter, TVarTuples &aSharedTuples) const
 {
-    const qsizetype start = aStreamData.Position();
-    if (fHasPrivatePointNumbers)
-        fPrivatePointNumbers.SaveToFontStream(aStreamData);
-    SavePackedDeltas(&aStreamData, fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers);
-    fVariationDataSize = int(aStreamData.Position() - start);
-    if (fVariationDataSize > 0xFFFF)
-        RaiseFontExceptionFmt(QStringLiteral("Variation data of %d bytes does not fit a tuple variation header."),
-                              {fVariationDataSize});
-    aStreamHeaders.WriteUInt16(quint16(fVariationDataSize));
+    aWriter.WriteUInt16(quint16(fVariationDataSize));
     int tupleIndex = aSharedTuples.Force(fPeakTuple);
     if (aSharedTuples.size() > kMaxSharedTuples)
         RaiseFontException(QStringLiteral("Too many shared tuples."));
@@ -1095,13 +1159,29 @@ void TTupleVariationHeader::SaveToStreams(TByteWriter &aStreamHeaders, TByteWrit
         tupleIndex |= kIntermediateRegion;
     if (fHasPrivatePointNumbers)
         tupleIndex |= kPrivatePointNumbers;
-    aStreamHeaders.WriteUInt16(quint16(tupleIndex));
+    aWriter.WriteUInt16(quint16(tupleIndex));
     if (intermediate) {
         for (double v : fStartTuple)
-            aStreamHeaders.WriteF2Dot14(v);
+            aWriter.WriteF2Dot14(v);
         for (double v : fEndTuple)
-            aStreamHeaders.WriteF2Dot14(v);
+            aWriter.WriteF2Dot14(v);
     }
+}
+
+void TTupleVariationHeader::SaveVariationData(TByteWriter &aWriter, const TPackedPointNumbers &aSharedPointNumbers,
+                                              const int *aRounded)
+{
+    TByteScratch bytes;
+    if (fHasPrivatePointNumbers)
+        PutPointNumbers(bytes, fPrivatePointNumbers);
+    const int n = int(fDeltas.size());
+    TListedDeltas(aRounded, aRounded + n, n, fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers)
+        .Put(bytes);
+    fVariationDataSize = int(bytes.size());
+    if (fVariationDataSize > 0xFFFF)
+        RaiseFontExceptionFmt(QStringLiteral("Variation data of %d bytes does not fit a tuple variation header."),
+                              {fVariationDataSize});
+    WriteScratch(aWriter, bytes);
 }
 
 // ---- one glyph ----
@@ -1243,37 +1323,57 @@ void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSha
     if (Count() > 4095)
         RaiseFontExceptionFmt(QStringLiteral("Too many tuple variation headers (%d) for glyph %d"),
                               {Count(), fGlyphIndex});
+    // Every header's rounded deltas, kept from the sizing for the writing.
+    QVarLengthArray<int, 4096> rounded;
+    QVarLengthArray<qsizetype, 32> roundedAt(Count());
+    for (int i = 0; i < Count(); ++i) {
+        roundedAt[i] = rounded.size();
+        rounded.resize(rounded.size() + 2 * Items(i)->fDeltas.size());
+    }
     for (int i = Count() - 1; i >= 0; --i) {
-        Items(i)->PrepareForSave();
-        if (Items(i)->fEmpty)
+        Items(i)->PrepareForSave(rounded.data() + roundedAt[i]);
+        if (Items(i)->fEmpty) {
             Delete(i);
+            roundedAt.remove(i);
+        }
     }
     if (IsEmpty())
         return;
     TPackedPointNumbers shared;
     ChooseSharedPointNumbers(shared);
-    TByteWriter headers, data;
-    int dataSize = 0;
-    for (const auto &header : *this)
-        dataSize += header->fTotalSizeMin;
-    headers.Reserve(Count() * 4);
-    data.Reserve(dataSize);
-    try {
-        for (const auto &header : *this)
-            header->SaveToStreams(headers, data, shared, aSharedTuples);
-    } catch (const FontException &e) {
-        RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
-    }
-    const qsizetype dataOffset = headers.Position() + 4;
+    const auto inGlyph = [this](const auto &aWrite) {
+        try {
+            aWrite();
+        } catch (const FontException &e) {
+            RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
+        }
+    };
+    // Written in place: the headers first, each variation data size and the
+    // data offset filled in once the data behind them is written.
+    const qsizetype glyphStart = aWriter.Position();
+    aWriter.WriteUInt16(quint16(Count() | (shared.IsEmpty() ? 0 : kSharedPointNumbers)));
+    aWriter.WriteUInt16(0);
+    QVarLengthArray<qsizetype, 32> sizeAt(Count());
+    inGlyph([&] {
+        for (int i = 0; i < Count(); ++i) {
+            sizeAt[i] = aWriter.Position();
+            Items(i)->SaveHeader(aWriter, aSharedTuples);
+        }
+    });
+    const qsizetype dataOffset = aWriter.Position() - glyphStart;
     if (dataOffset > 0xFFFF)
         RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d take %d bytes, more than 65535."),
                               {fGlyphIndex, int(dataOffset)});
-    aWriter.WriteUInt16(quint16(Count() | (shared.IsEmpty() ? 0 : kSharedPointNumbers)));
-    aWriter.WriteUInt16(quint16(dataOffset));
-    aWriter.WriteBytes(headers.Data());
+    aWriter.PatchUInt16(glyphStart + 2, quint16(dataOffset));
     if (!shared.IsEmpty())
         shared.SaveToFontStream(aWriter);
-    aWriter.WriteBytes(data.Data());
+    inGlyph([&] {
+        for (int i = 0; i < Count(); ++i) {
+            TTupleVariationHeader &header = *Items(i);
+            header.SaveVariationData(aWriter, shared, rounded.constData() + roundedAt[i]);
+            aWriter.PatchUInt16(sizeAt[i], quint16(header.fVariationDataSize));
+        }
+    });
 }
 
 } // namespace vt

@@ -15,6 +15,8 @@
 
 #include <QList>
 
+#include <numeric>
+
 namespace vt {
 
 // The default outline as the deltas address it.
@@ -68,6 +70,14 @@ public:
         fItems.append(aNumber);
         Changed();
     }
+    // Appends aFirst, aFirst + 1, ..., aCount numbers in all.
+    void AppendRange(int aFirst, int aCount)
+    {
+        const qsizetype at = fItems.size();
+        fItems.resize(at + aCount);
+        std::iota(fItems.begin() + at, fItems.end(), aFirst);
+        Changed();
+    }
     void LoadFromFontStream(TByteReader &aReader);
     void SaveToFontStream(TByteWriter &aWriter) const;
     int CalcDataSize() const;
@@ -106,8 +116,16 @@ public:
     void LoadFromStream(TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     void LoadVariationData(TByteReader &aReader, const TPackedPointNumbers &aSharedPointNumbers);
     void PrepareForSave();
-    void SaveToStreams(TByteWriter &aStreamHeaders, TByteWriter &aStreamData,
-                       const TPackedPointNumbers &aSharedPointNumbers, TVarTuples &aSharedTuples);
+    // The same, keeping the deltas as written (rounded; every entry's x, then
+    // every y) in aRounded, room for 2 x fDeltas.size() values, for the save.
+    void PrepareForSave(int *aRounded);
+    // The tuple variation header, with the variation data size of the last
+    // save, and its peak among aSharedTuples (appended when new).
+    void SaveHeader(TByteWriter &aWriter, TVarTuples &aSharedTuples) const;
+    // The packed point numbers (when private) and deltas; aRounded: the
+    // deltas PrepareForSave kept. Sets the variation data size.
+    void SaveVariationData(TByteWriter &aWriter, const TPackedPointNumbers &aSharedPointNumbers,
+                           const int *aRounded);
 
     void InferUntouchedDeltas();
     static double InferDelta(double aCoordinate1, double aCoordinate2, double aTarget, double aDelta1, double aDelta2);
@@ -151,7 +169,9 @@ public:
     // with a warning naming it; answers whether the data was kept.
     bool LoadOrDrop(const TByteReader &aReader, int aAxisCount, const TVarTuples &aSharedTuples);
     // Appends the glyph's GlyphVariationData (nothing when no header remains
-    // or one is incompatible); new peaks are appended to aSharedTuples.
+    // or one is incompatible); new peaks are appended to aSharedTuples. Data
+    // that does not fit raises FontException naming the glyph, after a part
+    // of it may have been appended.
     void SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples);
     bool FullyCompatible() const;
     // The headers hold nothing to check against the axes: does nothing.
