@@ -12,14 +12,14 @@ set(VT_SOURCE_FOLDERS
   layout
   document
   layout/shaping
+  automation
   sfnt
   sfnt/cff
   sfnt/variations
-  sfnt/io
   sfnt/woff
   sfnt/fonts
+  sfnt/io
   featurecode
-  automation
   formats
   gui/shell
   gui/overview

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Checks a font written by the exporter against its source.
+
+    export_check.py desktop SRC OUT
+        OUT loads in fontTools with every table decompiled and every checksum
+        verified, the whole file sums to 0xB1B0AFBA, it has no DSIG table and
+        no Macintosh name or cmap records, and shaping the sample texts with
+        hb-shape gives the same glyph names, clusters, advances and offsets as
+        the source.
+    export_check.py hinted OUT
+        OUT carries fpgm, prep and "cvt " and at least one glyph program.
+    export_check.py unhinted OUT
+        OUT carries none of fpgm, prep, "cvt " and no glyph program.
+
+Prints "OK" or the differences found (at most a few per text).
+"""
+import json
+import struct
+import subprocess
+import sys
+
+from fontTools.ttLib import TTFont
+
+TEXTS = [
+    "AVAWAY",
+    "office fluffy afflict",
+    "To Wa Yo, 1/2 + ff",
+    "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645",
+    "\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064e\u0647\u0650",
+    "\u0645\u062d\u0645\u062f \u0644\u0627 \u0644\u0644\u0647",
+]
+
+
+def file_sum(path):
+    data = open(path, "rb").read()
+    data += b"\0" * (-len(data) % 4)
+    return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+
+def shape(path, text):
+    out = subprocess.run(["hb-shape", "--output-format=json", path, "--", text],
+                         capture_output=True, check=True, text=True).stdout
+    return [(g["g"], g["cl"], g["ax"], g["ay"], g["dx"], g["dy"]) for g in json.loads(out)]
+
+
+def structure_problems(out_path):
+    problems = []
+    font = TTFont(out_path, checkChecksums=2, lazy=False)
+    for tag in font.keys():
+        font[tag]  # every table must decompile
+    total = file_sum(out_path)
+    if total != 0xB1B0AFBA:
+        problems.append("file sum %08X" % total)
+    if "DSIG" in font:
+        problems.append("DSIG present")
+    if any(record.platformID == 1 for record in font["name"].names):
+        problems.append("Macintosh name records")
+    if any(table.platformID == 1 for table in font["cmap"].tables):
+        problems.append("Macintosh cmap subtables")
+    return problems
+
+
+def shaping_problems(src_path, out_path):
+    problems = []
+    for text in TEXTS:
+        ours, theirs = shape(out_path, text), shape(src_path, text)
+        if ours != theirs:
+            for index, (a, b) in enumerate(zip(theirs, ours)):
+                if a != b:
+                    problems.append("%r glyph %d: source %s, exported %s" % (text, index, a, b))
+                    break
+            else:
+                problems.append("%r: %d glyphs in the source, %d exported" % (text, len(theirs), len(ours)))
+    return problems
+
+
+def has_glyph_programs(font):
+    if "glyf" not in font:
+        return False
+    glyf = font["glyf"]
+    return any(hasattr(glyf[name], "program") and len(glyf[name].program.getBytecode()) > 0
+               for name in font.getGlyphOrder())
+
+
+def hinting_problems(out_path, want):
+    font = TTFont(out_path)
+    tables = [tag for tag in ("fpgm", "prep", "cvt ") if tag in font]
+    programs = has_glyph_programs(font)
+    if want and (len(tables) != 3 or not programs):
+        return ["hinting tables %s, glyph programs %s" % (tables, programs)]
+    if not want and (tables or programs):
+        return ["unexpected hinting: tables %s, glyph programs %s" % (tables, programs)]
+    return []
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "desktop":
+        problems = structure_problems(sys.argv[3]) + shaping_problems(sys.argv[2], sys.argv[3])
+    elif mode in ("hinted", "unhinted"):
+        problems = hinting_problems(sys.argv[2], mode == "hinted")
+    else:
+        sys.exit("unknown mode " + mode)
+    print("\n".join(problems) if problems else "OK")
+
+
+if __name__ == "__main__":
+    main()
