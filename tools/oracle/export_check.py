@@ -6,7 +6,8 @@
         verified, the whole file sums to 0xB1B0AFBA, it has no DSIG table and
         no Macintosh name or cmap records, and shaping the sample texts with
         hb-shape gives the same glyph names, clusters, advances and offsets as
-        the source.
+        the source (for .notdef only names and clusters: an empty .notdef gets
+        the missing-glyph outline with its own advance).
     export_check.py hinted OUT
         OUT carries fpgm, prep and "cvt " and at least one glyph program.
     export_check.py unhinted OUT
@@ -40,7 +41,15 @@ def file_sum(path):
 def shape(path, text):
     out = subprocess.run(["hb-shape", "--output-format=json", path, "--", text],
                          capture_output=True, check=True, text=True).stdout
-    return [(g["g"], g["cl"], g["ax"], g["ay"], g["dx"], g["dy"]) for g in json.loads(out)]
+    return [shaped(g) for g in json.loads(out)]
+
+
+def shaped(glyph):
+    # An empty .notdef gets the program's missing-glyph outline on export, so
+    # its metrics may change; its name and cluster may not.
+    if glyph["g"] == ".notdef":
+        return (glyph["g"], glyph["cl"])
+    return (glyph["g"], glyph["cl"], glyph["ax"], glyph["ay"], glyph["dx"], glyph["dy"])
 
 
 def structure_problems(out_path):

@@ -7,9 +7,11 @@
 #include "VtCommand.h"
 
 #include "sfnt/io/ExportOptions.h"
+#include "framework/threading.threadex.h"
 #include "sfnt/io/FontExportThread.h"
 
 #include <QDir>
+#include <QThread>
 #include <QTextStream>
 
 namespace vt::tool {
@@ -73,6 +75,13 @@ void RunExport(const VtArguments &aArguments)
     ApplyOptions(aArguments, thread->Options());
     thread->Options().Folder = folder;
     thread->Start();
+    // The thread hands every progress report to this thread and waits for
+    // it; serving them at once keeps the export from waiting on WaitFor's
+    // 100 ms rhythm.
+    while (!thread->Finished()) {
+        if (!CheckSynchronize())
+            QThread::msleep(1);
+    }
     thread->WaitFor();
     if (thread->FinishedState() != TProgressThreadState::tfCompleted)
         throw VtError(thread->FinishedText());

@@ -220,19 +220,33 @@ void TOpenTypeExporter::prepareVariable()
 
 // --- file naming ---------------------------------------------------------------
 
+QString TOpenTypeExporter::familyForFileName() const
+{
+    // The typographic family, else the family of the default instance (a
+    // font whose name table has no typographic names keeps only that).
+    const QString family = fFontContainer->fGlobalMetrics.FontName().DefaultName();
+    if (!family.trimmed().isEmpty())
+        return family;
+    return fFontContainer->GetDefaultVarInstance().NameFontFamily().DefaultName();
+}
+
 QString TOpenTypeExporter::styleForFileName() const
 {
+    const auto styleOf = [](const TVarInstance &aInstance) {
+        const QString style = aInstance.StyleName().DefaultName();
+        return style.trimmed().isEmpty() ? aInstance.NameFontSubfamily().DefaultName() : style;
+    };
     switch (fOptions.ExportVar) {
     case evVariable:
         return QStringLiteral("VF");
     case evAllMasters:
         return fMasterDst->Name();
     case evAllInstances:
-        return fFontContainer->GetDefaultVarInstance().StyleName().DefaultName();
+        return styleOf(fFontContainer->GetDefaultVarInstance());
     default: {
         TVarInstance *instance = nullptr;
         if (fFontContainer->VarInstances().FindByCoordinates(fMasterDst->Coordinates(), instance))
-            return instance->StyleName().DefaultName();
+            return styleOf(*instance);
         return fMasterDst->Name();
     }
     }
@@ -241,9 +255,8 @@ QString TOpenTypeExporter::styleForFileName() const
 QString TOpenTypeExporter::targetInFolder(const QString &aFolder) const
 {
     // The seam for the document's own file-name calculation: today the
-    // family and style of the working copy.
-    const QString family = fFontContainer->fGlobalMetrics.FontName().DefaultName();
-    return WithDelimiter(aFolder) + ExportFileName(family, styleForFileName(), fOptions.FileExtension());
+    // family and style names of the working copy.
+    return WithDelimiter(aFolder) + ExportFileName(familyForFileName(), styleForFileName(), fOptions.FileExtension());
 }
 
 // --- progress and abort ----------------------------------------------------------

@@ -48,8 +48,14 @@ void WriteBytes(QTemporaryFile &aFile, const QByteArray &aBytes)
 }
 
 // Moves the temporary file onto aTarget (replacing it) and lets go of it.
+// Temporary files are private to their owner; the font takes the
+// permissions of the file it replaces, or those of an ordinary new file.
 void MoveOnto(QTemporaryFile &aFile, const QString &aTarget)
 {
+    const QFileInfo target(aTarget);
+    aFile.setPermissions(target.exists() ? target.permissions()
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     TSystemUtils::ReplaceFileEx(aFile.fileName(), aTarget);
     aFile.setAutoRemove(false);
 }
@@ -174,13 +180,13 @@ bool TOpenTypeExporter::autoHint(const QString &aInput, const QString &aOutput)
     // The runner's events come on its own thread while this one waits;
     // the lock hands the results over.
     std::mutex lock;
-    int hinterProgress = -1;
+    QList<int> hinterProgress;
     TTTFAutoHintRunner runner;
     if (countsAsSymbolFont())
         runner.fParameters << QStringLiteral("--symbol");
     runner.SetOnHintingProgress([&](quint8 aProgress) {
         const std::lock_guard<std::mutex> guard(lock);
-        hinterProgress = aProgress;
+        hinterProgress << aProgress;
     });
     runner.SetOnHintingDone([&](quint32 aCode, const QString &aMsg) {
         const std::lock_guard<std::mutex> guard(lock);
@@ -191,7 +197,17 @@ bool TOpenTypeExporter::autoHint(const QString &aInput, const QString &aOutput)
     fHintMessage.clear();
     LogInfo(QStringLiteral("Hinting font start"));
     runner.HintFont(aInput, aOutput);
-    int reported = -1;
+    // Each percentage of the hinter is reported on this thread, the last
+    // ones after the hinter has ended too.
+    const auto reportHinterProgress = [&] {
+        QList<int> progress;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            progress.swap(hinterProgress);
+        }
+        for (const int p : progress)
+            report(QString(), 91 + int(RoundToInt(p * 8 / 100.0)));
+    };
     while (!runner.WaitFor(10)) {
         if (fAborted) {
             LogInfo(QStringLiteral("Abort requested! Terminating hinter!"));
@@ -201,16 +217,9 @@ bool TOpenTypeExporter::autoHint(const QString &aInput, const QString &aOutput)
             LogInfo(QStringLiteral("Abort requested! Hinter aborted!"));
             checkAbort("Hinter");
         }
-        int progress;
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            progress = hinterProgress;
-        }
-        if (progress != reported && progress >= 0) {
-            reported = progress;
-            report(QString(), 91 + int(RoundToInt(progress * 8 / 100.0)));
-        }
+        reportHinterProgress();
     }
+    reportHinterProgress();
     LogInfo(QStringLiteral("Hinting font done"));
     LogInfo(QStringLiteral("  End AddHinting"));
     return fHintExitCode == 0;

@@ -107,6 +107,7 @@ private:
     void prepareVariable();
     void prepareWorkingCopy();
     void prepareFont();
+    QString familyForFileName() const;
     QString styleForFileName() const;
     QString targetInFolder(const QString &aFolder) const;
 

@@ -141,12 +141,14 @@ TEST(OpenTypeExporter, ExistingTargetsFollowTheOption)
         exporter.ExportToFile(folder.filePath("A.ttf"));
         EXPECT_EQ(FilesIn(folder.path()), c.files);
         EXPECT_EQ(ReadAll(folder.filePath("A.ttf")) == old, c.oldKeptAsA);
-        if (c.action == efaRenameExisting)
+        if (c.action == efaRenameExisting) {
             EXPECT_EQ(ReadAll(folder.filePath("A(1).ttf")), old);
+        }
         const QStringList expected = c.written.isEmpty() ? QStringList() : QStringList{folder.filePath(c.written)};
         EXPECT_EQ(exporter.WrittenFiles(), expected);
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_TRUE(ReadAll(folder.filePath(c.written)).startsWith(QByteArray::fromHex("00010000")));
+        }
     }
 }
 
@@ -170,10 +172,12 @@ TEST(OpenTypeExporter, WebExportsWriteTheAskedVersionsOnly)
         TOpenTypeExporter exporter(*font, nullptr, options);
         exporter.ExportToFile(folder.filePath("A.ttf"));
         EXPECT_EQ(FilesIn(folder.path()), c.files) << c.versions;
-        if (c.files.contains("A.woff"))
+        if (c.files.contains("A.woff")) {
             EXPECT_TRUE(ReadAll(folder.filePath("A.woff")).startsWith("wOFF"));
-        if (c.files.contains("A.woff2"))
+        }
+        if (c.files.contains("A.woff2")) {
             EXPECT_TRUE(ReadAll(folder.filePath("A.woff2")).startsWith("wOF2"));
+        }
     }
 }
 
