@@ -66,6 +66,9 @@ void RunExport(const VtArguments &aArguments)
     const QString folder = aArguments.Positional()[1];
     if (!QDir(folder).exists())
         throw VtError(QStringLiteral("%1 is no folder").arg(folder));
+    // Wrong option values are refused before the font is read.
+    TCustomTTFExportOptions checked;
+    ApplyOptions(aArguments, checked);
     const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], fgnNever);
     std::unique_ptr<TAbstractFontExportThread> thread;
     if (aArguments.HasValue("--web"))

@@ -81,7 +81,7 @@ TEST(ExportOracle, WithoutTheHinterTheFontIsWrittenAndTheFailureReported)
         test::vtfontPath(), {"export", "--ttf", source, folder.path(), "--hinting", "auto"});
     qputenv("PATH", path);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_EQ(run.standardError, QByteArray("hinting failed: (ffffffff) ttfautohint not found\n"));
+    EXPECT_EQ(run.standardError, QByteArray("hinting failed: (FFFFFFFF) ttfautohint not found\n"));
     const QStringList written = Written(run);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(FilesIn(folder.path()), QStringList{"LiberationSerif-Regular.ttf"});
