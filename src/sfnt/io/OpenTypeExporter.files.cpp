@@ -155,6 +155,7 @@ void TOpenTypeExporter::saveDesktopFont(const QString &aPath)
             file = std::move(hinted);
     }
     MoveOnto(*file, aPath);
+    LogInfo(QStringLiteral("End SaveToFile"));
     report(QStringLiteral("Finalizing..."), 100);
 }
 
