@@ -12,15 +12,15 @@ set(VT_SOURCE_FOLDERS
   layout
   document
   layout/shaping
+  automation
   sfnt
   sfnt/cff
   sfnt/variations
-  sfnt/io
-  document/project
   sfnt/woff
   sfnt/fonts
+  sfnt/io
+  document/project
   featurecode
-  automation
   formats
   gui/shell
   gui/overview

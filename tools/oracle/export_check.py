@@ -1,29 +1,95 @@
 #!/usr/bin/python3
-"""Checks a font written by the exporter against fontTools' reading of the
-font it was made from.
+"""Checks a font written by the exporter against its source.
 
-    export_check.py SOURCE EXPORTED
+    export_check.py desktop SRC OUT
+        OUT loads in fontTools with every table decompiled and every checksum
+        verified, the whole file sums to 0xB1B0AFBA, it has no DSIG table and
+        no Macintosh name or cmap records, and shaping the sample texts with
+        hb-shape gives the same glyph names, clusters, advances and offsets as
+        the source (for .notdef only names and clusters: an empty .notdef gets
+        the missing-glyph outline with its own advance).
+    export_check.py outlines SRC OUT
+        OUT passes the desktop structure checks, and per glyph name the
+        character mapping, the advance width and the outline points equal
+        SRC's (but an empty .notdef, which gets the missing-glyph box; an
+        outline may sit up to two units sideways where SRC's hmtx disagrees
+        with its points), the left side bearing is the outline's x minimum,
+        and SRC glyphs the export dropped are unreachable (control codes may
+        come from SRC's Macintosh subtable).
+    export_check.py hinted OUT
+        OUT carries fpgm, prep and "cvt " and at least one glyph program.
+    export_check.py unhinted OUT
+        OUT carries none of fpgm, prep, "cvt " and no glyph program.
 
-EXPORTED must open with checkChecksums=2 and every table must decompile; its
-32-bit words must sum to 0xB1B0AFBA; it must have no DSIG table and no
-Macintosh cmap or name records (legacy data left out). Per glyph name, the
-character mapping, the advance width and the outline points must equal
-SOURCE's (but an empty .notdef, which gets the missing-glyph box; an outline may sit up to two units sideways where SOURCE's hmtx
-disagrees with its points) and the left side bearing must be the outline's x minimum (control codes may come from SOURCE's Macintosh
-subtable); SOURCE glyphs that the export dropped are listed
-and must be unreachable (no code point). Prints "OK" or the first difference.
+Prints "OK" or the differences found (at most a few per text).
 """
+import json
 import struct
+import subprocess
 import sys
 
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
 
+TEXTS = [
+    "AVAWAY",
+    "office fluffy afflict",
+    "To Wa Yo, 1/2 + ff",
+    "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645",
+    "\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064e\u0647\u0650",
+    "\u0645\u062d\u0645\u062f \u0644\u0627 \u0644\u0644\u0647",
+]
 
-def word_sum(path):
+
+def file_sum(path):
     data = open(path, "rb").read()
     data += b"\0" * (-len(data) % 4)
     return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+
+def shape(path, text):
+    out = subprocess.run(["hb-shape", "--output-format=json", path, "--", text],
+                         capture_output=True, check=True, text=True).stdout
+    return [shaped(g) for g in json.loads(out)]
+
+
+def shaped(glyph):
+    # An empty .notdef gets the program's missing-glyph outline on export, so
+    # its metrics may change; its name and cluster may not.
+    if glyph["g"] == ".notdef":
+        return (glyph["g"], glyph["cl"])
+    return (glyph["g"], glyph["cl"], glyph["ax"], glyph["ay"], glyph["dx"], glyph["dy"])
+
+
+def structure_problems(out_path):
+    problems = []
+    font = TTFont(out_path, checkChecksums=2, lazy=False)
+    for tag in font.keys():
+        font[tag]  # every table must decompile
+    total = file_sum(out_path)
+    if total != 0xB1B0AFBA:
+        problems.append("file sum %08X" % total)
+    if "DSIG" in font:
+        problems.append("DSIG present")
+    if any(record.platformID == 1 for record in font["name"].names):
+        problems.append("Macintosh name records")
+    if any(table.platformID == 1 for table in font["cmap"].tables):
+        problems.append("Macintosh cmap subtables")
+    return problems
+
+
+def shaping_problems(src_path, out_path):
+    problems = []
+    for text in TEXTS:
+        ours, theirs = shape(out_path, text), shape(src_path, text)
+        if ours != theirs:
+            for index, (a, b) in enumerate(zip(theirs, ours)):
+                if a != b:
+                    problems.append("%r glyph %d: source %s, exported %s" % (text, index, a, b))
+                    break
+            else:
+                problems.append("%r: %d glyphs in the source, %d exported" % (text, len(theirs), len(ours)))
+    return problems
 
 
 def outline(font, name):
@@ -54,19 +120,8 @@ def same_shape(a, b):
     return len(shifts) <= 1 and all(abs(d) <= 2 for d in shifts)
 
 
-def check(source_path, exported_path):
-    exported = TTFont(exported_path, checkChecksums=2, lazy=False)
-    for tag in exported.keys():
-        exported[tag]
-    total = word_sum(exported_path)
-    if total != 0xB1B0AFBA:
-        return "file sum 0x%08X" % total
-    if "DSIG" in exported:
-        return "DSIG written"
-    if any(t.platformID == 1 for t in exported["cmap"].tables):
-        return "Macintosh cmap record"
-    if any(n.platformID == 1 for n in exported["name"].names):
-        return "Macintosh name record"
+def outline_problems(source_path, exported_path):
+    exported = TTFont(exported_path)
     source = TTFont(source_path)
     source_cmap = source.getBestCmap()
     exported_cmap = exported.getBestCmap()
@@ -74,17 +129,17 @@ def check(source_path, exported_path):
     dropped = sorted(set(source.getGlyphOrder()) - set(exported.getGlyphOrder()))
     for name in dropped:
         if name in reached:
-            return "mapped glyph %s dropped" % name
+            return ["mapped glyph %s dropped" % name]
     for code, name in sorted(source_cmap.items()):
         if exported_cmap.get(code) != name:
-            return "U+%04X: %r != %r" % (code, exported_cmap.get(code), name)
+            return ["U+%04X: %r != %r" % (code, exported_cmap.get(code), name)]
     # The importer also takes the control codes of the Macintosh subtable,
     # which the export writes as the Unicode characters of the same number.
     mac = source["cmap"].getcmap(1, 0)
     mac_controls = {code: name for code, name in (mac.cmap.items() if mac else []) if code < 0x20}
     for code in sorted(set(exported_cmap) - set(source_cmap)):
         if mac_controls.get(code) != exported_cmap[code]:
-            return "U+%04X: %r added" % (code, exported_cmap[code])
+            return ["U+%04X: %r added" % (code, exported_cmap[code])]
     for name in exported.getGlyphOrder():
         if name not in source["hmtx"].metrics:
             continue
@@ -93,20 +148,48 @@ def check(source_path, exported_path):
             continue
         advance, lsb = exported["hmtx"][name]
         if advance != source["hmtx"][name][0]:
-            return "advance %s: %r != %r" % (name, advance, source["hmtx"][name][0])
+            return ["advance %s: %r != %r" % (name, advance, source["hmtx"][name][0])]
         # The left side bearing is the outline's own: a few source glyphs
         # carry a stale one, one unit off their points.
         glyph = exported["glyf"][name]
         if glyph.numberOfContours != 0 and lsb != glyph.xMin:
-            return "lsb %s: %r != xMin %r" % (name, lsb, glyph.xMin)
+            return ["lsb %s: %r != xMin %r" % (name, lsb, glyph.xMin)]
         if not same_shape(outline(exported, name), outline(source, name)):
-            return "outline %s differs" % name
-    return None
+            return ["outline %s differs" % name]
+    return []
+
+
+
+def has_glyph_programs(font):
+    if "glyf" not in font:
+        return False
+    glyf = font["glyf"]
+    return any(hasattr(glyf[name], "program") and len(glyf[name].program.getBytecode()) > 0
+               for name in font.getGlyphOrder())
+
+
+def hinting_problems(out_path, want):
+    font = TTFont(out_path)
+    tables = [tag for tag in ("fpgm", "prep", "cvt ") if tag in font]
+    programs = has_glyph_programs(font)
+    if want and (len(tables) != 3 or not programs):
+        return ["hinting tables %s, glyph programs %s" % (tables, programs)]
+    if not want and (tables or programs):
+        return ["unexpected hinting: tables %s, glyph programs %s" % (tables, programs)]
+    return []
 
 
 def main():
-    difference = check(sys.argv[1], sys.argv[2])
-    print(difference or "OK")
+    mode = sys.argv[1]
+    if mode == "desktop":
+        problems = structure_problems(sys.argv[3]) + shaping_problems(sys.argv[2], sys.argv[3])
+    elif mode == "outlines":
+        problems = structure_problems(sys.argv[3]) or outline_problems(sys.argv[2], sys.argv[3])
+    elif mode in ("hinted", "unhinted"):
+        problems = hinting_problems(sys.argv[2], mode == "hinted")
+    else:
+        sys.exit("unknown mode " + mode)
+    print("\n".join(problems) if problems else "OK")
 
 
 if __name__ == "__main__":

@@ -420,7 +420,7 @@ TEST_P(ExportOracle, AFontBecomesAValidFontWithItsOwnMappingsMetricsAndOutlines)
     file.close();
     const ProgramRun ots = runProgram(QStringLiteral("ots-sanitize"), {exported});
     EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
-    EXPECT_EQ(runOracle(QStringLiteral("export_check.py"), {source, exported}), QByteArray("OK\n"));
+    EXPECT_EQ(runOracle(QStringLiteral("export_check.py"), {"outlines", source, exported}), QByteArray("OK\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ExportOracle,

@@ -1,0 +1,120 @@
+// "vtfont export --ttf" on real fonts, checked by ots-sanitize, fontTools
+// (every table decompiled, every checksum verified, the whole-file sum, no
+// legacy data) and hb-shape (Latin and Arabic texts give the source's glyph
+// names, clusters, advances and offsets); auto-hinting through ttfautohint,
+// with and without the program on PATH; and web output.
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+const QString kDejaVu = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
+const QString kLiberation = QStringLiteral("truetype/liberation2/LiberationSerif-Regular.ttf");
+const QString kAmiri = QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf");
+
+test::ProgramRun Export(const QString &aSource, const QString &aFolder, const QStringList &aOptions)
+{
+    return test::runProgram(test::vtfontPath(), QStringList{"export", "--ttf", aSource, aFolder} + aOptions);
+}
+
+QStringList Written(const test::ProgramRun &aRun)
+{
+    return QString::fromUtf8(aRun.standardOutput).split('\n', Qt::SkipEmptyParts);
+}
+
+void ExpectOtsAccepts(const QString &aFile)
+{
+    const test::ProgramRun ots = test::runProgram("ots-sanitize", {aFile});
+    EXPECT_EQ(ots.exitCode, 0) << aFile.toStdString() << ": " << ots.standardError.toStdString();
+}
+
+QStringList FilesIn(const QString &aFolder)
+{
+    return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST(ExportOracle, DesktopFontsShapeLikeTheirSources)
+{
+    for (const QString &font : {kDejaVu, kLiberation, kAmiri}) {
+        SCOPED_TRACE(font.toStdString());
+        QTemporaryDir folder;
+        const QString source = test::systemFont(font);
+        const test::ProgramRun run = Export(source, folder.path(), {"--names", "production"});
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QStringList written = Written(run);
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{QFileInfo(written[0]).fileName()});
+        ExpectOtsAccepts(written[0]);
+        EXPECT_EQ(test::runOracle("export_check.py", {"desktop", source, written[0]}), QByteArray("OK\n"));
+    }
+}
+
+TEST(ExportOracle, AutoHintingAddsProgramsOrReportsItsFailure)
+{
+    const QString source = test::systemFont(kLiberation);
+    if (QStandardPaths::findExecutable("ttfautohint").isEmpty())
+        GTEST_SKIP() << "ttfautohint is not on PATH";
+    QTemporaryDir folder;
+    const test::ProgramRun run = Export(source, folder.path(), {"--hinting", "auto"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+    const QStringList written = Written(run);
+    ASSERT_EQ(written.size(), 1);
+    ExpectOtsAccepts(written[0]);
+    EXPECT_EQ(test::runOracle("export_check.py", {"hinted", written[0]}), QByteArray("OK\n"));
+}
+
+TEST(ExportOracle, WithoutTheHinterTheFontIsWrittenAndTheFailureReported)
+{
+    const QString source = test::systemFont(kLiberation);
+    QTemporaryDir folder;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    const test::ProgramRun run = test::runProgram(
+        test::vtfontPath(), {"export", "--ttf", source, folder.path(), "--hinting", "auto"});
+    qputenv("PATH", path);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(run.standardError, QByteArray("hinting failed: (FFFFFFFF) ttfautohint not found\n"));
+    const QStringList written = Written(run);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(FilesIn(folder.path()), QStringList{"LiberationSerif-Regular.ttf"});
+    EXPECT_EQ(test::runOracle("export_check.py", {"unhinted", written[0]}), QByteArray("OK\n"));
+}
+
+TEST(ExportOracle, WebFontsPassTheSanitizer)
+{
+    const QString source = test::systemFont(kLiberation);
+    QTemporaryDir folder;
+    const test::ProgramRun run = Export(source, folder.path(), {"--web", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList written = Written(run);
+    EXPECT_EQ(FilesIn(folder.path()),
+              (QStringList{"LiberationSerif-Regular.woff", "LiberationSerif-Regular.woff2"}));
+    ASSERT_EQ(written.size(), 2);
+    for (const QString &file : written)
+        ExpectOtsAccepts(file);
+}
+
+TEST(ExportOracle, ErrorsEndWithExitCodeOne)
+{
+    QTemporaryDir folder;
+    for (const QStringList &arguments :
+         {QStringList{"export", "--ttf", folder.filePath("missing.ttf"), folder.path()},
+          QStringList{"export", "--ttf", test::systemFont(kLiberation), folder.path(), "--hinting", "maybe"},
+          QStringList{"export", test::systemFont(kLiberation), folder.path()}}) {
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.standardError.startsWith("vtfont: ")) << run.standardError.toStdString();
+    }
+    EXPECT_EQ(FilesIn(folder.path()), QStringList());
+}
+
+} // namespace
+} // namespace vt

@@ -1,0 +1,342 @@
+// The exporter's own rules over a tiny imported font: file names, what
+// happens to existing targets, web outputs, the auto-hinting step with shell
+// scripts standing in for the hinter on PATH, aborting, progress, and the
+// export thread's hinting-failure report. Every case also checks that no
+// temporary file stays behind.
+#include "ImporterTestSupport.h"
+
+#include "document/FontContainer.h"
+#include "framework/System.h"
+#include "sfnt/io/ExportOptions.h"
+#include "sfnt/io/FontExportThread.h"
+#include "sfnt/io/OpenTypeExporter.h"
+#include "sfnt/io/OpenTypeImporter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+// The tiny font with units per em 200, so its 100-unit squares are as high
+// as a lowercase o should be; aWithO maps U+006F to the square "B".
+std::unique_ptr<TFontContainer> TinyFont(bool aWithO = true)
+{
+    test::TTinyFont tiny;
+    if (aWithO)
+        tiny.cmap.GetCmapEncodingSubTable(3, 1)->AddCharacterToGlyphIndexMappings(2, 'o');
+    auto font = std::make_unique<TFontContainer>();
+    TOpenTypeImporter importer(*font);
+    importer.SetFixGlyphNames(fgnNever);
+    importer.ImportFromBytes(tiny.Bytes(), 0, TImportContext::Normal);
+    font->fGlobalMetrics.SetUnitsPerEm(200);
+    font->fGlobalMetrics.FontName().SetDefaultName(QStringLiteral("My Sans"));
+    font->GetDefaultVarInstance().StyleName().SetDefaultName(QStringLiteral("Semi Bold"));
+    return font;
+}
+
+QByteArray ReadAll(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &aPath, const QByteArray &aBytes, bool aExecutable = false)
+{
+    QFile file(aPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aBytes);
+    file.close();
+    if (aExecutable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Every file of the folder, hidden ones (the temporary files) included.
+QStringList FilesIn(const QString &aFolder)
+{
+    return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Puts a script named ttfautohint first on PATH for the lifetime of the
+// object. The script records its arguments in "args.txt" of its folder.
+class TFakeHinter {
+public:
+    explicit TFakeHinter(const QByteArray &aBody) : fPath(qgetenv("PATH"))
+    {
+        WriteFile(fFolder.filePath("ttfautohint"),
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + fFolder.filePath("args.txt").toUtf8() + "'\n" +
+                      "eval in=\\${$(($# - 1))}; eval out=\\${$#}\n" + aBody + "\n",
+                  true);
+        qputenv("PATH", fFolder.path().toUtf8() + ":/usr/bin:/bin");
+    }
+    ~TFakeHinter() { qputenv("PATH", fPath); }
+    QStringList Arguments() const
+    {
+        return QString::fromUtf8(ReadAll(fFolder.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts);
+    }
+    bool Ran() const { return QFile::exists(fFolder.filePath("args.txt")); }
+
+private:
+    QTemporaryDir fFolder;
+    QByteArray fPath;
+};
+
+const QByteArray kCopyHinter = "printf '   3 glyphs\\n    50%%\\n'; cp \"$in\" \"$out\"; printf 'HINTED' >> \"$out\"";
+
+TEST(OpenTypeExporter, FileNamesJoinFamilyAndStyle)
+{
+    struct Case {
+        const char *family, *style, *extension, *expected;
+    };
+    const Case cases[] = {
+        {"My Sans", "Semi Bold", ".ttf", "MySans-SemiBold.ttf"},
+        {"My Sans", "Semi Bold", ".otf", "MySans-SemiBold.otf"},
+        {"  Sans-Serif ", "Extra-Light Italic", ".ttf", "SansSerif-ExtraLightItalic.ttf"},
+        {"", "", ".ttf", "Font-Regular.ttf"},
+        {"A/B:C", "Bold?", ".ttf", "ABC-Bold.ttf"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExportFileName(c.family, c.style, c.extension), c.expected) << c.family << " / " << c.style;
+}
+
+TEST(OpenTypeExporter, AFolderExportIsNamedAfterFamilyAndStyle)
+{
+    QTemporaryDir folder;
+    const auto font = TinyFont();
+    TCustomTTFExportOptions options;
+    TOpenTypeExporter exporter(*font, nullptr, options);
+    exporter.ExportToFolder(folder.path());
+    EXPECT_EQ(exporter.WrittenFiles(), QStringList{folder.filePath("MySans-SemiBold.ttf")});
+    EXPECT_EQ(FilesIn(folder.path()), QStringList{"MySans-SemiBold.ttf"});
+    EXPECT_EQ(options.ExportVar, evSingleInstance);
+}
+
+TEST(OpenTypeExporter, ExistingTargetsFollowTheOption)
+{
+    struct Case {
+        TExistingFileAction action;
+        QStringList files;    // in the folder afterwards
+        QString written;      // the file the export wrote, empty when none
+        bool oldKeptAsA;      // A.ttf still holds the old bytes
+    };
+    const Case cases[] = {
+        {efaForceUnique, {"A(1).ttf", "A.ttf"}, "A(1).ttf", true},
+        {efaSkip, {"A.ttf"}, "", true},
+        {efaOverwrite, {"A.ttf"}, "A.ttf", false},
+        {efaRenameExisting, {"A(1).ttf", "A.ttf"}, "A.ttf", false},
+    };
+    const auto font = TinyFont();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.action));
+        QTemporaryDir folder;
+        const QByteArray old = "old bytes";
+        WriteFile(folder.filePath("A.ttf"), old);
+        TCustomTTFExportOptions options;
+        options.ExistingFiles = c.action;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.ExportToFile(folder.filePath("A.ttf"));
+        EXPECT_EQ(FilesIn(folder.path()), c.files);
+        EXPECT_EQ(ReadAll(folder.filePath("A.ttf")) == old, c.oldKeptAsA);
+        if (c.action == efaRenameExisting) {
+            EXPECT_EQ(ReadAll(folder.filePath("A(1).ttf")), old);
+        }
+        const QStringList expected = c.written.isEmpty() ? QStringList() : QStringList{folder.filePath(c.written)};
+        EXPECT_EQ(exporter.WrittenFiles(), expected);
+        if (!c.written.isEmpty()) {
+            EXPECT_TRUE(ReadAll(folder.filePath(c.written)).startsWith(QByteArray::fromHex("00010000")));
+        }
+    }
+}
+
+TEST(OpenTypeExporter, WebExportsWriteTheAskedVersionsOnly)
+{
+    struct Case {
+        qint32 versions;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {0, {"A.woff", "A.woff2"}},
+        {1, {"A.woff"}},
+        {2, {"A.woff2"}},
+    };
+    const auto font = TinyFont();
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        TCustomTTFExportOptions options;
+        options.FontDestination = fdWeb;
+        options.WOFFVersions = c.versions;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.ExportToFile(folder.filePath("A.ttf"));
+        EXPECT_EQ(FilesIn(folder.path()), c.files) << c.versions;
+        if (c.files.contains("A.woff")) {
+            EXPECT_TRUE(ReadAll(folder.filePath("A.woff")).startsWith("wOFF"));
+        }
+        if (c.files.contains("A.woff2")) {
+            EXPECT_TRUE(ReadAll(folder.filePath("A.woff2")).startsWith("wOF2"));
+        }
+    }
+}
+
+TEST(OpenTypeExporter, AutoHintingPassesSymbolForFontsWithoutAnO)
+{
+    for (const bool withO : {true, false}) {
+        SCOPED_TRACE(withO);
+        const TFakeHinter hinter(kCopyHinter);
+        QTemporaryDir folder;
+        const auto font = TinyFont(withO);
+        TCustomTTFExportOptions options;
+        options.IncludeHinting = tsvAlways;
+        QList<int> percentages;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.SetOnProgress([&](TOpenTypeExporter *, const QString &, int aPercentage, bool) {
+            percentages << aPercentage;
+        });
+        exporter.ExportToFile(folder.filePath("A.ttf"));
+        EXPECT_FALSE(exporter.DidHintingFail());
+        EXPECT_TRUE(ReadAll(folder.filePath("A.ttf")).endsWith("HINTED"));
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{"A.ttf"});
+        const QStringList arguments = hinter.Arguments();
+        ASSERT_GE(arguments.size(), 2);
+        EXPECT_EQ(arguments.contains("--symbol"), !withO);
+        EXPECT_TRUE(arguments.contains("--verbose"));
+        // 50 % of the hinter is 95 % of the export, and the end is 100 %.
+        EXPECT_TRUE(percentages.contains(91));
+        EXPECT_TRUE(percentages.contains(95));
+        EXPECT_EQ(percentages.last(), 100);
+    }
+}
+
+TEST(OpenTypeExporter, AFailedHinterLeavesTheUnhintedFont)
+{
+    struct Case {
+        QByteArray body; // empty: no hinter on PATH at all
+        quint32 code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"printf 'Invalid font type\\n'; exit 1", 1, "Invalid font type\n"},
+        {"", 0xFFFFFFFFu, "ttfautohint not found"},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TFakeHinter> hinter;
+        const QByteArray path = qgetenv("PATH");
+        if (c.body.isEmpty())
+            qputenv("PATH", "");
+        else
+            hinter = std::make_unique<TFakeHinter>(c.body);
+        QTemporaryDir folder;
+        const auto font = TinyFont();
+        TCustomTTFExportOptions options;
+        options.IncludeHinting = tsvAlways;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.ExportToFile(folder.filePath("A.ttf"));
+        hinter.reset();
+        qputenv("PATH", path);
+        EXPECT_TRUE(exporter.DidHintingFail());
+        EXPECT_EQ(exporter.HintExitCode(), c.code);
+        EXPECT_EQ(exporter.HintErrorMsg(), c.message);
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{"A.ttf"});
+        EXPECT_TRUE(ReadAll(folder.filePath("A.ttf")).startsWith(QByteArray::fromHex("00010000")));
+    }
+}
+
+TEST(OpenTypeExporter, StreamExportsNeverRunTheHinter)
+{
+    const TFakeHinter hinter(kCopyHinter);
+    const auto font = TinyFont();
+    TCustomTTFExportOptions options;
+    options.IncludeHinting = tsvAlways;
+    TOpenTypeExporter exporter(*font, nullptr, options);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    exporter.ExportToStream(stream);
+    EXPECT_TRUE(stream.data().startsWith(QByteArray::fromHex("00010000")));
+    EXPECT_FALSE(hinter.Ran());
+    EXPECT_FALSE(exporter.DidHintingFail());
+}
+
+TEST(OpenTypeExporter, CancellingLeavesNeitherTargetNorTemporaryFile)
+{
+    // Once during the table work, once while the hinter runs.
+    for (const int abortAt : {10, 91}) {
+        SCOPED_TRACE(abortAt);
+        const TFakeHinter hinter("exec sleep 30");
+        QTemporaryDir folder;
+        const auto font = TinyFont();
+        TCustomTTFExportOptions options;
+        options.IncludeHinting = tsvAlways;
+        options.FontDestination = abortAt == 91 ? fdWeb : fdDesktop;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.SetOnProgress([&](TOpenTypeExporter *aSender, const QString &, int aPercentage, bool) {
+            if (aPercentage >= abortAt)
+                aSender->Abort();
+        });
+        EXPECT_THROW(exporter.ExportToFile(folder.filePath("A.ttf")), ETTFExportAborted);
+        EXPECT_TRUE(exporter.Aborted());
+        EXPECT_EQ(FilesIn(folder.path()), QStringList());
+    }
+}
+
+TEST(FontExportThread, ReportsAFailedHinterOnceTheFontIsWritten)
+{
+    const TFakeHinter hinter("printf 'Bad table\\n'; exit 1");
+    QTemporaryDir folder;
+    const auto font = TinyFont();
+    struct Case {
+        QString address;
+        QList<TMsgDlgBtn> buttons;
+        bool question;
+    };
+    const Case cases[] = {
+        {"", {TMsgDlgBtn::mbOK}, false},
+        {"https://support.invalid/forum", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, true},
+    };
+    for (const Case &c : cases) {
+        SetExportSupportAddress(c.address);
+        TTrueTypeFontExportThread thread(*font, nullptr);
+        thread.Options().IncludeHinting = tsvAlways;
+        thread.Options().ExistingFiles = efaOverwrite;
+        thread.Options().FileName = folder.filePath("A.ttf");
+        thread.Start();
+        thread.WaitFor();
+        ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+        EXPECT_EQ(thread.HinterFailMsg(), "(00000001) Bad table\n");
+        QString shown;
+        TMsgDlgButtons buttons;
+        EXPECT_TRUE(thread.CheckStatus([&](const QString &aText, TMsgDlgButtons aButtons) {
+            shown = aText;
+            buttons = aButtons;
+            return TMsgDlgBtn::mbNo;
+        }));
+        for (const TMsgDlgBtn button : {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo})
+            EXPECT_EQ(buttons.Contains(button), c.buttons.contains(button));
+        const QString question = c.question ? " Do you want to go to our forum for possible solutions?" : "";
+        EXPECT_EQ(shown, "The font file has been exported, but hinting could not be added." + question +
+                             "\n\nThe error message was: (00000001) Bad table\n");
+    }
+    SetExportSupportAddress(QString());
+}
+
+TEST(FontExportThread, WebThreadsLeaveOutLegacyDataAndCancelAsAborted)
+{
+    const auto font = TinyFont();
+    TWoffExportThread thread(*font, nullptr);
+    EXPECT_EQ(thread.Options().FontDestination, fdWeb);
+    EXPECT_EQ(thread.Options().ExportOption, eoWeb);
+    EXPECT_TRUE(thread.Options().ExcludeDSIG);
+    QTemporaryDir folder;
+    thread.Options().Folder = folder.path();
+    thread.Abort();
+    thread.Start();
+    thread.WaitFor();
+    EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfAbortedByUser);
+    EXPECT_FALSE(thread.CheckStatus([](const QString &, TMsgDlgButtons) { return TMsgDlgBtn::mbNo; }));
+    EXPECT_EQ(FilesIn(folder.path()), QStringList());
+}
+
+} // namespace
+} // namespace vt

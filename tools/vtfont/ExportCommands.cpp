@@ -1,0 +1,112 @@
+// "export --ttf": imports a font and writes it through the export thread of
+// its destination (desktop, or web with --web) into a folder, as the program
+// does with an empty set of export settings changed by the options. Prints
+// each file written; a failed auto-hinter run is reported on the error output
+// and still ends with exit code 0.
+#include "ImportedFont.h"
+#include "VtCommand.h"
+
+#include "sfnt/io/ExportOptions.h"
+#include "framework/threading.threadex.h"
+#include "sfnt/io/FontExportThread.h"
+
+#include <QDir>
+#include <QThread>
+#include <QTextStream>
+
+namespace vt::tool {
+
+namespace {
+
+template <class T>
+T Choice(const VtArguments &aArguments, const char *aOption, std::initializer_list<std::pair<const char *, T>> aNames,
+         T aDefault)
+{
+    const QString option = QLatin1String(aOption);
+    if (!aArguments.HasValue(option))
+        return aDefault;
+    const QString value = aArguments.Value(option);
+    QStringList names;
+    for (const auto &[name, choice] : aNames) {
+        if (value == QLatin1String(name))
+            return choice;
+        names << QLatin1String(name);
+    }
+    throw VtError(QStringLiteral("%1 takes one of %2, not \"%3\"").arg(option, names.join(u'|'), value));
+}
+
+void ApplyOptions(const VtArguments &aArguments, TAbstractTTFExportOptions &aOptions)
+{
+    aOptions.IncludeGlyphNames = Choice<TGlyphNameStyle>(
+        aArguments, "--names", {{"none", gnsNone}, {"release", gnsRelease}, {"production", gnsProduction}},
+        aOptions.IncludeGlyphNames);
+    aOptions.IncludeHinting = Choice<TTTFEIncludeHinting>(
+        aArguments, "--hinting", {{"keep", tsvDefault}, {"auto", tsvAlways}, {"none", tsvNever}},
+        aOptions.IncludeHinting);
+    aOptions.ExportVar = Choice<TExportVar>(aArguments, "--instances",
+                                            {{"variable", evVariable},
+                                             {"masters", evAllMasters},
+                                             {"instances", evAllInstances},
+                                             {"single", evSingleInstance}},
+                                            aOptions.ExportVar);
+    aOptions.ExistingFiles = Choice<TExistingFileAction>(aArguments, "--existing",
+                                                         {{"rename", efaRenameExisting},
+                                                          {"overwrite", efaOverwrite},
+                                                          {"skip", efaSkip},
+                                                          {"unique", efaForceUnique}},
+                                                         aOptions.ExistingFiles);
+    aOptions.WOFFVersions = Choice<qint32>(aArguments, "--web", {{"0", 0}, {"1", 1}, {"2", 2}}, aOptions.WOFFVersions);
+}
+
+void RunExport(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    if (!aArguments.HasFlag("--ttf"))
+        throw VtError(QStringLiteral("export needs a format; only --ttf is known"));
+    const QString folder = aArguments.Positional()[1];
+    if (!QDir(folder).exists())
+        throw VtError(QStringLiteral("%1 is no folder").arg(folder));
+    // Wrong option values are refused before the font is read.
+    TCustomTTFExportOptions checked;
+    ApplyOptions(aArguments, checked);
+    const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], fgnNever);
+    std::unique_ptr<TAbstractFontExportThread> thread;
+    if (aArguments.HasValue("--web"))
+        thread = std::make_unique<TWoffExportThread>(font->font, nullptr);
+    else
+        thread = std::make_unique<TTrueTypeFontExportThread>(font->font, nullptr);
+    ApplyOptions(aArguments, thread->Options());
+    thread->Options().Folder = folder;
+    thread->Start();
+    // The thread hands every progress report to this thread and waits for
+    // it; serving them at once keeps the export from waiting on WaitFor's
+    // 100 ms rhythm.
+    while (!thread->Finished()) {
+        if (!CheckSynchronize())
+            QThread::msleep(1);
+    }
+    thread->WaitFor();
+    if (thread->FinishedState() != TProgressThreadState::tfCompleted)
+        throw VtError(thread->FinishedText());
+    QTextStream out(stdout);
+    for (const QString &path : thread->Exporter().WrittenFiles())
+        out << QDir::toNativeSeparators(path) << '\n';
+    out.flush();
+    if (thread->HinterFailed())
+        QTextStream(stderr) << "hinting failed: " << thread->HinterFailMsg() << '\n';
+}
+
+const VtCommandRegistrar exportRegistrar({
+    QStringLiteral("export"),
+    QStringLiteral("--ttf IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] [--web 0|1|2] "
+                   "[--instances variable|masters|instances|single] [--existing rename|overwrite|skip|unique]"),
+    QStringLiteral("exports the font IN into OUTDIR as the program does (desktop, or WOFF files with --web: 0 both, "
+                   "1 WOFF 1.0, 2 WOFF 2.0) and prints each file written"),
+    {QStringLiteral("--names"), QStringLiteral("--hinting"), QStringLiteral("--web"), QStringLiteral("--instances"),
+     QStringLiteral("--existing")},
+    RunExport,
+});
+
+} // namespace
+
+} // namespace vt::tool
