@@ -1,6 +1,7 @@
 #include "sfnt/io/ExportPreparation.h"
 
 #include "document/FontContainer.h"
+#include "document/FontSilentUpdate.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
@@ -16,19 +17,6 @@ namespace {
 const QString kPreparing = QStringLiteral("Preparing font for export...");
 const QString kNotdef = QStringLiteral(".notdef");
 constexpr int kMaxGlyphs = 65535;
-
-// The working copy's update bracket, closed without dispatching on every
-// exit: nobody listens to the copy, and deletions take effect at its end.
-class TSilentUpdate {
-public:
-    explicit TSilentUpdate(TFontContainer &aFont) : fFont(aFont) { fFont.BeginUpdate(); }
-    ~TSilentUpdate() { fFont.EndUpdate(false); }
-    TSilentUpdate(const TSilentUpdate &) = delete;
-    TSilentUpdate &operator=(const TSilentUpdate &) = delete;
-
-private:
-    TFontContainer &fFont;
-};
 
 } // namespace
 
@@ -59,7 +47,7 @@ void TExportPreparation::MakeWorkingCopy(TFontContainer &aDocument)
 
 void TExportPreparation::forceNotdef()
 {
-    TSilentUpdate update(fWorkingCopy);
+    TFontSilentUpdate update(fWorkingCopy);
     TGlyphContainer *notdef = nullptr;
     if (fWorkingCopy.GlyphByName(kNotdef, notdef) && IsGlyphIncluded(*notdef)) {
         if (notdef->GetGlyphIndex() != 0)
@@ -82,7 +70,7 @@ void TExportPreparation::PrepareFont(TFontMaster &aMasterDst)
     fEvents.Check();
     fEvents.Report(kPreparing, 3);
     {
-        TSilentUpdate update(fWorkingCopy);
+        TFontSilentUpdate update(fWorkingCopy);
         fWorkingCopy.VariationAxes().FixOrder();
         fWorkingCopy.ForceDefault(&aMasterDst);
         if (fOptions.ExportVar != evVariable)
@@ -113,7 +101,7 @@ void TExportPreparation::PrepareFont(TFontMaster &aMasterDst)
         RaiseFontException(QStringLiteral("Can't save font files with more than 65535 glyphs."));
     fEvents.Check();
     {
-        TSilentUpdate update(fWorkingCopy);
+        TFontSilentUpdate update(fWorkingCopy);
         reshapeGlyphs();
         recalculate();
         applyNames();
@@ -150,7 +138,7 @@ void TExportPreparation::convertColor()
 
 int TExportPreparation::selectGlyphs()
 {
-    TSilentUpdate update(fWorkingCopy);
+    TFontSilentUpdate update(fWorkingCopy);
     fWorkingCopy.UpdateUsageFlags(false);
     // Kept tables (MATH, BASE, ...) refer to glyphs by index in ways the
     // program cannot follow; removing a glyph nothing else uses would make

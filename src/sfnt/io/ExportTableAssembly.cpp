@@ -1,6 +1,7 @@
 #include "sfnt/io/ExportTableAssembly.h"
 
 #include "document/FontContainer.h"
+#include "document/FontSilentUpdate.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
 #include "layout/VirtualOpenTypeFeatureSet.h"
@@ -52,18 +53,6 @@ constexpr qint64 kShortLocaLimit = 0x20000;
 constexpr quint16 kPlatformUnicode = 0;
 constexpr quint16 kPlatformMacintosh = 1;
 constexpr quint16 kPlatformWindows = 3;
-
-// The working copy's update bracket, closed without dispatching.
-class TSilentUpdate {
-public:
-    explicit TSilentUpdate(TFontContainer &aFont) : fFont(aFont) { fFont.BeginUpdate(); }
-    ~TSilentUpdate() { fFont.EndUpdate(false); }
-    TSilentUpdate(const TSilentUpdate &) = delete;
-    TSilentUpdate &operator=(const TSilentUpdate &) = delete;
-
-private:
-    TFontContainer &fFont;
-};
 
 // The layout model's feature parameters store their names through this.
 class TNameTableForLayout : public TLayoutNameTable {
@@ -130,7 +119,7 @@ QByteArray TExportTableAssembly::build()
     fFontTables.Clear();
     fFeatureTags.Clear();
     {
-        TSilentUpdate update(fWorkingCopy);
+        TFontSilentUpdate update(fWorkingCopy);
         fillTables();
     }
     addFurtherTables();
