@@ -16,6 +16,8 @@
         with its points), the left side bearing is the outline's x minimum,
         and SRC glyphs the export dropped are unreachable (control codes may
         come from SRC's Macintosh subtable).
+    export_check.py same A B
+        A and B hold the same tables with the same bytes, head apart.
     export_check.py hinted OUT
         OUT carries fpgm, prep and "cvt " and at least one glyph program.
     export_check.py unhinted OUT
@@ -160,6 +162,13 @@ def outline_problems(source_path, exported_path):
 
 
 
+def table_differences(path_a, path_b):
+    a, b = TTFont(path_a, lazy=True), TTFont(path_b, lazy=True)
+    tags = sorted((set(a.reader.keys()) | set(b.reader.keys())) - {"head"})
+    return ["table %s differs" % tag for tag in tags
+            if tag not in a.reader or tag not in b.reader or a.reader[tag] != b.reader[tag]]
+
+
 def has_glyph_programs(font):
     if "glyf" not in font:
         return False
@@ -183,6 +192,8 @@ def main():
     mode = sys.argv[1]
     if mode == "desktop":
         problems = structure_problems(sys.argv[3]) + shaping_problems(sys.argv[2], sys.argv[3])
+    elif mode == "same":
+        problems = table_differences(sys.argv[2], sys.argv[3])
     elif mode == "outlines":
         problems = structure_problems(sys.argv[3]) or outline_problems(sys.argv[2], sys.argv[3])
     elif mode in ("hinted", "unhinted"):

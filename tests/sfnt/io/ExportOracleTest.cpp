@@ -2,7 +2,8 @@
 // (every table decompiled, every checksum verified, the whole-file sum, no
 // legacy data) and hb-shape (Latin and Arabic texts give the source's glyph
 // names, clusters, advances and offsets); auto-hinting through ttfautohint,
-// with and without the program on PATH; and web output.
+// with and without the program on PATH; web output; a saved project exports
+// like its font.
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -53,6 +54,31 @@ TEST(ExportOracle, DesktopFontsShapeLikeTheirSources)
         EXPECT_EQ(FilesIn(folder.path()), QStringList{QFileInfo(written[0]).fileName()});
         ExpectOtsAccepts(written[0]);
         EXPECT_EQ(test::runOracle("export_check.py", {"desktop", source, written[0]}), QByteArray("OK\n"));
+    }
+}
+
+// DejaVu Sans is left out: its required feature has no place in the
+// project's feature-set record, so its project exports it as an ordinary one.
+TEST(ExportOracle, ASavedProjectExportsLikeItsFont)
+{
+    for (const QString &font : {kLiberation, kAmiri}) {
+        SCOPED_TRACE(font.toStdString());
+        QTemporaryDir folder;
+        const QString source = test::systemFont(font);
+        const QString project = folder.filePath(QStringLiteral("font.qzp"));
+        const test::ProgramRun save = test::runProgram(test::vtfontPath(), {"project", "save", source, project});
+        ASSERT_EQ(save.exitCode, 0) << save.standardError.toStdString();
+        QDir(folder.path()).mkdir(QStringLiteral("font"));
+        QDir(folder.path()).mkdir(QStringLiteral("project"));
+        const test::ProgramRun fromFont = Export(source, folder.filePath(QStringLiteral("font")), {});
+        const test::ProgramRun fromProject = Export(project, folder.filePath(QStringLiteral("project")), {});
+        ASSERT_EQ(fromFont.exitCode, 0) << fromFont.standardError.toStdString();
+        ASSERT_EQ(fromProject.exitCode, 0) << fromProject.standardError.toStdString();
+        const QStringList a = Written(fromFont), b = Written(fromProject);
+        ASSERT_EQ(a.size(), 1);
+        ASSERT_EQ(b.size(), 1);
+        EXPECT_EQ(QFileInfo(a[0]).fileName(), QFileInfo(b[0]).fileName());
+        EXPECT_EQ(test::runOracle("export_check.py", {"same", a[0], b[0]}), QByteArray("OK\n"));
     }
 }
 
