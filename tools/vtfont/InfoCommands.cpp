@@ -33,6 +33,13 @@ QString kindOf(const TOpenTypeImporter *aImporter)
     return aImporter->FontWasCFF() ? QStringLiteral("CFF") : QStringLiteral("TrueType");
 }
 
+// Name ID 1 or 2 as the font would write it: reading the names leaves the
+// style-map list empty when it only repeated the family or style.
+QString styleMapName(const TSingleNameList &aStyleMap, const TSingleNameList &aName)
+{
+    return aStyleMap.ContainsDefault() ? aStyleMap.DefaultName() : aName.DefaultName();
+}
+
 QJsonArray featureTags(TFontContainer &aFont)
 {
     std::set<QString> tags;
@@ -95,8 +102,8 @@ void RunInfo(const VtArguments &aArguments)
         {"numGlyphs", font.Count()},
         {"numCharacters", font.Characters().Count()},
         {"unitsPerEm", font.fGlobalMetrics.UnitsPerEm()},
-        {"family", instance.NameFontFamily().DefaultName()},
-        {"subfamily", instance.NameFontSubfamily().DefaultName()},
+        {"family", styleMapName(instance.NameFontFamily(), font.fGlobalMetrics.FontName())},
+        {"subfamily", styleMapName(instance.NameFontSubfamily(), instance.StyleName())},
         {"fullName", instance.NameFullFontName().DefaultName()},
         {"postScriptName", instance.NamePostScript().DefaultName()},
         {"glyphNames", glyphNames},

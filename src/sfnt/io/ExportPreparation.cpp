@@ -207,16 +207,11 @@ void TExportPreparation::applyNames()
 {
     // A test font replaces the family, full and PostScript names of the
     // default instance.
-    if (!fOptions.FontFamily.isEmpty()) {
-        TVarInstance &instance = fWorkingCopy.GetDefaultVarInstance();
-        fWorkingCopy.fGlobalMetrics.FontName().SetDefaultName(fOptions.FontFamily);
-        instance.NameFontFamily().SetDefaultName(fOptions.FontFamily);
-        instance.NameFullFontName().SetDefaultName(fOptions.FontFamily);
-        instance.NamePostScript().SetDefaultName(fOptions.FontFamily);
-    }
-    // The name variables and the recalculation of the names (variable font,
-    // family names, extended names) join here once the naming rules exist;
-    // until then the export writes the names the font holds.
+    if (!fOptions.FontFamily.isEmpty())
+        fWorkingCopy.SetFontTestName(fOptions.FontFamily);
+    fWorkingCopy.ReplaceNameVariables();
+    fWorkingCopy.AutoCalcNaming(fOptions.ExportVar == evVariable, fOptions.AutoCalcs.Contains(eacFamilyNames),
+                                fOptions.AutoCalcs.Contains(eacExtendedNames));
 }
 
 } // namespace vt

@@ -292,9 +292,7 @@ void TOpenTypeImporter::ImportNames()
     // Font-specific names (axes, instances, style attributes) are found by
     // their name IDs among the Windows Unicode records.
     const TNamePlatformList *windows = name->NameList.GetNamePlatformList(kPlatformWindows, isSymbol ? 0 : 1);
-    if (!windows)
-        return;
-    for (int l = 0; l < windows->Count(); ++l) {
+    for (int l = 0; windows && l < windows->Count(); ++l) {
         const TNameLanguageList *language = windows->Get(l);
         for (int f = 0; f < language->Count(); ++f) {
             const TNameField *field = language->Get(f);
@@ -304,6 +302,7 @@ void TOpenTypeImporter::ImportNames()
             fFontContainer.StyleAttributes().ProcessNaming(languageID, field->NameID, field->NameString);
         }
     }
+    fFontContainer.FixFontNames();
 }
 
 // --- Legacy kerning ----------------------------------------------------------

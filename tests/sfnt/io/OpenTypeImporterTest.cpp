@@ -285,7 +285,9 @@ TEST(OpenTypeImporter, WoffConversionStopsBeforeColourLayoutAndNames)
     EXPECT_EQ(woff->font.Count(), 3);
     auto normal = Import(tiny.Bytes());
     EXPECT_EQ(normal->font.Palettes().size(), 1u);
-    EXPECT_GT(normal->font.GetDefaultVarInstance().NameFontFamily().Count(), 0);
+    // The family only repeated name ID 1, so the repaired naming keeps it as the family alone.
+    EXPECT_EQ(normal->font.fGlobalMetrics.FontName().DefaultName(), QStringLiteral("Tiny"));
+    EXPECT_EQ(normal->font.GetDefaultVarInstance().NameFontFamily().Count(), 0);
 }
 
 TEST(OpenTypeImporter, AbortLeavesTheContainerAsItWas)
