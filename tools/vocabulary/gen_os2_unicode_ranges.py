@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes src/model/vocabulary/generated/OS2UnicodeRanges.inc: for each of the
 123 Unicode-range bits of the OS/2 table (version 4), the code point ranges the
-bit covers, from the copy of the OpenType specification's table that fontTools
-keeps (fontTools.ttLib.tables.O_S_2f_2.OS2_UNICODE_RANGES). Bits 0 and 1 are
+bit covers, from the OS/2 range list that fontTools keeps
+(fontTools.ttLib.tables.O_S_2f_2.OS2_UNICODE_RANGES). Bits 0 and 1 are
 checked on U+0020 to U+007E and U+00A0 to U+00FF, the printable parts."""
 import os
 
