@@ -3,6 +3,8 @@
 // assembly), on DejaVu Sans. tools/bench_retable.py times fontTools'
 // TTFont(p, lazy=False).save() on the same font; its best time is reported
 // as peer_fonttools_ms and the ratio as speedup (the goal is 10 or more).
+#include "PeerScript.h"
+
 #include "document/FontContainer.h"
 #include "framework/UnitWarningCollector.h"
 #include "sfnt/CFFDataTypes.h"
@@ -13,7 +15,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,11 +23,7 @@ const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 double PeerMs(const char *aFont)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(VT_SOURCE_DIR "/tools/bench_retable.py"), QStringLiteral("3"), QString::fromLatin1(aFont)});
-    p.waitForFinished(600000);
-    return p.readAllStandardOutput().trimmed().split(' ').value(1).toDouble();
+    return vt::bench::PeerScriptMs("bench_retable.py", 3, aFont);
 }
 
 void BM_ImportExport(benchmark::State &state)

@@ -3,6 +3,8 @@
 // fontTools' TTFont(p).ensureDecompiled() on the same font; its best time is
 // reported as peer_fonttools_ms and the ratio as speedup (the goal is 20 or
 // more).
+#include "PeerScript.h"
+
 #include "document/FontContainer.h"
 #include "framework/UnitWarningCollector.h"
 #include "sfnt/CFFDataTypes.h"
@@ -10,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -23,11 +24,7 @@ const char *const kFonts[] = {
 
 double PeerMs(const char *aFont)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(VT_SOURCE_DIR "/tools/bench_import.py"), QStringLiteral("3"), QString::fromLatin1(aFont)});
-    p.waitForFinished(600000);
-    return p.readAllStandardOutput().trimmed().split(' ').value(1).toDouble();
+    return vt::bench::PeerScriptMs("bench_import.py", 3, aFont);
 }
 
 void BM_Import(benchmark::State &state)

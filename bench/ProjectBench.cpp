@@ -3,6 +3,8 @@
 // script times FontForge saving the font as .sfd and opening that again; its
 // best time is reported as peer_fontforge_ms and the ratio as speedup (the
 // goal is 5 or more).
+#include "PeerScript.h"
+
 #include "document/FontContainer.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/UnitWarningCollector.h"
@@ -10,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -18,12 +19,7 @@ namespace {
 
 QString RunScript(const QStringList &aArguments)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(VT_SOURCE_DIR "/tools/bench_project.py")} +
-                                                    aArguments);
-    p.waitForFinished(1200000);
-    // FontForge announces itself on the first line; the result is the last.
-    return QString::fromLatin1(p.readAllStandardOutput().trimmed()).section(u'\n', -1);
+    return vt::bench::RunPeerScript("bench_project.py", aArguments, 1200000);
 }
 
 void BM_ProjectSaveLoad(benchmark::State &state)

@@ -3,11 +3,12 @@
 // Sans. tools/bench_retable.py times fontTools' TTFont(p, lazy=False).save()
 // on the same font; its best time is reported as peer_fonttools_ms and the
 // ratio as speedup (the goal is 10 or more).
+#include "PeerScript.h"
+
 #include "../tools/vtfont/Retable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,11 +21,7 @@ const char *const kFonts[] = {
 
 double PeerMs(const char *aFont)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(VT_SOURCE_DIR "/tools/bench_retable.py"), QStringLiteral("5"), QString::fromLatin1(aFont)});
-    p.waitForFinished(600000);
-    return p.readAllStandardOutput().trimmed().split(' ').value(1).toDouble();
+    return vt::bench::PeerScriptMs("bench_retable.py", 5, aFont);
 }
 
 void BM_Retable(benchmark::State &state)
