@@ -1,11 +1,19 @@
 #include "document/ActionGlyphTypeChange.h"
 
+#include "document/ActionFields.h"
 #include "document/GlyphContainer.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <algorithm>
 
 namespace vt {
+
+void TActionGlyphTypeChange::DescribeFields(TActionFields &aFields)
+{
+    aFields.BindEnum(QStringLiteral("fOpenTypeType"), fOpenTypeType,
+                     {QStringLiteral("gotUnassigned"), QStringLiteral("gotBase"), QStringLiteral("gotLigature"),
+                      QStringLiteral("gotMark"), QStringLiteral("gotComponent"), QStringLiteral("gotAuto")});
+}
 
 bool TActionGlyphTypeChange::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 {

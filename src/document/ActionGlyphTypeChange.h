@@ -14,6 +14,7 @@ public:
     TGlyphOpenTypeType OpenTypeType() const { return fOpenTypeType; }
     void SetOpenTypeType(TGlyphOpenTypeType aValue) { fOpenTypeType = aValue; }
 
+    void DescribeFields(TActionFields &aFields) override;
     bool PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream) override;
     void UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut) override;
 

@@ -1,5 +1,6 @@
 #include "document/ActionOutlineMovePoints.h"
 
+#include "document/ActionFields.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -9,6 +10,17 @@
 #include <cmath>
 
 namespace vt {
+
+void TActionOutlineMovePoints::DescribeFields(TActionFields &aFields)
+{
+    aFields.Bind(QStringLiteral("fOffset"), fOffset);
+    aFields.BindSet(QStringLiteral("fActions"), fActions,
+                    {QStringLiteral("paKeepG1"), QStringLiteral("paKeepC1"), QStringLiteral("paKeepOnInLine"),
+                     QStringLiteral("paMoveForceG1"), QStringLiteral("paMoveForceC1"), QStringLiteral("paSetForceG1"),
+                     QStringLiteral("paForceAlign"), QStringLiteral("paSetForceHarmonize"),
+                     QStringLiteral("paSetForceRound"), QStringLiteral("paSet"), QStringLiteral("paSetPosX"),
+                     QStringLiteral("paSetPosY"), QStringLiteral("paSetOnCurve"), QStringLiteral("paSetOffCurve")});
+}
 
 namespace {
 

@@ -23,6 +23,7 @@ public:
     // Its own caption: "Move Points", "Smooth and Align Curves", "Smooth
     // Curves", "On-Curve Points" or "Off-Curve Points" by the actions.
     QString GetName() const override;
+    void DescribeFields(TActionFields &aFields) override;
     bool IncludeLayer(TGlyphLayerMaster &aLayer) override;
     void ChangeLayer(TGlyphLayerMaster &aLayer, QIODevice &aStream) override;
     void RestoreLayer(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut) override;

@@ -19,10 +19,13 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 namespace vt {
 
+class TActionFields;
 class TBaseLayerInstance;
+class TDocumentUI;
 class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerMaster;
@@ -90,12 +93,24 @@ public:
     TPointSelection &PointSelection() { return fPointSelection; }
     bool EditAcrossLayers() const { return fEditAcrossLayers; }
     void SetEditAcrossLayers(bool aValue) { fEditAcrossLayers = aValue; }
+    // The document's user interface (settings, questions); the controller
+    // sets it on every action it creates. Null for an action made alone.
+    TDocumentUI *UI() const { return fUI; }
+    void SetUI(TDocumentUI *aUI) { fUI = aUI; }
+    // What the action could not do but did not stop for (a glyph skipped, a
+    // cycle found), for the caller to show after the step.
+    const QStringList &Warnings() const { return fWarnings; }
+    void AddWarning(const QString &aText) { fWarnings.append(aText); }
 
     // Before each PerformGlyph (with the glyph's default-master layer) and
     // each PerformLayer: selects every element first when the layer has none
     // selected and AutoSelectAll holds, or when AlwaysSelectAll does; then
     // copies the layer's element and point selections.
     void AssignSelections(TGlyphLayerMaster &aLayer);
+
+    // The parameters a script may set by name (see TActionFields); the
+    // base has none.
+    virtual void DescribeFields(TActionFields &) {}
 
     // The slots, in the order the executor calls them.
     virtual QString GetName() const;
@@ -135,6 +150,8 @@ protected:
     TPointSelection fPointSelection;
     bool fEditAcrossLayers = false;
     bool fAlwaysSelectAll = false;
+    TDocumentUI *fUI = nullptr;
+    QStringList fWarnings;
 };
 
 } // namespace vt

@@ -2,9 +2,7 @@
 // executor's records.
 #include "document/TrueTypeFontManager.h"
 
-#include "document/ActionGlyphTypeChange.h"
-#include "document/ActionOutlineMakeEmpty.h"
-#include "document/ActionOutlineMovePoints.h"
+#include "document/ActionFactory.h"
 #include "document/FontContainer.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
@@ -67,19 +65,12 @@ std::unique_ptr<TActionBase> TTrueTypeFontManager::CreateAction(int aActionType,
 {
     if (aTarget < stFont || aTarget > stVisibleLayers)
         throw FontException(QStringLiteral("Unknown selection target"));
-    TFontContainer *font = fFontContainer.get();
-    const auto type = TActionType(aActionType);
-    const auto target = TSelectionTarget(aTarget);
-    switch (aActionType) {
-    case atOutlineMovePoints:
-        return std::make_unique<TActionOutlineMovePoints>(font, type, target);
-    case atOutlineMakeEmpty:
-        return std::make_unique<TActionOutlineMakeEmpty>(font, type, target);
-    case atGlyphTypeChange:
-        return std::make_unique<TActionGlyphTypeChange>(font, type, target);
-    default:
+    if (aActionType < 0 || aActionType >= kActionTypeCount)
         throw FontException(QStringLiteral("Unknown action type"));
-    }
+    std::unique_ptr<TActionBase> action =
+        CreateActionOfType(fFontContainer.get(), TActionType(aActionType), TSelectionTarget(aTarget));
+    action->SetUI(&UI());
+    return action;
 }
 
 void TTrueTypeFontManager::WriteActionHeader(QIODevice &aStream, TActionBase &aAction)

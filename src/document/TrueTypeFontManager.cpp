@@ -36,7 +36,8 @@ TTrueTypeFontManager::TTrueTypeFontManager()
     : fFontContainer(std::make_unique<TFontContainer>()),
       fUndoRedoRepeat(std::make_unique<TkvcUndoRedoRepeatStreamer>()),
       fSelectedLayerInstance(std::make_unique<TBaseLayerInstance>()),
-      fSelectedGlyphList(std::make_unique<TSelectedGlyphList>())
+      fSelectedGlyphList(std::make_unique<TSelectedGlyphList>()),
+      fDefaultUI(std::make_unique<TScriptedDocumentUI>())
 {
     fProject = std::make_unique<TProjectHolder>();
     fProject->SetFontContainer(fFontContainer.get());

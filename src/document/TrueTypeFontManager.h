@@ -18,6 +18,7 @@
 // TrueTypeFontManager.actions.cpp (the factory, the executor and its replay).
 #pragma once
 
+#include "document/DocumentUI.h"
 #include "document/FontActions.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/SelectedGlyphList.h"
@@ -54,6 +55,10 @@ public:
     int FontIndex() const { return fFontIndex; }
     void SetFontIndex(int aValue) { fFontIndex = aValue; }
     void SetUpdateFileName(std::function<void(const QString &)> aHandler) { fUpdateFileName = std::move(aHandler); }
+    // The user interface of this document: the GUI's, or a scripted one that
+    // answers every question safely when none was installed. Not owned.
+    TDocumentUI &UI() const { return fUI ? *fUI : *fDefaultUI; }
+    void SetUI(TDocumentUI *aUI) { fUI = aUI; }
     TkvcUndoRedoRepeatStreamer &UndoRedoRepeat() const { return *fUndoRedoRepeat; }
     TBaseLayerInstance &SelectedLayerInstance() const { return *fSelectedLayerInstance; }
     TSelectedGlyphList &SelectedGlyphList() const { return *fSelectedGlyphList; }
@@ -132,6 +137,8 @@ private:
     QString fFileName;
     int fFontIndex = -1;
     std::function<void(const QString &)> fUpdateFileName;
+    TDocumentUI *fUI = nullptr;
+    std::unique_ptr<TDocumentUI> fDefaultUI;
     bool fValidInternalCopyState = false;
     std::unique_ptr<TkvcUndoRedoRepeatStreamer> fUndoRedoRepeat;
     std::unique_ptr<TBaseLayerInstance> fSelectedLayerInstance;

@@ -19,6 +19,7 @@
 //                          current palette (FILE relative to DIR)
 // TARGET is a selection target by number (2 glyphs, 3 the shown layer) or by
 // name (stGlyphs, stActiveLayer, ...).
+#include "DocumentSession.h"
 #include "ImportedFont.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
@@ -94,10 +95,7 @@ int TUndoScript::number(const QString &aWord) const
 
 TSelectionTarget TUndoScript::target(const QString &aWord) const
 {
-    for (int t = stFont; t <= stVisibleLayers; ++t)
-        if (aWord == QString::number(t) || aWord == SelectionTargetName(t))
-            return TSelectionTarget(t);
-    throw VtError(QStringLiteral("not a selection target: %1").arg(aWord));
+    return ParseSelectionTarget(aWord);
 }
 
 void TUndoScript::requireWords(const QStringList &aWords, int aMin, int aMax) const

@@ -1,0 +1,31 @@
+#include "document/DocumentUI.h"
+
+namespace vt {
+
+TDocumentUI::~TDocumentUI() = default;
+
+TMsgDlgBtn TScriptedDocumentUI::Ask(const QString &aText, TMsgDlgButtons aButtons)
+{
+    fMessages.append(aText);
+    if (!fAnswers.isEmpty())
+        return fAnswers.takeFirst();
+    for (TMsgDlgBtn safe : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbOK})
+        if (aButtons.Contains(safe))
+            return safe;
+    for (int b = 0; b < kMsgDlgBtnCount; ++b)
+        if (aButtons.Contains(TMsgDlgBtn(b)))
+            return TMsgDlgBtn(b);
+    return TMsgDlgBtn::mbOK;
+}
+
+void TScriptedDocumentUI::ShowMessage(const QString &aText)
+{
+    fMessages.append(aText);
+}
+
+void TScriptedDocumentUI::OpenUrl(const QString &aAddress)
+{
+    fOpenedUrls.append(aAddress);
+}
+
+} // namespace vt
