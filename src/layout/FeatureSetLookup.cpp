@@ -353,8 +353,13 @@ void TAbstractFeatureSetLookup::BreakClass(TGlyphClass *aClass)
 
 void TAbstractFeatureSetLookup::AutoClass()
 {
-    for (const auto &s : fSubTables)
-        s->AutoClass();
+    // A subtable may put what it made into a new subtable after itself,
+    // which is not converted again.
+    for (int i = 0; i < fSubTables.Count(); ++i) {
+        const int before = fSubTables.Count();
+        fSubTables.Items(i)->AutoClass();
+        i += fSubTables.Count() - before;
+    }
 }
 
 void TAbstractFeatureSetLookup::SortItems()

@@ -35,8 +35,14 @@ void TAbstractKernConverter::ConvertLookups()
 
 void TAbstractKernConverter::ConvertPairLookup(TAbstractFeatureSetLookup *aLookup)
 {
-    for (const auto &sub : aLookup->SubTables())
-        ConvertPairLookupSub(static_cast<TGPOSPairLookupSub *>(sub.get()));
+    // A conversion may add a subtable of classes after the one converted,
+    // which is not converted again.
+    TFeatureSetLookupSubList &subTables = aLookup->SubTables();
+    for (int i = 0; i < subTables.Count(); ++i) {
+        const int before = subTables.Count();
+        ConvertPairLookupSub(static_cast<TGPOSPairLookupSub *>(subTables.Items(i)));
+        i += subTables.Count() - before;
+    }
 }
 
 void TAbstractKernConverter::ConvertSingleLookup(TAbstractFeatureSetLookup *aLookup)

@@ -6,6 +6,7 @@
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub 
     fLookup = aLookupSub;
     fClassesLeft.Clear();
     fClassesRight.Clear();
+    fBlocks.clear();
     if (ConversionLosesMasters() || LaterSubtableKernsFirstGlyphs())
         return;
     BuildCandidateGroups();
@@ -60,6 +62,7 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub 
     }
     fGrid.Clear();
     fSearchTree.Clear();
+    PlaceBlocks();
 }
 
 bool TAdvancedPairToClassKernConverter::LaterSubtableKernsFirstGlyphs() const
@@ -219,9 +222,10 @@ void TAdvancedPairToClassKernConverter::BuildGroupsFromGrid(const TValuePair &aV
     fGrid.ExtractPairs(extracted);
     const QSet<TGPOSPair *> removed(extracted.begin(), extracted.end());
     TGPOSPairList &items = fLookup->Items();
+    std::vector<std::unique_ptr<TGPOSPair>> pairs;
     for (int i = items.Count() - 1; i >= 0; --i)
         if (removed.contains(items.Items(i)))
-            items.Delete(i);
+            pairs.push_back(items.Extract(i));
     fSearchTree.RemoveMarked();
 
     QList<int> columnGlyphs;
@@ -230,15 +234,99 @@ void TAdvancedPairToClassKernConverter::BuildGroupsFromGrid(const TValuePair &aV
     QList<int> rowGlyphs;
     for (int r = 0; r < fGrid.RowCount(); ++r)
         rowGlyphs << fGrid.GetRow(r)->Glyph();
-    TGlyphClass *second = ClassOf(columnGlyphs);
-    TGlyphClass *first = ClassOf(rowGlyphs);
+    TBlock block{rowGlyphs, columnGlyphs, {}, std::move(pairs)};
+    block.values.Assign(aValuePair);
+    fBlocks.push_back(std::move(block));
+}
 
-    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), first, second);
-    pair->LayersFirst().SetEmpty();
-    pair->LayersFirst().DefaultMaster()->Value().Assign(aValuePair.Value1());
-    pair->LayersSecond().SetEmpty();
-    pair->LayersSecond().DefaultMaster()->Value().Assign(aValuePair.Value2());
-    items.Add(std::move(pair));
+void TAdvancedPairToClassKernConverter::PlaceBlocks()
+{
+    if (fBlocks.empty())
+        return;
+    const int blockCount = int(fBlocks.size());
+    // Glyphs that belong to the same blocks on one side form one class.
+    auto atomsOf = [&](bool aRows) {
+        QMap<int, QList<int>> blocksOfGlyph;
+        for (int b = 0; b < blockCount; ++b)
+            for (int glyph : aRows ? fBlocks[b].rows : fBlocks[b].columns)
+                blocksOfGlyph[glyph] << b;
+        QMap<QList<int>, QList<int>> glyphsOfBlocks;
+        for (auto it = blocksOfGlyph.cbegin(); it != blocksOfGlyph.cend(); ++it)
+            glyphsOfBlocks[it.value()] << it.key();
+        return glyphsOfBlocks;
+    };
+    const QMap<QList<int>, QList<int>> rowAtoms = atomsOf(true);
+    const QMap<QList<int>, QList<int>> columnAtoms = atomsOf(false);
+
+    // The pairs left keep their single glyphs; a glyph of theirs inside a
+    // larger class of the same side would make the subtable overlap.
+    auto overlapsLeftovers = [&](const QMap<QList<int>, QList<int>> &aAtoms, bool aFirst) {
+        QSet<int> inLargerClass;
+        for (const QList<int> &glyphs : aAtoms)
+            if (glyphs.size() > 1)
+                for (int glyph : glyphs)
+                    inLargerClass.insert(glyph);
+        for (const auto &pair : fLookup->Items())
+            if (pair->IsValid())
+                for (int glyph : (aFirst ? pair->ClassFirst() : pair->ClassSecond())->Glyphs())
+                    if (inLargerClass.contains(glyph))
+                        return true;
+        return false;
+    };
+    // Format 2 stores a record for every first class and second class
+    // (class 0 included), kerned or not; classes that need more records than
+    // the glyph pairs they replace are not worth it, and the pairs go back.
+    const bool apart = overlapsLeftovers(rowAtoms, true) || overlapsLeftovers(columnAtoms, false);
+    qint64 glyphPairs = 0;
+    for (const TBlock &block : fBlocks)
+        glyphPairs += qint64(block.pairs.size());
+    qint64 records = 0;
+    if (apart) {
+        records = qint64(rowAtoms.size()) * (columnAtoms.size() + 1);
+    } else {
+        QSet<int> firsts;
+        QSet<int> seconds;
+        for (const auto &pair : fLookup->Items())
+            if (pair->IsValid()) {
+                firsts.insert(pair->ClassFirst()->GetPrimaryGlyphIndex());
+                seconds.insert(pair->ClassSecond()->GetPrimaryGlyphIndex());
+                ++glyphPairs;
+            }
+        records = qint64(firsts.size() + rowAtoms.size()) * (seconds.size() + columnAtoms.size() + 1);
+    }
+    if (records >= glyphPairs) {
+        for (TBlock &block : fBlocks)
+            for (auto &pair : block.pairs)
+                fLookup->Items().Add(std::move(pair));
+        fBlocks.clear();
+        return;
+    }
+    TGPOSPairLookupSub *target = fLookup;
+    if (apart) {
+        TFeatureSetLookupSubList &subTables = fLookup->Parent()->SubTables();
+        auto fresh = std::unique_ptr<TGPOSPairLookupSub>(
+            static_cast<TGPOSPairLookupSub *>(fLookup->Parent()->CreateSubTable().release()));
+        fresh->SetName(QStringLiteral("%1 Classes").arg(fLookup->Name()).trimmed());
+        target = static_cast<TGPOSPairLookupSub *>(subTables.Insert(subTables.IndexOf(fLookup) + 1, std::move(fresh)));
+    }
+    for (int b = 0; b < blockCount; ++b)
+        for (auto row = rowAtoms.cbegin(); row != rowAtoms.cend(); ++row) {
+            if (!row.key().contains(b))
+                continue;
+            for (auto column = columnAtoms.cbegin(); column != columnAtoms.cend(); ++column) {
+                if (!column.key().contains(b))
+                    continue;
+                auto pair = std::make_unique<TGPOSPair>(FeatureSet(), ClassOf(row.value()), ClassOf(column.value()));
+                pair->LayersFirst().SetEmpty();
+                pair->LayersFirst().DefaultMaster()->Value().Assign(fBlocks[b].values.Value1());
+                pair->LayersSecond().SetEmpty();
+                pair->LayersSecond().DefaultMaster()->Value().Assign(fBlocks[b].values.Value2());
+                target->Items().Add(std::move(pair));
+            }
+        }
+    if (target != fLookup)
+        target->SortItems();
+    fBlocks.clear();
 }
 
 TGlyphClass *TAdvancedPairToClassKernConverter::ClassOf(const QList<int> &aGlyphs)

@@ -4,6 +4,16 @@
 // group the largest block of glyph pairs with one pair of values (used at
 // least four times) becomes one class pair, until no value pair is used
 // four times any more.
+//
+// A subtable is written with classes only when its first classes are
+// disjoint and so are its second classes; otherwise the writer breaks every
+// class back into glyph pairs and the conversion would be lost. So the
+// blocks' glyphs are split into disjoint classes (glyphs that belong to the
+// same blocks share one), and when the pairs left over still overlap those
+// classes, the class pairs go to a new subtable right after this one: a
+// first glyph whose pair set lacks the second glyph passes on to it, so the
+// lookup gives every pair the value it had. Classes that would need more
+// format 2 records than the glyph pairs they replace are dropped again.
 #pragma once
 
 #include "layout/FontKerningClass.h"
@@ -42,12 +52,24 @@ private:
     // glyphs sorted by id (an equal existing class is taken instead).
     TGlyphClass *ClassOf(const QList<int> &aGlyphs);
     int FirstCodePoint(int aGlyph) const;
+    // Adds the blocks as class pairs of disjoint classes, in this subtable
+    // or a new one after it.
+    void PlaceBlocks();
+
+    struct TBlock {
+        QList<int> rows;
+        QList<int> columns;
+        TValuePair values;
+        // The glyph pairs the block replaces, kept until it is placed.
+        std::vector<std::unique_ptr<TGPOSPair>> pairs;
+    };
 
     TKernPairSearchTree fSearchTree;
     TKernGrid fGrid;
     TGPOSPairLookupSub *fLookup = nullptr;
     TFontKerningClasses fClassesLeft;
     TFontKerningClasses fClassesRight;
+    std::vector<TBlock> fBlocks;
 };
 
 } // namespace vt

@@ -121,9 +121,13 @@ TEST(KernConverterTest, PairBlocksOfFourOrMoreBecomeClassPairs)
         {"a diagonal of a 4 x 4 grid: one glyph pair replaced by itself",
          {{A, E, -50}, {B, F, -50}, {C, G, -50}, {D, H, -50}},
          {"[36]x[40]:-50/1", "[37]x[41]:-50/1", "[38]x[42]:-50/1", "[39]x[43]:-50/1"}},
-        {"the block of the most used value wins, the rest stays",
-         {{A, V, -50}, {A, W, -50}, {Agrave, V, -50}, {Agrave, W, -50}, {B, V, -20}},
-         {"[36 96]x[57 58]:-50/1", "[37]x[57]:-20/1"}},
+        {"disjoint from the pairs left: the class pair stays in the subtable",
+         {{A, V, -50}, {A, W, -50}, {A, F, -50}, {C, V, -50}, {C, W, -50}, {C, F, -50}, {Agrave, V, -50},
+          {Agrave, W, -50}, {Agrave, F, -50}, {B, E, -20}},
+         {"[36 38 96]x[41 57 58]:-50/1", "[37]x[40]:-20/1"}},
+        {"classes that need more records than the pairs they replace: the pairs stay",
+         {{A, V, -50}, {A, W, -50}, {Agrave, V, -50}, {Agrave, W, -50}, {B, E, -20}},
+         {"[36]x[57]:-50/1", "[36]x[58]:-50/1", "[37]x[40]:-20/1", "[96]x[57]:-50/1", "[96]x[58]:-50/1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +141,49 @@ TEST(KernConverterTest, PairBlocksOfFourOrMoreBecomeClassPairs)
         k.sub->AutoClass();
         EXPECT_EQ(Describe(*k.sub), c.expected);
     }
+}
+
+// Classes that overlap the pairs left, or each other, would be broken back
+// into glyph pairs by the writer: the blocks are split into disjoint classes,
+// in a subtable after the pairs left when those share glyphs with them.
+TEST(KernConverterTest, OverlappingBlocksGetDisjointClassesAfterThePairsLeft)
+{
+    const int B = 37, C = 38, T = 55, Y = 61;
+    Kerning k;
+    for (int g : {int(A), B, C, int(Agrave)})
+        k.font.fBearings[g] = {0, 10};
+    for (int g : {int(V), int(W), T, Y})
+        k.font.fBearings[g] = {5, 0};
+    // [A À] x [V W] at -50, [A À B] x [T Y] at -30, and B V left over.
+    for (int first : {int(A), int(Agrave)})
+        for (int second : {int(V), int(W)})
+            k.Add(first, second, -50);
+    for (int first : {int(A), int(Agrave), B})
+        for (int second : {T, Y})
+            k.Add(first, second, -30);
+    k.Add(B, V, -20);
+    k.sub->AutoClass();
+    ASSERT_EQ(k.lookup->SubTables().Count(), 2);
+    EXPECT_EQ(Describe(*k.sub), QStringList({"[37]x[57]:-20/1"}));
+    auto *classes = static_cast<TGPOSPairLookupSub *>(k.lookup->SubTables().Items(1));
+    EXPECT_EQ(Describe(*classes),
+              QStringList({"[36 96]x[55 61]:-30/1", "[36 96]x[57 58]:-50/1", "[37]x[55 61]:-30/1"}));
+    classes->PrepareSaveFormat();
+    EXPECT_EQ(classes->SaveFormat(), plsfClasses);
+
+    // Converting the whole lookup does not convert the new subtable again.
+    Kerning again;
+    for (int g : {int(A), int(Agrave)})
+        again.font.fBearings[g] = {0, 10};
+    for (int g : {int(V), int(W)})
+        again.font.fBearings[g] = {5, 0};
+    for (int first : {int(A), int(Agrave)})
+        for (int second : {int(V), int(W)})
+            again.Add(first, second, -50);
+    again.Add(A, T, -10);
+    again.lookup->AutoClass();
+    ASSERT_EQ(again.lookup->SubTables().Count(), 2);
+    EXPECT_EQ(Describe(*again.sub), QStringList({"[36]x[55]:-10/1"}));
 }
 
 TEST(KernConverterTest, ClassesFollowSideBearingsAndReuseEqualClasses)

@@ -105,7 +105,7 @@ TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
 
 // Auto-class on Liberation Sans's glyph kerning: every kerned pair of
 // encoded glyphs shapes as after a plain round trip, and the pair entries
-// do not grow.
+// shrink.
 TEST(OtlRoundtripOracleTest, AutoClassKeepsTheKerning)
 {
     QTemporaryDir folder;

@@ -391,8 +391,8 @@ def autoclass(path_in, path_plain, path_out):
         if x != y:
             problems.append("%r: %s / %s" % (text, x[:200], y[:200]))
     entries = [pair_entries(TTFont(p)) for p in (path_in, path_plain, path_out)]
-    if entries[2] > entries[1]:
-        problems.append("PairPos entries grew: %d -> %d" % (entries[1], entries[2]))
+    if entries[2] >= entries[1]:
+        problems.append("PairPos entries did not shrink: %d -> %d" % (entries[1], entries[2]))
     differing = sum(1 for x, y in zip(original, plain) if x != y)
     return problems, ["entries %d %d %d" % tuple(entries), "ok %d pairs shaped alike" % len(texts),
                       "plain round trip differs from IN in %d" % differing]
