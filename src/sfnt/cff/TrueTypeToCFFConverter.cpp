@@ -69,7 +69,7 @@ void TTrueTypeToCFFConverter::Convert()
         instance.Panose().FamilyType == kPanoseLatinText && instance.Panose().Proportion == kPanoseMonospaced;
     entry.fItalicAngle = fMetricsInstance->MetricsEx().ItalicAngle();
     const TVariationMetrics &metrics = fMetricsInstance->Metrics();
-    // Integer division truncates toward zero, as the value has always been written.
+    // Half the thickness, truncated toward zero (C++ integer division).
     entry.fUnderlinePosition = metrics.UnderlinePosition() - metrics.UnderlineThickness() / 2;
     entry.fUnderlineThickness = metrics.UnderlineThickness();
 
