@@ -50,7 +50,7 @@ TEST(CFFExportOracle, FontsWithCFFOutlinesMatchTheirTrueTypeSources)
     }
 }
 
-TEST(CFFExportOracle, OneFormatIsNamed)
+TEST(CFFExportOracle, OneFormatIsNamedAndHelpListsBoth)
 {
     const QString source = test::systemFont(QStringLiteral("truetype/liberation2/LiberationSerif-Regular.ttf"));
     QTemporaryDir folder;
@@ -60,6 +60,8 @@ TEST(CFFExportOracle, OneFormatIsNamed)
     EXPECT_TRUE(run.standardError.contains("export needs one format: --ttf or --cff"))
         << run.standardError.toStdString();
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    const test::ProgramRun help = test::runProgram(test::vtfontPath(), {"help"});
+    EXPECT_TRUE(help.standardOutput.contains("export --ttf|--cff IN OUTDIR")) << help.standardOutput.toStdString();
 }
 
 } // namespace
