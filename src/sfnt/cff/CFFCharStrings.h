@@ -27,6 +27,10 @@ public:
     static constexpr int MaxSubrDepth = 10;
 
     void Clear() override;
+    // For an entry of a document (its fFontContainer set) one charstring per
+    // glyph of the document, in glyph order, drawn at the font's layer
+    // instance; otherwise the charstrings held. Then the INDEX.
+    void SaveToStream(TByteWriter &aWriter) override;
 
     // Resets the interpreter for a glyph drawn into aTarget; every closed
     // contour is transformed by aMatrix unless it is the identity.

@@ -300,8 +300,10 @@ void TCFFPrivateDICT::SaveToStream(TByteWriter &aWriter)
 {
     const TCFFFontEntry &entry = *fEntry;
     fStartOfPrivateDict = quint32(aWriter.Position());
+    // BlueValues [-15 0]: its operands are deltas, so the zone's top is
+    // written as its distance from the bottom.
     WriteInteger(aWriter, -15);
-    WriteInteger(aWriter, 0);
+    WriteInteger(aWriter, 15);
     aWriter.WriteUInt8(6);
     const auto escape = [&aWriter](int aSecond) {
         aWriter.WriteUInt8(12);

@@ -6,6 +6,8 @@
 #include "sfnt/cff/CFFFontEntry.h"
 #include "sfnt/cff/CFFStringIndex.h"
 
+#include "model/variations/BaseLayerInstance.h"
+
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
 
     TCFFStringIndex &NonStdStrings() { return fNonStdStrings; }
     TCFFSubroutines &SubrsGlobal() { return fSubrsGlobal; }
+    // The master or instance whose glyph layers a written font's
+    // charstrings are drawn from.
+    TBaseLayerInstance &LayerInstance() { return fLayerInstance; }
 
     // Negative SIDs and SIDs past the String INDEX give the empty string.
     QString GetStringBySID(int aSID) const;
@@ -57,6 +62,7 @@ private:
     std::vector<std::unique_ptr<TCFFFontEntry>> fFonts;
     TCFFStringIndex fNonStdStrings;
     TCFFSubroutines fSubrsGlobal;
+    TBaseLayerInstance fLayerInstance;
 };
 
 } // namespace vt

@@ -17,6 +17,7 @@
 namespace vt {
 
 class TBaseGlyphLayer;
+class TFontContainer;
 class TOutlineElements;
 class TTableCmap;
 class TCFFFontEntry;
@@ -80,6 +81,9 @@ public:
     TCM Matrix2;
     // A Font DICT of an FDArray; it never reads an FDArray of its own.
     bool fInFDArray = false;
+    // Set for a font written from a document: its charstrings are drawn from
+    // the document's glyphs when the table is written. Not owned.
+    TFontContainer *fFontContainer = nullptr;
 
     int GlyphCount() const { return fCharStrings.GetCount(); }
     void SetFullFontName(const QString &aName) { fFullFontName = aName; }

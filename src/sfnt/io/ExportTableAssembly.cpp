@@ -35,6 +35,8 @@
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/TableVmtx.h"
+#include "sfnt/cff/TableCFF.h"
+#include "sfnt/cff/TrueTypeToCFFConverter.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportSettings.h"
 
@@ -104,12 +106,12 @@ QByteArray TExportTableAssembly::BuildIntoBytes()
     return build();
 }
 
-// CFF outlines, variable fonts and the STAT table of fonts with axes need
-// writers that do not exist yet; such a font is refused before anything is
-// built rather than written without them.
+// Variable fonts and the STAT table of fonts with axes need writers that do
+// not exist yet; such a font is refused before anything is built rather than
+// written without them.
 void TExportTableAssembly::refuseUnsupported() const
 {
-    if (fOptions.ExportAsCFF || fWorkingCopy.VariationAxes().Count() > 0)
+    if (fWorkingCopy.VariationAxes().Count() > 0)
         RaiseFontException(kNotSupportedYet);
 }
 
@@ -137,8 +139,8 @@ void TExportTableAssembly::fillTables()
     fEvents.Check();
     fEvents.Report(QStringLiteral("Prepare for save"), 10);
     createBaseTables();
-    if (fOptions.IncludeGlyphNames == gnsRelease)
-        fWorkingCopy.ForceValidPostScriptNames(false);
+    if (fOptions.IncludeGlyphNames == gnsRelease || fOptions.ExportAsCFF)
+        fWorkingCopy.ForceValidPostScriptNames(fOptions.ExportAsCFF);
     convertOutlines();
     fWorkingCopy.ProcessElementsOutOfBounds();
     setStyleFlags();
@@ -154,8 +156,12 @@ void TExportTableAssembly::fillTables()
 
 void TExportTableAssembly::createBaseTables()
 {
-    AddTable<TTableGlyf>(fFontTables);
-    AddTable<TTableLoca>(fFontTables)->NumGlyphs = quint16(fWorkingCopy.Count());
+    if (fOptions.ExportAsCFF) {
+        AddTable<TTableCFF>(fFontTables);
+    } else {
+        AddTable<TTableGlyf>(fFontTables);
+        AddTable<TTableLoca>(fFontTables)->NumGlyphs = quint16(fWorkingCopy.Count());
+    }
     AddTable<TTableCmap>(fFontTables);
     AddTable<TTableCOLR>(fFontTables);
     AddTable<TTableCPAL>(fFontTables);
@@ -178,8 +184,18 @@ void TExportTableAssembly::createBaseTables()
 void TExportTableAssembly::convertOutlines()
 {
     fWorkingCopy.DecomposeHybrids();
-    fEvents.Report(QStringLiteral("Force quadratic bezier curves"), 15);
-    fWorkingCopy.ForceQuadraticBezierCurves();
+    if (!fOptions.ExportAsCFF) {
+        fEvents.Report(QStringLiteral("Force quadratic bezier curves"), 15);
+        fWorkingCopy.ForceQuadraticBezierCurves();
+        return;
+    }
+    fEvents.Report(QStringLiteral("Force cubic bezier curves"), 15);
+    // CFF has no components. The charstring writer raises each quadratic
+    // segment it meets to the cubic it equals, so the contours stay as they are.
+    fWorkingCopy.ProcessComponentAction(comDecomposeAll);
+    TTrueTypeToCFFConverter converter(fWorkingCopy, *fFontTables.Typed<TTableCFF>("CFF "),
+                                      fWorkingCopy.CalcCalculatedProperties(fMasterDst), fMasterDst);
+    converter.Convert();
 }
 
 void TExportTableAssembly::setStyleFlags()
@@ -232,7 +248,9 @@ void TExportTableAssembly::fillGlyphData()
     const bool withColr = color == cfBoth || color == cfCOLR;
     const bool withSvg = color == cfBoth || color == cfSVGCPAL || color == cfSVG;
     const bool withHinting = fOptions.IncludeHinting == tsvDefault;
-    const bool withNames = fOptions.IncludeGlyphNames != gnsNone;
+    // A CFF font names its glyphs in its charset; post keeps no names.
+    const bool cff = fOptions.ExportAsCFF;
+    const bool withNames = fOptions.IncludeGlyphNames != gnsNone && !cff;
     const bool calcOverlap = FontExportSettings().FontExportCalcOverlap();
     TByteWriter scratch;
     QList<qint64> ends;
@@ -249,6 +267,13 @@ void TExportTableAssembly::fillGlyphData()
         if (withSvg && !glyph->fColorSVGDocument.isEmpty())
             svg->AddDocument(i, glyph->fColorSVGDocument);
         TGlyphLayerMaster *layer = glyph->Layers().ForceMaster(&fMasterDst, true);
+        const TOutlineMetrics &metrics = layer->Metrics();
+        if (cff) {
+            hmtx->AddHorizontalMetrics(metrics.IntValueHmxtLSB(), metrics.IntValueAW());
+            if (vmtx)
+                vmtx->AddVerticalMetrics(metrics.IntValueHmxtTSB(), metrics.IntValueAH());
+            continue;
+        }
         TOutlineBase *outline = layer->Outline();
         // Overlap flags are only worth the validation when asked for.
         bool overlapping = false;
@@ -258,7 +283,6 @@ void TExportTableAssembly::fillGlyphData()
         }
         const qint64 start = scratch.Position();
         outline->SaveToStreamTTF(scratch, overlapping, withHinting);
-        const TOutlineMetrics &metrics = layer->Metrics();
         // head says the left side bearing is the description's xMin; a
         // composite's box is rounded outwards there, which the metrics'
         // rounding of a half unit can miss, so the written value is taken.
@@ -272,7 +296,9 @@ void TExportTableAssembly::fillGlyphData()
         if (withNames)
             post->AddPostScriptName(glyph->Name().toLatin1());
     }
-    AssembleGlyf(scratch.Data(), ends, *fFontTables.Typed<TTableGlyf>("glyf"), *fFontTables.Typed<TTableLoca>("loca"));
+    if (!cff)
+        AssembleGlyf(scratch.Data(), ends, *fFontTables.Typed<TTableGlyf>("glyf"),
+                     *fFontTables.Typed<TTableLoca>("loca"));
 }
 
 void TExportTableAssembly::AssembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds, TTableGlyf &aGlyf,
@@ -353,15 +379,17 @@ void TExportTableAssembly::fillMetricsTables()
     const TVariationMetrics &metrics = metricsInstance->Metrics();
     const TMetricsExtended &metricsEx = metricsInstance->MetricsEx();
     const TGlobalMetrics &global = fWorkingCopy.fGlobalMetrics;
-    fVersion = TFixedRec::FromRaw(qint32(kSfntVersionTrueType));
-    auto *loca = fFontTables.Typed<TTableLoca>("loca");
-    loca->UpdateIndexToLocFormat();
+    const bool cff = fOptions.ExportAsCFF;
+    fVersion = TFixedRec::FromRaw(qint32(cff ? kSfntVersionCFF : kSfntVersionTrueType));
     auto *head = fFontTables.Typed<TTableHead>("head");
     head->MetricsExport(global, instance, fCalculatedProperties);
-    head->IndexToLocFormat = loca->indexToLocFormat;
+    if (auto *loca = fFontTables.Typed<TTableLoca>("loca")) {
+        loca->UpdateIndexToLocFormat();
+        head->IndexToLocFormat = loca->indexToLocFormat;
+    }
     auto *hhea = fFontTables.Typed<TTableHhea>("hhea");
     hhea->MetricsExport(global, metrics, 0, fCalculatedProperties, metricsEx);
-    fFontTables.Typed<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, fWorkingCopy.Count(), false,
+    fFontTables.Typed<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, fWorkingCopy.Count(), cff,
                                                       fOptions.IncludeHinting == tsvDefault);
     fFontTables.Typed<TTableOS_2>("OS/2")->ExportData(global, metrics, fWorkingCopy.fIsSymbol, fCalculatedProperties,
                                                       instance);
@@ -369,7 +397,7 @@ void TExportTableAssembly::fillMetricsTables()
     if (auto *gasp = fFontTables.Typed<TTableGasp>("gasp"))
         gasp->MetricsExport(metrics);
     auto *hmtx = fFontTables.Typed<TTableHmtx>("hmtx");
-    hmtx->SetAllowRepeatLastWidth(true);
+    hmtx->SetAllowRepeatLastWidth(!cff);
     hmtx->UpdateNumberOfHMetrics();
     hhea->NumberOfHMetrics = hmtx->numberOfHMetrics();
     if (auto *vmtx = fFontTables.Typed<TTableVmtx>("vmtx")) {
@@ -404,7 +432,8 @@ void TExportTableAssembly::addFurtherTables()
 
 void TExportTableAssembly::addHintingTables()
 {
-    if (fOptions.IncludeHinting != tsvDefault)
+    // TrueType instructions mean nothing to CFF outlines.
+    if (fOptions.IncludeHinting != tsvDefault || fOptions.ExportAsCFF)
         return;
     for (const TKeptTable &kept : fWorkingCopy.HintingTables()) {
         auto table = std::make_unique<TTableHinting>(kept.fTag);
@@ -575,7 +604,7 @@ void TExportTableAssembly::writeFont(QByteArray &aData)
     fEvents.Report(68);
     fEvents.Check();
     fEvents.Report(69);
-    const QStringList order = TableOffsetOrderList(false);
+    const QStringList order = TableOffsetOrderList(fOptions.ExportAsCFF);
     fEvents.Report(70);
     fEvents.Check();
     fEvents.Report(QStringLiteral("Export font data"), 71);

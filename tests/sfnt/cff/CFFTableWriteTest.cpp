@@ -59,7 +59,7 @@ TEST_F(CFFTableWriteTest, FixedBytesAndOffsetsPointExactlyAtTheBlocks)
     // Format 0: SID 34 for "A", the first own string for "a.alt".
     EXPECT_EQ(charset.left(3), test::Hex("000022"));
     EXPECT_EQ(charset.size(), 5);
-    EXPECT_EQ(bytes.mid(entry->fOffsetPrivate, 3), test::Hex("7C8B06"));
+    EXPECT_EQ(bytes.mid(entry->fOffsetPrivate, 3), test::Hex("7C9A06"));
     // Written twice, the same bytes.
     TTableCFF again;
     fillEntry(again);

@@ -14,7 +14,10 @@
 #include "sfnt/FontTables.h"
 #include "sfnt/TableGlyf.h"
 #include "sfnt/TableLoca.h"
+#include "sfnt/TableMaxp.h"
 #include "sfnt/TableOS_2.h"
+#include "sfnt/TablePost.h"
+#include "sfnt/cff/TableCFF.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/ExportPreparation.h"
 #include "sfnt/io/ExportTableAssembly.h"
@@ -387,12 +390,24 @@ TEST(ExportTableAssembly, ReportsRisingProgressAndStopsAtTheAbortCheck)
     EXPECT_THROW(e.Build(), TAborted);
 }
 
-TEST(ExportTableAssembly, RefusesWhatItCannotWriteYet)
+TEST(ExportTableAssembly, ACFFFontHasNoTrueTypeOutlinesHintingOrPostNames)
 {
+    TFontContainer document;
+    MakeLetters(document);
+    document.HintingTables().push_back(TKeptTable{TTag("fpgm"), QByteArray("\xB0\x00", 2)});
     TExport e;
-    e.working.Init(false, 0);
     e.options.ExportAsCFF = true;
-    EXPECT_THROW(e.Build(), FontException);
+    e.options.IncludeGlyphNames = gnsProduction;
+    e.Prepare(document);
+    const QByteArray font = e.Build();
+    EXPECT_EQ(font.left(4), QByteArray("OTTO"));
+    auto *cff = e.tables.Typed<TTableCFF>("CFF ");
+    ASSERT_NE(cff, nullptr);
+    EXPECT_EQ(cff->Font().GetItem(0)->fCharSet.GetGlyphName(1), e.working[1]->Name());
+    for (const char *tag : {"glyf", "loca", "fpgm"})
+        EXPECT_EQ(e.tables.TableByName(tag), nullptr) << tag;
+    EXPECT_EQ(e.tables.Typed<TTableMaxp>("maxp")->Version(), TTableMaxp::cVersion05);
+    EXPECT_EQ(e.tables.Typed<TTablePost>("post")->NumberOfEntries(), 0);
 }
 
 // --- A real font ------------------------------------------------------------------
