@@ -1,6 +1,7 @@
-// "export --ttf": imports a font and writes it through the export thread of
-// its destination (desktop, or web with --web) into a folder, as the program
-// does with an empty set of export settings changed by the options. Prints
+// "export --ttf" and "export --variable": imports a font and writes it
+// through the export thread of its destination (desktop, or web with --web)
+// into a folder, as the program does with an empty set of export settings
+// changed by the options; --variable asks for one variable font. Prints
 // each file written; a failed auto-hinter run is reported on the error output
 // and still ends with exit code 0.
 #include "ImportedFont.h"
@@ -61,8 +62,9 @@ void ApplyOptions(const VtArguments &aArguments, TAbstractTTFExportOptions &aOpt
 void RunExport(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
-    if (!aArguments.HasFlag("--ttf"))
-        throw VtError(QStringLiteral("export needs a format; only --ttf is known"));
+    const bool variable = aArguments.HasFlag("--variable");
+    if (!aArguments.HasFlag("--ttf") && !variable)
+        throw VtError(QStringLiteral("export needs a format: --ttf or --variable"));
     const QString folder = aArguments.Positional()[1];
     if (!QDir(folder).exists())
         throw VtError(QStringLiteral("%1 is no folder").arg(folder));
@@ -76,6 +78,8 @@ void RunExport(const VtArguments &aArguments)
     else
         thread = std::make_unique<TTrueTypeFontExportThread>(font->font, nullptr);
     ApplyOptions(aArguments, thread->Options());
+    if (variable)
+        thread->Options().ExportVar = evVariable;
     thread->Options().Folder = folder;
     thread->Start();
     // The thread hands every progress report to this thread and waits for
@@ -98,10 +102,10 @@ void RunExport(const VtArguments &aArguments)
 
 const VtCommandRegistrar exportRegistrar({
     QStringLiteral("export"),
-    QStringLiteral("--ttf IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] [--web 0|1|2] "
+    QStringLiteral("--ttf|--variable IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] [--web 0|1|2] "
                    "[--instances variable|masters|instances|single] [--existing rename|overwrite|skip|unique]"),
     QStringLiteral("exports the font IN into OUTDIR as the program does (desktop, or WOFF files with --web: 0 both, "
-                   "1 WOFF 1.0, 2 WOFF 2.0) and prints each file written"),
+                   "1 WOFF 1.0, 2 WOFF 2.0; --variable: variable fonts, always TrueType) and prints each file written"),
     {QStringLiteral("--names"), QStringLiteral("--hinting"), QStringLiteral("--web"), QStringLiteral("--instances"),
      QStringLiteral("--existing")},
     RunExport,
