@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,4 +157,23 @@ TEST(WebFontDemo, TheShippedTemplateTakesEveryPlaceholder)
         EXPECT_FALSE(page.contains(placeholder)) << placeholder;
     EXPECT_TRUE(page.contains("Array(\"liga\", \"Standard Ligatures\", true)"));
     EXPECT_TRUE(page.contains(QChar(0xF021)));
+}
+
+TEST(WebFontDemo, VtfontWritesTheWebFontsAndThePage)
+{
+    QTemporaryDir output;
+    const test::ProgramRun run =
+        test::runProgram(test::vtfontPath(), {"webtest", test::systemFont("truetype/dejavu/DejaVuSans.ttf"),
+                                              output.path(), "--versions", "2", "--name", "A <b>\"test\"</b>"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList written = QString::fromUtf8(run.standardOutput).split('\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &path : written)
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, QStringList({"DejaVuSans-Book.woff2", "DejaVuSans-Book.html", "wofftest.js", "wofftest.css"}));
+    const QString page = QString::fromUtf8(ReadFile(output.filePath("DejaVuSans-Book.html")));
+    EXPECT_TRUE(page.contains("<h1>A &lt;b&gt;&quot;test&quot;&lt;/b&gt;</h1>"));
+    EXPECT_TRUE(page.contains("name: \"A \\x3Cb>\\\"test\\\"\\x3C/b>\""));
+    EXPECT_TRUE(page.contains("url('DejaVuSans-Book.woff2')"));
+    EXPECT_FALSE(page.contains(".woff'"));
 }
