@@ -33,13 +33,17 @@ void BM_VariableImportExport(benchmark::State &state)
     vt::InitializeWarningCollectorUnit();
     vt::InitializeCFFDataTypesUnit();
     qint64 written = 0;
+    qint64 importNs = 0;
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
+        QElapsedTimer importClock;
+        importClock.start();
         vt::TFontContainer container;
         vt::TOpenTypeImporter importer(container);
         importer.SetFixGlyphNames(vt::fgnNever);
         importer.ImportFromBytes(input, 0, vt::TImportContext::Normal);
+        importNs += importClock.nsecsElapsed();
         vt::TCustomTTFExportOptions options;
         options.IncludeGlyphNames = vt::gnsProduction;
         options.ExportVar = vt::evVariable;
@@ -50,7 +54,10 @@ void BM_VariableImportExport(benchmark::State &state)
         written = output.size();
         benchmark::DoNotOptimize(output.data().constData());
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6 / double(qMax<qint64>(state.iterations(), 1));
+    const double iterations = double(qMax<qint64>(state.iterations(), 1));
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / iterations;
+    // The share of the import, so the export's own time can be read too.
+    state.counters["import_ms"] = double(importNs) / 1e6 / iterations;
     state.SetLabel(QString::fromLatin1(kFont).section('/', -1).toStdString());
     state.counters["bytes"] = double(written);
     const double peer = vt::bench::PeerScriptMs("bench_retable.py", 3, kFont);
