@@ -18,6 +18,8 @@
 #include "sfnt/io/OpenTypeImporter.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,36 @@ TEST(VarExport, TheImporterReadsTheVariableFontBack)
     TVarInstance *instance = nullptr;
     ASSERT_TRUE(back.VarInstances().FindByCoordinates(TVarCoordinates{700}, instance));
     EXPECT_EQ(instance->StyleName().DefaultName(), "Bold");
+}
+
+TEST(VarExport, AFolderExportNamesTheVariableFontByItsAxes)
+{
+    // Continuous axes only: the whole design space as family-VF; a discrete
+    // axis: one definition named after the family, the discrete axis pinned.
+    for (const bool discrete : {false, true}) {
+        SCOPED_TRACE(discrete);
+        const std::unique_ptr<TFontContainer> font = TinyVariableFont();
+        if (discrete) {
+            TVariationAxis *italic = font->VariationAxes().AddVariationAxis();
+            italic->InitByTag(QStringLiteral("ital"));
+            italic->minValue = italic->defaultValue = 0;
+            italic->maxValue = 1;
+            italic->axisDiscrete = true;
+            font->VariationAxes().RebuildIds();
+            font->FontMasters().AddVariationAxis(1);
+            font->VarInstances().AddVariationAxis(1);
+            font->UpdateAxesValues();
+        }
+        QTemporaryDir folder;
+        TCustomTTFExportOptions options;
+        options.ExportVar = evVariable;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.ExportToFolder(folder.path());
+        ASSERT_EQ(exporter.WrittenFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(exporter.WrittenFiles()[0]).fileName(), discrete ? "Tiny.ttf" : "Tiny-VF.ttf");
+        EXPECT_EQ(exporter.FontContainer().VariationAxes().Used(), 1);
+        EXPECT_TRUE(exporter.FontTables().TableByName("fvar"));
+    }
 }
 
 } // namespace
