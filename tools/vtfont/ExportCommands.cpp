@@ -1,7 +1,8 @@
-// "export --ttf" and "export --cff": imports a font and writes it, with
-// TrueType or CFF outlines, through the export thread of its destination
-// (desktop, or web with --web) into a folder, as the program does with an
-// empty set of export settings changed by the options. Prints
+// "export --ttf", "export --cff" and "export --variable": imports a font and
+// writes it, with TrueType or CFF outlines or as one variable font (always
+// TrueType), through the export thread of its destination (desktop, or web
+// with --web) into a folder, as the program does with an empty set of export
+// settings changed by the options. Prints
 // each file written; a failed auto-hinter run is reported on the error output
 // and still ends with exit code 0.
 #include "ImportedFont.h"
@@ -63,8 +64,9 @@ void RunExport(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
     const bool cff = aArguments.HasFlag("--cff");
-    if (aArguments.HasFlag("--ttf") == cff)
-        throw VtError(QStringLiteral("export needs one format: --ttf or --cff"));
+    const bool variable = aArguments.HasFlag("--variable");
+    if (int(aArguments.HasFlag("--ttf")) + int(cff) + int(variable) != 1)
+        throw VtError(QStringLiteral("export needs one format: --ttf or --cff or --variable"));
     const QString folder = aArguments.Positional()[1];
     if (!QDir(folder).exists())
         throw VtError(QStringLiteral("%1 is no folder").arg(folder));
@@ -79,6 +81,8 @@ void RunExport(const VtArguments &aArguments)
         thread = std::make_unique<TTrueTypeFontExportThread>(font->font, nullptr);
     ApplyOptions(aArguments, thread->Options());
     thread->Options().ExportAsCFF = cff;
+    if (variable)
+        thread->Options().ExportVar = evVariable;
     thread->Options().Folder = folder;
     thread->Start();
     // The thread hands every progress report to this thread and waits for
@@ -101,11 +105,12 @@ void RunExport(const VtArguments &aArguments)
 
 const VtCommandRegistrar exportRegistrar({
     QStringLiteral("export"),
-    QStringLiteral("--ttf|--cff IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] [--web 0|1|2] "
-                   "[--instances variable|masters|instances|single] [--existing rename|overwrite|skip|unique]"),
-    QStringLiteral("exports the font IN into OUTDIR with TrueType (--ttf) or CFF (--cff) outlines as the program "
-                   "does (desktop, or WOFF files with --web: 0 both, "
-                   "1 WOFF 1.0, 2 WOFF 2.0) and prints each file written"),
+    QStringLiteral("--ttf|--cff|--variable IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] "
+                   "[--web 0|1|2] [--instances variable|masters|instances|single] "
+                   "[--existing rename|overwrite|skip|unique]"),
+    QStringLiteral("exports the font IN into OUTDIR with TrueType (--ttf) or CFF (--cff) outlines, or as variable "
+                   "fonts (--variable, always TrueType), as the program does (desktop, or WOFF files with --web: "
+                   "0 both, 1 WOFF 1.0, 2 WOFF 2.0) and prints each file written"),
     {QStringLiteral("--names"), QStringLiteral("--hinting"), QStringLiteral("--web"), QStringLiteral("--instances"),
      QStringLiteral("--existing")},
     RunExport,

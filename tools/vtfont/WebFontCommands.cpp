@@ -1,10 +1,20 @@
 // Subcommands of the web font writers and readers: "woff" and "woff2" turn a
 // desktop font into a web font through the exporter, "unwoff" writes the sfnt
-// font the importer rebuilds from a WOFF 1.0 or 2.0 file.
+// font the importer rebuilds from a WOFF 1.0 or 2.0 file, "webtest" exports
+// the web fonts of a font with the test page beside them.
+#include "ImportedFont.h"
 #include "VtCommand.h"
 
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
+#include "sfnt/io/ExportOptions.h"
+#include "sfnt/io/OpenTypeExporter.h"
 #include "sfnt/woff/WOFFExporter.h"
 #include "sfnt/woff/WOFFImporter.h"
+#include "sfnt/woff/WebFontDemo.h"
+
+#include <QDir>
+#include <QTextStream>
 
 namespace vt::tool {
 
@@ -28,6 +38,90 @@ void RunUnwoff(const VtArguments &aArguments)
     importer.LoadWOFFFromFile(aArguments.Positional()[0]);
     importer.SaveTTFToFile(aArguments.Positional()[1]);
 }
+
+QString Quoted(const QString &aText)
+{
+    return QLatin1Char('"') + TWebFontDemo::JavaScriptString(aText) + QLatin1Char('"');
+}
+
+// The page's axes: per used axis its name, default, minimum and maximum.
+QString AxesLiteral(const TFontContainer &aFont)
+{
+    QStringList entries;
+    for (const auto &axis : aFont.VariationAxes())
+        if (axis->axisUsed)
+            entries << Quoted(TagToString(axis->AxisTag)) + QStringLiteral(": {name: %1, default: %2, min: %3, max: %4}")
+                                                              .arg(Quoted(axis->Names.DefaultName()))
+                                                              .arg(axis->defaultValue)
+                                                              .arg(axis->minValue)
+                                                              .arg(axis->maxValue);
+    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+// The page's named instances: per included instance its user coordinates.
+QString InstancesLiteral(const TFontContainer &aFont)
+{
+    if (!aFont.IsVariable())
+        return QStringLiteral("{}");
+    QStringList entries;
+    for (const auto &instance : aFont.VarInstances()) {
+        if (!instance->Include())
+            continue;
+        QStringList location;
+        for (const auto &axis : aFont.VariationAxes()) {
+            const int index = axis->LocationIndex();
+            if (axis->axisUsed && instance->Coordinates().ValidIndex(index))
+                location << Quoted(TagToString(axis->AxisTag)) + QStringLiteral(": ") +
+                                QString::number(axis->DesignSpaceToUser(instance->Coordinates()[index]));
+        }
+        entries << Quoted(instance->StyleName().DefaultName()) + QStringLiteral(": {") +
+                       location.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+void RunWebTest(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    const QString folder = aArguments.Positional()[1];
+    if (!QDir(folder).exists())
+        throw VtError(QStringLiteral("%1 is no folder").arg(folder));
+    TCustomTTFExportOptions options;
+    options.FontDestination = fdWeb;
+    options.ExportOption = eoWeb;
+    options.ExistingFiles = efaOverwrite;
+    if (aArguments.HasValue("--versions")) {
+        const QString versions = aArguments.Value("--versions");
+        if (versions != "0" && versions != "1" && versions != "2")
+            throw VtError(QStringLiteral("--versions takes 0, 1 or 2, not \"%1\"").arg(versions));
+        options.WOFFVersions = versions.toInt();
+    }
+    const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], fgnNever);
+    TOpenTypeExporter exporter(font->font, nullptr, options);
+    exporter.ExportToFolder(folder);
+    QStringList written = exporter.WrittenFiles();
+    if (written.isEmpty())
+        throw VtError(QStringLiteral("the export wrote no file"));
+    const TFontContainer &exported = exporter.FontContainer();
+    const QString name = aArguments.HasValue("--name") ? aArguments.Value("--name")
+                                                       : exported.fGlobalMetrics.FontName().DefaultName();
+    const bool color = exporter.FontTableCOLR() || exporter.FontTableSVG();
+    TWebFontDemo demo;
+    written << demo.CreateDemo(written.first(), name, options.WOFFVersions, exported.fIsSymbol, AxesLiteral(exported),
+                               InstancesLiteral(exported), exporter.FeatureTags(), color);
+    QTextStream out(stdout);
+    for (const QString &path : written)
+        out << QDir::toNativeSeparators(path) << '\n';
+}
+
+const VtCommandRegistrar webtestRegistrar({
+    QStringLiteral("webtest"),
+    QStringLiteral("IN OUTDIR [--versions 0|1|2] [--name TEXT]"),
+    QStringLiteral("exports the font IN as web fonts into OUTDIR (0 both, 1 WOFF 1.0, 2 WOFF 2.0) with the web font "
+                   "test page beside them, named TEXT or the family name, and prints the files written"),
+    {QStringLiteral("--versions"), QStringLiteral("--name")},
+    RunWebTest,
+});
 
 const VtCommandRegistrar woffRegistrar({
     QStringLiteral("woff"),

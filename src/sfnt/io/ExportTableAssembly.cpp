@@ -37,8 +37,10 @@
 #include "sfnt/TableVmtx.h"
 #include "sfnt/cff/TableCFF.h"
 #include "sfnt/cff/TrueTypeToCFFConverter.h"
+#include "sfnt/VariationTables.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportSettings.h"
+#include "sfnt/variations/VarExporter.h"
 
 #include <QIODevice>
 
@@ -48,7 +50,6 @@ namespace vt {
 
 namespace {
 
-const QString kNotSupportedYet = QStringLiteral("not supported yet");
 // Below this total of glyph data every glyph starts on an even offset, so
 // loca can use its short format.
 constexpr qint64 kShortLocaLimit = 0x20000;
@@ -106,18 +107,8 @@ QByteArray TExportTableAssembly::BuildIntoBytes()
     return build();
 }
 
-// Variable fonts and the STAT table of fonts with axes need writers that do
-// not exist yet; such a font is refused before anything is built rather than
-// written without them.
-void TExportTableAssembly::refuseUnsupported() const
-{
-    if (fWorkingCopy.VariationAxes().Count() > 0)
-        RaiseFontException(kNotSupportedYet);
-}
-
 QByteArray TExportTableAssembly::build()
 {
-    refuseUnsupported();
     fFontTables.Clear();
     fFeatureTags.Clear();
     {
@@ -544,11 +535,42 @@ void TExportTableAssembly::addLayoutTables()
 
 void TExportTableAssembly::addVariationData()
 {
+    const QString activity = QStringLiteral("Collecting variable font data");
     fEvents.Check();
-    fEvents.Report(QStringLiteral("Collecting variable font data"), 47);
+    fEvents.Report(activity, 47);
     if (fOptions.ExportVar != evVariable)
         fWorkingCopy.RemoveVar();
-    // Fonts with axes (STAT) and variable fonts were refused before the build.
+    TVarExporter exporter(fWorkingCopy);
+    TTableName &name = *fFontTables.Typed<TTableName>("name");
+    // The writers are given a fresh table each; a progress step names the
+    // tables written so far by its dots.
+    const auto write = [&](auto *aTable, void (TVarExporter::*aWriter)(TByteWriter &), int aDots, int aPercentage) {
+        TByteWriter writer;
+        (exporter.*aWriter)(writer);
+        aTable->Stream() = writer.TakeData();
+        fEvents.Report(activity + QString(aDots, QLatin1Char('.')), aPercentage);
+    };
+    // A static font keeps its axes (made global) for STAT.
+    if (fWorkingCopy.VariationAxes().Count() > 0) {
+        fWorkingCopy.VariationAxes().AddToName(name.NameList);
+        fWorkingCopy.StyleAttributes().AddToName(name.NameList);
+        TByteWriter writer;
+        exporter.SaveToStreamSTAT(writer);
+        AddTable<TTableSTAT>(fFontTables)->Stream() = writer.TakeData();
+    }
+    if (fOptions.ExportVar == evVariable && fWorkingCopy.IsVariable()) {
+        fWorkingCopy.VarInstances().AddToName(name.NameList);
+        fWorkingCopy.VariationAxes().Optimize();
+        fEvents.Report(activity + QLatin1Char('.'), 50);
+        if (fWorkingCopy.VariationAxes().HasAxisValueMaps())
+            write(AddTable<TTableAvar>(fFontTables), &TVarExporter::SaveToStreamAvar, 2, 54);
+        write(AddTable<TTableFvar>(fFontTables), &TVarExporter::SaveToStreamFvar, 3, 58);
+        write(AddTable<TTableGvar>(fFontTables), &TVarExporter::SaveToStreamGvar, 4, 62);
+        fWorkingCopy.FontMasters().NormalizeCaret();
+        fEvents.Report(activity + QStringLiteral("....."), 63);
+        if (fWorkingCopy.FontMasters().HasVariableMetrics())
+            write(AddTable<TTableMVAR>(fFontTables), &TVarExporter::SaveToStreamMVAR, 6, 63);
+    }
     fEvents.Report(65);
 }
 

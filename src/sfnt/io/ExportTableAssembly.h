@@ -7,8 +7,7 @@
 //
 // The tables stay in the caller's table set afterwards, so the exporter can
 // answer which tables the last font had (COLR, SVG for the colour-font
-// question). CFF outlines, variable fonts and STAT are refused with
-// "not supported yet" until their writers exist.
+// question).
 #pragma once
 
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -66,7 +65,6 @@ public:
                              TTableLoca &aLoca);
 
 private:
-    void refuseUnsupported() const;
     QByteArray build();
 
     // Table filling.

@@ -6,11 +6,13 @@
 #include "document/FontContainer.h"
 #include "framework/Format.h"
 #include "framework/System.h"
+#include "model/variations/VariableFonts.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/FontTables.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/ExportPreparation.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace vt {
@@ -27,6 +29,15 @@ QString WithoutBlanksAndHyphens(const QString &aText)
 QString WithDelimiter(const QString &aFolder)
 {
     return aFolder.endsWith(QLatin1Char('/')) ? aFolder : aFolder + QLatin1Char('/');
+}
+
+// A definition's file: its file name without extension, else its name, else "Font".
+QString VariableFontFileName(const TVFVariableFont &aDefinition)
+{
+    QString name = QFileInfo(aDefinition.FileName().trimmed()).completeBaseName();
+    if (name.isEmpty())
+        name = aDefinition.Name().trimmed();
+    return name.isEmpty() ? QStringLiteral("Font") : name;
 }
 
 } // namespace
@@ -46,7 +57,8 @@ TOpenTypeExporter::TOpenTypeExporter(TFontContainer &aFontContainer, const TBase
                                      TAbstractTTFExportOptions &aOptions)
     : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions),
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()), fFontTables(std::make_unique<TFontTables>()),
-      fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes()))
+      fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())),
+      fVariableFonts(std::make_unique<TVFVariableFonts>())
 {
     const TBaseLayer *layer = aLayer ? aLayer : aFontContainer.FontMasters().DefaultMaster();
     // The holder copies an interpolated location and only refers to a master;
@@ -66,6 +78,7 @@ TOpenTypeExporter::~TOpenTypeExporter() = default;
 void TOpenTypeExporter::ExportToFile(const QString &aFileName)
 {
     fWrittenFiles.clear();
+    collectVariableFonts();
     if (!fFontContainerOrg.IsVariable())
         fOptions.ExportVar = evSingleInstance;
     else if (fOptions.ExportVar != evSingleInstance)
@@ -75,7 +88,7 @@ void TOpenTypeExporter::ExportToFile(const QString &aFileName)
     fNumberOfExports = 1;
     fCurrentExport = 0;
     if (fOptions.ExportVar == evVariable)
-        prepareVariable();
+        prepareVariable(firstVariableFont());
     else
         prepareStatic();
     writeTarget(aFileName);
@@ -84,13 +97,23 @@ void TOpenTypeExporter::ExportToFile(const QString &aFileName)
 void TOpenTypeExporter::ExportToFolder(const QString &aFolder)
 {
     fWrittenFiles.clear();
+    collectVariableFonts();
     adjustOptions();
     fCurrentExport = 0;
     fNumberOfExports = 1;
     switch (fOptions.ExportVar) {
     case evVariable:
-        prepareVariable();
-        writeTarget(targetInFolder(aFolder));
+        if (fVariableFonts->IsEmpty()) {
+            prepareVariable(nullptr);
+            writeTarget(targetInFolder(aFolder));
+            break;
+        }
+        fNumberOfExports = fVariableFonts->Count();
+        for (fCurrentExport = 0; fCurrentExport < fNumberOfExports; ++fCurrentExport) {
+            const TVFVariableFont &definition = *fVariableFonts->Items(fCurrentExport);
+            prepareVariable(&definition);
+            writeTarget(WithDelimiter(aFolder) + VariableFontFileName(definition) + fOptions.FileExtension());
+        }
         break;
     case evAllMasters: {
         const TFontMasters &masters = fFontContainerOrg.FontMasters();
@@ -122,13 +145,14 @@ void TOpenTypeExporter::ExportToFolder(const QString &aFolder)
 void TOpenTypeExporter::ExportToStream(QIODevice &aStream)
 {
     fWrittenFiles.clear();
+    collectVariableFonts();
     adjustOptions();
     fNumberOfExports = 1;
     fCurrentExport = 0;
     if (fOptions.ExportVar == evSingleInstance)
         prepareStatic();
     else if (fOptions.ExportVar == evVariable)
-        prepareVariable();
+        prepareVariable(firstVariableFont());
     else
         RaiseError(QStringLiteral("This ExportVar is not supported!"));
     const QByteArray font = buildFont();
@@ -213,9 +237,49 @@ void TOpenTypeExporter::prepareInstance(const TVarInstance &aInstance)
     prepareFont();
 }
 
-void TOpenTypeExporter::prepareVariable()
+void TOpenTypeExporter::prepareVariable(const TVFVariableFont *aDefinition)
 {
-    RaiseFontException(QStringLiteral("Exporting variable fonts is not supported yet."));
+    prepareWorkingCopy();
+    if (aDefinition)
+        fFontContainer->SubSet(*aDefinition);
+    else
+        fFontContainer->TruncateVariableFont();
+    fFontContainer->FontMasters().SortByTags();
+    fFontContainer->VarInstances().SortByTags();
+    fMasterDst = fFontContainer->FontMasters().DefaultMaster();
+    if (!fMasterDst)
+        RaiseFontException(QStringLiteral("The working copy has no default master."));
+    prepareFont();
+}
+
+// --- variable-font definitions ---------------------------------------------------
+
+void TOpenTypeExporter::collectVariableFonts()
+{
+    fVariableFonts->Assign(fFontContainerOrg.VariableFonts());
+    if (!fVariableFonts->IsEmpty())
+        return;
+    // Without definitions of its own, a font with discrete axes exports one
+    // variable font over its continuous axes, the discrete ones at their
+    // defaults; a font with only continuous axes needs no definition.
+    auto built = std::make_unique<TVFVariableFont>();
+    built->SetFileName(fFontContainerOrg.fGlobalMetrics.FontName().DefaultName());
+    bool discrete = false;
+    for (const auto &axis : fFontContainerOrg.VariationAxes()) {
+        if (!axis->axisUsed)
+            continue;
+        if (axis->axisDiscrete)
+            discrete = true;
+        else
+            built->AddSubset()->SetName(axis->Names.DefaultName());
+    }
+    if (discrete)
+        fVariableFonts->Add(std::move(built));
+}
+
+const TVFVariableFont *TOpenTypeExporter::firstVariableFont() const
+{
+    return fVariableFonts->IsEmpty() ? nullptr : fVariableFonts->Items(0);
 }
 
 // --- file naming ---------------------------------------------------------------

@@ -14,9 +14,9 @@
 // already written stay; the target being written and every temporary file
 // go. A failed auto-hinter run is no error: the unhinted font is written and
 // DidHintingFail tells the caller.
-//
-// Variable fonts are refused with "not supported yet" until their table
-// writers exist; CFF outlines are refused by the table assembly.
+// A variable font is written whole (its axes' ranges), or once per
+// variable-font definition of the document; it always has TrueType outlines.
+// CFF outlines are refused by the table assembly.
 #pragma once
 
 #include "framework/Exception.h"
@@ -49,6 +49,8 @@ class TFontTables;
 class TOpenTypeExporter;
 class TVarInstance;
 class TVarInstances;
+class TVFVariableFont;
+class TVFVariableFonts;
 
 // Progress of an export: sender, activity, percentage of the whole call,
 // forced (false only for the per-glyph overlap reports).
@@ -104,7 +106,9 @@ private:
     void prepareStatic();
     void prepareMaster(const TFontMaster &aMaster);
     void prepareInstance(const TVarInstance &aInstance);
-    void prepareVariable();
+    void prepareVariable(const TVFVariableFont *aDefinition);
+    void collectVariableFonts();
+    const TVFVariableFont *firstVariableFont() const;
     void prepareWorkingCopy();
     void prepareFont();
     QString familyForFileName() const;
@@ -139,6 +143,9 @@ private:
     int fNumberOfExports = 1;
     int fCurrentExport = 0;
     std::unique_ptr<TVarInstances> fVarInstances;
+    // The document's variable-font definitions, or the one built for its
+    // discrete axes.
+    std::unique_ptr<TVFVariableFonts> fVariableFonts;
     TExportStepEvents fEvents;
     std::unique_ptr<TExportPreparation> fPreparation;
     QStringList fWrittenFiles;

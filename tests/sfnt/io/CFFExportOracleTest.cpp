@@ -57,11 +57,11 @@ TEST(CFFExportOracle, OneFormatIsNamedAndHelpListsBoth)
     const test::ProgramRun run =
         test::runProgram(test::vtfontPath(), {"export", "--ttf", "--cff", source, folder.path()});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.standardError.contains("export needs one format: --ttf or --cff"))
+    EXPECT_TRUE(run.standardError.contains("export needs one format: --ttf or --cff or --variable"))
         << run.standardError.toStdString();
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
     const test::ProgramRun help = test::runProgram(test::vtfontPath(), {"help"});
-    EXPECT_TRUE(help.standardOutput.contains("export --ttf|--cff IN OUTDIR")) << help.standardOutput.toStdString();
+    EXPECT_TRUE(help.standardOutput.contains("export --ttf|--cff|--variable IN OUTDIR")) << help.standardOutput.toStdString();
 }
 
 } // namespace

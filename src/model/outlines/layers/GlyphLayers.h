@@ -50,6 +50,12 @@ public:
     void DeleteVarLayers();
     void InterpolateLayer(TGlyphLayerNew &aLayer);
     void ForceInterpolator();
+    // Created and prepared on first use.
+    TGlyphLayerInterpolator &Interpolator()
+    {
+        ForceInterpolator();
+        return *fInterpolator;
+    }
     void InvalidateInstance() { fInterpolator.reset(); }
     bool HasInterpolator() const { return fInterpolator != nullptr; }
 

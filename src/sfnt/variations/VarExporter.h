@@ -1,0 +1,53 @@
+// TVarExporter: writes the variation tables of an exported font from its
+// working copy: STAT (also for a static font that has axes), and for a
+// variable font avar, fvar, gvar and MVAR. HVAR and VVAR are never written:
+// a variable export always has TrueType outlines, whose advances vary
+// through gvar's phantom points.
+//
+// Each writer appends one whole table to an empty writer, offsets counting
+// from its first byte. The exporter calls them after the axis, style
+// attribute and instance names are in the name table, so every name ID is
+// set. The encodings' limits (shared tuples, headers per glyph, items) are
+// reported by the variation model and fail the export.
+#pragma once
+
+#include "framework/utils.exceptions.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/FontDataTypes.lists.h"
+#include "sfnt/variations/VarImporter.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace vt {
+
+class TFontContainer;
+class TVarTuples;
+
+class TVarExporter : public TObjectEx {
+public:
+    VT_LOG_TAG("VarExporter")
+
+    explicit TVarExporter(TFontContainer &aFontContainer);
+
+    void SaveToStreamSTAT(TByteWriter &aWriter);
+    void SaveToStreamAvar(TByteWriter &aWriter);
+    void SaveToStreamFvar(TByteWriter &aWriter);
+    void SaveToStreamGvar(TByteWriter &aWriter);
+    void SaveToStreamMVAR(TByteWriter &aWriter);
+
+    // The gvar table after its axis count: aData holds the glyphs'
+    // variation data end to end, glyph i ending at aEnds[i] (aEnds[0] = 0).
+    // Short offsets pad every glyph's data to an even length; when the padded
+    // end would not fit them, long offsets take the data as it is.
+    static void WriteGvarBody(TByteWriter &aWriter, int aAxisCount, const TVarTuples &aSharedTuples,
+                              const QByteArray &aData, const TOffsets &aEnds);
+
+protected:
+    TExceptionClass ExceptionClass() const override { return &ThrowAs<EVARException>; }
+
+private:
+    TFontContainer &fFontContainer;
+};
+
+} // namespace vt

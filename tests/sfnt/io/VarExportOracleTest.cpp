@@ -1,0 +1,58 @@
+// "vtfont export --variable" on Inter's roman variable font, checked by
+// ots-sanitize and fontTools (fvar axes and named instances as the source's,
+// outlines at the named instances within a unit of the source's) and hb-shape
+// (advances across the weight range); and a static export of it, which keeps
+// STAT but no other variation table. VT_VAREXPORT_ORACLE_ALL=1 compares every
+// named instance and glyph instead of a sample.
+#include "support/TestPaths.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+const QString kInter = QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf");
+
+QStringList Export(const QString &aSource, const QString &aFolder, const QString &aFormat, const QStringList &aOptions)
+{
+    const test::ProgramRun run =
+        test::runProgram(test::vtfontPath(), QStringList{"export", aFormat, aSource, aFolder} + aOptions);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    return QString::fromUtf8(run.standardOutput).split('\n', Qt::SkipEmptyParts);
+}
+
+void ExpectOtsAccepts(const QString &aFile)
+{
+    const test::ProgramRun ots = test::runProgram("ots-sanitize", {aFile});
+    EXPECT_EQ(ots.exitCode, 0) << aFile.toStdString() << ": " << ots.standardError.toStdString();
+}
+
+TEST(VarExportOracle, AVariableFontKeepsItsAxesInstancesAndOutlines)
+{
+    QTemporaryDir folder;
+    const QString source = test::systemFont(kInter);
+    const QStringList written = Export(source, folder.path(), "--variable", {"--names", "production"});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written[0]).fileName(), "Inter-VF.ttf");
+    ExpectOtsAccepts(written[0]);
+    QStringList arguments{"variable", source, written[0]};
+    if (qEnvironmentVariableIntValue("VT_VAREXPORT_ORACLE_ALL") == 1)
+        arguments << "all";
+    EXPECT_EQ(test::runOracle("varexport_check.py", arguments, 600000), QByteArray("OK\n"));
+}
+
+TEST(VarExportOracle, AStaticExportKeepsOnlySTAT)
+{
+    QTemporaryDir folder;
+    const QStringList written =
+        Export(test::systemFont(kInter), folder.path(), "--ttf", {"--instances", "single"});
+    ASSERT_EQ(written.size(), 1);
+    ExpectOtsAccepts(written[0]);
+    EXPECT_EQ(test::runOracle("varexport_check.py", {"static", written[0]}), QByteArray("OK\n"));
+}
+
+} // namespace
+} // namespace vt
