@@ -3,6 +3,9 @@
 // or to its default master.
 #include "DocumentTestData.h"
 
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
@@ -310,4 +313,72 @@ TEST(FontVariableOperations, RemoveVarLeavesTheDefaultAlone)
     EXPECT_EQ(font.VariationAxes().Used(), 0);
     EXPECT_FALSE(font.IsVariable());
     EXPECT_EQ(StatValues(font), QStringList({"Regular=400>700*", "Normal=100*"}));
+}
+
+TEST(FontVariableOperations, ImportedMastersBuildAVariableFont)
+{
+    // A static font per master, its "a" a triangle as wide as aWidth.
+    const auto makeSource = [](TFontContainer &aFont, const QString &aStyle, int aWidth) {
+        aFont.Init(false, 0);
+        aFont.FontMasters().DefaultMaster()->SetName(aStyle);
+        aFont.GetDefaultVarInstance().StyleName().SetDefaultName(aStyle);
+        aFont.BeginUpdate();
+        TGlyphContainer *a = AddMapped(aFont, QStringLiteral("a"), {0x61});
+        TContour &c = a->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+        for (const auto &[x, y] : {std::pair{0, 0}, std::pair{aWidth, 0}, std::pair{aWidth, 500}})
+            c.AddNewPointDouble(x, y, true);
+        aFont.EndUpdate();
+    };
+    TFontContainer regular;
+    TFontContainer bold;
+    makeSource(regular, QStringLiteral("Regular"), 100);
+    makeSource(bold, QStringLiteral("Bold"), 300);
+
+    TFontContainer font;
+    font.ClearAll();
+    TVariationAxis *axis = font.AddVariationAxis(-1, false);
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    font.ImportMaster(regular, {400});
+    font.ImportMaster(bold, {700});
+
+    EXPECT_EQ(MasterNames(font), QStringList({"Regular", "Bold"}));
+    ASSERT_EQ(font.VarInstances().Count(), 2);
+    EXPECT_EQ(font.VarInstances().Items(1)->StyleName().DefaultName(), "Bold");
+    EXPECT_EQ(font.VarInstances().Items(1)->Coordinates(), TVarCoordinates({700}));
+    TGlyphContainer *a = nullptr;
+    ASSERT_TRUE(font.GlyphByName(QStringLiteral("a"), a));
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        TGlyphLayerMaster *layer = a->Layers().FindByMaster(font.FontMasters().Items(m));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->Outline()->BoundingBox().Right, m == 0 ? 100 : 300);
+    }
+}
+
+TEST(FontVariableOperations, InstanceClassesFollowTheirLocation)
+{
+    TFontContainer font;
+    MakeFont(font, {{"wght", 100, 400, 900}, {"wdth", 50, 100, 200}});
+    const struct {
+        int familyType;
+        float weight, width;
+        int weightClass, widthClass, panoseWeight;
+    } cases[] = {
+        {2, 700, 75, 700, 3, 8}, {3, 149.6f, 100, 150, 5, 3}, {2, 950, 200, 950, 9, 11},
+        {5, 700, 75, 700, 3, 0}, // not a Latin PANOSE: its weight digit stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.weight);
+        TVarInstance &instance = *font.AddVarInstance();
+        TPanose panose;
+        panose.FamilyType = quint8(c.familyType);
+        instance.SetPanose(panose);
+        instance.Coordinates() = {c.weight, c.width};
+        font.UpdateAxisValues(instance);
+        EXPECT_EQ(instance.WeightClass(), c.weightClass);
+        EXPECT_EQ(instance.WidthClass(), c.widthClass);
+        EXPECT_EQ(instance.Panose().Weight, c.panoseWeight);
+    }
 }
