@@ -1,5 +1,12 @@
 #include "document/ActionFactory.h"
 
+#include "document/ActionFontAxesPropertyChange.h"
+#include "document/ActionFontAxisValuesPropertyChange.h"
+#include "document/ActionFontInstancesPropertyChange.h"
+#include "document/ActionFontItemsSetSingleName.h"
+#include "document/ActionFontMastersPropertyChange.h"
+#include "document/ActionFontPropertyChange.h"
+#include "document/ActionFontSetSingleName.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionOutlineMakeEmpty.h"
 #include "document/ActionOutlineMovePoints.h"
@@ -19,11 +26,11 @@ std::unique_ptr<TActionBase> make(TFontContainer *aFontContainer, TActionType aA
 
 // One line per type, so that families added side by side touch separate lines.
 const TActionCreator kCreators[kActionTypeCount] = {
-    /* atFontPropertyChange */ nullptr,
-    /* atFontAxesPropertyChange */ nullptr,
-    /* atFontAxisValuesPropertyChange */ nullptr,
-    /* atFontMastersPropertyChange */ nullptr,
-    /* atFontInstancesPropertyChange */ nullptr,
+    /* atFontPropertyChange */ &make<TActionFontPropertyChange>,
+    /* atFontAxesPropertyChange */ &make<TActionFontAxesPropertyChange>,
+    /* atFontAxisValuesPropertyChange */ &make<TActionFontAxisValuesPropertyChange>,
+    /* atFontMastersPropertyChange */ &make<TActionFontMastersPropertyChange>,
+    /* atFontInstancesPropertyChange */ &make<TActionFontInstancesPropertyChange>,
     /* atFontAxesAdd */ nullptr,
     /* atFontAxesDelete */ nullptr,
     /* atFontAxisOrder */ nullptr,
@@ -47,11 +54,11 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAutoMetrics */ nullptr,
     /* atFontOpticalMetrics */ nullptr,
     /* atFontGaspRange */ nullptr,
-    /* atFontSetSingleName */ nullptr,
-    /* atFontAxesSetSingleName */ nullptr,
-    /* atFontAxisValuesSetSingleName */ nullptr,
-    /* atFontMastersSetSingleName */ nullptr,
-    /* atFontInstancesSetSingleName */ nullptr,
+    /* atFontSetSingleName */ &make<TActionFontSetSingleName>,
+    /* atFontAxesSetSingleName */ &make<TActionFontAxesSetSingleName>,
+    /* atFontAxisValuesSetSingleName */ &make<TActionFontAxisValuesSetSingleName>,
+    /* atFontMastersSetSingleName */ &make<TActionFontMastersSetSingleName>,
+    /* atFontInstancesSetSingleName */ &make<TActionFontInstancesSetSingleName>,
     /* atFontDeleteGlyphs */ nullptr,
     /* atFontAddCharacters */ nullptr,
     /* atFontGlyphNew */ nullptr,
