@@ -127,5 +127,14 @@ TEST(ControllerDialogs, PrintedPropertiesAreLabelledLines)
     EXPECT_TRUE(lines[17].startsWith("LastCharIndex           : "));
 }
 
+TEST(ControllerDialogs, OnlyGlyphsCompilerErrorsAreShown)
+{
+    TDocument document;
+    document.manager.GlyphsCompilerMessage(cmlWarning, QStringLiteral("odd kerning"), 3, 4);
+    document.manager.GlyphsCompilerMessage(cmlError, QStringLiteral("no glyphs"), 3, 4);
+    document.manager.GlyphsCompilerMessage(cmlError, QStringLiteral("no masters"), 0, 0);
+    EXPECT_EQ(document.ui.Messages(), (QStringList{"[Error] (3: 4): no glyphs", "[Error] : no masters"}));
+}
+
 } // namespace
 } // namespace vt
