@@ -71,16 +71,20 @@ public:
     virtual void ShowError(const QString &aText) { ShowMessage(aText); }
     // The font test window for a font the system has for the moment; returns
     // when it closes.
-    virtual void ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning) {}
+    virtual void ShowFontTest(const QString & /*aCaption*/, const QString & /*aFontName*/, bool /*aColorWarning*/) {}
     // Writes and opens the web-font test page.
-    virtual void ShowWebFontDemo(const TWebFontDemoRequest &aRequest) {}
-    virtual void ShowFontInstallWizard(TProjectHolder &aProject) {}
+    virtual void ShowWebFontDemo(const TWebFontDemoRequest & /*aRequest*/) {}
+    virtual void ShowFontInstallWizard(TProjectHolder & /*aProject*/) {}
     // The dialogs: true after OK, with their results filled in.
-    virtual bool ShowFontProperties(TFontContainer &aFont, const QString &aFileName, TFontPropertiesResult &aResult) { return false; }
-    virtual bool EditTags(TTagSettings &aTags) { return false; }
-    virtual bool EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences) { return false; }
+    virtual bool ShowFontProperties(TFontContainer & /*aFont*/, const QString & /*aFileName*/,
+                                    TFontPropertiesResult & /*aResult*/)
+    {
+        return false;
+    }
+    virtual bool EditTags(TTagSettings & /*aTags*/) { return false; }
+    virtual bool EditUVS(TFontContainer & /*aFont*/, TUniVarSequences & /*aSequences*/) { return false; }
     // Prints a text document (the font properties) in a monospace family.
-    virtual void PrintText(const QString &aTitle, const QString &aText) {}
+    virtual void PrintText(const QString & /*aTitle*/, const QString & /*aText*/) {}
     // --- end of the block ---
 
 private:

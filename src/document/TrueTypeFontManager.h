@@ -16,7 +16,8 @@
 //
 // Sources: TrueTypeFontManager.cpp (life, captions, steps),
 // TrueTypeFontManager.actions.cpp (the factory, the executor and its replay),
-// TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing).
+// TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing),
+// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol).
 // Opening, importing, saving, exporting and testing reach the importers, the
 // exporters and the project file, which sit above the document: they are
 // defined in document/controller (library vt_controller), and a program that
@@ -153,6 +154,10 @@ public:
     void ForceFont(TBezierCurve aConvertTo);
     void InitializeNewProjectProperties(const QString &aDefaultName, TFontSubfamilyStyle aFontSubfamily);
     QString ExpandNameTemplate(const QString &aTemplate) const;
+    // The undoable encoding switch (TrueTypeFontManager.encoding.cpp);
+    // nothing when the font already has that encoding.
+    void ConvertToSymbol();
+    void ConvertToUnicode();
 
     // Saving, exporting and testing (document/controller).
     bool SaveFontToProject(bool aCreateBackup);
@@ -213,6 +218,9 @@ private:
     std::unique_ptr<TSelectedGlyphList> fSelectedGlyphList;
     bool fEditAcrossLayers = false;
 
+    void convertEncoding(bool aToSymbol);
+    void saveEncoding(QIODevice &aStream) const;
+    void restoreEncoding(QIODevice &aStream);
     // The "Delete Tables" item of one table.
     void recordDeletedTable(const TKeptTable &aTable);
 };

@@ -1,10 +1,12 @@
 // The controller's dialog steps with scripted answers: tables removed in the
 // font-information dialog come back with undo, an unchanged variation
 // sequence list records nothing, changed tags are one step that undo and
-// redo swap, and the printed font properties.
+// redo swap, the printed font properties, the encoding switch and the Glyphs
+// compiler's messages.
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/UniVarSequences.h"
+#include "model/variations/VarInstances.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QBuffer>
@@ -125,6 +127,31 @@ TEST(ControllerDialogs, PrintedPropertiesAreLabelledLines)
     EXPECT_EQ(lines[0], "NumGlyphs               : 2");
     EXPECT_TRUE(lines[8].startsWith("X Minimum for all glyph bounding boxes: "));
     EXPECT_TRUE(lines[17].startsWith("LastCharIndex           : "));
+}
+
+TEST(ControllerEncoding, TheSwitchIsOneStepAndASymbolFontStaysAsItIs)
+{
+    TDocument document;
+    TVarInstance &instance = document.Font().GetDefaultVarInstance();
+    const TPanose unicodePanose = instance.Panose();
+    document.manager.ConvertToUnicode();
+    EXPECT_EQ(document.manager.UndoRedoRepeat().UndoCount(), 0);
+
+    document.manager.ConvertToSymbol();
+    EXPECT_TRUE(document.Font().fIsSymbol);
+    EXPECT_EQ(instance.FamilyClass(), 0x0C00);
+    EXPECT_EQ(instance.Panose().FamilyType, 5);
+    EXPECT_EQ(document.manager.UndoRedoRepeat().UndoNames(0), "Convert to Symbol font");
+    document.manager.ConvertToSymbol();
+    EXPECT_EQ(document.manager.UndoRedoRepeat().UndoCount(), 1);
+
+    document.manager.PerformUndo();
+    EXPECT_FALSE(document.Font().fIsSymbol);
+    EXPECT_EQ(instance.Panose(), unicodePanose);
+    EXPECT_EQ(instance.FamilyClass(), 0);
+    document.manager.PerformRedo();
+    EXPECT_TRUE(document.Font().fIsSymbol);
+    EXPECT_EQ(instance.FamilyClass(), 0x0C00);
 }
 
 TEST(ControllerDialogs, OnlyGlyphsCompilerErrorsAreShown)
