@@ -1,5 +1,5 @@
 // vtfont open, roundtrip and test: every kind of path the program opens, the
-// messages of the ones it refuses, the export settings seeded from the
+// messages of the ones it refuses, web fonts, the export settings seeded from the
 // source (colour, outline format, glyph names), collection members, and a
 // font saved as a project, reopened and exported, checked with ots-sanitize,
 // fontTools and hb-shape.
@@ -129,6 +129,18 @@ TEST_F(OpenCommand, OpensTheMemberOfACollection)
     EXPECT_TRUE(serif["clean"].toBool());
     EXPECT_EQ(serif["masters"].toArray().size(), 1);
     EXPECT_EQ(setting(serif, "options.ttf", "contours"), "0");
+}
+
+TEST_F(OpenCommand, OpensAWebFontThroughItsRebuiltFont)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Sans.ttf"));
+    ASSERT_TRUE(QFile::copy(test::systemFont(kSans), copy));
+    ASSERT_EQ(test::runProgram(QStringLiteral("woff2_compress"), {copy}).exitCode, 0);
+    const QJsonObject report = open(dir.filePath(QStringLiteral("Sans.woff2")), 0);
+    EXPECT_EQ(report["glyphCount"].toInt(), open(copy, 0)["glyphCount"].toInt());
+    EXPECT_EQ(setting(report, "options.woff", "contours"), "0");
+    EXPECT_TRUE(report["clean"].toBool());
 }
 
 TEST(RoundtripCommand, ProjectAndExportKeepTheFont)
