@@ -20,6 +20,7 @@ set(VT_SOURCE_FOLDERS
   sfnt/fonts
   sfnt/io
   document/project
+  document/controller
   featurecode
   formats
   gui/shell

@@ -52,6 +52,20 @@ struct TAppSettings {
     double AutoMetricsOpticalFactor = 0;
     QString AutoMetricsOpticalFigures;
     int DefaultPersFontEmbeddingItemIndex = 0;
+    // The names a new project takes, each when its flag is on; "<font
+    // family>" and "<year>" in the texts are replaced.
+    bool DefaultNamingCopyrightIncluded = false;
+    QString DefaultNamingCopyrightText;
+    bool DefaultNamingTrademarkIncluded = false;
+    QString DefaultNamingTrademarkText;
+    bool DefaultNamingFontDesignerIncluded = false;
+    QString DefaultNamingFontDesignerText;
+    bool DefaultNamingFontDesignerLinkIncluded = false;
+    QString DefaultNamingFontDesignerLinkText;
+    bool DefaultNamingLicenseAgreementIncluded = false;
+    QString DefaultNamingLicenseAgreementText;
+    bool DefaultNamingLicenseAgreementLinkIncluded = false;
+    QString DefaultNamingLicenseAgreementLinkText;
 
     // Where an import error question sends the user; empty hides the offer.
     QString SupportForumAddress;

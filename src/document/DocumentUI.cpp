@@ -1,5 +1,9 @@
 #include "document/DocumentUI.h"
 
+#include "framework/threading.progressthread.h"
+
+#include <QThread>
+
 namespace vt {
 
 TDocumentUI::~TDocumentUI() = default;
@@ -26,6 +30,68 @@ void TScriptedDocumentUI::ShowMessage(const QString &aText)
 void TScriptedDocumentUI::OpenUrl(const QString &aAddress)
 {
     fOpenedUrls.append(aAddress);
+}
+
+// --- Opening, saving, exporting, testing and the controller's dialogs ---
+
+void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool, TActionStatus &aStatus)
+{
+    aThread.Start();
+    // The worker hands its progress and its end to this thread and waits for
+    // it; serving them at once keeps it from waiting on WaitFor's rhythm.
+    while (!aThread.Finished()) {
+        if (!CheckSynchronize())
+            QThread::msleep(1);
+    }
+    aThread.WaitFor();
+    switch (aThread.FinishedState()) {
+    case TProgressThreadState::tfCompleted: aStatus.Success(); break;
+    case TProgressThreadState::tfAbortedByUser: aStatus.Abort(); break;
+    case TProgressThreadState::tfError:
+        aStatus.Failed();
+        ShowError(aThread.FinishedText());
+        break;
+    case TProgressThreadState::tfBusy: aStatus.Init(); break;
+    }
+}
+
+void TScriptedDocumentUI::ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning)
+{
+    const TFontTestShown shown{aCaption, aFontName, aColorWarning};
+    FontTests.append(shown);
+    if (OnFontTest)
+        OnFontTest(shown);
+}
+
+void TScriptedDocumentUI::ShowWebFontDemo(const TWebFontDemoRequest &aRequest)
+{
+    WebFontDemos.append(aRequest);
+}
+
+void TScriptedDocumentUI::ShowFontInstallWizard(TProjectHolder &)
+{
+    ++InstallWizards;
+}
+
+bool TScriptedDocumentUI::ShowFontProperties(TFontContainer &, const QString &, TFontPropertiesResult &aResult)
+{
+    return OnFontProperties && OnFontProperties(aResult);
+}
+
+bool TScriptedDocumentUI::EditTags(TTagSettings &aTags)
+{
+    return OnEditTags && OnEditTags(aTags);
+}
+
+bool TScriptedDocumentUI::EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences)
+{
+    return OnEditUVS && OnEditUVS(aFont, aSequences);
+}
+
+void TScriptedDocumentUI::PrintText(const QString &aTitle, const QString &aText)
+{
+    PrintJobTitles.append(aTitle);
+    PrintedTexts.append(aText);
 }
 
 } // namespace vt

@@ -8,12 +8,44 @@
 
 #include "document/AppSettings.h"
 #include "framework/localization/LanguageManager.h"
+#include "framework/threading.progress.types.h"
+#include "model/vocabulary/FontDataTypes.tags.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vt {
+
+class TFontContainer;
+class TProgressThreadEx;
+class TProjectHolder;
+class TTagSettings;
+class TUniVarSequences;
+
+// --- Opening, saving, exporting, testing and the controller's dialogs ---
+// What the font-information dialog gives back after OK: the kept tables the
+// user chose to remove (still in the font) and the glyph to select (-1: none).
+struct TFontPropertiesResult {
+    QList<TTag> fDeletedTableTags;
+    int fSelectGlyphIndex = -1;
+};
+// What the web-font test page is made from (the demo generator writes the
+// page beside the font and opens it in the browser).
+struct TWebFontDemoRequest {
+    QString fFolder;
+    QString fFileName; // "VX" n ".woff", without folder
+    QString fDisplayName;
+    bool fColorFont = false;
+    QStringList fFeatureTags;
+    QString fInstances; // script object literals
+    QString fAxes;
+    bool fIsSymbol = false;
+    int fWOFFVersions = 0;
+};
+// --- end of the block ---
 
 class TDocumentUI {
 public:
@@ -27,6 +59,33 @@ public:
     // A modal message with an OK button.
     virtual void ShowMessage(const QString &aText) = 0;
     virtual void OpenUrl(const QString &aAddress) = 0;
+
+    // --- Opening, saving, exporting, testing and the controller's dialogs ---
+    // The modal progress dialog over a worker created paused: starts it,
+    // waits serving its synchronized calls, and sets the status from how it
+    // ended (completed: arSucceeded, aborted: arCancelled, error: arFailed
+    // after showing the worker's text as the dialog does). aOwned: owned by
+    // the main window.
+    virtual void RunProgress(TProgressThreadEx &aThread, const QString &aCaption, bool aOwned, TActionStatus &aStatus);
+    // A modal error message with an OK button.
+    virtual void ShowError(const QString &aText) { ShowMessage(aText); }
+    // The font test window for a font the system has for the moment; returns
+    // when it closes.
+    virtual void ShowFontTest(const QString & /*aCaption*/, const QString & /*aFontName*/, bool /*aColorWarning*/) {}
+    // Writes and opens the web-font test page.
+    virtual void ShowWebFontDemo(const TWebFontDemoRequest & /*aRequest*/) {}
+    virtual void ShowFontInstallWizard(TProjectHolder & /*aProject*/) {}
+    // The dialogs: true after OK, with their results filled in.
+    virtual bool ShowFontProperties(TFontContainer & /*aFont*/, const QString & /*aFileName*/,
+                                    TFontPropertiesResult & /*aResult*/)
+    {
+        return false;
+    }
+    virtual bool EditTags(TTagSettings & /*aTags*/) { return false; }
+    virtual bool EditUVS(TFontContainer & /*aFont*/, TUniVarSequences & /*aSequences*/) { return false; }
+    // Prints a text document (the font properties) in a monospace family.
+    virtual void PrintText(const QString & /*aTitle*/, const QString & /*aText*/) {}
+    // --- end of the block ---
 
 private:
     TAppSettings fSettings;
@@ -46,6 +105,33 @@ public:
     TMsgDlgBtn Ask(const QString &aText, TMsgDlgButtons aButtons) override;
     void ShowMessage(const QString &aText) override;
     void OpenUrl(const QString &aAddress) override;
+
+    // --- Opening, saving, exporting, testing and the controller's dialogs ---
+    // Each dialog is answered by its handler; without one it is cancelled.
+    // The test window and the web page are recorded as they are shown.
+    void ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning) override;
+    void ShowWebFontDemo(const TWebFontDemoRequest &aRequest) override;
+    void ShowFontInstallWizard(TProjectHolder &aProject) override;
+    bool ShowFontProperties(TFontContainer &aFont, const QString &aFileName, TFontPropertiesResult &aResult) override;
+    bool EditTags(TTagSettings &aTags) override;
+    bool EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences) override;
+    void PrintText(const QString &aTitle, const QString &aText) override;
+
+    struct TFontTestShown {
+        QString fCaption;
+        QString fFontName;
+        bool fColorWarning = false;
+    };
+    std::function<void(const TFontTestShown &)> OnFontTest;
+    std::function<bool(TFontPropertiesResult &)> OnFontProperties;
+    std::function<bool(TTagSettings &)> OnEditTags;
+    std::function<bool(TFontContainer &, TUniVarSequences &)> OnEditUVS;
+    QList<TFontTestShown> FontTests;
+    QList<TWebFontDemoRequest> WebFontDemos;
+    int InstallWizards = 0;
+    QStringList PrintJobTitles;
+    QStringList PrintedTexts;
+    // --- end of the block ---
 
 private:
     QList<TMsgDlgBtn> fAnswers;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     using TKeptTableList::TKeptTableList;
     // The first table whose tag equals aTag byte for byte, else nil.
     const TKeptTable *TableByTag(const TTag &aTag) const;
+    void RemoveAt(size_t aIndex) { fItems.erase(fItems.begin() + std::ptrdiff_t(aIndex)); }
 };
 
 class THintingTables : public TKeptTableList {

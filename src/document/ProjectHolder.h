@@ -1,8 +1,9 @@
-// TProjectHolder: what the document controller keeps of its project until
-// the project itself (file, settings, export settings, metadata) sits below
-// the controller: the font the project loads into and saves from, and the
-// project's file name, whose changes it reports. Its operations are named as
-// the project's, so the controller's calls stay when the project replaces it.
+// TProjectHolder: what the document controller sees of its project: the font
+// the project loads into and saves from, and the project's file name, whose
+// changes it reports. The project proper (TVeltraneProject, with its file,
+// settings, export settings and metadata) lives in a library above the
+// document and derives from it; a controller made without one keeps a bare
+// holder.
 #pragma once
 
 #include "framework/utils.exceptions.h"
@@ -27,9 +28,11 @@ public:
     void SetFileName(const QString &aFileName);
     void SetOnNameChange(TOnNameChange aHandler) { fOnNameChange = std::move(aHandler); }
 
-private:
+protected:
     TFontContainer *fFontContainer = nullptr;
     QString fFileName;
+
+private:
     TOnNameChange fOnNameChange;
 };
 

@@ -32,20 +32,27 @@ void TTrueTypeFontManager::beep()
         beepHook()();
 }
 
-TTrueTypeFontManager::TTrueTypeFontManager()
-    : fFontContainer(std::make_unique<TFontContainer>()),
+TTrueTypeFontManager::TTrueTypeFontManager() : TTrueTypeFontManager(std::make_unique<TProjectHolder>()) {}
+
+TTrueTypeFontManager::TTrueTypeFontManager(std::unique_ptr<TProjectHolder> aProject)
+    : fProject(std::move(aProject)),
+      fFontContainer(std::make_unique<TFontContainer>()),
       fUndoRedoRepeat(std::make_unique<TkvcUndoRedoRepeatStreamer>()),
       fSelectedLayerInstance(std::make_unique<TBaseLayerInstance>()),
       fSelectedGlyphList(std::make_unique<TSelectedGlyphList>()),
       fDefaultUI(std::make_unique<TScriptedDocumentUI>())
 {
-    fProject = std::make_unique<TProjectHolder>();
     fProject->SetFontContainer(fFontContainer.get());
-    fProject->SetOnNameChange([this](TProjectHolder *, const QString &aName) {
-        fFileName = aName;
-        if (fUpdateFileName)
-            fUpdateFileName(aName);
-    });
+    fProject->SetOnNameChange([this](TProjectHolder *, const QString &aName) { SetFilename(aName); });
+}
+
+void TTrueTypeFontManager::SetFilename(const QString &aFileName)
+{
+    if (aFileName == fFileName)
+        return;
+    fFileName = aFileName;
+    if (fUpdateFileName)
+        fUpdateFileName(aFileName);
 }
 
 TTrueTypeFontManager::~TTrueTypeFontManager()

@@ -15,13 +15,21 @@
 // 3) an included byte and, when set, what PerformGlyph or PerformLayer wrote.
 //
 // Sources: TrueTypeFontManager.cpp (life, captions, steps),
-// TrueTypeFontManager.actions.cpp (the factory, the executor and its replay).
+// TrueTypeFontManager.actions.cpp (the factory, the executor and its replay),
+// TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing),
+// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol).
+// Opening, importing, saving, exporting and testing reach the importers, the
+// exporters and the project file, which sit above the document: they are
+// defined in document/controller (library vt_controller), and a program that
+// calls them links it.
 #pragma once
 
 #include "document/DocumentUI.h"
 #include "document/FontActions.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/SelectedGlyphList.h"
+#include "framework/threading.progress.types.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
 
 #include <QBuffer>
 #include <QString>
@@ -37,10 +45,19 @@ class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
 class TProjectHolder;
+struct TKeptTable;
+
+// Message levels of the source compilers, in their order.
+enum TCompilerMessageLevel : quint8 {
+    cmlInfo, cmlHint, cmlWarning, cmlError, cmlStatus, cmlCustom1, cmlCustom2, cmlCustom3, cmlCustom4
+};
 
 class TTrueTypeFontManager : public TObjectEx {
 public:
     TTrueTypeFontManager();
+    // With the project the document keeps (vt_controller's CreateFontManager
+    // gives it the project file's TVeltraneProject).
+    explicit TTrueTypeFontManager(std::unique_ptr<TProjectHolder> aProject);
     ~TTrueTypeFontManager() override;
     TTrueTypeFontManager(const TTrueTypeFontManager &) = delete;
     TTrueTypeFontManager &operator=(const TTrueTypeFontManager &) = delete;
@@ -52,6 +69,8 @@ public:
     TProjectHolder &Project() const { return *fProject; }
     TFontContainer &FontContainer() const { return *fFontContainer; }
     const QString &Filename() const { return fFileName; }
+    // A different name is stored and reported to the name-change handler.
+    void SetFilename(const QString &aFileName);
     int FontIndex() const { return fFontIndex; }
     void SetFontIndex(int aValue) { fFontIndex = aValue; }
     void SetUpdateFileName(std::function<void(const QString &)> aHandler) { fUpdateFileName = std::move(aHandler); }
@@ -111,6 +130,60 @@ public:
     // Nothing fills the repeat step.
     void PerformRepeat() {}
 
+    // Opening and importing (document/controller). Every operation fills
+    // and answers a status; LoadFontFromFileEx turns what LoadFontFromFile
+    // raises into an error status.
+    TActionStatus LoadFontFromFileEx(const QString &aFileName);
+    TActionStatus LoadFontFromFile(const QString &aFileName);
+    TActionStatus LoadFontFromCollection(const QString &aFileName, int aIndex);
+    TActionStatus LoadFontFromCollectionStream(QIODevice &aStream, int aIndex);
+    TActionStatus LoadFontFromStreamEx(QIODevice &aStream);
+    // A template for a new document, on this thread; raises on failure.
+    void LoadFontFromStream(QIODevice &aStream, TBezierCurve aConvertTo, bool aIncludeOutlines);
+    TActionStatus LoadFontFromProject();
+    TActionStatus ImportFontFromUfo(const QString &aFileName);
+    TActionStatus ImportFontFromDesignSpace(const QString &aFileName);
+    TActionStatus ImportFontFromGlyphs(const QString &aFileName);
+    TActionStatus ImportFontFromGlyphsPackage(const QString &aFileName);
+    TActionStatus ImportFontFromGlyphsGeneric(const QString &aCaption, bool aPackage, const QString &aSource);
+    TActionStatus ImportFontFromWoff(const QString &aFileName);
+    void UpdateAutoMetricsOption();
+    static bool IsProjectFileName(const QString &aFileName);
+    void GlyphsCompilerMessage(TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol);
+    // A loaded template becomes a 1000-unit cubic font with fixed metrics.
+    void ForceFont(TBezierCurve aConvertTo);
+    void InitializeNewProjectProperties(const QString &aDefaultName, TFontSubfamilyStyle aFontSubfamily);
+    QString ExpandNameTemplate(const QString &aTemplate) const;
+    // The undoable encoding switch (TrueTypeFontManager.encoding.cpp);
+    // nothing when the font already has that encoding.
+    void ConvertToSymbol();
+    void ConvertToUnicode();
+
+    // Saving, exporting and testing (document/controller).
+    bool SaveFontToProject(bool aCreateBackup);
+    bool SaveFontToUFO(const QString &aFolder);
+    bool SaveFontToDesignspace(const QString &aFolder);
+    bool SaveFontToGlyphs(const QString &aFileName);
+    bool ExportFontDesktop();
+    bool ExportFontWoff();
+    void TestFontDesktop();
+    void TestFontWOFF();
+    void TestItem(int) {}
+    void InstallFont();
+    TPreferredBezierCurve PreferredOutlineFormat() const;
+
+    // Dialogs and reports (TrueTypeFontManager.dialogs.cpp).
+    int ShowProperties();
+    void ShowTagsForm();
+    void ShowUVS();
+    void ShowFontTestForm(const QString &aCaption, const QString &aFontName, bool aColorWarning);
+    void PrintFontProperties();
+    // The replays of the dialog steps.
+    void RestoreTagSettings(QIODevice &aStream);
+    void ReAddUnknownTable(QIODevice &aStream);
+    void DeleteUnknownTableAgain(QIODevice &aStream);
+    void RestoreUVS(QIODevice &aStream);
+
 private:
     // Sounds the installed beep, if any.
     static void beep();
@@ -144,6 +217,12 @@ private:
     std::unique_ptr<TBaseLayerInstance> fSelectedLayerInstance;
     std::unique_ptr<TSelectedGlyphList> fSelectedGlyphList;
     bool fEditAcrossLayers = false;
+
+    void convertEncoding(bool aToSymbol);
+    void saveEncoding(QIODevice &aStream) const;
+    void restoreEncoding(QIODevice &aStream);
+    // The "Delete Tables" item of one table.
+    void recordDeletedTable(const TKeptTable &aTable);
 };
 
 } // namespace vt

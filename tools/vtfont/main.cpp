@@ -6,9 +6,11 @@
 #include "VtSession.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <exception>
+#include <memory>
 
 using namespace vt::tool;
 
@@ -29,12 +31,24 @@ int fail(const QString &message, int exitCode = 1)
     return exitCode;
 }
 
+// Testing a font registers it with the font database, which needs the GUI
+// application (offscreen unless a platform is asked for).
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "test") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QStringList arguments = application->arguments().mid(1);
     if (arguments.isEmpty())
         return fail(QStringLiteral("no subcommand; try \"vtfont help\""));
     const QString name = arguments.takeFirst();

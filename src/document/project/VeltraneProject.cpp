@@ -91,15 +91,6 @@ TVeltraneProject::TVeltraneProject()
 
 TVeltraneProject::~TVeltraneProject() = default;
 
-void TVeltraneProject::SetFileName(const QString &aFileName)
-{
-    if (aFileName == fFileName)
-        return;
-    fFileName = aFileName;
-    if (fOnNameChange)
-        fOnNameChange(this, aFileName);
-}
-
 QString TVeltraneProject::Name() const
 {
     switch (fState) {

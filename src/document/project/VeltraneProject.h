@@ -7,6 +7,7 @@
 // Loading and saving run on a project thread (ProjectThreads.h).
 #pragma once
 
+#include "document/ProjectHolder.h"
 #include "document/project/VeltraneProjectFile.h"
 #include "document/project/VeltraneProjectMeta.h"
 #include "document/project/VeltraneProjectSettings.h"
@@ -33,10 +34,11 @@ enum TVXProjectState : qint32 {
 
 // Progress: sender, text, forced, percent.
 using TProjectProgressEvent = std::function<void(TObjectEx *aSender, const QString &aText, bool aForced, int aPercent)>;
-using TProjectNameChangeEvent = std::function<void(TObjectEx *aSender, const QString &aNewName)>;
 using TProjectNotifyEvent = std::function<void(TObjectEx *aSender)>;
 
-class TVeltraneProject : public TObjectEx {
+// The file name, the font container and the name-change report are the
+// holder's, through which the document controller sees its project.
+class TVeltraneProject : public TProjectHolder {
 public:
     VT_LOG_TAG("Project")
 
@@ -45,15 +47,11 @@ public:
     TVeltraneProject(const TVeltraneProject &) = delete;
     TVeltraneProject &operator=(const TVeltraneProject &) = delete;
 
-    const QString &FileName() const { return fFileName; }
-    void SetFileName(const QString &aFileName);
     // By state: the file name with extension for a project from a font, else
     // without folder and extension; "New Font Project" for one from IGES.
     QString Name() const;
     TVXProjectState State() const { return fState; }
     void SetState(TVXProjectState aState) { fState = aState; }
-    TFontContainer *FontContainer() const { return fFontContainer; }
-    void SetFontContainer(TFontContainer *aFontContainer) { fFontContainer = aFontContainer; }
 
     TMemIniFileEx &ExportSettings() { return *fExportSettings; }
     TVeltraneProjectSettings &Settings() { return *fSettings; }
@@ -80,7 +78,6 @@ public:
 
     void SetOnProgress(TProjectProgressEvent aEvent) { fOnProgress = std::move(aEvent); }
     void SetOnFontModifiedClearNeeded(TProjectNotifyEvent aEvent) { fOnFontModifiedClearNeeded = std::move(aEvent); }
-    void SetOnNameChange(TProjectNameChangeEvent aEvent) { fOnNameChange = std::move(aEvent); }
     // The newer-format questions of the container, put on the main thread.
     void SetOnNewerFormat(TNewerFormatCallback aCallback) { fOnNewerFormat = std::move(aCallback); }
 
@@ -115,9 +112,7 @@ private:
     void ReadOlderBlocks(TVeltraneProjectFile &aFile);
     void ReadFontBlock(TVeltraneProjectFile &aFile, QIODevice &aStream);
 
-    QString fFileName;
     TVXProjectState fState = psNewProject;
-    TFontContainer *fFontContainer = nullptr;
     std::unique_ptr<TMemIniFileEx> fExportSettings;
     std::unique_ptr<TVeltraneProjectSettings> fSettings;
     std::unique_ptr<TVeltraneProjectMeta> fMeta;
@@ -135,7 +130,6 @@ private:
     TQZPVersionRec fFileVersion;
     TProjectProgressEvent fOnProgress;
     TProjectNotifyEvent fOnFontModifiedClearNeeded;
-    TProjectNameChangeEvent fOnNameChange;
     TNewerFormatCallback fOnNewerFormat;
 };
 

@@ -1,0 +1,32 @@
+// The localizable texts of the document controller: the progress captions of
+// opening, saving, exporting and testing, and the dialog texts. The snippet
+// lookup falls back to the English text, so they read right before
+// RegisterControllerSnippets ran.
+#pragma once
+
+#include "framework/localization/LanguageManager.h"
+
+namespace vt {
+
+extern const TSnippetRec SConfirmDeleteAnchorsCaption;
+extern const TSnippetRec SConfirmDeleteAnchorsMessage;
+extern const TSnippetRec SOpenFileImage;
+extern const TSnippetRec SLoadFontFile;
+extern const TSnippetRec SLoadFontProject;
+extern const TSnippetRec SLoadDesignspace;
+extern const TSnippetRec SLoadUFO;
+extern const TSnippetRec SSaveFontProject;
+extern const TSnippetRec SExportFontFile;
+extern const TSnippetRec SExportUFO;
+extern const TSnippetRec SExportDesignspace;
+extern const TSnippetRec SExportGlyphsFile;
+extern const TSnippetRec STestPrepareFont;
+extern const TSnippetRec SPerformTransformation;
+extern const TSnippetRec SGenerateContours;
+extern const TSnippetRec SImportGlyphsFile;
+extern const TSnippetRec SImportGlyphsPackage;
+
+// Offers the seventeen texts to the language manager.
+void RegisterControllerSnippets();
+
+} // namespace vt

@@ -1,0 +1,290 @@
+// The controller's opening, new-project and testing operations in process,
+// with a scripted user interface: source folders through a registered
+// importer, project files by extension, the master checks, a template forced
+// to a 1000-unit CFF font, the names of a new project, the desktop test's
+// temporary file and family name, the web test's literals, the preferred
+// curve kind.
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/controller/ControllerProject.h"
+#include "document/controller/SourceFormatThreads.h"
+#include "document/controller/WebFontTestLiterals.h"
+#include "document/project/VeltraneProject.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationMetrics.h"
+#include "support/TestPaths.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+const QString kSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
+
+struct TDocument {
+    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+    TScriptedDocumentUI ui;
+    TDocument() { manager->SetUI(&ui); }
+    TFontContainer &Font() const { return manager->FontContainer(); }
+    TVeltraneProject &Project() const { return ProjectFile(*manager); }
+};
+
+// A source importer that makes a one-glyph font, with or without a default
+// master.
+class TFakeSourceImport : public TSourceImportThread {
+public:
+    TFakeSourceImport(TFontContainer &aFont, bool aDefaultMaster)
+        : TSourceImportThread(QStringLiteral("FakeSource")), fFont(aFont), fDefaultMaster(aDefaultMaster)
+    {
+    }
+    void DoWork() override
+    {
+        fFont.FontMasters().ClearFull();
+        if (fDefaultMaster)
+            fFont.FontMasters().AddDefault();
+        else
+            fFont.FontMasters().NewMaster(TVarTuple{}, false);
+        fFont.AddGlyph(QStringLiteral(".notdef"));
+    }
+
+private:
+    TFontContainer &fFont;
+    bool fDefaultMaster;
+};
+
+class UfoImporter {
+public:
+    explicit UfoImporter(bool aDefaultMaster)
+    {
+        RegisterSourceImporter(TSourceFormat::sfUFO, [aDefaultMaster](TFontContainer &aFont, const QString &) {
+            return std::make_unique<TFakeSourceImport>(aFont, aDefaultMaster);
+        });
+    }
+    ~UfoImporter() { RegisterSourceImporter(TSourceFormat::sfUFO, {}); }
+};
+
+QString makeUfo(const QTemporaryDir &aDir)
+{
+    const QString folder = aDir.filePath(QStringLiteral("Sans.ufo"));
+    QDir().mkpath(folder);
+    for (const char *name : {"metainfo.plist", "fontinfo.plist"}) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        file.open(QIODevice::WriteOnly);
+    }
+    return folder;
+}
+
+TEST(ControllerOpen, APropertyListInsideAUfoOpensTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = makeUfo(dir);
+    {
+        TDocument document;
+        const TActionStatus status = document.manager->LoadFontFromFileEx(folder + QStringLiteral("/fontinfo.plist"));
+        EXPECT_EQ(status.fInfo.toStdString(),
+                  ("Cannot open file " + folder + "/fontinfo.plist. No importer for UFO sources is installed.").toStdString());
+    }
+    const UfoImporter importer(true);
+    TDocument document;
+    const TActionStatus status = document.manager->LoadFontFromFileEx(folder + QStringLiteral("/fontinfo.plist"));
+    ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
+    EXPECT_EQ(document.manager->Filename(), folder);
+    EXPECT_FALSE(document.Project().IsDirty());
+    // No subscript or superscript size: the export recalculates the metrics.
+    EXPECT_TRUE(document.Project().ExportSettings().ReadBool("options", "autometrics", false));
+}
+
+TEST(ControllerOpen, AFontWithoutDefaultMasterIsRefusedAndNotClean)
+{
+    QTemporaryDir dir;
+    const QString folder = makeUfo(dir);
+    const UfoImporter importer(false);
+    TDocument document;
+    document.Project().ExportSettings().WriteInteger("options.ttf", "marker", 1);
+    const TActionStatus status = document.manager->LoadFontFromFileEx(folder);
+    EXPECT_EQ(status.fResult, TActionResult::arError);
+    EXPECT_EQ(status.fInfo, folder + QStringLiteral(" has no default master."));
+    EXPECT_TRUE(document.Project().IsDirty());
+}
+
+TEST(ControllerOpen, AProjectWithACapitalExtensionOpensAsProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Sans.QZP"));
+    {
+        TDocument source;
+        ASSERT_TRUE(source.manager->LoadFontFromFileEx(test::systemFont(kSans)).Succeeded());
+        source.Project().SetFileName(project);
+        ASSERT_TRUE(source.manager->SaveFontToProject(false));
+        EXPECT_FALSE(source.manager->UndoRedoRepeat().Modified());
+    }
+    EXPECT_TRUE(TTrueTypeFontManager::IsProjectFileName(project));
+    EXPECT_TRUE(TTrueTypeFontManager::IsProjectFileName(QStringLiteral("a.Bck")));
+    TDocument document;
+    const TActionStatus status = document.manager->LoadFontFromFileEx(project);
+    ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
+    EXPECT_EQ(document.Project().State(), psSavedProject);
+    EXPECT_GT(document.Font().Count(), 6000);
+    EXPECT_EQ(document.manager->Filename(), project);
+}
+
+TEST(ControllerTemplate, A2048UnitTemplateForcedToCffIsScaledToAThousandUnits)
+{
+    QFile file(test::systemFont(kSans));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TDocument reference;
+    {
+        QBuffer stream;
+        stream.setData(file.readAll());
+        stream.open(QIODevice::ReadOnly);
+        reference.manager->LoadFontFromStream(stream, bcQuadraticTTF, true);
+        EXPECT_EQ(reference.Project().ExportSettings().ReadInteger("options.woff", "hinting", 0), 1);
+        file.seek(0);
+    }
+    TDocument document;
+    QBuffer stream;
+    stream.setData(file.readAll());
+    stream.open(QIODevice::ReadOnly);
+    document.manager->LoadFontFromStream(stream, bcCubicCFF, true);
+    EXPECT_EQ(document.Font().fGlobalMetrics.UnitsPerEm(), 1000);
+    EXPECT_EQ(document.Project().ExportSettings().ReadInteger("options.ttf", "outlinefmt", 0), 1);
+    EXPECT_EQ(document.Project().ExportSettings().ReadInteger("options.woff", "outlinefmt", 0), 1);
+    EXPECT_FALSE(document.Project().IsDirty());
+    // 1000 / 2048 = 48.828125 percent, advances and outlines alike.
+    const int a = document.Font().GlyphIndexByName(QStringLiteral("A"));
+    ASSERT_GE(a, 0);
+    const auto *before = reference.Font().Items(a)->Layers().Items(0);
+    const auto *after = document.Font().Items(a)->Layers().Items(0);
+    EXPECT_DOUBLE_EQ(after->Metrics().AdvanceWidth(), before->Metrics().AdvanceWidth() * 0.48828125);
+    EXPECT_NEAR(after->Outline()->BoundingBox().Right, before->Outline()->BoundingBox().Right * 0.48828125, 0.01);
+    const TFontMaster *master = document.Font().FontMasters().DefaultMaster();
+    ASSERT_NE(master, nullptr);
+    const struct {
+        qint32 value, expected;
+    } metrics[] = {
+        {master->Metrics().TypoAscender(), 750},    {master->Metrics().TypoDescender(), -250},
+        {master->Metrics().WinAscent(), 800},       {master->Metrics().WinDescent(), -200},
+        {master->Metrics().xHeight(), 450},         {master->Metrics().CapHeight(), 680},
+        {master->Metrics().StrikeoutPosition(), 250}, {master->Metrics().SubscriptYOffset(), 140},
+        {master->Metrics().SuperscriptXOffset(), 100}, {master->Metrics().SuperscriptYOffset(), 350},
+        {master->Metrics().UnderlinePosition(), -75}, {master->MetricsEx().Ascender(), 750},
+        {master->MetricsEx().Descender(), -250},
+    };
+    for (const auto &m : metrics)
+        EXPECT_EQ(m.value, m.expected);
+}
+
+TEST(ControllerNewProject, NamesDatesAndTheChosenEmbedding)
+{
+    TDocument document;
+    document.Font().Init(false, 8);
+    TAppSettings &settings = document.ui.Settings();
+    settings.DefaultPersFontEmbeddingItemIndex = 2;
+    settings.DefaultNamingCopyrightIncluded = true;
+    settings.DefaultNamingCopyrightText = QStringLiteral("Copyright <YEAR> by the makers of <Font Family>");
+    settings.DefaultNamingTrademarkText = QStringLiteral("not included");
+    document.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsBoldItalic);
+    const TGlobalMetrics &global = document.Font().fGlobalMetrics;
+    EXPECT_EQ(global.FontName().DefaultName(), "Plume");
+    EXPECT_EQ(document.Project().FileName(), "Plume Bold Italic.qzp");
+    // The mapped setting (2: print), not a fixed 8.
+    EXPECT_EQ(global.FontEmbedding(), 4);
+    EXPECT_EQ(global.NameCopyright().DefaultName(),
+              QStringLiteral("Copyright %1 by the makers of Plume").arg(QDate::currentDate().year()));
+    EXPECT_EQ(global.NameTrademark().DefaultName(), "");
+    EXPECT_TRUE(global.NameDescription().DefaultName().startsWith("This font was created using "));
+    EXPECT_EQ(global.Created(), global.Modified());
+    EXPECT_GT(global.Created(), qint64(3'700'000'000));
+}
+
+TEST(ControllerTest, DesktopTestCutsTheNameSkipsTakenNumbersAndRemovesTheFile)
+{
+    TDocument document;
+    ASSERT_TRUE(document.manager->LoadFontFromFileEx(test::systemFont(kSans)).Succeeded());
+    document.Font().fGlobalMetrics.FontName().SetDefaultName(QString(40, u'x'));
+    TAppSettings &settings = document.ui.Settings();
+    settings.FontTestID = 90000 + QRandomGenerator::global()->bounded(5000);
+    // The next number's file exists already: it is skipped and used up.
+    const QString taken = QDir::tempPath() + QStringLiteral("/VX%1.ttf").arg(settings.FontTestID + 10001);
+    QFile takenFile(taken);
+    ASSERT_TRUE(takenFile.open(QIODevice::WriteOnly));
+    takenFile.close();
+    const int expected = settings.FontTestID + 10002;
+    QString shownFile;
+    bool registered = false;
+    document.ui.OnFontTest = [&](const TScriptedDocumentUI::TFontTestShown &) {
+        shownFile = QDir::tempPath() + QStringLiteral("/VX%1.ttf").arg(expected);
+        registered = QFontDatabase::families().contains(QString(26, u'x') + QString::number(expected));
+    };
+    document.manager->TestFontDesktop();
+    QFile::remove(taken);
+    ASSERT_EQ(document.ui.FontTests.size(), 1) << document.ui.Messages().join(' ').toStdString();
+    EXPECT_EQ(settings.FontTestID + 10000, expected);
+    EXPECT_TRUE(registered);
+    EXPECT_FALSE(QFileInfo::exists(shownFile));
+    EXPECT_FALSE(document.ui.FontTests[0].fColorWarning);
+}
+
+TEST(ControllerTest, WebTestOfAStaticFontPassesEmptyLiterals)
+{
+    TDocument document;
+    ASSERT_TRUE(document.manager->LoadFontFromFileEx(test::systemFont(kSans)).Succeeded());
+    document.manager->TestFontWOFF();
+    ASSERT_EQ(document.ui.WebFontDemos.size(), 1) << document.ui.Messages().join(' ').toStdString();
+    const TWebFontDemoRequest &page = document.ui.WebFontDemos[0];
+    EXPECT_EQ(page.fAxes, "{}");
+    EXPECT_EQ(page.fInstances, "{}");
+    EXPECT_EQ(page.fDisplayName, "DejaVu Sans");
+    EXPECT_TRUE(page.fFileName.startsWith("VX") && page.fFileName.endsWith(".woff"));
+    EXPECT_TRUE(page.fFeatureTags.contains("liga"));
+    EXPECT_FALSE(page.fColorFont);
+    QFile::remove(page.fFolder + '/' + page.fFileName);
+    QFile::remove(page.fFolder + '/' + page.fFileName + '2');
+}
+
+TEST(ControllerTest, TestPageStringsCannotLeaveTheirLiteral)
+{
+    const struct {
+        QString text, literal;
+    } cases[] = {
+        {"Wght", "\"Wght\""},
+        {"Ann's \"bold\"", "\"Ann\\u0027s \\\"bold\\\"\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"</script>", "\"\\u003c/script>\""},
+        {QString("tab\tline\nend") + QChar(1), "\"tab\\tline\\nend\\u0001\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScriptStringLiteral(c.text), c.literal);
+}
+
+TEST(ControllerFormat, PreferredOutlineFormatFollowsTheSetting)
+{
+    TDocument document;
+    const struct {
+        int setting;
+        TPreferredBezierCurve expected;
+    } cases[] = {{0, pbcAsIsQuadratic}, {1, pbcAsIsCubic}, {2, pbcQuadraticTTF}, {3, pbcCubicCFF},
+                 {4, pbcQuadraticTTF}, {7, pbcAsIsQuadratic}};
+    for (const auto &c : cases) {
+        document.ui.Settings().ExchangeOutlineFormat = c.setting;
+        EXPECT_EQ(document.manager->PreferredOutlineFormat(), c.expected) << c.setting;
+    }
+    document.ui.Settings().ExchangeOutlineFormat = 4;
+    document.Project().ExportSettings().WriteInteger("options.ttf", "outlinefmt", 1);
+    EXPECT_EQ(document.manager->PreferredOutlineFormat(), pbcCubicCFF);
+}
+
+} // namespace
+} // namespace vt
