@@ -1,8 +1,10 @@
 #include "document/ActionOutlineBase.h"
 
+#include "document/DocumentUI.h"
 #include "document/GlyphContainer.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
@@ -98,6 +100,32 @@ void TActionOutlineBase::UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIOD
 void TActionOutlineBase::RedoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)
 {
     replayGlyph(aGlyph, aIn, aOut, false);
+}
+
+TAppSettings &TActionOutlineBase::AppSettings()
+{
+    return fUI ? fUI->Settings() : fDefaultSettings;
+}
+
+void TActionOutlineBase::WritePoint(QIODevice &aStream, const TCoordinatePoint &aPoint)
+{
+    fdt::WriteDouble(aStream, aPoint.X);
+    fdt::WriteDouble(aStream, aPoint.Y);
+}
+
+TCoordinatePoint TActionOutlineBase::ReadPoint(QIODevice &aStream)
+{
+    TCoordinatePoint point;
+    point.X = fdt::ReadDouble(aStream);
+    point.Y = fdt::ReadDouble(aStream);
+    return point;
+}
+
+TCoordinatePoint TActionOutlineBase::SwapControlPoint(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut)
+{
+    const TCoordinatePoint stored = ReadPoint(aIn);
+    WritePoint(aOut, aLayer.SelectionBoundingBoxes().ControlPoint());
+    return stored;
 }
 
 void TActionOutlineBase::SaveSnapshot(TGlyphLayerMaster &aLayer, QIODevice &aStream)

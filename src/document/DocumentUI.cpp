@@ -4,6 +4,11 @@ namespace vt {
 
 TDocumentUI::~TDocumentUI() = default;
 
+bool TDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+{
+    return false;
+}
+
 TMsgDlgBtn TScriptedDocumentUI::Ask(const QString &aText, TMsgDlgButtons aButtons)
 {
     fMessages.append(aText);
@@ -26,6 +31,12 @@ void TScriptedDocumentUI::ShowMessage(const QString &aText)
 void TScriptedDocumentUI::OpenUrl(const QString &aAddress)
 {
     fOpenedUrls.append(aAddress);
+}
+
+bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+{
+    fMessages.append(QStringLiteral("Import Raster Image"));
+    return !fAnswers.isEmpty() && fAnswers.takeFirst() == TMsgDlgBtn::mbOK;
 }
 
 } // namespace vt

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/AppSettings.h"
+#include "document/RasterTraceOptions.h"
 #include "framework/localization/LanguageManager.h"
 
 #include <QList>
@@ -28,6 +29,11 @@ public:
     virtual void ShowMessage(const QString &aText) = 0;
     virtual void OpenUrl(const QString &aAddress) = 0;
 
+    // Outline import: the "Import Raster Image" dialog for a file, seeded
+    // with aOptions; false when the user cancels (so does a user interface
+    // without the dialog).
+    virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
+
 private:
     TAppSettings fSettings;
 };
@@ -46,6 +52,9 @@ public:
     TMsgDlgBtn Ask(const QString &aText, TMsgDlgButtons aButtons) override;
     void ShowMessage(const QString &aText) override;
     void OpenUrl(const QString &aAddress) override;
+
+    // Records "Import Raster Image"; confirmed only by a queued mbOK.
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 
 private:
     QList<TMsgDlgBtn> fAnswers;
