@@ -14,14 +14,14 @@ namespace {
 
 constexpr double kTolerance = 0.5;
 
-// "x,y x,y ...; x,y ...": one closed quadratic path per group, on-curve
+// "x,y:x,y:...;x,y:...": one closed quadratic path per group of on-curve
 // points; a point followed by "~" is off-curve.
 void parsePaths(const QString &aName, const QString &aText, TOutlineElements &aElements)
 {
     aElements.Clear();
     for (const QString &group : aText.split(u';', Qt::SkipEmptyParts)) {
         TContour &contour = aElements.AddPath(bcQuadraticTTF)->Contour();
-        for (QString word : group.split(u' ', Qt::SkipEmptyParts)) {
+        for (QString word : group.split(u':', Qt::SkipEmptyParts)) {
             const bool off = word.endsWith(u'~');
             if (off)
                 word.chop(1);

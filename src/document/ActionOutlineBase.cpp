@@ -167,7 +167,10 @@ void TActionOutlineBaseEx::UndoLayer(TGlyphLayerMaster &aLayer, QIODevice &aIn, 
 {
     const double after = swapLeftEdges(aIn, aOut);
     TOutlineBase &outline = *aLayer.Outline();
-    if (outline.Elements().Count() > 0) {
+    // A component's box follows the glyph it places, which the same step may
+    // already have restored: the edge then moved without the outline having
+    // moved, and shifting would put that difference into the opposite record.
+    if (outline.Elements().Count() > 0 && !outline.HasComposites()) {
         const double shift = after - leftEdge(aLayer);
         if (std::isfinite(shift) && std::fabs(shift) > 1e-9)
             outline.MoveOutline(shift, 0);

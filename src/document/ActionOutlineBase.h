@@ -9,7 +9,8 @@
 // TActionOutlineBaseEx records a layer as the smallest x of its bounding box
 // before and after the change, then what ChangeLayer writes; undo moves the
 // outline back to where the change left it before RestoreLayer runs, so a
-// record stays true when the outline was shifted since.
+// record stays true when the outline was shifted since (not for outlines
+// with components, whose edge also follows the glyphs they place).
 #pragma once
 
 #include "document/AppSettings.h"
