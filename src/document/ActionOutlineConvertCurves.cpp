@@ -5,6 +5,9 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include <QBuffer>
 
 namespace vt {
 
@@ -12,6 +15,25 @@ namespace {
 
 constexpr double kTolerance = 0.5;
 constexpr int kSnapshotVersion = 10;
+
+// The layers' outlines form ends where its stream ends, so it travels in a
+// memory block among the other glyphs' records.
+void saveOutlines(const TGlyphLayers &aLayers, QIODevice &aStream)
+{
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    aLayers.OutlinesSaveToStream(block);
+    fdt::WriteMemoryStream(aStream, block.data());
+}
+
+void loadOutlines(TGlyphLayers &aLayers, QIODevice &aStream)
+{
+    QByteArray bytes;
+    fdt::ReadMemoryStream(aStream, bytes);
+    QBuffer block(&bytes);
+    block.open(QIODevice::ReadOnly);
+    aLayers.OutlinesLoadFromStream(block);
+}
 
 } // namespace
 
@@ -50,7 +72,7 @@ bool TActionOutlineConvertCurves::IncludeLayer(TGlyphLayerMaster &aLayer)
 bool TActionOutlineConvertCurves::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 {
     TGlyphLayers &layers = aGlyph.Layers();
-    layers.OutlinesSaveToStream(aStream);
+    saveOutlines(layers, aStream);
     if (fTarget == stAllLayers)
         layers.KeepCompatibleCurves(fElementSelection, fConvertTo);
     else
@@ -76,8 +98,8 @@ void TActionOutlineConvertCurves::PerformLayer(TGlyphLayerMaster &aLayer, QIODev
 void TActionOutlineConvertCurves::UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)
 {
     TGlyphLayers &layers = aGlyph.Layers();
-    layers.OutlinesSaveToStream(aOut);
-    layers.OutlinesLoadFromStream(aIn);
+    saveOutlines(layers, aOut);
+    loadOutlines(layers, aIn);
 }
 
 void TActionOutlineConvertCurves::UndoLayer(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut)
