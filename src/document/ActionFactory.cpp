@@ -1,5 +1,7 @@
 #include "document/ActionFactory.h"
 
+#include "document/ActionFontAddGlyphs.h"
+#include "document/ActionFontDeleteGlyphs.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionOutlineAddComponents.h"
 #include "document/ActionOutlineAddElements.h"
@@ -69,10 +71,10 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAxisValuesSetSingleName */ nullptr,
     /* atFontMastersSetSingleName */ nullptr,
     /* atFontInstancesSetSingleName */ nullptr,
-    /* atFontDeleteGlyphs */ nullptr,
-    /* atFontAddCharacters */ nullptr,
-    /* atFontGlyphNew */ nullptr,
-    /* atFontFormulaNew */ nullptr,
+    /* atFontDeleteGlyphs */ &make<TActionFontDeleteGlyphs>,
+    /* atFontAddCharacters */ &make<TActionFontAddCharacters>,
+    /* atFontGlyphNew */ &make<TActionFontGlyphNew>,
+    /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
     /* atFontGlyphsFromStream */ nullptr,
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
