@@ -77,9 +77,7 @@ std::vector<TRun> sample()
             {"atOutlineDeleteElements", font(1), glyphs},
             {"atOutlineDuplicateElements", font(2), layer},
             {"atOutlineConvertCurves", font(2), glyphs},
-            {"atOutlineContoursDirection", font(0), layer},
-            {"atOutlineValidationCorrectContourDirections", font(1), layer},
-            {"atOutlineElementsAlign", font(2), layer}};
+            {"atOutlineValidationCorrectContourDirections", font(1), layer}};
 }
 
 std::vector<TRun> everything()
