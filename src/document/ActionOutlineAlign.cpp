@@ -7,6 +7,8 @@
 #include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
+#include <cmath>
+
 namespace vt {
 
 namespace {
@@ -18,6 +20,11 @@ void writePair(QIODevice &aStream, double aX, double aY)
 }
 
 } // namespace
+
+TCoordinatePoint WholeUnitMove(const TCoordinatePoint &aMove)
+{
+    return CoordinatePoint(std::nearbyint(aMove.X), std::nearbyint(aMove.Y));
+}
 
 void ReplayElementMove(TOutlineElement &aElement, QIODevice &aIn, QIODevice &aOut)
 {
@@ -87,7 +94,7 @@ void TActionOutlineElementsAlign::PerformLayer(TGlyphLayerMaster &aLayer, QIODev
     }
     for (int i = 0; i < fElementSelection.Count(); ++i) {
         TOutlineElement &element = *elements.Items(fElementSelection.Items(i));
-        const TCoordinatePoint move = Move(element.VisualBoundingBox(), target);
+        const TCoordinatePoint move = WholeUnitMove(Move(element.VisualBoundingBox(), target));
         writePair(aStream, -move.X, -move.Y);
         element.MoveElement(move.X, move.Y);
     }

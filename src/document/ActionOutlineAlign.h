@@ -2,7 +2,8 @@
 // (TActionOutlinePointsAlign) to an edge or the middle of the selection's
 // bounding box. A layer's record is the selection, then per selected
 // element its move negated (per selected point its old coordinate); undo
-// moves each back and writes the opposite values.
+// moves each back and writes the opposite values. Elements move by whole
+// units, so that moving back is exact.
 #pragma once
 
 #include "document/ActionOutlineBase.h"
@@ -47,6 +48,9 @@ public:
     void UndoLayer(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut) override;
 };
 
+// Elements move by whole units (halves to even): moving back by the stored
+// move then gives the old coordinates exactly.
+TCoordinatePoint WholeUnitMove(const TCoordinatePoint &aMove);
 // Shared by aligning and distributing: an element moved by the negation of
 // the stored move, the opposite written; a point swapped with its stored
 // coordinate.

@@ -97,8 +97,10 @@ void TActionOutlineElementsDistribute::PerformLayer(TGlyphLayerMaster &aLayer, Q
     for (std::size_t k = 0; k < targets.size(); ++k) {
         const TItem &item = items[k + 1];
         const double shift = targets[k] - item.along;
-        const double dx = fDistributeAction == daHorizontally ? shift : 0;
-        const double dy = fDistributeAction == daHorizontally ? 0 : shift;
+        const TCoordinatePoint move = WholeUnitMove(
+            fDistributeAction == daHorizontally ? CoordinatePoint(shift, 0) : CoordinatePoint(0, shift));
+        const double dx = move.X;
+        const double dy = move.Y;
         fdt::WriteInteger(aStream, item.index);
         fdt::WriteDouble(aStream, -dx);
         fdt::WriteDouble(aStream, -dy);

@@ -31,8 +31,14 @@ void TActionOutlineSwapWithMask::ChangeLayer(TGlyphLayerMaster &aLayer, QIODevic
     aLayer.SwapWithMask();
 }
 
+// The executor took the outline's TrueType instructions before the step and
+// gives them back after each replay, to whichever outline is then the
+// layer's: the outline going into the mask leaves them behind, as it did
+// when the step was first performed.
 void TActionOutlineSwapWithMask::RestoreLayer(TGlyphLayerMaster &aLayer, QIODevice &, QIODevice &)
 {
+    if (aLayer.Outline()->HasHintingData())
+        aLayer.Outline()->RemoveHintingData();
     aLayer.SwapWithMask();
 }
 
