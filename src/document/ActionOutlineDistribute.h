@@ -3,8 +3,7 @@
 // and the last along an axis. A layer's record is the selection, a count of
 // moved items and per item its element index (element and point index) and
 // its move negated, in whole units (its old coordinate); the first and last
-// items stay, and
-// fewer than three items move nothing.
+// items stay, and fewer than three items move nothing.
 #pragma once
 
 #include "document/ActionOutlineBase.h"
