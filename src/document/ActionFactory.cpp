@@ -7,9 +7,28 @@
 #include "document/ActionFontMastersPropertyChange.h"
 #include "document/ActionFontPropertyChange.h"
 #include "document/ActionFontSetSingleName.h"
+#include "document/ActionFontAddGlyphs.h"
+#include "document/ActionFontDeleteGlyphs.h"
 #include "document/ActionGlyphTypeChange.h"
+#include "document/ActionOutlineAddComponents.h"
+#include "document/ActionOutlineAddElements.h"
+#include "document/ActionOutlineAddPoints.h"
+#include "document/ActionOutlineAlign.h"
+#include "document/ActionOutlineContours.h"
+#include "document/ActionOutlineConvertCurves.h"
+#include "document/ActionOutlineDecompose.h"
+#include "document/ActionOutlineDeleteElements.h"
+#include "document/ActionOutlineDeletePoints.h"
+#include "document/ActionOutlineDistribute.h"
+#include "document/ActionOutlineElementsOrder.h"
+#include "document/ActionOutlineGeneric.h"
+#include "document/ActionOutlineImportFromFiles.h"
 #include "document/ActionOutlineMakeEmpty.h"
+#include "document/ActionOutlineMask.h"
 #include "document/ActionOutlineMovePoints.h"
+#include "document/ActionOutlineReplaceGlyphMember.h"
+#include "document/ActionOutlineSegments.h"
+#include "document/ActionOutlineTransform.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
@@ -59,10 +78,10 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAxisValuesSetSingleName */ &make<TActionFontAxisValuesSetSingleName>,
     /* atFontMastersSetSingleName */ &make<TActionFontMastersSetSingleName>,
     /* atFontInstancesSetSingleName */ &make<TActionFontInstancesSetSingleName>,
-    /* atFontDeleteGlyphs */ nullptr,
-    /* atFontAddCharacters */ nullptr,
-    /* atFontGlyphNew */ nullptr,
-    /* atFontFormulaNew */ nullptr,
+    /* atFontDeleteGlyphs */ &make<TActionFontDeleteGlyphs>,
+    /* atFontAddCharacters */ &make<TActionFontAddCharacters>,
+    /* atFontGlyphNew */ &make<TActionFontGlyphNew>,
+    /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
     /* atFontGlyphsFromStream */ nullptr,
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
@@ -79,48 +98,48 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atOutlineAutoMetrics */ nullptr,
     /* atLayerPropertyChange */ nullptr,
     /* atOutlineMakeEmpty */ &make<TActionOutlineMakeEmpty>,
-    /* atOutlineDecompose */ nullptr,
-    /* atOutlineDecomposeComponents */ nullptr,
-    /* atOutlineOutlineContoursOperation */ nullptr,
-    /* atOutlineConvertCurves */ nullptr,
-    /* atOutlineDeleteElements */ nullptr,
-    /* atOutlineDuplicateElements */ nullptr,
-    /* atOutlineAddElements */ nullptr,
-    /* atOutlineImportFromFiles */ nullptr,
-    /* atOutlineTransformElements */ nullptr,
-    /* atOutlineJoinContours */ nullptr,
-    /* atOutlineSplitContours */ nullptr,
-    /* atOutlineSplitSelfIntersectingContours */ nullptr,
-    /* atOutlineOptimizeContours */ nullptr,
-    /* atOutlineValidationAddOnCurveExtremes */ nullptr,
-    /* atOutlineValidationFixDuplicateKnots */ nullptr,
-    /* atOutlineValidationRemoveRedundantPoints */ nullptr,
-    /* atOutlineValidationRemoveDuplicateElements */ nullptr,
-    /* atOutlineValidationCorrectContourDirections */ nullptr,
-    /* atOutlineValidationRemoveMarginalElements */ nullptr,
-    /* atOutlineFirstPoint */ nullptr,
-    /* atOutlineToggleOpenContours */ nullptr,
-    /* atOutlineContoursDirection */ nullptr,
-    /* atOutlineTransformPoints */ nullptr,
-    /* atOutlineAddPoints */ nullptr,
-    /* atOutlineDeletePoints */ nullptr,
+    /* atOutlineDecompose */ &make<TActionOutlineDecompose>,
+    /* atOutlineDecomposeComponents */ &make<TActionOutlineGeneric>,
+    /* atOutlineOutlineContoursOperation */ &make<TActionOutlineContoursOperation>,
+    /* atOutlineConvertCurves */ &make<TActionOutlineConvertCurves>,
+    /* atOutlineDeleteElements */ &make<TActionOutlineDeleteElements>,
+    /* atOutlineDuplicateElements */ &make<TActionOutlineDuplicateElements>,
+    /* atOutlineAddElements */ &make<TActionOutlineAddElements>,
+    /* atOutlineImportFromFiles */ &make<TActionOutlineImportFromFiles>,
+    /* atOutlineTransformElements */ &make<TActionOutlineTransformElements>,
+    /* atOutlineJoinContours */ &make<TActionOutlineGeneric>,
+    /* atOutlineSplitContours */ &make<TActionOutlineGeneric>,
+    /* atOutlineSplitSelfIntersectingContours */ &make<TActionOutlineGeneric>,
+    /* atOutlineOptimizeContours */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationAddOnCurveExtremes */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationFixDuplicateKnots */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationRemoveRedundantPoints */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationRemoveDuplicateElements */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationCorrectContourDirections */ &make<TActionOutlineGeneric>,
+    /* atOutlineValidationRemoveMarginalElements */ &make<TActionOutlineGeneric>,
+    /* atOutlineFirstPoint */ &make<TActionOutlineChangeFirstPoint>,
+    /* atOutlineToggleOpenContours */ &make<TActionOutlineToggleOpenContours>,
+    /* atOutlineContoursDirection */ &make<TActionOutlineContoursDirection>,
+    /* atOutlineTransformPoints */ &make<TActionOutlineTransformPoints>,
+    /* atOutlineAddPoints */ &make<TActionOutlineAddPointsGeneric>,
+    /* atOutlineDeletePoints */ &make<TActionOutlineDeletePoints>,
     /* atOutlineMovePoints */ &make<TActionOutlineMovePoints>,
-    /* atOutlineExtendCorner */ nullptr,
-    /* atOutlineAddOverlap */ nullptr,
-    /* atOutlineContourSplitSegment */ nullptr,
-    /* atOutlineContourMoveSegment */ nullptr,
-    /* atOutlineContourKnifeOperation */ nullptr,
-    /* atOutlinePointsAlign */ nullptr,
-    /* atOutlinePointsDistribute */ nullptr,
-    /* atOutlineElementsOrder */ nullptr,
-    /* atOutlineElementsAlign */ nullptr,
-    /* atOutlineElementsDistribute */ nullptr,
-    /* atOutlineAddGlyphMembers */ nullptr,
-    /* atOutlineReplaceGlyphMember */ nullptr,
-    /* atOutlineClearMask */ nullptr,
-    /* atOutlineAddToMask */ nullptr,
-    /* atOutlineSetAsMask */ nullptr,
-    /* atOutlineSwapWithMask */ nullptr,
+    /* atOutlineExtendCorner */ &make<TActionOutlineAddPointsGeneric>,
+    /* atOutlineAddOverlap */ &make<TActionOutlineGeneric>,
+    /* atOutlineContourSplitSegment */ &make<TActionOutlineContourSplitSegment>,
+    /* atOutlineContourMoveSegment */ &make<TActionOutlineContourMoveSegment>,
+    /* atOutlineContourKnifeOperation */ &make<TActionOutlineContourKnifeOperation>,
+    /* atOutlinePointsAlign */ &make<TActionOutlinePointsAlign>,
+    /* atOutlinePointsDistribute */ &make<TActionOutlinePointsDistribute>,
+    /* atOutlineElementsOrder */ &make<TActionOutlineElementsOrder>,
+    /* atOutlineElementsAlign */ &make<TActionOutlineElementsAlign>,
+    /* atOutlineElementsDistribute */ &make<TActionOutlineElementsDistribute>,
+    /* atOutlineAddGlyphMembers */ &make<TActionOutlineAddComponents>,
+    /* atOutlineReplaceGlyphMember */ &make<TActionOutlineReplaceGlyphMember>,
+    /* atOutlineClearMask */ &make<TActionOutlineMaskGeneric>,
+    /* atOutlineAddToMask */ &make<TActionOutlineMaskGeneric>,
+    /* atOutlineSetAsMask */ &make<TActionOutlineMaskGeneric>,
+    /* atOutlineSwapWithMask */ &make<TActionOutlineSwapWithMask>,
 };
 
 } // namespace

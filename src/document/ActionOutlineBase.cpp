@@ -1,8 +1,10 @@
 #include "document/ActionOutlineBase.h"
 
+#include "document/DocumentUI.h"
 #include "document/GlyphContainer.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
@@ -100,6 +102,32 @@ void TActionOutlineBase::RedoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIOD
     replayGlyph(aGlyph, aIn, aOut, false);
 }
 
+TAppSettings &TActionOutlineBase::AppSettings()
+{
+    return fUI ? fUI->Settings() : fDefaultSettings;
+}
+
+void TActionOutlineBase::WritePoint(QIODevice &aStream, const TCoordinatePoint &aPoint)
+{
+    fdt::WriteDouble(aStream, aPoint.X);
+    fdt::WriteDouble(aStream, aPoint.Y);
+}
+
+TCoordinatePoint TActionOutlineBase::ReadPoint(QIODevice &aStream)
+{
+    TCoordinatePoint point;
+    point.X = fdt::ReadDouble(aStream);
+    point.Y = fdt::ReadDouble(aStream);
+    return point;
+}
+
+TCoordinatePoint TActionOutlineBase::SwapControlPoint(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut)
+{
+    const TCoordinatePoint stored = ReadPoint(aIn);
+    WritePoint(aOut, aLayer.SelectionBoundingBoxes().ControlPoint());
+    return stored;
+}
+
 void TActionOutlineBase::SaveSnapshot(TGlyphLayerMaster &aLayer, QIODevice &aStream)
 {
     aLayer.SaveOutlineToStream(aStream);
@@ -139,7 +167,10 @@ void TActionOutlineBaseEx::UndoLayer(TGlyphLayerMaster &aLayer, QIODevice &aIn, 
 {
     const double after = swapLeftEdges(aIn, aOut);
     TOutlineBase &outline = *aLayer.Outline();
-    if (outline.Elements().Count() > 0) {
+    // A component's box follows the glyph it places, which the same step may
+    // already have restored: the edge then moved without the outline having
+    // moved, and shifting would put that difference into the opposite record.
+    if (outline.Elements().Count() > 0 && !outline.HasComposites()) {
         const double shift = after - leftEdge(aLayer);
         if (std::isfinite(shift) && std::fabs(shift) > 1e-9)
             outline.MoveOutline(shift, 0);

@@ -9,9 +9,11 @@
 // TActionOutlineBaseEx records a layer as the smallest x of its bounding box
 // before and after the change, then what ChangeLayer writes; undo moves the
 // outline back to where the change left it before RestoreLayer runs, so a
-// record stays true when the outline was shifted since.
+// record stays true when the outline was shifted since (not for outlines
+// with components, whose edge also follows the glyphs they place).
 #pragma once
 
+#include "document/AppSettings.h"
 #include "document/FontActions.h"
 
 namespace vt {
@@ -28,12 +30,21 @@ public:
     void RedoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut) override;
 
 protected:
+    // The document's settings, or the defaults for an action made alone.
+    TAppSettings &AppSettings();
+    // A coordinate as two doubles.
+    static void WritePoint(QIODevice &aStream, const TCoordinatePoint &aPoint);
+    static TCoordinatePoint ReadPoint(QIODevice &aStream);
+    // Reads the stored control point of the layer's selection and writes
+    // the current one in its place; answers the stored one.
+    static TCoordinatePoint SwapControlPoint(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut);
     // The whole outline, in the form read back with version 10.
     static void SaveSnapshot(TGlyphLayerMaster &aLayer, QIODevice &aStream);
     // Writes the current outline, loads the stored one, clears the selection.
     static void RestoreSnapshot(TGlyphLayerMaster &aLayer, QIODevice &aIn, QIODevice &aOut);
 
 private:
+    TAppSettings fDefaultSettings;
     void replayGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut, bool aUndo);
 };
 

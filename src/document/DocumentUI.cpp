@@ -8,6 +8,11 @@ namespace vt {
 
 TDocumentUI::~TDocumentUI() = default;
 
+bool TDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+{
+    return false;
+}
+
 TMsgDlgBtn TScriptedDocumentUI::Ask(const QString &aText, TMsgDlgButtons aButtons)
 {
     fMessages.append(aText);
@@ -92,6 +97,12 @@ void TScriptedDocumentUI::PrintText(const QString &aTitle, const QString &aText)
 {
     PrintJobTitles.append(aTitle);
     PrintedTexts.append(aText);
+}
+
+bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+{
+    fMessages.append(QStringLiteral("Import Raster Image"));
+    return !fAnswers.isEmpty() && fAnswers.takeFirst() == TMsgDlgBtn::mbOK;
 }
 
 } // namespace vt

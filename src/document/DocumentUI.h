@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/AppSettings.h"
+#include "document/RasterTraceOptions.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/threading.progress.types.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
@@ -86,6 +87,10 @@ public:
     // Prints a text document (the font properties) in a monospace family.
     virtual void PrintText(const QString & /*aTitle*/, const QString & /*aText*/) {}
     // --- end of the block ---
+    // Outline import: the "Import Raster Image" dialog for a file, seeded
+    // with aOptions; false when the user cancels (so does a user interface
+    // without the dialog).
+    virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
 
 private:
     TAppSettings fSettings;
@@ -132,6 +137,8 @@ public:
     QStringList PrintJobTitles;
     QStringList PrintedTexts;
     // --- end of the block ---
+    // Records "Import Raster Image"; confirmed only by a queued mbOK.
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 
 private:
     QList<TMsgDlgBtn> fAnswers;

@@ -217,7 +217,13 @@ void TGlyphContainer::LoadGlyphDataFromStream(QIODevice &aStream, TGlyphProperty
         LoadExpressionsFromStream(record.Section(6));
     TIntegerList codepoints;
     codepoints.LoadFromStream(record.Section(7));
-    if (aCharacterPropertyFlag != cpfNone && fFontContainer && fFontContainer->ExistsEx(this)) {
+    // Membership by index: the identity search of the glyph list would sort
+    // the font's own list and scramble the glyph order.
+    if (fFontContainer)
+        fFontContainer->UpdateIndexes();
+    const bool inFont = fFontContainer && fFontContainer->ValidGlyphId(fGlyphIndex)
+                        && fFontContainer->Items(fGlyphIndex) == this;
+    if (aCharacterPropertyFlag != cpfNone && inFont) {
         // Only code points a character can stand for, each once.
         QList<qint32> mapped;
         for (int c : codepoints)

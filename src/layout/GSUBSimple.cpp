@@ -287,6 +287,12 @@ int TGSUBSimpleList::Deleting() const
 
 bool TGSUBSimpleList::Replacement(const TGSUBSimpleItem &aItem, TGSUBSimpleList &aSurvivors) const
 {
+    // Flattening makes single-glyph classes; an item that loses no glyph must
+    // not leave such classes behind in the set.
+    if (!aItem.HasGlyphsDeleting() && !reachesDeletedGlyph(aItem)) {
+        aSurvivors.Clear();
+        return false;
+    }
     aSurvivors.BuildFlattened(aItem);
     bool deleting = aItem.HasGlyphsDeleting();
     for (int i = 0; i < aSurvivors.Count() && !deleting; ++i)
@@ -295,6 +301,20 @@ bool TGSUBSimpleList::Replacement(const TGSUBSimpleItem &aItem, TGSUBSimpleList 
         return false;
     aSurvivors.RemoveDeletingItems();
     return true;
+}
+
+bool TGSUBSimpleList::reachesDeletedGlyph(const TGSUBSimpleItem &aItem) const
+{
+    const TLayoutFont *font = fFeatureSet ? fFeatureSet->Font() : nullptr;
+    if (!font)
+        return false;
+    for (const TGlyphClassReferenceList *list : {&aItem.Input(), &aItem.Output()})
+        for (int i = 0; i < list->Count(); ++i)
+            if (const TGlyphClass *c = list->Items(i))
+                for (int g : c->Glyphs())
+                    if (font->GlyphDeletePending(g))
+                        return true;
+    return false;
 }
 
 void TGSUBSimpleList::DeleteMarkedGlyphs()

@@ -121,6 +121,7 @@ private:
     // The flattened items DeleteMarkedGlyphs keeps of aItem, or false when
     // it leaves aItem alone.
     bool Replacement(const TGSUBSimpleItem &aItem, TGSUBSimpleList &aSurvivors) const;
+    bool reachesDeletedGlyph(const TGSUBSimpleItem &aItem) const;
 
     TOpenTypeFeatureSet *fFeatureSet;
 };
