@@ -1,0 +1,130 @@
+#include "DocumentTestData.h"
+
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+#include "model/variations/VariationMetrics.h"
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+const bool registered = (EnsureReferenceData(), true);
+
+void AddBox(TGlyphContainer &aGlyph, double aLeft, double aBottom, double aRight, double aTop)
+{
+    TContour &c = aGlyph.MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+    c.AddNewPointDouble(aLeft, aBottom, true);
+    c.AddNewPointDouble(aLeft, aTop, true);
+    c.AddNewPointDouble(aRight, aTop, true);
+    c.AddNewPointDouble(aRight, aBottom, true);
+}
+
+} // namespace
+
+TEST(FontOutlineOperations, ForceNotdefOutlineDrawsTheBoxFromTheCapHeight)
+{
+    struct Case {
+        int unitsPerEm;
+        int capHeight;
+        int width, height, thickness;
+    };
+    // A cap height below a quarter em falls back to 0.7 em; the stroke is ten
+    // times round(h × 0.0125), which rounds 7.5 to 8 and 17.5 to 18.
+    for (const Case &c : {Case{1000, 0, 525, 700, 90}, Case{1000, 240, 525, 700, 90}, Case{1000, 600, 450, 600, 80},
+                          Case{2048, 1400, 1050, 1400, 180}}) {
+        SCOPED_TRACE(testing::Message() << c.unitsPerEm << " " << c.capHeight);
+        TFontContainer font;
+        font.Init(false, 0);
+        font.BeginUpdate();
+        font.fGlobalMetrics.SetUnitsPerEm(c.unitsPerEm);
+        font.FontMasters().DefaultMaster()->Metrics().SetCapHeight(c.capHeight);
+        TGlyphContainer *notdef = font.Items(0);
+        notdef->MainOutline()->Clear();
+        font.ForceNotdefOutline(notdef);
+        font.EndUpdate();
+
+        TGlyphLayerMaster *layer = notdef->Layers().DefaultMaster();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(notdef->Layers().Count(), 1);
+        const TDoubleRect box = layer->Outline()->BoundingBox();
+        EXPECT_EQ(box.Right - box.Left, c.width);
+        EXPECT_EQ(box.Bottom - box.Top, c.height);
+        ASSERT_EQ(layer->Outline()->NumberOfContours(), 2);
+        const TDoubleRect inner = layer->Outline()->ElementVisualBoundingBox(1);
+        EXPECT_EQ(inner.Left - box.Left, c.thickness);
+        EXPECT_EQ(inner.Top - box.Top, c.thickness);
+        EXPECT_EQ(layer->Metrics().IntValueLSB(), c.thickness);
+        EXPECT_EQ(layer->Metrics().IntValueRSB(), c.thickness);
+    }
+}
+
+TEST(FontOutlineOperations, ForceNotdefOutlineKeepsAnExistingOutline)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *notdef = font.Items(0);
+    notdef->MainOutline()->Clear();
+    AddBox(*notdef, 10, 0, 110, 100);
+    font.ForceNotdefOutline(notdef);
+    font.EndUpdate();
+    const TDoubleRect box = notdef->MainOutline()->BoundingBox();
+    EXPECT_EQ(box.Left, 10);
+    EXPECT_EQ(box.Right, 110);
+    EXPECT_EQ(notdef->MainOutline()->NumberOfContours(), 1);
+}
+
+TEST(FontOutlineOperations, ComponentActionsDecomposeByTheirRule)
+{
+    // "scaled": a scaled component alone; "overlapping": an unscaled
+    // component crossed by a contour; "plain": one unscaled component.
+    struct Case {
+        TComponentAction action;
+        bool scaled, overlapping, plain;
+    };
+    for (const Case &c : {Case{comNoChange, false, false, false}, Case{comDecomposeScaled, true, false, false},
+                          Case{comDecomposeOverlapping, false, true, false},
+                          Case{comDecomposeOverScal, true, true, false}, Case{comDecomposeAll, true, true, true}}) {
+        SCOPED_TRACE(int(c.action));
+        TFontContainer font;
+        font.Init(false, 0);
+        font.BeginUpdate();
+        TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
+        AddBox(*base, 0, 0, 100, 100);
+        TGlyphContainer *scaled = font.AddGlyph(QStringLiteral("scaled"));
+        scaled->MainOutline()->AddGlyphMember(base);
+        scaled->MainOutline()->Elements().OutlineComponents().first()->xScale = 2;
+        scaled->MainOutline()->Changed();
+        TGlyphContainer *overlapping = font.AddGlyph(QStringLiteral("overlapping"));
+        overlapping->MainOutline()->AddGlyphMember(base);
+        AddBox(*overlapping, 50, 50, 150, 150);
+        TGlyphContainer *plain = font.AddGlyph(QStringLiteral("plain"));
+        plain->MainOutline()->AddGlyphMember(base);
+        font.ProcessComponentAction(c.action);
+        font.EndUpdate();
+        EXPECT_EQ(!scaled->MainOutline()->HasComposites(), c.scaled);
+        EXPECT_EQ(!overlapping->MainOutline()->HasComposites(), c.overlapping);
+        EXPECT_EQ(!plain->MainOutline()->HasComposites(), c.plain);
+    }
+}
+
+TEST(FontOutlineOperations, ForceCubicDecomposesAndConvertsEveryGlyph)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
+    AddBox(*base, 0, 0, 100, 100);
+    TGlyphContainer *composite = font.AddGlyph(QStringLiteral("composite"));
+    composite->MainOutline()->AddGlyphMember(base);
+    font.ForceCubicBezierCurves();
+    font.EndUpdate();
+    EXPECT_FALSE(composite->MainOutline()->HasComposites());
+    EXPECT_EQ(composite->MainOutline()->NumberOfContours(), 1);
+    TOutlinePath *path = nullptr;
+    ASSERT_TRUE(composite->MainOutline()->Elements().FindFirstPath(path));
+    EXPECT_EQ(path->Contour().BezierCurve(), bcCubicCFF);
+}
