@@ -596,7 +596,7 @@ double TFontContainer::ItalicAngle(const TBaseLayer *aBaseLayer) const
     const TBaseLayer *layer = aBaseLayer ? aBaseLayer : fFontMasters->DefaultMaster();
     if (!layer)
         return 0;
-    return fFontMasters->MetricsNeeded(*layer)->MetricsEx().ItalicAngle();
+    return SlantData(*layer).SlantAngle;
 }
 
 TLayeredGlyph *TFontContainer::LayeredGlyphNamed(const QString &aName) const

@@ -514,7 +514,7 @@ public:
     int GlyphCount() const override { return Count(); }
     TGlyphContainerLookups *GlyphAt(int aIndex) const override;
     TGlyphContainerLookups *GlyphNamed(const QString &aName) const override;
-    // From the extended metrics at that location (nil: the default master).
+    // The slant angle at that location (nil: the default master).
     double ItalicAngle(const TBaseLayer *aBaseLayer) const override;
 
     // TLayoutFont

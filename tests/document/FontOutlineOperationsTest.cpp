@@ -4,6 +4,8 @@
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/OutlineMetrics.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
 
 using namespace vt;
@@ -127,4 +129,63 @@ TEST(FontOutlineOperations, ForceCubicDecomposesAndConvertsEveryGlyph)
     TOutlinePath *path = nullptr;
     ASSERT_TRUE(composite->MainOutline()->Elements().FindFirstPath(path));
     EXPECT_EQ(path->Contour().BezierCurve(), bcCubicCFF);
+}
+
+namespace {
+
+class DispatchCounter : public IFontContainerEventListener {
+public:
+    void BeginDispatch(TFontContainerEventManager *) override { ++fDispatches; }
+    void EndDispatch(TFontContainerEventManager *) override {}
+    void FontChanged(TFontContainerEventManager *, TFontChangeStates) override {}
+    void GlyphsInserted(TFontContainerEventManager *, const TGlyphContainerList &) override {}
+    void GlyphsChanged(TFontContainerEventManager *, const TGlyphContainerList &) override {}
+    void GlyphsDeleted(TFontContainerEventManager *, const TGlyphContainerList &) override {}
+    void GlyphPropertiesChanged(TFontContainerEventManager *, const TGlyphContainerList &) override {}
+    void GlyphOutlineSelectionChanged(TFontContainerEventManager *, const TGlyphContainerList &) override {}
+    void GlyphSyncSelection(TFontContainerEventManager *) override {}
+    int fDispatches = 0;
+};
+
+} // namespace
+
+TEST(FontOutlineOperations, RemoveGlyphsWithoutLayerKeepsThePlacedGlyphsAndDispatchesNothing)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    TVariationAxis *axis = font.VariationAxes().AddVariationAxis();
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    font.VariationAxes().RebuildIds();
+    font.FontMasters().AddVariationAxis(0);
+    font.VarInstances().AddVariationAxis(0);
+    font.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
+    TFontMaster *bold = font.FontMasters().AddMaster();
+    bold->SetName(QStringLiteral("Bold"));
+    bold->SetCoordinates(TVarCoordinates{700});
+
+    font.BeginUpdate();
+    TGlyphContainer *a = font.AddGlyph(QStringLiteral("A"));
+    AddBox(*a, 0, 0, 500, 700);
+    a->Layers().ForceMaster(bold, false);
+    TGlyphContainer *acute = font.AddGlyph(QStringLiteral("acute"));
+    AddBox(*acute, 100, 750, 300, 900);
+    TGlyphContainer *aacute = font.AddGlyph(QStringLiteral("Aacute"));
+    aacute->MainOutline()->AddGlyphMember(acute);
+    aacute->Layers().ForceMaster(bold, false)->Outline()->AddGlyphMember(acute);
+    font.AddGlyph(QStringLiteral("B"));
+    font.EndUpdate();
+
+    auto counter = std::make_shared<DispatchCounter>();
+    font.AddListener(counter);
+    font.RemoveGlyphsWithoutLayer(*bold);
+    font.RemoveListener(counter.get());
+
+    EXPECT_EQ(counter->fDispatches, 0);
+    ASSERT_EQ(font.Count(), 3);
+    EXPECT_EQ(font.Items(0)->Name(), "A");
+    EXPECT_EQ(font.Items(1)->Name(), "acute");
+    EXPECT_EQ(font.Items(2)->Name(), "Aacute");
+    EXPECT_EQ(font.Items(2)->GetGlyphIndex(), 2);
 }
