@@ -150,3 +150,60 @@ TEST(FontMetrics, MonospacedAverageWidthFollowsTheLetterA)
         EXPECT_EQ(font.CalculateAvgCharWidth(), c.average);
     }
 }
+
+TEST(FontMetrics, HeightAveragesSkipAscendersAndFallBackToTheEm)
+{
+    TFontContainer font;
+    InitFont(font);
+    EXPECT_EQ(font.CalcxHeightAverage(*font.FontMasters().DefaultMaster()), 700) << "no letters";
+    font.BeginUpdate();
+    AddBoxGlyph(font, 'x', 0, 500);
+    AddBoxGlyph(font, 'o', 0, 511);
+    for (char ascender : {'b', 'd', 'f', 'h', 'i', 'j', 'k', 'l', 't'})
+        AddBoxGlyph(font, ascender, 0, 750);
+    AddBoxGlyph(font, 'H', 0, 690);
+    font.EndUpdate();
+    TFontMaster &master = *font.FontMasters().DefaultMaster();
+    EXPECT_EQ(font.CalcxHeightAverage(master), 506); // round(1011 / 2), ties to even
+    EXPECT_EQ(font.CalcCapHeightAverage(master), 690);
+    font.PerformMetricsCapx();
+    EXPECT_EQ(master.Metrics().CapHeight(), 690);
+    EXPECT_EQ(master.Metrics().xHeight(), 500);
+}
+
+TEST(FontMetrics, UpdateGaspFillsOnlyAFontWithoutRanges)
+{
+    TFontContainer font;
+    InitFont(font);
+    TVariationMetrics &m = DefaultMetrics(font);
+    font.UpdateGasp();
+    EXPECT_EQ(font.GaspRanges().size(), 1u) << "Init made one range";
+    font.GaspRanges().clear();
+    font.UpdateGasp();
+    ASSERT_EQ(font.GaspRanges().size(), 3u);
+    EXPECT_EQ(m.gsp0(), 8);
+    EXPECT_EQ(m.gsp1(), 17);
+    EXPECT_EQ(m.gsp2(), 65535);
+}
+
+TEST(FontMetrics, CaretOffsetOnlyForASlantedMaster)
+{
+    struct Case {
+        double italicAngle;
+        bool changes;
+    };
+    for (const Case &c : {Case{0, false}, Case{-12, true}}) {
+        SCOPED_TRACE(c.italicAngle);
+        TFontContainer font;
+        InitFont(font);
+        font.BeginUpdate();
+        AddBoxGlyph(font, 'I', 0, 700, 700, 200);
+        font.EndUpdate();
+        TFontMaster &master = *font.FontMasters().DefaultMaster();
+        master.MetricsEx().SetItalicAngle(c.italicAngle);
+        font.ItalicAngleChanged();
+        master.Metrics().SetCaretOffset(0);
+        font.CalcCaretOffsets();
+        EXPECT_EQ(master.Metrics().CaretOffset() != 0, c.changes) << master.Metrics().CaretOffset();
+    }
+}
