@@ -147,23 +147,62 @@ public:
     int fDispatches = 0;
 };
 
+// A new font with a weight axis 400..700 and a second master "Bold" at 700.
+TFontMaster *InitWeightFont(TFontContainer &aFont)
+{
+    aFont.Init(false, 0);
+    TVariationAxis *axis = aFont.VariationAxes().AddVariationAxis();
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    aFont.VariationAxes().RebuildIds();
+    aFont.FontMasters().AddVariationAxis(0);
+    aFont.VarInstances().AddVariationAxis(0);
+    aFont.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
+    TFontMaster *bold = aFont.FontMasters().AddMaster();
+    bold->SetName(QStringLiteral("Bold"));
+    bold->SetCoordinates(TVarCoordinates{700});
+    return bold;
+}
+
 } // namespace
+
+TEST(FontOutlineOperations, DecomposeCompositesThatUseGlyphLeavesOtherMasters)
+{
+    TFontContainer font;
+    TFontMaster *bold = InitWeightFont(font);
+    font.BeginUpdate();
+    TGlyphContainer *acute = font.AddGlyph(QStringLiteral("acute"));
+    AddBox(*acute, 100, 750, 300, 900);
+    acute->Layers().ForceMaster(bold, false);
+    // Uses acute through a nested component.
+    TGlyphContainer *middle = font.AddGlyph(QStringLiteral("middle"));
+    middle->MainOutline()->AddGlyphMember(acute);
+    middle->Layers().ForceMaster(bold, false)->Outline()->AddGlyphMember(acute);
+    TGlyphContainer *outer = font.AddGlyph(QStringLiteral("outer"));
+    outer->MainOutline()->AddGlyphMember(middle);
+    outer->Layers().ForceMaster(bold, false)->Outline()->AddGlyphMember(middle);
+    TGlyphContainer *other = font.AddGlyph(QStringLiteral("other"));
+    AddBox(*other, 0, 0, 100, 100);
+    TGlyphContainer *unrelated = font.AddGlyph(QStringLiteral("unrelated"));
+    unrelated->MainOutline()->AddGlyphMember(other);
+    font.DecomposeCompositesThatUseGlyph(acute->GetGlyphIndex());
+    font.EndUpdate();
+    // In index order the middle glyph goes first, after which the outer one
+    // no longer reaches acute and keeps its component.
+    const int acuteIndex = acute->GetGlyphIndex();
+    EXPECT_FALSE(middle->MainOutline()->HasComposites());
+    EXPECT_EQ(middle->MainOutline()->NumberOfContours(), 1);
+    EXPECT_FALSE(outer->MainOutline()->UsesGlyph(acuteIndex));
+    EXPECT_TRUE(middle->Layers().FindByMaster(bold)->Outline()->HasComposites()) << "other masters stay";
+    EXPECT_TRUE(outer->MainOutline()->HasComposites());
+    EXPECT_TRUE(unrelated->MainOutline()->HasComposites());
+}
 
 TEST(FontOutlineOperations, RemoveGlyphsWithoutLayerKeepsThePlacedGlyphsAndDispatchesNothing)
 {
     TFontContainer font;
-    font.Init(false, 0);
-    TVariationAxis *axis = font.VariationAxes().AddVariationAxis();
-    axis->InitByTag(QStringLiteral("wght"));
-    axis->minValue = axis->defaultValue = 400;
-    axis->maxValue = 700;
-    font.VariationAxes().RebuildIds();
-    font.FontMasters().AddVariationAxis(0);
-    font.VarInstances().AddVariationAxis(0);
-    font.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
-    TFontMaster *bold = font.FontMasters().AddMaster();
-    bold->SetName(QStringLiteral("Bold"));
-    bold->SetCoordinates(TVarCoordinates{700});
+    TFontMaster *bold = InitWeightFont(font);
 
     font.BeginUpdate();
     TGlyphContainer *a = font.AddGlyph(QStringLiteral("A"));
