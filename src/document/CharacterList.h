@@ -77,6 +77,8 @@ public:
     // Keeps one entry per code point; true when any went.
     bool RemoveDuplicates();
     bool SortedByCodepoint() const { return fSortedByCodepoint; }
+    // After code points changed in place: the next look-up sorts again.
+    void MarkUnsorted() { fSortedByCodepoint = false; }
 
 private:
     void ensureSorted();

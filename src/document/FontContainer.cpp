@@ -579,18 +579,6 @@ bool TFontContainer::HasDependancy(int aGlyphIndex) const
     return std::any_of(fItems.begin(), fItems.end(), [&](const auto &g) { return g->Layers().UsesGlyph(aGlyphIndex); });
 }
 
-bool TFontContainer::SupportsCharacterRange(qint64 aFirst, qint64 aLast) const
-{
-    if (aLast < aFirst)
-        return false;
-    int first = 0;
-    fCharacters->Find(aFirst, first);
-    qint64 mapped = 0;
-    for (int i = first; i < fCharacters->Count() && fCharacters->GetItem(i)->Codepoint() <= aLast; ++i)
-        ++mapped;
-    return mapped * 100 >= aLast - aFirst + 1;
-}
-
 TGlyphContainerLookups *TFontContainer::GlyphAt(int aIndex) const
 {
     return ValidGlyphId(aIndex) ? fItems[std::size_t(aIndex)].get() : nullptr;
@@ -608,7 +596,7 @@ double TFontContainer::ItalicAngle(const TBaseLayer *aBaseLayer) const
     const TBaseLayer *layer = aBaseLayer ? aBaseLayer : fFontMasters->DefaultMaster();
     if (!layer)
         return 0;
-    return fFontMasters->MetricsNeeded(*layer)->MetricsEx().ItalicAngle();
+    return SlantData(*layer).SlantAngle;
 }
 
 TLayeredGlyph *TFontContainer::LayeredGlyphNamed(const QString &aName) const

@@ -61,6 +61,12 @@ struct TGlyphNameExtendedInfo {
     int Members = 0;
 };
 
+// The characters of a code-point range: assigned in Unicode, and not.
+struct TCharRangeInfo {
+    int CountDefined = 0;
+    int CountUndefined = 0;
+};
+
 class TFontContainer : public TObjectEx,
                        public TGlyphListEx,
                        public TFontContainerLookups,
@@ -290,28 +296,98 @@ public:
     void GenerateInstancesFromAxisValues(TVarInstances &aVarInstances);
 
     // Font-wide outline operations (FontContainer.outlines.cpp), each over
-    // every glyph in index order.
+    // every glyph in index order; callers open the update bracket.
+    void ForceCubicBezierCurves();
     void ForceQuadraticBezierCurves();
     void DecomposeHybrids();
     void ForceSupportedComponents();
     void FlattenComponents();
+    void ConvertVariableComposites();
     void ProcessElementsOutOfBounds();
     void DeleteOpenContours();
+    void PerformSingleStroke();
+    void PerformDoubleStroke();
+    void RemoveAllGlyphOutlines();
+    void SetUseMetricsExpressions();
+    void UpdateUseMyMetrics();
+    void InvalidateValidationIssues();
+    // The default-master layers that place the glyph, directly or through
+    // nested components, are decomposed; other masters stay.
+    void DecomposeCompositesThatUseGlyph(int aGlyphIndex);
     // Decomposes composites by the export's component action.
     void ProcessComponentAction(TComponentAction aComponentAction);
+    // Auto-attached glyphs place their members by their anchors; linked
+    // metrics follow when they update automatically.
+    void ProcessAutoAttach();
     // A glyph without an outline gets the missing-glyph box in every master.
     void ForceNotdefOutline(TGlyphContainer *aGlyph);
+    // Glyphs without a layer there go, except those a kept glyph places;
+    // inside an update of its own that dispatches nothing.
+    void RemoveGlyphsWithoutLayer(const TBaseLayer &aLayer);
 
-    // Metrics calculations (FontContainer.metrics.cpp).
+    // Metrics calculations (FontContainer.metrics.cpp). Boxes have Top =
+    // y minimum and Bottom = y maximum; each glyph is taken at the layer.
     TCalculatedProperties CalcCalculatedProperties(const TBaseLayer &aLayer);
+    // The statistics' average width at the default master.
+    int CalculateAvgCharWidth();
+    // The union of the point boxes of the glyphs with outlines.
     TBoundingBoxInfo CalculateFontBoundingBox(const TBaseLayer &aLayer);
+    // Ink boxes of every glyph but .notdef, or (not for a symbol font) of the
+    // glyphs mapped from 20..127 and 160..255; the zero box when empty.
+    TDoubleRect CalculateMetricsBoundingBoxAll(const TBaseLayer &aLayer);
+    TDoubleRect CalculateMetricsBoundingBox(const TBaseLayer &aLayer);
+    int CalcCapHeightAverage(const TBaseLayer &aLayer);
+    int CalcxHeightAverage(const TBaseLayer &aLayer);
+    int SuggestedAdditionalMetricsCapHeight(const TBaseLayer &aLayer);
+    int SuggestedAdditionalMetricsxHeight(const TBaseLayer &aLayer);
+    // Cap height and x-height of every primary master from its H and x.
+    void PerformMetricsCapx();
+    // Typographic and clipping ascender, descender and line gap of every
+    // primary master from the ink boxes of all masters.
+    void PerformMetricsHorizontal();
     // Sub- and superscript, strikeout and underline of every primary master.
     void AutoCalcAdditionalMetrics();
+    // The master's caret offset from the glyph's slanted side bearings; only
+    // for a slanted primary master and a glyph with outlines there.
+    void CalcCaretOffset(TFontMaster &aMaster, TGlyphContainer &aGlyph);
+    // From I, when the default master has no caret offset yet.
+    void CalcCaretOffsets();
+    // The caret offset and the slant (a used 'slnt' axis wins), clamped to
+    // -60..60 degrees.
+    TSlantData SlantData(const TBaseLayer &aLayer) const;
+    int GetSafeLineHeight(const TVariationMetrics &aActiveMetrics) const;
+    int GetSafeLineWidth(const TVariationMetrics &aActiveMetrics) const;
+    // The reference heights of the layer's glyph from H (or h for small
+    // caps) and x with the same suffixes; Ex falls back to the master's.
+    TGlyphMetrics GetMetricsByGlyphName(TBaseGlyphLayer &aLayer);
+    TGlyphMetrics GetMetricsByGlyphNameEx(TBaseGlyphLayer &aLayer);
+    // A font without gasp ranges gets the defaults, and the primary masters
+    // their limits.
+    void UpdateGasp();
 
-    // Character ranges (FontContainer.ranges.cpp).
+    // Character ranges (FontContainer.ranges.cpp). A range counts its
+    // characters from U+0020 on, assigned (defined) and unassigned apart; a
+    // symbol font counts none. The list, when given, gets the characters.
+    TCharRangeInfo GetCharacterRangeEx(qint64 aCodepointStart, qint64 aCodepointEnd,
+                                       QList<TCharacterContainer *> *aCharacterRange) const;
+    int CharacterRangeCount(qint64 aCodepointStart, qint64 aCodepointEnd) const;
+    int GetCharacterRange(qint64 aCodepointStart, qint64 aCodepointEnd,
+                          QList<TCharacterContainer *> &aCharacterRange) const;
     TUnicodeRanges CalculatedUnicodeRanges() const;
     // The OS/2 Unicode and code-page ranges into the global metrics.
     void AutoCalcCharRanges();
+    // Encoding: a different value moves every character between its Unicode
+    // code point and the symbol area U+F000..U+F0FF (through Windows-1252);
+    // a character without a place there is removed.
+    bool IsSymbol() const { return fIsSymbol; }
+    void SetIsSymbol(bool aValue);
+    // The switch, with the named instances' PANOSE and family class and the
+    // ranges recalculated.
+    void ConvertToSymbolEx();
+    void ConvertToUnicodeEx();
+    // The definition lines (a glyph name, then component names) whose name
+    // is empty or whose glyph's existence differs from aKeepMissing.
+    int CheckGlyphDefinitions(const QStringList &aStrings, bool aKeepMissing) const;
 
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
@@ -501,7 +577,7 @@ public:
     int GlyphCount() const override { return Count(); }
     TGlyphContainerLookups *GlyphAt(int aIndex) const override;
     TGlyphContainerLookups *GlyphNamed(const QString &aName) const override;
-    // From the extended metrics at that location (nil: the default master).
+    // The slant angle at that location (nil: the default master).
     double ItalicAngle(const TBaseLayer *aBaseLayer) const override;
 
     // TLayoutFont
@@ -546,6 +622,8 @@ public:
 private:
     // The STAT values of one analysed axis, one per group in value order.
     void addGroupValues(TVariationAxis &aAxis, const TVarAxisValueGroups &aGroups);
+    // ConvertToSymbolEx and ConvertToUnicodeEx.
+    void convertEncoding(bool aSymbol);
     void generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes, int aAxis,
                                   TVarCoordinates aCoordinates, const QString &aName, int aWeightClass,
                                   int aWidthClass, const TPanose &aPanose);

@@ -1,8 +1,12 @@
-// Font-wide outline operations: each walks the glyphs in index order and
-// applies the glyph's own operation; the component action and the default
-// .notdef outline carry decisions of their own.
+// Font-wide outline operations: most walk the glyphs in index order and
+// apply the glyph's own operation; the component action, the auto-attach
+// pass, the default .notdef outline and the removal of glyphs without a layer
+// carry decisions of their own.
 #include "document/FontContainer.h"
 
+#include "document/FontSilentUpdate.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -11,58 +15,122 @@
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
-#include <cmath>
-
 namespace vt {
 
 namespace {
 
-// Converted with the layers kept compatible, at the usual tolerance.
-constexpr double kCurveTolerance = 0.5;
+// Ends a fast glyph-name search on every exit.
+class TFastGlyphNameSearch {
+public:
+    explicit TFastGlyphNameSearch(TFontContainer &aFont) : fFont(aFont) { fFont.BeginFastGlyphNameSearch(); }
+    ~TFastGlyphNameSearch() { fFont.EndFastGlyphNameSearch(); }
+    TFastGlyphNameSearch(const TFastGlyphNameSearch &) = delete;
+    TFastGlyphNameSearch &operator=(const TFastGlyphNameSearch &) = delete;
 
-template <class F> void EachLayerOutline(TGlyphContainer &aGlyph, F aAction)
+private:
+    TFontContainer &fFont;
+};
+
+template <class F> void EachGlyph(TFontContainer &aFont, F aAction)
 {
-    TGlyphLayers &layers = aGlyph.Layers();
-    for (int i = 0; i < layers.Count(); ++i)
-        aAction(*layers[i]->Outline());
+    for (int i = 0; i < aFont.Count(); ++i)
+        aAction(*aFont.Items(i));
 }
 
 } // namespace
 
+void TFontContainer::ForceCubicBezierCurves()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ForceCubicBezierCurves(); });
+}
+
 void TFontContainer::ForceQuadraticBezierCurves()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Layers().ForceCompatibleCurves(bcQuadraticTTF, kCurveTolerance);
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ForceQuadraticBezierCurves(); });
 }
 
 void TFontContainer::DecomposeHybrids()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Layers().DecomposeHybrids();
+    EachGlyph(*this, [](TGlyphContainer &g) { g.DecomposeHybrids(); });
 }
 
 void TFontContainer::ForceSupportedComponents()
 {
-    for (int i = 0; i < Count(); ++i)
-        EachLayerOutline(*Items(i), [](TOutlineBase &aOutline) { aOutline.ForceSupportedComponents(); });
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        for (int l = 0; l < g.Layers().Count(); ++l)
+            g.Layers()[l]->Outline()->ForceSupportedComponents();
+    });
 }
 
 void TFontContainer::FlattenComponents()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Layers().FlattenComponents();
+    EachGlyph(*this, [](TGlyphContainer &g) { g.Layers().FlattenComponents(); });
 }
 
-void TFontContainer::ProcessElementsOutOfBounds()
+void TFontContainer::ConvertVariableComposites()
 {
-    for (int i = 0; i < Count(); ++i)
-        EachLayerOutline(*Items(i), [](TOutlineBase &aOutline) { aOutline.ProcessElementsOutOfBounds(); });
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ConvertVariableComposites(); });
 }
 
 void TFontContainer::DeleteOpenContours()
 {
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Layers().DeleteOpenContours();
+    EachGlyph(*this, [](TGlyphContainer &g) { g.DeleteOpenContours(); });
+}
+
+void TFontContainer::PerformSingleStroke()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.PerformSingleStroke(); });
+}
+
+void TFontContainer::PerformDoubleStroke()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.PerformDoubleStroke(); });
+}
+
+void TFontContainer::ProcessElementsOutOfBounds()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ProcessElementsOutOfBounds(); });
+}
+
+void TFontContainer::RemoveAllGlyphOutlines()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.RemoveAllOutlines(); });
+}
+
+void TFontContainer::SetUseMetricsExpressions()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.SetUseMetricsExpressions(); });
+}
+
+void TFontContainer::UpdateUseMyMetrics()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.UpdateUseMyMetrics(); });
+}
+
+void TFontContainer::FixLSB()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        if (TGlyphLayerMaster *layer = g.Layers().DefaultMaster())
+            layer->Metrics().FixLSB();
+    });
+}
+
+void TFontContainer::InvalidateValidationIssues()
+{
+    EachGlyph(*this, [](TGlyphContainer &g) { g.Layers().InvalidateValidationIssues(); });
+}
+
+void TFontContainer::DecomposeCompositesThatUseGlyph(int aGlyphIndex)
+{
+    // Only the default master: the other masters keep their components, so
+    // their outlines are what they were.
+    EachGlyph(*this, [aGlyphIndex](TGlyphContainer &g) {
+        TGlyphLayerMaster *layer = g.Layers().DefaultMaster();
+        if (layer && layer->Outline()->UsesGlyph(aGlyphIndex)) {
+            layer->Decompose();
+            g.Layers().InvalidateInstance();
+        }
+    });
 }
 
 void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction)
@@ -71,13 +139,41 @@ void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction)
         return;
     const bool scaled = aComponentAction == comDecomposeScaled || aComponentAction == comDecomposeOverScal;
     const bool overlapping = aComponentAction == comDecomposeOverlapping || aComponentAction == comDecomposeOverScal;
-    for (int i = 0; i < Count(); ++i) {
-        TGlyphLayers &layers = Items(i)->Layers();
+    EachGlyph(*this, [&](TGlyphContainer &g) {
+        TGlyphLayers &layers = g.Layers();
         const bool decompose = aComponentAction == comDecomposeAll || (scaled && layers.ContainsScaledComponent()) ||
                                (overlapping && layers.ContainsOverlappingComponents());
         if (decompose)
             layers.Decompose();
-    }
+    });
+}
+
+void TFontContainer::InitCompositeConnections()
+{
+    // Every glyph connects before any is checked for recursion, because a
+    // recursion runs through components of other glyphs.
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        for (int l = 0; l < g.Layers().Count(); ++l)
+            g.Layers()[l]->Outline()->InitCompositeConnections();
+    });
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        for (int l = 0; l < g.Layers().Count(); ++l)
+            g.Layers()[l]->FixCompositeRecursion();
+    });
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ChangeStates({}, {gsLoading}); });
+}
+
+void TFontContainer::ProcessAutoAttach()
+{
+    fFeatureSet->Anchors().ClearInternalFlags();
+    EachGlyph(*this, [](TGlyphContainer &g) { g.ChangeStates({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics}); });
+    TFastGlyphNameSearch search(*this);
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        if (g.fAutoAttach)
+            g.DoPositionGlyphMembers();
+    });
+    if (fAutoUpdateLinkedMetrics)
+        ProcessLinkedMetrics();
 }
 
 void TFontContainer::ForceNotdefOutline(TGlyphContainer *aGlyph)
@@ -99,29 +195,22 @@ void TFontContainer::ForceNotdefOutline(TGlyphContainer *aGlyph)
     }
 }
 
-void TFontContainer::InitCompositeConnections()
+void TFontContainer::RemoveGlyphsWithoutLayer(const TBaseLayer &aLayer)
 {
-    // Every glyph connects before any is checked for recursion, because a
-    // recursion runs through components of other glyphs.
-    for (int i = 0; i < Count(); ++i) {
-        const TGlyphLayers &layers = Items(i)->Layers();
-        for (int l = 0; l < layers.Count(); ++l)
-            layers.Items(l)->Outline()->InitCompositeConnections();
-    }
-    for (int i = 0; i < Count(); ++i) {
-        const TGlyphLayers &layers = Items(i)->Layers();
-        for (int l = 0; l < layers.Count(); ++l)
-            layers.Items(l)->FixCompositeRecursion();
-    }
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->ChangeStates({}, {gsLoading});
-}
-
-void TFontContainer::FixLSB()
-{
-    for (int i = 0; i < Count(); ++i)
-        if (TGlyphLayerMaster *layer = Items(i)->Layers().DefaultMaster())
-            layer->Metrics().FixLSB();
+    TFontSilentUpdate update(*this);
+    // A kept glyph keeps the glyphs its components place, with or without a
+    // layer of their own there.
+    EachGlyph(*this, [&aLayer](TGlyphContainer &g) {
+        if (g.Layers().FindByLayer(&aLayer))
+            g.MarkGeneric(aLayer);
+    });
+    EachGlyph(*this, [](TGlyphContainer &g) {
+        if (!g.fStates.Contains(gsGeneric))
+            g.MarkForDeletion();
+    });
+    RemoveDeletedGlyphsFromColor();
+    PrepareForGlyphDeletion();
+    DataForUndoStored();
 }
 
 } // namespace vt

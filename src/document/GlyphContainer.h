@@ -147,6 +147,31 @@ public:
     void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) override;
     void ResetStates();
 
+    // Whole-glyph outline operations the font runs over every glyph
+    // (GlyphContainer.outlines.cpp).
+    // Decomposes all layers first: the cubic form has no components.
+    void ForceCubicBezierCurves();
+    void ForceQuadraticBezierCurves();
+    void DecomposeHybrids();
+    // Decomposes all layers when their components differ in matrix between
+    // masters, which the output cannot interpolate.
+    void ConvertVariableComposites();
+    void DeleteOpenContours();
+    // The main outline only.
+    void PerformSingleStroke();
+    // Every master layer.
+    void PerformDoubleStroke();
+    void ProcessElementsOutOfBounds();
+    // Clears every master layer's outline.
+    void RemoveAllOutlines();
+    void SetUseMetricsExpressions();
+    void UpdateUseMyMetrics();
+    // Enters gsDeletePending and gsStoreDataForUndo.
+    void MarkForDeletion() { ChangeStates({gsDeletePending, gsStoreDataForUndo}, {}); }
+    // Enters gsGeneric, and so does every glyph its outline at aLayer places,
+    // each visited once.
+    void MarkGeneric(const TBaseLayer &aLayer);
+
     // TGlyphContainerLookups
     QString GlyphName() const override { return fName; }
     int GlyphIndex() const override { return fGlyphIndex; }

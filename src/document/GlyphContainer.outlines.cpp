@@ -1,0 +1,138 @@
+// Whole-glyph outline operations: the steps the font's font-wide operations
+// run on each glyph, over its layers.
+#include "document/GlyphContainer.h"
+
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+
+namespace vt {
+
+namespace {
+
+// Curves are converted with the masters kept compatible, at this tolerance.
+constexpr double kCurveTolerance = 0.5;
+
+TGlyphLayerMaster *DefaultLayerOf(const TCompositeMember &aMember)
+{
+    const auto *glyph = dynamic_cast<const TLayeredGlyph *>(aMember.fGlyph);
+    return glyph ? glyph->Layers().DefaultMaster() : nullptr;
+}
+
+int AdvanceOf(const TGlyphLayerMaster &aLayer)
+{
+    return aLayer.Metrics().IntValueAW();
+}
+
+} // namespace
+
+void TGlyphContainer::ForceCubicBezierCurves()
+{
+    Layers().Decompose();
+    Layers().ForceCompatibleCurves(bcCubicCFF, kCurveTolerance);
+    Layers().DeleteSinglePointContours();
+}
+
+void TGlyphContainer::ForceQuadraticBezierCurves()
+{
+    Layers().ForceCompatibleCurves(bcQuadraticTTF, kCurveTolerance);
+}
+
+void TGlyphContainer::DecomposeHybrids()
+{
+    Layers().DecomposeHybrids();
+}
+
+void TGlyphContainer::ConvertVariableComposites()
+{
+    if (Layers().InterpolationIssues().Contains(lciOutlineGlyphMatrix))
+        Layers().Decompose();
+}
+
+void TGlyphContainer::DeleteOpenContours()
+{
+    Layers().DeleteOpenContours();
+}
+
+void TGlyphContainer::PerformSingleStroke()
+{
+    if (TOutlineBase *outline = MainOutline())
+        outline->Elements().PerformSingleStroke();
+}
+
+void TGlyphContainer::PerformDoubleStroke()
+{
+    for (int i = 0; i < Layers().Count(); ++i)
+        Layers()[i]->Outline()->Elements().PerformDoubleStroke();
+    Layers().InvalidateInstance();
+}
+
+void TGlyphContainer::ProcessElementsOutOfBounds()
+{
+    for (int i = 0; i < Layers().Count(); ++i)
+        Layers()[i]->Outline()->ProcessElementsOutOfBounds();
+}
+
+void TGlyphContainer::RemoveAllOutlines()
+{
+    for (int i = 0; i < Layers().Count(); ++i)
+        Layers()[i]->Outline()->Clear();
+    Layers().InvalidateInstance();
+}
+
+void TGlyphContainer::UpdateUseMyMetrics()
+{
+    TGlyphLayerMaster *layer = Layers().DefaultMaster();
+    if (!layer)
+        return;
+    TOutlineComponents components = layer->Outline()->Elements().OutlineComponents();
+    components.ResetUseMyMetrics();
+    const int advance = AdvanceOf(*layer);
+    for (TCompositeMember *member : components) {
+        const TGlyphLayerMaster *memberLayer = DefaultLayerOf(*member);
+        if (memberLayer && member->IdentityMatrix() && AdvanceOf(*memberLayer) == advance) {
+            member->UseMetrics = true;
+            return;
+        }
+    }
+}
+
+void TGlyphContainer::SetUseMetricsExpressions()
+{
+    TGlyphLayerMaster *layer = Layers().DefaultMaster();
+    if (!layer)
+        return;
+    const TOutlineComponents &components = layer->Outline()->Elements().OutlineComponents();
+    if (components.isEmpty())
+        return;
+    const TCompositeMember &first = *components.first();
+    const TGlyphLayerMaster *memberLayer = DefaultLayerOf(first);
+    if (!first.UseMetrics || !first.IdentityMatrix() || !memberLayer || AdvanceOf(*memberLayer) != AdvanceOf(*layer))
+        return;
+    static const QString kBase = QStringLiteral("base()");
+    SetGlyphExpression(edLSB, kBase);
+    SetGlyphExpression(edAW, kBase);
+    layer->Metrics().SetTarget(edLSB, etGlyph);
+    layer->Metrics().SetTarget(edAW, etGlyph);
+}
+
+void TGlyphContainer::MarkGeneric(const TBaseLayer &aLayer)
+{
+    ChangeStates({gsGeneric}, {});
+    const TOutlineInstance instance = InstanceNeededEx(&aLayer);
+    if (!instance.Outline())
+        return;
+    // The list is copied: marking a member may build that glyph's instance,
+    // never this outline's, but the walk should not depend on it.
+    const TOutlineComponents components = instance.Outline()->Elements().OutlineComponents();
+    for (const TCompositeMember *member : components) {
+        auto *glyph = dynamic_cast<TGlyphContainer *>(member->fGlyph);
+        if (glyph && !glyph->fStates.Contains(gsGeneric))
+            glyph->MarkGeneric(aLayer);
+    }
+}
+
+} // namespace vt
