@@ -1,6 +1,11 @@
 #include "document/ActionFactory.h"
 
+#include "document/ActionFontAutoMetrics.h"
+#include "document/ActionFontMastersGaspRange.h"
+#include "document/ActionGlyphCodePointsChange.h"
 #include "document/ActionGlyphTypeChange.h"
+#include "document/ActionLayerAutoMetrics.h"
+#include "document/ActionLayerPropertyChange.h"
 #include "document/ActionOutlineMakeEmpty.h"
 #include "document/ActionOutlineMovePoints.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -44,9 +49,9 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontMastersDeleteLayer */ nullptr,
     /* atFontMastersMakeCompatible */ nullptr,
     /* atFontMastersCalc */ nullptr,
-    /* atFontAutoMetrics */ nullptr,
-    /* atFontOpticalMetrics */ nullptr,
-    /* atFontGaspRange */ nullptr,
+    /* atFontAutoMetrics */ &make<TActionFontAutoMetrics>,
+    /* atFontOpticalMetrics */ &make<TActionFontOpticalMetrics>,
+    /* atFontGaspRange */ &make<TActionFontMastersGaspRange>,
     /* atFontSetSingleName */ nullptr,
     /* atFontAxesSetSingleName */ nullptr,
     /* atFontAxisValuesSetSingleName */ nullptr,
@@ -59,7 +64,7 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontGlyphsFromStream */ nullptr,
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
-    /* atGlyphCodePointsChange */ nullptr,
+    /* atGlyphCodePointsChange */ &make<TActionGlyphCodePointsChange>,
     /* atGlyphCustomFormula */ nullptr,
     /* atGlyphAutoAttach */ nullptr,
     /* atGlyphTypeChange */ &make<TActionGlyphTypeChange>,
@@ -69,8 +74,8 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atGlyphCOLRtoSVG */ nullptr,
     /* atGlyphColorSVGFromStream */ nullptr,
     /* atTagChange */ nullptr,
-    /* atOutlineAutoMetrics */ nullptr,
-    /* atLayerPropertyChange */ nullptr,
+    /* atOutlineAutoMetrics */ &make<TActionLayerAutoMetrics>,
+    /* atLayerPropertyChange */ &make<TActionLayerPropertyChange>,
     /* atOutlineMakeEmpty */ &make<TActionOutlineMakeEmpty>,
     /* atOutlineDecompose */ nullptr,
     /* atOutlineDecomposeComponents */ nullptr,
