@@ -17,7 +17,10 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationTestHelpers.h"
 
+#include "framework/utils.streams.h"
+
 #include <QBuffer>
+#include <QtEndian>
 
 using namespace vt;
 using namespace vt::test;
@@ -109,4 +112,178 @@ TEST(GaspRangeAction, DeletingTheSecondOfThreeMovesTheLimits)
     EXPECT_EQ(ranges[1].RangeMaxPPEM, 0xFFFF);
     EXPECT_EQ(master->Metrics().GetGasp(0), 8);
     EXPECT_EQ(master->Metrics().GetGasp(1), 0xFFFF);
+}
+
+TEST(AutoMetricsAction, FixedWidthKeepsTheOutlineCentred)
+{
+    const struct {
+        int glyph;
+        int lsb;
+    } cases[] = {
+        {2, 90}, // 500 wide: (600 - 500) / 2 = 50 more
+        {3, 89}, // 501: 99 / 2 truncates to 49
+        {4, 40}, // 601: -1 / 2 truncates to 0
+    };
+    Document d;
+    d.select({2, 3, 4});
+    auto action = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
+    action->SetAutoMetricsOption(amoFixedWidth);
+    action->SetAutoMetricsData({0, 0, 600, 0, 0});
+    d.performAndReplay(*action);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.glyph);
+        EXPECT_EQ(d.metrics(c.glyph).IntValueAW(), 600);
+        EXPECT_EQ(d.metrics(c.glyph).IntValueLSB(), c.lsb);
+    }
+}
+
+TEST(AutoMetricsAction, FixedHeightAndBearingsUndoToThePreviousMetrics)
+{
+    Document d;
+    d.select({2, 5});
+    const int tsb = d.metrics(2).IntValueTSB(), ah = d.metrics(2).IntValueAH();
+    auto height = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
+    height->SetAutoMetricsOption(amoFixedHeight);
+    height->SetAutoMetricsData({0, 0, 0, 900, 1200});
+    d.performAndReplay(*height);
+    EXPECT_EQ(d.metrics(2).IntValueAH(), 1200);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.metrics(2).IntValueAH(), ah);
+    EXPECT_EQ(d.metrics(2).IntValueTSB(), tsb);
+
+    auto bearings = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
+    bearings->SetAutoMetricsOption(amoFixedBearings);
+    bearings->SetAutoMetricsData({30, 45, 0, 0, 0});
+    d.performAndReplay(*bearings);
+    EXPECT_EQ(d.metrics(5).IntValueLSB(), 30);
+    EXPECT_EQ(d.metrics(5).IntValueRSB(), 45);
+}
+
+// Without the optical worker the option fails before any glyph changes.
+TEST(AutoMetricsAction, OpticalOptionFailsWithoutTheWorker)
+{
+    Document d;
+    d.select({2});
+    auto action = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
+    action->SetAutoMetricsOption(amoOpticalMetrics);
+    const QByteArray before = d.stream();
+    d.manager.PerformSelectionAction(*action);
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 0);
+    EXPECT_FALSE(action->Warnings().isEmpty());
+    EXPECT_TRUE(d.stream() == before);
+
+    TCharMetricsObjectList list;
+    list.Add(0x41, 25, 35);
+    auto optical = d.action<TActionFontOpticalMetrics>(atFontOpticalMetrics);
+    optical->SetCharMetricsList(&list);
+    d.performAndReplay(*optical);
+    EXPECT_EQ(d.manager.SelectedGlyphList().Count(), d.font.Count());
+    EXPECT_EQ(d.metrics(6).IntValueLSB(), 25);
+    EXPECT_EQ(d.metrics(6).IntValueRSB(), 35);
+    EXPECT_EQ(d.metrics(2).IntValueLSB(), 40);
+}
+
+TEST(LayerAutoMetricsAction, BearingsScaleWithTheUnitsPerEm)
+{
+    const struct {
+        int unitsPerEm;
+        int bearing;
+        int markLsb;
+    } cases[] = {
+        {1000, 20, -100 - 50}, // a = 5
+        {2048, 40, -100 - 100}, // a = 10.24, whole above 5
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unitsPerEm);
+        Document d(c.unitsPerEm);
+        d.select({2, 5});
+        auto action = d.manager.CreateAction(atOutlineAutoMetrics, stActiveLayer);
+        d.performAndReplay(*action);
+        EXPECT_EQ(d.metrics(2).IntValueLSB(), c.bearing);
+        EXPECT_EQ(d.metrics(2).IntValueRSB(), c.bearing);
+        EXPECT_EQ(d.metrics(5).IntValueLSB(), c.markLsb);
+        EXPECT_EQ(d.metrics(5).IntValueAW(), 0);
+    }
+}
+
+TEST(LayerPropertyChangeAction, ResetValueOrExpressionByText)
+{
+    const struct {
+        const char *text;
+        TExpressionTarget target;
+        int lsb;
+        const char *expression;
+    } cases[] = {
+        {"#", etValue, 40, ""},
+        {"55", etValue, 55, ""},
+        {"lsb(\"B\")", etLayer, 40, "lsb(\"B\")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Document d;
+        d.select({2});
+        auto action = d.action<TActionLayerPropertyChange>(atLayerPropertyChange);
+        action->SetGlyphProperty(gpLSB);
+        action->SetValueStr(QString::fromUtf8(c.text));
+        EXPECT_EQ(action->Name(), QStringLiteral("Set Left Side-bearing"));
+        d.performAndReplay(*action);
+        EXPECT_EQ(action->ExpressionTarget(), c.target == etValue && QByteArray(c.text) == "#" ? etReset : c.target);
+        EXPECT_EQ(d.metrics(2).Target(edLSB), c.target);
+        EXPECT_EQ(d.metrics(2).Expression(edLSB), QString::fromUtf8(c.expression));
+        if (c.target == etValue)
+            EXPECT_EQ(d.metrics(2).IntValueLSB(), c.lsb);
+    }
+}
+
+// The record's glyph entries follow the dependencies: "a" names "b" in its
+// expression, so "b" is changed (and recorded) first. With a cycle neither
+// changes; the warning names both and undo reads only what was recorded.
+TEST(LayerPropertyChangeAction, DependencyPassesAndCycles)
+{
+    const auto firstEntry = [](Document &aDocument) {
+        const TUndoRedoRepeatItem &item = *aDocument.manager.UndoRedoRepeat().UndoList().Newest()->UndoRedoRepeatItems(0);
+        const QByteArray record = item.IsCompressed() ? DecompressBlock(item.StoredBytes()) : item.StoredBytes();
+        const qint32 data = qFromLittleEndian<qint32>(record.constData() + 14);
+        // Property, edit-across-layers, entry count, then the first glyph.
+        return std::pair{qFromLittleEndian<qint32>(record.constData() + data + 5),
+                         qFromLittleEndian<qint32>(record.constData() + data + 9)};
+    };
+    Document d;
+    d.metrics(2).SetTarget(edRSB, etLayer);
+    d.metrics(2).SetExpression(edRSB, QStringLiteral("rsb(\"b\")"));
+    d.select({2, 3});
+    auto action = d.action<TActionLayerPropertyChange>(atLayerPropertyChange);
+    action->SetGlyphProperty(gpLSB);
+    action->SetValueStr(QStringLiteral("70"));
+    d.performAndReplay(*action);
+    EXPECT_EQ(firstEntry(d), std::pair(2, 3));
+    EXPECT_TRUE(action->Warnings().isEmpty());
+
+    d.metrics(3).SetTarget(edRSB, etLayer);
+    d.metrics(3).SetExpression(edRSB, QStringLiteral("rsb(\"a\")"));
+    auto cyclic = d.action<TActionLayerPropertyChange>(atLayerPropertyChange);
+    cyclic->SetGlyphProperty(gpLSB);
+    cyclic->SetValueStr(QStringLiteral("80"));
+    d.performAndReplay(*cyclic);
+    EXPECT_EQ(firstEntry(d).first, 0);
+    ASSERT_EQ(cyclic->Warnings().size(), 1);
+    EXPECT_TRUE(cyclic->Warnings()[0].contains(QStringLiteral("#2 a")));
+    EXPECT_TRUE(cyclic->Warnings()[0].contains(QStringLiteral("#3 b")));
+    EXPECT_EQ(d.metrics(2).IntValueLSB(), 70);
+}
+
+TEST(CodePointsAction, MovesACodePointAndGivesItBack)
+{
+    Document d;
+    d.select({3});
+    auto action = d.action<TActionGlyphCodePointsChange>(atGlyphCodePointsChange, stGlyphs);
+    action->CodePointsAdd().Add(0x42);
+    action->CodePointsDelete().Add(0x42);
+    d.performAndReplay(*action);
+    EXPECT_EQ(d.font.GlyphIndexByCodepoint(0x42), 3);
+    EXPECT_EQ(d.font.GlyphIndexByCodepoint(0x62), 7);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.font.GlyphIndexByCodepoint(0x42), 7);
+    EXPECT_TRUE(d.font.Items(3)->fCodepoints.IsEmpty());
+    EXPECT_EQ(d.font.Items(7)->fCodepoints.Count(), 2);
 }
