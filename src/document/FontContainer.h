@@ -45,6 +45,9 @@ using TOnExtendedProgress = std::function<void(TFontContainer *, const QString &
 QString UniqueNameInList(const QSet<QString> &aList, const QString &aName);
 // Empty, or longer than 63 characters.
 bool IsUnusableGlyphName(const QString &aName);
+// The registered style word of a usual value of 'wght', 'wdth' or 'ital'
+// (empty for their regular values), else "tag=value" with up to two decimals.
+QString AxisValueDisplayName(const TVariationAxis &aAxis, double aValue);
 
 enum TGNCase : quint8 { gncUndefined, gncUpper, gncLower, gncMixed };
 
@@ -194,6 +197,58 @@ public:
     QString DisplayName() const;
     // A default master and a named instance at its location, shown.
     void ForceDefaultInstance();
+
+    // Axes, masters and named instances, kept consistent across every place
+    // that holds per-axis or per-master data (FontContainer.axes.cpp).
+    // A used axis (not aIsGlobal) gives the masters, the instances and the
+    // shown layer a coordinate at its place.
+    TVariationAxis *AddVariationAxis(int aIndex, bool aIsGlobal);
+    // Drops the STAT values on the axis, the axis's coordinate everywhere
+    // (feature-variation conditions included), then the axis.
+    void DeleteVariationAxis(int aIndex);
+    // Raises the argument-out-of-range error before anything moves when an
+    // index lies outside the axis list. Coordinates move only between two
+    // used axes; the settings change is reported either way.
+    void MoveVariationAxis(int aIndexFrom, int aIndexTo);
+    // A master (and the named instance there) from the default master of a
+    // static source font; the first master of an empty font takes the whole
+    // font, any further one only its layers.
+    void ImportMaster(TFontContainer &aSource, const TVarCoordinates &aCoordinates);
+    // The source master's layers into the glyphs of the same code point or
+    // name, where their layer at aDstMaster is still empty; then its layout data.
+    void ImportMasterData(TFontMaster *aDstMaster, TFontContainer &aSrcContainer, TFontMaster *aSrcMaster);
+    // After loading: unnamed masters named, names made unique, colours given.
+    void ProcessFontMasters();
+    // A master without a name takes the named instance's there, else one
+    // built from the STAT values and axis value names of its location.
+    void NameUnnamedMasters();
+    // Appended at the axes' default coordinates.
+    TVarInstance *AddVarInstance();
+    void DeleteInstance(int aIndex);
+    // The weight and width classes (and the PANOSE weight of a Latin font)
+    // from the instance's coordinates.
+    void UpdateAxisValues(TVarInstance &aVarInstance);
+    // An empty subfamily or exactly "Regular".
+    static bool ExcludeSubfamily(const QString &aSubfamily, bool aAsVariable);
+
+    // STAT axis values (FontContainer.stat.cpp). Each Add answers nil and adds
+    // nothing when the value lies outside the axis range.
+    TStatAxisValue *AddAxisValue(TVariationAxis *aVariationAxis, double aValue, const QString &aName, bool aElided);
+    // Format 3 when the linked value is in range too.
+    TStatAxisValue *AddAxisValueLinked(TVariationAxis *aVariationAxis, double aValue, double aLinkedValue,
+                                       const QString &aName, bool aElided);
+    // Format 2.
+    TStatAxisValue *AddAxisValueRange(TVariationAxis *aVariationAxis, double aMin, double aValue, double aMax,
+                                      const QString &aName, bool aElided);
+    // Format 4 with a second item (not range-checked).
+    TStatAxisValue *AddAxisValueCombi(TVariationAxis *aVariationAxis1, double aValue1,
+                                      TVariationAxis *aVariationAxis2, double aValue2, const QString &aName,
+                                      bool aElided);
+    // The registered names of the usual values of the known axes. Adds only.
+    void GenerateDefaultAxisValues();
+    // Values named after the words the included named instances share per
+    // axis value. Adds only.
+    void GenerateAxisValuesFromInstances();
     // Cached interpolations of the masters and glyphs are dropped.
     void InvalidateVariations();
     // The used axes' limits and defaults from their maps, the masters and the
@@ -221,6 +276,13 @@ public:
     // Cuts the font down to one variable-font definition; raises
     // FontException "No masters found in subset %s" when no master is left.
     void SubSet(const TVFVariableFont &aVariableFont);
+    // Cuts the masters, instances, feature variations and STAT values to a
+    // user range (one value per used axis) and narrows the axes. A discrete
+    // axis keeps only the masters at its default; raises FontException "No
+    // default master defined at location (%s) for variable font with discrete
+    // axis." when none lies at the new default location.
+    void CutToSubset(const TVarCoordinates &aUserMin, const TVarCoordinates &aUserDefault,
+                     const TVarCoordinates &aUserMax);
     void ForceGlobalAxes();
     // Fills aVarInstances with one instance per combination of the STAT
     // values of the axes, sorted by their coordinates.
@@ -481,10 +543,6 @@ public:
     std::unique_ptr<TTagSettings> fTags;
 
 private:
-    // Cuts the masters, instances, feature variations and STAT values to a
-    // user range (one value per used axis) and narrows the axes.
-    void CutToSubset(const TVarCoordinates &aUserMin, const TVarCoordinates &aUserDefault,
-                     const TVarCoordinates &aUserMax);
     void generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes, int aAxis,
                                   TVarCoordinates aCoordinates, const QString &aName, int aWeightClass,
                                   int aWidthClass, const TPanose &aPanose);
