@@ -1,7 +1,12 @@
 #include "document/ActionFactory.h"
 
 #include "document/ActionFontAutoMetrics.h"
+#include "document/ActionFontAxes.h"
+#include "document/ActionFontAxisValues.h"
+#include "document/ActionFontInstances.h"
+#include "document/ActionFontMasters.h"
 #include "document/ActionFontMastersGaspRange.h"
+#include "document/ActionFontMastersLayers.h"
 #include "document/ActionGlyphCodePointsChange.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionLayerAutoMetrics.h"
@@ -29,26 +34,26 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAxisValuesPropertyChange */ nullptr,
     /* atFontMastersPropertyChange */ nullptr,
     /* atFontInstancesPropertyChange */ nullptr,
-    /* atFontAxesAdd */ nullptr,
-    /* atFontAxesDelete */ nullptr,
-    /* atFontAxisOrder */ nullptr,
-    /* atFontAxisValuesAdd */ nullptr,
-    /* atFontAxisValuesDelete */ nullptr,
-    /* atFontAxisValuesGenerate */ nullptr,
-    /* atFontAxisValuesMultiAdd */ nullptr,
-    /* atFontAxisValuesMultiChange */ nullptr,
-    /* atFontAxisValuesMultiDelete */ nullptr,
-    /* atFontMastersAdd */ nullptr,
-    /* atFontMastersDelete */ nullptr,
-    /* atFontInstancesAdd */ nullptr,
-    /* atFontInstancesDelete */ nullptr,
-    /* atFontInstancesGenerate */ nullptr,
-    /* atFontMastersInterpolate */ nullptr,
-    /* atFontMastersSetAsDefault */ nullptr,
-    /* atFontMastersAddLayer */ nullptr,
-    /* atFontMastersDeleteLayer */ nullptr,
-    /* atFontMastersMakeCompatible */ nullptr,
-    /* atFontMastersCalc */ nullptr,
+    /* atFontAxesAdd */ &make<TActionFontAxesAdd>,
+    /* atFontAxesDelete */ &make<TActionFontAxesDelete>,
+    /* atFontAxisOrder */ &make<TActionFontAxisOrder>,
+    /* atFontAxisValuesAdd */ &make<TActionFontAxisValuesAdd>,
+    /* atFontAxisValuesDelete */ &make<TActionFontAxisValuesDelete>,
+    /* atFontAxisValuesGenerate */ &make<TActionFontAxisValuesGenerate>,
+    /* atFontAxisValuesMultiAdd */ &make<TActionFontAxisValuesMultiAdd>,
+    /* atFontAxisValuesMultiChange */ &make<TActionFontAxisValuesMultiChange>,
+    /* atFontAxisValuesMultiDelete */ &make<TActionFontAxisValuesMultiDelete>,
+    /* atFontMastersAdd */ &make<TActionFontMastersAdd>,
+    /* atFontMastersDelete */ &make<TActionFontMastersDelete>,
+    /* atFontInstancesAdd */ &make<TActionFontInstancesAdd>,
+    /* atFontInstancesDelete */ &make<TActionFontInstancesDelete>,
+    /* atFontInstancesGenerate */ &make<TActionFontInstancesGenerate>,
+    /* atFontMastersInterpolate */ &make<TActionFontMastersInterpolate>,
+    /* atFontMastersSetAsDefault */ &make<TActionFontMastersSetAsDefault>,
+    /* atFontMastersAddLayer */ &make<TActionFontMastersAddLayer>,
+    /* atFontMastersDeleteLayer */ &make<TActionFontMastersDeleteLayer>,
+    /* atFontMastersMakeCompatible */ &make<TActionFontMastersMakeCompatible>,
+    /* atFontMastersCalc */ &make<TActionFontMastersCalc>,
     /* atFontAutoMetrics */ &make<TActionFontAutoMetrics>,
     /* atFontOpticalMetrics */ &make<TActionFontOpticalMetrics>,
     /* atFontGaspRange */ &make<TActionFontMastersGaspRange>,
