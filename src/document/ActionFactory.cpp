@@ -2,11 +2,18 @@
 
 #include "document/ActionFontAutoMetrics.h"
 #include "document/ActionFontAxes.h"
+#include "document/ActionFontAxesPropertyChange.h"
 #include "document/ActionFontAxisValues.h"
+#include "document/ActionFontAxisValuesPropertyChange.h"
 #include "document/ActionFontInstances.h"
+#include "document/ActionFontInstancesPropertyChange.h"
+#include "document/ActionFontItemsSetSingleName.h"
 #include "document/ActionFontMasters.h"
 #include "document/ActionFontMastersGaspRange.h"
 #include "document/ActionFontMastersLayers.h"
+#include "document/ActionFontMastersPropertyChange.h"
+#include "document/ActionFontPropertyChange.h"
+#include "document/ActionFontSetSingleName.h"
 #include "document/ActionGlyphCodePointsChange.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionLayerAutoMetrics.h"
@@ -29,11 +36,11 @@ std::unique_ptr<TActionBase> make(TFontContainer *aFontContainer, TActionType aA
 
 // One line per type, so that families added side by side touch separate lines.
 const TActionCreator kCreators[kActionTypeCount] = {
-    /* atFontPropertyChange */ nullptr,
-    /* atFontAxesPropertyChange */ nullptr,
-    /* atFontAxisValuesPropertyChange */ nullptr,
-    /* atFontMastersPropertyChange */ nullptr,
-    /* atFontInstancesPropertyChange */ nullptr,
+    /* atFontPropertyChange */ &make<TActionFontPropertyChange>,
+    /* atFontAxesPropertyChange */ &make<TActionFontAxesPropertyChange>,
+    /* atFontAxisValuesPropertyChange */ &make<TActionFontAxisValuesPropertyChange>,
+    /* atFontMastersPropertyChange */ &make<TActionFontMastersPropertyChange>,
+    /* atFontInstancesPropertyChange */ &make<TActionFontInstancesPropertyChange>,
     /* atFontAxesAdd */ &make<TActionFontAxesAdd>,
     /* atFontAxesDelete */ &make<TActionFontAxesDelete>,
     /* atFontAxisOrder */ &make<TActionFontAxisOrder>,
@@ -57,11 +64,11 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAutoMetrics */ &make<TActionFontAutoMetrics>,
     /* atFontOpticalMetrics */ &make<TActionFontOpticalMetrics>,
     /* atFontGaspRange */ &make<TActionFontMastersGaspRange>,
-    /* atFontSetSingleName */ nullptr,
-    /* atFontAxesSetSingleName */ nullptr,
-    /* atFontAxisValuesSetSingleName */ nullptr,
-    /* atFontMastersSetSingleName */ nullptr,
-    /* atFontInstancesSetSingleName */ nullptr,
+    /* atFontSetSingleName */ &make<TActionFontSetSingleName>,
+    /* atFontAxesSetSingleName */ &make<TActionFontAxesSetSingleName>,
+    /* atFontAxisValuesSetSingleName */ &make<TActionFontAxisValuesSetSingleName>,
+    /* atFontMastersSetSingleName */ &make<TActionFontMastersSetSingleName>,
+    /* atFontInstancesSetSingleName */ &make<TActionFontInstancesSetSingleName>,
     /* atFontDeleteGlyphs */ nullptr,
     /* atFontAddCharacters */ nullptr,
     /* atFontGlyphNew */ nullptr,

@@ -37,6 +37,7 @@ namespace vt {
 
 class TFontContainer;
 class TOpenTypeFeatureSet;
+class TVarAxisValueGroups;
 
 // Progress of a long font operation: sender, activity, percentage, forced.
 using TOnExtendedProgress = std::function<void(TFontContainer *, const QString &, int, bool)>;
@@ -543,6 +544,8 @@ public:
     std::unique_ptr<TTagSettings> fTags;
 
 private:
+    // The STAT values of one analysed axis, one per group in value order.
+    void addGroupValues(TVariationAxis &aAxis, const TVarAxisValueGroups &aGroups);
     void generateInstancesForAxis(TVarInstances &aVarInstances, const QList<TVariationAxis *> &aAxes, int aAxis,
                                   TVarCoordinates aCoordinates, const QString &aName, int aWeightClass,
                                   int aWidthClass, const TPanose &aPanose);

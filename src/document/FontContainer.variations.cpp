@@ -318,8 +318,12 @@ void TFontContainer::RemoveVar()
     for (int i = fVarInstances->Count() - 1; i >= 0; --i)
         if (!defaultMaster || !fVarInstances->Items(i)->Coordinates().Equals(defaultMaster->Coordinates()))
             fVarInstances->DeleteInstance(i);
-    if (defaultMaster)
-        fStyleAttributes->StatAxisValues.SubSet(defaultMaster->Coordinates(), defaultMaster->Coordinates());
+    // STAT values name user values; the master's location is in design space.
+    if (defaultMaster) {
+        TVarCoordinates user;
+        fVariationAxes->DesignSpaceToUser(defaultMaster->Coordinates(), user);
+        fStyleAttributes->StatAxisValues.SubSet(user, user);
+    }
     ForceGlobalAxes();
 }
 
@@ -389,8 +393,10 @@ void TFontContainer::CutToSubset(const TVarCoordinates &aUserMin, const TVarCoor
         discrete = true;
         const int location = aAxis.LocationIndex();
         const double design = designDefault.value(location);
-        if (aAxis.AxisTag == TTag("ital") && !SameValueFine(design, 0))
+        if (aAxis.AxisTag == TTag("ital") && !SameValueFine(design, 0)) {
+            fStyleAttributes->ElidedFallbackNames.Clear();
             fStyleAttributes->ElidedFallbackNames.SetDefaultName(QStringLiteral("Italic"));
+        }
         for (int m = fFontMasters->Count() - 1; m >= 0; --m)
             if (!SameValueFine(fFontMasters->Items(m)->Coordinates().value(location), design))
                 DeleteMaster(m);
@@ -420,6 +426,14 @@ void TFontContainer::CutToSubset(const TVarCoordinates &aUserMin, const TVarCoor
             const TVarCoordinates &c = fVarInstances->Items(i)->Coordinates();
             if (c.Less(designMin) || c.More(designMax))
                 fVarInstances->DeleteInstance(i);
+        }
+        // Without a named instance at the new default, the spare instance
+        // stands for it and needs the classes of that location.
+        TVarInstance *instance = nullptr;
+        const TFontMaster *defaultMaster = fFontMasters->DefaultMaster();
+        if (defaultMaster && !fVarInstances->FindByCoordinates(defaultMaster->Coordinates(), instance)) {
+            fVarInstances->Dummy().Coordinates() = designDefault;
+            UpdateAxisValues(fVarInstances->Dummy());
         }
     }
     fFeatureSet->Variations().SubSet(QList<double>(designMin.begin(), designMin.end()),

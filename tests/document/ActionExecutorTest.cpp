@@ -204,7 +204,7 @@ TEST(ActionTypes, NamesClassesAndCaptions)
     EXPECT_EQ(move->Name(), QStringLiteral("Off-Curve Points"));
     EXPECT_EQ(d.action(atGlyphTypeChange, stGlyphs)->Name(), QStringLiteral("Set Type"));
 
-    for (int type : {0, 53, 77, 94, 95, 200}) {
+    for (int type : {53, 77, 94, 95, 200}) {
         SCOPED_TRACE(type);
         try {
             d.manager.CreateAction(type, stGlyphs);

@@ -1,6 +1,6 @@
 // act: one action through the document controller's executor.
 //   act IN OUT.qzp ACTION [FIELD=VALUE...] [--select all|none|NAME,...|#INDEX,...]
-//       [--target ST] [--master NAME] [--undo-check]
+//       [--target ST] [--master NAME] [--items KIND:N,...] [--undo-check]
 // IN is opened (glyph names as they are), the glyphs are selected, the action
 // is made by its type name ("atOutlineDecompose") and target, its named
 // fields are set, and the executor runs it; OUT is the project afterwards.
@@ -9,12 +9,17 @@
 // must equal the one before the step and after redo the one after it, else
 // the exit code is 1 (the project is saved after the redo). Without it the
 // two are null.
+// --items selects items of the font's variation lists first, for the actions
+// on selected axes, STAT values, masters or named instances: KIND is axes,
+// values, masters or instances, N their positions; several groups are
+// separated by ";" ("axes:0;masters:1,2").
 // The target defaults to the font for atFont... types, the glyphs for
 // atGlyph... and atTagChange, and the shown layer otherwise.
 #include "DocumentSession.h"
 #include "VtCommand.h"
 
 #include "document/ActionFields.h"
+#include "document/FontContainer.h"
 #include "framework/Exception.h"
 
 #include <QJsonArray>
@@ -42,6 +47,35 @@ TSelectionTarget DefaultTarget(const QString &aTypeName)
     if (aTypeName.startsWith(u"atGlyph") || aTypeName == u"atTagChange")
         return stGlyphs;
     return stActiveLayer;
+}
+
+// Exactly the given items of each named list become selected.
+void SelectItems(TFontContainer &aFont, const QString &aGroups)
+{
+    for (const QString &group : aGroups.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = group.indexOf(u':');
+        if (colon <= 0)
+            throw VtError(QStringLiteral("expected KIND:N,...: %1").arg(group));
+        const QString kind = group.left(colon).trimmed();
+        TIntegerList items;
+        for (const QString &word : group.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int item = word.trimmed().toInt(&ok);
+            if (!ok)
+                throw VtError(QStringLiteral("not an item number: %1").arg(word));
+            items.Add(item);
+        }
+        if (kind == u"axes")
+            aFont.VariationAxes().SyncSelection(items, false);
+        else if (kind == u"values")
+            aFont.StyleAttributes().StatAxisValues.SyncSelection(items, false);
+        else if (kind == u"masters")
+            aFont.FontMasters().SyncSelection(items, false);
+        else if (kind == u"instances")
+            aFont.VarInstances().SyncSelection(items, false);
+        else
+            throw VtError(QStringLiteral("not an item kind (axes, values, masters, instances): %1").arg(kind));
+    }
 }
 
 void SetFields(TActionBase &aAction, const QStringList &aAssignments)
@@ -77,6 +111,8 @@ void RunAct(const VtArguments &aArguments)
     QJsonObject report;
     bool identical = true;
     try {
+        if (aArguments.HasValue(QStringLiteral("--items")))
+            SelectItems(session.Font(), aArguments.Value(QStringLiteral("--items")));
         std::unique_ptr<TActionBase> action = manager.CreateAction(type, target);
         SetFields(*action, positional.mid(3));
         const QByteArray before = undoCheck ? session.FontStream() : QByteArray();
@@ -114,10 +150,10 @@ void RunAct(const VtArguments &aArguments)
 const VtCommandRegistrar actCommand({
     QStringLiteral("act"),
     QStringLiteral("IN OUT.qzp ACTION [FIELD=VALUE...] [--select all|none|NAME,...|#INDEX,...] [--target ST] "
-                   "[--master NAME] [--undo-check]"),
+                   "[--master NAME] [--items axes|values|masters|instances:N,...] [--undo-check]"),
     QStringLiteral("runs one action by its type name through the executor and saves the project; "
                    "prints its caption, result and warnings"),
-    {QStringLiteral("--select"), QStringLiteral("--target"), QStringLiteral("--master")},
+    {QStringLiteral("--select"), QStringLiteral("--target"), QStringLiteral("--master"), QStringLiteral("--items")},
     RunAct,
 });
 
