@@ -74,3 +74,34 @@ TEST(VariationActCommand, MasterLayerAndInstanceActionsUndoAndRedoToTheSameFont)
         {"atFontInstancesGenerate"},
     });
 }
+
+// STAT values generated from Inter's named instances, and named instances
+// generated from STAT values, against the name analysis applied to
+// fontTools' reading of the font (stat_from_instances.py).
+TEST(VariationActCommand, GeneratedValuesAndInstancesFollowTheNameAnalysis)
+{
+    QTemporaryDir dir;
+    const QString font = test::systemFont(kInter);
+    const struct {
+        const char *action;
+        const char *field;
+        const char *mode;
+    } cases[] = {
+        {"atFontAxisValuesGenerate", "fFromInstances=true", "values"},
+        {"atFontInstancesGenerate", nullptr, "instances"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString project = dir.filePath(QString::fromLatin1(c.mode) + QStringLiteral(".qzp"));
+        const QString dump = dir.filePath(QString::fromLatin1(c.mode) + QStringLiteral(".json"));
+        QStringList arguments{"act", font, project, QString::fromLatin1(c.action)};
+        if (c.field)
+            arguments << QString::fromLatin1(c.field);
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const test::ProgramRun dumped = test::runProgram(test::vtfontPath(), {"project", "dump", project, dump});
+        ASSERT_EQ(dumped.exitCode, 0) << dumped.standardError.toStdString();
+        EXPECT_EQ(test::runOracle("stat_from_instances.py", {QString::fromLatin1(c.mode), font, dump}),
+                  QByteArray("OK\n"));
+    }
+}
