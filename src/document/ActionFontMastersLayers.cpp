@@ -51,8 +51,11 @@ void TActionFontMastersInterpolate::interpolate(TGlyphContainer &aGlyph, TFontMa
 bool TActionFontMastersInterpolate::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 {
     TFontMaster *master = shownMaster(fSelectedLayerInstance);
-    if (!master)
-        RaiseArgumentOutOfRange();
+    if (!master) {
+        // An instance is shown: nothing to interpolate, and nothing to undo.
+        fdt::WriteInteger(aStream, -1);
+        return true;
+    }
     interpolate(aGlyph, master, aStream);
     return true;
 }
@@ -60,6 +63,10 @@ bool TActionFontMastersInterpolate::PerformGlyph(TGlyphContainer &aGlyph, QIODev
 void TActionFontMastersInterpolate::UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)
 {
     const qint32 index = fdt::ReadInteger(aIn);
+    if (index == -1) {
+        fdt::WriteInteger(aOut, -1);
+        return;
+    }
     TFontMaster *master = masterAt(*fFontContainer, index);
     fdt::WriteInteger(aOut, index);
     if (!fdt::ReadBoolean(aIn)) {
@@ -75,7 +82,12 @@ void TActionFontMastersInterpolate::UndoGlyph(TGlyphContainer &aGlyph, QIODevice
 
 void TActionFontMastersInterpolate::RedoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)
 {
-    interpolate(aGlyph, masterAt(*fFontContainer, fdt::ReadInteger(aIn)), aOut);
+    const qint32 index = fdt::ReadInteger(aIn);
+    if (index == -1) {
+        fdt::WriteInteger(aOut, -1);
+        return;
+    }
+    interpolate(aGlyph, masterAt(*fFontContainer, index), aOut);
 }
 
 // --- TActionFontMastersAddLayer ---

@@ -1,6 +1,8 @@
 // The glyph-level master actions, run per glyph: interpolate the shown
 // master's layer, add a master's layer by interpolation, delete the shown
 // master's layer, and make every layer compatible with the default master's.
+// Interpolating records the master's number (-1 when an instance is shown,
+// which leaves the glyph as it is) and the layer it replaces, if any.
 #pragma once
 
 #include "document/FontActions.h"
