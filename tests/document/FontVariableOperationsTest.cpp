@@ -382,3 +382,42 @@ TEST(FontVariableOperations, InstanceClassesFollowTheirLocation)
         EXPECT_EQ(instance.Panose().Weight, c.panoseWeight);
     }
 }
+
+TEST(FontVariableOperations, SubsetOfAWeightRange)
+{
+    TFontContainer font;
+    MakeFont(font, {{"wght", 100, 400, 900}});
+    font.VariationAxes().Items(0)->Names.SetDefaultName(QStringLiteral("Weight"));
+    font.FontMasters().DefaultMaster()->SetName(QStringLiteral("Regular"));
+    AddMaster(font, QStringLiteral("Thin"), {100});
+    AddMaster(font, QStringLiteral("Black"), {900});
+    AddInstance(font, QStringLiteral("Thin"), {100});
+    AddInstance(font, QStringLiteral("Black"), {900});
+    TVFVariableFont definition;
+    definition.SetName(QStringLiteral("Heavy Range"));
+    TVFSubset *subset = definition.AddSubset();
+    subset->SetName(QStringLiteral("Weight"));
+    subset->SetUserMinimum(600);
+    subset->SetUserDefault(700);
+    subset->SetUserMaximum(900);
+
+    font.SubSet(definition);
+    const TVariationAxis &axis = *font.VariationAxes().Items(0);
+    EXPECT_TRUE(axis.axisUsed);
+    EXPECT_EQ(axis.minValue, 600);
+    EXPECT_EQ(axis.defaultValue, 700);
+    EXPECT_EQ(axis.maxValue, 900);
+    QList<float> masters;
+    for (const auto &master : font.FontMasters())
+        masters << master->Coordinates().value(0);
+    std::sort(masters.begin(), masters.end());
+    EXPECT_EQ(masters, QList<float>({600, 700, 900}));
+    EXPECT_EQ(font.FontMasters().DefaultMaster()->Coordinates(), TVarCoordinates({700}));
+    ASSERT_EQ(font.VarInstances().Count(), 1);
+    EXPECT_EQ(font.VarInstances().Items(0)->StyleName().DefaultName(), "Black");
+    // No named instance at the new default: the spare one stands for it.
+    const TVarInstance &spare = font.VarInstances().Dummy();
+    EXPECT_EQ(spare.StyleName().DefaultName(), "Heavy Range");
+    EXPECT_EQ(spare.Coordinates(), TVarCoordinates({700}));
+    EXPECT_EQ(spare.WeightClass(), 700);
+}
