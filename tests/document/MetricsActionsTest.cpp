@@ -114,6 +114,52 @@ TEST(GaspRangeAction, DeletingTheSecondOfThreeMovesTheLimits)
     EXPECT_EQ(master->Metrics().GetGasp(1), 0xFFFF);
 }
 
+// Two primary masters with their own limits; the change reaches the range
+// itself only when the default master is among the selected ones, and an
+// added range takes its limit in every master and its place by its limit.
+TEST(GaspRangeAction, LimitsPerMasterFollowTheRanges)
+{
+    const struct {
+        TRangeAction action;
+        bool defaultSelected;
+        std::vector<int> limits, regular, bold;
+        int behaviourOfFirst;
+    } cases[] = {
+        {raChange, false, {8, 17, 0xFFFF}, {8, 17, 0xFFFF}, {12, 18, 0xFFFF}, 1},
+        {raChange, true, {12, 17, 0xFFFF}, {12, 17, 0xFFFF}, {12, 18, 0xFFFF}, 1},
+        {raAdd, false, {8, 17, 20, 0xFFFF}, {8, 17, 20, 0xFFFF}, {9, 18, 20, 0xFFFF}, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.action) * 10 + c.defaultSelected);
+        Document d;
+        TGaspRanges &ranges = d.font.GaspRanges();
+        ranges = {{0, 8, 10, false}, {1, 17, 5, false}, {2, 0xFFFF, 15, false}};
+        TFontMaster *regular = d.font.FontMasters().DefaultMaster();
+        TFontMaster *bold = d.font.FontMasters().AddMaster();
+        const int boldLimits[] = {9, 18, 0xFFFF};
+        for (int i = 0; i < 3; ++i) {
+            regular->Metrics().SetGasp(i, ranges[size_t(i)].RangeMaxPPEM);
+            bold->Metrics().SetGasp(i, boldLimits[i]);
+        }
+        bold->SetSelected(true);
+        regular->SetSelected(c.defaultSelected);
+        auto action = d.action<TActionFontMastersGaspRange>(atFontGaspRange, stFont);
+        action->SetRangeAction(c.action);
+        action->SetRangeIndex(0);
+        action->SetRangeMaxPPEM(c.action == raAdd ? 20 : 12);
+        action->SetRangeGaspBehavior(c.action == raAdd ? 3 : 1);
+        d.performAndReplay(*action);
+        ASSERT_EQ(ranges.Count(), int(c.limits.size()));
+        EXPECT_EQ(ranges[0].RangeGaspBehavior, c.behaviourOfFirst);
+        for (int i = 0; i < ranges.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ranges[size_t(i)].RangeMaxPPEM, c.limits[size_t(i)]);
+            EXPECT_EQ(regular->Metrics().GetGasp(i), c.regular[size_t(i)]);
+            EXPECT_EQ(bold->Metrics().GetGasp(i), c.bold[size_t(i)]);
+        }
+    }
+}
+
 TEST(AutoMetricsAction, FixedWidthKeepsTheOutlineCentred)
 {
     const struct {

@@ -6,6 +6,7 @@
 
 #include "document/ActionFontAxes.h"
 #include "document/ActionFontAxisValues.h"
+#include "document/ActionFontInstances.h"
 #include "document/ActionFontMasters.h"
 #include "document/TrueTypeFontManager.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -241,4 +242,36 @@ TEST(MastersInterpolateAction, CreatesAMissingLayerAndUndoDeletesIt)
     EXPECT_NE(glyph->Layers().FindByMaster(bold), nullptr);
     d.manager.PerformUndo();
     EXPECT_EQ(glyph->Layers().FindByMaster(bold), nullptr);
+}
+
+TEST(InstancesAddAction, ClassesFromTheCoordinatesAndTheNameOfAMasterThere)
+{
+    const struct {
+        float weight, width;
+        int weightClass, widthClass;
+        const char *name; // empty: the axes' display name
+    } cases[] = {
+        {650.4f, 137.5f, 650, 7, ""},      // a bound belongs to the lower class
+        {400, 56.25f, 400, 1, ""},
+        {400, 175.5f, 400, 9, ""},
+        {700, 100, 700, 5, "Bold"},        // a master stands there
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        Document d;
+        d.addAxis("wght", 100, 400, 900);
+        d.addAxis("wdth", 50, 100, 200);
+        d.place(d.font.FontMasters().DefaultMaster(), {400, 100});
+        d.place(d.addMaster(QStringLiteral("Bold")), {700, 100});
+        auto action = d.action<TActionFontInstancesAdd>(atFontInstancesAdd);
+        action->Coordinates() << c.weight << c.width;
+        d.performAndReplay(*action);
+        const TVarInstance &instance = *d.font.VarInstances().Last();
+        EXPECT_TRUE(instance.Selected());
+        EXPECT_EQ(instance.WeightClass(), c.weightClass);
+        EXPECT_EQ(instance.WidthClass(), c.widthClass);
+        const QString expected = *c.name ? QString::fromLatin1(c.name)
+                                         : d.font.VariationAxes().DisplayName(instance.Coordinates());
+        EXPECT_EQ(instance.StyleName().DefaultName(), expected);
+    }
 }
