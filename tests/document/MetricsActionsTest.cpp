@@ -287,7 +287,8 @@ TEST(LayerPropertyChangeAction, ResetValueOrExpressionByText)
 TEST(LayerPropertyChangeAction, DependencyPassesAndCycles)
 {
     const auto firstEntry = [](Document &aDocument) {
-        const TUndoRedoRepeatItem &item = *aDocument.manager.UndoRedoRepeat().UndoList().Newest()->UndoRedoRepeatItems(0);
+        const TUndoRedoRepeatItem &item =
+            *aDocument.manager.UndoRedoRepeat().UndoList().Newest()->UndoRedoRepeatItems(0);
         const QByteArray record = item.IsCompressed() ? DecompressBlock(item.StoredBytes()) : item.StoredBytes();
         const qint32 data = qFromLittleEndian<qint32>(record.constData() + 14);
         // Property, edit-across-layers, entry count, then the first glyph.
