@@ -1,15 +1,25 @@
 #include "document/ActionFactory.h"
 
+#include "document/ActionFontAutoMetrics.h"
+#include "document/ActionFontAxes.h"
 #include "document/ActionFontAxesPropertyChange.h"
+#include "document/ActionFontAxisValues.h"
 #include "document/ActionFontAxisValuesPropertyChange.h"
+#include "document/ActionFontInstances.h"
 #include "document/ActionFontInstancesPropertyChange.h"
 #include "document/ActionFontItemsSetSingleName.h"
+#include "document/ActionFontMasters.h"
+#include "document/ActionFontMastersGaspRange.h"
+#include "document/ActionFontMastersLayers.h"
 #include "document/ActionFontMastersPropertyChange.h"
 #include "document/ActionFontPropertyChange.h"
 #include "document/ActionFontSetSingleName.h"
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontDeleteGlyphs.h"
+#include "document/ActionGlyphCodePointsChange.h"
 #include "document/ActionGlyphTypeChange.h"
+#include "document/ActionLayerAutoMetrics.h"
+#include "document/ActionLayerPropertyChange.h"
 #include "document/ActionOutlineAddComponents.h"
 #include "document/ActionOutlineAddElements.h"
 #include "document/ActionOutlineAddPoints.h"
@@ -50,29 +60,29 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAxisValuesPropertyChange */ &make<TActionFontAxisValuesPropertyChange>,
     /* atFontMastersPropertyChange */ &make<TActionFontMastersPropertyChange>,
     /* atFontInstancesPropertyChange */ &make<TActionFontInstancesPropertyChange>,
-    /* atFontAxesAdd */ nullptr,
-    /* atFontAxesDelete */ nullptr,
-    /* atFontAxisOrder */ nullptr,
-    /* atFontAxisValuesAdd */ nullptr,
-    /* atFontAxisValuesDelete */ nullptr,
-    /* atFontAxisValuesGenerate */ nullptr,
-    /* atFontAxisValuesMultiAdd */ nullptr,
-    /* atFontAxisValuesMultiChange */ nullptr,
-    /* atFontAxisValuesMultiDelete */ nullptr,
-    /* atFontMastersAdd */ nullptr,
-    /* atFontMastersDelete */ nullptr,
-    /* atFontInstancesAdd */ nullptr,
-    /* atFontInstancesDelete */ nullptr,
-    /* atFontInstancesGenerate */ nullptr,
-    /* atFontMastersInterpolate */ nullptr,
-    /* atFontMastersSetAsDefault */ nullptr,
-    /* atFontMastersAddLayer */ nullptr,
-    /* atFontMastersDeleteLayer */ nullptr,
-    /* atFontMastersMakeCompatible */ nullptr,
-    /* atFontMastersCalc */ nullptr,
-    /* atFontAutoMetrics */ nullptr,
-    /* atFontOpticalMetrics */ nullptr,
-    /* atFontGaspRange */ nullptr,
+    /* atFontAxesAdd */ &make<TActionFontAxesAdd>,
+    /* atFontAxesDelete */ &make<TActionFontAxesDelete>,
+    /* atFontAxisOrder */ &make<TActionFontAxisOrder>,
+    /* atFontAxisValuesAdd */ &make<TActionFontAxisValuesAdd>,
+    /* atFontAxisValuesDelete */ &make<TActionFontAxisValuesDelete>,
+    /* atFontAxisValuesGenerate */ &make<TActionFontAxisValuesGenerate>,
+    /* atFontAxisValuesMultiAdd */ &make<TActionFontAxisValuesMultiAdd>,
+    /* atFontAxisValuesMultiChange */ &make<TActionFontAxisValuesMultiChange>,
+    /* atFontAxisValuesMultiDelete */ &make<TActionFontAxisValuesMultiDelete>,
+    /* atFontMastersAdd */ &make<TActionFontMastersAdd>,
+    /* atFontMastersDelete */ &make<TActionFontMastersDelete>,
+    /* atFontInstancesAdd */ &make<TActionFontInstancesAdd>,
+    /* atFontInstancesDelete */ &make<TActionFontInstancesDelete>,
+    /* atFontInstancesGenerate */ &make<TActionFontInstancesGenerate>,
+    /* atFontMastersInterpolate */ &make<TActionFontMastersInterpolate>,
+    /* atFontMastersSetAsDefault */ &make<TActionFontMastersSetAsDefault>,
+    /* atFontMastersAddLayer */ &make<TActionFontMastersAddLayer>,
+    /* atFontMastersDeleteLayer */ &make<TActionFontMastersDeleteLayer>,
+    /* atFontMastersMakeCompatible */ &make<TActionFontMastersMakeCompatible>,
+    /* atFontMastersCalc */ &make<TActionFontMastersCalc>,
+    /* atFontAutoMetrics */ &make<TActionFontAutoMetrics>,
+    /* atFontOpticalMetrics */ &make<TActionFontOpticalMetrics>,
+    /* atFontGaspRange */ &make<TActionFontMastersGaspRange>,
     /* atFontSetSingleName */ &make<TActionFontSetSingleName>,
     /* atFontAxesSetSingleName */ &make<TActionFontAxesSetSingleName>,
     /* atFontAxisValuesSetSingleName */ &make<TActionFontAxisValuesSetSingleName>,
@@ -85,7 +95,7 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontGlyphsFromStream */ nullptr,
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
-    /* atGlyphCodePointsChange */ nullptr,
+    /* atGlyphCodePointsChange */ &make<TActionGlyphCodePointsChange>,
     /* atGlyphCustomFormula */ nullptr,
     /* atGlyphAutoAttach */ nullptr,
     /* atGlyphTypeChange */ &make<TActionGlyphTypeChange>,
@@ -95,8 +105,8 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atGlyphCOLRtoSVG */ nullptr,
     /* atGlyphColorSVGFromStream */ nullptr,
     /* atTagChange */ nullptr,
-    /* atOutlineAutoMetrics */ nullptr,
-    /* atLayerPropertyChange */ nullptr,
+    /* atOutlineAutoMetrics */ &make<TActionLayerAutoMetrics>,
+    /* atLayerPropertyChange */ &make<TActionLayerPropertyChange>,
     /* atOutlineMakeEmpty */ &make<TActionOutlineMakeEmpty>,
     /* atOutlineDecompose */ &make<TActionOutlineDecompose>,
     /* atOutlineDecomposeComponents */ &make<TActionOutlineGeneric>,

@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -354,7 +356,13 @@ void TTrueTypeFontManager::replayRecord(QIODevice &aIn, QIODevice &aOut)
                 action->UndoFont(aIn, aOut);
             else
                 action->RedoFont(aIn, aOut);
-            fFontContainer->DeleteMarkedGlyphs();
+            // The layout model's deletion pass is not neutral on a font with
+            // nothing to delete (its class clean-up rewrites the set), so it
+            // runs only when a replay marked glyphs.
+            const std::vector<TGlyphContainer *> glyphs = fFontContainer->Glyphs();
+            if (std::any_of(glyphs.begin(), glyphs.end(),
+                            [](const TGlyphContainer *g) { return g->fStates.Contains(gsDeletePending); }))
+                fFontContainer->DeleteMarkedGlyphs();
             fFontContainer->UpdateIndexes();
         } else {
             replayGlyphs(*action, undo, master, aIn, aOut);

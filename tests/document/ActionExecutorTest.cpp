@@ -204,7 +204,7 @@ TEST(ActionTypes, NamesClassesAndCaptions)
     EXPECT_EQ(move->Name(), QStringLiteral("Off-Curve Points"));
     EXPECT_EQ(d.action(atGlyphTypeChange, stGlyphs)->Name(), QStringLiteral("Set Type"));
 
-    for (int type : {40, 95, 200}) {
+    for (int type : {95, 200}) {
         SCOPED_TRACE(type);
         try {
             d.manager.CreateAction(type, stGlyphs);

@@ -1,0 +1,266 @@
+#include "document/ActionFontMasters.h"
+
+#include "document/ActionFields.h"
+#include "document/ActionFontAxes.h"
+#include "document/FontContainer.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/DSLocation.h"
+#include "model/variations/MetricsInstance.h"
+#include "model/variations/VariationAxis.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
+
+#include <QBuffer>
+
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+// The version a master's project form is read back with.
+constexpr int kMasterStreamVersion = 5;
+constexpr double kUprightTolerance = 0.0001;
+
+QList<TFontMaster *> primaryMasters(TFontContainer &aFont)
+{
+    QList<TFontMaster *> result;
+    TFontMasters &masters = aFont.FontMasters();
+    for (int i = 0; i < masters.Count(); ++i)
+        if (masters.Items(i)->IsPrimary())
+            result.append(masters.Items(i));
+    return result;
+}
+
+// Sets the coordinate of the used axis with the tag, when there is one.
+void setTagged(TFontContainer &aFont, TVarCoordinates &aCoordinates, const TTag &aTag, double aValue)
+{
+    TVariationAxis *axis = nullptr;
+    if (aFont.VariationAxes().FindUsedByTag(aTag, axis) && aCoordinates.ValidIndex(axis->LocationIndex()))
+        aCoordinates[axis->LocationIndex()] = float(aValue);
+}
+
+} // namespace
+
+// --- TActionFontMastersGeneric ---
+
+void TActionFontMastersGeneric::DeleteMasters(const TIntegerList &aSelection, QIODevice &aStream)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    for (int index : aSelection)
+        if (!masters.ValidIndex(index))
+            RaiseArgumentOutOfRange();
+    aSelection.SaveToStream(aStream);
+    for (int index : aSelection) {
+        TFontMaster *master = masters.Items(index);
+        master->MarkForDeletion();
+        master->SaveToProjectStream(aStream);
+    }
+    fFontContainer->SaveToUndoStreamMasters(aStream);
+    for (int i = aSelection.Count() - 1; i >= 0; --i)
+        fFontContainer->DeleteMaster(aSelection[i]);
+    masters.ClearSelection();
+    fFontContainer->MastersChanged();
+}
+
+void TActionFontMastersGeneric::RestoreMasters(QIODevice &aIn, QIODevice &aOut)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    TIntegerList selection = ReadRecordSelection(aIn, masters.Count());
+    selection.SaveToStream(aOut);
+    for (int index : selection)
+        masters.InsertMaster(index)->LoadFromProjectStream(aIn, kMasterStreamVersion);
+    masters.SyncSelection(selection, false);
+    fFontContainer->LoadFromUndoStreamMasters(aIn);
+    fFontContainer->MastersChanged();
+}
+
+// --- TActionFontMastersAdd ---
+
+TFontMaster *TActionFontMastersAdd::addMaster()
+{
+    TFontMaster *master = fFontContainer->FontMasters().AddMaster();
+    master->SetSelected(true);
+    master->ForceColor();
+    return master;
+}
+
+void TActionFontMastersAdd::addAtTuple()
+{
+    TFontMaster *master = addMaster();
+    master->SetTuple(fTuple);
+    master->SetNameFromCoordinates();
+    fFontContainer->FontMasters().Reinterpolate(master);
+    for (int g = 0; g < fFontContainer->Count(); ++g)
+        fFontContainer->Items(g)->Layers().Reinterpolate(master);
+    fFontContainer->GetFeatureSet().Reinterpolate(master);
+}
+
+void TActionFontMastersAdd::importMaster(TFontMaster &aSource)
+{
+    TFontContainer &source = *fFontContainerSrc;
+    TFontMaster *master = addMaster();
+    const std::unique_ptr<TMetricsInstance> metrics = source.FontMasters().MetricsNeeded(aSource);
+    TVarCoordinates c = master->Coordinates();
+    TVarInstance *named = nullptr;
+    if (source.VarInstances().FindByCoordinates(aSource.Coordinates(), named)) {
+        setTagged(*fFontContainer, c, TTag("wght"), named->WeightClass());
+        setTagged(*fFontContainer, c, TTag("wdth"), WidthClassToPercent(named->WidthClass()));
+    }
+    const double angle = metrics->MetricsEx().ItalicAngle();
+    setTagged(*fFontContainer, c, TTag("opsz"), 11);
+    setTagged(*fFontContainer, c, TTag("ital"), std::abs(angle) > kUprightTolerance ? 1 : 0);
+    setTagged(*fFontContainer, c, TTag("slnt"), angle);
+    // The source's own location wins where this font has the axis.
+    TDSLocation location;
+    source.VariationAxes().SetLocation(location, aSource);
+    for (const auto &value : location)
+        setTagged(*fFontContainer, c, value->Tag, value->Value);
+    master->SetCoordinates(c);
+    fFontContainer->UpdateAxesValues();
+    master->RecalcTuple();
+    fFontContainer->FontMasters().ForceUniqueName(master, aSource.Name());
+    master->Metrics().Assign(metrics->Metrics());
+    master->MetricsEx().Assign(metrics->MetricsEx());
+    master->SetNote(aSource.Note());
+    fFontContainer->ImportMasterData(master, source, &aSource);
+}
+
+void TActionFontMastersAdd::PerformFont(QIODevice &aStream)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    masters.ClearSelection();
+    if (!fFontContainerSrc) {
+        addMaster()->SetName(QStringLiteral("New Master"));
+    } else if (fFontMasterSrc) {
+        importMaster(*fFontMasterSrc);
+    } else if (!fTuple.isEmpty()) {
+        addAtTuple();
+    } else {
+        TFontMasters &sources = fFontContainerSrc->FontMasters();
+        for (int i = 0; i < sources.Count(); ++i)
+            importMaster(*sources.Items(i));
+    }
+    TIntegerList selection;
+    masters.SyncSelection(selection, true);
+    selection.SaveToStream(aStream);
+    fFontContainer->MastersChanged();
+    fFontContainer->LayerInstance().SetLayer(masters.Last());
+}
+
+void TActionFontMastersAdd::UndoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    DeleteMasters(ReadRecordSelection(aIn, fFontContainer->FontMasters().Count()), aOut);
+}
+
+void TActionFontMastersAdd::RedoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    RestoreMasters(aIn, aOut);
+}
+
+// --- TActionFontMastersDelete ---
+
+void TActionFontMastersDelete::PerformFont(QIODevice &aStream)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    // The default master is never deleted.
+    if (TFontMaster *master = masters.DefaultMaster())
+        master->SetSelected(false);
+    TIntegerList selection;
+    masters.SyncSelection(selection, true);
+    DeleteMasters(selection, aStream);
+}
+
+void TActionFontMastersDelete::UndoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    RestoreMasters(aIn, aOut);
+}
+
+void TActionFontMastersDelete::RedoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    DeleteMasters(ReadRecordSelection(aIn, fFontContainer->FontMasters().Count()), aOut);
+}
+
+// --- TActionFontMastersSetAsDefault ---
+
+void TActionFontMastersSetAsDefault::makeDefault(int aIndex)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    masters.SetDefaultMaster(masters.Items(aIndex));
+    fFontContainer->InvalidateVariations();
+    fFontContainer->MastersChanged();
+}
+
+void TActionFontMastersSetAsDefault::PerformFont(QIODevice &aStream)
+{
+    TIntegerList selection;
+    TFontMasters &masters = fFontContainer->FontMasters();
+    masters.SyncSelection(selection, true);
+    if (selection.IsEmpty())
+        RaiseArgumentOutOfRange();
+    fdt::WriteInteger(aStream, masters.IndexOf(masters.DefaultMaster()));
+    makeDefault(selection.First());
+}
+
+void TActionFontMastersSetAsDefault::UndoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    TFontMasters &masters = fFontContainer->FontMasters();
+    const qint32 index = fdt::ReadInteger(aIn);
+    if (!masters.ValidIndex(index))
+        RaiseArgumentOutOfRange();
+    fdt::WriteInteger(aOut, masters.IndexOf(masters.DefaultMaster()));
+    makeDefault(index);
+}
+
+// --- TActionFontMastersCalc ---
+
+void TActionFontMastersCalc::DescribeFields(TActionFields &aFields)
+{
+    aFields.BindEnum(QStringLiteral("fCalcProperty"), fCalcProperty,
+                     {QStringLiteral("cpMetricsHorizontal"), QStringLiteral("cpMetricsCapx"),
+                      QStringLiteral("cpMetricsAdditional")});
+}
+
+QString TActionFontMastersCalc::GetName() const
+{
+    switch (fCalcProperty) {
+    case cpMetricsHorizontal:
+        return QStringLiteral("Calculate Metrics for Horizontal Writing Mode");
+    case cpMetricsCapx:
+        return QStringLiteral("Calculate Cap Height and x-Height");
+    case cpMetricsAdditional:
+        return QStringLiteral("Calculate Additional Metrics");
+    }
+    return QStringLiteral("Calculate Metrics");
+}
+
+void TActionFontMastersCalc::PerformFont(QIODevice &aStream)
+{
+    for (TFontMaster *master : primaryMasters(*fFontContainer)) {
+        master->Metrics().SaveToProjectStream(aStream);
+        master->MetricsEx().SaveToProjectStream(aStream);
+    }
+    if (fCalcProperty == cpMetricsAdditional)
+        fFontContainer->AutoCalcAdditionalMetrics();
+    else
+        // The horizontal and cap-height calculations belong to the font's
+        // metrics operations, which this build does not have yet.
+        AddWarning(QStringLiteral("%1 is not available").arg(GetName()));
+    fFontContainer->FontMasters().InvalidateInstance();
+    fFontContainer->FontSettingsChanged();
+}
+
+void TActionFontMastersCalc::UndoFont(QIODevice &aIn, QIODevice &aOut)
+{
+    for (TFontMaster *master : primaryMasters(*fFontContainer)) {
+        master->Metrics().SaveToProjectStream(aOut);
+        master->MetricsEx().SaveToProjectStream(aOut);
+        master->Metrics().LoadFromProjectStream(aIn);
+        master->MetricsEx().LoadFromProjectStream(aIn);
+    }
+    fFontContainer->FontMasters().InvalidateInstance();
+    fFontContainer->FontSettingsChanged();
+}
+
+} // namespace vt
