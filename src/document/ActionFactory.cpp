@@ -2,9 +2,13 @@
 
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontDeleteGlyphs.h"
+#include "document/ActionGlyphBase.h"
+#include "document/ActionGlyphColor.h"
+#include "document/ActionGlyphPropertyChange.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionOutlineMakeEmpty.h"
 #include "document/ActionOutlineMovePoints.h"
+#include "document/ActionTagChange.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
@@ -62,15 +66,15 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
     /* atGlyphCodePointsChange */ nullptr,
-    /* atGlyphCustomFormula */ nullptr,
-    /* atGlyphAutoAttach */ nullptr,
+    /* atGlyphCustomFormula */ &make<TActionGlyphCustomFormula>,
+    /* atGlyphAutoAttach */ &make<TActionGlyphAutoAttach>,
     /* atGlyphTypeChange */ &make<TActionGlyphTypeChange>,
-    /* atGlyphPropertyChange */ nullptr,
-    /* atGlyphColorize */ nullptr,
-    /* atGlyphDecolorize */ nullptr,
-    /* atGlyphCOLRtoSVG */ nullptr,
-    /* atGlyphColorSVGFromStream */ nullptr,
-    /* atTagChange */ nullptr,
+    /* atGlyphPropertyChange */ &make<TActionGlyphPropertyChange>,
+    /* atGlyphColorize */ &make<TActionGlyphColorize>,
+    /* atGlyphDecolorize */ &make<TActionGlyphDecolorize>,
+    /* atGlyphCOLRtoSVG */ &make<TActionGlyphCOLRtoSVG>,
+    /* atGlyphColorSVGFromStream */ &make<TActionGlyphColorSVGFromStream>,
+    /* atTagChange */ &make<TActionTagChange>,
     /* atOutlineAutoMetrics */ nullptr,
     /* atLayerPropertyChange */ nullptr,
     /* atOutlineMakeEmpty */ &make<TActionOutlineMakeEmpty>,
