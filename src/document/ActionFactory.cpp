@@ -2,6 +2,7 @@
 
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontDeleteGlyphs.h"
+#include "document/ActionFontGlyphsFromStream.h"
 #include "document/ActionGlyphBase.h"
 #include "document/ActionGlyphColor.h"
 #include "document/ActionGlyphPropertyChange.h"
@@ -62,7 +63,7 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAddCharacters */ &make<TActionFontAddCharacters>,
     /* atFontGlyphNew */ &make<TActionFontGlyphNew>,
     /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
-    /* atFontGlyphsFromStream */ nullptr,
+    /* atFontGlyphsFromStream */ &make<TActionFontGlyphsFromStream>,
     /* atFontCompleteComposites */ nullptr,
     /* atFontTurnElementsIntoComponent */ nullptr,
     /* atGlyphCodePointsChange */ nullptr,
