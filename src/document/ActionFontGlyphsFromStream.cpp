@@ -217,7 +217,7 @@ void TActionFontGlyphsFromStream::PerformFont(QIODevice &aStream)
     for (int g : fSelectedGlyphList->Values()) {
         fdt::WriteInteger(aStream, g);
         font.Items(g)->SaveGlyphToStreamVX14(aStream);
-        SaveGlyphAnchorsToStream(aStream, font, g);
+        SaveGlyphAnchorsToStream(aStream, font, g, fSelectedGlyphList->Values());
     }
     if (fCharacterPropertyFlag != cpfNone) {
         offsets[osCharacters] = qint32(aStream.pos() - start);
@@ -252,7 +252,7 @@ void TActionFontGlyphsFromStream::swapSelected(QIODevice &aIn, QIODevice &aOut)
         TGlyphContainer &glyph = ReadRecordGlyph(aIn, *fFontContainer);
         fdt::WriteInteger(aOut, glyph.GetGlyphIndex());
         glyph.SaveGlyphToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph.GetGlyphIndex());
+        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph.GetGlyphIndex(), fSelectedGlyphList->Values());
         glyph.LoadGlyphFromStreamVX14(aIn, kGlyphUndoStreamVersion);
         LoadGlyphAnchorsFromStream(aIn, *fFontContainer, glyph.GetGlyphIndex());
         fSelectedGlyphList->SetSelected(glyph.GetGlyphIndex(), true);
@@ -283,11 +283,14 @@ void TActionFontGlyphsFromStream::UndoFont(QIODevice &aIn, QIODevice &aOut)
         RaiseArgumentOutOfRange();
     out[osAddedGlyphs] = qint32(aOut.pos() - outStart);
     fdt::WriteInteger(aOut, glyphs);
-    for (int g = font.Count() - glyphs; g < font.Count(); ++g) {
+    QList<int> added;
+    for (int g = font.Count() - glyphs; g < font.Count(); ++g)
+        added << g;
+    for (int g : added) {
         TGlyphContainer &glyph = *font.Items(g);
         glyph.ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
         glyph.SaveGlyphToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, font, g);
+        SaveGlyphAnchorsToStream(aOut, font, g, added);
     }
 
     if (in[osCharacters] > 0) {
