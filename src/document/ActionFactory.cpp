@@ -1,6 +1,7 @@
 #include "document/ActionFactory.h"
 
 #include "document/ActionFontAddGlyphs.h"
+#include "document/ActionFontCompleteComposites.h"
 #include "document/ActionFontDeleteGlyphs.h"
 #include "document/ActionFontGlyphsFromStream.h"
 #include "document/ActionGlyphBase.h"
@@ -64,7 +65,7 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontGlyphNew */ &make<TActionFontGlyphNew>,
     /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
     /* atFontGlyphsFromStream */ &make<TActionFontGlyphsFromStream>,
-    /* atFontCompleteComposites */ nullptr,
+    /* atFontCompleteComposites */ &make<TActionFontCompleteComposites>,
     /* atFontTurnElementsIntoComponent */ nullptr,
     /* atGlyphCodePointsChange */ nullptr,
     /* atGlyphCustomFormula */ &make<TActionGlyphCustomFormula>,
