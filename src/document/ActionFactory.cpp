@@ -4,6 +4,7 @@
 #include "document/ActionFontCompleteComposites.h"
 #include "document/ActionFontDeleteGlyphs.h"
 #include "document/ActionFontGlyphsFromStream.h"
+#include "document/ActionFontTurnElementsIntoComponent.h"
 #include "document/ActionGlyphBase.h"
 #include "document/ActionGlyphColor.h"
 #include "document/ActionGlyphPropertyChange.h"
@@ -66,7 +67,7 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
     /* atFontGlyphsFromStream */ &make<TActionFontGlyphsFromStream>,
     /* atFontCompleteComposites */ &make<TActionFontCompleteComposites>,
-    /* atFontTurnElementsIntoComponent */ nullptr,
+    /* atFontTurnElementsIntoComponent */ &make<TActionFontTurnElementsIntoComponent>,
     /* atGlyphCodePointsChange */ nullptr,
     /* atGlyphCustomFormula */ &make<TActionGlyphCustomFormula>,
     /* atGlyphAutoAttach */ &make<TActionGlyphAutoAttach>,

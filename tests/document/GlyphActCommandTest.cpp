@@ -35,6 +35,7 @@ const TActCase kCases[] = {
      {QStringLiteral("fStreamGlyphData=glyphs:A,a"), QStringLiteral("fPasteDestination=pdNewGlyphs"),
       QStringLiteral("fGlyphPropertyFlags=gpAllLayers,gpfName,gpOutline,gpMetrics,gpAnchors,gpType")},
      nullptr},
+    {"atFontTurnElementsIntoComponent", {QStringLiteral("fGlyphName=part")}, nullptr},
     {"atGlyphCustomFormula", {QStringLiteral("fFormula=B+C")}, nullptr},
     {"atGlyphAutoAttach", {QStringLiteral("fAutoAttach=true")}, nullptr},
     {"atGlyphPropertyChange", {QStringLiteral("fGlyphProperty=gpName"), QStringLiteral("fValueStr=A")}, nullptr},

@@ -6,6 +6,7 @@
 
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontGlyphsFromStream.h"
+#include "document/ActionFontTurnElementsIntoComponent.h"
 #include "document/ActionGlyphPropertyChange.h"
 #include "document/ActionTagChange.h"
 #include "document/GlyphDataBlock.h"
@@ -250,4 +251,30 @@ TEST(GlyphSetActions, AnIndexTagAllGlyphsCarryIsToggledOff)
         for (int g : {2, 3, 4})
             EXPECT_EQ(d.font.Items(g)->fTagObject.TagIndex(), oneDiffers ? 2 : -1) << g;
     }
+}
+
+TEST(GlyphSetActions, SelectedElementsBecomeAComponentOfANewGlyph)
+{
+    Document d;
+    TGlyphContainer &a = *d.font.Items(12);
+    TContour &dot = a.MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+    for (auto [x, y] : {std::pair{200, 500}, {300, 500}, {300, 600}})
+        dot.AddNewPointDouble(x, y, true);
+    a.Layers().DefaultMaster()->Selection().ElementSelection().AddSelection(1);
+    d.select({12});
+    auto action = d.make<TActionFontTurnElementsIntoComponent>(atFontTurnElementsIntoComponent, stFont);
+    action->SetGlyphName(QStringLiteral("a"));
+    d.runAndReplay(*action);
+    ASSERT_EQ(d.font.Count(), 15);
+    const TOutlineElements &left = d.font.Items(12)->MainOutline()->Elements();
+    ASSERT_EQ(left.Count(), 2);
+    EXPECT_TRUE(left[0]->AsPath()) << "the square stays";
+    ASSERT_TRUE(left[1]->AsComponent());
+    EXPECT_EQ(left[1]->AsComponent()->Component().GetGlyphContainer()->GlyphIndex(), 13);
+    EXPECT_EQ(d.font.Items(13)->Name(), QStringLiteral("a.001"));
+    EXPECT_EQ(d.font.Items(13)->MainOutline()->Elements().Count(), 1);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.font.Count(), 14);
+    EXPECT_EQ(d.font.Items(12)->MainOutline()->Elements().Count(), 2);
+    EXPECT_TRUE(d.font.Items(12)->MainOutline()->Elements()[1]->AsPath());
 }
