@@ -15,8 +15,14 @@
 #include "document/ActionFontPropertyChange.h"
 #include "document/ActionFontSetSingleName.h"
 #include "document/ActionFontAddGlyphs.h"
+#include "document/ActionFontCompleteComposites.h"
 #include "document/ActionFontDeleteGlyphs.h"
+#include "document/ActionFontGlyphsFromStream.h"
+#include "document/ActionFontTurnElementsIntoComponent.h"
+#include "document/ActionGlyphBase.h"
 #include "document/ActionGlyphCodePointsChange.h"
+#include "document/ActionGlyphColor.h"
+#include "document/ActionGlyphPropertyChange.h"
 #include "document/ActionGlyphTypeChange.h"
 #include "document/ActionLayerAutoMetrics.h"
 #include "document/ActionLayerPropertyChange.h"
@@ -39,6 +45,7 @@
 #include "document/ActionOutlineReplaceGlyphMember.h"
 #include "document/ActionOutlineSegments.h"
 #include "document/ActionOutlineTransform.h"
+#include "document/ActionTagChange.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
@@ -92,19 +99,19 @@ const TActionCreator kCreators[kActionTypeCount] = {
     /* atFontAddCharacters */ &make<TActionFontAddCharacters>,
     /* atFontGlyphNew */ &make<TActionFontGlyphNew>,
     /* atFontFormulaNew */ &make<TActionFontFormulaNew>,
-    /* atFontGlyphsFromStream */ nullptr,
-    /* atFontCompleteComposites */ nullptr,
-    /* atFontTurnElementsIntoComponent */ nullptr,
+    /* atFontGlyphsFromStream */ &make<TActionFontGlyphsFromStream>,
+    /* atFontCompleteComposites */ &make<TActionFontCompleteComposites>,
+    /* atFontTurnElementsIntoComponent */ &make<TActionFontTurnElementsIntoComponent>,
     /* atGlyphCodePointsChange */ &make<TActionGlyphCodePointsChange>,
-    /* atGlyphCustomFormula */ nullptr,
-    /* atGlyphAutoAttach */ nullptr,
+    /* atGlyphCustomFormula */ &make<TActionGlyphCustomFormula>,
+    /* atGlyphAutoAttach */ &make<TActionGlyphAutoAttach>,
     /* atGlyphTypeChange */ &make<TActionGlyphTypeChange>,
-    /* atGlyphPropertyChange */ nullptr,
-    /* atGlyphColorize */ nullptr,
-    /* atGlyphDecolorize */ nullptr,
-    /* atGlyphCOLRtoSVG */ nullptr,
-    /* atGlyphColorSVGFromStream */ nullptr,
-    /* atTagChange */ nullptr,
+    /* atGlyphPropertyChange */ &make<TActionGlyphPropertyChange>,
+    /* atGlyphColorize */ &make<TActionGlyphColorize>,
+    /* atGlyphDecolorize */ &make<TActionGlyphDecolorize>,
+    /* atGlyphCOLRtoSVG */ &make<TActionGlyphCOLRtoSVG>,
+    /* atGlyphColorSVGFromStream */ &make<TActionGlyphColorSVGFromStream>,
+    /* atTagChange */ &make<TActionTagChange>,
     /* atOutlineAutoMetrics */ &make<TActionLayerAutoMetrics>,
     /* atLayerPropertyChange */ &make<TActionLayerPropertyChange>,
     /* atOutlineMakeEmpty */ &make<TActionOutlineMakeEmpty>,

@@ -35,12 +35,15 @@ void TActionFontAddGlyphs::UndoFont(QIODevice &aIn, QIODevice &aOut)
         glyphs << &ReadRecordGlyph(aIn, *fFontContainer);
         fdt::WriteInteger(aOut, glyphs.last()->GetGlyphIndex());
     }
+    QList<int> indexes;
+    for (TGlyphContainer *glyph : glyphs)
+        indexes << glyph->GetGlyphIndex();
     for (TGlyphContainer *glyph : glyphs) {
         glyph->ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
         fdt::WriteString(aOut, glyph->Name());
         glyph->SaveGlyphDataToStream(aOut);
         glyph->Layers().SaveToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph->GetGlyphIndex());
+        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph->GetGlyphIndex(), indexes);
     }
     fFontContainer->PrepareForGlyphDeletion();
     fFontContainer->DataForUndoStored();

@@ -84,7 +84,7 @@ void TActionFontDeleteGlyphs::writeAnchorPlaces(QIODevice &aStream)
     fdt::WriteInteger(aStream, qint32(places.size()));
     for (auto [place, glyph] : places) {
         fdt::WriteInteger(aStream, glyph);
-        SaveGlyphAnchorsToStream(aStream, *fFontContainer, glyph);
+        SaveGlyphAnchorsToStream(aStream, *fFontContainer, glyph, fSelectedGlyphList->Values());
     }
 }
 
