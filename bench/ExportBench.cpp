@@ -6,62 +6,30 @@
 // 10 or more). A plain TTFont(p, lazy=False).save() is no peer: fontTools
 // keeps the glyphs' bytes undecoded then and copies the glyph table, while
 // we build every outline.
-#include "PeerScript.h"
+#include "ExportBenchSupport.h"
 
-#include "document/FontContainer.h"
-#include "framework/UnitWarningCollector.h"
-#include "sfnt/CFFDataTypes.h"
-#include "sfnt/io/ExportOptions.h"
-#include "sfnt/io/OpenTypeExporter.h"
-#include "sfnt/io/OpenTypeImporter.h"
-
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <benchmark/benchmark.h>
 
 namespace {
 
 const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-double PeerMs(const char *aFont)
-{
-    return vt::bench::PeerScriptMs("bench_export.py", 3, aFont);
-}
-
 void BM_ImportExport(benchmark::State &state)
 {
-    QFile file(QString::fromLatin1(kFont));
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("font missing");
+    const QByteArray input = vt::bench::ReadBenchFont(state, kFont);
+    if (input.isEmpty())
         return;
-    }
-    const QByteArray input = file.readAll();
-    vt::InitializeWarningCollectorUnit();
-    vt::InitializeCFFDataTypesUnit();
     qint64 written = 0;
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
         vt::TFontContainer container;
-        vt::TOpenTypeImporter importer(container);
-        importer.SetFixGlyphNames(vt::fgnNever);
-        importer.ImportFromBytes(input, 0, vt::TImportContext::Normal);
+        vt::bench::ImportBenchFont(container, input);
         vt::TCustomTTFExportOptions options;
         options.IncludeGlyphNames = vt::gnsProduction;
-        vt::TOpenTypeExporter exporter(container, nullptr, options);
-        QBuffer output;
-        output.open(QIODevice::WriteOnly);
-        exporter.ExportToStream(output);
-        written = output.size();
-        benchmark::DoNotOptimize(output.data().constData());
+        written = vt::bench::ExportBenchFont(container, options);
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6 / double(qMax<qint64>(state.iterations(), 1));
-    state.SetLabel(QString::fromLatin1(kFont).section('/', -1).toStdString());
-    state.counters["bytes"] = double(written);
-    const double peer = PeerMs(kFont);
-    state.counters["peer_fonttools_ms"] = peer;
-    state.counters["speedup"] = ms > 0 ? peer / ms : 0;
+    vt::bench::ReportBesidePeer(state, clock.nsecsElapsed(), kFont, written, "bench_export.py");
 }
 
 } // namespace
