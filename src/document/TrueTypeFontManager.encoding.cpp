@@ -5,50 +5,11 @@
 #include "document/TrueTypeFontManager.h"
 
 #include "document/FontContainer.h"
+#include "document/FontPropertyValues.h"
 #include "framework/utils.streams.h"
 #include "model/variations/VarInstances.h"
-#include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
-
-namespace {
-
-// The container's own conversion: the flag, the PANOSE and family class of
-// every named instance (symbolic, class 12, for a symbol font) and the
-// character ranges.
-void switchContainerEncoding(TFontContainer &aFont, bool aToSymbol)
-{
-    aFont.fIsSymbol = aToSymbol;
-    TPanose panose;
-    panose.FamilyType = aToSymbol ? 5 : 2;
-    panose.Weight = aToSymbol ? 1 : 0;
-    panose.Contrast = aToSymbol ? 1 : 0;
-    TVarInstances &instances = aFont.VarInstances();
-    for (int i = 0; i < instances.Count(); ++i) {
-        instances.Items(i)->SetPanose(panose);
-        instances.Items(i)->SetFamilyClass(aToSymbol ? 0x0C00 : 0);
-    }
-    aFont.AutoCalcCharRanges();
-}
-
-void writePanose(QIODevice &aStream, const TPanose &aPanose)
-{
-    const quint8 bytes[10] = {aPanose.FamilyType, aPanose.SerifStyle,      aPanose.Weight,   aPanose.Proportion,
-                              aPanose.Contrast,   aPanose.StrokeVariation, aPanose.ArmStyle, aPanose.Letterform,
-                              aPanose.Midline,    aPanose.XHeight};
-    aStream.write(reinterpret_cast<const char *>(bytes), 10);
-}
-
-TPanose readPanose(QIODevice &aStream)
-{
-    const QByteArray b = aStream.read(10);
-    if (b.size() != 10)
-        throw EStreamReadError(QStringLiteral("PANOSE cut short"));
-    return TPanose{quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3]), quint8(b[4]),
-                   quint8(b[5]), quint8(b[6]), quint8(b[7]), quint8(b[8]), quint8(b[9])};
-}
-
-} // namespace
 
 void TTrueTypeFontManager::ConvertToSymbol()
 {
@@ -68,7 +29,10 @@ void TTrueTypeFontManager::convertEncoding(bool aToSymbol)
     try {
         QBuffer &item = fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { restoreEncoding(aStream); });
         saveEncoding(item);
-        switchContainerEncoding(*fFontContainer, aToSymbol);
+        if (aToSymbol)
+            fFontContainer->ConvertToSymbolEx();
+        else
+            fFontContainer->ConvertToUnicodeEx();
         fFontContainer->EncodingChanged();
     } catch (...) {
         UndoEndUpdate();
@@ -83,7 +47,7 @@ void TTrueTypeFontManager::saveEncoding(QIODevice &aStream) const
     fFontContainer->fGlobalMetrics.SaveToStream(aStream);
     const TVarInstances &instances = fFontContainer->VarInstances();
     for (int i = 0; i < instances.Count(); ++i) {
-        writePanose(aStream, instances.Items(i)->Panose());
+        WritePanoseRecord(aStream, instances.Items(i)->Panose());
         fdt::WriteInt32(aStream, instances.Items(i)->FamilyClass());
     }
 }
@@ -97,7 +61,7 @@ void TTrueTypeFontManager::restoreEncoding(QIODevice &aStream)
     fFontContainer->fGlobalMetrics.LoadFromStream(aStream, 0);
     TVarInstances &instances = fFontContainer->VarInstances();
     for (int i = 0; i < instances.Count(); ++i) {
-        instances.Items(i)->SetPanose(readPanose(aStream));
+        instances.Items(i)->SetPanose(ReadPanoseRecord(aStream));
         instances.Items(i)->SetFamilyClass(fdt::ReadInt32(aStream));
     }
     fFontContainer->EncodingChanged();
