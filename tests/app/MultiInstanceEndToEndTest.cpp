@@ -97,6 +97,25 @@ private:
 
 constexpr int kStartTimeout = 180000; // a sanitizer build on a loaded machine starts slowly
 
+// Whether the process shows as stopped; a signal reaches a process
+// asynchronously, and some sandboxes never stop one at all.
+bool WaitUntilStopped(qint64 pid, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const qsizetype end = line.lastIndexOf(')');
+            if (end >= 0 && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't'))
+                return true;
+        }
+        QThread::msleep(10);
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
 } // namespace
 
 TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
@@ -124,6 +143,8 @@ TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
     // The first instance stops answering: a process with arguments waits out
     // the time-out and then starts normally.
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    if (!WaitUntilStopped(first.processId(), 10000))
+        GTEST_SKIP() << "processes cannot be stopped here, so a silent first instance cannot be staged";
     QProcess &fourth = instances.Start("fourth", {"x.ttf"});
     EXPECT_TRUE(instances.WaitForLine("fourth", "ready", kStartTimeout));
     EXPECT_FALSE(fourth.waitForFinished(500));
