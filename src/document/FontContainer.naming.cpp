@@ -75,9 +75,23 @@ QString TFontContainer::ForceUniqueGlyphName(const TGlyphContainer *aGlyph, cons
         }
     }
     QString candidate;
+    if (fFastGlyphNameSearchCount > 0) {
+        do
+            candidate = Numbered3(base, ++number);
+        while (GlyphByNameEx(candidate, nullptr, other));
+        return candidate;
+    }
+    // Without the name index every look-up walks the whole font; renaming
+    // thousands of glyphs to one name would try thousands of numbers each.
+    // One walk collects the names a candidate could meet.
+    const QString prefix = Numbered3(base, 0).trimmed().chopped(3);
+    QSet<QString> taken;
+    for (const auto &g : fItems)
+        if (g->Name().startsWith(prefix))
+            taken.insert(g->Name());
     do
         candidate = Numbered3(base, ++number);
-    while (GlyphByNameEx(candidate, nullptr, other));
+    while (taken.contains(candidate.trimmed()));
     return candidate;
 }
 
