@@ -11,6 +11,7 @@
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/SfntReader.h"
@@ -190,6 +191,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             fFontContainer.AutoNameGlyphs();
         if (checkAbort())
             return fFontContainer.EndUpdate();
+        fFontContainer.SetUseMetricsExpressions();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
         if (aContext == TImportContext::Normal) {
             ImportNames();
             // The VOLT source a font may keep in TSIV is compiled by a step
@@ -200,6 +204,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             return fFontContainer.EndUpdate();
         if (fAllowNonZeroOffset)
             storeLegacyMetrics();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        fFontContainer.ProcessFontMasters();
     } catch (...) {
         fFontContainer.EndUpdate();
         throw;
@@ -346,6 +353,7 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         checkAbort())
         return false;
     aVarImporter.InstantiateMasters();
+    applySlantToMasters();
     if (checkAbort())
         return false;
     if (fFontTables.TableByName("CFF2") &&
@@ -353,6 +361,20 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         return false;
     fImportWarnings << aVarImporter.Warnings();
     return !checkAbort();
+}
+
+void TOpenTypeImporter::applySlantToMasters()
+{
+    // A slant axis says the angle of each master outright; post only knows
+    // the default's. The caret offsets follow from the slanted I.
+    for (const auto &axis : fFontContainer.VariationAxes()) {
+        if (!axis->axisUsed || !SameTag(axis->AxisTag, TTag("slnt")))
+            continue;
+        for (const auto &master : fFontContainer.FontMasters())
+            if (master->IsPrimary())
+                master->MetricsEx().SetItalicAngle(master->Coordinates().value(axis->LocationIndex()));
+    }
+    fFontContainer.CalcCaretOffsets();
 }
 
 void TOpenTypeImporter::importInstanceData()
