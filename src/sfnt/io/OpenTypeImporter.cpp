@@ -31,6 +31,7 @@
 #include "sfnt/TablePost.h"
 #include "sfnt/TableRegistry.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/StreamTable.h"
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/TableVmtx.h"
@@ -166,8 +167,8 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
                     TGaspRange{i, gasp->Get(i)->RangeMaxPPEM, gasp->Get(i)->RangeGaspBehavior, false});
         // Lives until the end of the sequence, or until an abort or an error leaves it.
         TVarImporter varImporter(fFontContainer);
-        if (TFontTable *fvar = fFontTables.TableByName("fvar"))
-            varImporter.LoadFromStreamFvar(fvar->SaveToBytes());
+        if (const auto *fvar = fFontTables.Typed<TStreamTable>("fvar"))
+            varImporter.LoadFromStreamFvar(fvar->Stream());
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
@@ -344,8 +345,9 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
     const auto load = [&](const char *aTag, TLoad aLoad) {
         if (checkAbort())
             return false;
-        if (TFontTable *table = fFontTables.TableByName(aTag))
-            (aVarImporter.*aLoad)(table->SaveToBytes());
+        // The variation tables keep their bytes; the reader sees them as they are.
+        if (const auto *table = fFontTables.Typed<TStreamTable>(aTag))
+            (aVarImporter.*aLoad)(table->Stream());
         return true;
     };
     if (!load("gvar", &TVarImporter::LoadFromStreamGvar) || !load("avar", &TVarImporter::LoadFromStreamAvar) ||
