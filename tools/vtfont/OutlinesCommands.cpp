@@ -1,28 +1,23 @@
 // outlines: the outlines of a font as JSON point lists, for the oracle tests
-// against fontTools: glyf and CFF through the importer, CFF2 read straight
-// into a scratch font container. FONT#N names face N of a collection.
-#include "FvarAxes.h"
+// against fontTools: glyf, CFF and CFF2 through the importer (a project as
+// the program opens it). FONT#N names face N of a collection.
 #include "ImportedFont.h"
 #include "OutlineJson.h"
-#include "RawSfnt.h"
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
-#include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
-#include "sfnt/cff/CFF2Importer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 
 #include <cstdio>
 #include <optional>
@@ -30,39 +25,6 @@
 namespace vt::tool {
 
 namespace {
-
-constexpr int kUnitsPerEmOffset = 18;
-constexpr int kNumGlyphsOffset = 4;
-
-// "FONT#N": face N of a collection; the face's offset table is placed at the
-// start of a copy of the file so its file offsets still point at its tables.
-TRawSfnt loadFace(const QString &aArgument)
-{
-    const qsizetype hash = aArgument.lastIndexOf(u'#');
-    if (hash < 0)
-        return TRawSfnt::Load(aArgument);
-    bool ok = false;
-    const int face = aArgument.mid(hash + 1).toInt(&ok);
-    QByteArray bytes = ReadWholeFile(aArgument.left(hash));
-    TByteReader reader(bytes);
-    if (!ok || reader.ReadUInt32() != 0x74746366) // 'ttcf'
-        throw VtError(QStringLiteral("%1 is no font collection").arg(aArgument.left(hash)));
-    reader.ReadUInt32();
-    const quint32 count = reader.ReadUInt32();
-    if (face < 0 || quint32(face) >= count || !reader.CanRead(qint64(count) * 4))
-        throw VtError(QStringLiteral("face %1 is out of range: the collection holds %2").arg(face).arg(count));
-    reader.Skip(qint64(face) * 4);
-    const quint32 offset = reader.ReadUInt32();
-    TByteReader directory(bytes);
-    if (offset > quint32(bytes.size()) - 12)
-        throw VtError(QStringLiteral("face %1 lies outside the file").arg(face));
-    directory.Seek(offset + 4);
-    const qint64 length = 12 + qint64(directory.ReadUInt16()) * 16;
-    if (length > bytes.size() - qint64(offset))
-        throw VtError(QStringLiteral("face %1 lies outside the file").arg(face));
-    bytes.replace(0, int(length), bytes.mid(offset, length));
-    return TRawSfnt::FromBytes(bytes);
-}
 
 // "0,5,10-20" as a set of glyph numbers; all glyphs without a list.
 std::optional<QList<int>> parseGlyphList(const QString &aText)
@@ -89,26 +51,6 @@ QJsonObject glyphJson(int aIndex, const QString &aName, const TOutlineElements &
     glyph.insert(QStringLiteral("index"), aIndex);
     glyph.insert(QStringLiteral("name"), aName);
     return glyph;
-}
-
-struct TOutlineFont {
-    int unitsPerEm = 1000;
-    int glyphCount = 0;
-    TRawSfnt sfnt;
-};
-
-TOutlineFont openFont(const QString &aArgument)
-{
-    TOutlineFont font{1000, 0, loadFace(aArgument)};
-    TByteReader head(font.sfnt.Table("head"));
-    head.Require(kUnitsPerEmOffset + 2, 1, "head");
-    head.Seek(kUnitsPerEmOffset);
-    font.unitsPerEm = head.ReadUInt16();
-    TByteReader maxp(font.sfnt.Table("maxp"));
-    maxp.Require(kNumGlyphsOffset + 2, 1, "maxp");
-    maxp.Seek(kNumGlyphsOffset);
-    font.glyphCount = maxp.ReadUInt16();
-    return font;
 }
 
 // A location given to a font without variations names no master unless it
@@ -149,40 +91,24 @@ TFontMaster *masterAt(TFontContainer &aFont, const QString &aLocation)
     return master;
 }
 
-void printCff2(const TOutlineFont &aFont, const std::optional<QList<int>> &aGlyphs, const QString &aLocation)
-{
-    TFontContainer container;
-    LoadAxes(aFont.sfnt, container.VariationAxes());
-    TVarTuple origin;
-    container.VariationAxes().DefaultTuple(origin);
-    container.FontMasters().DefaultMaster()->SetTuple(origin);
-    for (int i = 0; i < aFont.glyphCount; ++i)
-        container.AddGlyph(QStringLiteral("glyph%1").arg(i));
-    cff2::TCFF2Importer importer(container);
-    TByteReader reader(aFont.sfnt.Table("CFF2"));
-    importer.LoadFromCFF2Table(reader);
-    TFontMaster *master = masterAt(container, aLocation);
-    QJsonArray glyphs;
-    for (int i = 0; i < container.Count(); ++i) {
-        if (aGlyphs && !aGlyphs->contains(i))
-            continue;
-        TGlyphLayerMaster *layer = container[i]->Layers().ForceMaster(master, false);
-        glyphs.append(glyphJson(i, container[i]->GlyphName(), layer->Outline()->Elements()));
-    }
-    printJson(aFont.unitsPerEm, glyphs);
-}
-
-// Glyf and CFF outlines as the importer leaves them: on the default master,
-// glyf outlines moved to their hmtx side bearings.
-void printImported(const QString &aArgument, const std::optional<QList<int>> &aGlyphs)
+// The outlines as the importer leaves them: glyf outlines moved to their
+// hmtx side bearings; at a location, the layers of the master there.
+void printImported(const QString &aArgument, const std::optional<QList<int>> &aGlyphs, const QString &aLocation)
 {
     const auto imported = ImportFontFile(aArgument, fgnNever);
     TFontContainer &font = imported->font;
+    TFontMaster *master = nullptr;
+    if (font.VariationAxes().Used() > 0 && !aLocation.isEmpty())
+        master = masterAt(font, aLocation);
+    else
+        requireDefaultLocation(aLocation);
     QJsonArray glyphs;
     for (int i = 0; i < font.Count(); ++i) {
         if (aGlyphs && !aGlyphs->contains(i))
             continue;
-        glyphs.append(glyphJson(i, font[i]->Name(), font[i]->Layers().MainOutline()->Elements()));
+        TOutlineBase *outline = master ? font[i]->Layers().ForceMaster(master, false)->Outline()
+                                       : font[i]->Layers().MainOutline();
+        glyphs.append(glyphJson(i, font[i]->Name(), outline->Elements()));
     }
     printJson(font.fGlobalMetrics.UnitsPerEm(), glyphs);
 }
@@ -195,21 +121,7 @@ void RunOutlines(const VtArguments &aArguments)
     const QString argument = aArguments.Positional()[0];
     const auto glyphs = parseGlyphList(aArguments.Value(QStringLiteral("--glyphs")));
     const QString location = aArguments.Value(QStringLiteral("--location"));
-    // A project holds the outlines as the program keeps them.
-    if (!argument.contains(u'#') && IsProjectFile(argument)) {
-        requireDefaultLocation(location);
-        printImported(argument, glyphs);
-        return;
-    }
-    // CFF2 masters need the font's axes, which the importer does not read
-    // yet; until it does, CFF2 outlines come from the CFF2 reader directly.
-    const TOutlineFont font = openFont(argument);
-    if (font.sfnt.Has("CFF2")) {
-        printCff2(font, glyphs, location);
-        return;
-    }
-    requireDefaultLocation(location);
-    printImported(argument, glyphs);
+    printImported(argument, glyphs, location);
 }
 
 const VtCommandRegistrar outlinesCommand({

@@ -2,6 +2,7 @@
 
 #include "model/vocabulary/FontDataTypes.ansi.h"
 
+#include <QHash>
 #include <QStringList>
 #include <array>
 
@@ -117,12 +118,15 @@ QStringList SplitLocaleTag(const QString &tag)
 
 int MacRomanToUnicode(int code)
 {
-    int result = -1;
-    for (const TMacintoshCharacterRecord &row : MacintoshCharacterSets) {
-        if (row.MacChar == code)
-            result = row.Unicode;
-    }
-    return result;
+    // Looked up once per code of a font's Mac Roman cmap: the table is walked
+    // once into a map by code, the last row of a code winning as before.
+    static const QHash<int, int> byCode = [] {
+        QHash<int, int> map;
+        for (const TMacintoshCharacterRecord &row : MacintoshCharacterSets)
+            map.insert(row.MacChar, row.Unicode);
+        return map;
+    }();
+    return byCode.value(code, -1);
 }
 
 int UnicodeToMacRoman(int codePoint)

@@ -6,11 +6,9 @@
 
 namespace vt {
 
-void TCFFOperandStack::Push(double aValue)
+void TCFFOperandStack::overflow()
 {
-    if (Count >= Capacity)
-        RaiseFontException(QStringLiteral("Stack overflow"));
-    Values[Count++] = aValue;
+    RaiseFontException(QStringLiteral("Stack overflow"));
 }
 
 double TCFFOperandStack::Pop()

@@ -16,12 +16,21 @@ public:
 
     void Init() { Count = StemCount = MaskBytes = SubrDepth = 0; }
     void Clear() { Count = 0; }
-    // "Stack overflow" with 48 values held.
-    void Push(double aValue);
+    // "Stack overflow" with 48 values held. Inline: every number of every
+    // charstring passes here.
+    void Push(double aValue)
+    {
+        if (Count >= Capacity)
+            overflow();
+        Values[Count++] = aValue;
+    }
     // "Stack underflow" on an empty stack.
     double Pop();
     // Takes the bottom value: operators read their arguments in order.
     double Shift();
+
+private:
+    [[noreturn]] static void overflow();
 };
 
 } // namespace vt

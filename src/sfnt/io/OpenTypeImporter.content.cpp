@@ -289,14 +289,16 @@ void TOpenTypeImporter::ImportNames()
     for (const auto &[nameID, list] : targets)
         name->FillSingleNameList(*list, nameID, isSymbol);
 
-    // Font-specific names (axes, instances, style attributes) are found by
-    // their name IDs among the Windows Unicode records.
+    // Font-specific names (feature parameters, axes, instances, style
+    // attributes) are found by their name IDs among the Windows Unicode records.
+    TFeatureParams &featureParams = fFontContainer.GetFeatureSet().FeatureParams();
     const TNamePlatformList *windows = name->NameList.GetNamePlatformList(kPlatformWindows, isSymbol ? 0 : 1);
     for (int l = 0; windows && l < windows->Count(); ++l) {
         const TNameLanguageList *language = windows->Get(l);
         for (int f = 0; f < language->Count(); ++f) {
             const TNameField *field = language->Get(f);
             const qint32 languageID = language->LanguageID;
+            featureParams.ProcessNaming(languageID, field->NameID, field->NameString);
             fFontContainer.VariationAxes().ProcessNaming(languageID, field->NameID, field->NameString);
             fFontContainer.VarInstances().ProcessNaming(languageID, field->NameID, field->NameString);
             fFontContainer.StyleAttributes().ProcessNaming(languageID, field->NameID, field->NameString);

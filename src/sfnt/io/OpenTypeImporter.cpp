@@ -11,6 +11,7 @@
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/SfntReader.h"
@@ -30,6 +31,7 @@
 #include "sfnt/TablePost.h"
 #include "sfnt/TableRegistry.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/StreamTable.h"
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/TableVmtx.h"
@@ -165,8 +167,8 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
                     TGaspRange{i, gasp->Get(i)->RangeMaxPPEM, gasp->Get(i)->RangeGaspBehavior, false});
         // Lives until the end of the sequence, or until an abort or an error leaves it.
         TVarImporter varImporter(fFontContainer);
-        if (TFontTable *fvar = fFontTables.TableByName("fvar"))
-            varImporter.LoadFromStreamFvar(fvar->SaveToBytes());
+        if (const auto *fvar = fFontTables.Typed<TStreamTable>("fvar"))
+            varImporter.LoadFromStreamFvar(fvar->Stream());
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
@@ -190,6 +192,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             fFontContainer.AutoNameGlyphs();
         if (checkAbort())
             return fFontContainer.EndUpdate();
+        fFontContainer.SetUseMetricsExpressions();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
         if (aContext == TImportContext::Normal) {
             ImportNames();
             // The VOLT source a font may keep in TSIV is compiled by a step
@@ -200,6 +205,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             return fFontContainer.EndUpdate();
         if (fAllowNonZeroOffset)
             storeLegacyMetrics();
+        if (checkAbort())
+            return fFontContainer.EndUpdate();
+        fFontContainer.ProcessFontMasters();
     } catch (...) {
         fFontContainer.EndUpdate();
         throw;
@@ -337,8 +345,9 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
     const auto load = [&](const char *aTag, TLoad aLoad) {
         if (checkAbort())
             return false;
-        if (TFontTable *table = fFontTables.TableByName(aTag))
-            (aVarImporter.*aLoad)(table->SaveToBytes());
+        // The variation tables keep their bytes; the reader sees them as they are.
+        if (const auto *table = fFontTables.Typed<TStreamTable>(aTag))
+            (aVarImporter.*aLoad)(table->Stream());
         return true;
     };
     if (!load("gvar", &TVarImporter::LoadFromStreamGvar) || !load("avar", &TVarImporter::LoadFromStreamAvar) ||
@@ -346,6 +355,7 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         checkAbort())
         return false;
     aVarImporter.InstantiateMasters();
+    applySlantToMasters();
     if (checkAbort())
         return false;
     if (fFontTables.TableByName("CFF2") &&
@@ -353,6 +363,20 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         return false;
     fImportWarnings << aVarImporter.Warnings();
     return !checkAbort();
+}
+
+void TOpenTypeImporter::applySlantToMasters()
+{
+    // A slant axis says the angle of each master outright; post only knows
+    // the default's. The caret offsets follow from the slanted I.
+    for (const auto &axis : fFontContainer.VariationAxes()) {
+        if (!axis->axisUsed || !SameTag(axis->AxisTag, TTag("slnt")))
+            continue;
+        for (const auto &master : fFontContainer.FontMasters())
+            if (master->IsPrimary())
+                master->MetricsEx().SetItalicAngle(master->Coordinates().value(axis->LocationIndex()));
+    }
+    fFontContainer.CalcCaretOffsets();
 }
 
 void TOpenTypeImporter::importInstanceData()

@@ -110,6 +110,9 @@ private:
     // The deltas of the variation tables, once the default outlines are in;
     // false when an abort check stopped it.
     bool importVariationDeltas(TVarImporter &aVarImporter);
+    // The italic angle of every primary master from a slant axis, then the
+    // caret offsets.
+    void applySlantToMasters();
     void importInstanceData();
     void importDefaultMasterMetrics();
     void retrieveOutlines();

@@ -19,6 +19,14 @@
 #include "sfnt/TableSVG.h"
 #include "sfnt/io/FontLoadThread.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "layout/FeatureParams.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QSet>
 
 #include <QBuffer>
 
@@ -299,6 +307,48 @@ TEST(OpenTypeImporter, AbortLeavesTheContainerAsItWas)
     importer.ImportFromBytes(tiny.Bytes(), 0, TImportContext::Normal);
     EXPECT_EQ(font.Count(), 0);
     EXPECT_EQ(font.UpdateCount(), 0u);
+}
+
+// Inter with its weight and slant axes: the slanted masters take their angle
+// from the axis and a caret offset from the slanted I, the stylistic set and
+// character variant labels come from the name table, and every master ends
+// up with a name of its own.
+TEST(OpenTypeImporter, VariableFontGetsSlantedMastersFeatureLabelsAndMasterNames)
+{
+    QFile file(systemFont(QStringLiteral("truetype/inter-vf/Inter.var.ttf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto imported = Import(file.readAll());
+    TFontContainer &font = imported->font;
+    TVariationAxis *slant = nullptr;
+    ASSERT_TRUE(font.VariationAxes().FindUsedByTag(QStringLiteral("slnt"), slant));
+    int slanted = 0;
+    QSet<QString> names;
+    for (const auto &master : font.FontMasters()) {
+        EXPECT_FALSE(master->Name().isEmpty());
+        names.insert(master->Name());
+        const double angle = master->Coordinates().value(slant->LocationIndex());
+        if (!master->IsPrimary())
+            continue;
+        EXPECT_DOUBLE_EQ(master->MetricsEx().ItalicAngle(), angle) << master->Name().toStdString();
+        if (angle == -10) {
+            ++slanted;
+            EXPECT_NE(master->Metrics().CaretOffset(), 0) << master->Name().toStdString();
+        }
+    }
+    EXPECT_GT(slanted, 0);
+    EXPECT_EQ(names.size(), font.FontMasters().Count());
+    EXPECT_EQ(font.FontMasters().DefaultMaster()->Metrics().CaretOffset(), 0);
+
+    TFeatureParams &params = font.GetFeatureSet().FeatureParams();
+    const TNameInfoList &cv01 = params.CharacterVariants.Items[0].Names;
+    ASSERT_GT(cv01.Count(), 0);
+    EXPECT_EQ(cv01.Item(0)->NameID, 1); // the label
+    EXPECT_EQ(cv01.Item(0)->NameString, QStringLiteral("Alternate one"));
+    const TNameInfoList &sets = params.StylisticSets.Names;
+    bool openDigits = false;
+    for (int i = 0; i < sets.Count(); ++i)
+        openDigits |= sets.Item(i)->NameID == 1 && sets.Item(i)->NameString == QStringLiteral("Open digits");
+    EXPECT_TRUE(openDigits);
 }
 
 TEST(FontLoadThread, ImportsTheStreamOnItsThreadAndKeepsTheImporter)
