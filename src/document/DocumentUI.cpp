@@ -105,4 +105,63 @@ bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions
     return !fAnswers.isEmpty() && fAnswers.takeFirst() == TMsgDlgBtn::mbOK;
 }
 
+// --- Colour, anchor and feature-set commands ---
+
+TMsgDlgBtn TDocumentUI::ShowWideWarning(const QString &, const QString &aMessage, TMsgDlgButtons aButtons,
+                                        bool &)
+{
+    return Ask(aMessage, aButtons);
+}
+
+bool TScriptedDocumentUI::ChooseOpenFile(const TFileDialogRequest &aRequest, QString &aFileName)
+{
+    FileDialogs.append(aRequest);
+    if (fFileNames.isEmpty())
+        return false;
+    aFileName = fFileNames.takeFirst();
+    return true;
+}
+
+bool TScriptedDocumentUI::ChooseSaveFile(const TFileDialogRequest &aRequest, QString &aFileName)
+{
+    return ChooseOpenFile(aRequest, aFileName);
+}
+
+TMsgDlgBtn TScriptedDocumentUI::ShowWideWarning(const QString &aCaption, const QString &aMessage,
+                                                TMsgDlgButtons aButtons, bool &aDontShowAgain)
+{
+    fMessages.append(aCaption);
+    aDontShowAgain = WideWarningDontShowAgain;
+    return Ask(aMessage, aButtons);
+}
+
+bool TScriptedDocumentUI::SelectColorGlyphMembers(TFontContainer &, TBaseLayerInstance &, QList<int> &aGlyphs)
+{
+    return OnSelectColorGlyphMembers && OnSelectColorGlyphMembers(aGlyphs);
+}
+
+bool TScriptedDocumentUI::AddAnchor(TOpenTypeFeatureSet &, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &,
+                                    TAddAnchorResult &aResult)
+{
+    aResult.fX = aX;
+    aResult.fY = aY;
+    return OnAddAnchor && OnAddAnchor(aGlyph, aResult);
+}
+
+bool TScriptedDocumentUI::EditAnchor(int &aX, int &aY)
+{
+    return OnEditAnchor && OnEditAnchor(aX, aY);
+}
+
+bool TScriptedDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &, TOpenTypeFeatureSet &aFeatureSet,
+                                               bool aStartAutoKern)
+{
+    return OnOpenTypeDesigner && OnOpenTypeDesigner(aFeatureSet, aStartAutoKern);
+}
+
+bool TScriptedDocumentUI::ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet)
+{
+    return OnAnchorManager && OnAnchorManager(aFeatureSet);
+}
+
 } // namespace vt

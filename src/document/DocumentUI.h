@@ -20,8 +20,14 @@
 
 namespace vt {
 
+class TAnchorClass;
+class TBaseLayerInstance;
 class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TOpenTypeFeatureSet;
 class TProgressThreadEx;
+class TTrueTypeFontManager;
 class TProjectHolder;
 class TTagSettings;
 class TUniVarSequences;
@@ -45,6 +51,28 @@ struct TWebFontDemoRequest {
     QString fAxes;
     bool fIsSymbol = false;
     int fWOFFVersions = 0;
+};
+// --- end of the block ---
+
+// --- Colour, anchor and feature-set commands ---
+// A file dialog: its title, filter ("Name|*.ext|..."), preselected filter
+// (from 1), starting folder, proposed name and default extension.
+struct TFileDialogRequest {
+    QString fTitle;
+    QString fFilter;
+    int fFilterIndex = 1;
+    QString fInitialDir;
+    QString fFileName;
+    QString fDefaultExt;
+    bool fOwnedByMainWindow = false;
+};
+// What the add-anchor dialog gives back after OK.
+struct TAddAnchorResult {
+    TAnchorClass *fAnchorClass = nullptr;
+    bool fMark = false;
+    int fComponentIndex = 0;
+    int fX = 0;
+    int fY = 0;
 };
 // --- end of the block ---
 
@@ -91,6 +119,42 @@ public:
     // with aOptions; false when the user cancels (so does a user interface
     // without the dialog).
     virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
+
+    // --- Colour, anchor and feature-set commands ---
+    // File dialogs: true with the chosen file after OK (an open dialog
+    // requires an existing file, a save dialog an existing folder and asks
+    // before overwriting).
+    virtual bool ChooseOpenFile(const TFileDialogRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    virtual bool ChooseSaveFile(const TFileDialogRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The wide warning with a "Don't show this warning again" check box,
+    // owned by the main window; aDontShowAgain is what the box held at the
+    // end.
+    virtual TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
+                                       bool &aDontShowAgain);
+    // The member selection (style gmfsColorSelection) for the layer shown:
+    // the chosen glyph indexes in aGlyphs.
+    virtual bool SelectColorGlyphMembers(TFontContainer & /*aFont*/, TBaseLayerInstance & /*aLayer*/,
+                                         QList<int> & /*aGlyphs*/)
+    {
+        return false;
+    }
+    // The add-anchor dialog for a glyph at a position in a master.
+    virtual bool AddAnchor(TOpenTypeFeatureSet & /*aFeatureSet*/, TGlyphContainer & /*aGlyph*/, int /*aX*/,
+                           int /*aY*/, TFontMaster & /*aMaster*/, TAddAnchorResult & /*aResult*/)
+    {
+        return false;
+    }
+    // The edit-anchor dialog for the coordinates.
+    virtual bool EditAnchor(int & /*aX*/, int & /*aY*/) { return false; }
+    // The OpenType designer and the anchor manager on a copy of the font's
+    // feature set; true after OK, once the dialog has finished its edits.
+    virtual bool ShowOpenTypeDesigner(TTrueTypeFontManager & /*aManager*/, TOpenTypeFeatureSet & /*aFeatureSet*/,
+                                      bool /*aStartAutoKern*/)
+    {
+        return false;
+    }
+    virtual bool ShowAnchorManager(TOpenTypeFeatureSet & /*aFeatureSet*/) { return false; }
+    // --- end of the block ---
 
 private:
     TAppSettings fSettings;
@@ -140,10 +204,38 @@ public:
     // Records "Import Raster Image"; confirmed only by a queued mbOK.
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 
+    // --- Colour, anchor and feature-set commands ---
+    // File dialogs take the queued names in order (none left: cancelled) and
+    // keep every request. The wide warning records its caption and message,
+    // answers like Ask and leaves the check box as WideWarningDontShowAgain.
+    // The other dialogs are answered by their handlers (none: cancelled).
+    void QueueFileName(const QString &aFileName) { fFileNames.append(aFileName); }
+    bool ChooseOpenFile(const TFileDialogRequest &aRequest, QString &aFileName) override;
+    bool ChooseSaveFile(const TFileDialogRequest &aRequest, QString &aFileName) override;
+    TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
+                               bool &aDontShowAgain) override;
+    bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
+    bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
+                   TAddAnchorResult &aResult) override;
+    bool EditAnchor(int &aX, int &aY) override;
+    bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
+                              bool aStartAutoKern) override;
+    bool ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet) override;
+
+    QList<TFileDialogRequest> FileDialogs;
+    bool WideWarningDontShowAgain = false;
+    std::function<bool(QList<int> &)> OnSelectColorGlyphMembers;
+    std::function<bool(TGlyphContainer &, TAddAnchorResult &)> OnAddAnchor;
+    std::function<bool(int &, int &)> OnEditAnchor;
+    std::function<bool(TOpenTypeFeatureSet &, bool)> OnOpenTypeDesigner;
+    std::function<bool(TOpenTypeFeatureSet &)> OnAnchorManager;
+    // --- end of the block ---
+
 private:
     QList<TMsgDlgBtn> fAnswers;
     QStringList fMessages;
     QStringList fOpenedUrls;
+    QStringList fFileNames;
 };
 
 } // namespace vt

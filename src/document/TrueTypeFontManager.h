@@ -30,6 +30,7 @@
 #include "document/SelectedGlyphList.h"
 #include "framework/threading.progress.types.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QBuffer>
 #include <QString>
@@ -39,8 +40,11 @@
 
 namespace vt {
 
+class TAnchorClass;
+class TBaseLayer;
 class TBaseLayerInstance;
 class TFontContainer;
+class TOpenTypeFeatureSet;
 class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
@@ -184,6 +188,73 @@ public:
     void DeleteUnknownTableAgain(QIODevice &aStream);
     void RestoreUVS(QIODevice &aStream);
 
+    // --- Colour, anchor and feature-set commands ---
+    // Palettes, colour members and colour SVG documents
+    // (TrueTypeFontManager.colors.cpp). Each palette command is one step;
+    // the entry commands act on every palette.
+    void AddNewPalette();
+    int AddNewPaletteColor();
+    void DeleteActivePalette();
+    // Refused with a message when glyphs paint with the entry.
+    void DeletePaletteColor(int aIndex);
+    void SetPaletteForegroundColor(int aPaletteIndex, TAlphaColor aColor);
+    void SetPaletteBackgroundColor(int aPaletteIndex, TAlphaColor aColor);
+    void SetPaletteColor(int aPaletteIndex, int aColorIndex, TAlphaColor aColor);
+    // ".cpal" files through the file dialogs; a file that cannot be taken
+    // is refused with a message and changes nothing.
+    void LoadPalettesFromFile();
+    void SavePalettesToFile();
+    void ApplyColorPaletteIndex(int aGlyphIndex, int aMemberIndex, int aPaletteIndex);
+    void AddColorGlyphMembers(int aGlyphIndex, const QList<int> &aGlyphs, const QString &aCaption);
+    void DeleteSelectedColorGlyphs(int aGlyphIndex);
+    void ColorGlyphOrder(int aGlyphIndex, TOrderAction aOrderAction);
+    void ShowAddColorGlyphMember(TBaseLayerInstance &aLayerInstance, int aGlyphIndex);
+    void ColorSVGLoadFromFile(int aGlyphIndex);
+    void ColorSVGLoadFromFilePerform(int aGlyphIndex, const QString &aFileName);
+    void ColorSVGLoadFromStream(int aGlyphIndex, QIODevice &aStream);
+    void ApplyColorSVGFromStream(const QString &aCaption, int aGlyphIndex, QIODevice &aStream);
+    void ColorSVGSaveToFile(int aGlyphIndex);
+    // Anchors of a glyph in a master, nil for the default master
+    // (TrueTypeFontManager.anchors.cpp; ShowAddAnchor in document/controller,
+    // since it switches on the project's anchor display).
+    void AddAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, TAnchorClass *aClass, bool aMark,
+                   int aComponentIndex, int aX, int aY);
+    void ModifyAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, int aAnchorClassIndex, bool aMark,
+                      int aComponentIndex, int aX, int aY);
+    // False when the user declined.
+    bool DeleteAnchors(TGlyphContainer &aGlyph, TFontMaster *aFontMaster);
+    bool ConfirmDeleteAnchor();
+    void LayerMoveAnchors(TGlyphContainer &aGlyph, TBaseLayer *aLayer, int aDiffX, int aDiffY);
+    void ShowAddAnchor(TGlyphContainer &aGlyph, TBaseLayer *aLayer, int aX, int aY);
+    void EditAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, int aAnchorClassIndex, bool aMark,
+                    int aComponentIndex, int aX, int aY);
+    // The OpenType designer and the anchor manager on a copy of the feature
+    // set, committed as one step (TrueTypeFontManager.designer.cpp).
+    void ShowOpenTypeDesigner(bool aStartAutoKern);
+    void ShowAutoKern() { ShowOpenTypeDesigner(true); }
+    void ShowAnchorManager();
+    bool OpenTypeDesignerChanges(TOpenTypeFeatureSet &aFeatureSet);
+    bool ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet &aFeatureSet);
+    // The replays of these steps.
+    void DeletePaletteAgain(QIODevice &aStream);
+    void RestoreDeletedPalette(QIODevice &aStream);
+    void DeletePaletteColorAgain(QIODevice &aStream);
+    void RestoreDeletedPaletteColor(QIODevice &aStream);
+    void RestorePaletteColor(QIODevice &aStream);
+    void RestorePalettes(QIODevice &aStream);
+    void RestoreColorMembersPaletteIndex(QIODevice &aStream);
+    void RemoveAddedColorMembers(QIODevice &aStream);
+    void ReinsertColorMembers(QIODevice &aStream);
+    void RestoreColorGlyphOrder(QIODevice &aStream);
+    void RemoveAddedAnchor(QIODevice &aStream);
+    void AddAnchorAgain(QIODevice &aStream);
+    void RestoreAnchorPosition(QIODevice &aStream);
+    void RecreateDeletedAnchors(QIODevice &aStream);
+    void DeleteAnchorsAgain(QIODevice &aStream);
+    void RestoreAnchorMove(QIODevice &aStream);
+    void RestoreFeatureSet(QIODevice &aStream);
+    // --- end of the block ---
+
 private:
     // Sounds the installed beep, if any.
     static void beep();
@@ -223,6 +294,22 @@ private:
     void restoreEncoding(QIODevice &aStream);
     // The "Delete Tables" item of one table.
     void recordDeletedTable(const TKeptTable &aTable);
+
+    // --- Colour, anchor and feature-set commands ---
+    // Runs the change inside the step just opened and closes the step, also
+    // when the change raises.
+    void closeStepAfter(const std::function<void()> &aChange);
+    void recordDeletePalette(int aIndex);
+    void recordDeletePaletteColor(int aIndex);
+    void setPaletteColor(quint16 aKind, int aPaletteIndex, int aColorIndex, TAlphaColor aColor);
+    void recordDeleteColorMembers(TGlyphContainer &aGlyph);
+    bool loadPalettes(QIODevice &aFile);
+    // The glyph and master of an anchor step's header (nil: default master).
+    TGlyphContainer &readAnchorLayerHeader(QIODevice &aStream, TFontMaster *&aMaster) const;
+    void anchorsChanged(TGlyphContainer &aGlyph);
+    void recordDeletedAnchors(TGlyphContainer &aGlyph, TFontMaster *aMaster);
+    void moveSelectedAnchors(TGlyphContainer &aGlyph, TFontMaster *aMaster, int aDiffX, int aDiffY);
+    // --- end of the block ---
 };
 
 } // namespace vt
