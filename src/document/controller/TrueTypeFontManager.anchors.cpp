@@ -9,7 +9,9 @@
 // for the default master), then the anchor: its class id (-1: the cursive
 // class), its mark flag (one byte) and its component index; positions as
 // two 32-bit numbers; a selection in the anchor-selection stream form; the
-// glyph's calculated OpenType type as one byte.
+// glyph's calculated OpenType type as one byte. "Delete Anchors" adds, per
+// selected anchor, where its set stood (container and set position), so
+// that undo restores the store's order as well as the positions.
 #include "document/TrueTypeFontManager.h"
 
 #include "document/FontContainer.h"
@@ -21,6 +23,8 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+
+#include <algorithm>
 
 namespace vt {
 
@@ -82,6 +86,60 @@ void selectOnly(TGlyphContainer &aGlyph, const TAnchorKey &aKey)
 {
     aGlyph.AnchorSelection().Clear();
     aGlyph.AnchorSelection().AddSelection(aKey.fClassId, aKey.fMark, aKey.fComponent);
+}
+
+// Where a glyph's anchor set stood in the store: the position of the
+// glyph's container and of the set in it (-1: none). Deleting the last
+// anchor of a set drops the set, and of a glyph its container; recreated,
+// they would come last, so undo puts them back where they were.
+struct TAnchorPlace {
+    TAnchorKey fKey;
+    qint32 fContainer = -1;
+    qint32 fSet = -1;
+};
+
+TVarAnchorSet *setOf(const TGlyphAnchors &aAnchors, int aGlyph, const TAnchorKey &aKey)
+{
+    if (aKey.fClassId != -1 && !aAnchors.AnchorClasses().ValidIndex(aKey.fClassId))
+        return nullptr;
+    return aAnchors.FindAnchorSetById(aGlyph, aKey.fClassId, aKey.fMark);
+}
+
+QList<TAnchorPlace> placesOf(const TGlyphAnchors &aAnchors, int aGlyph, const TAnchorSelection &aSelection)
+{
+    QList<TAnchorPlace> places;
+    TAnchorContainer *container = aAnchors.ByGlyph(aGlyph);
+    for (const TAnchorSelectionItem &item : aSelection.List()) {
+        TAnchorPlace place;
+        place.fKey = keyOf(item);
+        if (container) {
+            place.fContainer = aAnchors.IndexOf(container);
+            place.fSet = container->VarAnchorSetList().IndexOf(setOf(aAnchors, aGlyph, place.fKey));
+        }
+        places << place;
+    }
+    return places;
+}
+
+void restorePlaces(TGlyphAnchors &aAnchors, int aGlyph, QList<TAnchorPlace> aPlaces)
+{
+    TAnchorContainer *container = aAnchors.ByGlyph(aGlyph);
+    if (!container)
+        return;
+    for (const TAnchorPlace &place : aPlaces)
+        if (place.fContainer >= 0 && aAnchors.ValidIndex(place.fContainer)) {
+            aAnchors.Move(aAnchors.IndexOf(container), place.fContainer);
+            break;
+        }
+    // Ascending, so that every set moves in front of the ones that followed it.
+    std::sort(aPlaces.begin(), aPlaces.end(),
+              [](const TAnchorPlace &a, const TAnchorPlace &b) { return a.fSet < b.fSet; });
+    TVarAnchorSetList &sets = container->VarAnchorSetList();
+    for (const TAnchorPlace &place : aPlaces) {
+        const int at = sets.IndexOf(setOf(aAnchors, aGlyph, place.fKey));
+        if (place.fSet >= 0 && at >= 0 && sets.ValidIndex(place.fSet))
+            sets.Move(at, place.fSet);
+    }
 }
 
 } // namespace
@@ -256,6 +314,7 @@ void TTrueTypeFontManager::recordDeletedAnchors(TGlyphContainer &aGlyph, TFontMa
     WriteHeaderAnchorLayer(item, aGlyph, aMaster);
     selection.SaveToStream(item);
     TGlyphAnchors &anchors = anchorsOf(*fFontContainer);
+    const QList<TAnchorPlace> places = placesOf(anchors, aGlyph.GetGlyphIndex(), selection);
     for (const TAnchorSelectionItem &selected : selection.List()) {
         const TAnchorKey key = keyOf(selected);
         const TOTGPOSAnchor *anchor = findAnchor(*fFontContainer, aGlyph.GetGlyphIndex(), key, aMaster);
@@ -263,6 +322,10 @@ void TTrueTypeFontManager::recordDeletedAnchors(TGlyphContainer &aGlyph, TFontMa
         fdt::WriteInteger(item, anchor ? anchor->YCoord() : 0);
         anchors.DeleteAnchor(aGlyph.GetGlyphIndex(), anchors.AnchorClassById(key.fClassId), key.fMark,
                              key.fComponent, aMaster);
+    }
+    for (const TAnchorPlace &place : places) {
+        fdt::WriteInteger(item, place.fContainer);
+        fdt::WriteInteger(item, place.fSet);
     }
     aGlyph.AnchorSelection().Clear();
     anchorsChanged(aGlyph);
@@ -284,6 +347,15 @@ void TTrueTypeFontManager::RecreateDeletedAnchors(QIODevice &aStream)
         const qint32 y = fdt::ReadInteger(aStream);
         setPosition(*forceAnchor(*fFontContainer, glyph.GetGlyphIndex(), keyOf(selected), master), x, y);
     }
+    QList<TAnchorPlace> places;
+    for (qsizetype i = 0; i < selection.Count(); ++i) {
+        TAnchorPlace place;
+        place.fKey = keyOf(selection.Items(int(i)));
+        place.fContainer = fdt::ReadInteger(aStream);
+        place.fSet = fdt::ReadInteger(aStream);
+        places << place;
+    }
+    restorePlaces(anchorsOf(*fFontContainer), glyph.GetGlyphIndex(), places);
     anchorsChanged(glyph);
 }
 
