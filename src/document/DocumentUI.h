@@ -22,6 +22,7 @@ namespace vt {
 
 class TFontContainer;
 class TProgressThreadEx;
+class TSelectedGlyphList;
 class TProjectHolder;
 class TTagSettings;
 class TUniVarSequences;
@@ -47,6 +48,20 @@ struct TWebFontDemoRequest {
     int fWOFFVersions = 0;
 };
 // --- end of the block ---
+
+// --- Glyph and selection commands ---
+// An open-file dialog: filter "Name|patterns|Name|patterns|...", the entry
+// preselected (1-based), the folder it starts in, whether the main window
+// owns it and whether the file must exist.
+struct TOpenFileRequest {
+    QString fTitle;
+    QString fFilter;
+    int fFilterIndex = 1;
+    QString fInitialDir;
+    bool fOwned = false;
+    bool fMustExist = false;
+};
+// --- end of the glyph and selection commands ---
 
 class TDocumentUI {
 public:
@@ -91,6 +106,18 @@ public:
     // with aOptions; false when the user cancels (so does a user interface
     // without the dialog).
     virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
+
+    // --- Glyph and selection commands ---
+    // The open-file dialog; true with the chosen file after OK.
+    virtual bool OpenFile(const TOpenFileRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The glyph-name dialog over the selection; after OK the glyphs to rename
+    // and their new names, in the same order.
+    virtual bool EditGlyphNames(TFontContainer & /*aFont*/, const TSelectedGlyphList & /*aSelection*/,
+                                bool /*aFreeEdit*/, QList<int> & /*aGlyphs*/, QStringList & /*aNames*/)
+    {
+        return false;
+    }
+    // --- end of the glyph and selection commands ---
 
 private:
     TAppSettings fSettings;
@@ -139,6 +166,17 @@ public:
     // --- end of the block ---
     // Records "Import Raster Image"; confirmed only by a queued mbOK.
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+
+    // --- Glyph and selection commands ---
+    // Each dialog is answered by its handler; without one it is cancelled.
+    // Every open-file request is recorded.
+    bool OpenFile(const TOpenFileRequest &aRequest, QString &aFileName) override;
+    bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
+                        QList<int> &aGlyphs, QStringList &aNames) override;
+    std::function<bool(const TOpenFileRequest &, QString &)> OnOpenFile;
+    std::function<bool(bool aFreeEdit, QList<int> &, QStringList &)> OnEditGlyphNames;
+    QList<TOpenFileRequest> OpenFileRequests;
+    // --- end of the glyph and selection commands ---
 
 private:
     QList<TMsgDlgBtn> fAnswers;
