@@ -27,8 +27,9 @@ class TFontMaster;
 class TGlyphContainer;
 class TOpenTypeFeatureSet;
 class TProgressThreadEx;
-class TTrueTypeFontManager;
 class TProjectHolder;
+class TSelectedGlyphList;
+class TTrueTypeFontManager;
 class TTagSettings;
 class TUniVarSequences;
 
@@ -55,16 +56,16 @@ struct TWebFontDemoRequest {
 // --- end of the block ---
 
 // --- Colour, anchor and feature-set commands ---
-// A file dialog: its title, filter ("Name|*.ext|..."), preselected filter
-// (from 1), starting folder, proposed name and default extension.
-struct TFileDialogRequest {
+// A save-file dialog (it asks before overwriting and wants an existing
+// folder): its title, filter ("Name|*.ext|..."), starting folder, proposed
+// file name, default extension and whether the main window owns it.
+struct TSaveFileRequest {
     QString fTitle;
     QString fFilter;
-    int fFilterIndex = 1;
     QString fInitialDir;
     QString fFileName;
     QString fDefaultExt;
-    bool fOwnedByMainWindow = false;
+    bool fOwned = false;
 };
 // What the add-anchor dialog gives back after OK.
 struct TAddAnchorResult {
@@ -75,6 +76,20 @@ struct TAddAnchorResult {
     int fY = 0;
 };
 // --- end of the block ---
+
+// --- Glyph and selection commands ---
+// An open-file dialog: filter "Name|patterns|Name|patterns|...", the entry
+// preselected (1-based), the folder it starts in, whether the main window
+// owns it and whether the file must exist.
+struct TOpenFileRequest {
+    QString fTitle;
+    QString fFilter;
+    int fFilterIndex = 1;
+    QString fInitialDir;
+    bool fOwned = false;
+    bool fMustExist = false;
+};
+// --- end of the glyph and selection commands ---
 
 class TDocumentUI {
 public:
@@ -121,11 +136,8 @@ public:
     virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
 
     // --- Colour, anchor and feature-set commands ---
-    // File dialogs: true with the chosen file after OK (an open dialog
-    // requires an existing file, a save dialog an existing folder and asks
-    // before overwriting).
-    virtual bool ChooseOpenFile(const TFileDialogRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
-    virtual bool ChooseSaveFile(const TFileDialogRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The save-file dialog; true with the chosen file after OK.
+    virtual bool SaveFile(const TSaveFileRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
     // The wide warning with a "Don't show this warning again" check box,
     // owned by the main window; aDontShowAgain is what the box held at the
     // end.
@@ -155,6 +167,17 @@ public:
     }
     virtual bool ShowAnchorManager(TOpenTypeFeatureSet & /*aFeatureSet*/) { return false; }
     // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // The open-file dialog; true with the chosen file after OK.
+    virtual bool OpenFile(const TOpenFileRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The glyph-name dialog over the selection; after OK the glyphs to rename
+    // and their new names, in the same order.
+    virtual bool EditGlyphNames(TFontContainer & /*aFont*/, const TSelectedGlyphList & /*aSelection*/,
+                                bool /*aFreeEdit*/, QList<int> & /*aGlyphs*/, QStringList & /*aNames*/)
+    {
+        return false;
+    }
+    // --- end of the glyph and selection commands ---
 
 private:
     TAppSettings fSettings;
@@ -205,13 +228,11 @@ public:
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 
     // --- Colour, anchor and feature-set commands ---
-    // File dialogs take the queued names in order (none left: cancelled) and
-    // keep every request. The wide warning records its caption and message,
-    // answers like Ask and leaves the check box as WideWarningDontShowAgain.
-    // The other dialogs are answered by their handlers (none: cancelled).
-    void QueueFileName(const QString &aFileName) { fFileNames.append(aFileName); }
-    bool ChooseOpenFile(const TFileDialogRequest &aRequest, QString &aFileName) override;
-    bool ChooseSaveFile(const TFileDialogRequest &aRequest, QString &aFileName) override;
+    // The save dialog keeps every request and is answered by its handler.
+    // The wide warning records its caption and message, answers like Ask
+    // and leaves the check box as WideWarningDontShowAgain. The other
+    // dialogs are answered by their handlers (none: cancelled).
+    bool SaveFile(const TSaveFileRequest &aRequest, QString &aFileName) override;
     TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
                                bool &aDontShowAgain) override;
     bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
@@ -222,7 +243,8 @@ public:
                               bool aStartAutoKern) override;
     bool ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet) override;
 
-    QList<TFileDialogRequest> FileDialogs;
+    std::function<bool(const TSaveFileRequest &, QString &)> OnSaveFile;
+    QList<TSaveFileRequest> SaveFileRequests;
     bool WideWarningDontShowAgain = false;
     std::function<bool(QList<int> &)> OnSelectColorGlyphMembers;
     std::function<bool(TGlyphContainer &, TAddAnchorResult &)> OnAddAnchor;
@@ -230,12 +252,21 @@ public:
     std::function<bool(TOpenTypeFeatureSet &, bool)> OnOpenTypeDesigner;
     std::function<bool(TOpenTypeFeatureSet &)> OnAnchorManager;
     // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // Each dialog is answered by its handler; without one it is cancelled.
+    // Every open-file request is recorded.
+    bool OpenFile(const TOpenFileRequest &aRequest, QString &aFileName) override;
+    bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
+                        QList<int> &aGlyphs, QStringList &aNames) override;
+    std::function<bool(const TOpenFileRequest &, QString &)> OnOpenFile;
+    std::function<bool(bool aFreeEdit, QList<int> &, QStringList &)> OnEditGlyphNames;
+    QList<TOpenFileRequest> OpenFileRequests;
+    // --- end of the glyph and selection commands ---
 
 private:
     QList<TMsgDlgBtn> fAnswers;
     QStringList fMessages;
     QStringList fOpenedUrls;
-    QStringList fFileNames;
 };
 
 } // namespace vt

@@ -89,17 +89,6 @@ QString folderOf(const QString &aFileName)
 
 } // namespace
 
-void TTrueTypeFontManager::closeStepAfter(const std::function<void()> &aChange)
-{
-    try {
-        aChange();
-    } catch (...) {
-        UndoEndUpdate();
-        throw;
-    }
-    UndoEndUpdate();
-}
-
 // --- Palettes ---
 
 void TTrueTypeFontManager::AddNewPalette()
@@ -109,10 +98,10 @@ void TTrueTypeFontManager::AddNewPalette()
     // palette a new font gets.
     const TFontPalette copy = font.Palettes().empty() ? DefaultFontPalette() : paletteAt(font, font.ColorPaletteIndex());
     UndoBeginUpdate(QStringLiteral("Add Palette"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         const int index = int(font.Palettes().size());
         QBuffer &item =
-            fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { DeletePaletteAgain(aStream); });
+            addItem(&TTrueTypeFontManager::DeletePaletteAgain);
         fdt::WriteUInt16(item, quint16(index));
         font.InsertPalette(index) = copy;
         font.SetColorPaletteIndex(index);
@@ -125,7 +114,7 @@ void TTrueTypeFontManager::DeleteActivePalette()
     if (fFontContainer->Palettes().size() < 2)
         return;
     UndoBeginUpdate(QStringLiteral("Delete Palette"));
-    closeStepAfter([&] { recordDeletePalette(fFontContainer->ColorPaletteIndex()); });
+    endStepAfter([&] { recordDeletePalette(fFontContainer->ColorPaletteIndex()); });
 }
 
 void TTrueTypeFontManager::recordDeletePalette(int aIndex)
@@ -133,7 +122,7 @@ void TTrueTypeFontManager::recordDeletePalette(int aIndex)
     TFontContainer &font = *fFontContainer;
     const TFontPalette &palette = paletteAt(font, aIndex);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreDeletedPalette(aStream); });
+        addItem(&TTrueTypeFontManager::RestoreDeletedPalette);
     fdt::WriteUInt16(item, quint16(font.ColorPaletteIndex()));
     fdt::WriteUInt16(item, quint16(aIndex));
     palette.SaveToStream(item);
@@ -157,7 +146,7 @@ void TTrueTypeFontManager::RestoreDeletedPalette(QIODevice &aStream)
     TFontPalette palette;
     palette.LoadFromStream(aStream, kCurrentPaletteVersion);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { DeletePaletteAgain(aOpposite); });
+        addItem(&TTrueTypeFontManager::DeletePaletteAgain);
     fdt::WriteUInt16(item, quint16(index));
     font.InsertPalette(index) = std::move(palette);
     font.SetColorPaletteIndex(active);
@@ -168,10 +157,9 @@ int TTrueTypeFontManager::AddNewPaletteColor()
 {
     TFontContainer &font = *fFontContainer;
     UndoBeginUpdate(QStringLiteral("Add Color"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         const int index = font.PaletteColorsCount();
-        QBuffer &item = fUndoRedoRepeat->Add(
-            [this](TUndoRedoRepeatItem *, QBuffer &aStream) { DeletePaletteColorAgain(aStream); });
+        QBuffer &item = addItem(&TTrueTypeFontManager::DeletePaletteColorAgain);
         fdt::WriteUInt16(item, quint16(index));
         font.InsertPaletteColor(index, kNewEntryColor);
         font.FontSettingsChanged();
@@ -194,14 +182,13 @@ void TTrueTypeFontManager::DeletePaletteColor(int aIndex)
         return;
     }
     UndoBeginUpdate(QStringLiteral("Delete Color"));
-    closeStepAfter([&] { recordDeletePaletteColor(aIndex); });
+    endStepAfter([&] { recordDeletePaletteColor(aIndex); });
 }
 
 void TTrueTypeFontManager::recordDeletePaletteColor(int aIndex)
 {
     TFontContainer &font = *fFontContainer;
-    QBuffer &item = fUndoRedoRepeat->Add(
-        [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreDeletedPaletteColor(aStream); });
+    QBuffer &item = addItem(&TTrueTypeFontManager::RestoreDeletedPaletteColor);
     fdt::WriteUInt16(item, quint16(aIndex));
     for (TFontPalette &palette : font.Palettes())
         fdt::WriteColor(item, paletteColor(palette, pckEntry, aIndex));
@@ -218,8 +205,7 @@ void TTrueTypeFontManager::RestoreDeletedPaletteColor(QIODevice &aStream)
 {
     TFontContainer &font = *fFontContainer;
     const int index = fdt::ReadUInt16(aStream);
-    QBuffer &item = fUndoRedoRepeat->Add(
-        [this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { DeletePaletteColorAgain(aOpposite); });
+    QBuffer &item = addItem(&TTrueTypeFontManager::DeletePaletteColorAgain);
     fdt::WriteUInt16(item, quint16(index));
     font.InsertPaletteColor(index, kNewEntryColor);
     for (TFontPalette &palette : font.Palettes())
@@ -249,9 +235,9 @@ void TTrueTypeFontManager::setPaletteColor(quint16 aKind, int aPaletteIndex, int
     // Checked before the step opens, so that a wrong index leaves no step.
     TAlphaColor &color = paletteColor(paletteAt(*fFontContainer, aPaletteIndex), aKind, aColorIndex);
     UndoBeginUpdate(captions[aKind]);
-    closeStepAfter([&] {
+    endStepAfter([&] {
         QBuffer &item =
-            fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestorePaletteColor(aStream); });
+            addItem(&TTrueTypeFontManager::RestorePaletteColor);
         fdt::WriteUInt16(item, aKind);
         fdt::WriteUInt16(item, quint16(aPaletteIndex));
         fdt::WriteUInt16(item, quint16(aColorIndex));
@@ -269,7 +255,7 @@ void TTrueTypeFontManager::RestorePaletteColor(QIODevice &aStream)
     const TAlphaColor stored = fdt::ReadColor(aStream);
     TAlphaColor &color = paletteColor(paletteAt(*fFontContainer, palette), kind, entry);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestorePaletteColor(aOpposite); });
+        addItem(&TTrueTypeFontManager::RestorePaletteColor);
     fdt::WriteUInt16(item, kind);
     fdt::WriteUInt16(item, quint16(palette));
     fdt::WriteUInt16(item, quint16(entry));
@@ -280,12 +266,13 @@ void TTrueTypeFontManager::RestorePaletteColor(QIODevice &aStream)
 
 void TTrueTypeFontManager::LoadPalettesFromFile()
 {
-    TFileDialogRequest request;
+    TOpenFileRequest request;
     request.fTitle = QStringLiteral("Load Palettes");
     request.fFilter = kPaletteFilter;
-    request.fOwnedByMainWindow = true;
+    request.fOwned = true;
+    request.fMustExist = true;
     QString fileName;
-    if (!UI().ChooseOpenFile(request, fileName))
+    if (!UI().OpenFile(request, fileName))
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -338,9 +325,9 @@ bool TTrueTypeFontManager::loadPalettes(QIODevice &aFile)
         return false;
     }
     UndoBeginUpdate(QStringLiteral("Load Palettes"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         QBuffer &item =
-            fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestorePalettes(aStream); });
+            addItem(&TTrueTypeFontManager::RestorePalettes);
         font.SavePalettesToStream(item);
         font.Palettes() = std::move(palettes);
         font.ResetPaletteSelection();
@@ -352,7 +339,7 @@ bool TTrueTypeFontManager::loadPalettes(QIODevice &aFile)
 void TTrueTypeFontManager::RestorePalettes(QIODevice &aStream)
 {
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestorePalettes(aOpposite); });
+        addItem(&TTrueTypeFontManager::RestorePalettes);
     fFontContainer->SavePalettesToStream(item);
     fFontContainer->LoadPalettesFromStream(aStream, kPaletteFileVersion);
     fFontContainer->FontSettingsChanged();
@@ -360,13 +347,13 @@ void TTrueTypeFontManager::RestorePalettes(QIODevice &aStream)
 
 void TTrueTypeFontManager::SavePalettesToFile()
 {
-    TFileDialogRequest request;
+    TSaveFileRequest request;
     request.fTitle = QStringLiteral("Save Palettes");
     request.fFilter = kPaletteFilter;
     request.fDefaultExt = QStringLiteral(".cpal");
-    request.fOwnedByMainWindow = true;
+    request.fOwned = true;
     QString fileName;
-    if (!UI().ChooseSaveFile(request, fileName))
+    if (!UI().SaveFile(request, fileName))
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -388,9 +375,8 @@ void TTrueTypeFontManager::ApplyColorPaletteIndex(int aGlyphIndex, int aMemberIn
     if (!fFontContainer->ValidPaletteId(entry))
         RaiseArgumentOutOfRange();
     UndoBeginUpdate(QStringLiteral("Set Palette Index"));
-    closeStepAfter([&] {
-        QBuffer &item = fUndoRedoRepeat->Add(
-            [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreColorMembersPaletteIndex(aStream); });
+    endStepAfter([&] {
+        QBuffer &item = addItem(&TTrueTypeFontManager::RestoreColorMembersPaletteIndex);
         fdt::WriteUInt16(item, quint16(aGlyphIndex));
         TElementSelection members;
         members.AddSelection(aMemberIndex);
@@ -406,8 +392,7 @@ void TTrueTypeFontManager::RestoreColorMembersPaletteIndex(QIODevice &aStream)
     TGlyphContainer &glyph = glyphAt(*fFontContainer, glyphIndex);
     TElementSelection members;
     members.LoadFromStream(aStream);
-    QBuffer &item = fUndoRedoRepeat->Add(
-        [this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestoreColorMembersPaletteIndex(aOpposite); });
+    QBuffer &item = addItem(&TTrueTypeFontManager::RestoreColorMembersPaletteIndex);
     fdt::WriteUInt16(item, quint16(glyphIndex));
     members.SaveToStream(item);
     for (int member : members.List())
@@ -424,14 +409,13 @@ void TTrueTypeFontManager::AddColorGlyphMembers(int aGlyphIndex, const QList<int
     for (int member : aGlyphs)
         glyphAt(*fFontContainer, member);
     UndoBeginUpdate(glyphPrefix(aGlyphIndex) + aCaption);
-    closeStepAfter([&] {
+    endStepAfter([&] {
         TElementSelection added;
         for (int member : aGlyphs) {
             added.AddSelection(glyph.fColorGlyphs.Count());
             glyph.fColorGlyphs.Add(fFontContainer->Items(member), fFontContainer->GetBestColorIndex(member));
         }
-        QBuffer &item = fUndoRedoRepeat->Add(
-            [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RemoveAddedColorMembers(aStream); });
+        QBuffer &item = addItem(&TTrueTypeFontManager::RemoveAddedColorMembers);
         fdt::WriteUInt16(item, quint16(aGlyphIndex));
         added.SaveToStream(item);
         glyph.fColorGlyphs.ColorGlyphSelection().Assign(added);
@@ -453,7 +437,7 @@ void TTrueTypeFontManager::DeleteSelectedColorGlyphs(int aGlyphIndex)
     if (sortedMembers(glyph.fColorGlyphs).IsEmpty())
         return;
     UndoBeginUpdate(glyphPrefix(aGlyphIndex) + QStringLiteral("Delete Color Glyph Members"));
-    closeStepAfter([&] { recordDeleteColorMembers(glyph); });
+    endStepAfter([&] { recordDeleteColorMembers(glyph); });
 }
 
 void TTrueTypeFontManager::recordDeleteColorMembers(TGlyphContainer &aGlyph)
@@ -461,7 +445,7 @@ void TTrueTypeFontManager::recordDeleteColorMembers(TGlyphContainer &aGlyph)
     TColorGlyphs &members = aGlyph.fColorGlyphs;
     const TElementSelection selected = sortedMembers(members);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { ReinsertColorMembers(aStream); });
+        addItem(&TTrueTypeFontManager::ReinsertColorMembers);
     fdt::WriteUInt16(item, quint16(aGlyph.GetGlyphIndex()));
     selected.SaveToStream(item);
     for (int index : selected.List()) {
@@ -479,8 +463,7 @@ void TTrueTypeFontManager::ReinsertColorMembers(QIODevice &aStream)
     TGlyphContainer &glyph = glyphAt(*fFontContainer, glyphIndex);
     TElementSelection members;
     members.LoadFromStream(aStream);
-    QBuffer &item = fUndoRedoRepeat->Add(
-        [this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RemoveAddedColorMembers(aOpposite); });
+    QBuffer &item = addItem(&TTrueTypeFontManager::RemoveAddedColorMembers);
     fdt::WriteUInt16(item, quint16(glyphIndex));
     members.SaveToStream(item);
     glyph.fColorGlyphs.ColorGlyphSelection().Assign(members);
@@ -513,9 +496,9 @@ void TTrueTypeFontManager::ColorGlyphOrder(int aGlyphIndex, TOrderAction aOrderA
     if (to < 0 || to > last)
         return;
     UndoBeginUpdate(glyphPrefix(aGlyphIndex) + caption);
-    closeStepAfter([&] {
+    endStepAfter([&] {
         QBuffer &item =
-            fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreColorGlyphOrder(aStream); });
+            addItem(&TTrueTypeFontManager::RestoreColorGlyphOrder);
         fdt::WriteUInt16(item, quint16(aGlyphIndex));
         fdt::WriteUInt16(item, quint16(to));
         fdt::WriteUInt16(item, quint16(from));
@@ -532,7 +515,7 @@ void TTrueTypeFontManager::RestoreColorGlyphOrder(QIODevice &aStream)
     const int back = fdt::ReadUInt16(aStream);
     TColorGlyphs &members = glyphAt(*fFontContainer, glyphIndex).fColorGlyphs;
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestoreColorGlyphOrder(aOpposite); });
+        addItem(&TTrueTypeFontManager::RestoreColorGlyphOrder);
     fdt::WriteUInt16(item, quint16(glyphIndex));
     fdt::WriteUInt16(item, quint16(back));
     fdt::WriteUInt16(item, quint16(moved));
@@ -553,13 +536,14 @@ void TTrueTypeFontManager::ShowAddColorGlyphMember(TBaseLayerInstance &aLayerIns
 
 void TTrueTypeFontManager::ColorSVGLoadFromFile(int aGlyphIndex)
 {
-    TFileDialogRequest request;
+    TOpenFileRequest request;
     request.fFilter = QStringLiteral("All Files (*.*)|*.*|All SVG Files|*.svg|Scalable Vector Graphic|*.svg");
     request.fFilterIndex = 2;
     request.fInitialDir = UI().Settings().OpenDialogInitialDirImportImage;
-    request.fOwnedByMainWindow = true;
+    request.fOwned = true;
+    request.fMustExist = true;
     QString fileName;
-    if (!UI().ChooseOpenFile(request, fileName))
+    if (!UI().OpenFile(request, fileName))
         return;
     UI().Settings().OpenDialogInitialDirImportImage = folderOf(fileName);
     ColorSVGLoadFromFilePerform(aGlyphIndex, fileName);
@@ -593,15 +577,15 @@ void TTrueTypeFontManager::ApplyColorSVGFromStream(const QString &aCaption, int 
 void TTrueTypeFontManager::ColorSVGSaveToFile(int aGlyphIndex)
 {
     const TGlyphContainer &glyph = glyphAt(*fFontContainer, aGlyphIndex);
-    TFileDialogRequest request;
+    TSaveFileRequest request;
     request.fTitle = QStringLiteral("Save Color SVG");
     request.fFilter = QStringLiteral("Scalable Vector Graphic|*.svg");
     request.fInitialDir = UI().Settings().OpenDialogInitialDirImportImage;
     request.fFileName = glyph.Name();
     request.fDefaultExt = QStringLiteral(".svg");
-    request.fOwnedByMainWindow = true;
+    request.fOwned = true;
     QString fileName;
-    if (!UI().ChooseSaveFile(request, fileName))
+    if (!UI().SaveFile(request, fileName))
         return;
     UI().Settings().OpenDialogInitialDirImportImage = folderOf(fileName);
     QFile file(fileName);

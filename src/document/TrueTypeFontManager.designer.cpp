@@ -87,9 +87,9 @@ bool TTrueTypeFontManager::ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet &aFe
     if (!OpenTypeDesignerChanges(aFeatureSet))
         return false;
     UndoBeginUpdate(QStringLiteral("OpenType Designer Changes"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         QBuffer &item =
-            fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreFeatureSet(aStream); });
+            addItem(&TTrueTypeFontManager::RestoreFeatureSet);
         TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
         set.SaveToProjectStreamRecent(item);
         set.AssignVX14(aFeatureSet);
@@ -103,7 +103,7 @@ void TTrueTypeFontManager::RestoreFeatureSet(QIODevice &aStream)
 {
     TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestoreFeatureSet(aOpposite); });
+        addItem(&TTrueTypeFontManager::RestoreFeatureSet);
     set.SaveToProjectStreamRecent(item);
     set.LoadFromProjectStreamRecent(aStream, TOpenTypeFeatureSet::kProjectStreamVersion);
     fFontContainer->ClearAnchorSelections();

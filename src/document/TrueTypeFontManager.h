@@ -17,7 +17,8 @@
 // Sources: TrueTypeFontManager.cpp (life, captions, steps),
 // TrueTypeFontManager.actions.cpp (the factory, the executor and its replay),
 // TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing),
-// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol).
+// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol),
+// TrueTypeFontManager.commands.cpp (the editing commands that run actions).
 // Opening, importing, saving, exporting and testing reach the importers, the
 // exporters and the project file, which sit above the document: they are
 // defined in document/controller (library vt_controller), and a program that
@@ -29,7 +30,9 @@
 #include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/SelectedGlyphList.h"
 #include "framework/threading.progress.types.h"
+#include "model/outlines/Contour.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QBuffer>
@@ -254,6 +257,126 @@ public:
     void RestoreAnchorMove(QIODevice &aStream);
     void RestoreFeatureSet(QIODevice &aStream);
     // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // Each makes its action with the parameters, target and caption the
+    // command fixes and runs it through the executor (an empty caption keeps
+    // the type's own). The answer is the executor's.
+    bool ActionOutlineAddToMask(TSelectionTarget aTarget);
+    bool ActionOutlineSetAsMask(TSelectionTarget aTarget);
+    bool ActionOutlineSwapWithMask(TSelectionTarget aTarget);
+    bool ActionOutlineClearMask(TSelectionTarget aTarget);
+    bool ActionGlyphDecompose(TSelectionTarget aTarget);
+    bool ActionGlyphMakeEmpty(TSelectionTarget aTarget);
+    bool ActionConvertCurves(TBezierCurve aConvertTo, TSelectionTarget aTarget);
+    bool ActionOutlineAutoSideBearings();
+    bool ActionDecomposeComponents();
+    bool ActionOutlineTransformElements(const QString &aTitle, const TCM &aMatrix);
+    bool ActionOutlineTransformPoints(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphTransformSelectedElements(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphTransformSelectedPoints(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphMoveSelectedElements(double aDiffX, double aDiffY);
+    bool GlyphMoveSelectedPoints(double aDiffX, double aDiffY, TPointActions aActions);
+    bool ApplyPointPosition(bool aUpdateX, bool aUpdateY, bool aUpdateCurve, double aValueX, double aValueY,
+                            bool aOnCurve);
+    bool GlyphSelectedPointsChangeCurveKind(bool aCurveKind);
+    bool GlyphDuplicateSelectedElements(double aDiffX, double aDiffY);
+    bool DeleteSelectedElements();
+    bool DeleteSelectedPoints(bool aSmart);
+    bool AddSelectedPoints();
+    bool ActionOutlineContoursDirection();
+    bool ContoursOperation(TMSIOperation aOperation, TSelectionTarget aTarget, bool aAll);
+    bool KnifeOperation(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd);
+    bool SegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
+    bool SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin);
+    bool JoinContours();
+    bool SplitContours();
+    bool SplitSelfIntersectingContours();
+    bool SetFirstPoint();
+    bool ToggleOpenContours();
+    bool ExtendCorner();
+    bool AddOverlap();
+    bool OptimizeContours();
+    bool ActionOutlineAddOnCurveExtremes();
+    bool ActionOutlineFixDuplicateKnots();
+    bool ActionOutlineRemoveRedundantPoints();
+    bool ActionOutlineRemoveDuplicateElements();
+    bool ActionOutlineCorrectContourDirections();
+    bool ActionOutlineRemoveMarginalElements();
+    bool ActionOutlineElementsOrder(TOrderAction aOrderAction);
+    bool ActionOutlineElementsAlign(TAlignAction aAlignAction);
+    bool ActionOutlinePointsAlign(TAlignAction aAlignAction);
+    bool ActionOutlineElementsDistribute(TDistributeAction aDistributeAction);
+    bool ActionOutlinePointsDistribute(TDistributeAction aDistributeAction);
+    bool ActionOutlineImportFromFiles(const QStringList &aFileNames, bool aOnePerLayer, bool aShowUI);
+    bool AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption);
+    bool ReplaceGlyphMember(int aMemberIndex, int aGlyphIndex);
+    bool ActionTurnIntoComponent(const QString &aGlyphName);
+
+    // The commands that record their own step (TrueTypeFontManager.steps.cpp)
+    // and the replays of their records.
+    void SortGlyphs(TGlyphSortBy aSorting);
+    // Asks for the file (a glyph name per line, or a UFO lib.plist).
+    void SortGlyphsFromFile();
+    // The glyphs the file names first, in its order, then the others as
+    // they were; a .plist file gives its order through the installed UFO
+    // glyph-order reader (none: nothing moves).
+    void PerformSortGlyphsFromFile(const QString &aFileName);
+    using TUfoGlyphOrderReader = std::function<QStringList(const QString &)>;
+    static void SetUfoGlyphOrderReader(TUfoGlyphOrderReader aReader);
+    void ChangeGlyphNames(bool aFreeEdit);
+    void ClearGlyphNames();
+    void GenerateGlyphNames();
+    void DeleteCodepoints(const QList<qint32> &aCodepoints);
+    // The code points of the document's selected characters.
+    QList<qint32> &SelectedCharacterList() { return fSelectedCharacterList; }
+    void DeleteSelectedCharacters();
+    // aTag 0 to 3: eoAll, eoNone, eoDesktop, eoWeb for every selected glyph.
+    void ActionGlyphExportChange(int aTag);
+    void ReplaceContoursInGlyph(TGlyphLayerMaster *aLayerMaster, TGlyphLayerMaster *aLayerMasterSrc,
+                                const QString &aTitle);
+    // Enables or disables the layer's master; undo restores the state.
+    void LayerState(TGlyphLayerMaster *aLayerMaster, bool aEnable);
+
+    // Layer record flags (a 16-bit word before the layer header).
+    static constexpr quint16 kLayerRecordCarried = 1;
+    static constexpr quint16 kLayerRecordOutline = 2;
+    static constexpr quint16 kLayerRecordMask = 4;
+    static constexpr quint16 kLayerRecordSwapMask = 8;
+    static constexpr quint16 kLayerRecordElementSelection = 16;
+    static constexpr quint16 kLayerRecordSecondElementSelection = 32;
+    static constexpr quint16 kLayerRecordPointSelection = 64;
+    static constexpr quint16 kLayerRecordSecondPointSelection = 128;
+    static constexpr quint16 kLayerRecordControlPoint = 256;
+    // A new item of the open step replayed by RestoreLayerRecord; the caller
+    // writes the flag word, the layer header and the parts.
+    QBuffer &AddLayerRecordItem();
+    void RestoreLayerRecord(QIODevice &aStream);
+    void ApplyLayerRecord(QIODevice &aStream);
+    void RestoreGlyphOrder(QIODevice &aStream);
+    void RestoreGlyphNames(QIODevice &aStream);
+    void RestoreAllGlyphNames(QIODevice &aStream);
+    void RestoreCodepoints(QIODevice &aStream);
+    void DeleteCodepointsAgain(QIODevice &aStream);
+    void RestoreExportOptions(QIODevice &aStream);
+    void RestorePerformGenericOutlineOperation(QIODevice &aStream);
+    void RestoreLayerState(QIODevice &aStream);
+
+private:
+    // The action command pattern: the action of that type and target, its
+    // parameters set by aSetup, aCaption unless empty, run by the executor.
+    bool runCommandAction(TActionType aType, TSelectionTarget aTarget, const QString &aCaption,
+                          const std::function<void(TActionBase &)> &aSetup = {});
+    // A new item of the open step replayed by aReplay.
+    QBuffer &addItem(void (TTrueTypeFontManager::*aReplay)(QIODevice &));
+    // Runs the change of a step that is open and closes the step, also when
+    // the change raises.
+    void endStepAfter(const std::function<void()> &aChange);
+    static TUfoGlyphOrderReader &ufoGlyphOrderReader();
+    void writeCodepointPairs(QIODevice &aStream, const QList<qint32> &aCodepoints) const;
+    void writeMasterState(QIODevice &aStream, const TFontMaster &aMaster) const;
+
+    QList<qint32> fSelectedCharacterList;
+    // --- end of the glyph and selection commands ---
 
 private:
     // Sounds the installed beep, if any.
@@ -296,9 +419,6 @@ private:
     void recordDeletedTable(const TKeptTable &aTable);
 
     // --- Colour, anchor and feature-set commands ---
-    // Runs the change inside the step just opened and closes the step, also
-    // when the change raises.
-    void closeStepAfter(const std::function<void()> &aChange);
     void recordDeletePalette(int aIndex);
     void recordDeletePaletteColor(int aIndex);
     void setPaletteColor(quint16 aKind, int aPaletteIndex, int aColorIndex, TAlphaColor aColor);

@@ -168,20 +168,18 @@ void TTrueTypeFontManager::AddAnchor(TGlyphContainer &aGlyph, TFontMaster *aFont
     const TAnchorKey key{aClass->Id(), aMark, aComponentIndex};
     const int glyph = aGlyph.GetGlyphIndex();
     UndoBeginUpdateGlyphMaster(aGlyph, aFontMaster, QStringLiteral("Add Anchor"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         if (TOTGPOSAnchor *existing = findAnchor(*fFontContainer, glyph, key, aFontMaster);
             IsValidAnchor(existing)) {
             // Taking an anchor that is there already: undo must put its
             // position back, not delete it.
-            QBuffer &item = fUndoRedoRepeat->Add(
-                [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreAnchorPosition(aStream); });
+            QBuffer &item = addItem(&TTrueTypeFontManager::RestoreAnchorPosition);
             WriteHeaderAnchorLayer(item, aGlyph, aFontMaster);
             writeKey(item, key);
             fdt::WriteInteger(item, existing->XCoord());
             fdt::WriteInteger(item, existing->YCoord());
         } else {
-            QBuffer &item = fUndoRedoRepeat->Add(
-                [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RemoveAddedAnchor(aStream); });
+            QBuffer &item = addItem(&TTrueTypeFontManager::RemoveAddedAnchor);
             WriteHeaderAnchorLayer(item, aGlyph, aFontMaster);
             writeKey(item, key);
             fdt::WriteByte(item, quint8(aGlyph.fOTTypeCalc));
@@ -204,7 +202,7 @@ void TTrueTypeFontManager::RemoveAddedAnchor(QIODevice &aStream)
     const auto calculated = TGlyphOpenTypeType(fdt::ReadByte(aStream));
     const TOTGPOSAnchor *anchor = findAnchor(*fFontContainer, glyph.GetGlyphIndex(), key, master);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { AddAnchorAgain(aOpposite); });
+        addItem(&TTrueTypeFontManager::AddAnchorAgain);
     WriteHeaderAnchorLayer(item, glyph, master);
     writeKey(item, key);
     fdt::WriteInteger(item, anchor ? anchor->XCoord() : 0);
@@ -227,7 +225,7 @@ void TTrueTypeFontManager::AddAnchorAgain(QIODevice &aStream)
     const qint32 y = fdt::ReadInteger(aStream);
     const auto calculated = TGlyphOpenTypeType(fdt::ReadByte(aStream));
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RemoveAddedAnchor(aOpposite); });
+        addItem(&TTrueTypeFontManager::RemoveAddedAnchor);
     WriteHeaderAnchorLayer(item, glyph, master);
     writeKey(item, key);
     fdt::WriteByte(item, quint8(glyph.fOTTypeCalc));
@@ -242,12 +240,11 @@ void TTrueTypeFontManager::ModifyAnchor(TGlyphContainer &aGlyph, TFontMaster *aF
 {
     const TAnchorKey key{aAnchorClassIndex, aMark, aComponentIndex};
     UndoBeginUpdateGlyphMaster(aGlyph, aFontMaster, QStringLiteral("Modify Anchor"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         TOTGPOSAnchor *anchor = findAnchor(*fFontContainer, aGlyph.GetGlyphIndex(), key, aFontMaster);
         if (!IsValidAnchor(anchor))
             return;
-        QBuffer &item = fUndoRedoRepeat->Add(
-            [this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreAnchorPosition(aStream); });
+        QBuffer &item = addItem(&TTrueTypeFontManager::RestoreAnchorPosition);
         WriteHeaderAnchorLayer(item, aGlyph, aFontMaster);
         writeKey(item, key);
         fdt::WriteInteger(item, anchor->XCoord());
@@ -270,7 +267,7 @@ void TTrueTypeFontManager::RestoreAnchorPosition(QIODevice &aStream)
         RaiseArgumentOutOfRange();
     selectOnly(glyph, key);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { RestoreAnchorPosition(aOpposite); });
+        addItem(&TTrueTypeFontManager::RestoreAnchorPosition);
     WriteHeaderAnchorLayer(item, glyph, master);
     writeKey(item, key);
     fdt::WriteInteger(item, anchor->XCoord());
@@ -295,7 +292,7 @@ bool TTrueTypeFontManager::DeleteAnchors(TGlyphContainer &aGlyph, TFontMaster *a
     if (used >= 1 && !ConfirmDeleteAnchor())
         return false;
     UndoBeginUpdateGlyphMaster(aGlyph, aFontMaster, QStringLiteral("Delete Anchors"));
-    closeStepAfter([&] {
+    endStepAfter([&] {
         set.Anchors().ValidateSelection(aGlyph.GetGlyphIndex(), aGlyph.AnchorSelection(), aFontMaster);
         recordDeletedAnchors(aGlyph, aFontMaster);
     });
@@ -310,7 +307,7 @@ void TTrueTypeFontManager::recordDeletedAnchors(TGlyphContainer &aGlyph, TFontMa
         return copy;
     }();
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RecreateDeletedAnchors(aStream); });
+        addItem(&TTrueTypeFontManager::RecreateDeletedAnchors);
     WriteHeaderAnchorLayer(item, aGlyph, aMaster);
     selection.SaveToStream(item);
     TGlyphAnchors &anchors = anchorsOf(*fFontContainer);
@@ -338,7 +335,7 @@ void TTrueTypeFontManager::RecreateDeletedAnchors(QIODevice &aStream)
     TAnchorSelection selection;
     selection.LoadFromStream(aStream);
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aOpposite) { DeleteAnchorsAgain(aOpposite); });
+        addItem(&TTrueTypeFontManager::DeleteAnchorsAgain);
     WriteHeaderAnchorLayer(item, glyph, master);
     selection.SaveToStream(item);
     glyph.AnchorSelection().Assign(selection);
@@ -390,13 +387,13 @@ void TTrueTypeFontManager::LayerMoveAnchors(TGlyphContainer &aGlyph, TBaseLayer 
         return;
     TFontMaster *master = aLayer->AsMaster();
     UndoBeginUpdateGlyphMaster(aGlyph, master, QStringLiteral("Move Anchors"));
-    closeStepAfter([&] { moveSelectedAnchors(aGlyph, master, aDiffX, aDiffY); });
+    endStepAfter([&] { moveSelectedAnchors(aGlyph, master, aDiffX, aDiffY); });
 }
 
 void TTrueTypeFontManager::moveSelectedAnchors(TGlyphContainer &aGlyph, TFontMaster *aMaster, int aDiffX, int aDiffY)
 {
     QBuffer &item =
-        fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *, QBuffer &aStream) { RestoreAnchorMove(aStream); });
+        addItem(&TTrueTypeFontManager::RestoreAnchorMove);
     WriteHeaderAnchorLayer(item, aGlyph, aMaster);
     aGlyph.AnchorSelection().SaveToStream(item);
     fdt::WriteInteger(item, aDiffX);

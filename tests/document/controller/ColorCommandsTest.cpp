@@ -52,6 +52,20 @@ struct TDocument {
         return buffer.data();
     }
     int Steps() const { return manager.UndoRedoRepeat().UndoCount(); }
+    // The open and save dialogs answer with that file, once.
+    void AnswerFile(const QString &aPath)
+    {
+        ui.OnOpenFile = [this, aPath](const TOpenFileRequest &, QString &aFileName) {
+            aFileName = aPath;
+            ui.OnOpenFile = {};
+            return true;
+        };
+        ui.OnSaveFile = [this, aPath](const TSaveFileRequest &, QString &aFileName) {
+            aFileName = aPath;
+            ui.OnSaveFile = {};
+            return true;
+        };
+    }
     QString LastStep() const { return manager.UndoRedoRepeat().GetCurrentUndoName(); }
     QString File(const QString &aName, const QByteArray &aBytes = {})
     {
@@ -121,7 +135,7 @@ TEST(ColorCommands, PaletteFilesAreCheckedBeforeTheFontsPalettesChange)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.fLabel);
         TDocument document;
-        document.ui.QueueFileName(document.File(QStringLiteral("in.cpal"), c.fFile));
+        document.AnswerFile(document.File(QStringLiteral("in.cpal"), c.fFile));
         const TPalettesList before = document.Font().Palettes();
         if (!c.fMessage.isEmpty()) {
             document.manager.LoadPalettesFromFile();
@@ -133,9 +147,9 @@ TEST(ColorCommands, PaletteFilesAreCheckedBeforeTheFontsPalettesChange)
         document.ExpectUndoableStep([&] { document.manager.LoadPalettesFromFile(); }, "Load Palettes");
         EXPECT_TRUE(document.ui.Messages().isEmpty());
         EXPECT_EQ(document.Font().PaletteColorsCount(), c.fFile[7]);
-        ASSERT_EQ(document.ui.FileDialogs.size(), 1);
-        EXPECT_EQ(document.ui.FileDialogs[0].fTitle, "Load Palettes");
-        EXPECT_EQ(document.ui.FileDialogs[0].fFilter, "Palettes (*.cpal)|*.cpal");
+        ASSERT_EQ(document.ui.OpenFileRequests.size(), 1);
+        EXPECT_EQ(document.ui.OpenFileRequests[0].fTitle, "Load Palettes");
+        EXPECT_EQ(document.ui.OpenFileRequests[0].fFilter, "Palettes (*.cpal)|*.cpal");
     }
 }
 
@@ -143,9 +157,9 @@ TEST(ColorCommands, ASavedPaletteFileStartsWithItsHeaderAndLoadsBack)
 {
     TDocument document;
     const QString path = document.File(QStringLiteral("out.cpal"));
-    document.ui.QueueFileName(path);
+    document.AnswerFile(path);
     document.manager.SavePalettesToFile();
-    EXPECT_EQ(document.ui.FileDialogs.at(0).fDefaultExt, ".cpal");
+    EXPECT_EQ(document.ui.SaveFileRequests.at(0).fDefaultExt, ".cpal");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -153,7 +167,7 @@ TEST(ColorCommands, ASavedPaletteFileStartsWithItsHeaderAndLoadsBack)
 
     TDocument other;
     other.Font().Palettes() = TPalettesList{paletteOf(4, 8)};
-    other.ui.QueueFileName(path);
+    other.AnswerFile(path);
     other.manager.LoadPalettesFromFile();
     EXPECT_EQ(other.Font().Palettes(), document.Font().Palettes());
 }
@@ -310,10 +324,10 @@ TEST(ColorCommands, AColorSVGFileIsOneActionStepAndSavesByteForByte)
     TDocument document;
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h10v10z\"/></svg>\r\n";
     const QString in = document.File(QStringLiteral("in.svg"), svg);
-    document.ui.QueueFileName(in);
+    document.AnswerFile(in);
     document.ExpectUndoableStep([&] { document.manager.ColorSVGLoadFromFile(3); }, "Glyph 3 (g3) - Import SVG");
     EXPECT_EQ(document.Font().Items(3)->fColorSVGDocument, svg);
-    EXPECT_EQ(document.ui.FileDialogs.at(0).fFilterIndex, 2);
+    EXPECT_EQ(document.ui.OpenFileRequests.at(0).fFilterIndex, 2);
     EXPECT_EQ(document.ui.Settings().OpenDialogInitialDirImportImage, document.folder.path());
 
     QBuffer edited;
@@ -323,10 +337,10 @@ TEST(ColorCommands, AColorSVGFileIsOneActionStepAndSavesByteForByte)
 
     document.manager.PerformUndo();
     const QString out = document.File(QStringLiteral("out.svg"));
-    document.ui.QueueFileName(out);
+    document.AnswerFile(out);
     document.manager.ColorSVGSaveToFile(3);
-    EXPECT_EQ(document.ui.FileDialogs.at(1).fFileName, "g3");
-    EXPECT_EQ(document.ui.FileDialogs.at(1).fTitle, "Save Color SVG");
+    EXPECT_EQ(document.ui.SaveFileRequests.at(0).fFileName, "g3");
+    EXPECT_EQ(document.ui.SaveFileRequests.at(0).fTitle, "Save Color SVG");
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), svg);
