@@ -68,7 +68,7 @@ TGlyphContainer &glyphAt(TFontContainer &aFont, int aIndex)
 
 QString glyphPrefix(int aGlyphIndex)
 {
-    return aGlyphIndex < 0 ? QStringLiteral("Glyph  - ") : QStringLiteral("Glyph %1 - ").arg(aGlyphIndex);
+    return QStringLiteral("Glyph %1 - ").arg(aGlyphIndex);
 }
 
 // The selection's valid member indexes, ascending and each once.
