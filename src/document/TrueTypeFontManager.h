@@ -191,7 +191,7 @@ public:
     void DeleteUnknownTableAgain(QIODevice &aStream);
     void RestoreUVS(QIODevice &aStream);
 
-    // --- Clipboard (TrueTypeFontManager.clipboard.cpp) ---
+    // --- Clipboard (document/controller/TrueTypeFontManager.clipboard.cpp) ---
     // Copies go to the process's clipboard (DocumentClipboard) as the
     // formats "KV Font Identification", the Unicode text, "KV Selection",
     // "KV Glyph Data", "KV Contour Data", PostScript ("ADOBE AI3",

@@ -9,9 +9,10 @@ Quadratic segments are raised to cubic ones exactly; the scale is
 ppem / unitsPerEm. PostScript: x' = s*x + originX, y' = s*y - originY.
 SVG: x' = s*(x - minX), y' = s*(maxY - y) with the glyph's visual box
 (curve extremes included); a contour that runs clockwise in the font is
-filled "000000", any other "cccccc". Every number is compared within 0.01;
-contours are compared as they start at their first on-curve point, SVG
-paths in any order. Prints {"compared": N, "mismatches": [...]}.
+filled "000000", any other "cccccc" (a quadratic contour is reversed by its
+conversion to cubic curves, so there the direction flips). Every number is
+compared within 0.01; contours are compared as sets of segments (the
+program may start a contour at another point) in any order. Prints {"compared": N, "mismatches": [...]}.
 """
 import argparse
 import json
@@ -73,29 +74,58 @@ def closeEnough(a, b):
     return len(a) == len(b) and all(abs(x - y) <= TOLERANCE + 1e-9 for x, y in zip(a, b))
 
 
-def contourNumbers(contour, transform):
-    """The walk's numbers in order, without the PostScript closing line."""
-    out = []
-    for segment in contour:
-        for p in segment[1:]:
-            x, y = transform(p)
-            out += [hundredths(x), hundredths(y)]
-    return out
+def oracleSegments(contour, transform, reverse):
+    """The contour's segments as number tuples (start, controls, end), the
+    implied closing line included, each point transformed and rounded."""
+    points = lambda pts: [hundredths(v) for p in pts for v in transform(p)]
+    segments, current = [], contour[0][1]
+    for segment in contour[1:]:
+        segments.append(points([current] + list(segment[1:])))
+        current = segment[-1]
+    if current != contour[0][1]:
+        segments.append(points([current, contour[0][1]]))
+    if reverse:
+        segments = [sum(reversed([seg[i:i + 2] for i in range(0, len(seg), 2)]), []) for seg in segments]
+    return sorted(seg for seg in segments if seg[:2] != seg[-2:] or len(seg) > 4)
+
+
+def walkSegments(items):
+    """Segments of a written walk: items are (kind, numbers); "m" starts it,
+    "l" and "c" add a segment from the current point; the walk is closed."""
+    segments, start, current = [], None, None
+    for kind, values in items:
+        if kind == "m":
+            start = current = values
+            continue
+        segments.append(current + values)
+        current = values[-2:]
+    if current != start:
+        segments.append(current + start)
+    return sorted(seg for seg in segments if seg[:2] != seg[-2:] or len(seg) > 4)
 
 
 def psContours(text):
-    """Per contour the numbers of its lines up to (without) the closing line."""
     contours, current = [], None
     for line in text.splitlines():
         if line.endswith(" m"):
-            current = [numbers(line)]
-        elif current is not None and (line.endswith(" l") or line.endswith(" c")):
-            current.append(numbers(line))
+            current = [("m", numbers(line))]
+        elif current is not None and line[-2:] in (" l", " c"):
+            current.append((line[-1], numbers(line)))
         elif line == "s" and current is not None:
-            current.pop()  # the line back to the first point
-            contours.append([n for item in current for n in item])
+            contours.append(walkSegments(current))
             current = None
     return contours
+
+
+def svgContour(d):
+    items = []
+    for kind, body in re.findall(r"([MLC])([^MLCz]*)", d):
+        items.append((kind.lower(), numbers(body)))
+    return walkSegments(items)
+
+
+def sameSegments(ours, oracle):
+    return len(ours) == len(oracle) and all(closeEnough(a, b) for a, b in zip(ours, oracle))
 
 
 def main():
@@ -139,25 +169,37 @@ def main():
     psBox = [s * minX + args.origin_x, s * minY - args.origin_y, s * maxX + args.origin_x, s * maxY - args.origin_y]
     boxLine = [l for l in ps.splitlines() if l.startswith("%%BoundingBox:")][0]
     expect("BoundingBox", numbers(boxLine), [float(round(v)) for v in psBox])
+    # Turning quadratic contours into cubic ones reverses them: each kind
+    # follows its own direction convention.
+    reverse = "glyf" in font
     psTransform = lambda p: (s * p[0] + args.origin_x, s * p[1] - args.origin_y)
     oursPS = psContours(ps)
     expect("PostScript contour count", [len(oursPS)], [len(recorder.contours)])
-    for i, (ours, contour) in enumerate(zip(oursPS, recorder.contours)):
-        expect("PostScript contour %d" % i, ours, contourNumbers(contour, psTransform))
+    for i, contour in enumerate(recorder.contours):
+        oracle = oracleSegments(contour, psTransform, reverse)
+        compared += 1
+        if not any(sameSegments(ours, oracle) for ours in oursPS):
+            mismatches.append({"what": "PostScript contour %d" % i, "oracle": oracle})
 
     # SVG.
     svg = files["Scalable Vector Graphics"]
     if files.get("image/x-inkscape-svg") != svg:
         mismatches.append({"what": "the two SVG formats differ"})
     root = [l for l in svg.splitlines() if l.startswith("<svg ")][0]
-    expect("SVG size", numbers(root.split("width=")[1]), [float(round(s * (maxX - minX))), float(round(s * (maxY - minY)))])
+    expect("SVG size", numbers(root.split("width=")[1]),
+           [float(round(s * (maxX - minX))), float(round(s * (maxY - minY)))])
     clip = [l for l in svg.splitlines() if l.startswith("<inkscape:clipboard")][0]
     top = -s * maxY + (minY + maxY) + args.origin_y
     expect("SVG clipboard box", numbers(clip),
            [hundredths(v) for v in (s * minX + args.origin_x, top, s * maxX + args.origin_x, top + s * (maxY - minY))])
     svgTransform = lambda p: (s * (p[0] - minX), s * (maxY - p[1]))
-    oracleSVG = []
-    for contour in recorder.contours:
+    oursSVG = []
+    for line in svg.splitlines():
+        m = re.match(r'<path id="path\d+" fill="#(\w+)" fill-rule="evenodd" stroke="none" d="([^"]*)" />', line)
+        if m:
+            oursSVG.append((m.group(1), svgContour(m.group(2))))
+    expect("SVG path count", [len(oursSVG)], [len(recorder.contours)])
+    for i, contour in enumerate(recorder.contours):
         area = AreaPen()
         for segment in contour:
             kind, pts = segment[0], segment[1:]
@@ -168,20 +210,14 @@ def main():
             else:
                 area.curveTo(*pts)
         area.closePath()
-        fill = "000000" if area.value < 0 else "cccccc"
-        oracleSVG.append((fill, contourNumbers(contour, svgTransform)))
-    oursSVG = []
-    for line in svg.splitlines():
-        m = re.match(r'<path id="path\d+" fill="#(\w+)" fill-rule="evenodd" stroke="none" d="([^"]*)" />', line)
-        if m:
-            oursSVG.append((m.group(1), numbers(m.group(2))))
-    expect("SVG path count", [len(oursSVG)], [len(oracleSVG)])
-    for i, (fill, values) in enumerate(sorted(oracleSVG, key=lambda item: item[1][:2])):
-        match = [o for o in oursSVG if o[0] == fill and closeEnough(o[1], values)]
+        # fontTools' area is negative for a clockwise contour; the fill follows
+        # the direction of the written (converted) contour.
+        clockwise = (area.value > 0) if reverse else (area.value < 0)
+        fill = "000000" if clockwise else "cccccc"
+        oracle = oracleSegments(contour, svgTransform, reverse)
         compared += 1
-        if not match:
-            mismatches.append({"what": "SVG contour %d (%s)" % (i, fill), "oracle": values,
-                               "ours": [o for o in oursSVG if len(o[1]) == len(values)]})
+        if not any(f == fill and sameSegments(ours, oracle) for f, ours in oursSVG):
+            mismatches.append({"what": "SVG contour %d (%s)" % (i, fill), "oracle": oracle})
 
     json.dump({"compared": compared, "mismatches": mismatches}, sys.stdout)
     print()

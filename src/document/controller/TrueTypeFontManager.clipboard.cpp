@@ -152,6 +152,12 @@ void collectContours(TBaseGlyphLayer &aLayer, bool aWhole, TOutlineContours &aCo
         elements.Items(i)->CopyDecomposed(aContours);
 }
 
+// The elements of a temporary glyph's one layer, for the default master.
+TOutlineElements &defaultMasterElements(TFontContainer &aFont, TGlyphContainer &aTemp)
+{
+    return aTemp.Layers().ForceMaster(aFont.FontMasters().DefaultMaster(), false)->Outline()->Elements();
+}
+
 } // namespace
 
 // --- Single selected glyph ---
@@ -429,7 +435,7 @@ void TTrueTypeFontManager::PasteSelectedContoursToGlyphLayer(TSelectionTarget aT
     QBuffer stream(&block);
     stream.open(QIODevice::ReadOnly);
     std::unique_ptr<TGlyphContainer> temp = fFontContainer->CreateTempGlyph();
-    TOutlineElements &elements = temp->MainOutline()->Elements();
+    TOutlineElements &elements = defaultMasterElements(*fFontContainer, *temp);
     try {
         if (!sameVersion(fdt::ReadCardinal(stream), kContourDataVersion)) {
             UI().ShowError(kNotSupported);
@@ -465,7 +471,7 @@ void TTrueTypeFontManager::ActionOutlineAddContours(const QString &aUndoRedoText
     if (aOutlineContours.Count() == 0)
         return;
     std::unique_ptr<TGlyphContainer> temp = fFontContainer->CreateTempGlyph();
-    TOutlineElements &elements = temp->MainOutline()->Elements();
+    TOutlineElements &elements = defaultMasterElements(*fFontContainer, *temp);
     elements.AddContours(aOutlineContours);
     std::unique_ptr<TActionBase> created = CreateAction(atOutlineAddElements, aTarget);
     auto &action = static_cast<TActionOutlineAddElements &>(*created);
