@@ -93,3 +93,36 @@ TEST(ClipOracle, PastedAsANewGlyphTheOutlineAndAdvanceScaleByTheUnitsPerEm)
         EXPECT_DOUBLE_EQ(report[QStringLiteral("scale")].toDouble(), font == kNimbus ? 2.048 : 1.0);
     }
 }
+
+TEST(ClipCommand, ContoursAndMembersPasteThroughTheirOptions)
+{
+    QTemporaryDir dir;
+    const QString font = test::systemFont(kDejaVu);
+    const QString contours = dir.filePath(QStringLiteral("contours"));
+    const QString glyphs = dir.filePath(QStringLiteral("glyphs"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"clip", "copy", font, contours, "--select", "a", "--contours", "1"}),
+              0);
+    EXPECT_EQ(manifest(contours).size(), 7);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"clip", "copy", font, glyphs, "--select", "a,o"}), 0);
+    const struct {
+        QString folder;
+        QStringList options;
+        QString caption;
+    } cases[] = {
+        {contours, {"--select", "b,c", "--contours", "stGlyphs"}, QStringLiteral("Paste Glyph Contours")},
+        {glyphs, {"--select", "b", "--to-glyph"}, QStringLiteral("Paste Glyph Members")},
+        {glyphs, {"--select", "b"}, QStringLiteral("Paste")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const test::ProgramRun run = test::runProgram(
+            test::vtfontPath(),
+            QStringList{"clip", "paste", font, c.folder, dir.filePath(QStringLiteral("out.qzp"))} + c.options);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(QJsonDocument::fromJson(run.standardOutput)[QStringLiteral("caption")].toString(), c.caption);
+    }
+    EXPECT_NE(test::runProgram(test::vtfontPath(), {"clip", "paste", font, glyphs,
+                                                    dir.filePath(QStringLiteral("bad.qzp")), "--special", "bogus"})
+                  .exitCode,
+              0);
+}
