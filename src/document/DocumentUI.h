@@ -21,9 +21,16 @@
 
 namespace vt {
 
+class TAnchorClass;
+class TBaseLayerInstance;
 class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TOpenTypeFeatureSet;
 class TProgressThreadEx;
 class TProjectHolder;
+class TSelectedGlyphList;
+class TTrueTypeFontManager;
 class TTagSettings;
 class TUniVarSequences;
 
@@ -57,6 +64,42 @@ struct TPasteSpecialOptions {
     TCharacterPropertyFlag fCharacterPropertyFlag = cpfNone;
 };
 // --- end of the clipboard block ---
+
+// --- Colour, anchor and feature-set commands ---
+// A save-file dialog (it asks before overwriting and wants an existing
+// folder): its title, filter ("Name|*.ext|..."), starting folder, proposed
+// file name, default extension and whether the main window owns it.
+struct TSaveFileRequest {
+    QString fTitle;
+    QString fFilter;
+    QString fInitialDir;
+    QString fFileName;
+    QString fDefaultExt;
+    bool fOwned = false;
+};
+// What the add-anchor dialog gives back after OK.
+struct TAddAnchorResult {
+    TAnchorClass *fAnchorClass = nullptr;
+    bool fMark = false;
+    int fComponentIndex = 0;
+    int fX = 0;
+    int fY = 0;
+};
+// --- end of the block ---
+
+// --- Glyph and selection commands ---
+// An open-file dialog: filter "Name|patterns|Name|patterns|...", the entry
+// preselected (1-based), the folder it starts in, whether the main window
+// owns it and whether the file must exist.
+struct TOpenFileRequest {
+    QString fTitle;
+    QString fFilter;
+    int fFilterIndex = 1;
+    QString fInitialDir;
+    bool fOwned = false;
+    bool fMustExist = false;
+};
+// --- end of the glyph and selection commands ---
 
 class TDocumentUI {
 public:
@@ -106,6 +149,50 @@ public:
     // the choices in aOptions.
     virtual bool ShowPasteSpecial(bool /*aVariable*/, TPasteSpecialOptions & /*aOptions*/) { return false; }
     // --- end of the clipboard block ---
+
+    // --- Colour, anchor and feature-set commands ---
+    // The save-file dialog; true with the chosen file after OK.
+    virtual bool SaveFile(const TSaveFileRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The wide warning with a "Don't show this warning again" check box,
+    // owned by the main window; aDontShowAgain is what the box held at the
+    // end.
+    virtual TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
+                                       bool &aDontShowAgain);
+    // The member selection (style gmfsColorSelection) for the layer shown:
+    // the chosen glyph indexes in aGlyphs.
+    virtual bool SelectColorGlyphMembers(TFontContainer & /*aFont*/, TBaseLayerInstance & /*aLayer*/,
+                                         QList<int> & /*aGlyphs*/)
+    {
+        return false;
+    }
+    // The add-anchor dialog for a glyph at a position in a master.
+    virtual bool AddAnchor(TOpenTypeFeatureSet & /*aFeatureSet*/, TGlyphContainer & /*aGlyph*/, int /*aX*/,
+                           int /*aY*/, TFontMaster & /*aMaster*/, TAddAnchorResult & /*aResult*/)
+    {
+        return false;
+    }
+    // The edit-anchor dialog for the coordinates.
+    virtual bool EditAnchor(int & /*aX*/, int & /*aY*/) { return false; }
+    // The OpenType designer and the anchor manager on a copy of the font's
+    // feature set; true after OK, once the dialog has finished its edits.
+    virtual bool ShowOpenTypeDesigner(TTrueTypeFontManager & /*aManager*/, TOpenTypeFeatureSet & /*aFeatureSet*/,
+                                      bool /*aStartAutoKern*/)
+    {
+        return false;
+    }
+    virtual bool ShowAnchorManager(TOpenTypeFeatureSet & /*aFeatureSet*/) { return false; }
+    // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // The open-file dialog; true with the chosen file after OK.
+    virtual bool OpenFile(const TOpenFileRequest & /*aRequest*/, QString & /*aFileName*/) { return false; }
+    // The glyph-name dialog over the selection; after OK the glyphs to rename
+    // and their new names, in the same order.
+    virtual bool EditGlyphNames(TFontContainer & /*aFont*/, const TSelectedGlyphList & /*aSelection*/,
+                                bool /*aFreeEdit*/, QList<int> & /*aGlyphs*/, QStringList & /*aNames*/)
+    {
+        return false;
+    }
+    // --- end of the glyph and selection commands ---
 
 private:
     TAppSettings fSettings;
@@ -159,6 +246,42 @@ public:
     bool ShowPasteSpecial(bool aVariable, TPasteSpecialOptions &aOptions) override;
     std::function<bool(bool, TPasteSpecialOptions &)> OnPasteSpecial;
     // --- end of the clipboard block ---
+
+    // --- Colour, anchor and feature-set commands ---
+    // The save dialog keeps every request and is answered by its handler.
+    // The wide warning records its caption and message, answers like Ask
+    // and leaves the check box as WideWarningDontShowAgain. The other
+    // dialogs are answered by their handlers (none: cancelled).
+    bool SaveFile(const TSaveFileRequest &aRequest, QString &aFileName) override;
+    TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
+                               bool &aDontShowAgain) override;
+    bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
+    bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
+                   TAddAnchorResult &aResult) override;
+    bool EditAnchor(int &aX, int &aY) override;
+    bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
+                              bool aStartAutoKern) override;
+    bool ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet) override;
+
+    std::function<bool(const TSaveFileRequest &, QString &)> OnSaveFile;
+    QList<TSaveFileRequest> SaveFileRequests;
+    bool WideWarningDontShowAgain = false;
+    std::function<bool(QList<int> &)> OnSelectColorGlyphMembers;
+    std::function<bool(TGlyphContainer &, TAddAnchorResult &)> OnAddAnchor;
+    std::function<bool(int &, int &)> OnEditAnchor;
+    std::function<bool(TOpenTypeFeatureSet &, bool)> OnOpenTypeDesigner;
+    std::function<bool(TOpenTypeFeatureSet &)> OnAnchorManager;
+    // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // Each dialog is answered by its handler; without one it is cancelled.
+    // Every open-file request is recorded.
+    bool OpenFile(const TOpenFileRequest &aRequest, QString &aFileName) override;
+    bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
+                        QList<int> &aGlyphs, QStringList &aNames) override;
+    std::function<bool(const TOpenFileRequest &, QString &)> OnOpenFile;
+    std::function<bool(bool aFreeEdit, QList<int> &, QStringList &)> OnEditGlyphNames;
+    QList<TOpenFileRequest> OpenFileRequests;
+    // --- end of the glyph and selection commands ---
 
 private:
     QList<TMsgDlgBtn> fAnswers;

@@ -17,7 +17,8 @@
 // Sources: TrueTypeFontManager.cpp (life, captions, steps),
 // TrueTypeFontManager.actions.cpp (the factory, the executor and its replay),
 // TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing),
-// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol).
+// TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol),
+// TrueTypeFontManager.commands.cpp (the editing commands that run actions).
 // Opening, importing, saving, exporting and testing reach the importers, the
 // exporters and the project file, which sit above the document: they are
 // defined in document/controller (library vt_controller), and a program that
@@ -29,7 +30,10 @@
 #include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/SelectedGlyphList.h"
 #include "framework/threading.progress.types.h"
+#include "model/outlines/Contour.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.matrix.h"
+#include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -41,8 +45,11 @@
 
 namespace vt {
 
+class TAnchorClass;
+class TBaseLayer;
 class TBaseLayerInstance;
 class TFontContainer;
+class TOpenTypeFeatureSet;
 class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
@@ -240,6 +247,192 @@ public:
     void SaveLayerToEPSStream(QIODevice &aStream, TBaseGlyphLayer &aLayer, bool aWhole) const;
     void SaveLayerToSVGStream(QIODevice &aStream, TBaseGlyphLayer &aLayer, bool aWhole) const;
     // --- end of the clipboard block ---
+    // --- Colour, anchor and feature-set commands ---
+    // Palettes, colour members and colour SVG documents
+    // (TrueTypeFontManager.colors.cpp). Each palette command is one step;
+    // the entry commands act on every palette.
+    void AddNewPalette();
+    int AddNewPaletteColor();
+    void DeleteActivePalette();
+    // Refused with a message when glyphs paint with the entry.
+    void DeletePaletteColor(int aIndex);
+    void SetPaletteForegroundColor(int aPaletteIndex, TAlphaColor aColor);
+    void SetPaletteBackgroundColor(int aPaletteIndex, TAlphaColor aColor);
+    void SetPaletteColor(int aPaletteIndex, int aColorIndex, TAlphaColor aColor);
+    // ".cpal" files through the file dialogs; a file that cannot be taken
+    // is refused with a message and changes nothing.
+    void LoadPalettesFromFile();
+    void SavePalettesToFile();
+    void ApplyColorPaletteIndex(int aGlyphIndex, int aMemberIndex, int aPaletteIndex);
+    void AddColorGlyphMembers(int aGlyphIndex, const QList<int> &aGlyphs, const QString &aCaption);
+    void DeleteSelectedColorGlyphs(int aGlyphIndex);
+    void ColorGlyphOrder(int aGlyphIndex, TOrderAction aOrderAction);
+    void ShowAddColorGlyphMember(TBaseLayerInstance &aLayerInstance, int aGlyphIndex);
+    void ColorSVGLoadFromFile(int aGlyphIndex);
+    void ColorSVGLoadFromFilePerform(int aGlyphIndex, const QString &aFileName);
+    void ColorSVGLoadFromStream(int aGlyphIndex, QIODevice &aStream);
+    void ApplyColorSVGFromStream(const QString &aCaption, int aGlyphIndex, QIODevice &aStream);
+    void ColorSVGSaveToFile(int aGlyphIndex);
+    // Anchors of a glyph in a master, nil for the default master
+    // (TrueTypeFontManager.anchors.cpp; ShowAddAnchor in document/controller,
+    // since it switches on the project's anchor display).
+    void AddAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, TAnchorClass *aClass, bool aMark,
+                   int aComponentIndex, int aX, int aY);
+    void ModifyAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, int aAnchorClassIndex, bool aMark,
+                      int aComponentIndex, int aX, int aY);
+    // False when the user declined.
+    bool DeleteAnchors(TGlyphContainer &aGlyph, TFontMaster *aFontMaster);
+    bool ConfirmDeleteAnchor();
+    void LayerMoveAnchors(TGlyphContainer &aGlyph, TBaseLayer *aLayer, int aDiffX, int aDiffY);
+    void ShowAddAnchor(TGlyphContainer &aGlyph, TBaseLayer *aLayer, int aX, int aY);
+    void EditAnchor(TGlyphContainer &aGlyph, TFontMaster *aFontMaster, int aAnchorClassIndex, bool aMark,
+                    int aComponentIndex, int aX, int aY);
+    // The OpenType designer and the anchor manager on a copy of the feature
+    // set, committed as one step (TrueTypeFontManager.designer.cpp).
+    void ShowOpenTypeDesigner(bool aStartAutoKern);
+    void ShowAutoKern() { ShowOpenTypeDesigner(true); }
+    void ShowAnchorManager();
+    bool OpenTypeDesignerChanges(TOpenTypeFeatureSet &aFeatureSet);
+    bool ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet &aFeatureSet);
+    // The replays of these steps.
+    void DeletePaletteAgain(QIODevice &aStream);
+    void RestoreDeletedPalette(QIODevice &aStream);
+    void DeletePaletteColorAgain(QIODevice &aStream);
+    void RestoreDeletedPaletteColor(QIODevice &aStream);
+    void RestorePaletteColor(QIODevice &aStream);
+    void RestorePalettes(QIODevice &aStream);
+    void RestoreColorMembersPaletteIndex(QIODevice &aStream);
+    void RemoveAddedColorMembers(QIODevice &aStream);
+    void ReinsertColorMembers(QIODevice &aStream);
+    void RestoreColorGlyphOrder(QIODevice &aStream);
+    void RemoveAddedAnchor(QIODevice &aStream);
+    void AddAnchorAgain(QIODevice &aStream);
+    void RestoreAnchorPosition(QIODevice &aStream);
+    void RecreateDeletedAnchors(QIODevice &aStream);
+    void DeleteAnchorsAgain(QIODevice &aStream);
+    void RestoreAnchorMove(QIODevice &aStream);
+    void RestoreFeatureSet(QIODevice &aStream);
+    // --- end of the block ---
+    // --- Glyph and selection commands ---
+    // Each makes its action with the parameters, target and caption the
+    // command fixes and runs it through the executor (an empty caption keeps
+    // the type's own). The answer is the executor's.
+    bool ActionOutlineAddToMask(TSelectionTarget aTarget);
+    bool ActionOutlineSetAsMask(TSelectionTarget aTarget);
+    bool ActionOutlineSwapWithMask(TSelectionTarget aTarget);
+    bool ActionOutlineClearMask(TSelectionTarget aTarget);
+    bool ActionGlyphDecompose(TSelectionTarget aTarget);
+    bool ActionGlyphMakeEmpty(TSelectionTarget aTarget);
+    bool ActionConvertCurves(TBezierCurve aConvertTo, TSelectionTarget aTarget);
+    bool ActionOutlineAutoSideBearings();
+    bool ActionDecomposeComponents();
+    bool ActionOutlineTransformElements(const QString &aTitle, const TCM &aMatrix);
+    bool ActionOutlineTransformPoints(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphTransformSelectedElements(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphTransformSelectedPoints(const QString &aTitle, const TCM &aMatrix);
+    bool GlyphMoveSelectedElements(double aDiffX, double aDiffY);
+    bool GlyphMoveSelectedPoints(double aDiffX, double aDiffY, TPointActions aActions);
+    bool ApplyPointPosition(bool aUpdateX, bool aUpdateY, bool aUpdateCurve, double aValueX, double aValueY,
+                            bool aOnCurve);
+    bool GlyphSelectedPointsChangeCurveKind(bool aCurveKind);
+    bool GlyphDuplicateSelectedElements(double aDiffX, double aDiffY);
+    bool DeleteSelectedElements();
+    bool DeleteSelectedPoints(bool aSmart);
+    bool AddSelectedPoints();
+    bool ActionOutlineContoursDirection();
+    bool ContoursOperation(TMSIOperation aOperation, TSelectionTarget aTarget, bool aAll);
+    bool KnifeOperation(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd);
+    bool SegmentMove(const TCoordinatePoint &aPosStart, const TCoordinatePoint &aPosEnd, double aMargin);
+    bool SplitContourSegmentAtPos(const TCoordinatePoint &aPos, double aMargin);
+    bool JoinContours();
+    bool SplitContours();
+    bool SplitSelfIntersectingContours();
+    bool SetFirstPoint();
+    bool ToggleOpenContours();
+    bool ExtendCorner();
+    bool AddOverlap();
+    bool OptimizeContours();
+    bool ActionOutlineAddOnCurveExtremes();
+    bool ActionOutlineFixDuplicateKnots();
+    bool ActionOutlineRemoveRedundantPoints();
+    bool ActionOutlineRemoveDuplicateElements();
+    bool ActionOutlineCorrectContourDirections();
+    bool ActionOutlineRemoveMarginalElements();
+    bool ActionOutlineElementsOrder(TOrderAction aOrderAction);
+    bool ActionOutlineElementsAlign(TAlignAction aAlignAction);
+    bool ActionOutlinePointsAlign(TAlignAction aAlignAction);
+    bool ActionOutlineElementsDistribute(TDistributeAction aDistributeAction);
+    bool ActionOutlinePointsDistribute(TDistributeAction aDistributeAction);
+    bool ActionOutlineImportFromFiles(const QStringList &aFileNames, bool aOnePerLayer, bool aShowUI);
+    bool AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption);
+    bool ReplaceGlyphMember(int aMemberIndex, int aGlyphIndex);
+    bool ActionTurnIntoComponent(const QString &aGlyphName);
+
+    // The commands that record their own step (TrueTypeFontManager.steps.cpp)
+    // and the replays of their records.
+    void SortGlyphs(TGlyphSortBy aSorting);
+    // Asks for the file (a glyph name per line, or a UFO lib.plist).
+    void SortGlyphsFromFile();
+    // The glyphs the file names first, in its order, then the others as
+    // they were; a .plist file gives its order through the installed UFO
+    // glyph-order reader (none: nothing moves).
+    void PerformSortGlyphsFromFile(const QString &aFileName);
+    using TUfoGlyphOrderReader = std::function<QStringList(const QString &)>;
+    static void SetUfoGlyphOrderReader(TUfoGlyphOrderReader aReader);
+    void ChangeGlyphNames(bool aFreeEdit);
+    void ClearGlyphNames();
+    void GenerateGlyphNames();
+    void DeleteCodepoints(const QList<qint32> &aCodepoints);
+    // The code points of the document's selected characters.
+    QList<qint32> &SelectedCharacterList() { return fSelectedCharacterList; }
+    void DeleteSelectedCharacters();
+    // aTag 0 to 3: eoAll, eoNone, eoDesktop, eoWeb for every selected glyph.
+    void ActionGlyphExportChange(int aTag);
+    void ReplaceContoursInGlyph(TGlyphLayerMaster *aLayerMaster, TGlyphLayerMaster *aLayerMasterSrc,
+                                const QString &aTitle);
+    // Enables or disables the layer's master; undo restores the state.
+    void LayerState(TGlyphLayerMaster *aLayerMaster, bool aEnable);
+
+    // Layer record flags (a 16-bit word before the layer header).
+    static constexpr quint16 kLayerRecordCarried = 1;
+    static constexpr quint16 kLayerRecordOutline = 2;
+    static constexpr quint16 kLayerRecordMask = 4;
+    static constexpr quint16 kLayerRecordSwapMask = 8;
+    static constexpr quint16 kLayerRecordElementSelection = 16;
+    static constexpr quint16 kLayerRecordSecondElementSelection = 32;
+    static constexpr quint16 kLayerRecordPointSelection = 64;
+    static constexpr quint16 kLayerRecordSecondPointSelection = 128;
+    static constexpr quint16 kLayerRecordControlPoint = 256;
+    // A new item of the open step replayed by RestoreLayerRecord; the caller
+    // writes the flag word, the layer header and the parts.
+    QBuffer &AddLayerRecordItem();
+    void RestoreLayerRecord(QIODevice &aStream);
+    void ApplyLayerRecord(QIODevice &aStream);
+    void RestoreGlyphOrder(QIODevice &aStream);
+    void RestoreGlyphNames(QIODevice &aStream);
+    void RestoreAllGlyphNames(QIODevice &aStream);
+    void RestoreCodepoints(QIODevice &aStream);
+    void DeleteCodepointsAgain(QIODevice &aStream);
+    void RestoreExportOptions(QIODevice &aStream);
+    void RestorePerformGenericOutlineOperation(QIODevice &aStream);
+    void RestoreLayerState(QIODevice &aStream);
+
+private:
+    // The action command pattern: the action of that type and target, its
+    // parameters set by aSetup, aCaption unless empty, run by the executor.
+    bool runCommandAction(TActionType aType, TSelectionTarget aTarget, const QString &aCaption,
+                          const std::function<void(TActionBase &)> &aSetup = {});
+    // A new item of the open step replayed by aReplay.
+    QBuffer &addItem(void (TTrueTypeFontManager::*aReplay)(QIODevice &));
+    // Runs the change of a step that is open and closes the step, also when
+    // the change raises.
+    void endStepAfter(const std::function<void()> &aChange);
+    static TUfoGlyphOrderReader &ufoGlyphOrderReader();
+    void writeCodepointPairs(QIODevice &aStream, const QList<qint32> &aCodepoints) const;
+    void writeMasterState(QIODevice &aStream, const TFontMaster &aMaster) const;
+
+    QList<qint32> fSelectedCharacterList;
+    // --- end of the glyph and selection commands ---
 
 private:
     // Sounds the installed beep, if any.
@@ -280,6 +473,19 @@ private:
     void restoreEncoding(QIODevice &aStream);
     // The "Delete Tables" item of one table.
     void recordDeletedTable(const TKeptTable &aTable);
+
+    // --- Colour, anchor and feature-set commands ---
+    void recordDeletePalette(int aIndex);
+    void recordDeletePaletteColor(int aIndex);
+    void setPaletteColor(quint16 aKind, int aPaletteIndex, int aColorIndex, TAlphaColor aColor);
+    void recordDeleteColorMembers(TGlyphContainer &aGlyph);
+    bool loadPalettes(QIODevice &aFile);
+    // The glyph and master of an anchor step's header (nil: default master).
+    TGlyphContainer &readAnchorLayerHeader(QIODevice &aStream, TFontMaster *&aMaster) const;
+    void anchorsChanged(TGlyphContainer &aGlyph);
+    void recordDeletedAnchors(TGlyphContainer &aGlyph, TFontMaster *aMaster);
+    void moveSelectedAnchors(TGlyphContainer &aGlyph, TFontMaster *aMaster, int aDiffX, int aDiffY);
+    // --- end of the block ---
 };
 
 } // namespace vt

@@ -49,35 +49,6 @@ TSelectionTarget DefaultTarget(const QString &aTypeName)
     return stActiveLayer;
 }
 
-// Exactly the given items of each named list become selected.
-void SelectItems(TFontContainer &aFont, const QString &aGroups)
-{
-    for (const QString &group : aGroups.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype colon = group.indexOf(u':');
-        if (colon <= 0)
-            throw VtError(QStringLiteral("expected KIND:N,...: %1").arg(group));
-        const QString kind = group.left(colon).trimmed();
-        TIntegerList items;
-        for (const QString &word : group.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int item = word.trimmed().toInt(&ok);
-            if (!ok)
-                throw VtError(QStringLiteral("not an item number: %1").arg(word));
-            items.Add(item);
-        }
-        if (kind == u"axes")
-            aFont.VariationAxes().SyncSelection(items, false);
-        else if (kind == u"values")
-            aFont.StyleAttributes().StatAxisValues.SyncSelection(items, false);
-        else if (kind == u"masters")
-            aFont.FontMasters().SyncSelection(items, false);
-        else if (kind == u"instances")
-            aFont.VarInstances().SyncSelection(items, false);
-        else
-            throw VtError(QStringLiteral("not an item kind (axes, values, masters, instances): %1").arg(kind));
-    }
-}
-
 void SetFields(TActionBase &aAction, const QStringList &aAssignments)
 {
     TActionFields fields;
@@ -97,46 +68,25 @@ void RunAct(const VtArguments &aArguments)
         throw VtError(QStringLiteral("expected IN OUT.qzp ACTION [FIELD=VALUE...]"));
     TDocumentSession session(positional[0]);
     TTrueTypeFontManager &manager = session.Manager();
-    if (aArguments.HasValue(QStringLiteral("--master")))
-        session.ShowMaster(aArguments.Value(QStringLiteral("--master")));
-    if (aArguments.HasValue(QStringLiteral("--select")))
-        session.SelectGlyphs(aArguments.Value(QStringLiteral("--select")));
 
     const int type = ParseActionType(positional[2]);
     const TSelectionTarget target = aArguments.HasValue(QStringLiteral("--target"))
                                         ? ParseSelectionTarget(aArguments.Value(QStringLiteral("--target")))
                                         : DefaultTarget(ActionTypeName(type));
-    const bool undoCheck = aArguments.HasFlag(QStringLiteral("--undo-check"));
 
     QJsonObject report;
     bool identical = true;
     try {
-        if (aArguments.HasValue(QStringLiteral("--items")))
-            SelectItems(session.Font(), aArguments.Value(QStringLiteral("--items")));
+        ApplyDocumentOptions(session, aArguments);
         std::unique_ptr<TActionBase> action = manager.CreateAction(type, target);
         SetFields(*action, positional.mid(3));
-        const QByteArray before = undoCheck ? session.FontStream() : QByteArray();
-        const int stepsBefore = manager.UndoRedoRepeat().UndoCount();
+        TUndoCheck undoCheck(session, aArguments.HasFlag(QStringLiteral("--undo-check")));
         const bool result = manager.PerformSelectionAction(*action);
-        const bool stepMade = manager.UndoRedoRepeat().UndoCount() > stepsBefore;
-        report.insert(QStringLiteral("caption"), stepMade ? manager.UndoRedoRepeat().GetCurrentUndoName() : QString());
+        const QStringList steps = undoCheck.StepsMade();
+        report.insert(QStringLiteral("caption"), steps.isEmpty() ? QString() : steps.last());
         report.insert(QStringLiteral("result"), result);
         report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(action->Warnings()));
-        if (undoCheck) {
-            const QByteArray after = session.FontStream();
-            if (stepMade)
-                manager.PerformUndo();
-            const bool undoIdentical = session.FontStream() == before;
-            if (stepMade)
-                manager.PerformRedo();
-            const bool redoIdentical = session.FontStream() == after;
-            report.insert(QStringLiteral("undoIdentical"), undoIdentical);
-            report.insert(QStringLiteral("redoIdentical"), redoIdentical);
-            identical = undoIdentical && redoIdentical;
-        } else {
-            report.insert(QStringLiteral("undoIdentical"), QJsonValue::Null);
-            report.insert(QStringLiteral("redoIdentical"), QJsonValue::Null);
-        }
+        identical = undoCheck.Run(report);
     } catch (const Exception &error) {
         throw VtError(error.Message());
     }
@@ -153,7 +103,7 @@ const VtCommandRegistrar actCommand({
                    "[--master NAME] [--items axes|values|masters|instances:N,...] [--undo-check]"),
     QStringLiteral("runs one action by its type name through the executor and saves the project; "
                    "prints its caption, result and warnings"),
-    {QStringLiteral("--select"), QStringLiteral("--target"), QStringLiteral("--master"), QStringLiteral("--items")},
+    DocumentValueOptions(),
     RunAct,
 });
 

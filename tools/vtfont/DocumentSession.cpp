@@ -8,8 +8,11 @@
 #include "framework/Exception.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
 
 #include <QBuffer>
+#include <QJsonValue>
 
 namespace vt::tool {
 
@@ -82,6 +85,93 @@ void TDocumentSession::SaveProject(const QString &aPath)
     } catch (const Exception &error) {
         throw VtError(error.Message());
     }
+}
+
+namespace {
+
+// Exactly the given items of each named list become selected.
+void SelectItems(TFontContainer &aFont, const QString &aGroups)
+{
+    for (const QString &group : aGroups.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = group.indexOf(u':');
+        if (colon <= 0)
+            throw VtError(QStringLiteral("expected KIND:N,...: %1").arg(group));
+        const QString kind = group.left(colon).trimmed();
+        TIntegerList items;
+        for (const QString &word : group.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int item = word.trimmed().toInt(&ok);
+            if (!ok)
+                throw VtError(QStringLiteral("not an item number: %1").arg(word));
+            items.Add(item);
+        }
+        if (kind == u"axes")
+            aFont.VariationAxes().SyncSelection(items, false);
+        else if (kind == u"values")
+            aFont.StyleAttributes().StatAxisValues.SyncSelection(items, false);
+        else if (kind == u"masters")
+            aFont.FontMasters().SyncSelection(items, false);
+        else if (kind == u"instances")
+            aFont.VarInstances().SyncSelection(items, false);
+        else
+            throw VtError(QStringLiteral("not an item kind (axes, values, masters, instances): %1").arg(kind));
+    }
+}
+
+} // namespace
+
+QStringList DocumentValueOptions()
+{
+    return {QStringLiteral("--select"), QStringLiteral("--target"), QStringLiteral("--master"),
+            QStringLiteral("--items")};
+}
+
+void ApplyDocumentOptions(TDocumentSession &aSession, const VtArguments &aArguments)
+{
+    if (aArguments.HasValue(QStringLiteral("--master")))
+        aSession.ShowMaster(aArguments.Value(QStringLiteral("--master")));
+    if (aArguments.HasValue(QStringLiteral("--select")))
+        aSession.SelectGlyphs(aArguments.Value(QStringLiteral("--select")));
+    if (aArguments.HasValue(QStringLiteral("--items")))
+        SelectItems(aSession.Font(), aArguments.Value(QStringLiteral("--items")));
+}
+
+TUndoCheck::TUndoCheck(TDocumentSession &aSession, bool aEnabled)
+    : fSession(aSession),
+      fEnabled(aEnabled),
+      fStepsBefore(aSession.Manager().UndoRedoRepeat().UndoCount()),
+      fBefore(aEnabled ? aSession.FontStream() : QByteArray())
+{
+}
+
+QStringList TUndoCheck::StepsMade() const
+{
+    const TkvcUndoRedoRepeatStreamer &history = fSession.Manager().UndoRedoRepeat();
+    QStringList steps;
+    for (int i = history.UndoCount() - fStepsBefore - 1; i >= 0; --i)
+        steps << history.UndoNames(i);
+    return steps;
+}
+
+bool TUndoCheck::Run(QJsonObject &aReport)
+{
+    if (!fEnabled) {
+        aReport.insert(QStringLiteral("undoIdentical"), QJsonValue::Null);
+        aReport.insert(QStringLiteral("redoIdentical"), QJsonValue::Null);
+        return true;
+    }
+    TTrueTypeFontManager &manager = fSession.Manager();
+    const int steps = manager.UndoRedoRepeat().UndoCount() - fStepsBefore;
+    const QByteArray after = fSession.FontStream();
+    if (steps > 0)
+        manager.PerformUndo(steps);
+    const bool undoIdentical = fSession.FontStream() == fBefore;
+    if (steps > 0)
+        manager.PerformRedo(steps);
+    const bool redoIdentical = fSession.FontStream() == after;
+    aReport.insert(QStringLiteral("undoIdentical"), undoIdentical);
+    aReport.insert(QStringLiteral("redoIdentical"), redoIdentical);
+    return undoIdentical && redoIdentical;
 }
 
 } // namespace vt::tool

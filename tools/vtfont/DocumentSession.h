@@ -10,11 +10,14 @@
 #include "sfnt/io/OpenTypeImporter.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
 
 namespace vt::tool {
+
+class VtArguments;
 
 // A selection target by number or value name ("3", "stActiveLayer").
 TSelectionTarget ParseSelectionTarget(const QString &aWord);
@@ -39,6 +42,35 @@ private:
     TTrueTypeFontManager fManager;
     TScriptedDocumentUI fUI;
     std::unique_ptr<TOpenTypeImporter> fImporter;
+};
+
+// The options every subcommand that edits through the controller takes:
+// --select all|none|NAME,...|#INDEX,..., --target ST, --master NAME,
+// --items KIND:N,...[;KIND:N,...] (KIND axes, values, masters or instances)
+// and the flag --undo-check.
+QStringList DocumentValueOptions();
+// Shows the master, selects the glyphs and the variation-list items named
+// by the options (--target is the subcommand's own business).
+void ApplyDocumentOptions(TDocumentSession &aSession, const VtArguments &aArguments);
+
+// --undo-check: the steps made after construction are undone and redone;
+// the FONT block after the undo must equal the one before the steps and
+// after the redo the one after them.
+class TUndoCheck {
+public:
+    TUndoCheck(TDocumentSession &aSession, bool aEnabled);
+    // The captions of the steps made since construction, oldest first.
+    QStringList StepsMade() const;
+    // Undoes and redoes the steps made and puts "undoIdentical" and
+    // "redoIdentical" into the report (null when not enabled); false when
+    // either differs.
+    bool Run(QJsonObject &aReport);
+
+private:
+    TDocumentSession &fSession;
+    bool fEnabled;
+    int fStepsBefore;
+    QByteArray fBefore;
 };
 
 } // namespace vt::tool

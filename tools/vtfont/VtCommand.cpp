@@ -41,6 +41,15 @@ QString VtArguments::Value(const QString &name) const
     return index < 0 ? QString() : fValues[index];
 }
 
+QStringList VtArguments::Values(const QString &name) const
+{
+    QStringList values;
+    for (qsizetype i = 0; i < fValueNames.size(); ++i)
+        if (fValueNames[i] == name)
+            values << fValues[i];
+    return values;
+}
+
 const std::vector<VtCommand> &VtCommands()
 {
     std::vector<VtCommand> &commands = registry();

@@ -25,7 +25,8 @@ private:
 };
 
 // Positional arguments and options of one call. Options are "--name" or
-// "--name VALUE"; which ones take a value is declared by the subcommand.
+// "--name VALUE"; which ones take a value is declared by the subcommand. A
+// value option may be repeated: Value answers the last, Values every one.
 class VtArguments {
 public:
     VtArguments(const QStringList &arguments, const QStringList &valueOptions);
@@ -35,6 +36,8 @@ public:
     void RequirePositional(int count) const;
     bool HasFlag(const QString &name) const { return fFlags.contains(name); }
     QString Value(const QString &name) const;
+    // In the order given; empty when the option was not given.
+    QStringList Values(const QString &name) const;
     bool HasValue(const QString &name) const { return fValueNames.contains(name); }
 
 private:

@@ -1,0 +1,232 @@
+// The controller's anchor commands with a scripted user interface: adding a
+// mark anchor makes an automatic glyph's calculated type mark and undo puts
+// the type back; adding over an anchor that is there keeps its old position
+// for undo; modifying a missing anchor is an empty step; deleting asks only
+// for anchors that layout data uses (DejaVu Sans' mark-to-base anchors), and
+// the check box turns the question off; moves skip nothing selected that
+// exists. Every step is undone and redone and the FONT block compared.
+#include "document/FontContainer.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/FontMasters.h"
+#include "support/TestPaths.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+struct TDocument {
+    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+    TScriptedDocumentUI ui;
+
+    TDocument()
+    {
+        manager->SetUI(&ui);
+        Font().Init(false, 8);
+        Font().BeginUpdate();
+        Font().AddGlyph(QStringLiteral("acutecomb"));
+        Font().EndUpdate();
+    }
+    explicit TDocument(const QString &aFont)
+    {
+        manager->SetUI(&ui);
+        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(aFont)).Succeeded());
+    }
+    TFontContainer &Font() const { return manager->FontContainer(); }
+    TOpenTypeFeatureSet &Set() const { return Font().GetFeatureSet(); }
+    TFontMaster *Master() const { return Font().FontMasters().DefaultMaster(); }
+    QByteArray FontBytes() const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Font().SaveToProjectStreamEx(buffer);
+        return buffer.data();
+    }
+    int Steps() const { return manager->UndoRedoRepeat().UndoCount(); }
+    void ExpectUndoableStep(const std::function<void()> &aCommand, const QString &aCaption)
+    {
+        const QByteArray before = FontBytes();
+        const int steps = Steps();
+        aCommand();
+        ASSERT_EQ(Steps(), steps + 1) << aCaption.toStdString();
+        EXPECT_EQ(manager->UndoRedoRepeat().GetCurrentUndoName(), aCaption);
+        const QByteArray after = FontBytes();
+        manager->PerformUndo();
+        EXPECT_EQ(FontBytes(), before) << "undo of " << aCaption.toStdString();
+        manager->PerformRedo();
+        EXPECT_EQ(FontBytes(), after) << "redo of " << aCaption.toStdString();
+    }
+    const TOTGPOSAnchor *Anchor(int aGlyph, TAnchorClass *aClass, bool aMark) const
+    {
+        return Set().Anchors().FindAnchor(aGlyph, aClass, aMark, 0, nullptr);
+    }
+};
+
+TEST(AnchorCommands, AddingAMarkAnchorMakesTheCalculatedTypeMarkUntilUndo)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    TGlyphContainer &mark = *document.Font().Items(2);
+    ASSERT_EQ(mark.fOTType, gotAuto);
+    const TGlyphOpenTypeType calculated = mark.fOTTypeCalc;
+    ASSERT_NE(calculated, gotMark);
+
+    document.ExpectUndoableStep([&] { document.manager->AddAnchor(mark, document.Master(), top, true, 0, 120, 700); },
+                                "Glyph 2 - Add Anchor");
+    ASSERT_TRUE(IsValidAnchor(document.Anchor(2, top, true)));
+    EXPECT_EQ(document.Anchor(2, top, true)->XCoord(), 120);
+    EXPECT_EQ(mark.AnchorSelection().List(), (QList<TAnchorSelectionItem>{{top->Id(), true, 0}}));
+    document.manager->PerformUndo();
+    EXPECT_FALSE(IsValidAnchor(document.Anchor(2, top, true)));
+    EXPECT_TRUE(mark.AnchorSelection().IsEmpty());
+
+    // The font renews calculated types when it dispatches, so the command's
+    // own setting shows inside an outer update bracket.
+    document.Font().BeginUpdate();
+    document.manager->AddAnchor(mark, document.Master(), top, true, 0, 120, 700);
+    EXPECT_EQ(mark.fOTTypeCalc, gotMark);
+    document.manager->PerformUndo();
+    EXPECT_EQ(mark.fOTTypeCalc, calculated);
+    document.Font().EndUpdate();
+
+    // A base anchor leaves the type alone.
+    TGlyphContainer &base = *document.Font().Items(1);
+    const TGlyphOpenTypeType baseType = base.fOTTypeCalc;
+    document.manager->AddAnchor(base, document.Master(), top, false, 0, 300, 600);
+    EXPECT_EQ(base.fOTTypeCalc, baseType);
+}
+
+TEST(AnchorCommands, AddingOverAnAnchorThatIsThereKeepsItsPositionForUndo)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    TGlyphContainer &glyph = *document.Font().Items(1);
+    document.manager->AddAnchor(glyph, document.Master(), top, false, 0, 10, 20);
+    document.ExpectUndoableStep([&] { document.manager->AddAnchor(glyph, document.Master(), top, false, 0, 30, 40); },
+                                "Glyph 1 - Add Anchor");
+    document.manager->PerformUndo();
+    ASSERT_TRUE(IsValidAnchor(document.Anchor(1, top, false)));
+    EXPECT_EQ(document.Anchor(1, top, false)->XCoord(), 10);
+    EXPECT_EQ(document.Anchor(1, top, false)->YCoord(), 20);
+}
+
+TEST(AnchorCommands, ModifyingAndMovingAnchors)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    TAnchorClass *bottom = document.Set().AnchorClasses().CreateClass(QStringLiteral("bottom"));
+    TGlyphContainer &glyph = *document.Font().Items(1);
+    document.manager->AddAnchor(glyph, document.Master(), top, false, 0, 10, 20);
+    document.manager->AddAnchor(glyph, document.Master(), bottom, false, 0, 50, -20);
+
+    // A missing anchor gives an empty step.
+    document.manager->ModifyAnchor(glyph, document.Master(), top->Id(), true, 0, 1, 2);
+    EXPECT_EQ(document.Steps(), 3);
+    EXPECT_EQ(document.manager->UndoRedoRepeat().UndoList().Newest()->Count(), 0);
+
+    document.ui.OnEditAnchor = [](int &aX, int &aY) {
+        EXPECT_EQ(aX, 10);
+        aX = 15;
+        aY = 25;
+        return true;
+    };
+    document.ExpectUndoableStep(
+        [&] { document.manager->EditAnchor(glyph, document.Master(), top->Id(), false, 0, 10, 20); },
+        "Glyph 1 - Modify Anchor");
+    EXPECT_EQ(document.Anchor(1, top, false)->YCoord(), 25);
+
+    glyph.AnchorSelection().Clear();
+    glyph.AnchorSelection().AddSelection(top->Id(), false, 0);
+    glyph.AnchorSelection().AddSelection(bottom->Id(), false, 0);
+    glyph.AnchorSelection().AddSelection(top->Id(), true, 0); // no such anchor
+    document.ExpectUndoableStep([&] { document.manager->LayerMoveAnchors(glyph, document.Master(), 5, -7); },
+                                "Glyph 1 - Move Anchors");
+    EXPECT_EQ(document.Anchor(1, top, false)->XCoord(), 20);
+    EXPECT_EQ(document.Anchor(1, bottom, false)->YCoord(), -27);
+    document.manager->PerformUndo();
+    EXPECT_EQ(document.Anchor(1, bottom, false)->YCoord(), -20);
+    EXPECT_EQ(document.Anchor(1, top, false)->XCoord(), 15);
+}
+
+TEST(AnchorCommands, ShowAddAnchorAddsThroughTheDialogAndShowsAnchors)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    ProjectFile(*document.manager).Anchors().SetVisible(false);
+    document.ui.OnAddAnchor = [&](TGlyphContainer &, TAddAnchorResult &aResult) {
+        EXPECT_EQ(aResult.fX, 100);
+        aResult.fAnchorClass = top;
+        aResult.fMark = true;
+        return true;
+    };
+    document.manager->ShowAddAnchor(*document.Font().Items(2), document.Master(), 100, 500);
+    ASSERT_TRUE(IsValidAnchor(document.Anchor(2, top, true)));
+    EXPECT_EQ(document.Anchor(2, top, true)->YCoord(), 500);
+    EXPECT_TRUE(ProjectFile(*document.manager).Anchors().Visible());
+
+    document.ui.OnAddAnchor = {};
+    ProjectFile(*document.manager).Anchors().SetVisible(false);
+    document.manager->ShowAddAnchor(*document.Font().Items(1), document.Master(), 0, 0);
+    EXPECT_FALSE(ProjectFile(*document.manager).Anchors().Visible());
+    EXPECT_EQ(document.Steps(), 1);
+}
+
+TEST(AnchorCommands, DeletingAsksOnlyForAnchorsThatLayoutUses)
+{
+    TDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    TGlyphContainer &a = *document.Font().Items(document.Font().GlyphIndexByName(QStringLiteral("a")));
+    TOpenTypeFeatureSet &set = document.Set();
+    set.UpdateReferenceCounters();
+    // The base anchors of "a" that the mark-to-base lookups use.
+    TVarAnchorSetList *sets = nullptr;
+    ASSERT_TRUE(set.Anchors().FindByGlyph(a.GetGlyphIndex(), sets));
+    QList<TAnchorSelectionItem> used;
+    for (const auto &anchorSet : *sets)
+        if (const TOTGPOSAnchor *anchor = anchorSet->FindAnchor(0, nullptr); IsValidAnchor(anchor) && anchor->RefCount() > 0)
+            used << TAnchorSelectionItem{anchorSet->AnchorClass()->Id(), anchorSet->Mark(), 0};
+    ASSERT_FALSE(used.isEmpty());
+    const auto select = [&](const QList<TAnchorSelectionItem> &aItems) {
+        a.AnchorSelection().Clear();
+        for (const TAnchorSelectionItem &item : aItems)
+            a.AnchorSelection().AddSelection(item);
+    };
+    const QString caption = "Confirm delete anchor";
+    const QString question =
+        "You are about to delete one or more anchors used by OpenType layout features. Do you want to continue?";
+
+    // Declined: nothing deleted, no step.
+    select(used);
+    document.ui.QueueAnswer(TMsgDlgBtn::mbNo);
+    EXPECT_FALSE(document.manager->DeleteAnchors(a, document.Master()));
+    EXPECT_EQ(document.ui.Messages(), (QStringList{caption, question}));
+    EXPECT_EQ(document.Steps(), 0);
+
+    // Yes with the box ticked: deleted, and the question is off from now on.
+    document.ui.QueueAnswer(TMsgDlgBtn::mbYes);
+    document.ui.WideWarningDontShowAgain = true;
+    document.ExpectUndoableStep([&] { EXPECT_TRUE(document.manager->DeleteAnchors(a, document.Master())); },
+                                "Glyph " + QString::number(a.GetGlyphIndex()) + " - Delete Anchors");
+    EXPECT_FALSE(document.ui.Settings().WarnBeforeAnchorDelete);
+    EXPECT_TRUE(a.AnchorSelection().IsEmpty());
+    document.manager->PerformUndo();
+    // Undo gives the anchors back and selects them.
+    EXPECT_EQ(a.AnchorSelection().Count(), used.size());
+    for (const TAnchorSelectionItem &item : used)
+        EXPECT_TRUE(IsValidAnchor(set.Anchors().FindAnchorById(a.GetGlyphIndex(), item.AnchorClassIndex, item.Mark, 0, nullptr)));
+
+    // An anchor no lookup uses asks nothing, even with the warning on.
+    document.ui.Settings().WarnBeforeAnchorDelete = true;
+    TAnchorClass *unused = set.AnchorClasses().CreateClass(QStringLiteral("unused"));
+    document.manager->AddAnchor(a, document.Master(), unused, false, 0, 1, 1);
+    const int messages = document.ui.Messages().size();
+    EXPECT_TRUE(document.manager->DeleteAnchors(a, document.Master()));
+    EXPECT_EQ(document.ui.Messages().size(), messages);
+    EXPECT_FALSE(IsValidAnchor(document.Anchor(a.GetGlyphIndex(), unused, false)));
+}
+
+} // namespace
+} // namespace vt

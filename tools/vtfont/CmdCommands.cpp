@@ -1,0 +1,100 @@
+// cmd: one command of the document controller by its method name.
+//   cmd IN OUT.qzp METHOD [ARG...] [--select ...] [--target ST] [--master NAME]
+//       [--items KIND:N,...] [--answer yes|no]... [--undo-check]
+//   cmd --list
+// IN is opened as for act, the options select glyphs, items and the shown
+// master, each --answer is queued (in order) for the questions the command
+// asks, and the method runs with the arguments after its name (the commands
+// and their arguments are registered by families, see CmdRegistry.h; --list
+// prints them). OUT is the project afterwards.
+// Prints {"steps","messages","undoIdentical","redoIdentical"}: the captions
+// of the undo steps made, oldest first, and every question and message shown.
+// --undo-check undoes and redoes all those steps as act does.
+#include "CmdRegistry.h"
+#include "DocumentSession.h"
+#include "VtCommand.h"
+
+#include "framework/Exception.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace vt::tool {
+
+namespace {
+
+TMsgDlgBtn ParseAnswer(const QString &aWord)
+{
+    if (aWord == u"yes")
+        return TMsgDlgBtn::mbYes;
+    if (aWord == u"no")
+        return TMsgDlgBtn::mbNo;
+    throw VtError(QStringLiteral("an answer is yes or no: %1").arg(aWord));
+}
+
+void ListCommands()
+{
+    QTextStream out(stdout);
+    for (const TCmd &command : CmdTable().Commands())
+        out << command.fMethod << (command.fArguments.isEmpty() ? QString() : QStringLiteral(" ") + command.fArguments) << '\n';
+}
+
+void RunCmd(const VtArguments &aArguments)
+{
+    if (aArguments.HasFlag(QStringLiteral("--list"))) {
+        ListCommands();
+        return;
+    }
+    const QStringList &positional = aArguments.Positional();
+    if (positional.size() < 3)
+        throw VtError(QStringLiteral("expected IN OUT.qzp METHOD [ARG...]"));
+    const TCmd *command = CmdTable().Find(positional[2]);
+    if (!command)
+        throw VtError(QStringLiteral("not a controller command: %1; try \"vtfont cmd --list\"").arg(positional[2]));
+    const TSelectionTarget defaultTarget = aArguments.HasValue(QStringLiteral("--target"))
+                                               ? ParseSelectionTarget(aArguments.Value(QStringLiteral("--target")))
+                                               : stActiveLayer;
+    const TCmdArguments commandArguments(command->fMethod, positional.mid(3), defaultTarget);
+
+    TDocumentSession session(positional[0]);
+    for (const QString &answer : aArguments.Values(QStringLiteral("--answer")))
+        session.UI().QueueAnswer(ParseAnswer(answer));
+
+    QJsonObject report;
+    bool identical = true;
+    try {
+        ApplyDocumentOptions(session, aArguments);
+        TUndoCheck undoCheck(session, aArguments.HasFlag(QStringLiteral("--undo-check")));
+        TCmdContext context(session, commandArguments);
+        command->fRun(context);
+        report.insert(QStringLiteral("steps"), QJsonArray::fromStringList(undoCheck.StepsMade()));
+        report.insert(QStringLiteral("messages"), QJsonArray::fromStringList(session.UI().Messages()));
+        identical = undoCheck.Run(report);
+    } catch (const Exception &error) {
+        throw VtError(error.Message());
+    }
+    session.SaveProject(positional[1]);
+    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    if (!identical)
+        throw VtError(QStringLiteral("undo or redo did not restore the font"));
+}
+
+const VtCommandRegistrar cmdCommand({
+    QStringLiteral("cmd"),
+    QStringLiteral("IN OUT.qzp METHOD [ARG...] [--select all|none|NAME,...|#INDEX,...] [--target ST] "
+                   "[--master NAME] [--items axes|values|masters|instances:N,...] [--answer yes|no]... "
+                   "[--undo-check] | --list"),
+    QStringLiteral("runs one document-controller command by its method name and saves the project; "
+                   "prints the undo steps it made and the messages it showed"),
+    DocumentValueOptions() << QStringLiteral("--answer"),
+    RunCmd,
+});
+
+} // namespace
+
+} // namespace vt::tool
