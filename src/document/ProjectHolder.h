@@ -27,6 +27,9 @@ public:
     // A different name is stored and reported.
     void SetFileName(const QString &aFileName);
     void SetOnNameChange(TOnNameChange aHandler) { fOnNameChange = std::move(aHandler); }
+    // The open-contour mode (TOpenContours: 0 close, 1 exclude, 2 single
+    // stroke, 3 double stroke); a project without settings closes them.
+    virtual int OpenContours() const { return 0; }
 
 protected:
     TFontContainer *fFontContainer = nullptr;

@@ -31,6 +31,7 @@
 #include "document/SelectedGlyphList.h"
 #include "framework/threading.progress.types.h"
 #include "model/outlines/Contour.h"
+#include "model/vocabulary/CombinedProperties.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -54,6 +55,7 @@ class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
 class TProjectHolder;
+class TUnicodeBlock;
 struct TKeptTable;
 // Clipboard.
 class TBaseGlyphLayer;
@@ -367,6 +369,53 @@ public:
     bool AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption);
     bool ReplaceGlyphMember(int aMemberIndex, int aGlyphIndex);
     bool ActionTurnIntoComponent(const QString &aGlyphName);
+
+    // Glyph and glyph-set commands (TrueTypeFontManager.glyphs.cpp).
+    // False (after the error message) when colour glyphs outside the list
+    // use one of the listed glyphs.
+    bool CheckColorGlyphUsage(const QList<int> &aGlyphs);
+    bool CanDeleteSelectedGlyphs();
+    // True (after the message) when the glyph places its members by anchors,
+    // so that a member-positioning command must not run.
+    bool CheckAutoAttach(const TGlyphContainer &aGlyph);
+    bool DeleteSelectedGlyphs();
+    bool ActionFontGlyphNew(TInsertGlyphTarget aInsertGlyphTarget, int aCount);
+    bool ActionFontFormulaNew(int aStartIndex, const QStringList &aFormulas);
+    bool AddCharacters(const QList<int> &aCodepoints, const QString &aCaption);
+    // Adds the block's defined characters that no glyph has ("Complete
+    // Category"); false when none is missing.
+    bool CompleteUnicodeBlock(const TUnicodeBlock &aBlock);
+    // With one selected glyph: gives it the code points of the text (what
+    // parsed before a syntax error), taking them from the glyphs that have
+    // them; false when nothing would change.
+    bool ActionGlyphCodepointsChange(const QString &aCodepointsText);
+    bool ActionGlyphCustomFormula(const QString &aFormula);
+    bool CompositesAutoAttach(bool aActivate);
+    bool ActionGlyphType(TGlyphOpenTypeType aType);
+    // gpNote and gpName only (FontException "Unsupported Glyph Property"
+    // else); skipped when the value is the current one.
+    bool ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, const QString &aValue);
+    bool ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, int aValue);
+    bool ActionLayerPropertyChange(TGlyphProperty aGlyphProperty, const QString &aValue);
+    bool ActionGlyphTagIndex(int aTag, bool aToggle, TSelectionTarget aTarget);
+    bool ActionGlyphColorize();
+    bool ActionGlyphDecolorize();
+    bool ActionGlyphCOLRtoSVG();
+    bool CompleteComposites(TCompleteCompositesAction aAction);
+    // The definition lines whose glyph name is empty or already used go.
+    QStringList RemoveExistingGlyphDefinitions(const QStringList &aDefinitions) const;
+    bool InsertGlyphsByName(TInsertGlyphTarget aTarget, const QStringList &aDefinitions);
+    void ToggleAutoUpdateLinkedMetrics();
+
+    // Selection operations, no undo (TrueTypeFontManager.selection.cpp).
+    void SelectComposites();
+    void InvertGlyphSelection();
+    void SetSelectedGlyph(const TGlyphContainer &aGlyph);
+    void SetSelectedGlyphLayer(const TGlyphLayerMaster &aGlyphLayer);
+    // Each selected glyph's first character, or "/" and its name when it has
+    // none (or a control character or "/"); at most 255 glyphs contribute.
+    QString GetSelectedGlyphsPreviewText() const;
+    TCombinedGlyphProperties CalcCombinedGlyphProperties();
 
     // The commands that record their own step (TrueTypeFontManager.steps.cpp)
     // and the replays of their records.

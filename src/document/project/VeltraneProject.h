@@ -61,7 +61,7 @@ public:
     TMetricsSettings &Metrics() { return fSettings->Metrics(); }
     TAnchorSettings &Anchors() { return fSettings->Anchors(); }
     // "opencontours" of "options.ttf".
-    int OpenContours() const;
+    int OpenContours() const override;
     void SetOpenContours(int aValue);
 
     bool MaskVisible = false;
