@@ -4,7 +4,6 @@
 #include "document/TrueTypeFontManager.h"
 
 #include "document/ActionFontGlyphsFromStream.h"
-#include "document/ActionGlyphColor.h"
 #include "document/ActionOutlineAddComponents.h"
 #include "document/ActionOutlineAddElements.h"
 #include "document/ContourDocuments.h"
@@ -289,7 +288,7 @@ void TTrueTypeFontManager::CopySelectedGlyphs()
 
 void TTrueTypeFontManager::CutSelectedGlyphs()
 {
-    if (fSelectedGlyphList->Count() == 0)
+    if (!CanDeleteSelectedGlyphs())
         return;
     CopySelectedGlyphs();
     std::unique_ptr<TActionBase> action = CreateAction(atFontDeleteGlyphs, stFont);
@@ -382,7 +381,8 @@ void TTrueTypeFontManager::PasteSelectedGlyphsToGlyph(bool aAsColorMembers)
     if (glyphs.isEmpty())
         return;
     if (aAsColorMembers) {
-        // The colour-member addition belongs to the colour commands.
+        if (TGlyphContainer *glyph = GetSingleSelectedGlyph())
+            AddColorGlyphMembers(glyph->GetGlyphIndex(), glyphs, QStringLiteral("Paste Color Glyph Members"));
         return;
     }
     std::unique_ptr<TActionBase> created = CreateAction(atOutlineAddGlyphMembers, stAllLayers);
@@ -524,17 +524,13 @@ void TTrueTypeFontManager::ImportGlyphColorFromClipBoard(int GlyphIndex)
 
 void TTrueTypeFontManager::ImportSVGAsColorFromClipBoard(int GlyphIndex)
 {
-    const QByteArray document = firstOf(kSVG, kInkscapeSVG);
+    QByteArray document = firstOf(kSVG, kInkscapeSVG);
     if (document.isEmpty() || !fFontContainer->ValidGlyphId(GlyphIndex))
         return;
     // Through the colour-SVG action, so that the replacement can be undone.
-    fSelectedGlyphList->Clear();
-    fSelectedGlyphList->SetSelected(GlyphIndex, true);
-    std::unique_ptr<TActionBase> created = CreateAction(atGlyphColorSVGFromStream, stGlyphs);
-    auto &action = static_cast<TActionGlyphColorSVGFromStream &>(*created);
-    action.SetName(QStringLiteral("Edit SVG"));
-    action.SetStream(document);
-    PerformSelectionAction(action);
+    QBuffer stream(&document);
+    stream.open(QIODevice::ReadOnly);
+    ColorSVGLoadFromStream(GlyphIndex, stream);
 }
 
 // --- Imports ---

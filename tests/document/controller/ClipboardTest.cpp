@@ -573,3 +573,29 @@ TEST(Clipboard, TracingUsesTheSettingsOrTheFreeDrawingsFixedOnes)
     EXPECT_FALSE(d.manager.ImportBitmap(picture, QStringLiteral("Import Image")));
     EXPECT_EQ(d.steps(), steps);
 }
+
+TEST(Clipboard, CutRefusesLikeDeleteAndPasteIntoAGlyphCanMakeColourMembers)
+{
+    TClipboard clipboard;
+    Document d;
+    // "empty" paints itself with "square": cutting "square" alone is refused.
+    d.glyph(2)->fColorGlyphs.Add(d.glyph(0), 0);
+    d.select({0});
+    d.manager.CutSelectedGlyphs();
+    EXPECT_EQ(d.ui.Messages().size(), 1);
+    EXPECT_TRUE(clipboard.memory.Entries().isEmpty());
+    EXPECT_EQ(d.steps(), 0);
+
+    d.select({1});
+    d.manager.CutSelectedGlyphs();
+    EXPECT_EQ(d.manager.UndoRedoRepeat().GetCurrentUndoName(), "Cut Glyphs");
+    EXPECT_EQ(d.font.Count(), d.first + 2);
+    EXPECT_TRUE(clipboard.memory.HasFormat(QStringLiteral("KV Glyph Data")));
+
+    d.manager.PerformUndo();
+    d.select({2});
+    d.manager.PasteSelectedGlyphsToGlyph(true);
+    ASSERT_EQ(d.glyph(2)->fColorGlyphs.Count(), 2);
+    EXPECT_EQ(d.glyph(2)->fColorGlyphs.Items(1).fGlyph, d.glyph(1));
+    EXPECT_TRUE(d.manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Paste Color Glyph Members")));
+}
