@@ -32,6 +32,40 @@ qint32 readOffset(QIODevice &aStream, qint64 aStart)
 
 } // namespace
 
+const QStringList &TActionFontGlyphsFromStream::PasteDestinationNames()
+{
+    static const QStringList names = {QStringLiteral("pdSelection"), QStringLiteral("pdGlyphsSameName"),
+                                      QStringLiteral("pdGlyphsSameNameAndNonMatching"), QStringLiteral("pdNewGlyphs"),
+                                      QStringLiteral("pdNewGlyphsAndIgnoreMatching")};
+    return names;
+}
+
+const QStringList &TActionFontGlyphsFromStream::GlyphPropertyFlagNames()
+{
+    static const QStringList names = {
+        QStringLiteral("gpAllLayers"),    QStringLiteral("gpActiveLayer"),       QStringLiteral("gpfName"),
+        QStringLiteral("gpNoteTagExport"), QStringLiteral("gpType"),             QStringLiteral("gpOutline"),
+        QStringLiteral("gpOutlineDecomposed"), QStringLiteral("gpMask"),         QStringLiteral("gpMetrics"),
+        QStringLiteral("gpExpressions"),  QStringLiteral("gpAnchors"),           QStringLiteral("gpOutlineColor"),
+        QStringLiteral("gpReservedLast")};
+    return names;
+}
+
+const QStringList &TActionFontGlyphsFromStream::MetricsPropertyFlagNames()
+{
+    static const QStringList names = {QStringLiteral("mpLSB"), QStringLiteral("mpRSB"), QStringLiteral("mpAW"),
+                                      QStringLiteral("mpTSB"), QStringLiteral("mpBSB"), QStringLiteral("mpAH"),
+                                      QStringLiteral("mpORG")};
+    return names;
+}
+
+const QStringList &TActionFontGlyphsFromStream::CharacterPropertyFlagNames()
+{
+    static const QStringList names = {QStringLiteral("cpfNone"), QStringLiteral("cpfKeep"),
+                                      QStringLiteral("cpfOverrule"), QStringLiteral("cpfAdd")};
+    return names;
+}
+
 void TActionFontGlyphsFromStream::SetStreamGlyphData(const QByteArray &aData, qint32 aOffsetStart)
 {
     fStreamGlyphData = aData;
@@ -63,22 +97,10 @@ void TActionFontGlyphsFromStream::DescribeFields(TActionFields &aFields)
     });
     aFields.Bind(QStringLiteral("fSameFont"), fSameFont);
     aFields.Bind(QStringLiteral("fScale"), fScale);
-    aFields.BindEnum(QStringLiteral("fPasteDestination"), fPasteDestination,
-                     {QStringLiteral("pdSelection"), QStringLiteral("pdGlyphsSameName"),
-                      QStringLiteral("pdGlyphsSameNameAndNonMatching"), QStringLiteral("pdNewGlyphs"),
-                      QStringLiteral("pdNewGlyphsAndIgnoreMatching")});
-    aFields.BindSet(QStringLiteral("fGlyphPropertyFlags"), fGlyphPropertyFlags,
-                    {QStringLiteral("gpAllLayers"), QStringLiteral("gpActiveLayer"), QStringLiteral("gpfName"),
-                     QStringLiteral("gpNoteTagExport"), QStringLiteral("gpType"), QStringLiteral("gpOutline"),
-                     QStringLiteral("gpOutlineDecomposed"), QStringLiteral("gpMask"), QStringLiteral("gpMetrics"),
-                     QStringLiteral("gpExpressions"), QStringLiteral("gpAnchors"), QStringLiteral("gpOutlineColor"),
-                     QStringLiteral("gpReservedLast")});
-    aFields.BindSet(QStringLiteral("fMetricsPropertyFlags"), fMetricsPropertyFlags,
-                    {QStringLiteral("mpLSB"), QStringLiteral("mpRSB"), QStringLiteral("mpAW"), QStringLiteral("mpTSB"),
-                     QStringLiteral("mpBSB"), QStringLiteral("mpAH"), QStringLiteral("mpORG")});
-    aFields.BindEnum(QStringLiteral("fCharacterPropertyFlag"), fCharacterPropertyFlag,
-                     {QStringLiteral("cpfNone"), QStringLiteral("cpfKeep"), QStringLiteral("cpfOverrule"),
-                      QStringLiteral("cpfAdd")});
+    aFields.BindEnum(QStringLiteral("fPasteDestination"), fPasteDestination, PasteDestinationNames());
+    aFields.BindSet(QStringLiteral("fGlyphPropertyFlags"), fGlyphPropertyFlags, GlyphPropertyFlagNames());
+    aFields.BindSet(QStringLiteral("fMetricsPropertyFlags"), fMetricsPropertyFlags, MetricsPropertyFlagNames());
+    aFields.BindEnum(QStringLiteral("fCharacterPropertyFlag"), fCharacterPropertyFlag, CharacterPropertyFlagNames());
 }
 
 void TActionFontGlyphsFromStream::Prepare()

@@ -18,6 +18,7 @@
 #include "document/GlyphDataBlock.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace vt {
 
@@ -33,6 +34,12 @@ public:
     void SetGlyphPropertyFlags(TGlyphPropertyFlags aValue) { fGlyphPropertyFlags = aValue; }
     void SetMetricsPropertyFlags(TMetricsPropertyFlags aValue) { fMetricsPropertyFlags = aValue; }
     void SetCharacterPropertyFlag(TCharacterPropertyFlag aValue) { fCharacterPropertyFlag = aValue; }
+
+    // The value names of the paste options, in their order.
+    static const QStringList &PasteDestinationNames();
+    static const QStringList &GlyphPropertyFlagNames();
+    static const QStringList &MetricsPropertyFlagNames();
+    static const QStringList &CharacterPropertyFlagNames();
 
     // fStreamGlyphData: "@FILE" (the block's bytes) or "glyphs:NAME,..." (a
     // block of this font's glyphs, as a copy makes it).

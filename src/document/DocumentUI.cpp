@@ -105,4 +105,12 @@ bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions
     return !fAnswers.isEmpty() && fAnswers.takeFirst() == TMsgDlgBtn::mbOK;
 }
 
+// --- Clipboard ---
+bool TScriptedDocumentUI::ShowPasteSpecial(bool aVariable, TPasteSpecialOptions &aOptions)
+{
+    fMessages.append(QStringLiteral("Paste Special"));
+    return OnPasteSpecial && OnPasteSpecial(aVariable, aOptions);
+}
+// --- end of the clipboard block ---
+
 } // namespace vt

@@ -10,6 +10,7 @@
 #include "document/RasterTraceOptions.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/threading.progress.types.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 
 #include <QList>
@@ -54,6 +55,15 @@ struct TWebFontDemoRequest {
     int fWOFFVersions = 0;
 };
 // --- end of the block ---
+// --- Clipboard ---
+// The choices of the Paste Special dialog, seeded with those of a plain paste.
+struct TPasteSpecialOptions {
+    TPasteDestination fDestination = pdSelection;
+    TGlyphPropertyFlags fGlyphPropertyFlags;
+    TMetricsPropertyFlags fMetricsPropertyFlags;
+    TCharacterPropertyFlag fCharacterPropertyFlag = cpfNone;
+};
+// --- end of the clipboard block ---
 
 // --- Colour, anchor and feature-set commands ---
 // A save-file dialog (it asks before overwriting and wants an existing
@@ -134,6 +144,11 @@ public:
     // with aOptions; false when the user cancels (so does a user interface
     // without the dialog).
     virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
+    // --- Clipboard ---
+    // Paste Special for glyphs of a variable font or not; true after OK with
+    // the choices in aOptions.
+    virtual bool ShowPasteSpecial(bool /*aVariable*/, TPasteSpecialOptions & /*aOptions*/) { return false; }
+    // --- end of the clipboard block ---
 
     // --- Colour, anchor and feature-set commands ---
     // The save-file dialog; true with the chosen file after OK.
@@ -226,6 +241,11 @@ public:
     // --- end of the block ---
     // Records "Import Raster Image"; confirmed only by a queued mbOK.
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    // --- Clipboard ---
+    // Paste Special is answered by its handler; without one it is cancelled.
+    bool ShowPasteSpecial(bool aVariable, TPasteSpecialOptions &aOptions) override;
+    std::function<bool(bool, TPasteSpecialOptions &)> OnPasteSpecial;
+    // --- end of the clipboard block ---
 
     // --- Colour, anchor and feature-set commands ---
     // The save dialog keeps every request and is answered by its handler.

@@ -38,6 +38,10 @@ public:
     virtual void ReadGlyphFile(const QString &aFileName, int aGlyphIndex, TOutlineElements &aElements) = 0;
     virtual void ReadSVG(const QString &aFileName, TOutlineContours &aContours) = 0;
     virtual TArtworkDocument ReadPDF(const QString &aFileName) = 0;
+    // The same for documents held in memory (from the clipboard); by default
+    // written to a temporary file and read from there.
+    virtual void ReadSVGData(const QByteArray &aDocument, TOutlineContours &aContours);
+    virtual TArtworkDocument ReadPDFData(const QByteArray &aDocument);
     // PostScript or Illustrator text.
     virtual TArtworkDocument ReadEPS(const QByteArray &aText) = 0;
     // The path operators of a content stream as contours, within the box.

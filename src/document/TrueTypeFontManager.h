@@ -37,6 +37,8 @@
 #include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -55,6 +57,11 @@ class TGlyphLayerMaster;
 class TProjectHolder;
 class TUnicodeBlock;
 struct TKeptTable;
+// Clipboard.
+class TBaseGlyphLayer;
+class TLayerInstance;
+class TOutlineContours;
+class TOutlineElements;
 
 // Message levels of the source compilers, in their order.
 enum TCompilerMessageLevel : quint8 {
@@ -193,6 +200,55 @@ public:
     void DeleteUnknownTableAgain(QIODevice &aStream);
     void RestoreUVS(QIODevice &aStream);
 
+    // --- Clipboard (document/controller/TrueTypeFontManager.clipboard.cpp) ---
+    // Copies go to the process's clipboard (DocumentClipboard) as the
+    // formats "KV Font Identification", the Unicode text, "KV Selection",
+    // "KV Glyph Data", "KV Contour Data", PostScript ("ADOBE AI3",
+    // "Encapsulated PostScript") and SVG ("Scalable Vector Graphics",
+    // "image/x-inkscape-svg"), in that order; blocks are little-endian and
+    // their versions are compared on the low 16 bits only. A block that does
+    // not fit its bytes shows "The clipboard contains invalid data." and
+    // changes nothing.
+    void CopySelectedGlyphs();
+    void CutSelectedGlyphs();
+    void PasteSelectedGlyphs(bool aPasteSpecial);
+    void PasteSelectedGlyphsToGlyph(bool aAsColorMembers);
+    void CopySelectedContours();
+    void CutSelectedContours();
+    void PasteSelectedContoursToGlyphLayer(TSelectionTarget aTarget);
+    void PasteSelectedContours();
+    void CopyGlyphAsColor(int GlyphIndex);
+    // The first of SVG, PostScript, PDF and a picture found on the clipboard.
+    void ImportGlyphOutlineFromClipBoard();
+    void ImportSVGFromClipBoard();
+    void ImportEPSFromClipBoard();
+    void ImportPDFFromClipBoard();
+    void ImportImageFromClipBoard();
+    void ImportGlyphColorFromClipBoard(int GlyphIndex);
+    void ImportSVGAsColorFromClipBoard(int GlyphIndex);
+    // Undoable additions to the layers of aTarget; nothing for an empty list.
+    void ActionOutlineAddContours(const QString &aUndoRedoText, const TOutlineContours &aOutlineContours,
+                                  bool aPerformExchangeTransform, bool aFixContourDirection, TSelectionTarget aTarget);
+    void ActionOutlineAddElements(const QString &aUndoRedoText, const TOutlineElements &aElements,
+                                  bool aFixContourDirection, TSelectionTarget aTarget);
+    void AddContoursToGlyphEx(TBaseGlyphLayer *aLayerMasterSrc, const QString &aTitle);
+    // Traces a picture with the installed tracer and adds its contours to
+    // the shown layer; false when tracing failed or was cancelled.
+    bool ImportBitmap(const QImage &aBitmap, const QString &aCaption);
+    bool ImportFreeDrawBitmap(const QImage &aBitmap, double aMultiplier, const QPoint &aPosition,
+                              const QString &aTitle);
+    TGlyphContainer *GetSingleSelectedGlyph() const;
+    // That glyph's outline for the shown master or instance (interpolated
+    // for an instance); none without a single selected glyph.
+    std::unique_ptr<TLayerInstance> GetSingleSelectedGlyphLayer() const;
+    // The contour data block of all or of the selected elements of a layer
+    // (the latter sorts the layer's element selection).
+    static void SaveGlyphContoursToStream(QIODevice &aStream, TBaseGlyphLayer &aLayer);
+    static void SaveSelectedContoursToStream(QIODevice &aStream, TBaseGlyphLayer &aLayer);
+    // The PostScript and SVG documents of all or of the selected elements.
+    void SaveLayerToEPSStream(QIODevice &aStream, TBaseGlyphLayer &aLayer, bool aWhole) const;
+    void SaveLayerToSVGStream(QIODevice &aStream, TBaseGlyphLayer &aLayer, bool aWhole) const;
+    // --- end of the clipboard block ---
     // --- Colour, anchor and feature-set commands ---
     // Palettes, colour members and colour SVG documents
     // (TrueTypeFontManager.colors.cpp). Each palette command is one step;
