@@ -98,16 +98,16 @@
         var box = document.getElementById("axes");
         Object.keys(fontUnderTest.axes).forEach(function (tag) {
             var axis = fontUnderTest.axes[tag];
-            state.axes[tag] = axis["default"];
+            state.axes[tag] = axis.value;
             var label = element("label", "axis", axis.name + " ");
             var slider = element("input");
             slider.type = "range";
             slider.min = axis.min;
             slider.max = axis.max;
             slider.step = "any";
-            slider.value = axis["default"];
+            slider.value = axis.value;
             slider.id = "axis-" + tag;
-            var value = element("span", "value", String(axis["default"]));
+            var value = element("span", "value", String(axis.value));
             slider.addEventListener("input", function () {
                 state.axes[tag] = Number(slider.value);
                 value.textContent = slider.value;

@@ -1,6 +1,7 @@
 #include "app/StartupTable.h"
 
 #include "automation/AutoMetricsUnit.h"
+#include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
 #include "framework/gui.applicationprogress.h"
@@ -63,6 +64,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
         {"CodePagesUnit", &InitializeCodePagesUnit, &FinalizeCodePagesUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
+        {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},

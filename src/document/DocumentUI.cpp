@@ -1,8 +1,12 @@
 #include "document/DocumentUI.h"
 
+#include "document/SelectedGlyphList.h"
 #include "framework/threading.progressthread.h"
 
+#include <QPdfWriter>
+
 #include <QThread>
+#include <QUrl>
 
 namespace vt {
 
@@ -60,6 +64,11 @@ void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool,
     }
 }
 
+void TDocumentUI::ShowWebFontDemo(const TWebFontDemoRequest &aRequest)
+{
+    OpenUrl(QUrl::fromLocalFile(aRequest.fPage).toString());
+}
+
 void TScriptedDocumentUI::ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning)
 {
     const TFontTestShown shown{aCaption, aFontName, aColorWarning};
@@ -93,10 +102,45 @@ bool TScriptedDocumentUI::EditUVS(TFontContainer &aFont, TUniVarSequences &aSequ
     return OnEditUVS && OnEditUVS(aFont, aSequences);
 }
 
-void TScriptedDocumentUI::PrintText(const QString &aTitle, const QString &aText)
+void TScriptedDocumentUI::ShowValidationWizard(TTrueTypeFontManager &, const QString &aFileName)
 {
-    PrintJobTitles.append(aTitle);
-    PrintedTexts.append(aText);
+    ValidationWizards.append(aFileName);
+}
+
+bool TScriptedDocumentUI::ShowPrintFont(bool aCanPrintSelection, TPrintFontChoice &aChoice)
+{
+    return OnPrintFont && OnPrintFont(aCanPrintSelection, aChoice);
+}
+
+bool TScriptedDocumentUI::ShowPrintGlyph(bool aCanPrintSelection, TPrintGlyphOptions &aOptions)
+{
+    return OnPrintGlyph && OnPrintGlyph(aCanPrintSelection, aOptions);
+}
+
+void TScriptedDocumentUI::PrintFontOverview(bool aPrintSelection, TFontContainer &,
+                                            const TSelectedGlyphList &aSelection, const QString &aFileName)
+{
+    OverviewsPrinted.append({aPrintSelection, aSelection.Count(), aFileName});
+}
+
+QPagedPaintDevice *TScriptedDocumentUI::BeginPrint(const QString &aJobTitle, int aDotsPerInch)
+{
+    PrintJobTitles.append(aJobTitle);
+    PrintResolutions.append(aDotsPerInch);
+    if (PrinterFile.isEmpty())
+        return nullptr;
+    auto writer = std::make_shared<QPdfWriter>(PrinterFile);
+    writer->setTitle(aJobTitle);
+    if (aDotsPerInch > 0)
+        writer->setResolution(aDotsPerInch);
+    fPrinter = writer;
+    return writer.get();
+}
+
+void TScriptedDocumentUI::EndPrint()
+{
+    ++EndedPrintJobs;
+    fPrinter.reset();
 }
 
 bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)

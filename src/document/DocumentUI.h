@@ -18,6 +18,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
 
 namespace vt {
 
@@ -41,9 +44,10 @@ struct TFontPropertiesResult {
     QList<TTag> fDeletedTableTags;
     int fSelectGlyphIndex = -1;
 };
-// What the web-font test page is made from (the demo generator writes the
-// page beside the font and opens it in the browser).
+// What the web-font test page was made from; the controller writes the page
+// beside the font and hands this to the user interface to open it.
 struct TWebFontDemoRequest {
+    QString fPage; // the page written
     QString fFolder;
     QString fFileName; // "VX" n ".woff", without folder
     QString fDisplayName;
@@ -53,6 +57,21 @@ struct TWebFontDemoRequest {
     QString fAxes;
     bool fIsSymbol = false;
     int fWOFFVersions = 0;
+};
+// What the print-font dialog gives back: the first entry of its choice
+// prints the glyph overview (of the selection when fPrintSelection), the
+// second the font's properties.
+enum class TPrintFontContent { pfcOverview, pfcProperties };
+struct TPrintFontChoice {
+    TPrintFontContent fContent = TPrintFontContent::pfcOverview;
+    bool fPrintSelection = false;
+};
+// The print-glyph dialog's options; fPrintSelection prints only the selected
+// elements.
+struct TPrintGlyphOptions {
+    bool fFill = true;
+    bool fShowNodes = false;
+    bool fPrintSelection = false;
 };
 // --- end of the block ---
 // --- Clipboard ---
@@ -126,8 +145,8 @@ public:
     // The font test window for a font the system has for the moment; returns
     // when it closes.
     virtual void ShowFontTest(const QString & /*aCaption*/, const QString & /*aFontName*/, bool /*aColorWarning*/) {}
-    // Writes and opens the web-font test page.
-    virtual void ShowWebFontDemo(const TWebFontDemoRequest & /*aRequest*/) {}
+    // Opens the web-font test page in the browser.
+    virtual void ShowWebFontDemo(const TWebFontDemoRequest &aRequest);
     virtual void ShowFontInstallWizard(TProjectHolder & /*aProject*/) {}
     // The dialogs: true after OK, with their results filled in.
     virtual bool ShowFontProperties(TFontContainer & /*aFont*/, const QString & /*aFileName*/,
@@ -137,8 +156,24 @@ public:
     }
     virtual bool EditTags(TTagSettings & /*aTags*/) { return false; }
     virtual bool EditUVS(TFontContainer & /*aFont*/, TUniVarSequences & /*aSequences*/) { return false; }
-    // Prints a text document (the font properties) in a monospace family.
-    virtual void PrintText(const QString & /*aTitle*/, const QString & /*aText*/) {}
+    // The font validation wizard over the document; returns when it closes.
+    virtual void ShowValidationWizard(TTrueTypeFontManager & /*aManager*/, const QString & /*aFileName*/) {}
+    // The print dialogs: true after OK. aCanPrintSelection: the dialog may
+    // offer printing the selection only.
+    virtual bool ShowPrintFont(bool /*aCanPrintSelection*/, TPrintFontChoice & /*aChoice*/) { return false; }
+    virtual bool ShowPrintGlyph(bool /*aCanPrintSelection*/, TPrintGlyphOptions & /*aOptions*/) { return false; }
+    // The glyph overview, printed by its worker under the dialog that can
+    // abort it.
+    virtual void PrintFontOverview(bool /*aPrintSelection*/, TFontContainer & /*aFont*/,
+                                   const TSelectedGlyphList & /*aSelection*/, const QString & /*aFileName*/)
+    {
+    }
+    // The printer for one job, set to aDotsPerInch (0: its own resolution)
+    // and titled aJobTitle; nil when there is none (nothing is printed). The
+    // job begins when a painter begins on it and ends with that painter;
+    // EndPrint follows in every case.
+    virtual QPagedPaintDevice *BeginPrint(const QString & /*aJobTitle*/, int /*aDotsPerInch*/) { return nullptr; }
+    virtual void EndPrint() {}
     // --- end of the block ---
     // Outline import: the "Import Raster Image" dialog for a file, seeded
     // with aOptions; false when the user cancels (so does a user interface
@@ -222,7 +257,14 @@ public:
     bool ShowFontProperties(TFontContainer &aFont, const QString &aFileName, TFontPropertiesResult &aResult) override;
     bool EditTags(TTagSettings &aTags) override;
     bool EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences) override;
-    void PrintText(const QString &aTitle, const QString &aText) override;
+    void ShowValidationWizard(TTrueTypeFontManager &aManager, const QString &aFileName) override;
+    bool ShowPrintFont(bool aCanPrintSelection, TPrintFontChoice &aChoice) override;
+    bool ShowPrintGlyph(bool aCanPrintSelection, TPrintGlyphOptions &aOptions) override;
+    void PrintFontOverview(bool aPrintSelection, TFontContainer &aFont, const TSelectedGlyphList &aSelection,
+                           const QString &aFileName) override;
+    // A PDF writer on PrinterFile; none while it is empty.
+    QPagedPaintDevice *BeginPrint(const QString &aJobTitle, int aDotsPerInch) override;
+    void EndPrint() override;
 
     struct TFontTestShown {
         QString fCaption;
@@ -236,8 +278,19 @@ public:
     QList<TFontTestShown> FontTests;
     QList<TWebFontDemoRequest> WebFontDemos;
     int InstallWizards = 0;
+    std::function<bool(bool, TPrintFontChoice &)> OnPrintFont;
+    std::function<bool(bool, TPrintGlyphOptions &)> OnPrintGlyph;
+    QStringList ValidationWizards;
+    struct TOverviewPrinted {
+        bool fPrintSelection = false;
+        int fSelectedCount = 0;
+        QString fFileName;
+    };
+    QList<TOverviewPrinted> OverviewsPrinted;
+    QString PrinterFile;
     QStringList PrintJobTitles;
-    QStringList PrintedTexts;
+    QList<int> PrintResolutions;
+    int EndedPrintJobs = 0;
     // --- end of the block ---
     // Records "Import Raster Image"; confirmed only by a queued mbOK.
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
@@ -284,6 +337,7 @@ public:
     // --- end of the glyph and selection commands ---
 
 private:
+    std::shared_ptr<QPagedPaintDevice> fPrinter;
     QList<TMsgDlgBtn> fAnswers;
     QStringList fMessages;
     QStringList fOpenedUrls;

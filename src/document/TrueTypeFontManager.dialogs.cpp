@@ -1,7 +1,7 @@
 // The controller's dialogs and reports: what each dialog is given, the undo
 // steps its result becomes ("Delete Tables", "Change Tags", "Unicode
 // Variation Sequences") with their replays, the font test window and the
-// printed font properties.
+// validation wizard.
 //
 // Records (little-endian): a deleted table is its 4-byte tag, a 32-bit byte
 // count and the bytes; its opposite is the tag alone. Tag settings and
@@ -13,7 +13,6 @@
 #include "framework/utils.streams.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
-#include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QBuffer>
@@ -43,12 +42,6 @@ int unknownTableIndex(const TUnknownTables &aTables, const TTag &aTag)
         if (aTables[i].fTag.Bytes() == aTag.Bytes())
             return int(i);
     return -1;
-}
-
-// "Label", padded with blanks to 24 characters, ": " and the value.
-QString propertyLine(const QString &aLabel, int aValue)
-{
-    return aLabel.leftJustified(24, u' ') + QStringLiteral(": ") + QString::number(aValue);
 }
 
 } // namespace
@@ -165,34 +158,9 @@ void TTrueTypeFontManager::ShowFontTestForm(const QString &aCaption, const QStri
     UI().ShowFontTest(aCaption, aFontName, aColorWarning);
 }
 
-void TTrueTypeFontManager::PrintFontProperties()
+void TTrueTypeFontManager::ShowProblemReport()
 {
-    TFontMaster *master = fFontContainer->FontMasters().DefaultMaster();
-    if (!master)
-        return;
-    const TCalculatedProperties p = fFontContainer->CalcCalculatedProperties(*master);
-    const TDoubleRect &box = p.BoundingBoxInfo.BoundingBox;
-    const QStringList lines = {
-        propertyLine(QStringLiteral("NumGlyphs"), fFontContainer->Count()),
-        propertyLine(QStringLiteral("MaxPoints"), p.MaxPoints),
-        propertyLine(QStringLiteral("MaxContours"), p.MaxContours),
-        propertyLine(QStringLiteral("MaxCompositePoints"), p.MaxCompositePoints),
-        propertyLine(QStringLiteral("MaxCompositeContours"), p.MaxCompositeContours),
-        propertyLine(QStringLiteral("MaxComponentElements"), p.MaxComponentElements),
-        propertyLine(QStringLiteral("MaxComponentDepth"), p.MaxComponentDepth),
-        propertyLine(QStringLiteral("MaxSizeOfInstructions"), p.MaxSizeOfInstructions),
-        propertyLine(QStringLiteral("X Minimum for all glyph bounding boxes"), RoundToInt(box.Left)),
-        propertyLine(QStringLiteral("X Maximum for all glyph bounding boxes"), RoundToInt(box.Right)),
-        propertyLine(QStringLiteral("Y Minimum for all glyph bounding boxes"), RoundToInt(qMin(box.Top, box.Bottom))),
-        propertyLine(QStringLiteral("Y Maximum for all glyph bounding boxes"), RoundToInt(qMax(box.Top, box.Bottom))),
-        propertyLine(QStringLiteral("AdvanceWidthMax"), p.AdvanceWidthMax),
-        propertyLine(QStringLiteral("MinLeftSideBearing"), p.MinLeftSideBearing),
-        propertyLine(QStringLiteral("MinRightSideBearing"), p.MinRightSideBearing),
-        propertyLine(QStringLiteral("xMaxExtent"), p.MaxXExtent),
-        propertyLine(QStringLiteral("FirstCharIndex"), p.FirstCharacter),
-        propertyLine(QStringLiteral("LastCharIndex"), p.LastCharacter),
-    };
-    UI().PrintText(QStringLiteral("Font Properties - %1").arg(fFileName), lines.join(u'\n'));
+    UI().ShowValidationWizard(*this, fFileName);
 }
 
 } // namespace vt

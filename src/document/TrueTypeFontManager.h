@@ -16,7 +16,8 @@
 //
 // Sources: TrueTypeFontManager.cpp (life, captions, steps),
 // TrueTypeFontManager.actions.cpp (the factory, the executor and its replay),
-// TrueTypeFontManager.dialogs.cpp (the dialogs and their steps, printing),
+// TrueTypeFontManager.dialogs.cpp (the dialogs and their steps),
+// TrueTypeFontManager.printing.cpp (the font, its properties and a glyph),
 // TrueTypeFontManager.encoding.cpp (the switch between Unicode and symbol),
 // TrueTypeFontManager.commands.cpp (the editing commands that run actions).
 // Opening, importing, saving, exporting and testing reach the importers, the
@@ -44,10 +45,13 @@
 #include <functional>
 #include <memory>
 
+class QTextDocument;
+
 namespace vt {
 
 class TAnchorClass;
 class TBaseLayer;
+class TBaseGlyphLayer;
 class TBaseLayerInstance;
 class TFontContainer;
 class TOpenTypeFeatureSet;
@@ -188,12 +192,23 @@ public:
     void InstallFont();
     TPreferredBezierCurve PreferredOutlineFormat() const;
 
-    // Dialogs and reports (TrueTypeFontManager.dialogs.cpp).
+    // Dialogs and reports (TrueTypeFontManager.dialogs.cpp) and printing
+    // (TrueTypeFontManager.printing.cpp).
     int ShowProperties();
     void ShowTagsForm();
     void ShowUVS();
     void ShowFontTestForm(const QString &aCaption, const QString &aFontName, bool aColorWarning);
+    void ShowProblemReport();
+    void PrintFont();
+    void PrintFontOverview(bool aPrintSelection);
     void PrintFontProperties();
+    // The default master's calculated properties as printed: one line per
+    // property, labels padded to 24, in a monospace family.
+    std::unique_ptr<QTextDocument> FontPropertiesDocument() const;
+    void PrintGlyph(TBaseGlyphLayer &aLayer);
+    // At 600 dpi on the user interface's printer; the job ends also when
+    // drawing fails.
+    void PrintGlyphLayer(TBaseGlyphLayer &aLayer, const TPrintGlyphOptions &aOptions);
     // The replays of the dialog steps.
     void RestoreTagSettings(QIODevice &aStream);
     void ReAddUnknownTable(QIODevice &aStream);

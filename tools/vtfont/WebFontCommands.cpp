@@ -5,8 +5,7 @@
 #include "ImportedFont.h"
 #include "VtCommand.h"
 
-#include "model/variations/VarInstances.h"
-#include "model/variations/VariationAxes.h"
+#include "document/controller/WebFontTestLiterals.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/OpenTypeExporter.h"
 #include "sfnt/woff/WOFFExporter.h"
@@ -39,47 +38,6 @@ void RunUnwoff(const VtArguments &aArguments)
     importer.SaveTTFToFile(aArguments.Positional()[1]);
 }
 
-QString Quoted(const QString &aText)
-{
-    return QLatin1Char('"') + TWebFontDemo::JavaScriptString(aText) + QLatin1Char('"');
-}
-
-// The page's axes: per used axis its name, default, minimum and maximum.
-QString AxesLiteral(const TFontContainer &aFont)
-{
-    QStringList entries;
-    for (const auto &axis : aFont.VariationAxes())
-        if (axis->axisUsed)
-            entries << Quoted(TagToString(axis->AxisTag)) + QStringLiteral(": {name: %1, default: %2, min: %3, max: %4}")
-                                                              .arg(Quoted(axis->Names.DefaultName()))
-                                                              .arg(axis->defaultValue)
-                                                              .arg(axis->minValue)
-                                                              .arg(axis->maxValue);
-    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
-// The page's named instances: per included instance its user coordinates.
-QString InstancesLiteral(const TFontContainer &aFont)
-{
-    if (!aFont.IsVariable())
-        return QStringLiteral("{}");
-    QStringList entries;
-    for (const auto &instance : aFont.VarInstances()) {
-        if (!instance->Include())
-            continue;
-        QStringList location;
-        for (const auto &axis : aFont.VariationAxes()) {
-            const int index = axis->LocationIndex();
-            if (axis->axisUsed && instance->Coordinates().ValidIndex(index))
-                location << Quoted(TagToString(axis->AxisTag)) + QStringLiteral(": ") +
-                                QString::number(axis->DesignSpaceToUser(instance->Coordinates()[index]));
-        }
-        entries << Quoted(instance->StyleName().DefaultName()) + QStringLiteral(": {") +
-                       location.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
 void RunWebTest(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
@@ -102,13 +60,14 @@ void RunWebTest(const VtArguments &aArguments)
     QStringList written = exporter.WrittenFiles();
     if (written.isEmpty())
         throw VtError(QStringLiteral("the export wrote no file"));
-    const TFontContainer &exported = exporter.FontContainer();
+    TFontContainer &exported = exporter.FontContainer();
     const QString name = aArguments.HasValue("--name") ? aArguments.Value("--name")
                                                        : exported.fGlobalMetrics.FontName().DefaultName();
     const bool color = exporter.FontTableCOLR() || exporter.FontTableSVG();
     TWebFontDemo demo;
-    written << demo.CreateDemo(written.first(), name, options.WOFFVersions, exported.fIsSymbol, AxesLiteral(exported),
-                               InstancesLiteral(exported), exporter.FeatureTags(), color);
+    written << demo.CreateDemo(written.first(), name, options.WOFFVersions, exported.fIsSymbol,
+                               WebFontAxesLiteral(exported), WebFontInstancesLiteral(exported),
+                               exporter.FeatureTags(), color);
     QTextStream out(stdout);
     for (const QString &path : written)
         out << QDir::toNativeSeparators(path) << '\n';

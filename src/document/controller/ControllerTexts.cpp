@@ -1,5 +1,7 @@
 #include "document/controller/ControllerTexts.h"
 
+#include "framework/localization/TranslationRepository.h"
+
 namespace vt {
 
 const TSnippetRec SConfirmDeleteAnchorsCaption{"Dialogs.ConfirmDeleteAnchorsCaption", "Confirm delete anchor"};
@@ -22,14 +24,29 @@ const TSnippetRec SGenerateContours{"Dialogs.GenerateContours", "Generating cont
 const TSnippetRec SImportGlyphsFile{"Dialogs.ImportGlyphsFile", "Importing glyphs file"};
 const TSnippetRec SImportGlyphsPackage{"Dialogs.ImportGlyphsPackage", "Importing glyphs package"};
 
-void RegisterControllerSnippets()
+namespace {
+
+const TSnippetRec *const kControllerSnippets[] = {
+    &SConfirmDeleteAnchorsCaption, &SConfirmDeleteAnchorsMessage, &SOpenFileImage, &SLoadFontFile, &SLoadFontProject,
+    &SLoadDesignspace, &SLoadUFO, &SSaveFontProject, &SExportFontFile, &SExportUFO, &SExportDesignspace,
+    &SExportGlyphsFile, &STestPrepareFont, &SPerformTransformation, &SGenerateContours, &SImportGlyphsFile,
+    &SImportGlyphsPackage};
+
+} // namespace
+
+void InitializeControllerTextsUnit()
 {
-    for (const TSnippetRec *snippet :
-         {&SConfirmDeleteAnchorsCaption, &SConfirmDeleteAnchorsMessage, &SOpenFileImage, &SLoadFontFile,
-          &SLoadFontProject, &SLoadDesignspace, &SLoadUFO, &SSaveFontProject, &SExportFontFile, &SExportUFO,
-          &SExportDesignspace, &SExportGlyphsFile, &STestPrepareFont, &SPerformTransformation, &SGenerateContours,
-          &SImportGlyphsFile, &SImportGlyphsPackage})
+    for (const TSnippetRec *snippet : kControllerSnippets)
         RegisterSnippet(*snippet);
+}
+
+void FinalizeControllerTextsUnit()
+{
+    TLanguageManager *manager = LanguageManager();
+    if (!manager)
+        return;
+    for (const TSnippetRec *snippet : kControllerSnippets)
+        manager->Collector().UnregisterSnippet(*snippet);
 }
 
 } // namespace vt

@@ -1,7 +1,7 @@
 // The localizable texts of the document controller: the progress captions of
 // opening, saving, exporting and testing, and the dialog texts. The snippet
-// lookup falls back to the English text, so they read right before
-// RegisterControllerSnippets ran.
+// lookup falls back to the English text, so they read right before the unit
+// was initialized.
 #pragma once
 
 #include "framework/localization/LanguageManager.h"
@@ -26,7 +26,9 @@ extern const TSnippetRec SGenerateContours;
 extern const TSnippetRec SImportGlyphsFile;
 extern const TSnippetRec SImportGlyphsPackage;
 
-// Offers the seventeen texts to the language manager.
-void RegisterControllerSnippets();
+// The unit's start-up row: offers the seventeen texts to the language
+// manager's collection, and takes them back when the unit is finalized.
+void InitializeControllerTextsUnit();
+void FinalizeControllerTextsUnit();
 
 } // namespace vt

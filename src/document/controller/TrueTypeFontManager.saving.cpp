@@ -18,6 +18,7 @@
 #include "platform/TemporaryFontResource.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportThread.h"
+#include "sfnt/woff/WebFontDemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,11 @@ void TTrueTypeFontManager::TestFontWOFF()
     request.fInstances = WebFontInstancesLiteral(working);
     request.fIsSymbol = fFontContainer->fIsSymbol;
     request.fWOFFVersions = thread.Options().WOFFVersions;
+    TWebFontDemo demo;
+    request.fPage = demo.CreateDemo(folder + u'/' + fileName, displayName, request.fWOFFVersions, request.fIsSymbol,
+                                    request.fAxes, request.fInstances, thread.Exporter().FeatureTags(),
+                                    request.fColorFont)
+                        .value(0);
     UI().ShowWebFontDemo(request);
 }
 

@@ -5,6 +5,7 @@
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
+#include "sfnt/woff/WebFontDemo.h"
 
 namespace vt {
 
@@ -29,28 +30,6 @@ QString number(double aValue)
 
 } // namespace
 
-QString ScriptStringLiteral(const QString &aText)
-{
-    QString result = QStringLiteral("\"");
-    for (const QChar c : aText) {
-        switch (c.unicode()) {
-        case u'"': result += QStringLiteral("\\\""); break;
-        case u'\'': result += QStringLiteral("\\u0027"); break;
-        case u'\\': result += QStringLiteral("\\\\"); break;
-        case u'\n': result += QStringLiteral("\\n"); break;
-        case u'\r': result += QStringLiteral("\\r"); break;
-        case u'\t': result += QStringLiteral("\\t"); break;
-        case u'<': result += QStringLiteral("\\u003c"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
-                result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                result += c;
-        }
-    }
-    return result + u'"';
-}
-
 QString WebFontAxesLiteral(const TFontContainer &aFont)
 {
     const QList<const TVariationAxis *> axes = usedAxes(aFont);
@@ -59,8 +38,8 @@ QString WebFontAxesLiteral(const TFontContainer &aFont)
     QStringList lines;
     for (const TVariationAxis *axis : axes)
         lines << QStringLiteral("        %1: {name: %2, value: %3, min: %4, max: %5}")
-                     .arg(ScriptStringLiteral(TagToString(axis->AxisTag)),
-                          ScriptStringLiteral(axis->Names.DefaultName()), number(axis->defaultValue),
+                     .arg(TWebFontDemo::JsonString(TagToString(axis->AxisTag)),
+                          TWebFontDemo::JsonString(axis->Names.DefaultName()), number(axis->defaultValue),
                           number(axis->minValue), number(axis->maxValue));
     return u'{' + kLineBreak + lines.join(u',' + kLineBreak) + kLineBreak + QStringLiteral("      }");
 }
@@ -83,10 +62,10 @@ QString WebFontInstancesLiteral(TFontContainer &aFont)
             const double design =
                 location < instance->Coordinates().Count() ? instance->Coordinates().at(location) : axis->defaultValue;
             coordinates << QStringLiteral("          %1: %2")
-                               .arg(ScriptStringLiteral(TagToString(axis->AxisTag)),
+                               .arg(TWebFontDemo::JsonString(TagToString(axis->AxisTag)),
                                     number(axis->DesignSpaceToUser(design)));
         }
-        blocks << QStringLiteral("        %1: {").arg(ScriptStringLiteral(instance->StyleName().DefaultName())) +
+        blocks << QStringLiteral("        %1: {").arg(TWebFontDemo::JsonString(instance->StyleName().DefaultName())) +
                       kLineBreak + coordinates.join(u',' + kLineBreak) + kLineBreak + QStringLiteral("        }");
     }
     return u'{' + kLineBreak + blocks.join(u',' + kLineBreak) + kLineBreak + QStringLiteral("      }");

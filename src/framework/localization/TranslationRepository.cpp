@@ -379,6 +379,16 @@ void TTranslationRepository::RegisterSnippet(const TSnippetRec &snippet)
     fSnippetRecs.append(snippet);
 }
 
+void TTranslationRepository::UnregisterSnippet(const TSnippetRec &snippet)
+{
+    std::lock_guard<std::recursive_mutex> lock(fLock);
+    for (qsizetype i = 0; i < fSnippetRecs.size(); ++i)
+        if (fSnippetRecs[i].Name == snippet.Name) {
+            fSnippetRecs.removeAt(i);
+            return;
+        }
+}
+
 void TTranslationRepository::RegisterNumberSnippet(const TNumberSnippetRec &snippet)
 {
     std::lock_guard<std::recursive_mutex> lock(fLock);

@@ -141,6 +141,8 @@ public:
     void CollectNumberSnippet(const TNumberSnippetRec &snippet);
     void RegisterSnippet(const TSnippetRec &snippet);
     void RegisterNumberSnippet(const TNumberSnippetRec &snippet);
+    // Takes back one registration of a snippet of that name.
+    void UnregisterSnippet(const TSnippetRec &snippet);
 
     // Nothing happens when the file does not exist; bad XML raises.
     void LoadFromMasterFile(const QString &fileName);

@@ -116,6 +116,53 @@ void CopyReplacing(const QString &aFrom, const QString &aTo)
         throw Exception(QStringLiteral("Cannot copy %1 to %2: %3").arg(aFrom, aTo, source.errorString()));
 }
 
+// aText as the contents of a string in a script element. aJson: a JSON
+// string's contents (every control character escaped, no escapes JSON lacks),
+// else a plain script string's, the form the page's own texts take.
+QString scriptEscaped(const QString &aText, bool aJson)
+{
+    QString result;
+    result.reserve(aText.size());
+    for (const QChar c : aText) {
+        switch (c.unicode()) {
+        case u'\\':
+            result += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            result += QStringLiteral("\\\"");
+            break;
+        case u'\'':
+            result += aJson ? QStringLiteral("\\u0027") : QStringLiteral("\\'");
+            break;
+        case u'\n':
+            result += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            result += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            result += aJson ? QStringLiteral("\\t") : QStringLiteral("\t");
+            break;
+        case 0x2028:
+            result += QStringLiteral("\\u2028");
+            break;
+        case 0x2029:
+            result += QStringLiteral("\\u2029");
+            break;
+        // "</script" and "<!--" would end or bend the script element.
+        case u'<':
+            result += aJson ? QStringLiteral("\\u003c") : QStringLiteral("\\x3C");
+            break;
+        default:
+            if (aJson && c.unicode() < 0x20)
+                result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                result += c;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TWebFontDemo::TWebFontDemo(const QString &aTemplateFolder) : fTemplateFolder(aTemplateFolder) {}
@@ -272,40 +319,12 @@ QString TWebFontDemo::PreviewTexts(const QStringList &aLines, bool aIsSymbolFont
 
 QString TWebFontDemo::JavaScriptString(const QString &aText)
 {
-    QString result;
-    result.reserve(aText.size());
-    for (const QChar c : aText) {
-        switch (c.unicode()) {
-        case u'\\':
-            result += QStringLiteral("\\\\");
-            break;
-        case u'"':
-            result += QStringLiteral("\\\"");
-            break;
-        case u'\'':
-            result += QStringLiteral("\\'");
-            break;
-        case u'\n':
-            result += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            result += QStringLiteral("\\r");
-            break;
-        case 0x2028:
-            result += QStringLiteral("\\u2028");
-            break;
-        case 0x2029:
-            result += QStringLiteral("\\u2029");
-            break;
-        // "</script" and "<!--" would end or bend the script element.
-        case u'<':
-            result += QStringLiteral("\\x3C");
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
+    return scriptEscaped(aText, false);
+}
+
+QString TWebFontDemo::JsonString(const QString &aText)
+{
+    return QLatin1Char('"') + scriptEscaped(aText, true) + QLatin1Char('"');
 }
 
 QString TWebFontDemo::HtmlText(const QString &aText)

@@ -52,6 +52,9 @@ public:
 
     // aText as the contents of a JavaScript string in a script element.
     static QString JavaScriptString(const QString &aText);
+    // aText as a double-quoted JSON string that is safe inside a script
+    // element: backslash, quotes, control characters and "<" escaped.
+    static QString JsonString(const QString &aText);
     // aText as HTML text or attribute value.
     static QString HtmlText(const QString &aText);
 

@@ -1,7 +1,7 @@
 // The controller's dialog steps with scripted answers: tables removed in the
 // font-information dialog come back with undo, an unchanged variation
 // sequence list records nothing, changed tags are one step that undo and
-// redo swap, the printed font properties, the encoding switch and the Glyphs
+// redo swap, the validation wizard, the encoding switch and the Glyphs
 // compiler's messages.
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
@@ -116,17 +116,12 @@ TEST(ControllerDialogs, ChangedTagsAreOneStepThatUndoAndRedoSwap)
     EXPECT_EQ(tagBytes(document.Font().Tags()), after);
 }
 
-TEST(ControllerDialogs, PrintedPropertiesAreLabelledLines)
+TEST(ControllerDialogs, TheProblemReportShowsTheWizardOnTheDocument)
 {
     TDocument document;
     document.manager.SetFilename(QStringLiteral("/fonts/Plume.ttf"));
-    document.manager.PrintFontProperties();
-    ASSERT_EQ(document.ui.PrintJobTitles, QStringList{"Font Properties - /fonts/Plume.ttf"});
-    const QStringList lines = document.ui.PrintedTexts[0].split('\n');
-    ASSERT_EQ(lines.size(), 18);
-    EXPECT_EQ(lines[0], "NumGlyphs               : 2");
-    EXPECT_TRUE(lines[8].startsWith("X Minimum for all glyph bounding boxes: "));
-    EXPECT_TRUE(lines[17].startsWith("LastCharIndex           : "));
+    document.manager.ShowProblemReport();
+    EXPECT_EQ(document.ui.ValidationWizards, QStringList{"/fonts/Plume.ttf"});
 }
 
 TEST(ControllerEncoding, TheSwitchIsOneStepAndASymbolFontStaysAsItIs)

@@ -8,7 +8,6 @@
 #include "document/GlyphContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "document/controller/SourceFormatThreads.h"
-#include "document/controller/WebFontTestLiterals.h"
 #include "document/project/VeltraneProject.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -250,23 +249,15 @@ TEST(ControllerTest, WebTestOfAStaticFontPassesEmptyLiterals)
     EXPECT_TRUE(page.fFileName.startsWith("VX") && page.fFileName.endsWith(".woff"));
     EXPECT_TRUE(page.fFeatureTags.contains("liga"));
     EXPECT_FALSE(page.fColorFont);
-    QFile::remove(page.fFolder + '/' + page.fFileName);
-    QFile::remove(page.fFolder + '/' + page.fFileName + '2');
-}
-
-TEST(ControllerTest, TestPageStringsCannotLeaveTheirLiteral)
-{
-    const struct {
-        QString text, literal;
-    } cases[] = {
-        {"Wght", "\"Wght\""},
-        {"Ann's \"bold\"", "\"Ann\\u0027s \\\"bold\\\"\""},
-        {"back\\slash", "\"back\\\\slash\""},
-        {"</script>", "\"\\u003c/script>\""},
-        {QString("tab\tline\nend") + QChar(1), "\"tab\\tline\\nend\\u0001\""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ScriptStringLiteral(c.text), c.literal);
+    // The page is written beside the font and named after it.
+    EXPECT_EQ(page.fPage, page.fFolder + '/' + QFileInfo(page.fFileName).completeBaseName() + ".html");
+    QFile written(page.fPage);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(html.contains("axes: {},")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<h1>DejaVu Sans</h1>"));
+    for (const char *extension : {".woff", ".woff2", ".html"})
+        QFile::remove(page.fFolder + '/' + QFileInfo(page.fFileName).completeBaseName() + extension);
 }
 
 TEST(ControllerFormat, PreferredOutlineFormatFollowsTheSetting)

@@ -175,5 +175,24 @@ TEST(TestCommand, DesktopTestRegistersTheFontWhileShownAndLeavesNoFile)
     EXPECT_FALSE(report["colorWarning"].toBool());
 }
 
+TEST(TestCommand, WebTestWritesThePageBesideTheFont)
+{
+    const test::ProgramRun run = test::runProgram(test::vtfontPath(), {"test", test::systemFont(kSans), "--web"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.standardOutput).object();
+    const QFileInfo font(report["file"].toString());
+    const QString base = font.absolutePath() + '/' + font.completeBaseName();
+    QFile page(base + ".html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << run.standardOutput.toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains("axes: {},"));
+    EXPECT_TRUE(html.contains("instances: {}"));
+    EXPECT_TRUE(html.contains("url('" + font.fileName() + "')"));
+    EXPECT_EQ(report["family"].toString(), "DejaVu Sans");
+    EXPECT_EQ(report["axes"].toString(), "{}");
+    for (const char *extension : {".woff", ".woff2", ".html"})
+        QFile::remove(base + extension);
+}
+
 } // namespace
 } // namespace vt

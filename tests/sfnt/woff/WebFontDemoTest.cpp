@@ -93,6 +93,21 @@ TEST(WebFontDemo, EscapesTheTextsOfTheFont)
     EXPECT_EQ(TWebFontDemo::HtmlText("<b>\"R&D\"</b> 'x'"), "&lt;b&gt;&quot;R&amp;D&quot;&lt;/b&gt; &#39;x&#39;");
 }
 
+TEST(WebFontDemo, JsonStringsCannotLeaveTheirLiteral)
+{
+    const struct {
+        QString text, literal;
+    } cases[] = {
+        {"Wght", "\"Wght\""},
+        {"Ann's \"bold\"", "\"Ann\\u0027s \\\"bold\\\"\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"</script>", "\"\\u003c/script>\""},
+        {QString("tab\tline\nend") + QChar(1), "\"tab\\tline\\nend\\u0001\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TWebFontDemo::JsonString(c.text), c.literal);
+}
+
 TEST(WebFontDemo, APageFromACraftedName)
 {
     QTemporaryDir templates, output;

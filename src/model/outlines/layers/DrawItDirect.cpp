@@ -59,6 +59,12 @@ void fillBar(QPainter &aPainter, const TOutlinePositionScaleTransformData &aTran
     aPainter.fillRect(QRectF(a, b).normalized(), toColor(aColor));
 }
 
+void checkOutlineMode(TGlyphOutlineMode aMode)
+{
+    if (aMode != gomFMX_Winding && aMode != gomFMX_Alternate && aMode != gomFMX_OpenContours)
+        throw Exception(QStringLiteral("Invalid GlyphOutlineMode"));
+}
+
 void drawNodes(QPainter &aPainter, const TOutlineElements &aElements, const TOutlineDrawOptions &aOptions,
                const TOutlinePositionScaleTransformData &aTransform)
 {
@@ -122,46 +128,53 @@ void DrawOutlinePaths(QImage &aCanvas, const TOutlineElements &aElements, const 
                       const TOutlinePositionScaleTransformData &aTransform, const TOutlineDrawOptions &aOptions,
                       const QPainterPath &aOpen)
 {
-    const TGlyphOutlineMode mode = aOptions.GlyphOutlineMode;
-    if (mode != gomFMX_Winding && mode != gomFMX_Alternate && mode != gomFMX_OpenContours)
-        throw Exception(QStringLiteral("Invalid GlyphOutlineMode"));
+    checkOutlineMode(aOptions.GlyphOutlineMode);
     if (aCanvas.width() == 0 || aCanvas.height() == 0)
         return;
     QPainter painter;
     if (!painter.begin(&aCanvas))
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    FillBackground(painter, aCanvas.size(), aOptions);
-    DrawMetricsShading(painter, aCanvas.size(), aOptions, aTransform.Matrix());
+    DrawOutlinePaths(painter, aCanvas.size(), aElements, aClosed, aTransform, aOptions, aOpen);
+}
+
+void DrawOutlinePaths(QPainter &aPainter, const QSize &aSize, const TOutlineElements &aElements,
+                      const QPainterPath &aClosed, const TOutlinePositionScaleTransformData &aTransform,
+                      const TOutlineDrawOptions &aOptions, const QPainterPath &aOpen)
+{
+    const TGlyphOutlineMode mode = aOptions.GlyphOutlineMode;
+    checkOutlineMode(mode);
+    aPainter.setRenderHint(QPainter::Antialiasing);
+    FillBackground(aPainter, aSize, aOptions);
+    DrawMetricsShading(aPainter, aSize, aOptions, aTransform.Matrix());
 
     if (mode == gomFMX_OpenContours) {
         if (aOptions.FillOutline) {
             const double width = LineWidth(aTransform.Scale, aOptions.StrokeWidth);
-            strokePath(painter, aClosed, aOptions.FillColor, width);
-            strokePath(painter, aOpen, aOptions.FillColor, width);
+            strokePath(aPainter, aClosed, aOptions.FillColor, width);
+            strokePath(aPainter, aOpen, aOptions.FillColor, width);
         }
     } else if (aOptions.FillOutline) {
         const Qt::FillRule rule = mode == gomFMX_Alternate ? Qt::OddEvenFill : Qt::WindingFill;
         const QColor fill = toColor(aOptions.FillColor);
-        painter.fillPath(filledWith(aClosed, rule), fill);
+        aPainter.fillPath(filledWith(aClosed, rule), fill);
         if (aOptions.EditMode && aOptions.OpenContourMode == ocmClose)
-            painter.fillPath(filledWith(aOpen, rule), fill);
+            aPainter.fillPath(filledWith(aOpen, rule), fill);
     }
     if (aOptions.DrawLine) {
         const double width = LineWidth(aTransform.Scale, aOptions.PenWidth);
-        strokePath(painter, aClosed, aOptions.LineColor, width);
+        strokePath(aPainter, aClosed, aOptions.LineColor, width);
         if (aOptions.EditMode)
-            strokePath(painter, aOpen, aOptions.LineColor, width);
+            strokePath(aPainter, aOpen, aOptions.LineColor, width);
     }
 
     if (aOptions.ShowUnderline)
-        fillBar(painter, aTransform, aOptions.AdvanceWidth, aOptions.UnderlinePosition, aOptions.UnderlineThickness,
+        fillBar(aPainter, aTransform, aOptions.AdvanceWidth, aOptions.UnderlinePosition, aOptions.UnderlineThickness,
                 aOptions.LineColor);
     if (aOptions.ShowStrikethrough)
-        fillBar(painter, aTransform, aOptions.AdvanceWidth, aOptions.StrikethroughPosition,
+        fillBar(aPainter, aTransform, aOptions.AdvanceWidth, aOptions.StrikethroughPosition,
                 aOptions.StrikethroughSize, aOptions.LineColor);
     if (aOptions.ShowNodes)
-        drawNodes(painter, aElements, aOptions, aTransform);
+        drawNodes(aPainter, aElements, aOptions, aTransform);
 }
 
 void DrawGlyphBackground(QImage &aCanvas, const TOutlineDrawOptions &aOptions,

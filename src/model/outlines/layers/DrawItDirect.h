@@ -50,6 +50,11 @@ void DrawSelectedElements(QImage &aCanvas, const TOutlineElements &aElements, co
 void DrawOutlinePaths(QImage &aCanvas, const TOutlineElements &aElements, const QPainterPath &aClosed,
                       const TOutlinePositionScaleTransformData &aTransform, const TOutlineDrawOptions &aOptions,
                       const QPainterPath &aOpen);
+// The same on an active painter whose device is aSize device pixels large
+// (a printer page, which is drawn on directly rather than through an image).
+void DrawOutlinePaths(QPainter &aPainter, const QSize &aSize, const TOutlineElements &aElements,
+                      const QPainterPath &aClosed, const TOutlinePositionScaleTransformData &aTransform,
+                      const TOutlineDrawOptions &aOptions, const QPainterPath &aOpen);
 // Background and metric shading only, for glyphs whose layers draw themselves.
 void DrawGlyphBackground(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
                          const TOutlinePositionScaleTransformData &aTransform);
