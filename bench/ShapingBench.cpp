@@ -25,6 +25,21 @@ const char *const kArabicFont = "/usr/share/fonts/opentype/fonts-hosny-amiri/Ami
 const char *const kLatinText = "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor "
                                "jugs! How vexingly quick daft zebras jump; sphinx of black quartz, judge my vow.";
 const char *const kArabicText = "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق";
+// Paragraphs: long texts, where the work per glyph counts rather than the
+// work per run. The Arabic one carries vowel marks for the mark features.
+const char *const kLatinParagraph =
+    "All human beings are born free and equal in dignity and rights. They are endowed with reason and conscience "
+    "and should act towards one another in a spirit of brotherhood. Everyone is entitled to all the rights and "
+    "freedoms set forth in this Declaration, without distinction of any kind, such as race, colour, sex, language, "
+    "religion, political or other opinion, national or social origin, property, birth or other status. The "
+    "official staff filed five affidavits, waffled in the office and finally flew to Avignon; \"To Wyoming,\" "
+    "they wrote, \"AV, Ty, LT, Yo and We kern.\" Pack my box with five dozen liquor jugs!";
+const char *const kArabicParagraph =
+    "يُولَدُ جَمِيعُ النَّاسِ أَحْرَارًا مُتَسَاوِينَ فِي الكَرَامَةِ وَالحُقُوقِ. وَقَدْ وُهِبُوا عَقْلًا وَضَمِيرًا وَعَلَيْهِمْ "
+    "أَنْ يُعَامِلَ بَعْضُهُمْ بَعْضًا بِرُوحِ الإِخَاءِ. لكل إنسان حق التمتع بكافة الحقوق والحريات الواردة في هذا "
+    "الإعلان، دون أي تمييز، كالتمييز بسبب العنصر أو اللون أو الجنس أو اللغة أو الدين أو الرأي السياسي أو أي رأي "
+    "آخر، أو الأصل الوطني أو الاجتماعي أو الثروة أو الميلاد أو أي وضع آخر، دون أية تفرقة بين الرجال والنساء. لكل "
+    "فرد الحق في الحياة والحرية وسلامة شخصه.";
 
 const TDoubleRect kUnbounded{0, 0, 1e9, 1e9};
 
@@ -114,11 +129,36 @@ void BM_ShapeArabic(benchmark::State &state) { ShapeOurs(state, kArabicFont, kAr
 void BM_ShapeArabicHarfBuzz(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText, kFallback); }
 void BM_ShapeArabicHarfBuzzOT(benchmark::State &state) { ShapeHarfBuzz(state, kArabicFont, kArabicText, nullptr); }
 
+void BM_ShapeLatinParagraph(benchmark::State &state) { ShapeOurs(state, kLatinFont, kLatinParagraph); }
+void BM_ShapeLatinParagraphHarfBuzz(benchmark::State &state)
+{
+    ShapeHarfBuzz(state, kLatinFont, kLatinParagraph, kFallback);
+}
+void BM_ShapeLatinParagraphHarfBuzzOT(benchmark::State &state)
+{
+    ShapeHarfBuzz(state, kLatinFont, kLatinParagraph, nullptr);
+}
+void BM_ShapeArabicParagraph(benchmark::State &state) { ShapeOurs(state, kArabicFont, kArabicParagraph); }
+void BM_ShapeArabicParagraphHarfBuzz(benchmark::State &state)
+{
+    ShapeHarfBuzz(state, kArabicFont, kArabicParagraph, kFallback);
+}
+void BM_ShapeArabicParagraphHarfBuzzOT(benchmark::State &state)
+{
+    ShapeHarfBuzz(state, kArabicFont, kArabicParagraph, nullptr);
+}
+
 BENCHMARK(BM_ShapeLatin);
 BENCHMARK(BM_ShapeLatinHarfBuzz);
 BENCHMARK(BM_ShapeLatinHarfBuzzOT);
 BENCHMARK(BM_ShapeArabic);
 BENCHMARK(BM_ShapeArabicHarfBuzz);
 BENCHMARK(BM_ShapeArabicHarfBuzzOT);
+BENCHMARK(BM_ShapeLatinParagraph);
+BENCHMARK(BM_ShapeLatinParagraphHarfBuzz);
+BENCHMARK(BM_ShapeLatinParagraphHarfBuzzOT);
+BENCHMARK(BM_ShapeArabicParagraph);
+BENCHMARK(BM_ShapeArabicParagraphHarfBuzz);
+BENCHMARK(BM_ShapeArabicParagraphHarfBuzzOT);
 
 } // namespace

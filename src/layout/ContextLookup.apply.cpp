@@ -98,16 +98,25 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TLookupApplication &aSegment, int aI
     }
     // Unseen by any trace, the rules whose first input cannot take the glyph
     // need not be tried.
-    const int glyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo &index = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
-    const std::vector<int> &candidates = index.Entries(this, 0, glyph, fRules.Count(), [&](int aRule) {
-        const TContextRule &rule = *fRules[aRule];
-        return !rule.Input().IsEmpty() && rule.Input().ClassContainsGlyph(0, &fInputExcl, glyph);
-    });
+    const std::vector<int> &candidates = Candidates(aSegment, aSegment.ApplicationGlyphAt(aIndex));
     for (int rule : candidates)
         if (tryRule(*fRules[rule]))
             return true;
     return false;
+}
+
+const std::vector<int> &TAbstractContextBaseLookupSub::Candidates(TLookupApplication &aSegment, int aGlyph)
+{
+    TLookupRunMemo &index = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    return index.Entries(this, 0, aGlyph, fRules.Count(), [&](int aRule) {
+        const TContextRule &rule = *fRules[aRule];
+        return !rule.Input().IsEmpty() && rule.Input().ClassContainsGlyph(0, &fInputExcl, aGlyph);
+    });
+}
+
+bool TAbstractContextBaseLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
+    return !Candidates(aSegment, aGlyph).empty();
 }
 
 TLookupFingerprint TAbstractContextBaseLookupSub::Fingerprint() const
@@ -179,15 +188,12 @@ bool TAbstractContextBaseLookupSub::MatchRule(TLookupApplication &aSegment, cons
             return false;
         aBackTrack << position;
     }
-    aSegment.ResetSequence();
-    aSegment.InSequence(aIndex);
     aInput << aIndex;
     position = aIndex;
     for (int k = 1; k < inputLength; ++k) {
         position = aSegment.GetNextCompGlyph(position, flags, filter);
         if (position < 0 || !accepts(aRule.Input(), fInputExcl, k, position))
             return false;
-        aSegment.InSequence(position);
         aInput << position;
     }
     for (int k = 0; k < lookAheadLength; ++k) {
@@ -196,6 +202,11 @@ bool TAbstractContextBaseLookupSub::MatchRule(TLookupApplication &aSegment, cons
             return false;
         aLookAhead << position;
     }
+    // Only a matched rule's nested lookups read the sequence, and resetting
+    // it walks the whole segment: a failed attempt leaves it alone.
+    aSegment.ResetSequence();
+    for (int index : std::as_const(aInput))
+        aSegment.InSequence(index);
     return true;
 }
 

@@ -104,6 +104,7 @@ public:
     // The first rule that matches takes the subtable, whether or not its
     // nested lookups act.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
 
 protected:
     virtual void ReadFormat1(TByteReader &aStream, qint64 aStart);
@@ -129,6 +130,8 @@ private:
     // All that the glyph index's answers read: the rules' input classes and
     // the input exclusions.
     TLookupFingerprint Fingerprint() const;
+    // The rules whose first input can take the glyph, in order.
+    const std::vector<int> &Candidates(TLookupApplication &aSegment, int aGlyph);
 
     TGlyphClassReferenceList fBackTrackExcl;
     TGlyphClassReferenceList fInputExcl;

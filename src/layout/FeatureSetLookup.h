@@ -103,6 +103,10 @@ public:
     // subtable is taken there, which ends the lookup's attempt at that glyph.
     // The shaping engine's kinds override it.
     virtual bool ApplyAt(TLookupApplication &, int /*aIndex*/, int /*aAlternateIndex*/) { return false; }
+    // False when ApplyAt cannot take the glyph wherever it stands, whatever
+    // surrounds it: a walk unseen by any trace then passes such glyphs by.
+    // Kinds that cannot tell say true.
+    virtual bool MayStartWith(TLookupApplication &, int /*aGlyph*/) { return true; }
     // Substitution kinds that produce the glyph add its sources; true when
     // one was added.
     virtual bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &) { return false; }

@@ -755,6 +755,21 @@ TLookupFingerprint TGPOSMarkToXXXLookupSub::Fingerprint() const
     return result;
 }
 
+qint64 TGPOSMarkToXXXLookupSub::MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGlyph) const
+{
+    return aMemo.Value(this, kMemoMarkGlyph, aMarkGlyph, [&]() -> qint64 {
+        for (int i = 0; i < fPairs.Count(); ++i)
+            if (fPairs[i]->MarkClass() && fPairs[i]->MarkClass()->ContainsGlyph(aMarkGlyph))
+                return i;
+        return -1;
+    });
+}
+
+bool TGPOSMarkToXXXLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
+    return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); }), aGlyph) >= 0;
+}
+
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     const TAbstractFeatureSetLookup *lookup = Parent();
@@ -768,12 +783,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     // search for a target comes after it.
     const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
     TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
-    const qint64 pairIndex = memo.Value(this, kMemoMarkGlyph, markGlyph, [&]() -> qint64 {
-        for (int i = 0; i < fPairs.Count(); ++i)
-            if (fPairs[i]->MarkClass() && fPairs[i]->MarkClass()->ContainsGlyph(markGlyph))
-                return i;
-        return -1;
-    });
+    const qint64 pairIndex = MarkPairIndex(memo, markGlyph);
     if (pairIndex < 0)
         return false;
     const int kind = lookup->LookupKind();

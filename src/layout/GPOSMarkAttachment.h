@@ -144,6 +144,7 @@ public:
     // Attaches the mark at aIndex to the glyph the run finds for it; false
     // when either anchor is missing or NULL, so that a later subtable may.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
 
     // The distinct anchor classes of the pairs, in order of first use.
     void CollectAnchorClasses(TAnchorClassReferenceList &aList) const;
@@ -171,6 +172,9 @@ protected:
     TLookupFingerprint Fingerprint() const;
 
 private:
+    // The first pair whose mark class holds the glyph; -1 for none.
+    qint64 MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGlyph) const;
+
     TMarkBaseSetAnchorPairList fPairs;
     // Which glyphs are bases and which pair takes a mark, kept across
     // shaping runs.

@@ -26,7 +26,7 @@ using fdt::WriteInteger;
 namespace {
 
 // The questions application asks the run memo.
-enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoValueFormatsRight, kMemoClassBased };
+enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoMovesSecondGlyph, kMemoClassBased };
 
 int PrimaryGlyph(const TGlyphClass *aClass)
 {
@@ -153,6 +153,16 @@ quint16 TGPOSPairList::GetValueFormatsRight() const
         if (!pair->LayersSecond().IsEmpty())
             result |= pair->GetValueFormatsSecond();
     return result;
+}
+
+bool TGPOSPairList::MovesSecondGlyph() const
+{
+    // A layer list's formats are nonzero exactly when one of its layers,
+    // the default one or another, holds a value.
+    for (const auto &pair : *this)
+        if (!pair->LayersSecond().IsEmpty() && !pair->LayersSecond().AllEmpty())
+            return true;
+    return false;
 }
 
 void TGPOSPairList::AssignVX14(const TGPOSPairList &aSource)
@@ -316,6 +326,7 @@ bool TGPOSPairLookupSub::IsClass0(const TGlyphClass *aClass) const
 TLookupFingerprint TGPOSPairLookupSub::Fingerprint() const
 {
     TLookupFingerprint result;
+    result.Reserve(std::size_t(fItems.Count()) * 8 + 4);
     result.Add(fItems.Revision());
     result.AddClass(FeatureSet()->GlyphClasses().Class0());
     for (const auto &pair : fItems) {
@@ -508,6 +519,25 @@ void TGPOSPairLookupSub::PrepareForFontSave()
     fItems.RemoveDuplicates();
 }
 
+bool TGPOSPairLookupSub::Usable(int aPair) const
+{
+    const TGPOSPair &pair = *fItems[aPair];
+    return pair.IsValid() && !pair.LayersFirst().IsEmpty() && !pair.LayersSecond().IsEmpty();
+}
+
+// The usable pairs whose first class holds the first glyph, in order.
+const std::vector<int> &TGPOSPairLookupSub::Candidates(TLookupRunMemo &aMemo, int aFirst) const
+{
+    return aMemo.Entries(this, kMemoFirstGlyph, aFirst, fItems.Count(), [&](int aPair) {
+        return Usable(aPair) && fItems[aPair]->ClassFirst()->ContainsGlyph(aFirst);
+    });
+}
+
+bool TGPOSPairLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
+    return !Candidates(fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); }), aGlyph).empty();
+}
+
 bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     const quint16 flags = Parent() ? Parent()->Flags() : 0;
@@ -523,14 +553,7 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
     TLookupRunMemo local;
     TLookupRunMemo &walk = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
     TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
-    const auto usable = [this](int aPair) {
-        const TGPOSPair &pair = *fItems[aPair];
-        return pair.IsValid() && !pair.LayersFirst().IsEmpty() && !pair.LayersSecond().IsEmpty();
-    };
-    // The usable pairs whose first class holds the first glyph, in order.
-    const std::vector<int> &candidates = memo.Entries(this, kMemoFirstGlyph, first, fItems.Count(), [&](int aPair) {
-        return usable(aPair) && fItems[aPair]->ClassFirst()->ContainsGlyph(first);
-    });
+    const std::vector<int> &candidates = Candidates(memo, first);
     for (int k : candidates) {
         const TGPOSPair &pair = *fItems[k];
         if (!SecondMatches(pair, second, memo))
@@ -541,7 +564,7 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
         const auto value2 =
             pair.LayersSecond().InstanceNeededEx(layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
         const bool secondConsumed =
-            walk.Value(this, kMemoValueFormatsRight, 0, [this] { return GetValueFormatsRight(); }) != 0;
+            walk.Value(this, kMemoMovesSecondGlyph, 0, [this] { return fItems.MovesSecondGlyph() ? 1 : 0; }) != 0;
         aSegment.StorePair(aIndex, next, secondConsumed, value2->Layer()->Value(), value1->Layer()->Value(), second,
                            first, pair);
         return true;
@@ -552,7 +575,7 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
     // takes the subtable, as the binary class table would.
     const bool classBased = !fPairPosFormat1 && memo.Value(this, kMemoClassBased, 0, [&]() -> qint64 {
         for (int i = 0; i < fItems.Count(); ++i)
-            if (usable(i) && (!fItems[i]->ClassFirst()->IsSingleClass() || !fItems[i]->ClassSecond()->IsSingleClass()))
+            if (Usable(i) && (!fItems[i]->ClassFirst()->IsSingleClass() || !fItems[i]->ClassSecond()->IsSingleClass()))
                 return 1;
         return 0;
     });

@@ -88,6 +88,9 @@ public:
     bool FindPair(const TGlyphClass &aFirst, const TGlyphClass &aSecond, TGPOSPair *&aPair) const;
     quint16 GetValueFormatsLeft() const;
     quint16 GetValueFormatsRight() const;
+    // GetValueFormatsRight() != 0, answered at the first pair that moves its
+    // second glyph.
+    bool MovesSecondGlyph() const;
     void AssignVX14(const TGPOSPairList &aSource);
     // Each list: the class-0 placeholder, then the pairs' distinct classes.
     void CollectClasses(TGlyphClassReferenceList &aFirstClasses, TGlyphClassReferenceList &aSecondClasses) const;
@@ -179,6 +182,7 @@ public:
     // subtable whose first classes hold the first glyph is taken even when
     // no pair holds the second, as a format 2 subtable would be.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
 
     void Clear() override { fItems.Clear(); }
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
@@ -196,6 +200,9 @@ protected:
 
 private:
     bool IsClass0(const TGlyphClass *aClass) const;
+    // A valid pair with values on both sides.
+    bool Usable(int aPair) const;
+    const std::vector<int> &Candidates(TLookupRunMemo &aMemo, int aFirst) const;
     // The second glyph of a pair's second class, the class-0 placeholder
     // holding what no other second class of the subtable holds.
     bool SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const;

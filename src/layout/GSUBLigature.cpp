@@ -204,6 +204,23 @@ void TGSUBLigatureLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimi
         aStream.WriteUInt16(quint16(aOptimizer.OptStoreLigatureSet(aStream, aStream.Position(), ofuint16, set)));
 }
 
+// The items whose first component class holds the first glyph, in order.
+const std::vector<int> &TGSUBLigatureLookupSub::Candidates(TLookupApplication &aSegment, int aFirst,
+                                                          TLookupRunMemo &aLocal)
+{
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    return memo.Entries(this, 0, aFirst, Items().Count(), [&](int aItem) {
+        const TGSUBSimpleItem &item = *Items()[aItem];
+        return item.Input().Count() > 0 && item.Input()[0] && item.Input()[0]->ContainsGlyph(aFirst);
+    });
+}
+
+bool TGSUBLigatureLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
+    TLookupRunMemo local;
+    return !Candidates(aSegment, aGlyph, local).empty();
+}
+
 bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     if (aSegment.AtBreakPoint() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount())
@@ -214,12 +231,7 @@ bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
     const int firstLigature = aSegment.LigatureIndexAt(aIndex);
     const int firstComponent = aSegment.ComponentIndexAt(aIndex);
     TLookupRunMemo local;
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
-    // The items whose first component class holds the first glyph, in order.
-    const std::vector<int> &candidates = memo.Entries(this, 0, first, Items().Count(), [&](int aItem) {
-        const TGSUBSimpleItem &item = *Items()[aItem];
-        return item.Input().Count() > 0 && item.Input()[0] && item.Input()[0]->ContainsGlyph(first);
-    });
+    const std::vector<int> &candidates = Candidates(aSegment, first, local);
     for (int candidate : candidates) {
         const TGSUBSimpleItem *item = Items()[candidate];
         const int n = item->Input().Count();

@@ -8,7 +8,11 @@
 
 #include "layout/GSUBSimple.h"
 
+#include <vector>
+
 namespace vt {
+
+class TLookupRunMemo;
 
 // One combination of an item's input glyphs and its ligature glyph.
 class TFlatListItemLigature : public TObjectEx {
@@ -43,6 +47,7 @@ public:
     // The first item whose inputs match the glyphs the lookup flags keep
     // from the index on; glyphs of different earlier ligatures stay apart.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
     // An item of several combinations becomes one item per combination,
     // in order, at its place.
     void SplitItem(int aIndex) override;
@@ -53,6 +58,7 @@ public:
     int MarkGlyphFlags() override;
 
 private:
+    const std::vector<int> &Candidates(TLookupApplication &aSegment, int aFirst, TLookupRunMemo &aLocal);
     void ReadLigatureSet(TByteReader &aStream, qint64 aPosition, int aFirstGlyph);
     // The ligature glyph of combination aCombination of aCombinations, or -1
     // when the item's output is empty; aMismatch tells that the output class

@@ -121,6 +121,22 @@ void TGSUBMultipleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimi
     });
 }
 
+const std::vector<int> &TGSUBMultipleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph,
+                                                        TLookupRunMemo &aLocal)
+{
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    return memo.Entries(this, 0, aGlyph, Items().Count(), [&](int aItem) {
+        const TGSUBSimpleItem &item = *Items()[aItem];
+        return !item.Input().IsEmpty() && item.Input()[0] && item.Input()[0]->ContainsGlyph(aGlyph);
+    });
+}
+
+bool TGSUBMultipleLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
+    TLookupRunMemo local;
+    return !Covering(aSegment, aGlyph, local).empty();
+}
+
 bool TGSUBMultipleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     if (aSegment.AtBreakPoint() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount()
@@ -128,12 +144,8 @@ bool TGSUBMultipleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
         return false;
     const int glyph = aSegment.ApplicationGlyphAt(aIndex);
     TLookupRunMemo local;
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
     // The first item whose input holds the glyph takes it.
-    const std::vector<int> &items = memo.Entries(this, 0, glyph, Items().Count(), [&](int aItem) {
-        const TGSUBSimpleItem &item = *Items()[aItem];
-        return !item.Input().IsEmpty() && item.Input()[0] && item.Input()[0]->ContainsGlyph(glyph);
-    });
+    const std::vector<int> &items = Covering(aSegment, glyph, local);
     if (items.empty())
         return false;
     const TGSUBSimpleItem &item = *Items()[items.front()];

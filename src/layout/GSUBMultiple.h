@@ -7,8 +7,11 @@
 #include "layout/GSUBSimple.h"
 
 #include <functional>
+#include <vector>
 
 namespace vt {
+
+class TLookupRunMemo;
 
 // One input glyph of an item and the item it comes from (not owned): one
 // Sequence or AlternateSet of the written subtable.
@@ -48,6 +51,7 @@ public:
     // The first item whose input class holds the glyph replaces it, so
     // shaping agrees with the written font, where the first item stays.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
     // The first glyph of every output class of an item whose input glyphs
     // are all in use becomes reachable.
     int MarkGlyphFlags() override;
@@ -55,6 +59,10 @@ public:
     // multi-glyph input class is split: [a b] -> x [y z] gives a -> x y
     // and b -> x z.
     void SplitItem(int aIndex) override;
+
+private:
+    // The items whose input holds the glyph, in order (the walk's memo, else aLocal).
+    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph, TLookupRunMemo &aLocal);
 };
 
 class TGSUBMultipleLookup : public TAbstractFeatureSetLookup {

@@ -260,24 +260,36 @@ void TGSUBSingleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimize
         aStream.WriteUInt16(quint16(pair->Right));
 }
 
-bool TGSUBSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
+const std::vector<int> &TGSUBSingleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph,
+                                                      TLookupRunMemo &aLocal)
 {
-    if (aSegment.AtBreakPoint() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount()
-        || !aSegment.SubstitutionAllowed(aIndex))
-        return false;
-    const int glyph = aSegment.ApplicationGlyphAt(aIndex);
     const auto covers = [&](int aItem) {
         const TGSUBSimpleItem &item = *Items()[aItem];
         if (item.Input().IsEmpty() || item.Output().IsEmpty())
             return false;
         const TGlyphClass *input = item.Input()[0];
         const TGlyphClass *output = item.Output()[0];
-        return input && output && !output->Empty() && input->ContainsGlyph(glyph);
+        return input && output && !output->Empty() && input->ContainsGlyph(aGlyph);
     };
+    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    return memo.Entries(this, 0, aGlyph, Items().Count(), covers);
+}
+
+bool TGSUBSingleLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
+{
     TLookupRunMemo local;
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
+    return !Covering(aSegment, aGlyph, local).empty();
+}
+
+bool TGSUBSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
+{
+    if (aSegment.AtBreakPoint() || aIndex < 0 || aIndex >= aSegment.ApplicationGlyphCount()
+        || !aSegment.SubstitutionAllowed(aIndex))
+        return false;
+    const int glyph = aSegment.ApplicationGlyphAt(aIndex);
+    TLookupRunMemo local;
     // The first item that covers the glyph takes it.
-    const std::vector<int> &items = memo.Entries(this, 0, glyph, Items().Count(), covers);
+    const std::vector<int> &items = Covering(aSegment, glyph, local);
     if (items.empty())
         return false;
     const TGSUBSimpleItem &item = *Items()[items.front()];

@@ -7,7 +7,11 @@
 
 #include "layout/GSUBSimple.h"
 
+#include <vector>
+
 namespace vt {
+
+class TLookupRunMemo;
 
 class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
 public:
@@ -26,6 +30,7 @@ public:
     // The first item whose input class holds the glyph gives its substitute,
     // so shaping agrees with the written font, where the first pair wins.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
+    bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
     // The input glyph that each item turns into the named glyph.
     // The substitutes of accessible glyphs become reachable and take the
     // calculated type of their source.
@@ -39,6 +44,8 @@ protected:
     void SaveHook() override;
 
 private:
+    // The items that can take the glyph, in order (the walk's memo, else aLocal).
+    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph, TLookupRunMemo &aLocal);
     void MergeRun(int aFirst, int aLast);
     void LoadFormat1(TByteReader &aStream, qint64 aStart);
     void LoadFormat2(TByteReader &aStream, qint64 aStart);

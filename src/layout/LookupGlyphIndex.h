@@ -12,6 +12,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <vector>
 
 namespace vt {
@@ -22,6 +23,7 @@ class TGlyphClassReferenceList;
 // The parts of a fingerprint.
 class TLookupFingerprint {
 public:
+    void Reserve(std::size_t aCount) { fValues.reserve(aCount); }
     void Add(quint64 aValue) { fValues.push_back(aValue); }
     // A class's identity, kind and glyph revision; a gap for none.
     void AddClass(const TGlyphClass *aClass);

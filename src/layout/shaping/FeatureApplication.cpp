@@ -98,9 +98,14 @@ void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aS
     aSegment.SetRunMode(aLookup.IsReverse());
     aSegment.ResetRunIndex();
     const quint32 featureTag = aSegment.DebugData().CurrentFeatureTag();
+    // A trace shows every subtable tried; unseen, glyphs that no subtable
+    // can take are passed by.
+    const bool passBy = !aSegment.RecordsTrace();
     while (aSegment.Running()) {
-        if (aSegment.DoProcess(featureTag, aSegment.RunIndex()))
-            ApplyLookupAt(aLookup, aSegment, aSegment.RunIndex(), aAlternateIndex);
+        const int index = aSegment.RunIndex();
+        if (aSegment.DoProcess(featureTag, index)
+            && (!passBy || aSegment.LookupMayStartWith(aLookup, aSegment.ApplicationGlyphAt(index))))
+            ApplyLookupAt(aLookup, aSegment, index, aAlternateIndex);
         aSegment.NextRunIndex();
     }
     aSegment.SetRunMode(false);

@@ -237,6 +237,7 @@ public:
     {
         fRunIndex = fRunModeIsReverse ? Count() - 1 : 0;
         fRunMemo.Clear();
+        NextWalkStamp();
     }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
     void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
@@ -244,6 +245,10 @@ public:
     bool AtBreakPoint() const override;
     TLookupRunMemo *RunMemo() override { return &fRunMemo; }
     bool RecordsTrace() const override;
+    // Whether a subtable of the walking lookup may take the glyph wherever it
+    // stands; asked of the subtables once per glyph and walk, so that the
+    // walk passes most glyphs by at the cost of an array look-up.
+    bool LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     // What the subtables see of the segment (ScriptSegment.application.cpp).
     int ApplicationGlyphCount() const override { return Count(); }
     int ApplicationGlyphAt(int aIndex) const override;
@@ -379,6 +384,11 @@ private:
     int fRunIndex = 0;
     int fLigatureIndex = 1;
     TLookupRunMemo fRunMemo;
+    // Per glyph id the walk's answer of LookupMayStartWith: the walk stamp
+    // shifted left by one, the answer in bit 0. A new walk needs no clearing.
+    std::vector<quint32> fStartAnswers;
+    quint32 fWalkStamp = 1;
+    void NextWalkStamp();
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;

@@ -6,6 +6,7 @@
 #include "document/GlyphContainer.h"
 #include "document/SmartText.h"
 #include "layout/Anchors.h"
+#include "layout/FeatureSetLookup.h"
 #include "layout/GPOSValue.h"
 #include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
@@ -37,6 +38,32 @@ int TScriptSegment::ApplicationGlyphAt(int aIndex) const
 bool TScriptSegment::RecordsTrace() const
 {
     return fRoot->TraceEnabled();
+}
+
+void TScriptSegment::NextWalkStamp()
+{
+    // The stamp takes 31 bits; when it comes round, old answers would match.
+    if (++fWalkStamp >= (1u << 31)) {
+        std::fill(fStartAnswers.begin(), fStartAnswers.end(), 0);
+        fWalkStamp = 1;
+    }
+}
+
+bool TScriptSegment::LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
+{
+    if (aGlyph < 0)
+        return true;
+    const std::size_t glyph = std::size_t(aGlyph);
+    if (glyph >= fStartAnswers.size())
+        fStartAnswers.resize(glyph + 1, 0);
+    quint32 &answer = fStartAnswers[glyph];
+    if ((answer >> 1) == fWalkStamp)
+        return (answer & 1) != 0;
+    bool may = false;
+    for (int i = 0; i < aLookup.SubTables().Count() && !may; ++i)
+        may = aLookup.SubTables().Items(i)->MayStartWith(*this, aGlyph);
+    answer = (fWalkStamp << 1) | (may ? 1 : 0);
+    return may;
 }
 
 bool TScriptSegment::IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
