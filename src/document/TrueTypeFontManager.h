@@ -240,6 +240,7 @@ public:
     bool ActionOutlinePointsAlign(TAlignAction aAlignAction);
     bool ActionOutlineElementsDistribute(TDistributeAction aDistributeAction);
     bool ActionOutlinePointsDistribute(TDistributeAction aDistributeAction);
+    // In vt_controller (document/controller/TrueTypeFontManager.imports.cpp).
     bool ActionOutlineImportFromFiles(const QStringList &aFileNames, bool aOnePerLayer, bool aShowUI);
     bool AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption);
     bool ReplaceGlyphMember(int aMemberIndex, int aGlyphIndex);
