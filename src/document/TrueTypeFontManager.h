@@ -44,6 +44,7 @@
 
 namespace vt {
 
+class TBaseLayer;
 class TBaseLayerInstance;
 class TFontContainer;
 class TFontMaster;
@@ -282,6 +283,30 @@ public:
     QStringList RemoveExistingGlyphDefinitions(const QStringList &aDefinitions) const;
     bool InsertGlyphsByName(TInsertGlyphTarget aTarget, const QStringList &aDefinitions);
     void ToggleAutoUpdateLinkedMetrics();
+
+    bool ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo, TAutoMetricsOption aAutoMetricsOption,
+                               const TAutoMetricsData &aAutoMetricsData);
+
+    // Dialogs whose results run these commands (TrueTypeFontManager.forms.cpp).
+    void ShowAutoMetrics();
+    // The glyph the "used by" list asks to select, -1 when cancelled.
+    int ShowUsedBy(const QList<int> &aSelectedGlyphList);
+    // False with "Required Unicode information is missing." before the
+    // Unicode blocks are loaded, and when cancelled; the chosen characters
+    // no glyph has are added ("Insert Characters").
+    bool ShowAddCharacter(int aCodepoint);
+    void ShowInsertGlyphs();
+    void CustomFormula();
+    // aGlyphs gets the glyphs chosen; the glyphs using aGlyphIndex (when 0 or
+    // more), else those of aExisting, are hidden. False when none is chosen.
+    bool SelectCompositeGlyphMembers(const TBaseLayer *aLayerInstance, QList<int> &aGlyphs,
+                                     TGlyphMemberFormStyle aGlyphMemberFormStyle, int aGlyphIndex,
+                                     const QList<int> *aExisting);
+    void ShowAddCompositeGlyphMember();
+    // With one selected glyph that has a layer for the shown master.
+    void ShowReplaceCompositeGlyphMember();
+    // The open-image dialog, then the import of the file (vt_controller).
+    void ImportImage();
 
     // Selection operations, no undo (TrueTypeFontManager.selection.cpp).
     void SelectComposites();

@@ -8,8 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vt;
 
@@ -37,31 +40,59 @@ TEST(CmdCommand, EveryDirectStepIsUndoneAndRedoneExactly)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("b\n  a \nno-such-glyph\n");
     }
-    const QString out = dir.filePath(QStringLiteral("out.qzp"));
-    const std::vector<StepCase> cases = {
+    // One case per replay on both fonts; the commands that reach the same
+    // replay another way run on the smaller font only.
+    const std::vector<StepCase> everyReplay = {
         {"sort", {"SortGlyphs", "gsbName"}, "Sort Glyphs"},
-        {"sort by file", {"PerformSortGlyphsFromFile", order}, "Sort Glyphs"},
-        {"sort by chosen file", {"SortGlyphsFromFile", order}, "Sort Glyphs"},
         {"rename", {"ChangeGlyphNames", "false", "a=renamed", "#3=other"}, "Change Glyph Names"},
-        {"clear names", {"ClearGlyphNames"}, "Clear Glyph Names"},
         {"generate names", {"GenerateGlyphNames"}, "Generate Glyph Names"},
-        {"remove code points", {"DeleteCodepoints", "97,98,1114111"}, "Remove Codepoints"},
-        {"remove selected characters", {"DeleteSelectedCharacters", "1575,99"}, "Remove Codepoints"},
+        {"remove code points", {"DeleteCodepoints", "97,98,1575,1114111"}, "Remove Codepoints"},
         {"export options", {"ActionGlyphExportChange", "3", "--select", "a,b"}, "Include in Exports"},
         {"replace contours", {"ReplaceContoursInGlyph", "a", "b", "Replace Contours"}, "- Replace Contours"},
         {"layer state", {"LayerState", "a", "false"}, "- Layer State Change"},
     };
-    for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"}) {
-        const QString path = test::systemFont(QLatin1String(font));
-        for (const StepCase &c : cases) {
-            SCOPED_TRACE(std::string(font) + ": " + c.label);
-            const test::ProgramRun run = cmd(QStringList{path, out} + c.arguments + QStringList{"--undo-check"});
-            ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-            const QJsonObject report = QJsonDocument::fromJson(run.standardOutput).object();
+    const std::vector<StepCase> otherWays = {
+        {"sort by file", {"PerformSortGlyphsFromFile", order}, "Sort Glyphs"},
+        {"sort by chosen file", {"SortGlyphsFromFile", order}, "Sort Glyphs"},
+        {"clear names", {"ClearGlyphNames"}, "Clear Glyph Names"},
+        {"remove selected characters", {"DeleteSelectedCharacters", "99,100"}, "Remove Codepoints"},
+    };
+    struct Run {
+        std::string label;
+        QStringList arguments;
+        const char *step;
+    };
+    std::vector<Run> runs;
+    const QString dejavu = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString amiri = test::systemFont(QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf"));
+    for (const QString &font : {dejavu, amiri})
+        for (const StepCase &c : everyReplay)
+            runs.push_back({font.toStdString() + ": " + c.label, QStringList{font} + c.arguments, c.step});
+    for (const StepCase &c : otherWays)
+        runs.push_back({dejavu.toStdString() + ": " + c.label, QStringList{dejavu} + c.arguments, c.step});
+
+    // Two at a time: each run opens, edits, undoes, redoes and saves a font.
+    for (size_t first = 0; first < runs.size(); first += 2) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (size_t i = first; i < std::min(first + 2, runs.size()); ++i) {
+            const QString out = dir.filePath(QStringLiteral("out%1.qzp").arg(i));
+            QStringList arguments = runs[i].arguments;
+            arguments.insert(1, out);
+            auto process = std::make_unique<QProcess>();
+            process->start(test::vtfontPath(),
+                           QStringList{QStringLiteral("cmd")} + arguments + QStringList{"--undo-check"});
+            processes.push_back(std::move(process));
+        }
+        for (size_t k = 0; k < processes.size(); ++k) {
+            const Run &run = runs[first + k];
+            SCOPED_TRACE(run.label);
+            QProcess &process = *processes[k];
+            ASSERT_TRUE(process.waitForFinished(300000));
+            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+            const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
             const QJsonArray steps = report["steps"].toArray();
             ASSERT_EQ(steps.size(), 1);
-            EXPECT_TRUE(steps[0].toString().endsWith(QLatin1String(c.step)))
-                << steps[0].toString().toStdString();
+            EXPECT_TRUE(steps[0].toString().endsWith(QLatin1String(run.step))) << steps[0].toString().toStdString();
             EXPECT_TRUE(report["undoIdentical"].toBool());
             EXPECT_TRUE(report["redoIdentical"].toBool());
         }

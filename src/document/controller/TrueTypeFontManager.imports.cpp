@@ -3,6 +3,9 @@
 #include "document/TrueTypeFontManager.h"
 
 #include "document/ActionOutlineImportFromFiles.h"
+#include "document/controller/ControllerTexts.h"
+
+#include <QFileInfo>
 
 namespace vt {
 
@@ -18,6 +21,29 @@ bool TTrueTypeFontManager::ActionOutlineImportFromFiles(const QStringList &aFile
         import.SetFixContourDirection(false);
         import.SetPreferredOutlineFormat(format);
     });
+}
+
+void TTrueTypeFontManager::ImportImage()
+{
+    TOpenFileRequest request;
+    request.fTitle = SnippetText(SOpenFileImage);
+    request.fFilter = QStringLiteral(
+        "All Files (*.*)|*.*|All Image Files|*.gif;*.tif;*.tiff;*.jpeg;*.jpe;*.jpg;*.jfif;*.bmp;*.png;*.emf;*.wmf;"
+        "*.glif;*.eps;*.ai;*.ps;*.pdf;*.svg|Windows Bitmap (*.bmp)|*.bmp|Graphics Interchange Format (*.gif)|*.gif|"
+        "JPEG File Format (*.jpg,*.jpeg,*.jfif,*.jpe)|*.jpg;*.jpeg;*.jfif;*.jpe|Portable Network Graphics (*.png)|"
+        "*.png|Tagged Image File Format (*.tif,*.tiff)|*.tif;*.tiff|Enhanced Metafile (*.emf)|*.emf|"
+        "Windows Metafile (*.wmf)|*.wmf|Glyph Interchange Format (*.glif)|*.glif|"
+        "Encapsulated PostScript (*.eps,*.ai,*.ps)|*.eps;*.ai;*.ps|Portable Document File (*.pdf)|*.pdf|"
+        "Scalable Vector Graphic|*.svg");
+    request.fFilterIndex = 2;
+    request.fInitialDir = UI().Settings().OpenDialogInitialDirImportImage;
+    request.fOwned = true;
+    request.fMustExist = true;
+    QString fileName;
+    if (!UI().OpenFile(request, fileName))
+        return;
+    UI().Settings().OpenDialogInitialDirImportImage = QFileInfo(fileName).absolutePath();
+    ActionOutlineImportFromFiles({fileName}, false, true);
 }
 
 } // namespace vt
