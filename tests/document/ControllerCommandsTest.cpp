@@ -14,6 +14,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationTestHelpers.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "model/vocabulary/UnicodeBlocks.h"
 
 #include <QTemporaryDir>
 
@@ -350,4 +351,91 @@ TEST(ControllerCommands, SelectionOperations)
     EXPECT_EQ(d.manager.SelectedGlyphList().Count(), d.font.Count() - 1);
     d.manager.SetSelectedGlyphLayer(d.layer(12));
     EXPECT_EQ(d.manager.SelectedGlyphList().Values(), QList<int>({12}));
+}
+
+// Fixed widths reach every glyph only when the range choice is the whole
+// font (its first entry).
+TEST(ControllerCommands, AutoMetricsDialogDecidesTheGlyphRange)
+{
+    for (bool firstEntry : {true, false}) {
+        Document d;
+        d.select({12});
+        d.ui.OnAutoMetrics = [firstEntry](TAutoMetricsChoice &aChoice) {
+            aChoice.fMethod = amoFixedWidth;
+            aChoice.fFirstRangeEntry = firstEntry;
+            aChoice.fTarget = stAllLayers;
+            aChoice.fData.AdvanceWidth = 777;
+            return true;
+        };
+        d.runAndReplay([&] { d.manager.ShowAutoMetrics(); });
+        EXPECT_EQ(d.layer(12).Metrics().IntValueAW(), 777);
+        EXPECT_EQ(d.layer(45).Metrics().IntValueAW() == 777, firstEntry);
+    }
+}
+
+TEST(ControllerCommands, AddCharacterDialogAddsOnlyWhatIsMissing)
+{
+    Document d;
+    QList<int> offered;
+    d.ui.OnAddCharacters = [&](int aCodepoint, QList<int> &aCodepoints) {
+        offered << aCodepoint;
+        aCodepoints = {0x41, 0x42};
+        return true;
+    };
+    EXPECT_TRUE(d.manager.ShowAddCharacter(0x41));
+    EXPECT_EQ(offered, QList<int>({0x41}));
+    EXPECT_EQ(d.steps(), 0);
+    d.ui.OnAddCharacters = [](int, QList<int> &aCodepoints) {
+        aCodepoints = {0x42, 0x43};
+        return true;
+    };
+    d.runAndReplay([&] { EXPECT_TRUE(d.manager.ShowAddCharacter(0x41)); });
+    EXPECT_EQ(d.manager.UndoRedoRepeat().GetCurrentUndoName(), "Insert Characters");
+    EXPECT_GE(d.font.GlyphIndexByCodepoint(0x43), 0);
+    d.ui.OnAddCharacters = nullptr;
+    EXPECT_FALSE(d.manager.ShowAddCharacter(0x41));
+
+    // Without the Unicode blocks the dialog cannot offer anything.
+    TUnicodeBlocks *blocks = GlobalUnicodeBlocks;
+    GlobalUnicodeBlocks = nullptr;
+    EXPECT_FALSE(d.manager.ShowAddCharacter(0x41));
+    GlobalUnicodeBlocks = blocks;
+    ASSERT_FALSE(d.ui.Messages().isEmpty());
+    EXPECT_EQ(d.ui.Messages().last(), "Required Unicode information is missing.");
+}
+
+TEST(ControllerCommands, MemberDialogsHideWhatWouldPlaceItself)
+{
+    Document d;
+    d.font.BeginUpdate();
+    d.font.Items(20)->MainOutline()->AddGlyphMember(d.font.Items(12));
+    d.font.EndUpdate();
+    d.select({12});
+    d.ui.OnSelectGlyphMembers = [](const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) {
+        EXPECT_EQ(aRequest.fHiddenGlyphs, QList<int>({12, 20}));
+        EXPECT_EQ(aRequest.fStyle, gmfsCompositeMemberSingle);
+        return false;
+    };
+    d.manager.ShowReplaceCompositeGlyphMember();
+    EXPECT_EQ(d.ui.GlyphMemberRequests.size(), 1);
+    EXPECT_EQ(d.steps(), 0);
+
+    d.select({20});
+    d.layer(20).Selection().AddElementSelection(0);
+    d.ui.OnSelectGlyphMembers = [](const TGlyphMemberRequest &, QList<int> &aGlyphs) {
+        aGlyphs = {45};
+        return true;
+    };
+    d.runAndReplay([&] { d.manager.ShowReplaceCompositeGlyphMember(); });
+    EXPECT_TRUE(d.layer(20).Outline()->UsesGlyph(45));
+
+    // The formula dialog starts from the single glyph's members, now "A".
+    d.select({20});
+    QString seen;
+    d.ui.OnEditFormula = [&](QString &aFormula) {
+        seen = aFormula;
+        return false;
+    };
+    d.manager.CustomFormula();
+    EXPECT_EQ(seen, "A");
 }
