@@ -284,6 +284,32 @@ public:
     bool InsertGlyphsByName(TInsertGlyphTarget aTarget, const QStringList &aDefinitions);
     void ToggleAutoUpdateLinkedMetrics();
 
+    // Font-level commands (TrueTypeFontManager.fontcommands.cpp). Adding an
+    // axis is captioned "Add Axis " and the tag (four characters at most),
+    // or "Add Custom Axis" without one.
+    bool ActionFontAxesAdd(const QString &aAxisTag);
+    bool ActionFontAxesAddGlobal();
+    bool ActionFontAxesDelete();
+    bool ActionFontAxisMove(TOrderAction aOrderAction);
+    bool ActionFontAxisValuesAdd(int aFormat);
+    bool ActionFontAxisValuesDelete();
+    bool ActionFontAxisValuesGenerate(bool aFromInstances);
+    bool ActionFontAxisValuesMultiAdd(int aStatAxisValueIndex, int aAxisIndex, double aValue);
+    bool ActionFontAxisValuesMultiChange(int aStatAxisValueIndex, int aAxisIndex, double aValue);
+    bool ActionFontAxisValuesMultiDelete(int aStatAxisValueIndex);
+    bool ActionFontMastersDelete();
+    bool ActionFontMastersSetAsDefault();
+    bool ActionFontMastersCalc(TCalcProperty aCalcProperty);
+    bool ActionFontMastersAddLayer(TFontMaster *aFontMaster);
+    bool ActionFontMastersDeleteLayer();
+    bool ActionFontMastersInterpolate();
+    bool ActionFontMastersMakeCompatible();
+    bool ActionFontInstancesDelete();
+    bool ActionFontInstancesGenerate();
+    bool ActionFontGaspRangeAdd(int aRangeMaxPPEM, int aRangeGaspBehavior);
+    bool ActionFontGaspRangeChange(int aIndex, int aRangeMaxPPEM, int aRangeGaspBehavior);
+    bool ActionFontGaspRangeDelete();
+    bool ActionFontGaspRangesGenerate();
     bool ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo, TAutoMetricsOption aAutoMetricsOption,
                                const TAutoMetricsData &aAutoMetricsData);
 
