@@ -16,4 +16,36 @@ bool TScriptedDocumentUI::EditGlyphNames(TFontContainer &, const TSelectedGlyphL
     return OnEditGlyphNames && OnEditGlyphNames(aFreeEdit, aGlyphs, aNames);
 }
 
+bool TScriptedDocumentUI::ShowAutoMetrics(TFontContainer &, TAutoMetricsChoice &aChoice)
+{
+    return OnAutoMetrics && OnAutoMetrics(aChoice);
+}
+
+bool TScriptedDocumentUI::ShowUsedBy(TFontContainer &, const QList<int> &aGlyphs, int &aNewSelectedGlyph)
+{
+    return OnUsedBy && OnUsedBy(aGlyphs, aNewSelectedGlyph);
+}
+
+bool TScriptedDocumentUI::ShowAddCharacters(TFontContainer &, int aCodepoint, QList<int> &aCodepoints)
+{
+    return OnAddCharacters && OnAddCharacters(aCodepoint, aCodepoints);
+}
+
+bool TScriptedDocumentUI::ShowInsertGlyphs(TFontContainer &, TInsertGlyphsChoice &aChoice)
+{
+    return OnInsertGlyphs && OnInsertGlyphs(aChoice);
+}
+
+bool TScriptedDocumentUI::EditFormula(QString &aFormula)
+{
+    return OnEditFormula && OnEditFormula(aFormula);
+}
+
+bool TScriptedDocumentUI::SelectGlyphMembers(TFontContainer &, const TGlyphMemberRequest &aRequest,
+                                             QList<int> &aGlyphs)
+{
+    GlyphMemberRequests.append(aRequest);
+    return OnSelectGlyphMembers && OnSelectGlyphMembers(aRequest, aGlyphs);
+}
+
 } // namespace vt

@@ -11,6 +11,7 @@
 #include "framework/localization/LanguageManager.h"
 #include "framework/threading.progress.types.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 
 #include <QList>
@@ -26,6 +27,7 @@ namespace vt {
 
 class TAnchorClass;
 class TBaseLayerInstance;
+class TBaseLayer;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
@@ -117,6 +119,33 @@ struct TOpenFileRequest {
     QString fInitialDir;
     bool fOwned = false;
     bool fMustExist = false;
+};
+// The automatic metrics wizard's result: the method (TAutoMetricsOption),
+// whether its glyph range choice is its first entry (the whole font), the
+// layer target and the values entered.
+struct TAutoMetricsChoice {
+    TAutoMetricsOption fMethod = amoOpticalMetrics;
+    bool fFirstRangeEntry = true;
+    TSelectionTarget fTarget = stAllLayers;
+    TAutoMetricsData fData;
+};
+// The insert-glyphs dialog's result: operation 0 inserts the glyph
+// definitions, 1 the number of new glyphs, at the target.
+struct TInsertGlyphsChoice {
+    int fOperation = 0;
+    TInsertGlyphTarget fTarget = igtLast;
+    QStringList fGlyphNames;
+    int fCount = 1;
+};
+// What the member selection dialog shows: the layer, the project's
+// open-contour mode, its style, the glyphs it hides and whether the main
+// window owns it.
+struct TGlyphMemberRequest {
+    const TBaseLayer *fLayer = nullptr;
+    int fOpenContours = 0;
+    TGlyphMemberFormStyle fStyle = gmfsCompositeMemberMultiple;
+    QList<int> fHiddenGlyphs;
+    bool fOwned = false;
 };
 // --- end of the glyph and selection commands ---
 
@@ -227,6 +256,27 @@ public:
     {
         return false;
     }
+    virtual bool ShowAutoMetrics(TFontContainer & /*aFont*/, TAutoMetricsChoice & /*aChoice*/) { return false; }
+    // The "used by" list; after OK the glyph to select.
+    virtual bool ShowUsedBy(TFontContainer & /*aFont*/, const QList<int> & /*aGlyphs*/, int & /*aNewSelectedGlyph*/)
+    {
+        return false;
+    }
+    // The insert-characters dialog from a start code point; after OK the
+    // code points chosen.
+    virtual bool ShowAddCharacters(TFontContainer & /*aFont*/, int /*aCodepoint*/, QList<int> & /*aCodepoints*/)
+    {
+        return false;
+    }
+    virtual bool ShowInsertGlyphs(TFontContainer & /*aFont*/, TInsertGlyphsChoice & /*aChoice*/) { return false; }
+    // The composite formula dialog, seeded with the text.
+    virtual bool EditFormula(QString & /*aFormula*/) { return false; }
+    // The member selection dialog; after OK the glyphs chosen.
+    virtual bool SelectGlyphMembers(TFontContainer & /*aFont*/, const TGlyphMemberRequest & /*aRequest*/,
+                                    QList<int> & /*aGlyphs*/)
+    {
+        return false;
+    }
     // --- end of the glyph and selection commands ---
 
 private:
@@ -332,8 +382,21 @@ public:
     bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
                         QList<int> &aGlyphs, QStringList &aNames) override;
     std::function<bool(const TOpenFileRequest &, QString &)> OnOpenFile;
+    bool ShowAutoMetrics(TFontContainer &aFont, TAutoMetricsChoice &aChoice) override;
+    bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
+    bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
+    bool ShowInsertGlyphs(TFontContainer &aFont, TInsertGlyphsChoice &aChoice) override;
+    bool EditFormula(QString &aFormula) override;
+    bool SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) override;
     std::function<bool(bool aFreeEdit, QList<int> &, QStringList &)> OnEditGlyphNames;
+    std::function<bool(TAutoMetricsChoice &)> OnAutoMetrics;
+    std::function<bool(const QList<int> &, int &)> OnUsedBy;
+    std::function<bool(int aCodepoint, QList<int> &)> OnAddCharacters;
+    std::function<bool(TInsertGlyphsChoice &)> OnInsertGlyphs;
+    std::function<bool(QString &)> OnEditFormula;
+    std::function<bool(const TGlyphMemberRequest &, QList<int> &)> OnSelectGlyphMembers;
     QList<TOpenFileRequest> OpenFileRequests;
+    QList<TGlyphMemberRequest> GlyphMemberRequests;
     // --- end of the glyph and selection commands ---
 
 private:

@@ -12,7 +12,6 @@
 #include "document/ActionOutlineDeletePoints.h"
 #include "document/ActionOutlineDistribute.h"
 #include "document/ActionOutlineElementsOrder.h"
-#include "document/ActionOutlineImportFromFiles.h"
 #include "document/ActionOutlineMovePoints.h"
 #include "document/ActionOutlineReplaceGlyphMember.h"
 #include "document/ActionOutlineSegments.h"
@@ -316,20 +315,6 @@ bool TTrueTypeFontManager::ActionOutlinePointsDistribute(TDistributeAction aDist
                                 static_cast<TActionOutlineDistributeBase &>(aAction).SetDistributeAction(
                                     aDistributeAction);
                             });
-}
-
-bool TTrueTypeFontManager::ActionOutlineImportFromFiles(const QStringList &aFileNames, bool aOnePerLayer,
-                                                        bool aShowUI)
-{
-    const TPreferredBezierCurve format = PreferredOutlineFormat();
-    return runCommandAction(atOutlineImportFromFiles, stActiveLayer, QString(), [&](TActionBase &aAction) {
-        auto &import = static_cast<TActionOutlineImportFromFiles &>(aAction);
-        import.SetFiles(aFileNames);
-        import.SetOnePerLayer(aOnePerLayer);
-        import.SetShowUI(aShowUI);
-        import.SetFixContourDirection(false);
-        import.SetPreferredOutlineFormat(format);
-    });
 }
 
 bool TTrueTypeFontManager::AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption)

@@ -62,7 +62,6 @@ class TProjectHolder;
 class TUnicodeBlock;
 struct TKeptTable;
 // Clipboard.
-class TBaseGlyphLayer;
 class TLayerInstance;
 class TOutlineContours;
 class TOutlineElements;
@@ -380,6 +379,7 @@ public:
     bool ActionOutlinePointsAlign(TAlignAction aAlignAction);
     bool ActionOutlineElementsDistribute(TDistributeAction aDistributeAction);
     bool ActionOutlinePointsDistribute(TDistributeAction aDistributeAction);
+    // In vt_controller (document/controller/TrueTypeFontManager.imports.cpp).
     bool ActionOutlineImportFromFiles(const QStringList &aFileNames, bool aOnePerLayer, bool aShowUI);
     bool AddGlyphMembers(const QList<int> &aGlyphList, const QString &aCaption);
     bool ReplaceGlyphMember(int aMemberIndex, int aGlyphIndex);
@@ -421,6 +421,56 @@ public:
     QStringList RemoveExistingGlyphDefinitions(const QStringList &aDefinitions) const;
     bool InsertGlyphsByName(TInsertGlyphTarget aTarget, const QStringList &aDefinitions);
     void ToggleAutoUpdateLinkedMetrics();
+
+    // Font-level commands (TrueTypeFontManager.fontcommands.cpp). Adding an
+    // axis is captioned "Add Axis " and the tag (four characters at most),
+    // or "Add Custom Axis" without one.
+    bool ActionFontAxesAdd(const QString &aAxisTag);
+    bool ActionFontAxesAddGlobal();
+    bool ActionFontAxesDelete();
+    bool ActionFontAxisMove(TOrderAction aOrderAction);
+    bool ActionFontAxisValuesAdd(int aFormat);
+    bool ActionFontAxisValuesDelete();
+    bool ActionFontAxisValuesGenerate(bool aFromInstances);
+    bool ActionFontAxisValuesMultiAdd(int aStatAxisValueIndex, int aAxisIndex, double aValue);
+    bool ActionFontAxisValuesMultiChange(int aStatAxisValueIndex, int aAxisIndex, double aValue);
+    bool ActionFontAxisValuesMultiDelete(int aStatAxisValueIndex);
+    bool ActionFontMastersDelete();
+    bool ActionFontMastersSetAsDefault();
+    bool ActionFontMastersCalc(TCalcProperty aCalcProperty);
+    bool ActionFontMastersAddLayer(TFontMaster *aFontMaster);
+    bool ActionFontMastersDeleteLayer();
+    bool ActionFontMastersInterpolate();
+    bool ActionFontMastersMakeCompatible();
+    bool ActionFontInstancesDelete();
+    bool ActionFontInstancesGenerate();
+    bool ActionFontGaspRangeAdd(int aRangeMaxPPEM, int aRangeGaspBehavior);
+    bool ActionFontGaspRangeChange(int aIndex, int aRangeMaxPPEM, int aRangeGaspBehavior);
+    bool ActionFontGaspRangeDelete();
+    bool ActionFontGaspRangesGenerate();
+    bool ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo, TAutoMetricsOption aAutoMetricsOption,
+                               const TAutoMetricsData &aAutoMetricsData);
+
+    // Dialogs whose results run these commands (TrueTypeFontManager.forms.cpp).
+    void ShowAutoMetrics();
+    // The glyph the "used by" list asks to select, -1 when cancelled.
+    int ShowUsedBy(const QList<int> &aSelectedGlyphList);
+    // False with "Required Unicode information is missing." before the
+    // Unicode blocks are loaded, and when cancelled; the chosen characters
+    // no glyph has are added ("Insert Characters").
+    bool ShowAddCharacter(int aCodepoint);
+    void ShowInsertGlyphs();
+    void CustomFormula();
+    // aGlyphs gets the glyphs chosen; the glyphs using aGlyphIndex (when 0 or
+    // more), else those of aExisting, are hidden. False when none is chosen.
+    bool SelectCompositeGlyphMembers(const TBaseLayer *aLayerInstance, QList<int> &aGlyphs,
+                                     TGlyphMemberFormStyle aGlyphMemberFormStyle, int aGlyphIndex,
+                                     const QList<int> *aExisting);
+    void ShowAddCompositeGlyphMember();
+    // With one selected glyph that has a layer for the shown master.
+    void ShowReplaceCompositeGlyphMember();
+    // The open-image dialog, then the import of the file (vt_controller).
+    void ImportImage();
 
     // Selection operations, no undo (TrueTypeFontManager.selection.cpp).
     void SelectComposites();
