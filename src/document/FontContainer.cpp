@@ -905,7 +905,7 @@ void TFontContainer::assignLayerInstance(const TBaseLayer *aSourceLayer)
         return;
     }
     TFontMaster *master = nullptr;
-    if (aSourceLayer->IsMaster() && fFontMasters->FindByName(aSourceLayer->Name(), master))
+    if (aSourceLayer->IsMaster() && fFontMasters->FindByNameAt(*aSourceLayer, master))
         fLayerInstance->SetLayer(master);
     else
         fLayerInstance->SetInstance(aSourceLayer->Tuple());

@@ -329,7 +329,7 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
     }
     for (const auto &source : aSource) {
         TFontMaster *master = nullptr;
-        if (masters->FindByName(source->BaseLayer().Name(), master))
+        if (masters->FindByNameAt(source->BaseLayer(), master))
             ForceMaster(master, false)->Value().Assign(source->Value());
     }
 }

@@ -150,6 +150,25 @@ TEST(GPOSValueTest, MatchesAndAssignAcrossFonts)
     ASSERT_EQ(foreign.Count(), 1);
     EXPECT_EQ(foreign.First()->Master(), other.fRegular);
     EXPECT_EQ(foreign.First()->Value().XAdvance(), -50);
+
+    // Unnamed masters all share the empty name: each value goes to the
+    // namesake at its own location, not to the first unnamed master (a
+    // copy of the font, as the exporter makes, has them in the same order).
+    TAnchorFont sourceFont, copyFont; // Regular, then unnamed at +1 and at -1
+    TFontMaster *thin = sourceFont.fMasters.AddMaster(TVarTuple{-1.0});
+    copyFont.fMasters.AddMaster(TVarTuple{-1.0});
+    sourceFont.fRegular->SetName(QStringLiteral("Regular"));
+    copyFont.fRegular->SetName(QStringLiteral("Regular"));
+    TOpenTypeFeatureSet sourceSet(&sourceFont), copySet(&copyFont);
+    TGPOSValueLayers thinKern(&sourceSet), thinCopy(&copySet);
+    thinKern.ForceMaster(sourceFont.fRegular, false)->Value().SetXAdvance(-48);
+    thinKern.ForceMaster(thin, false)->Value().SetXAdvance(-88);
+    ASSERT_TRUE(thin->Name().isEmpty() && sourceFont.fBold->Name().isEmpty());
+    thinCopy.Assign(thinKern);
+    ASSERT_EQ(thinCopy.Count(), 2);
+    ASSERT_NE(thinCopy.FindByLayer(copyFont.fMasters.Items(2)), nullptr);
+    EXPECT_EQ(thinCopy.FindByLayer(copyFont.fMasters.Items(2))->Value().XAdvance(), -88);
+    EXPECT_EQ(thinCopy.FindByLayer(copyFont.fBold), nullptr);
 }
 
 TEST(GPOSValueTest, ProjectStreamsRoundTrip)

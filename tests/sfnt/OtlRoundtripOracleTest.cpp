@@ -44,6 +44,14 @@ TEST(OtlRoundtripOracleTest, TablesPassSanitizerShapeAlikeAndComeBackTheSame)
     }
 }
 
+// A variable font's kerning and mark positions vary through GDEF's store;
+// shaped at the weight's limits they stay the source's.
+TEST(OtlRoundtripOracleTest, AVariableFontKeepsItsPositionVariations)
+{
+    QTemporaryDir folder;
+    ExpectCleanRoundtrip(systemFont("truetype/inter-vf/Inter-roman.var.ttf"), folder);
+}
+
 // Plain context lookups (GSUB 5, GPOS 7, formats 1-3) come back as chaining
 // ones and reverse chaining substitutions keep their mappings.
 TEST(OtlRoundtripOracleTest, ContextKindsComeBackAsChainingLookups)

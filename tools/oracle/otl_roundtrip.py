@@ -7,8 +7,9 @@
                           every checksum, that every other table is IN's byte
                           for byte, that GDEF keeps IN's glyph classes and
                           carets, that hb-shape shapes the sample texts of
-                          every script of IN exactly as with IN, and that
-                          OUT2's GSUB, GPOS and GDEF are OUT's byte for byte.
+                          every script of IN exactly as with IN (a variable
+                          IN also at every axis's limits), and that OUT2's
+                          GSUB, GPOS and GDEF are OUT's byte for byte.
   strip TABLE IN OUT      writes IN without TABLE (the other tables untouched).
   to-gpos KERNONLY OUT    OUT came from "kern-convert KERNONLY OUT --to-gpos":
                           no kern table, one GPOS lookup (a pair lookup under
@@ -99,12 +100,13 @@ def texts_for(path, with_marks=True):
     return texts
 
 
-def shape(path, texts):
+def shape(path, texts, variations=None):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
         f.write("\n".join(texts) + "\n")
         name = f.name
+    extra = ["--variations=" + variations] if variations else []
     try:
-        run = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + name, path],
+        run = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + name, path] + extra,
                              capture_output=True, text=True, check=True)
     finally:
         os.unlink(name)
@@ -121,16 +123,25 @@ def placed(line):
     return result, (x, y)
 
 
-def compare_shaping(reference, candidate, problems, by_position=False):
+def axis_limits(path):
+    """hb-shape variations at each axis's minimum and maximum; none for a static font."""
+    font = TTFont(path)
+    if "fvar" not in font:
+        return []
+    return ["%s=%g" % (axis.axisTag, value) for axis in font["fvar"].axes for value in (axis.minValue, axis.maxValue)]
+
+
+def compare_shaping(reference, candidate, problems, by_position=False, variations=None):
     """by_position: the same glyphs at the same places, texts without marks.
     HarfBuzz splits a kern table's value between the two glyphs' advance and
     offset where GPOS puts it on the first advance, it kerns a kern table's
     pairs across marks, and it places marks itself only without GPOS."""
     texts = texts_for(reference, with_marks=not by_position)
-    a, b = shape(reference, texts), shape(candidate, texts)
+    a, b = shape(reference, texts, variations), shape(candidate, texts, variations)
     for text, x, y in zip(texts, a, b):
         if (placed(x) != placed(y)) if by_position else (x != y):
-            problems.append("shaping differs for %r:\n  %s\n  %s" % (text, x[:300], y[:300]))
+            problems.append("shaping differs for %r%s:\n  %s\n  %s" % (
+                text, " at " + variations if variations else "", x[:300], y[:300]))
             return len(texts)
     if len(a) != len(b):
         problems.append("hb-shape gave %d and %d lines" % (len(a), len(b)))
@@ -236,6 +247,9 @@ def roundtrip(path_in, path_out, path_out2):
     if cursive_in != cursive_out:
         problems.append("cursive anchors differ")
     texts = compare_shaping(path_in, path_out, problems)
+    for variations in axis_limits(path_in):
+        if not problems:
+            compare_shaping(path_in, path_out, problems, variations=variations)
     raw_out2 = raw_tables(path_out2)
     for tag in LAYOUT:
         if raw_out.get(tag) != raw_out2.get(tag):

@@ -9,9 +9,18 @@
         instance, fontTools' instancer gives per glyph name the same drawing
         (points within one unit) for OUT as for SRC. Without "all" a sample of
         instances and glyphs is compared.
+        With kerning, hb-shape of a kerning-heavy text gives the source's
+        advances at the weight's limits, default and between them.
     varexport_check.py static OUT
         OUT has a STAT table but no fvar, gvar, avar or MVAR table, and no
         feature tagged rvrn.
+    varexport_check.py kern-fixture OUT
+        Writes OUT: glyphs A and V on a weight axis 100-400-900 whose
+        outlines vary towards both ends, kerned -50 at 100 and 400 and -90
+        at 900 (the kerning varies towards one end only).
+    varexport_check.py kerning SRC OUT
+        hb-shape with kerning gives OUT the advances of SRC at every weight
+        location, for the kerning text and "AVAVA".
 
 Prints "OK" or the differences found (at most a few).
 """
@@ -19,11 +28,17 @@ import json
 import subprocess
 import sys
 
+from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables.TupleVariation import TupleVariation
 from fontTools.ttLib import TTFont
 from fontTools.varLib.instancer import instantiateVariableFont
 
 TEXTS = ["Hamburgefonstiv", "office fluffy afflict", "AVAWAY To 1/2 + 0123456789"]
+# Pairs whose kerning differs between the weights (r/g among them).
+KERNING_TEXTS = ["AVAWAY Tạo Tomorrow, Type; LTA. \"Yo\" P.J. rg ry ty fy kv ve wa",
+                 "Fjord VAT YA 7. ff.r, r. \u201cW\u201d Tv Ty Te LY"]
 
 
 def name_of(font, name_id):
@@ -57,19 +72,20 @@ def locations(font):
     return result
 
 
-def shape(path, text, variations):
-    # Kerning is left out: its variations belong to the layout tables, not
-    # to the variation tables this checks.
-    out = subprocess.run(["hb-shape", "--output-format=json", "--features=-kern", "--variations=" + variations,
-                          path, "--", text], capture_output=True, check=True, text=True).stdout
+def shape(path, text, variations, kerning=False):
+    features = [] if kerning else ["--features=-kern"]
+    out = subprocess.run(["hb-shape", "--output-format=json", "--variations=" + variations] + features +
+                         [path, "--", text], capture_output=True, check=True, text=True).stdout
     return [(g["g"], g["ax"]) for g in json.loads(out)]
 
 
-def shaping_problems(src_path, out_path, font):
+def shaping_problems(src_path, out_path, font, texts=TEXTS, kerning=False):
+    """Glyphs and advances (within one unit) at every location of locations()."""
     problems = []
     for variations in locations(font):
-        for text in TEXTS:
-            ours, theirs = shape(out_path, text, variations), shape(src_path, text, variations)
+        for text in texts:
+            ours = shape(out_path, text, variations, kerning)
+            theirs = shape(src_path, text, variations, kerning)
             if len(ours) != len(theirs):
                 problems.append("%s %r: %d glyphs, source %d" % (variations, text, len(ours), len(theirs)))
                 continue
@@ -123,6 +139,38 @@ def instance_problems(src_path, out_path, everything):
     return problems
 
 
+def square(size):
+    pen = TTGlyphPen(None)
+    for point in ((100, 0), (100, size), (100 + size, size), (100 + size, 0)):
+        (pen.lineTo if point != (100, 0) else pen.moveTo)(point)
+    pen.closePath()
+    return pen.glyph()
+
+
+def write_kern_fixture(out_path):
+    order = [".notdef", "A", "V"]
+    builder = FontBuilder(1000, isTTF=True)
+    builder.setupGlyphOrder(order)
+    builder.setupCharacterMap({0x41: "A", 0x56: "V"})
+    builder.setupGlyf({name: square(500) for name in order})
+    builder.setupHorizontalMetrics({name: (700, 100) for name in order})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupNameTable({"familyName": "Kern Fixture", "styleName": "Regular"})
+    builder.setupOS2()
+    builder.setupPost()
+    builder.setupFvar([("wght", 100, 400, 900, "Weight")], [])
+
+    # The right side and its phantom point move, towards both ends, so that
+    # reading the outlines makes a master at each end of the axis.
+    def moved(amount):
+        return [(amount, 0), (amount, 0), (0, 0), (0, 0), (0, 0), (amount, 0), (0, 0), (0, 0)]
+    builder.setupGvar({name: [TupleVariation({"wght": (-1, -1, 0)}, moved(-30)),
+                              TupleVariation({"wght": (0, 1, 1)}, moved(40))] for name in order})
+    builder.addOpenTypeFeatures("languagesystem DFLT dflt;\n"
+                                "feature kern { pos A V (wght=100:-50 wght=400:-50 wght=900:-90); } kern;\n")
+    builder.save(out_path)
+
+
 def static_problems(out_path):
     font = TTFont(out_path)
     problems = ["%s present" % tag for tag in ("fvar", "gvar", "avar", "MVAR") if tag in font]
@@ -142,7 +190,15 @@ def main():
         src, out = TTFont(src_path), TTFont(out_path)
         problems = fvar_problems(src, out)
         if not problems:
-            problems = shaping_problems(src_path, out_path, src) + instance_problems(src_path, out_path, everything)
+            problems = (shaping_problems(src_path, out_path, src) +
+                        shaping_problems(src_path, out_path, src, KERNING_TEXTS, kerning=True) +
+                        instance_problems(src_path, out_path, everything))
+    elif mode == "kern-fixture":
+        write_kern_fixture(sys.argv[2])
+        problems = []
+    elif mode == "kerning":
+        src_path, out_path = sys.argv[2], sys.argv[3]
+        problems = shaping_problems(src_path, out_path, TTFont(src_path), KERNING_TEXTS + ["AVAVA"], kerning=True)
     elif mode == "static":
         problems = static_problems(sys.argv[2])
     else:

@@ -1,5 +1,6 @@
 #include "OtlRoundtrip.h"
 
+#include "FvarAxes.h"
 #include "ShapingFont.h"
 #include "VtCommand.h"
 
@@ -7,6 +8,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
 #include "layout/VirtualOpenTypeFeatureSet.h"
+#include "model/variations/FontMaster.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 namespace vt::tool {
@@ -45,6 +47,15 @@ QByteArray Written(TOpenTypeFeatureSet &aSet)
 void LoadLayoutGlyphs(const TRawSfnt &aSfnt, TFontContainer &aFont)
 {
     LoadNamedGlyphs(aSfnt, aFont);
+    // Without its axes a variable font's layout is read as static: device
+    // slots are skipped and GDEF is written without the store, so every
+    // variation of positions and carets would be lost.
+    if (aSfnt.Has("fvar")) {
+        LoadAxes(aSfnt, aFont.VariationAxes());
+        TVarTuple origin;
+        aFont.VariationAxes().DefaultTuple(origin);
+        aFont.FontMasters().DefaultMaster()->SetTuple(origin);
+    }
     aFont.BeginUpdate();
     for (int glyph = 0; glyph < aFont.GlyphCount(); ++glyph)
         aFont.SetGlyphOTType(glyph, gotUnassigned);

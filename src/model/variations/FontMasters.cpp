@@ -315,6 +315,19 @@ bool TFontMasters::FindByName(const QString &aName, TFontMaster *&aMaster) const
     return false;
 }
 
+bool TFontMasters::FindByNameAt(const TBaseLayer &aLayer, TFontMaster *&aMaster) const
+{
+    if (!FindByName(aLayer.Name(), aMaster))
+        return false;
+    for (const auto &master : *this) {
+        if (master->Name() == aLayer.Name() && master->Tuple().Equals(aLayer.Tuple())) {
+            aMaster = master.get();
+            break;
+        }
+    }
+    return true;
+}
+
 bool TFontMasters::FindByID(const QString &aID, TFontMaster *&aMaster) const
 {
     for (const auto &master : *this) {

@@ -72,6 +72,10 @@ public:
     bool FindByCoordinates(const TVarCoordinates &c, TFontMaster *&aMaster) const;
     bool FindByTuple(const TVarTuple &t, TFontMaster *&aMaster) const;
     bool FindByName(const QString &aName, TFontMaster *&aMaster) const;
+    // The counterpart of another font's master: the master of aLayer's name;
+    // among several of that name (unnamed masters all share the empty one)
+    // the one at aLayer's location, else the first.
+    bool FindByNameAt(const TBaseLayer &aLayer, TFontMaster *&aMaster) const;
     bool FindByID(const QString &aID, TFontMaster *&aMaster) const;
     bool FindByLayer(const TBaseLayer *aLayer, TFontMaster *&aMaster) const;
     // A match of the same name wins; otherwise the first match unless aSameName.

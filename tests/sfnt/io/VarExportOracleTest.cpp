@@ -1,9 +1,11 @@
 // "vtfont export --variable" on Inter's roman variable font, checked by
 // ots-sanitize and fontTools (fvar axes and named instances as the source's,
 // outlines at the named instances within a unit of the source's) and hb-shape
-// (advances across the weight range); and a static export of it, which keeps
-// STAT but no other variation table. VT_VAREXPORT_ORACLE_ALL=1 compares every
-// named instance and glyph instead of a sample.
+// (advances across the weight range, with and without kerning); a static
+// export of it, which keeps STAT but no other variation table; and a small
+// font whose kerning varies towards one end of its axis only, which must keep
+// the variation at that end. VT_VAREXPORT_ORACLE_ALL=1 compares every named
+// instance and glyph instead of a sample.
 #include "support/TestPaths.h"
 
 #include <QFileInfo>
@@ -42,6 +44,19 @@ TEST(VarExportOracle, AVariableFontKeepsItsAxesInstancesAndOutlines)
     if (qEnvironmentVariableIntValue("VT_VAREXPORT_ORACLE_ALL") == 1)
         arguments << "all";
     EXPECT_EQ(test::runOracle("varexport_check.py", arguments, 600000), QByteArray("OK\n"));
+}
+
+// The outlines vary towards both ends, so both ends get a master, and both
+// are unnamed; the kerning varies only towards the heavy end.
+TEST(VarExportOracle, KerningThatVariesAtOneEndStaysAtThatEnd)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("kern-fixture.ttf");
+    ASSERT_EQ(test::runOracle("varexport_check.py", {"kern-fixture", source}), QByteArray("OK\n"));
+    const QStringList written = Export(source, folder.path(), "--variable", {"--names", "production"});
+    ASSERT_EQ(written.size(), 1);
+    ExpectOtsAccepts(written[0]);
+    EXPECT_EQ(test::runOracle("varexport_check.py", {"kerning", source, written[0]}), QByteArray("OK\n"));
 }
 
 TEST(VarExportOracle, AStaticExportKeepsOnlySTAT)
