@@ -23,15 +23,11 @@ void SaveGlyphAnchorsToStream(QIODevice &aStream, TFontContainer &aFont, int aGl
         fdt::WriteInteger(aStream, kNoEntry);
         return;
     }
-    const int position = anchors.IndexOf(container);
     qint32 next = kAtTheEnd;
-    for (int i = position + 1; i < anchors.Count() && next == kAtTheEnd; ++i)
+    for (int i = anchors.IndexOf(container) + 1; i < anchors.Count() && next == kAtTheEnd; ++i)
         if (anchors[i]->Glyph() != aGlyph && !aMoving.contains(anchors[i]->Glyph()))
             next = anchors[i]->Glyph();
     fdt::WriteInteger(aStream, next);
-    // Where only moving glyphs follow, their indexes may mean other glyphs
-    // when the record is read; the list position puts the entry back instead.
-    fdt::WriteInteger(aStream, position);
     container->VarAnchorSetList().SaveToProjectStream(aStream);
 }
 
@@ -41,16 +37,11 @@ void LoadGlyphAnchorsFromStream(QIODevice &aStream, TFontContainer &aFont, int a
     const qint32 next = fdt::ReadInteger(aStream);
     anchors.DeleteByGlyph(aGlyph);
     if (next != kNoEntry) {
-        const qint32 position = fdt::ReadInteger(aStream);
         aFont.GetFeatureSet().RebuildIds();
         anchors.ForceByGlyph(aGlyph)->LoadFromStreamVX14(aStream, anchors);
-        // Before the entry that followed it, or back at its old position when
-        // only moving glyphs followed; a damaged place keeps it last.
-        const int last = anchors.Count() - 1;
+        // Before the entry that followed it; a damaged place keeps it last.
         if (TAnchorContainer *following = next >= 0 ? anchors.ByGlyph(next) : nullptr)
-            anchors.Move(last, anchors.IndexOf(following));
-        else if (next == kAtTheEnd && position >= 0 && position < last)
-            anchors.Move(last, position);
+            anchors.Move(anchors.Count() - 1, anchors.IndexOf(following));
     }
     aFont.AnchorsChanged();
 }

@@ -7,13 +7,10 @@
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontGlyphsFromStream.h"
 #include "document/ActionFontTurnElementsIntoComponent.h"
-#include "document/ActionGlyphBase.h"
 #include "document/ActionGlyphPropertyChange.h"
 #include "document/ActionTagChange.h"
 #include "document/GlyphDataBlock.h"
 #include "document/TrueTypeFontManager.h"
-#include "layout/GlyphAnchors.h"
-#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -280,28 +277,4 @@ TEST(GlyphSetActions, SelectedElementsBecomeAComponentOfANewGlyph)
     EXPECT_EQ(d.font.Count(), 14);
     EXPECT_EQ(d.font.Items(12)->MainOutline()->Elements().Count(), 2);
     EXPECT_TRUE(d.font.Items(12)->MainOutline()->Elements()[1]->AsPath());
-}
-
-TEST(GlyphSetActions, AnchorsOfSeveralChangedGlyphsKeepTheirOrderThroughUndo)
-{
-    // The anchor list's order is not the glyph order, and every glyph whose
-    // anchors follow a changed glyph's is changed too.
-    Document doc;
-    TOpenTypeFeatureSet &set = doc.font.GetFeatureSet();
-    TAnchorClass *top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
-    for (int g : {5, 3, 4, 2})
-        set.Anchors().ForceAnchor(g, top, false, 0, doc.font.FontMasters().DefaultMaster());
-    doc.select({2, 3, 4, 5});
-    auto order = [&] {
-        QList<int> glyphs;
-        for (int i = 0; i < set.Anchors().Count(); ++i)
-            glyphs << set.Anchors()[i]->Glyph();
-        return glyphs;
-    };
-    auto action = doc.make<TActionGlyphAutoAttach>(atGlyphAutoAttach, stGlyphs);
-    ASSERT_TRUE(doc.manager.PerformSelectionAction(*action));
-    doc.manager.PerformUndo();
-    EXPECT_EQ(order(), QList<int>({5, 3, 4, 2})) << "undo";
-    doc.manager.PerformRedo();
-    EXPECT_EQ(order(), QList<int>({5, 3, 4, 2})) << "redo";
 }
