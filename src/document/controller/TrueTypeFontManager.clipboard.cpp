@@ -558,6 +558,20 @@ void TTrueTypeFontManager::ImportGlyphOutlineFromClipBoard()
         ImportImageFromClipBoard();
 }
 
+namespace {
+
+// What the vector imports read goes into the shown layer as one step.
+void addVectorContours(TTrueTypeFontManager &aManager, const TOutlineContours &aContours)
+{
+    if (aContours.Count() == 0) {
+        aManager.UI().ShowMessage(kNoContours);
+        return;
+    }
+    aManager.ActionOutlineAddContours(QStringLiteral("Import Vector Data"), aContours, true, false, stActiveLayer);
+}
+
+} // namespace
+
 void TTrueTypeFontManager::ImportSVGFromClipBoard()
 {
     const QByteArray document = firstOf(kSVG, kInkscapeSVG);
@@ -571,11 +585,7 @@ void TTrueTypeFontManager::ImportSVGFromClipBoard()
         UI().ShowError(kInvalidVector);
         return;
     }
-    if (contours.Count() == 0) {
-        UI().ShowMessage(kNoContours);
-        return;
-    }
-    ActionOutlineAddContours(QStringLiteral("Import Vector Data"), contours, true, false, stActiveLayer);
+    addVectorContours(*this, contours);
 }
 
 void TTrueTypeFontManager::ImportEPSFromClipBoard()
@@ -594,11 +604,7 @@ void TTrueTypeFontManager::ImportEPSFromClipBoard()
         UI().ShowError(kNoVectorData);
         return;
     }
-    if (contours.Count() == 0) {
-        UI().ShowMessage(kNoContours);
-        return;
-    }
-    ActionOutlineAddContours(QStringLiteral("Import Vector Data"), contours, true, false, stActiveLayer);
+    addVectorContours(*this, contours);
 }
 
 void TTrueTypeFontManager::ImportPDFFromClipBoard()
@@ -621,11 +627,7 @@ void TTrueTypeFontManager::ImportPDFFromClipBoard()
         UI().ShowError(kInvalidVector);
         return;
     }
-    if (contours.Count() == 0) {
-        UI().ShowMessage(kNoContours);
-        return;
-    }
-    ActionOutlineAddContours(QStringLiteral("Import Vector Data"), contours, true, false, stActiveLayer);
+    addVectorContours(*this, contours);
 }
 
 void TTrueTypeFontManager::ImportImageFromClipBoard()
