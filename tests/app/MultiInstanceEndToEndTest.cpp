@@ -1,6 +1,8 @@
 // Two and more copies of the built program, offscreen: a second process with
 // arguments hands them to the first and ends; one without arguments runs on
 // its own; one whose first instance does not answer starts normally.
+#include "platform/InstanceChannel.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -50,6 +52,15 @@ public:
         process->start(QStringLiteral(VELTRANE_EXECUTABLE), arguments);
         fProcesses.push_back(std::move(process));
         return *fProcesses.back();
+    }
+
+    // Whether the instance with this process id still answers a request; some
+    // sandboxes show a process as stopped while it goes on running.
+    bool Answers(qint64 pid) const
+    {
+        const QStringList sockets = QDir(fRuntime.path()).entryList({"*." + QString::number(pid)}, QDir::System);
+        return !sockets.isEmpty()
+            && vt::SendInstanceRequest(fRuntime.filePath(sockets.first()), vt::irIsPrimary, {}, 1500) >= 0;
     }
 
     QString LogFile(const QString &name) const { return fLogs.filePath(name + ".log"); }
@@ -143,7 +154,7 @@ TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
     // The first instance stops answering: a process with arguments waits out
     // the time-out and then starts normally.
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
-    if (!WaitUntilStopped(first.processId(), 10000))
+    if (!WaitUntilStopped(first.processId(), 10000) || instances.Answers(first.processId()))
         GTEST_SKIP() << "processes cannot be stopped here, so a silent first instance cannot be staged";
     QProcess &fourth = instances.Start("fourth", {"x.ttf"});
     EXPECT_TRUE(instances.WaitForLine("fourth", "ready", kStartTimeout));
