@@ -2,7 +2,8 @@
 // 65 535 glyphs made with fontTools (tools/bench_project.py make). The same
 // script times FontForge saving the font as .sfd and opening that again; its
 // best time is reported as peer_fontforge_ms (with peer_save_ms and
-// peer_open_ms) and the ratio as speedup (the goal is 5 or more).
+// peer_open_ms) and the ratio to our best round as speedup (the goal is 5 or
+// more).
 //
 // The peer closes its fonts outside its clock, so the loaded font is freed
 // outside ours too. The other benchmarks split the project's time: the FONT
@@ -24,7 +25,9 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,13 @@ double Ms(qint64 aNs, benchmark::State &aState)
     return double(aNs) / 1e6 / double(qMax<qint64>(aState.iterations(), 1));
 }
 
+// One save and load, in milliseconds.
+struct TRoundTimes {
+    double save = 0;
+    double load = 0;
+    double Total() const { return save + load; }
+};
+
 void BM_ProjectSaveLoad(benchmark::State &state)
 {
     TLargeFont *large = LargeFont(state);
@@ -83,9 +93,10 @@ void BM_ProjectSaveLoad(benchmark::State &state)
         return;
     const QString path = large->folder.filePath(QStringLiteral("large.qzp"));
     int loadedGlyphs = 0;
-    qint64 saveNs = 0, loadNs = 0;
+    std::vector<TRoundTimes> rounds;
     QElapsedTimer clock;
     for (auto _ : state) {
+        TRoundTimes round;
         clock.start();
         {
             vt::TVeltraneProject project;
@@ -93,7 +104,7 @@ void BM_ProjectSaveLoad(benchmark::State &state)
             project.SetFileName(path);
             project.SaveToFile();
         }
-        saveNs += clock.nsecsElapsed();
+        round.save = double(clock.nsecsElapsed()) / 1e6;
         auto loaded = std::make_unique<vt::TFontContainer>();
         clock.start();
         {
@@ -102,24 +113,38 @@ void BM_ProjectSaveLoad(benchmark::State &state)
             reader.SetFileName(path);
             reader.LoadFromFile();
         }
-        loadNs += clock.nsecsElapsed();
+        round.load = double(clock.nsecsElapsed()) / 1e6;
+        rounds.push_back(round);
         loadedGlyphs = loaded->Count();
         benchmark::DoNotOptimize(loadedGlyphs);
         state.PauseTiming();
         loaded.reset();
         state.ResumeTiming();
     }
-    const double ms = Ms(saveNs + loadNs, state);
+    if (rounds.empty())
+        return;
+    // The peer reports its best run, so the best round is set beside it. The
+    // first load pays for the loaded font's memory being touched for the
+    // first time (later rounds reuse what the freed font left), which on a
+    // virtual machine can be most of a load: it is reported on its own.
+    const TRoundTimes best = *std::min_element(rounds.begin(), rounds.end(), [](const auto &a, const auto &b) {
+        return a.Total() < b.Total();
+    });
+    double sum = 0;
+    for (const TRoundTimes &round : rounds)
+        sum += round.Total();
     state.counters["glyphs"] = loadedGlyphs;
     state.counters["project_bytes"] = double(QFileInfo(path).size());
-    state.counters["save_ms"] = Ms(saveNs, state);
-    state.counters["load_ms"] = Ms(loadNs, state);
+    state.counters["save_ms"] = best.save;
+    state.counters["load_ms"] = best.load;
+    state.counters["mean_ms"] = sum / double(rounds.size());
+    state.counters["first_load_ms"] = rounds.front().load;
     // The script's last line: best total, then that run's save and open.
     const QStringList peer = RunScript({QStringLiteral("peer"), large->ttf, QStringLiteral("3")}).split(u' ');
     state.counters["peer_fontforge_ms"] = peer.value(0).toDouble();
     state.counters["peer_save_ms"] = peer.value(1).toDouble();
     state.counters["peer_open_ms"] = peer.value(2).toDouble();
-    state.counters["speedup"] = ms > 0 ? peer.value(0).toDouble() / ms : 0;
+    state.counters["speedup"] = peer.value(0).toDouble() / best.Total();
 }
 
 // The font's own share of a save: its FONT stream written to memory.
