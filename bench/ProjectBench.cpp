@@ -7,13 +7,15 @@
 //
 // The peer closes its fonts outside its clock, so the loaded font is freed
 // outside ours too. The other benchmarks split the project's time: the FONT
-// stream written and read in memory, and the container's zlib work on it.
+// stream written and read in memory, the container's zlib work on it, and
+// the field routines that write and read such a stream.
 #include "PeerScript.h"
 
 #include "document/FontContainer.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/utils.streams.h"
+#include "model/vocabulary/FontDataTypes.streams.h"
 #include "sfnt/io/OpenTypeImporter.h"
 
 #include <QBuffer>
@@ -217,9 +219,70 @@ void BM_FontBlockZlib(benchmark::State &state)
     state.counters["compressed_bytes"] = double(compressed);
 }
 
+// The stream routines alone, on fields shaped like a glyph record's (a
+// name, a few integers, then the points' coordinates as doubles), about as
+// many bytes as the large font's FONT stream. The buffer's memory is written
+// once before the clock starts, so the time is the routines' own and not the
+// system's first touch of fresh pages.
+constexpr int kStreamRecords = 60000;
+constexpr int kStreamDoubles = 40;
+
+void WriteFieldRecords(QIODevice &aStream)
+{
+    const QString name = QStringLiteral("g00001");
+    for (int r = 0; r < kStreamRecords; ++r) {
+        vt::fdt::WriteInteger(aStream, r);
+        vt::fdt::WriteUTF16BEWithLength(aStream, name);
+        vt::fdt::WriteString(aStream, name);
+        vt::fdt::WriteWord(aStream, quint16(r));
+        vt::fdt::WriteByte(aStream, quint8(r));
+        for (int d = 0; d < kStreamDoubles; ++d)
+            vt::fdt::WriteDouble(aStream, r + d * 0.5);
+    }
+}
+
+double ReadFieldRecords(QIODevice &aStream)
+{
+    double sum = 0;
+    for (int r = 0; r < kStreamRecords; ++r) {
+        sum += vt::fdt::ReadInteger(aStream);
+        sum += vt::fdt::ReadUTF16BEWithLength(aStream).size();
+        sum += vt::fdt::ReadString(aStream).size();
+        sum += vt::fdt::ReadWord(aStream);
+        sum += vt::fdt::ReadByte(aStream);
+        for (int d = 0; d < kStreamDoubles; ++d)
+            sum += vt::fdt::ReadDouble(aStream);
+    }
+    return sum;
+}
+
+void BM_StreamFields(benchmark::State &state)
+{
+    QByteArray storage;
+    QBuffer stream(&storage);
+    stream.open(QIODevice::ReadWrite);
+    WriteFieldRecords(stream);
+    qint64 writeNs = 0, readNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        stream.seek(0);
+        clock.start();
+        WriteFieldRecords(stream);
+        writeNs += clock.nsecsElapsed();
+        stream.seek(0);
+        clock.start();
+        benchmark::DoNotOptimize(ReadFieldRecords(stream));
+        readNs += clock.nsecsElapsed();
+    }
+    state.counters["write_ms"] = Ms(writeNs, state);
+    state.counters["read_ms"] = Ms(readNs, state);
+    state.counters["stream_bytes"] = double(storage.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_ProjectSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FontBlockWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FontBlockRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FontBlockZlib)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamFields)->Unit(benchmark::kMillisecond)->Iterations(5);
