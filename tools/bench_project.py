@@ -8,7 +8,8 @@
                                          saving it as .sfd and (once the font
                                          is closed) opening that .sfd again;
                                          prints the best time of save plus
-                                         open in milliseconds
+                                         open in milliseconds, then that
+                                         run's save and open
 
 The project benchmark (bench/ProjectBench.cpp) saves and loads the same font
 as a project beside it.
@@ -60,7 +61,7 @@ def make(path):
 def peer(path, repeat):
     import fontforge
 
-    best = None
+    best = None  # (total, save, open)
     with tempfile.TemporaryDirectory() as folder:
         for run in range(repeat):
             # A saved font is bound to its file, and opening that file while
@@ -78,9 +79,9 @@ def peer(path, repeat):
             if len(again) == 0:
                 sys.exit('the saved font came back empty')
             again.close()
-            elapsed = saved + opened
-            best = elapsed if best is None else min(best, elapsed)
-    print('%.3f' % (best * 1000))
+            run_times = (saved + opened, saved, opened)
+            best = run_times if best is None else min(best, run_times)
+    print(' '.join('%.3f' % (t * 1000) for t in best))
 
 
 def main():

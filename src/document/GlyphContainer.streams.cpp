@@ -4,9 +4,10 @@
 // generations' properties.
 //
 // Records with sections carry their own size and section offsets. The readers
-// copy a record's bytes first and read the sections from that copy, so a count,
-// size or offset that claims more than the record holds raises EStreamReadError
-// instead of reaching into the records that follow.
+// read the sections from a stream of the record's bytes alone (a view on them
+// where the stream is a buffer in memory), so a count, size or offset that
+// claims more than the record holds raises EStreamReadError instead of
+// reaching into the records that follow.
 #include "document/GlyphContainer.h"
 
 #include "document/FontContainer.h"
@@ -16,6 +17,7 @@
 
 #include <QBuffer>
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace vt {
 
@@ -47,8 +49,8 @@ void PatchOffsets(QIODevice &aStream, qint64 aStart, const QList<qint32> &aOffse
     aStream.seek(end);
 }
 
-// One record with its section offsets, read from a copy of its bytes. The
-// stream is left at the record's end.
+// One record with its section offsets, read from its bytes alone. The stream
+// is left at the record's end and must not change while the reader lives.
 class TRecordReader {
 public:
     TRecordReader(QIODevice &aStream, int aSlots, const char *aName) : fName(aName)
@@ -60,10 +62,11 @@ public:
         if (size < headerBytes || (remaining >= 0 && size - 4 > remaining))
             RaiseDamaged(fName);
         aStream.seek(start);
-        fBytes = aStream.read(size);
-        if (fBytes.size() != size)
+        try {
+            fBuffer.setData(fdt::ReadBytesShared(aStream, size));
+        } catch (const EStreamReadError &) {
             RaiseDamaged(fName);
-        fBuffer.setData(fBytes);
+        }
         fBuffer.open(QIODevice::ReadOnly);
         fBuffer.seek(4);
         fOffsets.append(qint32(size));
@@ -86,9 +89,8 @@ public:
 
 private:
     const char *fName;
-    QByteArray fBytes;
     QBuffer fBuffer;
-    QList<qint32> fOffsets;
+    QVarLengthArray<qint32, kGlyphDataSlots> fOffsets;
 };
 
 // A raw count of items of at least aItemBytes each, checked against what

@@ -3,7 +3,11 @@
 #include "model/vocabulary/FontDataTypes.ansi.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <QBuffer>
+#include <QSysInfo>
+
 #include <cstring>
+#include <typeinfo>
 
 namespace vt::fdt {
 
@@ -11,6 +15,52 @@ namespace {
 
 const char *const kStreamReadError = "Stream read error";
 const char *const kInvalidUIntBase128 = "Invalid UintBase128-encoded";
+
+// UTF-16 code units in memory are the stream's little-endian bytes as they are.
+constexpr bool kLittleEndianHost = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+
+// Project and undo streams are mostly QBuffers over a byte array, read and
+// written a few bytes at a time. QIODevice::read and write pass every field
+// through several layers of checks and virtual calls, which for millions of
+// fields cost far more than the bytes; a plain QBuffer's array is therefore
+// read and written in place, and the device's position moved with seek so
+// that pos(), seek() and transactions see exactly what read/write would have
+// left. Text mode (line-end translation) and subclasses keep the device path.
+// The in-place write does not raise QBuffer's queued bytesWritten/readyRead
+// signals; nothing listens to a stream buffer's signals.
+QBuffer *PlainBuffer(QIODevice &stream, QIODevice::OpenModeFlag access)
+{
+    if (typeid(stream) != typeid(QBuffer))
+        return nullptr;
+    const QIODevice::OpenMode mode = stream.openMode();
+    if (!(mode & access) || (mode & QIODevice::Text))
+        return nullptr;
+    return static_cast<QBuffer *>(&stream);
+}
+
+// Reads up to size bytes like QIODevice::read; -1 where the device itself
+// must read.
+qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
+{
+    QBuffer *plain = PlainBuffer(stream, QIODevice::ReadOnly);
+    if (!plain)
+        return -1;
+    const QByteArray &data = plain->data();
+    const qint64 pos = plain->pos();
+    const qint64 got = qBound<qint64>(0, data.size() - pos, size);
+    if (got > 0) {
+        std::memcpy(buffer, data.constData() + pos, size_t(got));
+        plain->seek(pos + got);
+    }
+    return got;
+}
+
+// QIODevice::read, in place where the device allows it.
+qint64 ReadSome(QIODevice &stream, char *buffer, qint64 size)
+{
+    const qint64 got = ReadInPlace(stream, buffer, size);
+    return got >= 0 ? got : stream.read(buffer, size);
+}
 
 template <int N>
 struct TBytes {
@@ -27,7 +77,26 @@ TBytes<N> ReadField(QIODevice &stream)
 
 void WriteRaw(QIODevice &stream, const void *data, qint64 size)
 {
-    stream.write(static_cast<const char *>(data), size);
+    if (size <= 0)
+        return;
+    QBuffer *plain = PlainBuffer(stream, QIODevice::WriteOnly);
+    if (!plain) {
+        stream.write(static_cast<const char *>(data), size);
+        return;
+    }
+    // As QBuffer::writeData: overwrite at the position, growing the array
+    // where the field runs past its end (the array grows geometrically).
+    QByteArray &bytes = plain->buffer();
+    const qint64 pos = plain->pos();
+    if (pos + size > bytes.size())
+        bytes.resize(qsizetype(pos + size));
+    std::memcpy(bytes.data() + pos, data, size_t(size));
+    plain->seek(pos + size);
+}
+
+void WriteRaw(QIODevice &stream, const QByteArray &bytes)
+{
+    WriteRaw(stream, bytes.constData(), bytes.size());
 }
 
 quint64 BigEndianValue(const unsigned char *b, int n)
@@ -94,7 +163,7 @@ qint64 ReadBytesZeroFilled(QIODevice &stream, char *buffer, qint64 size)
 {
     if (size <= 0)
         return 0;
-    qint64 got = stream.read(buffer, size);
+    qint64 got = ReadSome(stream, buffer, size);
     if (got < 0)
         got = 0;
     if (got < size)
@@ -109,8 +178,25 @@ void ReadBytesChecked(QIODevice &stream, char *buffer, qint64 size)
     const qint64 remaining = StreamRemaining(stream);
     if (remaining >= 0 && remaining < size)
         throw EStreamReadError(QString::fromLatin1(kStreamReadError));
-    if (stream.read(buffer, size) != size)
+    if (ReadSome(stream, buffer, size) != size)
         throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+}
+
+QByteArray ReadBytesShared(QIODevice &stream, qint64 size)
+{
+    if (size <= 0)
+        return {};
+    QBuffer *plain = PlainBuffer(stream, QIODevice::ReadOnly);
+    if (!plain) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        ReadBytesChecked(stream, bytes.data(), size);
+        return bytes;
+    }
+    const qint64 pos = plain->pos();
+    if (plain->data().size() - pos < size)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    plain->seek(pos + size);
+    return QByteArray::fromRawData(plain->data().constData() + pos, qsizetype(size));
 }
 
 // --- big-endian ---
@@ -132,12 +218,7 @@ quint16 ReadUFWord(QIODevice &stream) { return ReadUInt16(stream); }
 void WriteUFWord(QIODevice &stream, quint16 value) { WriteUInt16(stream, value); }
 quint32 ReadUInt24(QIODevice &stream) { return quint32(ReadBE<3>(stream)); }
 
-void WriteUInt24(QIODevice &stream, quint32 value)
-{
-    WriteUInt8(stream, quint8(value >> 16));
-    WriteUInt8(stream, quint8(value >> 8));
-    WriteUInt8(stream, quint8(value));
-}
+void WriteUInt24(QIODevice &stream, quint32 value) { WriteBigEndian(stream, value, 3); }
 
 qint32 ReadInt32(QIODevice &stream) { return qint32(quint32(ReadBE<4>(stream))); }
 void WriteInt32(QIODevice &stream, qint32 value) { WriteBigEndian(stream, quint32(value), 4); }
@@ -168,8 +249,7 @@ void WriteUIntN(QIODevice &stream, int byteCount, quint64 value)
         byteCount = 1;
     if (byteCount > 4)
         byteCount = 4;
-    for (int i = byteCount - 1; i >= 0; --i)
-        WriteUInt8(stream, quint8(value >> (8 * i)));
+    WriteBigEndian(stream, value, byteCount);
 }
 
 QString ReadUTF16BE(QIODevice &stream, qint64 byteLength)
@@ -181,27 +261,32 @@ QString ReadUTF16BE(QIODevice &stream, qint64 byteLength)
     const qint64 remaining = StreamRemaining(stream);
     if (remaining >= 0 && units > remaining / 2)
         units = remaining / 2;
-    QString result;
-    result.reserve(units);
-    for (qint64 i = 0; i < units; ++i) {
-        unsigned char b[2];
-        if (stream.read(reinterpret_cast<char *>(b), 2) != 2)
-            break;
-        result.append(QChar(char16_t((b[0] << 8) | b[1])));
-    }
+    QByteArray bytes(units * 2, Qt::Uninitialized);
+    const qint64 got = ReadSome(stream, bytes.data(), units * 2);
+    // A sequential device may deliver less; an odd last byte is read but
+    // makes no code unit.
+    units = qMax<qint64>(got, 0) / 2;
+    QString result(units, Qt::Uninitialized);
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    for (qint64 i = 0; i < units; ++i)
+        out[i] = char16_t((b[2 * i] << 8) | b[2 * i + 1]);
     return result;
 }
 
 void WriteUTF16BE(QIODevice &stream, const QString &text)
 {
     const qsizetype count = qMin<qsizetype>(text.size(), 65535);
+    if (count == 0)
+        return;
     QByteArray bytes(count * 2, Qt::Uninitialized);
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    char *out = bytes.data();
     for (qsizetype i = 0; i < count; ++i) {
-        const char16_t u = text[i].unicode();
-        bytes[2 * i] = char(u >> 8);
-        bytes[2 * i + 1] = char(u & 0xFF);
+        out[2 * i] = char(units[i] >> 8);
+        out[2 * i + 1] = char(units[i] & 0xFF);
     }
-    stream.write(bytes);
+    WriteRaw(stream, bytes);
 }
 
 QString ReadUTF16BEWithLength(QIODevice &stream)
@@ -214,9 +299,9 @@ void WriteUTF16BEWithLength(QIODevice &stream, const QString &text)
 {
     // The length field counts bytes in 16 bits; a longer text would leave a
     // length that no longer matches the characters written after it.
-    const QString written = text.left(32767);
-    WriteUInt16(stream, quint16(written.size() * 2));
-    WriteUTF16BE(stream, written);
+    const qsizetype count = qMin<qsizetype>(text.size(), 32767);
+    WriteUInt16(stream, quint16(count * 2));
+    WriteUTF16BE(stream, count == text.size() ? text : text.left(count));
 }
 
 QByteArray ReadByteLengthString(QIODevice &stream)
@@ -232,8 +317,7 @@ void WriteByteLengthString(QIODevice &stream, const QByteArray &bytes)
 {
     const int length = int(qMin<qsizetype>(bytes.size(), 255));
     WriteUInt8(stream, quint8(length));
-    for (int i = 0; i < length; ++i)
-        WriteUInt8(stream, quint8(bytes[i]));
+    WriteRaw(stream, bytes.constData(), length);
 }
 
 QString ReadAnsiChars(QIODevice &stream, qint64 count)
@@ -251,7 +335,7 @@ QString ReadAnsiChars(QIODevice &stream, qint64 count)
 
 void WriteAnsiChars(QIODevice &stream, const QString &text)
 {
-    stream.write(StringToAnsi(text));
+    WriteRaw(stream, StringToAnsi(text));
 }
 
 void ReadMemoryStream(QIODevice &stream, QByteArray &target)
@@ -270,8 +354,7 @@ void ReadMemoryStream(QIODevice &stream, QByteArray &target)
 void WriteMemoryStream(QIODevice &stream, const QByteArray &source)
 {
     WriteUInt32(stream, quint32(source.size()));
-    if (!source.isEmpty())
-        stream.write(source);
+    WriteRaw(stream, source);
 }
 
 // --- WOFF 2.0 ---
@@ -312,7 +395,7 @@ quint32 ReadUIntBase128(QIODevice &stream)
     quint32 value = 0;
     for (int i = 0; i < 5; ++i) {
         unsigned char byte = 0;
-        if (stream.read(reinterpret_cast<char *>(&byte), 1) != 1)
+        if (ReadSome(stream, reinterpret_cast<char *>(&byte), 1) != 1)
             throw FontException(QString::fromLatin1(kInvalidUIntBase128));
         if (i == 0 && byte == 0x80)
             throw FontException(QString::fromLatin1(kInvalidUIntBase128));
@@ -394,9 +477,13 @@ QString ReadString(QIODevice &stream)
     const qint64 remaining = StreamRemaining(stream);
     if (remaining >= 0 && remaining < byteCount)
         throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    QString result(count, Qt::Uninitialized);
+    if constexpr (kLittleEndianHost) {
+        ReadBytesChecked(stream, reinterpret_cast<char *>(result.data()), byteCount);
+        return result;
+    }
     QByteArray bytes(byteCount, Qt::Uninitialized);
     ReadBytesChecked(stream, bytes.data(), byteCount);
-    QString result(count, Qt::Uninitialized);
     for (qint32 i = 0; i < count; ++i)
         result[i] = QChar(char16_t(quint8(bytes[2 * i]) | (quint8(bytes[2 * i + 1]) << 8)));
     return result;
@@ -405,13 +492,17 @@ QString ReadString(QIODevice &stream)
 void WriteString(QIODevice &stream, const QString &text)
 {
     WriteInteger(stream, qint32(text.size()));
+    if constexpr (kLittleEndianHost) {
+        WriteRaw(stream, text.constData(), text.size() * 2);
+        return;
+    }
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         bytes[2 * i] = char(u & 0xFF);
         bytes[2 * i + 1] = char(u >> 8);
     }
-    stream.write(bytes);
+    WriteRaw(stream, bytes);
 }
 
 // --- checksums and alignment ---

@@ -26,6 +26,10 @@ namespace vt::fdt {
 qint64 ReadBytesZeroFilled(QIODevice &stream, char *buffer, qint64 size);
 // Reads exactly size bytes or raises EStreamReadError.
 void ReadBytesChecked(QIODevice &stream, char *buffer, qint64 size);
+// Reads exactly size bytes or raises EStreamReadError, for a reader of their
+// own. Where the stream is a QBuffer the result is a view on the buffer's
+// bytes, not a copy: it is only valid while that buffer's data is unchanged.
+QByteArray ReadBytesShared(QIODevice &stream, qint64 size);
 // The bytes that remain after the current position, or -1 when the stream
 // cannot tell (a sequential device).
 qint64 StreamRemaining(const QIODevice &stream);

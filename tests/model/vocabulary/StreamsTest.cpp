@@ -2,6 +2,7 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+#include <memory>
 #include <random>
 #include <vector>
 #include <gtest/gtest.h>
@@ -310,5 +311,131 @@ TEST(Streams, RandomReadsNeverLeaveTheBuffer)
             }
             ASSERT_LE(r.Position(), r.Size());
         }
+    }
+}
+
+namespace {
+
+// A buffer the routines cannot tell from any other device: they read and
+// write it through QIODevice alone, as they did before reading plain buffers
+// in place.
+class TDeviceBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+};
+
+QString FieldText(quint32 aValue)
+{
+    return QString(int(aValue % 7), QChar(char16_t(u'a' + aValue % 26)));
+}
+
+// One field of a random sequence: kind and value choose the routine and
+// what it writes.
+void WriteField(QIODevice &aStream, int aKind, quint32 aValue)
+{
+    switch (aKind) {
+    case 0: WriteUInt8(aStream, quint8(aValue)); break;
+    case 1: WriteUInt16(aStream, quint16(aValue)); break;
+    case 2: WriteUInt24(aStream, aValue); break;
+    case 3: WriteInteger(aStream, qint32(aValue)); break;
+    case 4: WriteDouble(aStream, aValue / 3.0); break;
+    case 5: WriteString(aStream, FieldText(aValue)); break;
+    case 6: WriteUTF16BEWithLength(aStream, FieldText(aValue)); break;
+    case 7: WriteByteLengthString(aStream, FieldText(aValue).toLatin1()); break;
+    case 8: WriteUIntBase128(aStream, aValue); break;
+    default: WriteUIntN(aStream, 1 + int(aValue % 4), aValue); break;
+    }
+}
+
+// The field read back, as text so that two readers compare field by field.
+QString ReadField(QIODevice &aStream, int aKind, quint32 aValue)
+{
+    switch (aKind) {
+    case 0: return QString::number(ReadUInt8(aStream));
+    case 1: return QString::number(ReadUInt16(aStream));
+    case 2: return QString::number(ReadUInt24(aStream));
+    case 3: return QString::number(ReadInteger(aStream));
+    case 4: return QString::number(ReadDouble(aStream));
+    case 5: return ReadString(aStream);
+    case 6: return ReadUTF16BEWithLength(aStream);
+    case 7: return QString::fromLatin1(ReadByteLengthString(aStream));
+    case 8: return QString::number(ReadUIntBase128(aStream));
+    default: return QString::number(ReadUIntN(aStream, 1 + int(aValue % 4)));
+    }
+}
+
+// Each field read: its value or the error it raised, and the position after.
+QStringList ReadSteps(QIODevice &aStream, const std::vector<std::pair<int, quint32>> &aFields)
+{
+    QStringList steps;
+    for (const auto &[kind, value] : aFields) {
+        QString step;
+        try {
+            step = ReadField(aStream, kind, value);
+        } catch (const Exception &e) {
+            step = QStringLiteral("error ") + e.Message();
+        }
+        steps << step + QStringLiteral(" @") + QString::number(aStream.pos());
+    }
+    return steps;
+}
+
+} // namespace
+
+// Plain buffers are read and written in place: the bytes, every value, every
+// error at the end of the data and every position afterwards must be those
+// of the device's own read and write, also on truncated data and when
+// writing over bytes already there.
+TEST(Streams, PlainBuffersBehaveAsTheDevice)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::pair<int, quint32>> fields(1 + random() % 12);
+        for (auto &[kind, value] : fields) {
+            kind = int(random() % 10);
+            value = quint32(random()) >> (random() % 32);
+        }
+        QByteArray plainBytes("prefix"), deviceBytes("prefix");
+        QBuffer plain(&plainBytes);
+        TDeviceBuffer device(&deviceBytes);
+        plain.open(QIODevice::ReadWrite);
+        device.open(QIODevice::ReadWrite);
+        plain.seek(2);
+        device.seek(2);
+        for (const auto &[kind, value] : fields) {
+            WriteField(plain, kind, value);
+            WriteField(device, kind, value);
+            ASSERT_EQ(plain.pos(), device.pos());
+        }
+        ASSERT_EQ(plainBytes, deviceBytes);
+
+        const QByteArray cut = plainBytes.left(qsizetype(random() % (plainBytes.size() + 1)));
+        QByteArray plainCut(cut), deviceCut(cut);
+        QBuffer plainReader(&plainCut);
+        TDeviceBuffer deviceReader(&deviceCut);
+        plainReader.open(QIODevice::ReadOnly);
+        deviceReader.open(QIODevice::ReadOnly);
+        plainReader.seek(2);
+        deviceReader.seek(2);
+        ASSERT_EQ(ReadSteps(plainReader, fields), ReadSteps(deviceReader, fields)) << "round " << round;
+    }
+}
+
+// A record's bytes for a reader of their own: a view where the stream is a
+// plain buffer, a copy otherwise, the same bytes and position either way.
+TEST(Streams, SharedBytesLeaveTheStreamAtTheirEnd)
+{
+    const QByteArray data = Bytes({1, 2, 3, 4, 5});
+    for (bool plain : {true, false}) {
+        QByteArray bytes(data);
+        std::unique_ptr<QBuffer> stream =
+            plain ? std::make_unique<QBuffer>(&bytes) : std::make_unique<TDeviceBuffer>(&bytes);
+        stream->open(QIODevice::ReadOnly);
+        stream->seek(1);
+        EXPECT_EQ(ReadBytesShared(*stream, 3), Bytes({2, 3, 4}));
+        EXPECT_EQ(stream->pos(), 4);
+        EXPECT_THROW(ReadBytesShared(*stream, 2), EStreamReadError);
+        EXPECT_EQ(ReadBytesShared(*stream, 0), QByteArray());
+        EXPECT_EQ(ReadUInt8(*stream), 5);
     }
 }
