@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kMinBlockUses = 4;
 
+// What a further subtable costs, counted like glyph pairs and class
+// records: its offset, header, coverage and two class definitions come to
+// about a dozen records (on Liberation Sans this gives the smallest GPOS).
+constexpr int kNewSubtableCost = 12;
+
 // The default master's value, or zero when the side has no layer.
 TOTGPOSValue DefaultValue(const TGPOSValueLayers &aLayers)
 {
@@ -50,7 +55,9 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub 
     fClassesLeft.Clear();
     fClassesRight.Clear();
     fBlocks.clear();
-    if (ConversionLosesMasters() || LaterSubtableKernsFirstGlyphs())
+    // The class pairs may need subtables after this one, which only its
+    // lookup can hold.
+    if (!fLookup->Parent() || ConversionLosesMasters() || LaterSubtableKernsFirstGlyphs())
         return;
     BuildCandidateGroups();
     fSearchTree.BuildFromLookup(*fLookup);
@@ -239,94 +246,141 @@ void TAdvancedPairToClassKernConverter::BuildGroupsFromGrid(const TValuePair &aV
     fBlocks.push_back(std::move(block));
 }
 
+std::vector<TAdvancedPairToClassKernConverter::TRowGroup> TAdvancedPairToClassKernConverter::RowGroups() const
+{
+    QMap<int, QList<int>> blocksOfGlyph;
+    for (int b = 0; b < int(fBlocks.size()); ++b)
+        for (int glyph : fBlocks[b].rows)
+            blocksOfGlyph[glyph] << b;
+    QMap<QList<int>, QList<int>> glyphsOfBlocks;
+    for (auto it = blocksOfGlyph.cbegin(); it != blocksOfGlyph.cend(); ++it)
+        glyphsOfBlocks[it.value()] << it.key();
+    std::vector<TRowGroup> groups;
+    for (auto it = glyphsOfBlocks.cbegin(); it != glyphsOfBlocks.cend(); ++it) {
+        TRowGroup group{it.value(), {}, 0, {}};
+        // A first glyph's cells belong to one block each, so the second
+        // glyphs of its blocks never overlap.
+        for (int b : it.key()) {
+            QList<int> columns = fBlocks[b].columns;
+            std::sort(columns.begin(), columns.end());
+            group.columns << columns;
+            group.blocks << b;
+            group.pairs += qint64(group.glyphs.size()) * columns.size();
+        }
+        groups.push_back(std::move(group));
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const TRowGroup &x, const TRowGroup &y) {
+        return x.glyphs.first() < y.glyphs.first();
+    });
+    return groups;
+}
+
+qint64 TAdvancedPairToClassKernConverter::JoinCost(const TClassTable &aTable, const TRowGroup &aGroup)
+{
+    int added = 0;
+    for (const QList<int> &column : aGroup.columns) {
+        if (aTable.columns.contains(column))
+            continue;
+        for (int glyph : column)
+            if (aTable.columnGlyphs.contains(glyph))
+                return -1;
+        ++added;
+    }
+    const qint64 rows = qint64(aTable.groups.size());
+    return aTable.columns.size() + added + 1 + rows * added;
+}
+
+void TAdvancedPairToClassKernConverter::Join(TClassTable &aTable, const TRowGroup &aGroup)
+{
+    aTable.groups.push_back(&aGroup);
+    for (const QList<int> &column : aGroup.columns) {
+        if (aTable.columns.contains(column))
+            continue;
+        aTable.columns << column;
+        for (int glyph : column)
+            aTable.columnGlyphs.insert(glyph);
+    }
+}
+
+std::vector<TAdvancedPairToClassKernConverter::TClassTable>
+TAdvancedPairToClassKernConverter::PlanClassTables(const std::vector<TRowGroup> &aGroups) const
+{
+    std::vector<const TRowGroup *> order;
+    for (const TRowGroup &group : aGroups)
+        order.push_back(&group);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TRowGroup *x, const TRowGroup *y) { return x->pairs > y->pairs; });
+    const bool pairsLeft = !fLookup->Items().IsEmpty();
+    std::vector<TClassTable> tables;
+    for (const TRowGroup *group : order) {
+        // Without pairs left the first table of classes is this subtable.
+        const bool firstInPlace = tables.empty() && !pairsLeft;
+        qint64 best = group->columns.size() + 1 + (firstInPlace ? 0 : kNewSubtableCost);
+        int bestTable = int(tables.size());
+        for (int t = 0; t < int(tables.size()); ++t) {
+            const qint64 cost = JoinCost(tables[t], *group);
+            if (cost >= 0 && cost < best) {
+                best = cost;
+                bestTable = t;
+            }
+        }
+        if (group->pairs <= best)
+            continue;
+        if (bestTable == int(tables.size()))
+            tables.emplace_back();
+        Join(tables[bestTable], *group);
+    }
+    return tables;
+}
+
 void TAdvancedPairToClassKernConverter::PlaceBlocks()
 {
     if (fBlocks.empty())
         return;
-    const int blockCount = int(fBlocks.size());
-    // Glyphs that belong to the same blocks on one side form one class.
-    auto atomsOf = [&](bool aRows) {
-        QMap<int, QList<int>> blocksOfGlyph;
-        for (int b = 0; b < blockCount; ++b)
-            for (int glyph : aRows ? fBlocks[b].rows : fBlocks[b].columns)
-                blocksOfGlyph[glyph] << b;
-        QMap<QList<int>, QList<int>> glyphsOfBlocks;
-        for (auto it = blocksOfGlyph.cbegin(); it != blocksOfGlyph.cend(); ++it)
-            glyphsOfBlocks[it.value()] << it.key();
-        return glyphsOfBlocks;
-    };
-    const QMap<QList<int>, QList<int>> rowAtoms = atomsOf(true);
-    const QMap<QList<int>, QList<int>> columnAtoms = atomsOf(false);
-
-    // The pairs left keep their single glyphs; a glyph of theirs inside a
-    // larger class of the same side would make the subtable overlap.
-    auto overlapsLeftovers = [&](const QMap<QList<int>, QList<int>> &aAtoms, bool aFirst) {
-        QSet<int> inLargerClass;
-        for (const QList<int> &glyphs : aAtoms)
-            if (glyphs.size() > 1)
-                for (int glyph : glyphs)
-                    inLargerClass.insert(glyph);
-        for (const auto &pair : fLookup->Items())
-            if (pair->IsValid())
-                for (int glyph : (aFirst ? pair->ClassFirst() : pair->ClassSecond())->Glyphs())
-                    if (inLargerClass.contains(glyph))
-                        return true;
-        return false;
-    };
-    // Format 2 stores a record for every first class and second class
-    // (class 0 included), kerned or not; classes that need more records than
-    // the glyph pairs they replace are not worth it, and the pairs go back.
-    const bool apart = overlapsLeftovers(rowAtoms, true) || overlapsLeftovers(columnAtoms, false);
-    qint64 glyphPairs = 0;
-    for (const TBlock &block : fBlocks)
-        glyphPairs += qint64(block.pairs.size());
-    qint64 records = 0;
-    if (apart) {
-        records = qint64(rowAtoms.size()) * (columnAtoms.size() + 1);
-    } else {
-        QSet<int> firsts;
-        QSet<int> seconds;
-        for (const auto &pair : fLookup->Items())
-            if (pair->IsValid()) {
-                firsts.insert(pair->ClassFirst()->GetPrimaryGlyphIndex());
-                seconds.insert(pair->ClassSecond()->GetPrimaryGlyphIndex());
-                ++glyphPairs;
-            }
-        records = qint64(firsts.size() + rowAtoms.size()) * (seconds.size() + columnAtoms.size() + 1);
-    }
-    if (records >= glyphPairs) {
-        for (TBlock &block : fBlocks)
-            for (auto &pair : block.pairs)
+    const std::vector<TRowGroup> groups = RowGroups();
+    const std::vector<TClassTable> tables = PlanClassTables(groups);
+    QSet<int> converted;
+    for (const TClassTable &table : tables)
+        for (const TRowGroup *group : table.groups)
+            for (int glyph : group->glyphs)
+                converted.insert(glyph);
+    // The glyph pairs of first glyphs left out stay glyph pairs; the others
+    // are replaced by the class pairs.
+    for (TBlock &block : fBlocks)
+        for (auto &pair : block.pairs)
+            if (!converted.contains(pair->ClassFirst()->GetPrimaryGlyphIndex()))
                 fLookup->Items().Add(std::move(pair));
-        fBlocks.clear();
-        return;
-    }
-    TGPOSPairLookupSub *target = fLookup;
-    if (apart) {
-        TFeatureSetLookupSubList &subTables = fLookup->Parent()->SubTables();
-        auto fresh = std::unique_ptr<TGPOSPairLookupSub>(
-            static_cast<TGPOSPairLookupSub *>(fLookup->Parent()->CreateSubTable().release()));
-        fresh->SetName(QStringLiteral("%1 Classes").arg(fLookup->Name()).trimmed());
-        target = static_cast<TGPOSPairLookupSub *>(subTables.Insert(subTables.IndexOf(fLookup) + 1, std::move(fresh)));
-    }
-    for (int b = 0; b < blockCount; ++b)
-        for (auto row = rowAtoms.cbegin(); row != rowAtoms.cend(); ++row) {
-            if (!row.key().contains(b))
-                continue;
-            for (auto column = columnAtoms.cbegin(); column != columnAtoms.cend(); ++column) {
-                if (!column.key().contains(b))
-                    continue;
-                auto pair = std::make_unique<TGPOSPair>(FeatureSet(), ClassOf(row.value()), ClassOf(column.value()));
-                pair->LayersFirst().SetEmpty();
-                pair->LayersFirst().DefaultMaster()->Value().Assign(fBlocks[b].values.Value1());
-                pair->LayersSecond().SetEmpty();
-                pair->LayersSecond().DefaultMaster()->Value().Assign(fBlocks[b].values.Value2());
-                target->Items().Add(std::move(pair));
-            }
+    TFeatureSetLookupSubList &subTables = fLookup->Parent()->SubTables();
+    int position = subTables.IndexOf(fLookup);
+    for (int t = 0; t < int(tables.size()); ++t) {
+        TGPOSPairLookupSub *target = fLookup;
+        if (t > 0 || !fLookup->Items().IsEmpty()) {
+            auto fresh = std::unique_ptr<TGPOSPairLookupSub>(
+                static_cast<TGPOSPairLookupSub *>(fLookup->Parent()->CreateSubTable().release()));
+            const QString suffix = t == 0 ? QString() : QStringLiteral(" %1").arg(t + 1);
+            fresh->SetName(QStringLiteral("%1 Classes%2").arg(fLookup->Name(), suffix).trimmed());
+            target = static_cast<TGPOSPairLookupSub *>(subTables.Insert(++position, std::move(fresh)));
         }
-    if (target != fLookup)
-        target->SortItems();
+        AddClassPairs(*target, tables[t]);
+    }
     fBlocks.clear();
+}
+
+void TAdvancedPairToClassKernConverter::AddClassPairs(TGPOSPairLookupSub &aTarget, const TClassTable &aTable)
+{
+    for (const TRowGroup *group : aTable.groups) {
+        TGlyphClass *first = ClassOf(group->glyphs);
+        for (int k = 0; k < group->blocks.size(); ++k) {
+            const TValuePair &values = fBlocks[group->blocks[k]].values;
+            auto pair = std::make_unique<TGPOSPair>(FeatureSet(), first, ClassOf(group->columns[k]));
+            pair->LayersFirst().SetEmpty();
+            pair->LayersFirst().DefaultMaster()->Value().Assign(values.Value1());
+            pair->LayersSecond().SetEmpty();
+            pair->LayersSecond().DefaultMaster()->Value().Assign(values.Value2());
+            aTarget.Items().Add(std::move(pair));
+        }
+    }
+    aTarget.SortItems();
 }
 
 TGlyphClass *TAdvancedPairToClassKernConverter::ClassOf(const QList<int> &aGlyphs)

@@ -7,19 +7,20 @@
 //
 // A subtable is written with classes only when its first classes are
 // disjoint and so are its second classes; otherwise the writer breaks every
-// class back into glyph pairs and the conversion would be lost. So the
-// blocks' glyphs are split into disjoint classes (glyphs that belong to the
-// same blocks share one), and when the pairs left over still overlap those
-// classes, the class pairs go to a new subtable right after this one: a
-// first glyph whose pair set lacks the second glyph passes on to it, so the
-// lookup gives every pair the value it had. Classes that would need more
-// format 2 records than the glyph pairs they replace are dropped again.
+// class back into glyph pairs and the conversion would be lost. So first
+// glyphs that belong to the same blocks share one first class, and the class
+// pairs go to subtables after the glyph pairs left (a first glyph whose pair
+// set lacks the second glyph passes on to them), each subtable holding first
+// classes whose second classes are equal or disjoint. A first class whose
+// records would cost more than its glyph pairs keeps the glyph pairs.
 #pragma once
 
 #include "layout/FontKerningClass.h"
 #include "layout/KernConverter.h"
 #include "layout/KernGrid.h"
 #include "layout/KernPairSearchTree.h"
+
+#include <QSet>
 
 namespace vt {
 
@@ -52,10 +53,6 @@ private:
     // glyphs sorted by id (an equal existing class is taken instead).
     TGlyphClass *ClassOf(const QList<int> &aGlyphs);
     int FirstCodePoint(int aGlyph) const;
-    // Adds the blocks as class pairs of disjoint classes, in this subtable
-    // or a new one after it.
-    void PlaceBlocks();
-
     struct TBlock {
         QList<int> rows;
         QList<int> columns;
@@ -63,6 +60,33 @@ private:
         // The glyph pairs the block replaces, kept until it is placed.
         std::vector<std::unique_ptr<TGPOSPair>> pairs;
     };
+    // First glyphs that belong to the same blocks, with the second glyphs
+    // of each of those blocks (sorted by glyph id).
+    struct TRowGroup {
+        QList<int> glyphs;
+        QList<QList<int>> columns;
+        qint64 pairs = 0;
+        QList<int> blocks;
+    };
+    // The row groups of one format 2 subtable: their second classes are
+    // equal or disjoint.
+    struct TClassTable {
+        std::vector<const TRowGroup *> groups;
+        QList<QList<int>> columns;
+        QSet<int> columnGlyphs;
+    };
+
+    // Adds the blocks as class pairs in subtables after this one, each of
+    // disjoint classes; a row group whose class pairs would cost more
+    // records than its glyph pairs keeps the glyph pairs.
+    void PlaceBlocks();
+    std::vector<TRowGroup> RowGroups() const;
+    std::vector<TClassTable> PlanClassTables(const std::vector<TRowGroup> &aGroups) const;
+    // The records a table grows by when the group joins it; -1 when the
+    // group's second classes overlap the table's without being equal.
+    static qint64 JoinCost(const TClassTable &aTable, const TRowGroup &aGroup);
+    static void Join(TClassTable &aTable, const TRowGroup &aGroup);
+    void AddClassPairs(TGPOSPairLookupSub &aTarget, const TClassTable &aTable);
 
     TKernPairSearchTree fSearchTree;
     TKernGrid fGrid;

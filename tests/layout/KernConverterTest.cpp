@@ -98,6 +98,18 @@ QStringList Describe(const TGPOSPairLookupSub &aSub)
     return result;
 }
 
+// Every subtable of the lookup described, "--" before each one after the first.
+QStringList DescribeLookup(const TGPOSPairLookup &aLookup)
+{
+    QStringList result;
+    for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
+        if (i > 0)
+            result << QStringLiteral("--");
+        result << Describe(*static_cast<const TGPOSPairLookupSub *>(aLookup.SubTables().Items(i)));
+    }
+    return result;
+}
+
 } // namespace
 
 TEST(KernConverterTest, PairBlocksOfFourOrMoreBecomeClassPairs)
@@ -121,11 +133,12 @@ TEST(KernConverterTest, PairBlocksOfFourOrMoreBecomeClassPairs)
         {"a diagonal of a 4 x 4 grid: one glyph pair replaced by itself",
          {{A, E, -50}, {B, F, -50}, {C, G, -50}, {D, H, -50}},
          {"[36]x[40]:-50/1", "[37]x[41]:-50/1", "[38]x[42]:-50/1", "[39]x[43]:-50/1"}},
-        {"disjoint from the pairs left: the class pair stays in the subtable",
-         {{A, V, -50}, {A, W, -50}, {A, F, -50}, {C, V, -50}, {C, W, -50}, {C, F, -50}, {Agrave, V, -50},
-          {Agrave, W, -50}, {Agrave, F, -50}, {B, E, -20}},
-         {"[36 38 96]x[41 57 58]:-50/1", "[37]x[40]:-20/1"}},
-        {"classes that need more records than the pairs they replace: the pairs stay",
+        {"glyph pairs left: the class pair goes to a subtable after them",
+         {{A, F, -50}, {A, G, -50}, {A, V, -50}, {A, W, -50}, {C, F, -50}, {C, G, -50}, {C, V, -50}, {C, W, -50},
+          {D, F, -50}, {D, G, -50}, {D, V, -50}, {D, W, -50}, {Agrave, F, -50}, {Agrave, G, -50},
+          {Agrave, V, -50}, {Agrave, W, -50}, {B, E, -20}},
+         {"[37]x[40]:-20/1", "--", "[36 38 39 96]x[41 42 57 58]:-50/1"}},
+        {"a further subtable costing more than the pairs it replaces: the pairs stay",
          {{A, V, -50}, {A, W, -50}, {Agrave, V, -50}, {Agrave, W, -50}, {B, E, -20}},
          {"[36]x[57]:-50/1", "[36]x[58]:-50/1", "[37]x[40]:-20/1", "[96]x[57]:-50/1", "[96]x[58]:-50/1"}},
     };
@@ -139,51 +152,58 @@ TEST(KernConverterTest, PairBlocksOfFourOrMoreBecomeClassPairs)
         for (const Pair &p : c.pairs)
             k.Add(p.first, p.second, p.value);
         k.sub->AutoClass();
-        EXPECT_EQ(Describe(*k.sub), c.expected);
+        EXPECT_EQ(DescribeLookup(*k.lookup), c.expected);
     }
 }
 
 // Classes that overlap the pairs left, or each other, would be broken back
-// into glyph pairs by the writer: the blocks are split into disjoint classes,
-// in a subtable after the pairs left when those share glyphs with them.
-TEST(KernConverterTest, OverlappingBlocksGetDisjointClassesAfterThePairsLeft)
+// into glyph pairs by the writer: the class pairs go to subtables after the
+// pairs left, each of disjoint first classes and of second classes that are
+// equal or disjoint, and each is written with its classes.
+TEST(KernConverterTest, BlocksGoToSubtablesOfDisjointClassesAfterThePairsLeft)
 {
-    const int B = 37, C = 38, T = 55, Y = 61;
+    const int B = 37, C = 38, D = 39, E = 40, F = 41, G = 42, H = 43, T = 55, Y = 61;
+    const QList<int> IJKL = {44, 45, 46, 47};
     Kerning k;
-    for (int g : {int(A), B, C, int(Agrave)})
+    for (int g : {int(A), B, C, D, int(Agrave)})
         k.font.fBearings[g] = {0, 10};
-    for (int g : {int(V), int(W), T, Y})
+    for (int g : QList<int>{int(V), int(W), F, G, H, T, Y} + IJKL)
         k.font.fBearings[g] = {5, 0};
-    // [A À] x [V W] at -50, [A À B] x [T Y] at -30, and B V left over.
-    for (int first : {int(A), int(Agrave)})
-        for (int second : {int(V), int(W)})
+    k.font.fBearings[E] = {5, 10};
+    // [A C À] x [G H T V W Y] at -50; [B D] x [E F I J K L V W] at -30,
+    // whose second class overlaps the first block's; E x [G H T V W Y] at
+    // -10, whose second class equals it; B T left over.
+    for (int first : {int(A), C, int(Agrave)})
+        for (int second : {G, H, T, int(V), int(W), Y})
             k.Add(first, second, -50);
-    for (int first : {int(A), int(Agrave), B})
-        for (int second : {T, Y})
+    for (int first : {B, D})
+        for (int second : QList<int>{E, F, int(V), int(W)} + IJKL)
             k.Add(first, second, -30);
-    k.Add(B, V, -20);
+    for (int second : {G, H, T, int(V), int(W), Y})
+        k.Add(E, second, -10);
+    k.Add(B, T, -20);
     k.sub->AutoClass();
-    ASSERT_EQ(k.lookup->SubTables().Count(), 2);
-    EXPECT_EQ(Describe(*k.sub), QStringList({"[37]x[57]:-20/1"}));
-    auto *classes = static_cast<TGPOSPairLookupSub *>(k.lookup->SubTables().Items(1));
-    EXPECT_EQ(Describe(*classes),
-              QStringList({"[36 96]x[55 61]:-30/1", "[36 96]x[57 58]:-50/1", "[37]x[55 61]:-30/1"}));
-    classes->PrepareSaveFormat();
-    EXPECT_EQ(classes->SaveFormat(), plsfClasses);
+    EXPECT_EQ(DescribeLookup(*k.lookup),
+              QStringList({"[37]x[55]:-20/1", "--", "[36 38 96]x[42 43 55 57 58 61]:-50/1",
+                           "[40]x[42 43 55 57 58 61]:-10/1", "--", "[37 39]x[40 41 44 45 46 47 57 58]:-30/1"}));
+    for (int i = 1; i < k.lookup->SubTables().Count(); ++i) {
+        auto *classes = static_cast<TGPOSPairLookupSub *>(k.lookup->SubTables().Items(i));
+        classes->PrepareSaveFormat();
+        EXPECT_EQ(classes->SaveFormat(), plsfClasses) << i;
+    }
 
     // Converting the whole lookup does not convert the new subtable again.
     Kerning again;
-    for (int g : {int(A), int(Agrave)})
+    for (int g : {int(A), B, C, int(Agrave)})
         again.font.fBearings[g] = {0, 10};
-    for (int g : {int(V), int(W)})
+    for (int g : {int(V), int(W), F, G})
         again.font.fBearings[g] = {5, 0};
-    for (int first : {int(A), int(Agrave)})
-        for (int second : {int(V), int(W)})
+    for (int first : {int(A), B, C, int(Agrave)})
+        for (int second : {F, G, int(V), int(W)})
             again.Add(first, second, -50);
     again.Add(A, T, -10);
     again.lookup->AutoClass();
-    ASSERT_EQ(again.lookup->SubTables().Count(), 2);
-    EXPECT_EQ(Describe(*again.sub), QStringList({"[36]x[55]:-10/1"}));
+    EXPECT_EQ(DescribeLookup(*again.lookup), QStringList({"[36]x[55]:-10/1", "--", "[36 37 38 96]x[41 42 57 58]:-50/1"}));
 }
 
 TEST(KernConverterTest, ClassesFollowSideBearingsAndReuseEqualClasses)

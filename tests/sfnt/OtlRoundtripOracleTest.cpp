@@ -125,7 +125,11 @@ TEST(OtlRoundtripOracleTest, AutoClassKeepsTheKerning)
     const test::ProgramRun run = runProgram(vtfontPath(), {"otl-roundtrip", in, out, "--autoclass"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
     const QByteArray report = runOracle("otl_roundtrip.py", {"autoclass", in, plain, out});
-    EXPECT_TRUE(report.startsWith("entries ")) << report.constData();
+    ASSERT_TRUE(report.startsWith("entries ")) << report.constData();
+    // "entries IN PLAIN OUT": glyph pair records plus class pair records.
+    const QList<QByteArray> entries = report.split('\n').first().split(' ');
+    ASSERT_EQ(entries.size(), 4) << report.constData();
+    EXPECT_LT(entries[3].toInt(), entries[2].toInt()) << report.constData();
 }
 
 TEST(OtlRoundtripOracleTest, KernConvertWantsOneDirection)
