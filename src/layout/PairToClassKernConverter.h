@@ -10,7 +10,8 @@
 // class back into glyph pairs and the conversion would be lost. So first
 // glyphs that belong to the same blocks share one first class, and the class
 // pairs go to subtables after the glyph pairs left (a first glyph whose pair
-// set lacks the second glyph passes on to them), each subtable holding first
+// set lacks the second glyph passes on to them; with no pairs left the first
+// of them is this subtable), each subtable holding first
 // classes whose second classes are equal or disjoint. A first class whose
 // records would cost more than its glyph pairs keeps the glyph pairs.
 #pragma once
