@@ -745,14 +745,12 @@ int TGPOSMarkToXXXLookupSub::MarkGlyphFlags()
     return marked;
 }
 
-TLookupFingerprint TGPOSMarkToXXXLookupSub::Fingerprint() const
+void TGPOSMarkToXXXLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
-    TLookupFingerprint result;
-    result.AddClasses(fBases);
-    result.Add(fPairs.Revision());
+    aPrint.AddClasses(fBases);
+    aPrint.Add(fPairs.Revision());
     for (const auto &pair : fPairs)
-        result.AddClass(pair->MarkClass());
-    return result;
+        aPrint.AddClass(pair->MarkClass());
 }
 
 qint64 TGPOSMarkToXXXLookupSub::MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGlyph) const
@@ -767,7 +765,7 @@ qint64 TGPOSMarkToXXXLookupSub::MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGl
 
 bool TGPOSMarkToXXXLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); }), aGlyph) >= 0;
+    return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); }), aGlyph) >= 0;
 }
 
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -782,7 +780,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     // Most glyphs are no mark of the subtable: that answer is kept, and the
     // search for a target comes after it.
     const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
     const qint64 pairIndex = MarkPairIndex(memo, markGlyph);
     if (pairIndex < 0)
         return false;
