@@ -816,7 +816,8 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     const int component = kind == kKindMarkToLigature ? aSegment.ComponentIndexAt(aIndex) : 0;
     const TGlyphAnchors &anchors = FeatureSet()->Anchors();
     const TBaseLayer *layer = aSegment.ApplicationLayer();
-    const auto anchorAt = [&](int aGlyph, bool aMark, int aComponent) -> std::unique_ptr<TOTGPOSAnchor> {
+    // The anchor into aCopy; false when there is none to attach by.
+    const auto anchorAt = [&](int aGlyph, bool aMark, int aComponent, TOTGPOSAnchor &aCopy) {
         const TOTGPOSAnchor *anchor = nullptr;
         std::unique_ptr<TVarAnchorLayerInstance> instance;
         if (layer) {
@@ -826,17 +827,15 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
             anchor = anchors.FindAnchor(aGlyph, found->AnchorClass(), aMark, aComponent, nullptr);
         }
         if (!IsValidAnchor(anchor))
-            return nullptr;
-        auto copy = std::make_unique<TOTGPOSAnchor>();
-        copy->Assign(*anchor);
-        return copy;
+            return false;
+        aCopy.Assign(*anchor);
+        return true;
     };
-    const auto baseAnchor = anchorAt(targetGlyph, false, component);
-    const auto markAnchor = anchorAt(markGlyph, true, 0);
+    TOTGPOSAnchor baseAnchor, markAnchor;
     // Nothing to attach by: a later subtable may still have the anchors.
-    if (!baseAnchor || !markAnchor)
+    if (!anchorAt(targetGlyph, false, component, baseAnchor) || !anchorAt(markGlyph, true, 0, markAnchor))
         return false;
-    aSegment.StoreMark(target, aIndex, false, false, markAnchor.get(), baseAnchor.get(), component);
+    aSegment.StoreMark(target, aIndex, false, false, &markAnchor, &baseAnchor, component);
     return true;
 }
 

@@ -327,8 +327,16 @@ void TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
     aPrint.Add(fItems.Revision());
     aPrint.AddClass(FeatureSet()->GlyphClasses().Class0());
+    // Pairs of one first class follow each other: a repeat is told by a
+    // value no class address takes, its kind and revision being known.
+    constexpr quint64 kSameFirstClass = 1;
+    const TGlyphClass *previousFirst = nullptr;
     for (const auto &pair : fItems) {
-        aPrint.AddClass(pair->ClassFirst());
+        if (pair->ClassFirst() && pair->ClassFirst() == previousFirst)
+            aPrint.Add(kSameFirstClass);
+        else
+            aPrint.AddClass(pair->ClassFirst());
+        previousFirst = pair->ClassFirst();
         aPrint.AddClass(pair->ClassSecond());
         aPrint.Add(pair->LayersFirst().IsEmpty() ? 1 : 0);
         aPrint.Add(pair->LayersSecond().IsEmpty() ? 1 : 0);
@@ -566,13 +574,13 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
     if (found >= 0) {
         const TGPOSPair &pair = *fItems[int(found)];
         const TBaseLayer *layer = aSegment.ApplicationLayer();
-        const auto value1 =
-            pair.LayersFirst().InstanceNeededEx(layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
-        const auto value2 =
-            pair.LayersSecond().InstanceNeededEx(layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
+        const TGPOSLayerInstance value1(pair.LayersFirst(),
+                                        layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
+        const TGPOSLayerInstance value2(pair.LayersSecond(),
+                                        layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
         const bool secondConsumed =
             walk.Value(this, kMemoMovesSecondGlyph, 0, [this] { return fItems.MovesSecondGlyph() ? 1 : 0; }) != 0;
-        aSegment.StorePair(aIndex, next, secondConsumed, value2->Layer()->Value(), value1->Layer()->Value(), second,
+        aSegment.StorePair(aIndex, next, secondConsumed, value2.Layer()->Value(), value1.Layer()->Value(), second,
                            first, pair);
         return true;
     }
