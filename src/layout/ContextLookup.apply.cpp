@@ -107,7 +107,7 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TLookupApplication &aSegment, int aI
 
 const std::vector<int> &TAbstractContextBaseLookupSub::Candidates(TLookupApplication &aSegment, int aGlyph)
 {
-    TLookupRunMemo &index = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    TLookupRunMemo &index = fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
     return index.Entries(this, 0, aGlyph, fRules.Count(), [&](int aRule) {
         const TContextRule &rule = *fRules[aRule];
         return !rule.Input().IsEmpty() && rule.Input().ClassContainsGlyph(0, &fInputExcl, aGlyph);
@@ -119,14 +119,12 @@ bool TAbstractContextBaseLookupSub::MayStartWith(TLookupApplication &aSegment, i
     return !Candidates(aSegment, aGlyph).empty();
 }
 
-TLookupFingerprint TAbstractContextBaseLookupSub::Fingerprint() const
+void TAbstractContextBaseLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
-    TLookupFingerprint result;
-    result.Add(fRules.Revision());
-    result.AddClasses(fInputExcl);
+    aPrint.Add(fRules.Revision());
+    aPrint.AddClasses(fInputExcl);
     for (const auto &rule : fRules)
-        result.AddClasses(rule->Input());
-    return result;
+        aPrint.AddClasses(rule->Input());
 }
 
 bool TAbstractContextBaseLookupSub::ApplyRule(TLookupApplication &aSegment, const TContextRule &aRule, int aIndex,

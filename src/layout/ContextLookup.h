@@ -129,7 +129,7 @@ private:
                    QList<int> &aInput, QList<int> &aLookAhead) const;
     // All that the glyph index's answers read: the rules' input classes and
     // the input exclusions.
-    TLookupFingerprint Fingerprint() const;
+    void Fingerprint(TLookupFingerprint &aPrint) const;
     // The rules whose first input can take the glyph, in order.
     const std::vector<int> &Candidates(TLookupApplication &aSegment, int aGlyph);
 

@@ -745,14 +745,12 @@ int TGPOSMarkToXXXLookupSub::MarkGlyphFlags()
     return marked;
 }
 
-TLookupFingerprint TGPOSMarkToXXXLookupSub::Fingerprint() const
+void TGPOSMarkToXXXLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
-    TLookupFingerprint result;
-    result.AddClasses(fBases);
-    result.Add(fPairs.Revision());
+    aPrint.AddClasses(fBases);
+    aPrint.Add(fPairs.Revision());
     for (const auto &pair : fPairs)
-        result.AddClass(pair->MarkClass());
-    return result;
+        aPrint.AddClass(pair->MarkClass());
 }
 
 qint64 TGPOSMarkToXXXLookupSub::MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGlyph) const
@@ -767,7 +765,7 @@ qint64 TGPOSMarkToXXXLookupSub::MarkPairIndex(TLookupRunMemo &aMemo, int aMarkGl
 
 bool TGPOSMarkToXXXLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); }), aGlyph) >= 0;
+    return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); }), aGlyph) >= 0;
 }
 
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -782,7 +780,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     // Most glyphs are no mark of the subtable: that answer is kept, and the
     // search for a target comes after it.
     const int markGlyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
     const qint64 pairIndex = MarkPairIndex(memo, markGlyph);
     if (pairIndex < 0)
         return false;
@@ -818,7 +816,8 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
     const int component = kind == kKindMarkToLigature ? aSegment.ComponentIndexAt(aIndex) : 0;
     const TGlyphAnchors &anchors = FeatureSet()->Anchors();
     const TBaseLayer *layer = aSegment.ApplicationLayer();
-    const auto anchorAt = [&](int aGlyph, bool aMark, int aComponent) -> std::unique_ptr<TOTGPOSAnchor> {
+    // The anchor into aCopy; false when there is none to attach by.
+    const auto anchorAt = [&](int aGlyph, bool aMark, int aComponent, TOTGPOSAnchor &aCopy) {
         const TOTGPOSAnchor *anchor = nullptr;
         std::unique_ptr<TVarAnchorLayerInstance> instance;
         if (layer) {
@@ -828,17 +827,15 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, 
             anchor = anchors.FindAnchor(aGlyph, found->AnchorClass(), aMark, aComponent, nullptr);
         }
         if (!IsValidAnchor(anchor))
-            return nullptr;
-        auto copy = std::make_unique<TOTGPOSAnchor>();
-        copy->Assign(*anchor);
-        return copy;
+            return false;
+        aCopy.Assign(*anchor);
+        return true;
     };
-    const auto baseAnchor = anchorAt(targetGlyph, false, component);
-    const auto markAnchor = anchorAt(markGlyph, true, 0);
+    TOTGPOSAnchor baseAnchor, markAnchor;
     // Nothing to attach by: a later subtable may still have the anchors.
-    if (!baseAnchor || !markAnchor)
+    if (!anchorAt(targetGlyph, false, component, baseAnchor) || !anchorAt(markGlyph, true, 0, markAnchor))
         return false;
-    aSegment.StoreMark(target, aIndex, false, false, markAnchor.get(), baseAnchor.get(), component);
+    aSegment.StoreMark(target, aIndex, false, false, &markAnchor, &baseAnchor, component);
     return true;
 }
 

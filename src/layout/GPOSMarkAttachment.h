@@ -169,7 +169,7 @@ protected:
     QList<int> AddBasesOfCoverage(const TOpenTypeCoverageTable &aBaseCoverage);
     // All that the glyph index's answers read: the base classes and the
     // pairs' mark classes.
-    TLookupFingerprint Fingerprint() const;
+    void Fingerprint(TLookupFingerprint &aPrint) const;
 
 private:
     // The first pair whose mark class holds the glyph; -1 for none.

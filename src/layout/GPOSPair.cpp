@@ -26,7 +26,7 @@ using fdt::WriteInteger;
 namespace {
 
 // The questions application asks the run memo.
-enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoMovesSecondGlyph, kMemoClassBased };
+enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoMovesSecondGlyph, kMemoClassBased, kMemoGlyphPair };
 
 int PrimaryGlyph(const TGlyphClass *aClass)
 {
@@ -323,19 +323,24 @@ bool TGPOSPairLookupSub::IsClass0(const TGlyphClass *aClass) const
     return aClass && aClass == FeatureSet()->GlyphClasses().Class0();
 }
 
-TLookupFingerprint TGPOSPairLookupSub::Fingerprint() const
+void TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
-    TLookupFingerprint result;
-    result.Reserve(std::size_t(fItems.Count()) * 8 + 4);
-    result.Add(fItems.Revision());
-    result.AddClass(FeatureSet()->GlyphClasses().Class0());
+    aPrint.Add(fItems.Revision());
+    aPrint.AddClass(FeatureSet()->GlyphClasses().Class0());
+    // Pairs of one first class follow each other: a repeat is told by a
+    // value no class address takes, its kind and revision being known.
+    constexpr quint64 kSameFirstClass = 1;
+    const TGlyphClass *previousFirst = nullptr;
     for (const auto &pair : fItems) {
-        result.AddClass(pair->ClassFirst());
-        result.AddClass(pair->ClassSecond());
-        result.Add(pair->LayersFirst().IsEmpty() ? 1 : 0);
-        result.Add(pair->LayersSecond().IsEmpty() ? 1 : 0);
+        if (pair->ClassFirst() && pair->ClassFirst() == previousFirst)
+            aPrint.Add(kSameFirstClass);
+        else
+            aPrint.AddClass(pair->ClassFirst());
+        previousFirst = pair->ClassFirst();
+        aPrint.AddClass(pair->ClassSecond());
+        aPrint.Add(pair->LayersFirst().IsEmpty() ? 1 : 0);
+        aPrint.Add(pair->LayersSecond().IsEmpty() ? 1 : 0);
     }
-    return result;
 }
 
 bool TGPOSPairLookupSub::SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const
@@ -535,7 +540,7 @@ const std::vector<int> &TGPOSPairLookupSub::Candidates(TLookupRunMemo &aMemo, in
 
 bool TGPOSPairLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    return !Candidates(fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); }), aGlyph).empty();
+    return !Candidates(fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); }), aGlyph).empty();
 }
 
 bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -552,20 +557,30 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
     const int second = aSegment.ApplicationGlyphAt(next);
     TLookupRunMemo local;
     TLookupRunMemo &walk = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
-    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this] { return Fingerprint(); });
+    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
     const std::vector<int> &candidates = Candidates(memo, first);
-    for (int k : candidates) {
-        const TGPOSPair &pair = *fItems[k];
-        if (!SecondMatches(pair, second, memo))
-            continue;
+    // The first candidate whose second class holds the second glyph; a text
+    // meets the same pairs again and again.
+    const auto findPair = [&]() -> qint64 {
+        for (int k : candidates)
+            if (SecondMatches(*fItems[k], second, memo))
+                return k;
+        return -1;
+    };
+    const bool keyed = first >= 0 && first <= 0xFFFF && second >= 0 && second <= 0xFFFF;
+    const qint64 found = candidates.empty() ? -1
+                         : keyed ? memo.Value(this, kMemoGlyphPair, int(quint32(first) << 16 | quint32(second)), findPair)
+                                 : findPair();
+    if (found >= 0) {
+        const TGPOSPair &pair = *fItems[int(found)];
         const TBaseLayer *layer = aSegment.ApplicationLayer();
-        const auto value1 =
-            pair.LayersFirst().InstanceNeededEx(layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
-        const auto value2 =
-            pair.LayersSecond().InstanceNeededEx(layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
+        const TGPOSLayerInstance value1(pair.LayersFirst(),
+                                        layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
+        const TGPOSLayerInstance value2(pair.LayersSecond(),
+                                        layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
         const bool secondConsumed =
             walk.Value(this, kMemoMovesSecondGlyph, 0, [this] { return fItems.MovesSecondGlyph() ? 1 : 0; }) != 0;
-        aSegment.StorePair(aIndex, next, secondConsumed, value2->Layer()->Value(), value1->Layer()->Value(), second,
+        aSegment.StorePair(aIndex, next, secondConsumed, value2.Layer()->Value(), value1.Layer()->Value(), second,
                            first, pair);
         return true;
     }

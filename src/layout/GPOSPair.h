@@ -207,7 +207,7 @@ private:
     // holding what no other second class of the subtable holds.
     bool SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const;
     // All that the glyph index's answers read of the pairs and their classes.
-    TLookupFingerprint Fingerprint() const;
+    void Fingerprint(TLookupFingerprint &aPrint) const;
     // The glyphs a class-0 second class stands for when broken into pairs.
     QList<int> Class0Glyphs() const;
     void ReadFormat1(TByteReader &aStream, qint64 aStart);

@@ -20,43 +20,75 @@ namespace vt {
 class TGlyphClass;
 class TGlyphClassReferenceList;
 
-// The parts of a fingerprint.
+// The parts of a fingerprint. A subtable describes itself into the one it
+// was last checked against: each value added is compared in place with the
+// one at the same position, so a check of an unchanged model allocates
+// nothing, and the first difference turns the rest into a fresh copy.
 class TLookupFingerprint {
 public:
-    void Reserve(std::size_t aCount) { fValues.reserve(aCount); }
-    void Add(quint64 aValue) { fValues.push_back(aValue); }
+    // Starts a description, to be compared with the last one.
+    void Restart()
+    {
+        fPosition = 0;
+        fSame = true;
+    }
+    void Add(quint64 aValue)
+    {
+        if (fSame && fPosition < fValues.size() && fValues[fPosition] == aValue) {
+            ++fPosition;
+            return;
+        }
+        if (fSame) {
+            fValues.resize(fPosition);
+            fSame = false;
+        }
+        fValues.push_back(aValue);
+        ++fPosition;
+    }
     // A class's identity, kind and glyph revision; a gap for none.
     void AddClass(const TGlyphClass *aClass);
     void AddClasses(const TGlyphClassReferenceList &aClasses);
-    bool operator==(const TLookupFingerprint &) const = default;
+    // Ends the description: whether it equals the last one in full.
+    bool Finish()
+    {
+        if (fPosition != fValues.size()) {
+            fValues.resize(fPosition);
+            fSame = false;
+        }
+        return fSame;
+    }
 
 private:
     std::vector<quint64> fValues;
+    std::size_t fPosition = 0;
+    bool fSame = true;
 };
 
 class TLookupGlyphIndex {
 public:
-    // The answers, valid for the model as aFingerprint() describes it. The
-    // comparison happens once per walk when the segment keeps a run memo
-    // (the model cannot change during a walk), else at every question.
-    template <class MakeFingerprint>
-    TLookupRunMemo &Answers(TLookupApplication &aSegment, MakeFingerprint aFingerprint)
+    // The answers, valid for the model as aDescribe(TLookupFingerprint &)
+    // describes it. The comparison happens once per walk when the segment
+    // keeps a run memo (the model cannot change during a walk), else at
+    // every question.
+    template <class Describe>
+    TLookupRunMemo &Answers(TLookupApplication &aSegment, Describe aDescribe)
     {
         const TLookupRunMemo *walk = aSegment.RunMemo();
         if (!walk || walk->Generation() != fCheckedGeneration) {
-            Check(aFingerprint());
+            fFingerprint.Restart();
+            aDescribe(fFingerprint);
+            Check(fFingerprint.Finish());
             fCheckedGeneration = walk ? walk->Generation() : 0;
         }
         return fAnswers;
     }
 
 private:
-    void Check(TLookupFingerprint &&aFingerprint)
+    void Check(bool aSame)
     {
-        if (fValid && aFingerprint == fFingerprint)
+        if (fValid && aSame)
             return;
         fAnswers.Clear();
-        fFingerprint = std::move(aFingerprint);
         fValid = true;
     }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace vt {
@@ -39,31 +40,40 @@ public:
                     continue;
                 if (cell.Value < 0)
                     cell.Value = NewList();
-                fLists[std::size_t(cell.Value)].push_back(i);
+                (*fLists)[std::size_t(cell.Value)].push_back(i);
             }
         }
-        return cell.Value < 0 ? kNone : fLists[std::size_t(cell.Value)];
+        return cell.Value < 0 ? kNone : (*fLists)[std::size_t(cell.Value)];
     }
-    // aCompute() on the first question for (aOwner, aSlot, aKey).
+    // aCompute() on the first question for (aOwner, aSlot, aKey). aCompute
+    // may ask this memo itself: the answer is stored after it returned.
     template <class Compute>
     qint64 Value(const void *aOwner, int aSlot, int aKey, Compute aCompute)
     {
         bool inserted = false;
-        TCell &cell = Find(fValues, aOwner, aSlot, aKey, inserted);
-        if (inserted)
-            cell.Value = aCompute();
-        return cell.Value;
+        const TCell &cell = Find(fValues, aOwner, aSlot, aKey, inserted);
+        if (!inserted)
+            return cell.Value;
+        const qint64 value = aCompute();
+        Find(fValues, aOwner, aSlot, aKey, inserted).Value = value;
+        return value;
     }
     void Clear()
     {
         fEntries.Clear();
         fValues.Clear();
         fListsUsed = 0;
-        fGeneration = NextGeneration();
+        fGeneration = 0;
     }
     // Unique to this memo between two Clear calls, across all memos: what
-    // was checked for one generation need not be checked again in it.
-    quint64 Generation() const { return fGeneration; }
+    // was checked for one generation need not be checked again in it. Drawn
+    // on first request, so that a memo nobody asks costs nothing to make.
+    quint64 Generation() const
+    {
+        if (fGeneration == 0)
+            fGeneration = NextGeneration();
+        return fGeneration;
+    }
 
 private:
     static quint64 NextGeneration()
@@ -142,17 +152,22 @@ private:
     // Clear, and a deque keeps handed-out lists in place while it grows.
     qint64 NewList()
     {
-        if (fListsUsed == fLists.size())
-            fLists.emplace_back();
-        fLists[fListsUsed].clear();
+        if (!fLists)
+            fLists.emplace();
+        if (fListsUsed == fLists->size())
+            fLists->emplace_back();
+        (*fLists)[fListsUsed].clear();
         return qint64(fListsUsed++);
     }
 
     static inline const std::vector<int> kNone{};
-    quint64 fGeneration = NextGeneration();
+    mutable quint64 fGeneration = 0;
     TTable fEntries;
     TTable fValues;
-    std::deque<std::vector<int>> fLists;
+    // Made with the first list: an empty deque already allocates, and
+    // subtables make a memo of their own for every glyph of a segment that
+    // keeps none.
+    std::optional<std::deque<std::vector<int>>> fLists;
     std::size_t fListsUsed = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "layout/shaping/FeatureApplication.h"
 
 #include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -98,13 +99,14 @@ void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aS
     aSegment.SetRunMode(aLookup.IsReverse());
     aSegment.ResetRunIndex();
     const quint32 featureTag = aSegment.DebugData().CurrentFeatureTag();
+    const bool positional = TScriptSegment::PositionalForm(featureTag);
     // A trace shows every subtable tried; unseen, glyphs that no subtable
     // can take are passed by.
     const bool passBy = !aSegment.RecordsTrace();
     while (aSegment.Running()) {
         const int index = aSegment.RunIndex();
-        if (aSegment.DoProcess(featureTag, index)
-            && (!passBy || aSegment.LookupMayStartWith(aLookup, aSegment.ApplicationGlyphAt(index))))
+        if ((!positional || aSegment.DoProcess(featureTag, index))
+            && (!passBy || aSegment.LookupMayStartWith(aLookup, aSegment.Items(index)->Glyph()->GetGlyphIndex())))
             ApplyLookupAt(aLookup, aSegment, index, aAlternateIndex);
         aSegment.NextRunIndex();
     }

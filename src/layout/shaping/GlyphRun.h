@@ -16,6 +16,7 @@
 #include "layout/LookupRunMemo.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
 #include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -194,7 +195,12 @@ public:
     TGlyphRun *Root() const { return fRoot; }
     int Count() const { return int(fGlyphs.size()); }
     bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
-    TGlyphPositioning *Items(int aIndex) const;
+    TGlyphPositioning *Items(int aIndex) const
+    {
+        if (!ValidIndex(aIndex))
+            RaiseArgumentOutOfRange();
+        return fGlyphs[size_t(aIndex)].get();
+    }
     TGlyphPositioning *operator[](int aIndex) const { return Items(aIndex); }
     int IndexOf(const TGlyphPositioning *aGlyph) const;
 
@@ -248,7 +254,15 @@ public:
     // Whether a subtable of the walking lookup may take the glyph wherever it
     // stands; asked of the subtables once per glyph and walk, so that the
     // walk passes most glyphs by at the cost of an array look-up.
-    bool LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
+    bool LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
+    {
+        if (aGlyph >= 0 && std::size_t(aGlyph) < fStartAnswers.size()) {
+            const quint32 answer = fStartAnswers[std::size_t(aGlyph)];
+            if ((answer >> 1) == fWalkStamp)
+                return (answer & 1) != 0;
+        }
+        return AskLookupMayStartWith(aLookup, aGlyph);
+    }
     // What the subtables see of the segment (ScriptSegment.application.cpp).
     int ApplicationGlyphCount() const override { return Count(); }
     int ApplicationGlyphAt(int aIndex) const override;
@@ -299,6 +313,10 @@ public:
     // Glyphs after the component up to the next ligature take the current
     // ligature number and the component's index.
     void SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex);
+    void SetMarkComponentIndexAfter(int aStart, int aComponentIndex);
+    // The same for each of the ligature components at aComponents in turn,
+    // the first taking index 0.
+    void SetMarkComponentIndexAfter(const QList<int> &aComponents);
     // A pair adjustment of the glyphs at aIndex (first, aValue1) and
     // aNextIndex (second, aValue2); the walk goes on after the second glyph
     // when it was consumed.
@@ -321,6 +339,8 @@ public:
     void AdvanceRunIndex(int aIndex) override;
     // The positional-form filter for 'init', 'medi', 'fina' and 'isol'.
     bool DoProcess(quint32 aFeatureTag, int aIndex) const;
+    // Whether DoProcess filters anything for the feature.
+    static bool PositionalForm(quint32 aFeatureTag);
     void CalcComponentIndex() {}
     // After a right-to-left cursive lookup: moves the start of each marked
     // chain so that its last adjusted glyph sits on the baseline.
@@ -389,6 +409,7 @@ private:
     std::vector<quint32> fStartAnswers;
     quint32 fWalkStamp = 1;
     void NextWalkStamp();
+    bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;

@@ -49,7 +49,7 @@ void TScriptSegment::NextWalkStamp()
     }
 }
 
-bool TScriptSegment::LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
+bool TScriptSegment::AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
 {
     if (aGlyph < 0)
         return true;
@@ -57,8 +57,6 @@ bool TScriptSegment::LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int 
     if (glyph >= fStartAnswers.size())
         fStartAnswers.resize(glyph + 1, 0);
     quint32 &answer = fStartAnswers[glyph];
-    if ((answer >> 1) == fWalkStamp)
-        return (answer & 1) != 0;
     bool may = false;
     for (int i = 0; i < aLookup.SubTables().Count() && !may; ++i)
         may = aLookup.SubTables().Items(i)->MayStartWith(*this, aGlyph);
@@ -227,9 +225,45 @@ bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int a
 void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)
 {
     const int start = IndexOf(aGlyphPositioning);
-    if (start < 0)
-        return;
-    for (int i = start + 1; i < Count(); ++i) {
+    if (start >= 0)
+        SetMarkComponentIndexAfter(start, aComponentIndex);
+}
+
+void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
+{
+    const qsizetype count = aComponents.size();
+    for (qsizetype k = 1; k < count; ++k) {
+        if (aComponents[k] <= aComponents[k - 1]) {
+            for (qsizetype c = 0; c < count; ++c)
+                SetMarkComponentIndexAfter(aComponents[c], int(c));
+            return;
+        }
+    }
+    // One pass instead of one per component up to the next ligature: a
+    // glyph takes the last component before it unless a ligature stands
+    // between them.
+    qsizetype k = 0;
+    bool open = true;
+    for (int i = aComponents[0] + 1; i < Count(); ++i) {
+        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
+        if (open && glyph->OrgOTTypeUsed() == gotLigature)
+            open = false;
+        else if (open) {
+            glyph->fLigatureIndex = fLigatureIndex;
+            glyph->fComponentIndex = int(k);
+        }
+        if (k + 1 < count && i == aComponents[k + 1]) {
+            ++k;
+            open = true;
+        } else if (!open && k + 1 == count) {
+            break;
+        }
+    }
+}
+
+void TScriptSegment::SetMarkComponentIndexAfter(int aStart, int aComponentIndex)
+{
+    for (int i = aStart + 1; i < Count(); ++i) {
         TGlyphPositioning *glyph = Items(i);
         if (glyph->OrgOTTypeUsed() == gotLigature)
             break;
@@ -382,8 +416,7 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
         return;
     if (!aAllMarks) {
         IncLigatureIndex();
-        for (int k = 0; k < components.size(); ++k)
-            SetMarkComponentIndexAfter(components[k], k);
+        SetMarkComponentIndexAfter(aComponents);
     }
     QString input;
     if (RecordsTrace()) {
@@ -399,9 +432,13 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
     if (!aAllMarks)
         ligature->fLigatureIndex = fLigatureIndex;
     // Skipped glyphs between the components stay where they were, after
-    // the ligature.
-    for (qsizetype k = components.size() - 1; k >= 0; --k)
-        Take(IndexOf(components[k]));
+    // the ligature. The components come in segment order from aIndex on, so
+    // each after the first moved up by one for the ligature, and taking them
+    // from the last keeps the places of the others.
+    for (qsizetype k = components.size() - 1; k >= 0; --k) {
+        const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);
+        Take(ValidIndex(at) && fGlyphs[size_t(at)].get() == components[k] ? at : IndexOf(components[k]));
+    }
     if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, ligature->GlyphName()))
         ligature->Actions().append(action);
     AdvanceRunIndex(aIndex);

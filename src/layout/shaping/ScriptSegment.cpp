@@ -81,13 +81,6 @@ TScriptSegment::TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiC
 
 TScriptSegment::~TScriptSegment() = default;
 
-TGlyphPositioning *TScriptSegment::Items(int aIndex) const
-{
-    if (!ValidIndex(aIndex))
-        RaiseArgumentOutOfRange();
-    return fGlyphs[size_t(aIndex)].get();
-}
-
 int TScriptSegment::IndexOf(const TGlyphPositioning *aGlyph) const
 {
     for (int i = 0; i < Count(); ++i)
@@ -220,9 +213,14 @@ void TScriptSegment::AlignCursive()
         glyph->NeedsCursAlignment = false;
 }
 
+bool TScriptSegment::PositionalForm(quint32 aFeatureTag)
+{
+    return aFeatureTag == kInit || aFeatureTag == kMedi || aFeatureTag == kFina || aFeatureTag == kIsol;
+}
+
 bool TScriptSegment::DoProcess(quint32 aFeatureTag, int aIndex) const
 {
-    if (aFeatureTag != kInit && aFeatureTag != kMedi && aFeatureTag != kFina && aFeatureTag != kIsol)
+    if (!PositionalForm(aFeatureTag))
         return true;
     if (!ValidIndex(aIndex))
         return false;
