@@ -10,6 +10,8 @@
 #include "model/vocabulary/FontDataTypes.lists.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
+#include <functional>
+
 namespace vt {
 
 namespace {

@@ -24,8 +24,6 @@
 #include <QIODevice>
 #include <QList>
 
-#include <functional>
-
 namespace vt {
 
 class TFontContainer;
@@ -54,7 +52,6 @@ struct TTransformRecordHeader {
 
 class TTransformRecordWriter {
 public:
-
     // Keeps what the record restores beside the glyphs: every master's undo
     // data, every instance's style name, the characters and the document's
     // selection at the start.
@@ -64,7 +61,6 @@ public:
     // added since the start, are ignored. The layers the glyph has must stay
     // the same ones: the record names no master per layer.
     void RecordGlyph(int aGlyphIndex);
-    bool Recorded(int aGlyphIndex) const { return fGlyphs.contains(aGlyphIndex); }
     // The record into aRecord from its current position: the glyphs added
     // since the start (at the end of the font) are removed by its replay;
     // aSelectionAfter is the selection its inverse brings back.
