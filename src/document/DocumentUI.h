@@ -148,6 +148,16 @@ struct TGlyphMemberRequest {
     bool fOwned = false;
 };
 // --- end of the glyph and selection commands ---
+// --- Glyph transformer ---
+// The transform wizard's result: the transformation program (only the
+// worker reads it), whether its glyph range choice is its second entry (the
+// selected glyphs only) and the layer target.
+struct TTransformChoice {
+    QString fProgram;
+    bool fSecondRangeEntry = false;
+    TSelectionTarget fTarget = stAllLayers;
+};
+// --- end of the glyph transformer ---
 
 class TDocumentUI {
 public:
@@ -278,6 +288,14 @@ public:
         return false;
     }
     // --- end of the glyph and selection commands ---
+    // --- Glyph transformer ---
+    // The transform wizard for that many selected glyphs of the font; true
+    // after OK with the choices.
+    virtual bool ShowTransform(int /*aSelectedCount*/, TFontContainer & /*aFont*/, TTransformChoice & /*aChoice*/)
+    {
+        return false;
+    }
+    // --- end of the glyph transformer ---
 
 private:
     TAppSettings fSettings;
@@ -398,8 +416,23 @@ public:
     QList<TOpenFileRequest> OpenFileRequests;
     QList<TGlyphMemberRequest> GlyphMemberRequests;
     // --- end of the glyph and selection commands ---
+    // --- Glyph transformer ---
+    // The wizard takes the queued choices in order (none left: cancelled)
+    // and records the selected-glyph count it was shown with.
+    void QueueTransformChoice(const TTransformChoice &aChoice) { fTransformChoices.append(aChoice); }
+    bool ShowTransform(int aSelectedCount, TFontContainer &, TTransformChoice &aChoice) override
+    {
+        TransformSelectedCounts.append(aSelectedCount);
+        if (fTransformChoices.isEmpty())
+            return false;
+        aChoice = fTransformChoices.takeFirst();
+        return true;
+    }
+    QList<int> TransformSelectedCounts;
+    // --- end of the glyph transformer ---
 
 private:
+    QList<TTransformChoice> fTransformChoices;
     std::shared_ptr<QPagedPaintDevice> fPrinter;
     QList<TMsgDlgBtn> fAnswers;
     QStringList fMessages;

@@ -548,6 +548,41 @@ private:
     QList<qint32> fSelectedCharacterList;
     // --- end of the glyph and selection commands ---
 
+    // --- Glyph transformer ---
+public:
+    // The transform wizard, then its worker under the progress dialog
+    // (document/controller/TrueTypeFontManager.transform.cpp). A run that
+    // succeeds becomes the step "Glyph Transformer" and the document takes
+    // the worker's glyph selection; a cancelled or failed run is rolled back
+    // from its record and leaves no step. Nothing without a worker factory.
+    void Transform();
+    // The replay of the step; its own inverse (TrueTypeFontManager.transform.cpp).
+    void RestoreTransform(QIODevice &aStream);
+    // Applies the record that starts at aIn's position and writes the record
+    // that reverses it into aOut from its position.
+    void ReplayTransformRecord(QIODevice &aIn, QIODevice &aOut);
+    // The record from its start, its inverse thrown away: the font as it was
+    // before the run. Inside the caller's update bracket.
+    void RollBackTransform(QIODevice &aRecord);
+    // Work done for the worker; none records undo, the worker's record
+    // covers it. A glyph for each code point of the text (code-point list
+    // syntax, what parsed before an error) that no glyph has; answers how
+    // many were added.
+    int TransformGlyphInsertCharacters(const QString &aCharacters);
+    // One glyph at the end of the font per definition line whose name is
+    // new, after the installed expander has expanded range notations (none:
+    // the lines as they are); answers how many were added.
+    int TransformGlyphInsertGlyphs(const QString &aGlyphNames);
+    using TGlyphRangeExpander = std::function<QStringList(const QStringList &)>;
+    static void SetGlyphRangeExpander(TGlyphRangeExpander aExpander);
+    // The complete-composites work on a copy of aSelection, without the
+    // executor.
+    void TransformCompleteComposites(TCompleteCompositesAction aAction, const TSelectedGlyphList &aSelection);
+
+private:
+    static TGlyphRangeExpander &glyphRangeExpander();
+    // --- end of the glyph transformer ---
+
 private:
     // Sounds the installed beep, if any.
     static void beep();

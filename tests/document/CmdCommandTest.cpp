@@ -50,6 +50,8 @@ TEST(CmdCommand, EveryDirectStepIsUndoneAndRedoneExactly)
         {"export options", {"ActionGlyphExportChange", "3", "--select", "a,b"}, "Include in Exports"},
         {"replace contours", {"ReplaceContoursInGlyph", "a", "b", "Replace Contours"}, "- Replace Contours"},
         {"layer state", {"LayerState", "a", "false"}, "- Layer State Change"},
+        {"glyph transformer", {"Transform", "1.2,0,0.25,0.9,30,-20", "true", "--select", "a,b,#3"},
+         "Glyph Transformer"},
     };
     const std::vector<StepCase> otherWays = {
         {"sort by file", {"PerformSortGlyphsFromFile", order}, "Sort Glyphs"},

@@ -148,3 +148,20 @@ TEST(CompleteComposites, SpacingAccentsStandForCombiningMarks)
     for (const auto &c : cases)
         EXPECT_EQ(CombiningMarkForSpacing(c.spacing), c.combining) << c.spacing;
 }
+
+TEST(CompleteComposites, TheTransformersCompletionRecordsNoStepAndKeepsTheSelections)
+{
+    Document d;
+    TSelectedGlyphList chosen;
+    chosen.SetSelected(d.named("agrave").GetGlyphIndex(), true);
+    d.manager.SelectedGlyphList().Clear();
+    d.font.BeginUpdate();
+    d.manager.TransformCompleteComposites(ccCompositeData, chosen);
+    d.font.EndUpdate();
+    EXPECT_EQ(d.named("agrave").MainOutline()->Elements().Count(), 2);
+    EXPECT_EQ(d.named("aacute").MainOutline()->Elements().Count(), 0);
+    // The work empties and refills a copy, not the caller's list.
+    EXPECT_EQ(chosen.Values(), QList<int>{d.named("agrave").GetGlyphIndex()});
+    EXPECT_EQ(d.manager.SelectedGlyphList().Count(), 0);
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 0);
+}
