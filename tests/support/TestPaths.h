@@ -16,10 +16,10 @@ QString oraclePython();
 // Runs an oracle script from tools/oracle with the given arguments and returns
 // its standard output; fails the current test (and returns an empty array) when
 // the script cannot run or exits non-zero.
-QByteArray runOracle(const QString &script, const QStringList &arguments, int timeoutMs = 120000);
+QByteArray runOracle(const QString &script, const QStringList &arguments, int timeoutMs = 300000);
 
 // Feeds a Python snippet to the oracle interpreter on standard input.
-QByteArray runOraclePython(const QByteArray &code, const QStringList &arguments = {}, int timeoutMs = 120000);
+QByteArray runOraclePython(const QByteArray &code, const QStringList &arguments = {}, int timeoutMs = 300000);
 
 // A font file shipped by a Debian package; skips nothing, the scripts install it.
 QString systemFont(const QString &relative);
