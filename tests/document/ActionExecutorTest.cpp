@@ -341,14 +341,14 @@ TEST(ActionExecutor, InstructionsGoFromCompositesMadeAfterEarlierStepsAndThrough
     EXPECT_EQ(d.layer(3).Outline()->InstructionStream(), hints3);
     EXPECT_EQ(d.layer(7).Outline()->InstructionStream(), kHintsComposite);
 
-    // A composite made earlier in the same outer step counts too.
-    d.manager.UndoBeginUpdate(QStringLiteral("Outer"));
+    // A composite made earlier in an update the step runs inside counts too.
+    d.font.BeginUpdate();
     d.glyph(4).MainOutline()->AddGlyphMember(&d.glyph(6));
     d.glyph(4).MainOutline()->InstructionStream() = hints4;
     d.glyph(6).MainOutline()->InstructionStream() = kHintsB;
     d.select({6});
     ASSERT_TRUE(d.run(atOutlineMovePoints, stActiveLayer));
-    d.manager.UndoEndUpdate();
+    d.font.EndUpdate();
     EXPECT_TRUE(d.layer(4).Outline()->InstructionStream().isEmpty());
     EXPECT_TRUE(d.layer(6).Outline()->InstructionStream().isEmpty());
 
