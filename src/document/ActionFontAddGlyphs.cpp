@@ -38,12 +38,13 @@ void TActionFontAddGlyphs::UndoFont(QIODevice &aIn, QIODevice &aOut)
     QList<int> indexes;
     for (TGlyphContainer *glyph : glyphs)
         indexes << glyph->GetGlyphIndex();
+    TGlyphAnchorPlaces places;
     for (TGlyphContainer *glyph : glyphs) {
         glyph->ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
         fdt::WriteString(aOut, glyph->Name());
         glyph->SaveGlyphDataToStream(aOut);
         glyph->Layers().SaveToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph->GetGlyphIndex(), indexes);
+        places.Save(aOut, *fFontContainer, glyph->GetGlyphIndex(), indexes);
     }
     fFontContainer->PrepareForGlyphDeletion();
     fFontContainer->DataForUndoStored();
@@ -68,6 +69,7 @@ void TActionFontAddGlyphs::RedoFont(QIODevice &aIn, QIODevice &aOut)
         fFontContainer->InsertGlyph(index);
     }
     fFontContainer->UpdateIndexes();
+    TGlyphAnchorPlaces places;
     for (int index : indexes) {
         TGlyphContainer *glyph = fFontContainer->Items(index);
         // The name as it was: the data record would make an empty or taken
@@ -76,7 +78,7 @@ void TActionFontAddGlyphs::RedoFont(QIODevice &aIn, QIODevice &aOut)
         glyph->LoadGlyphDataFromStream(aIn, kAllGlyphProperties - TGlyphPropertyFlags{gpfName}, cpfOverrule);
         glyph->SetName(name);
         glyph->Layers().LoadGlyphFromStreamVX14(aIn, kGlyphUndoStreamVersion);
-        LoadGlyphAnchorsFromStream(aIn, *fFontContainer, index);
+        places.Load(aIn, *fFontContainer, index);
         fSelectedGlyphList->SetSelected(index, true);
     }
     fFontContainer->ForceSyncSelection();

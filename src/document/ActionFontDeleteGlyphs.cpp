@@ -82,9 +82,10 @@ void TActionFontDeleteGlyphs::writeAnchorPlaces(QIODevice &aStream)
             places << std::pair{anchors.IndexOf(container), glyph};
     std::sort(places.begin(), places.end());
     fdt::WriteInteger(aStream, qint32(places.size()));
+    TGlyphAnchorPlaces anchorPlaces;
     for (auto [place, glyph] : places) {
         fdt::WriteInteger(aStream, glyph);
-        SaveGlyphAnchorsToStream(aStream, *fFontContainer, glyph, fSelectedGlyphList->Values());
+        anchorPlaces.Save(aStream, *fFontContainer, glyph, fSelectedGlyphList->Values());
     }
 }
 
@@ -125,9 +126,10 @@ void TActionFontDeleteGlyphs::UndoFont(QIODevice &aIn, QIODevice &aOut)
     // The layout data brings the anchors back at the end of the store; each
     // glyph's entry goes back to its place, lowest place first.
     const qint32 anchored = ReadCheckedCount(aIn, 8);
+    TGlyphAnchorPlaces places;
     for (qint32 i = 0; i < anchored; ++i) {
         const int glyph = ReadRecordGlyph(aIn, *fFontContainer).GetGlyphIndex();
-        LoadGlyphAnchorsFromStream(aIn, *fFontContainer, glyph);
+        places.Load(aIn, *fFontContainer, glyph);
     }
     fFontContainer->ForceSyncSelection();
     fFontContainer->FontSettingsChanged();

@@ -236,10 +236,11 @@ void TActionFontGlyphsFromStream::PerformFont(QIODevice &aStream)
     qint32 offsets[osCount] = {};
     offsets[osSelected] = qint32(aStream.pos() - start);
     fdt::WriteInteger(aStream, fSelectedGlyphList->Count());
+    TGlyphAnchorPlaces places;
     for (int g : fSelectedGlyphList->Values()) {
         fdt::WriteInteger(aStream, g);
         font.Items(g)->SaveGlyphToStreamVX14(aStream);
-        SaveGlyphAnchorsToStream(aStream, font, g, fSelectedGlyphList->Values());
+        places.Save(aStream, font, g, fSelectedGlyphList->Values());
     }
     if (fCharacterPropertyFlag != cpfNone) {
         offsets[osCharacters] = qint32(aStream.pos() - start);
@@ -270,13 +271,14 @@ void TActionFontGlyphsFromStream::swapSelected(QIODevice &aIn, QIODevice &aOut)
 {
     const qint32 count = ReadCheckedCount(aIn, 8);
     fdt::WriteInteger(aOut, count);
+    TGlyphAnchorPlaces places;
     for (qint32 i = 0; i < count; ++i) {
         TGlyphContainer &glyph = ReadRecordGlyph(aIn, *fFontContainer);
         fdt::WriteInteger(aOut, glyph.GetGlyphIndex());
         glyph.SaveGlyphToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, *fFontContainer, glyph.GetGlyphIndex(), fSelectedGlyphList->Values());
+        places.Save(aOut, *fFontContainer, glyph.GetGlyphIndex(), fSelectedGlyphList->Values());
         glyph.LoadGlyphFromStreamVX14(aIn, kGlyphUndoStreamVersion);
-        LoadGlyphAnchorsFromStream(aIn, *fFontContainer, glyph.GetGlyphIndex());
+        places.Load(aIn, *fFontContainer, glyph.GetGlyphIndex());
         fSelectedGlyphList->SetSelected(glyph.GetGlyphIndex(), true);
     }
 }
@@ -308,11 +310,12 @@ void TActionFontGlyphsFromStream::UndoFont(QIODevice &aIn, QIODevice &aOut)
     QList<int> added;
     for (int g = font.Count() - glyphs; g < font.Count(); ++g)
         added << g;
+    TGlyphAnchorPlaces places;
     for (int g : added) {
         TGlyphContainer &glyph = *font.Items(g);
         glyph.ChangeStates({gsDeletePending, gsStoreDataForUndo}, {});
         glyph.SaveGlyphToStreamVX14(aOut);
-        SaveGlyphAnchorsToStream(aOut, font, g, added);
+        places.Save(aOut, font, g, added);
     }
 
     if (in[osCharacters] > 0) {
@@ -387,9 +390,10 @@ void TActionFontGlyphsFromStream::RedoFont(QIODevice &aIn, QIODevice &aOut)
     for (qint32 k = 0; k < glyphs; ++k)
         added << font.AddGlyph();
     font.UpdateIndexes();
+    TGlyphAnchorPlaces places;
     for (TGlyphContainer *glyph : added) {
         glyph->LoadGlyphFromStreamVX14(aIn, kGlyphUndoStreamVersion);
-        LoadGlyphAnchorsFromStream(aIn, font, glyph->GetGlyphIndex());
+        places.Load(aIn, font, glyph->GetGlyphIndex());
         fSelectedGlyphList->SetSelected(glyph->GetGlyphIndex(), true);
     }
 

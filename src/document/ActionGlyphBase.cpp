@@ -19,7 +19,7 @@ void clearMainSelection(TGlyphContainer &aGlyph)
 bool TActionGlyphBase::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 {
     aGlyph.SaveGlyphToStreamVX14(aStream);
-    SaveGlyphAnchorsToStream(aStream, *fFontContainer, aGlyph.GetGlyphIndex(), fSelectedGlyphList->Values());
+    fAnchorPlaces.Save(aStream, *fFontContainer, aGlyph.GetGlyphIndex(), fSelectedGlyphList->Values());
     ChangeGlyph(aGlyph);
     clearMainSelection(aGlyph);
     return true;
@@ -28,9 +28,9 @@ bool TActionGlyphBase::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 void TActionGlyphBase::UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)
 {
     aGlyph.SaveGlyphToStreamVX14(aOut);
-    SaveGlyphAnchorsToStream(aOut, *fFontContainer, aGlyph.GetGlyphIndex(), fSelectedGlyphList->Values());
+    fAnchorPlaces.Save(aOut, *fFontContainer, aGlyph.GetGlyphIndex(), fSelectedGlyphList->Values());
     aGlyph.LoadGlyphFromStreamVX14(aIn, kGlyphUndoStreamVersion);
-    LoadGlyphAnchorsFromStream(aIn, *fFontContainer, aGlyph.GetGlyphIndex());
+    fAnchorPlaces.Load(aIn, *fFontContainer, aGlyph.GetGlyphIndex());
     clearMainSelection(aGlyph);
 }
 

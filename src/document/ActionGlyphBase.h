@@ -9,6 +9,7 @@
 #pragma once
 
 #include "document/FontActions.h"
+#include "document/GlyphUndoRecords.h"
 
 namespace vt {
 
@@ -21,6 +22,9 @@ public:
 
 protected:
     virtual void ChangeGlyph(TGlyphContainer &aGlyph) = 0;
+
+private:
+    TGlyphAnchorPlaces fAnchorPlaces;
 };
 
 class TActionGlyphCustomFormula : public TActionGlyphBase {

@@ -74,7 +74,7 @@ void TFontContainer::ClearAll()
     fHintingTables.clear();
     fUnknownTables.clear();
     // The glyphs' layers refer to the masters, so the glyphs go first.
-    fItems.clear();
+    TGlyphListEx::Clear();
     fDirtyGlyphIndexes = false;
     fLayerInstance->SetLayer(nullptr);
     fVarInstances->Clear();
@@ -206,8 +206,37 @@ void TFontContainer::EndUpdate(bool aDispatch)
 
 void TFontContainer::resetGlyphStates()
 {
-    for (const auto &g : fItems)
+    // A glyph touched in the update may place other glyphs now.
+    const bool followUsers = fCompositeUsers.IsValid(*this);
+    for (const auto &g : fItems) {
+        if (followUsers && touched(*g))
+            fCompositeUsers.AddUser(*g);
         g->ResetStates();
+    }
+}
+
+bool TFontContainer::touched(TGlyphContainer &aGlyph)
+{
+    if (!aGlyph.fStates.IsEmpty())
+        return true;
+    TGlyphLayers &layers = aGlyph.Layers();
+    if (!layers.States().IsEmpty())
+        return true;
+    for (int i = 0; i < layers.Count(); ++i)
+        if (!layers.Items(i)->States().IsEmpty())
+            return true;
+    return false;
+}
+
+const QList<TGlyphContainer *> &TFontContainer::CompositeUsers(const TGlyphContainerLookups *aGlyph)
+{
+    // Inside an outer update the glyphs changed since it began are followed
+    // only when it ends.
+    if (fUpdateCount > 1 && fCompositeUsers.IsValid(*this))
+        for (const auto &g : fItems)
+            if (touched(*g))
+                fCompositeUsers.AddUser(*g);
+    return fCompositeUsers.Users(*this, aGlyph);
 }
 
 void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "document/CharacterList.h"
+#include "document/CompositeUsers.h"
 #include "document/FontContainerEvents.h"
 #include "document/FontPalettes.h"
 #include "document/GaspRanges.h"
@@ -484,6 +485,9 @@ public:
     // Components connect to their glyphs, recursion is broken, and every
     // glyph leaves gsLoading.
     void InitCompositeConnections();
+    // The glyphs that may place aGlyph as a component in one of their layers
+    // (a superset: check the layer).
+    const QList<TGlyphContainer *> &CompositeUsers(const TGlyphContainerLookups *aGlyph);
     // The default master layer of every glyph fixes its left side bearing.
     void FixLSB();
 
@@ -637,6 +641,8 @@ private:
     void assignLayerInstance(const TBaseLayer *aSourceLayer);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();
+    // The glyph or one of its layers changed state in the update.
+    static bool touched(TGlyphContainer &aGlyph);
     QString codePointKey(qint64 aCodepoint, TGlyphContainer *aGlyph, bool aLigature, const QString &aSuffix);
 
     bool fIsUpdating = false;
@@ -674,6 +680,7 @@ private:
     std::unique_ptr<TVFVariableFonts> fVariableFonts;
     bool fAutoUpdateLinkedMetrics = true;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
+    TCompositeUsers fCompositeUsers;
 };
 
 } // namespace vt

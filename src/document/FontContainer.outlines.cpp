@@ -161,6 +161,7 @@ void TFontContainer::InitCompositeConnections()
             g.Layers()[l]->FixCompositeRecursion();
     });
     EachGlyph(*this, [](TGlyphContainer &g) { g.ChangeStates({}, {gsLoading}); });
+    fCompositeUsers.Invalidate();
 }
 
 void TFontContainer::ProcessAutoAttach()

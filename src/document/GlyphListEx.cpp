@@ -53,12 +53,14 @@ std::unique_ptr<TGlyphContainer> TGlyphListEx::Extract(int aIndex)
     Items(aIndex);
     auto glyph = std::move(fItems[std::size_t(aIndex)]);
     fItems.erase(fItems.begin() + aIndex);
+    ++fRemovals;
     return glyph;
 }
 
 void TGlyphListEx::Clear()
 {
     fItems.clear();
+    ++fRemovals;
     fSorted = true;
 }
 

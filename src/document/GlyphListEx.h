@@ -40,6 +40,9 @@ public:
     bool AddUnique(std::unique_ptr<TGlyphContainer> &aGlyph);
 
     std::vector<TGlyphContainer *> Glyphs() const;
+    // Grows whenever glyphs leave the list, so that what keeps glyphs of it
+    // by address knows to let them go.
+    quint64 Removals() const { return fRemovals; }
 
 protected:
     std::vector<std::unique_ptr<TGlyphContainer>> fItems;
@@ -47,6 +50,7 @@ protected:
 private:
     void sortNeeded();
     bool fSorted = false;
+    quint64 fRemovals = 0;
 };
 
 // Refers to glyphs of a font; the font owns them.

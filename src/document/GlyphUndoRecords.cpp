@@ -14,34 +14,54 @@ constexpr qint32 kNoEntry = -2;
 
 } // namespace
 
-void SaveGlyphAnchorsToStream(QIODevice &aStream, TFontContainer &aFont, int aGlyph, const QList<int> &aMoving)
+void TGlyphAnchorPlaces::Save(QIODevice &aStream, TFontContainer &aFont, int aGlyph, const QList<int> &aMoving)
 {
     TGlyphAnchors &anchors = aFont.GetFeatureSet().Anchors();
     aFont.GetFeatureSet().RebuildIds();
+    if (!fTaken) {
+        for (int i = 0; i < anchors.Count(); ++i)
+            fPositions.insert(anchors[i]->Glyph(), i);
+        fTaken = true;
+    }
     TAnchorContainer *container = anchors.ByGlyph(aGlyph);
     if (!container) {
         fdt::WriteInteger(aStream, kNoEntry);
         return;
     }
+    const int index = anchors.IndexOf(container);
     qint32 next = kAtTheEnd;
-    for (int i = anchors.IndexOf(container) + 1; i < anchors.Count() && next == kAtTheEnd; ++i)
+    for (int i = index + 1; i < anchors.Count() && next == kAtTheEnd; ++i)
         if (anchors[i]->Glyph() != aGlyph && !aMoving.contains(anchors[i]->Glyph()))
             next = anchors[i]->Glyph();
     fdt::WriteInteger(aStream, next);
+    // An entry made during the run stands where it is now.
+    fdt::WriteInteger(aStream, fPositions.value(aGlyph, index));
     container->VarAnchorSetList().SaveToProjectStream(aStream);
 }
 
-void LoadGlyphAnchorsFromStream(QIODevice &aStream, TFontContainer &aFont, int aGlyph)
+void TGlyphAnchorPlaces::Load(QIODevice &aStream, TFontContainer &aFont, int aGlyph)
 {
     TGlyphAnchors &anchors = aFont.GetFeatureSet().Anchors();
     const qint32 next = fdt::ReadInteger(aStream);
     anchors.DeleteByGlyph(aGlyph);
+    fPlaced.remove(aGlyph);
     if (next != kNoEntry) {
+        const qint32 position = fdt::ReadInteger(aStream);
         aFont.GetFeatureSet().RebuildIds();
         anchors.ForceByGlyph(aGlyph)->LoadFromStreamVX14(aStream, anchors);
-        // Before the entry that followed it; a damaged place keeps it last.
-        if (TAnchorContainer *following = next >= 0 ? anchors.ByGlyph(next) : nullptr)
-            anchors.Move(anchors.Count() - 1, anchors.IndexOf(following));
+        // Before the entry that followed it (a damaged place keeps it last),
+        // and before the entries already put back that stood after it.
+        const int last = anchors.Count() - 1;
+        TAnchorContainer *following = next >= 0 ? anchors.ByGlyph(next) : nullptr;
+        int target = following ? anchors.IndexOf(following) : last;
+        while (target > 0) {
+            const auto placed = fPlaced.constFind(anchors[target - 1]->Glyph());
+            if (placed == fPlaced.constEnd() || *placed < position)
+                break;
+            --target;
+        }
+        anchors.Move(last, target);
+        fPlaced.insert(aGlyph, position);
     }
     aFont.AnchorsChanged();
 }

@@ -6,11 +6,13 @@
 #include "document/FontContainer.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -62,6 +64,13 @@ void skipInstructions(QIODevice &aStream)
 }
 
 } // namespace
+
+bool TTrueTypeFontManager::placesGlyph(TGlyphLayerMaster &aLayer, const TGlyphContainerLookups *aGlyph)
+{
+    const TOutlineComponents &members = aLayer.Outline()->Elements().OutlineComponents();
+    return std::any_of(members.begin(), members.end(),
+                       [aGlyph](const TCompositeMember *aMember) { return aMember->fGlyph == aGlyph; });
+}
 
 std::unique_ptr<TActionBase> TTrueTypeFontManager::CreateAction(int aActionType, int aTarget) const
 {
@@ -116,12 +125,12 @@ TGlyphLayerMaster *TTrueTypeFontManager::layerOf(int aGlyphIndex, int aMasterInd
     return layer;
 }
 
-void TTrueTypeFontManager::clearHintingMarks()
+void TTrueTypeFontManager::clearHintingMarks(const QList<int> &aGlyphs)
 {
-    for (int g = 0; g < fFontContainer->Count(); ++g) {
+    for (int g : aGlyphs) {
         TGlyphLayers &layers = fFontContainer->Items(g)->Layers();
         for (int i = 0; i < layers.Count(); ++i)
-            layers.Items(i)->DoStateChange({}, {lsCustom, lsRemoveHinting, lsHasMemberRemoveHinting});
+            layers.Items(i)->DoStateChange({}, {lsRemoveHinting, lsHasMemberRemoveHinting});
     }
 }
 
@@ -139,20 +148,46 @@ void TTrueTypeFontManager::prepare(TActionBase &aAction)
     }
 }
 
-qint32 TTrueTypeFontManager::removeHinting(QIODevice &aStream)
+// The marks reach every composite that places a marked layer's glyph in its
+// layer of the same location, directly or through other composites. Only the
+// users of marked glyphs are visited, not every outline of the font.
+QList<int> TTrueTypeFontManager::markHintingUsers(const QList<int> &aCandidates)
 {
-    const int glyphCount = fFontContainer->Count();
-    // The marks reach the composites, depth first, through every layer.
-    for (int g = 0; g < glyphCount; ++g) {
+    QList<TGlyphLayerMaster *> pending;
+    QSet<int> affected;
+    for (int g : aCandidates) {
         TGlyphLayers &layers = fFontContainer->Items(g)->Layers();
         for (int i = 0; i < layers.Count(); ++i)
-            layers.Items(i)->SetHasMemberRemoveHinting();
+            if (layers.Items(i)->States().Contains(lsRemoveHinting)) {
+                pending.append(layers.Items(i));
+                affected.insert(g);
+            }
     }
+    while (!pending.isEmpty()) {
+        TGlyphLayerMaster *marked = pending.takeLast();
+        TGlyphContainer *glyph = fFontContainer->Items(marked->GlyphIndex());
+        for (TGlyphContainer *user : fFontContainer->CompositeUsers(glyph)) {
+            TGlyphLayerMaster *layer = user->Layers().FindByLayer(marked->BaseLayer());
+            if (!layer || layer->States().Contains(lsHasMemberRemoveHinting) || !placesGlyph(*layer, glyph))
+                continue;
+            layer->DoStateChange({lsHasMemberRemoveHinting}, {});
+            pending.append(layer);
+            affected.insert(user->GetGlyphIndex());
+        }
+    }
+    QList<int> glyphs(affected.begin(), affected.end());
+    std::sort(glyphs.begin(), glyphs.end());
+    return glyphs;
+}
+
+qint32 TTrueTypeFontManager::removeHinting(QIODevice &aStream, const QList<int> &aCandidates)
+{
+    const QList<int> glyphs = markHintingUsers(aCandidates);
     QBuffer entries;
     entries.open(QIODevice::WriteOnly);
     qint32 count = 0;
     const TFontMasters &masters = fFontContainer->FontMasters();
-    for (int g = 0; g < glyphCount; ++g) {
+    for (int g : glyphs) {
         TGlyphLayers &layers = fFontContainer->Items(g)->Layers();
         for (int i = 0; i < layers.Count(); ++i) {
             TGlyphLayerMaster &layer = *layers.Items(i);
@@ -168,6 +203,7 @@ qint32 TTrueTypeFontManager::removeHinting(QIODevice &aStream)
             ++count;
         }
     }
+    clearHintingMarks(glyphs);
     if (count == 0)
         return 0;
     const qint32 offset = qint32(aStream.pos());
@@ -186,17 +222,28 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase &aAction)
     aAction.SetSelectedGlyphList(fSelectedGlyphList.get());
     aAction.SetSelectedLayerInstance(fSelectedLayerInstance.get());
     aAction.SetEditAcrossLayers(fEditAcrossLayers);
-    clearHintingMarks();
     bool goOn = true;
-    prepare(aAction);
-    if (!aAction.Perform())
-        return goOn;
+    // The layers the action marks for losing their instructions belong to
+    // the glyphs selected before or after it prepared; no mark outlives the run.
+    QList<int> marked = fSelectedGlyphList->Values();
+    try {
+        prepare(aAction);
+        marked += fSelectedGlyphList->Values();
+        if (!aAction.Perform()) {
+            clearHintingMarks(marked);
+            return goOn;
+        }
+    } catch (...) {
+        marked += fSelectedGlyphList->Values();
+        clearHintingMarks(marked);
+        throw;
+    }
     UndoBeginUpdateAction(aAction);
     try {
         QBuffer &stream = fUndoRedoRepeat->Add([this](TUndoRedoRepeatItem *aItem, QBuffer &aStream) {
             RestorePerformSelectionAction(aItem, aStream);
         });
-        record(aAction, stream, goOn);
+        record(aAction, stream, marked, goOn);
     } catch (...) {
         UndoEndUpdate();
         throw;
@@ -209,7 +256,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase &aAction)
 // the record is closed so that what was changed before can be undone: the
 // offsets known so far are written, the glyph that failed and those after it
 // are recorded as not included, and the exception goes on to the caller.
-void TTrueTypeFontManager::record(TActionBase &aAction, QBuffer &aStream, bool &aGoOn)
+void TTrueTypeFontManager::record(TActionBase &aAction, QBuffer &aStream, const QList<int> &aMarked, bool &aGoOn)
 {
     const TSelectionTarget target = aAction.Target();
     const qint64 start = aStream.pos();
@@ -232,7 +279,7 @@ void TTrueTypeFontManager::record(TActionBase &aAction, QBuffer &aStream, bool &
             if (hasLayerSelection(target))
                 fdt::WriteInteger(aStream, ShownMasterIndex());
         }
-        hintingOffset = removeHinting(aStream);
+        hintingOffset = removeHinting(aStream, aMarked);
         dataOffset = qint32(aStream.pos() - start);
         if (isFontTarget(target)) {
             aAction.PerformFont(aStream);

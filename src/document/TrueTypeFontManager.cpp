@@ -125,13 +125,27 @@ void TTrueTypeFontManager::UndoBeginUpdateLayer(TGlyphLayerMaster &aLayer, const
 
 void TTrueTypeFontManager::removeHintingOfLayerAndUsers(TGlyphLayerMaster &aLayer)
 {
-    const int glyph = aLayer.GlyphIndex();
     removeLayerHinting(aLayer);
-    for (int g = 0; g < fFontContainer->Count(); ++g) {
-        TGlyphLayerMaster *user = fFontContainer->Items(g)->Layers().FindByMaster(aLayer.Master());
-        if (user && user != &aLayer && user->Outline()->UsesGlyph(glyph))
-            removeLayerHinting(*user);
-    }
+    // The glyphs whose default outline places the layer's glyph, directly or
+    // through others: a layer placing any of them uses the glyph too.
+    QList<const TGlyphContainerLookups *> used{fFontContainer->Items(aLayer.GlyphIndex())};
+    for (int i = 0; i < used.size(); ++i)
+        for (TGlyphContainer *user : fFontContainer->CompositeUsers(used[i]))
+            if (TGlyphLayerMaster *main = user->Layers().DefaultMaster();
+                main && !used.contains(user) && placesGlyph(*main, used[i]))
+                used.append(user);
+    QList<TGlyphLayerMaster *> layers;
+    for (const TGlyphContainerLookups *glyph : used)
+        for (TGlyphContainer *user : fFontContainer->CompositeUsers(glyph)) {
+            TGlyphLayerMaster *layer = user->Layers().FindByMaster(aLayer.Master());
+            if (layer && layer != &aLayer && !layers.contains(layer) && placesGlyph(*layer, glyph))
+                layers.append(layer);
+        }
+    std::sort(layers.begin(), layers.end(), [](const TGlyphLayerMaster *a, const TGlyphLayerMaster *b) {
+        return a->GlyphIndex() < b->GlyphIndex();
+    });
+    for (TGlyphLayerMaster *layer : layers)
+        removeLayerHinting(*layer);
 }
 
 void TTrueTypeFontManager::removeLayerHinting(TGlyphLayerMaster &aLayer)

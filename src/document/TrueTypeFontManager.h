@@ -57,6 +57,7 @@ class TFontContainer;
 class TOpenTypeFeatureSet;
 class TFontMaster;
 class TGlyphContainer;
+class TGlyphContainerLookups;
 class TGlyphLayerMaster;
 class TProjectHolder;
 class TUnicodeBlock;
@@ -589,12 +590,17 @@ private:
     int effectiveTarget(const TActionBase &aAction, TGlyphContainer &aGlyph) const;
     TGlyphLayerMaster *shownLayer(TGlyphContainer &aGlyph) const;
     TGlyphLayerMaster *layerOf(int aGlyphIndex, int aMasterIndex) const;
-    void clearHintingMarks();
+    void clearHintingMarks(const QList<int> &aGlyphs);
     void prepare(TActionBase &aAction);
+    // Whether the layer's outline places the glyph as a component itself.
+    static bool placesGlyph(TGlyphLayerMaster &aLayer, const TGlyphContainerLookups *aGlyph);
+    // Marks the composites using the marked layers of aCandidates' glyphs;
+    // the indexes of every glyph with a marked layer, ascending.
+    QList<int> markHintingUsers(const QList<int> &aCandidates);
     // Takes the instructions of every marked layer and of the composites
     // using them into a hinting section; its offset, 0 when nothing went.
-    qint32 removeHinting(QIODevice &aStream);
-    void record(TActionBase &aAction, QBuffer &aStream, bool &aGoOn);
+    qint32 removeHinting(QIODevice &aStream, const QList<int> &aCandidates);
+    void record(TActionBase &aAction, QBuffer &aStream, const QList<int> &aMarked, bool &aGoOn);
     void replayRecord(QIODevice &aIn, QIODevice &aOut);
     void replayGlyphs(TActionBase &aAction, bool aUndo, TFontMaster *aMaster, QIODevice &aIn, QIODevice &aOut);
     void replaySteps(int aCount, bool aUndo);

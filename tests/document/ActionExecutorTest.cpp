@@ -309,6 +309,61 @@ TEST(ActionExecutor, InstructionsOfAChangedGlyphAndItsCompositesReturnOnUndo)
     EXPECT_TRUE(d.layer(7).Outline()->InstructionStream().isEmpty());
 }
 
+// The glyphs of the entries of a hinting section, in their order.
+QList<qint32> hintedGlyphs(const QByteArray &aSection)
+{
+    QList<qint32> result;
+    qint32 at = 4;
+    for (qint32 i = 0; i < int32At(aSection, 0); ++i) {
+        result << int32At(aSection, at);
+        at += 12 + qFromBigEndian<qint32>(aSection.constData() + at + 8);
+    }
+    return result;
+}
+
+TEST(ActionExecutor, InstructionsGoFromCompositesMadeAfterEarlierStepsAndThroughOtherComposites)
+{
+    Document d;
+    const QByteArray hints3 = QByteArray::fromHex("b00443");
+    const QByteArray hints4 = QByteArray::fromHex("b00544");
+    d.select({6});
+    ASSERT_TRUE(d.run(atOutlineMovePoints, stActiveLayer));
+    // Glyph 3 comes to place the composite that places "a", after the font
+    // was asked for the users of its glyphs.
+    d.font.BeginUpdate();
+    d.glyph(3).MainOutline()->AddGlyphMember(&d.glyph(7));
+    d.glyph(3).MainOutline()->InstructionStream() = hints3;
+    d.font.EndUpdate();
+    d.select({5});
+    ASSERT_TRUE(d.run(atOutlineMovePoints, stActiveLayer));
+    EXPECT_EQ(hintedGlyphs(sections(d.undoRecord())[1]), (QList<qint32>{3, 5, 7}));
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.layer(3).Outline()->InstructionStream(), hints3);
+    EXPECT_EQ(d.layer(7).Outline()->InstructionStream(), kHintsComposite);
+
+    // A composite made earlier in an update the step runs inside counts too.
+    d.font.BeginUpdate();
+    d.glyph(4).MainOutline()->AddGlyphMember(&d.glyph(6));
+    d.glyph(4).MainOutline()->InstructionStream() = hints4;
+    d.glyph(6).MainOutline()->InstructionStream() = kHintsB;
+    d.select({6});
+    ASSERT_TRUE(d.run(atOutlineMovePoints, stActiveLayer));
+    d.font.EndUpdate();
+    EXPECT_TRUE(d.layer(4).Outline()->InstructionStream().isEmpty());
+    EXPECT_TRUE(d.layer(6).Outline()->InstructionStream().isEmpty());
+
+    // A step on one layer takes the instructions of the layer and of every
+    // composite using it, through other composites, each in an item.
+    d.manager.UndoBeginUpdateLayer(d.layer(5), QStringLiteral("Edit"));
+    d.manager.UndoEndUpdate();
+    for (int g : {3, 5, 7})
+        EXPECT_TRUE(d.layer(g).Outline()->InstructionStream().isEmpty()) << g;
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoList().Newest()->Count(), 3);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.layer(3).Outline()->InstructionStream(), hints3);
+    EXPECT_EQ(d.layer(5).Outline()->InstructionStream(), kHintsA);
+}
+
 TEST(ActionExecutor, UndoAndRedoBringBackTheGlyphRecords)
 {
     const struct {

@@ -7,10 +7,13 @@
 #include "document/ActionFontAddGlyphs.h"
 #include "document/ActionFontGlyphsFromStream.h"
 #include "document/ActionFontTurnElementsIntoComponent.h"
+#include "document/ActionGlyphBase.h"
 #include "document/ActionGlyphPropertyChange.h"
 #include "document/ActionTagChange.h"
 #include "document/GlyphDataBlock.h"
 #include "document/TrueTypeFontManager.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -277,4 +280,48 @@ TEST(GlyphSetActions, SelectedElementsBecomeAComponentOfANewGlyph)
     EXPECT_EQ(d.font.Count(), 14);
     EXPECT_EQ(d.font.Items(12)->MainOutline()->Elements().Count(), 2);
     EXPECT_TRUE(d.font.Items(12)->MainOutline()->Elements()[1]->AsPath());
+}
+
+TEST(GlyphSetActions, TheAnchorStoreKeepsItsOrderThroughUndoAndRedo)
+{
+    // The store's order is not the glyph order; the glyphs are undone and
+    // redone in selection order, changed glyphs may follow each other, and a
+    // sampled selection leaves glyphs between them that do not move.
+    const struct {
+        QList<int> store;
+        std::initializer_list<int> selected;
+    } cases[] = {
+        {{5, 3, 4, 2}, {2, 3, 4, 5}},
+        {{5, 7, 3, 9, 4, 2}, {2, 3, 4, 5}},
+        {{5, 3, 8, 4, 2, 6}, {3, 4, 6}},
+        {{9, 2, 10, 4, 3}, {2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        for (const TActionType type : {atGlyphAutoAttach, atGlyphCustomFormula}) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2").arg(int(type)).arg(c.store.size()).toStdString());
+            Document d;
+            TOpenTypeFeatureSet &set = d.font.GetFeatureSet();
+            TAnchorClass *top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+            for (int g : c.store)
+                set.Anchors().ForceAnchor(g, top, false, 0, d.font.FontMasters().DefaultMaster());
+            auto order = [&] {
+                QList<int> glyphs;
+                for (int i = 0; i < set.Anchors().Count(); ++i)
+                    glyphs << set.Anchors()[i]->Glyph();
+                return glyphs;
+            };
+            d.select(c.selected);
+            auto action = d.make<TActionGlyphBase>(type, stGlyphs);
+            if (type == atGlyphCustomFormula)
+                static_cast<TActionGlyphCustomFormula &>(*action).SetFormula(QStringLiteral("a"));
+            ASSERT_TRUE(d.manager.PerformSelectionAction(*action));
+            const QList<int> after = order();
+            d.manager.PerformUndo();
+            EXPECT_EQ(order(), c.store) << "undo";
+            d.manager.PerformRedo();
+            EXPECT_EQ(order(), after) << "redo";
+            d.manager.PerformUndo();
+            EXPECT_EQ(order(), c.store) << "second undo";
+        }
+    }
 }
