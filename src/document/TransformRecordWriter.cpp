@@ -87,16 +87,14 @@ void TTransformRecordWriter::WriteMasters(QIODevice &aStream, const TFontContain
 }
 
 void TTransformRecordWriter::WriteGlyphState(QIODevice &aStream, TFontContainer &aFont, const TGlyphContainer &aGlyph,
-                                             const QList<int> &aMasters)
+                                             const QList<int> &aMasters, TGlyphAnchorPlaces &aPlaces)
 {
     fdt::WriteInteger(aStream, aGlyph.GetGlyphIndex());
     fdt::WriteByte(aStream, aGlyph.AutoAttach() ? 1 : 0);
     for (int m : aMasters)
         if (const TGlyphLayerMaster *layer = aGlyph.Layers().FindByMaster(aFont.FontMasters().Items(m)))
             layer->SaveToStreamVX14(aStream);
-    // Each glyph is put back before the entry that followed it, which is in
-    // its place again when the anchors were changed where they stood.
-    SaveGlyphAnchorsToStream(aStream, aFont, aGlyph.GetGlyphIndex(), {});
+    aPlaces.Save(aStream, aFont, aGlyph.GetGlyphIndex(), {});
 }
 
 void TTransformRecordWriter::RecordGlyph(int aGlyphIndex)
@@ -105,7 +103,7 @@ void TTransformRecordWriter::RecordGlyph(int aGlyphIndex)
         return;
     fFont.UpdateIndexes();
     fGlyphs << aGlyphIndex;
-    WriteGlyphState(fGlyphData, fFont, *fFont.Items(aGlyphIndex), fMasters);
+    WriteGlyphState(fGlyphData, fFont, *fFont.Items(aGlyphIndex), fMasters, fAnchorPlaces);
 }
 
 void TTransformRecordWriter::Finish(QIODevice &aRecord, const TSelectedGlyphList &aSelectionAfter) const

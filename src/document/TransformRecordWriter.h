@@ -20,6 +20,8 @@
 
 #include "document/SelectedGlyphList.h"
 
+#include "document/GlyphUndoRecords.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QList>
@@ -70,8 +72,9 @@ public:
     // master list with each listed master's undo data and every instance's
     // style name; one glyph's part of the changed-glyph data.
     static void WriteMasters(QIODevice &aStream, const TFontContainer &aFont, const QList<int> &aMasters);
+    // aPlaces serves every glyph of one record.
     static void WriteGlyphState(QIODevice &aStream, TFontContainer &aFont, const TGlyphContainer &aGlyph,
-                                const QList<int> &aMasters);
+                                const QList<int> &aMasters, TGlyphAnchorPlaces &aPlaces);
 
 private:
     TFontContainer &fFont;
@@ -82,6 +85,7 @@ private:
     TSelectedGlyphList fSelectionBefore;
     QList<int> fGlyphs;
     QBuffer fGlyphData;
+    TGlyphAnchorPlaces fAnchorPlaces;
 };
 
 } // namespace vt

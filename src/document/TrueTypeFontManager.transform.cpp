@@ -82,9 +82,10 @@ void TTrueTypeFontManager::ReplayTransformRecord(QIODevice &aIn, QIODevice &aOut
     inverse.fGlyphList = offsetFrom(aOut, out);
     glyphs.SaveToStream(aOut);
     inverse.fGlyphData = offsetFrom(aOut, out);
+    TGlyphAnchorPlaces savedAnchors;
     for (int g : glyphs) {
         TGlyphContainer &glyph = *font.Items(g);
-        TTransformRecordWriter::WriteGlyphState(aOut, font, glyph, masters.Values());
+        TTransformRecordWriter::WriteGlyphState(aOut, font, glyph, masters.Values(), savedAnchors);
         for (int m : masters)
             if (TGlyphLayerMaster *layer = glyph.Layers().FindByMaster(font.FontMasters().Items(m)))
                 layer->Outline()->Clear();
@@ -127,6 +128,7 @@ void TTrueTypeFontManager::ReplayTransformRecord(QIODevice &aIn, QIODevice &aOut
 
     // 6. The stored glyphs.
     at(header.fGlyphData);
+    TGlyphAnchorPlaces restoredAnchors;
     for (qsizetype k = 0; k < glyphs.Count(); ++k) {
         TGlyphContainer &glyph = ReadRecordGlyph(aIn, font);
         glyph.SetAutoAttach(fdt::ReadByte(aIn) != 0);
@@ -136,7 +138,7 @@ void TTrueTypeFontManager::ReplayTransformRecord(QIODevice &aIn, QIODevice &aOut
                 layer->Outline()->Changed();
             }
         glyph.Layers().InvalidateInstance();
-        LoadGlyphAnchorsFromStream(aIn, font, glyph.GetGlyphIndex());
+        restoredAnchors.Load(aIn, font, glyph.GetGlyphIndex());
     }
 
     // 7. The characters; the inverse keeps those of the glyphs that go.
