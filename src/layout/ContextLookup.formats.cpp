@@ -112,8 +112,8 @@ TOpenTypeCoverageTable CoverageOfClass(const TGlyphClass &aClass)
 {
     TOpenTypeCoverageTable coverage;
     for (int glyph : aClass.Glyphs())
-        coverage.AddUnique(GlyphID(glyph));
-    coverage.SortByGlyphIndex();
+        coverage.Add(GlyphID(glyph));
+    coverage.SortUnique();
     return coverage;
 }
 
@@ -234,14 +234,14 @@ TOpenTypeCoverageTable FirstInputCoverage(const TContextRuleList &aRules, const 
     TOpenTypeCoverageTable coverage;
     const auto add = [&coverage](const TGlyphClass &aClass) {
         for (int glyph : aClass.Glyphs())
-            coverage.AddUnique(GlyphID(glyph));
+            coverage.Add(GlyphID(glyph));
     };
     for (const auto &rule : aRules)
         if (!rule->Input().IsEmpty())
             add(*rule->Input()[0]);
     if (!aExclusions.IsEmpty())
         add(*aExclusions[0]);
-    coverage.SortByGlyphIndex();
+    coverage.SortUnique();
     return coverage;
 }
 

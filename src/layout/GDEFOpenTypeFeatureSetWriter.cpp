@@ -75,8 +75,8 @@ QByteArray TGDEFOpenTypeFeatureSetWriter::BuildMarkGlyphSetsDef()
         out.PatchUInt32(4 + 4 * i, quint32(out.Position()));
         TOpenTypeCoverageTable coverage(fFeatureSet);
         for (int glyph : sets[i]->Glyphs())
-            coverage.AddUnique(GlyphID(glyph));
-        coverage.SortByGlyphIndex();
+            coverage.Add(GlyphID(glyph));
+        coverage.SortUnique();
         coverage.SaveToStream(out);
     }
     return out.TakeData();

@@ -11,6 +11,7 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace vt {
 
@@ -34,6 +35,33 @@ public:
 
 private:
     TGlyphClassList &fClasses;
+};
+
+// Whether two different classes of one side of the pairs share a glyph;
+// classes with equal glyph lists count as one. Each glyph remembers the first
+// class that held it, so a kerning of thousands of pairs is checked in one
+// pass instead of comparing every class with every other.
+class TClassOverlapCheck {
+public:
+    void Add(const TGlyphClass *aClass)
+    {
+        if (fOverlapping || fSeen.contains(aClass))
+            return;
+        fSeen.insert(aClass);
+        for (int glyph : aClass->Glyphs()) {
+            const auto holder = fHolders.constFind(glyph);
+            if (holder == fHolders.cend())
+                fHolders.insert(glyph, aClass);
+            else if (*holder != aClass && !(*holder)->Matches(*aClass))
+                fOverlapping = true;
+        }
+    }
+    bool Overlapping() const { return fOverlapping; }
+
+private:
+    QSet<const TGlyphClass *> fSeen;
+    QHash<int, const TGlyphClass *> fHolders;
+    bool fOverlapping = false;
 };
 
 // The pairs of one PairSet table: all with the same first glyph.
@@ -219,28 +247,20 @@ void TGPOSPairLookupSub::PrepareSaveFormat()
     fSaveFormat = plsfSingle;
     if (fPairPosFormat1)
         return;
-    TGlyphClassReferenceList firsts(FeatureSet());
-    TGlyphClassReferenceList seconds(FeatureSet());
+    TClassOverlapCheck firsts, seconds;
     bool classes = false;
     for (const auto &pair : fItems) {
         if (!pair->IsValid())
             continue;
-        firsts.AddUnique(pair->ClassFirst());
-        seconds.AddUnique(pair->ClassSecond());
+        firsts.Add(pair->ClassFirst());
+        seconds.Add(pair->ClassSecond());
         // The class-0 placeholder stands for many glyphs.
         classes = classes || pair->ClassFirst()->GlyphCount() > 1 || pair->ClassSecond()->GlyphCount() > 1
             || IsClass0(pair->ClassSecond());
     }
     if (!classes)
         return;
-    auto overlapping = [](const TGlyphClassReferenceList &aList) {
-        for (int i = 0; i < aList.Count(); ++i)
-            for (int j = i + 1; j < aList.Count(); ++j)
-                if (aList[i]->OverlapsWith(*aList[j]))
-                    return true;
-        return false;
-    };
-    if (overlapping(firsts) || overlapping(seconds)) {
+    if (firsts.Overlapping() || seconds.Overlapping()) {
         BreakReferencedClasses();
         return;
     }
@@ -365,8 +385,8 @@ void TGPOSPairLookupSub::WriteFormat2(TByteWriter &aStream, TTableOptimizer &aOp
     TOpenTypeCoverageTable coverage(FeatureSet());
     for (const auto &c : firsts)
         for (int glyph : c->Glyphs())
-            coverage.AddUnique(GlyphID(glyph));
-    coverage.SortByGlyphIndex();
+            coverage.Add(GlyphID(glyph));
+    coverage.SortUnique();
     const quint16 valueFormat1 = GetValueFormatsLeft();
     const quint16 valueFormat2 = GetValueFormatsRight();
 

@@ -35,6 +35,12 @@ public:
     // Removes the first occurrence; raises the list range error when absent.
     void Remove(GlyphID aId);
     void Sort() { std::sort(fIds.begin(), fIds.end()); }
+    // Ascending, each id once.
+    void SortUnique()
+    {
+        Sort();
+        fIds.erase(std::unique(fIds.begin(), fIds.end()), fIds.end());
+    }
     void Assign(const TGlyphIdList &aOther) { fIds = aOther.fIds; }
 
     bool operator==(const TGlyphIdList &aOther) const { return fIds == aOther.fIds; }

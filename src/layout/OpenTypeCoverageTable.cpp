@@ -100,10 +100,4 @@ void TOpenTypeCoverageTable::SaveToStreamFormat2(TByteWriter &aStream) const
     }
 }
 
-void TOpenTypeCoverageTable::AddUnique(GlyphID aGlyphIndex)
-{
-    if (!Contains(aGlyphIndex))
-        Add(aGlyphIndex);
-}
-
 } // namespace vt

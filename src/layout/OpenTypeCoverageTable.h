@@ -34,7 +34,6 @@ public:
     void SaveToStreamFormat2(TByteWriter &aStream) const;
 
     void SortByGlyphIndex() { Sort(); }
-    void AddUnique(GlyphID aGlyphIndex);
 
 private:
     void LoadFormat2Body(TByteReader &aStream);

@@ -151,12 +151,12 @@ TEST(CoverageTable, GlyphArrayThatStartsWithTheSecondGlyph)
     EXPECT_THROW(coverage.LoadFromStreamFormat1(reader, true), EOTLFTableReaderException);
 }
 
-TEST(CoverageTable, SortAndAddUnique)
+TEST(CoverageTable, SortUniqueKeepsEachGlyphOnceAscending)
 {
     TOpenTypeCoverageTable coverage;
-    for (GlyphID id : {300, 7, 300, 0xFFFF, 2})
-        coverage.AddUnique(id);
-    coverage.SortByGlyphIndex();
+    for (GlyphID id : {300, 7, 300, 0xFFFF, 2, 7})
+        coverage.Add(id);
+    coverage.SortUnique();
     EXPECT_EQ(coverage.Ids(), (QList<GlyphID>{2, 7, 300, 0xFFFF}));
 }
 

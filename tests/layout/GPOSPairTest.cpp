@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace vt;
 using namespace vt::test;
@@ -440,6 +441,27 @@ TEST(GPOSPairTest, OverlappingClassesAreWrittenAsGlyphPairs)
     q.sub->SetPairPosFormat1(true);
     q.sub->PrepareSaveFormat();
     EXPECT_EQ(q.sub->SaveFormat(), plsfSingle);
+
+    // A shared glyph on either side, between any two of the classes, and a
+    // class used by many pairs that overlaps nothing.
+    struct Case {
+        const char *label;
+        std::vector<std::pair<std::vector<int>, std::vector<int>>> pairs;
+        TPairLookupSaveFormat format;
+    };
+    const Case cases[] = {
+        {"second classes share W", {{{A, Agrave}, {V}}, {{T}, {V, W}}}, plsfSingle},
+        {"third and first share o", {{{T, o}, {V}}, {{A}, {W}}, {{Adier, o}, {V}}}, plsfSingle},
+        {"one class in every pair", {{{A, Agrave}, {V}}, {{A, Agrave}, {W}}, {{T}, {V}}}, plsfClasses},
+    };
+    for (const Case &c : cases) {
+        Pairs r;
+        for (const auto &[first, second] : c.pairs)
+            r.Add(r.set.GlyphClasses().ForceByGlyphIds(QList<int>(first.begin(), first.end())),
+                  r.set.GlyphClasses().ForceByGlyphIds(QList<int>(second.begin(), second.end())), -5);
+        r.sub->PrepareSaveFormat();
+        EXPECT_EQ(r.sub->SaveFormat(), c.format) << c.label;
+    }
 }
 
 TEST(GPOSPairTest, EmptyNonLastSubtableWritesXAdvance)
