@@ -24,6 +24,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
 #include "model/variations/VariationTestHelpers.h"
+#include "model/vocabulary/TagSettings.h"
 #include "model/vocabulary/FontDataTypes.namelists.h"
 
 #include <QtEndian>
@@ -331,14 +332,25 @@ TEST(FontPropertyCommands, MastersAddedNewAtALocationAndFromAnotherFont)
     EXPECT_FLOAT_EQ(masters.Items(3)->Coordinates()[0], 650);
     EXPECT_TRUE(masters.Items(3)->Selected());
 
+    // A tag colour the import brings along goes again with the undo.
     Document source;
     source.font.FontMasters().Items(1)->SetName(QStringLiteral("Black"));
+    source.font.Items(2)->fTagObject.SetTagColor(0xFF123456);
+    const int tags = d.font.Tags().Count();
     d.runAndReplay([&] {
         return d.manager.ActionFontMastersAdd(&source.font, source.font.FontMasters().Items(1), {});
     });
     ASSERT_EQ(masters.Count(), 5);
     EXPECT_EQ(masters.Items(4)->Name(), u"Black");
     EXPECT_FLOAT_EQ(masters.Items(4)->Coordinates()[0], 900);
+    EXPECT_EQ(d.font.Tags().Count(), tags + 1);
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.font.Tags().Count(), tags);
+    d.manager.PerformRedo();
+
+    // Every master of the font itself: as many as there were, not more.
+    d.runAndReplay([&] { return d.manager.ActionFontMastersAdd(&d.font, nullptr, {}); });
+    EXPECT_EQ(masters.Count(), 10);
 }
 
 TEST(FontPropertyCommands, InstancesAddedAtALayersLocation)
