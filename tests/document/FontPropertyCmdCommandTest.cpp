@@ -56,13 +56,13 @@ TEST(FontPropertyCmdCommand, EveryCommandIsUndoneAndRedoneExactly)
         {"master from a font", {"ActionFontMastersAdd", dejavu.toLatin1().constData()}, "Add Master"},
         {"instance at a location", {"ActionFontInstancesAdd", "450"}, "Add Instance"},
         {"masters' ascender", {"ActionFontPropertyChange", "ufpMasterTypoAscender", "1000", "--items", "masters:0,2"},
-         "Set Typo Ascender"},
+         "Set Master Typo Ascender"},
         {"instance location", {"ActionFontPropertyChange", "ufpInstanceLocation", "450", "0", "--items", "instances:1"},
-         "Set Location"},
+         "Set Instance Location"},
         {"instance names", {"ActionFontSetSingleName", "ufpInstanceName", "1033=Book", "--items", "instances:1"},
-         "Set Style Name"},
+         "Set Instance Style Name"},
         {"auto metrics", {"ActionFontAutoMetrics", "false", "stActiveLayer", "amoFixedBearings", "10,20,0,0,0",
-                          "--select", "a,b"},
+                          "--select", "uni0041,uni00C4"},
          "Auto Metrics"},
     };
     std::vector<CmdRun> runs;
@@ -94,7 +94,7 @@ TEST(FontPropertyCmdCommand, EveryCommandIsUndoneAndRedoneExactly)
             const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
             const QJsonArray steps = report["steps"].toArray();
             ASSERT_EQ(steps.size(), 1);
-            EXPECT_EQ(steps[0].toString(), run.step);
+            EXPECT_EQ(steps[0].toString().toStdString(), run.step.toStdString());
             EXPECT_TRUE(report["undoIdentical"].toBool());
             EXPECT_TRUE(report["redoIdentical"].toBool());
         }
