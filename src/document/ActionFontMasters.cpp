@@ -10,6 +10,7 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/TagSettings.h"
 
 #include <QBuffer>
 
@@ -127,10 +128,48 @@ void TActionFontMastersAdd::importMaster(TFontMaster &aSource)
     fFontContainer->ImportMasterData(master, source, &aSource);
 }
 
+QByteArray TActionFontMastersAdd::layout() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    fFontContainer->GetFeatureSet().SaveToProjectStreamRecent(buffer);
+    fFontContainer->Tags().SaveToStream(buffer);
+    return buffer.data();
+}
+
+void TActionFontMastersAdd::setLayout(const QByteArray &aLayout)
+{
+    QBuffer buffer;
+    buffer.setData(aLayout);
+    buffer.open(QIODevice::ReadOnly);
+    fFontContainer->GetFeatureSet().LoadFromProjectStreamRecent(buffer, TOpenTypeFeatureSet::kProjectStreamVersion);
+    fFontContainer->Tags().LoadFromStream(buffer);
+    fFontContainer->ClearAnchorSelections();
+    fFontContainer->OpenTypeFeaturesChanged();
+}
+
+void TActionFontMastersAdd::writeLayout(QIODevice &aStream, bool aRecorded, const QByteArray &aLayout)
+{
+    fdt::WriteBoolean(aStream, aRecorded);
+    if (aRecorded)
+        fdt::WriteMemoryStream(aStream, aLayout);
+}
+
+QByteArray TActionFontMastersAdd::readLayout(QIODevice &aStream, bool &aRecorded)
+{
+    QByteArray result;
+    aRecorded = fdt::ReadBoolean(aStream);
+    if (aRecorded)
+        fdt::ReadMemoryStream(aStream, result);
+    return result;
+}
+
 void TActionFontMastersAdd::PerformFont(QIODevice &aStream)
 {
     TFontMasters &masters = fFontContainer->FontMasters();
     masters.ClearSelection();
+    const bool imports = fFontContainerSrc && (fFontMasterSrc || fTuple.isEmpty());
+    const QByteArray before = imports ? layout() : QByteArray();
     if (!fFontContainerSrc) {
         addMaster()->SetName(QStringLiteral("New Master"));
     } else if (fFontMasterSrc) {
@@ -138,25 +177,44 @@ void TActionFontMastersAdd::PerformFont(QIODevice &aStream)
     } else if (!fTuple.isEmpty()) {
         addAtTuple();
     } else {
+        // Counted first: the source may be this font, whose list grows.
         TFontMasters &sources = fFontContainerSrc->FontMasters();
-        for (int i = 0; i < sources.Count(); ++i)
+        const int count = sources.Count();
+        for (int i = 0; i < count; ++i)
             importMaster(*sources.Items(i));
     }
     TIntegerList selection;
     masters.SyncSelection(selection, true);
     selection.SaveToStream(aStream);
+    writeLayout(aStream, imports, before);
     fFontContainer->MastersChanged();
     fFontContainer->LayerInstance().SetLayer(masters.Last());
 }
 
 void TActionFontMastersAdd::UndoFont(QIODevice &aIn, QIODevice &aOut)
 {
-    DeleteMasters(ReadRecordSelection(aIn, fFontContainer->FontMasters().Count()), aOut);
+    const TIntegerList selection = ReadRecordSelection(aIn, fFontContainer->FontMasters().Count());
+    bool recorded = false;
+    const QByteArray before = readLayout(aIn, recorded);
+    QBuffer deletion;
+    deletion.open(QIODevice::WriteOnly);
+    DeleteMasters(selection, deletion);
+    // The redo puts the masters' layout data back into this state.
+    writeLayout(aOut, recorded, recorded ? layout() : QByteArray());
+    aOut.write(deletion.data());
+    if (recorded)
+        setLayout(before);
 }
 
 void TActionFontMastersAdd::RedoFont(QIODevice &aIn, QIODevice &aOut)
 {
+    bool recorded = false;
+    const QByteArray deleted = readLayout(aIn, recorded);
+    const QByteArray before = recorded ? layout() : QByteArray();
+    if (recorded)
+        setLayout(deleted);
     RestoreMasters(aIn, aOut);
+    writeLayout(aOut, recorded, before);
 }
 
 // --- TActionFontMastersDelete ---

@@ -7,7 +7,11 @@
 //
 // Adding and deleting share TActionFontMastersGeneric's record: the
 // selection, each master's project form, then the container's master undo
-// data (the glyph layers and layout data of the masters).
+// data (the glyph layers and layout data of the masters). An add records
+// the selection and then a Boolean: set after an import, followed by the
+// feature set and tag settings before it (a memory block); the record its
+// undo writes starts with that Boolean and the two as they are once the
+// masters are deleted again, and the deletion record follows.
 #pragma once
 
 #include "document/FontActions.h"
@@ -46,6 +50,13 @@ private:
     TFontMaster *addMaster();
     void addAtTuple();
     void importMaster(TFontMaster &aSource);
+    // An import merges the source's layout data and may add tag colours,
+    // which deleting the masters again does not take back: the record keeps
+    // the feature set and the tag settings from before the import.
+    QByteArray layout() const;
+    void setLayout(const QByteArray &aLayout);
+    static void writeLayout(QIODevice &aStream, bool aRecorded, const QByteArray &aLayout);
+    static QByteArray readLayout(QIODevice &aStream, bool &aRecorded);
 
     TFontContainer *fFontContainerSrc = nullptr;
     TFontMaster *fFontMasterSrc = nullptr;

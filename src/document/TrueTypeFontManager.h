@@ -50,6 +50,7 @@ class QTextDocument;
 namespace vt {
 
 class TAnchorClass;
+class TCharMetricsObjectList;
 class TBaseLayer;
 class TBaseGlyphLayer;
 class TBaseLayerInstance;
@@ -60,6 +61,7 @@ class TGlyphContainer;
 class TGlyphContainerLookups;
 class TGlyphLayerMaster;
 class TProjectHolder;
+class TSingleNameList;
 class TUnicodeBlock;
 struct TKeptTable;
 // Clipboard.
@@ -451,6 +453,26 @@ public:
     bool ActionFontGaspRangesGenerate();
     bool ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo, TAutoMetricsOption aAutoMetricsOption,
                                const TAutoMetricsData &aAutoMetricsData);
+
+    // Font property commands (TrueTypeFontManager.fontproperties.cpp).
+    // A property change runs the action of the property's group (the font,
+    // the selected axes, STAT values, masters or instances) with a copy of
+    // aChangedFontData; false without a step when the current value (the
+    // font's own, or the one every selected item shares) already equals the
+    // new one, and for ufpUndefined.
+    bool ActionFontPropertyChange(const TChangedFontData &aChangedFontData);
+    // Replaces the property's name list (all languages) on the font or on
+    // every selected item of the property's group; false for ufpUndefined.
+    bool ActionFontSetSingleName(TUniversalFontProperty aFontProperty, const TSingleNameList &aSingleNameList);
+    // Without a source font a master "New Master"; with one, its master
+    // aFontMaster, or with aTuple (normalized) a master of this font
+    // interpolated there, or else every master of the source. Not owned.
+    bool ActionFontMastersAdd(TFontContainer *aFontContainer, TFontMaster *aFontMaster, const TVarTuple &aTuple);
+    // A named instance at the layer's location.
+    bool ActionFontInstancesAdd(const TBaseLayer &aLayer);
+    // The side-bearings of the list (computed by the optical metrics worker,
+    // kept by the caller) for every glyph whose code point it holds.
+    bool ActionFontOpticalMetrics(const TCharMetricsObjectList &aCharMetricsList);
 
     // Dialogs whose results run these commands (TrueTypeFontManager.forms.cpp).
     void ShowAutoMetrics();

@@ -17,8 +17,6 @@ namespace vt::tool {
 
 namespace {
 
-const QStringList kAutoMetricsOptions = {QStringLiteral("amoOpticalMetrics"), QStringLiteral("amoFixedBearings"),
-                                         QStringLiteral("amoFixedWidth"), QStringLiteral("amoFixedHeight")};
 const QStringList kInsertTargets = {QStringLiteral("igtFirst"), QStringLiteral("igtLast"), QStringLiteral("igtBefore"),
                                     QStringLiteral("igtAfter")};
 
@@ -38,7 +36,7 @@ void RegisterDialogCommands(TCmdTable &aTable)
                    const TCmdArguments &a = aContext.Arguments();
                    a.Require(4, 4);
                    TAutoMetricsChoice answer;
-                   answer.fMethod = TAutoMetricsOption(a.Enum(0, kAutoMetricsOptions));
+                   answer.fMethod = TAutoMetricsOption(a.Enum(0, AutoMetricsOptionNames()));
                    answer.fFirstRangeEntry = a.Bool(1);
                    answer.fTarget = a.Target(2);
                    const QList<int> values = a.IntList(3);

@@ -210,4 +210,11 @@ const TCmdTable &CmdTable()
     return table;
 }
 
+const QStringList &AutoMetricsOptionNames()
+{
+    static const QStringList names = {QStringLiteral("amoOpticalMetrics"), QStringLiteral("amoFixedBearings"),
+                                      QStringLiteral("amoFixedWidth"), QStringLiteral("amoFixedHeight")};
+    return names;
+}
+
 } // namespace vt::tool

@@ -130,4 +130,7 @@ struct TCmdFamilyRegistrar {
 // Every registered family's commands, built on first use.
 const TCmdTable &CmdTable();
 
+// The TAutoMetricsOption value names, in order (two families read them).
+const QStringList &AutoMetricsOptionNames();
+
 } // namespace vt::tool
