@@ -175,3 +175,50 @@ TEST_F(PasteFixture, WithinOneFontInstructionsStay)
 }
 
 } // namespace
+
+// The tag, the mask, the findings and the selection are made on first use. A
+// layer that never used them writes the same records as one that did, and
+// reading records of no tag and an empty mask makes neither.
+TEST_F(StreamFixture, PartsNotMadeYetWriteAndReadAsNewOnes)
+{
+    LayerGlyph &untouched = AddBox(font, QStringLiteral("u"), 10, 200, 300);
+    LayerGlyph &touched = AddBox(font, QStringLiteral("t"), 10, 200, 300);
+    TGlyphLayerMaster &u = untouched.Main();
+    TGlyphLayerMaster &t = touched.Main();
+    EXPECT_FALSE(u.HasMask());
+    EXPECT_FALSE(u.HasTag());
+    t.Mask();
+    t.TagObject();
+    t.Issues().EnsureCalculated();
+    t.OwnSelection();
+    t.SelectionBoundingBoxes().Elements();
+    EXPECT_TRUE(t.HasMask());
+
+    const auto project = [](TGlyphLayers &aLayers) {
+        return Written([&](QIODevice &s) { aLayers.SaveToStreamVX14(s); });
+    };
+    const auto universal = [](TGlyphLayerMaster &aLayer) {
+        return Written([&](QIODevice &s) { aLayer.SaveToUniversalStream(s); });
+    };
+    EXPECT_EQ(project(untouched.Layers()), project(touched.Layers()));
+    EXPECT_EQ(universal(u), universal(t));
+    EXPECT_FALSE(u.HasMask());
+    EXPECT_FALSE(u.HasTag());
+
+    LayerGlyph &copy = font.Add(QStringLiteral("copy"));
+    ReadFrom(project(touched.Layers()), [&](QIODevice &s) { copy.Layers().LoadGlyphFromStreamVX14(s, 20); });
+    EXPECT_FALSE(copy.Main().HasMask());
+    EXPECT_FALSE(copy.Main().HasTag());
+    ReadFrom(universal(t), [&](QIODevice &s) {
+        copy.Main().LoadFromUniversalStream(s, true, 1, {gpNoteTagExport, gpOutline, gpMask}, {});
+    });
+    EXPECT_FALSE(copy.Main().HasMask());
+    EXPECT_FALSE(copy.Main().HasTag());
+    EXPECT_EQ(project(copy.Layers()), project(untouched.Layers()));
+
+    // The fixture's bold layer has both; its record makes them again.
+    ReadFrom(project(layers), [&](QIODevice &s) { copy.Layers().LoadGlyphFromStreamVX14(s, 20); });
+    EXPECT_TRUE(copy.Layers()[1]->HasMask());
+    EXPECT_TRUE(copy.Layers()[1]->HasTag());
+    EXPECT_FALSE(copy.Layers()[0]->HasMask());
+}
