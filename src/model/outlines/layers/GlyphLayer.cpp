@@ -3,6 +3,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/variations/FontMaster.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
 
@@ -429,6 +430,53 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting()
 void TGlyphLayerNew::LoadMaskFromStream(QIODevice &aStream)
 {
     loadMask([&](TOutlineData &aMask) { aMask.Outline()->PreciseLoadFromStreamEx(aStream, 20); });
+}
+
+namespace {
+
+// aTarget's elements become copies of aSource's with every field; a
+// component places the glyph of its source's index in aTarget's font.
+void assignOutline(TOutlineBase &aTarget, const TOutlineBase &aSource)
+{
+    TOutlineElements &elements = aTarget.Elements();
+    elements.Clear();
+    TFontGlyphLookups *font = elements.GetFontContainer();
+    for (int i = 0; i < aSource.Elements().Count(); ++i) {
+        const TOutlineElement &element = *aSource.Elements()[i];
+        if (const TOutlinePath *path = element.AsPath()) {
+            elements.AddPath(path->Contour().BezierCurve())->Contour().Assign(path->Contour());
+            continue;
+        }
+        const TCompositeMember &source = element.AsComponent()->Component();
+        const int index = source.fGlyph ? source.fGlyph->GlyphIndex() : source.GlyphIndexOrg;
+        if (!font || index >= font->GlyphCount())
+            throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+        TCompositeMember &member = elements.AddComponent()->Component();
+        member = source;
+        member.GlyphIndexOrg = quint16(index);
+        member.SetGlyphKeepIndex(font->GlyphAt(index));
+    }
+    aTarget.InstructionStream() = aSource.InstructionStream();
+    elements.Changed();
+}
+
+} // namespace
+
+void TGlyphLayerNew::Assign(const TGlyphLayerNew &aSource)
+{
+    if (&aSource == this)
+        return;
+    if (aSource.HasTag())
+        TagObject().Assign(aSource.TagObject());
+    else
+        ClearTag();
+    assignOutline(*Outline(), *aSource.Outline());
+    if (aSource.fMask)
+        assignOutline(*Mask().Outline(), *aSource.fMask->Outline());
+    else if (fMask)
+        ClearMask();
+    Metrics().Assign(aSource.Metrics());
+    fIgnore = aSource.fIgnore;
 }
 
 // --- TGlyphLayerMaster ---

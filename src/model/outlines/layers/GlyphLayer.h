@@ -278,6 +278,12 @@ public:
     void SetHasMemberRemoveHinting();
     void LoadMaskFromStream(QIODevice &aStream);
     void SaveMaskToStream(QIODevice &aStream) const;
+    // Every field of aSource, a layer of the same glyph in another font (or
+    // this one): tag, outline and mask with every element field (components'
+    // flags too; they place this font's glyphs of the same indexes, which
+    // must exist), instructions, metrics and the ignore flag. Selections and
+    // findings are not copied.
+    void Assign(const TGlyphLayerNew &aSource);
 
     // Project record: tag, outline, mask (from version 10), metrics.
     void SaveToStreamVX14(QIODevice &aStream) const;

@@ -231,6 +231,18 @@ void TGlyphLayers::ResetControlPointContour()
     eachLayer([](TGlyphLayerMaster &l) { l.SelectionBoundingBoxes().ResetControlPointContour(); });
 }
 
+void TGlyphLayers::Assign(const TGlyphLayers &aSource)
+{
+    Clear();
+    TFontMasters &masters = Font()->FontMasters();
+    for (int i = 0; i < aSource.Count(); ++i) {
+        const TGlyphLayerMaster &source = *aSource.Items(i);
+        AddMaster(masters.Items(source.GetBaseLayer()->ItemIndex()))->Assign(source);
+    }
+    InvalidateCompatibility();
+    InvalidateInstance();
+}
+
 // --- compatibility ---
 
 void TGlyphLayers::updateInterpolationIssues()
