@@ -24,7 +24,7 @@
         offset-scaling flags): A from the font, B from its saved project.
     export_check.py component-flags SRC OUT
         Every component of every composite glyph of SRC has, in OUT's glyph of
-        the same name, the same glyph and those kept flags.
+        the same index, the same glyph and those kept flags.
     export_check.py hinted OUT
         OUT carries fpgm, prep and "cvt " and at least one glyph program.
     export_check.py unhinted OUT
@@ -206,17 +206,21 @@ def glyf_differences(a, b, ignored_component_flags):
 
 
 def component_flag_problems(source_path, exported_path):
+    # Glyphs are matched by index: an export may rename them.
     source, exported = TTFont(source_path), TTFont(exported_path)
+    if len(source.getGlyphOrder()) != len(exported.getGlyphOrder()):
+        return ["glyph counts %d != %d" % (len(exported.getGlyphOrder()), len(source.getGlyphOrder()))]
     sg, eg = source["glyf"], exported["glyf"]
     problems = []
-    for name in source.getGlyphOrder():
+    for index, name in enumerate(source.getGlyphOrder()):
         if not sg[name].isComposite():
             continue
-        if name not in eg or not eg[name].isComposite():
+        glyph = eg[exported.getGlyphOrder()[index]]
+        if not glyph.isComposite():
             problems.append("%s is no composite" % name)
             continue
-        want = [(c.glyphName, c.flags & KEPT_COMPONENT_FLAGS) for c in sg[name].components]
-        got = [(c.glyphName, c.flags & KEPT_COMPONENT_FLAGS) for c in eg[name].components]
+        want = [(source.getGlyphID(c.glyphName), c.flags & KEPT_COMPONENT_FLAGS) for c in sg[name].components]
+        got = [(exported.getGlyphID(c.glyphName), c.flags & KEPT_COMPONENT_FLAGS) for c in glyph.components]
         if want != got:
             problems.append("%s: %r != %r" % (name, got, want))
         if len(problems) >= 5:
