@@ -396,11 +396,7 @@ void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
         SetGlyphExpression(d, aSource.GlyphExpression(d));
     fTagObject.Assign(aSource.fTagObject);
-    QBuffer layers;
-    layers.open(QIODevice::ReadWrite);
-    aSource.Layers().SaveToStreamVX14(layers);
-    layers.seek(0);
-    Layers().LoadGlyphFromStreamVX14(layers, kCurrentVersion);
+    Layers().Assign(aSource.Layers());
     for (const TColorGlyph &c : aSource.fColorGlyphs)
         fColorGlyphs.Add(fFontContainer->Items(c.fGlyph->GetGlyphIndex()), c.fPaletteEntryIndex);
     fColorSVGDocument = aSource.fColorSVGDocument;

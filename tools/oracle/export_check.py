@@ -18,6 +18,13 @@
         come from SRC's Macintosh subtable).
     export_check.py same A B
         A and B hold the same tables with the same bytes, head apart.
+    export_check.py same-but-component-flags A B
+        As same, but composite glyphs may differ in the component flags a
+        project does not hold (ROUND_XY_TO_GRID, USE_MY_METRICS and the
+        offset-scaling flags): A from the font, B from its saved project.
+    export_check.py component-flags SRC OUT
+        Every component of every composite glyph of SRC has, in OUT's glyph of
+        the same index, the same glyph and those kept flags.
     export_check.py hinted OUT
         OUT carries fpgm, prep and "cvt " and at least one glyph program.
     export_check.py unhinted OUT
@@ -162,11 +169,63 @@ def outline_problems(source_path, exported_path):
 
 
 
-def table_differences(path_a, path_b):
+# ROUND_XY_TO_GRID, USE_MY_METRICS, SCALED_COMPONENT_OFFSET and
+# UNSCALED_COMPONENT_OFFSET: what an export keeps of the source's components.
+KEPT_COMPONENT_FLAGS = 0x0004 | 0x0200 | 0x0800 | 0x1000
+
+
+def table_differences(path_a, path_b, ignored_component_flags=0):
     a, b = TTFont(path_a, lazy=True), TTFont(path_b, lazy=True)
     tags = sorted((set(a.reader.keys()) | set(b.reader.keys())) - {"head"})
-    return ["table %s differs" % tag for tag in tags
-            if tag not in a.reader or tag not in b.reader or a.reader[tag] != b.reader[tag]]
+    differences = []
+    for tag in tags:
+        if tag not in a.reader or tag not in b.reader:
+            differences.append("table %s differs" % tag)
+        elif a.reader[tag] != b.reader[tag]:
+            if tag != "glyf" or not ignored_component_flags or \
+                    glyf_differences(a, b, ignored_component_flags):
+                differences.append("table %s differs" % tag)
+    return differences
+
+
+def glyf_differences(a, b, ignored_component_flags):
+    """Glyph names whose descriptions differ but in ignored_component_flags."""
+    if a.getGlyphOrder() != b.getGlyphOrder():
+        return ["glyph order"]
+    ga, gb = a["glyf"], b["glyf"]
+    differing = []
+    for name in a.getGlyphOrder():
+        x, y = ga[name], gb[name]
+        for glyph in (x, y):
+            if glyph.isComposite():
+                for component in glyph.components:
+                    component.flags &= ~ignored_component_flags
+        if x.compile(ga) != y.compile(gb):
+            differing.append(name)
+    return differing
+
+
+def component_flag_problems(source_path, exported_path):
+    # Glyphs are matched by index: an export may rename them.
+    source, exported = TTFont(source_path), TTFont(exported_path)
+    if len(source.getGlyphOrder()) != len(exported.getGlyphOrder()):
+        return ["glyph counts %d != %d" % (len(exported.getGlyphOrder()), len(source.getGlyphOrder()))]
+    sg, eg = source["glyf"], exported["glyf"]
+    problems = []
+    for index, name in enumerate(source.getGlyphOrder()):
+        if not sg[name].isComposite():
+            continue
+        glyph = eg[exported.getGlyphOrder()[index]]
+        if not glyph.isComposite():
+            problems.append("%s is no composite" % name)
+            continue
+        want = [(source.getGlyphID(c.glyphName), c.flags & KEPT_COMPONENT_FLAGS) for c in sg[name].components]
+        got = [(exported.getGlyphID(c.glyphName), c.flags & KEPT_COMPONENT_FLAGS) for c in glyph.components]
+        if want != got:
+            problems.append("%s: %r != %r" % (name, got, want))
+        if len(problems) >= 5:
+            break
+    return problems
 
 
 def has_glyph_programs(font):
@@ -194,6 +253,10 @@ def main():
         problems = structure_problems(sys.argv[3]) + shaping_problems(sys.argv[2], sys.argv[3])
     elif mode == "same":
         problems = table_differences(sys.argv[2], sys.argv[3])
+    elif mode == "same-but-component-flags":
+        problems = table_differences(sys.argv[2], sys.argv[3], KEPT_COMPONENT_FLAGS)
+    elif mode == "component-flags":
+        problems = component_flag_problems(sys.argv[2], sys.argv[3])
     elif mode == "outlines":
         problems = structure_problems(sys.argv[3]) or outline_problems(sys.argv[2], sys.argv[3])
     elif mode in ("hinted", "unhinted"):

@@ -57,8 +57,23 @@ TEST(ExportOracle, DesktopFontsShapeLikeTheirSources)
     }
 }
 
+// The export works on a copy of every field of the layers, so the source's
+// ROUND_XY_TO_GRID, USE_MY_METRICS and offset-scaling component flags reach
+// the exported composites.
+TEST(ExportOracle, CompositesKeepTheirComponentFlags)
+{
+    QTemporaryDir folder;
+    const QString source = test::systemFont(kDejaVu);
+    const test::ProgramRun run = Export(source, folder.path(), {});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList written = Written(run);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(test::runOracle("export_check.py", {"component-flags", source, written[0]}), QByteArray("OK\n"));
+}
+
 // DejaVu Sans is left out: its required feature has no place in the
 // project's feature-set record, so its project exports it as an ordinary one.
+// A project holds no component flags, so its composites export without them.
 TEST(ExportOracle, ASavedProjectExportsLikeItsFont)
 {
     for (const QString &font : {kLiberation, kAmiri}) {
@@ -78,7 +93,8 @@ TEST(ExportOracle, ASavedProjectExportsLikeItsFont)
         ASSERT_EQ(a.size(), 1);
         ASSERT_EQ(b.size(), 1);
         EXPECT_EQ(QFileInfo(a[0]).fileName(), QFileInfo(b[0]).fileName());
-        EXPECT_EQ(test::runOracle("export_check.py", {"same", a[0], b[0]}), QByteArray("OK\n"));
+        EXPECT_EQ(test::runOracle("export_check.py", {"same-but-component-flags", a[0], b[0]}),
+                  QByteArray("OK\n"));
     }
 }
 

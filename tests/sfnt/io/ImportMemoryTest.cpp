@@ -80,10 +80,9 @@ qint64 PeakBytesOf(F aWork)
 #endif
 
 // Disabled while it fails: a glyph container takes about 730 bytes and its
-// default-master layer about 2 600 (the issue list, the selection, the metrics
-// and the mask are made with every layer, used or not), so this font of 2.2 MB
-// peaks near 264 MB, 119 times its size. Enable it once layers make those
-// parts on first use; run it now with --gtest_also_run_disabled_tests.
+// default-master layer with its outline, metrics and points about 1 400 (the
+// layer's other parts are made on first use), so this font of 2.2 MB peaks
+// near 142 MB, 64 times its size. Run it with --gtest_also_run_disabled_tests.
 TEST(ImportMemory, DISABLED_AFontOfMostGlyphsOpensWithinTenTimesItsFileSize)
 {
     QTemporaryDir folder;

@@ -3,6 +3,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/variations/FontMaster.h"
+#include "model/vocabulary/FontDataTypes.exceptions.h"
 
 namespace vt {
 
@@ -49,22 +50,89 @@ void TOutlineData::SwapOutline(TOutlineData &aOther)
 
 TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers *aOwner) : fOwner(aOwner)
 {
-    fTagObject = std::make_unique<TTagObject>(&Font()->Tags());
-    fTagObject->SetOnChange([this](TTagObject &) { tagChanged(); });
     fMain = std::make_unique<TOutlineData>(this);
-    fSelection = std::make_unique<TGlyphLayerSelection>(this);
-    fSelection->OnChange = [this] { SelectionChanged(); };
-    fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(this);
-    fSelectionBoundingBoxes->OnChange = [this] { SelectionChanged(); };
-    fIssues = std::make_unique<TOutlineIssues>(this);
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer()
 {
-    fTagObject->SetOnChange({});
-    fSelection->OnChange = nullptr;
-    fSelectionBoundingBoxes->OnChange = nullptr;
+    if (fTagObject)
+        fTagObject->SetOnChange({});
+    if (fSelection)
+        fSelection->OnChange = nullptr;
+    if (fSelectionBoundingBoxes)
+        fSelectionBoundingBoxes->OnChange = nullptr;
     fMain.reset();
+}
+
+TTagObject &TBaseGlyphLayer::TagObject() const
+{
+    if (!fTagObject) {
+        fTagObject = std::make_unique<TTagObject>(&Font()->Tags());
+        auto *self = const_cast<TBaseGlyphLayer *>(this);
+        fTagObject->SetOnChange([self](TTagObject &) { self->tagChanged(); });
+    }
+    return *fTagObject;
+}
+
+void TBaseGlyphLayer::ClearTag()
+{
+    if (fTagObject)
+        fTagObject->SetTagType(ttNone);
+}
+
+TOutlineIssues &TBaseGlyphLayer::Issues() const
+{
+    if (!fIssues)
+        fIssues = std::make_unique<TOutlineIssues>(const_cast<TBaseGlyphLayer *>(this));
+    return *fIssues;
+}
+
+void TBaseGlyphLayer::InvalidateIssues()
+{
+    if (fIssues)
+        fIssues->Invalidate();
+}
+
+TGlyphLayerSelection &TBaseGlyphLayer::OwnSelection() const
+{
+    if (!fSelection) {
+        auto *self = const_cast<TBaseGlyphLayer *>(this);
+        fSelection = std::make_unique<TGlyphLayerSelection>(self);
+        fSelection->OnChange = [self] { self->SelectionChanged(); };
+    }
+    return *fSelection;
+}
+
+void TBaseGlyphLayer::ClearSelections(bool aModesToo)
+{
+    TBaseGlyphLayer &layer = SelectionLayer();
+    if (layer.fSelection) {
+        if (aModesToo)
+            layer.fSelection->Clear();
+        else
+            layer.fSelection->ClearSelections();
+        return;
+    }
+    // A selection not made yet is empty and in its first modes; the glyph's
+    // colour-layer and anchor selections are cleared all the same.
+    Glyph()->ColorGlyphSelection().Clear();
+    Glyph()->AnchorSelection().Clear();
+}
+
+TSelectionBoundingBoxes &TBaseGlyphLayer::SelectionBoundingBoxes() const
+{
+    if (!fSelectionBoundingBoxes) {
+        auto *self = const_cast<TBaseGlyphLayer *>(this);
+        fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(self);
+        fSelectionBoundingBoxes->OnChange = [self] { self->SelectionChanged(); };
+    }
+    return *fSelectionBoundingBoxes;
+}
+
+void TBaseGlyphLayer::InvalidateSelectionBoundingBoxes()
+{
+    if (fSelectionBoundingBoxes)
+        fSelectionBoundingBoxes->Invalidate();
 }
 
 TLayeredGlyph *TBaseGlyphLayer::Glyph() const
@@ -108,7 +176,7 @@ void TBaseGlyphLayer::CopyFrom(TBaseGlyphLayer &aSource)
 {
     Outline()->Assign(*aSource.Outline());
     Metrics().Assign(aSource.Metrics());
-    fSelectionBoundingBoxes->Invalidate();
+    InvalidateSelectionBoundingBoxes();
     OutlineChanged(nullptr);
     fOwner->InvalidateInstance();
     fOwner->InvalidateCompatibility();
@@ -127,7 +195,7 @@ void TBaseGlyphLayer::Duplicate_C222(TBaseGlyphLayer *aSource, bool aDecomposeCo
         if (aIncludeMetrics)
             Metrics().Assign(aSource->Metrics());
     }
-    fSelectionBoundingBoxes->Invalidate();
+    InvalidateSelectionBoundingBoxes();
     OutlineChanged(nullptr);
 }
 
@@ -167,7 +235,7 @@ void TBaseGlyphLayer::ResetComposites()
 void TBaseGlyphLayer::LoadOutlineFromStream(QIODevice &aStream, int aVersion)
 {
     Outline()->PreciseLoadFromStreamEx(aStream, quint32(aVersion));
-    Selection().ClearSelections();
+    ClearSelections();
 }
 
 void TBaseGlyphLayer::SaveOutlineToStream(QIODevice &aStream) const
@@ -236,14 +304,28 @@ void TBaseGlyphLayer::SetContourSelectionMode(TContourSelectionMode aValue)
 
 // --- TGlyphLayerNew ---
 
-TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers *aOwner)
-    : TBaseGlyphLayer(aOwner), fMask(std::make_unique<TOutlineData>(this))
-{
-}
+TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers *aOwner) : TBaseGlyphLayer(aOwner) {}
 
 TGlyphLayerNew::~TGlyphLayerNew()
 {
     fMask.reset();
+}
+
+TOutlineData &TGlyphLayerNew::Mask() const
+{
+    if (!fMask)
+        fMask = std::make_unique<TOutlineData>(const_cast<TGlyphLayerNew *>(this));
+    return *fMask;
+}
+
+void TGlyphLayerNew::loadMask(const std::function<void(TOutlineData &)> &aLoad)
+{
+    // A mask made only for the load and left empty by it is freed again: an
+    // empty mask reads and writes as one never made.
+    const bool made = HasMask();
+    aLoad(Mask());
+    if (!made && fMask->Outline()->Elements().Count() == 0 && fMask->Outline()->InstructionStream().isEmpty())
+        fMask.reset();
 }
 
 TInterpolationIssues TGlyphLayerNew::CompatibilityIssues()
@@ -297,13 +379,13 @@ void TGlyphLayerNew::MakeCompatible(TBaseGlyphLayer *aMain)
 
 void TGlyphLayerNew::ClearMask()
 {
-    fMask->Outline()->Clear();
-    fMask->Outline()->Changed();
+    Mask().Outline()->Clear();
+    Mask().Outline()->Changed();
 }
 
 void TGlyphLayerNew::CopyToMask(bool aAdd)
 {
-    TOutlineBase &mask = *fMask->Outline();
+    TOutlineBase &mask = *Mask().Outline();
     if (!aAdd)
         mask.Clear();
     const TOutlineElements &elements = Outline()->Elements();
@@ -316,7 +398,7 @@ void TGlyphLayerNew::CopyToMask(bool aAdd)
 
 void TGlyphLayerNew::SwapWithMask()
 {
-    Main().SwapOutline(*fMask);
+    Main().SwapOutline(Mask());
     Selection().ClearSelections();
     OutlineChanged(nullptr);
 }
@@ -325,7 +407,8 @@ void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion()
 {
     Outline()->DecomposeComponentsMarkedForDeletion();
     Selection().ClearElementSelection();
-    fMask->Outline()->DecomposeComponentsMarkedForDeletion();
+    if (fMask)
+        fMask->Outline()->DecomposeComponentsMarkedForDeletion();
 }
 
 void TGlyphLayerNew::SetHasMemberRemoveHinting()
@@ -346,12 +429,54 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting()
 
 void TGlyphLayerNew::LoadMaskFromStream(QIODevice &aStream)
 {
-    fMask->Outline()->PreciseLoadFromStreamEx(aStream, 20);
+    loadMask([&](TOutlineData &aMask) { aMask.Outline()->PreciseLoadFromStreamEx(aStream, 20); });
 }
 
-void TGlyphLayerNew::SaveMaskToStream(QIODevice &aStream) const
+namespace {
+
+// aTarget's elements become copies of aSource's with every field; a
+// component places the glyph of its source's index in aTarget's font.
+void assignOutline(TOutlineBase &aTarget, const TOutlineBase &aSource)
 {
-    fMask->Outline()->PreciseSaveToStreamEx(aStream);
+    TOutlineElements &elements = aTarget.Elements();
+    elements.Clear();
+    TFontGlyphLookups *font = elements.GetFontContainer();
+    for (int i = 0; i < aSource.Elements().Count(); ++i) {
+        const TOutlineElement &element = *aSource.Elements()[i];
+        if (const TOutlinePath *path = element.AsPath()) {
+            elements.AddPath(path->Contour().BezierCurve())->Contour().Assign(path->Contour());
+            continue;
+        }
+        const TCompositeMember &source = element.AsComponent()->Component();
+        const int index = source.fGlyph ? source.fGlyph->GlyphIndex() : source.GlyphIndexOrg;
+        if (!font || index >= font->GlyphCount())
+            throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+        TCompositeMember &member = elements.AddComponent()->Component();
+        member = source;
+        member.GlyphIndexOrg = quint16(index);
+        member.SetGlyphKeepIndex(font->GlyphAt(index));
+    }
+    aTarget.InstructionStream() = aSource.InstructionStream();
+    elements.Changed();
+}
+
+} // namespace
+
+void TGlyphLayerNew::Assign(const TGlyphLayerNew &aSource)
+{
+    if (&aSource == this)
+        return;
+    if (aSource.HasTag())
+        TagObject().Assign(aSource.TagObject());
+    else
+        ClearTag();
+    assignOutline(*Outline(), *aSource.Outline());
+    if (aSource.fMask)
+        assignOutline(*Mask().Outline(), *aSource.fMask->Outline());
+    else if (fMask)
+        ClearMask();
+    Metrics().Assign(aSource.Metrics());
+    fIgnore = aSource.fIgnore;
 }
 
 // --- TGlyphLayerMaster ---
@@ -371,8 +496,8 @@ void TGlyphLayerMaster::OutlineChanged(TOutlineBase *aSender)
     // Mask edits keep the interpolator but still invalidate compatibility.
     if (aSender && aSender == Outline() && !fStates.Contains(lsInterpolating))
         Owner()->InvalidateInstance();
-    SelectionBoundingBoxes().Invalidate();
-    Issues().Invalidate();
+    InvalidateSelectionBoundingBoxes();
+    InvalidateIssues();
     fStates.Include(lsOutlineChanged);
     Owner()->Changed();
 }
@@ -380,19 +505,19 @@ void TGlyphLayerMaster::OutlineChanged(TOutlineBase *aSender)
 void TGlyphLayerMaster::SelectionChanged()
 {
     if (CompatibilityIssues().Contains(lciOutlines))
-        SelectionBoundingBoxes().Invalidate();
+        InvalidateSelectionBoundingBoxes();
     else
         Owner()->InvalidateSelectionBoxes();
     fStates.Include(lsSelectionChanged);
 }
 
-TGlyphLayerSelection &TGlyphLayerMaster::GetSelection()
+TBaseGlyphLayer &TGlyphLayerMaster::SelectionLayer()
 {
     // Compatible layers share the default master layer's selection.
     TGlyphLayerMaster *main = Owner()->DefaultMaster();
     if (main && main != this && Owner()->CompatibleLayers())
-        return main->OwnSelection();
-    return OwnSelection();
+        return *main;
+    return *this;
 }
 
 // --- TGlyphLayerIntermediate ---
@@ -415,10 +540,10 @@ void TGlyphLayerIntermediate::SelectionChanged()
     fStates.Include(lsSelectionChanged);
 }
 
-TGlyphLayerSelection &TGlyphLayerIntermediate::GetSelection()
+TBaseGlyphLayer &TGlyphLayerIntermediate::SelectionLayer()
 {
     TGlyphLayerMaster *main = Owner()->DefaultMaster();
-    return main ? main->OwnSelection() : OwnSelection();
+    return main ? static_cast<TBaseGlyphLayer &>(*main) : *this;
 }
 
 // --- TLayerInstance ---

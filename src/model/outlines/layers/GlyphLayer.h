@@ -20,6 +20,7 @@
 #include "model/vocabulary/FontDataTypes.sets.h"
 #include "model/vocabulary/TagSettings.h"
 
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -112,15 +113,26 @@ public:
     TGlyphLayers *Owner() const { return fOwner; }
     TLayeredGlyph *Glyph() const;
     TLayeredFont *Font() const;
-    TTagObject &TagObject() const { return *fTagObject; }
+    // The tag, the findings, the own selection and its boxes are made on
+    // first use: most layers of an opened font never need them, and a part
+    // not made yet reads as a new, empty one.
+    TTagObject &TagObject() const;
+    bool HasTag() const { return fTagObject && fTagObject->TagType() != ttNone; }
+    // The tag removed; a layer without one stays as it is.
+    void ClearTag();
     QString DisplayName() const;
     TOutlineData &Main() const { return *fMain; }
     TOutlineBase *Outline() const { return fMain->Outline(); }
     TOutlineMetrics &Metrics() const { return fMain->Metrics(); }
-    TOutlineIssues &Issues() const { return *fIssues; }
+    TOutlineIssues &Issues() const;
+    void InvalidateIssues();
     TGlyphLayerSelection &Selection() { return GetSelection(); }
-    TGlyphLayerSelection &OwnSelection() const { return *fSelection; }
-    TSelectionBoundingBoxes &SelectionBoundingBoxes() const { return *fSelectionBoundingBoxes; }
+    TGlyphLayerSelection &OwnSelection() const;
+    // Selection().ClearSelections(), or Selection().Clear() with aModesToo,
+    // without making a selection the layer in effect never had.
+    void ClearSelections(bool aModesToo = false);
+    TSelectionBoundingBoxes &SelectionBoundingBoxes() const;
+    void InvalidateSelectionBoundingBoxes();
     TLayerStates States() const { return fStates; }
     void SetStates(TLayerStates aStates) { fStates = aStates; }
     int GlyphIndex() const;
@@ -131,7 +143,10 @@ public:
     virtual void OutlineChanged(TOutlineBase *aSender) = 0;
     virtual void MetricsChanged() = 0;
     virtual void SelectionChanged() = 0;
-    virtual TGlyphLayerSelection &GetSelection() = 0;
+    // The own selection of SelectionLayer().
+    TGlyphLayerSelection &GetSelection() { return SelectionLayer().OwnSelection(); }
+    // The layer whose own selection is in effect in this one.
+    virtual TBaseGlyphLayer &SelectionLayer() = 0;
     virtual void SaveToUniversalStream(QIODevice &aStream) const;
 
     // TOutlineOwner
@@ -212,6 +227,12 @@ public:
     void SetPointSelectionMode(TPointSelectionMode aValue) { Selection().SetPointSelectionMode(aValue); }
 
 protected:
+    // The tag's record; a tag not made yet writes as a new one, and reading
+    // a record of no tag into it makes none.
+    void saveTagToStream(QIODevice &aStream) const;
+    void loadTagFromStream(QIODevice &aStream);
+    bool tagMade() const { return fTagObject != nullptr; }
+
     TLayerStates fStates;
 
 private:
@@ -219,10 +240,10 @@ private:
 
     TGlyphLayers *fOwner;
     std::unique_ptr<TOutlineData> fMain;
-    std::unique_ptr<TGlyphLayerSelection> fSelection;
-    std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
-    std::unique_ptr<TOutlineIssues> fIssues;
-    std::unique_ptr<TTagObject> fTagObject;
+    mutable std::unique_ptr<TGlyphLayerSelection> fSelection;
+    mutable std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
+    mutable std::unique_ptr<TOutlineIssues> fIssues;
+    mutable std::unique_ptr<TTagObject> fTagObject;
 };
 
 class TGlyphLayerNew : public TBaseGlyphLayer {
@@ -230,7 +251,9 @@ public:
     explicit TGlyphLayerNew(TGlyphLayers *aOwner);
     ~TGlyphLayerNew() override;
 
-    TOutlineData &Mask() const { return *fMask; }
+    // Made on first use, like the parts above; HasMask tells whether it is.
+    TOutlineData &Mask() const;
+    bool HasMask() const { return fMask != nullptr; }
     // Both sets are brought up to date for the whole glyph first.
     TInterpolationIssues CompatibilityIssues();
     TInterpolationIssuesExtended CompatibilityIssuesExtended();
@@ -255,6 +278,12 @@ public:
     void SetHasMemberRemoveHinting();
     void LoadMaskFromStream(QIODevice &aStream);
     void SaveMaskToStream(QIODevice &aStream) const;
+    // Every field of aSource, a layer of the same glyph in another font (or
+    // this one): tag, outline and mask with every element field (components'
+    // flags too; they place this font's glyphs of the same indexes, which
+    // must exist), instructions, metrics and the ignore flag. Selections and
+    // findings are not copied.
+    void Assign(const TGlyphLayerNew &aSource);
 
     // Project record: tag, outline, mask (from version 10), metrics.
     void SaveToStreamVX14(QIODevice &aStream) const;
@@ -267,7 +296,10 @@ public:
 private:
     friend class TGlyphLayers;
 
-    std::unique_ptr<TOutlineData> fMask;
+    // Runs aLoad(Mask()).
+    void loadMask(const std::function<void(TOutlineData &)> &aLoad);
+
+    mutable std::unique_ptr<TOutlineData> fMask;
     TInterpolationIssues fCompatibilityIssues;
     TInterpolationIssuesExtended fCompatibilityIssuesExtended;
     bool fIgnore = false;
@@ -283,7 +315,7 @@ public:
     void OutlineChanged(TOutlineBase *aSender) override;
     void MetricsChanged() override { fStates.Include(lsOutlineChanged); }
     void SelectionChanged() override;
-    TGlyphLayerSelection &GetSelection() override;
+    TBaseGlyphLayer &SelectionLayer() override;
 
 private:
     TFontMaster *fMaster;
@@ -298,7 +330,7 @@ public:
     void OutlineChanged(TOutlineBase *) override {}
     void MetricsChanged() override {}
     void SelectionChanged() override;
-    TGlyphLayerSelection &GetSelection() override;
+    TBaseGlyphLayer &SelectionLayer() override;
 
 private:
     std::unique_ptr<TBaseLayer> fLayer;

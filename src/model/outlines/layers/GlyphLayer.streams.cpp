@@ -6,6 +6,8 @@
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
+#include <QBuffer>
+
 #include <array>
 
 namespace vt {
@@ -19,6 +21,33 @@ void seekPart(QIODevice &aStream, qint64 aBase, qint32 aOffset)
 {
     if (aOffset < 0 || aBase + aOffset > aStream.size() || !aStream.seek(aBase + aOffset))
         throw EStreamReadError(QStringLiteral("Stream read error"));
+}
+
+// What aSave writes for a new, empty outline: the record of a mask not made
+// yet. Taken once per form from an outline of its own, so it stays the form
+// the outline writes.
+template <class F>
+QByteArray emptyOutlineRecord(F aSave)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const TOutlineBase empty(nullptr);
+    aSave(empty, buffer);
+    return buffer.data();
+}
+
+void saveEmptyPreciseOutline(QIODevice &aStream)
+{
+    static const QByteArray record =
+        emptyOutlineRecord([](const TOutlineBase &aOutline, QIODevice &aTo) { aOutline.PreciseSaveToStreamEx(aTo); });
+    aStream.write(record);
+}
+
+void saveEmptyUniversalOutline(QIODevice &aStream)
+{
+    static const QByteArray record =
+        emptyOutlineRecord([](const TOutlineBase &aOutline, QIODevice &aTo) { aOutline.SaveToUniversalStream(aTo); });
+    aStream.write(record);
 }
 
 } // namespace
@@ -36,27 +65,55 @@ void TOutlineData::LoadFromUniversalStream(QIODevice &aStream, bool aSameFont, d
         fOutline->RemoveHintingData();
 }
 
+void TBaseGlyphLayer::saveTagToStream(QIODevice &aStream) const
+{
+    if (fTagObject)
+        fTagObject->SaveToStream(aStream);
+    else
+        TTagObject(nullptr).SaveToStream(aStream);
+}
+
+void TBaseGlyphLayer::loadTagFromStream(QIODevice &aStream)
+{
+    if (fTagObject) {
+        fTagObject->LoadFromStream(aStream);
+        return;
+    }
+    TTagObject tag(nullptr);
+    tag.LoadFromStream(aStream);
+    if (tag.TagType() != ttNone || tag.TagData() != 0)
+        TagObject().Assign(tag);
+}
+
 void TBaseGlyphLayer::SaveToUniversalStream(QIODevice &aStream) const
 {
-    fTagObject->SaveToStream(aStream);
+    saveTagToStream(aStream);
     fMain->SaveToUniversalStream(aStream);
     Metrics().SaveToUniversalStream(aStream);
 }
 
+void TGlyphLayerNew::SaveMaskToStream(QIODevice &aStream) const
+{
+    if (fMask)
+        fMask->Outline()->PreciseSaveToStreamEx(aStream);
+    else
+        saveEmptyPreciseOutline(aStream);
+}
+
 void TGlyphLayerNew::SaveToStreamVX14(QIODevice &aStream) const
 {
-    TagObject().SaveToStream(aStream);
+    saveTagToStream(aStream);
     Outline()->PreciseSaveToStreamEx(aStream);
-    fMask->Outline()->PreciseSaveToStreamEx(aStream);
+    SaveMaskToStream(aStream);
     Metrics().SaveToStreamVX14(aStream);
 }
 
 void TGlyphLayerNew::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
 {
-    TagObject().LoadFromStream(aStream);
+    loadTagFromStream(aStream);
     LoadOutlineFromStream(aStream, aVersion);
     if (aVersion > 9)
-        fMask->Outline()->PreciseLoadFromStreamEx(aStream, quint32(aVersion));
+        loadMask([&](TOutlineData &aMask) { aMask.Outline()->PreciseLoadFromStreamEx(aStream, quint32(aVersion)); });
     Metrics().LoadFromStreamVX14(aStream, aVersion);
 }
 
@@ -69,7 +126,7 @@ void TGlyphLayerNew::SaveToUniversalStream(QIODevice &aStream) const
     auto mark = [&](int aPart) { offsets[std::size_t(aPart)] = qint32(aStream.pos() - start); };
 
     mark(0);
-    TagObject().SaveToStream(aStream);
+    saveTagToStream(aStream);
     mark(1);
     Main().SaveToUniversalStream(aStream);
     if (Outline()->HasComposites()) {
@@ -81,7 +138,10 @@ void TGlyphLayerNew::SaveToUniversalStream(QIODevice &aStream) const
         offsets[2] = offsets[1];
     }
     mark(3);
-    fMask->SaveToUniversalStream(aStream);
+    if (fMask)
+        fMask->SaveToUniversalStream(aStream);
+    else
+        saveEmptyUniversalOutline(aStream);
     mark(4);
     Metrics().SaveToUniversalStream(aStream);
 
@@ -108,17 +168,17 @@ void TGlyphLayerNew::LoadFromUniversalStream(QIODevice &aStream, bool aSameFont,
         tag.LoadFromStream(aStream);
         if (tag.TagType() == ttIndex)
             TagObject().SetTagIndex(tags.ForceColor(tag.TagColor()));
-        else
+        else if (tagMade() || tag.TagType() != ttNone || tag.TagData() != 0)
             TagObject().Assign(tag);
     }
     if (aGlyphPropertyFlags.Contains(gpOutline)) {
         seekPart(aStream, start, offsets[aGlyphPropertyFlags.Contains(gpOutlineDecomposed) ? 2 : 1]);
         Main().LoadFromUniversalStream(aStream, aSameFont, aScale);
-        Selection().Clear();
+        ClearSelections(true);
     }
     if (aGlyphPropertyFlags.Contains(gpMask) && offsets[3] > 0) {
         seekPart(aStream, start, offsets[3]);
-        fMask->LoadFromUniversalStream(aStream, aSameFont, aScale);
+        loadMask([&](TOutlineData &aMask) { aMask.LoadFromUniversalStream(aStream, aSameFont, aScale); });
     }
     seekPart(aStream, start, offsets[4]);
     Metrics().LoadFromUniversalStream(aStream, aScale, aGlyphPropertyFlags, aMetricsPropertyFlags);

@@ -213,7 +213,7 @@ void TGlyphLayers::PreventSelectionOutOfBounds()
 
 void TGlyphLayers::InvalidateValidationIssues()
 {
-    eachLayer([](TGlyphLayerMaster &l) { l.Issues().Invalidate(); });
+    eachLayer([](TGlyphLayerMaster &l) { l.InvalidateIssues(); });
 }
 
 void TGlyphLayers::ColorSelectionChanged()
@@ -223,12 +223,24 @@ void TGlyphLayers::ColorSelectionChanged()
 
 void TGlyphLayers::InvalidateSelectionBoxes()
 {
-    eachLayer([](TGlyphLayerMaster &l) { l.SelectionBoundingBoxes().Invalidate(); });
+    eachLayer([](TGlyphLayerMaster &l) { l.InvalidateSelectionBoundingBoxes(); });
 }
 
 void TGlyphLayers::ResetControlPointContour()
 {
     eachLayer([](TGlyphLayerMaster &l) { l.SelectionBoundingBoxes().ResetControlPointContour(); });
+}
+
+void TGlyphLayers::Assign(const TGlyphLayers &aSource)
+{
+    Clear();
+    TFontMasters &masters = Font()->FontMasters();
+    for (int i = 0; i < aSource.Count(); ++i) {
+        const TGlyphLayerMaster &source = *aSource.Items(i);
+        AddMaster(masters.Items(source.GetBaseLayer()->ItemIndex()))->Assign(source);
+    }
+    InvalidateCompatibility();
+    InvalidateInstance();
 }
 
 // --- compatibility ---
@@ -338,13 +350,13 @@ void TGlyphLayers::ClearInvalidExpressions()
 
 void TGlyphLayers::ClearTags()
 {
-    eachLayer([](TGlyphLayerMaster &l) { l.TagObject().SetTagType(ttNone); });
+    eachLayer([](TGlyphLayerMaster &l) { l.ClearTag(); });
 }
 
 bool TGlyphLayers::HasTags() const
 {
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->TagObject().TagType() != ttNone)
+        if (Items(i)->HasTag())
             return true;
     return false;
 }
@@ -354,8 +366,10 @@ bool TGlyphLayers::SameTagColor(TAlphaColor &aColor) const
     if (IsEmpty())
         return false;
     for (int i = 0; i < Count(); ++i) {
+        if (!Items(i)->HasTag())
+            return false;
         const TTagObject &tag = Items(i)->TagObject();
-        if (tag.TagType() == ttNone || (i > 0 && tag.TagColor() != aColor))
+        if (i > 0 && tag.TagColor() != aColor)
             return false;
         aColor = tag.TagColor();
     }
@@ -400,7 +414,7 @@ bool TGlyphLayers::HasComponentsMarkedForDeletion() const
 {
     for (int i = 0; i < Count(); ++i)
         if (Items(i)->Outline()->HasComponentsMarkedForDeletion() ||
-            Items(i)->Mask().Outline()->HasComponentsMarkedForDeletion())
+            (Items(i)->HasMask() && Items(i)->Mask().Outline()->HasComponentsMarkedForDeletion()))
             return true;
     return false;
 }

@@ -108,6 +108,10 @@ public:
     void DecomposedComponentsMarkedForDeletion();
     void ForceDecomposedInstances(const QList<TFontMaster *> &aMasters);
 
+    // Layers like aSource's (a glyph of another font with the same masters
+    // and glyph indexes), each a copy of every field (TGlyphLayerNew::Assign).
+    void Assign(const TGlyphLayers &aSource);
+
     // Streams.
     void SaveToStreamVX14(QIODevice &aStream) const;
     void LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion);

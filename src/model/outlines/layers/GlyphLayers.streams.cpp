@@ -71,7 +71,7 @@ void TGlyphLayers::OutlinesLoadFromStream(QIODevice &aStream)
         TGlyphLayerMaster *layer = Items(i);
         layer->Outline()->CopyFromEx(*outlines[std::size_t(i)]);
         layer->Outline()->Changed();
-        layer->Selection().ClearSelections();
+        layer->ClearSelections();
     }
 }
 

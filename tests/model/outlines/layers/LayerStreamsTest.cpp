@@ -175,3 +175,96 @@ TEST_F(PasteFixture, WithinOneFontInstructionsStay)
 }
 
 } // namespace
+
+// The tag, the mask, the findings and the selection are made on first use. A
+// layer that never used them writes the same records as one that did, and
+// reading records of no tag and an empty mask makes neither.
+TEST_F(StreamFixture, PartsNotMadeYetWriteAndReadAsNewOnes)
+{
+    LayerGlyph &untouched = AddBox(font, QStringLiteral("u"), 10, 200, 300);
+    LayerGlyph &touched = AddBox(font, QStringLiteral("t"), 10, 200, 300);
+    TGlyphLayerMaster &u = untouched.Main();
+    TGlyphLayerMaster &t = touched.Main();
+    EXPECT_FALSE(u.HasMask());
+    EXPECT_FALSE(u.HasTag());
+    t.Mask();
+    t.TagObject();
+    t.Issues().EnsureCalculated();
+    t.OwnSelection();
+    t.SelectionBoundingBoxes().Elements();
+    EXPECT_TRUE(t.HasMask());
+
+    const auto project = [](TGlyphLayers &aLayers) {
+        return Written([&](QIODevice &s) { aLayers.SaveToStreamVX14(s); });
+    };
+    const auto universal = [](TGlyphLayerMaster &aLayer) {
+        return Written([&](QIODevice &s) { aLayer.SaveToUniversalStream(s); });
+    };
+    EXPECT_EQ(project(untouched.Layers()), project(touched.Layers()));
+    EXPECT_EQ(universal(u), universal(t));
+    EXPECT_FALSE(u.HasMask());
+    EXPECT_FALSE(u.HasTag());
+
+    LayerGlyph &copy = font.Add(QStringLiteral("copy"));
+    ReadFrom(project(touched.Layers()), [&](QIODevice &s) { copy.Layers().LoadGlyphFromStreamVX14(s, 20); });
+    EXPECT_FALSE(copy.Main().HasMask());
+    EXPECT_FALSE(copy.Main().HasTag());
+    ReadFrom(universal(t), [&](QIODevice &s) {
+        copy.Main().LoadFromUniversalStream(s, true, 1, {gpNoteTagExport, gpOutline, gpMask}, {});
+    });
+    EXPECT_FALSE(copy.Main().HasMask());
+    EXPECT_FALSE(copy.Main().HasTag());
+    EXPECT_EQ(project(copy.Layers()), project(untouched.Layers()));
+
+    // The fixture's bold layer has both; its record makes them again.
+    ReadFrom(project(layers), [&](QIODevice &s) { copy.Layers().LoadGlyphFromStreamVX14(s, 20); });
+    EXPECT_TRUE(copy.Layers()[1]->HasMask());
+    EXPECT_TRUE(copy.Layers()[1]->HasTag());
+    EXPECT_FALSE(copy.Layers()[0]->HasMask());
+}
+
+// A direct copy of a glyph's layers into another font keeps every field the
+// project record leaves out (the component flags, the ignore flag) and places
+// that font's glyphs.
+TEST(LayerAssign, CopiesEveryFieldIntoAnotherFont)
+{
+    LayerFont source{true}, target{true};
+    TFontMaster *bold = source.AddMaster(700, QStringLiteral("Bold"));
+    target.AddMaster(700, QStringLiteral("Bold"));
+    LayerGlyph &a = AddBox(source, QStringLiteral("a"), 40, 460, 500);
+    LayerGlyph &b = source.Add(QStringLiteral("b"));
+    TCompositeMember &member = AddMember(*b.MainOutline(), a, 30, 5);
+    member.UseRound = true;
+    member.UseMetrics = true;
+    member.UnscaledComponentOffset = true;
+    member.xScale = 0.5;
+    TGlyphLayerMaster *boldLayer = b.Layers().ForceMaster(bold, true);
+    boldLayer->SetIgnore(true);
+    boldLayer->TagObject().SetTagIndex(2);
+    AddRect(*boldLayer->Mask().Outline(), 0, 0, 10, 10);
+    b.Main().Outline()->InstructionStream() = QByteArray("\xB0\x01", 2);
+    b.Main().Metrics().SetExpression(edLSB, QStringLiteral("lsb(a)"));
+
+    AddBox(target, QStringLiteral("a"), 0, 10, 20);
+    LayerGlyph &copy = target.Add(QStringLiteral("b"));
+    copy.Layers().Assign(b.Layers());
+
+    ASSERT_EQ(copy.Layers().Count(), 2);
+    const TCompositeMember &got = copy.Main().Outline()->Elements()[0]->AsComponent()->Component();
+    EXPECT_EQ(got.fGlyph, target.GlyphAt(0));
+    EXPECT_TRUE(got.UseRound);
+    EXPECT_TRUE(got.UseMetrics);
+    EXPECT_TRUE(got.UnscaledComponentOffset);
+    EXPECT_FALSE(got.ScaledComponentOffset);
+    EXPECT_DOUBLE_EQ(got.xScale, 0.5);
+    EXPECT_DOUBLE_EQ(got.offsetX, 30);
+    EXPECT_EQ(copy.Main().Outline()->InstructionStream(), QByteArray("\xB0\x01", 2));
+    EXPECT_FALSE(copy.Main().HasMask());
+    EXPECT_EQ(copy.Layers()[1]->Master(), target.masters.Items(1));
+    EXPECT_TRUE(copy.Layers()[1]->Ignore());
+    EXPECT_EQ(copy.Layers()[1]->TagObject().TagIndex(), 2);
+    EXPECT_EQ(copy.Layers()[1]->Mask().Outline()->NumberOfPoints(), 4);
+    // What the project record holds comes out the same.
+    EXPECT_EQ(Written([&](QIODevice &s) { copy.Layers().SaveToStreamVX14(s); }),
+              Written([&](QIODevice &s) { b.Layers().SaveToStreamVX14(s); }));
+}
