@@ -505,6 +505,21 @@ public:
     QString GetSelectedGlyphsPreviewText() const;
     TCombinedGlyphProperties CalcCombinedGlyphProperties();
 
+    // Drawing the document's glyphs. The fill rule: open contours stroked
+    // (project modes 2 and 3), else even-odd when the fill setting is not 0,
+    // else non-zero winding.
+    static TGlyphOutlineMode OutlineMode(int aOpenContours, int aGlyphOutlineFillMode);
+    TGlyphOutlineMode OutlineMode() const;
+    // The font's drawing options with the application's draw mode and fill
+    // flag, the outline mode and the project's open-contour mode.
+    void InitOutlineDrawOptions(TOutlineDrawOptions &aOptions, int aCurrentPPI, bool aInEditor) const;
+    // The project's open-contour mode (0 close, 1 exclude, 2 single stroke,
+    // 3 double stroke).
+    int OpenContours() const;
+    // Opens an update bracket of the font; UndoEndUpdate or the font's
+    // EndUpdate closes it.
+    void BeginUpdate();
+
     // The commands that record their own step (TrueTypeFontManager.steps.cpp)
     // and the replays of their records.
     void SortGlyphs(TGlyphSortBy aSorting);

@@ -49,6 +49,7 @@ void ApplyOptions(const VtArguments &aArguments, TAbstractTTFExportOptions &aOpt
                                             {{"variable", evVariable},
                                              {"masters", evAllMasters},
                                              {"instances", evAllInstances},
+                                             {"axis-values", evFromAxisValues},
                                              {"single", evSingleInstance}},
                                             aOptions.ExportVar);
     aOptions.ExistingFiles = Choice<TExistingFileAction>(aArguments, "--existing",
@@ -106,7 +107,7 @@ void RunExport(const VtArguments &aArguments)
 const VtCommandRegistrar exportRegistrar({
     QStringLiteral("export"),
     QStringLiteral("--ttf|--cff|--variable IN OUTDIR [--names none|release|production] [--hinting keep|auto|none] "
-                   "[--web 0|1|2] [--instances variable|masters|instances|single] "
+                   "[--web 0|1|2] [--instances variable|masters|instances|axis-values|single] "
                    "[--existing rename|overwrite|skip|unique]"),
     QStringLiteral("exports the font IN into OUTDIR with TrueType (--ttf) or CFF (--cff) outlines, or as variable "
                    "fonts (--variable, always TrueType), as the program does (desktop, or WOFF files with --web: "

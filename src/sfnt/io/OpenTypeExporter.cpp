@@ -183,10 +183,14 @@ void TOpenTypeExporter::adjustOptions()
 {
     if (!fFontContainerOrg.IsVariable())
         fOptions.ExportVar = evSingleInstance;
-    if (fOptions.ExportVar == evAllInstances)
+    if (fOptions.ExportVar == evAllInstances) {
         fVarInstances->Assign(fFontContainerOrg.VarInstances());
-    else if (fOptions.ExportVar == evFromAxisValues)
-        RaiseFontException(QStringLiteral("Exporting instances from axis values is not supported yet."));
+    } else if (fOptions.ExportVar == evFromAxisValues) {
+        // The instances the style attributes' axis values combine to, each
+        // exported like a named instance.
+        fOptions.ExportVar = evAllInstances;
+        fFontContainerOrg.GenerateInstancesFromAxisValues(*fVarInstances);
+    }
     // Variable fonts are always written with TrueType outlines.
     if (fOptions.ExportVar == evVariable)
         fOptions.ExportAsCFF = false;

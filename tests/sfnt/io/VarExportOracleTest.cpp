@@ -59,6 +59,26 @@ TEST(VarExportOracle, KerningThatVariesAtOneEndStaysAtThatEnd)
     EXPECT_EQ(test::runOracle("varexport_check.py", {"kerning", source, written[0]}), QByteArray("OK\n"));
 }
 
+// Inter's STAT names nine weights on its one axis: exporting from the axis
+// values writes one font per value, as its named instances are written.
+TEST(VarExportOracle, AxisValuesExportOneFontPerCombination)
+{
+    QTemporaryDir fromValues, fromInstances;
+    const QString source = test::systemFont(kInter);
+    const QStringList written = Export(source, fromValues.path(), "--ttf", {"--instances", "axis-values"});
+    ASSERT_EQ(written.size(), 9);
+    for (const QString &file : written)
+        ExpectOtsAccepts(file);
+    const auto names = [](const QStringList &aFiles) {
+        QStringList result;
+        for (const QString &file : aFiles)
+            result << QFileInfo(file).fileName();
+        result.sort();
+        return result;
+    };
+    EXPECT_EQ(names(written), names(Export(source, fromInstances.path(), "--ttf", {"--instances", "instances"})));
+}
+
 TEST(VarExportOracle, AStaticExportKeepsOnlySTAT)
 {
     QTemporaryDir folder;
