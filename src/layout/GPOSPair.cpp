@@ -26,7 +26,7 @@ using fdt::WriteInteger;
 namespace {
 
 // The questions application asks the run memo.
-enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoMovesSecondGlyph, kMemoClassBased, kMemoGlyphPair };
+enum : int { kMemoFirstGlyph, kMemoNamedSecondGlyph, kMemoClassBased, kMemoGlyphPair };
 
 int PrimaryGlyph(const TGlyphClass *aClass)
 {
@@ -153,16 +153,6 @@ quint16 TGPOSPairList::GetValueFormatsRight() const
         if (!pair->LayersSecond().IsEmpty())
             result |= pair->GetValueFormatsSecond();
     return result;
-}
-
-bool TGPOSPairList::MovesSecondGlyph() const
-{
-    // A layer list's formats are nonzero exactly when one of its layers,
-    // the default one or another, holds a value.
-    for (const auto &pair : *this)
-        if (!pair->LayersSecond().IsEmpty() && !pair->LayersSecond().AllEmpty())
-            return true;
-    return false;
 }
 
 void TGPOSPairList::AssignVX14(const TGPOSPairList &aSource)
@@ -323,7 +313,7 @@ bool TGPOSPairLookupSub::IsClass0(const TGlyphClass *aClass) const
     return aClass && aClass == FeatureSet()->GlyphClasses().Class0();
 }
 
-void TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
+bool TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
     aPrint.Add(fItems.Revision());
     aPrint.AddClass(FeatureSet()->GlyphClasses().Class0());
@@ -331,6 +321,11 @@ void TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
     // value no class address takes, its kind and revision being known.
     constexpr quint64 kSameFirstClass = 1;
     const TGlyphClass *previousFirst = nullptr;
+    // Whether a pair moves its second glyph reads values, which change
+    // without any revision: no answer the index keeps, but found in the same
+    // pass, as often (once per walk), and no longer looked for after the
+    // first such pair.
+    bool movesSecond = false;
     for (const auto &pair : fItems) {
         if (pair->ClassFirst() && pair->ClassFirst() == previousFirst)
             aPrint.Add(kSameFirstClass);
@@ -339,8 +334,20 @@ void TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
         previousFirst = pair->ClassFirst();
         aPrint.AddClass(pair->ClassSecond());
         aPrint.Add(pair->LayersFirst().IsEmpty() ? 1 : 0);
-        aPrint.Add(pair->LayersSecond().IsEmpty() ? 1 : 0);
+        const TGPOSValueLayers &second = pair->LayersSecond();
+        aPrint.Add(second.IsEmpty() ? 1 : 0);
+        // A layer list holds a value exactly when one of its layers, the
+        // default one or another, does.
+        if (!movesSecond && !second.IsEmpty() && !second.AllEmpty())
+            movesSecond = true;
     }
+    return movesSecond;
+}
+
+TLookupRunMemo &TGPOSPairLookupSub::GlyphIndex(TLookupApplication &aSegment)
+{
+    return fGlyphIndex.Answers(aSegment,
+                               [this](TLookupFingerprint &aPrint) { fMovesSecondGlyph = Fingerprint(aPrint); });
 }
 
 bool TGPOSPairLookupSub::SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const
@@ -540,7 +547,7 @@ const std::vector<int> &TGPOSPairLookupSub::Candidates(TLookupRunMemo &aMemo, in
 
 bool TGPOSPairLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    return !Candidates(fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); }), aGlyph).empty();
+    return !Candidates(GlyphIndex(aSegment), aGlyph).empty();
 }
 
 bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -555,9 +562,7 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
         return false;
     const int first = aSegment.ApplicationGlyphAt(aIndex);
     const int second = aSegment.ApplicationGlyphAt(next);
-    TLookupRunMemo local;
-    TLookupRunMemo &walk = aSegment.RunMemo() ? *aSegment.RunMemo() : local;
-    TLookupRunMemo &memo = fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
+    TLookupRunMemo &memo = GlyphIndex(aSegment);
     const std::vector<int> &candidates = Candidates(memo, first);
     // The first candidate whose second class holds the second glyph; a text
     // meets the same pairs again and again.
@@ -578,9 +583,7 @@ bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
                                         layer ? *layer : pair.LayersFirst().DefaultMaster()->BaseLayer());
         const TGPOSLayerInstance value2(pair.LayersSecond(),
                                         layer ? *layer : pair.LayersSecond().DefaultMaster()->BaseLayer());
-        const bool secondConsumed =
-            walk.Value(this, kMemoMovesSecondGlyph, 0, [this] { return fItems.MovesSecondGlyph() ? 1 : 0; }) != 0;
-        aSegment.StorePair(aIndex, next, secondConsumed, value2.Layer()->Value(), value1.Layer()->Value(), second,
+        aSegment.StorePair(aIndex, next, fMovesSecondGlyph, value2.Layer()->Value(), value1.Layer()->Value(), second,
                            first, pair);
         return true;
     }

@@ -88,9 +88,6 @@ public:
     bool FindPair(const TGlyphClass &aFirst, const TGlyphClass &aSecond, TGPOSPair *&aPair) const;
     quint16 GetValueFormatsLeft() const;
     quint16 GetValueFormatsRight() const;
-    // GetValueFormatsRight() != 0, answered at the first pair that moves its
-    // second glyph.
-    bool MovesSecondGlyph() const;
     void AssignVX14(const TGPOSPairList &aSource);
     // Each list: the class-0 placeholder, then the pairs' distinct classes.
     void CollectClasses(TGlyphClassReferenceList &aFirstClasses, TGlyphClassReferenceList &aSecondClasses) const;
@@ -206,8 +203,11 @@ private:
     // The second glyph of a pair's second class, the class-0 placeholder
     // holding what no other second class of the subtable holds.
     bool SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const;
-    // All that the glyph index's answers read of the pairs and their classes.
-    void Fingerprint(TLookupFingerprint &aPrint) const;
+    // All that the glyph index's answers read of the pairs and their
+    // classes; returns whether a pair moves its second glyph.
+    bool Fingerprint(TLookupFingerprint &aPrint) const;
+    // The glyph index's answers for the model as it is now.
+    TLookupRunMemo &GlyphIndex(TLookupApplication &aSegment);
     // The glyphs a class-0 second class stands for when broken into pairs.
     QList<int> Class0Glyphs() const;
     void ReadFormat1(TByteReader &aStream, qint64 aStart);
@@ -226,6 +226,9 @@ private:
     TPairLookupSaveFormat fSaveFormat = plsfUndefined;
     // Which pairs can take a first glyph, kept across shaping runs.
     TLookupGlyphIndex fGlyphIndex;
+    // Whether a pair moves its second glyph (GetValueFormatsRight() != 0),
+    // found with every fingerprint, that is in every walk.
+    bool fMovesSecondGlyph = false;
 };
 
 class TGPOSPairLookup : public TAbstractGPOSLookup {

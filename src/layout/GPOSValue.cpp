@@ -66,11 +66,6 @@ void TOTGPOSValue::Clear()
     fXPlacement = fYPlacement = fXAdvance = fYAdvance = 0;
 }
 
-bool TOTGPOSValue::Empty() const
-{
-    return fXPlacement == 0 && fYPlacement == 0 && fXAdvance == 0 && fYAdvance == 0;
-}
-
 bool TOTGPOSValue::Matches(const TOTGPOSValue *aValue) const
 {
     return aValue && fXPlacement == aValue->fXPlacement && fYPlacement == aValue->fYPlacement
@@ -270,14 +265,6 @@ void TGPOSValueLayers::LayersToDefault()
     for (const auto &layer : *this)
         if (layer.get() != def)
             layer->Value().Assign(def->Value());
-}
-
-bool TGPOSValueLayers::AllEmpty() const
-{
-    for (const auto &layer : *this)
-        if (!layer->Value().Empty())
-            return false;
-    return true;
 }
 
 bool TGPOSValueLayers::Matches(const TGPOSValueLayers &aOther) const

@@ -38,7 +38,8 @@ public:
 
     void Assign(const TOTGPOSValue &aValue);
     void Clear();
-    bool Empty() const;
+    // Inline: shaping asks it of every pair's values on every run.
+    bool Empty() const { return fXPlacement == 0 && fYPlacement == 0 && fXAdvance == 0 && fYAdvance == 0; }
     bool Matches(const TOTGPOSValue *aValue) const;
     bool HasEqualValues(const TOTGPOSValue &aValue, int aMaxDiff) const;
     // The placement and advance entries whose field is not 0.
@@ -133,7 +134,13 @@ public:
     void SetEmpty();
     void ClearValues();
     void LayersToDefault();
-    bool AllEmpty() const;
+    bool AllEmpty() const
+    {
+        for (const auto &layer : *this)
+            if (!layer->Value().Empty())
+                return false;
+        return true;
+    }
     bool Matches(const TGPOSValueLayers &aOther) const;
     // The default value's entries, plus a device entry for every field in
     // which some layer differs from the default layer.

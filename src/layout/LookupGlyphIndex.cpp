@@ -1,23 +1,15 @@
 #include "layout/LookupGlyphIndex.h"
 
-#include "layout/GlyphClass.h"
-
 namespace vt {
 
-void TLookupFingerprint::AddClass(const TGlyphClass *aClass)
+void TLookupFingerprint::AddDiffering(quint64 aValue)
 {
-    Add(quint64(reinterpret_cast<quintptr>(aClass)));
-    if (!aClass)
-        return;
-    Add(quint64(aClass->Source()));
-    Add(aClass->GlyphsRevision());
-}
-
-void TLookupFingerprint::AddClasses(const TGlyphClassReferenceList &aClasses)
-{
-    Add(quint64(aClasses.Count()));
-    for (int i = 0; i < aClasses.Count(); ++i)
-        AddClass(aClasses.Items(i));
+    if (fSame) {
+        fValues.resize(fPosition);
+        fSame = false;
+    }
+    fValues.push_back(aValue);
+    ++fPosition;
 }
 
 } // namespace vt

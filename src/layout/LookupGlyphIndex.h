@@ -7,6 +7,7 @@
 // edit needs no notice to reach it, and nothing is ever answered stale.
 #pragma once
 
+#include "layout/GlyphClass.h"
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace vt {
-
-class TGlyphClass;
-class TGlyphClassReferenceList;
 
 // The parts of a fingerprint. A subtable describes itself into the one it
 // was last checked against: each value added is compared in place with the
@@ -32,22 +30,30 @@ public:
         fPosition = 0;
         fSame = true;
     }
+    // Inline for the usual case, an equal value; the rest out of line.
     void Add(quint64 aValue)
     {
-        if (fSame && fPosition < fValues.size() && fValues[fPosition] == aValue) {
+        if (fSame && fPosition < fValues.size() && fValues[fPosition] == aValue)
             ++fPosition;
-            return;
-        }
-        if (fSame) {
-            fValues.resize(fPosition);
-            fSame = false;
-        }
-        fValues.push_back(aValue);
-        ++fPosition;
+        else
+            AddDiffering(aValue);
     }
-    // A class's identity, kind and glyph revision; a gap for none.
-    void AddClass(const TGlyphClass *aClass);
-    void AddClasses(const TGlyphClassReferenceList &aClasses);
+    // A class's identity, kind and glyph revision; a gap for none. Inline:
+    // a pair subtable describes two classes for each of its pairs.
+    void AddClass(const TGlyphClass *aClass)
+    {
+        Add(quint64(reinterpret_cast<quintptr>(aClass)));
+        if (!aClass)
+            return;
+        Add(quint64(aClass->Source()));
+        Add(aClass->GlyphsRevision());
+    }
+    void AddClasses(const TGlyphClassReferenceList &aClasses)
+    {
+        Add(quint64(aClasses.Count()));
+        for (int i = 0; i < aClasses.Count(); ++i)
+            AddClass(aClasses.Items(i));
+    }
     // Ends the description: whether it equals the last one in full.
     bool Finish()
     {
@@ -59,6 +65,8 @@ public:
     }
 
 private:
+    void AddDiffering(quint64 aValue);
+
     std::vector<quint64> fValues;
     std::size_t fPosition = 0;
     bool fSame = true;

@@ -90,10 +90,11 @@ QStringList Describe(const TGPOSPairLookupSub &aSub)
 class TPairSegment : public TFakeSegment {
 public:
     using TFakeSegment::TFakeSegment;
-    void StorePair(int aIndex, int aNextIndex, bool, const TOTGPOSValue &, const TOTGPOSValue &aValue1, int, int,
-                   const TGPOSPair &) override
+    void StorePair(int aIndex, int aNextIndex, bool aSecondConsumed, const TOTGPOSValue &, const TOTGPOSValue &aValue1,
+                   int, int, const TGPOSPair &) override
     {
-        fStored << QStringLiteral("%1-%2:%3").arg(aIndex).arg(aNextIndex).arg(aValue1.XAdvance());
+        fStored << QStringLiteral("%1-%2:%3").arg(aIndex).arg(aNextIndex).arg(aValue1.XAdvance())
+                       + (aSecondConsumed ? QStringLiteral(" second moved") : QString());
     }
     void StoreTraceInfo(const QString &aInfo) override { fStored << aInfo; }
     QStringList fStored;
@@ -229,11 +230,12 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
         const char *name;
         TEdit edit;
         QStringList storedTV;
-        bool takesLarge;
+        QStringList storedLarge;
     };
+    const QStringList kLargeTaken{"0-1:-30"};
     const Case cases[] = {
         {"a glyph added to the first class", [](Pairs &, TGlyphClass *aFirst, TGPOSPair *) { aFirst->AddGlyphByID(T); },
-         {"0-1:-30"}, true},
+         {"0-1:-30"}, kLargeTaken},
         {"the first class given another glyph list",
          [](Pairs &p, TGlyphClass *aFirst, TGPOSPair *) {
              TGlyphClass other(&p.set, gcsUser);
@@ -241,9 +243,9 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
              other.AddGlyphByIDs({A, Agrave});
              aFirst->AssignByValue(other);
          },
-         {}, false},
+         {}, {}},
         {"the pair given another first class",
-         [](Pairs &p, TGlyphClass *, TGPOSPair *aPair) { aPair->SetClassFirst(p.Glyph(T)); }, {"0-1:-30"}, false},
+         [](Pairs &p, TGlyphClass *, TGPOSPair *aPair) { aPair->SetClassFirst(p.Glyph(T)); }, {"0-1:-30"}, {}},
         {"a pair inserted before",
          [](Pairs &p, TGlyphClass *, TGPOSPair *) {
              auto pair = std::make_unique<TGPOSPair>(&p.set, p.Glyph(T), p.Glyph(V));
@@ -251,8 +253,13 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
              pair->LayersSecond().ForceMaster(p.font.fRegular, false);
              p.sub->Items().Insert(0, std::move(pair));
          },
-         {"0-1:-5"}, true},
-        {"the pair deleted", [](Pairs &p, TGlyphClass *, TGPOSPair *) { p.sub->Items().Delete(0); }, {}, false},
+         {"0-1:-5"}, kLargeTaken},
+        {"the pair deleted", [](Pairs &p, TGlyphClass *, TGPOSPair *) { p.sub->Items().Delete(0); }, {}, {}},
+        // A value alone changes no list or class: the next walk must still
+        // see that the pair now moves its second glyph.
+        {"the pair's second glyph given a value",
+         [](Pairs &, TGlyphClass *, TGPOSPair *aPair) { aPair->LayersSecond().First()->Value().SetXPlacement(7); },
+         {}, {"0-1:-30 second moved"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,9 +277,11 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
         // The next walk.
         segment.fMemo.Clear();
         large.fMemo.Clear();
+        large.fStored.clear();
         EXPECT_EQ(p.sub->ApplyAt(segment, 0, 0), !c.storedTV.isEmpty());
         EXPECT_EQ(segment.fStored, c.storedTV);
-        EXPECT_EQ(p.sub->ApplyAt(large, 0, 0), c.takesLarge);
+        EXPECT_EQ(p.sub->ApplyAt(large, 0, 0), !c.storedLarge.isEmpty());
+        EXPECT_EQ(large.fStored, c.storedLarge);
     }
 }
 
