@@ -2,6 +2,7 @@
 // its own undo step is undone and redone against the FONT block on a hinted
 // TrueType font and on a large OpenType font; the arguments, --answer and
 // the listing are checked on the way.
+#include "CmdUndoCheck.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -59,46 +60,16 @@ TEST(CmdCommand, EveryDirectStepIsUndoneAndRedoneExactly)
         {"clear names", {"ClearGlyphNames"}, "Clear Glyph Names"},
         {"remove selected characters", {"DeleteSelectedCharacters", "99,100"}, "Remove Codepoints"},
     };
-    struct Run {
-        std::string label;
-        QStringList arguments;
-        const char *step;
-    };
-    std::vector<Run> runs;
+    std::vector<test::CmdUndoRun> runs;
     const QString dejavu = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     const QString amiri = test::systemFont(QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf"));
     for (const QString &font : {dejavu, amiri})
         for (const StepCase &c : everyReplay)
-            runs.push_back({font.toStdString() + ": " + c.label, QStringList{font} + c.arguments, c.step});
+            runs.push_back({font.toStdString() + ": " + c.label, QStringList{font} + c.arguments, QLatin1String(c.step)});
     for (const StepCase &c : otherWays)
-        runs.push_back({dejavu.toStdString() + ": " + c.label, QStringList{dejavu} + c.arguments, c.step});
+        runs.push_back({dejavu.toStdString() + ": " + c.label, QStringList{dejavu} + c.arguments, QLatin1String(c.step)});
 
-    // Two at a time: each run opens, edits, undoes, redoes and saves a font.
-    for (size_t first = 0; first < runs.size(); first += 2) {
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (size_t i = first; i < std::min(first + 2, runs.size()); ++i) {
-            const QString out = dir.filePath(QStringLiteral("out%1.qzp").arg(i));
-            QStringList arguments = runs[i].arguments;
-            arguments.insert(1, out);
-            auto process = std::make_unique<QProcess>();
-            process->start(test::vtfontPath(),
-                           QStringList{QStringLiteral("cmd")} + arguments + QStringList{"--undo-check"});
-            processes.push_back(std::move(process));
-        }
-        for (size_t k = 0; k < processes.size(); ++k) {
-            const Run &run = runs[first + k];
-            SCOPED_TRACE(run.label);
-            QProcess &process = *processes[k];
-            ASSERT_TRUE(process.waitForFinished(300000));
-            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-            const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-            const QJsonArray steps = report["steps"].toArray();
-            ASSERT_EQ(steps.size(), 1);
-            EXPECT_TRUE(steps[0].toString().endsWith(QLatin1String(run.step))) << steps[0].toString().toStdString();
-            EXPECT_TRUE(report["undoIdentical"].toBool());
-            EXPECT_TRUE(report["redoIdentical"].toBool());
-        }
-    }
+    test::ExpectCmdStepsUndoExactly(runs);
 }
 
 TEST(CmdCommand, ReportsMessagesRefusalsAndBadArguments)

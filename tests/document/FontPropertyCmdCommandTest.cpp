@@ -2,6 +2,7 @@
 // master) and Inter (one 'wght' axis, three masters, nine instances): every
 // command's one step undone and redone against the FONT block; a value the
 // font already has records no step; malformed arguments are refused.
+#include "CmdUndoCheck.h"
 #include "support/TestPaths.h"
 
 #include <QFileInfo>
@@ -26,11 +27,6 @@ test::ProgramRun cmd(const QStringList &aArguments)
     return test::runProgram(test::vtfontPath(), QStringList{QStringLiteral("cmd")} + aArguments);
 }
 
-struct CmdRun {
-    std::string label;
-    QStringList arguments; // the font, then the method, its arguments and options
-    QString step;          // the caption of the one step it records
-};
 
 } // namespace
 
@@ -65,7 +61,7 @@ TEST(FontPropertyCmdCommand, EveryCommandIsUndoneAndRedoneExactly)
                           "--select", "uni0041,uni00C4"},
          "Auto Metrics"},
     };
-    std::vector<CmdRun> runs;
+    std::vector<test::CmdUndoRun> runs;
     for (const QString &font : {dejavu, inter})
         for (const Case &c : onBoth)
             runs.push_back({(QFileInfo(font).fileName() + QStringLiteral(": ") + QLatin1String(c.label)).toStdString(),
@@ -73,32 +69,7 @@ TEST(FontPropertyCmdCommand, EveryCommandIsUndoneAndRedoneExactly)
     for (const Case &c : onInter)
         runs.push_back({std::string("Inter: ") + c.label, QStringList{inter} + c.arguments, QLatin1String(c.step)});
 
-    // Two at a time: each run opens, edits, undoes, redoes and saves a font.
-    QTemporaryDir dir;
-    for (size_t first = 0; first < runs.size(); first += 2) {
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (size_t i = first; i < std::min(first + 2, runs.size()); ++i) {
-            QStringList arguments = runs[i].arguments;
-            arguments.insert(1, dir.filePath(QStringLiteral("out%1.qzp").arg(i)));
-            auto process = std::make_unique<QProcess>();
-            process->start(test::vtfontPath(),
-                           QStringList{QStringLiteral("cmd")} + arguments + QStringList{"--undo-check"});
-            processes.push_back(std::move(process));
-        }
-        for (size_t k = 0; k < processes.size(); ++k) {
-            const CmdRun &run = runs[first + k];
-            SCOPED_TRACE(run.label);
-            QProcess &process = *processes[k];
-            ASSERT_TRUE(process.waitForFinished(300000));
-            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-            const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-            const QJsonArray steps = report["steps"].toArray();
-            ASSERT_EQ(steps.size(), 1);
-            EXPECT_EQ(steps[0].toString().toStdString(), run.step.toStdString());
-            EXPECT_TRUE(report["undoIdentical"].toBool());
-            EXPECT_TRUE(report["redoIdentical"].toBool());
-        }
-    }
+    test::ExpectCmdStepsUndoExactly(runs);
 }
 
 TEST(FontPropertyCmdCommand, TheCurrentValueRecordsNothingAndBadArgumentsAreRefused)
