@@ -394,6 +394,13 @@ void TOpenTypeImporter::importInstanceData()
         instance->SetFamilyClass(defaultInstance.FamilyClass());
         instance->SetPanose(defaultInstance.Panose());
     }
+    // Each other named instance's weight and width classes follow its place
+    // on the axes (Inter's Black is 900, not the default's 400). The default
+    // keeps what its OS/2 table says: recomputing would replace the PANOSE
+    // weight digit the font was given (DejaVu Sans's 6 would become 5).
+    for (int i = 0; i < instances.Count(); ++i)
+        if (instances[i] != &defaultInstance)
+            fFontContainer.UpdateAxisValues(*instances[i]);
 }
 
 void TOpenTypeImporter::importDefaultMasterMetrics()

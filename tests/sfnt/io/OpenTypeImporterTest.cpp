@@ -22,6 +22,7 @@
 #include "layout/FeatureParams.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 #include "support/TestPaths.h"
 
@@ -349,6 +350,27 @@ TEST(OpenTypeImporter, VariableFontGetsSlantedMastersFeatureLabelsAndMasterNames
     for (int i = 0; i < sets.Count(); ++i)
         openDigits |= sets.Item(i)->NameID == 1 && sets.Item(i)->NameString == QStringLiteral("Open digits");
     EXPECT_TRUE(openDigits);
+}
+
+// The named instances take their weight class from their weight, and the
+// default keeps the class OS/2 gives it.
+TEST(OpenTypeImporter, NamedInstancesTakeTheirClassesFromTheirPlaceOnTheAxes)
+{
+    QFile file(systemFont(QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto imported = Import(file.readAll());
+    TFontContainer &font = imported->font;
+    TVariationAxis *weight = nullptr;
+    ASSERT_TRUE(font.VariationAxes().FindUsedByTag(QStringLiteral("wght"), weight));
+    QSet<int> classes;
+    for (int i = 0; i < font.VarInstances().Count(); ++i) {
+        const TVarInstance &instance = *font.VarInstances()[i];
+        const double user = weight->DesignSpaceToUser(instance.Coordinates()[weight->LocationIndex()]);
+        EXPECT_EQ(instance.WeightClass(), qRound(user)) << instance.StyleName().DefaultName().toStdString();
+        classes.insert(instance.WeightClass());
+    }
+    EXPECT_TRUE(classes.contains(100) && classes.contains(900));
+    EXPECT_EQ(font.GetDefaultVarInstance().WeightClass(), 400);
 }
 
 TEST(FontLoadThread, ImportsTheStreamOnItsThreadAndKeepsTheImporter)
