@@ -23,7 +23,6 @@
 #include "framework/Exception.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
@@ -90,11 +89,7 @@ void RunAct(const VtArguments &aArguments)
     } catch (const Exception &error) {
         throw VtError(error.Message());
     }
-    session.SaveProject(positional[1]);
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    if (!identical)
-        throw VtError(QStringLiteral("undo or redo did not restore the font"));
+    SaveAndReport(session, positional[1], report, identical);
 }
 
 const VtCommandRegistrar actCommand({

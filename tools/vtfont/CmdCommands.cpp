@@ -17,7 +17,6 @@
 #include "framework/Exception.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
 
@@ -77,11 +76,7 @@ void RunCmd(const VtArguments &aArguments)
     } catch (const Exception &error) {
         throw VtError(error.Message());
     }
-    session.SaveProject(positional[1]);
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    if (!identical)
-        throw VtError(QStringLiteral("undo or redo did not restore the font"));
+    SaveAndReport(session, positional[1], report, identical);
 }
 
 const VtCommandRegistrar cmdCommand({

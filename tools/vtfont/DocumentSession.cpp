@@ -12,7 +12,10 @@
 #include "model/variations/VariationAxes.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
 #include <QJsonValue>
+
+#include <cstdio>
 
 namespace vt::tool {
 
@@ -172,6 +175,15 @@ bool TUndoCheck::Run(QJsonObject &aReport)
     aReport.insert(QStringLiteral("undoIdentical"), undoIdentical);
     aReport.insert(QStringLiteral("redoIdentical"), redoIdentical);
     return undoIdentical && redoIdentical;
+}
+
+void SaveAndReport(TDocumentSession &aSession, const QString &aPath, const QJsonObject &aReport, bool aIdentical)
+{
+    aSession.SaveProject(aPath);
+    std::fputs(QJsonDocument(aReport).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    if (!aIdentical)
+        throw VtError(QStringLiteral("undo or redo did not restore the font"));
 }
 
 } // namespace vt::tool

@@ -73,4 +73,8 @@ private:
     QByteArray fBefore;
 };
 
+// Saves the project to aPath, prints the report as one JSON line, and fails
+// when the undo check found the font not restored.
+void SaveAndReport(TDocumentSession &aSession, const QString &aPath, const QJsonObject &aReport, bool aIdentical);
+
 } // namespace vt::tool
