@@ -29,7 +29,7 @@ void TActionOutlineAddComponents::ChangeLayer(TGlyphLayerMaster &aLayer, QIODevi
     selection.ElementSelection().SaveToStream(aStream);
     outline.Changed();
     // The new components bring their anchors to the glyph.
-    fFontContainer->Items(aLayer.GlyphIndex())->fStates.Include(gsAnchorChanged);
+    fFontContainer->Items(aLayer.GlyphIndex())->ChangeStates({gsAnchorChanged}, {});
 }
 
 } // namespace vt

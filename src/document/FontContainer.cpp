@@ -61,6 +61,10 @@ TFontContainer::~TFontContainer()
 {
     // Character entries refer to glyphs; glyphs' layers refer to the masters.
     fCharacters.reset();
+    // Glyphs that outlive the font must not report to it.
+    for (TGlyphContainer *g : fStatedGlyphs)
+        g->fStatedSlot = TGlyphContainer::kStatesNotFollowed;
+    fStatedGlyphs.clear();
     fItems.clear();
 }
 
@@ -76,6 +80,8 @@ void TFontContainer::ClearAll()
     // The glyphs' layers refer to the masters, so the glyphs go first.
     TGlyphListEx::Clear();
     fDirtyGlyphIndexes = false;
+    fUsageFlagsSettled = false;
+    fFlaggedMembers.clear();
     fLayerInstance->SetLayer(nullptr);
     fVarInstances->Clear();
     fStyleAttributes->Clear();
@@ -155,167 +161,6 @@ void TFontContainer::BeginUpdate()
     }
     ++fUpdateCount;
     fIsUpdating = true;
-}
-
-void TFontContainer::EndUpdate(bool aDispatch)
-{
-    // Colour layers hold their glyphs by object: the glyphs about to go must
-    // leave them while the bracket is still open.
-    if (fUpdateCount == 1)
-        RemoveDeletedGlyphsFromColor();
-    if (fUpdateCount > 0)
-        --fUpdateCount;
-    if (fUpdateCount > 0)
-        return;
-    std::unique_ptr<TGlyphListEx> deleted = std::move(fDeletedGlyphList);
-    std::unique_ptr<TCharacterList> deletedCharacters = std::move(fDeletedCharacters);
-    if (!deleted)
-        deleted = std::make_unique<TGlyphListEx>();
-    auto finish = [&] {
-        resetGlyphStates();
-        // Removed characters no longer name a code point of their glyph; the
-        // glyphs may outlive them only on the collector's thread.
-        deletedCharacters.reset();
-        TGarbageCollector::Collect(std::move(deleted));
-        fIsUpdating = false;
-    };
-    try {
-        for (int i = Count() - 1; i >= 0; --i)
-            if (fItems[std::size_t(i)]->fStates.Contains(gsDeletePending)) {
-                deleted->Add(Extract(i));
-                fDirtyGlyphIndexes = true;
-            }
-        UpdateIndexes();
-        if (aDispatch) {
-            fEvents->BeginDispatch();
-            try {
-                const std::vector<TGlyphContainer *> glyphs = deleted->Glyphs();
-                dispatchChanges(TGlyphContainerList(glyphs.begin(), glyphs.end()));
-            } catch (...) {
-                fEvents->EndDispatch();
-                throw;
-            }
-            fEvents->EndDispatch();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-}
-
-void TFontContainer::resetGlyphStates()
-{
-    // A glyph touched in the update may place other glyphs now.
-    const bool followUsers = fCompositeUsers.IsValid(*this);
-    for (const auto &g : fItems) {
-        if (followUsers && touched(*g))
-            fCompositeUsers.AddUser(*g);
-        g->ResetStates();
-    }
-}
-
-bool TFontContainer::touched(TGlyphContainer &aGlyph)
-{
-    if (!aGlyph.fStates.IsEmpty())
-        return true;
-    TGlyphLayers &layers = aGlyph.Layers();
-    if (!layers.States().IsEmpty())
-        return true;
-    for (int i = 0; i < layers.Count(); ++i)
-        if (!layers.Items(i)->States().IsEmpty())
-            return true;
-    return false;
-}
-
-const QList<TGlyphContainer *> &TFontContainer::CompositeUsers(const TGlyphContainerLookups *aGlyph)
-{
-    // Inside an outer update the glyphs changed since it began are followed
-    // only when it ends.
-    if (fUpdateCount > 1 && fCompositeUsers.IsValid(*this))
-        for (const auto &g : fItems)
-            if (touched(*g))
-                fCompositeUsers.AddUser(*g);
-    return fCompositeUsers.Users(*this, aGlyph);
-}
-
-void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
-{
-    if (!aDeleted.empty())
-        fEvents->DispatchGlyphsDeleted(aDeleted);
-
-    TGlyphContainerList inserted, changed, properties, selection;
-    bool usage = !aDeleted.empty() || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
-    bool recalcType = false;
-    for (const auto &g : fItems) {
-        const TLayerStates combined = g->Layers().CalcCombinedStates();
-        if (g->fStates.Contains(gsNew))
-            usage = recalcType = true;
-        if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsAnchorChanged))
-            usage = recalcType = true;
-        if (combined.Contains(lsOutlineChanged))
-            usage = true;
-    }
-    if (usage) {
-        UpdateUsageFlags(recalcType);
-        for (const auto &g : fItems)
-            g->HasChangedDependancy();
-    }
-
-    for (const auto &g : fItems) {
-        const TLayerStates combined = g->Layers().CalcCombinedStates();
-        TOutlineBase *outline = g->MainOutline();
-        const bool member = outline && outline->HasMemberChanges();
-        if (g->fStates.Contains(gsNew)) {
-            inserted.push_back(g.get());
-        } else {
-            if (member || combined.Contains(lsOutlineChanged)) {
-                g->Layers().InvalidateInstance();
-                changed.push_back(g.get());
-            } else if (g->fStates.Contains(gsAnchorChanged)) {
-                changed.push_back(g.get());
-            }
-            if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsTagChanged))
-                properties.push_back(g.get());
-        }
-        if (combined.Contains(lsSelectionChanged) || g->fStates.Contains(gsAnchorSelectionChanged))
-            selection.push_back(g.get());
-    }
-
-    TFontChangeStates states;
-    if (fHaveOptionsChanged)
-        states.Include(fsOptions);
-    if (fHaveSettingsChanged)
-        states.Include(fsSettings);
-    if (fHaveGlyphIndexesChanged)
-        states.Include(fsIndexes);
-    if (fHaveEncodingChanged)
-        states.Include(fsEncoding);
-    if (fHaveOpenTypeFeaturesChanged)
-        states.Include(fsOpenTypeFeatures);
-    if (fHaveValidationChanged)
-        states.Include(fsValidation);
-    if (fHaveMastersChanged)
-        states += TFontChangeStates{fsSettings, fsMasters};
-    if (fHaveAxesChanged)
-        states += TFontChangeStates{fsSettings, fsAxes};
-    if (!states.IsEmpty())
-        fEvents->DispatchFontChanged(states);
-    fHaveOptionsChanged = fHaveSettingsChanged = fHaveGlyphIndexesChanged = fHaveEncodingChanged = false;
-    fHaveOpenTypeFeaturesChanged = fHaveMastersChanged = fHaveAxesChanged = fHaveValidationChanged = false;
-
-    if (!inserted.empty())
-        fEvents->DispatchGlyphsInserted(inserted);
-    if (!changed.empty())
-        fEvents->DispatchGlyphsChanged(changed);
-    if (!properties.empty())
-        fEvents->DispatchGlyphPropertiesChanged(properties);
-    if (!selection.empty())
-        fEvents->DispatchGlyphOutlineSelectionChanged(selection);
-    if (fHaveGlyphSelectionChanged) {
-        fHaveGlyphSelectionChanged = false;
-        fEvents->DispatchGlyphSyncSelection();
-    }
 }
 
 void TFontContainer::OpenTypeFeaturesChanged()
@@ -646,6 +491,7 @@ void TFontContainer::MoveCompositeMembers(const TGlyphContainerLookups *aGlyph, 
 
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 {
+    fUsageFlagsSettled = false;
     // The feature set clears the layout flags and renews the calculated
     // types through the font (ResetGlyphFlags) before it marks its glyphs.
     fFeatureSet->MarkGlyphFlags(aRecalcOTType);
@@ -655,8 +501,12 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 void TFontContainer::UpdateGlyphMemberFlags()
 {
     ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
-    for (const auto &g : fItems)
+    fFlaggedMembers.clear();
+    for (const auto &g : fItems) {
         g->UpdateGlyphMemberFlags();
+        if (QList<TGlyphContainer *> members = g->ComponentGlyphs(); !members.isEmpty())
+            fFlaggedMembers.insert(g.get(), members);
+    }
     for (const TUniVarSequence &s : *fUniVarSequences)
         if (s.Glyph)
             s.Glyph->fFlags.Include(gfUVS);
@@ -664,12 +514,14 @@ void TFontContainer::UpdateGlyphMemberFlags()
 
 void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags)
 {
+    fUsageFlagsSettled = false;
     for (const auto &g : fItems)
         g->fFlags = aFlags.IsEmpty() ? TGlyphContainerFlags() : g->fFlags - aFlags;
 }
 
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType)
 {
+    fUsageFlagsSettled = false;
     BeginFastGlyphNameSearch();
     for (const auto &g : fItems)
         g->InitOTTypeCalc(aRecalcOTType);
@@ -744,6 +596,10 @@ void TFontContainer::BeginFastGlyphNameSearch()
 {
     if (fFastGlyphNameSearchCount++ != 0)
         return;
+    const std::pair<quint64, quint64> now{Changes(), fGlyphNamesRevision};
+    if (fGlyphNameSearcherMadeAt == now)
+        return;
+    fGlyphNameSearcherMadeAt = now;
     fGlyphNameSearcher2.clear();
     fGlyphNameSearcher2.reserve(Count());
     for (const auto &g : fItems)
@@ -755,8 +611,7 @@ void TFontContainer::EndFastGlyphNameSearch()
 {
     if (fFastGlyphNameSearchCount == 0)
         return;
-    if (--fFastGlyphNameSearchCount == 0)
-        fGlyphNameSearcher2.clear();
+    --fFastGlyphNameSearchCount;
 }
 
 } // namespace vt
@@ -944,6 +799,7 @@ void TFontContainer::AssignOtherFields(const TFontContainer &aSource)
 {
     if (aSource.Count() != Count())
         RaiseArgumentOutOfRange();
+    fUsageFlagsSettled = false;
     for (int i = 0; i < Count(); ++i)
         Items(i)->fOTTypeCalc = aSource.Items(i)->fOTTypeCalc;
 }

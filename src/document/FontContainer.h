@@ -33,6 +33,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace vt {
 
@@ -634,11 +636,30 @@ private:
     // The layout model's glyph indexes follow the glyphs from the order
     // aOrderBefore to the current one.
     void layoutFollowsGlyphOrder(const std::vector<TGlyphContainer *> &aOrderBefore);
-    void extractDeletedGlyphs();
     // After a load: the default master shown and selected, and the named
     // instance there (else the first) selected.
     void showDefaultMaster();
     void assignLayerInstance(const TBaseLayer *aSourceLayer);
+    // Update end and dispatch (FontContainer.dispatch.cpp). Every glyph
+    // with a state, or with a layer that has one, is in fStatedGlyphs, so
+    // the end of an update visits what changed, not the whole font.
+    friend class TGlyphContainer;
+    void noteStatedGlyph(TGlyphContainer &aGlyph);
+    void forgetStatedGlyph(TGlyphContainer &aGlyph);
+    // The listed glyphs of this font, by glyph index (the indexes current).
+    std::vector<TGlyphContainer *> statedMembers() const;
+    bool isMember(const TGlyphContainer &aGlyph) const;
+    void extractDeletedGlyphs(TGlyphListEx &aDeleted);
+    void removeDeletedGlyphsFromColor();
+    // The glyphs that place a changed glyph in their main outline, directly
+    // or through others, with the changed glyphs themselves, by glyph index.
+    std::vector<TGlyphContainer *> changedWithDependants(const std::vector<TGlyphContainer *> &aStated);
+    // The usage flags of an update in which only outlines changed.
+    void updateUsageFlagsForOutlines(const std::vector<TGlyphContainer *> &aStated);
+    void updateUsageFlagsTracked(bool aRecalcOTType);
+    bool memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const;
+    void checkStatedGlyphsListed();
+    void glyphNameChanged() { ++fGlyphNamesRevision; }
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();
     // The glyph or one of its layers changed state in the update.
@@ -673,7 +694,11 @@ private:
     std::unique_ptr<TBaseLayerInstance> fLayerInstance;
     std::unique_ptr<TItemVariationStore> fItemVariationStore;
     std::unique_ptr<TFontContainerEventManager> fEvents;
+    // Made by the outermost BeginFastGlyphNameSearch and kept after it: the
+    // next one makes it again only when names or the glyph list changed.
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
+    quint64 fGlyphNamesRevision = 0;
+    std::optional<std::pair<quint64, quint64>> fGlyphNameSearcherMadeAt;
     bool fSyncCoordinates = false;
     bool fIncludesVertical = false;
     TOnExtendedProgress fOnProgress;
@@ -681,6 +706,14 @@ private:
     bool fAutoUpdateLinkedMetrics = true;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
     TCompositeUsers fCompositeUsers;
+    std::vector<TGlyphContainer *> fStatedGlyphs;
+    // The usage flags, calculated types and ligature counts came out of the
+    // last dispatch's full renewal as they went in, and nothing else has
+    // written them since: renewing them again gives the same.
+    bool fUsageFlagsSettled = false;
+    // Each glyph's main-outline components when the member flags were last
+    // marked (glyphs without components left out).
+    QHash<const TGlyphContainer *, QList<TGlyphContainer *>> fFlaggedMembers;
 };
 
 } // namespace vt

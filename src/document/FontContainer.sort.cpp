@@ -355,6 +355,7 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy)
         auto sortBy = [this](auto aLess) {
             std::stable_sort(fItems.begin(), fItems.end(),
                              [&](const Item &a, const Item &b) { return aLess(a.get(), b.get()); });
+            ItemsReordered();
         };
         auto special = [](auto aThen) {
             return [aThen](const TGlyphContainer *a, const TGlyphContainer *b) {

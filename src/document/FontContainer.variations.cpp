@@ -176,6 +176,7 @@ bool TFontContainer::SetGlyphFlag(int aGlyph, TLayoutGlyphFlag aFlag)
 {
     if (!ValidGlyphId(aGlyph))
         return false;
+    fUsageFlagsSettled = false;
     TGlyphContainerFlags &flags = fItems[std::size_t(aGlyph)]->fFlags;
     const TGlyphContainerFlag flag = aFlag == lgfGSUB ? gfOTLFGSUB : gfOTLFGPOS;
     if (flags.Contains(flag))
@@ -200,6 +201,7 @@ void TFontContainer::SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, in
 {
     if (!ValidGlyphId(aGlyph))
         return;
+    fUsageFlagsSettled = false;
     TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
     glyph.fOTTypeCalc = aType;
     glyph.fLigaCompCountCalc = std::max(glyph.fLigaCompCountCalc, aLigatureComponents);

@@ -113,10 +113,14 @@ TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
     fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
     if (!aTemporary)
-        fStates.Include(gsNew);
+        enterStates({gsNew});
 }
 
-TGlyphContainer::~TGlyphContainer() = default;
+TGlyphContainer::~TGlyphContainer()
+{
+    if (fStatedSlot >= 0 && fFontContainer)
+        fFontContainer->forgetStatedGlyph(*this);
+}
 
 void TGlyphContainer::SetName(const QString &aName)
 {
@@ -130,7 +134,7 @@ void TGlyphContainer::SetName(const QString &aName)
     if (name == fName)
         return;
     ChangeStates({gsPropertyChanged}, {});
-    fName = name;
+    setNameField(name);
 }
 
 void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue)
@@ -391,17 +395,46 @@ void TGlyphContainer::UpdateGlyphMemberFlags()
         c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
 }
 
+void TGlyphContainer::setNameField(const QString &aName)
+{
+    fName = aName;
+    if (fFontContainer)
+        fFontContainer->glyphNameChanged();
+}
+
+QList<TGlyphContainer *> TGlyphContainer::ComponentGlyphs() const
+{
+    QList<TGlyphContainer *> glyphs;
+    EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) { glyphs.append(g); });
+    return glyphs;
+}
+
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave)
 {
     if (fFontContainer)
         LogAssert(fFontContainer->UpdateCount() > 0 || aEnter.IsEmpty(),
                   QStringLiteral("Do not change the state outside begin-end-updates!"));
-    fStates = (fStates + aEnter) - aLeave;
+    fStates.fValue -= aLeave;
+    enterStates(aEnter - aLeave);
+}
+
+void TGlyphContainer::enterStates(TGlyphContainerStates aStates)
+{
+    if (aStates.IsEmpty())
+        return;
+    fStates.fValue += aStates;
+    noteStates();
+}
+
+void TGlyphContainer::noteStates()
+{
+    if (fStatedSlot == -1 && fFontContainer)
+        fFontContainer->noteStatedGlyph(*this);
 }
 
 void TGlyphContainer::ResetStates()
 {
-    fStates.Clear();
+    fStates.fValue.Clear();
     Layers().ResetStates();
 }
 
@@ -419,7 +452,7 @@ bool TGlyphContainer::HasChangedDependancy()
         EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) { changed = changed || g->HasChangedDependancy(); });
     fAskingDependancy = false;
     if (changed)
-        fStates.Include(gsChanged);
+        enterStates({gsChanged});
     return changed;
 }
 

@@ -32,6 +32,19 @@ TGlyphOpenTypeType OTTypeOfCodePoint(qint64 aCodepoint);
 // value outside the private use area.
 QString ReleaseNameOfCodePoint(qint64 aCodepoint);
 
+// A glyph's states: anyone reads them, only the glyph changes them, so that
+// its font hears of every glyph an update touches.
+class TGlyphStatesField {
+public:
+    bool Contains(TGlyphContainerState aState) const { return fValue.Contains(aState); }
+    bool IsEmpty() const { return fValue.IsEmpty(); }
+    operator TGlyphContainerStates() const { return fValue; }
+
+private:
+    friend class TGlyphContainer;
+    TGlyphContainerStates fValue;
+};
+
 class TGlyphContainer : public TObjectEx, public TLayeredGlyph {
 public:
     // A glyph that is not temporary starts in gsNew. It has no layers yet.
@@ -41,7 +54,7 @@ public:
     TFontContainer *fFontContainer;
     TCharacterSelection fCodepoints;
     QString fSortName;
-    TGlyphContainerStates fStates;
+    TGlyphStatesField fStates;
     int fGlyphReorderIndex = 0;
     TGlyphContainerFlags fFlags;
     int fReferenceCounter = 0;
@@ -118,7 +131,7 @@ public:
     // marks the properties changed.
     void SetName(const QString &aName);
     // Stores a name without the setter's side effects (bulk renaming).
-    void SetNameDirect(const QString &aName) { fName = aName; }
+    void SetNameDirect(const QString &aName) { setNameField(aName); }
     // "#7 a", or "#7" without a name.
     QString DisplayName() const;
 
@@ -142,8 +155,12 @@ public:
     bool IsUsed() const;
     // Marks the glyphs this one places with gfIsCompositeGlyphMember.
     void UpdateGlyphMemberFlags();
+    // The glyphs the main outline's components place, in element order.
+    QList<TGlyphContainer *> ComponentGlyphs() const;
 
-    // States change only through here: (states + aEnter) - aLeave.
+    // States change only through here: (states + aEnter) - aLeave. A glyph
+    // taking a state (or a layer of it) is listed by its font until the
+    // font's update ends.
     void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) override;
     void ResetStates();
 
@@ -187,6 +204,7 @@ public:
 
     // TLayeredGlyph
     TLayeredFont *LayeredFont() const override;
+    void LayerStatesEntered() override { noteStates(); }
     QList<qint32> CodePoints() const override { return QList<qint32>(fCodepoints.begin(), fCodepoints.end()); }
     bool UsedAsMark() const override { return OTTypeUsed() == gotMark; }
 
@@ -198,6 +216,16 @@ private:
     quint32 fScriptEnum = 0;
     bool fNameChanged = true;
     bool fAskingDependancy = false; // guards component cycles
+    // The glyph's place in its font's list of glyphs with states; -1 when
+    // not listed, kStatesNotFollowed once it left the font.
+    int fStatedSlot = -1;
+    static constexpr int kStatesNotFollowed = -2;
+
+    void enterStates(TGlyphContainerStates aStates);
+    void noteStates();
+    // Every name change goes through here: the font's name dictionary is
+    // made again when next needed.
+    void setNameField(const QString &aName);
 };
 
 } // namespace vt

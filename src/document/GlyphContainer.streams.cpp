@@ -139,7 +139,7 @@ void TGlyphContainer::LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion)
     TRecordReader record(aStream, kGlyphRecordSlots, "glyph record");
     QIODevice &s = record.Stream();
     fLastChange = LongDateTimeToDateTime(fdt::ReadInt64(s));
-    fName = fdt::ReadUTF16BEWithLength(s);
+    setNameField(fdt::ReadUTF16BEWithLength(s));
     fGlyphNote = fdt::ReadUTF16BEWithLength(s);
     fTagObject.LoadFromStream(s);
     SetOTType(ToGlyphType(fdt::ReadWord(s)));
@@ -387,7 +387,7 @@ void TGlyphContainer::ColorSVGDocumentFromStream(QIODevice &aStream, qint64 aSiz
 void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
 {
     fLastChange = aSource.fLastChange;
-    fName = aSource.fName;
+    setNameField(aSource.fName);
     fGlyphNote = aSource.fGlyphNote;
     fOTType = aSource.fOTType;
     fLigaCompCount = aSource.fLigaCompCount;

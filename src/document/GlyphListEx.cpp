@@ -23,6 +23,7 @@ int TGlyphListEx::Add(std::unique_ptr<TGlyphContainer> aGlyph)
 {
     fItems.push_back(std::move(aGlyph));
     fSorted = false;
+    ++fChanges;
     return Count() - 1;
 }
 
@@ -32,6 +33,7 @@ void TGlyphListEx::Insert(int aIndex, std::unique_ptr<TGlyphContainer> aGlyph)
         throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
     fItems.insert(fItems.begin() + aIndex, std::move(aGlyph));
     fSorted = false;
+    ++fChanges;
 }
 
 void TGlyphListEx::Move(int aCurIndex, int aNewIndex)
@@ -41,6 +43,7 @@ void TGlyphListEx::Move(int aCurIndex, int aNewIndex)
     auto glyph = std::move(fItems[std::size_t(aCurIndex)]);
     fItems.erase(fItems.begin() + aCurIndex);
     fItems.insert(fItems.begin() + aNewIndex, std::move(glyph));
+    ++fChanges;
 }
 
 void TGlyphListEx::Delete(int aIndex)
@@ -54,6 +57,7 @@ std::unique_ptr<TGlyphContainer> TGlyphListEx::Extract(int aIndex)
     auto glyph = std::move(fItems[std::size_t(aIndex)]);
     fItems.erase(fItems.begin() + aIndex);
     ++fRemovals;
+    ++fChanges;
     return glyph;
 }
 
@@ -61,6 +65,7 @@ void TGlyphListEx::Clear()
 {
     fItems.clear();
     ++fRemovals;
+    ++fChanges;
     fSorted = true;
 }
 
@@ -69,6 +74,7 @@ void TGlyphListEx::sortNeeded()
     if (fSorted)
         return;
     fSorted = true;
+    ++fChanges;
     std::sort(fItems.begin(), fItems.end(),
               [](const auto &a, const auto &b) { return std::less<const TGlyphContainer *>()(a.get(), b.get()); });
 }
@@ -96,6 +102,7 @@ bool TGlyphListEx::AddUnique(std::unique_ptr<TGlyphContainer> &aGlyph)
         return false;
     fItems.insert(fItems.begin() + index, std::move(aGlyph));
     fSorted = true;
+    ++fChanges;
     return true;
 }
 

@@ -43,14 +43,21 @@ public:
     // Grows whenever glyphs leave the list, so that what keeps glyphs of it
     // by address knows to let them go.
     quint64 Removals() const { return fRemovals; }
+    // Grows whenever glyphs enter, leave or move, for what keeps glyphs of
+    // it by place or order.
+    quint64 Changes() const { return fChanges; }
 
 protected:
+    // For a derived list that reorders fItems itself.
+    void ItemsReordered() { ++fChanges; }
+
     std::vector<std::unique_ptr<TGlyphContainer>> fItems;
 
 private:
     void sortNeeded();
     bool fSorted = false;
     quint64 fRemovals = 0;
+    quint64 fChanges = 0;
 };
 
 // Refers to glyphs of a font; the font owns them.

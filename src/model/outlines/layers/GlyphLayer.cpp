@@ -140,6 +140,27 @@ TLayeredGlyph *TBaseGlyphLayer::Glyph() const
     return fOwner->GlyphObject();
 }
 
+void TBaseGlyphLayer::SetStates(TLayerStates aStates)
+{
+    fStates = {};
+    enterStates(aStates);
+}
+
+void TBaseGlyphLayer::DoStateChange(TLayerStates aEnter, TLayerStates aLeave)
+{
+    fStates -= aLeave;
+    enterStates(aEnter - aLeave);
+}
+
+void TBaseGlyphLayer::enterStates(TLayerStates aStates)
+{
+    if (aStates.IsEmpty())
+        return;
+    fStates += aStates;
+    if (TLayeredGlyph *glyph = fOwner ? fOwner->GlyphObject() : nullptr)
+        glyph->LayerStatesEntered();
+}
+
 TLayeredFont *TBaseGlyphLayer::Font() const
 {
     return Glyph()->LayeredFont();
@@ -413,9 +434,9 @@ void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion()
 
 void TGlyphLayerNew::SetHasMemberRemoveHinting()
 {
-    if (fStates.Contains(lsCustom))
+    if (States().Contains(lsCustom))
         return;
-    fStates.Include(lsCustom);
+    enterStates({lsCustom});
     for (TCompositeMember *member : Outline()->Elements().OutlineComponents()) {
         auto *glyph = dynamic_cast<TLayeredGlyph *>(member->fGlyph);
         TGlyphLayerMaster *layer = glyph ? glyph->Layers().FindByLayer(GetBaseLayer()) : nullptr;
@@ -423,7 +444,7 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting()
             continue;
         layer->SetHasMemberRemoveHinting();
         if (layer->States().Contains(lsRemoveHinting) || layer->States().Contains(lsHasMemberRemoveHinting))
-            fStates.Include(lsHasMemberRemoveHinting);
+            enterStates({lsHasMemberRemoveHinting});
     }
 }
 
@@ -494,11 +515,11 @@ TBaseLayer *TGlyphLayerMaster::GetBaseLayer() const
 void TGlyphLayerMaster::OutlineChanged(TOutlineBase *aSender)
 {
     // Mask edits keep the interpolator but still invalidate compatibility.
-    if (aSender && aSender == Outline() && !fStates.Contains(lsInterpolating))
+    if (aSender && aSender == Outline() && !States().Contains(lsInterpolating))
         Owner()->InvalidateInstance();
     InvalidateSelectionBoundingBoxes();
     InvalidateIssues();
-    fStates.Include(lsOutlineChanged);
+    enterStates({lsOutlineChanged});
     Owner()->Changed();
 }
 
@@ -508,7 +529,7 @@ void TGlyphLayerMaster::SelectionChanged()
         InvalidateSelectionBoundingBoxes();
     else
         Owner()->InvalidateSelectionBoxes();
-    fStates.Include(lsSelectionChanged);
+    enterStates({lsSelectionChanged});
 }
 
 TBaseGlyphLayer &TGlyphLayerMaster::SelectionLayer()
@@ -537,7 +558,7 @@ TBaseLayer *TGlyphLayerIntermediate::GetBaseLayer() const
 void TGlyphLayerIntermediate::SelectionChanged()
 {
     Owner()->InvalidateSelectionBoxes();
-    fStates.Include(lsSelectionChanged);
+    enterStates({lsSelectionChanged});
 }
 
 TBaseGlyphLayer &TGlyphLayerIntermediate::SelectionLayer()

@@ -134,7 +134,7 @@ public:
     TSelectionBoundingBoxes &SelectionBoundingBoxes() const;
     void InvalidateSelectionBoundingBoxes();
     TLayerStates States() const { return fStates; }
-    void SetStates(TLayerStates aStates) { fStates = aStates; }
+    void SetStates(TLayerStates aStates);
     int GlyphIndex() const;
     bool IsMaster() const;
     TBaseLayer *BaseLayer() const { return GetBaseLayer(); }
@@ -184,8 +184,8 @@ public:
     void FixCompositeRecursion();
     void AddMissingGlyphOutlines(int aWidth, int aHeight, int aThickness, int aBearings);
     void ProcessHorDiff();
-    void MarkForUndoRedo() { fStates.Include(lsUndoRedo); }
-    void DoStateChange(TLayerStates aEnter, TLayerStates aLeave) { fStates = (fStates + aEnter) - aLeave; }
+    void MarkForUndoRedo() { enterStates({lsUndoRedo}); }
+    void DoStateChange(TLayerStates aEnter, TLayerStates aLeave);
     QString OutlineTypeString() const;
 
     // Editing support: facts of the selection in effect, status texts, hit
@@ -232,11 +232,13 @@ protected:
     void saveTagToStream(QIODevice &aStream) const;
     void loadTagFromStream(QIODevice &aStream);
     bool tagMade() const { return fTagObject != nullptr; }
-
-    TLayerStates fStates;
+    // Every state a layer takes goes through here, so that its glyph hears of it.
+    void enterStates(TLayerStates aStates);
 
 private:
     void tagChanged();
+
+    TLayerStates fStates;
 
     TGlyphLayers *fOwner;
     std::unique_ptr<TOutlineData> fMain;
@@ -313,7 +315,7 @@ public:
 
     TBaseLayer *GetBaseLayer() const override;
     void OutlineChanged(TOutlineBase *aSender) override;
-    void MetricsChanged() override { fStates.Include(lsOutlineChanged); }
+    void MetricsChanged() override { enterStates({lsOutlineChanged}); }
     void SelectionChanged() override;
     TBaseGlyphLayer &SelectionLayer() override;
 

@@ -181,6 +181,8 @@ void TGlyphLayers::ForceInterpolator()
 void TGlyphLayers::Changed()
 {
     fStates.Include(lsOutlineChanged);
+    if (fGlyph)
+        fGlyph->LayerStatesEntered();
     InvalidateCompatibility();
 }
 

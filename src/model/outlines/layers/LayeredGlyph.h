@@ -44,6 +44,9 @@ public:
 
     virtual TLayeredFont *LayeredFont() const = 0;
     virtual void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) = 0;
+    // One of the glyph's layers took a state: the font follows the glyph
+    // until its update ends.
+    virtual void LayerStatesEntered() {}
     // Every code point the font maps to the glyph.
     virtual QList<qint32> CodePoints() const = 0;
     // The OpenType glyph type in use is mark.

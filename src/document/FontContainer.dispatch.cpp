@@ -1,0 +1,371 @@
+// The end of an update: deleted glyphs leave, the change marks become one
+// batch of events, the marks are reset. A glyph enters the font's list of
+// stated glyphs when it or one of its layers takes a state, so all of this
+// visits the glyphs an update touched and those placing them as components,
+// not every glyph of the font: one edit on a large font stays one glyph's work.
+#include "document/FontContainer.h"
+
+#include "framework/utils.garbagecollector.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/OutlineBase.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+
+bool byGlyphIndex(const TGlyphContainer *a, const TGlyphContainer *b)
+{
+    return a->GetGlyphIndex() < b->GetGlyphIndex();
+}
+
+// What a renewal of the usage flags writes into one glyph.
+struct TUsageState {
+    TGlyphContainerFlags Flags;
+    TGlyphOpenTypeType OTTypeCalc;
+    int LigaCompCountCalc;
+    bool operator==(const TUsageState &) const = default;
+};
+
+std::vector<TUsageState> usageStates(const TFontContainer &aFont)
+{
+    std::vector<TUsageState> states;
+    states.reserve(std::size_t(aFont.Count()));
+    for (int i = 0; i < aFont.Count(); ++i) {
+        const TGlyphContainer &g = *aFont.Items(i);
+        states.push_back({g.fFlags, g.fOTTypeCalc, g.fLigaCompCountCalc});
+    }
+    return states;
+}
+
+} // namespace
+
+void TFontContainer::EndUpdate(bool aDispatch)
+{
+    // Colour layers hold their glyphs by object: the glyphs about to go must
+    // leave them while the bracket is still open.
+    if (fUpdateCount == 1)
+        removeDeletedGlyphsFromColor();
+    if (fUpdateCount > 0)
+        --fUpdateCount;
+    if (fUpdateCount > 0)
+        return;
+    // What changed without a dispatch may have changed what the usage flags
+    // are made of.
+    if (!aDispatch)
+        fUsageFlagsSettled = false;
+    std::unique_ptr<TGlyphListEx> deleted = std::move(fDeletedGlyphList);
+    std::unique_ptr<TCharacterList> deletedCharacters = std::move(fDeletedCharacters);
+    if (!deleted)
+        deleted = std::make_unique<TGlyphListEx>();
+    auto finish = [&] {
+        resetGlyphStates();
+        // Removed characters no longer name a code point of their glyph; the
+        // glyphs may outlive them only on the collector's thread.
+        deletedCharacters.reset();
+        TGarbageCollector::Collect(std::move(deleted));
+        fIsUpdating = false;
+    };
+    try {
+        extractDeletedGlyphs(*deleted);
+        UpdateIndexes();
+        checkStatedGlyphsListed();
+        if (aDispatch) {
+            fEvents->BeginDispatch();
+            try {
+                const std::vector<TGlyphContainer *> glyphs = deleted->Glyphs();
+                dispatchChanges(TGlyphContainerList(glyphs.begin(), glyphs.end()));
+            } catch (...) {
+                fEvents->EndDispatch();
+                throw;
+            }
+            fEvents->EndDispatch();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// Stated glyphs ----------------------------------------------------------------
+
+void TFontContainer::noteStatedGlyph(TGlyphContainer &aGlyph)
+{
+    aGlyph.fStatedSlot = int(fStatedGlyphs.size());
+    fStatedGlyphs.push_back(&aGlyph);
+}
+
+void TFontContainer::forgetStatedGlyph(TGlyphContainer &aGlyph)
+{
+    const int slot = aGlyph.fStatedSlot;
+    if (slot < 0)
+        return;
+    TGlyphContainer *last = fStatedGlyphs.back();
+    fStatedGlyphs[std::size_t(slot)] = last;
+    last->fStatedSlot = slot;
+    fStatedGlyphs.pop_back();
+    aGlyph.fStatedSlot = -1;
+}
+
+bool TFontContainer::isMember(const TGlyphContainer &aGlyph) const
+{
+    const int index = aGlyph.fGlyphIndex;
+    return index >= 0 && index < Count() && fItems[std::size_t(index)].get() == &aGlyph;
+}
+
+std::vector<TGlyphContainer *> TFontContainer::statedMembers() const
+{
+    // Temporary glyphs and glyphs not inserted yet are listed too; they stay
+    // listed for the update that finds them in the font.
+    std::vector<TGlyphContainer *> members;
+    members.reserve(fStatedGlyphs.size());
+    for (TGlyphContainer *g : fStatedGlyphs)
+        if (isMember(*g))
+            members.push_back(g);
+    std::sort(members.begin(), members.end(), byGlyphIndex);
+    return members;
+}
+
+void TFontContainer::checkStatedGlyphsListed()
+{
+#ifndef NDEBUG
+    // A state entered around the glyph's own routines would escape the
+    // dispatch and never be reset.
+    for (const auto &g : fItems)
+        if (touched(*g) && (g->fStatedSlot < 0 || !isMember(*g)))
+            qFatal("TFontContainer::EndUpdate: glyph %d has states but is not listed", g->fGlyphIndex);
+#endif
+}
+
+// Descending, so that the indexes still to come stay valid.
+void TFontContainer::extractDeletedGlyphs(TGlyphListEx &aDeleted)
+{
+    std::vector<int> pending;
+    if (fDirtyGlyphIndexes) {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (fItems[std::size_t(i)]->fStates.Contains(gsDeletePending))
+                pending.push_back(i);
+    } else {
+        const std::vector<TGlyphContainer *> stated = statedMembers();
+        for (auto it = stated.rbegin(); it != stated.rend(); ++it)
+            if ((*it)->fStates.Contains(gsDeletePending))
+                pending.push_back((*it)->fGlyphIndex);
+    }
+    for (int i : pending) {
+        TGlyphContainer *glyph = fItems[std::size_t(i)].get();
+        // It may go to the collector's thread: the font no longer follows it.
+        forgetStatedGlyph(*glyph);
+        glyph->fStatedSlot = TGlyphContainer::kStatesNotFollowed;
+        aDeleted.Add(Extract(i));
+        fDirtyGlyphIndexes = true;
+    }
+}
+
+void TFontContainer::removeDeletedGlyphsFromColor()
+{
+    // Only a glyph being deleted can leave colour layers, and every such
+    // glyph has a state.
+    const bool deleting = std::any_of(fStatedGlyphs.begin(), fStatedGlyphs.end(), [](const TGlyphContainer *g) {
+        return g->fStates.Contains(gsDeletePending);
+    });
+    if (!deleting)
+        return;
+    for (const auto &g : fItems)
+        g->RemoveDeletedGlyphsFromColor();
+}
+
+void TFontContainer::resetGlyphStates()
+{
+    UpdateIndexes();
+    // A glyph touched in the update may place other glyphs now.
+    const bool followUsers = fCompositeUsers.IsValid(*this);
+    for (TGlyphContainer *g : statedMembers()) {
+        if (followUsers && touched(*g))
+            fCompositeUsers.AddUser(*g);
+        g->ResetStates();
+        forgetStatedGlyph(*g);
+    }
+}
+
+bool TFontContainer::touched(TGlyphContainer &aGlyph)
+{
+    if (!aGlyph.fStates.IsEmpty())
+        return true;
+    TGlyphLayers &layers = aGlyph.Layers();
+    if (!layers.States().IsEmpty())
+        return true;
+    for (int i = 0; i < layers.Count(); ++i)
+        if (!layers.Items(i)->States().IsEmpty())
+            return true;
+    return false;
+}
+
+const QList<TGlyphContainer *> &TFontContainer::CompositeUsers(const TGlyphContainerLookups *aGlyph)
+{
+    // Inside an outer update the glyphs changed since it began are followed
+    // only when it ends.
+    if (fUpdateCount > 1 && fCompositeUsers.IsValid(*this)) {
+        if (fDirtyGlyphIndexes) {
+            for (const auto &g : fItems)
+                if (touched(*g))
+                    fCompositeUsers.AddUser(*g);
+        } else {
+            for (TGlyphContainer *g : statedMembers())
+                if (touched(*g))
+                    fCompositeUsers.AddUser(*g);
+        }
+    }
+    return fCompositeUsers.Users(*this, aGlyph);
+}
+
+// Usage flags --------------------------------------------------------------------
+
+void TFontContainer::updateUsageFlagsTracked(bool aRecalcOTType)
+{
+    const std::vector<TUsageState> before = usageStates(*this);
+    UpdateUsageFlags(aRecalcOTType);
+    fUsageFlagsSettled = !aRecalcOTType && usageStates(*this) == before;
+}
+
+bool TFontContainer::memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const
+{
+    return std::all_of(aStated.begin(), aStated.end(), [this](const TGlyphContainer *g) {
+        return g->ComponentGlyphs() == fFlaggedMembers.value(g);
+    });
+}
+
+// The renewal depends on the layout model, the glyph set, names, code points,
+// types, colour layers, variation sequences and which glyphs the main
+// outlines place; a change to any but the last marks the update as more than
+// an outline change. So while the main outlines place the same glyphs and the
+// last renewal was settled, renewing again would write what is there.
+void TFontContainer::updateUsageFlagsForOutlines(const std::vector<TGlyphContainer *> &aStated)
+{
+    if (fUsageFlagsSettled && memberListsAsFlagged(aStated))
+        return;
+    updateUsageFlagsTracked(false);
+}
+
+// Dispatch -----------------------------------------------------------------------
+
+std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::vector<TGlyphContainer *> &aStated)
+{
+    std::vector<TGlyphContainer *> result;
+    for (TGlyphContainer *g : aStated)
+        if (g->fStates.Contains(gsChanged) || g->Layers().CalcCombinedStates().Contains(lsOutlineChanged))
+            result.push_back(g);
+    if (result.empty())
+        return result;
+    // Components added in this update count already.
+    if (fCompositeUsers.IsValid(*this))
+        for (TGlyphContainer *g : aStated)
+            fCompositeUsers.AddUser(*g);
+    QSet<const TGlyphContainer *> seen(result.begin(), result.end());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        for (TGlyphContainer *user : fCompositeUsers.Users(*this, result[i]))
+            if (!seen.contains(user)) {
+                seen.insert(user);
+                result.push_back(user);
+            }
+    std::sort(result.begin(), result.end(), byGlyphIndex);
+    return result;
+}
+
+void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
+{
+    if (!aDeleted.empty())
+        fEvents->DispatchGlyphsDeleted(aDeleted);
+
+    const std::vector<TGlyphContainer *> stated = statedMembers();
+    TGlyphContainerList inserted, changed, properties, selection;
+    const bool fontWide =
+        !aDeleted.empty() || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
+    bool usage = fontWide;
+    bool recalcType = false;
+    for (TGlyphContainer *g : stated) {
+        const TLayerStates combined = g->Layers().CalcCombinedStates();
+        if (g->fStates.Contains(gsNew))
+            usage = recalcType = true;
+        if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsAnchorChanged))
+            usage = recalcType = true;
+        if (combined.Contains(lsOutlineChanged))
+            usage = true;
+    }
+    if (usage) {
+        if (fontWide || recalcType)
+            updateUsageFlagsTracked(recalcType);
+        else
+            updateUsageFlagsForOutlines(stated);
+    }
+    // A glyph without a state reports a change only through a component
+    // that changed: these are all the glyphs the passes below can report.
+    const std::vector<TGlyphContainer *> dependants = changedWithDependants(stated);
+    if (usage)
+        for (TGlyphContainer *g : dependants)
+            g->HasChangedDependancy();
+
+    std::vector<TGlyphContainer *> reported;
+    reported.reserve(stated.size() + dependants.size());
+    std::set_union(stated.begin(), stated.end(), dependants.begin(), dependants.end(), std::back_inserter(reported),
+                   byGlyphIndex);
+    for (TGlyphContainer *g : reported) {
+        const TLayerStates combined = g->Layers().CalcCombinedStates();
+        TOutlineBase *outline = g->MainOutline();
+        const bool member = outline && outline->HasMemberChanges();
+        if (g->fStates.Contains(gsNew)) {
+            inserted.push_back(g);
+        } else {
+            if (member || combined.Contains(lsOutlineChanged)) {
+                g->Layers().InvalidateInstance();
+                changed.push_back(g);
+            } else if (g->fStates.Contains(gsAnchorChanged)) {
+                changed.push_back(g);
+            }
+            if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsTagChanged))
+                properties.push_back(g);
+        }
+        if (combined.Contains(lsSelectionChanged) || g->fStates.Contains(gsAnchorSelectionChanged))
+            selection.push_back(g);
+    }
+
+    TFontChangeStates states;
+    if (fHaveOptionsChanged)
+        states.Include(fsOptions);
+    if (fHaveSettingsChanged)
+        states.Include(fsSettings);
+    if (fHaveGlyphIndexesChanged)
+        states.Include(fsIndexes);
+    if (fHaveEncodingChanged)
+        states.Include(fsEncoding);
+    if (fHaveOpenTypeFeaturesChanged)
+        states.Include(fsOpenTypeFeatures);
+    if (fHaveValidationChanged)
+        states.Include(fsValidation);
+    if (fHaveMastersChanged)
+        states += TFontChangeStates{fsSettings, fsMasters};
+    if (fHaveAxesChanged)
+        states += TFontChangeStates{fsSettings, fsAxes};
+    if (!states.IsEmpty())
+        fEvents->DispatchFontChanged(states);
+    fHaveOptionsChanged = fHaveSettingsChanged = fHaveGlyphIndexesChanged = fHaveEncodingChanged = false;
+    fHaveOpenTypeFeaturesChanged = fHaveMastersChanged = fHaveAxesChanged = fHaveValidationChanged = false;
+
+    if (!inserted.empty())
+        fEvents->DispatchGlyphsInserted(inserted);
+    if (!changed.empty())
+        fEvents->DispatchGlyphsChanged(changed);
+    if (!properties.empty())
+        fEvents->DispatchGlyphPropertiesChanged(properties);
+    if (!selection.empty())
+        fEvents->DispatchGlyphOutlineSelectionChanged(selection);
+    if (fHaveGlyphSelectionChanged) {
+        fHaveGlyphSelectionChanged = false;
+        fEvents->DispatchGlyphSyncSelection();
+    }
+}
+
+} // namespace vt
