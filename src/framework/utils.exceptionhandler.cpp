@@ -573,8 +573,10 @@ QString nowText(const QDateTime &aTime)
 // ---- TInfoObject ------------------------------------------------------------------
 
 TInfoObject::TInfoObject(const QString &aName, const QString &aValue)
-    : fName(aName), fValue(aValue), fCreated(QDateTime::currentDateTime()), fModified(fCreated)
+    : fName(aName), fValue(aValue), fCreated(QDateTime::currentDateTime()), fModified(fCreated),
+      fCreatedText(nowText(fCreated))
 {
+    makeText();
 }
 
 void TInfoObject::SetValue(const QString &aValue)
@@ -582,14 +584,21 @@ void TInfoObject::SetValue(const QString &aValue)
     fValue = aValue;
     fModified = QDateTime::currentDateTime();
     ++fCounter;
+    makeText();
+}
+
+void TInfoObject::makeText()
+{
+    if (fCounter < 2)
+        fText = fName + QStringLiteral(": ") + fValue + QStringLiteral(" (") + fCreatedText + QLatin1Char(')');
+    else
+        fText = fName + QStringLiteral(": ") + fValue + QStringLiteral(" (") + fCreatedText + QStringLiteral(" - [")
+                + QString::number(fCounter) + QStringLiteral("] - ") + nowText(fModified) + QLatin1Char(')');
 }
 
 QString TInfoObject::ToString() const
 {
-    if (fCounter < 2)
-        return fName + QStringLiteral(": ") + fValue + QStringLiteral(" (") + nowText(fCreated) + QLatin1Char(')');
-    return fName + QStringLiteral(": ") + fValue + QStringLiteral(" (") + nowText(fCreated) + QStringLiteral(" - [")
-           + QString::number(fCounter) + QStringLiteral("] - ") + nowText(fModified) + QLatin1Char(')');
+    return fText;
 }
 
 // ---- TDBLockItem ------------------------------------------------------------------

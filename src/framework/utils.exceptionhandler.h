@@ -48,6 +48,10 @@ private:
     QDateTime fCreated;
     QDateTime fModified;
     uint32_t fCounter = 1;
+    // Every StoreInfo lists all objects again: each keeps its text ready.
+    QString fCreatedText;
+    QString fText;
+    void makeText();
 };
 
 // One lock taken by a thread; released items stay visible for one second.
