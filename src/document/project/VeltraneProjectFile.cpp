@@ -1,5 +1,6 @@
 #include "document/project/VeltraneProjectFile.h"
 
+#include "document/project/ProjectDeflate.h"
 #include "framework/System.h"
 #include "framework/streams.substream.h"
 #include "framework/threading.threadex.h"
@@ -535,10 +536,10 @@ void TVeltraneProjectFile::WritePlainBlock(TQZPFileBlock &aBlock, TQZPDirectoryE
 void TVeltraneProjectFile::WriteCompressedBlock(TQZPFileBlock &aBlock, TQZPDirectoryEntry &aEntry)
 {
     QIODevice &data = aBlock.GetSavableStream();
-    const QByteArray plain = ReadAll(data);
-    const QByteArray compressed = ZlibCompress(plain, Z_DEFAULT_COMPRESSION);
+    const TDeflatedBlock deflated = DeflateBlock(ReadAll(data));
+    const QByteArray &compressed = deflated.Compressed;
     aEntry.Tag = aBlock.BlockTag();
-    aEntry.Crc = Crc32(0, plain.constData(), plain.size());
+    aEntry.Crc = deflated.Crc;
     aEntry.Flags = bfZlibScrambled;
     aEntry.Offset = quint32(fStream->pos() - fStreamStartPos);
     const quint32 chunkSize = ChunkSizeFor(compressed.size());
