@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vt {
@@ -25,6 +26,11 @@ const Bytef *Bytes(const QByteArray &aData, qint64 aOffset)
 [[noreturn]] void RaiseDeflate(int aCode)
 {
     throw EZCompressionError(QString::fromLatin1(zError(aCode)));
+}
+
+[[noreturn]] void RaiseInflate(int aCode)
+{
+    throw EZDecompressionError(QString::fromLatin1(zError(aCode)));
 }
 
 struct TPiece {
@@ -98,6 +104,53 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     qToBigEndian<quint32>(adler, trailer);
     result.Compressed.append(trailer, 4);
     result.Crc = crc;
+    return result;
+}
+
+TInflatedBlock InflateBlock(const QByteArray &aCompressed)
+{
+    z_stream z{};
+    int code = inflateInit(&z);
+    if (code != Z_OK)
+        RaiseInflate(code);
+    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
+    z.avail_in = uInt(aCompressed.size());
+    // The data is made into pieces, so that nothing made is moved while the
+    // size is unknown, and joined once at the end.
+    const qint64 pieceSize = std::clamp<qint64>(qint64(aCompressed.size()) * 4, 65536, 4 << 20);
+    std::vector<QByteArray> pieces;
+    TInflatedBlock result;
+    qint64 total = 0;
+    code = Z_OK;
+    while (code != Z_STREAM_END) {
+        QByteArray piece(qsizetype(pieceSize), Qt::Uninitialized);
+        z.next_out = reinterpret_cast<Bytef *>(piece.data());
+        z.avail_out = uInt(piece.size());
+        while (z.avail_out > 0 && code != Z_STREAM_END) {
+            code = inflate(&z, Z_NO_FLUSH);
+            // Input used up before the stream's end: the data was cut short.
+            const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
+            if ((code != Z_OK && code != Z_BUF_ERROR && code != Z_STREAM_END) || truncated) {
+                inflateEnd(&z);
+                RaiseInflate(truncated ? Z_DATA_ERROR : code);
+            }
+        }
+        piece.resize(piece.size() - qsizetype(z.avail_out));
+        result.Crc = quint32(crc32(result.Crc, Bytes(piece, 0), uInt(piece.size())));
+        total += piece.size();
+        pieces.push_back(std::move(piece));
+    }
+    inflateEnd(&z);
+    if (pieces.size() == 1) {
+        result.Data = std::move(pieces.front());
+        return result;
+    }
+    result.Data.resize(qsizetype(total));
+    char *at = result.Data.data();
+    for (const QByteArray &piece : pieces) {
+        memcpy(at, piece.constData(), size_t(piece.size()));
+        at += piece.size();
+    }
     return result;
 }
 

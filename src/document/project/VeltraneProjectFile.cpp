@@ -168,6 +168,7 @@ void TQZPFileBlock::Initialize()
 
 void TQZPFileBlock::MakeEmpty()
 {
+    fDataCrc.reset();
     fDataStream = std::make_unique<QBuffer>();
     fDataStream->open(QIODevice::ReadWrite);
 }
@@ -213,8 +214,10 @@ void TQZPFileBlock::ReadCompressed()
         if (fStream->read(compressed.data() + number * chunkSize, length) != length)
             RaiseUnexpectedEndOfStream();
     }
-    fDataStream->buffer() = ZlibInflate(compressed);
+    TInflatedBlock inflated = InflateBlock(compressed);
+    fDataStream->buffer() = std::move(inflated.Data);
     fDataStream->seek(0);
+    fDataCrc = inflated.Crc;
 }
 
 QIODevice &TQZPFileBlock::GetSavableStream()
@@ -279,7 +282,13 @@ bool TVeltraneProjectFile::LoadFromFile(const QString &aFileName)
     if (!file->open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFileName, file->errorString()));
     fBaseStream = std::move(file);
-    fStream = new TSubStream(fBaseStream.get(), 0, qint32(std::min<qint64>(fBaseStream->size(), INT32_MAX)));
+    // The blocks are read from the file's bytes in memory: their readers take
+    // a few bytes at a time, each of which would otherwise be a seek and a
+    // read of the file. The file stays open while the container is.
+    fFileData = std::make_unique<QBuffer>();
+    fFileData->setData(fBaseStream->readAll());
+    fFileData->open(QIODevice::ReadOnly);
+    fStream = new TSubStream(fFileData.get(), 0, qint32(std::min<qint64>(fFileData->size(), INT32_MAX)));
     fOwnsStream = true;
     fStreamStartPos = 0;
     return ReadHeader();
@@ -401,7 +410,8 @@ void TVeltraneProjectFile::ReadBlocks(bool &aResult)
             fWarnings << QStringLiteral("Block \"%1\" could not be read: %2").arg(entry.Tag.Text(), failure);
             continue;
         }
-        if (StreamCrc32(*block->GetDataStream()) != entry.Crc)
+        const quint32 crc = block->DataCrc() ? *block->DataCrc() : StreamCrc32(*block->GetDataStream());
+        if (crc != entry.Crc)
             fWarnings << QStringLiteral("Block \"%1\" does not match its CRC-32").arg(entry.Tag.Text());
     }
 }
@@ -413,6 +423,7 @@ void TVeltraneProjectFile::Close()
         delete fStream;
     fStream = nullptr;
     fOwnsStream = false;
+    fFileData.reset();
     fBaseStream.reset();
 }
 

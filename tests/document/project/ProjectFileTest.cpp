@@ -191,8 +191,9 @@ TEST(ProjectFile, BlocksComeBackInOrderWithTheirFlagsAndChunkTables)
 
 // Blocks larger than one compression piece are compressed in pieces on
 // several threads; the result is still one zlib stream (read here by zlib's
-// own uncompress), data of one piece gives compress2's very bytes, and the
-// blocks round-trip through the container around the piece boundaries.
+// own uncompress and by the container's unpacking, which takes the CRC-32 as
+// it goes), data of one piece gives compress2's very bytes, and the blocks
+// round-trip through the container around the piece boundaries.
 TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
 {
     const QByteArray text = QByteArray("glyph outlines, layers and more; ").repeated(30000);
@@ -211,6 +212,10 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
                              uLong(deflated.Compressed.size())),
                   Z_OK);
         EXPECT_EQ(plain, data);
+        const TInflatedBlock inflated = InflateBlock(deflated.Compressed);
+        EXPECT_EQ(inflated.Data, data);
+        EXPECT_EQ(inflated.Crc, Crc(data));
+        EXPECT_THROW(InflateBlock(deflated.Compressed.left(deflated.Compressed.size() / 2)), EZDecompressionError);
         if (size <= kDeflatePieceSize)
             EXPECT_EQ(deflated.Compressed, ZlibCompress(data, Z_DEFAULT_COMPRESSION));
         // The pieces cost little against one stream.
