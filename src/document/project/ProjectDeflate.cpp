@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace vt {
@@ -115,42 +114,35 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
         RaiseInflate(code);
     z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
     z.avail_in = uInt(aCompressed.size());
-    // The data is made into pieces, so that nothing made is moved while the
-    // size is unknown, and joined once at the end.
-    const qint64 pieceSize = std::clamp<qint64>(qint64(aCompressed.size()) * 4, 65536, 4 << 20);
-    std::vector<QByteArray> pieces;
+    // One array grown as the data comes: fresh memory costs most here, so
+    // each byte is made in place once. The CRC-32 is taken over each part
+    // while it is still in the cache.
     TInflatedBlock result;
-    qint64 total = 0;
+    QByteArray &out = result.Data;
+    qint64 produced = 0;
     code = Z_OK;
     while (code != Z_STREAM_END) {
-        QByteArray piece(qsizetype(pieceSize), Qt::Uninitialized);
-        z.next_out = reinterpret_cast<Bytef *>(piece.data());
-        z.avail_out = uInt(piece.size());
-        while (z.avail_out > 0 && code != Z_STREAM_END) {
-            code = inflate(&z, Z_NO_FLUSH);
-            // Input used up before the stream's end: the data was cut short.
-            const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
-            if ((code != Z_OK && code != Z_BUF_ERROR && code != Z_STREAM_END) || truncated) {
-                inflateEnd(&z);
-                RaiseInflate(truncated ? Z_DATA_ERROR : code);
-            }
+        if (produced == out.size())
+            out.resize(qsizetype(std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
+                                                  std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)))));
+        z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
+        const uInt before = z.avail_out;
+        code = inflate(&z, Z_NO_FLUSH);
+        const qint64 made = before - z.avail_out;
+        result.Crc = quint32(crc32(result.Crc, Bytes(out, produced), uInt(made)));
+        produced += made;
+        if (code == Z_STREAM_END)
+            break;
+        // Input used up before the stream's end: the data was cut short.
+        const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
+        if ((code != Z_OK && code != Z_BUF_ERROR) || truncated) {
+            inflateEnd(&z);
+            RaiseInflate(truncated ? Z_DATA_ERROR : code);
         }
-        piece.resize(piece.size() - qsizetype(z.avail_out));
-        result.Crc = quint32(crc32(result.Crc, Bytes(piece, 0), uInt(piece.size())));
-        total += piece.size();
-        pieces.push_back(std::move(piece));
     }
     inflateEnd(&z);
-    if (pieces.size() == 1) {
-        result.Data = std::move(pieces.front());
-        return result;
-    }
-    result.Data.resize(qsizetype(total));
-    char *at = result.Data.data();
-    for (const QByteArray &piece : pieces) {
-        memcpy(at, piece.constData(), size_t(piece.size()));
-        at += piece.size();
-    }
+    out.resize(qsizetype(produced));
     return result;
 }
 
