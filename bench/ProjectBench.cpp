@@ -12,6 +12,7 @@
 #include "PeerScript.h"
 
 #include "document/FontContainer.h"
+#include "document/project/ProjectDeflate.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/utils.streams.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -195,8 +195,9 @@ void BM_FontBlockRead(benchmark::State &state)
     state.counters["heap_bytes_per_glyph"] = glyphs > 0 ? heap / glyphs : 0;
 }
 
-// The container's share: the FONT stream compressed at zlib's default level
-// (as the file stores it) and inflated again.
+// The container's share: the FONT stream compressed as the file stores it
+// (zlib's default level, in pieces on several threads) and unpacked again
+// with its CRC-32.
 void BM_FontBlockZlib(benchmark::State &state)
 {
     TLargeFont *large = LargeFont(state);
@@ -207,10 +208,10 @@ void BM_FontBlockZlib(benchmark::State &state)
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        const QByteArray packed = vt::ZlibCompress(block, Z_DEFAULT_COMPRESSION);
+        const QByteArray packed = vt::DeflateBlock(block).Compressed;
         compressNs += clock.nsecsElapsed();
         clock.start();
-        benchmark::DoNotOptimize(vt::ZlibInflate(packed).size());
+        benchmark::DoNotOptimize(vt::InflateBlock(packed).Data.size());
         inflateNs += clock.nsecsElapsed();
         compressed = packed.size();
     }

@@ -5,7 +5,6 @@
 
 #include <QPdfWriter>
 
-#include <QThread>
 #include <QUrl>
 
 namespace vt {
@@ -47,10 +46,10 @@ void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool,
 {
     aThread.Start();
     // The worker hands its progress and its end to this thread and waits for
-    // it; serving them at once keeps it from waiting on WaitFor's rhythm.
+    // it; this thread wakes as soon as one is queued or the worker ends.
     while (!aThread.Finished()) {
         if (!CheckSynchronize())
-            QThread::msleep(1);
+            WaitForSynchronizeRequest(1);
     }
     aThread.WaitFor();
     switch (aThread.FinishedState()) {

@@ -11,15 +11,19 @@
 
 #include "document/FontPalettes.h"
 #include "framework/UnitWarningCollector.h"
+#include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <array>
+#include <exception>
+#include <vector>
 
 namespace vt {
 
@@ -51,6 +55,8 @@ constexpr qint64 kHeaderSize = 80;
 // Blocks before this version end their header before the subsets' offset.
 constexpr quint32 kFirstVersionWithSubsets = 19;
 constexpr qint32 kGlyphOutlinesVersion = 10;
+// Glyph records written or read by one thread at a time.
+constexpr int kGlyphRecordBatch = 256;
 // Code point and glyph index, each 4 bytes.
 constexpr int kCharacterRecordSize = 8;
 // Base, selector and glyph index.
@@ -227,13 +233,38 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(QIODevice &aStream)
     const QByteArray reserved(qsizetype(count) * 4, '\0');
     WriteExactly(aStream, reserved.constData(), reserved.size());
 
+    // The records are written in batches on several threads, each batch into
+    // a buffer of its own, and copied into the stream in order. Each record
+    // is padded to a multiple of 4 of the stream's position: every batch but
+    // the first starts on one, the first where the table ends.
+    const qint64 first = aStream.pos();
+    const int batches = (count + kGlyphRecordBatch - 1) / kGlyphRecordBatch;
+    std::vector<QByteArray> records{size_t(batches)};
     QByteArray ends(qsizetype(count) * 4, '\0');
-    static const char kPadding[4] = {};
-    for (int i = 0; i < count; ++i) {
-        DoProgress(QStringLiteral("Processing glyph outlines"), qRound(double(i) / count * 100));
-        Items(i)->SaveGlyphToStreamVX14(aStream);
-        WriteExactly(aStream, kPadding, (4 - aStream.pos() % 4) % 4);
-        qToLittleEndian<quint32>(quint32(aStream.pos() - start), ends.data() + qsizetype(i) * 4);
+    ParallelFor(batches, [&](int aBatch) {
+        QBuffer out(&records[size_t(aBatch)]);
+        out.open(QIODevice::WriteOnly);
+        const qint64 base = aBatch == 0 ? first % 4 : 0;
+        static const char kPadding[4] = {};
+        const int end = qMin(count, (aBatch + 1) * kGlyphRecordBatch);
+        for (int i = aBatch * kGlyphRecordBatch; i < end; ++i) {
+            Items(i)->SaveGlyphToStreamVX14(out);
+            WriteExactly(out, kPadding, (4 - (base + out.pos()) % 4) % 4);
+            // For now the end within the batch; made relative to the section
+            // below.
+            qToLittleEndian<quint32>(quint32(out.pos()), ends.data() + qsizetype(i) * 4);
+        }
+    });
+    for (int b = 0; b < batches; ++b) {
+        DoProgress(QStringLiteral("Processing glyph outlines"), qRound(double(b) * kGlyphRecordBatch / count * 100));
+        const quint32 batchStart = quint32(aStream.pos() - start);
+        WriteExactly(aStream, records[size_t(b)].constData(), records[size_t(b)].size());
+        records[size_t(b)] = QByteArray();
+        const int end = qMin(count, (b + 1) * kGlyphRecordBatch);
+        for (int i = b * kGlyphRecordBatch; i < end; ++i) {
+            char *at = ends.data() + qsizetype(i) * 4;
+            qToLittleEndian<quint32>(batchStart + qFromLittleEndian<quint32>(at), at);
+        }
     }
     WriteAtPosition(aStream, ends.constData(), ends.size(), table);
 }
@@ -247,15 +278,46 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
     QList<quint32> ends(count);
     for (quint32 &end : ends)
         end = fss::ReadU32(aStream);
+    const qint64 first = aStream.pos();
+    // The records are read in batches on several threads, each from a view
+    // of its own on the section's bytes (shared, not copied, when the stream
+    // is a buffer in memory). A glyph's record fills only that glyph; the
+    // links between glyphs are made once all are read.
+    QByteArray bytes;
+    if (auto *buffer = qobject_cast<QBuffer *>(&aStream)) {
+        bytes = buffer->data();
+    } else {
+        SeekTo(aStream, 0);
+        bytes = aStream.readAll();
+    }
+    const int batches = (count + kGlyphRecordBatch - 1) / kGlyphRecordBatch;
+    std::vector<std::exception_ptr> failures{size_t(batches)};
     BeginUpdate();
     try {
         SetGlyphCount(count);
-        for (int i = 0; i < count; ++i) {
-            Items(i)->LoadGlyphFromStreamVX14(aStream, version);
-            // The next record starts where the table says, however much the
-            // glyph's reader consumed.
-            SeekTo(aStream, start + ends[i]);
-        }
+        ParallelFor(batches, [&](int aBatch) {
+            try {
+                QBuffer view;
+                view.setData(bytes);
+                view.open(QIODevice::ReadOnly);
+                const int begin = aBatch * kGlyphRecordBatch;
+                SeekTo(view, begin == 0 ? first : start + ends[begin - 1]);
+                const int end = qMin(count, begin + kGlyphRecordBatch);
+                for (int i = begin; i < end; ++i) {
+                    Items(i)->LoadGlyphFromStreamVX14(view, version);
+                    // The next record starts where the table says, however
+                    // much the glyph's reader consumed.
+                    SeekTo(view, start + ends[i]);
+                }
+            } catch (...) {
+                failures[size_t(aBatch)] = std::current_exception();
+            }
+        });
+        // The failure a reading in order would have met first.
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        SeekTo(aStream, count > 0 ? start + ends[count - 1] : first);
         InitCompositeConnections();
     } catch (...) {
         EndUpdate(false);

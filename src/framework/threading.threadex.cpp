@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <pthread.h>
@@ -53,6 +54,19 @@ struct TSyncRequest {
 
 std::mutex gSyncLock;
 std::deque<TSyncRequest *> gSyncQueue;
+// Wakes WaitForSynchronizeRequest; the count tells a wake-up from a
+// spurious one.
+std::condition_variable gSyncWake;
+quint64 gSyncWakeCount = 0;
+
+void WakeMainThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(gSyncLock);
+        ++gSyncWakeCount;
+    }
+    gSyncWake.notify_all();
+}
 
 QString ExceptionMessage(std::exception_ptr aError, QString *aClassName = nullptr)
 {
@@ -81,7 +95,9 @@ void RunOnMainThread(const std::function<void()> &aCall, std::exception_ptr &aEr
     {
         std::lock_guard<std::mutex> lock(gSyncLock);
         gSyncQueue.push_back(&request);
+        ++gSyncWakeCount;
     }
+    gSyncWake.notify_all();
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
     request.fDone.WaitFor(INFINITE);
@@ -119,6 +135,14 @@ bool CheckSynchronize()
         request->fDone.SetEvent();
     }
     return ran;
+}
+
+void WaitForSynchronizeRequest(uint32_t aTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(gSyncLock);
+    const quint64 seen = gSyncWakeCount;
+    gSyncWake.wait_for(lock, std::chrono::milliseconds(aTimeoutMs),
+                       [seen] { return !gSyncQueue.empty() || gSyncWakeCount != seen; });
 }
 
 void NameCurrentThread(const QString &aName)
@@ -192,6 +216,7 @@ void TThreadEx::Run()
     if (normalEnd)
         fFinished.store(true);
     fTermEvent.SetEvent();
+    WakeMainThread();
 }
 
 TThreadEx::~TThreadEx()

@@ -113,5 +113,9 @@ bool IsMainThread();
 // Runs the synchronized calls waiting for the main thread; main thread only.
 // Returns whether any ran.
 bool CheckSynchronize();
+// Waits at most aTimeoutMs until a worker queues a call for the main thread
+// or a worker ends, so that a main thread serving workers answers them at
+// once instead of on a polling rhythm.
+void WaitForSynchronizeRequest(uint32_t aTimeoutMs);
 
 } // namespace vt

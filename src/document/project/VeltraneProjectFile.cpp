@@ -1,5 +1,6 @@
 #include "document/project/VeltraneProjectFile.h"
 
+#include "document/project/ProjectDeflate.h"
 #include "framework/System.h"
 #include "framework/streams.substream.h"
 #include "framework/threading.threadex.h"
@@ -167,6 +168,7 @@ void TQZPFileBlock::Initialize()
 
 void TQZPFileBlock::MakeEmpty()
 {
+    fDataCrc.reset();
     fDataStream = std::make_unique<QBuffer>();
     fDataStream->open(QIODevice::ReadWrite);
 }
@@ -212,8 +214,10 @@ void TQZPFileBlock::ReadCompressed()
         if (fStream->read(compressed.data() + number * chunkSize, length) != length)
             RaiseUnexpectedEndOfStream();
     }
-    fDataStream->buffer() = ZlibInflate(compressed);
+    TInflatedBlock inflated = InflateBlock(compressed);
+    fDataStream->buffer() = std::move(inflated.Data);
     fDataStream->seek(0);
+    fDataCrc = inflated.Crc;
 }
 
 QIODevice &TQZPFileBlock::GetSavableStream()
@@ -278,7 +282,13 @@ bool TVeltraneProjectFile::LoadFromFile(const QString &aFileName)
     if (!file->open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFileName, file->errorString()));
     fBaseStream = std::move(file);
-    fStream = new TSubStream(fBaseStream.get(), 0, qint32(std::min<qint64>(fBaseStream->size(), INT32_MAX)));
+    // The blocks are read from the file's bytes in memory: their readers take
+    // a few bytes at a time, each of which would otherwise be a seek and a
+    // read of the file. The file stays open while the container is.
+    fFileData = std::make_unique<QBuffer>();
+    fFileData->setData(fBaseStream->readAll());
+    fFileData->open(QIODevice::ReadOnly);
+    fStream = new TSubStream(fFileData.get(), 0, qint32(std::min<qint64>(fFileData->size(), INT32_MAX)));
     fOwnsStream = true;
     fStreamStartPos = 0;
     return ReadHeader();
@@ -400,7 +410,8 @@ void TVeltraneProjectFile::ReadBlocks(bool &aResult)
             fWarnings << QStringLiteral("Block \"%1\" could not be read: %2").arg(entry.Tag.Text(), failure);
             continue;
         }
-        if (StreamCrc32(*block->GetDataStream()) != entry.Crc)
+        const quint32 crc = block->DataCrc() ? *block->DataCrc() : StreamCrc32(*block->GetDataStream());
+        if (crc != entry.Crc)
             fWarnings << QStringLiteral("Block \"%1\" does not match its CRC-32").arg(entry.Tag.Text());
     }
 }
@@ -412,6 +423,7 @@ void TVeltraneProjectFile::Close()
         delete fStream;
     fStream = nullptr;
     fOwnsStream = false;
+    fFileData.reset();
     fBaseStream.reset();
 }
 
@@ -535,10 +547,10 @@ void TVeltraneProjectFile::WritePlainBlock(TQZPFileBlock &aBlock, TQZPDirectoryE
 void TVeltraneProjectFile::WriteCompressedBlock(TQZPFileBlock &aBlock, TQZPDirectoryEntry &aEntry)
 {
     QIODevice &data = aBlock.GetSavableStream();
-    const QByteArray plain = ReadAll(data);
-    const QByteArray compressed = ZlibCompress(plain, Z_DEFAULT_COMPRESSION);
+    const TDeflatedBlock deflated = DeflateBlock(ReadAll(data));
+    const QByteArray &compressed = deflated.Compressed;
     aEntry.Tag = aBlock.BlockTag();
-    aEntry.Crc = Crc32(0, plain.constData(), plain.size());
+    aEntry.Crc = deflated.Crc;
     aEntry.Flags = bfZlibScrambled;
     aEntry.Offset = quint32(fStream->pos() - fStreamStartPos);
     const quint32 chunkSize = ChunkSizeFor(compressed.size());

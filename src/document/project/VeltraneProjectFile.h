@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QBuffer;
@@ -97,6 +98,8 @@ public:
     // the raw stream.
     QIODevice *GetDataStream();
 
+    // The CRC-32 of a compressed block's data, taken while it was unpacked.
+    const std::optional<quint32> &DataCrc() const { return fDataCrc; }
     const TBlockTagRec &BlockTag() const { return fBlockTag; }
     TBlockFlags BlockFlags() const { return fBlockFlags; }
     void SetCallback(TVeltraneProjectCallback aCallback) { fCallback = std::move(aCallback); }
@@ -110,6 +113,7 @@ private:
     QIODevice *fStream;
     bool fOwnStream;
     std::unique_ptr<QBuffer> fDataStream;
+    std::optional<quint32> fDataCrc;
     TVeltraneProjectCallback fCallback;
 };
 
@@ -201,6 +205,8 @@ private:
 
     QStringList fWarnings;
     std::unique_ptr<QFile> fBaseStream;
+    // The file's bytes when the container opened the file itself.
+    std::unique_ptr<QBuffer> fFileData;
     QIODevice *fStream = nullptr;
     bool fOwnsStream = false;
     TQZPFileBlockList fBlocks;

@@ -1,6 +1,7 @@
 // The project file container: blocks written and read back, the chunk table
 // of compressed blocks, the header's refusals and questions, and damaged
 // blocks that are kept empty and reported.
+#include "document/project/ProjectDeflate.h"
 #include "document/project/VeltraneProjectFile.h"
 #include "framework/utils.streams.h"
 
@@ -186,6 +187,45 @@ TEST(ProjectFile, BlocksComeBackInOrderWithTheirFlagsAndChunkTables)
     EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(u'\n').toStdString();
     EXPECT_EQ(loaded.font, font);
     EXPECT_EQ(loaded.meta, meta);
+}
+
+// Blocks larger than one compression piece are compressed in pieces on
+// several threads; the result is still one zlib stream (read here by zlib's
+// own uncompress and by the container's unpacking, which takes the CRC-32 as
+// it goes), data of one piece gives compress2's very bytes, and the blocks
+// round-trip through the container around the piece boundaries.
+TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
+{
+    const QByteArray text = QByteArray("glyph outlines, layers and more; ").repeated(30000);
+    for (const qint64 size : {kDeflatePieceSize, kDeflatePieceSize + 1, 3 * kDeflatePieceSize - 7, qint64(text.size())}) {
+        SCOPED_TRACE(size);
+        QByteArray data = text.left(size);
+        // Some bytes that do not compress, across a piece boundary.
+        data.replace(qMax<qint64>(0, size / 2 - 5000), 10000, RandomBytes(10000, quint32(size)));
+        data.resize(size);
+        const TDeflatedBlock deflated = DeflateBlock(data);
+        EXPECT_EQ(deflated.Crc, Crc(data));
+        QByteArray plain(data.size(), Qt::Uninitialized);
+        uLongf length = uLongf(plain.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(plain.data()), &length,
+                             reinterpret_cast<const Bytef *>(deflated.Compressed.constData()),
+                             uLong(deflated.Compressed.size())),
+                  Z_OK);
+        EXPECT_EQ(plain, data);
+        const TInflatedBlock inflated = InflateBlock(deflated.Compressed);
+        EXPECT_EQ(inflated.Data, data);
+        EXPECT_EQ(inflated.Crc, Crc(data));
+        EXPECT_THROW(InflateBlock(deflated.Compressed.left(deflated.Compressed.size() / 2)), EZDecompressionError);
+        if (size <= kDeflatePieceSize)
+            EXPECT_EQ(deflated.Compressed, ZlibCompress(data, Z_DEFAULT_COMPRESSION));
+        // The pieces cost little against one stream.
+        EXPECT_LT(deflated.Compressed.size(), ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() * 102 / 100 + 64);
+        EXPECT_EQ(DeflateBlock(data).Compressed, deflated.Compressed) << "the bytes do not depend on the threads";
+        const TLoaded loaded = Load(WriteBlocks({{"FONT", data}}));
+        ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();
+        EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(u'\n').toStdString();
+        EXPECT_EQ(loaded.font, data);
+    }
 }
 
 TEST(ProjectFile, ChunkOrderKeepsTheFinalChunkLast)

@@ -1,0 +1,149 @@
+#include "document/project/ProjectDeflate.h"
+
+#include "framework/threading.parallel.h"
+#include "framework/utils.streams.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+// zlib's largest window, the history a piece is primed with.
+constexpr qint64 kWindowSize = 32 * 1024;
+
+const Bytef *Bytes(const QByteArray &aData, qint64 aOffset)
+{
+    return reinterpret_cast<const Bytef *>(aData.constData() + aOffset);
+}
+
+[[noreturn]] void RaiseDeflate(int aCode)
+{
+    throw EZCompressionError(QString::fromLatin1(zError(aCode)));
+}
+
+[[noreturn]] void RaiseInflate(int aCode)
+{
+    throw EZDecompressionError(QString::fromLatin1(zError(aCode)));
+}
+
+struct TPiece {
+    QByteArray Compressed;
+    quint32 Crc = 0;
+    quint32 Adler = 0;
+    qint64 Size = 0;
+};
+
+// One piece as raw deflate data: primed with the window before it, ended by
+// a sync flush (the last piece by the stream's final block).
+void DeflatePiece(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
+{
+    z_stream z{};
+    int code = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (code != Z_OK)
+        RaiseDeflate(code);
+    const qint64 primed = std::min(aOffset, kWindowSize);
+    if (primed > 0)
+        deflateSetDictionary(&z, Bytes(aData, aOffset - primed), uInt(primed));
+    // The bound of one call plus the sync flush's empty block.
+    aPiece.Compressed.resize(qsizetype(deflateBound(&z, uLong(aSize)) + 16));
+    z.next_in = const_cast<Bytef *>(Bytes(aData, aOffset));
+    z.avail_in = uInt(aSize);
+    z.next_out = reinterpret_cast<Bytef *>(aPiece.Compressed.data());
+    z.avail_out = uInt(aPiece.Compressed.size());
+    code = deflate(&z, aLast ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = aLast ? code == Z_STREAM_END : code == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    const qint64 produced = aPiece.Compressed.size() - qint64(z.avail_out);
+    deflateEnd(&z);
+    if (!complete)
+        RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
+    aPiece.Compressed.resize(qsizetype(produced));
+    aPiece.Size = aSize;
+    aPiece.Crc = quint32(crc32(0, Bytes(aData, aOffset), uInt(aSize)));
+    aPiece.Adler = quint32(adler32(1, Bytes(aData, aOffset), uInt(aSize)));
+}
+
+} // namespace
+
+TDeflatedBlock DeflateBlock(const QByteArray &aData)
+{
+    TDeflatedBlock result;
+    if (aData.size() <= kDeflatePieceSize) {
+        result.Compressed = ZlibCompress(aData, Z_DEFAULT_COMPRESSION);
+        result.Crc = quint32(crc32(0, Bytes(aData, 0), uInt(aData.size())));
+        return result;
+    }
+    const int count = int((aData.size() + kDeflatePieceSize - 1) / kDeflatePieceSize);
+    std::vector<TPiece> pieces{size_t(count)};
+    ParallelFor(count, [&](int aIndex) {
+        const qint64 offset = qint64(aIndex) * kDeflatePieceSize;
+        DeflatePiece(aData, offset, std::min<qint64>(kDeflatePieceSize, aData.size() - offset), aIndex + 1 == count,
+                     pieces[size_t(aIndex)]);
+    });
+    qint64 total = 2 + 4;
+    for (const TPiece &piece : pieces)
+        total += piece.Compressed.size();
+    result.Compressed.reserve(qsizetype(total));
+    // The header compress2 writes at the default level: deflate, a 32 KB
+    // window, no dictionary, the default level's flags.
+    result.Compressed.append(char(0x78));
+    result.Compressed.append(char(0x9C));
+    quint32 crc = 0, adler = 1;
+    for (const TPiece &piece : pieces) {
+        result.Compressed.append(piece.Compressed);
+        crc = quint32(crc32_combine(crc, piece.Crc, z_off_t(piece.Size)));
+        adler = quint32(adler32_combine(adler, piece.Adler, z_off_t(piece.Size)));
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(adler, trailer);
+    result.Compressed.append(trailer, 4);
+    result.Crc = crc;
+    return result;
+}
+
+TInflatedBlock InflateBlock(const QByteArray &aCompressed)
+{
+    z_stream z{};
+    int code = inflateInit(&z);
+    if (code != Z_OK)
+        RaiseInflate(code);
+    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
+    z.avail_in = uInt(aCompressed.size());
+    // One array grown as the data comes: fresh memory costs most here, so
+    // each byte is made in place once. The CRC-32 is taken over each part
+    // while it is still in the cache.
+    TInflatedBlock result;
+    QByteArray &out = result.Data;
+    qint64 produced = 0;
+    code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (produced == out.size())
+            out.resize(qsizetype(std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
+                                                  std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)))));
+        z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
+        const uInt before = z.avail_out;
+        code = inflate(&z, Z_NO_FLUSH);
+        const qint64 made = before - z.avail_out;
+        result.Crc = quint32(crc32(result.Crc, Bytes(out, produced), uInt(made)));
+        produced += made;
+        if (code == Z_STREAM_END)
+            break;
+        // Input used up before the stream's end: the data was cut short.
+        const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
+        if ((code != Z_OK && code != Z_BUF_ERROR) || truncated) {
+            inflateEnd(&z);
+            RaiseInflate(truncated ? Z_DATA_ERROR : code);
+        }
+    }
+    inflateEnd(&z);
+    out.resize(qsizetype(produced));
+    return result;
+}
+
+} // namespace vt

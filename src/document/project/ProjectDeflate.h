@@ -1,0 +1,35 @@
+// DeflateBlock: a compressed block's data as the project file stores it, one
+// zlib stream at zlib's default level, with the CRC-32 of the data.
+// InflateBlock: the data of such a stream with its CRC-32, taken while the
+// data is made.
+//
+// Data larger than one piece (kDeflatePieceSize) is cut into pieces that are
+// compressed on several threads: each piece is primed with the 32 KB before
+// it and ends with a sync flush, and the pieces, zlib's header and the
+// combined Adler-32 make one stream that any zlib reader inflates. The
+// pieces' size is fixed, so the bytes do not depend on the number of
+// threads. Smaller data is compressed in one call, as zlib's compress2 does.
+#pragma once
+
+#include <QByteArray>
+
+namespace vt {
+
+constexpr qint64 kDeflatePieceSize = 256 * 1024;
+
+struct TDeflatedBlock {
+    QByteArray Compressed;
+    quint32 Crc = 0;
+};
+
+TDeflatedBlock DeflateBlock(const QByteArray &aData);
+
+struct TInflatedBlock {
+    QByteArray Data;
+    quint32 Crc = 0;
+};
+
+// Raises EZDecompressionError for damaged or cut data, as ZlibInflate does.
+TInflatedBlock InflateBlock(const QByteArray &aCompressed);
+
+} // namespace vt

@@ -1,0 +1,19 @@
+// ParallelFor: runs a body for the indices 0 ... count - 1 on a few short-
+// lived threads (the calling thread works too), for work that splits into
+// independent items. The items are handed out in index order; the call
+// returns when all have run. The first exception a body throws is thrown
+// again on the calling thread once every thread has stopped (items not yet
+// started are then skipped).
+#pragma once
+
+#include <functional>
+
+namespace vt {
+
+// The number of threads ParallelFor uses at most: the processors the system
+// reports, at least one.
+int ParallelThreadCount();
+
+void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int aMaxThreads = 0);
+
+} // namespace vt
