@@ -2,7 +2,98 @@
 
 #include <QIODevice>
 
+#include <atomic>
+#include <new>
+
 namespace vt {
+
+namespace {
+
+// The slots of the point pool: carved from blocks that are never returned, a
+// freed slot waits on a free list for the next point. A spin lock guards the
+// list, since a font opened by the load thread is closed by another.
+class TPointPool {
+public:
+    void *Take()
+    {
+        lock();
+        if (!fFree)
+            grow();
+        TSlot *slot = fFree;
+        fFree = slot->Next;
+        unlock();
+        return slot;
+    }
+    void Give(void *aPointer) noexcept
+    {
+        auto *slot = static_cast<TSlot *>(aPointer);
+        lock();
+        slot->Next = fFree;
+        fFree = slot;
+        unlock();
+    }
+
+private:
+    union TSlot {
+        TSlot *Next;
+        alignas(TTrueTypePoint) unsigned char Bytes[sizeof(TTrueTypePoint)];
+    };
+    static constexpr int kSlotsPerBlock = 1024;
+
+    void lock() noexcept
+    {
+        while (fLock.test_and_set(std::memory_order_acquire))
+            fLock.wait(true, std::memory_order_relaxed);
+    }
+    void unlock() noexcept
+    {
+        fLock.clear(std::memory_order_release);
+        fLock.notify_one();
+    }
+    void grow()
+    {
+        auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
+        for (int i = 0; i < kSlotsPerBlock - 1; ++i)
+            block[i].Next = &block[i + 1];
+        block[kSlotsPerBlock - 1].Next = fFree;
+        fFree = block;
+    }
+
+    std::atomic_flag fLock;
+    TSlot *fFree = nullptr;
+};
+
+TPointPool &PointPool()
+{
+    static TPointPool *pool = new TPointPool; // outlives every point, also at exit
+    return *pool;
+}
+
+} // namespace
+
+// Under AddressSanitizer every point keeps its own heap request, so a point
+// used after it was freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledPoints = false;
+#else
+constexpr bool kPooledPoints = true;
+#endif
+
+void *TTrueTypePoint::operator new(std::size_t aSize)
+{
+    if (!kPooledPoints || aSize != sizeof(TTrueTypePoint))
+        return ::operator new(aSize);
+    return PointPool().Take();
+}
+
+void TTrueTypePoint::operator delete(void *aPointer, std::size_t aSize) noexcept
+{
+    if (!aPointer)
+        return;
+    if (!kPooledPoints || aSize != sizeof(TTrueTypePoint))
+        return ::operator delete(aPointer);
+    PointPool().Give(aPointer);
+}
 
 void TTrueTypePoint::Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale,
                                double Compscale01, double Compscale10, bool)

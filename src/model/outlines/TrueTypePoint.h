@@ -5,6 +5,7 @@
 
 #include "model/vocabulary/FontDataTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class QIODevice;
@@ -85,6 +86,12 @@ public:
     void LoadFromProjectStream(QIODevice &StreamData);
     void SaveToStream(QIODevice &StreamData) const;
     void LoadFromStream(QIODevice &StreamData);
+
+    // Points are made and freed by the hundred thousand when a font opens or
+    // closes; they come from a shared pool of fixed-size slots instead of one
+    // heap request each. Objects of a larger derived class use the heap.
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
 };
 
 } // namespace vt

@@ -11,7 +11,7 @@ namespace vt {
 
 TOutlineData::TOutlineData(TBaseGlyphLayer *aOwner)
     : fOwner(aOwner), fOutline(std::make_unique<TOutlineBase>(aOwner)),
-      fMetrics(std::make_unique<TOutlineMetrics>(aOwner))
+      fMetrics(aOwner)
 {
     wire();
 }
@@ -21,14 +21,14 @@ TOutlineData::~TOutlineData()
     // The outline and the metrics must not call into a layer that is going.
     if (fOutline)
         fOutline->OnChange = nullptr;
-    fMetrics->OnChange = nullptr;
+    fMetrics.OnChange = nullptr;
 }
 
 void TOutlineData::wire()
 {
     if (fOutline)
         fOutline->OnChange = [this](TOutlineBase &aSender) { fOwner->OutlineChanged(&aSender); };
-    fMetrics->OnChange = [this] { fOwner->MetricsChanged(); };
+    fMetrics.OnChange = [this] { fOwner->MetricsChanged(); };
 }
 
 void TOutlineData::FreeOutline()
@@ -48,10 +48,7 @@ void TOutlineData::SwapOutline(TOutlineData &aOther)
 
 // --- TBaseGlyphLayer ---
 
-TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers *aOwner) : fOwner(aOwner)
-{
-    fMain = std::make_unique<TOutlineData>(this);
-}
+TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers *aOwner) : fOwner(aOwner), fMain(this) {}
 
 TBaseGlyphLayer::~TBaseGlyphLayer()
 {
@@ -61,7 +58,6 @@ TBaseGlyphLayer::~TBaseGlyphLayer()
         fSelection->OnChange = nullptr;
     if (fSelectionBoundingBoxes)
         fSelectionBoundingBoxes->OnChange = nullptr;
-    fMain.reset();
 }
 
 TTagObject &TBaseGlyphLayer::TagObject() const

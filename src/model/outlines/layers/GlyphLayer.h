@@ -83,7 +83,7 @@ public:
     ~TOutlineData() override;
 
     TOutlineBase *Outline() const { return fOutline.get(); }
-    TOutlineMetrics &Metrics() const { return *fMetrics; }
+    TOutlineMetrics &Metrics() const { return fMetrics; }
     // Unwires and frees the outline; the field stays nil.
     void FreeOutline();
     // Trades outlines with aOther, each rewired to its new data.
@@ -100,7 +100,8 @@ private:
 
     TBaseGlyphLayer *fOwner;
     std::unique_ptr<TOutlineBase> fOutline;
-    std::unique_ptr<TOutlineMetrics> fMetrics;
+    // Held in place: every layer has metrics, and a font opens thousands.
+    mutable TOutlineMetrics fMetrics;
 };
 
 class TBaseGlyphLayer : public TObjectEx, public TOutlineOwner {
@@ -121,9 +122,9 @@ public:
     // The tag removed; a layer without one stays as it is.
     void ClearTag();
     QString DisplayName() const;
-    TOutlineData &Main() const { return *fMain; }
-    TOutlineBase *Outline() const { return fMain->Outline(); }
-    TOutlineMetrics &Metrics() const { return fMain->Metrics(); }
+    TOutlineData &Main() const { return fMain; }
+    TOutlineBase *Outline() const { return fMain.Outline(); }
+    TOutlineMetrics &Metrics() const { return fMain.Metrics(); }
     TOutlineIssues &Issues() const;
     void InvalidateIssues();
     TGlyphLayerSelection &Selection() { return GetSelection(); }
@@ -241,7 +242,8 @@ private:
     TLayerStates fStates;
 
     TGlyphLayers *fOwner;
-    std::unique_ptr<TOutlineData> fMain;
+    // Held in place: every layer has its main outline data.
+    mutable TOutlineData fMain;
     mutable std::unique_ptr<TGlyphLayerSelection> fSelection;
     mutable std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
     mutable std::unique_ptr<TOutlineIssues> fIssues;

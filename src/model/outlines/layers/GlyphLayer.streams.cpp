@@ -88,7 +88,7 @@ void TBaseGlyphLayer::loadTagFromStream(QIODevice &aStream)
 void TBaseGlyphLayer::SaveToUniversalStream(QIODevice &aStream) const
 {
     saveTagToStream(aStream);
-    fMain->SaveToUniversalStream(aStream);
+    fMain.SaveToUniversalStream(aStream);
     Metrics().SaveToUniversalStream(aStream);
 }
 
