@@ -4,8 +4,6 @@
 #include "framework/threading.progressthread.h"
 
 #include <QPdfWriter>
-
-#include <QThread>
 #include <QUrl>
 
 namespace vt {
@@ -50,7 +48,7 @@ void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool,
     // it; serving them at once keeps it from waiting on WaitFor's rhythm.
     while (!aThread.Finished()) {
         if (!CheckSynchronize())
-            QThread::msleep(1);
+            WaitForSynchronizeRequest(1);
     }
     aThread.WaitFor();
     switch (aThread.FinishedState()) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <pthread.h>
@@ -53,6 +54,9 @@ struct TSyncRequest {
 
 std::mutex gSyncLock;
 std::deque<TSyncRequest *> gSyncQueue;
+// Signalled whenever a call is queued, for a main thread that waits without
+// an event loop.
+std::condition_variable gSyncQueued;
 
 QString ExceptionMessage(std::exception_ptr aError, QString *aClassName = nullptr)
 {
@@ -82,6 +86,7 @@ void RunOnMainThread(const std::function<void()> &aCall, std::exception_ptr &aEr
         std::lock_guard<std::mutex> lock(gSyncLock);
         gSyncQueue.push_back(&request);
     }
+    gSyncQueued.notify_all();
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
     request.fDone.WaitFor(INFINITE);
@@ -119,6 +124,12 @@ bool CheckSynchronize()
         request->fDone.SetEvent();
     }
     return ran;
+}
+
+bool WaitForSynchronizeRequest(int aMilliseconds)
+{
+    std::unique_lock<std::mutex> lock(gSyncLock);
+    return gSyncQueued.wait_for(lock, std::chrono::milliseconds(aMilliseconds), [] { return !gSyncQueue.empty(); });
 }
 
 void NameCurrentThread(const QString &aName)

@@ -113,5 +113,9 @@ bool IsMainThread();
 // Runs the synchronized calls waiting for the main thread; main thread only.
 // Returns whether any ran.
 bool CheckSynchronize();
+// Waits until a synchronized call is queued or aMilliseconds have passed;
+// returns whether one is waiting. For a main thread without an event loop,
+// which then serves the call at once instead of after a fixed sleep.
+bool WaitForSynchronizeRequest(int aMilliseconds);
 
 } // namespace vt
