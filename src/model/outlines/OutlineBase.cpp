@@ -1,5 +1,6 @@
 #include "model/outlines/OutlineBase.h"
 
+#include "model/outlines/Intersecting.h"
 #include "model/outlines/OutlineValidationLimits.h"
 
 #include "framework/Format.h"
@@ -55,6 +56,7 @@ void TOutlineBase::elementsChanged()
 void TOutlineBase::Changed()
 {
     fBoundingBoxesOutdated = true;
+    fShapeBoxesOutdated = true;
     if (OnChange)
         OnChange(*this);
 }
@@ -285,6 +287,70 @@ QString TOutlineBase::GetStatusGlyphInfoBasic() const
 
 // --- bounding boxes ---
 
+namespace {
+
+// The box of the contour's points once the matrices of the components on the
+// way down (outermost first) have moved them, each matrix applied in turn
+// from the innermost out as the decomposed copies are transformed level by
+// level, so the values are those of the copies; an empty contour gives the
+// empty box, as it does as a copy.
+TDoubleRect placedPointBox(const TContour &aContour, const std::vector<TCM> &aMatrices)
+{
+    auto placed = [&aMatrices](TCoordinatePoint c) {
+        for (auto m = aMatrices.rbegin(); m != aMatrices.rend(); ++m)
+            c = MatrixTransformPoint(*m, c);
+        return c;
+    };
+    if (aContour.IsEmpty())
+        return TDoubleRect{};
+    TDoubleRect box = TIntersecting::MakeBoundingBoxFromSinglePoint(placed((*aContour.begin())->Coordinate));
+    for (const TTrueTypePoint *p : aContour) {
+        const TCoordinatePoint c = placed(p->Coordinate);
+        box.Left = std::min(box.Left, c.X);
+        box.Right = std::max(box.Right, c.X);
+        box.Top = std::min(box.Top, c.Y);
+        box.Bottom = std::max(box.Bottom, c.Y);
+    }
+    return box;
+}
+
+// The point box of the outline with its components decomposed, contour by
+// contour in the order of the decomposition, without copying a contour.
+void addPlacedPointBoxes(const TOutlineElements &aElements, std::vector<TCM> &aMatrices, bool &aAny,
+                         TDoubleRect &aBox)
+{
+    for (int i = 0; i < aElements.Count(); ++i) {
+        const TOutlineElement *e = aElements.Items(i);
+        if (const TOutlinePath *p = e->AsPath()) {
+            const TDoubleRect box = placedPointBox(p->Contour(), aMatrices);
+            aBox = aAny ? UnionDoubleRect(aBox, box) : box;
+            aAny = true;
+            continue;
+        }
+        const TCompositeMember &member = e->AsComponent()->Component();
+        if (!member.fGlyph)
+            continue;
+        const TComponentNesting nesting(member);
+        const TOutlineInstance instance = member.fGlyph->InstanceNeededEx(e->GetBaseLayer());
+        if (!instance.Outline())
+            continue;
+        aMatrices.push_back(member.Matrix());
+        addPlacedPointBoxes(instance.Outline()->Elements(), aMatrices, aAny, aBox);
+        aMatrices.pop_back();
+    }
+}
+
+} // namespace
+
+TDoubleRect TOutlineBase::calcPointBox() const
+{
+    std::vector<TCM> matrices;
+    bool any = false;
+    TDoubleRect box{};
+    addPlacedPointBoxes(*fElements, matrices, any, box);
+    return box;
+}
+
 void TOutlineBase::CalcBoundingBoxes()
 {
     const TFontGlyphLookups *font = fElements->GetFontContainer();
@@ -295,20 +361,36 @@ void TOutlineBase::CalcBoundingBoxes()
     fBoundingBoxRevSlanted = r.BoundingBoxRevSlanted;
 }
 
+bool TOutlineBase::boxesMayBeCalculated() const
+{
+    if (!fParent)
+        return false;
+    const TGlyphContainerLookups *glyph = GlyphContainer();
+    return !(glyph && glyph->GlyphStates().Contains(gsLoading));
+}
+
 void TOutlineBase::UpdateBoundingBoxes()
 {
-    if (!fBoundingBoxesOutdated || !fParent)
-        return;
-    const TGlyphContainerLookups *glyph = GlyphContainer();
-    if (glyph && glyph->GlyphStates().Contains(gsLoading))
+    if ((!fBoundingBoxesOutdated && !fShapeBoxesOutdated) || !boxesMayBeCalculated())
         return;
     CalcBoundingBoxes();
+    fBoundingBoxesOutdated = false;
+    fShapeBoxesOutdated = false;
+}
+
+void TOutlineBase::updatePointBox()
+{
+    // The point box alone is what the font tables need; it costs no copy of
+    // the placed glyphs' contours, so it is kept apart from the others.
+    if (!fBoundingBoxesOutdated || !boxesMayBeCalculated())
+        return;
+    fBoundingBoxPoint = calcPointBox();
     fBoundingBoxesOutdated = false;
 }
 
 TDoubleRect TOutlineBase::BoundingBox()
 {
-    UpdateBoundingBoxes();
+    updatePointBox();
     return fBoundingBoxPoint;
 }
 
@@ -334,6 +416,7 @@ void TOutlineBase::WOFF2ForceBoundingBox(double axMin, double ayMin, double axMa
 {
     fBoundingBoxPoint = DoubleRect(axMin, ayMin, axMax, ayMax);
     fBoundingBoxesOutdated = false;
+    fShapeBoxesOutdated = false;
 }
 
 // --- checks and repairs path by path ---

@@ -278,7 +278,7 @@ void TOutlineBase::saveBoundingBoxTTF(TByteWriter &aStream)
     // the box read with it stands.
     const TGlyphContainerLookups *glyph = GlyphContainer();
     if (fBoundingBoxesOutdated && !(glyph && glyph->GlyphStates().Contains(gsLoading))) {
-        CalcBoundingBoxes();
+        fBoundingBoxPoint = calcPointBox();
         fBoundingBoxesOutdated = false;
     }
     const TDoubleRect &box = fBoundingBoxPoint;

@@ -238,6 +238,11 @@ private:
     QString describeGlyph() const;
     // The contours of component number aIndex at this outline's location.
     void memberContours(int aIndex, TOutlineContours &aContours);
+    // Whether boxes may be calculated now: not while the glyph is loaded,
+    // when the boxes read with it stand.
+    bool boxesMayBeCalculated() const;
+    TDoubleRect calcPointBox() const;
+    void updatePointBox();
     // The crossings of the outline with the quadrilateral probe a, b, c, d.
     TCoordinateList probeCrossings(const TCoordinatePoint &a, const TCoordinatePoint &b, const TCoordinatePoint &c,
                                    const TCoordinatePoint &d);
@@ -259,7 +264,10 @@ private:
     TDoubleRect fBoundingBoxOn{};
     TDoubleRect fBoundingBoxRevSlanted{};
     THasOverlap fHasOverlap2 = hoUnknown;
+    // The point box and the others (ink, on-curve, slanted) are
+    // recalculated apart: the point box is much cheaper.
     bool fBoundingBoxesOutdated = false;
+    bool fShapeBoxesOutdated = false;
     TOutlineStates fState;
 };
 

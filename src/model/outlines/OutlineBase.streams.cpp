@@ -58,6 +58,7 @@ void TOutlineBase::loadSimpleFromPreciseStream(QIODevice &aStream, bool aWithBox
         fBoundingBoxRevSlanted = readBox(aStream);
         fHasOverlap2 = THasOverlap(std::min<quint8>(fdt::ReadByte(aStream), hoNo));
         fBoundingBoxesOutdated = fdt::ReadByte(aStream) != 0;
+        fShapeBoxesOutdated = fBoundingBoxesOutdated;
     }
     const qint16 n = fdt::ReadInt16(aStream);
     if (n <= 0)

@@ -12,11 +12,19 @@ using namespace vt::test;
 
 namespace {
 
-void Place(FakeGlyph &aComposite, FakeGlyph &aBase, double aDx = 0)
+void Place(FakeGlyph &aComposite, FakeGlyph &aBase, double aDx = 0, double aDy = 0)
 {
     TCompositeMember &m = aComposite.outline.Elements().AddComponent()->Component();
     m.SetGlyph(&aBase);
     m.offsetX = aDx;
+    m.offsetY = aDy;
+}
+
+// A quadratic and a cubic contour, the first one's start shifted by aShift.
+void AddCurves(FakeGlyph &aGlyph, double aShift)
+{
+    AddContour(aGlyph.outline, {{0.3 + aShift, 0.1, true}, {17.7, 91.3, false}, {40.1, -3.9, true}});
+    AddContour(aGlyph.outline, {{5, 5, true}, {12.25, 30.5, false}, {33, 7, false}, {8, 1, true}}, bcCubicCFF);
 }
 
 } // namespace
@@ -110,6 +118,87 @@ TEST(OutlineBase, ComponentCyclesAreAnsweredNotRecursedForever)
     Place(c, a);
     EXPECT_FALSE(a.outline.AddGlyphMember(&a));
     EXPECT_FALSE(b.outline.AddGlyphMember(&c)); // c places a, which places b
+}
+
+// The point box is taken from the placed glyphs' points without decomposed
+// copies; it must equal, to the bit, the box of the copies that the other
+// boxes are measured on.
+TEST(OutlineBase, PointBoxEqualsTheBoxOfTheDecomposedCopies)
+{
+    struct Case {
+        const char *name;
+        void (*build)(FakeFont &aFont, FakeGlyph &aGlyph);
+    };
+    const Case cases[] = {
+        {"contours only", [](FakeFont &, FakeGlyph &g) { AddContour(g.outline, {{1.5, 2.5, true}, {-3, 9, true}}); }},
+        {"shifted member",
+         [](FakeFont &f, FakeGlyph &g) {
+             FakeGlyph &base = f.Add("base");
+             AddContour(base.outline, {{0.1, 0.2, true}, {10.3, 20.7, false}, {30.9, 0.4, true}});
+             Place(g, base, 100.35);
+         }},
+        {"scaled, rotated and mirrored members, nested",
+         [](FakeFont &f, FakeGlyph &g) {
+             FakeGlyph &base = f.Add("base");
+             AddContour(base.outline, {{0.1, 0.2, true}, {10.3, 20.7, false}, {30.9, 0.4, false}, {-7.7, 3.3, true}});
+             FakeGlyph &middle = f.Add("middle");
+             TCompositeMember &inner = middle.outline.Elements().AddComponent()->Component();
+             inner.SetGlyph(&base);
+             inner.xScale = 0.7;
+             inner.scale01 = 0.3;
+             inner.scale10 = -0.2;
+             inner.yScale = 1.3;
+             inner.offsetX = 11.1;
+             inner.offsetY = -4.4;
+             AddContour(middle.outline, {{2, 2, true}, {3, 3, true}});
+             TCompositeMember &outer = g.outline.Elements().AddComponent()->Component();
+             outer.SetGlyph(&middle);
+             outer.xScale = -1.1;
+             outer.yScale = 0.9;
+             outer.offsetX = 250.5;
+             outer.offsetY = 0.3;
+             outer.OppositeDirection = true;
+         }},
+        {"hybrid glyph with curves and an empty contour in the placed glyph",
+         [](FakeFont &f, FakeGlyph &g) {
+             FakeGlyph &base = f.Add("base");
+             AddCurves(base, 0);
+             base.outline.Elements().AddPath(bcQuadraticTTF);
+             AddCurves(g, 500);
+             Place(g, base, 40, -60);
+         }},
+        {"member without glyph", [](FakeFont &, FakeGlyph &g) {
+             AddContour(g.outline, {{-5, 7, true}, {9, 9, true}});
+             g.outline.Elements().AddComponent();
+         }},
+    };
+    for (const Case &c : cases) {
+        FakeFont font;
+        FakeGlyph &g = font.Add("g");
+        c.build(font, g);
+        const TDoubleRect alone = g.outline.BoundingBox();
+        g.outline.CalcBoundingBoxes();
+        const TDoubleRect copies = g.outline.BoundingBox();
+        EXPECT_EQ(alone.Left, copies.Left) << c.name;
+        EXPECT_EQ(alone.Top, copies.Top) << c.name;
+        EXPECT_EQ(alone.Right, copies.Right) << c.name;
+        EXPECT_EQ(alone.Bottom, copies.Bottom) << c.name;
+    }
+}
+
+// Asking for the point box alone leaves the ink box to be measured when it is
+// asked for, not the box of before the change.
+TEST(OutlineBase, InkBoxAfterThePointBoxIsMeasuredAnew)
+{
+    FakeFont font;
+    FakeGlyph &g = font.Add("g");
+    AddContour(g.outline, {{0, 0, true}, {50, 100, false}, {100, 0, true}});
+    const TDoubleRect before = g.outline.BoundingBoxInk();
+    g.outline.Elements()[0]->AsPath()->Contour()[1]->Coordinate.Y = 200;
+    g.outline.Changed();
+    EXPECT_EQ(g.outline.BoundingBox().Bottom, 200);
+    EXPECT_EQ(before.Bottom, 50);
+    EXPECT_EQ(g.outline.BoundingBoxInk().Bottom, 100);
 }
 
 TEST(OutlineBase, PreciseStreams)
