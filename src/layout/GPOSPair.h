@@ -36,8 +36,16 @@ public:
 
     TGlyphClass *ClassFirst() const { return fClassFirst; }
     TGlyphClass *ClassSecond() const { return fClassSecond; }
-    void SetClassFirst(TGlyphClass *aClass) { fClassFirst = aClass; }
-    void SetClassSecond(TGlyphClass *aClass) { fClassSecond = aClass; }
+    void SetClassFirst(TGlyphClass *aClass)
+    {
+        fClassFirst = aClass;
+        TLayoutEdits::Note();
+    }
+    void SetClassSecond(TGlyphClass *aClass)
+    {
+        fClassSecond = aClass;
+        TLayoutEdits::Note();
+    }
     int ItemIndex() const { return fItemIndex; }
     void SetItemIndex(int aIndex) { fItemIndex = aIndex; }
     TGPOSValueLayers &LayersFirst() { return fLayersFirst; }
