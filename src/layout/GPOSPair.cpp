@@ -553,6 +553,12 @@ bool TGPOSPairLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
     return !Candidates(GlyphIndex(aSegment), aGlyph).empty();
 }
 
+quint64 TGPOSPairLookupSub::StartAnswersEpoch(TLookupApplication &aSegment)
+{
+    GlyphIndex(aSegment);
+    return fGlyphIndex.Epoch();
+}
+
 bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     const quint16 flags = Parent() ? Parent()->Flags() : 0;

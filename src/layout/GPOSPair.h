@@ -188,6 +188,7 @@ public:
     // no pair holds the second, as a format 2 subtable would be.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
     bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
+    quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
     void Clear() override { fItems.Clear(); }
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;

@@ -113,6 +113,10 @@ public:
         return Answers(aSegment, aDescribe);
     }
 
+    // Moves whenever the answers start over, unique across all indexes; 0
+    // before the first question. Valid after Answers in the same walk.
+    quint64 Epoch() const { return fEpoch; }
+
 private:
     void Check(bool aSame)
     {
@@ -120,9 +124,12 @@ private:
             return;
         fAnswers.Clear();
         fValid = true;
+        fEpoch = NextEpoch();
     }
+    static quint64 NextEpoch();
 
     bool fValid = false;
+    quint64 fEpoch = 0;
     // The walk (run memo generation) the fingerprint was last compared in.
     quint64 fCheckedGeneration = 0;
     // The edit count and list revision the fingerprint was last compared at.
