@@ -119,6 +119,12 @@ bool TAbstractContextBaseLookupSub::MayStartWith(TLookupApplication &aSegment, i
     return !Candidates(aSegment, aGlyph).empty();
 }
 
+quint64 TAbstractContextBaseLookupSub::StartAnswersEpoch(TLookupApplication &aSegment)
+{
+    fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
+    return fGlyphIndex.Epoch();
+}
+
 void TAbstractContextBaseLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 {
     aPrint.Add(fRules.Revision());

@@ -105,6 +105,7 @@ public:
     // nested lookups act.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
     bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
+    quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
 protected:
     virtual void ReadFormat1(TByteReader &aStream, qint64 aStart);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "layout/FeatureSetObject.h"
+#include "layout/LookupStartCache.h"
 
 #include <QList>
 
@@ -107,6 +108,10 @@ public:
     // surrounds it: a walk unseen by any trace then passes such glyphs by.
     // Kinds that cannot tell say true.
     virtual bool MayStartWith(TLookupApplication &, int /*aGlyph*/) { return true; }
+    // A number that moves whenever MayStartWith's answers may change, valid
+    // for the segment's current walk; 0 for kinds that keep no answers from
+    // one walk to the next (LookupStartCache.h).
+    virtual quint64 StartAnswersEpoch(TLookupApplication &) { return 0; }
     // Substitution kinds that produce the glyph add its sources; true when
     // one was added.
     virtual bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &) { return false; }
@@ -152,6 +157,8 @@ public:
     void NormalizeMarks();
     TFeatureSetLookupSubList &SubTables() { return fSubTables; }
     const TFeatureSetLookupSubList &SubTables() const { return fSubTables; }
+    // The shaping engine's answers of which glyphs the subtables may take.
+    TLookupStartCache &StartCache() { return fStartCache; }
 
     virtual int GetItemCount() const;
     int FullItemCount() const;
@@ -240,6 +247,7 @@ private:
     quint16 fFlags = 0;
     TRefPtr<TGlyphClass> fFilterClass;
     TFeatureSetLookupSubList fSubTables;
+    TLookupStartCache fStartCache;
 };
 
 // The kinds. Each pairs a lookup class with its subtable class.

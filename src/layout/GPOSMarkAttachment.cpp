@@ -768,6 +768,12 @@ bool TGPOSMarkToXXXLookupSub::MayStartWith(TLookupApplication &aSegment, int aGl
     return MarkPairIndex(fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); }), aGlyph) >= 0;
 }
 
+quint64 TGPOSMarkToXXXLookupSub::StartAnswersEpoch(TLookupApplication &aSegment)
+{
+    fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) { Fingerprint(aPrint); });
+    return fGlyphIndex.Epoch();
+}
+
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
 {
     const TAbstractFeatureSetLookup *lookup = Parent();

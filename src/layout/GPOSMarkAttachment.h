@@ -145,6 +145,7 @@ public:
     // when either anchor is missing or NULL, so that a later subtable may.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
     bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
+    quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
     // The distinct anchor classes of the pairs, in order of first use.
     void CollectAnchorClasses(TAnchorClassReferenceList &aList) const;

@@ -346,8 +346,11 @@ bool TGPOSPairLookupSub::Fingerprint(TLookupFingerprint &aPrint) const
 
 TLookupRunMemo &TGPOSPairLookupSub::GlyphIndex(TLookupApplication &aSegment)
 {
-    return fGlyphIndex.Answers(aSegment,
-                               [this](TLookupFingerprint &aPrint) { fMovesSecondGlyph = Fingerprint(aPrint); });
+    // Everything the fingerprint reads besides the pair list changes only
+    // through layout edits: classes, pairs' classes, values and layers.
+    return fGlyphIndex.AnswersUnlessUnedited(aSegment, fItems.Revision(), [this](TLookupFingerprint &aPrint) {
+        fMovesSecondGlyph = Fingerprint(aPrint);
+    });
 }
 
 bool TGPOSPairLookupSub::SecondMatches(const TGPOSPair &aPair, int aGlyph, TLookupRunMemo &aMemo) const
@@ -548,6 +551,12 @@ const std::vector<int> &TGPOSPairLookupSub::Candidates(TLookupRunMemo &aMemo, in
 bool TGPOSPairLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
     return !Candidates(GlyphIndex(aSegment), aGlyph).empty();
+}
+
+quint64 TGPOSPairLookupSub::StartAnswersEpoch(TLookupApplication &aSegment)
+{
+    GlyphIndex(aSegment);
+    return fGlyphIndex.Epoch();
 }
 
 bool TGPOSPairLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)

@@ -36,8 +36,16 @@ public:
 
     TGlyphClass *ClassFirst() const { return fClassFirst; }
     TGlyphClass *ClassSecond() const { return fClassSecond; }
-    void SetClassFirst(TGlyphClass *aClass) { fClassFirst = aClass; }
-    void SetClassSecond(TGlyphClass *aClass) { fClassSecond = aClass; }
+    void SetClassFirst(TGlyphClass *aClass)
+    {
+        fClassFirst = aClass;
+        TLayoutEdits::Note();
+    }
+    void SetClassSecond(TGlyphClass *aClass)
+    {
+        fClassSecond = aClass;
+        TLayoutEdits::Note();
+    }
     int ItemIndex() const { return fItemIndex; }
     void SetItemIndex(int aIndex) { fItemIndex = aIndex; }
     TGPOSValueLayers &LayersFirst() { return fLayersFirst; }
@@ -180,6 +188,7 @@ public:
     // no pair holds the second, as a format 2 subtable would be.
     bool ApplyAt(TLookupApplication &aSegment, int aIndex, int aAlternateIndex) override;
     bool MayStartWith(TLookupApplication &aSegment, int aGlyph) override;
+    quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
     void Clear() override { fItems.Clear(); }
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;

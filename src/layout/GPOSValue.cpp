@@ -59,11 +59,13 @@ void TOTGPOSValue::Assign(const TOTGPOSValue &aValue)
     fYPlacement = aValue.fYPlacement;
     fXAdvance = aValue.fXAdvance;
     fYAdvance = aValue.fYAdvance;
+    TLayoutEdits::Note();
 }
 
 void TOTGPOSValue::Clear()
 {
     fXPlacement = fYPlacement = fXAdvance = fYAdvance = 0;
+    TLayoutEdits::Note();
 }
 
 bool TOTGPOSValue::Matches(const TOTGPOSValue *aValue) const
@@ -107,8 +109,9 @@ void TOTGPOSValue::SetValueByFormat(int aValueFormat, int aValue)
     case vfYPlacement: fYPlacement = qint16(aValue); break;
     case vfXAdvance: fXAdvance = qint16(aValue); break;
     case vfYAdvance: fYAdvance = qint16(aValue); break;
-    default: break;
+    default: return;
     }
+    TLayoutEdits::Note();
 }
 
 QString TOTGPOSValue::ToInfoString() const
@@ -129,6 +132,7 @@ void TOTGPOSValue::LoadFromStreamVX14(QIODevice &aStream)
     fYPlacement = ReadSmallInt(aStream);
     fXAdvance = ReadSmallInt(aStream);
     fYAdvance = ReadSmallInt(aStream);
+    TLayoutEdits::Note();
 }
 
 void TOTGPOSValue::SaveToStreamVX14(QIODevice &aStream) const

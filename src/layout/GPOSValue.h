@@ -8,6 +8,7 @@
 // Device tables (pixel hints) carry nothing this model keeps.
 #pragma once
 
+#include "layout/LayoutEdits.h"
 #include "layout/MasterLayerList.h"
 #include "model/variations/BaseLayer.h"
 #include "model/variations/FontMasters.h"
@@ -25,16 +26,42 @@ class TItemVariationStore;
 class TOpenTypeFeatureSet;
 class TVariationAxes;
 
+// Every change of a value counts as a layout edit (LayoutEdits.h), an
+// assignment included.
 class TOTGPOSValue : public TObjectEx {
 public:
+    TOTGPOSValue() = default;
+    TOTGPOSValue(const TOTGPOSValue &) = default;
+    TOTGPOSValue &operator=(const TOTGPOSValue &aValue)
+    {
+        Assign(aValue);
+        return *this;
+    }
+
     qint16 XPlacement() const { return fXPlacement; }
     qint16 YPlacement() const { return fYPlacement; }
     qint16 XAdvance() const { return fXAdvance; }
     qint16 YAdvance() const { return fYAdvance; }
-    void SetXPlacement(int aValue) { fXPlacement = qint16(aValue); }
-    void SetYPlacement(int aValue) { fYPlacement = qint16(aValue); }
-    void SetXAdvance(int aValue) { fXAdvance = qint16(aValue); }
-    void SetYAdvance(int aValue) { fYAdvance = qint16(aValue); }
+    void SetXPlacement(int aValue)
+    {
+        fXPlacement = qint16(aValue);
+        TLayoutEdits::Note();
+    }
+    void SetYPlacement(int aValue)
+    {
+        fYPlacement = qint16(aValue);
+        TLayoutEdits::Note();
+    }
+    void SetXAdvance(int aValue)
+    {
+        fXAdvance = qint16(aValue);
+        TLayoutEdits::Note();
+    }
+    void SetYAdvance(int aValue)
+    {
+        fYAdvance = qint16(aValue);
+        TLayoutEdits::Note();
+    }
 
     void Assign(const TOTGPOSValue &aValue);
     void Clear();

@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/FeatureSetStream.h"
+#include "layout/LayoutEdits.h"
 #include "layout/LayoutExplorer.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -306,6 +307,7 @@ void TGlyphClass::SetSource(TGlyphClassSource aSource)
 {
     const bool wasSingle = IsSingleClass();
     fSource = aSource;
+    TLayoutEdits::Note();
     if (wasSingle != IsSingleClass())
         Reindex(Name(), wasSingle);
 }
@@ -341,6 +343,7 @@ void TGlyphClass::GlyphsChanged()
 {
     fSortedGlyphsValid = false;
     fGlyphsRevision = NextGlyphsRevision();
+    TLayoutEdits::Note();
     for (TGlyphClassList *list : fNameIndexes)
         list->fContentChanged.insert(this);
 }

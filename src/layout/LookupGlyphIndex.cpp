@@ -1,5 +1,7 @@
 #include "layout/LookupGlyphIndex.h"
 
+#include <atomic>
+
 namespace vt {
 
 void TLookupFingerprint::AddDiffering(quint64 aValue)
@@ -10,6 +12,12 @@ void TLookupFingerprint::AddDiffering(quint64 aValue)
     }
     fValues.push_back(aValue);
     ++fPosition;
+}
+
+quint64 TLookupGlyphIndex::NextEpoch()
+{
+    static std::atomic<quint64> next{1};
+    return next++;
 }
 
 } // namespace vt

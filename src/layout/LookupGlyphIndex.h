@@ -4,10 +4,14 @@
 // it was: the subtable describes that as a fingerprint (its entry list's
 // revision, each class's identity and glyph revision, …), compared once per
 // walk of its lookup, and the index starts over whenever it differs. So an
-// edit needs no notice to reach it, and nothing is ever answered stale.
+// edit needs no notice to reach it, and nothing is ever answered stale. A
+// subtable with many entries (kerning pairs) pays for that description in
+// every walk; it may instead have it described only after a layout edit
+// (LayoutEdits.h) or a change of its own list.
 #pragma once
 
 #include "layout/GlyphClass.h"
+#include "layout/LayoutEdits.h"
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 
@@ -91,6 +95,28 @@ public:
         return fAnswers;
     }
 
+    // As Answers for a subtable whose fingerprint changes only through
+    // edits that move aRevision (its own list's) or the layout's edit count
+    // (LayoutEdits.h): while neither moved, the fingerprint is not described
+    // at all, so a walk over an unedited model costs nothing per entry.
+    template <class Describe>
+    TLookupRunMemo &AnswersUnlessUnedited(TLookupApplication &aSegment, quint64 aRevision, Describe aDescribe)
+    {
+        const quint64 edits = TLayoutEdits::Count();
+        if (fValid && edits == fCheckedEdits && aRevision == fCheckedRevision)
+            return fAnswers;
+        // Read before the description: an edit during it moves the count
+        // past what is kept, and the next question looks again.
+        fCheckedEdits = edits;
+        fCheckedRevision = aRevision;
+        fCheckedGeneration = 0;
+        return Answers(aSegment, aDescribe);
+    }
+
+    // Moves whenever the answers start over, unique across all indexes; 0
+    // before the first question. Valid after Answers in the same walk.
+    quint64 Epoch() const { return fEpoch; }
+
 private:
     void Check(bool aSame)
     {
@@ -98,11 +124,17 @@ private:
             return;
         fAnswers.Clear();
         fValid = true;
+        fEpoch = NextEpoch();
     }
+    static quint64 NextEpoch();
 
     bool fValid = false;
+    quint64 fEpoch = 0;
     // The walk (run memo generation) the fingerprint was last compared in.
     quint64 fCheckedGeneration = 0;
+    // The edit count and list revision the fingerprint was last compared at.
+    quint64 fCheckedEdits = 0;
+    quint64 fCheckedRevision = 0;
     TLookupFingerprint fFingerprint;
     TLookupRunMemo fAnswers;
 };

@@ -4,6 +4,7 @@
 // axes are reached through the feature set the layers belong to.
 #pragma once
 
+#include "layout/LayoutEdits.h"
 #include "model/variations/BaseLayer.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/OwningList.h"
@@ -29,8 +30,49 @@ protected:
 
 template <class TPrimary>
 class TMasterLayerList : public TOwningList<TPrimary>, public TFeatureSetMasters {
+    using TBase = TOwningList<TPrimary>;
+
 public:
     using TFeatureSetMasters::TFeatureSetMasters;
+
+    // The list's changes, each counted as a layout edit (LayoutEdits.h): a
+    // positioning with no layers is one shaping passes by.
+    TPrimary *Add(std::unique_ptr<TPrimary> aItem)
+    {
+        TLayoutEdits::Note();
+        return TBase::Add(std::move(aItem));
+    }
+    TPrimary *Insert(int aIndex, std::unique_ptr<TPrimary> aItem)
+    {
+        TLayoutEdits::Note();
+        return TBase::Insert(aIndex, std::move(aItem));
+    }
+    void Delete(int aIndex)
+    {
+        TLayoutEdits::Note();
+        TBase::Delete(aIndex);
+    }
+    void Move(int aFrom, int aTo)
+    {
+        TLayoutEdits::Note();
+        TBase::Move(aFrom, aTo);
+    }
+    std::unique_ptr<TPrimary> Extract(int aIndex)
+    {
+        TLayoutEdits::Note();
+        return TBase::Extract(aIndex);
+    }
+    void Clear()
+    {
+        TLayoutEdits::Note();
+        TBase::Clear();
+    }
+    template <class Less>
+    void Sort(Less aLess)
+    {
+        TLayoutEdits::Note();
+        TBase::Sort(aLess);
+    }
 
     TPrimary *FindByLayer(const TBaseLayer *aLayer) const
     {

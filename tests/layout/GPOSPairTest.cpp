@@ -233,6 +233,8 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
         QStringList storedLarge;
     };
     const QStringList kLargeTaken{"0-1:-30"};
+    TOTGPOSValue moved;
+    moved.SetXPlacement(7);
     const Case cases[] = {
         {"a glyph added to the first class", [](Pairs &, TGlyphClass *aFirst, TGPOSPair *) { aFirst->AddGlyphByID(T); },
          {"0-1:-30"}, kLargeTaken},
@@ -260,6 +262,16 @@ TEST(GPOSPairTest, EditsBetweenWalksReachTheKeptGlyphIndex)
         {"the pair's second glyph given a value",
          [](Pairs &, TGlyphClass *, TGPOSPair *aPair) { aPair->LayersSecond().First()->Value().SetXPlacement(7); },
          {}, {"0-1:-30 second moved"}},
+        // Made before the walks: the assignment is the only edit.
+        {"the pair's second value assigned",
+         [&moved](Pairs &, TGlyphClass *, TGPOSPair *aPair) {
+             TOTGPOSValue &second = aPair->LayersSecond().First()->Value();
+             second = moved;
+         },
+         {}, {"0-1:-30 second moved"}},
+        // A pair without layers on one side is passed by.
+        {"the pair's first layers cleared",
+         [](Pairs &, TGlyphClass *, TGPOSPair *aPair) { aPair->LayersFirst().Clear(); }, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,6 +103,8 @@ void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aS
     // A trace shows every subtable tried; unseen, glyphs that no subtable
     // can take are passed by.
     const bool passBy = !aSegment.RecordsTrace();
+    if (passBy)
+        aSegment.BeginLookupStarts(aLookup);
     while (aSegment.Running()) {
         const int index = aSegment.RunIndex();
         if ((!positional || aSegment.DoProcess(featureTag, index))

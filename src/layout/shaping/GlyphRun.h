@@ -14,6 +14,7 @@
 #include "framework/utils.exceptions.h"
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
+#include "layout/LookupStartCache.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -244,6 +245,7 @@ public:
         fRunIndex = fRunModeIsReverse ? Count() - 1 : 0;
         fRunMemo.Clear();
         NextWalkStamp();
+        fLookupStarts = nullptr;
     }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
     void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
@@ -256,13 +258,21 @@ public:
     // walk passes most glyphs by at the cost of an array look-up.
     bool LookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
     {
-        if (aGlyph >= 0 && std::size_t(aGlyph) < fStartAnswers.size()) {
-            const quint32 answer = fStartAnswers[std::size_t(aGlyph)];
+        if (fLookupStarts) {
+            const quint8 known = fLookupStarts->Answer(aGlyph);
+            if (known != 0)
+                return known == 2;
+        } else if (fStartAnswers && aGlyph >= 0 && std::size_t(aGlyph) < fStartAnswers->size()) {
+            const quint32 answer = (*fStartAnswers)[std::size_t(aGlyph)];
             if ((answer >> 1) == fWalkStamp)
                 return (answer & 1) != 0;
         }
         return AskLookupMayStartWith(aLookup, aGlyph);
     }
+    // After ResetRunIndex: the walk keeps its answers in the lookup's own
+    // cache, from one run to the next, when every subtable keeps its
+    // answers across walks; else in the segment, for this walk only.
+    void BeginLookupStarts(TAbstractFeatureSetLookup &aLookup);
     // What the subtables see of the segment (ScriptSegment.application.cpp).
     int ApplicationGlyphCount() const override { return Count(); }
     int ApplicationGlyphAt(int aIndex) const override;
@@ -405,11 +415,17 @@ private:
     int fLigatureIndex = 1;
     TLookupRunMemo fRunMemo;
     // Per glyph id the walk's answer of LookupMayStartWith: the walk stamp
-    // shifted left by one, the answer in bit 0. A new walk needs no clearing.
-    std::vector<quint32> fStartAnswers;
-    quint32 fWalkStamp = 1;
+    // shifted left by one, the answer in bit 0. A new walk needs no
+    // clearing. The table is the walking thread's, shared by its segments
+    // with stamps unique among them, so that a preview shaped again and
+    // again finds it sized and warm instead of growing a fresh one per run.
+    std::vector<quint32> *fStartAnswers = nullptr;
+    quint32 fWalkStamp = 0;
+    TLookupStartCache *fLookupStarts = nullptr;
+    TLookupStartCache::TKey fStartKey;
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
+    bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;

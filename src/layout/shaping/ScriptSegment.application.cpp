@@ -40,28 +40,74 @@ bool TScriptSegment::RecordsTrace() const
     return fRoot->TraceEnabled();
 }
 
+namespace {
+
+struct TThreadStartAnswers {
+    std::vector<quint32> Answers;
+    quint32 LastStamp = 0;
+};
+
+TThreadStartAnswers &ThreadStartAnswers()
+{
+    thread_local TThreadStartAnswers answers;
+    return answers;
+}
+
+} // namespace
+
 void TScriptSegment::NextWalkStamp()
 {
+    TThreadStartAnswers &shared = ThreadStartAnswers();
+    fStartAnswers = &shared.Answers;
     // The stamp takes 31 bits; when it comes round, old answers would match.
-    if (++fWalkStamp >= (1u << 31)) {
-        std::fill(fStartAnswers.begin(), fStartAnswers.end(), 0);
-        fWalkStamp = 1;
+    if (++shared.LastStamp >= (1u << 31)) {
+        std::fill(shared.Answers.begin(), shared.Answers.end(), 0);
+        shared.LastStamp = 1;
     }
+    fWalkStamp = shared.LastStamp;
 }
 
 bool TScriptSegment::AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
 {
     if (aGlyph < 0)
         return true;
+    if (fLookupStarts) {
+        const bool may = SubTablesMayStartWith(aLookup, aGlyph);
+        fLookupStarts->Store(aGlyph, may);
+        return may;
+    }
+    if (!fStartAnswers)
+        NextWalkStamp();
     const std::size_t glyph = std::size_t(aGlyph);
-    if (glyph >= fStartAnswers.size())
-        fStartAnswers.resize(glyph + 1, 0);
-    quint32 &answer = fStartAnswers[glyph];
-    bool may = false;
-    for (int i = 0; i < aLookup.SubTables().Count() && !may; ++i)
-        may = aLookup.SubTables().Items(i)->MayStartWith(*this, aGlyph);
+    if (glyph >= fStartAnswers->size())
+        fStartAnswers->resize(glyph + 1, 0);
+    quint32 &answer = (*fStartAnswers)[glyph];
+    const bool may = SubTablesMayStartWith(aLookup, aGlyph);
     answer = (fWalkStamp << 1) | (may ? 1 : 0);
     return may;
+}
+
+bool TScriptSegment::SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph)
+{
+    for (int i = 0; i < aLookup.SubTables().Count(); ++i)
+        if (aLookup.SubTables().Items(i)->MayStartWith(*this, aGlyph))
+            return true;
+    return false;
+}
+
+void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
+{
+    fLookupStarts = nullptr;
+    fStartKey.clear();
+    for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
+        TAbstractFeatureSetLookupSub *sub = aLookup.SubTables().Items(i);
+        const quint64 epoch = sub->StartAnswersEpoch(*this);
+        if (epoch == 0)
+            return;
+        fStartKey.emplace_back(sub, epoch);
+    }
+    aLookup.StartCache().Validate(fStartKey);
+    fLookupStarts = &aLookup.StartCache();
 }
 
 bool TScriptSegment::IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
