@@ -5,6 +5,10 @@
 // table and glyph decoded and saving it (a plain lazy=False save copies the
 // undecoded glyph and variation bytes); its best time is reported as
 // peer_fonttools_ms and the ratio as speedup (the goal is 10 or more).
+// The peer's best of three runs in one warm interpreter, so one untimed round
+// here first leaves out what only a fresh process pays (the heap's first
+// pages, the importer's tables built on first use); export_ms is the
+// export's share with the working copy's and the container's release.
 #include "ExportBenchSupport.h"
 
 #include <QElapsedTimer>
@@ -20,9 +24,7 @@ void BM_VariableImportExport(benchmark::State &state)
         return;
     qint64 written = 0;
     qint64 importNs = 0;
-    QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state) {
+    const auto importAndExport = [&] {
         QElapsedTimer importClock;
         importClock.start();
         vt::TFontContainer container;
@@ -32,9 +34,20 @@ void BM_VariableImportExport(benchmark::State &state)
         options.IncludeGlyphNames = vt::gnsProduction;
         options.ExportVar = vt::evVariable;
         written = vt::bench::ExportBenchFont(container, options);
-    }
-    // The share of the import, so the export's own time can be read too.
-    state.counters["import_ms"] = double(importNs) / 1e6 / double(qMax<qint64>(state.iterations(), 1));
+    };
+    QElapsedTimer coldClock;
+    coldClock.start();
+    importAndExport();
+    state.counters["cold_ms"] = double(coldClock.nsecsElapsed()) / 1e6;
+    importNs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        importAndExport();
+    // The shares of the import and of the rest, so each can be read.
+    const double iterations = double(qMax<qint64>(state.iterations(), 1));
+    state.counters["import_ms"] = double(importNs) / 1e6 / iterations;
+    state.counters["export_ms"] = double(clock.nsecsElapsed() - importNs) / 1e6 / iterations;
     vt::bench::ReportBesidePeer(state, clock.nsecsElapsed(), kFont, written, "bench_export.py");
 }
 

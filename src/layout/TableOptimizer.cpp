@@ -120,8 +120,12 @@ void TTableOptimizerRefs::WriteTable(TByteWriter &aStream)
 
 bool TTableOptimizerAnchorFmt3::SameEx(const TTableOptimizerRecursive &aEntry) const
 {
-    const auto *other = dynamic_cast<const TTableOptimizerAnchorFmt3 *>(&aEntry);
-    if (!other || fXCoord != other->fXCoord || fYCoord != other->fYCoord)
+    // A variable font's anchors are compared with every earlier node, so the
+    // kind is checked without a dynamic cast.
+    if (typeid(*this) != typeid(aEntry))
+        return false;
+    const auto *other = static_cast<const TTableOptimizerAnchorFmt3 *>(&aEntry);
+    if (fXCoord != other->fXCoord || fYCoord != other->fYCoord)
         return false;
     // A device on either side must be on both: an anchor that does not vary
     // in Y must not take the Y device of one that does.

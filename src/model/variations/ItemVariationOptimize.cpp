@@ -186,6 +186,8 @@ int TItemVariationDataSubtables::FindByOuterIndexAndShortDeltaCount(const TItemV
 
 void TItemVariationStore::ProcessCollectedEntries()
 {
+    // The layout below deletes and rewrites subtables.
+    fMergeIndexes.clear();
     TItemVariationOptimizeEntries &entries = *fItemVariationOptimizeEntries;
     const int regionCount = fVariationRegionList.Count();
 

@@ -300,18 +300,6 @@ int TItemVariationDataSubtables::FindEqualSubtable(const TItemVariationDataSubta
     return -1;
 }
 
-int TItemVariationDataSubtables::FindOptimalOuterIndex(const TItemVariationDataSubtable &aItem) const
-{
-    const int wanted = aItem.DeltaSets.CalcShortDeltaCount() / 2;
-    for (int i = 0; i < Count(); ++i) {
-        const TItemVariationDataSubtable *subtable = Items(i);
-        if (subtable->RegionIndexes.Values() == aItem.RegionIndexes.Values()
-            && subtable->DeltaSets.CalcShortDeltaCount() / 2 == wanted)
-            return i;
-    }
-    return -1;
-}
-
 // ---- MVAR records and the index map ----
 
 void TMVValueRecords::SortByTag()
@@ -362,6 +350,7 @@ TItemVariationStore::~TItemVariationStore() = default;
 
 void TItemVariationStore::Clear()
 {
+    fMergeIndexes.clear();
     fVariationRegionList.Clear();
     fItemVariationDataSubtables.Clear();
     fItemVariationOptimizeEntries->Clear();
@@ -488,6 +477,37 @@ int TItemVariationStore::ForceRegion(const TVariationRegion &aVariationRegion)
     return fVariationRegionList.Count() - 1;
 }
 
+TItemVariationStore::TMergeIndex &TItemVariationStore::MergeIndex(int aOuter)
+{
+    if (fMergeIndexes.size() < fItemVariationDataSubtables.Count())
+        fMergeIndexes.resize(fItemVariationDataSubtables.Count());
+    const TItemVariationDataSubtable &subtable = *fItemVariationDataSubtables[aOuter];
+    TMergeIndex &index = fMergeIndexes[aOuter];
+    if (index.fSubtable == &subtable && index.fRowCount == subtable.DeltaSets.Count()
+        && index.fColumnCount == subtable.RegionIndexes.Count())
+        return index;
+    index.fSubtable = &subtable;
+    index.fRowCount = subtable.DeltaSets.Count();
+    index.fColumnCount = subtable.RegionIndexes.Count();
+    index.fShortDeltaCount = subtable.DeltaSets.CalcShortDeltaCount();
+    index.fFirstRows.clear();
+    // Backwards, so the first of equal rows is the one kept.
+    for (int i = subtable.DeltaSets.Count() - 1; i >= 0; --i)
+        index.fFirstRows.insert(subtable.DeltaSets[i]->Values(), i);
+    return index;
+}
+
+int TItemVariationStore::FindOptimalOuterIndex(const TItemVariationDataSubtable &aItem)
+{
+    const int wanted = aItem.DeltaSets.CalcShortDeltaCount() / 2;
+    for (int i = 0; i < fItemVariationDataSubtables.Count(); ++i) {
+        if (fItemVariationDataSubtables[i]->RegionIndexes.Values() == aItem.RegionIndexes.Values()
+            && MergeIndex(i).fShortDeltaCount / 2 == wanted)
+            return i;
+    }
+    return -1;
+}
+
 void TItemVariationStore::MergeVariation(const TItemVariationDataSubtable &aItem, TVarValueRecord &aValueRecord)
 {
     if (aItem.RegionIndexes.IsEmpty() || aItem.DeltaSets.IsEmpty() || aItem.DeltaSets.First()->Values().count(0) == aItem.DeltaSets.First()->Count()) {
@@ -495,7 +515,7 @@ void TItemVariationStore::MergeVariation(const TItemVariationDataSubtable &aItem
         aValueRecord.deltaSetInnerIndex = 0xFFFF;
         return;
     }
-    int outer = fItemVariationDataSubtables.FindOptimalOuterIndex(aItem);
+    int outer = FindOptimalOuterIndex(aItem);
     if (outer < 0) {
         auto subtable = std::make_unique<TItemVariationDataSubtable>();
         subtable->RegionIndexes = aItem.RegionIndexes;
@@ -503,11 +523,15 @@ void TItemVariationStore::MergeVariation(const TItemVariationDataSubtable &aItem
         outer = fItemVariationDataSubtables.Count() - 1;
     }
     TItemVariationDataSubtable &subtable = *fItemVariationDataSubtables[outer];
+    TMergeIndex &index = MergeIndex(outer);
     const TDeltaSet &row = *aItem.DeltaSets.First();
-    int inner = subtable.FindEqualSet(row);
+    int inner = index.fFirstRows.value(row.Values(), -1);
     if (inner < 0) {
         subtable.DeltaSets.Add(std::make_unique<TDeltaSet>(row));
         inner = subtable.DeltaSets.Count() - 1;
+        index.fRowCount = subtable.DeltaSets.Count();
+        index.fShortDeltaCount = std::max(index.fShortDeltaCount, row.CalcShortDeltaCount());
+        index.fFirstRows.insert(row.Values(), inner);
     }
     aValueRecord.deltaSetOuterIndex = quint16(outer);
     aValueRecord.deltaSetInnerIndex = quint16(inner);

@@ -16,6 +16,7 @@
 #include "model/vocabulary/FontDataTypes.lists.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -90,9 +91,6 @@ class TItemVariationDataSubtables : public TOwningList<TItemVariationDataSubtabl
 public:
     int FindEqualRegion(const TIntegerList &aRegionIndexes) const;
     int FindEqualSubtable(const TItemVariationDataSubtable &aOther, int aIndexStart, int aIndexEnd) const;
-    // The first subtable with the same regions whose 16-bit column count,
-    // halved, matches the item's; -1 when none.
-    int FindOptimalOuterIndex(const TItemVariationDataSubtable &aItem) const;
     int FindByOuterIndexAndShortDeltaCount(const TItemVariationOptimizeEntry &aEntry) const;
 };
 
@@ -159,8 +157,26 @@ public:
     std::unique_ptr<TItemVariationOptimizeEntries> fItemVariationOptimizeEntries;
 
 private:
+    // What MergeVariation looks up in one subtable: its 16-bit column count
+    // and the first row of each set of values, so a merge costs no pass over
+    // the rows. An entry is taken only while its subtable has the rows and
+    // columns it was built from, and is built anew otherwise.
+    struct TMergeIndex {
+        const TItemVariationDataSubtable *fSubtable = nullptr;
+        int fRowCount = -1;
+        int fColumnCount = -1;
+        int fShortDeltaCount = 0;
+        QHash<QList<int>, int> fFirstRows;
+    };
+
     double Evaluate(const TVarTuple &aTuple, const TItemVariationDataSubtable &aSubtable,
                     const TIntegerList &aRow) const;
+    TMergeIndex &MergeIndex(int aOuter);
+    // The first subtable with the same regions whose 16-bit column count,
+    // halved, matches the item's; -1 when none.
+    int FindOptimalOuterIndex(const TItemVariationDataSubtable &aItem);
+
+    QList<TMergeIndex> fMergeIndexes;
 };
 
 } // namespace vt

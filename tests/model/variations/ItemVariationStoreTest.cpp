@@ -164,6 +164,43 @@ TEST(ItemVariationStore, MergeVariationSharesRowsAndSkipsZeros)
     EXPECT_EQ(store.fItemVariationDataSubtables.Count(), 2);
 }
 
+// Merges look rows and 16-bit column counts up instead of scanning the
+// subtables; rows, columns or subtables changed between merges are seen.
+TEST(ItemVariationStore, MergeVariationSeesSubtablesChangedBetweenMerges)
+{
+    TItemVariationStore store;
+    auto merge = [&store](std::initializer_list<int> regions, std::initializer_list<int> row) {
+        TItemVariationDataSubtable item;
+        for (int r : regions)
+            item.RegionIndexes.Add(r);
+        item.DeltaSets.Add(std::make_unique<TDeltaSet>(row));
+        TVarValueRecord record;
+        store.MergeVariation(item, record);
+        return std::pair<int, int>(record.deltaSetOuterIndex, record.deltaSetInnerIndex);
+    };
+    using Indexes = std::pair<int, int>;
+    EXPECT_EQ(merge({0, 1}, {5, 6}), Indexes(0, 0));
+    EXPECT_EQ(merge({0, 1}, {7, 8}), Indexes(0, 1));
+    EXPECT_EQ(merge({0, 1}, {5, 6}), Indexes(0, 0));
+    // A row added from outside with two 16-bit columns moves 8-bit items on.
+    TItemVariationDataSubtable &first = *store.fItemVariationDataSubtables[0];
+    first.DeltaSets.Add(std::make_unique<TDeltaSet>(Row({300, 300})));
+    EXPECT_EQ(merge({0, 1}, {7, 8}), Indexes(1, 0));
+    EXPECT_EQ(merge({0, 1}, {400, 400}), Indexes(0, 3));
+    // A column inserted from outside: the rows are found again with it.
+    first.RegionIndexes.Insert(0, 2);
+    first.DeltaSets.InsertZero(0);
+    EXPECT_EQ(merge({2, 0, 1}, {0, 300, 300}), Indexes(0, 2));
+    EXPECT_EQ(merge({0, 1}, {9, 9}), Indexes(1, 1));
+    // A cleared store starts afresh.
+    store.Clear();
+    EXPECT_EQ(merge({0, 1}, {7, 8}), Indexes(0, 0));
+    // Subtables replaced from outside.
+    store.fItemVariationDataSubtables.Clear();
+    AddSubtable(store, {0, 1}, {{1, 1}, {7, 8}, {7, 8}});
+    EXPECT_EQ(merge({0, 1}, {7, 8}), Indexes(0, 1));
+}
+
 TEST(DeltaSetIndexMap, EntryFormatsAndTrimmedTail)
 {
     struct Case {

@@ -57,15 +57,51 @@ QList<const TCompositeMember *> MembersOf(const TGlyphLayerNew &aLayer)
     return members;
 }
 
-// Per component, the master's scale terms minus those the headers built so
-// far give (empty for a glyph that is not composite).
-QList<TVarCompMatrix> ScaleDeltas(const TGlyphLayerNew &aMaster, const TGlyphLayerNew &aSoFar)
+// The values and component scales a layer at aTuple gets from the default
+// layer (its values aDefaultValues) and the headers built so far, as
+// InterpolateFromDeltas would leave them in it and ValuesOf and MembersOf
+// would read them, without building that layer; false where an incompatible
+// header applies.
+bool ValuesSoFar(const TTupleVariationHeaders &aHeaders, const TGlyphLayerNew &aDefault,
+                 const QList<TCoordinatePoint> &aDefaultValues, const TVarTuple &aTuple,
+                 QList<TCoordinatePoint> &aValues, QList<TVarCompMatrix> &aScales)
 {
-    const QList<const TCompositeMember *> target = MembersOf(aMaster), current = MembersOf(aSoFar);
+    QList<TCoordinatePoint> sums;
+    QList<TVarCompMatrix> transforms;
+    if (!SumOutlineDeltas(aHeaders, aTuple, false, sums, &transforms))
+        return false;
+    // The origin's move shifts the points and changes the advance.
+    const qsizetype phantom = sums.size() - 4;
+    const double originX = sums[phantom].X;
+    aValues = aDefaultValues;
+    const qsizetype valuePhantom = aValues.size() - 4;
+    for (qsizetype i = 0; i < std::min(phantom, valuePhantom); ++i) {
+        aValues[i].X += sums[i].X - originX;
+        aValues[i].Y += sums[i].Y;
+    }
+    const TOutlineMetrics &metrics = aDefault.Metrics();
+    aValues[valuePhantom + 1].X = double(RoundToInt(metrics.AdvanceWidth() + (sums[phantom + 1].X - originX)));
+    aValues[valuePhantom + 2].Y = metrics.VerticalOffset() + sums[phantom + 2].Y;
+    aValues[valuePhantom + 3].Y = double(RoundToInt(metrics.AdvanceHeight() + sums[phantom + 3].Y));
+    aScales.clear();
+    const QList<const TCompositeMember *> members = MembersOf(aDefault);
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const TVarCompMatrix m = k < transforms.size() ? transforms[k] : TVarCompMatrix();
+        aScales.append({members[k]->xScale + m.DeltaxScale, members[k]->yScale + m.DeltayScale,
+                        members[k]->scale01 + m.Deltascale01, members[k]->scale10 + m.Deltascale10});
+    }
+    return true;
+}
+
+// Per component, the master's scale terms minus those the headers built so
+// far give (aSoFar; empty for a glyph that is not composite).
+QList<TVarCompMatrix> ScaleDeltas(const TGlyphLayerNew &aMaster, const QList<TVarCompMatrix> &aSoFar)
+{
+    const QList<const TCompositeMember *> target = MembersOf(aMaster);
     QList<TVarCompMatrix> deltas;
-    for (qsizetype k = 0; k < target.size() && k < current.size(); ++k) {
-        deltas.append({target[k]->xScale - current[k]->xScale, target[k]->yScale - current[k]->yScale,
-                       target[k]->scale01 - current[k]->scale01, target[k]->scale10 - current[k]->scale10});
+    for (qsizetype k = 0; k < target.size() && k < aSoFar.size(); ++k) {
+        deltas.append({target[k]->xScale - aSoFar[k].DeltaxScale, target[k]->yScale - aSoFar[k].DeltayScale,
+                       target[k]->scale01 - aSoFar[k].Deltascale01, target[k]->scale10 - aSoFar[k].Deltascale10});
     }
     return deltas;
 }
@@ -100,19 +136,22 @@ void TGlyphLayerInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const TV
     if (!master)
         return;
     auto header = std::make_unique<TTupleVariationHeader>(fShape, aStart, aLayer.Tuple(), aEnd, fVariationAxes);
-    TGlyphLayerInterpolated sofar(&fLayers, aLayer.Tuple());
+    // The headers are built only where a default master layer exists.
+    const TGlyphLayerMaster &main = *fLayers.DefaultMaster();
+    QList<TCoordinatePoint> current;
+    QList<TVarCompMatrix> currentScales;
     const bool compatible = !master->CompatibilityIssues().Contains(lciOutlines)
-        && InterpolateOutlines(sofar, false);
+        && ValuesSoFar(*fTupleVariationHeaders, main, ValuesOf(main), aLayer.Tuple(), current, currentScales);
     const QList<TCoordinatePoint> target = compatible ? ValuesOf(*master) : QList<TCoordinatePoint>();
-    const QList<TCoordinatePoint> current = compatible ? ValuesOf(sofar) : QList<TCoordinatePoint>();
     if (!compatible || target.size() != current.size() || target.size() != fShape.DeltaCount()) {
         header->fIncompatible = true;
         fTupleVariationHeaders->Add(std::move(header));
         return;
     }
+    header->fDeltas.reserve(target.size());
     for (qsizetype i = 0; i < target.size(); ++i)
         header->fDeltas.AddDelta(target[i].X - current[i].X, target[i].Y - current[i].Y);
-    header->fTransform = ScaleDeltas(*master, sofar);
+    header->fTransform = ScaleDeltas(*master, currentScales);
     if (!header->Useless())
         fTupleVariationHeaders->Add(std::move(header));
 }
