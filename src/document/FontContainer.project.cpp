@@ -22,7 +22,6 @@
 #include <QtEndian>
 
 #include <array>
-#include <exception>
 #include <vector>
 
 namespace vt {
@@ -278,46 +277,15 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
     QList<quint32> ends(count);
     for (quint32 &end : ends)
         end = fss::ReadU32(aStream);
-    const qint64 first = aStream.pos();
-    // The records are read in batches on several threads, each from a view
-    // of its own on the section's bytes (shared, not copied, when the stream
-    // is a buffer in memory). A glyph's record fills only that glyph; the
-    // links between glyphs are made once all are read.
-    QByteArray bytes;
-    if (auto *buffer = qobject_cast<QBuffer *>(&aStream)) {
-        bytes = buffer->data();
-    } else {
-        SeekTo(aStream, 0);
-        bytes = aStream.readAll();
-    }
-    const int batches = (count + kGlyphRecordBatch - 1) / kGlyphRecordBatch;
-    std::vector<std::exception_ptr> failures{size_t(batches)};
     BeginUpdate();
     try {
         SetGlyphCount(count);
-        ParallelFor(batches, [&](int aBatch) {
-            try {
-                QBuffer view;
-                view.setData(bytes);
-                view.open(QIODevice::ReadOnly);
-                const int begin = aBatch * kGlyphRecordBatch;
-                SeekTo(view, begin == 0 ? first : start + ends[begin - 1]);
-                const int end = qMin(count, begin + kGlyphRecordBatch);
-                for (int i = begin; i < end; ++i) {
-                    Items(i)->LoadGlyphFromStreamVX14(view, version);
-                    // The next record starts where the table says, however
-                    // much the glyph's reader consumed.
-                    SeekTo(view, start + ends[i]);
-                }
-            } catch (...) {
-                failures[size_t(aBatch)] = std::current_exception();
-            }
-        });
-        // The failure a reading in order would have met first.
-        for (const std::exception_ptr &failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-        SeekTo(aStream, count > 0 ? start + ends[count - 1] : first);
+        for (int i = 0; i < count; ++i) {
+            Items(i)->LoadGlyphFromStreamVX14(aStream, version);
+            // The next record starts where the table says, however much the
+            // glyph's reader consumed.
+            SeekTo(aStream, start + ends[i]);
+        }
         InitCompositeConnections();
     } catch (...) {
         EndUpdate(false);
