@@ -27,71 +27,6 @@ constexpr int kForgottenPosition = -2;
     throw EkvcUndoRedoRepeatStreamerError(aText);
 }
 
-// Setting up a zlib state allocates and clears a few hundred kilobytes, more
-// than compressing one step's item costs; each thread keeps one of either
-// kind and resets it between items. The bytes are those of CompressBlock and
-// DecompressBlock, which take over whenever anything is out of the ordinary.
-struct TDeflater {
-    z_stream fZ{};
-    bool fReady = deflateInit(&fZ, Z_BEST_SPEED) == Z_OK;
-    ~TDeflater()
-    {
-        if (fReady)
-            deflateEnd(&fZ);
-    }
-};
-
-struct TInflater {
-    z_stream fZ{};
-    bool fReady = inflateInit(&fZ) == Z_OK;
-    ~TInflater()
-    {
-        if (fReady)
-            inflateEnd(&fZ);
-    }
-};
-
-QByteArray compressItem(const QByteArray &aData)
-{
-    thread_local TDeflater deflater;
-    z_stream &z = deflater.fZ;
-    if (!deflater.fReady || aData.size() > qsizetype(std::numeric_limits<uInt>::max() / 2) ||
-        deflateReset(&z) != Z_OK)
-        return CompressBlock(aData);
-    const uLong bound = compressBound(uLong(aData.size()));
-    QByteArray block(qsizetype(4 + bound), Qt::Uninitialized);
-    qToLittleEndian<quint32>(quint32(aData.size()), block.data());
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(aData.constData()));
-    z.avail_in = uInt(aData.size());
-    z.next_out = reinterpret_cast<Bytef *>(block.data() + 4);
-    z.avail_out = uInt(bound);
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-        return CompressBlock(aData);
-    block.resize(qsizetype(4 + z.total_out));
-    return block;
-}
-
-QByteArray decompressItem(const QByteArray &aBlock)
-{
-    // Items are small; a stored length beyond this is left to the general routine.
-    constexpr quint32 kLargestInPlace = 1u << 24;
-    thread_local TInflater inflater;
-    z_stream &z = inflater.fZ;
-    if (!inflater.fReady || aBlock.size() < 4 || aBlock.size() > qsizetype(kLargestInPlace))
-        return DecompressBlock(aBlock);
-    const quint32 expected = qFromLittleEndian<quint32>(aBlock.constData());
-    if (expected == 0 || expected > kLargestInPlace || inflateReset(&z) != Z_OK)
-        return DecompressBlock(aBlock);
-    QByteArray out(qsizetype(expected), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(aBlock.constData() + 4));
-    z.avail_in = uInt(aBlock.size() - 4);
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(expected);
-    if (inflate(&z, Z_FINISH) != Z_STREAM_END || z.total_out != expected)
-        return DecompressBlock(aBlock);
-    return out;
-}
-
 } // namespace
 
 // zlib's crc32 inverts on entry and on exit; the stored value is the running
@@ -122,7 +57,7 @@ TUndoRedoRepeatItem::TUndoRedoRepeatItem(TOnUndoRedoRepeat aProcedure) : fProced
 void TUndoRedoRepeatItem::Finalize()
 {
     if (!fIsCompressed && fStream.size() > kMaxUncompressed) {
-        fStream.buffer() = compressItem(fStream.data());
+        fStream.buffer() = CompressBlock(fStream.data());
         fStream.seek(fStream.buffer().size());
         fIsCompressed = true;
     }
@@ -136,7 +71,7 @@ void TUndoRedoRepeatItem::Process()
     // The procedure reads a copy, so that an item whose replay fails keeps
     // its stored form and CRC and can be replayed again.
     QBuffer replayed;
-    replayed.setData(fIsCompressed ? decompressItem(fStream.data()) : fStream.data());
+    replayed.setData(fIsCompressed ? DecompressBlock(fStream.data()) : fStream.data());
     replayed.open(QIODevice::ReadOnly);
     if (fProcedure)
         fProcedure(this, replayed);

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vt {
 
@@ -23,6 +24,29 @@ const QString kWriteError = QStringLiteral("Stream write error");
         throw EZCompressionError(text);
     throw EZDecompressionError(text);
 }
+
+// Setting up a zlib state allocates and clears a few hundred kilobytes, more
+// than packing a small block costs; each thread keeps one of either kind and
+// resets it between blocks.
+struct TDeflater {
+    z_stream fZ{};
+    bool fReady = deflateInit(&fZ, Z_BEST_SPEED) == Z_OK;
+    ~TDeflater()
+    {
+        if (fReady)
+            deflateEnd(&fZ);
+    }
+};
+
+struct TInflater {
+    z_stream fZ{};
+    bool fReady = inflateInit(&fZ) == Z_OK;
+    ~TInflater()
+    {
+        if (fReady)
+            inflateEnd(&fZ);
+    }
+};
 
 // The bytes a stream can still deliver, or -1 when a sequential stream cannot
 // tell.
@@ -71,14 +95,33 @@ void WriteExactly(QIODevice &stream, const void *buffer, qint64 count)
 
 QByteArray CompressBlock(const QByteArray &data)
 {
-    uLongf bound = compressBound(uLong(data.size()));
-    QByteArray result(qsizetype(4 + bound), Qt::Uninitialized);
-    qToLittleEndian<quint32>(quint32(quint64(data.size()) & 0xFFFFFFFFu), result.data());
-    const int code = compress2(reinterpret_cast<Bytef *>(result.data() + 4), &bound,
-                               reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), Z_BEST_SPEED);
+    thread_local TDeflater deflater;
+    z_stream &z = deflater.fZ;
+    if (!deflater.fReady)
+        RaiseZlib(Z_MEM_ERROR, true);
+    int code = deflateReset(&z);
     if (code != Z_OK)
         RaiseZlib(code, true);
-    result.resize(qsizetype(4 + bound));
+    const uLong bound = compressBound(uLong(data.size()));
+    QByteArray result(qsizetype(4 + bound), Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(quint64(data.size()) & 0xFFFFFFFFu), result.data());
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.next_out = reinterpret_cast<Bytef *>(result.data() + 4);
+    // zlib counts in 32 bits; larger blocks go through in slices.
+    qint64 inLeft = data.size();
+    qint64 outLeft = qint64(bound);
+    do {
+        const uInt inSlice = uInt(std::min<qint64>(inLeft, std::numeric_limits<uInt>::max()));
+        const uInt outSlice = uInt(std::min<qint64>(outLeft, std::numeric_limits<uInt>::max()));
+        z.avail_in = inSlice;
+        z.avail_out = outSlice;
+        code = deflate(&z, inLeft > inSlice ? Z_NO_FLUSH : Z_FINISH);
+        inLeft -= inSlice - z.avail_in;
+        outLeft -= outSlice - z.avail_out;
+    } while (code == Z_OK);
+    if (code != Z_STREAM_END)
+        RaiseZlib(code, true);
+    result.resize(qsizetype(4 + (qint64(bound) - outLeft)));
     return result;
 }
 
@@ -88,8 +131,11 @@ QByteArray DecompressBlock(const QByteArray &block)
         throw EReadError(kReadError);
     const quint32 expected = qFromLittleEndian<quint32>(block.constData());
 
-    z_stream z{};
-    int code = inflateInit(&z);
+    thread_local TInflater inflater;
+    z_stream &z = inflater.fZ;
+    if (!inflater.fReady)
+        RaiseZlib(Z_MEM_ERROR, false);
+    int code = inflateReset(&z);
     if (code != Z_OK)
         RaiseZlib(code, false);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData() + 4));
@@ -99,27 +145,21 @@ QByteArray DecompressBlock(const QByteArray &block)
     // with what the data really yields.
     QByteArray out;
     qint64 produced = 0;
-    try {
-        while (produced < qint64(expected)) {
-            if (produced == out.size()) {
-                const qint64 grown = std::min<qint64>(expected, std::max<qint64>(65536, out.size() * 2));
-                out.resize(grown);
-            }
-            z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-            z.avail_out = uInt(out.size() - produced);
-            const uInt before = z.avail_out;
-            code = inflate(&z, Z_NO_FLUSH);
-            produced += before - z.avail_out;
-            if (code == Z_STREAM_END || (code == Z_BUF_ERROR && z.avail_in == 0))
-                break;
-            if (code != Z_OK && code != Z_BUF_ERROR)
-                RaiseZlib(code, false);
+    while (produced < qint64(expected)) {
+        if (produced == out.size()) {
+            const qint64 grown = std::min<qint64>(expected, std::max<qint64>(65536, out.size() * 2));
+            out.resize(grown);
         }
-    } catch (...) {
-        inflateEnd(&z);
-        throw;
+        z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        z.avail_out = uInt(out.size() - produced);
+        const uInt before = z.avail_out;
+        code = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        if (code == Z_STREAM_END || (code == Z_BUF_ERROR && z.avail_in == 0))
+            break;
+        if (code != Z_OK && code != Z_BUF_ERROR)
+            RaiseZlib(code, false);
     }
-    inflateEnd(&z);
     if (produced < qint64(expected))
         throw EReadError(kReadError);
     out.resize(produced);
