@@ -11,8 +11,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMasters.h"
 #include "support/TestPaths.h"
-
-#include <QBuffer>
+#include "FontStreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +38,7 @@ struct TDocument {
     TFontContainer &Font() const { return manager->FontContainer(); }
     TOpenTypeFeatureSet &Set() const { return Font().GetFeatureSet(); }
     TFontMaster *Master() const { return Font().FontMasters().DefaultMaster(); }
-    QByteArray FontBytes() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        Font().SaveToProjectStreamEx(buffer);
-        return buffer.data();
-    }
+    QByteArray FontBytes() const { return test::FontStreamBytes(Font()); }
     int Steps() const { return manager->UndoRedoRepeat().UndoCount(); }
     void ExpectUndoableStep(const std::function<void()> &aCommand, const QString &aCaption)
     {

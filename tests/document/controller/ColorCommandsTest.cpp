@@ -8,6 +8,8 @@
 #include "document/TrueTypeFontManager.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
+#include "FontStreamBytes.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,13 +46,7 @@ struct TDocument {
         Font().Palettes() = TPalettesList{paletteOf(6, 1), paletteOf(6, 2), paletteOf(6, 3)};
     }
     TFontContainer &Font() { return manager.FontContainer(); }
-    QByteArray FontBytes()
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        Font().SaveToProjectStreamEx(buffer);
-        return buffer.data();
-    }
+    QByteArray FontBytes() { return test::FontStreamBytes(Font()); }
     int Steps() const { return manager.UndoRedoRepeat().UndoCount(); }
     // The open and save dialogs answer with that file, once.
     void AnswerFile(const QString &aPath)

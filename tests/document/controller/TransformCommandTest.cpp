@@ -19,6 +19,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "support/TestPaths.h"
+#include "FontStreamBytes.h"
 
 #include <QBuffer>
 
@@ -55,13 +56,7 @@ struct TDocument {
 
     TFontContainer &Font() const { return manager->FontContainer(); }
     int Glyph(const char *aName) const { return Font().GlyphIndexByName(QString::fromLatin1(aName)); }
-    QByteArray FontBytes() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        Font().SaveToProjectStreamEx(buffer);
-        return buffer.data();
-    }
+    QByteArray FontBytes() const { return test::FontStreamBytes(Font()); }
     int Steps() const { return manager->UndoRedoRepeat().UndoCount(); }
     void Install(TWork aWork)
     {
