@@ -12,7 +12,7 @@ void TBaseLayer::SetEnabled(bool aEnabled)
 
 TFontMaster *TBaseLayer::AsMaster()
 {
-    auto *master = dynamic_cast<TFontMaster *>(this);
+    auto *master = const_cast<TFontMaster *>(FontMasterOf());
     if (!master)
         throw Exception(QStringLiteral("Error TBaseLayer.GetAsMaster but no master!"));
     return master;
@@ -25,13 +25,13 @@ const TFontMaster *TBaseLayer::AsMaster() const
 
 bool TBaseLayer::IsDefault() const
 {
-    const auto *master = dynamic_cast<const TFontMaster *>(this);
+    const TFontMaster *master = FontMasterOf();
     return master && master->Owner() && master->Owner()->DefaultMaster() == master;
 }
 
 bool TBaseLayer::IsVisible() const
 {
-    const auto *master = dynamic_cast<const TFontMaster *>(this);
+    const TFontMaster *master = FontMasterOf();
     return master && master->Visible();
 }
 

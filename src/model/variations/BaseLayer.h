@@ -30,6 +30,10 @@ public:
     void SetLocked(bool aLocked) { fLocked = aLocked; }
 
     bool IsMaster() const { return LayerType() == ltPrimaryMaster || LayerType() == ltIntermediateMaster; }
+    // The font master this layer is, or nil (metrics owned by a master report
+    // its layer type but are no master). Answered without a type probe, as
+    // the default-master look-ups ask it for every glyph.
+    virtual const TFontMaster *FontMasterOf() const { return nullptr; }
     // Raises "Error TBaseLayer.GetAsMaster but no master!" for any other object.
     TFontMaster *AsMaster();
     const TFontMaster *AsMaster() const;

@@ -36,6 +36,7 @@ public:
     const TVarTuple &Tuple() const override { return fTuple; }
     TLayerType LayerType() const override { return fLayerType; }
     QString Name() const override { return fName; }
+    const TFontMaster *FontMasterOf() const override { return this; }
 
     TFontMasters *Owner() const { return fOwner; }
     QString ID() const { return fID; }

@@ -342,7 +342,7 @@ bool TFontMasters::FindByID(const QString &aID, TFontMaster *&aMaster) const
 
 bool TFontMasters::FindByLayer(const TBaseLayer *aLayer, TFontMaster *&aMaster) const
 {
-    const int index = IndexOf(dynamic_cast<const TFontMaster *>(aLayer));
+    const int index = IndexOf((aLayer ? aLayer->FontMasterOf() : nullptr));
     aMaster = index >= 0 ? Items(index) : nullptr;
     return aMaster != nullptr;
 }
@@ -363,7 +363,7 @@ TFontMaster *TFontMasters::FindByLocation(const TDSLocation &aLocation, bool aSa
 
 TFontMaster *TFontMasters::FindNextLayer(const TBaseLayer *aLayer) const
 {
-    const int index = IndexOf(dynamic_cast<const TFontMaster *>(aLayer));
+    const int index = IndexOf((aLayer ? aLayer->FontMasterOf() : nullptr));
     if (index < 0)
         return Items(0);
     return Items((index + 1) % Count());
@@ -371,7 +371,7 @@ TFontMaster *TFontMasters::FindNextLayer(const TBaseLayer *aLayer) const
 
 TFontMaster *TFontMasters::FindPreviousLayer(const TBaseLayer *aLayer) const
 {
-    const int index = IndexOf(dynamic_cast<const TFontMaster *>(aLayer));
+    const int index = IndexOf((aLayer ? aLayer->FontMasterOf() : nullptr));
     if (index < 0)
         return Items(0);
     return Items((index + Count() - 1) % Count());

@@ -6,7 +6,7 @@ namespace vt {
 
 TMetricsInstance::TMetricsInstance(TFontMasters &aFontMasters, const TBaseLayer &aLayer)
 {
-    const int index = aFontMasters.IndexOf(dynamic_cast<const TFontMaster *>(&aLayer));
+    const int index = aFontMasters.IndexOf(aLayer.FontMasterOf());
     if (index >= 0 && aFontMasters[index]->IsPrimary()) {
         fMetrics = &aFontMasters[index]->Metrics();
         fMetricsEx = &aFontMasters[index]->MetricsEx();

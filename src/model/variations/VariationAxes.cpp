@@ -291,7 +291,7 @@ void TVariationAxes::SetLocation(TDSLocation &aLocation, const TBaseLayer &aLaye
 {
     aLocation.Clear();
     aLocation.SetName(aLayer.Name());
-    const auto *master = dynamic_cast<const TFontMaster *>(&aLayer);
+    const auto *master = aLayer.FontMasterOf();
     ForEachUsed([&](const TVariationAxis &axis) {
         const double value = master && aLayer.IsMaster()
                                  ? LocationEntry(master->Coordinates(), axis.LocationIndex())
