@@ -23,7 +23,7 @@ TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
 
 void TLayeredGlyph::SetGlyphExpression(TExpressionDestination aDestination, const QString &aExpression)
 {
-    fExpressions[aDestination] = aExpression.trimmed();
+    fExpressions.Set(aDestination, aExpression.trimmed());
 }
 
 void TLayeredGlyph::UpdateLinkedMetrics(bool aInvalidateBoxes)

@@ -10,6 +10,7 @@
 #include "model/outlines/GlyphContainerLookups.h"
 #include "model/outlines/PointSelection.h"
 #include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/MetricExpressions.h"
 
 #include <QString>
 
@@ -84,7 +85,7 @@ protected:
 
 private:
     std::unique_ptr<TGlyphLayers> fLayers;
-    std::array<QString, 6> fExpressions;
+    TMetricExpressions fExpressions;
     TAnchorSelection fAnchorSelection;
     TElementSelection fColorGlyphSelection;
 };

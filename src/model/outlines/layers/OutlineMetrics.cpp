@@ -96,11 +96,8 @@ void TOutlineMetrics::SetExpression(TExpressionDestination aMetric, const QStrin
         ++first;
     while (last > first && isTrimmed(aExpression.at(last - 1)))
         --last;
-    const QString trimmed = aExpression.mid(first, last - first);
-    if (trimmed == fExpressions[aMetric])
-        return;
-    fExpressions[aMetric] = trimmed;
-    Changed();
+    if (fExpressions.Set(aMetric, aExpression.mid(first, last - first)))
+        Changed();
 }
 
 QString TOutlineMetrics::ExpressionInEffect(TExpressionDestination aMetric) const
@@ -140,8 +137,7 @@ void TOutlineMetrics::Clear()
 
 void TOutlineMetrics::ClearExpressions()
 {
-    for (QString &e : fExpressions)
-        e.clear();
+    fExpressions.Clear();
 }
 
 void TOutlineMetrics::ClearInvalidExpressions()

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "model/outlines/BasicExpression.h"
+#include "model/outlines/layers/MetricExpressions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 
@@ -139,7 +140,7 @@ private:
     TDoubleRect slantedBox() const;
     void moveCompositeMembers(double aDx);
     void saveExpressions(QIODevice &aStream) const;
-    void loadExpressions(QIODevice &aStream, std::array<QString, 6> &aExpressions,
+    void loadExpressions(QIODevice &aStream, TMetricExpressions::TTexts &aExpressions,
                          std::array<TExpressionTarget, 6> &aTargets) const;
     bool answerSelf(TExpressionDestination aDestination, double &aValue) const;
     bool answerComponent(TExpressionDestination aDestination, const QString &aFunction, class TBaseGlyphLayer &aLayer,
@@ -153,7 +154,7 @@ private:
     double fVerticalOffset = 0;
     double fAdvanceHeight = 0;
     std::array<TExpressionTarget, 6> fTargets{etValue, etValue, etValue, etValue, etValue, etValue};
-    std::array<QString, 6> fExpressions;
+    TMetricExpressions fExpressions;
     std::array<bool, 6> fExpressionValid{true, true, true, true, true, true};
     double fLegacyVX13LSB = 0;
     double fHorDiff = 0;

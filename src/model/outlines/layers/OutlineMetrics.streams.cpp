@@ -19,13 +19,13 @@ TExpressionTarget readTarget(QIODevice &aStream)
 
 void TOutlineMetrics::saveExpressions(QIODevice &aStream) const
 {
-    for (const QString &e : fExpressions)
-        fdt::WriteString(aStream, e);
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
+        fdt::WriteString(aStream, fExpressions[d]);
     for (TExpressionTarget t : fTargets)
         fdt::WriteByte(aStream, quint8(t));
 }
 
-void TOutlineMetrics::loadExpressions(QIODevice &aStream, std::array<QString, 6> &aExpressions,
+void TOutlineMetrics::loadExpressions(QIODevice &aStream, TMetricExpressions::TTexts &aExpressions,
                                       std::array<TExpressionTarget, 6> &aTargets) const
 {
     for (QString &e : aExpressions)
@@ -50,8 +50,11 @@ void TOutlineMetrics::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
     fAdvanceWidth = fdt::ReadSingle(aStream);
     fVerticalOffset = fdt::ReadSingle(aStream);
     fAdvanceHeight = fdt::ReadSingle(aStream);
-    if (aVersion > 5)
-        loadExpressions(aStream, fExpressions, fTargets);
+    if (aVersion > 5) {
+        TMetricExpressions::TTexts expressions;
+        loadExpressions(aStream, expressions, fTargets);
+        fExpressions.SetAll(expressions);
+    }
 }
 
 void TOutlineMetrics::SaveToUniversalStream(QIODevice &aStream) const
@@ -72,7 +75,7 @@ void TOutlineMetrics::LoadFromUniversalStream(QIODevice &aStream, double aScale,
     std::array<int, 6> values{};
     for (int &v : values)
         v = int(RoundToInt(fdt::ReadDouble(aStream) * aScale));
-    std::array<QString, 6> expressions;
+    TMetricExpressions::TTexts expressions;
     std::array<TExpressionTarget, 6> targets{};
     loadExpressions(aStream, expressions, targets);
 
@@ -100,7 +103,7 @@ void TOutlineMetrics::LoadFromUniversalStream(QIODevice &aStream, double aScale,
                 SetTarget(TExpressionDestination(m), etValue);
     }
     if (aGlyphPropertyFlags.Contains(gpExpressions)) {
-        fExpressions = expressions;
+        fExpressions.SetAll(expressions);
         fTargets = targets;
         Changed();
     }
