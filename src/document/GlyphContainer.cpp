@@ -108,7 +108,6 @@ TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary
     : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr),
       fColorGlyphs(ColorGlyphSelection())
 {
-    CreateLayers();
     fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
     fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });

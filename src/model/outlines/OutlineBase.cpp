@@ -32,25 +32,15 @@ TOutlineInstance::~TOutlineInstance() = default;
 // --- life ---
 
 TOutlineBase::TOutlineBase(TOutlineOwner *aParent)
-    : fParent(aParent), fElements(std::make_unique<TOutlineElements>(this))
+    : fParent(aParent), fElements(this)
 {
-    wireElements();
+    fElements.fReportsToParent = true;
 }
 
 TOutlineBase::~TOutlineBase()
 {
     OnChange = nullptr;
-    fElements->OnChange = nullptr;
-}
-
-void TOutlineBase::wireElements()
-{
-    fElements->OnChange = [this](TOutlineElements &) { elementsChanged(); };
-}
-
-void TOutlineBase::elementsChanged()
-{
-    Changed();
+    fElements.fReportsToParent = false;
 }
 
 void TOutlineBase::Changed()
@@ -64,18 +54,18 @@ void TOutlineBase::Changed()
 void TOutlineBase::Clear()
 {
     fInstructionStream.clear();
-    fElements->Clear();
+    fElements.Clear();
 }
 
 void TOutlineBase::Assign(const TOutlineBase &aSource)
 {
-    fElements->AssignUniversal(*aSource.fElements);
+    fElements.AssignUniversal(aSource.fElements);
     fInstructionStream = aSource.fInstructionStream;
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase &aSource)
 {
-    fElements->Assign(*aSource.fElements);
+    fElements.Assign(aSource.fElements);
     fInstructionStream = aSource.fInstructionStream;
 }
 
@@ -93,21 +83,21 @@ QString TOutlineBase::describeGlyph() const
 int TOutlineBase::NumberOfContours() const
 {
     int n = 0;
-    for (int i = 0; i < fElements->Count(); ++i)
-        n += fElements->Items(i)->AsPath() ? 1 : 0;
+    for (int i = 0; i < fElements.Count(); ++i)
+        n += fElements.Items(i)->AsPath() ? 1 : 0;
     return n;
 }
 
 int TOutlineBase::NumberOfComponentsElements() const
 {
-    return fElements->Count() - NumberOfContours();
+    return fElements.Count() - NumberOfContours();
 }
 
 int TOutlineBase::NumberOfPoints() const
 {
     int n = 0;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlinePath *p = fElements->Items(i)->AsPath())
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (const TOutlinePath *p = fElements.Items(i)->AsPath())
             n += p->Contour().Count();
     return n;
 }
@@ -135,14 +125,14 @@ int sumOverPlacedGlyphs(const TOutlineElements &aElements, F aCount)
 
 int TOutlineBase::NumberOfCompositeContours() const
 {
-    return sumOverPlacedGlyphs(*fElements, [](const TOutlineBase &o) {
+    return sumOverPlacedGlyphs(fElements, [](const TOutlineBase &o) {
         return o.NumberOfContours() + o.NumberOfCompositeContours();
     });
 }
 
 int TOutlineBase::NumberOfCompositePoints() const
 {
-    return sumOverPlacedGlyphs(*fElements, [](const TOutlineBase &o) {
+    return sumOverPlacedGlyphs(fElements, [](const TOutlineBase &o) {
         return o.NumberOfPoints() + o.NumberOfCompositePoints();
     });
 }
@@ -152,8 +142,8 @@ int TOutlineBase::NumberOfComponentDepth() const
     if (NumberOfComponentsElements() == 0)
         return 0;
     int deepest = 0;
-    for (int i = 0; i < fElements->Count(); ++i) {
-        const TOutlineComponent *c = fElements->Items(i)->AsComponent();
+    for (int i = 0; i < fElements.Count(); ++i) {
+        const TOutlineComponent *c = fElements.Items(i)->AsComponent();
         const TGlyphContainerLookups *glyph = c ? c->Component().fGlyph : nullptr;
         const TOutlineBase *main = glyph ? glyph->MainOutline() : nullptr;
         if (!main)
@@ -167,7 +157,7 @@ int TOutlineBase::NumberOfComponentDepth() const
 TGlyphType TOutlineBase::GlyphType() const
 {
     const int contours = NumberOfContours();
-    const int components = fElements->Count() - contours;
+    const int components = fElements.Count() - contours;
     if (contours == 0)
         return components == 0 ? gtEmpty : gtComposite;
     return components == 0 ? gtSimple : gtHybrid;
@@ -187,8 +177,8 @@ bool TOutlineBase::HasComposites() const
 
 bool TOutlineBase::HasOutlines() const
 {
-    for (int i = 0; i < fElements->Count(); ++i) {
-        const TOutlineElement *e = fElements->Items(i);
+    for (int i = 0; i < fElements.Count(); ++i) {
+        const TOutlineElement *e = fElements.Items(i);
         if (e->AsPath())
             return true;
         const TGlyphContainerLookups *glyph = e->AsComponent()->Component().fGlyph;
@@ -210,7 +200,7 @@ bool TOutlineBase::UsesGlyph(int aGlyphIndex)
         return true;
     fState.Include(osRecursiveCheck);
     try {
-        const bool uses = fElements->UsesGlyph(aGlyphIndex);
+        const bool uses = fElements.UsesGlyph(aGlyphIndex);
         fState.Exclude(osRecursiveCheck);
         return uses;
     } catch (...) {
@@ -221,8 +211,8 @@ bool TOutlineBase::UsesGlyph(int aGlyphIndex)
 
 bool TOutlineBase::HasComponentsMarkedForDeletion() const
 {
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlineComponent *c = fElements->Items(i)->AsComponent())
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (const TOutlineComponent *c = fElements.Items(i)->AsComponent())
             if (c->Component().fGlyph && c->Component().fGlyph->GlyphStates().Contains(gsDeletePending))
                 return true;
     return false;
@@ -230,7 +220,7 @@ bool TOutlineBase::HasComponentsMarkedForDeletion() const
 
 bool TOutlineBase::HasMemberChanges()
 {
-    if (!fElements->HasMemberChanges())
+    if (!fElements.HasMemberChanges())
         return false;
     Changed();
     return true;
@@ -239,8 +229,8 @@ bool TOutlineBase::HasMemberChanges()
 bool TOutlineBase::NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAllMembers) const
 {
     bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i) {
-        const TOutlineComponent *c = fElements->Items(i)->AsComponent();
+    for (int i = 0; i < fElements.Count(); ++i) {
+        const TOutlineComponent *c = fElements.Items(i)->AsComponent();
         if (!c)
             continue;
         const TGlyphContainerLookups *glyph = c->Component().fGlyph;
@@ -260,8 +250,8 @@ bool TOutlineBase::NeedsSimplification(QList<TFontMaster *> &aMasters, bool aAll
 
 void TOutlineBase::CollectMasters(QList<TFontMaster *> &aFontMasters) const
 {
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlineComponent *c = fElements->Items(i)->AsComponent(); c && c->Component().fGlyph)
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (const TOutlineComponent *c = fElements.Items(i)->AsComponent(); c && c->Component().fGlyph)
             c->Component().fGlyph->CollectMasters(aFontMasters);
 }
 
@@ -347,14 +337,14 @@ TDoubleRect TOutlineBase::calcPointBox() const
     std::vector<TCM> matrices;
     bool any = false;
     TDoubleRect box{};
-    addPlacedPointBoxes(*fElements, matrices, any, box);
+    addPlacedPointBoxes(fElements, matrices, any, box);
     return box;
 }
 
 void TOutlineBase::CalcBoundingBoxes()
 {
-    const TFontGlyphLookups *font = fElements->GetFontContainer();
-    const TBoundingRects r = fElements->CalcBoundings(font ? font->ItalicAngle(BaseLayer()) : 0);
+    const TFontGlyphLookups *font = fElements.GetFontContainer();
+    const TBoundingRects r = fElements.CalcBoundings(font ? font->ItalicAngle(BaseLayer()) : 0);
     fBoundingBoxPoint = r.BoundingBoxPoint;
     fBoundingBoxInk = r.BoundingBoxInk;
     fBoundingBoxOn = r.BoundingBoxOn;
@@ -427,7 +417,7 @@ bool TOutlineBase::CheckContourDirection(TElementSelection &aContoursWrongDirect
     // Coordinates a hair apart after an interpolation or a transform would
     // otherwise count as crossings.
     TOutlineElements rounded(this);
-    rounded.Assign(*fElements);
+    rounded.Assign(fElements);
     rounded.RoundCoordinatesEx(3);
     return rounded.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
 }
@@ -441,14 +431,14 @@ bool TOutlineBase::AllowValidation() const
 
 bool TOutlineBase::RemoveDuplicateElements()
 {
-    if (fElements->RemoveDuplicateContours())
+    if (fElements.RemoveDuplicateContours())
         return true;
-    return fElements->RemoveDuplicateComponents();
+    return fElements.RemoveDuplicateComponents();
 }
 
 bool TOutlineBase::ForceSupportedComponents()
 {
-    const bool changed = fElements->ForceSupportedComponents();
+    const bool changed = fElements.ForceSupportedComponents();
     if (changed)
         RemoveHintingData();
     return changed;
@@ -456,21 +446,21 @@ bool TOutlineBase::ForceSupportedComponents()
 
 void TOutlineBase::ChangeThickness(int SizeX, int SizeY)
 {
-    fElements->ChangeThickness(SizeX, SizeY);
+    fElements.ChangeThickness(SizeX, SizeY);
     Changed();
 }
 
 void TOutlineBase::OptimizeContours(double aTolerance)
 {
-    fElements->OptimizeContours(aTolerance);
+    fElements.OptimizeContours(aTolerance);
 }
 
 bool TOutlineBase::AddOnCurveExtremes(bool Local)
 {
     const TDoubleRect box = Local ? TDoubleRect{} : BoundingBoxOn();
     bool any = false;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (TOutlinePath *p = fElements->Items(i)->AsPath())
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (TOutlinePath *p = fElements.Items(i)->AsPath())
             any = p->Contour().InsertOnCurveExtremePoints(true, nullptr, Local, true, box) || any;
     if (any)
         Changed();
@@ -479,14 +469,14 @@ bool TOutlineBase::AddOnCurveExtremes(bool Local)
 
 bool TOutlineBase::NeedsAddOnCurveExtremes(TCoordinateList *aOffCurveExtremePoints, bool aLocal)
 {
-    return fElements->InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, BoundingBoxOn());
+    return fElements.InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, BoundingBoxOn());
 }
 
 // --- transformations ---
 
 void TOutlineBase::TransMatrix(const TCM &aMatrix)
 {
-    fElements->TransMatrix(aMatrix);
+    fElements.TransMatrix(aMatrix);
     Changed();
 }
 
@@ -502,7 +492,7 @@ void TOutlineBase::ScaleOutline(double aScale)
 {
     TCM m;
     MatrixScaleUniform(m, aScale);
-    fElements->TransMatrixEx(m);
+    fElements.TransMatrixEx(m);
     Changed();
 }
 
@@ -512,7 +502,7 @@ void TOutlineBase::DoTransformScale(double aScaleX, double aScaleY, const TCoord
     r.ScaleX = aScaleX;
     r.ScaleY = aScaleY;
     r.V2PointOrgFrom = aPoint;
-    fElements->TransMatrix(r.Matrix());
+    fElements.TransMatrix(r.Matrix());
     Changed();
 }
 
@@ -520,13 +510,13 @@ void TOutlineBase::DoTransformScalePerContour(double aScaleX, double aScaleY, TC
 {
     TCM m;
     MatrixScale(m, aScaleX, aScaleY);
-    fElements->TransMatrixSolo(m, aCornerKind);
+    fElements.TransMatrixSolo(m, aCornerKind);
     Changed();
 }
 
 void TOutlineBase::MoveGlyph(const TGlyphContainerLookups *aGlyph, double aDiffX, double aDiffY)
 {
-    fElements->MoveGlyph(aGlyph, aDiffX, aDiffY);
+    fElements.MoveGlyph(aGlyph, aDiffX, aDiffY);
 }
 
 // --- decomposition ---
@@ -535,7 +525,7 @@ void TOutlineBase::ConvertToSimple(TOutlineContours &aOutlineContours, const TCM
                                    bool aOppositeDirection) const
 {
     TOutlineElements paths(const_cast<TOutlineBase *>(this));
-    fElements->Decompose(paths);
+    fElements.Decompose(paths);
     for (int i = 0; i < paths.Count(); ++i) {
         TContour &c = paths[i]->AsPath()->Contour();
         if (aOppositeDirection)
@@ -549,9 +539,9 @@ void TOutlineBase::ConvertToSimple(TOutlineElements &aElements, const TElementSe
                                    TElementSelection &aSelectionOut)
 {
     aSelectionOut.Clear();
-    fElements->ForceValidIndexes();
-    for (int i = 0; i < fElements->Count(); ++i) {
-        const TOutlineElement *e = fElements->Items(i);
+    fElements.ForceValidIndexes();
+    for (int i = 0; i < fElements.Count(); ++i) {
+        const TOutlineElement *e = fElements.Items(i);
         if (!aSelectionIn.Contains(i)) {
             if (const TOutlinePath *p = e->AsPath())
                 aElements.AddPath(p->Contour().BezierCurve())->Contour().Assign(p->Contour());
@@ -574,7 +564,7 @@ void TOutlineBase::Decompose(const TElementSelection &aSelectionIn, TElementSele
     ConvertToSimple(result, aSelectionIn, aSelectionOut);
     Clear();
     while (result.Count() > 0)
-        fElements->Add(result.Extract(0));
+        fElements.Add(result.Extract(0));
 }
 
 void TOutlineBase::Decompose()
@@ -582,7 +572,7 @@ void TOutlineBase::Decompose()
     TOutlineContours contours;
     ConvertToSimple(contours);
     Clear();
-    fElements->AddContours(contours);
+    fElements.AddContours(contours);
     Changed();
 }
 
@@ -595,8 +585,8 @@ void TOutlineBase::DecomposeHybrids()
 void TOutlineBase::DecomposeComponentsMarkedForDeletion()
 {
     TElementSelection pending, out;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlineComponent *c = fElements->Items(i)->AsComponent())
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (const TOutlineComponent *c = fElements.Items(i)->AsComponent())
             if (c->Component().fGlyph && c->Component().fGlyph->GlyphStates().Contains(gsDeletePending))
                 pending.AddSelection(i);
     Decompose(pending, out);
@@ -606,11 +596,9 @@ void TOutlineBase::FlattenComponents()
 {
     if (NumberOfComponentDepth() < 2)
         return;
-    auto flattened = std::make_unique<TOutlineElements>(this);
-    fElements->AddFlattened(*flattened, TCM{});
-    fElements->OnChange = nullptr;
-    fElements = std::move(flattened);
-    wireElements();
+    TOutlineElements flattened(this);
+    fElements.AddFlattened(flattened, TCM{});
+    fElements.TakeItems(flattened);
     Changed();
 }
 
@@ -627,12 +615,12 @@ QString TOutlineBase::ToPath(bool aSingleLine, const QString &aFill) const
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const
 {
-    return fElements->Items(aIndex)->VisualBoundingBox();
+    return fElements.Items(aIndex)->VisualBoundingBox();
 }
 
 void TOutlineBase::memberContours(int aIndex, TOutlineContours &aContours)
 {
-    const TOutlineComponents &members = fElements->OutlineComponents();
+    const TOutlineComponents &members = fElements.OutlineComponents();
     if (aIndex < 0 || aIndex >= members.size())
         throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
     members.at(aIndex)->ConvertCompositeIndexToSimpleEx(aContours, BaseLayer());
@@ -664,7 +652,7 @@ TCoordinateList TOutlineBase::probeCrossings(const TCoordinatePoint &a, const TC
     for (const TCoordinatePoint &p : {a, b, c, d})
         probe.AddNewPointDouble(p.X, p.Y, true);
     TCoordinateList crossings;
-    fElements->IntersectsWithContour(probe, &crossings);
+    fElements.IntersectsWithContour(probe, &crossings);
     return crossings;
 }
 
@@ -739,7 +727,7 @@ TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) const
 
 bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect &aBoundingBox, int aIndex, int aCount, double aAngleX)
 {
-    return fElements->OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
+    return fElements.OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
 }
 
 bool TOutlineBase::AddGlyphMember(TGlyphContainerLookups *aGlyph)
@@ -752,7 +740,7 @@ bool TOutlineBase::AddGlyphMember(TGlyphContainerLookups *aGlyph)
         if (instance.Outline() && instance.Outline()->UsesGlyph(own->GlyphIndex()))
             return false;
     }
-    fElements->AddComponent()->Component().SetGlyph(aGlyph);
+    fElements.AddComponent()->Component().SetGlyph(aGlyph);
     Changed();
     return true;
 }
@@ -761,7 +749,7 @@ void TOutlineBase::AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thic
 {
     Clear();
     auto addRectangle = [this](int x0, int y0, int x1, int y1, bool aClockwise) {
-        TContour &c = fElements->AddPath(bcQuadraticTTF)->Contour();
+        TContour &c = fElements.AddPath(bcQuadraticTTF)->Contour();
         if (aClockwise) {
             c.AddNewPoint(x0, y0, true);
             c.AddNewPoint(x0, y1, true);

@@ -86,7 +86,7 @@ void TOutlineBase::LoadFromGlyfStream(TByteReader &StreamData, int aGlyphId, qin
                                       {int(contours), aGlyphId});
         }
     } catch (const GlyphOverrun &overrun) {
-        fElements->Clear();
+        fElements.Clear();
         StreamData.Seek(limit);
         TWarningCollector::AddFmt(QStringLiteral("Invalid outline data, as it exceeds boundary %d, %d"),
                                   {qint64(overrun.position), qint64(EndPos)});
@@ -152,7 +152,7 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
     points.reserve(n);
     // Each contour gets room for its points at once.
     auto addContour = [&](int aContour) {
-        TContour *c = &fElements->AddPath(bcQuadraticTTF)->Contour();
+        TContour *c = &fElements.AddPath(bcQuadraticTTF)->Contour();
         const int first = aContour == 0 ? 0 : endPoints[aContour - 1] + 1;
         c->Reserve(std::clamp(endPoints[aContour] - first + 1, 0, n));
         return c;
@@ -200,7 +200,7 @@ void TOutlineBase::loadCompositeFromGlyfStream(TByteReader &aStream, qint64 aLim
     quint16 flags = 0;
     do {
         need(4);
-        TCompositeMember &m = fElements->AddComponent()->Component();
+        TCompositeMember &m = fElements.AddComponent()->Component();
         m.AreXYValues = m.UseRound = m.UseMetrics = false;
         m.xScale = m.yScale = 1;
         flags = aStream.ReadUInt16();
@@ -293,8 +293,8 @@ void TOutlineBase::saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap,
     // Paths without points have no place in the form: they are left out.
     std::vector<const TContour *> contours;
     qint64 total = 0;
-    for (int i = 0; i < fElements->Count(); ++i)
-        if (const TOutlinePath *p = fElements->Items(i)->AsPath(); p && p->Contour().Count() > 0) {
+    for (int i = 0; i < fElements.Count(); ++i)
+        if (const TOutlinePath *p = fElements.Items(i)->AsPath(); p && p->Contour().Count() > 0) {
             contours.push_back(&p->Contour());
             total += p->Contour().Count();
         }
@@ -419,7 +419,7 @@ void TOutlineBase::saveCompositeToStreamTTF(TByteWriter &aStream, bool aHasOverl
             QStringLiteral("Glyph %1 has %2 bytes of instructions; a TrueType glyph holds at most 65535")
                 .arg(describeGlyph())
                 .arg(fInstructionStream.size()));
-    const TOutlineComponents &members = fElements->OutlineComponents();
+    const TOutlineComponents &members = fElements.OutlineComponents();
     // Check every member before anything is written.
     for (const TCompositeMember *m : members) {
         const qint64 x = RoundToInt(m->offsetX), y = RoundToInt(m->offsetY);

@@ -34,7 +34,7 @@ public:
     TOutlineOwner *Parent() const { return fParent; }
     TGlyphContainerLookups *GlyphContainer() const { return fParent ? fParent->OwnerGlyph() : nullptr; }
     const TBaseLayer *BaseLayer() const { return fParent ? fParent->OwnerBaseLayer() : nullptr; }
-    TOutlineElements &Elements() const { return *fElements; }
+    TOutlineElements &Elements() const { return fElements; }
     QByteArray &InstructionStream() { return fInstructionStream; }
     const QByteArray &InstructionStream() const { return fInstructionStream; }
     THasOverlap HasOverlap2() const { return fHasOverlap2; }
@@ -64,15 +64,15 @@ public:
     bool HasOutlines() const;
     bool UsesGlyph(int aGlyphIndex);
     bool HasComponentsMarkedForDeletion() const;
-    TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
-    bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+    TGlyphContainerStates HasChangingDependancy() const { return fElements.HasChangingDependancy(); }
+    bool HasChangedDependancy() const { return fElements.HasChangedDependancy(); }
     // Signals a change when a placed glyph's members changed.
     bool HasMemberChanges();
-    bool ContainsScaledComponent() { return fElements->ContainsScaledComponent(); }
-    TInterpolationIssues Compatible(TOutlineBase &aOutline) { return fElements->Compatible(*aOutline.fElements); }
+    bool ContainsScaledComponent() { return fElements.ContainsScaledComponent(); }
+    TInterpolationIssues Compatible(TOutlineBase &aOutline) { return fElements.Compatible(aOutline.fElements); }
     TInterpolationIssuesExtended CompatibleEx(TOutlineBase &aOutline)
     {
-        return fElements->CompatibleEx(*aOutline.fElements);
+        return fElements.CompatibleEx(aOutline.fElements);
     }
     // Adds (each once) the masters of the glyphs placed by components whose
     // glyph is about to be deleted, or by every component with aAllMembers;
@@ -99,12 +99,12 @@ public:
     // Checks, answered by the element list. The direction check runs on a
     // copy rounded to 3 decimals.
     bool CheckContourDirection(TElementSelection &aContoursWrongDirection, TElementSelection &aContoursOverlapping);
-    bool CheckDuplicateKnots(TPointSelection *aSelection) { return fElements->CheckDuplicateKnots(aSelection); }
+    bool CheckDuplicateKnots(TPointSelection *aSelection) { return fElements.CheckDuplicateKnots(aSelection); }
     bool CheckIntersectingElements(TElementSelection &aIntersectingElements,
                                    TElementSelection &aIntersectingComponents, TCoordinateList *aContoursPoints,
                                    TCoordinateList *aComponentsPoints)
     {
-        return fElements->CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
+        return fElements.CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
                                                     aComponentsPoints);
     }
     bool CheckRedundantPoints(TPointSelection *aRedundantPoints, TPointSelection *aSuspiciousPoints,
@@ -112,39 +112,39 @@ public:
                               double aMaximumRedundantOnCurvePointDistance,
                               double aMaximumRedundantOffCurvePointDistance)
     {
-        return fElements->CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
+        return fElements.CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
                                                aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
                                                aMaximumRedundantOffCurvePointDistance);
     }
-    bool CheckDuplicateContours(TElementSelection &aSelection) { return fElements->CheckDuplicateContours(aSelection); }
+    bool CheckDuplicateContours(TElementSelection &aSelection) { return fElements.CheckDuplicateContours(aSelection); }
     bool CheckDuplicateCompositeGlyphs(TElementSelection &aSelection)
     {
-        return fElements->CheckDuplicateComponents(aSelection);
+        return fElements.CheckDuplicateComponents(aSelection);
     }
-    bool CheckEmptyComposites(TElementSelection *aSelection) { return fElements->CheckEmptyComposites(aSelection); }
-    bool CheckScaledComponents(TElementSelection *aSelection) { return fElements->CheckScaledComponents(aSelection); }
+    bool CheckEmptyComposites(TElementSelection *aSelection) { return fElements.CheckEmptyComposites(aSelection); }
+    bool CheckScaledComponents(TElementSelection *aSelection) { return fElements.CheckScaledComponents(aSelection); }
     bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection *aOneAndTwoPointsContours)
     {
-        return fElements->NeedsRemoveContoursWithOneAndTwoPoints(aOneAndTwoPointsContours);
+        return fElements.NeedsRemoveContoursWithOneAndTwoPoints(aOneAndTwoPointsContours);
     }
 
     // Repairs, answered by the element list, whose changes notify the outline.
-    bool FixDuplicateKnots() { return fElements->FixDuplicateKnots(); }
+    bool FixDuplicateKnots() { return fElements.FixDuplicateKnots(); }
     bool RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                                double aMaximumRedundantOnCurvePointDistance,
                                double aMaximumRedundantOffCurvePointDistance)
     {
-        return fElements->RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
+        return fElements.RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
                                                 aMaximumRedundantOnCurvePointDistance,
                                                 aMaximumRedundantOffCurvePointDistance);
     }
-    bool RemoveDuplicateContours() { return fElements->RemoveDuplicateContours(); }
-    bool RemoveDuplicateComponents() { return fElements->RemoveDuplicateComponents(); }
-    bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
-    bool CorrectContourDirections(int aStartIndex = 0) { return fElements->CorrectContourDirections(aStartIndex); }
-    bool RemoveContoursWithOneAndTwoPoints() { return fElements->RemoveContoursWithOneAndTwoPoints(); }
-    void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
-    void ProcessElementsOutOfBounds() { fElements->ProcessElementsOutOfBounds(); }
+    bool RemoveDuplicateContours() { return fElements.RemoveDuplicateContours(); }
+    bool RemoveDuplicateComponents() { return fElements.RemoveDuplicateComponents(); }
+    bool RemoveEmptyComponents() { return fElements.RemoveEmptyComponents(); }
+    bool CorrectContourDirections(int aStartIndex = 0) { return fElements.CorrectContourDirections(aStartIndex); }
+    bool RemoveContoursWithOneAndTwoPoints() { return fElements.RemoveContoursWithOneAndTwoPoints(); }
+    void FixAllNotAreXYValues() { fElements.FixAllNotAreXYValues(); }
+    void ProcessElementsOutOfBounds() { fElements.ProcessElementsOutOfBounds(); }
     // Duplicate contours first; only when there were none, duplicate
     // components.
     bool RemoveDuplicateElements();
@@ -159,9 +159,9 @@ public:
     bool NeedsAddOnCurveExtremes(TCoordinateList *aOffCurveExtremePoints, bool aLocal);
     bool IntersectsWithContour(const TContour &aContour, TCoordinateList *aIntersectingPoints)
     {
-        return fElements->IntersectsWithContour(aContour, aIntersectingPoints);
+        return fElements.IntersectsWithContour(aContour, aIntersectingPoints);
     }
-    void InitCompositeConnections() { fElements->InitCompositeConnections(); }
+    void InitCompositeConnections() { fElements.InitCompositeConnections(); }
 
     // Transformations.
     void TransMatrix(const TCM &aMatrix);
@@ -197,7 +197,7 @@ public:
         return GetSkewedBoundingBox(aMemberIndex, aAngleX);
     }
     // Every element lies inside aContour.
-    bool GlyphInContour(const TContour &aContour) { return fElements->ElementsInContour(aContour, nullptr, true); }
+    bool GlyphInContour(const TContour &aContour) { return fElements.ElementsInContour(aContour, nullptr, true); }
     // Where the outline crosses a horizontal line at aYPos: the leftmost and
     // rightmost crossing, and the middle of the leftmost stem.
     bool HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint &aPoint);
@@ -232,8 +232,6 @@ public:
     void SaveToStreamWoffComposite(TByteWriter &StreamData);
 
 private:
-    void elementsChanged();
-    void wireElements();
     // The glyph's name for messages, or its index when it has no owner.
     QString describeGlyph() const;
     // The contours of component number aIndex at this outline's location.
@@ -258,7 +256,8 @@ private:
 
     TOutlineOwner *fParent;
     QByteArray fInstructionStream;
-    std::unique_ptr<TOutlineElements> fElements;
+    // Held in place: every outline has one.
+    mutable TOutlineElements fElements;
     TDoubleRect fBoundingBoxPoint{};
     TDoubleRect fBoundingBoxInk{};
     TDoubleRect fBoundingBoxOn{};

@@ -30,7 +30,7 @@ TDoubleRect readBox(QIODevice &aStream)
 
 void TOutlineBase::PreciseSaveToStreamEx(QIODevice &aStream) const
 {
-    fElements->SaveToStreamEx(aStream);
+    fElements.SaveToStreamEx(aStream);
     fdt::WriteMemoryStream(aStream, fInstructionStream);
 }
 
@@ -38,7 +38,7 @@ void TOutlineBase::PreciseLoadFromStreamEx(QIODevice &aStream, quint32 aVersion)
 {
     Clear();
     if (aVersion > kLastLegacyPreciseVersion) {
-        fElements->LoadFromStreamEx(aStream);
+        fElements.LoadFromStreamEx(aStream);
         fdt::ReadMemoryStream(aStream, fInstructionStream);
         return;
     }
@@ -66,9 +66,9 @@ void TOutlineBase::loadSimpleFromPreciseStream(QIODevice &aStream, bool aWithBox
     if (!aWithBoxes)
         fBoundingBoxPoint = readBox(aStream);
     for (int i = 0; i < n && !aStream.atEnd(); ++i)
-        fElements->AddPath(bcQuadraticTTF)->Contour().LoadFromStream(aStream);
+        fElements.AddPath(bcQuadraticTTF)->Contour().LoadFromStream(aStream);
     if (aWithBoxes) {
-        fElements->DeleteInvalidElements();
+        fElements.DeleteInvalidElements();
         fdt::ReadMemoryStream(aStream, fInstructionStream);
         return;
     }
@@ -84,7 +84,7 @@ void TOutlineBase::loadCompositeFromPreciseStream(QIODevice &aStream)
     fBoundingBoxPoint = readBox(aStream);
     const quint16 members = fdt::ReadUInt16(aStream);
     for (int i = 0; i < members && !aStream.atEnd(); ++i)
-        fElements->AddComponent()->Component().LoadFromStream(aStream);
+        fElements.AddComponent()->Component().LoadFromStream(aStream);
     const quint16 length = fdt::ReadUInt16(aStream);
     HintingDataCopyFrom(aStream, length);
     InitCompositeConnections();
@@ -102,27 +102,27 @@ void TOutlineBase::LoadFromProjectStream(QIODevice &aStream, quint32 aVersion)
         if (n <= 0)
             badSimpleCount(n);
         for (qint64 i = 0; i < n && !aStream.atEnd(); ++i)
-            fElements->AddPath(bcQuadraticTTF)->Contour().LoadFromProjectStream(aStream, aVersion);
+            fElements.AddPath(bcQuadraticTTF)->Contour().LoadFromProjectStream(aStream, aVersion);
         fdt::ReadMemoryStream(aStream, fInstructionStream);
         if (aVersion >= 4)
             fdt::ReadByte(aStream); // a byte of an older form, no longer used
         return;
     }
     for (qint64 i = 0; i < n && !aStream.atEnd(); ++i)
-        fElements->AddComponent()->Component().LoadFromStream(aStream);
+        fElements.AddComponent()->Component().LoadFromStream(aStream);
     fdt::ReadMemoryStream(aStream, fInstructionStream);
 }
 
 void TOutlineBase::SaveToUniversalStream(QIODevice &aStream) const
 {
-    fElements->SaveToStreamUniversal(aStream);
+    fElements.SaveToStreamUniversal(aStream);
     fdt::WriteMemoryStream(aStream, fInstructionStream);
 }
 
 void TOutlineBase::LoadFromUniversalStream(QIODevice &aStream, double aScale)
 {
     Clear();
-    fElements->LoadFromStreamUniversal(aStream);
+    fElements.LoadFromStreamUniversal(aStream);
     if (!SameValueCoarse(aScale, 1))
         ScaleOutline(aScale);
     fdt::ReadMemoryStream(aStream, fInstructionStream);

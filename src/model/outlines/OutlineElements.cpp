@@ -11,7 +11,7 @@ TOutlineElements::TOutlineElements(TOutlineBase *aParent) : fParent(aParent) {}
 
 TOutlineElements::~TOutlineElements()
 {
-    OnChange = nullptr;
+    fReportsToParent = false;
     fOutlineContours.Clear();
     fOutlineComponents.clear();
     fItems.clear();
@@ -77,8 +77,8 @@ void TOutlineElements::Clear()
 void TOutlineElements::Changed()
 {
     fListsValid = false;
-    if (OnChange)
-        OnChange(*this);
+    if (fReportsToParent)
+        fParent->Changed();
 }
 
 void TOutlineElements::updateLists()
@@ -233,6 +233,22 @@ void TOutlineElements::AssignUniversal(const TOutlineElements &aSource)
     Clear();
     for (const auto &e : aSource.fItems)
         AddElement(*e);
+}
+
+void TOutlineElements::TakeItems(TOutlineElements &aSource)
+{
+    if (&aSource == this)
+        return;
+    fOutlineContours.Clear();
+    fOutlineComponents.clear();
+    fListsValid = false;
+    aSource.fOutlineContours.Clear();
+    aSource.fOutlineComponents.clear();
+    aSource.fListsValid = false;
+    fItems = std::move(aSource.fItems);
+    aSource.fItems.clear();
+    for (const auto &e : fItems)
+        e->fParent = this;
 }
 
 void TOutlineElements::MoveEx(int CurIndex, int NewIndex)

@@ -40,7 +40,6 @@ public:
     ~TOutlineElements();
 
     TOutlineBase *Parent() const { return fParent; }
-    std::function<void(TOutlineElements &)> OnChange;
 
     // The owning list. Every addition and removal notifies.
     int Count() const { return int(fItems.size()); }
@@ -54,7 +53,8 @@ public:
     std::unique_ptr<TOutlineElement> Extract(int aIndex);
     void Clear();
 
-    // Change tracking.
+    // Change tracking: the outline's own list reports every change to it;
+    // temporary lists made with it as parent report nothing.
     void Changed();
     const TOutlineContours &OutlineContours();
     const TOutlineComponents &OutlineComponents();
@@ -78,6 +78,9 @@ public:
     void AddContours(const TOutlineContours &aOutlineContours);
     void Assign(const TOutlineElements &aSource);
     void AssignUniversal(const TOutlineElements &aSource);
+    // The elements of aSource replace this list's, which go; aSource is left
+    // empty. Neither list notifies.
+    void TakeItems(TOutlineElements &aSource);
     void MoveEx(int CurIndex, int NewIndex);
 
     // Marks, selection and look-up.
@@ -261,9 +264,13 @@ private:
                 aAction(p->Contour());
     }
 
+    friend class TOutlineBase;
+
     TOutlineBase *fParent;
     std::vector<std::unique_ptr<TOutlineElement>> fItems;
     bool fListsValid = false;
+    // Set by the outline for its own list while it lives.
+    bool fReportsToParent = false;
     TOutlineContours fOutlineContours{false};
     TOutlineComponents fOutlineComponents;
 };

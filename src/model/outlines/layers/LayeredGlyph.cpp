@@ -4,17 +4,7 @@ namespace vt {
 
 TLayeredGlyph::TLayeredGlyph() = default;
 
-TLayeredGlyph::~TLayeredGlyph()
-{
-    // Layers reach the glyph while they go; the glyph's selections must still
-    // be there.
-    fLayers.reset();
-}
-
-void TLayeredGlyph::CreateLayers()
-{
-    fLayers = std::make_unique<TGlyphLayers>(this);
-}
+TLayeredGlyph::~TLayeredGlyph() = default;
 
 TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
 {
@@ -31,8 +21,8 @@ void TLayeredGlyph::UpdateLinkedMetrics(bool aInvalidateBoxes)
     if (GlyphStates().Contains(gsProcessedLinkedMetrics))
         return;
     ChangeStates({gsProcessedLinkedMetrics}, {});
-    for (int i = 0; i < fLayers->Count(); ++i) {
-        TGlyphLayerMaster *layer = fLayers->Items(i);
+    for (int i = 0; i < fLayers.Count(); ++i) {
+        TGlyphLayerMaster *layer = fLayers.Items(i);
         if (aInvalidateBoxes)
             layer->Outline()->Changed();
         layer->Metrics().UpdateLinkedMetrics();
@@ -43,7 +33,7 @@ TOutlineInstance TLayeredGlyph::InstanceNeededEx(const TBaseLayer *aBaseLayer) c
 {
     if (!aBaseLayer)
         return TOutlineInstance(MainOutline());
-    std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(*aBaseLayer);
+    std::unique_ptr<TLayerInstance> instance = fLayers.InstanceNeededEx(*aBaseLayer);
     TOutlineBase *outline = instance->Layer()->Outline();
     if (!instance->OwnsLayer())
         return TOutlineInstance(outline);
@@ -54,20 +44,20 @@ TOutlineBase *TLayeredGlyph::FindByLayer(const TBaseLayer *aBaseLayer) const
 {
     if (!aBaseLayer)
         return MainOutline();
-    TGlyphLayerMaster *layer = fLayers->FindByLayer(aBaseLayer);
+    TGlyphLayerMaster *layer = fLayers.FindByLayer(aBaseLayer);
     return layer ? layer->Outline() : nullptr;
 }
 
 double TLayeredGlyph::MainHorDiff() const
 {
-    const TGlyphLayerMaster *main = fLayers->DefaultMaster();
+    const TGlyphLayerMaster *main = fLayers.DefaultMaster();
     return main ? main->Metrics().HorDiff() : 0;
 }
 
 void TLayeredGlyph::CollectMasters(QList<TFontMaster *> &aList) const
 {
-    for (int i = 0; i < fLayers->Count(); ++i)
-        if (TFontMaster *master = fLayers->Items(i)->Master(); master && !aList.contains(master))
+    for (int i = 0; i < fLayers.Count(); ++i)
+        if (TFontMaster *master = fLayers.Items(i)->Master(); master && !aList.contains(master))
             aList.append(master);
 }
 

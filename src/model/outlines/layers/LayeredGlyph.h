@@ -53,7 +53,7 @@ public:
     // The OpenType glyph type in use is mark.
     virtual bool UsedAsMark() const = 0;
 
-    TGlyphLayers &Layers() const { return *fLayers; }
+    TGlyphLayers &Layers() const { return fLayers; }
     TAnchorSelection &AnchorSelection() { return fAnchorSelection; }
     // The selected colour layers; the glyph has no colour layers yet.
     TElementSelection &ColorGlyphSelection() { return fColorGlyphSelection; }
@@ -72,22 +72,20 @@ public:
     void UpdateLinkedMetrics(bool aInvalidateBoxes);
 
     // TGlyphContainerLookups, answered by the layers.
-    TOutlineBase *MainOutline() const override { return fLayers->MainOutline(); }
+    TOutlineBase *MainOutline() const override { return fLayers.MainOutline(); }
     TOutlineInstance InstanceNeededEx(const TBaseLayer *aBaseLayer) const override;
     TOutlineBase *FindByLayer(const TBaseLayer *aBaseLayer) const override;
     TFontGlyphLookups *FontGlyphs() const override { return LayeredFont(); }
     void CollectMasters(QList<TFontMaster *> &aList) const override;
     double MainHorDiff() const override;
 
-protected:
-    // Called by the derived glyph once it can answer LayeredFont.
-    void CreateLayers();
-
 private:
-    std::unique_ptr<TGlyphLayers> fLayers;
     TMetricExpressions fExpressions;
     TAnchorSelection fAnchorSelection;
     TElementSelection fColorGlyphSelection;
+    // Held in place, as every glyph has them, and declared last: layers reach
+    // the glyph while they go, and its selections must still be there.
+    mutable TGlyphLayers fLayers{this};
 };
 
 } // namespace vt

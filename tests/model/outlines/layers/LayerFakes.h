@@ -109,7 +109,6 @@ public:
 inline LayerGlyph::LayerGlyph(LayerFont &aFont, const QString &aName, int aIndex)
     : font(aFont), name(aName), index(aIndex)
 {
-    CreateLayers();
 }
 
 inline TLayeredFont *LayerGlyph::LayeredFont() const
