@@ -8,7 +8,11 @@ TContour::TContour(TBezierCurve aBezierCurve) : TPointObjectList<TTrueTypePoint>
 
 TContour::~TContour()
 {
-    Clear();
+    // What Clear's removal notices would do, without a call per point: in a
+    // destructor they reach no override anyway.
+    if (fOwnsObjects)
+        for (TTrueTypePoint *p : fItems)
+            delete p;
 }
 
 void TContour::Notify(TTrueTypePoint *aPoint, TPointListNotification aAction)

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <atomic>
+#include <thread>
 #include <new>
 
 namespace vt {
@@ -40,16 +41,15 @@ private:
     };
     static constexpr int kSlotsPerBlock = 1024;
 
+    // The list is held for a few instructions and seldom wanted by two
+    // threads at once, so a waiter yields instead of sleeping, and the
+    // owner's unlock needs no wake-up call.
     void lock() noexcept
     {
         while (fLock.test_and_set(std::memory_order_acquire))
-            fLock.wait(true, std::memory_order_relaxed);
+            std::this_thread::yield();
     }
-    void unlock() noexcept
-    {
-        fLock.clear(std::memory_order_release);
-        fLock.notify_one();
-    }
+    void unlock() noexcept { fLock.clear(std::memory_order_release); }
     void grow()
     {
         auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
