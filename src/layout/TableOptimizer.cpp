@@ -47,15 +47,9 @@ size_t Mix(size_t aSeed, size_t aValue)
 
 // Takes aNode out of aNodes, searching from the end, where a node whose
 // children are freed has them.
-template <class T>
-void EraseFromBack(std::vector<T> &aNodes, const TTableOptimizerBase *aNode)
+void EraseFromBack(std::vector<TTableOptimizerRecursive *> &aNodes, const TTableOptimizerRecursive *aNode)
 {
-    const auto found = std::find_if(aNodes.rbegin(), aNodes.rend(), [aNode](const T &n) {
-        if constexpr (std::is_pointer_v<T>)
-            return n == aNode;
-        else
-            return n.get() == aNode;
-    });
+    const auto found = std::find(aNodes.rbegin(), aNodes.rend(), aNode);
     if (found != aNodes.rend())
         aNodes.erase(std::next(found).base());
 }
@@ -338,6 +332,7 @@ TTableOptimizer::~TTableOptimizer() = default;
 void TTableOptimizer::ClearFull()
 {
     fSharable.clear();
+    fShareOrder.clear();
     fRecursiveRefs.clear();
     fNodes.clear();
 }
@@ -376,23 +371,32 @@ void TTableOptimizer::RemoveNode(TTableOptimizerBase *aNode)
     if (!aNode)
         return;
     if (auto *recursive = dynamic_cast<TTableOptimizerRecursive *>(aNode)) {
-        // The key is taken while the children it is made of still exist.
+        // A node that uses another gave up its children when it took it.
         if (!recursive->fUse) {
+            // The key is taken while the children it is made of still exist.
             const auto bucket = fSharable.find(recursive->ShareKey());
             if (bucket != fSharable.end())
                 EraseFromBack(bucket->second, recursive);
+            for (TTableOptimizerBase *child : recursive->Children())
+                RemoveNode(child);
         }
-        for (TTableOptimizerBase *child : recursive->Children())
-            RemoveNode(child);
         EraseFromBack(fRecursiveRefs, recursive);
+        EraseFromBack(fShareOrder, recursive);
     }
-    EraseFromBack(fNodes, aNode);
+    const auto found = std::find_if(fNodes.rbegin(), fNodes.rend(),
+                                    [aNode](const std::unique_ptr<TTableOptimizerBase> &n) { return n.get() == aNode; });
+    if (found == fNodes.rend())
+        return;
+    if (fRetired)
+        fRetired->push_back(std::move(*found));
+    fNodes.erase(std::next(found).base());
 }
 
 void TTableOptimizer::ShareRecursive(TTableOptimizerRecursive *aNode)
 {
     // Nodes of one kind never nest, so the earlier nodes a node can equal
     // have all been through here, in the order of fRecursiveRefs.
+    fShareOrder.push_back(aNode);
     std::vector<TTableOptimizerRecursive *> &candidates = fSharable[aNode->ShareKey()];
     for (TTableOptimizerRecursive *earlier : candidates) {
         // A node that uses another has given up its children.
@@ -762,17 +766,34 @@ void TTableOptimizer::Adopt(TTableOptimizer &aMeasured, qint64 aShift)
     }
     aMeasured.fNodes.clear();
     aMeasured.fSharable.clear();
+    // Written in the order they were made, the nodes are shared in the
+    // order the lookup's measuring shared them, a node's children before the
+    // node: a child then already uses its equal here when an equal node here
+    // takes its parent's place and the child is given up. Nodes given up
+    // live until the end, so the lookup's later nodes that use them can
+    // follow them to the node they use.
+    fRecursiveRefs.insert(fRecursiveRefs.end(), aMeasured.fRecursiveRefs.begin(), aMeasured.fRecursiveRefs.end());
+    aMeasured.fRecursiveRefs.clear();
+    std::vector<std::unique_ptr<TTableOptimizerBase>> retired;
+    struct TRetiring {
+        std::vector<std::unique_ptr<TTableOptimizerBase>> *&fTarget;
+        ~TRetiring() { fTarget = nullptr; }
+    } retiring{fRetired};
+    fRetired = &retired;
     // A node shared within the lookup follows what its equal earlier node
     // shares here; any other looks among this optimizer's nodes, which are
     // the nodes an equal one of the lookup's own would have found first.
-    for (TTableOptimizerRecursive *node : aMeasured.fRecursiveRefs) {
-        fRecursiveRefs.push_back(node);
-        if (!node->fUse)
+    const std::vector<TTableOptimizerRecursive *> order = std::move(aMeasured.fShareOrder);
+    aMeasured.fShareOrder.clear();
+    for (TTableOptimizerRecursive *node : order) {
+        if (!node->fUse) {
             ShareRecursive(node);
-        else if (TTableOptimizerBase *further = node->fUse->fUse)
+            continue;
+        }
+        fShareOrder.push_back(node);
+        if (TTableOptimizerBase *further = node->fUse->fUse)
             node->SetUse(further);
     }
-    aMeasured.fRecursiveRefs.clear();
 }
 
 void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)

@@ -372,6 +372,11 @@ private:
     // The recursive nodes that use no other, by ShareKey, each key's in the
     // order of fRecursiveRefs: the nodes ShareRecursive compares with.
     std::unordered_map<size_t, std::vector<TTableOptimizerRecursive *>> fSharable;
+    // The recursive nodes in the order ShareRecursive saw them: a node's
+    // children before the node.
+    std::vector<TTableOptimizerRecursive *> fShareOrder;
+    // While Adopt runs, the nodes given up go here instead of being freed.
+    std::vector<std::unique_ptr<TTableOptimizerBase>> *fRetired = nullptr;
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
 };
