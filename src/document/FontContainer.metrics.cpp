@@ -102,6 +102,34 @@ int SuggestedHeight(const TFontContainer &aFont, const TBaseLayer &aLayer, qint6
     return height != 0 ? height : RoundToInt(aFont.UnitsPerEm() * aDefaultShare);
 }
 
+// The font's box grows by the box of glyph aGlyph, each side noting the
+// glyph that last pushed it out; the first glyph sets all four.
+void UniteGlyphBox(TBoundingBoxInfo &aInfo, const TDoubleRect &aGlyphBox, int aGlyph)
+{
+    TDoubleRect &box = aInfo.BoundingBox;
+    if (aInfo.xMinIndex < 0) {
+        box = aGlyphBox;
+        aInfo.xMinIndex = aInfo.xMaxIndex = aInfo.yMinIndex = aInfo.yMaxIndex = aGlyph;
+        return;
+    }
+    if (aGlyphBox.Left < box.Left) {
+        box.Left = aGlyphBox.Left;
+        aInfo.xMinIndex = aGlyph;
+    }
+    if (aGlyphBox.Right > box.Right) {
+        box.Right = aGlyphBox.Right;
+        aInfo.xMaxIndex = aGlyph;
+    }
+    if (aGlyphBox.Top < box.Top) {
+        box.Top = aGlyphBox.Top;
+        aInfo.yMinIndex = aGlyph;
+    }
+    if (aGlyphBox.Bottom > box.Bottom) {
+        box.Bottom = aGlyphBox.Bottom;
+        aInfo.yMaxIndex = aGlyph;
+    }
+}
+
 } // namespace
 
 TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer &aLayer)
@@ -110,6 +138,8 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer 
     p.Init();
     qint64 widthSum = 0;
     int widthCount = 0;
+    // The font's box is gathered in this walk, as CalculateFontBoundingBox
+    // gathers it, so every glyph's instance is made once.
     for (int i = 0; i < Count(); ++i) {
         const std::unique_ptr<TLayerInstance> instance = Items(i)->Layers().InstanceNeededEx(aLayer);
         TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
@@ -134,6 +164,7 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer 
         TakeMax(advance, i, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
         const TDoubleRect box = outline.BoundingBox();
         if (outline.HasOutlines()) {
+            UniteGlyphBox(p.BoundingBoxInfo, box, i);
             const int lsb = metrics.IntValueHmxtLSB();
             TakeMin(lsb, i, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
             TakeMin(metrics.IntValueHmxtRSB(), i, p.MinRightSideBearing, p.MinRightSideBearingIndex);
@@ -157,7 +188,6 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer 
         if (p.AvgCharWidth * 0.7 > width)
             p.AvgCharWidth = width;
     }
-    p.BoundingBoxInfo = CalculateFontBoundingBox(aLayer);
     return p;
 }
 
@@ -165,34 +195,12 @@ TBoundingBoxInfo TFontContainer::CalculateFontBoundingBox(const TBaseLayer &aLay
 {
     TBoundingBoxInfo info;
     info.Init();
-    TDoubleRect &box = info.BoundingBox;
     for (int i = 0; i < Count(); ++i) {
         const std::unique_ptr<TLayerInstance> instance = Items(i)->Layers().InstanceNeededEx(aLayer);
         TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
         if (!layer || !layer->Outline()->HasOutlines())
             continue;
-        const TDoubleRect glyphBox = layer->Outline()->BoundingBox();
-        if (info.xMinIndex < 0) {
-            box = glyphBox;
-            info.xMinIndex = info.xMaxIndex = info.yMinIndex = info.yMaxIndex = i;
-            continue;
-        }
-        if (glyphBox.Left < box.Left) {
-            box.Left = glyphBox.Left;
-            info.xMinIndex = i;
-        }
-        if (glyphBox.Right > box.Right) {
-            box.Right = glyphBox.Right;
-            info.xMaxIndex = i;
-        }
-        if (glyphBox.Top < box.Top) {
-            box.Top = glyphBox.Top;
-            info.yMinIndex = i;
-        }
-        if (glyphBox.Bottom > box.Bottom) {
-            box.Bottom = glyphBox.Bottom;
-            info.yMaxIndex = i;
-        }
+        UniteGlyphBox(info, layer->Outline()->BoundingBox(), i);
     }
     return info;
 }

@@ -10,6 +10,8 @@
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
+#include <algorithm>
+
 namespace vt {
 
 void TAbstractGPOSLookupSub::WriteValueRecord(TByteWriter &aStream, quint16 aFormat, TTableOptimizer &aOptimizer,
@@ -22,6 +24,16 @@ void TAbstractGPOSLookupSub::WriteValueRecord(TByteWriter &aStream, quint16 aFor
     constexpr quint16 kDeviceBits = 0x00F0;
     if ((aFormat & kDeviceBits) == 0)
         return;
+    // A value that no layer changes has no deltas, and the interpolator
+    // would build no header: every device entry is empty.
+    const bool varies = std::any_of(aLayers.begin(), aLayers.end(),
+                                    [def](const auto &layer) { return !layer->Value().Matches(&def->Value()); });
+    if (!varies) {
+        for (int entry = vfXPlaDevice; entry <= vfYAdvDevice; ++entry)
+            if (aFormat & (1u << entry))
+                aStream.WriteUInt16(0);
+        return;
+    }
     static const TVariationAxes kNoAxes;
     const TVariationAxes *axes = aLayers.VariationAxes();
     TGPOSValueInterpolator interpolator(axes ? *axes : kNoAxes, aLayers);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 namespace vt {
 
@@ -36,6 +37,21 @@ QByteArray AnchorFormat1(qint16 aX, qint16 aY)
         w.WriteInt16(aX);
         w.WriteInt16(aY);
     });
+}
+
+// Folds aValue into the key aSeed.
+size_t Mix(size_t aSeed, size_t aValue)
+{
+    return aSeed ^ (aValue + 0x9e3779b97f4a7c15ULL + (aSeed << 6) + (aSeed >> 2));
+}
+
+// Takes aNode out of aNodes, searching from the end, where a node whose
+// children are freed has them.
+void EraseFromBack(std::vector<TTableOptimizerRecursive *> &aNodes, const TTableOptimizerRecursive *aNode)
+{
+    const auto found = std::find(aNodes.rbegin(), aNodes.rend(), aNode);
+    if (found != aNodes.rend())
+        aNodes.erase(std::next(found).base());
 }
 
 QByteArray VariationIndexTable(const TVarValueRecord &aRecord)
@@ -98,6 +114,28 @@ bool TTableOptimizerRecursive::SameNode(const TTableOptimizerBase *a, const TTab
     return a->Matches(*b);
 }
 
+size_t TTableOptimizerRecursive::ShareKey() const
+{
+    return typeid(*this).hash_code();
+}
+
+size_t TTableOptimizerRecursive::NodeKey(const TTableOptimizerBase *aNode)
+{
+    if (!aNode)
+        return 0;
+    if (const auto *recursive = dynamic_cast<const TTableOptimizerRecursive *>(aNode))
+        return recursive->ShareKey();
+    return qHash(aNode->Stream());
+}
+
+size_t TTableOptimizerRefs::ShareKey() const
+{
+    size_t key = Mix(TTableOptimizerRecursive::ShareKey(), fBaseRefs.size());
+    for (const TTableOptimizerBase *child : fBaseRefs)
+        key = Mix(key, NodeKey(child));
+    return key;
+}
+
 bool TTableOptimizerRefs::SameEx(const TTableOptimizerRecursive &aEntry) const
 {
     if (typeid(*this) != typeid(aEntry))
@@ -135,6 +173,14 @@ bool TTableOptimizerAnchorFmt3::SameEx(const TTableOptimizerRecursive &aEntry) c
     return sameDevice(fVariationX, other->fVariationX) && sameDevice(fVariationY, other->fVariationY);
 }
 
+size_t TTableOptimizerAnchorFmt3::ShareKey() const
+{
+    const auto device = [](const TTableOptimizerBase *aDevice) { return aDevice ? qHash(aDevice->Stream()) : 0; };
+    size_t key = Mix(TTableOptimizerRecursive::ShareKey(), quint16(fXCoord));
+    key = Mix(key, quint16(fYCoord));
+    return Mix(Mix(key, device(fVariationX)), device(fVariationY));
+}
+
 void TTableOptimizerAnchorFmt3::WriteTable(TByteWriter &aStream)
 {
     aStream.WriteUInt16(3);
@@ -148,6 +194,11 @@ bool TTableOptimizerCaretFmt3::SameEx(const TTableOptimizerRecursive &aEntry) co
 {
     const auto *other = dynamic_cast<const TTableOptimizerCaretFmt3 *>(&aEntry);
     return other && fCoord == other->fCoord && SameNode(fVariation, other->fVariation);
+}
+
+size_t TTableOptimizerCaretFmt3::ShareKey() const
+{
+    return Mix(Mix(TTableOptimizerRecursive::ShareKey(), quint16(fCoord)), NodeKey(fVariation));
 }
 
 void TTableOptimizerCaretFmt3::WriteTable(TByteWriter &aStream)
@@ -190,6 +241,17 @@ bool TTableOptimizerMarkArrayTable::SameEx(const TTableOptimizerRecursive &aEntr
     return other && fMarkArrayList == other->fMarkArrayList;
 }
 
+size_t TTableOptimizerMarkArrayTable::ShareKey() const
+{
+    size_t key = Mix(TTableOptimizerRecursive::ShareKey(), size_t(fMarkArrayList.size()));
+    for (const TMarkRecord &record : fMarkArrayList) {
+        key = Mix(key, size_t(record.Glyph));
+        key = Mix(key, std::hash<const void *>()(record.AnchorClass));
+        key = Mix(key, size_t(record.AnchorClassId));
+    }
+    return key;
+}
+
 void TTableOptimizerMarkArrayTable::WriteTable(TByteWriter &aStream)
 {
     aStream.WriteUInt16(quint16(fMarkArrayList.size()));
@@ -215,6 +277,14 @@ bool TTableOptimizerLigatureAttach::SameEx(const TTableOptimizerRecursive &aEntr
         if (!SameNode(fBaseRefs[i], other->fBaseRefs[i]))
             return false;
     return true;
+}
+
+size_t TTableOptimizerLigatureAttach::ShareKey() const
+{
+    size_t key = Mix(Mix(TTableOptimizerRecursive::ShareKey(), size_t(fComponentCount)), fBaseRefs.size());
+    for (const TTableOptimizerBase *child : fBaseRefs)
+        key = Mix(key, NodeKey(child));
+    return key;
 }
 
 void TTableOptimizerLigatureAttach::WriteTable(TByteWriter &aStream)
@@ -261,6 +331,8 @@ TTableOptimizer::~TTableOptimizer() = default;
 
 void TTableOptimizer::ClearFull()
 {
+    fSharable.clear();
+    fShareOrder.clear();
     fRecursiveRefs.clear();
     fNodes.clear();
 }
@@ -299,16 +371,34 @@ void TTableOptimizer::RemoveNode(TTableOptimizerBase *aNode)
     if (!aNode)
         return;
     if (auto *recursive = dynamic_cast<TTableOptimizerRecursive *>(aNode)) {
-        for (TTableOptimizerBase *child : recursive->Children())
-            RemoveNode(child);
-        std::erase(fRecursiveRefs, recursive);
+        // A node that uses another gave up its children when it took it.
+        if (!recursive->fUse) {
+            // The key is taken while the children it is made of still exist.
+            const auto bucket = fSharable.find(recursive->ShareKey());
+            if (bucket != fSharable.end())
+                EraseFromBack(bucket->second, recursive);
+            for (TTableOptimizerBase *child : recursive->Children())
+                RemoveNode(child);
+        }
+        EraseFromBack(fRecursiveRefs, recursive);
+        EraseFromBack(fShareOrder, recursive);
     }
-    std::erase_if(fNodes, [aNode](const std::unique_ptr<TTableOptimizerBase> &n) { return n.get() == aNode; });
+    const auto found = std::find_if(fNodes.rbegin(), fNodes.rend(),
+                                    [aNode](const std::unique_ptr<TTableOptimizerBase> &n) { return n.get() == aNode; });
+    if (found == fNodes.rend())
+        return;
+    if (fRetired)
+        fRetired->push_back(std::move(*found));
+    fNodes.erase(std::next(found).base());
 }
 
 void TTableOptimizer::ShareRecursive(TTableOptimizerRecursive *aNode)
 {
-    for (TTableOptimizerRecursive *earlier : fRecursiveRefs) {
+    // Nodes of one kind never nest, so the earlier nodes a node can equal
+    // have all been through here, in the order of fRecursiveRefs.
+    fShareOrder.push_back(aNode);
+    std::vector<TTableOptimizerRecursive *> &candidates = fSharable[aNode->ShareKey()];
+    for (TTableOptimizerRecursive *earlier : candidates) {
         // A node that uses another has given up its children.
         if (earlier == aNode || earlier->fUse || !aNode->SameEx(*earlier))
             continue;
@@ -317,6 +407,7 @@ void TTableOptimizer::ShareRecursive(TTableOptimizerRecursive *aNode)
             RemoveNode(child);
         return;
     }
+    candidates.push_back(aNode);
 }
 
 quint32 TTableOptimizer::OptStoreCoverage(TByteWriter &aStream, qint64 aPosition, TOffsetFormat aOffsetFormat,
@@ -674,17 +765,35 @@ void TTableOptimizer::Adopt(TTableOptimizer &aMeasured, qint64 aShift)
         fNodes.push_back(std::move(node));
     }
     aMeasured.fNodes.clear();
+    aMeasured.fSharable.clear();
+    // Written in the order they were made, the nodes are shared in the
+    // order the lookup's measuring shared them, a node's children before the
+    // node: a child then already uses its equal here when an equal node here
+    // takes its parent's place and the child is given up. Nodes given up
+    // live until the end, so the lookup's later nodes that use them can
+    // follow them to the node they use.
+    fRecursiveRefs.insert(fRecursiveRefs.end(), aMeasured.fRecursiveRefs.begin(), aMeasured.fRecursiveRefs.end());
+    aMeasured.fRecursiveRefs.clear();
+    std::vector<std::unique_ptr<TTableOptimizerBase>> retired;
+    struct TRetiring {
+        std::vector<std::unique_ptr<TTableOptimizerBase>> *&fTarget;
+        ~TRetiring() { fTarget = nullptr; }
+    } retiring{fRetired};
+    fRetired = &retired;
     // A node shared within the lookup follows what its equal earlier node
     // shares here; any other looks among this optimizer's nodes, which are
     // the nodes an equal one of the lookup's own would have found first.
-    for (TTableOptimizerRecursive *node : aMeasured.fRecursiveRefs) {
-        fRecursiveRefs.push_back(node);
-        if (!node->fUse)
+    const std::vector<TTableOptimizerRecursive *> order = std::move(aMeasured.fShareOrder);
+    aMeasured.fShareOrder.clear();
+    for (TTableOptimizerRecursive *node : order) {
+        if (!node->fUse) {
             ShareRecursive(node);
-        else if (TTableOptimizerBase *further = node->fUse->fUse)
+            continue;
+        }
+        fShareOrder.push_back(node);
+        if (TTableOptimizerBase *further = node->fUse->fUse)
             node->SetUse(further);
     }
-    aMeasured.fRecursiveRefs.clear();
 }
 
 void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)

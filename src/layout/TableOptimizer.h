@@ -22,6 +22,7 @@
 #include <QList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vt {
@@ -91,6 +92,9 @@ public:
     // children, and takes the node off the candidates.
     void SaveToStream(TByteWriter &aStream);
     virtual bool SameEx(const TTableOptimizerRecursive &aEntry) const = 0;
+    // Equal for nodes that are the same (SameEx), so that only nodes with
+    // the same key need comparing.
+    virtual size_t ShareKey() const;
     // The nodes this one points to (nil entries allowed).
     virtual std::vector<TTableOptimizerBase *> Children() const = 0;
 
@@ -100,6 +104,8 @@ protected:
     // writes the placeholder (0 for a missing child).
     void WriteChildOffset(TByteWriter &aStream, TTableOptimizerBase *aChild, TOffsetFormat aFormat);
     static bool SameNode(const TTableOptimizerBase *a, const TTableOptimizerBase *b);
+    // A key that SameNode's equal nodes share.
+    static size_t NodeKey(const TTableOptimizerBase *aNode);
 
     bool fComplex = false;
 };
@@ -109,6 +115,7 @@ class TTableOptimizerRefs : public TTableOptimizerRecursive {
 public:
     using TTableOptimizerRecursive::TTableOptimizerRecursive;
     bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    size_t ShareKey() const override;
     std::vector<TTableOptimizerBase *> Children() const override { return fBaseRefs; }
 
     std::vector<TTableOptimizerBase *> fBaseRefs;
@@ -137,6 +144,7 @@ class TTableOptimizerAnchorFmt3 : public TTableOptimizerRecursive {
 public:
     using TTableOptimizerRecursive::TTableOptimizerRecursive;
     bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    size_t ShareKey() const override;
     std::vector<TTableOptimizerBase *> Children() const override { return {fVariationX, fVariationY}; }
 
     qint16 fXCoord = 0;
@@ -153,6 +161,7 @@ class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
 public:
     using TTableOptimizerRecursive::TTableOptimizerRecursive;
     bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    size_t ShareKey() const override;
     std::vector<TTableOptimizerBase *> Children() const override { return {fVariation}; }
 
     qint16 fCoord = 0;
@@ -191,6 +200,7 @@ class TTableOptimizerMarkArrayTable : public TTableOptimizerRecursive {
 public:
     TTableOptimizerMarkArrayTable(TOffsetFormat aOffsetFormat, qint64 aPosition, qint64 aSubOffset);
     bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    size_t ShareKey() const override;
     std::vector<TTableOptimizerBase *> Children() const override { return fBaseRefs; }
 
     std::vector<TTableOptimizerBase *> fBaseRefs;
@@ -207,6 +217,7 @@ public:
     TTableOptimizerLigatureAttach(TOffsetFormat aOffsetFormat, qint64 aPosition, qint64 aSubOffset,
                                   int aComponentCount);
     bool SameEx(const TTableOptimizerRecursive &aEntry) const override;
+    size_t ShareKey() const override;
     std::vector<TTableOptimizerBase *> Children() const override { return fBaseRefs; }
 
     std::vector<TTableOptimizerBase *> fBaseRefs;
@@ -358,6 +369,14 @@ private:
     TByteWriter *fStreamDest = nullptr;
     std::vector<std::unique_ptr<TTableOptimizerBase>> fNodes;
     std::vector<TTableOptimizerRecursive *> fRecursiveRefs;
+    // The recursive nodes that use no other, by ShareKey, each key's in the
+    // order of fRecursiveRefs: the nodes ShareRecursive compares with.
+    std::unordered_map<size_t, std::vector<TTableOptimizerRecursive *>> fSharable;
+    // The recursive nodes in the order ShareRecursive saw them: a node's
+    // children before the node.
+    std::vector<TTableOptimizerRecursive *> fShareOrder;
+    // While Adopt runs, the nodes given up go here instead of being freed.
+    std::vector<std::unique_ptr<TTableOptimizerBase>> *fRetired = nullptr;
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
 };

@@ -294,3 +294,41 @@ TEST(TableOptimizer, ConditionSetsAndSubstitutions)
     const qint64 table = substs + u32(substs + 8);
     EXPECT_EQ(d.mid(table, 4).toHex(), "00000000");
 }
+
+TEST(TableOptimizer, AdoptedNodeEqualToOwnLeavesTheLookupsLaterUsesValid)
+{
+    // A lookup measured apart holds a ligature attachment equal to one made
+    // here, then an anchor that its own measuring shared with that
+    // attachment's anchor. Adopted, the attachment gives up its anchor, and
+    // the later anchor must end at the anchor that stays.
+    TAnchorFont font;
+    font.fHasStore = true;
+    TOpenTypeFeatureSet set(&font);
+    TAnchorClass *top = set.AnchorClasses().CreateClass("top");
+    for (TFontMaster *master : {static_cast<TFontMaster *>(nullptr), font.fBold}) {
+        TOTGPOSAnchor *anchor = set.Anchors().ForceAnchor(1, top, false, 0, master);
+        anchor->SetXCoord(master ? 160 : 100);
+        anchor->SetYCoord(200);
+    }
+    TByteWriter out;
+    TTableOptimizer optimizer(&out, 0);
+    optimizer.SetFeatureSet(&set);
+    out.WriteUInt16(quint16(optimizer.OptStoreLigatureAttach(out, 0, ofuint16, set.AnchorClasses(), 1, 1)));
+
+    TByteWriter lookup;
+    TTableOptimizer measured;
+    measured.SetFeatureSet(&set);
+    lookup.WriteUInt16(quint16(measured.OptStoreLigatureAttach(lookup, 0, ofuint16, set.AnchorClasses(), 1, 1)));
+    lookup.WriteUInt16(quint16(measured.OptStoreAnchorEx(lookup, 2, ofuint16, 1, top, false, 0, false)));
+    const qint64 shift = out.Position();
+    out.WriteBytes(lookup.Data());
+    optimizer.Adopt(measured, shift);
+    optimizer.ProcessAll(out);
+
+    const qint64 attach = FieldAt(out, 0);
+    EXPECT_EQ(FieldAt(out, 2) + shift, attach);
+    EXPECT_EQ(FieldAt(out, attach), 1);
+    const qint64 anchor = attach + FieldAt(out, attach + 2);
+    EXPECT_EQ(FieldAt(out, 4) + shift, anchor);
+    EXPECT_EQ(out.Data().mid(anchor, 6).toHex(), "00030064" "00c8");
+}
