@@ -46,10 +46,11 @@ void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool,
 {
     aThread.Start();
     // The worker hands its progress and its end to this thread and waits for
-    // it; this thread wakes as soon as one is queued or the worker ends.
+    // it; this thread wakes as soon as one is queued or the worker ends, also
+    // when it ended just before the wait began, so it need not poll.
     while (!aThread.Finished()) {
         if (!CheckSynchronize())
-            WaitForSynchronizeRequest(1);
+            WaitForSynchronizeRequest(100);
     }
     aThread.WaitFor();
     switch (aThread.FinishedState()) {

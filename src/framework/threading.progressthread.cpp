@@ -62,7 +62,15 @@ void TProgressThreadEx::ReportProgress(const QString &aTitle, int aPercentage, b
         return;
     fProgressTitle = aTitle;
     fProgressPercentage = aPercentage;
-    Synchronize(QStringLiteral("DoProgress"), [this] { DoProgress(); });
+    // With nobody to show it to (a run without a progress dialog), the worker
+    // need not stop and wait for the main thread.
+    bool shown;
+    {
+        std::lock_guard<std::mutex> guard(fEventLock);
+        shown = bool(fOnProgress);
+    }
+    if (shown)
+        Synchronize(QStringLiteral("DoProgress"), [this] { DoProgress(); });
     RestartProgressTimer();
 }
 

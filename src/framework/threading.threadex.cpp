@@ -54,16 +54,17 @@ struct TSyncRequest {
 
 std::mutex gSyncLock;
 std::deque<TSyncRequest *> gSyncQueue;
-// Wakes WaitForSynchronizeRequest; the count tells a wake-up from a
-// spurious one.
+// Wakes WaitForSynchronizeRequest. A worker's end is kept until a wait
+// takes it: one that ended just before the main thread began to wait must
+// not leave it sleeping.
 std::condition_variable gSyncWake;
-quint64 gSyncWakeCount = 0;
+bool gWorkerEnded = false;
 
 void WakeMainThread()
 {
     {
         std::lock_guard<std::mutex> lock(gSyncLock);
-        ++gSyncWakeCount;
+        gWorkerEnded = true;
     }
     gSyncWake.notify_all();
 }
@@ -95,7 +96,6 @@ void RunOnMainThread(const std::function<void()> &aCall, std::exception_ptr &aEr
     {
         std::lock_guard<std::mutex> lock(gSyncLock);
         gSyncQueue.push_back(&request);
-        ++gSyncWakeCount;
     }
     gSyncWake.notify_all();
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -140,9 +140,9 @@ bool CheckSynchronize()
 void WaitForSynchronizeRequest(uint32_t aTimeoutMs)
 {
     std::unique_lock<std::mutex> lock(gSyncLock);
-    const quint64 seen = gSyncWakeCount;
     gSyncWake.wait_for(lock, std::chrono::milliseconds(aTimeoutMs),
-                       [seen] { return !gSyncQueue.empty() || gSyncWakeCount != seen; });
+                       [] { return !gSyncQueue.empty() || gWorkerEnded; });
+    gWorkerEnded = false;
 }
 
 void NameCurrentThread(const QString &aName)
