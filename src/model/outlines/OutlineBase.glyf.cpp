@@ -315,26 +315,28 @@ void TOutlineBase::saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap,
                 .arg(describeGlyph())
                 .arg(fInstructionStream.size()));
 
-    // Encode the points first: a refused glyph writes nothing.
-    QByteArray flags, xs, ys;
-    flags.reserve(total);
-    xs.reserve(2 * total);
-    ys.reserve(2 * total);
-    auto writeCoordinate = [](QByteArray &aData, qint32 aDelta, quint8 aShort, quint8 aSame, quint8 &aFlag) {
+    // Encode the points first: a refused glyph writes nothing. The flags and
+    // both coordinate runs share one buffer, on the stack for the usual sizes.
+    QVarLengthArray<char, 1280> encoded(5 * total);
+    char *const flags = encoded.data();
+    char *const xStart = flags + total;
+    char *const yStart = xStart + 2 * total;
+    char *xs = xStart, *ys = yStart;
+    auto writeCoordinate = [](char *&aData, qint32 aDelta, quint8 aShort, quint8 aSame, quint8 &aFlag) {
         if (aDelta == 0) {
             aFlag |= aSame;
         } else if (aDelta >= -255 && aDelta <= 255) {
             aFlag |= aShort;
             if (aDelta > 0)
                 aFlag |= aSame;
-            aData.append(char(std::abs(aDelta)));
+            *aData++ = char(std::abs(aDelta));
         } else {
-            aData.append(char(quint16(aDelta) >> 8));
-            aData.append(char(quint16(aDelta) & 0xFF));
+            *aData++ = char(quint16(aDelta) >> 8);
+            *aData++ = char(quint16(aDelta) & 0xFF);
         }
     };
     qint32 previousX = 0, previousY = 0;
-    bool first = true;
+    qint64 point = 0;
     for (const TContour *c : contours)
         for (const TTrueTypePoint *p : *c) {
             const qint32 x = clampToInt16(RoundToInt(p->Coordinate.X));
@@ -351,15 +353,14 @@ void TOutlineBase::saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap,
                         .arg(previousY)
                         .arg(x)
                         .arg(y));
-            quint8 flag = (first && aHasOverlap) ? OVERLAP_SIMPLE : 0;
+            quint8 flag = (point == 0 && aHasOverlap) ? OVERLAP_SIMPLE : 0;
             if (p->OnCurve)
                 flag |= ON_CURVE_POINT;
             writeCoordinate(xs, dx, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE, flag);
             writeCoordinate(ys, dy, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE, flag);
-            flags.append(char(flag));
+            flags[point++] = char(flag);
             previousX = x;
             previousY = y;
-            first = false;
         }
 
     aStream.WriteInt16(qint16(contours.size()));
@@ -372,9 +373,9 @@ void TOutlineBase::saveSimpleToStreamTTF(TByteWriter &aStream, bool aHasOverlap,
     aStream.WriteUInt16(withInstructions ? quint16(fInstructionStream.size()) : 0);
     if (withInstructions)
         aStream.WriteBytes(fInstructionStream);
-    WritePointFlags(aStream, flags);
-    aStream.WriteBytes(xs);
-    aStream.WriteBytes(ys);
+    WritePointFlags(aStream, QByteArray::fromRawData(flags, total));
+    aStream.WriteBytes(QByteArray::fromRawData(xStart, xs - xStart));
+    aStream.WriteBytes(QByteArray::fromRawData(yStart, ys - yStart));
 }
 
 namespace {

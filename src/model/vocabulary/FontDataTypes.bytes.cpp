@@ -25,6 +25,24 @@ quint64 LittleEndian(const unsigned char *b, int n)
     return v;
 }
 
+// Appends count bytes the way QByteArray::append does, with its growth and
+// its terminating zero, storing them in place while the array is not shared
+// and has the room: the general append costs over a hundred instructions for
+// a two-byte field.
+inline void Append(QByteArray &aData, const char *aBytes, qsizetype aCount)
+{
+    QByteArray::DataPointer &d = aData.data_ptr();
+    if (!d.needsDetach() && d.freeSpaceAtEnd() >= aCount) [[likely]] {
+        char *const at = d.data() + d.size;
+        std::memcpy(at, aBytes, size_t(aCount));
+        d.size += aCount;
+        // Qt keeps a byte beyond the capacity for the terminator.
+        at[aCount] = '\0';
+        return;
+    }
+    aData.append(aBytes, aCount);
+}
+
 [[noreturn]] void InvalidBase128()
 {
     throw FontException(QStringLiteral("Invalid UintBase128-encoded"));
@@ -283,25 +301,26 @@ QByteArray TByteReader::ReadBytes(qint64 count)
 
 void TByteWriter::WriteUInt8(quint8 v)
 {
-    fData.append(char(v));
+    const char b = char(v);
+    Append(fData, &b, 1);
 }
 
 void TByteWriter::WriteUInt16(quint16 v)
 {
     const char b[2] = {char(v >> 8), char(v)};
-    fData.append(b, 2);
+    Append(fData, b, 2);
 }
 
 void TByteWriter::WriteUInt24(quint32 v)
 {
     const char b[3] = {char(v >> 16), char(v >> 8), char(v)};
-    fData.append(b, 3);
+    Append(fData, b, 3);
 }
 
 void TByteWriter::WriteUInt32(quint32 v)
 {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    fData.append(b, 4);
+    Append(fData, b, 4);
 }
 
 void TByteWriter::WriteF2Dot14(double v)
@@ -359,13 +378,13 @@ void TByteWriter::WriteUTF16BE(const QString &text)
 void TByteWriter::WriteUInt16LE(quint16 v)
 {
     const char b[2] = {char(v), char(v >> 8)};
-    fData.append(b, 2);
+    Append(fData, b, 2);
 }
 
 void TByteWriter::WriteUInt32LE(quint32 v)
 {
     const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    fData.append(b, 4);
+    Append(fData, b, 4);
 }
 
 void TByteWriter::WriteInt64LE(qint64 v)

@@ -285,6 +285,57 @@ TEST(Streams, ByteWriterMatchesStreamRoutines)
     EXPECT_EQ(r.Read255UInt16(), 762);
 }
 
+// The writer keeps more room than it has written; what it hands out must
+// still be exactly the bytes written, and never change behind a holder's back.
+TEST(Streams, ByteWriterHandsOutOnlyItsBytes)
+{
+    TByteWriter w;
+    w.WriteUInt16(0x0102);
+    const QByteArray held = w.Data();
+    w.WriteUInt16(0x0304);
+    w.PatchUInt16(0, 0xAAAA);
+    EXPECT_EQ(held.toHex(), "0102");
+    EXPECT_EQ(w.Data().toHex(), "aaaa0304");
+
+    // Its own bytes appended to itself, a copy and a moved writer go on apart.
+    w.WriteBytes(w.Data());
+    EXPECT_EQ(w.Data().toHex(), "aaaa0304aaaa0304");
+    TByteWriter copy(w);
+    copy.WriteUInt8(5);
+    w.WriteUInt8(6);
+    EXPECT_EQ(copy.Data().toHex(), "aaaa0304aaaa030405");
+    EXPECT_EQ(w.Data().toHex(), "aaaa0304aaaa030406");
+    TByteWriter moved(std::move(copy));
+    moved.WriteUInt8(7);
+    copy = moved;
+    copy.PatchUInt16(0, 0x0B0B);
+    EXPECT_EQ(moved.Data().toHex(), "aaaa0304aaaa03040507");
+    EXPECT_EQ(copy.Data().toHex(), "0b0b0304aaaa03040507");
+    w = std::move(moved);
+    EXPECT_EQ(w.TakeData().toHex(), "aaaa0304aaaa03040507");
+    EXPECT_EQ(w.Position(), 0);
+    EXPECT_TRUE(w.Data().isEmpty());
+
+    // Many small fields through reserves and growth give every value back.
+    for (const qsizetype reserve : {0, 1, 3, 1000}) {
+        TByteWriter big;
+        big.Reserve(reserve);
+        for (int i = 0; i < 5000; ++i) {
+            big.WriteUInt16(quint16(i));
+            if (i % 997 == 0)
+                EXPECT_EQ(big.Data().size(), 4 * i + 2);
+            big.WriteUTF16BE(QStringLiteral("a"));
+            big.Pad(4);
+        }
+        ASSERT_EQ(big.Position(), 5000 * 4);
+        TByteReader r(big.Data());
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_EQ(r.ReadUInt16(), i) << reserve;
+            ASSERT_EQ(r.ReadUInt16(), 'a') << reserve;
+        }
+    }
+}
+
 // Random field reads over buffers of every small size, each buffer a heap block
 // of exactly its size: under AddressSanitizer any read outside would abort.
 TEST(Streams, RandomReadsNeverLeaveTheBuffer)
