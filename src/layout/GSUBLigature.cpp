@@ -205,10 +205,9 @@ void TGSUBLigatureLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimi
 }
 
 // The items whose first component class holds the first glyph, in order.
-const std::vector<int> &TGSUBLigatureLookupSub::Candidates(TLookupApplication &aSegment, int aFirst,
-                                                          TLookupRunMemo &aLocal)
+const std::vector<int> &TGSUBLigatureLookupSub::Candidates(TLookupApplication &aSegment, int aFirst)
 {
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    TLookupRunMemo &memo = GlyphIndex(aSegment);
     return memo.Entries(this, 0, aFirst, Items().Count(), [&](int aItem) {
         const TGSUBSimpleItem &item = *Items()[aItem];
         return item.Input().Count() > 0 && item.Input()[0] && item.Input()[0]->ContainsGlyph(aFirst);
@@ -217,8 +216,7 @@ const std::vector<int> &TGSUBLigatureLookupSub::Candidates(TLookupApplication &a
 
 bool TGSUBLigatureLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    TLookupRunMemo local;
-    return !Candidates(aSegment, aGlyph, local).empty();
+    return !Candidates(aSegment, aGlyph).empty();
 }
 
 bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -230,8 +228,7 @@ bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
     const int first = aSegment.ApplicationGlyphAt(aIndex);
     const int firstLigature = aSegment.LigatureIndexAt(aIndex);
     const int firstComponent = aSegment.ComponentIndexAt(aIndex);
-    TLookupRunMemo local;
-    const std::vector<int> &candidates = Candidates(aSegment, first, local);
+    const std::vector<int> &candidates = Candidates(aSegment, first);
     for (int candidate : candidates) {
         const TGSUBSimpleItem *item = Items()[candidate];
         const int n = item->Input().Count();

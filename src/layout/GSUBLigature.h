@@ -58,7 +58,7 @@ public:
     int MarkGlyphFlags() override;
 
 private:
-    const std::vector<int> &Candidates(TLookupApplication &aSegment, int aFirst, TLookupRunMemo &aLocal);
+    const std::vector<int> &Candidates(TLookupApplication &aSegment, int aFirst);
     void ReadLigatureSet(TByteReader &aStream, qint64 aPosition, int aFirstGlyph);
     // The ligature glyph of combination aCombination of aCombinations, or -1
     // when the item's output is empty; aMismatch tells that the output class

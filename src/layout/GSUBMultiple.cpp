@@ -121,10 +121,9 @@ void TGSUBMultipleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimi
     });
 }
 
-const std::vector<int> &TGSUBMultipleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph,
-                                                        TLookupRunMemo &aLocal)
+const std::vector<int> &TGSUBMultipleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph)
 {
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    TLookupRunMemo &memo = GlyphIndex(aSegment);
     return memo.Entries(this, 0, aGlyph, Items().Count(), [&](int aItem) {
         const TGSUBSimpleItem &item = *Items()[aItem];
         return !item.Input().IsEmpty() && item.Input()[0] && item.Input()[0]->ContainsGlyph(aGlyph);
@@ -133,8 +132,7 @@ const std::vector<int> &TGSUBMultipleLookupSub::Covering(TLookupApplication &aSe
 
 bool TGSUBMultipleLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    TLookupRunMemo local;
-    return !Covering(aSegment, aGlyph, local).empty();
+    return !Covering(aSegment, aGlyph).empty();
 }
 
 bool TGSUBMultipleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -143,9 +141,8 @@ bool TGSUBMultipleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
         || !aSegment.SubstitutionAllowed(aIndex))
         return false;
     const int glyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo local;
     // The first item whose input holds the glyph takes it.
-    const std::vector<int> &items = Covering(aSegment, glyph, local);
+    const std::vector<int> &items = Covering(aSegment, glyph);
     if (items.empty())
         return false;
     const TGSUBSimpleItem &item = *Items()[items.front()];

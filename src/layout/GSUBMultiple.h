@@ -61,8 +61,8 @@ public:
     void SplitItem(int aIndex) override;
 
 private:
-    // The items whose input holds the glyph, in order (the walk's memo, else aLocal).
-    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph, TLookupRunMemo &aLocal);
+    // The items whose input holds the glyph, in order, kept across runs.
+    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph);
 };
 
 class TGSUBMultipleLookup : public TAbstractFeatureSetLookup {

@@ -410,6 +410,23 @@ int TAbstractGSUBSimpleLookupSub::GetContextInputCount() const
     return fItems.First()->Input().Count();
 }
 
+TLookupRunMemo &TAbstractGSUBSimpleLookupSub::GlyphIndex(TLookupApplication &aSegment)
+{
+    return fGlyphIndex.Answers(aSegment, [this](TLookupFingerprint &aPrint) {
+        aPrint.Add(fItems.Revision());
+        for (const auto &item : fItems) {
+            aPrint.AddClasses(item->Input());
+            aPrint.AddClasses(item->Output());
+        }
+    });
+}
+
+quint64 TAbstractGSUBSimpleLookupSub::StartAnswersEpoch(TLookupApplication &aSegment)
+{
+    GlyphIndex(aSegment);
+    return fGlyphIndex.Epoch();
+}
+
 bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub *aSub) const
 {
     if (aSub == this)

@@ -7,6 +7,7 @@
 
 #include "layout/FeatureSetLookup.h"
 #include "layout/GlyphClass.h"
+#include "layout/LookupGlyphIndex.h"
 #include "model/variations/OwningList.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
@@ -205,6 +206,7 @@ public:
     // Single, multiple and ligature substitution name a glyph after its
     // sources; alternates are choices, not derivations.
     bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData) override;
+    quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
     // Replaces the item at aIndex by single-glyph items: glyph k of its one
     // multi-glyph input class with glyph k of its one multi-glyph output
@@ -216,9 +218,14 @@ protected:
     bool UsesMultiGlyphOrNamedClasses() const;
     // Runs in the auto-class step after duplicates are dropped.
     virtual void SaveHook() {}
+    // What the kinds learned about single glyphs, kept from one shaping run
+    // to the next (LookupGlyphIndex.h) while the item list and the items'
+    // classes stay as they were.
+    TLookupRunMemo &GlyphIndex(TLookupApplication &aSegment);
 
 private:
     TGSUBSimpleList fItems{FeatureSet()};
+    TLookupGlyphIndex fGlyphIndex;
 };
 
 } // namespace vt

@@ -260,8 +260,7 @@ void TGSUBSingleLookupSub::SaveToFontStream(TByteWriter &aStream, TTableOptimize
         aStream.WriteUInt16(quint16(pair->Right));
 }
 
-const std::vector<int> &TGSUBSingleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph,
-                                                      TLookupRunMemo &aLocal)
+const std::vector<int> &TGSUBSingleLookupSub::Covering(TLookupApplication &aSegment, int aGlyph)
 {
     const auto covers = [&](int aItem) {
         const TGSUBSimpleItem &item = *Items()[aItem];
@@ -271,14 +270,13 @@ const std::vector<int> &TGSUBSingleLookupSub::Covering(TLookupApplication &aSegm
         const TGlyphClass *output = item.Output()[0];
         return input && output && !output->Empty() && input->ContainsGlyph(aGlyph);
     };
-    TLookupRunMemo &memo = aSegment.RunMemo() ? *aSegment.RunMemo() : aLocal;
+    TLookupRunMemo &memo = GlyphIndex(aSegment);
     return memo.Entries(this, 0, aGlyph, Items().Count(), covers);
 }
 
 bool TGSUBSingleLookupSub::MayStartWith(TLookupApplication &aSegment, int aGlyph)
 {
-    TLookupRunMemo local;
-    return !Covering(aSegment, aGlyph, local).empty();
+    return !Covering(aSegment, aGlyph).empty();
 }
 
 bool TGSUBSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int)
@@ -287,9 +285,8 @@ bool TGSUBSingleLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, int
         || !aSegment.SubstitutionAllowed(aIndex))
         return false;
     const int glyph = aSegment.ApplicationGlyphAt(aIndex);
-    TLookupRunMemo local;
     // The first item that covers the glyph takes it.
-    const std::vector<int> &items = Covering(aSegment, glyph, local);
+    const std::vector<int> &items = Covering(aSegment, glyph);
     if (items.empty())
         return false;
     const TGSUBSimpleItem &item = *Items()[items.front()];

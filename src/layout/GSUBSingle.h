@@ -44,8 +44,8 @@ protected:
     void SaveHook() override;
 
 private:
-    // The items that can take the glyph, in order (the walk's memo, else aLocal).
-    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph, TLookupRunMemo &aLocal);
+    // The items that can take the glyph, in order, kept across runs.
+    const std::vector<int> &Covering(TLookupApplication &aSegment, int aGlyph);
     void MergeRun(int aFirst, int aLast);
     void LoadFormat1(TByteReader &aStream, qint64 aStart);
     void LoadFormat2(TByteReader &aStream, qint64 aStart);

@@ -105,10 +105,13 @@ void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aS
     const bool passBy = !aSegment.RecordsTrace();
     if (passBy)
         aSegment.BeginLookupStarts(aLookup);
-    while (aSegment.Running()) {
+    // A lookup that can take none of the segment's glyphs is not walked.
+    const bool walk = !passBy || aSegment.AnyLookupStart(aLookup);
+    while (walk && aSegment.Running()) {
+        if (passBy && !aSegment.SkipToLookupStart(aLookup))
+            break;
         const int index = aSegment.RunIndex();
-        if ((!positional || aSegment.DoProcess(featureTag, index))
-            && (!passBy || aSegment.LookupMayStartWith(aLookup, aSegment.Items(index)->Glyph()->GetGlyphIndex())))
+        if (!positional || aSegment.DoProcess(featureTag, index))
             ApplyLookupAt(aLookup, aSegment, index, aAlternateIndex);
         aSegment.NextRunIndex();
     }

@@ -112,6 +112,7 @@ QString TGlyphPositioning::GlyphType() const
 void TGlyphPositioning::ReplaceGlyph(TGlyphContainer *aGlyph)
 {
     fGlyph = aGlyph;
+    ++fScriptSegment->fGlyphsVersion;
     const TBaseLayer *layer = fScriptSegment->Layer();
     fInstanceObject = layer ? fGlyph->Layers().InstanceNeededEx(*layer) : nullptr;
 }

@@ -189,6 +189,8 @@ public:
 };
 
 class TScriptSegment : public TObjectEx, public TLookupApplication {
+    friend class TGlyphPositioning;
+
 public:
     TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
     ~TScriptSegment() override;
@@ -269,6 +271,13 @@ public:
         }
         return AskLookupMayStartWith(aLookup, aGlyph);
     }
+    // Moves the run index on to the next glyph that a subtable of the
+    // walking lookup may take; false when none is left.
+    bool SkipToLookupStart(TAbstractFeatureSetLookup &aLookup);
+    // Whether a subtable of the walking lookup may take some glyph of the
+    // segment, asked once per distinct glyph: a lookup with nothing to do
+    // here costs no walk.
+    bool AnyLookupStart(TAbstractFeatureSetLookup &aLookup);
     // After ResetRunIndex: the walk keeps its answers in the lookup's own
     // cache, from one run to the next, when every subtable keeps its
     // answers across walks; else in the segment, for this walk only.
@@ -423,6 +432,11 @@ private:
     quint32 fWalkStamp = 0;
     TLookupStartCache *fLookupStarts = nullptr;
     TLookupStartCache::TKey fStartKey;
+    // Moves with every change of the glyphs the segment holds; the distinct
+    // glyphs are gathered again only after one.
+    quint64 fGlyphsVersion = 0;
+    quint64 fDistinctGlyphsVersion = ~quint64(0);
+    std::vector<int> fDistinctGlyphs;
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);

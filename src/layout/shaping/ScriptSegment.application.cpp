@@ -95,6 +95,57 @@ bool TScriptSegment::SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, i
     return false;
 }
 
+bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
+{
+    const int step = fRunModeIsReverse ? -1 : 1;
+    for (; Running(); fRunIndex += step)
+        if (LookupMayStartWith(aLookup, Items(fRunIndex)->Glyph()->GetGlyphIndex()))
+            return true;
+    return false;
+}
+
+namespace {
+
+// Which glyph ids one gathering has met: the stamp of the gathering per id,
+// so that a new gathering needs no clearing. The walking thread's, like
+// the walk's answers.
+struct TThreadSeenGlyphs {
+    std::vector<quint32> Stamps;
+    quint32 LastStamp = 0;
+};
+
+} // namespace
+
+bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
+{
+    if (fDistinctGlyphsVersion != fGlyphsVersion) {
+        thread_local TThreadSeenGlyphs seen;
+        if (++seen.LastStamp == 0) {
+            std::fill(seen.Stamps.begin(), seen.Stamps.end(), 0);
+            seen.LastStamp = 1;
+        }
+        fDistinctGlyphs.clear();
+        for (const auto &positioning : fGlyphs) {
+            const int glyph = positioning->Glyph()->GetGlyphIndex();
+            if (glyph < 0) {
+                fDistinctGlyphs.push_back(glyph);
+                continue;
+            }
+            if (std::size_t(glyph) >= seen.Stamps.size())
+                seen.Stamps.resize(std::size_t(glyph) + 1, 0);
+            if (seen.Stamps[std::size_t(glyph)] == seen.LastStamp)
+                continue;
+            seen.Stamps[std::size_t(glyph)] = seen.LastStamp;
+            fDistinctGlyphs.push_back(glyph);
+        }
+        fDistinctGlyphsVersion = fGlyphsVersion;
+    }
+    for (const int glyph : fDistinctGlyphs)
+        if (LookupMayStartWith(aLookup, glyph))
+            return true;
+    return false;
+}
+
 void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 {
     fLookupStarts = nullptr;

@@ -110,6 +110,7 @@ void TScriptSegment::FixBidi()
 TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
 {
     fGlyphs.push_back(std::move(aGlyphPositioning));
+    ++fGlyphsVersion;
     return fGlyphs.back().get();
 }
 
@@ -118,6 +119,7 @@ TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *a
     auto glyph = fRoot->NewPositioning(this, aOrg, fLayer, aGlyph);
     TGlyphPositioning *result = glyph.get();
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
+    ++fGlyphsVersion;
     return result;
 }
 
@@ -126,6 +128,7 @@ TGlyphPositioningPtr TScriptSegment::Take(int aIndex)
     Items(aIndex);
     auto glyph = std::move(fGlyphs[size_t(aIndex)]);
     fGlyphs.erase(fGlyphs.begin() + aIndex);
+    ++fGlyphsVersion;
     return glyph;
 }
 
@@ -133,6 +136,7 @@ void TScriptSegment::InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph)
 {
     aGlyph->fScriptSegment = this;
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(aGlyph));
+    ++fGlyphsVersion;
 }
 
 void TScriptSegment::OverrideFeatureSettings(TOpenTypeFeatureTagRecList &aFeatureTags) const

@@ -128,6 +128,7 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
         return;
     auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
+    ++fGlyphsVersion;
 }
 
 void TScriptSegment::CheckCombiningMarks()

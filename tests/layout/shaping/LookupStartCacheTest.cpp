@@ -1,10 +1,13 @@
 // Untraced walks keep, per lookup, which glyphs its subtables may take from
 // one run to the next. An edit of the model between two runs must reach the
 // second: each case shapes once, edits, and shapes a fresh run again.
+// Lookups that none of a segment's glyphs can start are not walked at all.
 #include "ShapingTestFont.h"
 
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
+#include "layout/GSUBSimple.h"
+#include "layout/GSUBSingle.h"
 #include "layout/GlyphAnchors.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +91,71 @@ TEST(LookupStartCache, EditsBetweenRunsReachTheKeptMarkAnswers)
     EXPECT_FALSE(attached());
     marks->AddGlyphByID(s.Glyph("acutecomb"));
     EXPECT_TRUE(attached());
+}
+
+namespace {
+
+struct TSubstShaping : TOneLookupShaping {
+    TAbstractFeatureSetLookup *lookup = set.AddLookup(11);
+    // Made before any shaping, so that no edit of the class list itself
+    // happens between the runs.
+    TGlyphClass *e = Class("e");
+
+    TGSUBSimpleItem *AddItem(TAbstractFeatureSetLookupSub *aSub, TGlyphClass *aInput)
+    {
+        auto item = std::make_unique<TGSUBSimpleItem>(&set);
+        item->Input().Add(aInput);
+        item->Output().Add(Class("two"));
+        return static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items().Add(std::move(item));
+    }
+    QString ShapeEB() { return ShapeWithLookup(*lookup, nullptr, QStringLiteral("eb"), false); }
+};
+
+} // namespace
+
+TEST(LookupStartCache, EditsBetweenRunsReachTheKeptSubstitutionAnswers)
+{
+    using TEdit = std::function<void(TSubstShaping &, TGSUBSimpleItem *aItem)>;
+    const struct {
+        const char *name;
+        TEdit edit;
+    } cases[] = {
+        {"a glyph added to the item's input class",
+         [](TSubstShaping &s, TGSUBSimpleItem *aItem) { aItem->Input()[0]->AddGlyphByID(s.Glyph("e")); }},
+        {"the item's input class exchanged",
+         [](TSubstShaping &s, TGSUBSimpleItem *aItem) {
+             aItem->Input().Delete(0);
+             aItem->Input().Add(s.e);
+         }},
+        {"an item added",
+         [](TSubstShaping &s, TGSUBSimpleItem *) { s.AddItem(s.lookup->SubTables().Items(0), s.e); }},
+        {"a subtable added", [](TSubstShaping &s, TGSUBSimpleItem *) { s.AddItem(s.lookup->AddSubTable(), s.e); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSubstShaping s;
+        TGlyphClass *input = s.set.GlyphClasses().ForceByGlyphIds({s.Glyph("a"), s.Glyph("x")});
+        TGSUBSimpleItem *item = s.AddItem(s.lookup->AddSubTable(), input);
+        EXPECT_EQ(s.ShapeEB(), QStringLiteral("e b"));
+        c.edit(s, item);
+        EXPECT_EQ(s.ShapeEB(), QStringLiteral("two b"));
+    }
+}
+
+TEST(LookupStartCache, AWalkAfterSubstitutionsSeesTheNewGlyphs)
+{
+    // The first lookup makes the only glyph the second can take.
+    TSubstShaping s;
+    s.AddItem(s.lookup->AddSubTable(), s.e);
+    TAbstractFeatureSetLookup *second = s.set.AddLookup(11);
+    static_cast<TGSUBSingleLookupSub *>(second->AddSubTable())->AddPair(s.Glyph("two"), s.Glyph("x"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.ShapeWithLookup(*second, nullptr, QStringLiteral("eb"), false);
+        EXPECT_EQ(Names(*(*s.run)[0]), QStringLiteral("e b"));
+        TScriptSegment &segment = *(*s.run)[0];
+        ApplyLookupToRunFull(*s.lookup, segment, 0);
+        ApplyLookupToRunFull(*second, segment, 0);
+        EXPECT_EQ(Names(segment), QStringLiteral("x b"));
+    }
 }
