@@ -131,10 +131,18 @@ int MacRomanToUnicode(int code)
 
 int UnicodeToMacRoman(int codePoint)
 {
-    for (const TMacintoshCharacterRecord &row : MacintoshCharacterSets) {
-        if (row.Unicode == codePoint)
-            return row.MacChar;
-    }
+    // Asked for every character of a font when its Mac Roman cmap is made:
+    // the table is walked once into a map by character, the first row of a
+    // character winning as the walk did.
+    static const QHash<int, int> byCharacter = [] {
+        QHash<int, int> map;
+        for (const TMacintoshCharacterRecord &row : MacintoshCharacterSets)
+            if (!map.contains(row.Unicode))
+                map.insert(row.Unicode, row.MacChar);
+        return map;
+    }();
+    if (const auto found = byCharacter.constFind(codePoint); found != byCharacter.cend())
+        return found.value();
     switch (codePoint) {
     case 0x0000:
         return 0;
