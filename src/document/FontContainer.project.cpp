@@ -10,6 +10,7 @@
 #include "document/FontContainer.h"
 
 #include "document/FontPalettes.h"
+#include "document/HugePageBuffers.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
@@ -254,6 +255,14 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(QIODevice &aStream)
             qToLittleEndian<quint32>(quint32(out.pos()), ends.data() + qsizetype(i) * 4);
         }
     });
+    // A stream in memory gets room for the records at once, with some to
+    // spare for the sections behind them.
+    if (auto *buffer = qobject_cast<QBuffer *>(&aStream)) {
+        qint64 total = 0;
+        for (const QByteArray &batch : records)
+            total += batch.size();
+        ReserveWithHugePages(buffer->buffer(), aStream.pos() + total + total / 8 + (1 << 20));
+    }
     for (int b = 0; b < batches; ++b) {
         DoProgress(QStringLiteral("Processing glyph outlines"), qRound(double(b) * kGlyphRecordBatch / count * 100));
         const quint32 batchStart = quint32(aStream.pos() - start);
