@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -196,11 +198,16 @@ void TGPOSPairLookupSub::ReadFormat2(TByteReader &aStream, qint64 aStart)
     TOTClassDef classDef1;
     LoadClassDef(aStream, aStart, classDef1Offset, class1Count, classDef1);
     if (classDef1Offset != 0) {
-        // Class 0 of the first glyphs: the covered glyphs no other class holds.
+        // Class 0 of the first glyphs: the covered glyphs no other class
+        // holds, marked once rather than searched for glyph by glyph.
+        std::vector<bool> classed(size_t(1) << 16, false);
+        for (int c = 1; c < classDef1.ClassCount(); ++c)
+            for (GlyphID glyph : classDef1.GetClass(c))
+                classed[glyph] = true;
         TOTGlyphClass &class0 = classDef1.GetClass(0);
         class0.Clear();
         for (GlyphID glyph : coverage)
-            if (classDef1.ClassOf(glyph) <= 0)
+            if (!classed[glyph])
                 class0.Add(glyph);
     }
     if (classDef1.ClassCount() != class1Count)

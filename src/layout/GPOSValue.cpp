@@ -329,19 +329,19 @@ void TGPOSValueLayers::ReadValueRecord(TByteReader &aStream, qint64 aParentTable
 {
     Clear();
     const TValueFormats fields = TValueFormats::FromBits(aFields);
-    TOTGPOSValue value;
+    TOTGPOSValue &value = AddMaster(DefaultFontMaster())->Value();
     for (int entry = vfXPlacement; entry <= vfYAdvance; ++entry)
         if (fields.Contains(TValueFormat(entry)))
             value.SetValueByFormat(entry, aStream.ReadInt16());
-    AddMaster(DefaultFontMaster())->Value().Assign(value);
 
     quint16 offsets[4] = {0, 0, 0, 0};
     for (int entry = vfXPlaDevice; entry <= vfYAdvDevice; ++entry)
         if (fields.Contains(TValueFormat(entry)))
             offsets[entry - vfXPlaDevice] = aStream.ReadUInt16();
     // Device tables hint pixel sizes, which outlines here never need; a
-    // static font's offsets are therefore skipped unread.
-    if (!IsVariable())
+    // static font's offsets are therefore skipped unread. Without any
+    // offset (most records of a kerning) the one default layer is the value.
+    if ((offsets[0] | offsets[1] | offsets[2] | offsets[3]) == 0 || !IsVariable())
         return;
 
     const qint64 after = aStream.Position();

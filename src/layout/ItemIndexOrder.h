@@ -18,6 +18,13 @@ void RenumberItems(TItemList &aItems)
 template <class TItemList, class TKeyOf>
 void SortMarkingDuplicates(TItemList &aItems, TKeyOf aKeyOf)
 {
+    // Keys already rising without a repeat (a kerning as a font stores it)
+    // leave nothing to move or mark: one pass instead of two sorts.
+    bool rising = true;
+    for (int i = 1; rising && i < aItems.Count(); ++i)
+        rising = aKeyOf(*aItems.Items(i - 1)) < aKeyOf(*aItems.Items(i));
+    if (rising)
+        return;
     aItems.Sort([&](const auto &a, const auto &b) {
         const auto ka = aKeyOf(a);
         const auto kb = aKeyOf(b);

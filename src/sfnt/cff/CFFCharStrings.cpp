@@ -112,6 +112,43 @@ void TCFFCharStrings::LoadGlyphFromStream(const QByteArray &aCharString, const T
 
 TType2Operator TCFFCharStrings::ReadOperator(TByteReader &aReader, TCFFOperandStack &aStack)
 {
+    // Every number of every glyph passes here: while the longest operand
+    // (five bytes) still fits, the bytes are decoded in place; the last few
+    // go through the reader, which reads bytes past the end as zeros.
+    const auto *data = reinterpret_cast<const quint8 *>(aReader.Data());
+    const qint64 inPlaceEnd = aReader.Size() - 5;
+    qint64 at = aReader.Position();
+    while (at <= inPlaceEnd) {
+        const quint8 b0 = data[at];
+        if (b0 >= 32 && b0 <= 246) {
+            aStack.Push(qint32(b0) - 139);
+            at += 1;
+        } else if (b0 >= 247 && b0 <= 250) {
+            aStack.Push((qint32(b0) - 247) * 256 + data[at + 1] + 108);
+            at += 2;
+        } else if (b0 >= 251 && b0 <= 254) {
+            aStack.Push(-(qint32(b0) - 251) * 256 - data[at + 1] - 108);
+            at += 2;
+        } else if (b0 == 255) {
+            const qint16 integerPart = qint16(data[at + 1] << 8 | data[at + 2]);
+            const quint16 fraction = quint16(data[at + 3] << 8 | data[at + 4]);
+            aStack.Push(integerPart + fraction / 65536.0);
+            at += 5;
+        } else if (b0 == 28) {
+            aStack.Push(qint16(data[at + 1] << 8 | data[at + 2]));
+            at += 3;
+        } else if (b0 != 12) {
+            aReader.Seek(at + 1);
+            return kSingleByte[b0];
+        } else {
+            const int b1 = data[at + 1];
+            if (b1 >= 38)
+                RaiseFontExceptionFmt(QStringLiteral("Wrong Type 2 Operator bytes %d %d"), {12, b1});
+            aReader.Seek(at + 2);
+            return Type2OperatorFromCode(CFFEscape(b1));
+        }
+    }
+    aReader.Seek(at);
     while (!aReader.AtEnd()) {
         const quint8 b0 = aReader.ReadUInt8();
         if (b0 >= 32) {

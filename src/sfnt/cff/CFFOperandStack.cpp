@@ -6,26 +6,27 @@
 
 namespace vt {
 
-void TCFFOperandStack::overflow()
+void TCFFOperandStack::makeRoom()
 {
-    RaiseFontException(QStringLiteral("Stack overflow"));
+    if (Count >= Capacity)
+        RaiseFontException(QStringLiteral("Stack overflow"));
+    std::copy(Values + Bottom, Values + Bottom + Count, Values);
+    Bottom = 0;
+}
+
+void TCFFOperandStack::underflow()
+{
+    RaiseFontException(QStringLiteral("Stack underflow"));
 }
 
 double TCFFOperandStack::Pop()
 {
     if (Count <= 0)
-        RaiseFontException(QStringLiteral("Stack underflow"));
-    return Values[--Count];
-}
-
-double TCFFOperandStack::Shift()
-{
-    if (Count <= 0)
-        RaiseFontException(QStringLiteral("Stack underflow"));
-    const double bottom = Values[0];
-    std::copy(Values + 1, Values + Count, Values);
-    --Count;
-    return bottom;
+        underflow();
+    const double top = Values[Bottom + --Count];
+    if (Count == 0)
+        Bottom = 0;
+    return top;
 }
 
 } // namespace vt

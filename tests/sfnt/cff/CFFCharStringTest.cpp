@@ -68,6 +68,34 @@ TEST_F(CFFCharStringTest, WidthsBeforeTheFirstStackClearingOperatorAreDropped)
     EXPECT_EQ(failure(QStringLiteral("1 2 3 hmoveto endchar")), QStringLiteral("Problem!"));
 }
 
+TEST_F(CFFCharStringTest, EveryOperandEncodingReadsAlikeMidwayAndInTheLastBytes)
+{
+    // Operands are decoded in place while five bytes remain and through the
+    // reader in a charstring's last bytes; both must give the same numbers.
+    const struct {
+        const char *operands;
+        const char *point;
+    } cases[] = {
+        {"hex:20 hex:f6", "-107,107"},                   // one byte
+        {"hex:f700 hex:faff", "108,1131"},               // two bytes, positive
+        {"hex:fb00 hex:feff", "-108,-1131"},             // two bytes, negative
+        {"hex:1c7fff hex:1c8000", "32767,-32768"},       // 28 and a 16-bit integer
+        {"hex:ff00018000 hex:ffffff8000", "1.5,-0.5"},   // 16.16 fixed
+        {"hex:ff00018000 hex:8b", "1.5,0"},
+        {"hex:8b hex:ffffff8000", "0,-0.5"},
+    };
+    for (const auto &c : cases) {
+        const QString moveTo = QString::fromLatin1(c.operands) + QStringLiteral(" rmoveto");
+        EXPECT_EQ(draw(moveTo + QStringLiteral(" 1 2 3 4 5 6 hstem endchar")), QString::fromLatin1(c.point))
+            << c.operands;
+        EXPECT_EQ(draw(moveTo), QString::fromLatin1(c.point)) << c.operands << " at the end";
+    }
+    // An operand cut short by the charstring's end reads its missing bytes
+    // as zeros and is never used: no operator follows it.
+    EXPECT_EQ(draw(QStringLiteral("3 4 rmoveto hex:1c05")), QStringLiteral("3,4"));
+    EXPECT_EQ(draw(QStringLiteral("3 4 rmoveto hex:ff0001")), QStringLiteral("3,4"));
+}
+
 TEST_F(CFFCharStringTest, ClosingDropsARepeatedStartAndCurvesKeepTheirControls)
 {
     EXPECT_EQ(draw(QStringLiteral("0 0 rmoveto 100 0 rlineto 0 100 rlineto -100 -100 rlineto endchar")),
