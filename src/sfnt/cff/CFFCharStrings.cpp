@@ -112,60 +112,49 @@ void TCFFCharStrings::LoadGlyphFromStream(const QByteArray &aCharString, const T
 
 TType2Operator TCFFCharStrings::ReadOperator(TByteReader &aReader, TCFFOperandStack &aStack)
 {
-    // Every number of every glyph passes here: while the longest operand
-    // (five bytes) still fits, the bytes are decoded in place; the last few
-    // go through the reader, which reads bytes past the end as zeros.
+    // Every number of every glyph passes here, so the bytes are decoded in
+    // place. As with the reader, bytes past the end read as zeros, and the
+    // reader is left after the bytes taken (at its end, overrun, when they
+    // went past it).
     const auto *data = reinterpret_cast<const quint8 *>(aReader.Data());
-    const qint64 inPlaceEnd = aReader.Size() - 5;
-    qint64 at = aReader.Position();
-    while (at <= inPlaceEnd) {
+    const qint64 size = aReader.Size();
+    const qint64 start = aReader.Position();
+    qint64 at = start;
+    const auto byteAt = [data, size](qint64 aIndex) { return aIndex < size ? data[aIndex] : quint8(0); };
+    const auto moveReaderOn = [&aReader, &at, start] { aReader.Skip(at - start); };
+    while (at < size) {
         const quint8 b0 = data[at];
         if (b0 >= 32 && b0 <= 246) {
             aStack.Push(qint32(b0) - 139);
             at += 1;
         } else if (b0 >= 247 && b0 <= 250) {
-            aStack.Push((qint32(b0) - 247) * 256 + data[at + 1] + 108);
+            aStack.Push((qint32(b0) - 247) * 256 + byteAt(at + 1) + 108);
             at += 2;
         } else if (b0 >= 251 && b0 <= 254) {
-            aStack.Push(-(qint32(b0) - 251) * 256 - data[at + 1] - 108);
+            aStack.Push(-(qint32(b0) - 251) * 256 - byteAt(at + 1) - 108);
             at += 2;
         } else if (b0 == 255) {
-            const qint16 integerPart = qint16(data[at + 1] << 8 | data[at + 2]);
-            const quint16 fraction = quint16(data[at + 3] << 8 | data[at + 4]);
+            const qint16 integerPart = qint16(byteAt(at + 1) << 8 | byteAt(at + 2));
+            const quint16 fraction = quint16(byteAt(at + 3) << 8 | byteAt(at + 4));
             aStack.Push(integerPart + fraction / 65536.0);
             at += 5;
         } else if (b0 == 28) {
-            aStack.Push(qint16(data[at + 1] << 8 | data[at + 2]));
+            aStack.Push(qint16(byteAt(at + 1) << 8 | byteAt(at + 2)));
             at += 3;
         } else if (b0 != 12) {
-            aReader.Seek(at + 1);
+            at += 1;
+            moveReaderOn();
             return kSingleByte[b0];
         } else {
-            const int b1 = data[at + 1];
+            const int b1 = byteAt(at + 1);
+            at += 2;
+            moveReaderOn();
             if (b1 >= 38)
                 RaiseFontExceptionFmt(QStringLiteral("Wrong Type 2 Operator bytes %d %d"), {12, b1});
-            aReader.Seek(at + 2);
             return Type2OperatorFromCode(CFFEscape(b1));
         }
     }
-    aReader.Seek(at);
-    while (!aReader.AtEnd()) {
-        const quint8 b0 = aReader.ReadUInt8();
-        if (b0 >= 32) {
-            aStack.Push(b0 == 255 ? ReadFixed(aReader) : ReadInteger(b0, aReader));
-            continue;
-        }
-        if (b0 == 28) {
-            aStack.Push(aReader.ReadInt16());
-            continue;
-        }
-        if (b0 != 12)
-            return kSingleByte[b0];
-        const int b1 = aReader.ReadUInt8();
-        if (b1 >= 38)
-            RaiseFontExceptionFmt(QStringLiteral("Wrong Type 2 Operator bytes %d %d"), {12, b1});
-        return Type2OperatorFromCode(CFFEscape(b1));
-    }
+    moveReaderOn();
     return tt2NoOperator;
 }
 
