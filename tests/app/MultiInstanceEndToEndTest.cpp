@@ -13,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -31,7 +35,6 @@ public:
     ~TInstances()
     {
         for (auto &process : fProcesses) {
-            ::kill(pid_t(process->processId()), SIGCONT);
             process->kill();
             process->waitForFinished(10000);
         }
@@ -54,13 +57,11 @@ public:
         return *fProcesses.back();
     }
 
-    // Whether the instance with this process id still answers a request; some
-    // sandboxes show a process as stopped while it goes on running.
-    bool Answers(qint64 pid) const
+    // The socket the instance with this process id listens on.
+    QString EndpointOf(qint64 pid) const
     {
         const QStringList sockets = QDir(fRuntime.path()).entryList({"*." + QString::number(pid)}, QDir::System);
-        return !sockets.isEmpty()
-            && vt::SendInstanceRequest(fRuntime.filePath(sockets.first()), vt::irIsPrimary, {}, 1500) >= 0;
+        return sockets.isEmpty() ? QString() : fRuntime.filePath(sockets.first());
     }
 
     QString LogFile(const QString &name) const { return fLogs.filePath(name + ".log"); }
@@ -108,24 +109,52 @@ private:
 
 constexpr int kStartTimeout = 180000; // a sanitizer build on a loaded machine starts slowly
 
-// Whether the process shows as stopped; a signal reaches a process
-// asynchronously, and some sandboxes never stop one at all.
-bool WaitUntilStopped(qint64 pid, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            const qsizetype end = line.lastIndexOf(')');
-            if (end >= 0 && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't'))
-                return true;
+// A local socket that queues connections and never serves them: an
+// instance that has stopped answering.
+class TSilentListener {
+public:
+    explicit TSilentListener(const QString &path)
+    {
+        QFile::remove(path);
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+        fSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fSocket >= 0 && (::bind(fSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+                             || ::listen(fSocket, 8) != 0)) {
+            ::close(fSocket);
+            fSocket = -1;
         }
-        QThread::msleep(10);
-    } while (timer.elapsed() < timeoutMs);
-    return false;
-}
+    }
+    ~TSilentListener()
+    {
+        if (fSocket >= 0)
+            ::close(fSocket);
+    }
+    TSilentListener(const TSilentListener &) = delete;
+    TSilentListener &operator=(const TSilentListener &) = delete;
+
+    bool IsListening() const { return fSocket >= 0; }
+
+    // Whether a process connected and sent the first byte of a request of
+    // this kind; the connection is taken off the queue and closed unanswered.
+    bool WasAsked(quint8 requestKind) const
+    {
+        const int connection = ::accept4(fSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            return false;
+        char kind = 0;
+        const bool asked = ::recv(connection, &kind, 1, 0) == 1 && quint8(kind) == requestKind;
+        ::close(connection);
+        return asked;
+    }
+
+private:
+    int fSocket = -1;
+};
 
 } // namespace
 
@@ -152,15 +181,18 @@ TEST(MultiInstanceEndToEnd, HandOverOwnRunAndSilentFirstInstance)
     third.waitForFinished(10000);
 
     // The first instance stops answering: a process with arguments waits out
-    // the time-out and then starts normally.
-    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
-    if (!WaitUntilStopped(first.processId(), 10000) || instances.Answers(first.processId()))
-        GTEST_SKIP() << "processes cannot be stopped here, so a silent first instance cannot be staged";
+    // the time-out and then starts normally. The first instance keeps running
+    // and keeps its lock, but a socket that takes connections and never reads
+    // them now stands at its name; stopping the process by signal is not
+    // reliable in every sandbox.
+    const QString endpoint = instances.EndpointOf(first.processId());
+    ASSERT_FALSE(endpoint.isEmpty());
+    const TSilentListener silent(endpoint);
+    ASSERT_TRUE(silent.IsListening());
     QProcess &fourth = instances.Start("fourth", {"x.ttf"});
     EXPECT_TRUE(instances.WaitForLine("fourth", "ready", kStartTimeout));
     EXPECT_FALSE(fourth.waitForFinished(500));
-    ::kill(pid_t(first.processId()), SIGCONT);
-    QThread::msleep(200);
+    EXPECT_TRUE(silent.WasAsked(vt::irIsPrimary)) << "the fourth process never asked the silent instance";
     EXPECT_EQ(instances.Log("first"), QStringList({"ready", "2\ta b.ttf\tc.otf"}));
 }
 
