@@ -263,10 +263,17 @@ void TGlyphClass::AddGlyphByID(int aId)
     GlyphsChanged();
 }
 
+// One change for the whole list: a class read from a coverage of thousands of
+// glyphs would otherwise renew its revision and the content index per glyph.
 void TGlyphClass::AddGlyphByIDs(const QList<int> &aIds)
 {
+    if (aIds.isEmpty())
+        return;
+    const TLayoutFont *font = FontOf(*this);
     for (int id : aIds)
-        AddGlyphByID(id);
+        fGlyphs.append(!font || font->ValidGlyphId(id) ? id : ValidGlyph(id));
+    fUniqueState = cusUnknown;
+    GlyphsChanged();
 }
 
 void TGlyphClass::AddUniqueGlyphByID(int aId)

@@ -96,12 +96,31 @@ TAbstractFeatureSetLookup *TKerningConverter::KernToGPOS(TOpenTypeFeatureSet &aF
     TFastGlyphIds fast(classes);
     for (int i = 0; i < aKern.Count(); ++i) {
         const TKerningPairEx &kern = aKern.Get(i);
-        TGPOSPair *pair = sub->Items().Add(
-            std::make_unique<TGPOSPair>(&aFeatureSet, classes.ForceByGlyphId(kern.Left), classes.ForceByGlyphId(kern.Right)));
+        // The right glyph's class first: the order the classes have always
+        // been made in, which the class list keeps.
+        TGlyphClass *right = classes.ForceByGlyphId(kern.Right);
+        TGlyphClass *left = classes.ForceByGlyphId(kern.Left);
+        TGPOSPair *pair = sub->Items().Add(std::make_unique<TGPOSPair>(&aFeatureSet, left, right));
         pair->LayersFirst().ForceMaster(master, false)->Value().SetXAdvance(kern.Value);
         pair->LayersSecond().ForceMaster(master, false);
     }
     return lookup;
+}
+
+void TKerningConverter::ForceKernClasses(TOpenTypeFeatureSet &aFeatureSet, const TTableKern &aKern)
+{
+    if (!DefaultMaster(aFeatureSet))
+        RaiseError(QStringLiteral("The font has no default master to kern"));
+    TGlyphClassList &classes = aFeatureSet.GlyphClasses();
+    {
+        TFastGlyphIds fast(classes);
+        for (int i = 0; i < aKern.Count(); ++i) {
+            const TKerningPairEx &kern = aKern.Get(i);
+            classes.ForceByGlyphId(kern.Right);
+            classes.ForceByGlyphId(kern.Left);
+        }
+    }
+    aFeatureSet.UpdateReferenceCountersIfIdle();
 }
 
 void TKerningConverter::GPOSToKern(TOpenTypeFeatureSet &aFeatureSet, TTableKern &aKern)

@@ -25,6 +25,10 @@ public:
 
     // Answers the lookup it added. The set's font needs a default master.
     TAbstractFeatureSetLookup *KernToGPOS(TOpenTypeFeatureSet &aFeatureSet, const TTableKern &aKern);
+    // What KernToGPOS followed by the deletion of its lookup leaves behind:
+    // the single-glyph classes of the pairs' glyphs, made in the same order,
+    // and the reference counters renewed.
+    void ForceKernClasses(TOpenTypeFeatureSet &aFeatureSet, const TTableKern &aKern);
     void GPOSToKern(TOpenTypeFeatureSet &aFeatureSet, TTableKern &aKern);
 };
 

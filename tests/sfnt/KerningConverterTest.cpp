@@ -139,5 +139,37 @@ TEST(KerningConverterTest, PairsOfEveryFeatureFirstOneWins)
     EXPECT_EQ(PairsOf(kern), (QList<std::array<int, 3>>{{3, 7, -10}, {5, 6, 12}, {9, 9, 4}}));
 }
 
+// Where GPOS kerns already, the importer makes only the classes the kern
+// lookup would have left behind once deleted: the same classes, in the same
+// order, with the same names.
+TEST(KerningConverterTest, ForcedKernClassesMatchWhatTheDeletedLookupLeaves)
+{
+    const auto classesAfter = [](bool aForceOnly) {
+        TKernFont font;
+        TOpenTypeFeatureSet set(&font);
+        AddPairLookup(set, font.fRegular, "kern", {{{{1, 2}, {3}, -20}, {{5}, {7}, 15}}});
+        TTableKern kern;
+        for (const auto &[left, right] : {std::pair{5, 7}, {7, 9}, {12, 3}, {60, 61}, {61, 2}, {12, 3}})
+            kern.AddKerningPairNew(quint16(left), quint16(right), -10);
+        if (aForceOnly) {
+            TKerningConverter().ForceKernClasses(set, kern);
+        } else {
+            set.DeleteLookup(TKerningConverter().KernToGPOS(set, kern));
+        }
+        EXPECT_EQ(set.Lookups().Count(), 1);
+        QStringList result;
+        for (const auto &c : set.GlyphClasses()) {
+            QStringList glyphs;
+            for (int g : c->Glyphs())
+                glyphs << QString::number(g);
+            result << c->Name() + QLatin1Char('=') + glyphs.join(QLatin1Char(','));
+        }
+        return result;
+    };
+    const QStringList expected = classesAfter(false);
+    EXPECT_GE(expected.size(), 9);
+    EXPECT_EQ(classesAfter(true), expected);
+}
+
 } // namespace
 } // namespace vt

@@ -116,8 +116,13 @@ void TByteReader::Take(unsigned char *out, int n)
     fPosition += available;
 }
 
+// The fixed-size fields read straight from the buffer while they lie inside
+// it: the table readers call them hundreds of thousands of times per font,
+// and the general copy through Take costs several times the field itself.
 quint8 TByteReader::ReadUInt8()
 {
+    if (fPosition < fSize) [[likely]]
+        return quint8(fData[fPosition++]);
     unsigned char b[1];
     Take(b, 1);
     return b[0];
@@ -130,6 +135,11 @@ qint8 TByteReader::ReadInt8()
 
 quint16 TByteReader::ReadUInt16()
 {
+    if (fSize - fPosition >= 2) [[likely]] {
+        const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
+        fPosition += 2;
+        return quint16((p[0] << 8) | p[1]);
+    }
     unsigned char b[2];
     Take(b, 2);
     return quint16(BigEndian(b, 2));
@@ -149,6 +159,11 @@ quint32 TByteReader::ReadUInt24()
 
 quint32 TByteReader::ReadUInt32()
 {
+    if (fSize - fPosition >= 4) [[likely]] {
+        const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
+        fPosition += 4;
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    }
     unsigned char b[4];
     Take(b, 4);
     return quint32(BigEndian(b, 4));

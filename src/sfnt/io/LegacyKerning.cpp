@@ -17,17 +17,22 @@ constexpr quint32 kLatinTag = TagSignature('l', 'a', 't', 'n');
 
 } // namespace
 
-void PreferGPOSKerning(TOpenTypeFeatureSet &aFeatureSet)
+bool HasGPOSKerning(TOpenTypeFeatureSet &aFeatureSet)
 {
-    TAbstractFeatureSetLookup *fromKernTable = aFeatureSet.Lookups().FindByName(kKerningFromKernTable);
-    if (!fromKernTable)
-        return;
     TOpenTypeFeatureArray gposKerning(&aFeatureSet);
     gposKerning.Update();
     gposKerning.RemoveGSUB();
     gposKerning.RemoveAllGPOSLookupsExcept(kGPOSPairAdjustment);
     gposKerning.RemoveAllFeaturesExcept(kKernTag);
-    if (gposKerning.Count() > 0) {
+    return gposKerning.Count() > 0;
+}
+
+void PreferGPOSKerning(TOpenTypeFeatureSet &aFeatureSet)
+{
+    TAbstractFeatureSetLookup *fromKernTable = aFeatureSet.Lookups().FindByName(kKerningFromKernTable);
+    if (!fromKernTable)
+        return;
+    if (HasGPOSKerning(aFeatureSet)) {
         aFeatureSet.DeleteLookup(fromKernTable);
         return;
     }

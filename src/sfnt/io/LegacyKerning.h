@@ -9,6 +9,9 @@ namespace vt {
 
 class TOpenTypeFeatureSet;
 
+// Whether GPOS pair lookups sit under a 'kern' feature.
+bool HasGPOSKerning(TOpenTypeFeatureSet &aFeatureSet);
+
 // Without GPOS pair lookups under a 'kern' feature, the lookup
 // "KerningFromKernTable" gets a 'kern' feature of that name under the default
 // language of 'latn' (both made when missing); otherwise the lookup goes.

@@ -315,8 +315,13 @@ void TOpenTypeImporter::ImportLegacyKerning()
     if (!kern)
         return;
     fLegacyKern = true;
-    TKerningConverter().KernToGPOS(fFontContainer.GetFeatureSet(), *kern);
-    PreferGPOSKerning(fFontContainer.GetFeatureSet());
+    TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
+    // Kerning GPOS has already wins: the lookup made from kern would go again
+    // at once, leaving only the classes it made, so only they are made.
+    if (!set.Lookups().FindByName(kKerningFromKernTable) && HasGPOSKerning(set))
+        return TKerningConverter().ForceKernClasses(set, *kern);
+    TKerningConverter().KernToGPOS(set, *kern);
+    PreferGPOSKerning(set);
 }
 
 } // namespace vt
