@@ -1,5 +1,6 @@
 #include "document/project/ProjectDeflate.h"
 
+#include "document/HugePageBuffers.h"
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 
@@ -115,16 +116,22 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
     z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
     z.avail_in = uInt(aCompressed.size());
     // One array grown as the data comes: fresh memory costs most here, so
-    // each byte is made in place once. The CRC-32 is taken over each part
-    // while it is still in the cache.
+    // each byte is made in place once, into room backed by huge pages where
+    // the system has them (writing megabytes into fresh 4 KB pages takes
+    // several times as long as inflating them). The CRC-32 is taken over
+    // each part while it is still in the cache.
     TInflatedBlock result;
     QByteArray &out = result.Data;
     qint64 produced = 0;
     code = Z_OK;
     while (code != Z_STREAM_END) {
-        if (produced == out.size())
-            out.resize(qsizetype(std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
-                                                  std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)))));
+        if (produced == out.size()) {
+            const qint64 room =
+                std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
+                                 std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)));
+            ReserveWithHugePages(out, room);
+            out.resize(qsizetype(room));
+        }
         z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
         z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
         const uInt before = z.avail_out;
