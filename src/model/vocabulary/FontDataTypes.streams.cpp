@@ -38,6 +38,20 @@ QBuffer *PlainBuffer(QIODevice &stream, QIODevice::OpenModeFlag access)
     return static_cast<QBuffer *>(&stream);
 }
 
+// A plain buffer's position, and its move to a position inside its array.
+// QBuffer's own pos and seek add nothing there to the device's (its seek
+// only handles positions past the array's end), so the device's are called
+// directly: millions of fields pay for one call each instead of two.
+qint64 PlainPos(const QBuffer *plain)
+{
+    return plain->QIODevice::pos();
+}
+
+void PlainMoveTo(QBuffer *plain, qint64 pos)
+{
+    plain->QIODevice::seek(pos);
+}
+
 // Reads up to size bytes like QIODevice::read; -1 where the device itself
 // must read.
 qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
@@ -46,11 +60,11 @@ qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
     if (!plain)
         return -1;
     const QByteArray &data = plain->data();
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     const qint64 got = qBound<qint64>(0, data.size() - pos, size);
     if (got > 0) {
         std::memcpy(buffer, data.constData() + pos, size_t(got));
-        plain->seek(pos + got);
+        PlainMoveTo(plain, pos + got);
     }
     return got;
 }
@@ -87,11 +101,11 @@ void WriteRaw(QIODevice &stream, const void *data, qint64 size)
     // As QBuffer::writeData: overwrite at the position, growing the array
     // where the field runs past its end (the array grows geometrically).
     QByteArray &bytes = plain->buffer();
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     if (pos + size > bytes.size())
         bytes.resize(qsizetype(pos + size));
     std::memcpy(bytes.data() + pos, data, size_t(size));
-    plain->seek(pos + size);
+    PlainMoveTo(plain, pos + size);
 }
 
 void WriteRaw(QIODevice &stream, const QByteArray &bytes)
@@ -192,10 +206,10 @@ QByteArray ReadBytesShared(QIODevice &stream, qint64 size)
         ReadBytesChecked(stream, bytes.data(), size);
         return bytes;
     }
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     if (plain->data().size() - pos < size)
         throw EStreamReadError(QString::fromLatin1(kStreamReadError));
-    plain->seek(pos + size);
+    PlainMoveTo(plain, pos + size);
     return QByteArray::fromRawData(plain->data().constData() + pos, qsizetype(size));
 }
 
