@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <cstring>
 #include <typeinfo>
@@ -275,16 +276,18 @@ QString ReadUTF16BE(QIODevice &stream, qint64 byteLength)
     const qint64 remaining = StreamRemaining(stream);
     if (remaining >= 0 && units > remaining / 2)
         units = remaining / 2;
-    QByteArray bytes(units * 2, Qt::Uninitialized);
-    const qint64 got = ReadSome(stream, bytes.data(), units * 2);
+    // The bytes are read straight into the text's units and turned around
+    // there.
+    QString result(units, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    const qint64 got = ReadSome(stream, reinterpret_cast<char *>(out), units * 2);
     // A sequential device may deliver less; an odd last byte is read but
     // makes no code unit.
-    units = qMax<qint64>(got, 0) / 2;
-    QString result(units, Qt::Uninitialized);
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    auto *out = reinterpret_cast<char16_t *>(result.data());
-    for (qint64 i = 0; i < units; ++i)
-        out[i] = char16_t((b[2 * i] << 8) | b[2 * i + 1]);
+    const qint64 made = qMax<qint64>(got, 0) / 2;
+    for (qint64 i = 0; i < made; ++i)
+        out[i] = char16_t(qFromBigEndian<quint16>(out + i));
+    if (made < units)
+        result.truncate(made);
     return result;
 }
 
@@ -293,14 +296,21 @@ void WriteUTF16BE(QIODevice &stream, const QString &text)
     const qsizetype count = qMin<qsizetype>(text.size(), 65535);
     if (count == 0)
         return;
-    QByteArray bytes(count * 2, Qt::Uninitialized);
+    // Names and the like are short: their bytes are made on the stack.
+    constexpr qsizetype kShortUnits = 256;
+    char shortBytes[kShortUnits * 2];
+    QByteArray longBytes;
+    char *out = shortBytes;
+    if (count > kShortUnits) {
+        longBytes.resize(count * 2);
+        out = longBytes.data();
+    }
     const auto *units = reinterpret_cast<const char16_t *>(text.constData());
-    char *out = bytes.data();
     for (qsizetype i = 0; i < count; ++i) {
         out[2 * i] = char(units[i] >> 8);
         out[2 * i + 1] = char(units[i] & 0xFF);
     }
-    WriteRaw(stream, bytes);
+    WriteRaw(stream, out, count * 2);
 }
 
 QString ReadUTF16BEWithLength(QIODevice &stream)
