@@ -53,6 +53,19 @@ void PlainMoveTo(QBuffer *plain, qint64 pos)
     plain->QIODevice::seek(pos);
 }
 
+// Copies a field's bytes: the usual sizes are copied inline, which for
+// fields of a few bytes costs a fraction of a call to memcpy.
+void CopyField(void *target, const void *source, size_t size)
+{
+    switch (size) {
+    case 1: std::memcpy(target, source, 1); break;
+    case 2: std::memcpy(target, source, 2); break;
+    case 4: std::memcpy(target, source, 4); break;
+    case 8: std::memcpy(target, source, 8); break;
+    default: std::memcpy(target, source, size); break;
+    }
+}
+
 // Reads up to size bytes like QIODevice::read; -1 where the device itself
 // must read.
 qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
@@ -64,7 +77,7 @@ qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
     const qint64 pos = PlainPos(plain);
     const qint64 got = qBound<qint64>(0, data.size() - pos, size);
     if (got > 0) {
-        std::memcpy(buffer, data.constData() + pos, size_t(got));
+        CopyField(buffer, data.constData() + pos, size_t(got));
         PlainMoveTo(plain, pos + got);
     }
     return got;
@@ -105,7 +118,7 @@ void WriteRaw(QIODevice &stream, const void *data, qint64 size)
     const qint64 pos = PlainPos(plain);
     if (pos + size > bytes.size())
         bytes.resize(qsizetype(pos + size));
-    std::memcpy(bytes.data() + pos, data, size_t(size));
+    CopyField(bytes.data() + pos, data, size_t(size));
     PlainMoveTo(plain, pos + size);
 }
 
@@ -154,14 +167,28 @@ template <int N>
 quint64 ReadBE(QIODevice &stream)
 {
     const TBytes<N> bytes = ReadField<N>(stream);
-    return BigEndianValue(bytes.b, N);
+    if constexpr (N == 2)
+        return qFromBigEndian<quint16>(bytes.b);
+    else if constexpr (N == 4)
+        return qFromBigEndian<quint32>(bytes.b);
+    else if constexpr (N == 8)
+        return qFromBigEndian<quint64>(bytes.b);
+    else
+        return BigEndianValue(bytes.b, N);
 }
 
 template <int N>
 quint64 ReadLE(QIODevice &stream)
 {
     const TBytes<N> bytes = ReadField<N>(stream);
-    return LittleEndianValue(bytes.b, N);
+    if constexpr (N == 2)
+        return qFromLittleEndian<quint16>(bytes.b);
+    else if constexpr (N == 4)
+        return qFromLittleEndian<quint32>(bytes.b);
+    else if constexpr (N == 8)
+        return qFromLittleEndian<quint64>(bytes.b);
+    else
+        return LittleEndianValue(bytes.b, N);
 }
 
 } // namespace
