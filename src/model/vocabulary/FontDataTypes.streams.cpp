@@ -99,7 +99,14 @@ template <int N>
 TBytes<N> ReadField(QIODevice &stream)
 {
     TBytes<N> bytes;
-    ReadBytesZeroFilled(stream, reinterpret_cast<char *>(bytes.b), N);
+    // A plain buffer's field is read here with its size known; anything
+    // else (another device, a field cut short) as ReadBytesZeroFilled does.
+    char *target = reinterpret_cast<char *>(bytes.b);
+    const qint64 got = ReadInPlace(stream, target, N);
+    if (got < 0)
+        ReadBytesZeroFilled(stream, target, N);
+    else if (got < N)
+        std::memset(target + got, 0, size_t(N - got));
     return bytes;
 }
 
