@@ -1,5 +1,6 @@
 #include "document/project/ProjectDeflate.h"
 
+#include "document/HugePageBuffers.h"
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 
@@ -8,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace vt {
@@ -39,34 +41,55 @@ struct TPiece {
     qint64 Size = 0;
 };
 
-// One piece as raw deflate data: primed with the window before it, ended by
-// a sync flush (the last piece by the stream's final block).
-void DeflatePiece(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
-{
-    z_stream z{};
-    int code = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (code != Z_OK)
-        RaiseDeflate(code);
-    const qint64 primed = std::min(aOffset, kWindowSize);
-    if (primed > 0)
-        deflateSetDictionary(&z, Bytes(aData, aOffset - primed), uInt(primed));
-    // The bound of one call plus the sync flush's empty block.
-    aPiece.Compressed.resize(qsizetype(deflateBound(&z, uLong(aSize)) + 16));
-    z.next_in = const_cast<Bytef *>(Bytes(aData, aOffset));
-    z.avail_in = uInt(aSize);
-    z.next_out = reinterpret_cast<Bytef *>(aPiece.Compressed.data());
-    z.avail_out = uInt(aPiece.Compressed.size());
-    code = deflate(&z, aLast ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = aLast ? code == Z_STREAM_END : code == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-    const qint64 produced = aPiece.Compressed.size() - qint64(z.avail_out);
-    deflateEnd(&z);
-    if (!complete)
-        RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
-    aPiece.Compressed.resize(qsizetype(produced));
-    aPiece.Size = aSize;
-    aPiece.Crc = quint32(crc32(0, Bytes(aData, aOffset), uInt(aSize)));
-    aPiece.Adler = quint32(adler32(1, Bytes(aData, aOffset), uInt(aSize)));
-}
+// A compressor kept for several pieces: setting zlib's state up afresh for
+// each piece (a few hundred KB, zeroed) cost as much as compressing it, and
+// a reset state compresses exactly as a new one does.
+class TPieceDeflater {
+public:
+    TPieceDeflater()
+    {
+        const int code = deflateInit2(&fZ, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        if (code != Z_OK)
+            RaiseDeflate(code);
+    }
+    ~TPieceDeflater() { deflateEnd(&fZ); }
+    TPieceDeflater(const TPieceDeflater &) = delete;
+    TPieceDeflater &operator=(const TPieceDeflater &) = delete;
+
+    // One piece as raw deflate data: primed with the window before it, ended
+    // by a sync flush (the last piece by the stream's final block).
+    void Deflate(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
+    {
+        int code = deflateReset(&fZ);
+        if (code != Z_OK)
+            RaiseDeflate(code);
+        const qint64 primed = std::min(aOffset, kWindowSize);
+        if (primed > 0)
+            deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
+        // The bound of one call plus the sync flush's empty block, in room
+        // used again by the next piece.
+        const qint64 bound = qint64(deflateBound(&fZ, uLong(aSize))) + 16;
+        if (fOut.size() < bound)
+            fOut.resize(qsizetype(bound));
+        fZ.next_in = const_cast<Bytef *>(Bytes(aData, aOffset));
+        fZ.avail_in = uInt(aSize);
+        fZ.next_out = reinterpret_cast<Bytef *>(fOut.data());
+        fZ.avail_out = uInt(bound);
+        code = deflate(&fZ, aLast ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool complete =
+            aLast ? code == Z_STREAM_END : code == Z_OK && fZ.avail_in == 0 && fZ.avail_out > 0;
+        if (!complete)
+            RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
+        aPiece.Compressed = QByteArray(fOut.constData(), qsizetype(bound - qint64(fZ.avail_out)));
+        aPiece.Size = aSize;
+        aPiece.Crc = quint32(crc32(0, Bytes(aData, aOffset), uInt(aSize)));
+        aPiece.Adler = quint32(adler32(1, Bytes(aData, aOffset), uInt(aSize)));
+    }
+
+private:
+    z_stream fZ{};
+    QByteArray fOut;
+};
 
 } // namespace
 
@@ -80,10 +103,15 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     }
     const int count = int((aData.size() + kDeflatePieceSize - 1) / kDeflatePieceSize);
     std::vector<TPiece> pieces{size_t(count)};
-    ParallelFor(count, [&](int aIndex) {
-        const qint64 offset = qint64(aIndex) * kDeflatePieceSize;
-        DeflatePiece(aData, offset, std::min<qint64>(kDeflatePieceSize, aData.size() - offset), aIndex + 1 == count,
-                     pieces[size_t(aIndex)]);
+    // One compressor per thread, taking the pieces in order as they come.
+    std::atomic<int> next{0};
+    ParallelFor(std::min(count, ParallelThreadCount()), [&](int) {
+        TPieceDeflater deflater;
+        for (int index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+            const qint64 offset = qint64(index) * kDeflatePieceSize;
+            deflater.Deflate(aData, offset, std::min<qint64>(kDeflatePieceSize, aData.size() - offset),
+                             index + 1 == count, pieces[size_t(index)]);
+        }
     });
     qint64 total = 2 + 4;
     for (const TPiece &piece : pieces)
@@ -115,16 +143,22 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
     z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
     z.avail_in = uInt(aCompressed.size());
     // One array grown as the data comes: fresh memory costs most here, so
-    // each byte is made in place once. The CRC-32 is taken over each part
-    // while it is still in the cache.
+    // each byte is made in place once, into room backed by huge pages where
+    // the system has them (writing megabytes into fresh 4 KB pages takes
+    // several times as long as inflating them). The CRC-32 is taken over
+    // each part while it is still in the cache.
     TInflatedBlock result;
     QByteArray &out = result.Data;
     qint64 produced = 0;
     code = Z_OK;
     while (code != Z_STREAM_END) {
-        if (produced == out.size())
-            out.resize(qsizetype(std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
-                                                  std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)))));
+        if (produced == out.size()) {
+            const qint64 room =
+                std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
+                                 std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)));
+            ReserveWithHugePages(out, room);
+            out.resize(qsizetype(room));
+        }
         z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
         z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
         const uInt before = z.avail_out;

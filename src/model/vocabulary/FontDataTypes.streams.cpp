@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <cstring>
 #include <typeinfo>
@@ -38,6 +39,33 @@ QBuffer *PlainBuffer(QIODevice &stream, QIODevice::OpenModeFlag access)
     return static_cast<QBuffer *>(&stream);
 }
 
+// A plain buffer's position, and its move to a position inside its array.
+// QBuffer's own pos and seek add nothing there to the device's (its seek
+// only handles positions past the array's end), so the device's are called
+// directly: millions of fields pay for one call each instead of two.
+qint64 PlainPos(const QBuffer *plain)
+{
+    return plain->QIODevice::pos();
+}
+
+void PlainMoveTo(QBuffer *plain, qint64 pos)
+{
+    plain->QIODevice::seek(pos);
+}
+
+// Copies a field's bytes: the usual sizes are copied inline, which for
+// fields of a few bytes costs a fraction of a call to memcpy.
+void CopyField(void *target, const void *source, size_t size)
+{
+    switch (size) {
+    case 1: std::memcpy(target, source, 1); break;
+    case 2: std::memcpy(target, source, 2); break;
+    case 4: std::memcpy(target, source, 4); break;
+    case 8: std::memcpy(target, source, 8); break;
+    default: std::memcpy(target, source, size); break;
+    }
+}
+
 // Reads up to size bytes like QIODevice::read; -1 where the device itself
 // must read.
 qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
@@ -46,11 +74,11 @@ qint64 ReadInPlace(QIODevice &stream, char *buffer, qint64 size)
     if (!plain)
         return -1;
     const QByteArray &data = plain->data();
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     const qint64 got = qBound<qint64>(0, data.size() - pos, size);
     if (got > 0) {
-        std::memcpy(buffer, data.constData() + pos, size_t(got));
-        plain->seek(pos + got);
+        CopyField(buffer, data.constData() + pos, size_t(got));
+        PlainMoveTo(plain, pos + got);
     }
     return got;
 }
@@ -71,7 +99,14 @@ template <int N>
 TBytes<N> ReadField(QIODevice &stream)
 {
     TBytes<N> bytes;
-    ReadBytesZeroFilled(stream, reinterpret_cast<char *>(bytes.b), N);
+    // A plain buffer's field is read here with its size known; anything
+    // else (another device, a field cut short) as ReadBytesZeroFilled does.
+    char *target = reinterpret_cast<char *>(bytes.b);
+    const qint64 got = ReadInPlace(stream, target, N);
+    if (got < 0)
+        ReadBytesZeroFilled(stream, target, N);
+    else if (got < N)
+        std::memset(target + got, 0, size_t(N - got));
     return bytes;
 }
 
@@ -87,11 +122,11 @@ void WriteRaw(QIODevice &stream, const void *data, qint64 size)
     // As QBuffer::writeData: overwrite at the position, growing the array
     // where the field runs past its end (the array grows geometrically).
     QByteArray &bytes = plain->buffer();
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     if (pos + size > bytes.size())
         bytes.resize(qsizetype(pos + size));
-    std::memcpy(bytes.data() + pos, data, size_t(size));
-    plain->seek(pos + size);
+    CopyField(bytes.data() + pos, data, size_t(size));
+    PlainMoveTo(plain, pos + size);
 }
 
 void WriteRaw(QIODevice &stream, const QByteArray &bytes)
@@ -139,14 +174,28 @@ template <int N>
 quint64 ReadBE(QIODevice &stream)
 {
     const TBytes<N> bytes = ReadField<N>(stream);
-    return BigEndianValue(bytes.b, N);
+    if constexpr (N == 2)
+        return qFromBigEndian<quint16>(bytes.b);
+    else if constexpr (N == 4)
+        return qFromBigEndian<quint32>(bytes.b);
+    else if constexpr (N == 8)
+        return qFromBigEndian<quint64>(bytes.b);
+    else
+        return BigEndianValue(bytes.b, N);
 }
 
 template <int N>
 quint64 ReadLE(QIODevice &stream)
 {
     const TBytes<N> bytes = ReadField<N>(stream);
-    return LittleEndianValue(bytes.b, N);
+    if constexpr (N == 2)
+        return qFromLittleEndian<quint16>(bytes.b);
+    else if constexpr (N == 4)
+        return qFromLittleEndian<quint32>(bytes.b);
+    else if constexpr (N == 8)
+        return qFromLittleEndian<quint64>(bytes.b);
+    else
+        return LittleEndianValue(bytes.b, N);
 }
 
 } // namespace
@@ -192,10 +241,10 @@ QByteArray ReadBytesShared(QIODevice &stream, qint64 size)
         ReadBytesChecked(stream, bytes.data(), size);
         return bytes;
     }
-    const qint64 pos = plain->pos();
+    const qint64 pos = PlainPos(plain);
     if (plain->data().size() - pos < size)
         throw EStreamReadError(QString::fromLatin1(kStreamReadError));
-    plain->seek(pos + size);
+    PlainMoveTo(plain, pos + size);
     return QByteArray::fromRawData(plain->data().constData() + pos, qsizetype(size));
 }
 
@@ -261,16 +310,18 @@ QString ReadUTF16BE(QIODevice &stream, qint64 byteLength)
     const qint64 remaining = StreamRemaining(stream);
     if (remaining >= 0 && units > remaining / 2)
         units = remaining / 2;
-    QByteArray bytes(units * 2, Qt::Uninitialized);
-    const qint64 got = ReadSome(stream, bytes.data(), units * 2);
+    // The bytes are read straight into the text's units and turned around
+    // there.
+    QString result(units, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    const qint64 got = ReadSome(stream, reinterpret_cast<char *>(out), units * 2);
     // A sequential device may deliver less; an odd last byte is read but
     // makes no code unit.
-    units = qMax<qint64>(got, 0) / 2;
-    QString result(units, Qt::Uninitialized);
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    auto *out = reinterpret_cast<char16_t *>(result.data());
-    for (qint64 i = 0; i < units; ++i)
-        out[i] = char16_t((b[2 * i] << 8) | b[2 * i + 1]);
+    const qint64 made = qMax<qint64>(got, 0) / 2;
+    for (qint64 i = 0; i < made; ++i)
+        out[i] = char16_t(qFromBigEndian<quint16>(out + i));
+    if (made < units)
+        result.truncate(made);
     return result;
 }
 
@@ -279,14 +330,21 @@ void WriteUTF16BE(QIODevice &stream, const QString &text)
     const qsizetype count = qMin<qsizetype>(text.size(), 65535);
     if (count == 0)
         return;
-    QByteArray bytes(count * 2, Qt::Uninitialized);
+    // Names and the like are short: their bytes are made on the stack.
+    constexpr qsizetype kShortUnits = 256;
+    char shortBytes[kShortUnits * 2];
+    QByteArray longBytes;
+    char *out = shortBytes;
+    if (count > kShortUnits) {
+        longBytes.resize(count * 2);
+        out = longBytes.data();
+    }
     const auto *units = reinterpret_cast<const char16_t *>(text.constData());
-    char *out = bytes.data();
     for (qsizetype i = 0; i < count; ++i) {
         out[2 * i] = char(units[i] >> 8);
         out[2 * i + 1] = char(units[i] & 0xFF);
     }
-    WriteRaw(stream, bytes);
+    WriteRaw(stream, out, count * 2);
 }
 
 QString ReadUTF16BEWithLength(QIODevice &stream)
