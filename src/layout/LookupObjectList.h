@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/utils.exceptions.h"
+#include "layout/ValueVariationMemo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +68,9 @@ public:
     qint64 LookupHeaderSize() const { return fLookupHeaderSize; }
     int OverrunPercentage() const { return fOverrunPercentage; }
     qint64 OptimizerOffset() const { return fOptimizerOffset; }
+    // The prepared value variations of this list's lookups, for every
+    // optimizer that serializes one of their subtables.
+    TValueVariationMemo &ValueMemo() { return fValueMemo; }
 
 private:
     void Measure(TLookup &aLookup);
@@ -77,6 +81,7 @@ private:
     qint64 fLookupHeaderSize = 0; // all Lookup tables
     int fOverrunPercentage = 0;
     qint64 fOptimizerOffset = 0; // the subtable area before the shared data
+    TValueVariationMemo fValueMemo;
 };
 
 } // namespace vt

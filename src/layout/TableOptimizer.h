@@ -43,6 +43,7 @@ class TOpenTypeFeatureVariation;
 class TVarAnchorSet;
 class TVarFeatureSubstitutions;
 class TVarValueRecord;
+class TValueVariationMemo;
 
 VT_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception);
 
@@ -271,6 +272,10 @@ public:
     // The feature set whose anchors, font and variation store anchors and
     // carets are written from.
     void SetFeatureSet(TOpenTypeFeatureSet *aFeatureSet) { fFeatureSet = aFeatureSet; }
+    // Where positioning values keep their prepared variations; nil: each
+    // value prepares its own.
+    TValueVariationMemo *ValueMemo() const { return fValueMemo; }
+    void SetValueMemo(TValueVariationMemo *aMemo) { fValueMemo = aMemo; }
     int Count() const { return int(fNodes.size()); }
     const TTableOptimizerBase *Node(int aIndex) const { return fNodes.at(size_t(aIndex)).get(); }
     void ClearFull();
@@ -379,6 +384,7 @@ private:
     std::vector<std::unique_ptr<TTableOptimizerBase>> *fRetired = nullptr;
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
+    TValueVariationMemo *fValueMemo = nullptr;
 };
 
 } // namespace vt
