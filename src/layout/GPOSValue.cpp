@@ -321,6 +321,7 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
         ForceMaster(DefaultFontMaster(), false)->Value().Assign(aSource.First()->Value());
         return;
     }
+    Reserve(aSource.Count());
     for (const auto &source : aSource) {
         TFontMaster *master = nullptr;
         if (masters->FindByNameAt(source->BaseLayer(), master))

@@ -317,15 +317,22 @@ bool TFontMasters::FindByName(const QString &aName, TFontMaster *&aMaster) const
 
 bool TFontMasters::FindByNameAt(const TBaseLayer &aLayer, TFontMaster *&aMaster) const
 {
-    if (!FindByName(aLayer.Name(), aMaster))
-        return false;
+    // One pass: the first master of the name, unless a master of the name
+    // also stands at the layer's location.
+    const QString name = aLayer.Name();
+    TFontMaster *named = nullptr;
     for (const auto &master : *this) {
-        if (master->Name() == aLayer.Name() && master->Tuple().Equals(aLayer.Tuple())) {
+        if (master->Name() != name)
+            continue;
+        if (master->Tuple().Equals(aLayer.Tuple())) {
             aMaster = master.get();
-            break;
+            return true;
         }
+        if (!named)
+            named = master.get();
     }
-    return true;
+    aMaster = named;
+    return named != nullptr;
 }
 
 bool TFontMasters::FindByID(const QString &aID, TFontMaster *&aMaster) const
