@@ -4,7 +4,7 @@
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
-#include "layout/ValueVariationMemo.h"
+#include "layout/LayoutVariationMemo.h"
 #include "model/variations/ItemVariationStore.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
@@ -38,7 +38,7 @@ void TAbstractGPOSLookupSub::WriteValueRecord(TByteWriter &aStream, quint16 aFor
     const TVariationAxes *axes = aLayers.VariationAxes();
     std::unique_ptr<TPreparedValueVariation> own;
     TPreparedValueVariation *prepared = nullptr;
-    if (TValueVariationMemo *memo = aOptimizer.ValueMemo()) {
+    if (TLayoutVariationMemo *memo = aOptimizer.VariationMemo()) {
         prepared = &memo->Prepared(axes ? *axes : kNoAxes, aLayers);
     } else {
         own = std::make_unique<TPreparedValueVariation>(axes ? *axes : kNoAxes, aLayers);

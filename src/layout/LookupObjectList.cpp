@@ -27,7 +27,7 @@ void TLookupObjectList::Measure(TLookup &aLookup)
     aLookup.fOptimizer = std::make_unique<TTableOptimizer>();
     TTableOptimizer &measuring = *aLookup.fOptimizer;
     measuring.SetFeatureSet(lookup.FeatureSet());
-    measuring.SetValueMemo(&fValueMemo);
+    measuring.SetVariationMemo(&fVariationMemo);
     TByteWriter bytes;
     for (const auto &sub : lookup.SubTables()) {
         auto planned = std::make_unique<TLookupSub>();
@@ -46,7 +46,7 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet &aFeatureSet)
 {
     fItems.clear();
     fChoice.clear();
-    fValueMemo.Clear();
+    fVariationMemo.Clear();
     fLookupHeaderSize = 0;
     for (const auto &lookup : aFeatureSet.Lookups()) {
         auto planned = std::make_unique<TLookup>();

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "framework/utils.exceptions.h"
-#include "layout/ValueVariationMemo.h"
+#include "layout/LayoutVariationMemo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -70,7 +70,7 @@ public:
     qint64 OptimizerOffset() const { return fOptimizerOffset; }
     // The prepared value variations of this list's lookups, for every
     // optimizer that serializes one of their subtables.
-    TValueVariationMemo &ValueMemo() { return fValueMemo; }
+    TLayoutVariationMemo &VariationMemo() { return fVariationMemo; }
 
 private:
     void Measure(TLookup &aLookup);
@@ -81,7 +81,7 @@ private:
     qint64 fLookupHeaderSize = 0; // all Lookup tables
     int fOverrunPercentage = 0;
     qint64 fOptimizerOffset = 0; // the subtable area before the shared data
-    TValueVariationMemo fValueMemo;
+    TLayoutVariationMemo fVariationMemo;
 };
 
 } // namespace vt

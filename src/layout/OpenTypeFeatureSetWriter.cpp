@@ -69,7 +69,7 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
 {
     TTableOptimizer optimizer(&aAreas.fExtensionStream, 0);
     optimizer.SetFeatureSet(aLookup.fLookup->FeatureSet());
-    optimizer.SetValueMemo(&fHelper.ValueMemo());
+    optimizer.SetVariationMemo(&fHelper.VariationMemo());
     // Shared data behind all subtables is what planning measured: the
     // subtables are written from the bytes it kept. Behind each subtable,
     // each is serialized again with its own.

@@ -1,6 +1,6 @@
 #include "layout/TableOptimizer.h"
 
-#include "layout/AnchorLayerInterpolator.h"
+#include "layout/LayoutVariationMemo.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
@@ -480,13 +480,16 @@ quint32 TTableOptimizer::OptStoreVariationIndex(TByteWriter &aStream, qint64 aPo
     return Placeholder(aOffsetFormat);
 }
 
-std::unique_ptr<TAnchorLayerInterpolator> TTableOptimizer::VariableInterpolator(const TVarAnchorSet &aSet) const
+TPreparedAnchorVariation *TTableOptimizer::PreparedAnchor(const TVarAnchorSet &aSet,
+                                                          std::unique_ptr<TPreparedAnchorVariation> &aOwn) const
 {
     if (!VariationStore())
         return nullptr;
-    auto interpolator = std::make_unique<TAnchorLayerInterpolator>(*fFeatureSet->Font()->Axes(), aSet.AnchorsLayers());
-    interpolator->Prepare();
-    return interpolator;
+    const TVariationAxes &axes = *fFeatureSet->Font()->Axes();
+    if (fVariationMemo)
+        return &fVariationMemo->Prepared(axes, aSet.AnchorsLayers());
+    aOwn = std::make_unique<TPreparedAnchorVariation>(axes, aSet.AnchorsLayers());
+    return aOwn.get();
 }
 
 TItemVariationStore *TTableOptimizer::VariationStore() const
@@ -514,9 +517,10 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchor(const TVarAnchorSet *aSet, int
         return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
 
     std::unique_ptr<TVarValueRecord> x, y;
-    if (const auto interpolator = VariableInterpolator(*aSet)) {
-        x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
-        y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
+    std::unique_ptr<TPreparedAnchorVariation> own;
+    if (TPreparedAnchorVariation *prepared = PreparedAnchor(*aSet, own)) {
+        x = prepared->StoreCoordinate(*VariationStore(), aComponentIndex, true);
+        y = prepared->StoreCoordinate(*VariationStore(), aComponentIndex, false);
     }
     if (!x && !y)
         return AddPlain(aPosition, aOffsetFormat, AnchorFormat1(anchor->XCoord(), anchor->YCoord()));
@@ -585,8 +589,9 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchorCaret(const TVarAnchorSet &aSet
     };
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return caretFormat1(0);
-    const auto interpolator = VariableInterpolator(aSet);
-    const auto x = interpolator ? StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true) : nullptr;
+    std::unique_ptr<TPreparedAnchorVariation> own;
+    TPreparedAnchorVariation *prepared = PreparedAnchor(aSet, own);
+    const auto x = prepared ? prepared->StoreCoordinate(*VariationStore(), aComponentIndex, true) : nullptr;
     if (!x)
         return caretFormat1(anchor->XCoord());
     auto *node = AddNode<TTableOptimizerCaretFmt3>(ofuint16, 0, fSubOffset);

@@ -30,7 +30,6 @@ namespace vt {
 class TAnchorClass;
 class TChainedContextFormat2Helper;
 class TContextRule;
-class TAnchorLayerInterpolator;
 class TItemVariationStore;
 class TMarkBaseSetAnchorPairList;
 class TGlyphClass;
@@ -43,7 +42,8 @@ class TOpenTypeFeatureVariation;
 class TVarAnchorSet;
 class TVarFeatureSubstitutions;
 class TVarValueRecord;
-class TValueVariationMemo;
+class TLayoutVariationMemo;
+class TPreparedAnchorVariation;
 
 VT_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception);
 
@@ -272,10 +272,10 @@ public:
     // The feature set whose anchors, font and variation store anchors and
     // carets are written from.
     void SetFeatureSet(TOpenTypeFeatureSet *aFeatureSet) { fFeatureSet = aFeatureSet; }
-    // Where positioning values keep their prepared variations; nil: each
-    // value prepares its own.
-    TValueVariationMemo *ValueMemo() const { return fValueMemo; }
-    void SetValueMemo(TValueVariationMemo *aMemo) { fValueMemo = aMemo; }
+    // Where positioning values and anchors keep their prepared variations;
+    // nil: each prepares its own.
+    TLayoutVariationMemo *VariationMemo() const { return fVariationMemo; }
+    void SetVariationMemo(TLayoutVariationMemo *aMemo) { fVariationMemo = aMemo; }
     int Count() const { return int(fNodes.size()); }
     const TTableOptimizerBase *Node(int aIndex) const { return fNodes.at(size_t(aIndex)).get(); }
     void ClearFull();
@@ -363,8 +363,10 @@ private:
     TTableOptimizerBase *StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex);
     // The font's variation store, nil for a static font.
     TItemVariationStore *VariationStore() const;
-    // A prepared interpolator over the set's layers, nil for a static font.
-    std::unique_ptr<TAnchorLayerInterpolator> VariableInterpolator(const TVarAnchorSet &aSet) const;
+    // The set's prepared variation, nil for a static font: the memo's when
+    // there is one, else made into aOwn.
+    TPreparedAnchorVariation *PreparedAnchor(const TVarAnchorSet &aSet,
+                                             std::unique_ptr<TPreparedAnchorVariation> &aOwn) const;
     void PlaceAppended(TByteWriter &aDest);
     void PlacePacked(TByteWriter &aDest);
     void StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest) const;
@@ -384,7 +386,7 @@ private:
     std::vector<std::unique_ptr<TTableOptimizerBase>> *fRetired = nullptr;
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
-    TValueVariationMemo *fValueMemo = nullptr;
+    TLayoutVariationMemo *fVariationMemo = nullptr;
 };
 
 } // namespace vt
