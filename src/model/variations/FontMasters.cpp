@@ -611,9 +611,24 @@ TFontMaster *TFontMasterReferenceList::FindByTuple(const TVarTuple &aTuple) cons
 void TFontMasterReferenceList::SortByOrigin(const TBaseLayer &aOrigin)
 {
     const TVarTuple &origin = aOrigin.Tuple();
-    std::stable_sort(begin(), end(), [&](const TFontMaster *a, const TFontMaster *b) {
+    const auto nearer = [&](const TFontMaster *a, const TFontMaster *b) {
         return a->Tuple().Distance(origin) < b->Tuple().Distance(origin);
-    });
+    };
+    // Every interpolator sorts its few masters: a stable insertion sort in
+    // place, where std::stable_sort would take a buffer from the heap.
+    constexpr qsizetype kInsertionLimit = 16;
+    if (size() > kInsertionLimit) {
+        std::stable_sort(begin(), end(), nearer);
+        return;
+    }
+    TFontMaster **items = data();
+    for (qsizetype i = 1; i < size(); ++i) {
+        TFontMaster *master = items[i];
+        qsizetype j = i;
+        for (; j > 0 && nearer(master, items[j - 1]); --j)
+            items[j] = items[j - 1];
+        items[j] = master;
+    }
 }
 
 } // namespace vt

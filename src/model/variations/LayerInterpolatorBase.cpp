@@ -45,6 +45,7 @@ void TGlyphLayerInterpolatorBase::BuildHeaders()
     if (!def)
         return;
     TFontMasterReferenceList others;
+    others.reserve(fMasters.size());
     for (TFontMaster *master : fMasters) {
         if (master != def)
             others.append(master);
