@@ -15,6 +15,8 @@ void TLookupRefList::SortByStreamSize()
     std::stable_sort(begin(), end(), [](const TLookup *a, const TLookup *b) { return a->SortKey() < b->SortKey(); });
 }
 
+TLookupSub::TLookupSub() = default;
+TLookupSub::~TLookupSub() = default;
 TLookup::TLookup() = default;
 TLookup::~TLookup() = default;
 
@@ -34,7 +36,10 @@ void TLookupObjectList::Measure(TLookup &aLookup)
         planned->fLookupSub = sub.get();
         const qint64 start = bytes.Position();
         measuring.SetSubOffset(start);
+        planned->fMeasuredOffset = start;
+        planned->fFirstNode = measuring.Count();
         sub->SaveToFontStream(bytes, measuring);
+        planned->fNodeEnd = measuring.Count();
         planned->fStream = bytes.Data().sliced(start);
         aLookup.fSize += planned->fStream.size();
         aLookup.fSubs.push_back(std::move(planned));

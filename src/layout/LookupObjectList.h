@@ -27,8 +27,19 @@ class TTableOptimizer;
 
 class TLookupSub {
 public:
+    TLookupSub();
+    ~TLookupSub();
+
     TAbstractFeatureSetLookupSub *fLookupSub = nullptr;
     QByteArray fStream;          // the subtable as serialized while planning
+    qint64 fMeasuredOffset = 0;  // where it stood in the planning stream
+    // The nodes it handed the lookup's optimizer: fFirstNode up to fNodeEnd.
+    int fFirstNode = 0;
+    int fNodeEnd = 0;
+    // Copies of those nodes, kept before an Extension lookup's optimizer is
+    // handed on, for writing the subtable with shared data of its own
+    // without serializing it again; nil when it must be serialized again.
+    std::unique_ptr<TTableOptimizer> fOwnNodes;
     qint64 fExtensionOffset = 0; // its subtable in the extension area
     qint64 fLookupOffset = 0;    // its Extension record in the subtable area
 };

@@ -1,11 +1,11 @@
 #include "layout/TableOptimizer.h"
 
-#include "layout/LayoutVariationMemo.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/LayoutFont.h"
 #include "layout/LayoutSettings.h"
+#include "layout/LayoutVariationMemo.h"
 #include "layout/OTClassDef.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -335,6 +335,7 @@ void TTableOptimizer::ClearFull()
     fShareOrder.clear();
     fRecursiveRefs.clear();
     fNodes.clear();
+    fMadeRecursive = false;
 }
 
 void TTableOptimizer::CheckStream(const TByteWriter &aStream) const
@@ -354,9 +355,27 @@ T *TTableOptimizer::AddNode(Args &&...aArgs)
     auto node = std::make_unique<T>(std::forward<Args>(aArgs)...);
     T *result = node.get();
     fNodes.push_back(std::move(node));
-    if constexpr (std::is_base_of_v<TTableOptimizerRecursive, T>)
+    if constexpr (std::is_base_of_v<TTableOptimizerRecursive, T>) {
         fRecursiveRefs.push_back(result);
+        fMadeRecursive = true;
+    }
     return result;
+}
+
+bool TTableOptimizer::AddCopies(const TTableOptimizer &aSource, int aFirst, int aEnd, qint64 aShift)
+{
+    if (aSource.fMadeRecursive || aFirst < 0 || aEnd > aSource.Count() || aFirst > aEnd)
+        return false;
+    for (int i = aFirst; i < aEnd; ++i)
+        if (typeid(*aSource.fNodes[size_t(i)]) != typeid(TTableOptimizerBase))
+            return false;
+    for (int i = aFirst; i < aEnd; ++i) {
+        const TTableOptimizerBase &node = *aSource.fNodes[size_t(i)];
+        TTableOptimizerBase *copy =
+            AddNode<TTableOptimizerBase>(node.fOffsetFormat, node.fPosition + aShift, node.fSubOffset + aShift);
+        copy->fStream = node.fStream;
+    }
+    return true;
 }
 
 TTableOptimizerBase *TTableOptimizer::AddPlain(qint64 aPosition, TOffsetFormat aOffsetFormat, QByteArray aBytes)

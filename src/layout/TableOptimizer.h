@@ -331,6 +331,16 @@ public:
     quint32 OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,
                                         TOpenTypeFeatureVariation &aVariation);
 
+    // Whether a table with offsets of its own was ever made here: then
+    // nodes may have been shared and given up, and a range of them no
+    // longer stands for what one subtable made.
+    bool MadeRecursiveNodes() const { return fMadeRecursive; }
+    // Nodes aFirst up to aEnd of aSource, which made no recursive node,
+    // added here as fresh copies, unplaced, their positions aShift further
+    // on: what serializing the subtable that made them again, aShift further
+    // on, makes. False, adding nothing, when one of them is not a plain node.
+    bool AddCopies(const TTableOptimizer &aSource, int aFirst, int aEnd, qint64 aShift);
+
     // Takes over the nodes aMeasured made for subtables written from 0 in
     // its own stream, now at aShift in this optimizer's stream, and shares
     // them as if they had been made here. aMeasured is left empty.
@@ -387,6 +397,7 @@ private:
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
     TLayoutVariationMemo *fVariationMemo = nullptr;
+    bool fMadeRecursive = false;
 };
 
 } // namespace vt
