@@ -1,7 +1,6 @@
 #include "layout/AnchorLayerInterpolator.h"
 
 #include "layout/VarAnchorLayers.h"
-#include "model/variations/ItemVariationStore.h"
 #include "model/variations/VariationMetrics.h"
 
 namespace vt {
@@ -46,6 +45,15 @@ void TAnchorLayerInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const T
         fAnchorVariationHeaders.Add(std::move(header));
 }
 
+std::vector<std::unique_ptr<TAnchorVariationHeaderEx>> TAnchorLayerInterpolator::TakeHeaders()
+{
+    std::vector<std::unique_ptr<TAnchorVariationHeaderEx>> headers;
+    headers.reserve(std::size_t(fAnchorVariationHeaders.Count()));
+    while (!fAnchorVariationHeaders.IsEmpty())
+        headers.push_back(fAnchorVariationHeaders.Extract(0));
+    return headers;
+}
+
 void TAnchorLayerInterpolator::Generate(TVarAnchorLayerMaster &aInstance) const
 {
     InterpolateAnchorsFromDeltas(fAnchorVariationHeaders, aInstance, true);
@@ -64,29 +72,6 @@ void InterpolateAnchorsFromDeltas(const TAnchorVariationHeadersEx &aHeaders, TVa
     aTarget.Anchors().Assign(def->Anchors());
     for (int i = 0; i < sums.size(); ++i)
         aTarget.Anchors().Items(i)->Move(sums[i].X, sums[i].Y);
-}
-
-std::unique_ptr<TVarValueRecord> StoreAnchorVar(TItemVariationStore &aStore,
-                                                const TAnchorLayerInterpolator &aInterpolator, int aComponentIndex,
-                                                bool aX)
-{
-    TItemVariationDataSubtable item;
-    TDeltaSet *row = item.AddDeltaSet();
-    for (const auto &header : aInterpolator.Headers()) {
-        if (aComponentIndex < 0 || aComponentIndex >= header->fDeltas.size())
-            continue;
-        const TPoint delta = header->GetSingleDelta(aComponentIndex).AsPoint();
-        const int value = aX ? delta.X : delta.Y;
-        if (value == 0)
-            continue;
-        item.RegionIndexes.Add(aStore.ForceRegion(*header));
-        row->Add(value);
-    }
-    if (item.RegionIndexes.Count() == 0)
-        return nullptr;
-    auto record = std::make_unique<TVarValueRecord>();
-    aStore.MergeVariation(item, *record);
-    return record;
 }
 
 } // namespace vt

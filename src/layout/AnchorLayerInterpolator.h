@@ -8,13 +8,12 @@
 #include "model/variations/VarHeaderList.h"
 
 #include <memory>
+#include <vector>
 
 namespace vt {
 
-class TItemVariationStore;
 class TVarAnchorLayerMaster;
 class TVarAnchorLayers;
-class TVarValueRecord;
 
 class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
 public:
@@ -23,6 +22,8 @@ public:
     // Extrapolating beyond the masters where the axes allow it.
     void Generate(TVarAnchorLayerMaster &aInstance) const;
     const TAnchorVariationHeadersEx &Headers() const { return fAnchorVariationHeaders; }
+    // The headers handed over, in order; the interpolator is left without.
+    std::vector<std::unique_ptr<TAnchorVariationHeaderEx>> TakeHeaders();
 
 protected:
     TFontMaster *GetDefaultMaster() const override;
@@ -39,11 +40,5 @@ private:
 // location; nothing without a default layer.
 void InterpolateAnchorsFromDeltas(const TAnchorVariationHeadersEx &aHeaders, TVarAnchorLayerMaster &aTarget,
                                   bool aAllowExtrapolation);
-
-// The item variation store entry of one anchor coordinate: nil when the
-// coordinate does not vary over the masters.
-std::unique_ptr<TVarValueRecord> StoreAnchorVar(TItemVariationStore &aStore,
-                                                const TAnchorLayerInterpolator &aInterpolator, int aComponentIndex,
-                                                bool aX);
 
 } // namespace vt

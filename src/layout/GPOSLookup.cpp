@@ -1,10 +1,10 @@
 #include "layout/GPOSLookup.h"
 
 #include "layout/GPOSValue.h"
-#include "layout/GPOSValueInterpolator.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
+#include "layout/LayoutVariationMemo.h"
 #include "model/variations/ItemVariationStore.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
@@ -36,13 +36,19 @@ void TAbstractGPOSLookupSub::WriteValueRecord(TByteWriter &aStream, quint16 aFor
     }
     static const TVariationAxes kNoAxes;
     const TVariationAxes *axes = aLayers.VariationAxes();
-    TGPOSValueInterpolator interpolator(axes ? *axes : kNoAxes, aLayers);
-    interpolator.Prepare();
+    std::unique_ptr<TPreparedValueVariation> own;
+    TPreparedValueVariation *prepared = nullptr;
+    if (TLayoutVariationMemo *memo = aOptimizer.VariationMemo()) {
+        prepared = &memo->Prepared(axes ? *axes : kNoAxes, aLayers);
+    } else {
+        own = std::make_unique<TPreparedValueVariation>(axes ? *axes : kNoAxes, aLayers);
+        prepared = own.get();
+    }
     for (int entry = vfXPlaDevice; entry <= vfYAdvDevice; ++entry) {
         if (!(aFormat & (1u << entry)))
             continue;
         // The slot's position is taken before the optimizer sees it.
-        aStream.WriteUInt16(WriteVariationIndex(aStream, entry, aOptimizer, interpolator));
+        aStream.WriteUInt16(WriteVariationIndex(aStream, entry, aOptimizer, *prepared));
     }
 }
 
@@ -61,21 +67,13 @@ void TAbstractGPOSLookupSub::WriteEmptyValueRecord(TByteWriter &aStream, quint16
 }
 
 quint16 TAbstractGPOSLookupSub::WriteVariationIndex(TByteWriter &aStream, int aEntry, TTableOptimizer &aOptimizer,
-                                                    const TGPOSValueInterpolator &aInterpolator) const
+                                                    TPreparedValueVariation &aPrepared) const
 {
     TItemVariationStore *store = FeatureSet() && FeatureSet()->Font() ? FeatureSet()->Font()->ItemVariationStore()
                                                                        : nullptr;
     if (!store)
         return 0;
-    TItemVariationDataSubtable item;
-    TDeltaSet *row = item.AddDeltaSet();
-    for (const auto &header : aInterpolator.Headers()) {
-        const int delta = header->GetSingleValue(aEntry);
-        if (delta == 0)
-            continue;
-        item.RegionIndexes.Add(store->ForceRegion(*header));
-        row->Add(delta);
-    }
+    const TItemVariationDataSubtable &item = aPrepared.Entry(aEntry, *store);
     if (item.RegionIndexes.Count() == 0)
         return 0;
     TVarValueRecord record;

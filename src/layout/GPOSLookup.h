@@ -16,8 +16,8 @@
 
 namespace vt {
 
-class TGPOSValueInterpolator;
 class TGPOSValueLayers;
+class TPreparedValueVariation;
 class TOTGPOSValue;
 
 class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
@@ -34,7 +34,7 @@ public:
     // The word for device slot aEntry (4 to 7): 0 when the field does not
     // vary, else the offset the optimizer answers for the VariationIndex.
     quint16 WriteVariationIndex(TByteWriter &aStream, int aEntry, TTableOptimizer &aOptimizer,
-                                const TGPOSValueInterpolator &aInterpolator) const;
+                                TPreparedValueVariation &aPrepared) const;
 
     // The per-master operations act on every value layers of every item;
     // a kind without values has none, and they do nothing for it.

@@ -158,6 +158,7 @@ quint16 TGPOSPairList::GetValueFormatsRight() const
 void TGPOSPairList::AssignVX14(const TGPOSPairList &aSource)
 {
     Clear();
+    Reserve(aSource.Count());
     for (const auto &source : aSource) {
         auto pair = std::make_unique<TGPOSPair>(fFeatureSet, nullptr, nullptr);
         pair->AssignVX14(source.get());

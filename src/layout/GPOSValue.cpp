@@ -84,11 +84,8 @@ bool TOTGPOSValue::HasEqualValues(const TOTGPOSValue &aValue, int aMaxDiff) cons
 
 quint16 TOTGPOSValue::ValueFormats() const
 {
-    quint16 result = 0;
-    for (int entry = vfXPlacement; entry <= vfYAdvance; ++entry)
-        if (ValueByFormat(entry) != 0)
-            result |= quint16(1u << entry);
-    return result;
+    return quint16((fXPlacement != 0 ? 1u << vfXPlacement : 0u) | (fYPlacement != 0 ? 1u << vfYPlacement : 0u)
+                   | (fXAdvance != 0 ? 1u << vfXAdvance : 0u) | (fYAdvance != 0 ? 1u << vfYAdvance : 0u));
 }
 
 int TOTGPOSValue::ValueByFormat(int aValueFormat) const
@@ -289,12 +286,18 @@ quint16 TGPOSValueLayers::GetValueFormats() const
     const TGPOSValueLayerMasterPrimary *def = DefaultMaster();
     if (!def)
         RaiseArgumentOutOfRange();
-    quint16 result = def->Value().ValueFormats();
-    for (const auto &layer : *this)
-        for (int entry = vfXPlacement; entry <= vfYAdvance; ++entry)
-            if (layer->Value().ValueByFormat(entry) != def->Value().ValueByFormat(entry))
-                result |= quint16(1u << (entry + vfXPlaDevice));
-    return result;
+    // Every pair's values are asked this when a subtable is written: the
+    // fields are compared directly rather than entry by entry.
+    const TOTGPOSValue &base = def->Value();
+    unsigned differing = 0;
+    for (const auto &layer : *this) {
+        const TOTGPOSValue &value = layer->Value();
+        differing |= (value.XPlacement() != base.XPlacement() ? 1u << vfXPlacement : 0u)
+            | (value.YPlacement() != base.YPlacement() ? 1u << vfYPlacement : 0u)
+            | (value.XAdvance() != base.XAdvance() ? 1u << vfXAdvance : 0u)
+            | (value.YAdvance() != base.YAdvance() ? 1u << vfYAdvance : 0u);
+    }
+    return quint16(base.ValueFormats() | (differing << vfXPlaDevice));
 }
 
 void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
@@ -318,6 +321,7 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
         ForceMaster(DefaultFontMaster(), false)->Value().Assign(aSource.First()->Value());
         return;
     }
+    Reserve(aSource.Count());
     for (const auto &source : aSource) {
         TFontMaster *master = nullptr;
         if (masters->FindByNameAt(source->BaseLayer(), master))

@@ -45,6 +45,15 @@ void TGPOSValueInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const TVa
         fGPOSValueHeaders.Add(std::move(header));
 }
 
+std::vector<std::unique_ptr<TGPOSValueHeader>> TGPOSValueInterpolator::TakeHeaders()
+{
+    std::vector<std::unique_ptr<TGPOSValueHeader>> headers;
+    headers.reserve(std::size_t(fGPOSValueHeaders.Count()));
+    while (!fGPOSValueHeaders.IsEmpty())
+        headers.push_back(fGPOSValueHeaders.Extract(0));
+    return headers;
+}
+
 void TGPOSValueInterpolator::Generate(TGPOSValueLayerMaster &aLayer) const
 {
     InterpolateFromDeltas(aLayer, true);

@@ -7,6 +7,9 @@
 #include "model/variations/LayerInterpolatorBase.h"
 #include "model/variations/VarHeaderList.h"
 
+#include <memory>
+#include <vector>
+
 namespace vt {
 
 class TGPOSValueLayerMaster;
@@ -19,6 +22,8 @@ public:
     // Extrapolating beyond the masters where the axes allow it.
     void Generate(TGPOSValueLayerMaster &aLayer) const;
     const TGPOSValueHeaders &Headers() const { return fGPOSValueHeaders; }
+    // The headers handed over, in order; the interpolator is left without.
+    std::vector<std::unique_ptr<TGPOSValueHeader>> TakeHeaders();
 
 protected:
     TFontMaster *GetDefaultMaster() const override;

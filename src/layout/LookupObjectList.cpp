@@ -15,6 +15,8 @@ void TLookupRefList::SortByStreamSize()
     std::stable_sort(begin(), end(), [](const TLookup *a, const TLookup *b) { return a->SortKey() < b->SortKey(); });
 }
 
+TLookupSub::TLookupSub() = default;
+TLookupSub::~TLookupSub() = default;
 TLookup::TLookup() = default;
 TLookup::~TLookup() = default;
 
@@ -27,13 +29,17 @@ void TLookupObjectList::Measure(TLookup &aLookup)
     aLookup.fOptimizer = std::make_unique<TTableOptimizer>();
     TTableOptimizer &measuring = *aLookup.fOptimizer;
     measuring.SetFeatureSet(lookup.FeatureSet());
+    measuring.SetVariationMemo(&fVariationMemo);
     TByteWriter bytes;
     for (const auto &sub : lookup.SubTables()) {
         auto planned = std::make_unique<TLookupSub>();
         planned->fLookupSub = sub.get();
         const qint64 start = bytes.Position();
         measuring.SetSubOffset(start);
+        planned->fMeasuredOffset = start;
+        planned->fFirstNode = measuring.Count();
         sub->SaveToFontStream(bytes, measuring);
+        planned->fNodeEnd = measuring.Count();
         planned->fStream = bytes.Data().sliced(start);
         aLookup.fSize += planned->fStream.size();
         aLookup.fSubs.push_back(std::move(planned));
@@ -45,6 +51,7 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet &aFeatureSet)
 {
     fItems.clear();
     fChoice.clear();
+    fVariationMemo.Clear();
     fLookupHeaderSize = 0;
     for (const auto &lookup : aFeatureSet.Lookups()) {
         auto planned = std::make_unique<TLookup>();

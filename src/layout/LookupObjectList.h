@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/utils.exceptions.h"
+#include "layout/LayoutVariationMemo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,8 +27,19 @@ class TTableOptimizer;
 
 class TLookupSub {
 public:
+    TLookupSub();
+    ~TLookupSub();
+
     TAbstractFeatureSetLookupSub *fLookupSub = nullptr;
     QByteArray fStream;          // the subtable as serialized while planning
+    qint64 fMeasuredOffset = 0;  // where it stood in the planning stream
+    // The nodes it handed the lookup's optimizer: fFirstNode up to fNodeEnd.
+    int fFirstNode = 0;
+    int fNodeEnd = 0;
+    // Copies of those nodes, kept before an Extension lookup's optimizer is
+    // handed on, for writing the subtable with shared data of its own
+    // without serializing it again; nil when it must be serialized again.
+    std::unique_ptr<TTableOptimizer> fOwnNodes;
     qint64 fExtensionOffset = 0; // its subtable in the extension area
     qint64 fLookupOffset = 0;    // its Extension record in the subtable area
 };
@@ -67,6 +79,9 @@ public:
     qint64 LookupHeaderSize() const { return fLookupHeaderSize; }
     int OverrunPercentage() const { return fOverrunPercentage; }
     qint64 OptimizerOffset() const { return fOptimizerOffset; }
+    // The prepared value variations of this list's lookups, for every
+    // optimizer that serializes one of their subtables.
+    TLayoutVariationMemo &VariationMemo() { return fVariationMemo; }
 
 private:
     void Measure(TLookup &aLookup);
@@ -77,6 +92,7 @@ private:
     qint64 fLookupHeaderSize = 0; // all Lookup tables
     int fOverrunPercentage = 0;
     qint64 fOptimizerOffset = 0; // the subtable area before the shared data
+    TLayoutVariationMemo fVariationMemo;
 };
 
 } // namespace vt

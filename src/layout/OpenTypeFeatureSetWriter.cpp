@@ -69,11 +69,20 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
 {
     TTableOptimizer optimizer(&aAreas.fExtensionStream, 0);
     optimizer.SetFeatureSet(aLookup.fLookup->FeatureSet());
+    optimizer.SetVariationMemo(&fHelper.VariationMemo());
     // Shared data behind all subtables is what planning measured: the
     // subtables are written from the bytes it kept. Behind each subtable,
     // each is serialized again with its own.
-    if (!aSharedPerSubTable)
+    if (!aSharedPerSubTable) {
+        // Should the shared data not fit, each subtable is written with its
+        // own: its nodes are kept before the lookup's optimizer is handed on.
+        for (const auto &sub : aLookup.fSubs) {
+            sub->fOwnNodes = std::make_unique<TTableOptimizer>();
+            if (!sub->fOwnNodes->AddCopies(*aLookup.fOptimizer, sub->fFirstNode, sub->fNodeEnd, 0))
+                sub->fOwnNodes.reset();
+        }
         optimizer.Adopt(*aLookup.fOptimizer, aAreas.fExtensionStream.Position());
+    }
     for (const auto &sub : aLookup.fSubs) {
         aAreas.fLookupStream.WriteUInt16(SubTableOffset(aAreas.fSubTableStream.Position(), aLookup.fOffset));
         // The 8-byte Extension record is completed once the area's size is known.
@@ -85,7 +94,15 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
             continue;
         }
         optimizer.SetSubOffset(sub->fExtensionOffset);
-        sub->fLookupSub->SaveToFontStream(aAreas.fExtensionStream, optimizer);
+        if (sub->fOwnNodes) {
+            // The bytes and nodes planning made, moved to where the subtable
+            // now stands: what serializing it again here would make.
+            aAreas.fExtensionStream.WriteBytes(sub->fStream);
+            optimizer.AddCopies(*sub->fOwnNodes, 0, sub->fOwnNodes->Count(),
+                                sub->fExtensionOffset - sub->fMeasuredOffset);
+        } else {
+            sub->fLookupSub->SaveToFontStream(aAreas.fExtensionStream, optimizer);
+        }
         if (aAreas.fExtensionStream.Position() - sub->fExtensionOffset != sub->fStream.size())
             RaiseError(QStringLiteral("Lookup Size Mismatch!"));
         optimizer.ProcessAll(aAreas.fExtensionStream);

@@ -1,11 +1,11 @@
 #include "layout/TableOptimizer.h"
 
-#include "layout/AnchorLayerInterpolator.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/LayoutFont.h"
 #include "layout/LayoutSettings.h"
+#include "layout/LayoutVariationMemo.h"
 #include "layout/OTClassDef.h"
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -335,6 +335,7 @@ void TTableOptimizer::ClearFull()
     fShareOrder.clear();
     fRecursiveRefs.clear();
     fNodes.clear();
+    fMadeRecursive = false;
 }
 
 void TTableOptimizer::CheckStream(const TByteWriter &aStream) const
@@ -354,9 +355,27 @@ T *TTableOptimizer::AddNode(Args &&...aArgs)
     auto node = std::make_unique<T>(std::forward<Args>(aArgs)...);
     T *result = node.get();
     fNodes.push_back(std::move(node));
-    if constexpr (std::is_base_of_v<TTableOptimizerRecursive, T>)
+    if constexpr (std::is_base_of_v<TTableOptimizerRecursive, T>) {
         fRecursiveRefs.push_back(result);
+        fMadeRecursive = true;
+    }
     return result;
+}
+
+bool TTableOptimizer::AddCopies(const TTableOptimizer &aSource, int aFirst, int aEnd, qint64 aShift)
+{
+    if (aSource.fMadeRecursive || aFirst < 0 || aEnd > aSource.Count() || aFirst > aEnd)
+        return false;
+    for (int i = aFirst; i < aEnd; ++i)
+        if (typeid(*aSource.fNodes[size_t(i)]) != typeid(TTableOptimizerBase))
+            return false;
+    for (int i = aFirst; i < aEnd; ++i) {
+        const TTableOptimizerBase &node = *aSource.fNodes[size_t(i)];
+        TTableOptimizerBase *copy =
+            AddNode<TTableOptimizerBase>(node.fOffsetFormat, node.fPosition + aShift, node.fSubOffset + aShift);
+        copy->fStream = node.fStream;
+    }
+    return true;
 }
 
 TTableOptimizerBase *TTableOptimizer::AddPlain(qint64 aPosition, TOffsetFormat aOffsetFormat, QByteArray aBytes)
@@ -480,13 +499,16 @@ quint32 TTableOptimizer::OptStoreVariationIndex(TByteWriter &aStream, qint64 aPo
     return Placeholder(aOffsetFormat);
 }
 
-std::unique_ptr<TAnchorLayerInterpolator> TTableOptimizer::VariableInterpolator(const TVarAnchorSet &aSet) const
+TPreparedAnchorVariation *TTableOptimizer::PreparedAnchor(const TVarAnchorSet &aSet,
+                                                          std::unique_ptr<TPreparedAnchorVariation> &aOwn) const
 {
     if (!VariationStore())
         return nullptr;
-    auto interpolator = std::make_unique<TAnchorLayerInterpolator>(*fFeatureSet->Font()->Axes(), aSet.AnchorsLayers());
-    interpolator->Prepare();
-    return interpolator;
+    const TVariationAxes &axes = *fFeatureSet->Font()->Axes();
+    if (fVariationMemo)
+        return &fVariationMemo->Prepared(axes, aSet.AnchorsLayers());
+    aOwn = std::make_unique<TPreparedAnchorVariation>(axes, aSet.AnchorsLayers());
+    return aOwn.get();
 }
 
 TItemVariationStore *TTableOptimizer::VariationStore() const
@@ -514,9 +536,10 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchor(const TVarAnchorSet *aSet, int
         return aAllowNull ? nullptr : AddPlain(aPosition, aOffsetFormat, AnchorFormat1(0, 0));
 
     std::unique_ptr<TVarValueRecord> x, y;
-    if (const auto interpolator = VariableInterpolator(*aSet)) {
-        x = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true);
-        y = StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, false);
+    std::unique_ptr<TPreparedAnchorVariation> own;
+    if (TPreparedAnchorVariation *prepared = PreparedAnchor(*aSet, own)) {
+        x = prepared->StoreCoordinate(*VariationStore(), aComponentIndex, true);
+        y = prepared->StoreCoordinate(*VariationStore(), aComponentIndex, false);
     }
     if (!x && !y)
         return AddPlain(aPosition, aOffsetFormat, AnchorFormat1(anchor->XCoord(), anchor->YCoord()));
@@ -585,8 +608,9 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchorCaret(const TVarAnchorSet &aSet
     };
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return caretFormat1(0);
-    const auto interpolator = VariableInterpolator(aSet);
-    const auto x = interpolator ? StoreAnchorVar(*VariationStore(), *interpolator, aComponentIndex, true) : nullptr;
+    std::unique_ptr<TPreparedAnchorVariation> own;
+    TPreparedAnchorVariation *prepared = PreparedAnchor(aSet, own);
+    const auto x = prepared ? prepared->StoreCoordinate(*VariationStore(), aComponentIndex, true) : nullptr;
     if (!x)
         return caretFormat1(anchor->XCoord());
     auto *node = AddNode<TTableOptimizerCaretFmt3>(ofuint16, 0, fSubOffset);

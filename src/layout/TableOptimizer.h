@@ -30,7 +30,6 @@ namespace vt {
 class TAnchorClass;
 class TChainedContextFormat2Helper;
 class TContextRule;
-class TAnchorLayerInterpolator;
 class TItemVariationStore;
 class TMarkBaseSetAnchorPairList;
 class TGlyphClass;
@@ -43,6 +42,8 @@ class TOpenTypeFeatureVariation;
 class TVarAnchorSet;
 class TVarFeatureSubstitutions;
 class TVarValueRecord;
+class TLayoutVariationMemo;
+class TPreparedAnchorVariation;
 
 VT_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception);
 
@@ -271,6 +272,10 @@ public:
     // The feature set whose anchors, font and variation store anchors and
     // carets are written from.
     void SetFeatureSet(TOpenTypeFeatureSet *aFeatureSet) { fFeatureSet = aFeatureSet; }
+    // Where positioning values and anchors keep their prepared variations;
+    // nil: each prepares its own.
+    TLayoutVariationMemo *VariationMemo() const { return fVariationMemo; }
+    void SetVariationMemo(TLayoutVariationMemo *aMemo) { fVariationMemo = aMemo; }
     int Count() const { return int(fNodes.size()); }
     const TTableOptimizerBase *Node(int aIndex) const { return fNodes.at(size_t(aIndex)).get(); }
     void ClearFull();
@@ -326,6 +331,16 @@ public:
     quint32 OptStoreFeatVarFeatureSubst(TByteWriter &aStream, qint64 aPosition,
                                         TOpenTypeFeatureVariation &aVariation);
 
+    // Whether a table with offsets of its own was ever made here: then
+    // nodes may have been shared and given up, and a range of them no
+    // longer stands for what one subtable made.
+    bool MadeRecursiveNodes() const { return fMadeRecursive; }
+    // Nodes aFirst up to aEnd of aSource, which made no recursive node,
+    // added here as fresh copies, unplaced, their positions aShift further
+    // on: what serializing the subtable that made them again, aShift further
+    // on, makes. False, adding nothing, when one of them is not a plain node.
+    bool AddCopies(const TTableOptimizer &aSource, int aFirst, int aEnd, qint64 aShift);
+
     // Takes over the nodes aMeasured made for subtables written from 0 in
     // its own stream, now at aShift in this optimizer's stream, and shares
     // them as if they had been made here. aMeasured is left empty.
@@ -358,8 +373,10 @@ private:
     TTableOptimizerBase *StoreAnchorCaret(const TVarAnchorSet &aSet, int aComponentIndex);
     // The font's variation store, nil for a static font.
     TItemVariationStore *VariationStore() const;
-    // A prepared interpolator over the set's layers, nil for a static font.
-    std::unique_ptr<TAnchorLayerInterpolator> VariableInterpolator(const TVarAnchorSet &aSet) const;
+    // The set's prepared variation, nil for a static font: the memo's when
+    // there is one, else made into aOwn.
+    TPreparedAnchorVariation *PreparedAnchor(const TVarAnchorSet &aSet,
+                                             std::unique_ptr<TPreparedAnchorVariation> &aOwn) const;
     void PlaceAppended(TByteWriter &aDest);
     void PlacePacked(TByteWriter &aDest);
     void StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest) const;
@@ -379,6 +396,8 @@ private:
     std::vector<std::unique_ptr<TTableOptimizerBase>> *fRetired = nullptr;
     bool fDummyMode = false;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
+    TLayoutVariationMemo *fVariationMemo = nullptr;
+    bool fMadeRecursive = false;
 };
 
 } // namespace vt

@@ -332,3 +332,56 @@ TEST(TableOptimizer, AdoptedNodeEqualToOwnLeavesTheLookupsLaterUsesValid)
     EXPECT_EQ(FieldAt(out, 4) + shift, anchor);
     EXPECT_EQ(out.Data().mid(anchor, 6).toHex(), "00030064" "00c8");
 }
+
+TEST(TableOptimizer, CopiedNodesWriteWhatSerializingTheSubtableAgainWould)
+{
+    // A subtable with two coverages, the second counted from a table inside
+    // it (as a PairSet's VariationIndex tables are), as a lookup's planning
+    // writes it: at aStart of its stream, based at the subtable.
+    const auto writeSubtable = [](TByteWriter &aStream, TTableOptimizer &aOptimizer, qint64 aStart) {
+        aOptimizer.SetSubOffset(aStart);
+        aStream.WriteUInt16(1);
+        aOptimizer.OptStoreInstantCoverage(aStream, Cov({4, 8, 15}));
+        aOptimizer.SetSubOffset(aStream.Position());
+        aStream.WriteUInt16(7);
+        aOptimizer.OptStoreInstantCoverage(aStream, Cov({16, 23}));
+        aOptimizer.SetSubOffset(aStart);
+    };
+    for (const qint64 planned : {0, 10}) {
+        for (const qint64 placed : {0, 6}) {
+            SCOPED_TRACE(QStringLiteral("planned at %1, placed at %2").arg(planned).arg(placed).toStdString());
+            TByteWriter planning;
+            planning.WriteBytes(QByteArray(planned, '\0'));
+            TTableOptimizer measured;
+            writeSubtable(planning, measured, planned);
+            const int nodes = measured.Count();
+            measured.StreamSize(); // planning measures, which places the nodes
+
+            TByteWriter again;
+            again.WriteBytes(QByteArray(placed, '\0'));
+            TTableOptimizer serialized(&again, 0);
+            writeSubtable(again, serialized, placed);
+            serialized.ProcessAll(again);
+
+            TByteWriter copied;
+            copied.WriteBytes(QByteArray(placed, '\0'));
+            copied.WriteBytes(planning.Data().mid(planned));
+            TTableOptimizer copies(&copied, 0);
+            ASSERT_TRUE(copies.AddCopies(measured, 0, nodes, placed - planned));
+            EXPECT_EQ(copies.Count(), nodes);
+            copies.ProcessAll(copied);
+            EXPECT_EQ(copied.Data().toHex(), again.Data().toHex());
+        }
+    }
+
+    // Tables with offsets of their own may have been shared and given up:
+    // no copies are made of such an optimizer's nodes.
+    TByteWriter out;
+    TTableOptimizer recursive;
+    out.WriteUInt16(quint16(recursive.OptStoreLigatureSet(out, 0, ofuint16, {{100, {5}}})));
+    EXPECT_TRUE(recursive.MadeRecursiveNodes());
+    TTableOptimizer target;
+    EXPECT_FALSE(target.AddCopies(recursive, 0, recursive.Count(), 0));
+    EXPECT_EQ(target.Count(), 0);
+    EXPECT_FALSE(target.AddCopies(TTableOptimizer(), 0, 1, 0)); // past the nodes
+}

@@ -317,15 +317,22 @@ bool TFontMasters::FindByName(const QString &aName, TFontMaster *&aMaster) const
 
 bool TFontMasters::FindByNameAt(const TBaseLayer &aLayer, TFontMaster *&aMaster) const
 {
-    if (!FindByName(aLayer.Name(), aMaster))
-        return false;
+    // One pass: the first master of the name, unless a master of the name
+    // also stands at the layer's location.
+    const QString name = aLayer.Name();
+    TFontMaster *named = nullptr;
     for (const auto &master : *this) {
-        if (master->Name() == aLayer.Name() && master->Tuple().Equals(aLayer.Tuple())) {
+        if (master->Name() != name)
+            continue;
+        if (master->Tuple().Equals(aLayer.Tuple())) {
             aMaster = master.get();
-            break;
+            return true;
         }
+        if (!named)
+            named = master.get();
     }
-    return true;
+    aMaster = named;
+    return named != nullptr;
 }
 
 bool TFontMasters::FindByID(const QString &aID, TFontMaster *&aMaster) const
@@ -604,9 +611,24 @@ TFontMaster *TFontMasterReferenceList::FindByTuple(const TVarTuple &aTuple) cons
 void TFontMasterReferenceList::SortByOrigin(const TBaseLayer &aOrigin)
 {
     const TVarTuple &origin = aOrigin.Tuple();
-    std::stable_sort(begin(), end(), [&](const TFontMaster *a, const TFontMaster *b) {
+    const auto nearer = [&](const TFontMaster *a, const TFontMaster *b) {
         return a->Tuple().Distance(origin) < b->Tuple().Distance(origin);
-    });
+    };
+    // Every interpolator sorts its few masters: a stable insertion sort in
+    // place, where std::stable_sort would take a buffer from the heap.
+    constexpr qsizetype kInsertionLimit = 16;
+    if (size() > kInsertionLimit) {
+        std::stable_sort(begin(), end(), nearer);
+        return;
+    }
+    TFontMaster **items = data();
+    for (qsizetype i = 1; i < size(); ++i) {
+        TFontMaster *master = items[i];
+        qsizetype j = i;
+        for (; j > 0 && nearer(master, items[j - 1]); --j)
+            items[j] = items[j - 1];
+        items[j] = master;
+    }
 }
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "model/variations/FontMaster.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -44,6 +45,7 @@ void TGlyphLayerInterpolatorBase::BuildHeaders()
     if (!def)
         return;
     TFontMasterReferenceList others;
+    others.reserve(fMasters.size());
     for (TFontMaster *master : fMasters) {
         if (master != def)
             others.append(master);
@@ -100,8 +102,11 @@ bool TGlyphLayerInterpolatorBase::FindRegionBounds(const TFontMaster &aMaster, T
         return false;
     aStart = bestP->Tuple();
     aEnd = bestQ->Tuple();
-    for (int i = 0; i < aStart.Count() && i < aEnd.Count(); ++i) {
-        if (aStart[i] > aEnd[i])
+    // Shared with the masters' tuples until a coordinate has to be swapped:
+    // most regions need no copy.
+    const int common = std::min(aStart.Count(), aEnd.Count());
+    for (int i = 0; i < common; ++i) {
+        if (aStart.at(i) > aEnd.at(i))
             std::swap(aStart[i], aEnd[i]);
     }
     return true;
