@@ -409,6 +409,9 @@ private:
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
+    // Puts aLigature in place of the components at aComponents, which
+    // normally start at aIndex and go up.
+    void ReplaceComponents(int aIndex, const QList<int> &aComponents, TGlyphPositioningPtr aLigature);
     // The trace's record of a pair adjustment.
     void StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2, const TOTGPOSValue &aValue1);
 
