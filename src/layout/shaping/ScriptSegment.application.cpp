@@ -99,6 +99,17 @@ bool TScriptSegment::SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, i
 
 bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
 {
+    // Asking leaves the glyphs as they are, so the bounds hold for the loop.
+    if (fLookupStarts && !fRunModeIsReverse) {
+        const int count = Count();
+        for (; fRunIndex < count; ++fRunIndex) {
+            const int glyph = fGlyphs[std::size_t(fRunIndex)]->Glyph()->GetGlyphIndex();
+            const quint8 known = fLookupStarts->Answer(glyph);
+            if (known == 2 || (known == 0 && AskLookupMayStartWith(aLookup, glyph)))
+                return true;
+        }
+        return false;
+    }
     const int step = fRunModeIsReverse ? -1 : 1;
     for (; Running(); fRunIndex += step)
         if (LookupMayStartWith(aLookup, Items(fRunIndex)->Glyph()->GetGlyphIndex()))
@@ -166,7 +177,10 @@ void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 bool TScriptSegment::IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
 {
     const TGlyphPositioning *glyph = Items(aIndex);
-    switch (glyph->OTTypeUsed()) {
+    // Most lookups skip nothing: the glyph's type need not be asked.
+    if ((aFlags & (kIgnoreBaseGlyphs | kIgnoreLigatures | kIgnoreMarks)) == 0 && !aFilterClass)
+        return false;
+    switch (glyph->Glyph()->OTTypeUsed()) {
     case gotBase: return (aFlags & kIgnoreBaseGlyphs) != 0;
     case gotLigature: return (aFlags & kIgnoreLigatures) != 0;
     case gotMark:
@@ -343,7 +357,9 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     // between them.
     qsizetype k = 0;
     bool open = true;
-    for (int i = aComponents[0] + 1; i < Count(); ++i) {
+    const int end = Count();
+    int i = aComponents[0] + 1;
+    for (; i < end && k + 1 < count; ++i) {
         TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
         if (open && glyph->OrgOTTypeUsed() == gotLigature)
             open = false;
@@ -351,12 +367,22 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
             glyph->fLigatureIndex = fLigatureIndex;
             glyph->fComponentIndex = int(k);
         }
-        if (k + 1 < count && i == aComponents[k + 1]) {
+        if (i == aComponents[k + 1]) {
             ++k;
             open = true;
-        } else if (!open && k + 1 == count) {
-            break;
         }
+    }
+    // After the last component, up to the next ligature: often the rest of
+    // the segment, so the loop is kept plain.
+    if (!open)
+        return;
+    const int component = int(k);
+    for (; i < end; ++i) {
+        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
+        if (glyph->OrgOTTypeUsed() == gotLigature)
+            break;
+        glyph->fLigatureIndex = fLigatureIndex;
+        glyph->fComponentIndex = component;
     }
 }
 
