@@ -7,6 +7,8 @@
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 
+#include <QVarLengthArray>
+
 namespace vt {
 
 namespace {
@@ -185,27 +187,33 @@ bool TAbstractContextBaseLookupSub::MatchRule(TLookupApplication &aSegment, cons
     if (!accepts(aRule.Input(), fInputExcl, 0, aIndex))
         return false;
 
+    // Most attempts fail on the way: the positions gather on the stack and
+    // reach the caller's lists only for a match.
+    QVarLengthArray<int, 16> backTrack, input, lookAhead;
     int position = aIndex;
     for (int k = 0; k < backTrackLength; ++k) {
         position = aSegment.GetPrevCompGlyph(position, flags, filter);
         if (position < 0 || !accepts(aRule.BackTrack(), fBackTrackExcl, k, position))
             return false;
-        aBackTrack << position;
+        backTrack.append(position);
     }
-    aInput << aIndex;
+    input.append(aIndex);
     position = aIndex;
     for (int k = 1; k < inputLength; ++k) {
         position = aSegment.GetNextCompGlyph(position, flags, filter);
         if (position < 0 || !accepts(aRule.Input(), fInputExcl, k, position))
             return false;
-        aInput << position;
+        input.append(position);
     }
     for (int k = 0; k < lookAheadLength; ++k) {
         position = aSegment.GetNextCompGlyph(position, flags, filter);
         if (position < 0 || !accepts(aRule.LookAhead(), fLookAheadExcl, k, position))
             return false;
-        aLookAhead << position;
+        lookAhead.append(position);
     }
+    aBackTrack = QList<int>(backTrack.cbegin(), backTrack.cend());
+    aInput = QList<int>(input.cbegin(), input.cend());
+    aLookAhead = QList<int>(lookAhead.cbegin(), lookAhead.cend());
     // Only a matched rule's nested lookups read the sequence, and resetting
     // it walks the whole segment: a failed attempt leaves it alone.
     aSegment.ResetSequence();

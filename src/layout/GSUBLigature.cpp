@@ -229,12 +229,16 @@ bool TGSUBLigatureLookupSub::ApplyAt(TLookupApplication &aSegment, int aIndex, i
     const int firstLigature = aSegment.LigatureIndexAt(aIndex);
     const int firstComponent = aSegment.ComponentIndexAt(aIndex);
     const std::vector<int> &candidates = Candidates(aSegment, first);
+    // One list for all candidates: it keeps its room from one to the next.
+    QList<int> collected;
     for (int candidate : candidates) {
         const TGSUBSimpleItem *item = Items()[candidate];
         const int n = item->Input().Count();
         if (!aSegment.ValidInputCount(n) || aSegment.ApplicationGlyphCount() - aIndex < n)
             continue;
-        QList<int> collected{aIndex};
+        collected.clear();
+        collected.reserve(n);
+        collected << aIndex;
         bool conflict = false;
         while (collected.size() < n && !conflict) {
             const int next = aSegment.GetNextCompGlyph(collected.last(), flags, filter);

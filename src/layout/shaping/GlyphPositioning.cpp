@@ -58,8 +58,8 @@ void TGlyphPositioning::TakeCodepointData(qint32 aCodepoint)
     }
     const auto &info = fScriptSegment->Root()->CodepointInfo(aCodepoint);
     fUnicodeMapping = info.Mapping;
-    fBidiClass = fUnicodeMapping ? fUnicodeMapping->BidiClass : bcUnknown;
-    fOriginalGeneralCategory = fUnicodeMapping ? fUnicodeMapping->GeneralCategory : gcUnassigned;
+    fBidiClass = info.BidiClass;
+    fOriginalGeneralCategory = info.Category;
     fJoiningType = info.JoiningType;
 }
 

@@ -6,6 +6,7 @@
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeUnit4IC.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -16,11 +17,11 @@ constexpr quint32 kLatin = TagSignature('l', 'a', 't', 'n');
 constexpr quint32 kRandomSeed = 123;
 
 // Digits count as left-to-right, so they never join a right-to-left script.
-TBidiClass CharacterBidiClass(qint32 aCodepoint, const TUnicodeMapping *aMapping)
+TBidiClass CharacterBidiClass(qint32 aCodepoint, TBidiClass aMapped)
 {
     if (aCodepoint >= '0' && aCodepoint <= '9')
         return bcLeftToRight;
-    return aMapping ? aMapping->BidiClass : bcUnknown;
+    return aMapped;
 }
 
 } // namespace
@@ -88,9 +89,9 @@ TScriptSegment *TGlyphRun::NewSegment(const TBaseLayer *aLayer, TBidiClass aBidi
 TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
                                        bool aIncludeGSUB, qint32 aCodepoint)
 {
-    const TCodepointInfo noInfo;
-    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : noInfo;
-    const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.Mapping);
+    static const TCodepointInfo kNoInfo;
+    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : kNoInfo;
+    const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.BidiClass);
     const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
     bool joins = segment && segment->Layer() == aLayer && !segment->fFeatureTagsOnly &&
@@ -98,13 +99,14 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
                  !(info.RightToLeftScript && segment->BidiClass() == bcLeftToRight) &&
                  !segment->EndsWithNewLine();
     if (joins) {
-        if (IsNeutralScript(segment->Script()) && !info.NeutralScript)
+        if (!info.NeutralScript && IsNeutralScript(segment->Script()))
             segment->UpdateScriptAndDirection(script, bidiClass);
         joins = info.NeutralScript || script == segment->Script();
     }
     if (!joins) {
         TScriptSegment *previous = segment;
         segment = NewSegment(aLayer, bidiClass, script);
+        segment->ReserveGlyphs(std::min(fCharsAhead, kReserveAhead));
         // Spaces before a left-to-right run belong to it, not to the
         // right-to-left text before them.
         if (bidiClass == bcLeftToRight && previous && !previous->fFeatureTagsOnly) {
@@ -132,7 +134,9 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
     entry.RightToLeftScript = IsRightToLeftScript(entry.Script);
     entry.NeutralScript = IsNeutralScript(entry.Script);
-    const TGeneralCategory category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
+    entry.BidiClass = entry.Mapping ? entry.Mapping->BidiClass : bcUnknown;
+    entry.Category = entry.Mapping ? entry.Mapping->GeneralCategory : gcUnassigned;
+    const TGeneralCategory category = entry.Category;
     const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
     entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
     if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0) {

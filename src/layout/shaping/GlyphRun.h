@@ -27,6 +27,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <array>
 #include <memory_resource>
@@ -229,6 +230,7 @@ public:
     void FixBidi();
     bool EndsWithNewLine() const { return !fGlyphs.empty() && fGlyphs.back()->IsNewLine(); }
     TGlyphPositioning *AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning);
+    void ReserveGlyphs(qsizetype aCount) { fGlyphs.reserve(fGlyphs.size() + std::size_t(std::max<qsizetype>(aCount, 0))); }
     TGlyphPositioning *InsertSubGlyph(int aIndex, TGlyphContainer *aGlyph, const TGlyphPositioning *aOrg);
     TGlyphPositioningPtr Take(int aIndex);
     // Puts a positioning taken from another segment into this one.
@@ -409,6 +411,9 @@ private:
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
     TGlyphContainer *FirstGlyph() const;
+    // Puts aLigature in place of the components at aComponents, which
+    // normally start at aIndex and go up.
+    void ReplaceComponents(int aIndex, const QList<int> &aComponents, TGlyphPositioningPtr aLigature);
     // The trace's record of a pair adjustment.
     void StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2, const TOTGPOSValue &aValue1);
 
@@ -554,6 +559,10 @@ private:
     TScriptSegment *NewSegment(const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
 
     TFontContainer *fFontContainer;
+    // While a string is added, the characters not yet added, the current one
+    // included: a new segment makes room for up to kReserveAhead of them.
+    qsizetype fCharsAhead = 0;
+    static constexpr qsizetype kReserveAhead = 256;
     // Declared before the segments: it outlives the positionings in it.
     std::pmr::monotonic_buffer_resource fArena{sizeof(TGlyphPositioning) * 64};
     bool fTraceEnabled;
@@ -579,6 +588,9 @@ private:
         bool RightToLeftScript = false;
         bool NeutralScript = true;
         TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
+        // Of the mapping, kept here so that each glyph need not look there.
+        TBidiClass BidiClass = bcUnknown;
+        TGeneralCategory Category = gcUnassigned;
     };
     struct TGlyphMetrics {
         const TGlyphContainer *Glyph = nullptr;

@@ -86,12 +86,24 @@ TGlyphPositioning *TGlyphRun::AddChar(qint32 aUCS4Char, TSmartChar *aSmartChar, 
 
 void TGlyphRun::AddString(const QString &aText, const TBaseLayer *aLayer)
 {
-    const QList<uint> codepoints = aText.toUcs4();
-    for (qsizetype i = 0; i < codepoints.size(); ++i) {
-        if (codepoints[i] == 13 && i + 1 < codepoints.size() && codepoints[i + 1] == 10)
+    // Read in place rather than through a UCS-4 copy; a surrogate without
+    // its partner reads as U+FFFD, as in that copy.
+    const QChar *text = aText.constData();
+    const qsizetype size = aText.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t unit = text[i].unicode();
+        char32_t codepoint = unit;
+        fCharsAhead = size - i;
+        ++i;
+        if (QChar::isHighSurrogate(unit) && i < size && text[i].isLowSurrogate())
+            codepoint = QChar::surrogateToUcs4(unit, text[i++].unicode());
+        else if (QChar::isSurrogate(unit))
+            codepoint = QChar::ReplacementCharacter;
+        if (codepoint == 13 && i < size && text[i].unicode() == 10)
             continue;
-        AddChar(qint32(codepoints[i]), nullptr, aLayer);
+        AddChar(qint32(codepoint), nullptr, aLayer);
     }
+    fCharsAhead = 0;
 }
 
 void TGlyphRun::AddText(const QString &aText, TGlyphContainer *aActiveGlyph, const TBaseLayer *aLayer)

@@ -12,6 +12,8 @@
 #include "layout/GlyphClass.h"
 #include "layout/shaping/FeatureApplication.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace vt {
@@ -97,6 +99,17 @@ bool TScriptSegment::SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, i
 
 bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
 {
+    // Asking leaves the glyphs as they are, so the bounds hold for the loop.
+    if (fLookupStarts && !fRunModeIsReverse) {
+        const int count = Count();
+        for (; fRunIndex < count; ++fRunIndex) {
+            const int glyph = fGlyphs[std::size_t(fRunIndex)]->Glyph()->GetGlyphIndex();
+            const quint8 known = fLookupStarts->Answer(glyph);
+            if (known == 2 || (known == 0 && AskLookupMayStartWith(aLookup, glyph)))
+                return true;
+        }
+        return false;
+    }
     const int step = fRunModeIsReverse ? -1 : 1;
     for (; Running(); fRunIndex += step)
         if (LookupMayStartWith(aLookup, Items(fRunIndex)->Glyph()->GetGlyphIndex()))
@@ -164,7 +177,10 @@ void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 bool TScriptSegment::IgnoreGlyph(int aIndex, quint16 aFlags, const TGlyphClass *aFilterClass) const
 {
     const TGlyphPositioning *glyph = Items(aIndex);
-    switch (glyph->OTTypeUsed()) {
+    // Most lookups skip nothing: the glyph's type need not be asked.
+    if ((aFlags & (kIgnoreBaseGlyphs | kIgnoreLigatures | kIgnoreMarks)) == 0 && !aFilterClass)
+        return false;
+    switch (glyph->Glyph()->OTTypeUsed()) {
     case gotBase: return (aFlags & kIgnoreBaseGlyphs) != 0;
     case gotLigature: return (aFlags & kIgnoreLigatures) != 0;
     case gotMark:
@@ -341,7 +357,9 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     // between them.
     qsizetype k = 0;
     bool open = true;
-    for (int i = aComponents[0] + 1; i < Count(); ++i) {
+    const int end = Count();
+    int i = aComponents[0] + 1;
+    for (; i < end && k + 1 < count; ++i) {
         TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
         if (open && glyph->OrgOTTypeUsed() == gotLigature)
             open = false;
@@ -349,12 +367,22 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
             glyph->fLigatureIndex = fLigatureIndex;
             glyph->fComponentIndex = int(k);
         }
-        if (k + 1 < count && i == aComponents[k + 1]) {
+        if (i == aComponents[k + 1]) {
             ++k;
             open = true;
-        } else if (!open && k + 1 == count) {
-            break;
         }
+    }
+    // After the last component, up to the next ligature: often the rest of
+    // the segment, so the loop is kept plain.
+    if (!open)
+        return;
+    const int component = int(k);
+    for (; i < end; ++i) {
+        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
+        if (glyph->OrgOTTypeUsed() == gotLigature)
+            break;
+        glyph->fLigatureIndex = fLigatureIndex;
+        glyph->fComponentIndex = component;
     }
 }
 
@@ -506,9 +534,9 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
         fDebugData->StoreError(QStringLiteral("Substitute glyph %1 is not in the font").arg(aLigature));
         return;
     }
-    QList<TGlyphPositioning *> components;
+    QVarLengthArray<TGlyphPositioning *, 8> components;
     for (int index : aComponents)
-        components << Items(index);
+        components.append(Items(index));
     if (components.isEmpty())
         return;
     if (!aAllMarks) {
@@ -520,7 +548,8 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
         for (const TGlyphPositioning *component : components)
             input += component->GlyphName() + QLatin1Char(' ');
     }
-    TGlyphPositioning *ligature = InsertSubGlyph(aIndex + 1, font->Items(aLigature), components.first());
+    auto made = fRoot->NewPositioning(this, components.front(), fLayer, font->Items(aLigature));
+    TGlyphPositioning *ligature = made.get();
     for (TGlyphPositioning *component : components) {
         ligature->Actions().append(component->Actions());
         if (component->SmartChar())
@@ -528,17 +557,51 @@ void TScriptSegment::StoreSubstitutionLigature(int aIndex, const TGSUBSimpleItem
     }
     if (!aAllMarks)
         ligature->fLigatureIndex = fLigatureIndex;
-    // Skipped glyphs between the components stay where they were, after
-    // the ligature. The components come in segment order from aIndex on, so
-    // each after the first moved up by one for the ligature, and taking them
-    // from the last keeps the places of the others.
-    for (qsizetype k = components.size() - 1; k >= 0; --k) {
-        const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);
-        Take(ValidIndex(at) && fGlyphs[size_t(at)].get() == components[k] ? at : IndexOf(components[k]));
-    }
+    // The ligature takes the first component's place; skipped glyphs
+    // between the components stay where they were, after it.
+    ReplaceComponents(aIndex, aComponents, std::move(made));
     if (TOTLFDebugActionBase *action = fDebugData->StoreSubstitution(aIndex, input, ligature->GlyphName()))
         ligature->Actions().append(action);
     AdvanceRunIndex(aIndex);
+}
+
+void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents, TGlyphPositioningPtr aLigature)
+{
+    const qsizetype count = aComponents.size();
+    bool ordered = aComponents[0] == aIndex;
+    for (qsizetype k = 1; k < count && ordered; ++k)
+        ordered = aComponents[k] > aComponents[k - 1] && aComponents[k] < Count();
+    if (ordered) {
+        // One pass closes the gaps of the later components.
+        std::size_t write = std::size_t(aIndex) + 1;
+        qsizetype k = 1;
+        for (std::size_t read = write; read < fGlyphs.size(); ++read) {
+            if (k < count && read == std::size_t(aComponents[k])) {
+                fGlyphs[read].reset();
+                ++k;
+                continue;
+            }
+            if (write != read)
+                fGlyphs[write] = std::move(fGlyphs[read]);
+            ++write;
+        }
+        fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
+        fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
+        ++fGlyphsVersion;
+        return;
+    }
+    // Components out of order: the ligature goes after the first one, and
+    // the components leave one by one from the last, each moved up by one
+    // for the ligature when it stood after it.
+    QVarLengthArray<TGlyphPositioning *, 8> components;
+    for (int index : aComponents)
+        components.append(Items(index));
+    fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::move(aLigature));
+    ++fGlyphsVersion;
+    for (qsizetype k = count - 1; k >= 0; --k) {
+        const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);
+        Take(ValidIndex(at) && fGlyphs[size_t(at)].get() == components[k] ? at : IndexOf(components[k]));
+    }
 }
 
 int TScriptSegment::RandomIndex(int aCount)

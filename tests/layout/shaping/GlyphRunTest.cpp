@@ -41,6 +41,35 @@ TEST(GlyphRunSegments, SplitByScriptAndDirection)
     }
 }
 
+// The code points a string becomes: line ends, tabs and surrogates, paired
+// or not (an unpaired one reads as U+FFFD).
+TEST(GlyphRunText, StringCodePoints)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QList<int> codepoints;
+    } cases[] = {
+        {"CR LF is one line break", QStringLiteral("a\r\nb"), {'a', 10, 'b'}},
+        {"a lone CR stays", QStringLiteral("a\rb"), {'a', 13, 'b'}},
+        {"a tab is a space", QStringLiteral("a\tb"), {'a', 32, 'b'}},
+        {"a surrogate pair is one character", QString::fromUcs4(U"a\U0001F600b"), {'a', 0x1F600, 'b'}},
+        {"a lone high surrogate", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"), {'a', 0xFFFD, 'b'}},
+        {"a lone low surrogate", QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("b"), {'a', 0xFFFD, 'b'}},
+        {"a high surrogate at the end", QStringLiteral("a") + QChar(0xD83D), {'a', 0xFFFD}},
+    };
+    for (const auto &c : cases) {
+        TShapingFont font;
+        TGlyphRun run(&font.font);
+        run.AddString(c.text, nullptr);
+        QList<int> codepoints;
+        for (int s = 0; s < run.Count(); ++s)
+            for (int i = 0; i < run[s]->Count(); ++i)
+                codepoints << (*run[s])[i]->OriginalCodepoint();
+        EXPECT_EQ(codepoints, c.codepoints) << c.name;
+    }
+}
+
 TEST(GlyphRunSegments, DirectionsAndDefaultScript)
 {
     TShapingFont font;
