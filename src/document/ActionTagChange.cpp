@@ -9,14 +9,14 @@ namespace {
 
 void saveTags(QIODevice &aStream, const TGlyphContainer &aGlyph)
 {
-    aGlyph.fTagObject.SaveToStream(aStream);
+    aGlyph.TagObject().SaveToStream(aStream);
     for (int i = 0; i < aGlyph.Layers().Count(); ++i)
         aGlyph.Layers().Items(i)->TagObject().SaveToStream(aStream);
 }
 
 void loadTags(QIODevice &aStream, TGlyphContainer &aGlyph)
 {
-    aGlyph.fTagObject.LoadFromStream(aStream);
+    aGlyph.TagObject().LoadFromStream(aStream);
     for (int i = 0; i < aGlyph.Layers().Count(); ++i)
         aGlyph.Layers().Items(i)->TagObject().LoadFromStream(aStream);
 }
@@ -58,7 +58,7 @@ void TActionTagChange::Prepare()
 
 void TActionTagChange::PrepareGlyph(TGlyphContainer &aGlyph)
 {
-    if (aGlyph.fTagObject.TagIndex() != fTagObject.TagIndex())
+    if (aGlyph.TagObject().TagIndex() != fTagObject.TagIndex())
         fAllSame = false;
 }
 
@@ -80,7 +80,7 @@ bool TActionTagChange::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
     saveTags(aStream, aGlyph);
     TGlyphLayers &layers = aGlyph.Layers();
     if (fTarget == stGlyphs) {
-        aGlyph.fTagObject.Assign(fTagObject);
+        aGlyph.TagObject().Assign(fTagObject);
         if (fTagObject.TagType() == ttNone)
             for (int i = 0; i < layers.Count(); ++i)
                 layers.Items(i)->TagObject().Assign(fTagObject);
@@ -96,7 +96,7 @@ void TActionTagChange::PerformLayer(TGlyphLayerMaster &aLayer, QIODevice &aStrea
     aLayer.TagObject().SaveToStream(aStream);
     const int index = fTagObject.TagIndex();
     const TGlyphContainer *glyph = fFontContainer->Items(aLayer.GlyphIndex());
-    if (index >= 0 && glyph->fTagObject.TagIndex() == index)
+    if (index >= 0 && glyph->TagObject().TagIndex() == index)
         aLayer.TagObject().SetTagType(ttNone);
     else
         aLayer.TagObject().Assign(fTagObject);

@@ -203,8 +203,8 @@ void TFontContainer::ImportMasterData(TFontMaster *aDstMaster, TFontContainer &a
         instance->Layer()->Main().SaveToUniversalStream(copy);
         copy.seek(0);
         layer->Main().LoadFromUniversalStream(copy, false, 1.0);
-        if (source.fTagObject.Available() && !source.fTagObject.EqualsEx(target->fTagObject))
-            layer->TagObject().SetTagIndex(fTags->ForceColor(source.fTagObject.TagColor()));
+        if (source.HasTag() && source.TagObject().Available() && !source.TagObject().EqualsEx(target->TagObject()))
+            layer->TagObject().SetTagIndex(fTags->ForceColor(source.TagObject().TagColor()));
     }
     fFeatureSet->ImportMaster(aDstMaster, aSrcContainer.GetFeatureSet(), aSrcMaster);
 }

@@ -549,7 +549,7 @@ void TFontContainer::ClearReferences()
 void TFontContainer::ClearAnchorSelections()
 {
     for (const auto &g : fItems)
-        g->AnchorSelection().Clear();
+        g->ClearAnchorSelection();
 }
 
 void TFontContainer::DoProgress(const QString &aActivity, int aPercentage)

@@ -105,10 +105,8 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer), fTagObject(aFontContainer ? &aFontContainer->Tags() : nullptr),
-      fColorGlyphs(ColorGlyphSelection())
+    : fFontContainer(aFontContainer), fColorGlyphs(ColorGlyphSelection())
 {
-    fTagObject.SetOnChange([this](TTagObject &) { ChangeStates({gsTagChanged}, {}); });
     fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
     fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
     if (!aTemporary)
@@ -119,6 +117,16 @@ TGlyphContainer::~TGlyphContainer()
 {
     if (fStatedSlot >= 0 && fFontContainer)
         fFontContainer->forgetStatedGlyph(*this);
+}
+
+TTagObject &TGlyphContainer::TagObject() const
+{
+    if (!fTagObject) {
+        fTagObject = std::make_unique<TTagObject>(fFontContainer ? &fFontContainer->Tags() : nullptr);
+        auto *self = const_cast<TGlyphContainer *>(this);
+        fTagObject->SetOnChange([self](TTagObject &) { self->ChangeStates({gsTagChanged}, {}); });
+    }
+    return *fTagObject;
 }
 
 void TGlyphContainer::SetName(const QString &aName)

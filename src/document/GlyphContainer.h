@@ -69,7 +69,6 @@ public:
     int fFallbackCodePoint = -1;
     // Carried through the streams only: a date-time as a day count.
     double fLastChange = 0;
-    TTagObject fTagObject;
     TColorGlyphs fColorGlyphs;
     QByteArray fColorSVGDocument;
 
@@ -79,6 +78,10 @@ public:
     void SetLigaCompCount(int aValue);
     void SetExportOptions(TGlyphExportOptions aValue);
     void SetAutoAttach(bool aValue);
+    // The tag is made on first use: few glyphs of a font carry one, and a
+    // tag not made yet reads as a new one without a tag.
+    TTagObject &TagObject() const;
+    bool HasTag() const { return fTagObject && fTagObject->TagType() != ttNone; }
     bool HasColor() const { return !fColorGlyphs.IsEmpty() || !fColorSVGDocument.isEmpty(); }
     void ClearColor();
     // Takes out, last to first, the colour layers whose glyph is being deleted.
@@ -221,7 +224,11 @@ private:
     int fStatedSlot = -1;
     static constexpr int kStatesNotFollowed = -2;
 
+    mutable std::unique_ptr<TTagObject> fTagObject;
+
     void enterStates(TGlyphContainerStates aStates);
+    void saveTagToStream(QIODevice &aStream) const;
+    void loadTagFromStream(QIODevice &aStream);
     void noteStates();
     // Every name change goes through here: the font's name dictionary is
     // made again when next needed.

@@ -113,6 +113,26 @@ TGlyphOpenTypeType ToGlyphType(quint32 aValue)
 
 // Glyph record ----------------------------------------------------------------
 
+void TGlyphContainer::saveTagToStream(QIODevice &aStream) const
+{
+    if (fTagObject)
+        fTagObject->SaveToStream(aStream);
+    else
+        TTagObject(nullptr).SaveToStream(aStream);
+}
+
+void TGlyphContainer::loadTagFromStream(QIODevice &aStream)
+{
+    if (fTagObject) {
+        fTagObject->LoadFromStream(aStream);
+        return;
+    }
+    TTagObject tag(nullptr);
+    tag.LoadFromStream(aStream);
+    if (tag.TagType() != ttNone || tag.TagData() != 0)
+        TagObject().Assign(tag);
+}
+
 void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const
 {
     const qint64 start = aStream.pos();
@@ -120,7 +140,7 @@ void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const
     fdt::WriteInt64(aStream, DateTimeToLongDateTime(fLastChange));
     fdt::WriteUTF16BEWithLength(aStream, fName);
     fdt::WriteUTF16BEWithLength(aStream, fGlyphNote);
-    fTagObject.SaveToStream(aStream);
+    saveTagToStream(aStream);
     fdt::WriteWord(aStream, fOTType);
     fdt::WriteWord(aStream, quint16(fLigaCompCount));
     fdt::WriteWord(aStream, fExportOptions.Bits());
@@ -141,7 +161,7 @@ void TGlyphContainer::LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion)
     fLastChange = LongDateTimeToDateTime(fdt::ReadInt64(s));
     setNameField(fdt::ReadUTF16BEWithLength(s));
     fGlyphNote = fdt::ReadUTF16BEWithLength(s);
-    fTagObject.LoadFromStream(s);
+    loadTagFromStream(s);
     SetOTType(ToGlyphType(fdt::ReadWord(s)));
     SetLigaCompCount(fdt::ReadWord(s));
     SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
@@ -168,7 +188,7 @@ void TGlyphContainer::SaveGlyphDataToStream(QIODevice &aStream) const
     fdt::WriteString(aStream, fName);
     section(3);
     fdt::WriteString(aStream, fGlyphNote);
-    fTagObject.SaveToStream(aStream);
+    saveTagToStream(aStream);
     fdt::WriteWord(aStream, fExportOptions.Bits());
     section(4);
     fdt::WriteByte(aStream, fOTType);
@@ -203,9 +223,9 @@ void TGlyphContainer::LoadGlyphDataFromStream(QIODevice &aStream, TGlyphProperty
         // A tag index of the source's list travels as its colour, which this
         // font's list then holds under an index of its own.
         if (tag.TagType() == ttIndex && fFontContainer && tag.TagColor() != 0)
-            fTagObject.SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
-        else
-            fTagObject.Assign(tag);
+            TagObject().SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
+        else if (fTagObject || tag.TagType() != ttNone || tag.TagData() != 0)
+            TagObject().Assign(tag);
         SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
     }
     if (aGlyphPropertyFlags.Contains(gpType)) {
@@ -395,7 +415,10 @@ void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
     fAutoAttach = aSource.fAutoAttach;
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
         SetGlyphExpression(d, aSource.GlyphExpression(d));
-    fTagObject.Assign(aSource.fTagObject);
+    if (aSource.fTagObject)
+        TagObject().Assign(*aSource.fTagObject);
+    else if (fTagObject)
+        fTagObject->Assign(TTagObject(nullptr));
     Layers().Assign(aSource.Layers());
     for (const TColorGlyph &c : aSource.fColorGlyphs)
         fColorGlyphs.Add(fFontContainer->Items(c.fGlyph->GetGlyphIndex()), c.fPaletteEntryIndex);
@@ -420,10 +443,12 @@ void TGlyphContainer::LoadPropertiesFromStreamVX13(QIODevice &aStream, int aVers
 {
     SetName(fdt::ReadUTF16BEWithLength(aStream));
     const quint32 tag = fdt::ReadCardinal(aStream);
-    if (tag == 0)
-        fTagObject.SetTagType(ttNone);
-    else
-        fTagObject.SetTagIndex(int(tag - 1));
+    if (tag == 0) {
+        if (fTagObject)
+            fTagObject->SetTagType(ttNone);
+    } else {
+        TagObject().SetTagIndex(int(tag - 1));
+    }
     if (aVersion > 1) {
         SetOTType(ToGlyphType(fdt::ReadCardinal(aStream) & 0xFF));
         fLigaCompCount = qint32(fdt::ReadCardinal(aStream));

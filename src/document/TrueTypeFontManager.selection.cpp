@@ -118,7 +118,7 @@ TCombinedGlyphProperties TTrueTypeFontManager::CalcCombinedGlyphProperties()
         TGlyphContainer &glyph = *fFontContainer->Items(index);
         properties.AddOTType(glyph.fOTType);
         properties.fOTComp.Add(glyph.fLigaCompCount);
-        properties.AddTagGlyph(glyph.fTagObject);
+        properties.AddTagGlyph(glyph.TagObject());
         properties.fNote.Add(glyph.fGlyphNote);
         TGlyphLayerMaster *layer = shown ? glyph.Layers().FindByLayer(shown) : nullptr;
         if (!layer && shown) {

@@ -335,7 +335,7 @@ TEST(FontPropertyCommands, MastersAddedNewAtALocationAndFromAnotherFont)
     // A tag colour the import brings along goes again with the undo.
     Document source;
     source.font.FontMasters().Items(1)->SetName(QStringLiteral("Black"));
-    source.font.Items(2)->fTagObject.SetTagColor(0xFF123456);
+    source.font.Items(2)->TagObject().SetTagColor(0xFF123456);
     const int tags = d.font.Tags().Count();
     d.runAndReplay([&] {
         return d.manager.ActionFontMastersAdd(&source.font, source.font.FontMasters().Items(1), {});

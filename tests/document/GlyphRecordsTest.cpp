@@ -44,7 +44,7 @@ struct RecordFont {
         glyph->MainOutline()->AddGlyphMember(a);
         glyph->MainOutline()->AddGlyphMember(acute);
         glyph->fGlyphNote = QStringLiteral("accented");
-        glyph->fTagObject.SetTagIndex(2);
+        glyph->TagObject().SetTagIndex(2);
         glyph->SetOTType(gotBase);
         glyph->SetLigaCompCount(3);
         glyph->SetExportOptions({eoDesktop});
@@ -98,7 +98,31 @@ TEST(GlyphRecords, WrittenReadAndWrittenAgainAreByteIdentical)
     EXPECT_TRUE(f.glyph->fCodepoints.IsEmpty());
     other->SetNameDirect(QStringLiteral("Aacute"));
     EXPECT_EQ(GlyphData(*other), data);
-    EXPECT_EQ(other->fTagObject.TagIndex(), 2);
+    EXPECT_EQ(other->TagObject().TagIndex(), 2);
+}
+
+// A glyph's tag is made on first use. A glyph that never had one writes the
+// records of a glyph without a tag, reading them makes none, and reading a
+// tag into a glyph that has one removes it again.
+TEST(GlyphRecords, TagNotMadeYetWritesAndReadsAsNoTag)
+{
+    RecordFont f;
+    TGlyphContainer *untouched = f.Fresh();
+    TGlyphContainer *touched = f.Fresh();
+    touched->TagObject();
+    EXPECT_FALSE(untouched->HasTag());
+    EXPECT_EQ(GlyphRecord(*untouched), GlyphRecord(*touched));
+    EXPECT_EQ(GlyphData(*untouched), GlyphData(*touched));
+
+    TGlyphContainer *copy = f.Fresh();
+    ReadFrom(GlyphRecord(*untouched), [&](QIODevice &s) { copy->LoadGlyphFromStreamVX14(s, 10); });
+    ReadFrom(GlyphData(*untouched), [&](QIODevice &s) { copy->LoadGlyphDataFromStream(s, kAllProperties, cpfNone); });
+    EXPECT_FALSE(copy->HasTag());
+
+    copy->TagObject().SetTagIndex(3);
+    ReadFrom(GlyphRecord(*untouched), [&](QIODevice &s) { copy->LoadGlyphFromStreamVX14(s, 10); });
+    EXPECT_FALSE(copy->HasTag());
+    EXPECT_EQ(copy->TagObject().TagIndex(), -1);
 }
 
 TEST(GlyphRecords, OlderVersionsReadTheirOwnLayout)
@@ -117,7 +141,7 @@ TEST(GlyphRecords, OlderVersionsReadTheirOwnLayout)
         fdt::WriteInt64(s, 0);
         fdt::WriteUTF16BEWithLength(s, g.Name());
         fdt::WriteUTF16BEWithLength(s, g.fGlyphNote);
-        g.fTagObject.SaveToStream(s);
+        g.TagObject().SaveToStream(s);
         fdt::WriteWord(s, g.fOTType);
         fdt::WriteWord(s, 3);
         fdt::WriteWord(s, g.fExportOptions.Bits());

@@ -245,14 +245,14 @@ TEST(GlyphSetActions, AnIndexTagAllGlyphsCarryIsToggledOff)
         SCOPED_TRACE(oneDiffers);
         Document d;
         for (int g : {2, 3, 4})
-            d.font.Items(g)->fTagObject.SetTagIndex(oneDiffers && g == 4 ? 1 : 2);
+            d.font.Items(g)->TagObject().SetTagIndex(oneDiffers && g == 4 ? 1 : 2);
         d.select({2, 3, 4});
         auto action = d.make<TActionTagChange>(atTagChange, stGlyphs);
         action->TagObject().SetTagIndex(2);
         action->SetToggle(true);
         d.runAndReplay(*action);
         for (int g : {2, 3, 4})
-            EXPECT_EQ(d.font.Items(g)->fTagObject.TagIndex(), oneDiffers ? 2 : -1) << g;
+            EXPECT_EQ(d.font.Items(g)->TagObject().TagIndex(), oneDiffers ? 2 : -1) << g;
     }
 }
 

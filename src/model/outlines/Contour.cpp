@@ -164,6 +164,21 @@ void TContour::Assign(const TContour &Source)
         AddCopy(*p);
 }
 
+void TContour::TakeOver(TContour &aContour)
+{
+    if (&aContour == this)
+        return;
+    Clear();
+    fBezierCurve = aContour.fBezierCurve;
+    fItems.swap(aContour.fItems);
+    fOwnsObjects = aContour.fOwnsObjects;
+    fClosed = aContour.fClosed;
+    fContourDirectionTmp = aContour.fContourDirectionTmp;
+    RecommendedStartPoint = aContour.RecommendedStartPoint;
+    RecommendedChangeDirection = aContour.RecommendedChangeDirection;
+    RecommendedSwap = aContour.RecommendedSwap;
+}
+
 void TContour::takePointsFrom(TContour &aContour)
 {
     Clear();

@@ -141,6 +141,10 @@ public:
     void AddCubicABC(const TBezierCubic &aCubic);
     // Moves the points of aContour here; aContour is left empty and not owning.
     void AddFromContour(TContour &aContour);
+    // Becomes aContour: its points (without a notice per point), curve kind,
+    // ownership, closing and the findings kept with it; aContour is left
+    // empty.
+    void TakeOver(TContour &aContour);
     TTrueTypePoint *InsertNewCoordinatePoint(int Index, const TCoordinatePoint &aPoint, bool OnCurve);
     TTrueTypePoint *InsertNewCoordinatePointBefore(const TTrueTypePoint *aCurrentPoint, const TCoordinatePoint &aPoint,
                                                    bool OnCurve);

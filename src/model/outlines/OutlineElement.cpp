@@ -55,24 +55,25 @@ const TBaseLayer *TOutlineElement::GetBaseLayer() const
 // --- TOutlinePath ---
 
 TOutlinePath::TOutlinePath(TOutlineElements *aParent, TBezierCurve aBezierCurve)
-    : TOutlineElement(aParent), fContour(std::make_unique<TContour>(aBezierCurve))
+    : TOutlineElement(aParent), fContour(aBezierCurve)
 {
 }
 
 TOutlinePath::TOutlinePath(TOutlineElements *aParent, std::unique_ptr<TContour> aContour)
-    : TOutlineElement(aParent), fContour(std::move(aContour))
+    : TOutlineElement(aParent), fContour(aContour->BezierCurve())
 {
+    fContour.TakeOver(*aContour);
 }
 
 void TOutlinePath::LoadFromStream(QIODevice &aStream)
 {
-    fContour->LoadFromProjectStream(aStream, kElementContourVersion);
+    fContour.LoadFromProjectStream(aStream, kElementContourVersion);
     Changed();
 }
 
 void TOutlinePath::SaveToStream(QIODevice &aStream) const
 {
-    fContour->SaveToProjectStream(aStream);
+    fContour.SaveToProjectStream(aStream);
 }
 
 void TOutlinePath::SaveToStreamUniversal(QIODevice &aStream) const
@@ -83,101 +84,101 @@ void TOutlinePath::SaveToStreamUniversal(QIODevice &aStream) const
 
 void TOutlinePath::CopyDecomposed(TOutlineElements &aDest) const
 {
-    aDest.AddPath(fContour->BezierCurve())->Contour().Assign(*fContour);
+    aDest.AddPath(fContour.BezierCurve())->Contour().Assign(fContour);
 }
 
 void TOutlinePath::CopyDecomposed(TOutlineContours &aDest) const
 {
-    aDest.AddDuplicateFrom(*fContour);
+    aDest.AddDuplicateFrom(fContour);
 }
 
 void TOutlinePath::AddFlattened(TOutlineElements &aDest, const TCM &aMatrix) const
 {
-    TContour &copy = aDest.AddPath(fContour->BezierCurve())->Contour();
-    copy.Assign(*fContour);
+    TContour &copy = aDest.AddPath(fContour.BezierCurve())->Contour();
+    copy.Assign(fContour);
     copy.TransMatrix(aMatrix);
 }
 
 void TOutlinePath::TransMatrix(const TCM &aMatrix)
 {
-    fContour->TransMatrix(aMatrix);
+    fContour.TransMatrix(aMatrix);
     Changed();
 }
 
 void TOutlinePath::SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance)
 {
-    fContour->SetBezierCurve(aBezierCurve, aTolerance);
+    fContour.SetBezierCurve(aBezierCurve, aTolerance);
     Changed();
 }
 
 void TOutlinePath::OptimizeContour(double aTolerance)
 {
-    fContour->OptimizeContour(aTolerance, true);
+    fContour.OptimizeContour(aTolerance, true);
     Changed();
 }
 
 void TOutlinePath::ChangeContourDirection()
 {
-    fContour->ChangeDirection();
+    fContour.ChangeDirection();
     Changed();
 }
 
 void TOutlinePath::RoundCoordinates()
 {
-    fContour->RoundCoordinates();
+    fContour.RoundCoordinates();
     Changed();
 }
 
 void TOutlinePath::RoundCoordinatesEx(int aDecimals)
 {
-    fContour->RoundCoordinatesEx(aDecimals);
+    fContour.RoundCoordinatesEx(aDecimals);
 }
 
 void TOutlinePath::ToggleOpenContour()
 {
-    fContour->ToggleOpenContour();
+    fContour.ToggleOpenContour();
 }
 
 bool TOutlinePath::ElementInContour(const TContour &aContour) const
 {
-    return fContour->InContour(aContour);
+    return fContour.InContour(aContour);
 }
 
 TContour *TOutlinePath::PointInElement(const TCoordinatePoint &aPoint, double aMargin) const
 {
-    return fContour->PointInContour(aPoint, aMargin) ? fContour.get() : nullptr;
+    return fContour.PointInContour(aPoint, aMargin) ? &fContour : nullptr;
 }
 
 bool TOutlinePath::IntersectsWithContour(const TContour &aContour, TCoordinateList *aIntersectingPoints) const
 {
-    return fContour->OverlapsWithContourInternaly(aContour, true, aIntersectingPoints, nullptr);
+    return fContour.OverlapsWithContourInternaly(aContour, true, aIntersectingPoints, nullptr);
 }
 
 bool TOutlinePath::IntersectsWithElement(const TOutlineElement &aElement, TCoordinateList *aPoints) const
 {
-    return aElement.IntersectsWithContour(*fContour, aPoints);
+    return aElement.IntersectsWithContour(fContour, aPoints);
 }
 
 bool TOutlinePath::CompatibleBasic(const TOutlineElement &aElement) const
 {
     const TOutlinePath *other = aElement.AsPath();
-    return other && other->fContour->Count() == fContour->Count();
+    return other && other->fContour.Count() == fContour.Count();
 }
 
 TDoubleRect TOutlinePath::VisualBoundingBox() const
 {
-    return fContour->CalculateVisualBoundingBox();
+    return fContour.CalculateVisualBoundingBox();
 }
 
 bool TOutlinePath::IsEqual(const TOutlineElement &aElement) const
 {
     const TOutlinePath *other = aElement.AsPath();
-    return other && fContour->Equals(*other->fContour);
+    return other && fContour.Equals(other->fContour);
 }
 
 bool TOutlinePath::OutOfBounds() const
 {
-    return fContour->OutOfBounds();
+    return fContour.OutOfBounds();
 }
 
 // --- TOutlineComponent ---

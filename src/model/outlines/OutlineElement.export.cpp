@@ -98,7 +98,7 @@ QString pointType(const TContour &aContour, int aIndex)
 void TOutlinePath::AddToPath(QPainterPath &aPathDataClosed, QPainterPath &aPathDataOpen,
                              const TOutlineDrawOptions &aOutlineDrawOptions, const TCM &aMatrix) const
 {
-    const TContour &contour = *fContour;
+    const TContour &contour = fContour;
     if (contour.Count() == 0)
         return;
     const bool open = !contour.Closed() && aOutlineDrawOptions.OpenContourMode != ocmClose;
@@ -124,12 +124,12 @@ void TOutlineComponent::AddToPath(QPainterPath &aPathDataClosed, QPainterPath &a
 void TOutlinePath::ExportToUFO(QStringList &aOutput) const
 {
     aOutput.append(QStringLiteral("    <contour>"));
-    for (int i = 0; i < fContour->Count(); ++i) {
-        const TCoordinatePoint &c = fContour->Items(i)->Coordinate;
+    for (int i = 0; i < fContour.Count(); ++i) {
+        const TCoordinatePoint &c = fContour.Items(i)->Coordinate;
         aOutput.append(QStringLiteral("      <point x=\"%1\" y=\"%2\"%3/>")
                            .arg(RoundToInt(c.X))
                            .arg(RoundToInt(c.Y))
-                           .arg(pointType(*fContour, i)));
+                           .arg(pointType(fContour, i)));
     }
     aOutput.append(QStringLiteral("    </contour>"));
 }

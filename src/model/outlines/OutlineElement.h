@@ -98,10 +98,10 @@ private:
 class TOutlinePath final : public TOutlineElement {
 public:
     TOutlinePath(TOutlineElements *aParent, TBezierCurve aBezierCurve);
-    // Takes ownership of aContour.
+    // Takes over aContour's points and state; aContour goes.
     TOutlinePath(TOutlineElements *aParent, std::unique_ptr<TContour> aContour);
 
-    TContour &Contour() const { return *fContour; }
+    TContour &Contour() const { return fContour; }
 
     TElementType GetElementType() const override { return etPath; }
     void LoadFromStream(QIODevice &aStream) override;
@@ -126,14 +126,16 @@ public:
     bool IntersectsWithContour(const TContour &aContour, TCoordinateList *aIntersectingPoints) const override;
     bool IntersectsWithElement(const TOutlineElement &aElement, TCoordinateList *aPoints) const override;
     bool CompatibleBasic(const TOutlineElement &aElement) const override;
-    bool IsEmpty() const override { return fContour->Count() == 0; }
-    bool IsInvalid() const override { return fContour->Count() == 0; }
+    bool IsEmpty() const override { return fContour.Count() == 0; }
+    bool IsInvalid() const override { return fContour.Count() == 0; }
     TDoubleRect VisualBoundingBox() const override;
     bool IsEqual(const TOutlineElement &aElement) const override;
     bool OutOfBounds() const override;
 
 private:
-    std::unique_ptr<TContour> fContour;
+    // Held in place: every path has exactly one, and a font opens paths by
+    // the hundred thousand.
+    mutable TContour fContour;
 };
 
 class TOutlineComponent final : public TOutlineElement {

@@ -19,7 +19,8 @@ TInterpolationIssuesExtended TOutlineElements::CompatibleEx(TOutlineElements &aE
 {
     // The contour view holds the list's own contours, which keep the
     // recommended repairs the extended test writes into them.
-    updateLists();
+    updateContours();
+    updateComponents();
     return fOutlineContours.CompatibleExtended(aElements.OutlineContours()) +
            fOutlineComponents.CompatibleExtended(aElements.OutlineComponents());
 }

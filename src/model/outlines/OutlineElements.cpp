@@ -76,35 +76,43 @@ void TOutlineElements::Clear()
 
 void TOutlineElements::Changed()
 {
-    fListsValid = false;
+    fContoursValid = false;
+    fComponentsValid = false;
     if (fReportsToParent)
         fParent->Changed();
 }
 
-void TOutlineElements::updateLists()
+void TOutlineElements::updateContours()
 {
-    if (fListsValid)
+    if (fContoursValid)
         return;
     fOutlineContours.Clear();
-    fOutlineComponents.clear();
-    for (const auto &e : fItems) {
+    for (const auto &e : fItems)
         if (TOutlinePath *p = e->AsPath())
             fOutlineContours.Add(&p->Contour());
-        else
-            fOutlineComponents.append(&e->AsComponent()->Component());
-    }
-    fListsValid = true;
+    fContoursValid = true;
+}
+
+void TOutlineElements::updateComponents()
+{
+    if (fComponentsValid)
+        return;
+    fOutlineComponents.clear();
+    for (const auto &e : fItems)
+        if (TOutlineComponent *c = e->AsComponent())
+            fOutlineComponents.append(&c->Component());
+    fComponentsValid = true;
 }
 
 const TOutlineContours &TOutlineElements::OutlineContours()
 {
-    updateLists();
+    updateContours();
     return fOutlineContours;
 }
 
 const TOutlineComponents &TOutlineElements::OutlineComponents()
 {
-    updateLists();
+    updateComponents();
     return fOutlineComponents;
 }
 
@@ -241,10 +249,12 @@ void TOutlineElements::TakeItems(TOutlineElements &aSource)
         return;
     fOutlineContours.Clear();
     fOutlineComponents.clear();
-    fListsValid = false;
+    fContoursValid = false;
+    fComponentsValid = false;
     aSource.fOutlineContours.Clear();
     aSource.fOutlineComponents.clear();
-    aSource.fListsValid = false;
+    aSource.fContoursValid = false;
+    aSource.fComponentsValid = false;
     fItems = std::move(aSource.fItems);
     aSource.fItems.clear();
     for (const auto &e : fItems)

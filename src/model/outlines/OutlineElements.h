@@ -251,7 +251,10 @@ private:
     // matches aMain's path there better; then the start point and direction
     // follow the best match.
     void matchContourAt(const TOutlineElements &aMain, int aIndex);
-    void updateLists();
+    // The two views are made apart: most callers ask for one of them, and a
+    // glyph without components needs no component list at all.
+    void updateContours();
+    void updateComponents();
     TOutlinePath *appendPathCopy(const TOutlinePath &aSource);
     // The glyph this list belongs to would be placed by itself.
     bool wouldPlaceItself(const TGlyphContainerLookups *aGlyph) const;
@@ -268,7 +271,8 @@ private:
 
     TOutlineBase *fParent;
     std::vector<std::unique_ptr<TOutlineElement>> fItems;
-    bool fListsValid = false;
+    bool fContoursValid = false;
+    bool fComponentsValid = false;
     // Set by the outline for its own list while it lives.
     bool fReportsToParent = false;
     TOutlineContours fOutlineContours{false};

@@ -112,7 +112,7 @@ void TBaseGlyphLayer::ClearSelections(bool aModesToo)
     // A selection not made yet is empty and in its first modes; the glyph's
     // colour-layer and anchor selections are cleared all the same.
     Glyph()->ColorGlyphSelection().Clear();
-    Glyph()->AnchorSelection().Clear();
+    Glyph()->ClearAnchorSelection();
 }
 
 TSelectionBoundingBoxes &TBaseGlyphLayer::SelectionBoundingBoxes() const

@@ -9,6 +9,7 @@
 #include <QBuffer>
 
 #include <array>
+#include <cstring>
 
 namespace vt {
 
@@ -36,11 +37,31 @@ QByteArray emptyOutlineRecord(F aSave)
     return buffer.data();
 }
 
-void saveEmptyPreciseOutline(QIODevice &aStream)
+const QByteArray &emptyPreciseOutlineRecord()
 {
     static const QByteArray record =
         emptyOutlineRecord([](const TOutlineBase &aOutline, QIODevice &aTo) { aOutline.PreciseSaveToStreamEx(aTo); });
-    aStream.write(record);
+    return record;
+}
+
+void saveEmptyPreciseOutline(QIODevice &aStream)
+{
+    aStream.write(emptyPreciseOutlineRecord());
+}
+
+// Passes over the record of an empty outline: most layers have no mask, and
+// making one only to free it again costs two heap requests a layer. False
+// (nothing read) when the next record holds more.
+bool skipEmptyPreciseOutline(QIODevice &aStream)
+{
+    const QByteArray &record = emptyPreciseOutlineRecord();
+    std::array<char, 16> head{};
+    if (record.size() > qsizetype(head.size()))
+        return false;
+    if (aStream.peek(head.data(), record.size()) != record.size() ||
+        std::memcmp(head.data(), record.constData(), std::size_t(record.size())) != 0)
+        return false;
+    return aStream.skip(record.size()) == record.size();
 }
 
 void saveEmptyUniversalOutline(QIODevice &aStream)
@@ -112,7 +133,7 @@ void TGlyphLayerNew::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
 {
     loadTagFromStream(aStream);
     LoadOutlineFromStream(aStream, aVersion);
-    if (aVersion > 9)
+    if (aVersion > 9 && !(!HasMask() && skipEmptyPreciseOutline(aStream)))
         loadMask([&](TOutlineData &aMask) { aMask.Outline()->PreciseLoadFromStreamEx(aStream, quint32(aVersion)); });
     Metrics().LoadFromStreamVX14(aStream, aVersion);
 }

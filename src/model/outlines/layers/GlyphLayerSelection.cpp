@@ -68,7 +68,7 @@ void TGlyphLayerSelection::ClearSelections()
     fElementSelection.Clear();
     fContourSelection.Clear();
     fPointSelection.Clear();
-    AnchorSelection().Clear();
+    glyph()->ClearAnchorSelection();
 }
 
 void TGlyphLayerSelection::SelectAllElements()

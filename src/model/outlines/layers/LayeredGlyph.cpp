@@ -6,6 +6,19 @@ TLayeredGlyph::TLayeredGlyph() = default;
 
 TLayeredGlyph::~TLayeredGlyph() = default;
 
+TAnchorSelection &TLayeredGlyph::AnchorSelection()
+{
+    if (!fAnchorSelection)
+        fAnchorSelection = std::make_unique<TAnchorSelection>();
+    return *fAnchorSelection;
+}
+
+void TLayeredGlyph::ClearAnchorSelection()
+{
+    if (fAnchorSelection)
+        fAnchorSelection->Clear();
+}
+
 TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
 {
     return aMode == gdmColorIfAvailable ? gdmMonochrome : aMode;

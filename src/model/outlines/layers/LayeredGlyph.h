@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace vt {
 
@@ -54,7 +55,10 @@ public:
     virtual bool UsedAsMark() const = 0;
 
     TGlyphLayers &Layers() const { return fLayers; }
-    TAnchorSelection &AnchorSelection() { return fAnchorSelection; }
+    // Made on first use: only glyphs the editor shows select anchors.
+    TAnchorSelection &AnchorSelection();
+    // Clears the anchor selection without making one never made.
+    void ClearAnchorSelection();
     // The selected colour layers; the glyph has no colour layers yet.
     TElementSelection &ColorGlyphSelection() { return fColorGlyphSelection; }
     int ColorGlyphCount() const { return 0; }
@@ -81,7 +85,7 @@ public:
 
 private:
     TMetricExpressions fExpressions;
-    TAnchorSelection fAnchorSelection;
+    std::unique_ptr<TAnchorSelection> fAnchorSelection;
     TElementSelection fColorGlyphSelection;
     // Held in place, as every glyph has them, and declared last: layers reach
     // the glyph while they go, and its selections must still be there.
