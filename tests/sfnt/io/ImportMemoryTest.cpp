@@ -79,10 +79,10 @@ qint64 PeakBytesOf(F aWork)
 }
 #endif
 
-// Disabled while it fails: a glyph container takes about 730 bytes and its
-// default-master layer with its outline, metrics and points about 1 400 (the
-// layer's other parts are made on first use), so this font of 2.2 MB peaks
-// near 142 MB, 64 times its size. Run it with --gtest_also_run_disabled_tests.
+// Disabled while it fails: each glyph is still over a dozen small heap
+// objects (container, layer, outline, paths, points, characters), so this
+// font of 2.2 MB peaks near 113 MB, 51 times its size. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(ImportMemory, DISABLED_AFontOfMostGlyphsOpensWithinTenTimesItsFileSize)
 {
     QTemporaryDir folder;
