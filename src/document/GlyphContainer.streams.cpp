@@ -14,6 +14,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/TagStream.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -115,22 +116,12 @@ TGlyphOpenTypeType ToGlyphType(quint32 aValue)
 
 void TGlyphContainer::saveTagToStream(QIODevice &aStream) const
 {
-    if (fTagObject)
-        fTagObject->SaveToStream(aStream);
-    else
-        TTagObject(nullptr).SaveToStream(aStream);
+    SaveTagOrNone(fTagObject.get(), aStream);
 }
 
 void TGlyphContainer::loadTagFromStream(QIODevice &aStream)
 {
-    if (fTagObject) {
-        fTagObject->LoadFromStream(aStream);
-        return;
-    }
-    TTagObject tag(nullptr);
-    tag.LoadFromStream(aStream);
-    if (tag.TagType() != ttNone || tag.TagData() != 0)
-        TagObject().Assign(tag);
+    LoadTagMadeOnUse(fTagObject.get(), aStream, [this]() -> TTagObject & { return TagObject(); });
 }
 
 void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const

@@ -5,6 +5,7 @@
 
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/TagStream.h"
 
 #include <QBuffer>
 
@@ -88,22 +89,12 @@ void TOutlineData::LoadFromUniversalStream(QIODevice &aStream, bool aSameFont, d
 
 void TBaseGlyphLayer::saveTagToStream(QIODevice &aStream) const
 {
-    if (fTagObject)
-        fTagObject->SaveToStream(aStream);
-    else
-        TTagObject(nullptr).SaveToStream(aStream);
+    SaveTagOrNone(fTagObject.get(), aStream);
 }
 
 void TBaseGlyphLayer::loadTagFromStream(QIODevice &aStream)
 {
-    if (fTagObject) {
-        fTagObject->LoadFromStream(aStream);
-        return;
-    }
-    TTagObject tag(nullptr);
-    tag.LoadFromStream(aStream);
-    if (tag.TagType() != ttNone || tag.TagData() != 0)
-        TagObject().Assign(tag);
+    LoadTagMadeOnUse(fTagObject.get(), aStream, [this]() -> TTagObject & { return TagObject(); });
 }
 
 void TBaseGlyphLayer::SaveToUniversalStream(QIODevice &aStream) const
