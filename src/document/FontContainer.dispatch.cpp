@@ -258,7 +258,9 @@ std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::
     for (TGlyphContainer *g : aStated)
         if (g->fStates.Contains(gsChanged) || g->Layers().CalcCombinedStates().Contains(lsOutlineChanged))
             result.push_back(g);
-    if (result.empty())
+    // When every glyph changed (a font just read) no glyph is left to be
+    // reported through a component: the users index is not built for it.
+    if (result.empty() || result.size() == std::size_t(Count()))
         return result;
     // Components added in this update count already.
     if (fCompositeUsers.IsValid(*this))
