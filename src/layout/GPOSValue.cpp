@@ -331,9 +331,19 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
 
 void TGPOSValueLayers::ReadValueRecord(TByteReader &aStream, qint64 aParentTableStartPos, quint16 aFields)
 {
-    Clear();
+    TFontMaster *defaultMaster = DefaultFontMaster();
     const TValueFormats fields = TValueFormats::FromBits(aFields);
-    TOTGPOSValue &value = AddMaster(DefaultFontMaster())->Value();
+    // Records read one after the other into the same scratch layers (a
+    // class kerning's matrix) keep their one default layer instead of
+    // making it anew for every record.
+    TGPOSValueLayerMasterPrimary *layer = Count() == 1 && First()->Master() == defaultMaster ? First() : nullptr;
+    if (layer) {
+        layer->Clear();
+    } else {
+        Clear();
+        layer = AddMaster(defaultMaster);
+    }
+    TOTGPOSValue &value = layer->Value();
     for (int entry = vfXPlacement; entry <= vfYAdvance; ++entry)
         if (fields.Contains(TValueFormat(entry)))
             value.SetValueByFormat(entry, aStream.ReadInt16());
