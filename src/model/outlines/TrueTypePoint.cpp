@@ -1,98 +1,19 @@
 #include "model/outlines/TrueTypePoint.h"
 
-#include <QIODevice>
+#include "framework/utils.slotpool.h"
 
-#include <atomic>
-#include <thread>
-#include <new>
+#include <QIODevice>
 
 namespace vt {
 
-namespace {
-
-// The slots of the point pool: carved from blocks that are never returned, a
-// freed slot waits on a free list for the next point. A spin lock guards the
-// list, since a font opened by the load thread is closed by another.
-class TPointPool {
-public:
-    void *Take()
-    {
-        lock();
-        if (!fFree)
-            grow();
-        TSlot *slot = fFree;
-        fFree = slot->Next;
-        unlock();
-        return slot;
-    }
-    void Give(void *aPointer) noexcept
-    {
-        auto *slot = static_cast<TSlot *>(aPointer);
-        lock();
-        slot->Next = fFree;
-        fFree = slot;
-        unlock();
-    }
-
-private:
-    union TSlot {
-        TSlot *Next;
-        alignas(TTrueTypePoint) unsigned char Bytes[sizeof(TTrueTypePoint)];
-    };
-    static constexpr int kSlotsPerBlock = 1024;
-
-    // The list is held for a few instructions and seldom wanted by two
-    // threads at once, so a waiter yields instead of sleeping, and the
-    // owner's unlock needs no wake-up call.
-    void lock() noexcept
-    {
-        while (fLock.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    void unlock() noexcept { fLock.clear(std::memory_order_release); }
-    void grow()
-    {
-        auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
-        for (int i = 0; i < kSlotsPerBlock - 1; ++i)
-            block[i].Next = &block[i + 1];
-        block[kSlotsPerBlock - 1].Next = fFree;
-        fFree = block;
-    }
-
-    std::atomic_flag fLock;
-    TSlot *fFree = nullptr;
-};
-
-TPointPool &PointPool()
-{
-    static TPointPool *pool = new TPointPool; // outlives every point, also at exit
-    return *pool;
-}
-
-} // namespace
-
-// Under AddressSanitizer every point keeps its own heap request, so a point
-// used after it was freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooledPoints = false;
-#else
-constexpr bool kPooledPoints = true;
-#endif
-
 void *TTrueTypePoint::operator new(std::size_t aSize)
 {
-    if (!kPooledPoints || aSize != sizeof(TTrueTypePoint))
-        return ::operator new(aSize);
-    return PointPool().Take();
+    return TSlotPool<TTrueTypePoint>::New(aSize);
 }
 
 void TTrueTypePoint::operator delete(void *aPointer, std::size_t aSize) noexcept
 {
-    if (!aPointer)
-        return;
-    if (!kPooledPoints || aSize != sizeof(TTrueTypePoint))
-        return ::operator delete(aPointer);
-    PointPool().Give(aPointer);
+    TSlotPool<TTrueTypePoint>::Delete(aPointer, aSize);
 }
 
 void TTrueTypePoint::Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale,
