@@ -1,5 +1,6 @@
 #include "layout/GPOSPair.h"
 
+#include "framework/utils.slotpool.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
 #include "layout/ItemIndexOrder.h"
@@ -65,6 +66,16 @@ TGlyphClass *ResolveClass(TOpenTypeFeatureSet &aSet, const TLayoutFont *aSourceF
 } // namespace
 
 // ---- pair ----
+
+void *TGPOSPair::operator new(std::size_t aSize)
+{
+    return TSlotPool<TGPOSPair>::New(aSize);
+}
+
+void TGPOSPair::operator delete(void *aPointer, std::size_t aSize) noexcept
+{
+    TSlotPool<TGPOSPair>::Delete(aPointer, aSize);
+}
 
 bool TGPOSPair::Matches(const TGPOSPair &aPair) const
 {

@@ -69,6 +69,11 @@ public:
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
 
+    // A font's kerning holds them by the ten thousand: they come from a pool
+    // of fixed-size slots (utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     TGlyphClass *fClassFirst;
     TGlyphClass *fClassSecond;

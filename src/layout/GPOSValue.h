@@ -109,6 +109,11 @@ public:
     void SetIgnore(bool aValue) { fIgnore = aValue; }
     void Assign(const TGPOSValueLayerMasterPrimary &aSource);
 
+    // Every side of every kerning pair holds one per master: they come from
+    // a pool of fixed-size slots (utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     TFontMaster *fMaster;
     bool fIgnore = false;
