@@ -59,6 +59,11 @@ public:
     void LoadFromStreamProject(QIODevice &aStream);
     void SaveToStreamProject(QIODevice &aStream) const;
 
+    // A font's mark positioning makes them by the thousand: they come from a
+    // pool of fixed-size slots (utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     bool fIsNULL = false;
     qint16 fXCoord = 0;

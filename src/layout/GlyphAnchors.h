@@ -50,6 +50,11 @@ public:
     // Class id, role, then the layers.
     void SaveToProjectStream(QIODevice &aStream) const;
 
+    // A font's mark positioning makes them by the thousand: they come from a
+    // pool of fixed-size slots (utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     TVarAnchorSetList *fParent;
     bool fMark;

@@ -45,6 +45,11 @@ public:
     bool Ignore() const { return fIgnore; }
     void SetIgnore(bool aValue) { fIgnore = aValue; }
 
+    // A font's mark positioning makes them by the thousand: they come from a
+    // pool of fixed-size slots (utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     TFontMaster *fMaster;
     bool fIgnore = false;
