@@ -420,17 +420,6 @@ void TVarImporter::LoadAdvanceVariations(const QByteArray &aTable, TAdvanceKind 
     }
 }
 
-void TVarImporter::ForceRegionMasters(const TTupleVariationHeader &aHeader, bool aGenerateLayers, int aGlyph)
-{
-    TFontMasters &masters = fFontContainer.FontMasters();
-    for (const TVarTuple *location : {&aHeader.fPeakTuple, &aHeader.fStartTuple, &aHeader.fEndTuple}) {
-        TVarTuple tuple = *location;
-        TFontMaster *master = masters.ForceMaster(tuple, true);
-        if (aGenerateLayers)
-            GenerateLayer(fGlyphVariations[aGlyph], fFontContainer[aGlyph]->Layers(), master);
-    }
-}
-
 void TVarImporter::InstantiateMasters()
 {
     TVariationAxes &axes = fFontContainer.VariationAxes();
@@ -440,12 +429,17 @@ void TVarImporter::InstantiateMasters()
         for (int i = 0; i < coordinates.Count() && i < axes.Count(); ++i)
             coordinates[i] = float(axes[i]->UserToDesignSpace(coordinates[i]));
     }
-    for (int g = 0; g < fGlyphVariations.Count(); ++g) {
-        for (const auto &header : fGlyphVariations[g])
-            ForceRegionMasters(*header, false, g);
-    }
-
+    // Every header's peak, start and end become masters; the layers made
+    // for them at the end go to the same masters, kept here in that order.
     TFontMasters &masters = fFontContainer.FontMasters();
+    std::vector<TFontMaster *> regionMasters;
+    for (int g = 0; g < fGlyphVariations.Count(); ++g)
+        for (const auto &header : fGlyphVariations[g])
+            for (const TVarTuple *location : {&header->fPeakTuple, &header->fStartTuple, &header->fEndTuple}) {
+                TVarTuple tuple = *location;
+                regionMasters.push_back(masters.ForceMaster(tuple, true));
+            }
+
     for (const auto &master : masters) {
         if (!master->IsPrimary())
             continue;
@@ -461,10 +455,10 @@ void TVarImporter::InstantiateMasters()
     }
     masters.InvalidateInstance();
 
-    for (int g = 0; g < fGlyphVariations.Count(); ++g) {
-        for (const auto &header : fGlyphVariations[g])
-            ForceRegionMasters(*header, true, g);
-    }
+    std::size_t next = 0;
+    for (int g = 0; g < fGlyphVariations.Count(); ++g)
+        for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
+            GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
 }
 
 } // namespace vt

@@ -61,7 +61,6 @@ private:
     enum class TAdvanceKind { horizontal, vertical };
     void Warn(const QString &aText);
     void LoadAdvanceVariations(const QByteArray &aTable, TAdvanceKind aKind);
-    void ForceRegionMasters(const TTupleVariationHeader &aHeader, bool aGenerateLayers, int aGlyph);
 
     TFontContainer &fFontContainer;
     TGlyphVariations fGlyphVariations;
