@@ -126,6 +126,13 @@ std::vector<TGlyphContainer *> TFontContainer::statedMembers() const
     for (TGlyphContainer *g : fStatedGlyphs)
         if (isMember(*g))
             members.push_back(g);
+    // Every glyph of the font (a font just read): the font's own order is
+    // the sorted one, as each member stands at its index.
+    if (members.size() == fItems.size()) {
+        for (std::size_t i = 0; i < fItems.size(); ++i)
+            members[i] = fItems[i].get();
+        return members;
+    }
     std::sort(members.begin(), members.end(), byGlyphIndex);
     return members;
 }
