@@ -224,6 +224,7 @@ void TOutlineElements::Assign(const TOutlineElements &aSource)
     if (&aSource == this)
         return;
     Clear();
+    fItems.reserve(aSource.fItems.size());
     for (const auto &e : aSource.fItems) {
         if (const TOutlinePath *p = e->AsPath())
             appendPathCopy(*p);
