@@ -48,6 +48,27 @@ int yBytes(quint8 aFlag)
     return (aFlag & Y_IS_SAME_OR_POSITIVE) ? 0 : 2;
 }
 
+// The components of a composite entry from [aPos, aLimit), by walking the
+// flags alone; the count stops where the entry's bytes end.
+int countComponents(const char *aData, qint64 aPos, qint64 aLimit)
+{
+    const auto *data = reinterpret_cast<const uchar *>(aData);
+    int count = 0;
+    quint16 flags = MORE_COMPONENTS;
+    while ((flags & MORE_COMPONENTS) && aPos + 4 <= aLimit) {
+        flags = quint16((data[aPos] << 8) | data[aPos + 1]);
+        ++count;
+        aPos += 4 + ((flags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2);
+        if (flags & WE_HAVE_A_SCALE)
+            aPos += 2;
+        else if (flags & WE_HAVE_AN_X_AND_Y_SCALE)
+            aPos += 4;
+        else if (flags & WE_HAVE_A_TWO_BY_TWO)
+            aPos += 8;
+    }
+    return count;
+}
+
 qint16 clampToInt16(qint64 aValue)
 {
     return qint16(std::clamp<qint64>(aValue, -32768, 32767));
@@ -197,6 +218,7 @@ void TOutlineBase::loadCompositeFromGlyfStream(TByteReader &aStream, qint64 aLim
     need(8);
     const double xMin = aStream.ReadInt16(), yMin = aStream.ReadInt16();
     const double xMax = aStream.ReadInt16(), yMax = aStream.ReadInt16();
+    fElements.fItems.reserve(std::size_t(countComponents(aStream.Data(), aStream.Position(), aLimit)));
     quint16 flags = 0;
     do {
         need(4);

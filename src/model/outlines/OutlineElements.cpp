@@ -98,6 +98,7 @@ void TOutlineElements::updateComponents()
     if (fComponentsValid)
         return;
     fOutlineComponents.clear();
+    fOutlineComponents.reserve(qsizetype(fItems.size()));
     for (const auto &e : fItems)
         if (TOutlineComponent *c = e->AsComponent())
             fOutlineComponents.append(&c->Component());
