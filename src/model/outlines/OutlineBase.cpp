@@ -346,9 +346,17 @@ void TOutlineBase::CalcBoundingBoxes()
     const TFontGlyphLookups *font = fElements.GetFontContainer();
     const TBoundingRects r = fElements.CalcBoundings(font ? font->ItalicAngle(BaseLayer()) : 0);
     fBoundingBoxPoint = r.BoundingBoxPoint;
-    fBoundingBoxInk = r.BoundingBoxInk;
-    fBoundingBoxOn = r.BoundingBoxOn;
-    fBoundingBoxRevSlanted = r.BoundingBoxRevSlanted;
+    TShapeBoxes &boxes = shapeBoxes();
+    boxes.Ink = r.BoundingBoxInk;
+    boxes.On = r.BoundingBoxOn;
+    boxes.RevSlanted = r.BoundingBoxRevSlanted;
+}
+
+TOutlineBase::TShapeBoxes &TOutlineBase::shapeBoxes()
+{
+    if (!fShapeBoxes)
+        fShapeBoxes = std::make_unique<TShapeBoxes>();
+    return *fShapeBoxes;
 }
 
 bool TOutlineBase::boxesMayBeCalculated() const
@@ -387,19 +395,19 @@ TDoubleRect TOutlineBase::BoundingBox()
 TDoubleRect TOutlineBase::BoundingBoxInk()
 {
     UpdateBoundingBoxes();
-    return fBoundingBoxInk;
+    return fShapeBoxes ? fShapeBoxes->Ink : TDoubleRect{};
 }
 
 TDoubleRect TOutlineBase::BoundingBoxOn()
 {
     UpdateBoundingBoxes();
-    return fBoundingBoxOn;
+    return fShapeBoxes ? fShapeBoxes->On : TDoubleRect{};
 }
 
 TDoubleRect TOutlineBase::BoundingBoxRevSlanted()
 {
     UpdateBoundingBoxes();
-    return fBoundingBoxRevSlanted;
+    return fShapeBoxes ? fShapeBoxes->RevSlanted : TDoubleRect{};
 }
 
 void TOutlineBase::WOFF2ForceBoundingBox(double axMin, double ayMin, double axMax, double ayMax)

@@ -48,13 +48,25 @@ int yBytes(quint8 aFlag)
     return (aFlag & Y_IS_SAME_OR_POSITIVE) ? 0 : 2;
 }
 
-qint32 readDelta(TByteReader &aStream, quint8 aFlag, quint8 aShort, quint8 aSame)
+// The components of a composite entry from [aPos, aLimit), by walking the
+// flags alone; the count stops where the entry's bytes end.
+int countComponents(const char *aData, qint64 aPos, qint64 aLimit)
 {
-    if (aFlag & aShort) {
-        const qint32 v = aStream.ReadUInt8();
-        return (aFlag & aSame) ? v : -v;
+    const auto *data = reinterpret_cast<const uchar *>(aData);
+    int count = 0;
+    quint16 flags = MORE_COMPONENTS;
+    while ((flags & MORE_COMPONENTS) && aPos + 4 <= aLimit) {
+        flags = quint16((data[aPos] << 8) | data[aPos + 1]);
+        ++count;
+        aPos += 4 + ((flags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2);
+        if (flags & WE_HAVE_A_SCALE)
+            aPos += 2;
+        else if (flags & WE_HAVE_AN_X_AND_Y_SCALE)
+            aPos += 4;
+        else if (flags & WE_HAVE_A_TWO_BY_TWO)
+            aPos += 8;
     }
-    return (aFlag & aSame) ? 0 : aStream.ReadInt16();
+    return count;
 }
 
 qint16 clampToInt16(qint64 aValue)
@@ -99,91 +111,100 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
     const qint64 instructionsPos = endPointsPos + 2 * qint64(aContours);
     if (instructionsPos + 2 > aLimit)
         throw GlyphOverrun{instructionsPos + 2};
-    aStream.Seek(aStart + 2);
-    const double xMin = aStream.ReadInt16(), yMin = aStream.ReadInt16();
-    const double xMax = aStream.ReadInt16(), yMax = aStream.ReadInt16();
+    // Every byte below is read at positions checked against aLimit, which
+    // never lies beyond the table: the decoder reads the bytes in place.
+    const auto *data = reinterpret_cast<const uchar *>(aStream.Data());
+    auto word = [data](qint64 aPos) { return quint16((data[aPos] << 8) | data[aPos + 1]); };
+    const double xMin = qint16(word(aStart + 2)), yMin = qint16(word(aStart + 4));
+    const double xMax = qint16(word(aStart + 6)), yMax = qint16(word(aStart + 8));
 
     // The glyph's working lists live on the stack for the usual sizes: a font
     // opens thousands of glyphs, and a heap request per list adds up.
     QVarLengthArray<quint16, 32> endPoints(aContours);
-    for (quint16 &e : endPoints)
-        e = aStream.ReadUInt16();
+    for (int c = 0; c < aContours; ++c)
+        endPoints[c] = word(endPointsPos + 2 * c);
     const int n = quint16(endPoints.back() + 1);
     if (n == 0)
         throw FontException(QStringLiteral("Simple Glyph with %1 number of points").arg(n));
 
-    const quint16 instructionLength = aStream.ReadUInt16();
+    const quint16 instructionLength = word(instructionsPos);
+    aStream.Seek(instructionsPos + 2);
     if (instructionLength > 0 && aStream.CanRead(instructionLength) &&
         aStream.Position() + instructionLength <= aLimit)
         fInstructionStream = aStream.ReadBytes(instructionLength);
 
-    // First pass: the flags of n points, and where the x and y data end.
-    const qint64 flagsPos = instructionsPos + 2 + instructionLength;
-    if (flagsPos > aLimit)
-        throw GlyphOverrun{flagsPos};
-    aStream.Seek(flagsPos);
-    QVarLengthArray<quint8, 256> flags;
-    QVarLengthArray<int, 256> repeats;
-    qint64 counted = 0, xSize = 0, ySize = 0;
+    // First pass: the flag of each of the n points, and where the x and y
+    // data end. Only the last run may claim more points than there are.
+    qint64 pos = instructionsPos + 2 + instructionLength;
+    if (pos > aLimit)
+        throw GlyphOverrun{pos};
+    QVarLengthArray<quint8, 256> flags(n);
+    int counted = 0;
+    qint64 xSize = 0, ySize = 0;
+    bool overcounted = false;
     while (counted < n) {
-        if (aStream.Position() >= aLimit)
-            throw GlyphOverrun{aStream.Position() + 1};
-        const quint8 flag = aStream.ReadUInt8();
+        if (pos >= aLimit)
+            throw GlyphOverrun{pos + 1};
+        const quint8 flag = data[pos++];
         int repeat = 0;
         if (flag & REPEAT_FLAG) {
-            if (aStream.Position() >= aLimit)
-                throw GlyphOverrun{aStream.Position() + 1};
-            repeat = aStream.ReadUInt8();
+            if (pos >= aLimit)
+                throw GlyphOverrun{pos + 1};
+            repeat = data[pos++];
         }
-        flags.append(flag);
-        repeats.append(repeat);
-        const qint64 points = std::min<qint64>(repeat + 1, n - counted);
-        counted += repeat + 1;
+        const int points = std::min(repeat + 1, n - counted);
+        overcounted = repeat + 1 > points;
+        // Runs are mostly of one point: a plain loop beats a call.
+        for (int k = 0; k < points; ++k)
+            flags[counted + k] = flag;
+        counted += points;
         xSize += points * xBytes(flag);
         ySize += points * yBytes(flag);
     }
-    const qint64 xPos = aStream.Position();
-    const qint64 yEnd = xPos + xSize + ySize;
+    const qint64 xPos = pos;
+    const qint64 yPos = xPos + xSize;
+    const qint64 yEnd = yPos + ySize;
     if (yEnd > aLimit)
         throw GlyphOverrun{yEnd};
 
-    // x pass: the points, contour by contour.
-    QVarLengthArray<TTrueTypePoint *, 256> points;
-    points.reserve(n);
-    // Each contour gets room for its points at once.
+    // The points, contour by contour; each contour gets room for its points
+    // at once.
     auto addContour = [&](int aContour) {
         TContour *c = &fElements.AddPath(bcQuadraticTTF)->Contour();
         const int first = aContour == 0 ? 0 : endPoints[aContour - 1] + 1;
         c->Reserve(std::clamp(endPoints[aContour] - first + 1, 0, n));
         return c;
     };
+    fElements.fItems.reserve(std::size_t(aContours));
     int contour = 0;
     TContour *path = addContour(0);
-    qint32 x = 0;
-    for (qsizetype f = 0; f < flags.size(); ++f) {
-        for (int r = 0; r <= repeats[f]; ++r) {
-            const int i = int(points.size());
-            if (i >= n) {
-                TWarningCollector::AddFmt(QStringLiteral("Invalid repeat count in glyf data! Pos %d"),
-                                          {qint64(aStream.Position())});
-                break;
-            }
-            // A contour whose end point lies before this point is complete;
-            // repeated end points leave empty contours behind.
-            while (contour < aContours - 1 && endPoints[contour] < i)
-                path = addContour(++contour);
-            x += readDelta(aStream, flags[f], X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE);
-            points.append(path->AddNewPointDouble(x, 0, flags[f] & ON_CURVE_POINT));
+    const uchar *xs = data + xPos;
+    const uchar *ys = data + yPos;
+    qint32 x = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+        // A contour whose end point lies before this point is complete;
+        // repeated end points leave empty contours behind.
+        while (contour < aContours - 1 && endPoints[contour] < i)
+            path = addContour(++contour);
+        const quint8 flag = flags[i];
+        if (flag & X_SHORT_VECTOR) {
+            const qint32 v = *xs++;
+            x += (flag & X_IS_SAME_OR_POSITIVE) ? v : -v;
+        } else if (!(flag & X_IS_SAME_OR_POSITIVE)) {
+            x += qint16((xs[0] << 8) | xs[1]);
+            xs += 2;
         }
+        if (flag & Y_SHORT_VECTOR) {
+            const qint32 v = *ys++;
+            y += (flag & Y_IS_SAME_OR_POSITIVE) ? v : -v;
+        } else if (!(flag & Y_IS_SAME_OR_POSITIVE)) {
+            y += qint16((ys[0] << 8) | ys[1]);
+            ys += 2;
+        }
+        path->AddNewPointDouble(x, y, flag & ON_CURVE_POINT);
     }
-    // y pass over the same flags.
-    qint32 y = 0;
-    qsizetype i = 0;
-    for (qsizetype f = 0; f < flags.size() && i < points.size(); ++f)
-        for (int r = 0; r <= repeats[f] && i < points.size(); ++r) {
-            y += readDelta(aStream, flags[f], Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE);
-            points[i++]->Coordinate.Y = y;
-        }
+    if (overcounted)
+        TWarningCollector::AddFmt(QStringLiteral("Invalid repeat count in glyf data! Pos %d"), {qint64(yPos)});
     aStream.Seek(yEnd);
     fBoundingBoxPoint = DoubleRect(xMin, yMin, xMax, yMax);
 }
@@ -197,6 +218,7 @@ void TOutlineBase::loadCompositeFromGlyfStream(TByteReader &aStream, qint64 aLim
     need(8);
     const double xMin = aStream.ReadInt16(), yMin = aStream.ReadInt16();
     const double xMax = aStream.ReadInt16(), yMax = aStream.ReadInt16();
+    fElements.fItems.reserve(std::size_t(countComponents(aStream.Data(), aStream.Position(), aLimit)));
     quint16 flags = 0;
     do {
         need(4);

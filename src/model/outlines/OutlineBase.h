@@ -259,9 +259,16 @@ private:
     // Held in place: every outline has one.
     mutable TOutlineElements fElements;
     TDoubleRect fBoundingBoxPoint{};
-    TDoubleRect fBoundingBoxInk{};
-    TDoubleRect fBoundingBoxOn{};
-    TDoubleRect fBoundingBoxRevSlanted{};
+    // The ink, on-curve and slanted boxes are made when first calculated or
+    // read: most outlines of an opened font never need them. Not made yet,
+    // they read as empty boxes.
+    struct TShapeBoxes {
+        TDoubleRect Ink{};
+        TDoubleRect On{};
+        TDoubleRect RevSlanted{};
+    };
+    std::unique_ptr<TShapeBoxes> fShapeBoxes;
+    TShapeBoxes &shapeBoxes();
     THasOverlap fHasOverlap2 = hoUnknown;
     // The point box and the others (ink, on-curve, slanted) are
     // recalculated apart: the point box is much cheaper.

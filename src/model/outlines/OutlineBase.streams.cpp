@@ -53,9 +53,10 @@ void TOutlineBase::loadSimpleFromPreciseStream(QIODevice &aStream, bool aWithBox
 {
     if (aWithBoxes) {
         fBoundingBoxPoint = readBox(aStream);
-        fBoundingBoxInk = readBox(aStream);
-        fBoundingBoxOn = readBox(aStream);
-        fBoundingBoxRevSlanted = readBox(aStream);
+        TShapeBoxes &boxes = shapeBoxes();
+        boxes.Ink = readBox(aStream);
+        boxes.On = readBox(aStream);
+        boxes.RevSlanted = readBox(aStream);
         fHasOverlap2 = THasOverlap(std::min<quint8>(fdt::ReadByte(aStream), hoNo));
         fBoundingBoxesOutdated = fdt::ReadByte(aStream) != 0;
         fShapeBoxesOutdated = fBoundingBoxesOutdated;

@@ -184,7 +184,7 @@ bool TOutlinePath::OutOfBounds() const
 // --- TOutlineComponent ---
 
 TOutlineComponent::TOutlineComponent(TOutlineElements *aParent)
-    : TOutlineElement(aParent), fCompositeMember(std::make_unique<TCompositeMember>())
+    : TOutlineElement(aParent)
 {
 }
 
@@ -193,15 +193,15 @@ TOutlineComponent::~TOutlineComponent() = default;
 std::unique_ptr<TOutlineElements> TOutlineComponent::decomposedCopy(bool aApplyDirection) const
 {
     auto copy = std::make_unique<TOutlineElements>(Parent() ? Parent()->Parent() : nullptr);
-    if (!fCompositeMember->fGlyph)
+    if (!fCompositeMember.fGlyph)
         return copy;
-    const TComponentNesting nesting(*fCompositeMember);
-    const TOutlineInstance instance = fCompositeMember->fGlyph->InstanceNeededEx(GetBaseLayer());
+    const TComponentNesting nesting(fCompositeMember);
+    const TOutlineInstance instance = fCompositeMember.fGlyph->InstanceNeededEx(GetBaseLayer());
     if (!instance.Outline())
         return copy;
     instance.Outline()->Elements().Decompose(*copy);
-    copy->TransMatrix(fCompositeMember->Matrix());
-    if (aApplyDirection && fCompositeMember->OppositeDirection)
+    copy->TransMatrix(fCompositeMember.Matrix());
+    if (aApplyDirection && fCompositeMember.OppositeDirection)
         copy->ChangeContourDirections();
     return copy;
 }
@@ -218,45 +218,45 @@ void TOutlineComponent::FreeDecomposed()
 
 void TOutlineComponent::LoadFromStream(QIODevice &aStream)
 {
-    fCompositeMember->LoadFromStreamEx(aStream);
+    fCompositeMember.LoadFromStreamEx(aStream);
     TFontGlyphLookups *font = Parent() ? Parent()->GetFontContainer() : nullptr;
-    const int index = fCompositeMember->GlyphIndexOrg;
+    const int index = fCompositeMember.GlyphIndexOrg;
     if (!font || index >= font->GlyphCount())
         throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
-    fCompositeMember->SetGlyphKeepIndex(font->GlyphAt(index));
+    fCompositeMember.SetGlyphKeepIndex(font->GlyphAt(index));
 }
 
 void TOutlineComponent::SaveToStream(QIODevice &aStream) const
 {
-    fCompositeMember->SaveToStreamEx(aStream);
+    fCompositeMember.SaveToStreamEx(aStream);
 }
 
 void TOutlineComponent::SaveToStreamUniversal(QIODevice &aStream) const
 {
     fdt::WriteByte(aStream, etComponent);
-    fCompositeMember->SaveToStreamUniversal(aStream);
+    fCompositeMember.SaveToStreamUniversal(aStream);
 }
 
 void TOutlineComponent::CopyDecomposed(TOutlineElements &aDest) const
 {
     TOutlineContours contours;
-    fCompositeMember->ConvertCompositeIndexToSimpleEx(contours, GetBaseLayer());
+    fCompositeMember.ConvertCompositeIndexToSimpleEx(contours, GetBaseLayer());
     while (contours.Count() > 0)
         aDest.AddPath(std::unique_ptr<TContour>(contours.Extract(contours.Items(0))));
 }
 
 void TOutlineComponent::CopyDecomposed(TOutlineContours &aDest) const
 {
-    fCompositeMember->ConvertCompositeIndexToSimpleEx(aDest, GetBaseLayer());
+    fCompositeMember.ConvertCompositeIndexToSimpleEx(aDest, GetBaseLayer());
 }
 
 void TOutlineComponent::AddFlattened(TOutlineElements &aDest, const TCM &aMatrix) const
 {
-    const TCM m = MatrixMultiply(aMatrix, fCompositeMember->Matrix());
-    TGlyphContainerLookups *glyph = fCompositeMember->fGlyph;
+    const TCM m = MatrixMultiply(aMatrix, fCompositeMember.Matrix());
+    TGlyphContainerLookups *glyph = fCompositeMember.fGlyph;
     if (!glyph)
         return;
-    const TComponentNesting nesting(*fCompositeMember);
+    const TComponentNesting nesting(fCompositeMember);
     const TOutlineInstance instance = glyph->InstanceNeededEx(GetBaseLayer());
     if (instance.Outline() && instance.Outline()->HasComposites()) {
         const TOutlineElements &inner = instance.Outline()->Elements();
@@ -271,30 +271,30 @@ void TOutlineComponent::AddFlattened(TOutlineElements &aDest, const TCM &aMatrix
 
 void TOutlineComponent::TransMatrix(const TCM &aMatrix)
 {
-    fCompositeMember->TransMatrix(aMatrix);
+    fCompositeMember.TransMatrix(aMatrix);
     Changed();
 }
 
 void TOutlineComponent::TransMatrixEx(const TCM &aMatrix)
 {
-    fCompositeMember->TransMatrixEx(aMatrix);
+    fCompositeMember.TransMatrixEx(aMatrix);
     Changed();
 }
 
 void TOutlineComponent::ChangeContourDirection()
 {
-    fCompositeMember->OppositeDirection = !fCompositeMember->OppositeDirection;
+    fCompositeMember.OppositeDirection = !fCompositeMember.OppositeDirection;
     Changed();
 }
 
 void TOutlineComponent::RoundCoordinates()
 {
-    fCompositeMember->RoundOffset();
+    fCompositeMember.RoundOffset();
 }
 
 void TOutlineComponent::RoundCoordinatesEx(int aDecimals)
 {
-    fCompositeMember->RoundOffsetEx(aDecimals);
+    fCompositeMember.RoundOffsetEx(aDecimals);
 }
 
 bool TOutlineComponent::ElementInContour(const TContour &aContour) const
@@ -337,12 +337,12 @@ bool TOutlineComponent::IntersectsWithElement(const TOutlineElement &aElement, T
 bool TOutlineComponent::CompatibleBasic(const TOutlineElement &aElement) const
 {
     const TOutlineComponent *other = aElement.AsComponent();
-    return other && other->fCompositeMember->fGlyph == fCompositeMember->fGlyph;
+    return other && other->fCompositeMember.fGlyph == fCompositeMember.fGlyph;
 }
 
 bool TOutlineComponent::IsEmpty() const
 {
-    const TGlyphContainerLookups *glyph = fCompositeMember->fGlyph;
+    const TGlyphContainerLookups *glyph = fCompositeMember.fGlyph;
     const TOutlineBase *main = glyph ? glyph->MainOutline() : nullptr;
     return main && main->GlyphType() == gtEmpty;
 }
@@ -350,14 +350,14 @@ bool TOutlineComponent::IsEmpty() const
 TDoubleRect TOutlineComponent::VisualBoundingBox() const
 {
     TOutlineContours contours;
-    fCompositeMember->ConvertCompositeIndexToSimpleEx(contours, GetBaseLayer());
+    fCompositeMember.ConvertCompositeIndexToSimpleEx(contours, GetBaseLayer());
     return contours.CalculateContourVisualBoundings();
 }
 
 bool TOutlineComponent::IsEqual(const TOutlineElement &aElement) const
 {
     const TOutlineComponent *other = aElement.AsComponent();
-    return other && fCompositeMember->Equals(*other->fCompositeMember);
+    return other && fCompositeMember.Equals(other->fCompositeMember);
 }
 
 } // namespace vt

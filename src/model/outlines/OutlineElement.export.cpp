@@ -136,7 +136,7 @@ void TOutlinePath::ExportToUFO(QStringList &aOutput) const
 
 void TOutlineComponent::ExportToUFO(QStringList &aOutput) const
 {
-    const TCompositeMember &m = *fCompositeMember;
+    const TCompositeMember &m = fCompositeMember;
     QString attributes;
     auto addScale = [&](const char *aFormat, double aValue, double aNeutral) {
         if (!SameValueFine(aValue, aNeutral))

@@ -143,7 +143,7 @@ public:
     explicit TOutlineComponent(TOutlineElements *aParent);
     ~TOutlineComponent() override;
 
-    TCompositeMember &Component() const { return *fCompositeMember; }
+    TCompositeMember &Component() const { return fCompositeMember; }
     // The decomposed, transformed copy of the placed glyph; only between
     // CreateDecomposed and FreeDecomposed.
     const TOutlineElements *Decomposed() const { return fDecomposed.get(); }
@@ -174,10 +174,10 @@ public:
     bool IntersectsWithElement(const TOutlineElement &aElement, TCoordinateList *aPoints) const override;
     bool CompatibleBasic(const TOutlineElement &aElement) const override;
     bool IsEmpty() const override;
-    bool IsInvalid() const override { return fCompositeMember->fGlyph == nullptr; }
+    bool IsInvalid() const override { return fCompositeMember.fGlyph == nullptr; }
     TDoubleRect VisualBoundingBox() const override;
     bool IsEqual(const TOutlineElement &aElement) const override;
-    bool OutOfBounds() const override { return fCompositeMember->OutOfBounds(); }
+    bool OutOfBounds() const override { return fCompositeMember.OutOfBounds(); }
 
 private:
     // The placed glyph's outline at this element's location, decomposed into
@@ -185,7 +185,8 @@ private:
     // member runs in the opposite direction.
     std::unique_ptr<TOutlineElements> decomposedCopy(bool aApplyDirection) const;
 
-    std::unique_ptr<TCompositeMember> fCompositeMember;
+    // Held in place: every component has exactly one.
+    mutable TCompositeMember fCompositeMember;
     std::unique_ptr<TOutlineElements> fDecomposed;
 };
 

@@ -98,6 +98,7 @@ void TOutlineElements::updateComponents()
     if (fComponentsValid)
         return;
     fOutlineComponents.clear();
+    fOutlineComponents.reserve(qsizetype(fItems.size()));
     for (const auto &e : fItems)
         if (TOutlineComponent *c = e->AsComponent())
             fOutlineComponents.append(&c->Component());
@@ -224,6 +225,7 @@ void TOutlineElements::Assign(const TOutlineElements &aSource)
     if (&aSource == this)
         return;
     Clear();
+    fItems.reserve(aSource.fItems.size());
     for (const auto &e : aSource.fItems) {
         if (const TOutlinePath *p = e->AsPath())
             appendPathCopy(*p);

@@ -49,6 +49,8 @@ constexpr TType2Operator kSingleByte[32] = {
     tt2rcurveline, tt2rlinecurve, tt2vvcurveto, tt2hhcurveto, tt2NoOperator, tt2callgsubr, tt2vhcurveto,
     tt2hvcurveto};
 
+constexpr int kWorkingContourRoom = 64;
+
 } // namespace
 
 TCFFCharStrings::~TCFFCharStrings() = default;
@@ -420,8 +422,11 @@ void TCFFCharStrings::curveBy(double aDxa, double aDya, double aDxb, double aDyb
 
 void TCFFCharStrings::ForceContour()
 {
-    if (!fCurrentContour)
-        fCurrentContour = std::make_unique<TContour>(bcCubicCFF);
+    if (fCurrentContour)
+        return;
+    fCurrentContour = fSpareContour ? std::move(fSpareContour) : std::make_unique<TContour>(bcCubicCFF);
+    // Room for the usual contour at once instead of growing point by point.
+    fCurrentContour->Reserve(kWorkingContourRoom);
 }
 
 void TCFFCharStrings::AppendPoint()
@@ -446,8 +451,11 @@ void TCFFCharStrings::CloseContour()
     fCurrentContour->DeleteLastPointIfEqualToFirst();
     if (fApplyMatrix)
         fCurrentContour->TransMatrix(fMatrix);
-    // The contour joins the layer whole, so the layer hears of one change.
-    fLayer->AddPath(std::move(fCurrentContour));
+    // The path joins the layer with all its points, so the layer hears of one
+    // change.
+    fLayer->AddPath(bcCubicCFF)->Contour().AddFromContour(*fCurrentContour);
+    fCurrentContour->SetOwnsObjects(true);
+    fSpareContour = std::move(fCurrentContour);
 }
 
 } // namespace vt

@@ -59,6 +59,9 @@ private:
     double fTransientArray[32] = {};
     TOutlineElements *fLayer = nullptr;
     std::unique_ptr<TContour> fCurrentContour;
+    // A closed contour's points move into their path, which gets exactly
+    // their room; the emptied working contour waits here for the next one.
+    std::unique_ptr<TContour> fSpareContour;
     TCoordinatePoint fCoordinateA, fCoordinateB, fCoordinateC;
     TCM fMatrix;
     bool fApplyMatrix = false;

@@ -27,6 +27,12 @@ std::unique_ptr<TGlyphLayerMaster> TGlyphLayers::newLayer(TFontMaster *aMaster)
 
 TGlyphLayerMaster *TGlyphLayers::DefaultMaster() const
 {
+    // A glyph of a font with one master has one layer, the answer whichever
+    // master it belongs to; the glyph's outline is asked for all the time.
+    if (Count() == 1) {
+        TGlyphLayerMaster *only = Items(0);
+        return only->Ignore() ? nullptr : only;
+    }
     TGlyphLayerMaster *firstUsable = nullptr;
     for (int i = 0; i < Count(); ++i) {
         TGlyphLayerMaster *layer = Items(i);

@@ -7,6 +7,7 @@
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -44,11 +45,16 @@ bool SumOutlineDeltas(const TTupleVariationHeaders &aHeaders, const TVarTuple &a
             continue;
         if (header->fIncompatible)
             return false;
-        for (qsizetype i = 0; i < header->fDeltas.size() && i < aSums.size(); ++i) {
-            const TVarDelta &d = header->fDeltas[i];
+        // Through the arrays themselves: the list's own index operator checks
+        // for sharing on every step.
+        TCoordinatePoint *sums = aSums.data();
+        const TVarDelta *deltas = header->fDeltas.constData();
+        const qsizetype count = std::min(header->fDeltas.size(), aSums.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const TVarDelta &d = deltas[i];
             if (d.available) {
-                aSums[i].X += scalar * d.delta.X;
-                aSums[i].Y += scalar * d.delta.Y;
+                sums[i].X += scalar * d.delta.X;
+                sums[i].Y += scalar * d.delta.Y;
             }
         }
         if (!aTransformSums)
