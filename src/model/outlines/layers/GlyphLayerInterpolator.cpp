@@ -14,10 +14,12 @@ namespace vt {
 namespace {
 
 // The values the deltas address, in delta order: points (or component
-// offsets), then the four phantom values.
-QList<TCoordinatePoint> ValuesOf(const TGlyphLayerNew &aLayer)
+// offsets), then the four phantom values. aExpected, the count of a
+// compatible layer, is reserved so the list grows once.
+QList<TCoordinatePoint> ValuesOf(const TGlyphLayerNew &aLayer, int aExpected)
 {
     QList<TCoordinatePoint> values;
+    values.reserve(aExpected);
     const TOutlineElements &elements = aLayer.Outline()->Elements();
     const bool composite = aLayer.Outline()->GlyphType() == gtComposite;
     for (int e = 0; e < elements.Count(); ++e) {
@@ -141,8 +143,9 @@ void TGlyphLayerInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const TV
     QList<TCoordinatePoint> current;
     QList<TVarCompMatrix> currentScales;
     const bool compatible = !master->CompatibilityIssues().Contains(lciOutlines)
-        && ValuesSoFar(*fTupleVariationHeaders, main, ValuesOf(main), aLayer.Tuple(), current, currentScales);
-    const QList<TCoordinatePoint> target = compatible ? ValuesOf(*master) : QList<TCoordinatePoint>();
+        && ValuesSoFar(*fTupleVariationHeaders, main, ValuesOf(main, fShape.DeltaCount()), aLayer.Tuple(), current,
+                       currentScales);
+    const QList<TCoordinatePoint> target = compatible ? ValuesOf(*master, fShape.DeltaCount()) : QList<TCoordinatePoint>();
     if (!compatible || target.size() != current.size() || target.size() != fShape.DeltaCount()) {
         header->fIncompatible = true;
         fTupleVariationHeaders->Add(std::move(header));
