@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace vt {
 
@@ -294,9 +295,25 @@ void TGlyphClass::AddByClass(const TGlyphClass &aClass)
 
 void TGlyphClass::AddUniqueByClass(const TGlyphClass &aClass)
 {
-    for (int g : aClass.fGlyphs)
-        if (!fGlyphs.contains(g))
-            fGlyphs.append(g);
+    // Flattening a lookup's classes adds many classes to one growing list:
+    // a mark of the ids held replaces searching the list for each glyph.
+    const auto [lowest, highest] = std::minmax_element(aClass.fGlyphs.cbegin(), aClass.fGlyphs.cend());
+    if (lowest == aClass.fGlyphs.cend() || *lowest < 0 || *highest > 0xFFFF) {
+        for (int g : aClass.fGlyphs)
+            if (!fGlyphs.contains(g))
+                fGlyphs.append(g);
+    } else {
+        std::vector<bool> held(std::size_t(*highest) + 1);
+        for (int g : std::as_const(fGlyphs))
+            if (g >= 0 && g <= *highest)
+                held[std::size_t(g)] = true;
+        for (int g : aClass.fGlyphs) {
+            if (!held[std::size_t(g)]) {
+                held[std::size_t(g)] = true;
+                fGlyphs.append(g);
+            }
+        }
+    }
     GlyphsChanged();
 }
 
