@@ -12,7 +12,9 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <map>
 
 namespace vt {
@@ -110,10 +112,16 @@ TGlyphClass *ContextClassOfGlyphs(TOpenTypeFeatureSet &aSet, const QList<int> &a
 
 TOpenTypeCoverageTable CoverageOfClass(const TGlyphClass &aClass)
 {
-    TOpenTypeCoverageTable coverage;
+    // Classes mostly hold their glyphs in order already: sorted only when
+    // they do not, and handed over once.
+    QVarLengthArray<GlyphID, 256> ids;
+    ids.reserve(aClass.Glyphs().size());
     for (int glyph : aClass.Glyphs())
-        coverage.Add(GlyphID(glyph));
-    coverage.SortUnique();
+        ids.append(GlyphID(glyph));
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
+    TOpenTypeCoverageTable coverage;
+    std::for_each(ids.begin(), std::unique(ids.begin(), ids.end()), [&](GlyphID id) { coverage.Add(id); });
     return coverage;
 }
 
