@@ -349,8 +349,13 @@ void TGlyphContainer::SaveExpressionsToStream(QIODevice &aStream) const
 
 void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
 {
-    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        SetGlyphExpression(d, fdt::ReadString(aStream));
+    // Almost every glyph has none: an empty text over an empty one would
+    // change nothing, and trimming it costs more than reading it.
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH}) {
+        const QString text = fdt::ReadString(aStream);
+        if (!text.isEmpty() || !GlyphExpression(d).isEmpty())
+            SetGlyphExpression(d, text);
+    }
 }
 
 // Colour layers ---------------------------------------------------------------
