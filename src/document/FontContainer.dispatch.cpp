@@ -289,13 +289,17 @@ std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::
     if (fCompositeUsers.IsValid(*this))
         for (TGlyphContainer *g : aStated)
             fCompositeUsers.AddUser(*g);
-    QSet<const TGlyphContainer *> seen(result.begin(), result.end());
-    for (std::size_t i = 0; i < result.size(); ++i)
-        for (TGlyphContainer *user : fCompositeUsers.Users(*this, result[i]))
-            if (!seen.contains(user)) {
-                seen.insert(user);
-                result.push_back(user);
-            }
+    // Users are glyphs of the font: when all of them changed (after a load
+    // or import), none is left to add, and the index need not be built now.
+    if (result.size() < std::size_t(Count())) {
+        QSet<const TGlyphContainer *> seen(result.begin(), result.end());
+        for (std::size_t i = 0; i < result.size(); ++i)
+            for (TGlyphContainer *user : fCompositeUsers.Users(*this, result[i]))
+                if (!seen.contains(user)) {
+                    seen.insert(user);
+                    result.push_back(user);
+                }
+    }
     sortByGlyphIndex(result, Count());
     return result;
 }
