@@ -253,7 +253,7 @@ TEST(ProjectFile, InflatingFailsAsZlibDoes)
         QByteArray bytes;
     } cases[] = {
         {"sound", sound},
-        {"one piece", ZlibCompress(data.left(1000), Z_DEFAULT_COMPRESSION)},
+        {"one call of compress2", ZlibCompress(data.left(1000), Z_DEFAULT_COMPRESSION)},
         {"empty data", ZlibCompress(QByteArray(), Z_DEFAULT_COMPRESSION)},
         {"a smaller window", smallWindow},
         {"nothing", QByteArray()},
