@@ -22,6 +22,31 @@ bool byGlyphIndex(const TGlyphContainer *a, const TGlyphContainer *b)
     return a->GetGlyphIndex() < b->GetGlyphIndex();
 }
 
+// Puts glyphs of distinct indices below aCount in index order. When most of
+// the font's glyphs are listed, placing each at its index is one pass, where
+// sorting would visit each glyph's object many times. A shorter list is
+// sorted.
+void sortByGlyphIndex(std::vector<TGlyphContainer *> &aGlyphs, int aCount)
+{
+    if (aGlyphs.size() < 1024 || aGlyphs.size() * 4 < std::size_t(aCount)) {
+        std::sort(aGlyphs.begin(), aGlyphs.end(), byGlyphIndex);
+        return;
+    }
+    std::vector<TGlyphContainer *> placed(std::size_t(aCount), nullptr);
+    for (TGlyphContainer *g : aGlyphs) {
+        const int index = g->GetGlyphIndex();
+        if (index < 0 || index >= aCount || placed[std::size_t(index)]) {
+            std::sort(aGlyphs.begin(), aGlyphs.end(), byGlyphIndex);
+            return;
+        }
+        placed[std::size_t(index)] = g;
+    }
+    aGlyphs.clear();
+    for (TGlyphContainer *g : placed)
+        if (g)
+            aGlyphs.push_back(g);
+}
+
 // What a renewal of the usage flags writes into one glyph.
 struct TUsageState {
     TGlyphContainerFlags Flags;
@@ -133,7 +158,7 @@ std::vector<TGlyphContainer *> TFontContainer::statedMembers() const
             members[i] = fItems[i].get();
         return members;
     }
-    std::sort(members.begin(), members.end(), byGlyphIndex);
+    sortByGlyphIndex(members, Count());
     return members;
 }
 
@@ -280,7 +305,7 @@ std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::
                 seen.insert(user);
                 result.push_back(user);
             }
-    std::sort(result.begin(), result.end(), byGlyphIndex);
+    sortByGlyphIndex(result, Count());
     return result;
 }
 

@@ -84,6 +84,30 @@ quint32 ReadU32BE(QIODevice &aStream)
     return qFromBigEndian<quint32>(bytes.constData());
 }
 
+// A table of aCount records of 4-byte fields, read at once: a read per field
+// would cost a heap request each. The count has been checked against the
+// bytes that remain.
+class TFieldTable {
+public:
+    TFieldTable(QIODevice &aStream, qint32 aCount, int aFields)
+        : fBytes(ReadExactly(aStream, qint64(aCount) * aFields * 4)), fFields(aFields)
+    {
+    }
+    quint32 BigEndian(qint32 aRecord, int aField) const { return qFromBigEndian<quint32>(at(aRecord, aField)); }
+    quint32 LittleEndian(qint32 aRecord, int aField) const
+    {
+        return qFromLittleEndian<quint32>(at(aRecord, aField));
+    }
+
+private:
+    const char *at(qint32 aRecord, int aField) const
+    {
+        return fBytes.constData() + (qsizetype(aRecord) * fFields + aField) * 4;
+    }
+    QByteArray fBytes;
+    int fFields;
+};
+
 void SeekTo(QIODevice &aStream, qint64 aPosition)
 {
     if (aPosition < 0 || aPosition > aStream.size() || !aStream.seek(aPosition))
@@ -283,9 +307,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
     const qint32 version = fss::ReadI32(aStream);
     fss::ReadI32(aStream); // the glyph count; the offset table's count rules
     const qint32 count = CheckedCount(aStream, fss::ReadI32(aStream), 4, "glyph offset table");
-    QList<quint32> ends(count);
-    for (quint32 &end : ends)
-        end = fss::ReadU32(aStream);
+    const TFieldTable ends(aStream, count, 1);
     BeginUpdate();
     try {
         SetGlyphCount(count);
@@ -293,7 +315,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
             Items(i)->LoadGlyphFromStreamVX14(aStream, version);
             // The next record starts where the table says, however much the
             // glyph's reader consumed.
-            SeekTo(aStream, start + ends[i]);
+            SeekTo(aStream, start + ends.LittleEndian(i, 0));
         }
         InitCompositeConnections();
     } catch (...) {
@@ -308,9 +330,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aU
     const qint64 start = aStream.pos();
     const qint32 version = qint32(ReadU32BE(aStream));
     const qint32 count = CheckedCount(aStream, ReadU32BE(aStream), 4, "glyph offset table");
-    QList<quint32> ends(count);
-    for (quint32 &end : ends)
-        end = ReadU32BE(aStream);
+    const TFieldTable ends(aStream, count, 1);
     BeginUpdate();
     try {
         const int glyphs = qMin(count, Count());
@@ -318,7 +338,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aU
             Items(i)->ChangeStates({gsLoading}, {});
         for (int i = 0; i < glyphs; ++i) {
             Items(i)->LoadGlyphOutlineFromProjectStreamVX13(aStream, version);
-            SeekTo(aStream, start + ends[i]);
+            SeekTo(aStream, start + ends.BigEndian(i, 0));
         }
         InitCompositeConnections();
     } catch (...) {
@@ -366,9 +386,10 @@ void TFontContainer::LoadChararactersFromStream(QIODevice &aStream)
 void TFontContainer::LoadChararactersUndo(QIODevice &aStream)
 {
     const qint32 count = CheckedCount(aStream, qint32(ReadU32BE(aStream)), kCharacterRecordSize, "character");
+    const TFieldTable records(aStream, count, 2);
     for (qint32 i = 0; i < count; ++i) {
-        const qint32 codepoint = qint32(ReadU32BE(aStream));
-        const qint32 glyph = qint32(ReadU32BE(aStream));
+        const qint32 codepoint = qint32(records.BigEndian(i, 0));
+        const qint32 glyph = qint32(records.BigEndian(i, 1));
         if (ValidGlyphId(glyph))
             AddCharacter(codepoint, glyph);
         else
@@ -385,10 +406,11 @@ void TFontContainer::LoadUVSFromStream(QIODevice &aStream)
 void TFontContainer::LoadUVSUndo(QIODevice &aStream)
 {
     const qint32 count = CheckedCount(aStream, ReadU32BE(aStream), kSequenceRecordSize, "variation sequence");
+    const TFieldTable records(aStream, count, 3);
     for (qint32 i = 0; i < count; ++i) {
-        const qint32 base = qint32(ReadU32BE(aStream));
-        const qint32 selector = qint32(ReadU32BE(aStream));
-        const qint32 glyph = qint32(ReadU32BE(aStream));
+        const qint32 base = qint32(records.BigEndian(i, 0));
+        const qint32 selector = qint32(records.BigEndian(i, 1));
+        const qint32 glyph = qint32(records.BigEndian(i, 2));
         if (ValidGlyphId(glyph))
             fUniVarSequences->AddSequence(base, selector, Items(glyph));
         else

@@ -20,6 +20,9 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <memory>
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -50,6 +53,23 @@ void PatchOffsets(QIODevice &aStream, qint64 aStart, const QList<qint32> &aOffse
     aStream.seek(end);
 }
 
+// Making, opening and freeing a QBuffer for each record cost more than a
+// small glyph's fields: each thread keeps the buffers of finished records,
+// open and emptied, for the records after them.
+thread_local std::vector<std::unique_ptr<QBuffer>> tIdleRecordBuffers;
+
+std::unique_ptr<QBuffer> TakeRecordBuffer()
+{
+    if (tIdleRecordBuffers.empty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    std::unique_ptr<QBuffer> buffer = std::move(tIdleRecordBuffers.back());
+    tIdleRecordBuffers.pop_back();
+    return buffer;
+}
+
 // One record with its section offsets, read from its bytes alone. The stream
 // is left at the record's end and must not change while the reader lives.
 class TRecordReader {
@@ -63,34 +83,54 @@ public:
         if (size < headerBytes || (remaining >= 0 && size - 4 > remaining))
             RaiseDamaged(fName);
         aStream.seek(start);
+        QByteArray bytes;
         try {
-            fBuffer.setData(fdt::ReadBytesShared(aStream, size));
+            bytes = fdt::ReadBytesShared(aStream, size);
         } catch (const EStreamReadError &) {
             RaiseDamaged(fName);
         }
-        fBuffer.open(QIODevice::ReadOnly);
-        fBuffer.seek(4);
+        fBuffer = TakeRecordBuffer();
+        // The buffer stays open: its bytes are exchanged behind it, as
+        // QBuffer allows.
+        fBuffer->buffer() = std::move(bytes);
+        fBuffer->seek(4);
         fOffsets.append(qint32(size));
         for (int i = 1; i < aSlots; ++i) {
-            const qint32 offset = fdt::ReadInteger(fBuffer);
-            if (offset < headerBytes || offset > size)
+            const qint32 offset = fdt::ReadInteger(*fBuffer);
+            if (offset < headerBytes || offset > size) {
+                release();
                 RaiseDamaged(fName);
+            }
             fOffsets.append(offset);
         }
     }
+    ~TRecordReader() { release(); }
+    TRecordReader(const TRecordReader &) = delete;
+    TRecordReader &operator=(const TRecordReader &) = delete;
 
-    QIODevice &Stream() { return fBuffer; }
+    QIODevice &Stream() { return *fBuffer; }
     // Positions the copy at the section of offset slot aSlot (1-based, as
     // the record's tables count them; slot 1 is the size).
     QIODevice &Section(int aSlot)
     {
-        fBuffer.seek(fOffsets.at(aSlot - 1));
-        return fBuffer;
+        fBuffer->seek(fOffsets.at(aSlot - 1));
+        return *fBuffer;
     }
 
 private:
+    // The record's bytes are a view on the stream's: the idle buffer must
+    // not keep them.
+    void release()
+    {
+        if (!fBuffer)
+            return;
+        fBuffer->seek(0);
+        fBuffer->buffer() = QByteArray();
+        tIdleRecordBuffers.push_back(std::move(fBuffer));
+    }
+
     const char *fName;
-    QBuffer fBuffer;
+    std::unique_ptr<QBuffer> fBuffer;
     QVarLengthArray<qint32, kGlyphDataSlots> fOffsets;
 };
 
@@ -309,8 +349,13 @@ void TGlyphContainer::SaveExpressionsToStream(QIODevice &aStream) const
 
 void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
 {
-    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        SetGlyphExpression(d, fdt::ReadString(aStream));
+    // Almost every glyph has none: an empty text over an empty one would
+    // change nothing, and trimming it costs more than reading it.
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH}) {
+        const QString text = fdt::ReadString(aStream);
+        if (!text.isEmpty() || !GlyphExpression(d).isEmpty())
+            SetGlyphExpression(d, text);
+    }
 }
 
 // Colour layers ---------------------------------------------------------------

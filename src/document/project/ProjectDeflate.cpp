@@ -91,6 +91,38 @@ private:
     QByteArray fOut;
 };
 
+// The CRC-32 and Adler-32 of some data, taken in parts on several threads
+// and combined.
+struct TChecksums {
+    quint32 Crc = 0;
+    quint32 Adler = 1;
+};
+
+constexpr qint64 kChecksumPart = 1024 * 1024;
+
+TChecksums Checksums(const QByteArray &aData)
+{
+    const int count = int((aData.size() + kChecksumPart - 1) / kChecksumPart);
+    std::vector<TChecksums> parts{size_t(count)};
+    const auto take = [&](int aIndex) {
+        const qint64 offset = qint64(aIndex) * kChecksumPart;
+        const uInt size = uInt(std::min(kChecksumPart, aData.size() - offset));
+        parts[size_t(aIndex)] = {quint32(crc32(0, Bytes(aData, offset), size)),
+                                 quint32(adler32(1, Bytes(aData, offset), size))};
+    };
+    if (count > 1)
+        ParallelFor(count, take);
+    else if (count == 1)
+        take(0);
+    TChecksums result;
+    for (int i = 0; i < count; ++i) {
+        const z_off_t size = z_off_t(std::min(kChecksumPart, aData.size() - qint64(i) * kChecksumPart));
+        result.Crc = quint32(crc32_combine(result.Crc, parts[size_t(i)].Crc, size));
+        result.Adler = quint32(adler32_combine(result.Adler, parts[size_t(i)].Adler, size));
+    }
+    return result;
+}
+
 } // namespace
 
 TDeflatedBlock DeflateBlock(const QByteArray &aData)
@@ -136,17 +168,28 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
 
 TInflatedBlock InflateBlock(const QByteArray &aCompressed)
 {
+    // zlib's header is read here and the stream inflated raw: zlib would
+    // take the Adler-32 byte by byte on this thread, while the data's two
+    // checksums are cheaper taken afterwards in parts on several threads.
+    // Every fault raises what zlib itself would have raised.
+    if (aCompressed.size() < 2)
+        RaiseInflate(Z_DATA_ERROR);
+    const unsigned method = quint8(aCompressed.at(0));
+    const unsigned flags = quint8(aCompressed.at(1));
+    if ((method * 256 + flags) % 31 != 0 || (method & 0x0F) != Z_DEFLATED || (method >> 4) + 8 > MAX_WBITS)
+        RaiseInflate(Z_DATA_ERROR);
+    if (flags & 0x20)
+        RaiseInflate(Z_NEED_DICT);
     z_stream z{};
-    int code = inflateInit(&z);
+    int code = inflateInit2(&z, -MAX_WBITS);
     if (code != Z_OK)
         RaiseInflate(code);
-    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 0));
-    z.avail_in = uInt(aCompressed.size());
+    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 2));
+    z.avail_in = uInt(aCompressed.size() - 2);
     // One array grown as the data comes: fresh memory costs most here, so
     // each byte is made in place once, into room backed by huge pages where
     // the system has them (writing megabytes into fresh 4 KB pages takes
-    // several times as long as inflating them). The CRC-32 is taken over
-    // each part while it is still in the cache.
+    // several times as long as inflating them).
     TInflatedBlock result;
     QByteArray &out = result.Data;
     qint64 produced = 0;
@@ -163,9 +206,7 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
         z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
         const uInt before = z.avail_out;
         code = inflate(&z, Z_NO_FLUSH);
-        const qint64 made = before - z.avail_out;
-        result.Crc = quint32(crc32(result.Crc, Bytes(out, produced), uInt(made)));
-        produced += made;
+        produced += before - z.avail_out;
         if (code == Z_STREAM_END)
             break;
         // Input used up before the stream's end: the data was cut short.
@@ -175,8 +216,18 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
             RaiseInflate(truncated ? Z_DATA_ERROR : code);
         }
     }
+    // The Adler-32 follows the deflate data, most significant byte first; a
+    // stream cut inside it is cut short as well.
+    const bool trailer = z.avail_in >= 4;
+    const quint32 stored = trailer ? qFromBigEndian<quint32>(z.next_in) : 0;
     inflateEnd(&z);
+    if (!trailer)
+        RaiseInflate(Z_DATA_ERROR);
     out.resize(qsizetype(produced));
+    const TChecksums sums = Checksums(out);
+    if (sums.Adler != stored)
+        RaiseInflate(Z_DATA_ERROR);
+    result.Crc = sums.Crc;
     return result;
 }
 

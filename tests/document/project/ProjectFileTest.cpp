@@ -228,6 +228,68 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
     }
 }
 
+// The container reads zlib's header and trailer itself; every damaged
+// stream must fail as zlib's own reading of it fails, with zlib's text, and
+// every sound one give the data and its CRC-32.
+TEST(ProjectFile, InflatingFailsAsZlibDoes)
+{
+    QByteArray data = QByteArray("contours, components and hints; ").repeated(40000);
+    data.replace(100000, 20000, RandomBytes(20000, 7));
+    const QByteArray sound = DeflateBlock(data).Compressed;
+    const auto changed = [&](qsizetype aAt, char aXor) {
+        QByteArray bytes = sound;
+        bytes[aAt] = char(bytes.at(aAt) ^ aXor);
+        return bytes;
+    };
+    // A header whose check still holds but asks for a preset dictionary.
+    QByteArray dictionary = sound;
+    dictionary[1] = char(0x20);
+    ASSERT_EQ((0x78 * 256 + 0x20) % 31, 0);
+    QByteArray smallWindow = ZlibCompress(data.left(5000), Z_DEFAULT_COMPRESSION);
+    smallWindow[0] = char(0x58);
+    smallWindow[1] = char(31 - (0x58 * 256) % 31);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"sound", sound},
+        {"one call of compress2", ZlibCompress(data.left(1000), Z_DEFAULT_COMPRESSION)},
+        {"empty data", ZlibCompress(QByteArray(), Z_DEFAULT_COMPRESSION)},
+        {"a smaller window", smallWindow},
+        {"nothing", QByteArray()},
+        {"one byte", sound.left(1)},
+        {"header only", sound.left(2)},
+        {"header check", changed(1, 0x01)},
+        {"method", changed(0, 0x01)},
+        {"window too large", changed(0, char(0x80))},
+        {"preset dictionary", dictionary},
+        {"data", changed(sound.size() / 2, 0x10)},
+        {"trailer", changed(sound.size() - 1, 0x01)},
+        {"trailer cut by one", sound.left(sound.size() - 1)},
+        {"trailer cut by three", sound.left(sound.size() - 3)},
+        {"no trailer", sound.left(sound.size() - 4)},
+        {"bytes behind", sound + QByteArray("tail")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString expected, got;
+        QByteArray plain;
+        try {
+            plain = ZlibInflate(c.bytes);
+        } catch (const EZDecompressionError &error) {
+            expected = error.Message();
+        }
+        try {
+            const TInflatedBlock inflated = InflateBlock(c.bytes);
+            EXPECT_EQ(inflated.Data, plain);
+            EXPECT_EQ(inflated.Crc, Crc(plain));
+        } catch (const EZDecompressionError &error) {
+            got = error.Message();
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST(ProjectFile, ChunkOrderKeepsTheFinalChunkLast)
 {
     for (const quint32 count : {1u, 2u, 3u, 17u, 200u}) {
