@@ -1,0 +1,85 @@
+#include "framework/utils.slotpool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace vt;
+
+namespace {
+
+// A slot size no other class of the program uses, so these tests own the pool.
+struct TPooledProbe {
+    virtual ~TPooledProbe() = default;
+    static void *operator new(std::size_t aSize) { return TSlotPool<TPooledProbe>::New(aSize); }
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept
+    {
+        TSlotPool<TPooledProbe>::Delete(aPointer, aSize);
+    }
+    std::uint64_t Payload[11] = {};
+};
+
+// Larger than its base: never from the base's pool.
+struct TLargerProbe : TPooledProbe {
+    std::uint64_t More[5] = {};
+};
+
+std::unique_ptr<TPooledProbe> MakeProbe(int aIndex)
+{
+    auto probe = aIndex % 3 == 0 ? std::make_unique<TLargerProbe>() : std::make_unique<TPooledProbe>();
+    probe->Payload[0] = probe->Payload[10] = std::uint64_t(aIndex);
+    return probe;
+}
+
+void ExpectDistinctAndIntact(const std::vector<std::unique_ptr<TPooledProbe>> &aProbes)
+{
+    std::set<const void *> addresses;
+    for (const auto &probe : aProbes) {
+        addresses.insert(probe.get());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(probe.get()) % alignof(TPooledProbe), 0u);
+        EXPECT_EQ(probe->Payload[0], probe->Payload[10]);
+    }
+    EXPECT_EQ(addresses.size(), aProbes.size());
+}
+
+} // namespace
+
+TEST(SlotPool, LiveObjectsAcrossSeveralBlocksAndFreedSlotsNeverShareMemory)
+{
+    std::vector<std::unique_ptr<TPooledProbe>> probes;
+    // More than two blocks' worth, with every fourth object freed on the way
+    // so later ones land in reused slots.
+    for (int i = 0; i < 2500; ++i) {
+        probes.push_back(MakeProbe(i));
+        if (i % 4 == 3)
+            probes.erase(probes.begin() + (i / 2 % int(probes.size())));
+    }
+    ExpectDistinctAndIntact(probes);
+}
+
+TEST(SlotPool, ThreadsMakingAndFreeingAtOnceNeverShareASlot)
+{
+    constexpr int kThreads = 4, kRounds = 2000;
+    std::vector<std::vector<std::unique_ptr<TPooledProbe>>> held(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&mine = held[std::size_t(t)], t] {
+            for (int r = 0; r < kRounds; ++r) {
+                mine.push_back(MakeProbe(t * kRounds + r));
+                if (r % 3 == 2)
+                    mine.pop_back();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    std::vector<std::unique_ptr<TPooledProbe>> all;
+    for (auto &mine : held)
+        for (auto &probe : mine)
+            all.push_back(std::move(probe));
+    ExpectDistinctAndIntact(all);
+}
