@@ -24,6 +24,20 @@ TBidiClass CharacterBidiClass(qint32 aCodepoint, TBidiClass aMapped)
     return aMapped;
 }
 
+// Whether the joining-type table may list the code point: it is sorted, so
+// most text (Latin, Greek, Cyrillic) lies below its first entry and needs
+// no search.
+bool InArabicShapingRange(qint32 aCodepoint)
+{
+    const TUnicodeArabicShapingEntries *table = GlobalArabicShaping;
+    if (!table || table->Count() == 0)
+        return false;
+    if (!table->SortedByCodepoint())
+        return true;
+    return qint64(aCodepoint) >= qint64(table->Item(0)->CodePoint)
+           && qint64(aCodepoint) <= qint64(table->Item(table->Count() - 1)->CodePoint);
+}
+
 } // namespace
 
 TGlyphRun::TGlyphRun(TFontContainer *aFontContainer, bool aTraceEnabled)
@@ -139,7 +153,7 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     const TGeneralCategory category = entry.Category;
     const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
     entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
-    if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0) {
+    if (InArabicShapingRange(aCodepoint)) {
         const TOpenTypeJoiningTypes type = GlobalArabicShaping->GetArabicShapingEntry(aCodepoint);
         if (type != OTJTUndefined)
             entry.JoiningType = type;
