@@ -138,6 +138,9 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
             seen.LastStamp = 1;
         }
         fDistinctGlyphs.clear();
+        // One allocation for the segment's first gathering instead of a
+        // growth step per doubling.
+        fDistinctGlyphs.reserve(fGlyphs.size());
         for (const auto &positioning : fGlyphs) {
             const int glyph = positioning->Glyph()->GetGlyphIndex();
             if (glyph < 0) {
@@ -163,6 +166,7 @@ void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 {
     fLookupStarts = nullptr;
     fStartKey.clear();
+    fStartKey.reserve(std::size_t(aLookup.SubTables().Count()));
     for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
         TAbstractFeatureSetLookupSub *sub = aLookup.SubTables().Items(i);
         const quint64 epoch = sub->StartAnswersEpoch(*this);
