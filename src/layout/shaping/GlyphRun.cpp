@@ -104,7 +104,13 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
                                        bool aIncludeGSUB, qint32 aCodepoint)
 {
     static const TCodepointInfo kNoInfo;
-    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : kNoInfo;
+    return AddGlyph(aGlyph, aSmartChar, aLayer, aIncludeGSUB, aCodepoint,
+                    aCodepoint > 0 ? CodepointInfo(aCodepoint) : kNoInfo);
+}
+
+TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                       bool aIncludeGSUB, qint32 aCodepoint, const TRunCodepointInfo &info)
+{
     const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.BidiClass);
     const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
@@ -133,7 +139,7 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
             }
         }
     }
-    auto glyph = NewPositioning(segment, aCodepoint, aSmartChar, aLayer, aGlyph);
+    auto glyph = NewPositioning(segment, aCodepoint, info, aSmartChar, aLayer, aGlyph);
     glyph->fBidiClass = bidiClass;
     glyph->IncludeGSUB = aIncludeGSUB;
     return segment->AddGlyphPositioning(std::move(glyph));
