@@ -461,6 +461,11 @@ private:
     quint64 fGlyphsVersion = 0;
     quint64 fDistinctGlyphsVersion = ~quint64(0);
     std::vector<int> fDistinctGlyphs;
+    // For a change that only takes glyphs away besides adding aGlyph: the
+    // distinct glyphs, when current, take aGlyph and stay current. They
+    // may then hold glyphs the segment no longer has, which costs a lookup
+    // that cannot start here one walk that finds nothing, never a result.
+    void KeepDistinctGlyphsWith(int aGlyph);
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);

@@ -162,6 +162,17 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
     return false;
 }
 
+void TScriptSegment::KeepDistinctGlyphsWith(int aGlyph)
+{
+    const bool current = fDistinctGlyphsVersion == fGlyphsVersion;
+    ++fGlyphsVersion;
+    if (!current)
+        return;
+    if (std::find(fDistinctGlyphs.begin(), fDistinctGlyphs.end(), aGlyph) == fDistinctGlyphs.end())
+        fDistinctGlyphs.push_back(aGlyph);
+    fDistinctGlyphsVersion = fGlyphsVersion;
+}
+
 void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 {
     fLookupStarts = nullptr;
@@ -591,7 +602,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
         }
         fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
-        ++fGlyphsVersion;
+        KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
         return;
     }
     // Components out of order: the ligature goes after the first one, and
