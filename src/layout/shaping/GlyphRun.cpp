@@ -38,6 +38,21 @@ bool InArabicShapingRange(qint32 aCodepoint)
            && qint64(aCodepoint) <= qint64(table->Item(table->Count() - 1)->CodePoint);
 }
 
+// The names are sorted by code point and list, from U+0000, one entry per
+// code point up to the first unassigned one: most text finds its entry at
+// its own index, checked there instead of searched for. The entry before
+// it must be lower, so that it is the first for the code point, as the
+// search finds it.
+const TUnicodeMapping *UnicodeMappingOf(const TUnicodeNames &aNames, qint32 aCodepoint)
+{
+    if (aCodepoint > 0 && aCodepoint < aNames.Count()) {
+        const TUnicodeMapping *atIndex = aNames.Item(aCodepoint);
+        if (atIndex->UnicodeValue == aCodepoint && aNames.Item(aCodepoint - 1)->UnicodeValue < aCodepoint)
+            return atIndex;
+    }
+    return aNames.GetUnicodeCodePointInfo(aCodepoint);
+}
+
 } // namespace
 
 TGlyphRun::TGlyphRun(TFontContainer *aFontContainer, bool aTraceEnabled)
@@ -150,7 +165,7 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     entry = {};
     entry.Codepoint = aCodepoint;
     fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
-    entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    entry.Mapping = GlobalUnicodeNames ? UnicodeMappingOf(*GlobalUnicodeNames, aCodepoint) : nullptr;
     entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
     entry.RightToLeftScript = IsRightToLeftScript(entry.Script);
     entry.NeutralScript = IsNeutralScript(entry.Script);
