@@ -134,7 +134,7 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
                  !(info.RightToLeftScript && segment->BidiClass() == bcLeftToRight) &&
                  !segment->EndsWithNewLine();
     if (joins) {
-        if (!info.NeutralScript && IsNeutralScript(segment->Script()))
+        if (!info.NeutralScript && segment->NeutralScript())
             segment->UpdateScriptAndDirection(script, bidiClass);
         joins = info.NeutralScript || script == segment->Script();
     }

@@ -229,6 +229,7 @@ public:
 
     quint32 Script() const { return fScript; }
     bool RightToLeftScript() const { return fRightToLeftScript; }
+    bool NeutralScript() const { return fNeutralScript; }
     TBidiClass BidiClass() const { return fBidiClass; }
     bool LTR() const { return fBidiClass != bcRightToLeft && fBidiClass != bcArabicLetter; }
     // The layer the glyphs are taken at; none for the default master.
@@ -442,6 +443,7 @@ private:
     quint32 fScript = 0;
     // Of fScript, asked for every glyph added to the run.
     bool fRightToLeftScript = false;
+    bool fNeutralScript = false;
     const TBaseLayer *fLayer = nullptr;
     bool fRunModeIsReverse = false;
     int fRunIndex = 0;
