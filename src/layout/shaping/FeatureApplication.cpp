@@ -8,7 +8,10 @@
 #include "layout/shaping/GlyphRun.h"
 #include "model/variations/VariationAxes.h"
 
-#include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <functional>
 
 namespace vt {
 
@@ -25,54 +28,95 @@ bool IsRequested(const TOpenTypeFeatureTagRecList &aTags, quint32 aTag)
     return aTags.Contains(TOpenTypeFeatureTagRec::FromSignature(aTag));
 }
 
-// For each lookup a requested feature of the language system refers to, the
-// first such entry: one pass over the entries instead of one per lookup.
-QHash<const TAbstractFeatureSetLookup *, TOpenTypeFeatureEx *> RequestedLookups(const TOpenTypeFeatureExList &aEntries,
-                                                                               const TOpenTypeFeatureTagRecList &aTags)
+// A lookup a requested feature of the language system refers to, with the
+// first such feature.
+struct TRequestedLookup {
+    const TAbstractFeatureSetLookup *Lookup;
+    TOpenTypeFeature *Feature;
+};
+// Most language systems request a few dozen lookups at most: no heap.
+using TRequestedLookups = QVarLengthArray<TRequestedLookup, 64>;
+
+bool ByLookup(const TRequestedLookup &aLeft, const TRequestedLookup &aRight)
 {
-    QHash<const TAbstractFeatureSetLookup *, TOpenTypeFeatureEx *> result;
-    for (int i = 0; i < aEntries.Count(); ++i) {
-        TOpenTypeFeatureEx *entry = aEntries.Items(i);
-        if (!entry->TargetLookups || !IsRequested(aTags, entry->SourceFeature->Tag()))
+    return std::less<const TAbstractFeatureSetLookup *>()(aLeft.Lookup, aRight.Lookup);
+}
+
+// One pass over the features instead of one per lookup, sorted by lookup
+// for the look-ups of the walk over the lookup list. The stable sort keeps
+// the first feature of a lookup first among its equals.
+TRequestedLookups RequestedLookups(const TOpenTypeFeatureReferenceList &aFeatures,
+                                   const TOpenTypeFeatureTagRecList &aTags)
+{
+    TRequestedLookups result;
+    for (const auto &feature : aFeatures) {
+        if (!IsRequested(aTags, feature->Tag()))
             continue;
-        for (int k = 0; k < entry->TargetLookups->Count(); ++k) {
-            const TAbstractFeatureSetLookup *lookup = entry->TargetLookups->Items(k);
-            if (!result.contains(lookup))
-                result.insert(lookup, entry);
-        }
+        const TFeatureSetLookupReferenceList &lookups = feature->Lookups();
+        for (int k = 0; k < lookups.Count(); ++k)
+            result.append({lookups.Items(k), feature.get()});
     }
+    std::stable_sort(result.begin(), result.end(), ByLookup);
+    const auto last = std::unique(result.begin(), result.end(), [](const auto &aLeft, const auto &aRight) {
+        return aLeft.Lookup == aRight.Lookup;
+    });
+    result.resize(last - result.begin());
     return result;
 }
 
-void ApplyInLookupOrder(TOpenTypeFeatureSet &aFeatureSet, const TOpenTypeFeatureExList &aEntries,
+TOpenTypeFeature *RequestingFeature(const TRequestedLookups &aRequested, const TAbstractFeatureSetLookup *aLookup)
+{
+    const auto at = std::lower_bound(aRequested.begin(), aRequested.end(), TRequestedLookup{aLookup, nullptr}, ByLookup);
+    return at != aRequested.end() && at->Lookup == aLookup ? at->Feature : nullptr;
+}
+
+void ApplyRequested(TScriptSegment &aSegment, TAbstractFeatureSetLookup &aLookup, TOpenTypeFeature *aFeature,
+                    int aAlternateIndex)
+{
+    aSegment.DebugData().StoreFeature(aFeature, nullptr);
+    aSegment.DebugData().StoreLookup(&aLookup);
+    ApplyLookupToRunFull(aLookup, aSegment, aAlternateIndex);
+    aSegment.DebugData().StoreLookupDone();
+}
+
+// The lookup-order mode reads the language system's features as they
+// stand: no entry carries another target here. The lookup list is read
+// once, up to the last requested lookup: it owns each lookup once, and
+// shaping leaves it as it is.
+void ApplyInLookupOrder(TOpenTypeFeatureSet &aFeatureSet, const TOpenTypeFeatureLanguage &aLanguage,
                         const TOpenTypeFeatureTagRecList &aTags, int aAlternateIndex, TScriptSegment &aSegment)
 {
-    const auto requested = RequestedLookups(aEntries, aTags);
-    for (const bool gsub : {true, false}) {
-        for (int i = 0; i < aFeatureSet.Lookups().Count(); ++i) {
-            TAbstractFeatureSetLookup *lookup = aFeatureSet.Lookups().Items(i);
-            TOpenTypeFeatureEx *entry = requested.value(lookup);
-            if (!entry || (gsub ? !lookup->IsGSUB() : !lookup->IsGPOS()))
-                continue;
-            aSegment.DebugData().StoreFeature(entry->SourceFeature, entry->TargetFeature);
-            aSegment.DebugData().StoreLookup(lookup);
-            ApplyLookupToRunFull(*lookup, aSegment, aAlternateIndex);
-            aSegment.DebugData().StoreLookupDone();
-        }
-        if (gsub)
-            aSegment.CalcComponentIndex();
+    const TRequestedLookups requested = RequestedLookups(aLanguage.Features(), aTags);
+    QVarLengthArray<std::pair<TAbstractFeatureSetLookup *, TOpenTypeFeature *>, 64> gsub, gpos;
+    qsizetype found = 0;
+    for (int i = 0; i < aFeatureSet.Lookups().Count() && found < requested.size(); ++i) {
+        TAbstractFeatureSetLookup *lookup = aFeatureSet.Lookups().Items(i);
+        TOpenTypeFeature *feature = RequestingFeature(requested, lookup);
+        if (!feature)
+            continue;
+        ++found;
+        if (lookup->IsGSUB())
+            gsub.append({lookup, feature});
+        else if (lookup->IsGPOS())
+            gpos.append({lookup, feature});
     }
+    for (const auto &[lookup, feature] : gsub)
+        ApplyRequested(aSegment, *lookup, feature, aAlternateIndex);
+    aSegment.CalcComponentIndex();
+    for (const auto &[lookup, feature] : gpos)
+        ApplyRequested(aSegment, *lookup, feature, aAlternateIndex);
 }
 
 void ApplyFeatures(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureLanguage &aLanguage, TScriptSegment &aSegment,
                    bool aShaperMode, int aAlternateIndex, const TOpenTypeFeatureTagRecList &aTags)
 {
+    if (!aShaperMode) {
+        ApplyInLookupOrder(aFeatureSet, aLanguage, aTags, aAlternateIndex, aSegment);
+        return;
+    }
     TOpenTypeFeatureExList entries(&aFeatureSet);
     entries.Build(aLanguage.Features());
-    if (aShaperMode)
-        ApplyStaged(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
-    else
-        ApplyInLookupOrder(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
+    ApplyStaged(aFeatureSet, entries, aTags, aAlternateIndex, aSegment);
 }
 
 } // namespace

@@ -28,6 +28,17 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOri
     TakeLayer(aLayer);
 }
 
+TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOriginalCodepoint,
+                                     const TRunCodepointInfo &aInfo, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                     TGlyphContainer *aGlyph)
+    : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint)
+{
+    if (fSmartChar)
+        fSmartChar->fDestination = this;
+    TakeCodepointData(aInfo);
+    TakeLayer(aLayer);
+}
+
 TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyphPositioning *aOrg,
                                      const TBaseLayer *aLayer, TGlyphContainer *aGlyph)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph)
@@ -49,18 +60,16 @@ TGlyphPositioning::~TGlyphPositioning() = default;
 
 void TGlyphPositioning::TakeCodepointData(qint32 aCodepoint)
 {
-    if (aCodepoint <= 0) {
-        fUnicodeMapping = nullptr;
-        fBidiClass = bcUnknown;
-        fOriginalGeneralCategory = gcUnassigned;
-        fJoiningType = OTJTNonJoining;
-        return;
-    }
-    const auto &info = fScriptSegment->Root()->CodepointInfo(aCodepoint);
-    fUnicodeMapping = info.Mapping;
-    fBidiClass = info.BidiClass;
-    fOriginalGeneralCategory = info.Category;
-    fJoiningType = info.JoiningType;
+    static const TRunCodepointInfo kNoInfo;
+    TakeCodepointData(aCodepoint > 0 ? fScriptSegment->Root()->CodepointInfo(aCodepoint) : kNoInfo);
+}
+
+void TGlyphPositioning::TakeCodepointData(const TRunCodepointInfo &aInfo)
+{
+    fUnicodeMapping = aInfo.Mapping;
+    fBidiClass = aInfo.BidiClass;
+    fOriginalGeneralCategory = aInfo.Category;
+    fJoiningType = aInfo.JoiningType;
 }
 
 void TGlyphPositioning::TakeLayer(const TBaseLayer *aLayer)

@@ -24,6 +24,35 @@ TBidiClass CharacterBidiClass(qint32 aCodepoint, TBidiClass aMapped)
     return aMapped;
 }
 
+// Whether the joining-type table may list the code point: it is sorted, so
+// most text (Latin, Greek, Cyrillic) lies below its first entry and needs
+// no search.
+bool InArabicShapingRange(qint32 aCodepoint)
+{
+    const TUnicodeArabicShapingEntries *table = GlobalArabicShaping;
+    if (!table || table->Count() == 0)
+        return false;
+    if (!table->SortedByCodepoint())
+        return true;
+    return qint64(aCodepoint) >= qint64(table->Item(0)->CodePoint)
+           && qint64(aCodepoint) <= qint64(table->Item(table->Count() - 1)->CodePoint);
+}
+
+// The names are sorted by code point and list, from U+0000, one entry per
+// code point up to the first unassigned one: most text finds its entry at
+// its own index, checked there instead of searched for. The entry before
+// it must be lower, so that it is the first for the code point, as the
+// search finds it.
+const TUnicodeMapping *UnicodeMappingOf(const TUnicodeNames &aNames, qint32 aCodepoint)
+{
+    if (aCodepoint > 0 && aCodepoint < aNames.Count()) {
+        const TUnicodeMapping *atIndex = aNames.Item(aCodepoint);
+        if (atIndex->UnicodeValue == aCodepoint && aNames.Item(aCodepoint - 1)->UnicodeValue < aCodepoint)
+            return atIndex;
+    }
+    return aNames.GetUnicodeCodePointInfo(aCodepoint);
+}
+
 } // namespace
 
 TGlyphRun::TGlyphRun(TFontContainer *aFontContainer, bool aTraceEnabled)
@@ -90,7 +119,13 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
                                        bool aIncludeGSUB, qint32 aCodepoint)
 {
     static const TCodepointInfo kNoInfo;
-    const TCodepointInfo &info = aCodepoint > 0 ? CodepointInfo(aCodepoint) : kNoInfo;
+    return AddGlyph(aGlyph, aSmartChar, aLayer, aIncludeGSUB, aCodepoint,
+                    aCodepoint > 0 ? CodepointInfo(aCodepoint) : kNoInfo);
+}
+
+TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                       bool aIncludeGSUB, qint32 aCodepoint, const TRunCodepointInfo &info)
+{
     const TBidiClass bidiClass = CharacterBidiClass(aCodepoint, info.BidiClass);
     const quint32 script = info.Script;
     TScriptSegment *segment = fSegments.empty() ? nullptr : fSegments.back().get();
@@ -99,7 +134,7 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
                  !(info.RightToLeftScript && segment->BidiClass() == bcLeftToRight) &&
                  !segment->EndsWithNewLine();
     if (joins) {
-        if (!info.NeutralScript && IsNeutralScript(segment->Script()))
+        if (!info.NeutralScript && segment->NeutralScript())
             segment->UpdateScriptAndDirection(script, bidiClass);
         joins = info.NeutralScript || script == segment->Script();
     }
@@ -119,7 +154,7 @@ TGlyphPositioning *TGlyphRun::AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSma
             }
         }
     }
-    auto glyph = NewPositioning(segment, aCodepoint, aSmartChar, aLayer, aGlyph);
+    auto glyph = NewPositioning(segment, aCodepoint, info, aSmartChar, aLayer, aGlyph);
     glyph->fBidiClass = bidiClass;
     glyph->IncludeGSUB = aIncludeGSUB;
     return segment->AddGlyphPositioning(std::move(glyph));
@@ -130,7 +165,7 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     entry = {};
     entry.Codepoint = aCodepoint;
     fFontContainer->GlyphByCodepoint(aCodepoint, entry.Glyph);
-    entry.Mapping = GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+    entry.Mapping = GlobalUnicodeNames ? UnicodeMappingOf(*GlobalUnicodeNames, aCodepoint) : nullptr;
     entry.Script = GlobalUnicodeScripts ? GlobalUnicodeScripts->GetScript(aCodepoint) : cScriptUnknown;
     entry.RightToLeftScript = IsRightToLeftScript(entry.Script);
     entry.NeutralScript = IsNeutralScript(entry.Script);
@@ -139,7 +174,7 @@ const TGlyphRun::TCodepointInfo &TGlyphRun::FillCodepointInfo(TCodepointInfo &en
     const TGeneralCategory category = entry.Category;
     const bool markLike = category == gcNonspacingMark || category == gcEnclosingMark || category == gcFormat;
     entry.JoiningType = markLike ? OTJTTransparent : OTJTNonJoining;
-    if (GlobalArabicShaping && GlobalArabicShaping->Count() > 0) {
+    if (InArabicShapingRange(aCodepoint)) {
         const TOpenTypeJoiningTypes type = GlobalArabicShaping->GetArabicShapingEntry(aCodepoint);
         if (type != OTJTUndefined)
             entry.JoiningType = type;

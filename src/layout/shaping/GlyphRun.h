@@ -64,10 +64,28 @@ using TGlyphPositioningPtr = std::unique_ptr<TGlyphPositioning, TGlyphPositionin
 // staged shaper mode: four bytes of value 1, naming no OpenType feature.
 constexpr quint32 kNormalizePseudoTag = 0x01010101;
 
+// What a run knows of a character: its glyph and Unicode data. Without a
+// code point (0 or less), the defaults.
+struct TRunCodepointInfo {
+    qint32 Codepoint = -1;
+    TGlyphContainer *Glyph = nullptr;
+    const TUnicodeMapping *Mapping = nullptr;
+    quint32 Script = 0;
+    bool RightToLeftScript = false;
+    bool NeutralScript = true;
+    TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
+    // Of the mapping, kept here so that each glyph need not look there.
+    TBidiClass BidiClass = bcUnknown;
+    TGeneralCategory Category = gcUnassigned;
+};
+
 class TGlyphPositioning : public TObjectEx {
 public:
     TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOriginalCodepoint, TSmartChar *aSmartChar,
                       const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
+    // As above with the code point's data already at hand.
+    TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOriginalCodepoint, const TRunCodepointInfo &aInfo,
+                      TSmartChar *aSmartChar, const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
     // A glyph standing in for aOrgGlyphPositioning: its smart character,
     // category, joining type and bidi class, and the glyph's preferred code
     // point; without one, no code point (-1).
@@ -160,6 +178,7 @@ private:
     friend class TScriptSegment;
     friend class TGlyphRun;
     void TakeCodepointData(qint32 aCodepoint);
+    void TakeCodepointData(const TRunCodepointInfo &aInfo);
     void TakeLayer(const TBaseLayer *aLayer);
 
     TScriptSegment *fScriptSegment;
@@ -210,6 +229,7 @@ public:
 
     quint32 Script() const { return fScript; }
     bool RightToLeftScript() const { return fRightToLeftScript; }
+    bool NeutralScript() const { return fNeutralScript; }
     TBidiClass BidiClass() const { return fBidiClass; }
     bool LTR() const { return fBidiClass != bcRightToLeft && fBidiClass != bcArabicLetter; }
     // The layer the glyphs are taken at; none for the default master.
@@ -423,6 +443,7 @@ private:
     quint32 fScript = 0;
     // Of fScript, asked for every glyph added to the run.
     bool fRightToLeftScript = false;
+    bool fNeutralScript = false;
     const TBaseLayer *fLayer = nullptr;
     bool fRunModeIsReverse = false;
     int fRunIndex = 0;
@@ -442,6 +463,11 @@ private:
     quint64 fGlyphsVersion = 0;
     quint64 fDistinctGlyphsVersion = ~quint64(0);
     std::vector<int> fDistinctGlyphs;
+    // For a change that only takes glyphs away besides adding aGlyph: the
+    // distinct glyphs, when current, take aGlyph and stay current. They
+    // may then hold glyphs the segment no longer has, which costs a lookup
+    // that cannot start here one walk that finds nothing, never a result.
+    void KeepDistinctGlyphsWith(int aGlyph);
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
@@ -557,6 +583,8 @@ private:
     TGlyphPositioning *AddSmartChar(TSmartText &aText, int aIndex, TSmartChar &aChar, const TBaseLayer *aLayer,
                                     bool aCurrent);
     TScriptSegment *NewSegment(const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript);
+    TGlyphPositioning *AddGlyph(TGlyphContainer *aGlyph, TSmartChar *aSmartChar, const TBaseLayer *aLayer,
+                                bool aIncludeGSUB, qint32 aCodepoint, const TRunCodepointInfo &aInfo);
 
     TFontContainer *fFontContainer;
     // While a string is added, the characters not yet added, the current one
@@ -580,18 +608,7 @@ private:
 
     // Per-run caches: a preview repeats few characters and glyphs many
     // times, and every added glyph needs its glyph, Unicode data and metrics.
-    struct TCodepointInfo {
-        qint32 Codepoint = -1;
-        TGlyphContainer *Glyph = nullptr;
-        const TUnicodeMapping *Mapping = nullptr;
-        quint32 Script = 0;
-        bool RightToLeftScript = false;
-        bool NeutralScript = true;
-        TOpenTypeJoiningTypes JoiningType = OTJTNonJoining;
-        // Of the mapping, kept here so that each glyph need not look there.
-        TBidiClass BidiClass = bcUnknown;
-        TGeneralCategory Category = gcUnassigned;
-    };
+    using TCodepointInfo = TRunCodepointInfo;
     struct TGlyphMetrics {
         const TGlyphContainer *Glyph = nullptr;
         qint32 LeftSideBearing = 0;

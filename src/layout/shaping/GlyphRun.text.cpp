@@ -77,9 +77,11 @@ TGlyphPositioning *TGlyphRun::AddChar(qint32 aUCS4Char, TSmartChar *aSmartChar, 
         codepoint = 32;
     if (codepoint == 10)
         return AddFallbackGlyph(aSmartChar, aLayer, 10);
-    TGlyphContainer *glyph = codepoint > 0 ? CodepointInfo(codepoint).Glyph : nullptr;
-    if (glyph)
-        return AddGlyph(glyph, aSmartChar, aLayer, true, codepoint);
+    if (codepoint > 0) {
+        const TCodepointInfo &info = CodepointInfo(codepoint);
+        if (info.Glyph)
+            return AddGlyph(info.Glyph, aSmartChar, aLayer, true, codepoint, info);
+    }
     AddMissingChar(codepoint);
     return AddFallbackGlyph(aSmartChar, aLayer, codepoint);
 }

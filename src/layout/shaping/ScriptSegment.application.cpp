@@ -138,6 +138,9 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
             seen.LastStamp = 1;
         }
         fDistinctGlyphs.clear();
+        // One allocation for the segment's first gathering instead of a
+        // growth step per doubling.
+        fDistinctGlyphs.reserve(fGlyphs.size());
         for (const auto &positioning : fGlyphs) {
             const int glyph = positioning->Glyph()->GetGlyphIndex();
             if (glyph < 0) {
@@ -159,10 +162,22 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
     return false;
 }
 
+void TScriptSegment::KeepDistinctGlyphsWith(int aGlyph)
+{
+    const bool current = fDistinctGlyphsVersion == fGlyphsVersion;
+    ++fGlyphsVersion;
+    if (!current)
+        return;
+    if (std::find(fDistinctGlyphs.begin(), fDistinctGlyphs.end(), aGlyph) == fDistinctGlyphs.end())
+        fDistinctGlyphs.push_back(aGlyph);
+    fDistinctGlyphsVersion = fGlyphsVersion;
+}
+
 void TScriptSegment::BeginLookupStarts(TAbstractFeatureSetLookup &aLookup)
 {
     fLookupStarts = nullptr;
     fStartKey.clear();
+    fStartKey.reserve(std::size_t(aLookup.SubTables().Count()));
     for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
         TAbstractFeatureSetLookupSub *sub = aLookup.SubTables().Items(i);
         const quint64 epoch = sub->StartAnswersEpoch(*this);
@@ -587,7 +602,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
         }
         fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
-        ++fGlyphsVersion;
+        KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
         return;
     }
     // Components out of order: the ligature goes after the first one, and

@@ -70,7 +70,7 @@ quint32 JoiningForm(TOpenTypeJoiningTypes aType, bool aBeforeJoins, bool aAfterJ
 
 TScriptSegment::TScriptSegment(TGlyphRun *aRun, const TBaseLayer *aLayer, TBidiClass aBidiClass, quint32 aScript)
     : fRoot(aRun), fBidiClass(SegmentClass(aBidiClass)), fScript(aScript),
-      fRightToLeftScript(IsRightToLeftScript(aScript)), fLayer(aLayer)
+      fRightToLeftScript(IsRightToLeftScript(aScript)), fNeutralScript(IsNeutralScript(aScript)), fLayer(aLayer)
 {
     auto data = std::make_unique<TOTLFDebugData>(aRun);
     if (aRun->TraceEnabled())
@@ -98,6 +98,7 @@ void TScriptSegment::UpdateScriptAndDirection(quint32 aScript, TBidiClass aBidiC
 {
     fScript = aScript;
     fRightToLeftScript = IsRightToLeftScript(aScript);
+    fNeutralScript = IsNeutralScript(aScript);
     fBidiClass = SegmentClass(aBidiClass);
 }
 

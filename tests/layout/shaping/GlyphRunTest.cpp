@@ -70,6 +70,54 @@ TEST(GlyphRunText, StringCodePoints)
     }
 }
 
+// A run takes a character's Unicode entry from where it stands in the
+// names, found without a search when the table lists every code point up to
+// it; gaps and repeated code points must not change which entry that is.
+TEST(GlyphRunText, UnicodeEntryIsTheOneTheSearchFinds)
+{
+    const auto table = [](QList<qint32> aSkipped, QList<qint32> aTwice) {
+        QByteArray data;
+        for (qint32 c = 0; c <= 0x7A; ++c) {
+            if (aSkipped.contains(c))
+                continue;
+            const QByteArray line = QByteArray::number(c, 16).rightJustified(4, '0').toUpper() + ";CHAR;Ll;0;L;;;;;N;;;;;\n";
+            data += line;
+            if (aTwice.contains(c))
+                data += line;
+        }
+        return data;
+    };
+    const struct {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"every code point once", table({}, {})},
+        {"a gap before b", table({0x62}, {})},
+        {"a listed twice", table({}, {0x61})},
+        {"no a, b listed twice", table({0x61}, {0x62})},
+    };
+    struct TKeptNames {
+        TUnicodeNames *const Names = GlobalUnicodeNames;
+        ~TKeptNames() { GlobalUnicodeNames = Names; }
+    } kept;
+    for (const auto &c : cases) {
+        TUnicodeNames names;
+        names.LoadFromBytes(c.data);
+        GlobalUnicodeNames = &names;
+        TShapingFont font;
+        TGlyphRun run(&font.font, false);
+        run.AddString(QStringLiteral("abex"), nullptr);
+        for (int s = 0; s < run.Count(); ++s) {
+            for (int i = 0; i < run[s]->Count(); ++i) {
+                const TGlyphPositioning &glyph = *(*run[s])[i];
+                EXPECT_EQ(glyph.UnicodeMapping(), names.GetUnicodeCodePointInfo(glyph.OriginalCodepoint()))
+                    << c.name << " U+" << QString::number(glyph.OriginalCodepoint(), 16).toStdString();
+            }
+        }
+        GlobalUnicodeNames = kept.Names;
+    }
+}
+
 TEST(GlyphRunSegments, DirectionsAndDefaultScript)
 {
     TShapingFont font;
