@@ -366,9 +366,10 @@ void TFontContainer::LoadChararactersFromStream(QIODevice &aStream)
 void TFontContainer::LoadChararactersUndo(QIODevice &aStream)
 {
     const qint32 count = CheckedCount(aStream, qint32(ReadU32BE(aStream)), kCharacterRecordSize, "character");
+    // The records fit in what remains: each field is read in place.
     for (qint32 i = 0; i < count; ++i) {
-        const qint32 codepoint = qint32(ReadU32BE(aStream));
-        const qint32 glyph = qint32(ReadU32BE(aStream));
+        const qint32 codepoint = fdt::ReadInt32(aStream);
+        const qint32 glyph = fdt::ReadInt32(aStream);
         if (ValidGlyphId(glyph))
             AddCharacter(codepoint, glyph);
         else
@@ -386,9 +387,9 @@ void TFontContainer::LoadUVSUndo(QIODevice &aStream)
 {
     const qint32 count = CheckedCount(aStream, ReadU32BE(aStream), kSequenceRecordSize, "variation sequence");
     for (qint32 i = 0; i < count; ++i) {
-        const qint32 base = qint32(ReadU32BE(aStream));
-        const qint32 selector = qint32(ReadU32BE(aStream));
-        const qint32 glyph = qint32(ReadU32BE(aStream));
+        const qint32 base = fdt::ReadInt32(aStream);
+        const qint32 selector = fdt::ReadInt32(aStream);
+        const qint32 glyph = fdt::ReadInt32(aStream);
         if (ValidGlyphId(glyph))
             fUniVarSequences->AddSequence(base, selector, Items(glyph));
         else
