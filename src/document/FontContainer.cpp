@@ -396,7 +396,17 @@ bool TFontContainer::GlyphByNameEx(const QString &aName, const TGlyphContainer *
     UpdateIndexes();
     if (fFastGlyphNameSearchCount > 0) {
         aGlyph = fGlyphNameSearcher2.value(name, nullptr);
-        return aGlyph != nullptr;
+        if (!aGlyph || aGlyph != aCurrentGlyph)
+            return aGlyph != nullptr;
+        // The index holds the first glyph of each name; when that is the
+        // asking glyph, the answer is the next glyph of the name behind it.
+        aGlyph = nullptr;
+        for (int i = aCurrentGlyph->GetGlyphIndex() + 1; i < Count(); ++i)
+            if (fItems[std::size_t(i)]->Name() == name) {
+                aGlyph = fItems[std::size_t(i)].get();
+                return true;
+            }
+        return false;
     }
     for (const auto &g : fItems)
         if (g.get() != aCurrentGlyph && g->Name() == name) {

@@ -2,6 +2,8 @@
 // names generated from code points and the automatic renaming of a font.
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
+
+#include "document/FastGlyphNameSearch.h"
 #include "document/GlyphNameData.h"
 #include "layout/GlyphNameSuggestions.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -153,6 +155,9 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
     QSet<QString> taken;
     int counter = 1;
     bool notdefSeen = false;
+    // Release names look up the glyphs their ligature parts name; the names
+    // do not change before the loop ends.
+    TFastGlyphNameSearch fast(*this);
     for (const auto &g : fItems) {
         QString name;
         if (!notdefSeen && g->Name() == QStringLiteral(".notdef")) {

@@ -4,6 +4,7 @@
 // carry decisions of their own.
 #include "document/FontContainer.h"
 
+#include "document/FastGlyphNameSearch.h"
 #include "document/FontSilentUpdate.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -18,18 +19,6 @@
 namespace vt {
 
 namespace {
-
-// Ends a fast glyph-name search on every exit.
-class TFastGlyphNameSearch {
-public:
-    explicit TFastGlyphNameSearch(TFontContainer &aFont) : fFont(aFont) { fFont.BeginFastGlyphNameSearch(); }
-    ~TFastGlyphNameSearch() { fFont.EndFastGlyphNameSearch(); }
-    TFastGlyphNameSearch(const TFastGlyphNameSearch &) = delete;
-    TFastGlyphNameSearch &operator=(const TFastGlyphNameSearch &) = delete;
-
-private:
-    TFontContainer &fFont;
-};
 
 template <class F> void EachGlyph(TFontContainer &aFont, F aAction)
 {

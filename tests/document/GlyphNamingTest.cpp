@@ -143,6 +143,47 @@ TEST(GlyphNames, PostScriptNamesAreMadeUnique)
     font.EndUpdate(false);
 }
 
+TEST(GlyphNames, LookUpsByNameAnswerAlikeThroughTheNameIndex)
+{
+    // The index holds the first glyph of each name; a glyph looking up its
+    // own name must still get the next glyph of that name, as the walk gives.
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph("x");
+    font.AddGlyph("dup");
+    AddMapped(font, "dup", {0x41});
+    font.AddGlyph("dup");
+    font.AddGlyph("y");
+    QList<const TGlyphContainer *> askers{nullptr};
+    for (int i = 0; i < font.Count(); ++i)
+        askers << font[i];
+    for (const TGlyphContainer *asker : askers)
+        for (const QString name : {"x", "dup", " dup ", "y", "z", ""}) {
+            TGlyphContainer *walked = nullptr;
+            TGlyphContainer *indexed = nullptr;
+            const bool byWalk = font.GlyphByNameEx(name, asker, walked);
+            font.BeginFastGlyphNameSearch();
+            const bool byIndex = font.GlyphByNameEx(name, asker, indexed);
+            font.EndFastGlyphNameSearch();
+            const int at = asker ? asker->GetGlyphIndex() : -1;
+            EXPECT_EQ(byWalk, byIndex) << name.toStdString() << " asked by " << at;
+            EXPECT_EQ(walked, indexed) << name.toStdString() << " asked by " << at;
+        }
+    font.EndUpdate(false);
+}
+
+TEST(GlyphNames, PostScriptNamesFollowALaterGlyphOfTheSameName)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph("dup");
+    AddMapped(font, "dup", {0x41});
+    font.ForceValidPostScriptNames(false);
+    EXPECT_EQ(font[0]->Name(), "A") << "named after the mapped glyph its name names";
+    EXPECT_EQ(font[1]->Name(), "A.1");
+    font.EndUpdate(false);
+}
+
 TEST(GlyphNames, AutoNamingFollowsTheMappedBase)
 {
     TFontContainer font;
