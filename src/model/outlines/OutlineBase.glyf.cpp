@@ -58,13 +58,7 @@ int countComponents(const char *aData, qint64 aPos, qint64 aLimit)
     while ((flags & MORE_COMPONENTS) && aPos + 4 <= aLimit) {
         flags = quint16((data[aPos] << 8) | data[aPos + 1]);
         ++count;
-        aPos += 4 + ((flags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2);
-        if (flags & WE_HAVE_A_SCALE)
-            aPos += 2;
-        else if (flags & WE_HAVE_AN_X_AND_Y_SCALE)
-            aPos += 4;
-        else if (flags & WE_HAVE_A_TWO_BY_TWO)
-            aPos += 8;
+        aPos += 4 + ComponentArgumentBytes(flags);
     }
     return count;
 }

@@ -35,6 +35,19 @@ enum : quint16 {
     UNSCALED_COMPONENT_OFFSET = 0x1000,
 };
 
+// The bytes of one component record after its flags and glyph index.
+constexpr int ComponentArgumentBytes(quint16 aFlags)
+{
+    int size = (aFlags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2;
+    if (aFlags & WE_HAVE_A_SCALE)
+        size += 2;
+    else if (aFlags & WE_HAVE_AN_X_AND_Y_SCALE)
+        size += 4;
+    else if (aFlags & WE_HAVE_A_TWO_BY_TWO)
+        size += 8;
+    return size;
+}
+
 // Writes the flags of a simple glyph's points, runs of equal flags folded
 // with REPEAT_FLAG, at most 256 points a run.
 void WritePointFlags(TByteWriter &aWriter, const QByteArray &aFlags);

@@ -19,19 +19,6 @@ using namespace glyf;
 constexpr int kTransformHeaderSize = 36;
 constexpr int kGlyphHeaderSize = 10;
 
-// The bytes of one component record after its flags and glyph index.
-int componentArgumentBytes(quint16 aFlags)
-{
-    int size = (aFlags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2;
-    if (aFlags & WE_HAVE_A_SCALE)
-        size += 2;
-    else if (aFlags & WE_HAVE_AN_X_AND_Y_SCALE)
-        size += 4;
-    else if (aFlags & WE_HAVE_A_TWO_BY_TWO)
-        size += 8;
-    return size;
-}
-
 // Walks component records from the reader's position to the one without
 // MORE_COMPONENTS; answers their bytes and whether the last one asks for
 // instructions. aFail raises the caller's error for records past the end.
@@ -45,7 +32,7 @@ QByteArray readComponentRecords(TByteReader &aReader, bool &aHasInstructions, Fa
             aFail();
         flags = aReader.ReadUInt16();
         aReader.ReadUInt16();
-        const int arguments = componentArgumentBytes(flags);
+        const int arguments = ComponentArgumentBytes(flags);
         if (!aReader.CanRead(arguments))
             aFail();
         aReader.Skip(arguments);
