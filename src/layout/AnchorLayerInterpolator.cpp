@@ -47,11 +47,7 @@ void TAnchorLayerInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const T
 
 std::vector<std::unique_ptr<TAnchorVariationHeaderEx>> TAnchorLayerInterpolator::TakeHeaders()
 {
-    std::vector<std::unique_ptr<TAnchorVariationHeaderEx>> headers;
-    headers.reserve(std::size_t(fAnchorVariationHeaders.Count()));
-    while (!fAnchorVariationHeaders.IsEmpty())
-        headers.push_back(fAnchorVariationHeaders.Extract(0));
-    return headers;
+    return fAnchorVariationHeaders.TakeAll();
 }
 
 void TAnchorLayerInterpolator::Generate(TVarAnchorLayerMaster &aInstance) const

@@ -47,11 +47,7 @@ void TGPOSValueInterpolator::AddMasterHeader(const TBaseLayer &aLayer, const TVa
 
 std::vector<std::unique_ptr<TGPOSValueHeader>> TGPOSValueInterpolator::TakeHeaders()
 {
-    std::vector<std::unique_ptr<TGPOSValueHeader>> headers;
-    headers.reserve(std::size_t(fGPOSValueHeaders.Count()));
-    while (!fGPOSValueHeaders.IsEmpty())
-        headers.push_back(fGPOSValueHeaders.Extract(0));
-    return headers;
+    return fGPOSValueHeaders.TakeAll();
 }
 
 void TGPOSValueInterpolator::Generate(TGPOSValueLayerMaster &aLayer) const

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -87,6 +88,12 @@ public:
         std::unique_ptr<T> item = std::move(fItems[std::size_t(aIndex)]);
         fItems.erase(fItems.begin() + aIndex);
         return item;
+    }
+    // Empties the list, handing every item to the caller in order.
+    std::vector<std::unique_ptr<T>> TakeAll()
+    {
+        ++fRevision;
+        return std::exchange(fItems, {});
     }
     void Clear()
     {
