@@ -34,6 +34,15 @@ QString LocaleDecimal(double aValue)
     return locale.toString(aValue, 'f', 4);
 }
 
+// g++ 12's straight-line vectoriser folds a pair of double-to-float-to-double
+// round trips into nothing at -O2 and above, so the kept scales lost their
+// single precision in optimised builds only. Rounding outside the caller's
+// straight-line code keeps it.
+[[gnu::noinline]] double SinglePrecision(double aValue)
+{
+    return double(float(aValue));
+}
+
 } // namespace
 
 thread_local int TComponentNesting::fDepth = 0;
@@ -126,8 +135,8 @@ void TCompositeMember::TransMatrix(const TCM &aMatrix)
 
 void TCompositeMember::TransMatrixEx(const TCM &aMatrix)
 {
-    const float keptX = float(xScale);
-    const float keptY = float(yScale);
+    const double keptX = SinglePrecision(xScale);
+    const double keptY = SinglePrecision(yScale);
     TransMatrix(aMatrix);
     xScale = keptX;
     yScale = keptY;
