@@ -13,6 +13,7 @@
 #include "document/FontContainer.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streamreader.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/TagStream.h"
 
@@ -189,14 +190,18 @@ void TGlyphContainer::LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion)
 {
     TRecordReader record(aStream, kGlyphRecordSlots, "glyph record");
     QIODevice &s = record.Stream();
-    fLastChange = LongDateTimeToDateTime(fdt::ReadInt64(s));
-    setNameField(fdt::ReadUTF16BEWithLength(s));
-    fGlyphNote = fdt::ReadUTF16BEWithLength(s);
-    loadTagFromStream(s);
-    SetOTType(ToGlyphType(fdt::ReadWord(s)));
-    SetLigaCompCount(fdt::ReadWord(s));
-    SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
-    SetAutoAttach(fdt::ReadByte(s) != 0);
+    {
+        fdt::TStreamReader in(s);
+        fLastChange = LongDateTimeToDateTime(in.ReadInt64());
+        setNameField(in.ReadUTF16BEWithLength());
+        fGlyphNote = in.ReadUTF16BEWithLength();
+        loadTagFromStream(in.Stream());
+        in.Resume();
+        SetOTType(ToGlyphType(in.ReadWord()));
+        SetLigaCompCount(in.ReadWord());
+        SetExportOptions(TGlyphExportOptions::FromBits(in.ReadWord()));
+        SetAutoAttach(in.ReadByte() != 0);
+    }
     if (aVersion > 5)
         LoadExpressionsFromStream(s);
     Layers().LoadGlyphFromStreamVX14(record.Section(2), aVersion);
@@ -351,8 +356,9 @@ void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
 {
     // Almost every glyph has none: an empty text over an empty one would
     // change nothing, and trimming it costs more than reading it.
+    fdt::TStreamReader in(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH}) {
-        const QString text = fdt::ReadString(aStream);
+        const QString text = in.ReadString();
         if (!text.isEmpty() || !GlyphExpression(d).isEmpty())
             SetGlyphExpression(d, text);
     }

@@ -1,4 +1,5 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/FontDataTypes.streamreader.h"
 
 #include "model/vocabulary/FontDataTypes.ansi.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
@@ -616,6 +617,123 @@ void PadStreamToAlignment(QIODevice &stream, int alignment)
 bool SameMemoryStreams(const QByteArray &a, const QByteArray &b)
 {
     return a.size() == b.size() && a == b;
+}
+
+} // namespace vt::fdt
+
+// --- the reader of many fields ---
+
+namespace vt::fdt {
+
+TStreamReader::TStreamReader(QIODevice &aStream) : fStream(aStream)
+{
+    Resume();
+}
+
+TStreamReader::~TStreamReader()
+{
+    sync();
+}
+
+QIODevice &TStreamReader::Stream()
+{
+    sync();
+    return fStream;
+}
+
+void TStreamReader::Resume()
+{
+    QBuffer *plain = PlainBuffer(fStream, QIODevice::ReadOnly);
+    fInPlace = false;
+    if (!plain)
+        return;
+    const QByteArray &data = plain->data();
+    const qint64 pos = PlainPos(plain);
+    if (pos < 0 || pos > data.size())
+        return;
+    fInPlace = true;
+    fData = data.constData();
+    fEnd = data.size();
+    fPosition = pos;
+}
+
+void TStreamReader::sync()
+{
+    if (fInPlace)
+        PlainMoveTo(static_cast<QBuffer *>(&fStream), fPosition);
+}
+
+qint64 TStreamReader::Remaining() const
+{
+    return fInPlace ? fEnd - fPosition : StreamRemaining(fStream);
+}
+
+bool TStreamReader::AtEnd() const
+{
+    return fInPlace ? fPosition >= fEnd : fStream.atEnd();
+}
+
+void TStreamReader::takeShort(unsigned char *aBytes, int aCount)
+{
+    const qint64 got = qBound<qint64>(0, fEnd - fPosition, qint64(aCount));
+    if (got > 0)
+        std::memcpy(aBytes, fData + fPosition, size_t(got));
+    std::memset(aBytes + got, 0, size_t(aCount - got));
+    fPosition += got;
+}
+
+quint8 TStreamReader::deviceByte() { return fdt::ReadByte(fStream); }
+quint16 TStreamReader::deviceWord() { return fdt::ReadWord(fStream); }
+quint32 TStreamReader::deviceCardinal() { return fdt::ReadCardinal(fStream); }
+qint64 TStreamReader::deviceInt64() { return fdt::ReadInt64(fStream); }
+quint16 TStreamReader::deviceUInt16() { return fdt::ReadUInt16(fStream); }
+quint32 TStreamReader::deviceUInt32() { return fdt::ReadUInt32(fStream); }
+
+QString TStreamReader::ReadString()
+{
+    if (!fInPlace)
+        return fdt::ReadString(fStream);
+    const qint32 count = ReadInteger();
+    if (count <= 0)
+        return {};
+    const qint64 byteCount = qint64(count) * 2;
+    if (fEnd - fPosition < byteCount)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    QString result(count, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(fData + fPosition, count, result.data());
+    fPosition += byteCount;
+    return result;
+}
+
+QString TStreamReader::ReadUTF16BEWithLength()
+{
+    if (!fInPlace)
+        return fdt::ReadUTF16BEWithLength(fStream);
+    qint64 units = ReadUInt16() / 2;
+    if (units <= 0)
+        return {};
+    // Never more than the buffer still holds; an odd last byte stays unread.
+    units = qMin(units, (fEnd - fPosition) / 2);
+    QString result(units, Qt::Uninitialized);
+    qFromBigEndian<char16_t>(fData + fPosition, units, result.data());
+    fPosition += units * 2;
+    return result;
+}
+
+void TStreamReader::ReadMemoryStream(QByteArray &aTarget)
+{
+    if (!fInPlace) {
+        fdt::ReadMemoryStream(fStream, aTarget);
+        return;
+    }
+    const quint32 size = ReadUInt32();
+    aTarget.clear();
+    if (size == 0)
+        return;
+    if (fEnd - fPosition < qint64(size))
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    aTarget = QByteArray(fData + fPosition, qsizetype(size));
+    fPosition += size;
 }
 
 } // namespace vt::fdt

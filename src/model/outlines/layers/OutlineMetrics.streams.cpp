@@ -2,16 +2,17 @@
 #include "model/outlines/layers/OutlineMetrics.h"
 
 #include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streamreader.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
 
 namespace {
 
-TExpressionTarget readTarget(QIODevice &aStream)
+TExpressionTarget readTarget(fdt::TStreamReader &aStream)
 {
     // A byte beyond the known targets cannot name an expression source.
-    const quint8 value = fdt::ReadByte(aStream);
+    const quint8 value = aStream.ReadByte();
     return value <= etReset ? TExpressionTarget(value == etReset ? etValue : value) : etValue;
 }
 
@@ -28,10 +29,13 @@ void TOutlineMetrics::saveExpressions(QIODevice &aStream) const
 void TOutlineMetrics::loadExpressions(QIODevice &aStream, TMetricExpressions::TTexts &aExpressions,
                                       std::array<TExpressionTarget, 6> &aTargets) const
 {
+    // Every layer has these twelve fields, mostly empty: one reader takes
+    // them all.
+    fdt::TStreamReader in(aStream);
     for (QString &e : aExpressions)
-        e = fdt::ReadString(aStream);
+        e = in.ReadString();
     for (TExpressionTarget &t : aTargets)
-        t = readTarget(aStream);
+        t = readTarget(in);
 }
 
 void TOutlineMetrics::SaveToStreamVX14(QIODevice &aStream) const
@@ -45,11 +49,14 @@ void TOutlineMetrics::SaveToStreamVX14(QIODevice &aStream) const
 
 void TOutlineMetrics::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
 {
-    // The stored origin moves the outline; the offset itself stays.
-    ApplyHorizontalOffset(fdt::ReadSingle(aStream));
-    fAdvanceWidth = fdt::ReadSingle(aStream);
-    fVerticalOffset = fdt::ReadSingle(aStream);
-    fAdvanceHeight = fdt::ReadSingle(aStream);
+    {
+        fdt::TStreamReader in(aStream);
+        // The stored origin moves the outline; the offset itself stays.
+        ApplyHorizontalOffset(in.ReadSingle());
+        fAdvanceWidth = in.ReadSingle();
+        fVerticalOffset = in.ReadSingle();
+        fAdvanceHeight = in.ReadSingle();
+    }
     if (aVersion > 5) {
         TMetricExpressions::TTexts expressions;
         loadExpressions(aStream, expressions, fTargets);
