@@ -13,7 +13,7 @@
 #include "document/FontContainer.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
-#include "model/vocabulary/FontDataTypes.streamreader.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/TagStream.h"
 
@@ -169,14 +169,18 @@ void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const
 {
     const qint64 start = aStream.pos();
     WritePlaceholders(aStream, kGlyphRecordSlots);
-    fdt::WriteInt64(aStream, DateTimeToLongDateTime(fLastChange));
-    fdt::WriteUTF16BEWithLength(aStream, fName);
-    fdt::WriteUTF16BEWithLength(aStream, fGlyphNote);
-    saveTagToStream(aStream);
-    fdt::WriteWord(aStream, fOTType);
-    fdt::WriteWord(aStream, quint16(fLigaCompCount));
-    fdt::WriteWord(aStream, fExportOptions.Bits());
-    fdt::WriteByte(aStream, fAutoAttach ? 1 : 0);
+    {
+        fdt::TStreamWriter out(aStream);
+        out.WriteInt64(DateTimeToLongDateTime(fLastChange));
+        out.WriteUTF16BEWithLength(fName);
+        out.WriteUTF16BEWithLength(fGlyphNote);
+        saveTagToStream(out.Stream());
+        out.Resume();
+        out.WriteWord(fOTType);
+        out.WriteWord(quint16(fLigaCompCount));
+        out.WriteWord(fExportOptions.Bits());
+        out.WriteByte(fAutoAttach ? 1 : 0);
+    }
     SaveExpressionsToStream(aStream);
     const qint32 layers = qint32(aStream.pos() - start);
     Layers().SaveToStreamVX14(aStream);
@@ -348,8 +352,9 @@ void TGlyphContainer::LoadInstanceFromUniversalStream(QIODevice &aStream, TFontM
 
 void TGlyphContainer::SaveExpressionsToStream(QIODevice &aStream) const
 {
+    fdt::TStreamWriter out(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        fdt::WriteString(aStream, GlyphExpression(d));
+        out.WriteString(GlyphExpression(d));
 }
 
 void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)

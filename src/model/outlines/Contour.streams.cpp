@@ -3,7 +3,7 @@
 // form. Neither carries the working flags of the points.
 #include "model/outlines/Contour.h"
 
-#include "model/vocabulary/FontDataTypes.streamreader.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <QIODevice>
 
@@ -42,11 +42,15 @@ void readHeader(QIODevice &stream, TBezierCurve &curve, bool &closed, bool hasCl
 
 void TContour::SaveToProjectStream(QIODevice &StreamData) const
 {
-    fdt::WriteUInt16(StreamData, quint16(fBezierCurve));
-    fdt::WriteByte(StreamData, fClosed ? 1 : 0);
-    fdt::WriteUInt32(StreamData, quint32(Count()));
-    for (const TTrueTypePoint *p : fItems)
-        p->SaveToProjectStream(StreamData);
+    fdt::TStreamWriter out(StreamData);
+    out.WriteUInt16(quint16(fBezierCurve));
+    out.WriteByte(fClosed ? 1 : 0);
+    out.WriteUInt32(quint32(Count()));
+    for (const TTrueTypePoint *p : fItems) {
+        out.WriteUInt16(p->OnCurve ? 1 : 0);
+        out.WriteDouble(p->Coordinate.X);
+        out.WriteDouble(p->Coordinate.Y);
+    }
 }
 
 void TContour::LoadFromProjectStream(QIODevice &StreamData, quint32 aVersion)

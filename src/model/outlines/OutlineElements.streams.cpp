@@ -4,7 +4,7 @@
 #include "model/outlines/OutlineElements.h"
 
 #include "model/outlines/OutlineBase.h"
-#include "model/vocabulary/FontDataTypes.streamreader.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "model/outlines/layers/OutlineMetrics.h"
 
 #include "model/vocabulary/FontDataTypes.numbers.h"
-#include "model/vocabulary/FontDataTypes.streamreader.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
@@ -20,10 +20,11 @@ TExpressionTarget readTarget(fdt::TStreamReader &aStream)
 
 void TOutlineMetrics::saveExpressions(QIODevice &aStream) const
 {
+    fdt::TStreamWriter out(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        fdt::WriteString(aStream, fExpressions[d]);
+        out.WriteString(fExpressions[d]);
     for (TExpressionTarget t : fTargets)
-        fdt::WriteByte(aStream, quint8(t));
+        out.WriteByte(quint8(t));
 }
 
 void TOutlineMetrics::loadExpressions(QIODevice &aStream, TMetricExpressions::TTexts &aExpressions,
@@ -40,10 +41,13 @@ void TOutlineMetrics::loadExpressions(QIODevice &aStream, TMetricExpressions::TT
 
 void TOutlineMetrics::SaveToStreamVX14(QIODevice &aStream) const
 {
-    fdt::WriteSingle(aStream, float(fHorizontalOffset));
-    fdt::WriteSingle(aStream, float(fAdvanceWidth));
-    fdt::WriteSingle(aStream, float(fVerticalOffset));
-    fdt::WriteSingle(aStream, float(fAdvanceHeight));
+    {
+        fdt::TStreamWriter out(aStream);
+        out.WriteSingle(float(fHorizontalOffset));
+        out.WriteSingle(float(fAdvanceWidth));
+        out.WriteSingle(float(fVerticalOffset));
+        out.WriteSingle(float(fAdvanceHeight));
+    }
     saveExpressions(aStream);
 }
 
