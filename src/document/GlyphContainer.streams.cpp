@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QSet>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <memory>
 #include <vector>
@@ -90,20 +91,20 @@ public:
         } catch (const EStreamReadError &) {
             RaiseDamaged(fName);
         }
+        // The offsets are taken from the bytes themselves (the size checked
+        // above covers them), the stream left behind them.
+        fOffsets.append(qint32(size));
+        for (int i = 1; i < aSlots; ++i) {
+            const qint32 offset = qFromLittleEndian<qint32>(bytes.constData() + 4 * i);
+            if (offset < headerBytes || offset > size)
+                RaiseDamaged(fName);
+            fOffsets.append(offset);
+        }
         fBuffer = TakeRecordBuffer();
         // The buffer stays open: its bytes are exchanged behind it, as
         // QBuffer allows.
         fBuffer->buffer() = std::move(bytes);
-        fBuffer->seek(4);
-        fOffsets.append(qint32(size));
-        for (int i = 1; i < aSlots; ++i) {
-            const qint32 offset = fdt::ReadInteger(*fBuffer);
-            if (offset < headerBytes || offset > size) {
-                release();
-                RaiseDamaged(fName);
-            }
-            fOffsets.append(offset);
-        }
+        fBuffer->seek(headerBytes);
     }
     ~TRecordReader() { release(); }
     TRecordReader(const TRecordReader &) = delete;
