@@ -13,12 +13,14 @@
 #include "document/FontContainer.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/TagStream.h"
 
 #include <QBuffer>
 #include <QSet>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <memory>
 #include <vector>
@@ -89,20 +91,20 @@ public:
         } catch (const EStreamReadError &) {
             RaiseDamaged(fName);
         }
+        // The offsets are taken from the bytes themselves (the size checked
+        // above covers them), the stream left behind them.
+        fOffsets.append(qint32(size));
+        for (int i = 1; i < aSlots; ++i) {
+            const qint32 offset = qFromLittleEndian<qint32>(bytes.constData() + 4 * i);
+            if (offset < headerBytes || offset > size)
+                RaiseDamaged(fName);
+            fOffsets.append(offset);
+        }
         fBuffer = TakeRecordBuffer();
         // The buffer stays open: its bytes are exchanged behind it, as
         // QBuffer allows.
         fBuffer->buffer() = std::move(bytes);
-        fBuffer->seek(4);
-        fOffsets.append(qint32(size));
-        for (int i = 1; i < aSlots; ++i) {
-            const qint32 offset = fdt::ReadInteger(*fBuffer);
-            if (offset < headerBytes || offset > size) {
-                release();
-                RaiseDamaged(fName);
-            }
-            fOffsets.append(offset);
-        }
+        fBuffer->seek(headerBytes);
     }
     ~TRecordReader() { release(); }
     TRecordReader(const TRecordReader &) = delete;
@@ -168,14 +170,18 @@ void TGlyphContainer::SaveGlyphToStreamVX14(QIODevice &aStream) const
 {
     const qint64 start = aStream.pos();
     WritePlaceholders(aStream, kGlyphRecordSlots);
-    fdt::WriteInt64(aStream, DateTimeToLongDateTime(fLastChange));
-    fdt::WriteUTF16BEWithLength(aStream, fName);
-    fdt::WriteUTF16BEWithLength(aStream, fGlyphNote);
-    saveTagToStream(aStream);
-    fdt::WriteWord(aStream, fOTType);
-    fdt::WriteWord(aStream, quint16(fLigaCompCount));
-    fdt::WriteWord(aStream, fExportOptions.Bits());
-    fdt::WriteByte(aStream, fAutoAttach ? 1 : 0);
+    {
+        fdt::TStreamWriter out(aStream);
+        out.WriteInt64(DateTimeToLongDateTime(fLastChange));
+        out.WriteUTF16BEWithLength(fName);
+        out.WriteUTF16BEWithLength(fGlyphNote);
+        saveTagToStream(out.Stream());
+        out.Resume();
+        out.WriteWord(fOTType);
+        out.WriteWord(quint16(fLigaCompCount));
+        out.WriteWord(fExportOptions.Bits());
+        out.WriteByte(fAutoAttach ? 1 : 0);
+    }
     SaveExpressionsToStream(aStream);
     const qint32 layers = qint32(aStream.pos() - start);
     Layers().SaveToStreamVX14(aStream);
@@ -189,14 +195,18 @@ void TGlyphContainer::LoadGlyphFromStreamVX14(QIODevice &aStream, int aVersion)
 {
     TRecordReader record(aStream, kGlyphRecordSlots, "glyph record");
     QIODevice &s = record.Stream();
-    fLastChange = LongDateTimeToDateTime(fdt::ReadInt64(s));
-    setNameField(fdt::ReadUTF16BEWithLength(s));
-    fGlyphNote = fdt::ReadUTF16BEWithLength(s);
-    loadTagFromStream(s);
-    SetOTType(ToGlyphType(fdt::ReadWord(s)));
-    SetLigaCompCount(fdt::ReadWord(s));
-    SetExportOptions(TGlyphExportOptions::FromBits(fdt::ReadWord(s)));
-    SetAutoAttach(fdt::ReadByte(s) != 0);
+    {
+        fdt::TStreamReader in(s);
+        fLastChange = LongDateTimeToDateTime(in.ReadInt64());
+        setNameField(in.ReadUTF16BEWithLength());
+        fGlyphNote = in.ReadUTF16BEWithLength();
+        loadTagFromStream(in.Stream());
+        in.Resume();
+        SetOTType(ToGlyphType(in.ReadWord()));
+        SetLigaCompCount(in.ReadWord());
+        SetExportOptions(TGlyphExportOptions::FromBits(in.ReadWord()));
+        SetAutoAttach(in.ReadByte() != 0);
+    }
     if (aVersion > 5)
         LoadExpressionsFromStream(s);
     Layers().LoadGlyphFromStreamVX14(record.Section(2), aVersion);
@@ -343,16 +353,18 @@ void TGlyphContainer::LoadInstanceFromUniversalStream(QIODevice &aStream, TFontM
 
 void TGlyphContainer::SaveExpressionsToStream(QIODevice &aStream) const
 {
+    fdt::TStreamWriter out(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        fdt::WriteString(aStream, GlyphExpression(d));
+        out.WriteString(GlyphExpression(d));
 }
 
 void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
 {
     // Almost every glyph has none: an empty text over an empty one would
     // change nothing, and trimming it costs more than reading it.
+    fdt::TStreamReader in(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH}) {
-        const QString text = fdt::ReadString(aStream);
+        const QString text = in.ReadString();
         if (!text.isEmpty() || !GlyphExpression(d).isEmpty())
             SetGlyphExpression(d, text);
     }

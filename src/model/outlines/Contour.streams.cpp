@@ -3,6 +3,8 @@
 // form. Neither carries the working flags of the points.
 #include "model/outlines/Contour.h"
 
+#include "model/vocabulary/FontDataTypes.streamfields.h"
+
 #include <QIODevice>
 
 namespace vt {
@@ -14,14 +16,19 @@ constexpr qint64 kUndoPointSize = 17;
 
 // A count read from a stream never asks for more records than the bytes left
 // can hold; a truncated stream simply yields fewer points.
-qint64 countThatFits(QIODevice &stream, qint64 count, qint64 recordSize)
+qint64 countThatFits(qint64 left, qint64 count, qint64 recordSize)
 {
     if (count <= 0)
         return 0;
-    if (stream.isSequential())
+    if (left < 0)
         return count;
-    const qint64 left = std::max<qint64>(0, stream.size() - stream.pos());
     return std::min(count, left / recordSize);
+}
+
+qint64 countThatFits(QIODevice &stream, qint64 count, qint64 recordSize)
+{
+    return countThatFits(stream.isSequential() ? -1 : std::max<qint64>(0, stream.size() - stream.pos()), count,
+                         recordSize);
 }
 
 void readHeader(QIODevice &stream, TBezierCurve &curve, bool &closed, bool hasClosedByte)
@@ -35,23 +42,36 @@ void readHeader(QIODevice &stream, TBezierCurve &curve, bool &closed, bool hasCl
 
 void TContour::SaveToProjectStream(QIODevice &StreamData) const
 {
-    fdt::WriteUInt16(StreamData, quint16(fBezierCurve));
-    fdt::WriteByte(StreamData, fClosed ? 1 : 0);
-    fdt::WriteUInt32(StreamData, quint32(Count()));
-    for (const TTrueTypePoint *p : fItems)
-        p->SaveToProjectStream(StreamData);
+    fdt::TStreamWriter out(StreamData);
+    out.WriteUInt16(quint16(fBezierCurve));
+    out.WriteByte(fClosed ? 1 : 0);
+    out.WriteUInt32(quint32(Count()));
+    for (const TTrueTypePoint *p : fItems) {
+        out.WriteUInt16(p->OnCurve ? 1 : 0);
+        out.WriteDouble(p->Coordinate.X);
+        out.WriteDouble(p->Coordinate.Y);
+    }
 }
 
 void TContour::LoadFromProjectStream(QIODevice &StreamData, quint32 aVersion)
 {
     Clear();
-    readHeader(StreamData, fBezierCurve, fClosed, aVersion > 2);
-    const qint32 n = qint32(fdt::ReadUInt32(StreamData));
-    const qint64 count = countThatFits(StreamData, n, kProjectPointSize);
+    // Outlines are read by the million points: the fields are taken from the
+    // stream's bytes by one reader, not a device call each.
+    fdt::TStreamReader in(StreamData);
+    fBezierCurve = TBezierCurve(in.ReadUInt16() & 0xFF);
+    if (aVersion > 2)
+        fClosed = in.ReadByte() != 0;
+    const qint32 n = qint32(in.ReadUInt32());
+    const qint64 count = countThatFits(in.Remaining(), n, kProjectPointSize);
     fItems.reserve(std::size_t(count));
     for (qint64 i = 0; i < count; ++i) {
+        // The point's project form: on-curve as a big-endian word (only 1
+        // means on-curve), then X and Y as raw doubles.
         auto *p = new TTrueTypePoint;
-        p->LoadFromProjectStream(StreamData);
+        p->OnCurve = in.ReadUInt16() == 1;
+        p->Coordinate.X = in.ReadDouble();
+        p->Coordinate.Y = in.ReadDouble();
         Add(p);
     }
 }

@@ -4,6 +4,7 @@
 #include "model/outlines/OutlineElements.h"
 
 #include "model/outlines/OutlineBase.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <algorithm>
 
@@ -30,12 +31,15 @@ void TOutlineElements::SaveToStreamEx(QIODevice &aStream) const
 void TOutlineElements::LoadFromStreamEx(QIODevice &aStream)
 {
     Clear();
-    const qint32 n = fdt::ReadInteger(aStream);
+    fdt::TStreamReader in(aStream);
+    const qint32 n = in.ReadInteger();
     for (qint32 i = 0; i < n; ++i) {
         // A count larger than the data ends where the data ends.
-        if (aStream.atEnd())
+        if (in.AtEnd())
             break;
-        LoadElementFromStream(aStream, i);
+        const quint8 type = in.ReadByte();
+        readElementAt(in.Stream(), i, type);
+        in.Resume();
     }
 }
 

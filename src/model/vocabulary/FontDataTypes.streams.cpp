@@ -1,4 +1,5 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include "model/vocabulary/FontDataTypes.ansi.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
@@ -616,6 +617,242 @@ void PadStreamToAlignment(QIODevice &stream, int alignment)
 bool SameMemoryStreams(const QByteArray &a, const QByteArray &b)
 {
     return a.size() == b.size() && a == b;
+}
+
+} // namespace vt::fdt
+
+// --- the reader of many fields ---
+
+namespace vt::fdt {
+
+TStreamReader::TStreamReader(QIODevice &aStream) : fStream(aStream)
+{
+    QBuffer *plain = PlainBuffer(fStream, QIODevice::ReadOnly);
+    if (!plain)
+        return;
+    const QByteArray &data = plain->data();
+    const qint64 pos = PlainPos(plain);
+    if (pos < 0 || pos > data.size())
+        return;
+    fInPlace = true;
+    fData = data.constData();
+    fEnd = data.size();
+    fPosition = fSynced = pos;
+}
+
+TStreamReader::~TStreamReader()
+{
+    sync();
+}
+
+QIODevice &TStreamReader::Stream()
+{
+    sync();
+    return fStream;
+}
+
+void TStreamReader::Resume()
+{
+    // The routine that had the stream only read it: the bytes are the same.
+    if (fInPlace)
+        fPosition = fSynced = PlainPos(static_cast<const QBuffer *>(&fStream));
+}
+
+void TStreamReader::sync()
+{
+    if (fInPlace && fPosition != fSynced) {
+        PlainMoveTo(static_cast<QBuffer *>(&fStream), fPosition);
+        fSynced = fPosition;
+    }
+}
+
+qint64 TStreamReader::Remaining() const
+{
+    return fInPlace ? fEnd - fPosition : StreamRemaining(fStream);
+}
+
+bool TStreamReader::AtEnd() const
+{
+    return fInPlace ? fPosition >= fEnd : fStream.atEnd();
+}
+
+void TStreamReader::takeShort(unsigned char *aBytes, int aCount)
+{
+    const qint64 got = qBound<qint64>(0, fEnd - fPosition, qint64(aCount));
+    if (got > 0)
+        std::memcpy(aBytes, fData + fPosition, size_t(got));
+    std::memset(aBytes + got, 0, size_t(aCount - got));
+    fPosition += got;
+}
+
+quint8 TStreamReader::deviceByte() { return fdt::ReadByte(fStream); }
+quint16 TStreamReader::deviceWord() { return fdt::ReadWord(fStream); }
+quint32 TStreamReader::deviceCardinal() { return fdt::ReadCardinal(fStream); }
+qint64 TStreamReader::deviceInt64() { return fdt::ReadInt64(fStream); }
+quint16 TStreamReader::deviceUInt16() { return fdt::ReadUInt16(fStream); }
+quint32 TStreamReader::deviceUInt32() { return fdt::ReadUInt32(fStream); }
+
+QString TStreamReader::ReadString()
+{
+    if (!fInPlace)
+        return fdt::ReadString(fStream);
+    const qint32 count = ReadInteger();
+    if (count <= 0)
+        return {};
+    const qint64 byteCount = qint64(count) * 2;
+    if (fEnd - fPosition < byteCount)
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    QString result(count, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(fData + fPosition, count, result.data());
+    fPosition += byteCount;
+    return result;
+}
+
+QString TStreamReader::ReadUTF16BEWithLength()
+{
+    if (!fInPlace)
+        return fdt::ReadUTF16BEWithLength(fStream);
+    qint64 units = ReadUInt16() / 2;
+    if (units <= 0)
+        return {};
+    // Never more than the buffer still holds; an odd last byte stays unread.
+    units = qMin(units, (fEnd - fPosition) / 2);
+    QString result(units, Qt::Uninitialized);
+    qFromBigEndian<char16_t>(fData + fPosition, units, result.data());
+    fPosition += units * 2;
+    return result;
+}
+
+void TStreamReader::ReadMemoryStream(QByteArray &aTarget)
+{
+    if (!fInPlace) {
+        fdt::ReadMemoryStream(fStream, aTarget);
+        return;
+    }
+    const quint32 size = ReadUInt32();
+    aTarget.clear();
+    if (size == 0)
+        return;
+    if (fEnd - fPosition < qint64(size))
+        throw EStreamReadError(QString::fromLatin1(kStreamReadError));
+    aTarget = QByteArray(fData + fPosition, qsizetype(size));
+    fPosition += size;
+}
+
+} // namespace vt::fdt
+
+namespace vt::fdt {
+
+TStreamWriter::TStreamWriter(QIODevice &aStream) : fStream(aStream)
+{
+    if (PlainBuffer(fStream, QIODevice::WriteOnly))
+        fInPlace = true;
+    Resume();
+}
+
+TStreamWriter::~TStreamWriter()
+{
+    sync();
+}
+
+QIODevice &TStreamWriter::Stream()
+{
+    sync();
+    return fStream;
+}
+
+void TStreamWriter::Resume()
+{
+    if (!fInPlace)
+        return;
+    const auto *plain = static_cast<const QBuffer *>(&fStream);
+    fPosition = fSynced = PlainPos(plain);
+    fEnd = plain->data().size();
+    // The routine may have grown the array elsewhere.
+    fData = nullptr;
+    fRoom = 0;
+}
+
+char *TStreamWriter::room(qint64 aCount)
+{
+    if (!fInPlace)
+        return nullptr;
+    if (fRoom - fPosition < aCount) {
+        // The array is grown beyond the data, geometrically, and cut back to
+        // the data when the device is handed on.
+        QByteArray &array = static_cast<QBuffer *>(&fStream)->buffer();
+        const qint64 need = fPosition + aCount;
+        qint64 target = qMax<qint64>(array.capacity(), array.size());
+        if (target < need)
+            target = qMax(need, 2 * target);
+        array.resize(qsizetype(target));
+        fData = array.data();
+        fRoom = target;
+    }
+    char *at = fData + fPosition;
+    fPosition += aCount;
+    return at;
+}
+
+void TStreamWriter::putSlow(const void *aBytes, qint64 aCount)
+{
+    if (char *at = room(aCount))
+        std::memcpy(at, aBytes, size_t(aCount));
+    else
+        WriteRaw(fStream, aBytes, aCount);
+}
+
+void TStreamWriter::sync()
+{
+    if (!fInPlace)
+        return;
+    auto *plain = static_cast<QBuffer *>(&fStream);
+    if (fData) {
+        fEnd = qMax(fEnd, fPosition);
+        plain->buffer().resize(qsizetype(fEnd));
+        fData = nullptr;
+        fRoom = 0;
+    }
+    if (fPosition != fSynced) {
+        PlainMoveTo(plain, fPosition);
+        fSynced = fPosition;
+    }
+}
+
+void TStreamWriter::WriteString(const QString &aText)
+{
+    if (!fInPlace) {
+        fdt::WriteString(fStream, aText);
+        return;
+    }
+    WriteInteger(qint32(aText.size()));
+    if (!aText.isEmpty())
+        qToLittleEndian<char16_t>(aText.utf16(), aText.size(), room(aText.size() * 2));
+}
+
+void TStreamWriter::WriteUTF16BEWithLength(const QString &aText)
+{
+    if (!fInPlace) {
+        fdt::WriteUTF16BEWithLength(fStream, aText);
+        return;
+    }
+    // As the field routine: at most 32767 code units, so that the length
+    // field matches the text.
+    const qsizetype count = qMin<qsizetype>(aText.size(), 32767);
+    WriteUInt16(quint16(count * 2));
+    if (count > 0)
+        qToBigEndian<char16_t>(aText.utf16(), count, room(count * 2));
+}
+
+void TStreamWriter::WriteMemoryStream(const QByteArray &aSource)
+{
+    if (!fInPlace) {
+        fdt::WriteMemoryStream(fStream, aSource);
+        return;
+    }
+    WriteUInt32(quint32(aSource.size()));
+    if (!aSource.isEmpty())
+        std::memcpy(room(aSource.size()), aSource.constData(), size_t(aSource.size()));
 }
 
 } // namespace vt::fdt

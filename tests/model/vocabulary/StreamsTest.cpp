@@ -1,4 +1,5 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
@@ -488,5 +489,199 @@ TEST(Streams, SharedBytesLeaveTheStreamAtTheirEnd)
         EXPECT_THROW(ReadBytesShared(*stream, 2), EStreamReadError);
         EXPECT_EQ(ReadBytesShared(*stream, 0), QByteArray());
         EXPECT_EQ(ReadUInt8(*stream), 5);
+    }
+}
+
+namespace {
+
+// The fields the stream reader and writer know, in kinds as above.
+constexpr int kReaderKinds = 12;
+
+void WriteRoutineField(QIODevice &aStream, int aKind, quint32 aValue)
+{
+    switch (aKind) {
+    case 0: WriteByte(aStream, quint8(aValue)); break;
+    case 1: WriteWord(aStream, quint16(aValue)); break;
+    case 2: WriteInteger(aStream, qint32(aValue)); break;
+    case 3: WriteCardinal(aStream, aValue); break;
+    case 4: WriteInt64(aStream, qint64(aValue) * 77777); break;
+    case 5: WriteSingle(aStream, float(aValue) / 3); break;
+    case 6: WriteDouble(aStream, aValue / 3.0); break;
+    case 7: WriteUInt16(aStream, quint16(aValue)); break;
+    case 8: WriteUInt32(aStream, aValue); break;
+    case 9: WriteString(aStream, FieldText(aValue)); break;
+    case 10: WriteUTF16BEWithLength(aStream, FieldText(aValue)); break;
+    default: WriteMemoryStream(aStream, FieldText(aValue).toLatin1()); break;
+    }
+}
+
+void WriteWriterField(TStreamWriter &aOut, int aKind, quint32 aValue)
+{
+    switch (aKind) {
+    case 0: aOut.WriteByte(quint8(aValue)); break;
+    case 1: aOut.WriteWord(quint16(aValue)); break;
+    case 2: aOut.WriteInteger(qint32(aValue)); break;
+    case 3: aOut.WriteCardinal(aValue); break;
+    case 4: aOut.WriteInt64(qint64(aValue) * 77777); break;
+    case 5: aOut.WriteSingle(float(aValue) / 3); break;
+    case 6: aOut.WriteDouble(aValue / 3.0); break;
+    case 7: aOut.WriteUInt16(quint16(aValue)); break;
+    case 8: aOut.WriteUInt32(aValue); break;
+    case 9: aOut.WriteString(FieldText(aValue)); break;
+    case 10: aOut.WriteUTF16BEWithLength(FieldText(aValue)); break;
+    default: aOut.WriteMemoryStream(FieldText(aValue).toLatin1()); break;
+    }
+}
+
+QString ReadRoutineField(QIODevice &aStream, int aKind)
+{
+    switch (aKind) {
+    case 0: return QString::number(ReadByte(aStream));
+    case 1: return QString::number(ReadWord(aStream));
+    case 2: return QString::number(ReadInteger(aStream));
+    case 3: return QString::number(ReadCardinal(aStream));
+    case 4: return QString::number(ReadInt64(aStream));
+    case 5: return QString::number(ReadSingle(aStream));
+    case 6: return QString::number(ReadDouble(aStream));
+    case 7: return QString::number(ReadUInt16(aStream));
+    case 8: return QString::number(ReadUInt32(aStream));
+    case 9: return ReadString(aStream);
+    case 10: return ReadUTF16BEWithLength(aStream);
+    default: {
+        QByteArray bytes("stale");
+        ReadMemoryStream(aStream, bytes);
+        return QString::fromLatin1(bytes);
+    }
+    }
+}
+
+QString ReadReaderField(TStreamReader &aIn, int aKind)
+{
+    switch (aKind) {
+    case 0: return QString::number(aIn.ReadByte());
+    case 1: return QString::number(aIn.ReadWord());
+    case 2: return QString::number(aIn.ReadInteger());
+    case 3: return QString::number(aIn.ReadCardinal());
+    case 4: return QString::number(aIn.ReadInt64());
+    case 5: return QString::number(aIn.ReadSingle());
+    case 6: return QString::number(aIn.ReadDouble());
+    case 7: return QString::number(aIn.ReadUInt16());
+    case 8: return QString::number(aIn.ReadUInt32());
+    case 9: return aIn.ReadString();
+    case 10: return aIn.ReadUTF16BEWithLength();
+    default: {
+        QByteArray bytes("stale");
+        aIn.ReadMemoryStream(bytes);
+        return QString::fromLatin1(bytes);
+    }
+    }
+}
+
+using TFieldList = std::vector<std::pair<int, quint32>>;
+
+// Each field read by the routines: its value or error, and the bytes left.
+QStringList RoutineSteps(QIODevice &aStream, const TFieldList &aFields)
+{
+    QStringList steps;
+    for (const auto &[kind, value] : aFields) {
+        try {
+            const QString field = ReadRoutineField(aStream, kind);
+            steps << field + QStringLiteral(" left ") + QString::number(aStream.size() - aStream.pos());
+        } catch (const Exception &e) {
+            steps << QStringLiteral("error ") + e.Message();
+            break;
+        }
+    }
+    steps << QStringLiteral("at ") + QString::number(aStream.pos());
+    return steps;
+}
+
+// The same by a reader; every third field is read by the routines from the
+// stream handed on, as the model's readers do with records of their own.
+QStringList ReaderSteps(QIODevice &aStream, const TFieldList &aFields)
+{
+    QStringList steps;
+    {
+        TStreamReader in(aStream);
+        int index = 0;
+        for (const auto &[kind, value] : aFields) {
+            try {
+                QString field;
+                if (++index % 3 == 0) {
+                    field = ReadRoutineField(in.Stream(), kind);
+                    in.Resume();
+                } else {
+                    field = ReadReaderField(in, kind);
+                }
+                steps << field + QStringLiteral(" left ") + QString::number(in.Remaining());
+            } catch (const Exception &e) {
+                steps << QStringLiteral("error ") + e.Message();
+                break;
+            }
+        }
+    }
+    steps << QStringLiteral("at ") + QString::number(aStream.pos());
+    return steps;
+}
+
+} // namespace
+
+// The stream reader and writer, on a plain buffer (in place) and on any other
+// device (through the routines), must write the routines' bytes, leave the
+// stream's size and position as the routines do, and read every value, every
+// error and every position as the routines do, also on truncated data and
+// when writing over bytes already there.
+TEST(Streams, StreamFieldsBehaveAsTheRoutines)
+{
+    std::mt19937 random(17);
+    for (int round = 0; round < 400; ++round) {
+        TFieldList fields(1 + random() % 14);
+        for (auto &[kind, value] : fields) {
+            kind = int(random() % kReaderKinds);
+            value = quint32(random()) >> (random() % 32);
+        }
+        // Written over part of what is there, or past it.
+        const qint64 start = qint64(random() % 8);
+        QByteArray expected("prefix--"), plainBytes(expected), deviceBytes(expected);
+        {
+            QBuffer routine(&expected);
+            routine.open(QIODevice::ReadWrite);
+            routine.seek(start);
+            for (const auto &[kind, value] : fields)
+                WriteRoutineField(routine, kind, value);
+        }
+        for (bool plain : {true, false}) {
+            QByteArray &bytes = plain ? plainBytes : deviceBytes;
+            std::unique_ptr<QBuffer> stream =
+                plain ? std::make_unique<QBuffer>(&bytes) : std::make_unique<TDeviceBuffer>(&bytes);
+            stream->open(QIODevice::ReadWrite);
+            stream->seek(start);
+            {
+                TStreamWriter out(*stream);
+                int index = 0;
+                for (const auto &[kind, value] : fields) {
+                    if (++index % 4 == 0) {
+                        WriteRoutineField(out.Stream(), kind, value);
+                        out.Resume();
+                    } else {
+                        WriteWriterField(out, kind, value);
+                    }
+                }
+            }
+            ASSERT_EQ(bytes.toHex(), expected.toHex()) << "round " << round << " plain " << plain;
+            ASSERT_EQ(stream->size(), expected.size());
+        }
+
+        const QByteArray cut = expected.left(qsizetype(random() % (expected.size() + 1)));
+        QByteArray routineCut(cut), plainCut(cut), deviceCut(cut);
+        QBuffer routineReader(&routineCut), plainReader(&plainCut);
+        TDeviceBuffer deviceReader(&deviceCut);
+        for (QBuffer *reader : {&routineReader, &plainReader, static_cast<QBuffer *>(&deviceReader)}) {
+            reader->open(QIODevice::ReadOnly);
+            reader->seek(qMin<qint64>(start, cut.size()));
+        }
+        const QStringList steps = RoutineSteps(routineReader, fields);
+        ASSERT_EQ(ReaderSteps(plainReader, fields), steps) << "round " << round;
+        ASSERT_EQ(ReaderSteps(deviceReader, fields), steps) << "round " << round;
     }
 }

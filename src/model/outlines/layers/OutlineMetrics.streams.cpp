@@ -2,16 +2,17 @@
 #include "model/outlines/layers/OutlineMetrics.h"
 
 #include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 namespace vt {
 
 namespace {
 
-TExpressionTarget readTarget(QIODevice &aStream)
+TExpressionTarget readTarget(fdt::TStreamReader &aStream)
 {
     // A byte beyond the known targets cannot name an expression source.
-    const quint8 value = fdt::ReadByte(aStream);
+    const quint8 value = aStream.ReadByte();
     return value <= etReset ? TExpressionTarget(value == etReset ? etValue : value) : etValue;
 }
 
@@ -19,37 +20,47 @@ TExpressionTarget readTarget(QIODevice &aStream)
 
 void TOutlineMetrics::saveExpressions(QIODevice &aStream) const
 {
+    fdt::TStreamWriter out(aStream);
     for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        fdt::WriteString(aStream, fExpressions[d]);
+        out.WriteString(fExpressions[d]);
     for (TExpressionTarget t : fTargets)
-        fdt::WriteByte(aStream, quint8(t));
+        out.WriteByte(quint8(t));
 }
 
 void TOutlineMetrics::loadExpressions(QIODevice &aStream, TMetricExpressions::TTexts &aExpressions,
                                       std::array<TExpressionTarget, 6> &aTargets) const
 {
+    // Every layer has these twelve fields, mostly empty: one reader takes
+    // them all.
+    fdt::TStreamReader in(aStream);
     for (QString &e : aExpressions)
-        e = fdt::ReadString(aStream);
+        e = in.ReadString();
     for (TExpressionTarget &t : aTargets)
-        t = readTarget(aStream);
+        t = readTarget(in);
 }
 
 void TOutlineMetrics::SaveToStreamVX14(QIODevice &aStream) const
 {
-    fdt::WriteSingle(aStream, float(fHorizontalOffset));
-    fdt::WriteSingle(aStream, float(fAdvanceWidth));
-    fdt::WriteSingle(aStream, float(fVerticalOffset));
-    fdt::WriteSingle(aStream, float(fAdvanceHeight));
+    {
+        fdt::TStreamWriter out(aStream);
+        out.WriteSingle(float(fHorizontalOffset));
+        out.WriteSingle(float(fAdvanceWidth));
+        out.WriteSingle(float(fVerticalOffset));
+        out.WriteSingle(float(fAdvanceHeight));
+    }
     saveExpressions(aStream);
 }
 
 void TOutlineMetrics::LoadFromStreamVX14(QIODevice &aStream, int aVersion)
 {
-    // The stored origin moves the outline; the offset itself stays.
-    ApplyHorizontalOffset(fdt::ReadSingle(aStream));
-    fAdvanceWidth = fdt::ReadSingle(aStream);
-    fVerticalOffset = fdt::ReadSingle(aStream);
-    fAdvanceHeight = fdt::ReadSingle(aStream);
+    {
+        fdt::TStreamReader in(aStream);
+        // The stored origin moves the outline; the offset itself stays.
+        ApplyHorizontalOffset(in.ReadSingle());
+        fAdvanceWidth = in.ReadSingle();
+        fVerticalOffset = in.ReadSingle();
+        fAdvanceHeight = in.ReadSingle();
+    }
     if (aVersion > 5) {
         TMetricExpressions::TTexts expressions;
         loadExpressions(aStream, expressions, fTargets);
