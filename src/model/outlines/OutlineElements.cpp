@@ -98,10 +98,14 @@ void TOutlineElements::updateComponents()
     if (fComponentsValid)
         return;
     fOutlineComponents.clear();
-    fOutlineComponents.reserve(qsizetype(fItems.size()));
-    for (const auto &e : fItems)
-        if (TOutlineComponent *c = e->AsComponent())
+    // Room is made at the first component: most outlines have none, and a
+    // list that stays empty should cost no heap request.
+    for (std::size_t i = 0; i < fItems.size(); ++i)
+        if (TOutlineComponent *c = fItems[i]->AsComponent()) {
+            if (fOutlineComponents.isEmpty())
+                fOutlineComponents.reserve(qsizetype(fItems.size() - i));
             fOutlineComponents.append(&c->Component());
+        }
     fComponentsValid = true;
 }
 
