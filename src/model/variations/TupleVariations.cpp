@@ -1,5 +1,6 @@
 #include "model/variations/TupleVariations.h"
 
+#include "model/variations/TupleVariationsEncoding.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
@@ -1318,62 +1319,9 @@ void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers &aShar
 
 void TTupleVariationHeaders::SaveToStream(TByteWriter &aWriter, TVarTuples &aSharedTuples)
 {
-    if (!FullyCompatible())
-        return;
-    if (Count() > 4095)
-        RaiseFontExceptionFmt(QStringLiteral("Too many tuple variation headers (%d) for glyph %d"),
-                              {Count(), fGlyphIndex});
-    // Every header's rounded deltas, kept from the sizing for the writing.
-    QVarLengthArray<int, 4096> rounded;
-    QVarLengthArray<qsizetype, 32> roundedAt(Count());
-    for (int i = 0; i < Count(); ++i) {
-        roundedAt[i] = rounded.size();
-        rounded.resize(rounded.size() + 2 * Items(i)->fDeltas.size());
-    }
-    for (int i = Count() - 1; i >= 0; --i) {
-        Items(i)->PrepareForSave(rounded.data() + roundedAt[i]);
-        if (Items(i)->fEmpty) {
-            Delete(i);
-            roundedAt.remove(i);
-        }
-    }
-    if (IsEmpty())
-        return;
-    TPackedPointNumbers shared;
-    ChooseSharedPointNumbers(shared);
-    const auto inGlyph = [this](const auto &aWrite) {
-        try {
-            aWrite();
-        } catch (const FontException &e) {
-            RaiseFontExceptionFmt(QStringLiteral("Glyph %d: %s"), {fGlyphIndex, e.Message()});
-        }
-    };
-    // Written in place: the headers first, each variation data size and the
-    // data offset filled in once the data behind them is written.
-    const qsizetype glyphStart = aWriter.Position();
-    aWriter.WriteUInt16(quint16(Count() | (shared.IsEmpty() ? 0 : kSharedPointNumbers)));
-    aWriter.WriteUInt16(0);
-    QVarLengthArray<qsizetype, 32> sizeAt(Count());
-    inGlyph([&] {
-        for (int i = 0; i < Count(); ++i) {
-            sizeAt[i] = aWriter.Position();
-            Items(i)->SaveHeader(aWriter, aSharedTuples);
-        }
-    });
-    const qsizetype dataOffset = aWriter.Position() - glyphStart;
-    if (dataOffset > 0xFFFF)
-        RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d take %d bytes, more than 65535."),
-                              {fGlyphIndex, int(dataOffset)});
-    aWriter.PatchUInt16(glyphStart + 2, quint16(dataOffset));
-    if (!shared.IsEmpty())
-        shared.SaveToFontStream(aWriter);
-    inGlyph([&] {
-        for (int i = 0; i < Count(); ++i) {
-            TTupleVariationHeader &header = *Items(i);
-            header.SaveVariationData(aWriter, shared, rounded.constData() + roundedAt[i]);
-            aWriter.PatchUInt16(sizeAt[i], quint16(header.fVariationDataSize));
-        }
-    });
+    TEncodedGlyphVariations encoded;
+    EncodeGlyphVariations(*this, encoded);
+    encoded.AppendTo(aWriter, aSharedTuples);
 }
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "framework/threading.parallel.h"
 #include "model/outlines/layers/GlyphLayerInterpolator.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMasters.h"
@@ -10,6 +11,7 @@
 #include "model/variations/StatAxisValues.h"
 #include "model/variations/StyleAttributes.h"
 #include "model/variations/TupleVariations.h"
+#include "model/variations/TupleVariationsEncoding.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
@@ -17,7 +19,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vt {
 
@@ -30,6 +34,8 @@ constexpr quint16 kFvarAxisSize = 20;
 constexpr int kGvarHeaderSize = 20;
 constexpr int kMVARHeaderSize = 12;
 constexpr int kMVARValueRecordSize = 8;
+// Glyphs per task of the gvar encoding: enough work to outweigh handing it out.
+constexpr int kGvarBatch = 32;
 
 // The metric tags in the order of a master's integer metrics, which is the
 // delta order of a font-metrics header.
@@ -179,15 +185,37 @@ void TVarExporter::SaveToStreamGvar(TByteWriter &aWriter)
     aWriter.WriteUInt16(1);
     aWriter.WriteUInt16(0);
     aWriter.WriteUInt16(quint16(axisCount));
+    const int glyphCount = fFontContainer.Count();
+    std::vector<TGlyphContainer *> glyphs(static_cast<std::size_t>(glyphCount), nullptr);
+    for (int i = 0; i < glyphCount; ++i)
+        glyphs[std::size_t(i)] = fFontContainer[i];
+    // Each glyph's headers are built from its own layers and the font's
+    // masters and axes, which are only read, and its data is encoded from
+    // those headers alone, so glyphs are handled at once; the shared tuples
+    // are then matched glyph after glyph. A failure is kept with its glyph
+    // and raised in glyph order, as a save of one glyph after another would.
+    std::vector<TEncodedGlyphVariations> encoded(static_cast<std::size_t>(glyphCount));
+    const int batches = (glyphCount + kGvarBatch - 1) / kGvarBatch;
+    ParallelFor(batches, [&](int aBatch) {
+        const int end = std::min(glyphCount, (aBatch + 1) * kGvarBatch);
+        for (int i = aBatch * kGvarBatch; i < end; ++i) {
+            TEncodedGlyphVariations &glyph = encoded[std::size_t(i)];
+            try {
+                TTupleVariationHeaders &headers = glyphs[std::size_t(i)]->Layers().Interpolator().Headers();
+                // Errors of the encoding name the glyph.
+                headers.fGlyphIndex = i;
+                EncodeGlyphVariations(headers, glyph);
+            } catch (...) {
+                glyph.failure = std::current_exception();
+            }
+        }
+    }, MaxThreads);
     TVarTuples shared;
     TByteWriter data;
     TOffsets ends;
     ends.Add(0);
-    for (int i = 0; i < fFontContainer.Count(); ++i) {
-        TTupleVariationHeaders &headers = fFontContainer[i]->Layers().Interpolator().Headers();
-        // Errors of the encoding name the glyph.
-        headers.fGlyphIndex = i;
-        headers.SaveToStream(data, shared);
+    for (TEncodedGlyphVariations &glyph : encoded) {
+        glyph.AppendTo(data, shared);
         ends.Add(int(data.Position()));
     }
     WriteGvarBody(aWriter, axisCount, shared, data.Data(), ends);

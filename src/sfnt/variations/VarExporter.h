@@ -36,6 +36,10 @@ public:
     void SaveToStreamGvar(TByteWriter &aWriter);
     void SaveToStreamMVAR(TByteWriter &aWriter);
 
+    // The threads gvar's glyphs are encoded on at most; 0: as many as the
+    // system has. The table is the same whatever the number.
+    int MaxThreads = 0;
+
     // The gvar table after its axis count: aData holds the glyphs'
     // variation data end to end, glyph i ending at aEnds[i] (aEnds[0] = 0).
     // Short offsets pad every glyph's data to an even length; when the padded

@@ -1,8 +1,11 @@
 // The variation table writers on small fonts: STAT offsets and the axis
 // known only from STAT, fvar's instance size with and without PostScript
 // names, gvar's choice of offset format and its padding, MVAR's value
-// records and store offset.
+// records and store offset; and Inter's gvar, the same on one thread as on
+// several.
 #include "sfnt/variations/VarExporter.h"
+
+#include "GlyfCodec.h"
 
 #include "document/FontContainer.h"
 #include "model/variations/FontMaster.h"
@@ -14,6 +17,8 @@
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "sfnt/TableTestSupport.h"
+#include "sfnt/variations/VarImporter.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +241,43 @@ TEST(VarExporter, MVAROfMastersDifferingInXHeightOnly)
     EXPECT_EQ(regions.left(10), Hex("0001 0001 0000 4000 4000"));
     const QByteArray subtable = mvar.mid(20 + int(U32(mvar, 28)));
     EXPECT_EQ(subtable, Hex("0001 0000 0001 0000 14"));
+}
+
+namespace {
+
+// Inter's roman variable font read with its masters, as the importer
+// oracle test reads it.
+void ImportInter(TFontContainer &aFont)
+{
+    const tool::TRawSfnt sfnt =
+        tool::TRawSfnt::Load(test::systemFont(QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf")));
+    tool::DecodeGlyf(sfnt, tool::TGlyphNameFile(), aFont);
+    TVarImporter importer(aFont);
+    importer.LoadFromStreamFvar(sfnt.Table("fvar"));
+    importer.LoadFromStreamGvar(sfnt.Table("gvar"));
+    if (sfnt.Has("avar"))
+        importer.LoadFromStreamAvar(sfnt.Table("avar"));
+    importer.InstantiateMasters();
+}
+
+} // namespace
+
+TEST(VarExporter, GvarIsTheSameOnOneThreadAndOnSeveral)
+{
+    QList<QByteArray> tables;
+    for (int threads : {1, 4}) {
+        TFontContainer font;
+        ImportInter(font);
+        TVarExporter exporter(font);
+        exporter.MaxThreads = threads;
+        TByteWriter writer;
+        exporter.SaveToStreamGvar(writer);
+        tables.append(writer.TakeData());
+    }
+    const QByteArray &one = tables[0];
+    ASSERT_GT(one.size(), 100000);
+    // Both weight extremes are shared tuples, matched in glyph order.
+    EXPECT_EQ(U16(one, 6), 2);
+    EXPECT_EQ(one.size(), tables[1].size());
+    EXPECT_TRUE(one == tables[1]);
 }
