@@ -6,6 +6,7 @@
 #include "framework/System.h"
 #include "model/outlines/TrueTypePoint.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/dmGlobalNon.h"
 #include "support/TestPaths.h"
 
@@ -74,8 +75,11 @@ inline QByteArray LegacyOutlineRecord(int aVersion)
     if (aVersion > 2)
         fdt::WriteByte(s, 1);
     fdt::WriteUInt32(s, 3);
-    for (auto [x, y] : {std::pair{100, 0}, {500, 0}, {300, 700}})
-        TTrueTypePoint(TCoordinatePoint{double(x), double(y)}, true).SaveToProjectStream(s);
+    {
+        fdt::TStreamWriter points(s);
+        for (auto [x, y] : {std::pair{100, 0}, {500, 0}, {300, 700}})
+            TTrueTypePoint(TCoordinatePoint{double(x), double(y)}, true).SaveToProjectStream(points);
+    }
     fdt::WriteMemoryStream(s, QByteArray());
     if (aVersion >= 4)
         fdt::WriteByte(s, 0);

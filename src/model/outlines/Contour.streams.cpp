@@ -46,11 +46,8 @@ void TContour::SaveToProjectStream(QIODevice &StreamData) const
     out.WriteUInt16(quint16(fBezierCurve));
     out.WriteByte(fClosed ? 1 : 0);
     out.WriteUInt32(quint32(Count()));
-    for (const TTrueTypePoint *p : fItems) {
-        out.WriteUInt16(p->OnCurve ? 1 : 0);
-        out.WriteDouble(p->Coordinate.X);
-        out.WriteDouble(p->Coordinate.Y);
-    }
+    for (const TTrueTypePoint *p : fItems)
+        p->SaveToProjectStream(out);
 }
 
 void TContour::LoadFromProjectStream(QIODevice &StreamData, quint32 aVersion)
@@ -66,12 +63,8 @@ void TContour::LoadFromProjectStream(QIODevice &StreamData, quint32 aVersion)
     const qint64 count = countThatFits(in.Remaining(), n, kProjectPointSize);
     fItems.reserve(std::size_t(count));
     for (qint64 i = 0; i < count; ++i) {
-        // The point's project form: on-curve as a big-endian word (only 1
-        // means on-curve), then X and Y as raw doubles.
         auto *p = new TTrueTypePoint;
-        p->OnCurve = in.ReadUInt16() == 1;
-        p->Coordinate.X = in.ReadDouble();
-        p->Coordinate.Y = in.ReadDouble();
+        p->LoadFromProjectStream(in);
         Add(p);
     }
 }

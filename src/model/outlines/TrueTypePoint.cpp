@@ -1,6 +1,7 @@
 #include "model/outlines/TrueTypePoint.h"
 
 #include "framework/utils.slotpool.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <QIODevice>
 
@@ -32,18 +33,20 @@ void TTrueTypePoint::TransMatrix(const TCM &aTransformationMatrix)
 
 // Project form: on-curve as a big-endian word (only 1 means on-curve), then X
 // and Y as raw doubles.
-void TTrueTypePoint::SaveToProjectStream(QIODevice &StreamData) const
+// Project form: on-curve as a big-endian word (only 1 means on-curve), then
+// X and Y as raw doubles.
+void TTrueTypePoint::SaveToProjectStream(fdt::TStreamWriter &aOut) const
 {
-    fdt::WriteUInt16(StreamData, OnCurve ? 1 : 0);
-    fdt::WriteDouble(StreamData, Coordinate.X);
-    fdt::WriteDouble(StreamData, Coordinate.Y);
+    aOut.WriteUInt16(OnCurve ? 1 : 0);
+    aOut.WriteDouble(Coordinate.X);
+    aOut.WriteDouble(Coordinate.Y);
 }
 
-void TTrueTypePoint::LoadFromProjectStream(QIODevice &StreamData)
+void TTrueTypePoint::LoadFromProjectStream(fdt::TStreamReader &aIn)
 {
-    OnCurve = fdt::ReadUInt16(StreamData) == 1;
-    Coordinate.X = fdt::ReadDouble(StreamData);
-    Coordinate.Y = fdt::ReadDouble(StreamData);
+    OnCurve = aIn.ReadUInt16() == 1;
+    Coordinate.X = aIn.ReadDouble();
+    Coordinate.Y = aIn.ReadDouble();
 }
 
 // Undo form: X and Y as raw doubles, then the on-curve byte.

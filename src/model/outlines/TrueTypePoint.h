@@ -10,6 +10,11 @@
 
 class QIODevice;
 
+namespace vt::fdt {
+class TStreamReader;
+class TStreamWriter;
+} // namespace vt::fdt
+
 namespace vt {
 
 enum TTrueTypePointFlag : std::uint8_t {
@@ -82,8 +87,10 @@ public:
     void TransMatrix(const TCM &aTransformationMatrix);
 
     // The point record of the project stream (18 bytes) and of the undo stream (17 bytes).
-    void SaveToProjectStream(QIODevice &StreamData) const;
-    void LoadFromProjectStream(QIODevice &StreamData);
+    // The project records are many: they go through the contour's field
+    // reader and writer rather than a device call per field.
+    void SaveToProjectStream(fdt::TStreamWriter &aOut) const;
+    void LoadFromProjectStream(fdt::TStreamReader &aIn);
     void SaveToStream(QIODevice &StreamData) const;
     void LoadFromStream(QIODevice &StreamData);
 
