@@ -48,6 +48,21 @@ int yBytes(quint8 aFlag)
     return (aFlag & Y_IS_SAME_OR_POSITIVE) ? 0 : 2;
 }
 
+// One coordinate's step from its data, which the caller has checked holds
+// every step of the glyph; the data pointer moves past what it took.
+inline qint32 takeDelta(const uchar *&aData, quint8 aFlag, quint8 aShort, quint8 aSame)
+{
+    if (aFlag & aShort) {
+        const qint32 v = *aData++;
+        return (aFlag & aSame) ? v : -v;
+    }
+    if (aFlag & aSame)
+        return 0;
+    const qint32 v = qint16((aData[0] << 8) | aData[1]);
+    aData += 2;
+    return v;
+}
+
 // The components of a composite entry from [aPos, aLimit), by walking the
 // flags alone; the count stops where the entry's bytes end.
 int countComponents(const char *aData, qint64 aPos, qint64 aLimit)
@@ -181,20 +196,8 @@ void TOutlineBase::loadSimpleFromGlyfStream(TByteReader &aStream, qint64 aStart,
         while (contour < aContours - 1 && endPoints[contour] < i)
             path = addContour(++contour);
         const quint8 flag = flags[i];
-        if (flag & X_SHORT_VECTOR) {
-            const qint32 v = *xs++;
-            x += (flag & X_IS_SAME_OR_POSITIVE) ? v : -v;
-        } else if (!(flag & X_IS_SAME_OR_POSITIVE)) {
-            x += qint16((xs[0] << 8) | xs[1]);
-            xs += 2;
-        }
-        if (flag & Y_SHORT_VECTOR) {
-            const qint32 v = *ys++;
-            y += (flag & Y_IS_SAME_OR_POSITIVE) ? v : -v;
-        } else if (!(flag & Y_IS_SAME_OR_POSITIVE)) {
-            y += qint16((ys[0] << 8) | ys[1]);
-            ys += 2;
-        }
+        x += takeDelta(xs, flag, X_SHORT_VECTOR, X_IS_SAME_OR_POSITIVE);
+        y += takeDelta(ys, flag, Y_SHORT_VECTOR, Y_IS_SAME_OR_POSITIVE);
         path->AddNewPointDouble(x, y, flag & ON_CURVE_POINT);
     }
     if (overcounted)
