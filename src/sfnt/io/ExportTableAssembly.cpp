@@ -2,6 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/FontSilentUpdate.h"
+#include "framework/threading.parallel.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
 #include "layout/VirtualOpenTypeFeatureSet.h"
@@ -11,6 +12,7 @@
 #include "model/outlines/layers/OutlineMetrics.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/MetricsInstance.h"
+#include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/FontTables.h"
 #include "sfnt/SfntWriter.h"
@@ -45,6 +47,7 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <exception>
 
 namespace vt {
 
@@ -414,9 +417,10 @@ void TExportTableAssembly::addFurtherTables()
     TNameTableForLayout layoutNames(*name, fWorkingCopy.fIsSymbol);
     TOpenTypeFeatureSet &features = fWorkingCopy.GetFeatureSet();
     features.FeatureParams().AddToName(layoutNames, features.Features());
-    addLayoutTables();
+    TVarExporter varExporter(fWorkingCopy);
+    addLayoutTables(varExporter);
     fEvents.Check();
-    addVariationData();
+    addVariationData(varExporter);
     cleanUpLayout();
     fEvents.Report(66);
 }
@@ -492,7 +496,7 @@ void TExportTableAssembly::fillName()
         store(global.NameVarPostScriptPrefix(), 25);
 }
 
-void TExportTableAssembly::addLayoutTables()
+void TExportTableAssembly::addLayoutTables(TVarExporter &aVarExporter)
 {
     fEvents.Check();
     fEvents.Report(QStringLiteral("Collecting OpenType layout features"), 22);
@@ -501,27 +505,68 @@ void TExportTableAssembly::addLayoutTables()
     fEvents.Report(23);
     TOpenTypeFeatureSplitter splitter(&features);
     splitter.Split();
-    const auto write = [&](TVirtualOpenTypeFeatureSet &aPart, auto *aTable, int aPercentage) {
-        aTable->fMaxContext = aPart.GetMaxContext();
-        fEvents.Report(aPercentage);
-        TByteWriter writer;
-        aPart.SaveToFontStream(writer);
-        aTable->Data() = writer.TakeData();
-    };
+    // The tables are made and reported here, in their order; their bytes are
+    // written below, away from the events.
     fEvents.Check();
-    if (!splitter.GSUBSet().Scripts().IsEmpty())
-        write(splitter.GSUBSet(), AddTable<TTableGSUB>(fFontTables), 25);
+    TTableGSUB *gsub = nullptr;
+    if (!splitter.GSUBSet().Scripts().IsEmpty()) {
+        gsub = AddTable<TTableGSUB>(fFontTables);
+        fEvents.Report(25);
+    }
     fEvents.Check();
-    if (!splitter.GPOSSet().Scripts().IsEmpty())
-        write(splitter.GPOSSet(), AddTable<TTableGPOS>(fFontTables), 35);
+    TTableGPOS *gpos = nullptr;
+    if (!splitter.GPOSSet().Scripts().IsEmpty()) {
+        gpos = AddTable<TTableGPOS>(fFontTables);
+        fEvents.Report(35);
+    }
     fEvents.Check();
-    // Writing the lookups fills the mark filtering sets GDEF lists.
+    TTableGDEF *gdef = nullptr;
     if (fFontTables.TableByName("GSUB") || fFontTables.TableByName("GPOS")) {
-        auto *gdef = AddTable<TTableGDEF>(fFontTables);
+        gdef = AddTable<TTableGDEF>(fFontTables);
         fEvents.Report(45);
-        TByteWriter writer;
-        features.SaveToFontGDEFStream(writer);
-        gdef->Data() = writer.TakeData();
+    }
+    // GSUB, GPOS and GDEF share the class numbering, the mark filtering sets
+    // and the variation store, so they are written one after the other.
+    const auto writeLayout = [&] {
+        const auto write = [](TVirtualOpenTypeFeatureSet &aPart, auto *aTable) {
+            aTable->fMaxContext = aPart.GetMaxContext();
+            TByteWriter writer;
+            aPart.SaveToFontStream(writer);
+            aTable->Data() = writer.TakeData();
+        };
+        if (gsub)
+            write(splitter.GSUBSet(), gsub);
+        if (gpos)
+            write(splitter.GPOSSet(), gpos);
+        // Writing the lookups fills the mark filtering sets GDEF lists.
+        if (gdef) {
+            TByteWriter writer;
+            features.SaveToFontGDEFStream(writer);
+            gdef->Data() = writer.TakeData();
+        }
+    };
+    if (encodesGvarBesideLayout()) {
+        // The layout's writers keep to the layout model, the glyphs' order,
+        // types and flags and the masters and axes they read; the gvar
+        // encoding builds only each glyph's layer interpolator. A failure of
+        // the layout is raised first, as when the layout came first; the
+        // encoding keeps its own for the gvar table.
+        std::exception_ptr layoutFailure;
+        ParallelFor(2, [&](int aTask) {
+            if (aTask == 1) {
+                aVarExporter.EncodeGvarGlyphs();
+                return;
+            }
+            try {
+                writeLayout();
+            } catch (...) {
+                layoutFailure = std::current_exception();
+            }
+        });
+        if (layoutFailure)
+            std::rethrow_exception(layoutFailure);
+    } else {
+        writeLayout();
     }
     for (TVirtualOpenTypeFeatureSet *part : {&splitter.GSUBSet(), &splitter.GPOSSet()})
         for (int i = 0; i < part->Features().Count(); ++i) {
@@ -533,20 +578,37 @@ void TExportTableAssembly::addLayoutTables()
     fEvents.Report(46);
 }
 
-void TExportTableAssembly::addVariationData()
+bool TExportTableAssembly::encodesGvarBesideLayout() const
+{
+    if (fOptions.ExportVar != evVariable || !fWorkingCopy.IsVariable())
+        return false;
+    // The glyphs' headers read the axes' positions, which STAT's writer
+    // renumbers before gvar is written; the encoding goes ahead only where
+    // that renumbering changes nothing. The names and value maps the
+    // variation tables change on the way are never read by it.
+    const TVariationAxes &axes = fWorkingCopy.VariationAxes();
+    int used = 0;
+    for (int i = 0; i < axes.Count(); ++i) {
+        const TVariationAxis &axis = *axes.Items(i);
+        if (axis.ItemIndex() != i || axis.LocationIndex() != (axis.axisUsed ? used++ : -1))
+            return false;
+    }
+    return true;
+}
+
+void TExportTableAssembly::addVariationData(TVarExporter &aExporter)
 {
     const QString activity = QStringLiteral("Collecting variable font data");
     fEvents.Check();
     fEvents.Report(activity, 47);
     if (fOptions.ExportVar != evVariable)
         fWorkingCopy.RemoveVar();
-    TVarExporter exporter(fWorkingCopy);
     TTableName &name = *fFontTables.Typed<TTableName>("name");
     // The writers are given a fresh table each; a progress step names the
     // tables written so far by its dots.
     const auto write = [&](auto *aTable, void (TVarExporter::*aWriter)(TByteWriter &), int aDots, int aPercentage) {
         TByteWriter writer;
-        (exporter.*aWriter)(writer);
+        (aExporter.*aWriter)(writer);
         aTable->Stream() = writer.TakeData();
         fEvents.Report(activity + QString(aDots, QLatin1Char('.')), aPercentage);
     };
@@ -555,7 +617,7 @@ void TExportTableAssembly::addVariationData()
         fWorkingCopy.VariationAxes().AddToName(name.NameList);
         fWorkingCopy.StyleAttributes().AddToName(name.NameList);
         TByteWriter writer;
-        exporter.SaveToStreamSTAT(writer);
+        aExporter.SaveToStreamSTAT(writer);
         AddTable<TTableSTAT>(fFontTables)->Stream() = writer.TakeData();
     }
     if (fOptions.ExportVar == evVariable && fWorkingCopy.IsVariable()) {

@@ -33,6 +33,7 @@ class TTableLoca;
 class TTablePost;
 class TTableSVG;
 class TTableVmtx;
+class TVarExporter;
 
 class TExportTableAssembly {
 public:
@@ -82,8 +83,9 @@ private:
     void addFurtherTables();
     void addHintingTables();
     void fillName();
-    void addLayoutTables();
-    void addVariationData();
+    void addLayoutTables(TVarExporter &aVarExporter);
+    bool encodesGvarBesideLayout() const;
+    void addVariationData(TVarExporter &aExporter);
     void cleanUpLayout();
     void selectColorTables();
     void addUnknownTables();

@@ -179,12 +179,8 @@ void TVarExporter::SaveToStreamFvar(TByteWriter &aWriter)
     }
 }
 
-void TVarExporter::SaveToStreamGvar(TByteWriter &aWriter)
+void TVarExporter::EncodeGvarGlyphs()
 {
-    const int axisCount = fFontContainer.VariationAxes().Used();
-    aWriter.WriteUInt16(1);
-    aWriter.WriteUInt16(0);
-    aWriter.WriteUInt16(quint16(axisCount));
     const int glyphCount = fFontContainer.Count();
     std::vector<TGlyphContainer *> glyphs(static_cast<std::size_t>(glyphCount), nullptr);
     for (int i = 0; i < glyphCount; ++i)
@@ -194,12 +190,13 @@ void TVarExporter::SaveToStreamGvar(TByteWriter &aWriter)
     // those headers alone, so glyphs are handled at once; the shared tuples
     // are then matched glyph after glyph. A failure is kept with its glyph
     // and raised in glyph order, as a save of one glyph after another would.
-    std::vector<TEncodedGlyphVariations> encoded(static_cast<std::size_t>(glyphCount));
+    fGvarGlyphs.clear();
+    fGvarGlyphs.resize(static_cast<std::size_t>(glyphCount));
     const int batches = (glyphCount + kGvarBatch - 1) / kGvarBatch;
     ParallelFor(batches, [&](int aBatch) {
         const int end = std::min(glyphCount, (aBatch + 1) * kGvarBatch);
         for (int i = aBatch * kGvarBatch; i < end; ++i) {
-            TEncodedGlyphVariations &glyph = encoded[std::size_t(i)];
+            TEncodedGlyphVariations &glyph = fGvarGlyphs[std::size_t(i)];
             try {
                 TTupleVariationHeaders &headers = glyphs[std::size_t(i)]->Layers().Interpolator().Headers();
                 // Errors of the encoding name the glyph.
@@ -210,6 +207,21 @@ void TVarExporter::SaveToStreamGvar(TByteWriter &aWriter)
             }
         }
     }, MaxThreads);
+    fGvarEncoded = true;
+}
+
+void TVarExporter::SaveToStreamGvar(TByteWriter &aWriter)
+{
+    const int axisCount = fFontContainer.VariationAxes().Used();
+    aWriter.WriteUInt16(1);
+    aWriter.WriteUInt16(0);
+    aWriter.WriteUInt16(quint16(axisCount));
+    if (!fGvarEncoded)
+        EncodeGvarGlyphs();
+    // Matching the tuples rewrites the glyphs' data: it serves one table.
+    std::vector<TEncodedGlyphVariations> encoded = std::move(fGvarGlyphs);
+    fGvarGlyphs.clear();
+    fGvarEncoded = false;
     TVarTuples shared;
     TByteWriter data;
     TOffsets ends;

@@ -12,12 +12,15 @@
 #pragma once
 
 #include "framework/utils.exceptions.h"
+#include "model/variations/TupleVariationsEncoding.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/FontDataTypes.lists.h"
 #include "sfnt/variations/VarImporter.h"
 
 #include <QByteArray>
 #include <QList>
+
+#include <vector>
 
 namespace vt {
 
@@ -36,6 +39,15 @@ public:
     void SaveToStreamGvar(TByteWriter &aWriter);
     void SaveToStreamMVAR(TByteWriter &aWriter);
 
+    // Encodes every glyph's gvar data ahead of SaveToStreamGvar, which then
+    // only matches the shared tuples. It builds and reads nothing but the
+    // glyphs' layers and interpolators and reads the masters' locations and
+    // the axes' used flags and positions; never the names, the value maps
+    // or any table. Failures are kept and raised by SaveToStreamGvar, where
+    // an encoding in one go would raise them. The next SaveToStreamGvar uses
+    // the result, whatever changed since, and the one after encodes afresh.
+    void EncodeGvarGlyphs();
+
     // The threads gvar's glyphs are encoded on at most; 0: as many as the
     // system has. The table is the same whatever the number.
     int MaxThreads = 0;
@@ -52,6 +64,9 @@ protected:
 
 private:
     TFontContainer &fFontContainer;
+    // EncodeGvarGlyphs' result, by glyph index.
+    std::vector<TEncodedGlyphVariations> fGvarGlyphs;
+    bool fGvarEncoded = false;
 };
 
 } // namespace vt
