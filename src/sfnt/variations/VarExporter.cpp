@@ -197,14 +197,21 @@ void TVarExporter::EncodeGvarGlyphs()
         const int end = std::min(glyphCount, (aBatch + 1) * kGvarBatch);
         for (int i = aBatch * kGvarBatch; i < end; ++i) {
             TEncodedGlyphVariations &glyph = fGvarGlyphs[std::size_t(i)];
+            TGlyphLayers &layers = glyphs[std::size_t(i)]->Layers();
+            // An interpolator built only for the encoding goes again on the
+            // thread that built it: released one glyph after another with
+            // the font it costs more.
+            const bool built = !layers.HasInterpolator();
             try {
-                TTupleVariationHeaders &headers = glyphs[std::size_t(i)]->Layers().Interpolator().Headers();
+                TTupleVariationHeaders &headers = layers.Interpolator().Headers();
                 // Errors of the encoding name the glyph.
                 headers.fGlyphIndex = i;
                 EncodeGlyphVariations(headers, glyph);
             } catch (...) {
                 glyph.failure = std::current_exception();
             }
+            if (built)
+                layers.InvalidateInstance();
         }
     }, MaxThreads);
     fGvarEncoded = true;
