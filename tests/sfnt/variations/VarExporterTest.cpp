@@ -2,12 +2,14 @@
 // known only from STAT, fvar's instance size with and without PostScript
 // names, gvar's choice of offset format and its padding, MVAR's value
 // records and store offset; and Inter's gvar, the same on one thread as on
-// several.
+// several and when its glyphs are encoded ahead.
 #include "sfnt/variations/VarExporter.h"
 
 #include "GlyfCodec.h"
 
 #include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/StatAxisValues.h"
@@ -280,4 +282,33 @@ TEST(VarExporter, GvarIsTheSameOnOneThreadAndOnSeveral)
     EXPECT_EQ(U16(one, 6), 2);
     EXPECT_EQ(one.size(), tables[1].size());
     EXPECT_TRUE(one == tables[1]);
+}
+
+// Encoded ahead, the glyphs give the table an encoding in one go gives; the
+// result serves one table, the next is encoded afresh, and interpolators
+// built only for the encoding are gone again while one built before stays.
+TEST(VarExporter, GvarEncodedAheadIsTheSameTableAndLeavesTheGlyphsAsFound)
+{
+    TFontContainer font;
+    ImportInter(font);
+    ASSERT_GT(font.Count(), 2);
+    for (int i = 0; i < font.Count(); ++i)
+        font[i]->Layers().InvalidateInstance();
+    font[1]->Layers().ForceInterpolator();
+    TVarExporter exporter(font);
+    const auto gvar = [&] {
+        TByteWriter writer;
+        exporter.SaveToStreamGvar(writer);
+        return writer.TakeData();
+    };
+    const QByteArray inOneGo = gvar();
+    exporter.EncodeGvarGlyphs();
+    const QByteArray encodedAhead = gvar();
+    const QByteArray afresh = gvar();
+    ASSERT_GT(inOneGo.size(), 100000);
+    EXPECT_TRUE(encodedAhead == inOneGo);
+    EXPECT_TRUE(afresh == inOneGo);
+    EXPECT_FALSE(font[0]->Layers().HasInterpolator());
+    EXPECT_FALSE(font[font.Count() - 1]->Layers().HasInterpolator());
+    EXPECT_TRUE(font[1]->Layers().HasInterpolator());
 }
