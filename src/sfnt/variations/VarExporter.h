@@ -43,9 +43,10 @@ public:
     // only matches the shared tuples. It builds and reads nothing but the
     // glyphs' layers and interpolators and reads the masters' locations and
     // the axes' used flags and positions; never the names, the value maps
-    // or any table. A glyph without an interpolator is left without one. Failures are kept and raised by SaveToStreamGvar, where
-    // an encoding in one go would raise them. The next SaveToStreamGvar uses
-    // the result, whatever changed since, and the one after encodes afresh.
+    // or any table. A glyph without an interpolator is left without one.
+    // Failures are kept and raised by SaveToStreamGvar, where an encoding in
+    // one go would raise them. The next SaveToStreamGvar uses the result,
+    // whatever changed since, and the one after encodes afresh.
     void EncodeGvarGlyphs();
 
     // The threads gvar's glyphs are encoded on at most; 0: as many as the
