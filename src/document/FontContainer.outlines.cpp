@@ -16,6 +16,8 @@
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -140,15 +142,24 @@ void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction)
 void TFontContainer::InitCompositeConnections()
 {
     // Every glyph connects before any is checked for recursion, because a
-    // recursion runs through components of other glyphs.
-    EachGlyph(*this, [](TGlyphContainer &g) {
-        for (int l = 0; l < g.Layers().Count(); ++l)
-            g.Layers()[l]->Outline()->InitCompositeConnections();
+    // recursion runs through components of other glyphs. Only a layer with
+    // components can place itself: the check visits the glyphs that have
+    // any (noted while their outlines are at hand), not the whole font
+    // again, in the same order.
+    std::vector<TGlyphContainer *> composites;
+    EachGlyph(*this, [&](TGlyphContainer &g) {
+        bool components = false;
+        for (int l = 0; l < g.Layers().Count(); ++l) {
+            TOutlineBase *outline = g.Layers()[l]->Outline();
+            outline->InitCompositeConnections();
+            components = components || outline->HasComposites();
+        }
+        if (components)
+            composites.push_back(&g);
     });
-    EachGlyph(*this, [](TGlyphContainer &g) {
-        for (int l = 0; l < g.Layers().Count(); ++l)
-            g.Layers()[l]->FixCompositeRecursion();
-    });
+    for (TGlyphContainer *g : composites)
+        for (int l = 0; l < g->Layers().Count(); ++l)
+            g->Layers()[l]->FixCompositeRecursion();
     EachGlyph(*this, [](TGlyphContainer &g) { g.ChangeStates({}, {gsLoading}); });
     fCompositeUsers.Invalidate();
 }

@@ -113,6 +113,52 @@ TEST(FontOutlineOperations, ComponentActionsDecomposeByTheirRule)
     }
 }
 
+// After a load the components know their glyphs only by index: they connect,
+// and a glyph that places itself, directly or through another, is emptied;
+// the glyph that closes such a loop keeps what it places once the loop is
+// broken, as do all glyphs that merely place others.
+TEST(FontOutlineOperations, InitCompositeConnectionsConnectsByIndexAndBreaksLoops)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    const auto place = [](TGlyphContainer *aUser, const TGlyphContainer *aPlaced) {
+        aUser->MainOutline()->Elements().AddComponent()->Component().GlyphIndexOrg =
+            quint16(aPlaced->GetGlyphIndex());
+    };
+    TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
+    AddBox(*base, 0, 0, 100, 100);
+    TGlyphContainer *self = font.AddGlyph(QStringLiteral("self"));
+    place(self, self);
+    TGlyphContainer *loopA = font.AddGlyph(QStringLiteral("loopA"));
+    TGlyphContainer *loopB = font.AddGlyph(QStringLiteral("loopB"));
+    place(loopA, loopB);
+    place(loopB, loopA);
+    TGlyphContainer *user = font.AddGlyph(QStringLiteral("user"));
+    AddBox(*user, 0, 0, 50, 50);
+    place(user, base);
+    TGlyphContainer *onLoop = font.AddGlyph(QStringLiteral("onLoop"));
+    place(onLoop, loopA);
+    font.InitCompositeConnections();
+    font.EndUpdate(false);
+
+    struct Expected {
+        TGlyphContainer *glyph;
+        int elements;
+        TGlyphContainer *placed;
+    };
+    for (const Expected &e : {Expected{base, 1, nullptr}, Expected{self, 0, nullptr}, Expected{loopA, 0, nullptr},
+                              Expected{loopB, 1, loopA}, Expected{user, 2, base}, Expected{onLoop, 1, loopA}}) {
+        SCOPED_TRACE(e.glyph->Name().toStdString());
+        TOutlineElements &elements = e.glyph->MainOutline()->Elements();
+        ASSERT_EQ(elements.Count(), e.elements);
+        const TOutlineComponents components = elements.OutlineComponents();
+        ASSERT_EQ(components.size(), e.placed ? 1 : 0);
+        if (e.placed)
+            EXPECT_EQ(components.first()->GetGlyphContainer(), e.placed);
+    }
+}
+
 TEST(FontOutlineOperations, ForceCubicDecomposesAndConvertsEveryGlyph)
 {
     TFontContainer font;

@@ -31,16 +31,33 @@ void TOutlineElements::SaveToStreamEx(QIODevice &aStream) const
 void TOutlineElements::LoadFromStreamEx(QIODevice &aStream)
 {
     Clear();
-    fdt::TStreamReader in(aStream);
-    const qint32 n = in.ReadInteger();
-    for (qint32 i = 0; i < n; ++i) {
-        // A count larger than the data ends where the data ends.
-        if (in.AtEnd())
-            break;
-        const quint8 type = in.ReadByte();
-        readElementAt(in.Stream(), i, type);
-        in.Resume();
+    // The outline hears of the loaded elements once, when they are all in
+    // (or the load fails after some): each element's insertion and load
+    // would tell it twice, and a report only marks the outline and its layer
+    // changed.
+    const bool reports = fReportsToParent;
+    fReportsToParent = false;
+    const auto reportOnce = [&] {
+        fReportsToParent = reports;
+        if (Count() > 0)
+            Changed();
+    };
+    try {
+        fdt::TStreamReader in(aStream);
+        const qint32 n = in.ReadInteger();
+        for (qint32 i = 0; i < n; ++i) {
+            // A count larger than the data ends where the data ends.
+            if (in.AtEnd())
+                break;
+            const quint8 type = in.ReadByte();
+            readElementAt(in.Stream(), i, type);
+            in.Resume();
+        }
+    } catch (...) {
+        reportOnce();
+        throw;
     }
+    reportOnce();
 }
 
 void TOutlineElements::SaveElementToStream(QIODevice &aStream, int aIndex) const

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -66,6 +68,50 @@ TEST(OutlineElements, ElementStreamRoundTripAndUnexpectedType)
     Buffer stale;
     b.outline.Elements().SaveToStreamEx(stale.device);
     EXPECT_THROW(c.outline.Elements().LoadFromStreamEx(stale.rewind()), EArgumentOutOfRangeException);
+}
+
+// A load tells the outline once its elements are in, also when it fails
+// after some; a load that put nothing into the emptied list tells nothing.
+TEST(OutlineElements, ALoadTellsTheOutlineOnceItsElementsAreIn)
+{
+    FakeFont font;
+    FakeGlyph &a = font.Add("a");
+    FakeGlyph &b = font.Add("b");
+    Square(b.outline, 0, 0, 10);
+    Square(b.outline, 20, 0, 10);
+    b.outline.Elements().AddComponent()->Component().SetGlyph(&a);
+    Buffer buffer;
+    b.outline.Elements().SaveToStreamEx(buffer.device);
+    Buffer path;
+    b.outline.Elements()[0]->SaveToStream(path.device);
+    const qsizetype firstType = 4, secondType = 4 + 1 + path.bytes.size();
+
+    struct Case {
+        const char *name;
+        qsizetype damagedType; // -1: none
+        int elements;
+        int reports;
+    };
+    for (const Case &c : {Case{"whole", -1, 3, 1}, Case{"second damaged", secondType, 1, 1},
+                          Case{"first damaged", firstType, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = buffer.bytes;
+        if (c.damagedType >= 0)
+            bytes[c.damagedType] = 2;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        FakeGlyph &target = font.Add("target");
+        std::vector<int> counts;
+        target.outline.OnChange = [&](TOutlineBase &aOutline) { counts.push_back(aOutline.Elements().Count()); };
+        if (c.damagedType >= 0)
+            EXPECT_THROW(target.outline.Elements().LoadFromStreamEx(device), Exception);
+        else
+            target.outline.Elements().LoadFromStreamEx(device);
+        EXPECT_EQ(target.outline.Elements().Count(), c.elements);
+        EXPECT_EQ(int(counts.size()), c.reports);
+        for (int count : counts)
+            EXPECT_EQ(count, c.elements);
+    }
 }
 
 TEST(OutlineElements, UniversalStreamMatchesGlyphsByNameAndRefusesSelfPlacement)
