@@ -461,8 +461,13 @@ void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
     fLigaCompCount = aSource.fLigaCompCount;
     fExportOptions = aSource.fExportOptions;
     fAutoAttach = aSource.fAutoAttach;
-    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-        SetGlyphExpression(d, aSource.GlyphExpression(d));
+    // Most glyphs have no expressions: an empty one over an empty one is
+    // left as it is.
+    for (TExpressionDestination d : {edLSB, edRSB, edAW, edTSB, edBSB, edAH}) {
+        const QString expression = aSource.GlyphExpression(d);
+        if (!expression.isEmpty() || !GlyphExpression(d).isEmpty())
+            SetGlyphExpression(d, expression);
+    }
     if (aSource.fTagObject)
         TagObject().Assign(*aSource.fTagObject);
     else if (fTagObject)

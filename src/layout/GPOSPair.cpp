@@ -102,13 +102,18 @@ TDeleteRange TGPOSPair::ContainsMasterMarkedForDeletion() const
 
 void TGPOSPair::AssignVX14(const TAbstractFeatureSetObject *aSource)
 {
-    TAbstractFeatureSetObject::AssignVX14(aSource);
-    const auto *source = static_cast<const TGPOSPair *>(aSource);
+    TMasterMatches matches;
+    AssignVX14(*static_cast<const TGPOSPair *>(aSource), matches);
+}
+
+void TGPOSPair::AssignVX14(const TGPOSPair &aSource, TMasterMatches &aMatches)
+{
+    TAbstractFeatureSetObject::AssignVX14(&aSource);
     const TGlyphClassList &classes = FeatureSet()->GlyphClasses();
-    fClassFirst = classes.GetClass(source->fClassFirst);
-    fClassSecond = classes.GetClass(source->fClassSecond);
-    fLayersFirst.Assign(source->fLayersFirst);
-    fLayersSecond.Assign(source->fLayersSecond);
+    fClassFirst = classes.GetClass(aSource.fClassFirst);
+    fClassSecond = classes.GetClass(aSource.fClassSecond);
+    fLayersFirst.Assign(aSource.fLayersFirst, aMatches);
+    fLayersSecond.Assign(aSource.fLayersSecond, aMatches);
 }
 
 void TGPOSPair::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
@@ -170,9 +175,10 @@ void TGPOSPairList::AssignVX14(const TGPOSPairList &aSource)
 {
     Clear();
     Reserve(aSource.Count());
+    TMasterMatches matches;
     for (const auto &source : aSource) {
         auto pair = std::make_unique<TGPOSPair>(fFeatureSet, nullptr, nullptr);
-        pair->AssignVX14(source.get());
+        pair->AssignVX14(*source, matches);
         Add(std::move(pair));
     }
 }

@@ -66,6 +66,8 @@ public:
     TDeleteRange ContainsMasterMarkedForDeletion() const;
 
     void AssignVX14(const TAbstractFeatureSetObject *aSource) override;
+    // The same, with the masters of the source's layers looked up in aMatches.
+    void AssignVX14(const TGPOSPair &aSource, TMasterMatches &aMatches);
     void LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion) override;
     void SaveToProjectStreamVX14(QIODevice &aStream) const override;
 

@@ -311,7 +311,28 @@ quint16 TGPOSValueLayers::GetValueFormats() const
     return quint16(base.ValueFormats() | (differing << vfXPlaDevice));
 }
 
+TFontMaster *TMasterMatches::Find(const TFontMasters &aMasters, const TBaseLayer &aSource)
+{
+    if (&aMasters != fMasters) {
+        fMasters = &aMasters;
+        fFound.clear();
+    }
+    for (const auto &[source, master] : fFound)
+        if (source == &aSource)
+            return master;
+    TFontMaster *master = nullptr;
+    aMasters.FindByNameAt(aSource, master);
+    fFound.emplace_back(&aSource, master);
+    return master;
+}
+
 void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
+{
+    TMasterMatches matches;
+    Assign(aSource, matches);
+}
+
+void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource, TMasterMatches &aMatches)
 {
     if (&aSource == this)
         return;
@@ -333,11 +354,9 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers &aSource)
         return;
     }
     Reserve(aSource.Count());
-    for (const auto &source : aSource) {
-        TFontMaster *master = nullptr;
-        if (masters->FindByNameAt(source->BaseLayer(), master))
+    for (const auto &source : aSource)
+        if (TFontMaster *master = aMatches.Find(*masters, source->BaseLayer()))
             ForceMaster(master, false)->Value().Assign(source->Value());
-    }
 }
 
 void TGPOSValueLayers::ReadValueRecord(TByteReader &aStream, qint64 aParentTableStartPos, quint16 aFields)

@@ -18,6 +18,8 @@
 
 #include <QIODevice>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vt {
 
@@ -147,6 +149,18 @@ private:
     TGPOSValueLayerMaster *fLayer = nullptr;
 };
 
+// The masters of a copy's font that the masters of a source's layers map
+// to (TFontMasters::FindByNameAt), each found once while the many values of
+// a list are copied; a memo for one copy, dropped after it.
+class TMasterMatches {
+public:
+    TFontMaster *Find(const TFontMasters &aMasters, const TBaseLayer &aSource);
+
+private:
+    const TFontMasters *fMasters = nullptr;
+    std::vector<std::pair<const TBaseLayer *, TFontMaster *>> fFound;
+};
+
 class TGPOSValueLayers : public TMasterLayerList<TGPOSValueLayerMasterPrimary> {
 public:
     using TMasterLayerList::TMasterLayerList;
@@ -178,6 +192,8 @@ public:
     // which some layer differs from the default layer.
     quint16 GetValueFormats() const;
     void Assign(const TGPOSValueLayers &aSource);
+    // The same, with the masters of the source's layers looked up in aMatches.
+    void Assign(const TGPOSValueLayers &aSource, TMasterMatches &aMatches);
 
     // One binary ValueRecord; device offsets count from aParentTableStartPos.
     // The reader is left right after the record.

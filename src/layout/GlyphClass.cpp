@@ -997,6 +997,11 @@ void TGlyphClassList::Assign(const TGlyphClassList &aSource)
     for (const auto &c : *this)
         c->SubClasses().Clear();
     Clear();
+    // The indexes take every class: they grow once, not class by class.
+    fItems.reserve(size_t(aSource.Count()));
+    fByName.reserve(aSource.Count());
+    fContentKey.reserve(aSource.Count());
+    fByContent.reserve(aSource.Count());
     for (const auto &source : aSource) {
         auto c = std::make_unique<TGlyphClass>(FeatureSet(), source->Source());
         c->AssignByValue(*source);

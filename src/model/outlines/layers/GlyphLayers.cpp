@@ -242,6 +242,7 @@ void TGlyphLayers::ResetControlPointContour()
 void TGlyphLayers::Assign(const TGlyphLayers &aSource)
 {
     Clear();
+    Reserve(aSource.Count());
     TFontMasters &masters = Font()->FontMasters();
     for (int i = 0; i < aSource.Count(); ++i) {
         const TGlyphLayerMaster &source = *aSource.Items(i);
