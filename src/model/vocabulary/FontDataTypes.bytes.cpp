@@ -338,6 +338,11 @@ void TByteWriter::WriteUInt32(quint32 v)
     Append(fData, b, 4);
 }
 
+void TByteWriter::WriteBytes(const QByteArray &bytes)
+{
+    Append(fData, bytes.constData(), bytes.size());
+}
+
 void TByteWriter::WriteF2Dot14(double v)
 {
     WriteInt16(DoubleToF2Dot14(v));

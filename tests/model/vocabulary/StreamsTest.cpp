@@ -301,6 +301,12 @@ TEST(Streams, ByteWriterHandsOutOnlyItsBytes)
     // Its own bytes appended to itself, a copy and a moved writer go on apart.
     w.WriteBytes(w.Data());
     EXPECT_EQ(w.Data().toHex(), "aaaa0304aaaa0304");
+    TByteWriter full;
+    full.Reserve(2);
+    full.WriteUInt16(0x0506);
+    full.WriteBytes(full.Data()); // must grow while reading from itself
+    full.WriteBytes(QByteArray());
+    EXPECT_EQ(full.Data().toHex(), "05060506");
     TByteWriter copy(w);
     copy.WriteUInt8(5);
     w.WriteUInt8(6);
