@@ -512,10 +512,16 @@ void TFontContainer::UpdateGlyphMemberFlags()
 {
     ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
     fFlaggedMembers.clear();
+    // One walk over each glyph's components gives both the flags and the
+    // list kept to tell later whether they still hold.
     for (const auto &g : fItems) {
-        g->UpdateGlyphMemberFlags();
-        if (QList<TGlyphContainer *> members = g->ComponentGlyphs(); !members.isEmpty())
-            fFlaggedMembers.insert(g.get(), members);
+        QList<TGlyphContainer *> members = g->ComponentGlyphs();
+        for (TGlyphContainer *member : members)
+            member->fFlags.Include(gfIsCompositeGlyphMember);
+        for (const TColorGlyph &c : g->fColorGlyphs)
+            c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
+        if (!members.isEmpty())
+            fFlaggedMembers.insert(g.get(), std::move(members));
     }
     for (const TUniVarSequence &s : *fUniVarSequences)
         if (s.Glyph)
@@ -532,10 +538,11 @@ void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags)
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType)
 {
     fUsageFlagsSettled = false;
-    BeginFastGlyphNameSearch();
+    // A calculated type comes from the first code point alone.
+    if (!aRecalcOTType)
+        return;
     for (const auto &g : fItems)
-        g->InitOTTypeCalc(aRecalcOTType);
-    EndFastGlyphNameSearch();
+        g->InitOTTypeCalc(true);
 }
 
 void TFontContainer::InitGlyphReordering()

@@ -395,13 +395,6 @@ bool TGlyphContainer::IsUsed() const
     return fGlyphIndex == 0 && (fName == QStringLiteral(".notdef") || fName.isEmpty());
 }
 
-void TGlyphContainer::UpdateGlyphMemberFlags()
-{
-    EachComponentGlyph(MainOutline(), [](TGlyphContainer *g) { g->fFlags.Include(gfIsCompositeGlyphMember); });
-    for (const TColorGlyph &c : fColorGlyphs)
-        c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
-}
-
 void TGlyphContainer::setNameField(const QString &aName)
 {
     fName = aName;
@@ -412,7 +405,14 @@ void TGlyphContainer::setNameField(const QString &aName)
 QList<TGlyphContainer *> TGlyphContainer::ComponentGlyphs() const
 {
     QList<TGlyphContainer *> glyphs;
-    EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) { glyphs.append(g); });
+    const TOutlineBase *outline = MainOutline();
+    EachComponentGlyph(outline, [&](TGlyphContainer *g) {
+        // Room for every element at the first: a composite's list then
+        // grows no more.
+        if (glyphs.isEmpty())
+            glyphs.reserve(outline->Elements().Count());
+        glyphs.append(g);
+    });
     return glyphs;
 }
 
