@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimeZone>
+#include <algorithm>
 
 #include <atomic>
 #include <cmath>
@@ -239,6 +240,7 @@ TGlyphContainer *TFontContainer::InsertGlyphEx(int aGlyphIndex)
 
 void TFontContainer::SetGlyphCount(int aCount)
 {
+    fItems.reserve(fItems.size() + std::size_t(std::max(aCount, 0)));
     for (int i = 0; i < aCount; ++i) {
         auto glyph = std::make_unique<TGlyphContainer>(this);
         glyph->fGlyphIndex = i;
