@@ -132,12 +132,11 @@ TTagObject &TGlyphContainer::TagObject() const
 void TGlyphContainer::SetName(const QString &aName)
 {
     fNameChanged = true;
-    QString name = aName;
-    for (QChar stop : {QChar(0), QChar(10), QChar(13)}) {
-        const qsizetype at = name.indexOf(stop);
-        if (at >= 0)
-            name.truncate(at);
-    }
+    // The name ends at its first null, line feed or carriage return.
+    const auto stop = std::find_if(aName.cbegin(), aName.cend(), [](QChar c) {
+        return c == QChar(0) || c == QChar(10) || c == QChar(13);
+    });
+    const QString name = stop == aName.cend() ? aName : aName.left(stop - aName.cbegin());
     if (name == fName)
         return;
     ChangeStates({gsPropertyChanged}, {});
