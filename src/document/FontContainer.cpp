@@ -513,7 +513,11 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 void TFontContainer::UpdateGlyphMemberFlags()
 {
     ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
+    // The last renewal's count is the likely one again: the table is made
+    // that large at once.
+    const qsizetype flagged = fFlaggedMembers.size();
     fFlaggedMembers.clear();
+    fFlaggedMembers.reserve(flagged);
     // One walk over each glyph's components gives both the flags and the
     // list kept to tell later whether they still hold.
     for (const auto &g : fItems) {
