@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimeZone>
+#include <algorithm>
 
 #include <atomic>
 #include <cmath>
@@ -239,6 +240,7 @@ TGlyphContainer *TFontContainer::InsertGlyphEx(int aGlyphIndex)
 
 void TFontContainer::SetGlyphCount(int aCount)
 {
+    fItems.reserve(fItems.size() + std::size_t(std::max(aCount, 0)));
     for (int i = 0; i < aCount; ++i) {
         auto glyph = std::make_unique<TGlyphContainer>(this);
         glyph->fGlyphIndex = i;
@@ -511,11 +513,21 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 void TFontContainer::UpdateGlyphMemberFlags()
 {
     ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
+    // The last renewal's count is the likely one again: the table is made
+    // that large at once.
+    const qsizetype flagged = fFlaggedMembers.size();
     fFlaggedMembers.clear();
+    fFlaggedMembers.reserve(flagged);
+    // One walk over each glyph's components gives both the flags and the
+    // list kept to tell later whether they still hold.
     for (const auto &g : fItems) {
-        g->UpdateGlyphMemberFlags();
-        if (QList<TGlyphContainer *> members = g->ComponentGlyphs(); !members.isEmpty())
-            fFlaggedMembers.insert(g.get(), members);
+        QList<TGlyphContainer *> members = g->ComponentGlyphs();
+        for (TGlyphContainer *member : members)
+            member->fFlags.Include(gfIsCompositeGlyphMember);
+        for (const TColorGlyph &c : g->fColorGlyphs)
+            c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
+        if (!members.isEmpty())
+            fFlaggedMembers.insert(g.get(), std::move(members));
     }
     for (const TUniVarSequence &s : *fUniVarSequences)
         if (s.Glyph)
@@ -532,10 +544,11 @@ void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags)
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType)
 {
     fUsageFlagsSettled = false;
-    BeginFastGlyphNameSearch();
+    // A calculated type comes from the first code point alone.
+    if (!aRecalcOTType)
+        return;
     for (const auto &g : fItems)
-        g->InitOTTypeCalc(aRecalcOTType);
-    EndFastGlyphNameSearch();
+        g->InitOTTypeCalc(true);
 }
 
 void TFontContainer::InitGlyphReordering()

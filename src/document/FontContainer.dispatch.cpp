@@ -258,9 +258,13 @@ const QList<TGlyphContainer *> &TFontContainer::CompositeUsers(const TGlyphConta
 
 void TFontContainer::updateUsageFlagsTracked(bool aRecalcOTType)
 {
+    // Types renewed from the code points never count as settled: nothing to
+    // compare then.
+    if (aRecalcOTType)
+        return UpdateUsageFlags(true);
     const std::vector<TUsageState> before = usageStates(*this);
-    UpdateUsageFlags(aRecalcOTType);
-    fUsageFlagsSettled = !aRecalcOTType && usageStates(*this) == before;
+    UpdateUsageFlags(false);
+    fUsageFlagsSettled = usageStates(*this) == before;
 }
 
 bool TFontContainer::memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const

@@ -132,12 +132,11 @@ TTagObject &TGlyphContainer::TagObject() const
 void TGlyphContainer::SetName(const QString &aName)
 {
     fNameChanged = true;
-    QString name = aName;
-    for (QChar stop : {QChar(0), QChar(10), QChar(13)}) {
-        const qsizetype at = name.indexOf(stop);
-        if (at >= 0)
-            name.truncate(at);
-    }
+    // The name ends at its first null, line feed or carriage return.
+    const auto stop = std::find_if(aName.cbegin(), aName.cend(), [](QChar c) {
+        return c == QChar(0) || c == QChar(10) || c == QChar(13);
+    });
+    const QString name = stop == aName.cend() ? aName : aName.left(stop - aName.cbegin());
     if (name == fName)
         return;
     ChangeStates({gsPropertyChanged}, {});
@@ -395,13 +394,6 @@ bool TGlyphContainer::IsUsed() const
     return fGlyphIndex == 0 && (fName == QStringLiteral(".notdef") || fName.isEmpty());
 }
 
-void TGlyphContainer::UpdateGlyphMemberFlags()
-{
-    EachComponentGlyph(MainOutline(), [](TGlyphContainer *g) { g->fFlags.Include(gfIsCompositeGlyphMember); });
-    for (const TColorGlyph &c : fColorGlyphs)
-        c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
-}
-
 void TGlyphContainer::setNameField(const QString &aName)
 {
     fName = aName;
@@ -412,7 +404,14 @@ void TGlyphContainer::setNameField(const QString &aName)
 QList<TGlyphContainer *> TGlyphContainer::ComponentGlyphs() const
 {
     QList<TGlyphContainer *> glyphs;
-    EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) { glyphs.append(g); });
+    const TOutlineBase *outline = MainOutline();
+    EachComponentGlyph(outline, [&](TGlyphContainer *g) {
+        // Room for every element at the first: a composite's list then
+        // grows no more.
+        if (glyphs.isEmpty())
+            glyphs.reserve(outline->Elements().Count());
+        glyphs.append(g);
+    });
     return glyphs;
 }
 

@@ -156,8 +156,6 @@ public:
     void InitOTTypeCalc(bool aRecalculate);
     quint32 GetScript();
     bool IsUsed() const;
-    // Marks the glyphs this one places with gfIsCompositeGlyphMember.
-    void UpdateGlyphMemberFlags();
     // The glyphs the main outline's components place, in element order.
     QList<TGlyphContainer *> ComponentGlyphs() const;
 

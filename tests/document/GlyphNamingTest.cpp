@@ -69,6 +69,22 @@ TEST(GlyphNames, SetNameCutsAtLineBreaks)
     glyph->ResetStates();
     glyph->SetName("a");
     EXPECT_FALSE(glyph->fStates.Contains(gsPropertyChanged));
+    // The first null, line feed or carriage return ends the name, whichever
+    // comes first.
+    const struct {
+        QString given;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("ab\ncd\rx"), QStringLiteral("ab")},
+        {QStringLiteral("ab\rcd\nx"), QStringLiteral("ab")},
+        {QString(QStringLiteral("abc\nd")).replace(1, 1, QChar(0)), QStringLiteral("a")},
+        {QStringLiteral("\nabc"), QString()},
+        {QStringLiteral("plain.name"), QStringLiteral("plain.name")},
+    };
+    for (const auto &c : cases) {
+        glyph->SetName(c.given);
+        EXPECT_EQ(glyph->Name(), c.kept) << c.given.toStdString();
+    }
     font.EndUpdate(false);
 }
 

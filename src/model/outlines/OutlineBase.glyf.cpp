@@ -13,6 +13,7 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/GlyfFlags.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -94,6 +95,17 @@ void TOutlineBase::LoadFromGlyfStream(TByteReader &StreamData, int aGlyphId, qin
     // beyond the table.
     const qint64 limit = std::clamp<qint64>(EndPos, 0, StreamData.Size());
     try {
+        // Each element added would report to the layer, and a report only
+        // invalidates what depends on the outline: one report for the glyph
+        // leaves the same state. The outline was empty, so elements now
+        // mean elements were added.
+        const bool reports = fElements.fReportsToParent;
+        fElements.fReportsToParent = false;
+        const auto reportOnce = qScopeGuard([&] {
+            fElements.fReportsToParent = reports;
+            if (fElements.Count() > 0)
+                fElements.Changed();
+        });
         if (StartPos < 0 || StartPos + 2 > limit)
             throw GlyphOverrun{std::max<qint64>(StartPos, 0) + 2};
         StreamData.Seek(StartPos);

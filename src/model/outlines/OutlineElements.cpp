@@ -3,6 +3,8 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace vt {
@@ -230,6 +232,15 @@ void TOutlineElements::Assign(const TOutlineElements &aSource)
         return;
     Clear();
     fItems.reserve(aSource.fItems.size());
+    // The copies report to the outline's owner once, not one by one: a
+    // report only invalidates, and the list is empty before they come.
+    const bool reports = fReportsToParent;
+    fReportsToParent = false;
+    const auto reportOnce = qScopeGuard([&] {
+        fReportsToParent = reports;
+        if (!fItems.empty())
+            Changed();
+    });
     for (const auto &e : aSource.fItems) {
         if (const TOutlinePath *p = e->AsPath())
             appendPathCopy(*p);

@@ -3,6 +3,7 @@
 // names and the legacy kerning.
 #include "sfnt/io/OpenTypeImporter.h"
 
+#include "document/CharacterList.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
@@ -48,7 +49,14 @@ void TOpenTypeImporter::addMapping(qint64 aCodepoint, int aGlyphIndex, bool aSki
 {
     if (aSkipGlyph0 && aGlyphIndex == 0)
         return;
-    if (!fFontContainer.ValidGlyphId(aGlyphIndex) || fFontContainer.CharacterByCodepoint(aCodepoint))
+    if (!fFontContainer.ValidGlyphId(aGlyphIndex))
+        return;
+    // A subtable lists its code points in ascending order, so one past the
+    // last character so far is new without a search.
+    const TCharacterList &characters = fFontContainer.Characters();
+    const bool beyondLast = characters.SortedByCodepoint()
+                            && (characters.Count() == 0 || aCodepoint > characters.Last()->Codepoint());
+    if (!beyondLast && fFontContainer.CharacterByCodepoint(aCodepoint))
         return; // the first subtable that maps a code point wins
     fFontContainer.AddCharacter(aCodepoint, aGlyphIndex);
 }
