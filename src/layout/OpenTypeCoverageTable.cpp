@@ -1,8 +1,9 @@
 #include "layout/OpenTypeCoverageTable.h"
 
-#include "layout/GlyphRangeList.h"
 #include "layout/OTLFTableReaderException.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
+
+#include <QtEndian>
 
 namespace vt {
 
@@ -15,6 +16,53 @@ constexpr qint64 kMaxCoverageGlyphs = 0x10000;
 [[noreturn]] void RaiseTooShort()
 {
     throw EOTLFTableReaderException(QStringLiteral("Coverage table runs past the end of its data"));
+}
+
+// Runs of ids that each follow the previous one, in list order: the
+// RangeRecords of format 2. An unsorted or repeating list gives more,
+// shorter runs.
+bool ContinuesRun(const QList<GlyphID> &aIds, qsizetype aIndex)
+{
+    return aIndex > 0 && quint32(aIds[aIndex]) == quint32(aIds[aIndex - 1]) + 1;
+}
+
+qsizetype RunCount(const QList<GlyphID> &aIds)
+{
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < aIds.size(); ++i)
+        if (!ContinuesRun(aIds, i))
+            ++runs;
+    return runs;
+}
+
+// The table in format 1 (a glyph array) or format 2 (aRuns ranges), made in
+// a buffer of its size: both formats' sizes are known before writing.
+QByteArray CoverageBytes(const QList<GlyphID> &aIds, bool aRanges, qsizetype aRuns)
+{
+    QByteArray bytes(aRanges ? 4 + 6 * aRuns : 4 + 2 * aIds.size(), Qt::Uninitialized);
+    uchar *out = reinterpret_cast<uchar *>(bytes.data());
+    const auto put = [&out](quint32 aValue) {
+        qToBigEndian(quint16(aValue), out);
+        out += 2;
+    };
+    put(aRanges ? 2 : 1);
+    put(quint32(aRanges ? aRuns : aIds.size()));
+    if (!aRanges) {
+        for (GlyphID id : aIds)
+            put(id);
+        return bytes;
+    }
+    // A range's StartCoverageIndex is the list index of its first glyph.
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= aIds.size(); ++i) {
+        if (i < aIds.size() && ContinuesRun(aIds, i))
+            continue;
+        put(aIds[start]);
+        put(aIds[i - 1]);
+        put(quint32(start));
+        start = i;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -72,32 +120,18 @@ void TOpenTypeCoverageTable::LoadFormat2Body(TByteReader &aStream)
 
 void TOpenTypeCoverageTable::SaveToStream(TByteWriter &aStream) const
 {
-    TByteWriter format1;
-    TByteWriter format2;
-    SaveToStreamFormat1(format1);
-    SaveToStreamFormat2(format2);
-    aStream.WriteBytes(format1.Data().size() < format2.Data().size() ? format1.Data() : format2.Data());
+    const qsizetype runs = RunCount(fIds);
+    aStream.WriteBytes(CoverageBytes(fIds, 4 + 6 * runs <= 4 + 2 * fIds.size(), runs));
 }
 
 void TOpenTypeCoverageTable::SaveToStreamFormat1(TByteWriter &aStream) const
 {
-    aStream.WriteUInt16(1);
-    aStream.WriteUInt16(quint16(Count()));
-    for (GlyphID id : fIds)
-        aStream.WriteUInt16(id);
+    aStream.WriteBytes(CoverageBytes(fIds, false, 0));
 }
 
 void TOpenTypeCoverageTable::SaveToStreamFormat2(TByteWriter &aStream) const
 {
-    TCoverageRangeList ranges;
-    ranges.Assign(*this);
-    aStream.WriteUInt16(2);
-    aStream.WriteUInt16(quint16(ranges.Count()));
-    for (const TGlyphRangeEntry &range : ranges.Ranges()) {
-        aStream.WriteUInt16(quint16(range.StartGlyph));
-        aStream.WriteUInt16(quint16(range.EndGlyph));
-        aStream.WriteUInt16(quint16(range.Data));
-    }
+    aStream.WriteBytes(CoverageBytes(fIds, true, RunCount(fIds)));
 }
 
 } // namespace vt

@@ -70,9 +70,23 @@ TEST(CoverageTable, WriterKeepsTheStrictlySmallerFormat)
         {"5: format 1", {5}, Words({1, 1, 5})},
         {"7,5,6 unsorted: format 1", {7, 5, 6}, Words({1, 3, 7, 5, 6})},
         {"long run", {1, 2, 3, 4, 5, 9, 10, 11, 12}, Words({2, 2, 1, 5, 0, 9, 12, 5})},
+        {"5,5,6 repeat: two runs, format 1", {5, 5, 6}, Words({1, 3, 5, 5, 6})},
+        {"no run across 65535 to 0: tie", {65534, 65535, 0, 1, 2, 3}, Words({2, 2, 65534, 65535, 0, 0, 3, 2})},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SaveCoverage(c.ids).toHex(' '), c.bytes.toHex(' ')) << c.name;
+}
+
+TEST(CoverageTable, WriterAppendsBehindEarlierBytes)
+{
+    TOpenTypeCoverageTable coverage;
+    for (GlyphID id : {3, 4, 5, 6})
+        coverage.Add(id);
+    TByteWriter writer;
+    writer.WriteUInt16(0xABCD);
+    coverage.SaveToStream(writer);
+    coverage.SaveToStreamFormat1(writer);
+    EXPECT_EQ(writer.Data().toHex(' '), Words({0xABCD, 2, 1, 3, 6, 0, 1, 4, 3, 4, 5, 6}).toHex(' '));
 }
 
 TEST(CoverageTable, Format2KeepsListOrderInItsRanges)
