@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <unordered_map>
 #include <vector>
 
 namespace vt {
@@ -93,14 +94,28 @@ public:
     }
 };
 
-// Each table takes over the first later table with the same content.
+// Each table takes over the first later table with the same content. Only
+// tables with the same second glyphs can match, so the tables are compared
+// within groups of equal such keys, in their order, rather than each with
+// every later one: a kerning has a table for each of thousands of glyphs.
 void OptimizeDuplicates(std::vector<TPairSetTable> &aTables)
 {
+    std::unordered_map<size_t, std::vector<size_t>> groups;
     for (size_t i = 0; i < aTables.size(); ++i) {
-        for (size_t j = i + 1; j < aTables.size(); ++j) {
-            if (aTables[j].Use == nullptr && aTables[j].Matches(aTables[i])) {
-                aTables[j].Use = &aTables[i];
-                break;
+        size_t key = size_t(aTables[i].size());
+        for (const TGPOSPair *pair : aTables[i])
+            key = key * 1000003u ^ size_t(pair->ClassSecond()->GetPrimaryGlyphIndex() + 1);
+        groups[key].push_back(i);
+    }
+    for (const auto &group : groups) {
+        const std::vector<size_t> &members = group.second;
+        for (size_t a = 0; a < members.size(); ++a) {
+            for (size_t b = a + 1; b < members.size(); ++b) {
+                TPairSetTable &later = aTables[members[b]];
+                if (later.Use == nullptr && later.Matches(aTables[members[a]])) {
+                    later.Use = &aTables[members[a]];
+                    break;
+                }
             }
         }
     }

@@ -387,6 +387,12 @@ TEST(GPOSPairTest, Format1SharesEqualPairSets)
     const Case cases[] = {
         {"A-V, A-W, T-o: two different tables", {{A, V, -50}, {A, W, -20}, {T, o, -50}}, "000e" "0018"},
         {"A-V, T-V equal: the second reuses the first", {{A, V, -50}, {T, V, -50}}, "000e" "000e"},
+        {"same seconds, other value between: the third reuses the first",
+         {{A, V, -50}, {T, V, -30}, {o, V, -50}},
+         "0010" "0016" "0010"},
+        {"T-W and Agrave-W equal, A-V the same value but another glyph: only Agrave reuses",
+         {{A, V, -50}, {T, W, -50}, {o, V, -40}, {Agrave, W, -50}},
+         "0012" "0018" "001e" "0018"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,9 +402,12 @@ TEST(GPOSPairTest, Format1SharesEqualPairSets)
         p.lookup->PrepareForFontSave();
         ASSERT_EQ(p.sub->SaveFormat(), plsfSingle);
         const QByteArray bytes = p.Write(*p.sub);
-        EXPECT_EQ(bytes.mid(0, 10).toHex(), QByteArray("0001") + QByteArray::number(bytes.size() - 8, 16).rightJustified(4, '0')
-                                                + "0004" "0000" "0002");
-        EXPECT_EQ(bytes.mid(10, 4).toHex(), c.offsets);
+        // The coverage, a glyph array, comes last.
+        const int firsts = int(c.offsets.size() / 4);
+        EXPECT_EQ(bytes.mid(0, 10).toHex(),
+                  QByteArray("0001") + QByteArray::number(bytes.size() - 4 - 2 * firsts, 16).rightJustified(4, '0')
+                      + "0004" "0000" + QByteArray::number(firsts, 16).rightJustified(4, '0'));
+        EXPECT_EQ(bytes.mid(10, c.offsets.size() / 2).toHex(), c.offsets);
         EXPECT_EQ(Describe(*p.Read(bytes)), Describe(*p.sub));
     }
 }
