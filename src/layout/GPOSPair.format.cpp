@@ -48,7 +48,11 @@ class TClassOverlapCheck {
 public:
     void Add(const TGlyphClass *aClass)
     {
-        if (fOverlapping || fSeen.contains(aClass))
+        // Sorted pairs bring the same first class many times in a row.
+        if (fOverlapping || aClass == fLast)
+            return;
+        fLast = aClass;
+        if (fSeen.contains(aClass))
             return;
         fSeen.insert(aClass);
         for (int glyph : aClass->Glyphs()) {
@@ -63,6 +67,7 @@ public:
 
 private:
     QSet<const TGlyphClass *> fSeen;
+    const TGlyphClass *fLast = nullptr;
     QHash<int, const TGlyphClass *> fHolders;
     bool fOverlapping = false;
 };
