@@ -123,7 +123,13 @@ TPreparedAnchorVariation &TLayoutVariationMemo::Prepared(const TVariationAxes &a
 {
     // The interpolator copies the anchors' NULL states and points, and
     // reads nothing else of them.
+    // Sized first: a base glyph's few layers would otherwise grow the key
+    // three times.
+    std::size_t size = sizeof(void *);
+    for (const auto &layer : aLayers)
+        size += sizeof(void *) + 1 + sizeof(layer->Anchors().Count()) + std::size_t(layer->Anchors().Count()) * 5;
     std::string key;
+    key.reserve(size);
     AppendRaw(key, &aAxes);
     for (const auto &layer : aLayers) {
         AppendLayer(key, *layer);
