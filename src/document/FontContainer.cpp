@@ -1,6 +1,7 @@
 #include "document/FontContainer.h"
 
 #include "document/ComplexGlyphName.h"
+#include "framework/threading.parallel.h"
 #include "framework/utils.garbagecollector.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
@@ -789,14 +790,28 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
         fGlobalMetrics.Assign(aSource.fGlobalMetrics);
         aSource.UpdateIndexes();
         SetGlyphCount(aSource.Count());
-        for (int i = 0; i < Count(); ++i)
-            Items(i)->AssignVX14(*aSource.Items(i));
+        // The glyphs and the feature set are the two big parts of the copy and
+        // share nothing while they are copied: the feature set keeps glyphs
+        // as indexes, checked against the glyph count set above, and reads
+        // the masters and axes assigned above without changing them; the
+        // glyphs never reach the feature set. So each is copied on a thread
+        // of its own. The feature set counts its references only once the
+        // glyphs are there: a mark-to-ligature lookup asks the glyphs'
+        // component counts.
+        TOpenTypeFeatureSet::TUpdateBracket references(*fFeatureSet);
+        ParallelFor(2, [&](int aPart) {
+            if (aPart == 0) {
+                for (int i = 0; i < Count(); ++i)
+                    Items(i)->AssignVX14(*aSource.Items(i));
+            } else {
+                fFeatureSet->AssignVX14(*aSource.fFeatureSet);
+            }
+        });
         fCharacters->Assign(*aSource.fCharacters);
         fUnknownTables = aSource.fUnknownTables;
         fHintingTables = aSource.fHintingTables;
         fGaspRanges = aSource.fGaspRanges;
         fUniVarSequences->Assign(*aSource.fUniVarSequences);
-        fFeatureSet->AssignVX14(*aSource.fFeatureSet);
     } catch (...) {
         EndUpdate(false);
         throw;
