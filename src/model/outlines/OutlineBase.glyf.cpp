@@ -13,7 +13,6 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/GlyfFlags.h"
 
-#include <QScopeGuard>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -95,29 +94,21 @@ void TOutlineBase::LoadFromGlyfStream(TByteReader &StreamData, int aGlyphId, qin
     // beyond the table.
     const qint64 limit = std::clamp<qint64>(EndPos, 0, StreamData.Size());
     try {
-        // Each element added would report to the layer, and a report only
-        // invalidates what depends on the outline: one report for the glyph
-        // leaves the same state. The outline was empty, so elements now
-        // mean elements were added.
-        const bool reports = fElements.fReportsToParent;
-        fElements.fReportsToParent = false;
-        const auto reportOnce = qScopeGuard([&] {
-            fElements.fReportsToParent = reports;
-            if (fElements.Count() > 0)
-                fElements.Changed();
+        // The glyph's elements tell the layer of themselves once.
+        fElements.addReportingOnce([&] {
+            if (StartPos < 0 || StartPos + 2 > limit)
+                throw GlyphOverrun{std::max<qint64>(StartPos, 0) + 2};
+            StreamData.Seek(StartPos);
+            const qint16 contours = StreamData.ReadInt16();
+            if (contours >= 1) {
+                loadSimpleFromGlyfStream(StreamData, StartPos, limit, contours);
+            } else if (contours == -1) {
+                loadCompositeFromGlyfStream(StreamData, limit);
+            } else {
+                TWarningCollector::AddFmt(QStringLiteral("Unexpected number of contours %d in glyph %d"),
+                                          {int(contours), aGlyphId});
+            }
         });
-        if (StartPos < 0 || StartPos + 2 > limit)
-            throw GlyphOverrun{std::max<qint64>(StartPos, 0) + 2};
-        StreamData.Seek(StartPos);
-        const qint16 contours = StreamData.ReadInt16();
-        if (contours >= 1) {
-            loadSimpleFromGlyfStream(StreamData, StartPos, limit, contours);
-        } else if (contours == -1) {
-            loadCompositeFromGlyfStream(StreamData, limit);
-        } else {
-            TWarningCollector::AddFmt(QStringLiteral("Unexpected number of contours %d in glyph %d"),
-                                      {int(contours), aGlyphId});
-        }
     } catch (const GlyphOverrun &overrun) {
         fElements.Clear();
         StreamData.Seek(limit);

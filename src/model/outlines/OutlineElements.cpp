@@ -3,8 +3,6 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
 
 namespace vt {
@@ -232,21 +230,32 @@ void TOutlineElements::Assign(const TOutlineElements &aSource)
         return;
     Clear();
     fItems.reserve(aSource.fItems.size());
-    // The copies report to the outline's owner once, not one by one: a
-    // report only invalidates, and the list is empty before they come.
+    addReportingOnce([&] {
+        for (const auto &e : aSource.fItems) {
+            if (const TOutlinePath *p = e->AsPath())
+                appendPathCopy(*p);
+            else
+                AddComponent()->Component().AssignEx(e->AsComponent()->Component());
+        }
+    });
+}
+
+void TOutlineElements::addReportingOnce(const std::function<void()> &aAdd)
+{
     const bool reports = fReportsToParent;
     fReportsToParent = false;
-    const auto reportOnce = qScopeGuard([&] {
+    const auto reportOnce = [&] {
         fReportsToParent = reports;
         if (!fItems.empty())
             Changed();
-    });
-    for (const auto &e : aSource.fItems) {
-        if (const TOutlinePath *p = e->AsPath())
-            appendPathCopy(*p);
-        else
-            AddComponent()->Component().AssignEx(e->AsComponent()->Component());
+    };
+    try {
+        aAdd();
+    } catch (...) {
+        reportOnce();
+        throw;
     }
+    reportOnce();
 }
 
 void TOutlineElements::AssignUniversal(const TOutlineElements &aSource)

@@ -259,6 +259,11 @@ private:
     // The glyph this list belongs to would be placed by itself.
     bool wouldPlaceItself(const TGlyphContainerLookups *aGlyph) const;
     void readElementAt(QIODevice &aStream, int aIndex, quint8 aType);
+    // Runs aAdd with the reports to the outline held back, then reports once
+    // if elements are there, also when aAdd fails: a report only marks what
+    // depends on the outline as changed, so one for all the elements added
+    // leaves the state one per element would.
+    void addReportingOnce(const std::function<void()> &aAdd);
     template <class F>
     void eachPathDo(F aAction) const
     {

@@ -31,18 +31,8 @@ void TOutlineElements::SaveToStreamEx(QIODevice &aStream) const
 void TOutlineElements::LoadFromStreamEx(QIODevice &aStream)
 {
     Clear();
-    // The outline hears of the loaded elements once, when they are all in
-    // (or the load fails after some): each element's insertion and load
-    // would tell it twice, and a report only marks the outline and its layer
-    // changed.
-    const bool reports = fReportsToParent;
-    fReportsToParent = false;
-    const auto reportOnce = [&] {
-        fReportsToParent = reports;
-        if (Count() > 0)
-            Changed();
-    };
-    try {
+    // Each element's insertion and load would tell the outline twice.
+    addReportingOnce([&] {
         fdt::TStreamReader in(aStream);
         const qint32 n = in.ReadInteger();
         for (qint32 i = 0; i < n; ++i) {
@@ -53,11 +43,7 @@ void TOutlineElements::LoadFromStreamEx(QIODevice &aStream)
             readElementAt(in.Stream(), i, type);
             in.Resume();
         }
-    } catch (...) {
-        reportOnce();
-        throw;
-    }
-    reportOnce();
+    });
 }
 
 void TOutlineElements::SaveElementToStream(QIODevice &aStream, int aIndex) const

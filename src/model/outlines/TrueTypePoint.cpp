@@ -31,8 +31,6 @@ void TTrueTypePoint::TransMatrix(const TCM &aTransformationMatrix)
     Coordinate = MatrixTransformPoint(aTransformationMatrix, Coordinate);
 }
 
-// Project form: on-curve as a big-endian word (only 1 means on-curve), then X
-// and Y as raw doubles.
 // Project form: on-curve as a big-endian word (only 1 means on-curve), then
 // X and Y as raw doubles.
 void TTrueTypePoint::SaveToProjectStream(fdt::TStreamWriter &aOut) const
