@@ -659,7 +659,15 @@ private:
     void updateUsageFlagsTracked(bool aRecalcOTType);
     bool memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const;
     void checkStatedGlyphsListed();
-    void glyphNameChanged() { ++fGlyphNamesRevision; }
+    // Glyphs loaded on several threads rename themselves at once; the load
+    // counts one change for all of them when it ends.
+    void glyphNameChanged()
+    {
+        if (!fLoadingGlyphsAtOnce)
+            ++fGlyphNamesRevision;
+    }
+    void loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
+                                const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();
     // The glyph or one of its layers changed state in the update.
@@ -698,6 +706,7 @@ private:
     // next one makes it again only when names or the glyph list changed.
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
     quint64 fGlyphNamesRevision = 0;
+    bool fLoadingGlyphsAtOnce = false;
     std::optional<std::pair<quint64, quint64>> fGlyphNameSearcherMadeAt;
     bool fSyncCoordinates = false;
     bool fIncludesVertical = false;

@@ -23,6 +23,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <exception>
 #include <vector>
 
 namespace vt {
@@ -308,14 +309,21 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
     fss::ReadI32(aStream); // the glyph count; the offset table's count rules
     const qint32 count = CheckedCount(aStream, fss::ReadI32(aStream), 4, "glyph offset table");
     const TFieldTable ends(aStream, count, 1);
+    // The next record starts where the table says, however much the glyph's
+    // reader consumed.
+    const auto recordEnd = [&](int aGlyph) { return start + qint64(ends.LittleEndian(aGlyph, 0)); };
     BeginUpdate();
     try {
         SetGlyphCount(count);
-        for (int i = 0; i < count; ++i) {
-            Items(i)->LoadGlyphFromStreamVX14(aStream, version);
-            // The next record starts where the table says, however much the
-            // glyph's reader consumed.
-            SeekTo(aStream, start + ends.LittleEndian(i, 0));
+        auto *memory = qobject_cast<QBuffer *>(&aStream);
+        if (memory && count > kGlyphRecordBatch) {
+            loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), recordEnd, version);
+            SeekTo(aStream, recordEnd(count - 1));
+        } else {
+            for (int i = 0; i < count; ++i) {
+                Items(i)->LoadGlyphFromStreamVX14(aStream, version);
+                SeekTo(aStream, recordEnd(i));
+            }
         }
         InitCompositeConnections();
     } catch (...) {
@@ -323,6 +331,48 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
         throw;
     }
     EndUpdate(false);
+}
+
+// The glyph records of a stream in memory, read in batches on several
+// threads. A glyph's record reaches only the glyph itself: its layers,
+// outlines and points, and the font's masters, palettes and glyph list, which
+// it reads. What it would tell the font is settled around the threads: every
+// glyph is on the list of stated glyphs before they start (a new glyph is
+// from its creation), and the renamed glyphs count as one change of names
+// afterwards. A damaged record raises what reading the records in order
+// would have raised first.
+void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
+                                            const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion)
+{
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        Items(i)->noteStates();
+    const int batches = (count + kGlyphRecordBatch - 1) / kGlyphRecordBatch;
+    std::vector<std::exception_ptr> failures{size_t(batches)};
+    // Each thread reads through a device of its own over the same bytes.
+    const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
+    fLoadingGlyphsAtOnce = true;
+    ParallelFor(batches, [&](int aBatch) {
+        try {
+            QBuffer stream;
+            stream.setData(view);
+            stream.open(QIODevice::ReadOnly);
+            const int first = aBatch * kGlyphRecordBatch;
+            const int end = qMin(count, first + kGlyphRecordBatch);
+            SeekTo(stream, first == 0 ? aFirst : aRecordEnd(first - 1));
+            for (int i = first; i < end; ++i) {
+                Items(i)->LoadGlyphFromStreamVX14(stream, aVersion);
+                SeekTo(stream, aRecordEnd(i));
+            }
+        } catch (...) {
+            failures[size_t(aBatch)] = std::current_exception();
+        }
+    });
+    fLoadingGlyphsAtOnce = false;
+    glyphNameChanged();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void TFontContainer::LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aUpdate)

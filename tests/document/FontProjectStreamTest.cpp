@@ -175,6 +175,48 @@ TEST(FontProjectStream, ARecordNotReadToItsEndDoesNotShiftTheNext)
         EXPECT_EQ(loaded[i]->Name(), font[i]->Name());
 }
 
+// Enough glyphs for the records to be read in several batches at once: a
+// composite finds a glyph of another batch, and of two damaged records the
+// one reading in order would meet first is the one reported.
+TEST(FontProjectStream, ManyGlyphRecordsReadAsInOrder)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    for (int i = 0; i < 700; ++i)
+        AddMapped(font, QStringLiteral("g%1").arg(i), {0xE000 + i});
+    TGlyphContainer *composite = font[650];
+    composite->Layers().AddMaster(font.FontMasters().DefaultMaster());
+    composite->MainOutline()->AddGlyphMember(font[10]);
+    font.EndUpdate(false);
+    const QByteArray section = Written([&](QIODevice &s) { font.SaveGlyphOutlinesToProjectStream(s); });
+
+    TFontContainer loaded;
+    loaded.BeginUpdate();
+    ReadFrom(section, [&](QIODevice &s) { loaded.LoadGlyphOutlinesFromStreamVX14(s); });
+    loaded.EndUpdate(false);
+    ASSERT_EQ(loaded.Count(), font.Count());
+    for (int i = 0; i < font.Count(); ++i)
+        ASSERT_EQ(loaded[i]->Name(), font[i]->Name());
+    ASSERT_EQ(loaded[650]->ComponentGlyphs(), QList<TGlyphContainer *>{loaded[10]});
+    EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveGlyphOutlinesToProjectStream(s); }), section);
+
+    // Glyph 100's end points past the data; glyph 600's record claims more
+    // bytes than it has.
+    QByteArray damaged = section;
+    const qsizetype table = 12;
+    qToLittleEndian<quint32>(quint32(section.size() + 4), damaged.data() + table + 100 * 4);
+    qToLittleEndian<quint32>(quint32(section.size()), damaged.data() + LE32(section, table + 599 * 4));
+    TFontContainer broken;
+    QString message;
+    try {
+        ReadFrom(damaged, [&](QIODevice &s) { broken.LoadGlyphOutlinesFromStreamVX14(s); });
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("lies outside the data"))) << message.toStdString();
+}
+
 TEST(FontProjectStream, CharactersOfMissingGlyphsAreSkippedAndReported)
 {
     TFontContainer font;
