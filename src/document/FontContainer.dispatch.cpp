@@ -5,6 +5,7 @@
 // not every glyph of the font: one edit on a large font stays one glyph's work.
 #include "document/FontContainer.h"
 
+#include "framework/threading.parallel.h"
 #include "framework/utils.garbagecollector.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
@@ -65,6 +66,48 @@ std::vector<TUsageState> usageStates(const TFontContainer &aFont)
     }
     return states;
 }
+
+// Stated glyphs taken on several threads at once: a font just read states
+// every glyph, and each pass over tens of thousands of them waits on memory
+// far more than it computes.
+constexpr std::size_t kCombinedStatesBatch = 1024;
+
+// The combined layer states of each glyph, in the list's order. Combining
+// touches only the glyph's own layers, so glyphs are combined at once.
+std::vector<TLayerStates> combinedStates(const std::vector<TGlyphContainer *> &aGlyphs)
+{
+    std::vector<TLayerStates> combined(aGlyphs.size());
+    const int batches = int((aGlyphs.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
+    ParallelFor(batches, [&](int aBatch) {
+        const std::size_t end = std::min(aGlyphs.size(), (std::size_t(aBatch) + 1) * kCombinedStatesBatch);
+        for (std::size_t i = std::size_t(aBatch) * kCombinedStatesBatch; i < end; ++i)
+            combined[i] = aGlyphs[i]->Layers().CalcCombinedStates();
+    });
+    return combined;
+}
+
+// Answers the combined states of glyphs asked in index order: a stated
+// glyph's from those taken already, any other's afresh.
+class TCombinedStatesCursor {
+public:
+    TCombinedStatesCursor(const std::vector<TGlyphContainer *> &aStated, const std::vector<TLayerStates> &aCombined)
+        : fStated(aStated), fCombined(aCombined)
+    {
+    }
+    TLayerStates Of(TGlyphContainer *aGlyph)
+    {
+        while (fNext < fStated.size() && byGlyphIndex(fStated[fNext], aGlyph))
+            ++fNext;
+        if (fNext < fStated.size() && fStated[fNext] == aGlyph)
+            return fCombined[fNext];
+        return aGlyph->Layers().CalcCombinedStates();
+    }
+
+private:
+    const std::vector<TGlyphContainer *> &fStated;
+    const std::vector<TLayerStates> &fCombined;
+    std::size_t fNext = 0;
+};
 
 } // namespace
 
@@ -213,14 +256,29 @@ void TFontContainer::removeDeletedGlyphsFromColor()
 void TFontContainer::resetGlyphStates()
 {
     UpdateIndexes();
+    const std::vector<TGlyphContainer *> members = statedMembers();
     // A glyph touched in the update may place other glyphs now.
-    const bool followUsers = fCompositeUsers.IsValid(*this);
-    for (TGlyphContainer *g : statedMembers()) {
-        if (followUsers && touched(*g))
-            fCompositeUsers.AddUser(*g);
-        g->ResetStates();
-        forgetStatedGlyph(*g);
-    }
+    if (fCompositeUsers.IsValid(*this))
+        for (TGlyphContainer *g : members)
+            if (touched(*g))
+                fCompositeUsers.AddUser(*g);
+    // When every listed glyph goes, the list is emptied at once instead of
+    // each glyph leaving it in turn.
+    const bool all = members.size() == fStatedGlyphs.size();
+    const int batches = int((members.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
+    ParallelFor(batches, [&](int aBatch) {
+        const std::size_t end = std::min(members.size(), (std::size_t(aBatch) + 1) * kCombinedStatesBatch);
+        for (std::size_t i = std::size_t(aBatch) * kCombinedStatesBatch; i < end; ++i) {
+            members[i]->ResetStates();
+            if (all)
+                members[i]->fStatedSlot = -1;
+        }
+    });
+    if (all)
+        fStatedGlyphs.clear();
+    else
+        for (TGlyphContainer *g : members)
+            forgetStatedGlyph(*g);
 }
 
 bool TFontContainer::touched(TGlyphContainer &aGlyph)
@@ -288,12 +346,13 @@ void TFontContainer::updateUsageFlagsForOutlines(const std::vector<TGlyphContain
 
 // Dispatch -----------------------------------------------------------------------
 
-std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::vector<TGlyphContainer *> &aStated)
+std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::vector<TGlyphContainer *> &aStated,
+                                                                     const std::vector<TLayerStates> &aCombined)
 {
     std::vector<TGlyphContainer *> result;
-    for (TGlyphContainer *g : aStated)
-        if (g->fStates.Contains(gsChanged) || g->Layers().CalcCombinedStates().Contains(lsOutlineChanged))
-            result.push_back(g);
+    for (std::size_t i = 0; i < aStated.size(); ++i)
+        if (aStated[i]->fStates.Contains(gsChanged) || aCombined[i].Contains(lsOutlineChanged))
+            result.push_back(aStated[i]);
     // When every glyph changed (a font just read) no glyph is left to be
     // reported through a component: the users index is not built for it.
     if (result.empty() || result.size() == std::size_t(Count()))
@@ -319,13 +378,17 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
         fEvents->DispatchGlyphsDeleted(aDeleted);
 
     const std::vector<TGlyphContainer *> stated = statedMembers();
+    // Nothing below changes a layer's state, so the stated glyphs' combined
+    // states are taken once for all the passes.
+    const std::vector<TLayerStates> statedCombined = combinedStates(stated);
     TGlyphContainerList inserted, changed, properties, selection;
     const bool fontWide =
         !aDeleted.empty() || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
     bool usage = fontWide;
     bool recalcType = false;
-    for (TGlyphContainer *g : stated) {
-        const TLayerStates combined = g->Layers().CalcCombinedStates();
+    for (std::size_t i = 0; i < stated.size(); ++i) {
+        const TGlyphContainer *g = stated[i];
+        const TLayerStates combined = statedCombined[i];
         if (g->fStates.Contains(gsNew))
             usage = recalcType = true;
         if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsAnchorChanged))
@@ -341,17 +404,26 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
     }
     // A glyph without a state reports a change only through a component
     // that changed: these are all the glyphs the passes below can report.
-    const std::vector<TGlyphContainer *> dependants = changedWithDependants(stated);
-    if (usage)
-        for (TGlyphContainer *g : dependants)
-            g->HasChangedDependancy();
+    const std::vector<TGlyphContainer *> dependants = changedWithDependants(stated, statedCombined);
+    // A stated glyph's own changed outline answers for it at once; the others
+    // ask their components.
+    if (usage) {
+        TCombinedStatesCursor combinedOfDependant(stated, statedCombined);
+        for (TGlyphContainer *g : dependants) {
+            if (combinedOfDependant.Of(g).Contains(lsOutlineChanged))
+                g->enterStates({gsChanged});
+            else
+                g->HasChangedDependancy();
+        }
+    }
 
     std::vector<TGlyphContainer *> reported;
     reported.reserve(stated.size() + dependants.size());
     std::set_union(stated.begin(), stated.end(), dependants.begin(), dependants.end(), std::back_inserter(reported),
                    byGlyphIndex);
+    TCombinedStatesCursor combinedOf(stated, statedCombined);
     for (TGlyphContainer *g : reported) {
-        const TLayerStates combined = g->Layers().CalcCombinedStates();
+        const TLayerStates combined = combinedOf.Of(g);
         TOutlineBase *outline = g->MainOutline();
         const bool member = outline && outline->HasMemberChanges();
         if (g->fStates.Contains(gsNew)) {

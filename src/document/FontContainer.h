@@ -653,7 +653,8 @@ private:
     void removeDeletedGlyphsFromColor();
     // The glyphs that place a changed glyph in their main outline, directly
     // or through others, with the changed glyphs themselves, by glyph index.
-    std::vector<TGlyphContainer *> changedWithDependants(const std::vector<TGlyphContainer *> &aStated);
+    std::vector<TGlyphContainer *> changedWithDependants(const std::vector<TGlyphContainer *> &aStated,
+                                                         const std::vector<TLayerStates> &aCombined);
     // The usage flags of an update in which only outlines changed.
     void updateUsageFlagsForOutlines(const std::vector<TGlyphContainer *> &aStated);
     void updateUsageFlagsTracked(bool aRecalcOTType);
