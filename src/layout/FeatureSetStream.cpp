@@ -2,30 +2,84 @@
 
 #include "framework/utils.streams.h"
 
+#include <QBuffer>
 #include <QtEndian>
+
 #include <cstring>
+#include <typeinfo>
 
 namespace vt::fss {
 
 namespace {
+// A plain QBuffer (not in text or append mode), whose array the fields are
+// read from and written into in place; null for any other device.
+QBuffer *PlainBuffer(QIODevice &s, QIODevice::OpenModeFlag aAccess)
+{
+    const QIODevice::OpenMode mode = s.openMode();
+    if (typeid(s) != typeid(QBuffer) || !(mode & aAccess) || (mode & (QIODevice::Text | QIODevice::Append)))
+        return nullptr;
+    return static_cast<QBuffer *>(&s);
+}
+
+// As WriteExactly: a plain buffer's array takes the bytes in place and grows
+// as QBuffer grows it, and only the device's position is moved; the queued
+// bytesWritten signal a device write raises has no listener on a stream
+// buffer.
+void WriteField(QIODevice &s, const void *aBytes, qint64 aSize)
+{
+    QBuffer *plain = PlainBuffer(s, QIODevice::WriteOnly);
+    if (!plain) {
+        WriteExactly(s, aBytes, aSize);
+        return;
+    }
+    QByteArray &data = plain->buffer();
+    const qint64 pos = plain->QIODevice::pos();
+    if (pos + aSize > data.size())
+        data.resize(qsizetype(pos + aSize));
+    std::memcpy(data.data() + pos, aBytes, size_t(aSize));
+    plain->QIODevice::seek(pos + aSize);
+}
+
 template <class T>
 void WriteLE(QIODevice &s, T v)
 {
     T le = qToLittleEndian(v);
-    WriteExactly(s, &le, sizeof le);
+    WriteField(s, &le, sizeof le);
+}
+
+// The layout of a project is read from a plain QBuffer as a few hundred
+// thousand small fields: a byte array and a device read per field cost many
+// times the field, so a plain buffer's bytes are taken in place and only the
+// device's position moved (QBuffer's own pos and seek add nothing to the
+// device's inside its array). What ReadExactly raises, and where it leaves
+// the position, stays: aSize bytes that are not left raise before anything
+// is taken. Null for other devices, which read through ReadExactly.
+const char *TakeInPlace(QIODevice &s, qint64 aSize)
+{
+    QBuffer *plain = PlainBuffer(s, QIODevice::ReadOnly);
+    if (!plain)
+        return nullptr;
+    const QByteArray &data = plain->data();
+    const qint64 pos = plain->QIODevice::pos();
+    if (data.size() - pos < aSize)
+        throw EReadError(QStringLiteral("Stream read error"));
+    plain->QIODevice::seek(pos + aSize);
+    return data.constData() + pos;
 }
 
 template <class T>
 T ReadLE(QIODevice &s)
 {
-    const QByteArray bytes = ReadExactly(s, sizeof(T));
     T v;
-    std::memcpy(&v, bytes.constData(), sizeof v);
+    if (const char *bytes = TakeInPlace(s, sizeof v))
+        std::memcpy(&v, bytes, sizeof v);
+    else
+        std::memcpy(&v, ReadExactly(s, sizeof v).constData(), sizeof v);
     return qFromLittleEndian(v);
 }
 } // namespace
 
-void WriteU8(QIODevice &s, quint8 v) { WriteExactly(s, &v, 1); }
+void WriteU8(QIODevice &s, quint8 v) { WriteField(s, &v, 1); }
 void WriteU16(QIODevice &s, quint16 v) { WriteLE(s, v); }
 void WriteI32(QIODevice &s, qint32 v) { WriteLE(s, v); }
 void WriteI32At(QIODevice &s, qint64 aPosition, qint32 v)
@@ -48,14 +102,23 @@ void WriteF32(QIODevice &s, float v)
     std::memcpy(&bits, &v, sizeof bits);
     WriteLE(s, bits);
 }
-void WriteText(QIODevice &s, const QString &t) { WriteUnicodeString(s, t); }
+void WriteText(QIODevice &s, const QString &t)
+{
+    // As WriteUnicodeString, with the fields put in place.
+    WriteI32(s, qint32(t.size()));
+    if (t.isEmpty())
+        return;
+    QByteArray units(t.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(t.utf16(), t.size(), units.data());
+    WriteField(s, units.constData(), units.size());
+}
 void WriteBytes(QIODevice &s, const QByteArray &b)
 {
     WriteU32(s, quint32(b.size()));
     WriteExactly(s, b.constData(), b.size());
 }
 
-quint8 ReadU8(QIODevice &s) { return quint8(ReadExactly(s, 1).at(0)); }
+quint8 ReadU8(QIODevice &s) { return ReadLE<quint8>(s); }
 quint16 ReadU16(QIODevice &s) { return ReadLE<quint16>(s); }
 qint32 ReadI32(QIODevice &s) { return ReadLE<qint32>(s); }
 quint32 ReadU32(QIODevice &s) { return ReadLE<quint32>(s); }
@@ -73,7 +136,23 @@ float ReadF32(QIODevice &s)
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
-QString ReadText(QIODevice &s) { return ReadUnicodeString(s); }
+QString ReadText(QIODevice &s)
+{
+    // As ReadUnicodeString, with the fields taken in place.
+    const qint32 count = ReadI32(s);
+    if (count <= 0)
+        return QString();
+    const qint64 size = qint64(count) * 2;
+    const char *units = TakeInPlace(s, size);
+    QByteArray read;
+    if (!units) {
+        read = ReadExactly(s, size);
+        units = read.constData();
+    }
+    QString result(count, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(units, count, result.data());
+    return result;
+}
 QByteArray ReadBytes(QIODevice &s)
 {
     const qint32 n = ReadCount(s, 1);

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace vt;
 using vt::test::TFakeFont;
@@ -220,6 +221,60 @@ TEST_F(FeatureSetStream, CountsBeyondTheDataAreRefusedBeforeAllocating)
     for (const QByteArray &stream : cases)
         EXPECT_THROW(ReadFrom(stream, [&](QIODevice &s) { set.LoadFromProjectStreamEx(s); }), EReadError)
             << stream.toHex().constData();
+}
+
+// Plain buffers are read and written in place; any other device (here a
+// QBuffer subclass) through the device. Both give the same bytes, values and
+// positions, and a field cut short raises before the position moves.
+class TOtherDevice : public QBuffer {};
+
+TEST(FeatureSetFields, PlainBuffersAndOtherDevicesAgree)
+{
+    const auto writeAll = [](QIODevice &s) {
+        fss::WriteU8(s, 0xAB);
+        fss::WriteU16(s, 0x1234);
+        fss::WriteI32(s, -5);
+        fss::WriteU32(s, 0xDEADBEEF);
+        fss::WriteF64(s, 2.5);
+        fss::WriteF32(s, -0.75f);
+        fss::WriteText(s, QStringLiteral("smcp \u00e9"));
+        fss::WriteText(s, QString());
+        fss::WriteI32At(s, 2 + 1 + 2, 0x0102);
+    };
+    QByteArray plainBytes, otherBytes;
+    QBuffer plain(&plainBytes);
+    TOtherDevice other;
+    other.setBuffer(&otherBytes);
+    for (QBuffer *device : {&plain, static_cast<QBuffer *>(&other)}) {
+        ASSERT_TRUE(device->open(QIODevice::ReadWrite));
+        device->write("xy", 2); // the fields follow other bytes
+        writeAll(*device);
+        EXPECT_EQ(device->pos(), device->size());
+    }
+    EXPECT_EQ(plainBytes, otherBytes);
+
+    for (QBuffer *device : {&plain, static_cast<QBuffer *>(&other)}) {
+        SCOPED_TRACE(typeid(*device).name());
+        device->seek(2);
+        EXPECT_EQ(fss::ReadU8(*device), 0xAB);
+        EXPECT_EQ(fss::ReadU16(*device), 0x1234);
+        EXPECT_EQ(fss::ReadI32(*device), 0x0102); // overwritten in place
+        EXPECT_EQ(fss::ReadU32(*device), 0xDEADBEEFu);
+        EXPECT_EQ(fss::ReadF64(*device), 2.5);
+        EXPECT_EQ(fss::ReadF32(*device), -0.75f);
+        EXPECT_EQ(fss::ReadText(*device), QStringLiteral("smcp \u00e9"));
+        EXPECT_TRUE(fss::ReadText(*device).isNull());
+        EXPECT_TRUE(device->atEnd());
+        // Cut short: a field, then a text whose units are missing.
+        const qint64 end = device->size();
+        device->seek(end - 3);
+        EXPECT_THROW(fss::ReadI32(*device), EReadError);
+        EXPECT_EQ(device->pos(), end - 3);
+        device->seek(2 + 1 + 2 + 4 + 4 + 8 + 4);
+        device->buffer().chop(8); // the empty text, and the last two units of the other
+        EXPECT_THROW(fss::ReadText(*device), EReadError);
+        EXPECT_EQ(device->pos(), 2 + 1 + 2 + 4 + 4 + 8 + 4 + 4);
+    }
 }
 
 } // namespace

@@ -53,6 +53,14 @@ bool runSourceExport(TTrueTypeFontManager &aManager, TSourceFormat aFormat, cons
     return status.Succeeded();
 }
 
+// An ended export's working copy of the font is as large as the document
+// and freeing it took a good part of a desktop export: the collector frees it
+// after the export has answered, as it does for the test fonts.
+void collectExport(std::unique_ptr<TAbstractFontExportThread> aThread)
+{
+    TGarbageCollector::Collect(std::move(aThread));
+}
+
 } // namespace
 
 bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup)
@@ -86,14 +94,18 @@ bool TTrueTypeFontManager::SaveFontToGlyphs(const QString &aFileName)
 
 bool TTrueTypeFontManager::ExportFontDesktop()
 {
-    TTrueTypeFontExportThread thread(*fFontContainer, &ProjectFile(*this).ExportSettings());
-    return runExport(*this, thread);
+    auto thread = std::make_unique<TTrueTypeFontExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings());
+    const bool exported = runExport(*this, *thread);
+    collectExport(std::move(thread));
+    return exported;
 }
 
 bool TTrueTypeFontManager::ExportFontWoff()
 {
-    TWoffExportThread thread(*fFontContainer, &ProjectFile(*this).ExportSettings());
-    return runExport(*this, thread);
+    auto thread = std::make_unique<TWoffExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings());
+    const bool exported = runExport(*this, *thread);
+    collectExport(std::move(thread));
+    return exported;
 }
 
 void TTrueTypeFontManager::TestFontDesktop()
