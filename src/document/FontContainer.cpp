@@ -513,22 +513,40 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType)
 
 void TFontContainer::UpdateGlyphMemberFlags()
 {
-    ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
+    fUsageFlagsSettled = false;
+    // Each glyph's own flags are cleared and its components listed on
+    // several threads (a large font's glyphs are far apart in memory, and
+    // visiting them costs more than the work); the members are flagged
+    // after, in glyph order. One walk over each glyph's components gives
+    // both the flags and the list kept to tell later whether they still hold.
+    const TGlyphContainerFlags memberFlags{gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS};
+    std::vector<QList<TGlyphContainer *>> members(fItems.size());
+    std::vector<char> coloured(fItems.size(), 0);
+    constexpr std::size_t kBatch = 1024;
+    ParallelFor(int((fItems.size() + kBatch - 1) / kBatch), [&](int aBatch) {
+        const std::size_t end = std::min(fItems.size(), (std::size_t(aBatch) + 1) * kBatch);
+        for (std::size_t i = std::size_t(aBatch) * kBatch; i < end; ++i) {
+            TGlyphContainer &g = *fItems[i];
+            g.fFlags -= memberFlags;
+            members[i] = g.ComponentGlyphs();
+            coloured[i] = g.fColorGlyphs.Count() > 0;
+        }
+    });
     // The last renewal's count is the likely one again: the table is made
     // that large at once.
     const qsizetype flagged = fFlaggedMembers.size();
     fFlaggedMembers.clear();
     fFlaggedMembers.reserve(flagged);
-    // One walk over each glyph's components gives both the flags and the
-    // list kept to tell later whether they still hold.
-    for (const auto &g : fItems) {
-        QList<TGlyphContainer *> members = g->ComponentGlyphs();
-        for (TGlyphContainer *member : members)
+    for (std::size_t i = 0; i < fItems.size(); ++i) {
+        if (members[i].isEmpty() && !coloured[i])
+            continue;
+        TGlyphContainer *g = fItems[i].get();
+        for (TGlyphContainer *member : members[i])
             member->fFlags.Include(gfIsCompositeGlyphMember);
         for (const TColorGlyph &c : g->fColorGlyphs)
             c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
-        if (!members.isEmpty())
-            fFlaggedMembers.insert(g.get(), std::move(members));
+        if (!members[i].isEmpty())
+            fFlaggedMembers.insert(g, std::move(members[i]));
     }
     for (const TUniVarSequence &s : *fUniVarSequences)
         if (s.Glyph)

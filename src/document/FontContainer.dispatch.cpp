@@ -86,12 +86,26 @@ std::vector<TLayerStates> combinedStates(const std::vector<TGlyphContainer *> &a
     return combined;
 }
 
+// How a glyph is reported; a composite is sorted after the others.
+constexpr quint8 kReportInserted = 1;
+constexpr quint8 kReportChanged = 2;
+constexpr quint8 kReportProperties = 4;
+constexpr quint8 kReportSelection = 8;
+constexpr quint8 kReportComposite = 16;
+
 // Answers the combined states of glyphs asked in index order: a stated
 // glyph's from those taken already, any other's afresh.
 class TCombinedStatesCursor {
 public:
     TCombinedStatesCursor(const std::vector<TGlyphContainer *> &aStated, const std::vector<TLayerStates> &aCombined)
         : fStated(aStated), fCombined(aCombined)
+    {
+    }
+    // Starting at the first glyph to be asked.
+    TCombinedStatesCursor(const std::vector<TGlyphContainer *> &aStated, const std::vector<TLayerStates> &aCombined,
+                          const TGlyphContainer *aFirst)
+        : fStated(aStated), fCombined(aCombined),
+          fNext(std::size_t(std::lower_bound(aStated.begin(), aStated.end(), aFirst, byGlyphIndex) - aStated.begin()))
     {
     }
     TLayerStates Of(TGlyphContainer *aGlyph)
@@ -417,28 +431,68 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
         }
     }
 
+    // Merging visits every glyph twice; a font just read has the same
+    // glyphs in both lists.
     std::vector<TGlyphContainer *> reported;
-    reported.reserve(stated.size() + dependants.size());
-    std::set_union(stated.begin(), stated.end(), dependants.begin(), dependants.end(), std::back_inserter(reported),
-                   byGlyphIndex);
-    TCombinedStatesCursor combinedOf(stated, statedCombined);
-    for (TGlyphContainer *g : reported) {
-        const TLayerStates combined = combinedOf.Of(g);
-        TOutlineBase *outline = g->MainOutline();
-        const bool member = outline && outline->HasMemberChanges();
+    if (dependants == stated) {
+        reported = stated;
+    } else {
+        reported.reserve(stated.size() + dependants.size());
+        std::set_union(stated.begin(), stated.end(), dependants.begin(), dependants.end(),
+                       std::back_inserter(reported), byGlyphIndex);
+    }
+    // Most glyphs are sorted into the reports on several threads: what a
+    // glyph without components reports rests on itself alone. A composite
+    // asks its components, which may mark them, so composites are sorted
+    // after, in glyph order.
+    std::vector<quint8> reports(reported.size(), 0);
+    std::vector<TLayerStates> composites(reported.size());
+    const auto sort = [&](std::size_t aAt, TLayerStates aCombined, bool aMember) {
+        TGlyphContainer *g = reported[aAt];
+        quint8 report = 0;
         if (g->fStates.Contains(gsNew)) {
-            inserted.push_back(g);
+            report |= kReportInserted;
         } else {
-            if (member || combined.Contains(lsOutlineChanged)) {
+            if (aMember || aCombined.Contains(lsOutlineChanged)) {
                 g->Layers().InvalidateInstance();
-                changed.push_back(g);
+                report |= kReportChanged;
             } else if (g->fStates.Contains(gsAnchorChanged)) {
-                changed.push_back(g);
+                report |= kReportChanged;
             }
             if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsTagChanged))
-                properties.push_back(g);
+                report |= kReportProperties;
         }
-        if (combined.Contains(lsSelectionChanged) || g->fStates.Contains(gsAnchorSelectionChanged))
+        if (aCombined.Contains(lsSelectionChanged) || g->fStates.Contains(gsAnchorSelectionChanged))
+            report |= kReportSelection;
+        reports[aAt] = report;
+    };
+    const int batches = int((reported.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
+    ParallelFor(batches, [&](int aBatch) {
+        const std::size_t first = std::size_t(aBatch) * kCombinedStatesBatch;
+        const std::size_t end = std::min(reported.size(), first + kCombinedStatesBatch);
+        TCombinedStatesCursor combinedOf(stated, statedCombined, reported[first]);
+        for (std::size_t i = first; i < end; ++i) {
+            const TLayerStates combined = combinedOf.Of(reported[i]);
+            const TOutlineBase *outline = reported[i]->MainOutline();
+            if (outline && outline->HasComposites()) {
+                composites[i] = combined;
+                reports[i] = kReportComposite;
+            } else {
+                sort(i, combined, false);
+            }
+        }
+    });
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        if (reports[i] == kReportComposite)
+            sort(i, composites[i], reported[i]->MainOutline()->HasMemberChanges());
+        TGlyphContainer *g = reported[i];
+        if (reports[i] & kReportInserted)
+            inserted.push_back(g);
+        if (reports[i] & kReportChanged)
+            changed.push_back(g);
+        if (reports[i] & kReportProperties)
+            properties.push_back(g);
+        if (reports[i] & kReportSelection)
             selection.push_back(g);
     }
 

@@ -187,8 +187,13 @@ bool TFontContainer::SetGlyphFlag(int aGlyph, TLayoutGlyphFlag aFlag)
 
 void TFontContainer::ResetGlyphFlags(bool aRecalcOTType)
 {
-    ClearFlags({gfOTLFGPOS, gfOTLFGSUB});
-    InitOTTypeCalc(aRecalcOTType);
+    fUsageFlagsSettled = false;
+    // One visit per glyph: on a large font each visit waits on memory.
+    const TGlyphContainerFlags layoutFlags{gfOTLFGPOS, gfOTLFGSUB};
+    for (const auto &g : fItems) {
+        g->fFlags -= layoutFlags;
+        g->InitOTTypeCalc(aRecalcOTType);
+    }
 }
 
 void TFontContainer::SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType)
