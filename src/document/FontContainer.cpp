@@ -522,10 +522,8 @@ void TFontContainer::UpdateGlyphMemberFlags()
     const TGlyphContainerFlags memberFlags{gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS};
     std::vector<QList<TGlyphContainer *>> members(fItems.size());
     std::vector<char> coloured(fItems.size(), 0);
-    constexpr std::size_t kBatch = 1024;
-    ParallelFor(int((fItems.size() + kBatch - 1) / kBatch), [&](int aBatch) {
-        const std::size_t end = std::min(fItems.size(), (std::size_t(aBatch) + 1) * kBatch);
-        for (std::size_t i = std::size_t(aBatch) * kBatch; i < end; ++i) {
+    ParallelForRanges(int(fItems.size()), 1024, [&](int aFirst, int aEnd) {
+        for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i) {
             TGlyphContainer &g = *fItems[i];
             g.fFlags -= memberFlags;
             members[i] = g.ComponentGlyphs();

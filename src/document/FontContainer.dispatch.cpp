@@ -70,18 +70,16 @@ std::vector<TUsageState> usageStates(const TFontContainer &aFont)
 // Stated glyphs taken on several threads at once: a font just read states
 // every glyph, and each pass over tens of thousands of them waits on memory
 // far more than it computes.
-constexpr std::size_t kCombinedStatesBatch = 1024;
+constexpr int kStatedGlyphsBatch = 1024;
 
 // The combined layer states of each glyph, in the list's order. Combining
 // touches only the glyph's own layers, so glyphs are combined at once.
 std::vector<TLayerStates> combinedStates(const std::vector<TGlyphContainer *> &aGlyphs)
 {
     std::vector<TLayerStates> combined(aGlyphs.size());
-    const int batches = int((aGlyphs.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
-    ParallelFor(batches, [&](int aBatch) {
-        const std::size_t end = std::min(aGlyphs.size(), (std::size_t(aBatch) + 1) * kCombinedStatesBatch);
-        for (std::size_t i = std::size_t(aBatch) * kCombinedStatesBatch; i < end; ++i)
-            combined[i] = aGlyphs[i]->Layers().CalcCombinedStates();
+    ParallelForRanges(int(aGlyphs.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i)
+            combined[std::size_t(i)] = aGlyphs[std::size_t(i)]->Layers().CalcCombinedStates();
     });
     return combined;
 }
@@ -279,13 +277,11 @@ void TFontContainer::resetGlyphStates()
     // When every listed glyph goes, the list is emptied at once instead of
     // each glyph leaving it in turn.
     const bool all = members.size() == fStatedGlyphs.size();
-    const int batches = int((members.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
-    ParallelFor(batches, [&](int aBatch) {
-        const std::size_t end = std::min(members.size(), (std::size_t(aBatch) + 1) * kCombinedStatesBatch);
-        for (std::size_t i = std::size_t(aBatch) * kCombinedStatesBatch; i < end; ++i) {
-            members[i]->ResetStates();
+    ParallelForRanges(int(members.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i) {
+            members[std::size_t(i)]->ResetStates();
             if (all)
-                members[i]->fStatedSlot = -1;
+                members[std::size_t(i)]->fStatedSlot = -1;
         }
     });
     if (all)
@@ -466,12 +462,9 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
             report |= kReportSelection;
         reports[aAt] = report;
     };
-    const int batches = int((reported.size() + kCombinedStatesBatch - 1) / kCombinedStatesBatch);
-    ParallelFor(batches, [&](int aBatch) {
-        const std::size_t first = std::size_t(aBatch) * kCombinedStatesBatch;
-        const std::size_t end = std::min(reported.size(), first + kCombinedStatesBatch);
-        TCombinedStatesCursor combinedOf(stated, statedCombined, reported[first]);
-        for (std::size_t i = first; i < end; ++i) {
+    ParallelForRanges(int(reported.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+        TCombinedStatesCursor combinedOf(stated, statedCombined, reported[std::size_t(aFirst)]);
+        for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i) {
             const TLayerStates combined = combinedOf.Of(reported[i]);
             const TOutlineBase *outline = reported[i]->MainOutline();
             if (outline && outline->HasComposites()) {

@@ -347,25 +347,22 @@ void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFi
     const int count = Count();
     for (int i = 0; i < count; ++i)
         Items(i)->noteStates();
-    const int batches = (count + kGlyphRecordBatch - 1) / kGlyphRecordBatch;
-    std::vector<std::exception_ptr> failures{size_t(batches)};
+    std::vector<std::exception_ptr> failures{size_t((count + kGlyphRecordBatch - 1) / kGlyphRecordBatch)};
     // Each thread reads through a device of its own over the same bytes.
     const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
     fLoadingGlyphsAtOnce = true;
-    ParallelFor(batches, [&](int aBatch) {
+    ParallelForRanges(count, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
         try {
             QBuffer stream;
             stream.setData(view);
             stream.open(QIODevice::ReadOnly);
-            const int first = aBatch * kGlyphRecordBatch;
-            const int end = qMin(count, first + kGlyphRecordBatch);
-            SeekTo(stream, first == 0 ? aFirst : aRecordEnd(first - 1));
-            for (int i = first; i < end; ++i) {
+            SeekTo(stream, aBegin == 0 ? aFirst : aRecordEnd(aBegin - 1));
+            for (int i = aBegin; i < aEnd; ++i) {
                 Items(i)->LoadGlyphFromStreamVX14(stream, aVersion);
                 SeekTo(stream, aRecordEnd(i));
             }
         } catch (...) {
-            failures[size_t(aBatch)] = std::current_exception();
+            failures[size_t(aBegin / kGlyphRecordBatch)] = std::current_exception();
         }
     });
     fLoadingGlyphsAtOnce = false;

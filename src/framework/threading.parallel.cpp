@@ -60,4 +60,19 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
         std::rethrow_exception(error);
 }
 
+void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,
+                       int aMaxThreads)
+{
+    if (aCount <= 0 || aBatch <= 0)
+        return;
+    const int ranges = (aCount - 1) / aBatch + 1;
+    ParallelFor(
+        ranges,
+        [&](int aRange) {
+            const int first = aRange * aBatch;
+            aBody(first, first + std::min(aBatch, aCount - first));
+        },
+        aMaxThreads);
+}
+
 } // namespace vt

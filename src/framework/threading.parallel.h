@@ -16,4 +16,10 @@ int ParallelThreadCount();
 
 void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int aMaxThreads = 0);
 
+// ParallelFor over consecutive ranges of at most aBatch of the indices
+// 0 ... count - 1: aBody gets each range's first index and the index behind
+// its last.
+void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,
+                       int aMaxThreads = 0);
+
 } // namespace vt

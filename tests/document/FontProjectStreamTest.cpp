@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include <memory>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -99,6 +101,24 @@ std::string Difference(const QByteArray &aActual, const QByteArray &aExpected)
         .toStdString();
 }
 
+// A glyph-outline section read into a new font.
+std::unique_ptr<TFontContainer> LoadedOutlines(const QByteArray &aSection)
+{
+    auto loaded = std::make_unique<TFontContainer>();
+    loaded->BeginUpdate();
+    ReadFrom(aSection, [&](QIODevice &s) { loaded->LoadGlyphOutlinesFromStreamVX14(s); });
+    loaded->EndUpdate(false);
+    return loaded;
+}
+
+QStringList NamesOf(TFontContainer &aFont)
+{
+    QStringList names;
+    for (int i = 0; i < aFont.Count(); ++i)
+        names << aFont[i]->Name();
+    return names;
+}
+
 TEST(FontProjectStream, TheHeaderNamesEverySectionAndTheBlockReadsBack)
 {
     TFontContainer font;
@@ -166,13 +186,7 @@ TEST(FontProjectStream, ARecordNotReadToItsEndDoesNotShiftTheNext)
     for (int entry = 0; entry < count; ++entry)
         qToLittleEndian<quint32>(LE32(section, 12 + entry * 4) + 8, section.data() + 12 + entry * 4);
 
-    TFontContainer loaded;
-    loaded.BeginUpdate();
-    ReadFrom(section, [&](QIODevice &s) { loaded.LoadGlyphOutlinesFromStreamVX14(s); });
-    loaded.EndUpdate(false);
-    ASSERT_EQ(loaded.Count(), font.Count());
-    for (int i = 0; i < font.Count(); ++i)
-        EXPECT_EQ(loaded[i]->Name(), font[i]->Name());
+    EXPECT_EQ(NamesOf(*LoadedOutlines(section)), NamesOf(font));
 }
 
 // Enough glyphs for the records to be read in several batches at once: a
@@ -191,13 +205,9 @@ TEST(FontProjectStream, ManyGlyphRecordsReadAsInOrder)
     font.EndUpdate(false);
     const QByteArray section = Written([&](QIODevice &s) { font.SaveGlyphOutlinesToProjectStream(s); });
 
-    TFontContainer loaded;
-    loaded.BeginUpdate();
-    ReadFrom(section, [&](QIODevice &s) { loaded.LoadGlyphOutlinesFromStreamVX14(s); });
-    loaded.EndUpdate(false);
-    ASSERT_EQ(loaded.Count(), font.Count());
-    for (int i = 0; i < font.Count(); ++i)
-        ASSERT_EQ(loaded[i]->Name(), font[i]->Name());
+    const std::unique_ptr<TFontContainer> read = LoadedOutlines(section);
+    TFontContainer &loaded = *read;
+    ASSERT_EQ(NamesOf(loaded), NamesOf(font));
     ASSERT_EQ(loaded[650]->ComponentGlyphs(), QList<TGlyphContainer *>{loaded[10]});
     EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveGlyphOutlinesToProjectStream(s); }), section);
 
