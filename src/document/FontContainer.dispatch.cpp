@@ -69,8 +69,10 @@ std::vector<TUsageState> usageStates(const TFontContainer &aFont)
 
 // Stated glyphs taken on several threads at once: a font just read states
 // every glyph, and each pass over tens of thousands of them waits on memory
-// far more than it computes.
-constexpr int kStatedGlyphsBatch = 1024;
+// far more than it computes. A thread costs about a tenth of a millisecond
+// to start, so each takes enough glyphs for a millisecond or so of work,
+// and a font of a few thousand glyphs stays on one thread.
+constexpr int kStatedGlyphsBatch = 8192;
 
 // The combined layer states of each glyph, in the list's order. Combining
 // touches only the glyph's own layers, so glyphs are combined at once.
