@@ -97,15 +97,13 @@ constexpr quint8 kReportComposite = 16;
 // glyph's from those taken already, any other's afresh.
 class TCombinedStatesCursor {
 public:
-    TCombinedStatesCursor(const std::vector<TGlyphContainer *> &aStated, const std::vector<TLayerStates> &aCombined)
-        : fStated(aStated), fCombined(aCombined)
-    {
-    }
-    // Starting at the first glyph to be asked.
+    // Starting at aFirst, the first glyph to be asked, or at the beginning.
     TCombinedStatesCursor(const std::vector<TGlyphContainer *> &aStated, const std::vector<TLayerStates> &aCombined,
-                          const TGlyphContainer *aFirst)
+                          const TGlyphContainer *aFirst = nullptr)
         : fStated(aStated), fCombined(aCombined),
-          fNext(std::size_t(std::lower_bound(aStated.begin(), aStated.end(), aFirst, byGlyphIndex) - aStated.begin()))
+          fNext(aFirst ? std::size_t(std::lower_bound(aStated.begin(), aStated.end(), aFirst, byGlyphIndex) -
+                                     aStated.begin())
+                       : 0)
     {
     }
     TLayerStates Of(TGlyphContainer *aGlyph)

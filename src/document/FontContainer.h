@@ -667,7 +667,7 @@ private:
         if (!fLoadingGlyphsAtOnce)
             ++fGlyphNamesRevision;
     }
-    void loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
+    void loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
                                 const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();

@@ -317,7 +317,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
         SetGlyphCount(count);
         auto *memory = qobject_cast<QBuffer *>(&aStream);
         if (memory && count > kGlyphRecordBatch) {
-            loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), recordEnd, version);
+            loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), count, recordEnd, version);
             SeekTo(aStream, recordEnd(count - 1));
         } else {
             for (int i = 0; i < count; ++i) {
@@ -341,17 +341,16 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
 // from its creation), and the renamed glyphs count as one change of names
 // afterwards. A damaged record raises what reading the records in order
 // would have raised first.
-void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
+void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
                                             const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion)
 {
-    const int count = Count();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < aCount; ++i)
         Items(i)->noteStates();
-    std::vector<std::exception_ptr> failures{size_t((count + kGlyphRecordBatch - 1) / kGlyphRecordBatch)};
+    std::vector<std::exception_ptr> failures{size_t((aCount + kGlyphRecordBatch - 1) / kGlyphRecordBatch)};
     // Each thread reads through a device of its own over the same bytes.
     const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
     fLoadingGlyphsAtOnce = true;
-    ParallelForRanges(count, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
+    ParallelForRanges(aCount, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
         try {
             QBuffer stream;
             stream.setData(view);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace vt {
 
@@ -234,6 +235,14 @@ void WriteAtPosition(QIODevice &stream, const void *buffer, qint64 count, qint64
         throw EWriteError(kWriteError);
     WriteExactly(stream, buffer, count);
     stream.seek(saved);
+}
+
+QBuffer *PlainBuffer(QIODevice &aStream, QIODeviceBase::OpenModeFlag aAccess)
+{
+    const QIODevice::OpenMode mode = aStream.openMode();
+    if (typeid(aStream) != typeid(QBuffer) || !(mode & aAccess) || (mode & (QIODevice::Text | QIODevice::Append)))
+        return nullptr;
+    return static_cast<QBuffer *>(&aStream);
 }
 
 void WriteInt32(QIODevice &stream, qint32 value)

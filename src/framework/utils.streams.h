@@ -16,6 +16,7 @@
 #include "framework/Format.h"
 
 #include <QByteArray>
+#include <QIODeviceBase>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,18 @@ void WriteAtPosition(QIODevice &stream, const void *buffer, qint64 count, qint64
 
 void WriteInt32(QIODevice &stream, qint32 value);
 qint32 ReadInt32(QIODevice &stream);
+
+// Memory streams are read and written a few bytes at a time, and QIODevice's
+// read and write pass every field through several layers of checks and
+// virtual calls that cost far more than the bytes. A plain QBuffer (neither a
+// subclass, nor in text or append mode) open for aAccess may therefore have
+// its array read and written in place by the field routines, which move only
+// the device's position (QBuffer's own pos and seek add nothing to the
+// device's inside its array), so that pos(), seek() and transactions see
+// what read and write would have left. Null for any other device. The
+// in-place write raises no queued bytesWritten signal; nothing listens to a
+// stream buffer's signals.
+QBuffer *PlainBuffer(QIODevice &aStream, QIODeviceBase::OpenModeFlag aAccess);
 
 void WriteUnicodeString(QIODevice &stream, const QString &text);
 QString ReadUnicodeString(QIODevice &stream);

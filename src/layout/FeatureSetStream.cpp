@@ -6,25 +6,12 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <typeinfo>
 
 namespace vt::fss {
 
 namespace {
-// A plain QBuffer (not in text or append mode), whose array the fields are
-// read from and written into in place; null for any other device.
-QBuffer *PlainBuffer(QIODevice &s, QIODevice::OpenModeFlag aAccess)
-{
-    const QIODevice::OpenMode mode = s.openMode();
-    if (typeid(s) != typeid(QBuffer) || !(mode & aAccess) || (mode & (QIODevice::Text | QIODevice::Append)))
-        return nullptr;
-    return static_cast<QBuffer *>(&s);
-}
-
 // As WriteExactly: a plain buffer's array takes the bytes in place and grows
-// as QBuffer grows it, and only the device's position is moved; the queued
-// bytesWritten signal a device write raises has no listener on a stream
-// buffer.
+// as QBuffer grows it.
 void WriteField(QIODevice &s, const void *aBytes, qint64 aSize)
 {
     QBuffer *plain = PlainBuffer(s, QIODevice::WriteOnly);

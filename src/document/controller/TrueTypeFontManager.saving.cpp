@@ -34,12 +34,16 @@ TExportWarningDialog warningDialog(TDocumentUI &aUI)
     return [&aUI](const QString &aText, TMsgDlgButtons aButtons) { return aUI.Ask(aText, aButtons); };
 }
 
-bool runExport(TTrueTypeFontManager &aManager, TAbstractFontExportThread &aThread)
+// An ended export's working copy of the font is as large as the document
+// and freeing it took a good part of a desktop export: the collector frees it
+// after the export has answered, as it does for the test fonts.
+bool runExport(TTrueTypeFontManager &aManager, std::unique_ptr<TAbstractFontExportThread> aThread)
 {
     TActionStatus status;
-    aManager.UI().RunProgress(aThread, SnippetText(SExportFontFile), true, status);
+    aManager.UI().RunProgress(*aThread, SnippetText(SExportFontFile), true, status);
     if (status.Succeeded())
-        aThread.CheckStatus(warningDialog(aManager.UI()));
+        aThread->CheckStatus(warningDialog(aManager.UI()));
+    TGarbageCollector::Collect(std::move(aThread));
     return status.Succeeded();
 }
 
@@ -51,14 +55,6 @@ bool runSourceExport(TTrueTypeFontManager &aManager, TSourceFormat aFormat, cons
     TActionStatus status;
     aManager.UI().RunProgress(*thread, SnippetText(aCaption), true, status);
     return status.Succeeded();
-}
-
-// An ended export's working copy of the font is as large as the document
-// and freeing it took a good part of a desktop export: the collector frees it
-// after the export has answered, as it does for the test fonts.
-void collectExport(std::unique_ptr<TAbstractFontExportThread> aThread)
-{
-    TGarbageCollector::Collect(std::move(aThread));
 }
 
 } // namespace
@@ -94,18 +90,13 @@ bool TTrueTypeFontManager::SaveFontToGlyphs(const QString &aFileName)
 
 bool TTrueTypeFontManager::ExportFontDesktop()
 {
-    auto thread = std::make_unique<TTrueTypeFontExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings());
-    const bool exported = runExport(*this, *thread);
-    collectExport(std::move(thread));
-    return exported;
+    return runExport(*this,
+                     std::make_unique<TTrueTypeFontExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings()));
 }
 
 bool TTrueTypeFontManager::ExportFontWoff()
 {
-    auto thread = std::make_unique<TWoffExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings());
-    const bool exported = runExport(*this, *thread);
-    collectExport(std::move(thread));
-    return exported;
+    return runExport(*this, std::make_unique<TWoffExportThread>(*fFontContainer, &ProjectFile(*this).ExportSettings()));
 }
 
 void TTrueTypeFontManager::TestFontDesktop()

@@ -1,6 +1,7 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
 
+#include "framework/utils.streams.h"
 #include "model/vocabulary/FontDataTypes.ansi.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
@@ -9,7 +10,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <typeinfo>
 
 namespace vt::fdt {
 
@@ -21,26 +21,9 @@ const char *const kInvalidUIntBase128 = "Invalid UintBase128-encoded";
 // UTF-16 code units in memory are the stream's little-endian bytes as they are.
 constexpr bool kLittleEndianHost = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
 
-// Project and undo streams are mostly QBuffers over a byte array, read and
-// written a few bytes at a time. QIODevice::read and write pass every field
-// through several layers of checks and virtual calls, which for millions of
-// fields cost far more than the bytes; a plain QBuffer's array is therefore
-// read and written in place, and the device's position moved with seek so
-// that pos(), seek() and transactions see exactly what read/write would have
-// left. Text mode (line-end translation) and subclasses keep the device path.
-// The in-place write does not raise QBuffer's queued bytesWritten/readyRead
-// signals; nothing listens to a stream buffer's signals.
-QBuffer *PlainBuffer(QIODevice &stream, QIODevice::OpenModeFlag access)
-{
-    if (typeid(stream) != typeid(QBuffer))
-        return nullptr;
-    const QIODevice::OpenMode mode = stream.openMode();
-    if (!(mode & access) || (mode & QIODevice::Text))
-        return nullptr;
-    return static_cast<QBuffer *>(&stream);
-}
-
-// A plain buffer's position, and its move to a position inside its array.
+// Project and undo streams are mostly QBuffers over a byte array: a plain
+// one (PlainBuffer) is read and written in place. Its position, and its move
+// to a position inside its array:
 // QBuffer's own pos and seek add nothing there to the device's (its seek
 // only handles positions past the array's end), so the device's are called
 // directly: millions of fields pay for one call each instead of two.
