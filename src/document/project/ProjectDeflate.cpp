@@ -123,6 +123,23 @@ TChecksums Checksums(const QByteArray &aData)
     return result;
 }
 
+struct TPieceBounds {
+    qint64 Offset = 0;
+    qint64 Size = 0;
+};
+
+std::vector<TPieceBounds> CutIntoPieces(qint64 aSize)
+{
+    std::vector<TPieceBounds> pieces;
+    for (qint64 offset = 0; offset < aSize;) {
+        const qint64 rest = aSize - offset;
+        const qint64 size = std::min(rest, std::clamp(rest / 16, kDeflateLastPieceSize, kDeflatePieceSize));
+        pieces.push_back({offset, size});
+        offset += size;
+    }
+    return pieces;
+}
+
 } // namespace
 
 TDeflatedBlock DeflateBlock(const QByteArray &aData)
@@ -133,16 +150,16 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
         result.Crc = quint32(crc32(0, Bytes(aData, 0), uInt(aData.size())));
         return result;
     }
-    const int count = int((aData.size() + kDeflatePieceSize - 1) / kDeflatePieceSize);
+    const std::vector<TPieceBounds> bounds = CutIntoPieces(aData.size());
+    const int count = int(bounds.size());
     std::vector<TPiece> pieces{size_t(count)};
     // One compressor per thread, taking the pieces in order as they come.
     std::atomic<int> next{0};
     ParallelFor(std::min(count, ParallelThreadCount()), [&](int) {
         TPieceDeflater deflater;
         for (int index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
-            const qint64 offset = qint64(index) * kDeflatePieceSize;
-            deflater.Deflate(aData, offset, std::min<qint64>(kDeflatePieceSize, aData.size() - offset),
-                             index + 1 == count, pieces[size_t(index)]);
+            const TPieceBounds &piece = bounds[size_t(index)];
+            deflater.Deflate(aData, piece.Offset, piece.Size, index + 1 == count, pieces[size_t(index)]);
         }
     });
     qint64 total = 2 + 4;

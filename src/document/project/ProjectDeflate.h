@@ -6,9 +6,13 @@
 // Data larger than one piece (kDeflatePieceSize) is cut into pieces that are
 // compressed on several threads: each piece is primed with the 32 KB before
 // it and ends with a sync flush, and the pieces, zlib's header and the
-// combined Adler-32 make one stream that any zlib reader inflates. The
-// pieces' size is fixed, so the bytes do not depend on the number of
-// threads. Smaller data is compressed in one call, as zlib's compress2 does.
+// combined Adler-32 make one stream that any zlib reader inflates. The pieces
+// grow smaller toward the end of the data (a sixteenth of what remains,
+// between kDeflateLastPieceSize and kDeflatePieceSize), so that the threads
+// finish together even when the last stretch compresses slowly, as a font's
+// tables of small integers do. The cut depends on the data's size alone, so
+// the bytes do not depend on the number of threads. Smaller data is
+// compressed in one call, as zlib's compress2 does.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +20,7 @@
 namespace vt {
 
 constexpr qint64 kDeflatePieceSize = 256 * 1024;
+constexpr qint64 kDeflateLastPieceSize = 16 * 1024;
 
 struct TDeflatedBlock {
     QByteArray Compressed;
