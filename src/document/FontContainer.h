@@ -667,8 +667,17 @@ private:
         if (!fLoadingGlyphsAtOnce)
             ++fGlyphNamesRevision;
     }
-    void loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
-                                const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion);
+    // Reads the records and connects each glyph's components; gives the
+    // glyphs that have any, in glyph order.
+    std::vector<TGlyphContainer *> loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
+                                                          const std::function<qint64(int aGlyph)> &aRecordEnd,
+                                                          int aVersion);
+    // The two halves of InitCompositeConnections: one glyph's components
+    // connected in every layer (true when any layer has components), which
+    // touches that glyph alone, and what follows once every glyph is
+    // connected.
+    static bool connectComponents(TGlyphContainer &aGlyph);
+    void finishCompositeConnections(const std::vector<TGlyphContainer *> &aComposites);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
     void resetGlyphStates();
     // The glyph or one of its layers changed state in the update.

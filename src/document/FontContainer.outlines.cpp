@@ -141,23 +141,33 @@ void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction)
 
 void TFontContainer::InitCompositeConnections()
 {
+    std::vector<TGlyphContainer *> composites;
+    EachGlyph(*this, [&](TGlyphContainer &g) {
+        if (connectComponents(g))
+            composites.push_back(&g);
+    });
+    finishCompositeConnections(composites);
+}
+
+bool TFontContainer::connectComponents(TGlyphContainer &aGlyph)
+{
+    bool components = false;
+    for (int l = 0; l < aGlyph.Layers().Count(); ++l) {
+        TOutlineBase *outline = aGlyph.Layers()[l]->Outline();
+        outline->InitCompositeConnections();
+        components = components || outline->HasComposites();
+    }
+    return components;
+}
+
+void TFontContainer::finishCompositeConnections(const std::vector<TGlyphContainer *> &aComposites)
+{
     // Every glyph connects before any is checked for recursion, because a
     // recursion runs through components of other glyphs. Only a layer with
     // components can place itself: the check visits the glyphs that have
-    // any (noted while their outlines are at hand), not the whole font
+    // any (noted while their outlines were at hand), not the whole font
     // again, in the same order.
-    std::vector<TGlyphContainer *> composites;
-    EachGlyph(*this, [&](TGlyphContainer &g) {
-        bool components = false;
-        for (int l = 0; l < g.Layers().Count(); ++l) {
-            TOutlineBase *outline = g.Layers()[l]->Outline();
-            outline->InitCompositeConnections();
-            components = components || outline->HasComposites();
-        }
-        if (components)
-            composites.push_back(&g);
-    });
-    for (TGlyphContainer *g : composites)
+    for (TGlyphContainer *g : aComposites)
         for (int l = 0; l < g->Layers().Count(); ++l)
             g->Layers()[l]->FixCompositeRecursion();
     EachGlyph(*this, [](TGlyphContainer &g) { g.ChangeStates({}, {gsLoading}); });

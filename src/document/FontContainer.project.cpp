@@ -317,15 +317,15 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
         SetGlyphCount(count);
         auto *memory = qobject_cast<QBuffer *>(&aStream);
         if (memory && count > kGlyphRecordBatch) {
-            loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), count, recordEnd, version);
+            finishCompositeConnections(loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), count, recordEnd, version));
             SeekTo(aStream, recordEnd(count - 1));
         } else {
             for (int i = 0; i < count; ++i) {
                 Items(i)->LoadGlyphFromStreamVX14(aStream, version);
                 SeekTo(aStream, recordEnd(i));
             }
+            InitCompositeConnections();
         }
-        InitCompositeConnections();
     } catch (...) {
         EndUpdate(false);
         throw;
@@ -340,15 +340,20 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
 // glyph is on the list of stated glyphs before they start (a new glyph is
 // from its creation), and the renamed glyphs count as one change of names
 // afterwards. A damaged record raises what reading the records in order
-// would have raised first.
-void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
-                                            const std::function<qint64(int aGlyph)> &aRecordEnd, int aVersion)
+// would have raised first. Connecting a glyph's components reaches no
+// further than its record (every glyph exists already), so it is done on
+// the same thread while the glyph is at hand.
+std::vector<TGlyphContainer *> TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
+                                                                      int aCount,
+                                                                      const std::function<qint64(int aGlyph)> &aRecordEnd,
+                                                                      int aVersion)
 {
     for (int i = 0; i < aCount; ++i)
         Items(i)->noteStates();
     std::vector<std::exception_ptr> failures{size_t((aCount + kGlyphRecordBatch - 1) / kGlyphRecordBatch)};
     // Each thread reads through a device of its own over the same bytes.
     const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
+    std::vector<char> hasComponents(std::size_t(aCount), 0);
     fLoadingGlyphsAtOnce = true;
     ParallelForRanges(aCount, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
         try {
@@ -359,6 +364,7 @@ void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFi
             for (int i = aBegin; i < aEnd; ++i) {
                 Items(i)->LoadGlyphFromStreamVX14(stream, aVersion);
                 SeekTo(stream, aRecordEnd(i));
+                hasComponents[std::size_t(i)] = connectComponents(*Items(i));
             }
         } catch (...) {
             failures[size_t(aBegin / kGlyphRecordBatch)] = std::current_exception();
@@ -369,6 +375,11 @@ void TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFi
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    std::vector<TGlyphContainer *> composites;
+    for (int i = 0; i < aCount; ++i)
+        if (hasComponents[std::size_t(i)])
+            composites.push_back(Items(i));
+    return composites;
 }
 
 void TFontContainer::LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aUpdate)

@@ -190,8 +190,10 @@ TEST(FontProjectStream, ARecordNotReadToItsEndDoesNotShiftTheNext)
 }
 
 // Enough glyphs for the records to be read in several batches at once: a
-// composite finds a glyph of another batch, and of two damaged records the
-// one reading in order would meet first is the one reported.
+// composite finds a glyph of another batch, a cycle of components is broken
+// only once every glyph is connected (at its first glyph, as in order), and
+// of two damaged records the one reading in order would meet first is the
+// one reported.
 TEST(FontProjectStream, ManyGlyphRecordsReadAsInOrder)
 {
     TFontContainer font;
@@ -202,6 +204,11 @@ TEST(FontProjectStream, ManyGlyphRecordsReadAsInOrder)
     TGlyphContainer *composite = font[650];
     composite->Layers().AddMaster(font.FontMasters().DefaultMaster());
     composite->MainOutline()->AddGlyphMember(font[10]);
+    // Past the editor's own guard against cycles, as a damaged file may hold.
+    for (const auto &[from, to] : {std::pair{660, 661}, std::pair{661, 660}}) {
+        font[from]->Layers().AddMaster(font.FontMasters().DefaultMaster());
+        font[from]->MainOutline()->Elements().AddComponent()->Component().SetGlyph(font[to]);
+    }
     font.EndUpdate(false);
     const QByteArray section = Written([&](QIODevice &s) { font.SaveGlyphOutlinesToProjectStream(s); });
 
@@ -209,7 +216,14 @@ TEST(FontProjectStream, ManyGlyphRecordsReadAsInOrder)
     TFontContainer &loaded = *read;
     ASSERT_EQ(NamesOf(loaded), NamesOf(font));
     ASSERT_EQ(loaded[650]->ComponentGlyphs(), QList<TGlyphContainer *>{loaded[10]});
-    EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveGlyphOutlinesToProjectStream(s); }), section);
+    EXPECT_TRUE(loaded[660]->ComponentGlyphs().isEmpty());
+    EXPECT_EQ(loaded[661]->ComponentGlyphs(), QList<TGlyphContainer *>{loaded[660]});
+    // The glyphs connected in order in the font itself break the cycle alike.
+    font.BeginUpdate();
+    font.InitCompositeConnections();
+    font.EndUpdate(false);
+    EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveGlyphOutlinesToProjectStream(s); }),
+              Written([&](QIODevice &s) { font.SaveGlyphOutlinesToProjectStream(s); }));
 
     // Glyph 100's end points past the data; glyph 600's record claims more
     // bytes than it has.
