@@ -228,20 +228,22 @@ void TFontContainer::checkStatedGlyphsListed()
 #endif
 }
 
-// Descending, so that the indexes still to come stay valid.
+// Descending, so that the indexes still to come stay valid. Every listed
+// glyph (every glyph while the indexes are stale) is asked whether it goes,
+// on several threads when there are many: each answer waits on memory.
 void TFontContainer::extractDeletedGlyphs(TGlyphListEx &aDeleted)
 {
+    const bool byPosition = fDirtyGlyphIndexes;
+    const std::vector<TGlyphContainer *> candidates = byPosition ? Glyphs() : statedMembers();
+    std::vector<char> going(candidates.size(), 0);
+    ParallelForRanges(int(candidates.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+        for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i)
+            going[i] = candidates[i]->fStates.Contains(gsDeletePending);
+    });
     std::vector<int> pending;
-    if (fDirtyGlyphIndexes) {
-        for (int i = Count() - 1; i >= 0; --i)
-            if (fItems[std::size_t(i)]->fStates.Contains(gsDeletePending))
-                pending.push_back(i);
-    } else {
-        const std::vector<TGlyphContainer *> stated = statedMembers();
-        for (auto it = stated.rbegin(); it != stated.rend(); ++it)
-            if ((*it)->fStates.Contains(gsDeletePending))
-                pending.push_back((*it)->fGlyphIndex);
-    }
+    for (std::size_t i = candidates.size(); i-- > 0;)
+        if (going[i])
+            pending.push_back(byPosition ? int(i) : candidates[i]->fGlyphIndex);
     for (int i : pending) {
         TGlyphContainer *glyph = fItems[std::size_t(i)].get();
         // It may go to the collector's thread: the font no longer follows it.
