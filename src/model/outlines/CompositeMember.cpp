@@ -2,6 +2,7 @@
 
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineContours.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <QLocale>
 
@@ -235,16 +236,20 @@ void TCompositeMember::LoadFromStream(QIODevice &StreamData)
 
 void TCompositeMember::LoadFromStreamEx(QIODevice &aStream)
 {
-    GlyphIndexOrg = quint16(fdt::ReadInteger(aStream));
-    SetMatrix(fdt::ReadMatrix(aStream));
-    OppositeDirection = fdt::ReadBoolean(aStream);
+    fdt::TStreamReader in(aStream);
+    GlyphIndexOrg = quint16(in.ReadInteger());
+    SetMatrix(in.ReadMatrix());
+    OppositeDirection = in.ReadBoolean();
 }
 
 void TCompositeMember::SaveToStreamEx(QIODevice &aStream) const
 {
-    fdt::WriteInteger(aStream, fGlyph ? fGlyph->GlyphIndex() : GlyphIndexOrg);
-    fdt::WriteMatrix(aStream, Matrix());
-    fdt::WriteBoolean(aStream, OppositeDirection);
+    // A component's eight fields in one pass over the stream: composites
+    // are written by the thousand.
+    fdt::TStreamWriter out(aStream);
+    out.WriteInteger(fGlyph ? fGlyph->GlyphIndex() : GlyphIndexOrg);
+    out.WriteMatrix(Matrix());
+    out.WriteBoolean(OppositeDirection);
 }
 
 void TCompositeMember::SaveToStreamUniversal(QIODevice &aStream) const

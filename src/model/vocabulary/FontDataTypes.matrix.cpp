@@ -1,6 +1,7 @@
 #include "model/vocabulary/FontDataTypes.matrix.h"
 
 #include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QStringList>
@@ -496,16 +497,26 @@ namespace fdt {
 
 TCM ReadMatrix(QIODevice &stream)
 {
+    return TStreamReader(stream).ReadMatrix();
+}
+
+TCM TStreamReader::ReadMatrix()
+{
     TCM M;
     for (double &v : M.m)
-        v = ReadDouble(stream);
+        v = ReadDouble();
     return M;
 }
 
 void WriteMatrix(QIODevice &stream, const TCM &M)
 {
-    for (double v : M.m)
-        WriteDouble(stream, v);
+    TStreamWriter(stream).WriteMatrix(M);
+}
+
+void TStreamWriter::WriteMatrix(const TCM &aMatrix)
+{
+    for (double v : aMatrix.m)
+        WriteDouble(v);
 }
 
 } // namespace fdt

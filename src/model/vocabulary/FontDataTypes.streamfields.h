@@ -30,6 +30,10 @@
 
 class QIODevice;
 
+namespace vt {
+struct TCM;
+}
+
 namespace vt::fdt {
 
 class TStreamReader {
@@ -77,6 +81,8 @@ public:
     QString ReadString();
     QString ReadUTF16BEWithLength();
     void ReadMemoryStream(QByteArray &aTarget);
+    // As fdt::ReadMatrix.
+    TCM ReadMatrix();
 
 private:
     template <int N>
@@ -149,6 +155,8 @@ public:
     void WriteString(const QString &aText);
     void WriteUTF16BEWithLength(const QString &aText);
     void WriteMemoryStream(const QByteArray &aSource);
+    // As fdt::WriteMatrix.
+    void WriteMatrix(const TCM &aMatrix);
 
 private:
     template <class T>
