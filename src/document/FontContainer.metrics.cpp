@@ -5,6 +5,7 @@
 #include "document/FontContainer.h"
 
 #include "document/ComplexGlyphName.h"
+#include "document/EveryGlyphHoldsMaster.h"
 #include "framework/threading.parallel.h"
 
 #include "model/outlines/OutlineBase.h"
@@ -174,17 +175,6 @@ TGlyphFigures GlyphFiguresAt(TGlyphContainer &aGlyph, const TBaseLayer &aLayer)
     f.TSB = metrics.IntValueHmxtTSB();
     f.BSB = metrics.IntValueHmxtBSB();
     return f;
-}
-
-// Whether aLayer is an enabled master every glyph has a layer of.
-bool EveryGlyphHoldsMaster(const TFontContainer &aFont, const TBaseLayer &aLayer)
-{
-    if (!aLayer.IsMaster() || !aLayer.Enabled())
-        return false;
-    for (int i = 0; i < aFont.Count(); ++i)
-        if (!aFont.Items(i)->Layers().FindByLayer(&aLayer))
-            return false;
-    return true;
 }
 
 } // namespace
