@@ -5,6 +5,8 @@
 #include "document/FontContainer.h"
 
 #include "document/ComplexGlyphName.h"
+#include "document/EveryGlyphHoldsMaster.h"
+#include "framework/threading.parallel.h"
 
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace vt {
 
@@ -130,51 +133,104 @@ void UniteGlyphBox(TBoundingBoxInfo &aInfo, const TDoubleRect &aGlyphBox, int aG
     }
 }
 
+// What the font's statistics take from one glyph at a layer.
+struct TGlyphFigures {
+    bool Present = false;
+    bool HasOutlines = false;
+    int Points = 0, Contours = 0, CompositePoints = 0, CompositeContours = 0, ComponentElements = 0;
+    int ComponentDepth = 0, Instructions = 0, Advance = 0, AdvanceHeight = 0;
+    int LSB = 0, RSB = 0, TSB = 0, BSB = 0;
+    TDoubleRect Box{};
+};
+
+// Glyphs per range of the gathering: enough work for a thread to be worth
+// starting.
+constexpr int kFiguresBatch = 1024;
+
+TGlyphFigures GlyphFiguresAt(TGlyphContainer &aGlyph, const TBaseLayer &aLayer)
+{
+    TGlyphFigures f;
+    const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(aLayer);
+    TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
+    if (!layer)
+        return f;
+    f.Present = true;
+    TOutlineBase &outline = *layer->Outline();
+    const TOutlineMetrics &metrics = layer->Metrics();
+    f.Points = outline.NumberOfPoints();
+    f.Contours = outline.NumberOfContours();
+    f.CompositePoints = outline.NumberOfCompositePoints();
+    f.CompositeContours = outline.NumberOfCompositeContours();
+    f.ComponentElements = outline.NumberOfComponentsElements();
+    f.ComponentDepth = outline.NumberOfComponentDepth();
+    f.Instructions = outline.SizeOfInstructions();
+    f.Advance = metrics.IntValueAW();
+    f.Box = outline.BoundingBox();
+    f.HasOutlines = outline.HasOutlines();
+    if (f.HasOutlines) {
+        f.LSB = metrics.IntValueHmxtLSB();
+        f.RSB = metrics.IntValueHmxtRSB();
+    }
+    f.AdvanceHeight = metrics.IntValueAH();
+    f.TSB = metrics.IntValueHmxtTSB();
+    f.BSB = metrics.IntValueHmxtBSB();
+    return f;
+}
+
 } // namespace
 
 TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer &aLayer)
 {
+    // Each glyph's figures are gathered first, then taken in glyph order, so
+    // the maxima, minima and the glyphs that set them are the same however
+    // the gathering is split. It runs on several threads only when every
+    // glyph holds a layer of the master: then finding a glyph's layer and its
+    // components' layers only looks them up, and a glyph's walk writes no
+    // more than the point box its own outline keeps, which no other glyph's
+    // walk reads (a composite reads its components' points, not their
+    // boxes). Otherwise an instance may be interpolated on the way, and the
+    // glyphs are visited one after the other.
+    std::vector<TGlyphFigures> figures(fItems.size());
+    const auto gather = [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i)
+            figures[std::size_t(i)] = GlyphFiguresAt(*Items(i), aLayer);
+    };
+    if (EveryGlyphHoldsMaster(*this, aLayer))
+        ParallelForRanges(Count(), kFiguresBatch, gather);
+    else
+        gather(0, Count());
     TCalculatedProperties p;
     p.Init();
     qint64 widthSum = 0;
     int widthCount = 0;
-    // The font's box is gathered in this walk, as CalculateFontBoundingBox
-    // gathers it, so every glyph's instance is made once.
     for (int i = 0; i < Count(); ++i) {
-        const std::unique_ptr<TLayerInstance> instance = Items(i)->Layers().InstanceNeededEx(aLayer);
-        TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
-        if (!layer)
+        const TGlyphFigures &f = figures[std::size_t(i)];
+        if (!f.Present)
             continue;
-        TOutlineBase &outline = *layer->Outline();
-        const TOutlineMetrics &metrics = layer->Metrics();
-        const int points = outline.NumberOfPoints();
-        p.TotalPoints += points;
-        TakeMax(points, i, p.MaxPoints, p.MaxPointsIndex);
-        TakeMax(outline.NumberOfContours(), i, p.MaxContours, p.MaxContoursIndex);
-        TakeMax(outline.NumberOfCompositePoints(), i, p.MaxCompositePoints, p.MaxCompositePointsIndex);
-        TakeMax(outline.NumberOfCompositeContours(), i, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
-        TakeMax(outline.NumberOfComponentsElements(), i, p.MaxComponentElements, p.MaxComponentElementsIndex);
-        TakeMax(outline.NumberOfComponentDepth(), i, p.MaxComponentDepth, p.MaxComponentDepthIndex);
-        TakeMax(outline.SizeOfInstructions(), i, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
-        const int advance = metrics.IntValueAW();
-        if (advance > 0) {
-            widthSum += advance;
+        p.TotalPoints += f.Points;
+        TakeMax(f.Points, i, p.MaxPoints, p.MaxPointsIndex);
+        TakeMax(f.Contours, i, p.MaxContours, p.MaxContoursIndex);
+        TakeMax(f.CompositePoints, i, p.MaxCompositePoints, p.MaxCompositePointsIndex);
+        TakeMax(f.CompositeContours, i, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
+        TakeMax(f.ComponentElements, i, p.MaxComponentElements, p.MaxComponentElementsIndex);
+        TakeMax(f.ComponentDepth, i, p.MaxComponentDepth, p.MaxComponentDepthIndex);
+        TakeMax(f.Instructions, i, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
+        if (f.Advance > 0) {
+            widthSum += f.Advance;
             ++widthCount;
         }
-        TakeMax(advance, i, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
-        const TDoubleRect box = outline.BoundingBox();
-        if (outline.HasOutlines()) {
+        TakeMax(f.Advance, i, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
+        const TDoubleRect &box = f.Box;
+        if (f.HasOutlines) {
             UniteGlyphBox(p.BoundingBoxInfo, box, i);
-            const int lsb = metrics.IntValueHmxtLSB();
-            TakeMin(lsb, i, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
-            TakeMin(metrics.IntValueHmxtRSB(), i, p.MinRightSideBearing, p.MinRightSideBearingIndex);
-            TakeMax(lsb + int(RoundToInt(box.Right - box.Left)), i, p.MaxXExtent, p.MaxXExtentIndex);
+            TakeMin(f.LSB, i, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
+            TakeMin(f.RSB, i, p.MinRightSideBearing, p.MinRightSideBearingIndex);
+            TakeMax(f.LSB + int(RoundToInt(box.Right - box.Left)), i, p.MaxXExtent, p.MaxXExtentIndex);
         }
-        TakeMax(metrics.IntValueAH(), i, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
-        const int tsb = metrics.IntValueHmxtTSB();
-        TakeMin(tsb, i, p.MinTopSideBearing, p.MinTopSideBearingIndex);
-        TakeMin(metrics.IntValueHmxtBSB(), i, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
-        TakeMax(tsb + int(RoundToInt(box.Bottom - box.Top)), i, p.MaxYExtent, p.MaxYExtentIndex);
+        TakeMax(f.AdvanceHeight, i, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
+        TakeMin(f.TSB, i, p.MinTopSideBearing, p.MinTopSideBearingIndex);
+        TakeMin(f.BSB, i, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
+        TakeMax(f.TSB + int(RoundToInt(box.Bottom - box.Top)), i, p.MaxYExtent, p.MaxYExtentIndex);
     }
     GetMinMaxIndexValues(p.FirstCharacter, p.LastCharacter, p.FirstCharacterIndex, p.LastCharacterIndex);
     const qint32 breakChar = fIsSymbol ? 0xF020 : 0x0020;

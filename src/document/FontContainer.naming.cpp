@@ -153,6 +153,8 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
 {
     QStringList names;
     QSet<QString> taken;
+    names.reserve(Count());
+    taken.reserve(Count());
     int counter = 1;
     bool notdefSeen = false;
     // Release names look up the glyphs their ligature parts name; the names

@@ -30,9 +30,31 @@ bool IsPublicScalar(qint64 aCodepoint)
     return IsUnicodeScalar(aCodepoint) && !IsPrivateUse(aCodepoint);
 }
 
+// aPrefix and the upper-case hexadecimal digits of aValue, at least four. An
+// export names thousands of glyphs this way, so it all goes straight into one
+// string.
+QString HexName(QStringView aPrefix, qint64 aValue)
+{
+    if (aValue < 0)
+        return aPrefix.toString() + QString::number(aValue, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    char16_t digits[16];
+    int count = 0;
+    do {
+        digits[count++] = u"0123456789ABCDEF"[aValue & 0xF];
+        aValue >>= 4;
+    } while (aValue != 0);
+    while (count < 4)
+        digits[count++] = u'0';
+    QString text(aPrefix.size() + count, Qt::Uninitialized);
+    QChar *out = std::copy(aPrefix.begin(), aPrefix.end(), text.data());
+    for (int i = count - 1; i >= 0; --i)
+        *out++ = QChar(digits[i]);
+    return text;
+}
+
 QString Hex4(qint64 aValue)
 {
-    return QString::number(aValue, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return HexName({}, aValue);
 }
 
 quint32 ScriptOfCodePoint(qint64 aCodepoint)
@@ -101,7 +123,7 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
     const QString listed = GlyphNameOfCodePoint(qint32(aCodepoint));
     if (!listed.isEmpty())
         return listed;
-    return (aCodepoint <= 0xFFFF ? QStringLiteral("uni") : QStringLiteral("u")) + Hex4(aCodepoint);
+    return HexName(aCodepoint <= 0xFFFF ? u"uni" : u"u", aCodepoint);
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
@@ -281,7 +303,7 @@ QString TGlyphContainer::ReleaseNameFromComponents() const
     EachComponentGlyph(MainOutline(), [&](TGlyphContainer *component) {
         const qint32 cp = component->PreferredCodePoint();
         if (IsPublicScalar(cp)) {
-            parts << QStringLiteral("u") + Hex4(cp);
+            parts << HexName(u"u", cp);
             digitsUsable = digitsUsable && cp <= 0xFFFF;
             digits += Hex4(cp);
         } else {
@@ -330,7 +352,7 @@ QString TGlyphContainer::ReleaseName() const
             }
             const QString listed = GlyphNameOfCodePoint(qint32(cp));
             if ((!listed.isEmpty() && listed.size() <= 5) || cp > 0xFFFF) {
-                const QString part = !listed.isEmpty() && listed.size() <= 5 ? listed : QStringLiteral("u") + Hex4(cp);
+                const QString part = !listed.isEmpty() && listed.size() <= 5 ? listed : HexName(u"u", cp);
                 result += (result.isEmpty() ? QString() : QStringLiteral("_")) + part;
                 runOpen = false;
             } else {

@@ -1,5 +1,6 @@
 #include "sfnt/io/ExportTableAssembly.h"
 
+#include "document/EveryGlyphHoldsMaster.h"
 #include "document/FontContainer.h"
 #include "document/FontSilentUpdate.h"
 #include "framework/threading.parallel.h"
@@ -48,6 +49,7 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace vt {
 
@@ -82,6 +84,19 @@ private:
     TTableName &fName;
     qint16 fEncoding;
 };
+
+// What a glyph's description gives the tables; its bytes end at End in the
+// gathering's buffer Buffer.
+struct TDescribedGlyph {
+    int Buffer = 0;
+    qint64 End = 0;
+    int LSB = 0, AW = 0, TSB = 0, AH = 0;
+    std::exception_ptr Failure;
+};
+
+// Glyphs per range of the descriptions' gathering: enough work for a thread
+// to be worth starting.
+constexpr int kDescribedBatch = 1024;
 
 template <class T> T *AddTable(TFontTables &aTables)
 {
@@ -246,10 +261,74 @@ void TExportTableAssembly::fillGlyphData()
     const bool cff = fOptions.ExportAsCFF;
     const bool withNames = fOptions.IncludeGlyphNames != gnsNone && !cff;
     const bool calcOverlap = FontExportSettings().FontExportCalcOverlap();
-    TByteWriter scratch;
+    const int count = fWorkingCopy.Count();
+    // The glyphs' descriptions and metrics are gathered first, the tables
+    // filled from them in glyph order after. The gathering runs on several
+    // threads only when every glyph holds a layer of the master and no
+    // overlap is checked: then finding a layer only looks it up, and
+    // describing a glyph writes nothing but the point box and component list
+    // its own outline keeps, which no other glyph's description reads (a
+    // composite names its components' indexes only). Otherwise the glyphs
+    // are described one after the other, each layer made when it is missing.
+    const bool atOnce = !calcOverlap && EveryGlyphHoldsMaster(fWorkingCopy, fMasterDst);
+    std::vector<TDescribedGlyph> described(std::size_t(qMax(count, 0)));
+    std::vector<TByteWriter> buffers(atOnce ? std::size_t((count + kDescribedBatch - 1) / kDescribedBatch) : 1);
+    // Describes glyphs aFirst to aEnd into aBuffer, stopping at the first
+    // that fails.
+    const auto describe = [&](int aFirst, int aEnd, int aBuffer) {
+        TByteWriter &scratch = buffers[std::size_t(aBuffer)];
+        for (int i = aFirst; i < aEnd; ++i) {
+            TDescribedGlyph &d = described[std::size_t(i)];
+            d.Buffer = aBuffer;
+            try {
+                TGlyphLayerMaster *layer = fWorkingCopy[i]->Layers().ForceMaster(&fMasterDst, true);
+                const TOutlineMetrics &metrics = layer->Metrics();
+                qint64 start = -1;
+                if (!cff) {
+                    TOutlineBase *outline = layer->Outline();
+                    // Overlap flags are only worth the validation when asked for.
+                    bool overlapping = false;
+                    if (calcOverlap) {
+                        TElementSelection elements, components;
+                        overlapping = outline->CheckIntersectingElements(elements, components, nullptr, nullptr);
+                    }
+                    start = scratch.Position();
+                    outline->SaveToStreamTTF(scratch, overlapping, withHinting);
+                    d.End = scratch.Position();
+                }
+                d.LSB = metrics.IntValueHmxtLSB();
+                // head says the left side bearing is the description's xMin;
+                // a composite's box is rounded outwards there, which the
+                // metrics' rounding of a half unit can miss, so the written
+                // value is taken.
+                if (start >= 0 && d.End - start >= 10)
+                    d.LSB = qint16(quint16(quint8(scratch.Data()[start + 2]) << 8 | quint8(scratch.Data()[start + 3])));
+                d.AW = metrics.IntValueAW();
+                if (vmtx) {
+                    d.TSB = metrics.IntValueHmxtTSB();
+                    d.AH = metrics.IntValueAH();
+                }
+            } catch (...) {
+                d.Failure = std::current_exception();
+                return;
+            }
+        }
+    };
+    if (atOnce)
+        ParallelForRanges(count, kDescribedBatch,
+                          [&](int aFirst, int aEnd) { describe(aFirst, aEnd, aFirst / kDescribedBatch); });
+    else
+        describe(0, count, 0);
+    // Where each buffer starts once they are laid end to end.
+    std::vector<qint64> bases(buffers.size(), 0);
+    qint64 total = 0;
+    for (std::size_t b = 0; b < buffers.size(); ++b) {
+        bases[b] = total;
+        total += buffers[b].Position();
+    }
     QList<qint64> ends;
-    ends.reserve(fWorkingCopy.Count());
-    for (int i = 0; i < fWorkingCopy.Count(); ++i) {
+    ends.reserve(count);
+    for (int i = 0; i < count; ++i) {
         TGlyphContainer *glyph = fWorkingCopy[i];
         if (withColr && !glyph->fColorGlyphs.IsEmpty()) {
             colr->BaseGlyphs.push_back(TColrBaseGlyph{quint16(i), quint16(colr->GlyphLayers.size()),
@@ -260,39 +339,29 @@ void TExportTableAssembly::fillGlyphData()
         }
         if (withSvg && !glyph->fColorSVGDocument.isEmpty())
             svg->AddDocument(i, glyph->fColorSVGDocument);
-        TGlyphLayerMaster *layer = glyph->Layers().ForceMaster(&fMasterDst, true);
-        const TOutlineMetrics &metrics = layer->Metrics();
-        if (cff) {
-            hmtx->AddHorizontalMetrics(metrics.IntValueHmxtLSB(), metrics.IntValueAW());
-            if (vmtx)
-                vmtx->AddVerticalMetrics(metrics.IntValueHmxtTSB(), metrics.IntValueAH());
-            continue;
-        }
-        TOutlineBase *outline = layer->Outline();
-        // Overlap flags are only worth the validation when asked for.
-        bool overlapping = false;
-        if (calcOverlap) {
-            TElementSelection elements, components;
-            overlapping = outline->CheckIntersectingElements(elements, components, nullptr, nullptr);
-        }
-        const qint64 start = scratch.Position();
-        outline->SaveToStreamTTF(scratch, overlapping, withHinting);
-        // head says the left side bearing is the description's xMin; a
-        // composite's box is rounded outwards there, which the metrics'
-        // rounding of a half unit can miss, so the written value is taken.
-        int lsb = metrics.IntValueHmxtLSB();
-        if (scratch.Position() - start >= 10)
-            lsb = qint16(quint16(quint8(scratch.Data()[start + 2]) << 8 | quint8(scratch.Data()[start + 3])));
-        hmtx->AddHorizontalMetrics(lsb, metrics.IntValueAW());
+        const TDescribedGlyph &d = described[std::size_t(i)];
+        if (d.Failure)
+            std::rethrow_exception(d.Failure);
+        hmtx->AddHorizontalMetrics(d.LSB, d.AW);
         if (vmtx)
-            vmtx->AddVerticalMetrics(metrics.IntValueHmxtTSB(), metrics.IntValueAH());
-        ends << scratch.Position();
+            vmtx->AddVerticalMetrics(d.TSB, d.AH);
+        if (cff)
+            continue;
+        ends << bases[std::size_t(d.Buffer)] + d.End;
         if (withNames)
             post->AddPostScriptName(glyph->Name().toLatin1());
     }
-    if (!cff)
-        AssembleGlyf(scratch.Data(), ends, *fFontTables.Typed<TTableGlyf>("glyf"),
-                     *fFontTables.Typed<TTableLoca>("loca"));
+    if (cff)
+        return;
+    QByteArray scratch;
+    if (buffers.size() == 1) {
+        scratch = buffers.front().TakeData();
+    } else {
+        scratch.reserve(total);
+        for (TByteWriter &buffer : buffers)
+            scratch.append(buffer.TakeData());
+    }
+    AssembleGlyf(scratch, ends, *fFontTables.Typed<TTableGlyf>("glyf"), *fFontTables.Typed<TTableLoca>("loca"));
 }
 
 void TExportTableAssembly::AssembleGlyf(const QByteArray &aScratch, const QList<qint64> &aEnds, TTableGlyf &aGlyf,

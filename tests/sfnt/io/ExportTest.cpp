@@ -7,7 +7,9 @@
 #include "layout/FeatureSetLookup.h"
 #include "layout/GSUBSingle.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -333,6 +335,32 @@ TEST(ExportTableAssembly, OnlyEmptyGlyphsGiveAOneByteGlyfTable)
     EXPECT_EQ(glyf->Stream(), QByteArray(1, '\0'));
     for (int i = 0; i < loca->Count(); ++i)
         EXPECT_EQ(loca->Get(i), 0u);
+}
+
+TEST(ExportTableAssembly, TheFirstGlyphThatCannotBeDescribedIsTheOneReported)
+{
+    // Enough glyphs for the descriptions to be gathered on several threads;
+    // two of them, far apart, have points too far apart for glyf.
+    TExport e;
+    e.working.Init(false, 0);
+    e.working.BeginUpdate();
+    while (e.working.Count() < 3000)
+        AddBoxGlyph(e.working, QStringLiteral("g%1").arg(e.working.Count()), 0);
+    for (int broken : {2600, 1500}) {
+        TContour &contour = e.working[broken]->Layers().MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+        for (const TCoordinatePoint &point : {TCoordinatePoint{-30000, 0}, TCoordinatePoint{30000, 0},
+                                              TCoordinatePoint{30000, 100}})
+            contour.AddCopy(TTrueTypePoint(point, true));
+    }
+    e.working.EndUpdate(false);
+    for (int round = 0; round < 3; ++round) {
+        try {
+            e.Build();
+            ADD_FAILURE() << "the export went through";
+        } catch (const FontException &error) {
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Glyph g1500 "))) << error.Message().toStdString();
+        }
+    }
 }
 
 TEST(ExportTableAssembly, StyleNamesSetTheSelectionFlags)
