@@ -3,6 +3,8 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
+#include "framework/UnitWarningCollector.capture.h"
+#include "framework/threading.parallel.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -43,6 +45,10 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace vt {
 
@@ -72,6 +78,55 @@ bool IsDroppedTag(const TTag &aTag)
 qint32 RoundEven(double aValue)
 {
     return qint32(std::nearbyint(aValue));
+}
+
+// The glyphs whose outlines one thread decodes in a row, and the fewest
+// glyphs that are decoded on several threads. Starting and joining a thread
+// costs a few milliseconds on a busy machine, as much as decoding thousands
+// of glyphs: a font of usual size (DejaVu Sans has 6 253 glyphs) opens
+// faster on the calling thread alone.
+constexpr int kOutlineBatch = 2048;
+constexpr int kOutlinesOnThreads = 16384;
+
+// What decoding one glyph's outline leaves for the calling thread: the
+// warnings it reported and the error that stopped the import, if any.
+struct TDecodedOutline {
+    QStringList Warnings;
+    std::exception_ptr Failure;
+};
+
+// Decodes the outlines of glyphs 0 ... aCount - 1 by batches on several
+// threads. aDecode must touch nothing but the glyph's own outline: the
+// calling thread hands on each glyph's warnings and raises its failure in
+// glyph order afterwards, as decoding the glyphs one after another would
+// have. A batch stops at its first failure; the import ends there anyway.
+std::vector<TDecodedOutline> DecodeOutlinesAtOnce(int aCount, const std::function<void(int aGlyph)> &aDecode)
+{
+    std::vector<TDecodedOutline> decoded(size_t(std::max(aCount, 0)));
+    const int threads = aCount < kOutlinesOnThreads ? 1 : 0; // 0: as many as the system has
+    ParallelForRanges(aCount, kOutlineBatch, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i) {
+            TWarningCapture capture;
+            try {
+                aDecode(i);
+            } catch (...) {
+                decoded[size_t(i)].Failure = std::current_exception();
+            }
+            decoded[size_t(i)].Warnings = capture.Take();
+            if (decoded[size_t(i)].Failure)
+                return;
+        }
+    }, threads);
+    return decoded;
+}
+
+// Hands a decoded glyph's warnings to the collector and raises its failure.
+void FinishDecodedOutline(const TDecodedOutline &aDecoded)
+{
+    for (const QString &warning : aDecoded.Warnings)
+        TWarningCollector::Add(warning);
+    if (aDecoded.Failure)
+        std::rethrow_exception(aDecoded.Failure);
 }
 
 } // namespace
@@ -488,30 +543,45 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
     if (!loca || !glyf || !maxp || !fFontTables.TableByName("hmtx"))
         RaiseFontException(
             QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
-    TByteReader glyfReader(glyf->Stream());
     const int numGlyphs = maxp->NumGlyphs();
-    for (int i = 0; i < numGlyphs && i < fFontContainer.Count(); ++i) {
-        TGlyphContainer *glyph = fFontContainer[i];
-        const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
-        const qint64 start = inLoca ? loca->Get(i) : 0;
-        const qint64 end = inLoca ? loca->Get(i + 1) : 0;
-        if (start != end) {
-            TOutlineBase *outline = glyph->Layers().MainOutline();
-            if (end >= start && end <= glyfReader.Size()) {
-                try {
-                    outline->LoadFromGlyfStream(glyfReader, i, start, end);
-                } catch (const Exception &) {
-                    // One broken glyph is left empty; the font still opens.
-                    outline->Elements().Clear();
-                }
-            } else {
-                TWarningCollector::AddFmt(
-                    QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
-                    {i, start, end});
-            }
+    const int count = std::min(numGlyphs, fFontContainer.Count());
+    const qint64 glyfSize = glyf->Stream().size();
+    // Glyph i's entry in glyf, [start, end); empty when loca has none.
+    const auto entry = [&](int i) -> std::pair<qint64, qint64> {
+        if (i < loca->NumGlyphs && i + 1 < loca->Count())
+            return {loca->Get(i), loca->Get(i + 1)};
+        return {0, 0};
+    };
+    const auto fits = [&](qint64 aStart, qint64 aEnd) { return aEnd >= aStart && aEnd <= glyfSize; };
+    // The outlines are found here: the threads only decode into them. Each
+    // glyph is on the font's list of glyphs with states since it was made,
+    // so the change reports of its outline stay with the glyph itself.
+    std::vector<TOutlineBase *> outlines(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        outlines[size_t(i)] = fFontContainer[i]->Layers().MainOutline();
+    const std::vector<TDecodedOutline> decoded = DecodeOutlinesAtOnce(count, [&](int i) {
+        const auto [start, end] = entry(i);
+        if (start == end || !fits(start, end))
+            return;
+        // Each glyph reads through a reader of its own over the table.
+        TByteReader glyfReader(glyf->Stream());
+        TOutlineBase *outline = outlines[size_t(i)];
+        try {
+            outline->LoadFromGlyfStream(glyfReader, i, start, end);
+        } catch (const Exception &) {
+            // One broken glyph is left empty; the font still opens.
+            outline->Elements().Clear();
         }
+    });
+    for (int i = 0; i < count; ++i) {
+        const auto [start, end] = entry(i);
+        if (start != end && !fits(start, end))
+            TWarningCollector::AddFmt(
+                QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
+                {i, start, end});
+        FinishDecodedOutline(decoded[size_t(i)]);
         if (post)
-            glyph->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
+            fFontContainer[i]->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
         doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
 }
