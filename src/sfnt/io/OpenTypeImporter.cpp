@@ -508,9 +508,13 @@ void TOpenTypeImporter::retrieveOutlines()
     if (!fOutlinesNeeded)
         return; // the glyphs were made empty already
     TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
-    for (int i = 0; i < fFontContainer.Count(); ++i)
-        fFontContainer[i]->Layers().AddMaster(master);
-    if (fFontTables.TableByName("loca") && fFontTables.TableByName("glyf")) {
+    const bool glyf = fFontTables.TableByName("loca") && fFontTables.TableByName("glyf");
+    // A font whose glyf entries are decoded on several threads has each
+    // glyph's layer made there too, just before its outline is decoded.
+    if (!glyf || fFontContainer.Count() < kOutlinesOnThreads)
+        for (int i = 0; i < fFontContainer.Count(); ++i)
+            fFontContainer[i]->Layers().AddMaster(master);
+    if (glyf) {
         if (fVersion.Raw() != qint32(kVersionTrueType)) {
             TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
                                       {int(fVersion.Major), int(fVersion.Minor)});
@@ -553,19 +557,27 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
         return {0, 0};
     };
     const auto fits = [&](qint64 aStart, qint64 aEnd) { return aEnd >= aStart && aEnd <= glyfSize; };
-    // The outlines are found here: the threads only decode into them. Each
-    // glyph is on the font's list of glyphs with states since it was made,
-    // so the change reports of its outline stay with the glyph itself.
-    std::vector<TOutlineBase *> outlines(size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        outlines[size_t(i)] = fFontContainer[i]->Layers().MainOutline();
+    // The glyphs are found here: the threads only make each one's layer, if
+    // it has none yet, and decode into its outline. The change reports of
+    // both stay with the glyph itself, which is put on the font's list of
+    // glyphs with states here (it is, since it was made) so that they never
+    // add to that list.
+    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
+    std::vector<TGlyphContainer *> glyphs(size_t(fFontContainer.Count()));
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        glyphs[size_t(i)] = fFontContainer[i];
+        glyphs[size_t(i)]->LayerStatesEntered();
+    }
     const std::vector<TDecodedOutline> decoded = DecodeOutlinesAtOnce(count, [&](int i) {
+        TGlyphLayers &layers = glyphs[size_t(i)]->Layers();
+        if (layers.Count() == 0)
+            layers.AddMaster(master);
         const auto [start, end] = entry(i);
         if (start == end || !fits(start, end))
             return;
         // Each glyph reads through a reader of its own over the table.
         TByteReader glyfReader(glyf->Stream());
-        TOutlineBase *outline = outlines[size_t(i)];
+        TOutlineBase *outline = layers.MainOutline();
         try {
             outline->LoadFromGlyfStream(glyfReader, i, start, end);
         } catch (const Exception &) {
@@ -584,6 +596,9 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
             fFontContainer[i]->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
         doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
+    for (int i = count; i < fFontContainer.Count(); ++i)
+        if (glyphs[size_t(i)]->Layers().Count() == 0)
+            glyphs[size_t(i)]->Layers().AddMaster(master);
 }
 
 void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
