@@ -11,6 +11,7 @@
 #include "document/GlyphContainer.h"
 
 #include "document/FontContainer.h"
+#include "framework/utils.streams.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
@@ -40,19 +41,21 @@ constexpr int kCurrentVersion = 10;
 
 // Writes aSlots zero offsets; the writer patches them once the sections are
 // in place.
+// A record's offset slots are written as zeros first and patched once its
+// sections are written: each in one write, for records written by the
+// thousand.
 void WritePlaceholders(QIODevice &aStream, int aSlots)
 {
-    for (int i = 0; i < aSlots; ++i)
-        fdt::WriteInteger(aStream, 0);
+    const QByteArray zeros(qsizetype(aSlots) * 4, '\0');
+    WriteExactly(aStream, zeros.constData(), zeros.size());
 }
 
 void PatchOffsets(QIODevice &aStream, qint64 aStart, const QList<qint32> &aOffsets)
 {
-    const qint64 end = aStream.pos();
-    aStream.seek(aStart);
-    for (qint32 o : aOffsets)
-        fdt::WriteInteger(aStream, o);
-    aStream.seek(end);
+    QVarLengthArray<char, 64> bytes(aOffsets.size() * 4);
+    for (qsizetype i = 0; i < aOffsets.size(); ++i)
+        qToLittleEndian<qint32>(aOffsets[i], bytes.data() + i * 4);
+    WriteAtPosition(aStream, bytes.constData(), bytes.size(), aStart);
 }
 
 // Making, opening and freeing a QBuffer for each record cost more than a

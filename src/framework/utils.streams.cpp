@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -230,6 +231,13 @@ void DecompressStream(QBuffer &stream)
 
 void WriteAtPosition(QIODevice &stream, const void *buffer, qint64 count, qint64 position)
 {
+    // Bytes already in a plain buffer are overwritten where they lie, with
+    // no seeks there and back.
+    if (QBuffer *plain = PlainBuffer(stream, QIODevice::WriteOnly);
+        plain && position >= 0 && count >= 0 && position + count <= plain->buffer().size()) {
+        std::memcpy(plain->buffer().data() + position, buffer, size_t(count));
+        return;
+    }
     const qint64 saved = stream.pos();
     if (!stream.seek(position))
         throw EWriteError(kWriteError);
