@@ -1,11 +1,8 @@
 #include "framework/UnitWarningCollector.h"
 
-#include "framework/UnitWarningCollector.capture.h"
-
 #include <QMutex>
 
 #include <memory>
-#include <utility>
 
 namespace vt {
 
@@ -20,32 +17,10 @@ std::unique_ptr<TWarningCollectorInstance> gWarningCollector;
 QMutex gListenerLock;
 TWarningCollector::Listener gListener;
 
-// The innermost capture of the thread, if any.
-thread_local TWarningCapture *tCapture = nullptr;
-
 } // namespace
-
-TWarningCapture::TWarningCapture() : fOuter(tCapture)
-{
-    tCapture = this;
-}
-
-TWarningCapture::~TWarningCapture()
-{
-    tCapture = fOuter;
-}
-
-QStringList TWarningCapture::Take()
-{
-    return std::exchange(fWarnings, QStringList());
-}
 
 void TWarningCollector::Add(const QString &aText)
 {
-    if (tCapture) {
-        tCapture->fWarnings.append(aText);
-        return;
-    }
     QMutexLocker lock(&gListenerLock);
     if (gListener)
         gListener(aText);

@@ -2,11 +2,10 @@
 // the ten thousand when it opens or closes (outline points, kerning pairs and
 // their values), instead of one heap request each. The slots are carved from
 // blocks that are never returned; a freed slot waits on a free list for the
-// next object. Each thread keeps a few slots of its own and takes or gives
-// them back by the batch, through a shared stack of batches that a spin lock
-// guards (a font opened by the load thread is closed by another), so threads
-// that build a font's glyphs at once do not queue at the lock for every point
-// nor for long.
+// next object. A spin lock guards the shared list, since a font opened by the
+// load thread is closed by another. Each thread keeps a few slots of its own
+// and takes or gives them back by the batch, so threads that build a font's
+// glyphs at once do not queue at the lock for every point.
 //
 // A class routes its own operator new and delete through New and Delete;
 // objects of a larger derived class use the heap. Under AddressSanitizer
@@ -46,16 +45,8 @@ private:
     static constexpr bool kPooled = true;
 #endif
 
-    // A free slot links the next one of its batch; a batch's first slot
-    // also knows the batch's length and, on the shared stack, the next batch.
-    union TSlot;
-    struct TLink {
-        TSlot *Next;
-        TSlot *NextBatch;
-        int Count;
-    };
     union TSlot {
-        TLink Link;
+        TSlot *Next;
         alignas(T) unsigned char Bytes[sizeof(T)];
     };
     static constexpr int kSlotsPerBlock = 1024;
@@ -66,7 +57,7 @@ private:
         return *pool;
     }
 
-    // A thread's own slots, given back to the shared stack when the thread
+    // A thread's own slots, given back to the shared list when the thread
     // ends.
     struct TLocalSlots {
         TSlot *Free = nullptr;
@@ -78,7 +69,6 @@ private:
         }
     };
     static constexpr int kLocalBatch = 256;
-    static_assert(kSlotsPerBlock % kLocalBatch == 0);
 
     static TLocalSlots &Local()
     {
@@ -92,7 +82,7 @@ private:
         if (!local.Free)
             takeBatch(local);
         TSlot *slot = local.Free;
-        local.Free = slot->Link.Next;
+        local.Free = slot->Next;
         --local.Count;
         return slot;
     }
@@ -100,45 +90,48 @@ private:
     {
         TLocalSlots &local = Local();
         auto *slot = static_cast<TSlot *>(aPointer);
-        slot->Link.Next = local.Free;
+        slot->Next = local.Free;
         local.Free = slot;
         if (++local.Count >= 2 * kLocalBatch)
             giveBatch(local, kLocalBatch);
     }
 
-    // The thread, out of slots, takes a whole batch off the shared stack (a
-    // new block's when the stack is empty). The lock is held for a pop, not
-    // for a walk over slots no cache holds.
+    // Moves a batch of slots from the shared list (grown when it runs dry)
+    // to the thread's own.
     void takeBatch(TLocalSlots &aLocal)
     {
         lock();
-        TSlot *batch = fBatches;
-        if (batch)
-            fBatches = batch->Link.NextBatch;
+        if (!fFree)
+            grow();
+        TSlot *first = fFree;
+        TSlot *last = first;
+        int taken = 1;
+        while (taken < kLocalBatch && last->Next) {
+            last = last->Next;
+            ++taken;
+        }
+        fFree = last->Next;
         unlock();
-        if (!batch)
-            batch = grow();
-        aLocal.Free = batch;
-        aLocal.Count = batch->Link.Count;
+        last->Next = aLocal.Free;
+        aLocal.Free = first;
+        aLocal.Count += taken;
     }
     // Moves aCount of the thread's slots (all it has at most) to the shared
-    // stack as one batch; the walk runs over slots the thread freed last.
+    // list.
     void giveBatch(TLocalSlots &aLocal, int aCount) noexcept
     {
         TSlot *first = aLocal.Free;
         TSlot *last = first;
         int given = 1;
-        while (given < aCount && last->Link.Next) {
-            last = last->Link.Next;
+        while (given < aCount && last->Next) {
+            last = last->Next;
             ++given;
         }
-        aLocal.Free = last->Link.Next;
+        aLocal.Free = last->Next;
         aLocal.Count -= given;
-        last->Link.Next = nullptr;
-        first->Link.Count = given;
         lock();
-        first->Link.NextBatch = fBatches;
-        fBatches = first;
+        last->Next = fFree;
+        fFree = first;
         unlock();
     }
 
@@ -151,32 +144,17 @@ private:
             std::this_thread::yield();
     }
     void unlock() noexcept { fLock.clear(std::memory_order_release); }
-    // A new block cut into batches: the first for the calling thread, the
-    // others onto the shared stack.
-    TSlot *grow()
+    void grow()
     {
         auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
-        for (int first = 0; first < kSlotsPerBlock; first += kLocalBatch) {
-            TSlot *batch = block + first;
-            for (int i = 0; i < kLocalBatch - 1; ++i)
-                batch[i].Link.Next = &batch[i + 1];
-            batch[kLocalBatch - 1].Link.Next = nullptr;
-            batch->Link.Count = kLocalBatch;
-            batch->Link.NextBatch = first + kLocalBatch < kSlotsPerBlock ? batch + kLocalBatch : nullptr;
-        }
-        if constexpr (kSlotsPerBlock > kLocalBatch) {
-            TSlot *lastBatch = block + (kSlotsPerBlock - kLocalBatch);
-            lock();
-            lastBatch->Link.NextBatch = fBatches;
-            fBatches = block + kLocalBatch;
-            unlock();
-        }
-        return block;
+        for (int i = 0; i < kSlotsPerBlock - 1; ++i)
+            block[i].Next = &block[i + 1];
+        block[kSlotsPerBlock - 1].Next = fFree;
+        fFree = block;
     }
 
     std::atomic_flag fLock;
-    // Batches of free slots, each a list of its own.
-    TSlot *fBatches = nullptr;
+    TSlot *fFree = nullptr;
 };
 
 } // namespace vt

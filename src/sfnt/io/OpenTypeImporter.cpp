@@ -3,8 +3,6 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
-#include "framework/UnitWarningCollector.capture.h"
-#include "framework/threading.parallel.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -45,10 +43,6 @@
 #include <QIODevice>
 
 #include <cmath>
-#include <exception>
-#include <functional>
-#include <utility>
-#include <vector>
 
 namespace vt {
 
@@ -78,55 +72,6 @@ bool IsDroppedTag(const TTag &aTag)
 qint32 RoundEven(double aValue)
 {
     return qint32(std::nearbyint(aValue));
-}
-
-// The glyphs whose outlines one thread decodes in a row, and the fewest
-// glyphs that are decoded on several threads. Starting and joining a thread
-// costs a few milliseconds on a busy machine, as much as decoding thousands
-// of glyphs: a font of usual size (DejaVu Sans has 6 253 glyphs) opens
-// faster on the calling thread alone.
-constexpr int kOutlineBatch = 2048;
-constexpr int kOutlinesOnThreads = 16384;
-
-// What decoding one glyph's outline leaves for the calling thread: the
-// warnings it reported and the error that stopped the import, if any.
-struct TDecodedOutline {
-    QStringList Warnings;
-    std::exception_ptr Failure;
-};
-
-// Decodes the outlines of glyphs 0 ... aCount - 1 by batches on several
-// threads. aDecode must touch nothing but the glyph's own outline: the
-// calling thread hands on each glyph's warnings and raises its failure in
-// glyph order afterwards, as decoding the glyphs one after another would
-// have. A batch stops at its first failure; the import ends there anyway.
-std::vector<TDecodedOutline> DecodeOutlinesAtOnce(int aCount, const std::function<void(int aGlyph)> &aDecode)
-{
-    std::vector<TDecodedOutline> decoded(size_t(std::max(aCount, 0)));
-    const int threads = aCount < kOutlinesOnThreads ? 1 : 0; // 0: as many as the system has
-    ParallelForRanges(aCount, kOutlineBatch, [&](int aFirst, int aEnd) {
-        for (int i = aFirst; i < aEnd; ++i) {
-            TWarningCapture capture;
-            try {
-                aDecode(i);
-            } catch (...) {
-                decoded[size_t(i)].Failure = std::current_exception();
-            }
-            decoded[size_t(i)].Warnings = capture.Take();
-            if (decoded[size_t(i)].Failure)
-                return;
-        }
-    }, threads);
-    return decoded;
-}
-
-// Hands a decoded glyph's warnings to the collector and raises its failure.
-void FinishDecodedOutline(const TDecodedOutline &aDecoded)
-{
-    for (const QString &warning : aDecoded.Warnings)
-        TWarningCollector::Add(warning);
-    if (aDecoded.Failure)
-        std::rethrow_exception(aDecoded.Failure);
 }
 
 } // namespace
@@ -508,13 +453,9 @@ void TOpenTypeImporter::retrieveOutlines()
     if (!fOutlinesNeeded)
         return; // the glyphs were made empty already
     TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
-    const bool glyf = fFontTables.TableByName("loca") && fFontTables.TableByName("glyf");
-    // A font whose glyf entries are decoded on several threads has each
-    // glyph's layer made there too, just before its outline is decoded.
-    if (!glyf || fFontContainer.Count() < kOutlinesOnThreads)
-        for (int i = 0; i < fFontContainer.Count(); ++i)
-            fFontContainer[i]->Layers().AddMaster(master);
-    if (glyf) {
+    for (int i = 0; i < fFontContainer.Count(); ++i)
+        fFontContainer[i]->Layers().AddMaster(master);
+    if (fFontTables.TableByName("loca") && fFontTables.TableByName("glyf")) {
         if (fVersion.Raw() != qint32(kVersionTrueType)) {
             TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
                                       {int(fVersion.Major), int(fVersion.Minor)});
@@ -547,58 +488,32 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
     if (!loca || !glyf || !maxp || !fFontTables.TableByName("hmtx"))
         RaiseFontException(
             QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
+    TByteReader glyfReader(glyf->Stream());
     const int numGlyphs = maxp->NumGlyphs();
-    const int count = std::min(numGlyphs, fFontContainer.Count());
-    const qint64 glyfSize = glyf->Stream().size();
-    // Glyph i's entry in glyf, [start, end); empty when loca has none.
-    const auto entry = [&](int i) -> std::pair<qint64, qint64> {
-        if (i < loca->NumGlyphs && i + 1 < loca->Count())
-            return {loca->Get(i), loca->Get(i + 1)};
-        return {0, 0};
-    };
-    const auto fits = [&](qint64 aStart, qint64 aEnd) { return aEnd >= aStart && aEnd <= glyfSize; };
-    // The glyphs are found here: the threads only make each one's layer, if
-    // it has none yet, and decode into its outline. The change reports of
-    // both stay with the glyph itself, which is put on the font's list of
-    // glyphs with states here (it is, since it was made) so that they never
-    // add to that list.
-    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
-    std::vector<TGlyphContainer *> glyphs(size_t(fFontContainer.Count()));
-    for (int i = 0; i < fFontContainer.Count(); ++i) {
-        glyphs[size_t(i)] = fFontContainer[i];
-        glyphs[size_t(i)]->LayerStatesEntered();
-    }
-    const std::vector<TDecodedOutline> decoded = DecodeOutlinesAtOnce(count, [&](int i) {
-        TGlyphLayers &layers = glyphs[size_t(i)]->Layers();
-        if (layers.Count() == 0)
-            layers.AddMaster(master);
-        const auto [start, end] = entry(i);
-        if (start == end || !fits(start, end))
-            return;
-        // Each glyph reads through a reader of its own over the table.
-        TByteReader glyfReader(glyf->Stream());
-        TOutlineBase *outline = layers.MainOutline();
-        try {
-            outline->LoadFromGlyfStream(glyfReader, i, start, end);
-        } catch (const Exception &) {
-            // One broken glyph is left empty; the font still opens.
-            outline->Elements().Clear();
+    for (int i = 0; i < numGlyphs && i < fFontContainer.Count(); ++i) {
+        TGlyphContainer *glyph = fFontContainer[i];
+        const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
+        const qint64 start = inLoca ? loca->Get(i) : 0;
+        const qint64 end = inLoca ? loca->Get(i + 1) : 0;
+        if (start != end) {
+            TOutlineBase *outline = glyph->Layers().MainOutline();
+            if (end >= start && end <= glyfReader.Size()) {
+                try {
+                    outline->LoadFromGlyfStream(glyfReader, i, start, end);
+                } catch (const Exception &) {
+                    // One broken glyph is left empty; the font still opens.
+                    outline->Elements().Clear();
+                }
+            } else {
+                TWarningCollector::AddFmt(
+                    QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
+                    {i, start, end});
+            }
         }
-    });
-    for (int i = 0; i < count; ++i) {
-        const auto [start, end] = entry(i);
-        if (start != end && !fits(start, end))
-            TWarningCollector::AddFmt(
-                QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
-                {i, start, end});
-        FinishDecodedOutline(decoded[size_t(i)]);
         if (post)
-            fFontContainer[i]->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
+            glyph->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
         doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
-    for (int i = count; i < fFontContainer.Count(); ++i)
-        if (glyphs[size_t(i)]->Layers().Count() == 0)
-            glyphs[size_t(i)]->Layers().AddMaster(master);
 }
 
 void TOpenTypeImporter::retrieveOutlinesFromCFFTable()

@@ -27,8 +27,6 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
-#include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <QBuffer>
@@ -158,96 +156,6 @@ TEST(OpenTypeImporter, GlyphWhoseLocaEndPassesGlyfIsLeftEmpty)
                                  .arg(tiny.loca.Get(2))
                                  .arg(tiny.loca.Get(3));
     EXPECT_TRUE(warnings.Contains(expected)) << warnings.fTexts.join('\n').toStdString();
-}
-
-// A TrueType font of aCount glyphs named g00000, g00001, ..., each a square
-// unless aEntries gives its glyf entry; the last glyph's loca end lies 400
-// bytes past glyf.
-QByteArray ManyGlyphFont(int aCount, const QMap<int, QByteArray> &aEntries, QList<quint32> &aLoca)
-{
-    TTinyFont tiny;
-    TTableMaxp maxp;
-    maxp.SetVersion(TTableMaxp::cVersion05);
-    maxp.SetNumGlyphs(quint16(aCount));
-    TTableHhea hhea;
-    hhea.NumberOfHMetrics = quint16(aCount);
-    TTableHmtx hmtx;
-    TTableLoca loca;
-    loca.indexToLocFormat = 1;
-    TTablePost post;
-    QByteArray glyf;
-    const QByteArray square = SquareGlyph(0);
-    for (int i = 0; i < aCount; ++i) {
-        hmtx.AddHorizontalMetrics(0, 500);
-        post.AddPostScriptName(QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1());
-        loca.AddOffset(quint32(glyf.size()));
-        glyf += aEntries.value(i, square);
-        while (glyf.size() % 4)
-            glyf += '\0';
-    }
-    loca.AddOffset(quint32(glyf.size() + 400));
-    loca.NumGlyphs = quint16(aCount);
-    aLoca = QList<quint32>(loca.IndexToLocationList.begin(), loca.IndexToLocationList.end());
-    return BuildSfnt(0x00010000, {{"cmap", tiny.cmap.SaveToBytes()}, {"glyf", glyf},
-                                  {"head", tiny.head.SaveToBytes()}, {"hhea", hhea.SaveToBytes()},
-                                  {"hmtx", hmtx.SaveToBytes()}, {"loca", loca.SaveToBytes()},
-                                  {"maxp", maxp.SaveToBytes()}, {"post", post.SaveToBytes()}});
-}
-
-TEST(OpenTypeImporter, LargeFontReportsBrokenGlyphsInGlyphOrderAndLeavesThemEmpty)
-{
-    // Enough glyphs for the outlines to be decoded on several threads; the
-    // broken ones spread over the batches.
-    constexpr int kCount = 20000;
-    const auto header = [](qint16 aContours) {
-        TByteWriter w;
-        w.WriteInt16(aContours);
-        for (int i = 0; i < 4; ++i)
-            w.WriteInt16(0);
-        return w.Data();
-    };
-    TByteWriter noPoints;
-    noPoints.WriteBytes(header(1));
-    noPoints.WriteUInt16(0xFFFF); // the last end point makes 65 536 points, counted as none
-    noPoints.WriteUInt16(0);
-    TByteWriter placedByPoints;
-    placedByPoints.WriteBytes(header(-1));
-    placedByPoints.WriteUInt16(0); // flags: byte arguments, points instead of offsets, the last component
-    placedByPoints.WriteUInt16(1);
-    placedByPoints.WriteUInt8(0);
-    placedByPoints.WriteUInt8(0);
-    const QMap<int, QByteArray> entries{
-        {100, header(-3)},
-        {5000, header(1).left(6)}, // the end points are cut off
-        {9000, placedByPoints.Data()},
-        {12000, noPoints.Data()},
-        {17000, header(-7)},
-    };
-    QList<quint32> loca;
-    const QByteArray bytes = ManyGlyphFont(kCount, entries, loca);
-    TWarnings warnings;
-    auto imported = Import(bytes);
-    TFontContainer &font = imported->font;
-    ASSERT_EQ(font.Count(), kCount);
-    const QStringList expected{
-        "Unexpected number of contours -3 in glyph 100",
-        QStringLiteral("Invalid outline data, as it exceeds boundary %1, %2").arg(loca[5000] + 14).arg(loca[5001]),
-        "no flagXYValues",
-        "Unexpected number of contours -7 in glyph 17000",
-        QStringLiteral("[fixed] Glyph index %1 offsets not correct: GlyphOffsetBegin %2 GlyphOffsetEnd %3")
-            .arg(kCount - 1)
-            .arg(loca[kCount - 1])
-            .arg(loca[kCount]),
-    };
-    const QStringList glyphWarnings = warnings.fTexts.filter(QRegularExpression("contours|outline data|XYValues|offsets"));
-    EXPECT_EQ(glyphWarnings, expected) << warnings.fTexts.join('\n').toStdString();
-    for (int broken : {100, 5000, 12000, 17000, kCount - 1})
-        EXPECT_EQ(font[broken]->Layers().MainOutline()->Elements().Count(), 0) << broken;
-    EXPECT_EQ(font[9000]->Layers().MainOutline()->Elements().Count(), 1);
-    for (int glyph : {0, 99, 101, 4999, 11999, 12001, 19998})
-        EXPECT_EQ(Points(font[glyph]).size(), 4) << glyph;
-    EXPECT_EQ(font[12000]->Name(), "g12000");
-    EXPECT_EQ(font[kCount - 1]->Name(), "g19999");
 }
 
 TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideTheDirectory)
