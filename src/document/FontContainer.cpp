@@ -520,11 +520,9 @@ void TFontContainer::UpdateGlyphMemberFlags()
     // after, in glyph order. One walk over each glyph's components gives
     // both the flags and the list kept to tell later whether they still hold.
     const TGlyphContainerFlags memberFlags{gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS};
-    // Enough glyphs for a thread to be worth starting.
-    constexpr int kGlyphsPerThread = 8192;
     std::vector<QList<TGlyphContainer *>> members(fItems.size());
     std::vector<char> coloured(fItems.size(), 0);
-    ParallelForRanges(int(fItems.size()), kGlyphsPerThread, [&](int aFirst, int aEnd) {
+    ParallelForRanges(int(fItems.size()), kLightItemsPerThread, [&](int aFirst, int aEnd) {
         for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i) {
             TGlyphContainer &g = *fItems[i];
             g.fFlags -= memberFlags;

@@ -67,19 +67,16 @@ std::vector<TUsageState> usageStates(const TFontContainer &aFont)
     return states;
 }
 
-// Stated glyphs taken on several threads at once: a font just read states
-// every glyph, and each pass over tens of thousands of them waits on memory
-// far more than it computes. A thread costs about a tenth of a millisecond
-// to start, so each takes enough glyphs for a millisecond or so of work,
-// and a font of a few thousand glyphs stays on one thread.
-constexpr int kStatedGlyphsBatch = 8192;
+// Stated glyphs are taken on several threads at once (kLightItemsPerThread
+// each): a font just read states every glyph, and each pass over tens of
+// thousands of them waits on memory far more than it computes.
 
 // The combined layer states of each glyph, in the list's order. Combining
 // touches only the glyph's own layers, so glyphs are combined at once.
 std::vector<TLayerStates> combinedStates(const std::vector<TGlyphContainer *> &aGlyphs)
 {
     std::vector<TLayerStates> combined(aGlyphs.size());
-    ParallelForRanges(int(aGlyphs.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+    ParallelForRanges(int(aGlyphs.size()), kLightItemsPerThread, [&](int aFirst, int aEnd) {
         for (int i = aFirst; i < aEnd; ++i)
             combined[std::size_t(i)] = aGlyphs[std::size_t(i)]->Layers().CalcCombinedStates();
     });
@@ -236,7 +233,7 @@ void TFontContainer::extractDeletedGlyphs(TGlyphListEx &aDeleted)
     const bool byPosition = fDirtyGlyphIndexes;
     const std::vector<TGlyphContainer *> candidates = byPosition ? Glyphs() : statedMembers();
     std::vector<char> going(candidates.size(), 0);
-    ParallelForRanges(int(candidates.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+    ParallelForRanges(int(candidates.size()), kLightItemsPerThread, [&](int aFirst, int aEnd) {
         for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i)
             going[i] = candidates[i]->fStates.Contains(gsDeletePending);
     });
@@ -279,7 +276,7 @@ void TFontContainer::resetGlyphStates()
     // When every listed glyph goes, the list is emptied at once instead of
     // each glyph leaving it in turn.
     const bool all = members.size() == fStatedGlyphs.size();
-    ParallelForRanges(int(members.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+    ParallelForRanges(int(members.size()), kLightItemsPerThread, [&](int aFirst, int aEnd) {
         for (int i = aFirst; i < aEnd; ++i) {
             members[std::size_t(i)]->ResetStates();
             if (all)
@@ -464,7 +461,7 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
             report |= kReportSelection;
         reports[aAt] = report;
     };
-    ParallelForRanges(int(reported.size()), kStatedGlyphsBatch, [&](int aFirst, int aEnd) {
+    ParallelForRanges(int(reported.size()), kLightItemsPerThread, [&](int aFirst, int aEnd) {
         TCombinedStatesCursor combinedOf(stated, statedCombined, reported[std::size_t(aFirst)]);
         for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i) {
             const TLayerStates combined = combinedOf.Of(reported[i]);

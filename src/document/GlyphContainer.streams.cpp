@@ -39,15 +39,17 @@ constexpr int kCurrentVersion = 10;
     throw EStreamReadError(QStringLiteral("The %1 is damaged").arg(QLatin1String(aRecord)));
 }
 
-// Writes aSlots zero offsets; the writer patches them once the sections are
-// in place.
 // A record's offset slots are written as zeros first and patched once its
 // sections are written: each in one write, for records written by the
 // thousand.
+constexpr int kMostRecordSlots = 16;
+static_assert(kGlyphRecordSlots <= kMostRecordSlots && kGlyphDataSlots <= kMostRecordSlots);
+
 void WritePlaceholders(QIODevice &aStream, int aSlots)
 {
-    const QByteArray zeros(qsizetype(aSlots) * 4, '\0');
-    WriteExactly(aStream, zeros.constData(), zeros.size());
+    Q_ASSERT(aSlots <= kMostRecordSlots);
+    static constexpr char kZeros[kMostRecordSlots * 4] = {};
+    WriteExactly(aStream, kZeros, qint64(aSlots) * 4);
 }
 
 void PatchOffsets(QIODevice &aStream, qint64 aStart, const QList<qint32> &aOffsets)

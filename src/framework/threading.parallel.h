@@ -22,4 +22,10 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
 void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,
                        int aMaxThreads = 0);
 
+// The items a thread takes in a light pass over many (a font's glyphs, each
+// visited for a few flags): starting and joining a thread costs about a tenth
+// of a millisecond, so each takes a millisecond or so of work, and a font of
+// a few thousand glyphs stays on the calling thread.
+constexpr int kLightItemsPerThread = 8192;
+
 } // namespace vt

@@ -247,8 +247,11 @@ void WriteAtPosition(QIODevice &stream, const void *buffer, qint64 count, qint64
 
 QBuffer *PlainBuffer(QIODevice &aStream, QIODeviceBase::OpenModeFlag aAccess)
 {
+    // The type first: asking the mode is a call into the library.
+    if (typeid(aStream) != typeid(QBuffer))
+        return nullptr;
     const QIODevice::OpenMode mode = aStream.openMode();
-    if (typeid(aStream) != typeid(QBuffer) || !(mode & aAccess) || (mode & (QIODevice::Text | QIODevice::Append)))
+    if (!(mode & aAccess) || (mode & (QIODevice::Text | QIODevice::Append)))
         return nullptr;
     return static_cast<QBuffer *>(&aStream);
 }
