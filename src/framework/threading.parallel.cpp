@@ -2,13 +2,129 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace vt {
+
+namespace {
+
+// One ParallelFor call: its items, handed out in index order to the calling
+// thread and to the workers that join it.
+struct TParallelJob {
+    int Count = 0;
+    const std::function<void(int)> *Body = nullptr;
+    std::atomic<int> Next{0};
+    std::atomic<bool> Failed{false};
+    std::exception_ptr Error;
+    std::mutex ErrorLock;
+    // Guarded by the pool's lock.
+    int HelpersWanted = 0;
+    int HelpersActive = 0;
+
+    void Work()
+    {
+        for (;;) {
+            const int index = Next.fetch_add(1);
+            if (index >= Count || Failed.load())
+                return;
+            try {
+                (*Body)(index);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(ErrorLock);
+                if (!Error)
+                    Error = std::current_exception();
+                Failed = true;
+            }
+        }
+    }
+};
+
+// Threads kept for the life of the program. Starting and joining a thread
+// for every pass costs a tenth of a millisecond when the machine is idle and
+// milliseconds when it is busy, more than many passes over a font of usual
+// size take; a sleeping worker wakes in microseconds. A caller works on its
+// own job too and, once its items are handed out, waits only for the workers
+// still running one, so a body may itself call ParallelFor.
+class TWorkerPool {
+public:
+    static TWorkerPool &Instance()
+    {
+        static TWorkerPool *pool = new TWorkerPool; // never stopped: workers may sleep through exit
+        return *pool;
+    }
+
+    void Offer(TParallelJob &aJob)
+    {
+        int workers = 0;
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            startWorkers(aJob.HelpersWanted);
+            workers = fWorkers;
+            if (workers == 0)
+                return;
+            fJobs.push_back(&aJob);
+        }
+        if (aJob.HelpersWanted >= workers)
+            fWork.notify_all();
+        else
+            for (int i = 0; i < aJob.HelpersWanted; ++i)
+                fWork.notify_one();
+    }
+
+    // No worker joins aJob after this; returns when those that did have left it.
+    void Withdraw(TParallelJob &aJob)
+    {
+        std::unique_lock<std::mutex> lock(fLock);
+        const auto queued = std::find(fJobs.begin(), fJobs.end(), &aJob);
+        if (queued != fJobs.end())
+            fJobs.erase(queued);
+        fLeft.wait(lock, [&] { return aJob.HelpersActive == 0; });
+    }
+
+private:
+    // Called with the lock held. A thread the system refuses leaves the work
+    // to those there are.
+    void startWorkers(int aWanted)
+    {
+        const int wanted = std::min(aWanted, ParallelThreadCount() - 1);
+        try {
+            while (fWorkers < wanted) {
+                std::thread(&TWorkerPool::run, this).detach();
+                ++fWorkers;
+            }
+        } catch (const std::system_error &) {
+        }
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(fLock);
+        for (;;) {
+            fWork.wait(lock, [&] { return !fJobs.empty(); });
+            TParallelJob *job = fJobs.front();
+            if (++job->HelpersActive >= job->HelpersWanted)
+                fJobs.pop_front();
+            lock.unlock();
+            job->Work();
+            lock.lock();
+            if (--job->HelpersActive == 0)
+                fLeft.notify_all();
+        }
+    }
+
+    std::mutex fLock;
+    std::condition_variable fWork;
+    std::condition_variable fLeft;
+    std::deque<TParallelJob *> fJobs;
+    int fWorkers = 0;
+};
+
+} // namespace
 
 int ParallelThreadCount()
 {
@@ -26,38 +142,16 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
             aBody(i);
         return;
     }
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    const auto work = [&] {
-        for (;;) {
-            const int index = next.fetch_add(1);
-            if (index >= aCount || failed.load())
-                return;
-            try {
-                aBody(index);
-            } catch (...) {
-                std::lock_guard<std::mutex> guard(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    // A thread the system refuses leaves its share to the others.
-    try {
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error &) {
-    }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-    if (error)
-        std::rethrow_exception(error);
+    TParallelJob job;
+    job.Count = aCount;
+    job.Body = &aBody;
+    job.HelpersWanted = threads - 1;
+    TWorkerPool &pool = TWorkerPool::Instance();
+    pool.Offer(job);
+    job.Work();
+    pool.Withdraw(job);
+    if (job.Error)
+        std::rethrow_exception(job.Error);
 }
 
 void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,

@@ -1,9 +1,9 @@
-// ParallelFor: runs a body for the indices 0 ... count - 1 on a few short-
-// lived threads (the calling thread works too), for work that splits into
+// ParallelFor: runs a body for the indices 0 ... count - 1 on the calling
+// thread and a few of the program's worker threads, for work that splits into
 // independent items. The items are handed out in index order; the call
 // returns when all have run. The first exception a body throws is thrown
 // again on the calling thread once every thread has stopped (items not yet
-// started are then skipped).
+// started are then skipped). A body may call ParallelFor again.
 #pragma once
 
 #include <functional>
@@ -23,9 +23,9 @@ void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFir
                        int aMaxThreads = 0);
 
 // The items a thread takes in a light pass over many (a font's glyphs, each
-// visited for a few flags): starting and joining a thread costs about a tenth
-// of a millisecond, so each takes a millisecond or so of work, and a font of
-// a few thousand glyphs stays on the calling thread.
+// visited for a few flags): waking a worker and handing it items costs more
+// than a few flags of a few thousand glyphs, so each takes a millisecond or
+// so of work, and a font of usual size stays on the calling thread.
 constexpr int kLightItemsPerThread = 8192;
 
 } // namespace vt

@@ -28,6 +28,7 @@ class TTableCOLR;
 class TTableCPAL;
 class TTableHead;
 class TTableLoca;
+class TByteReader;
 class TTableSVG;
 class TVarImporter;
 struct TSfntTableRecord;
@@ -117,6 +118,7 @@ private:
     void importDefaultMasterMetrics();
     void retrieveOutlines();
     void retrieveOutlinesFromGlyfTable();
+    void retrieveGlyfOutline(const TTableLoca &aLoca, TByteReader &aGlyf, int aGlyph);
     void retrieveOutlinesFromCFFTable();
     void applyHorizontalMetrics();
     void storeLegacyMetrics();

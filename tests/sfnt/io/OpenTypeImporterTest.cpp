@@ -158,6 +158,60 @@ TEST(OpenTypeImporter, GlyphWhoseLocaEndPassesGlyfIsLeftEmpty)
     EXPECT_TRUE(warnings.Contains(expected)) << warnings.fTexts.join('\n').toStdString();
 }
 
+// A font of many glyphs is decoded a batch at a time on several threads: each
+// glyph still gets its own outline and name, and the warnings of broken
+// glyphs come in glyph order.
+TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
+{
+    constexpr int kGlyphs = 2000;
+    TWarnings warnings;
+    TTinyFont font;
+    font.maxp.SetNumGlyphs(kGlyphs);
+    font.hhea.NumberOfHMetrics = kGlyphs;
+    TTableHmtx hmtx;
+    TTableLoca loca;
+    TTablePost post;
+    QByteArray glyf;
+    loca.indexToLocFormat = 1;
+    loca.NumGlyphs = kGlyphs;
+    QStringList expected;
+    for (int i = 0; i < kGlyphs; ++i) {
+        hmtx.AddHorizontalMetrics(qint16(i % 300), quint16(600 + i));
+        post.AddPostScriptName(QStringLiteral("g%1").arg(i).toLatin1());
+        loca.AddOffset(quint32(glyf.size()));
+        if (i % 97 == 5) {
+            // No contours but a header: warned about, left empty.
+            glyf += QByteArray(12, '\0');
+            expected << QStringLiteral("Unexpected number of contours 0 in glyph %1").arg(i);
+        } else if (i > 0) {
+            glyf += SquareGlyph(qint16(i % 300));
+        }
+    }
+    loca.AddOffset(quint32(glyf.size()));
+    QList<TRecord> records = font.Records();
+    for (const char *tag : {"hmtx", "loca", "post", "glyf"})
+        records = Without(records, tag);
+    records << TRecord{"hmtx", hmtx.SaveToBytes()} << TRecord{"loca", loca.SaveToBytes()}
+            << TRecord{"post", post.SaveToBytes()} << TRecord{"glyf", glyf};
+    auto imported = Import(BuildSfnt(0x00010000, records));
+    ASSERT_EQ(imported->font.Count(), kGlyphs);
+    for (int i = 1; i < kGlyphs; ++i) {
+        ASSERT_EQ(imported->font[i]->Name(), QStringLiteral("g%1").arg(i));
+        const QList<QPointF> points = Points(imported->font[i]);
+        if (i % 97 == 5) {
+            ASSERT_TRUE(points.isEmpty()) << i;
+        } else {
+            ASSERT_EQ(points.size(), 4) << i;
+            ASSERT_EQ(points.first(), QPointF(i % 300, 0)) << i;
+        }
+    }
+    QStringList seen;
+    for (const QString &text : warnings.fTexts)
+        if (text.startsWith(QStringLiteral("Unexpected number of contours")))
+            seen << text;
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideTheDirectory)
 {
     TWarnings warnings;
