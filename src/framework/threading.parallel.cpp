@@ -1,5 +1,7 @@
 #include "framework/threading.parallel.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -124,6 +126,23 @@ private:
     int fWorkers = 0;
 };
 
+// The processors no thread wants at this moment: the kernel's count of
+// runnable threads (the caller among them) against the processors there are.
+// A worker that has to wait for a processor holds up the whole call, so on a
+// busy machine the caller keeps more of the work.
+int IdleProcessorCount()
+{
+    const int processors = ParallelThreadCount();
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    if (!loadAverage.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return processors;
+    // "0.20 0.18 0.12 1/80 11206": the fourth field is runnable/existing.
+    const QList<QByteArray> fields = loadAverage.read(128).split(' ');
+    bool ok = false;
+    const int runnable = fields.size() > 3 ? fields[3].split('/').value(0).toInt(&ok) : 0;
+    return ok ? std::clamp(processors - runnable + 1, 0, processors) : processors;
+}
+
 } // namespace
 
 int ParallelThreadCount()
@@ -136,7 +155,7 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
     if (aCount <= 0)
         return;
     const int limit = aMaxThreads > 0 ? aMaxThreads : ParallelThreadCount();
-    const int threads = std::min(aCount, limit);
+    const int threads = std::min({aCount, limit, IdleProcessorCount()});
     if (threads <= 1) {
         for (int i = 0; i < aCount; ++i)
             aBody(i);

@@ -1,6 +1,6 @@
 // ParallelFor: runs a body for the indices 0 ... count - 1 on the calling
-// thread and a few of the program's worker threads, for work that splits into
-// independent items. The items are handed out in index order; the call
+// thread and as many of the program's worker threads as there are idle
+// processors, for work that splits into independent items. The items are handed out in index order; the call
 // returns when all have run. The first exception a body throws is thrown
 // again on the calling thread once every thread has stopped (items not yet
 // started are then skipped). A body may call ParallelFor again.
@@ -10,8 +10,8 @@
 
 namespace vt {
 
-// The number of threads ParallelFor uses at most: the processors the system
-// reports, at least one.
+// The number of threads ParallelFor uses at most, when every processor is
+// idle: the processors the system reports, at least one.
 int ParallelThreadCount();
 
 void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int aMaxThreads = 0);
