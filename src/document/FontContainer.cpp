@@ -25,6 +25,9 @@ namespace vt {
 
 namespace {
 
+// Glyphs a thread frees at a time when a font goes.
+constexpr int kGlyphDisposalBatch = 512;
+
 // Documents opened within one tick of the clock must still differ: the
 // identity starts at the tick count of the first font and counts up.
 quint32 NextFontId()
@@ -67,6 +70,12 @@ TFontContainer::~TFontContainer()
     for (TGlyphContainer *g : fStatedGlyphs)
         g->fStatedSlot = TGlyphContainer::kStatesNotFollowed;
     fStatedGlyphs.clear();
+    // A glyph's parts are its own: glyphs go on several threads, which
+    // matters for a font of many thousands.
+    ParallelForRanges(Count(), kGlyphDisposalBatch, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i)
+            fItems[size_t(i)].reset();
+    });
     fItems.clear();
 }
 
