@@ -240,24 +240,6 @@ void TOutlineElements::Assign(const TOutlineElements &aSource)
     });
 }
 
-void TOutlineElements::addReportingOnce(const std::function<void()> &aAdd)
-{
-    const bool reports = fReportsToParent;
-    fReportsToParent = false;
-    const auto reportOnce = [&] {
-        fReportsToParent = reports;
-        if (!fItems.empty())
-            Changed();
-    };
-    try {
-        aAdd();
-    } catch (...) {
-        reportOnce();
-        throw;
-    }
-    reportOnce();
-}
-
 void TOutlineElements::AssignUniversal(const TOutlineElements &aSource)
 {
     if (GetFontContainer() == aSource.GetFontContainer()) {

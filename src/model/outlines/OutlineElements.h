@@ -17,7 +17,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -263,7 +262,24 @@ private:
     // if elements are there, also when aAdd fails: a report only marks what
     // depends on the outline as changed, so one for all the elements added
     // leaves the state one per element would.
-    void addReportingOnce(const std::function<void()> &aAdd);
+    template <class F>
+    void addReportingOnce(F &&aAdd)
+    {
+        const bool reports = fReportsToParent;
+        fReportsToParent = false;
+        const auto reportOnce = [&] {
+            fReportsToParent = reports;
+            if (!fItems.empty())
+                Changed();
+        };
+        try {
+            aAdd();
+        } catch (...) {
+            reportOnce();
+            throw;
+        }
+        reportOnce();
+    }
     template <class F>
     void eachPathDo(F aAction) const
     {
