@@ -48,9 +48,10 @@ private:
 
     // Anchor classes (OpenTypeFeatureSetOptimizer.anchors.cpp).
     void MergeAndNameAnchorClasses();
-    // aNewerUsers: the anchor set lists of the glyphs that have a set of aNewer.
-    bool AnchorClassesQualifyForMerge(const TAnchorClass *aNewer, const TAnchorClass *aOlder,
-                                      const QList<const TVarAnchorSetList *> &aNewerUsers) const;
+    // The index of the nearest older class that class aNewer merges into,
+    // -1 for none. aNewerUsers: the anchor set lists of the glyphs that have
+    // a set of class aNewer.
+    int OlderClassToMergeWith(int aNewer, const QList<const TVarAnchorSetList *> &aNewerUsers) const;
     void MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder);
     void NameAnchorClasses();
     // The glyph mapped to each code point the naming looks at.
