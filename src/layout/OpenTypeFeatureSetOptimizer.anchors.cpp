@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace vt {
@@ -81,39 +83,37 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
     fFeatureSet->Anchors().CompactAll();
     MapNamingGlyphs();
     TAnchorClassList &classes = fFeatureSet->AnchorClasses();
-    // Only the glyphs with a set of the newer class take part in the test.
-    // The users of every class come from one walk over the sets; a merge
-    // changes the users of the merged class only.
-    QHash<const TAnchorClass *, QList<const TVarAnchorSetList *>> users;
-    for (const auto &container : fFeatureSet->Anchors())
-        for (const auto &set : container->VarAnchorSetList()) {
-            QList<const TVarAnchorSetList *> &classUsers = users[set->AnchorClass()];
-            if (classUsers.isEmpty() || classUsers.last() != &container->VarAnchorSetList())
-                classUsers << &container->VarAnchorSetList();
+    // Only the glyphs with a set of the newer class take part in the test,
+    // and only those with a set of the older class change in a merge. The
+    // users of every class (their places in the store, ascending) come from
+    // one walk over the sets; a merge makes the merged class's users the
+    // union of both. Merging adds and removes no glyph.
+    QHash<const TAnchorClass *, QList<int>> users;
+    const TGlyphAnchors &anchors = fFeatureSet->Anchors();
+    for (int place = 0; place < anchors.Count(); ++place)
+        for (const auto &set : anchors[place]->VarAnchorSetList()) {
+            QList<int> &classUsers = users[set->AnchorClass()];
+            if (classUsers.isEmpty() || classUsers.last() != place)
+                classUsers << place;
         }
-    const auto usersOf = [this](const TAnchorClass *aClass) {
-        QList<const TVarAnchorSetList *> result;
-        for (const auto &container : fFeatureSet->Anchors())
-            for (const auto &set : container->VarAnchorSetList())
-                if (set->AnchorClass() == aClass) {
-                    result << &container->VarAnchorSetList();
-                    break;
-                }
-        return result;
-    };
     for (int newer = classes.Count() - 1; newer >= 1; --newer) {
         const int older = OlderClassToMergeWith(newer, users.value(classes[newer]));
         if (older < 0)
             continue;
         TAnchorClass *merged = classes[newer];
-        MergeAnchorClasses(merged, classes[older]);
-        users[merged] = usersOf(merged);
+        const QList<int> olderUsers = users.take(classes[older]);
+        MergeAnchorClasses(merged, classes[older], olderUsers);
+        QList<int> &mergedUsers = users[merged];
+        QList<int> joined;
+        joined.reserve(mergedUsers.size() + olderUsers.size());
+        std::set_union(mergedUsers.begin(), mergedUsers.end(), olderUsers.begin(), olderUsers.end(),
+                       std::back_inserter(joined));
+        mergedUsers = std::move(joined);
     }
     NameAnchorClasses();
 }
 
-int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer,
-                                                        const QList<const TVarAnchorSetList *> &aNewerUsers) const
+int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer, const QList<int> &aNewerUsers) const
 {
     const TAnchorClassList &classes = fFeatureSet->AnchorClasses();
     const TAnchorClass *newer = classes[aNewer];
@@ -134,7 +134,7 @@ int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer,
     std::vector<TTally> tallies(static_cast<size_t>(aNewer));
     int users[2] = {0, 0};
     for (qsizetype user = 0; user < aNewerUsers.size(); ++user) {
-        const TVarAnchorSetList &sets = *aNewerUsers[user];
+        const TVarAnchorSetList &sets = fFeatureSet->Anchors()[aNewerUsers[user]]->VarAnchorSetList();
         // Only the first set of each class and role in a glyph takes part.
         const TVarAnchorSet *newerSets[2] = {nullptr, nullptr};
         for (const auto &set : sets)
@@ -172,10 +172,14 @@ int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer,
     return -1;
 }
 
-void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder)
+void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder,
+                                                      const QList<int> &aOlderUsers)
 {
     TRefPtr<TAnchorClass> older(aOlder);
-    fFeatureSet->Anchors().ReplaceAnchorClass(aOlder, aNewer);
+    // A glyph without a set of the older class has nothing to relabel, and
+    // reading made at most one set per class and role in it.
+    for (const int place : aOlderUsers)
+        fFeatureSet->Anchors()[place]->VarAnchorSetList().ReplaceAnchorClass(aOlder, aNewer);
     fFeatureSet->ReplaceAnchorClass(aOlder, aNewer);
     QString name;
     if (MarkGlyphUses(0x0301, aNewer))
