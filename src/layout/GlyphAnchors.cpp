@@ -114,6 +114,23 @@ void TVarAnchorSetList::DeleteClassReferences(const TAnchorClass *aClass)
             Delete(i);
 }
 
+void TVarAnchorSetList::ReplaceAnchorClass(const TAnchorClass *aFrom, TAnchorClass *aTo)
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->AnchorClass() == aFrom)
+            Items(i)->SetAnchorClass(aTo);
+    bool seen[2] = {false, false};
+    for (int i = Count() - 1; i >= 0; --i) {
+        TVarAnchorSet *set = Items(i);
+        if (set->AnchorClass() != aTo)
+            continue;
+        if (seen[set->Mark()])
+            Delete(i);
+        else
+            seen[set->Mark()] = true;
+    }
+}
+
 void TVarAnchorSetList::DeleteLayer(const TBaseLayer *aBaseLayer)
 {
     for (const auto &set : *this) {
@@ -588,22 +605,8 @@ void TGlyphAnchors::TransMatrix(int aGlyph, const TBaseLayer *aLayer, const TCM 
 
 void TGlyphAnchors::ReplaceAnchorClass(const TAnchorClass *aAnchorClassFrom, TAnchorClass *aAnchorClassTo)
 {
-    for (const auto &c : *this) {
-        TVarAnchorSetList &sets = c->VarAnchorSetList();
-        for (int i = sets.Count() - 1; i >= 0; --i)
-            if (sets.Items(i)->AnchorClass() == aAnchorClassFrom)
-                sets.Items(i)->SetAnchorClass(aAnchorClassTo);
-        bool seen[2] = {false, false};
-        for (int i = sets.Count() - 1; i >= 0; --i) {
-            TVarAnchorSet *set = sets.Items(i);
-            if (set->AnchorClass() != aAnchorClassTo)
-                continue;
-            if (seen[set->Mark()])
-                sets.Delete(i);
-            else
-                seen[set->Mark()] = true;
-        }
-    }
+    for (const auto &c : *this)
+        c->VarAnchorSetList().ReplaceAnchorClass(aAnchorClassFrom, aAnchorClassTo);
 }
 
 void TGlyphAnchors::SortEx()

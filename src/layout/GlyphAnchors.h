@@ -76,6 +76,9 @@ public:
     // Trailing NULL anchors, empty layers and empty sets go.
     void Compact();
     void DeleteClassReferences(const TAnchorClass *aClass);
+    // The sets of aFrom become sets of aTo; of two sets of aTo in one role,
+    // the later stays. Anchors are not merged.
+    void ReplaceAnchorClass(const TAnchorClass *aFrom, TAnchorClass *aTo);
     // Every layer of that location, then Compact.
     void DeleteLayer(const TBaseLayer *aBaseLayer);
     void DeleteMaster(const TFontMaster *aFontMaster);
@@ -186,7 +189,7 @@ public:
     void RemoveInheritedAnchors(int aGlyph);
     void CollectMasters(int aGlyph, TFontMasterReferenceList &aFontMasters) const;
     void TransMatrix(int aGlyph, const TBaseLayer *aLayer, const TCM &aMatrix);
-    // The later set of the new class wins in each role; anchors are not merged.
+    // TVarAnchorSetList::ReplaceAnchorClass in every glyph.
     void ReplaceAnchorClass(const TAnchorClass *aAnchorClassFrom, TAnchorClass *aAnchorClassTo);
     // By glyph index, then each glyph's sets by class id.
     void SortEx();

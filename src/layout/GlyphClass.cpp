@@ -948,7 +948,11 @@ void TGlyphClassList::AssignUniqueName(TGlyphClass &aClass, const QString &aPref
     const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
     QString suffix;
     if (aClass.GlyphCount() == 1 && font && font->ValidGlyphId(aClass.fGlyphs.first())) {
-        suffix = QLatin1Char('_') + font->GlyphName(aClass.fGlyphs.first()).trimmed();
+        // Every glyph of a font read gets a single class: the suffix is built
+        // in one allocation.
+        const QString name = font->GlyphName(aClass.fGlyphs.first()).trimmed();
+        suffix.reserve(name.size() + 1);
+        suffix.append(QLatin1Char('_')).append(name);
     } else if (aClass.GlyphCount() >= 2 && font && font->ValidGlyphId(aClass.fGlyphs.first())) {
         const QList<quint32> codes = font->GlyphCodePoints(aClass.fGlyphs.first());
         if (!codes.isEmpty() && codes.first() < 0x80 && QChar(char16_t(codes.first())).isLetter())

@@ -9,6 +9,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -80,86 +84,102 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
     MapNamingGlyphs();
     TAnchorClassList &classes = fFeatureSet->AnchorClasses();
     // Only the glyphs with a set of the newer class take part in the test,
-    // which runs for every older class. The users of every class come from
-    // one walk over the sets; a merge changes the users of the merged class
-    // only, unless it dropped a glyph's emptied sets.
-    QHash<const TAnchorClass *, QList<const TVarAnchorSetList *>> users;
-    for (const auto &container : fFeatureSet->Anchors())
-        for (const auto &set : container->VarAnchorSetList()) {
-            QList<const TVarAnchorSetList *> &classUsers = users[set->AnchorClass()];
-            if (classUsers.isEmpty() || classUsers.last() != &container->VarAnchorSetList())
-                classUsers << &container->VarAnchorSetList();
+    // and only those with a set of the older class change in a merge. The
+    // users of every class (their places in the store, ascending) come from
+    // one walk over the sets; a merge makes the merged class's users the
+    // union of both. Merging adds and removes no glyph.
+    QHash<const TAnchorClass *, QList<int>> users;
+    const TGlyphAnchors &anchors = fFeatureSet->Anchors();
+    for (int place = 0; place < anchors.Count(); ++place)
+        for (const auto &set : anchors[place]->VarAnchorSetList()) {
+            QList<int> &classUsers = users[set->AnchorClass()];
+            if (classUsers.isEmpty() || classUsers.last() != place)
+                classUsers << place;
         }
-    const auto usersOf = [this](const TAnchorClass *aClass) {
-        QList<const TVarAnchorSetList *> result;
-        for (const auto &container : fFeatureSet->Anchors())
-            for (const auto &set : container->VarAnchorSetList())
-                if (set->AnchorClass() == aClass) {
-                    result << &container->VarAnchorSetList();
-                    break;
-                }
-        return result;
-    };
     for (int newer = classes.Count() - 1; newer >= 1; --newer) {
-        const QList<const TVarAnchorSetList *> newerUsers = users.value(classes[newer]);
-        for (int older = newer - 1; older >= 0; --older) {
-            if (!AnchorClassesQualifyForMerge(classes[newer], classes[older], newerUsers))
-                continue;
-            TAnchorClass *merged = classes[newer];
-            const int glyphs = fFeatureSet->Anchors().Count();
-            MergeAnchorClasses(merged, classes[older]);
-            if (fFeatureSet->Anchors().Count() == glyphs) {
-                users[merged] = usersOf(merged);
-            } else {
-                users.clear();
-                for (const auto &anchorClass : classes)
-                    users[anchorClass.get()] = usersOf(anchorClass.get());
-            }
-            break;
-        }
+        const int older = OlderClassToMergeWith(newer, users.value(classes[newer]));
+        if (older < 0)
+            continue;
+        TAnchorClass *merged = classes[newer];
+        const QList<int> olderUsers = users.take(classes[older]);
+        MergeAnchorClasses(merged, classes[older], olderUsers);
+        QList<int> &mergedUsers = users[merged];
+        QList<int> joined;
+        joined.reserve(mergedUsers.size() + olderUsers.size());
+        std::set_union(mergedUsers.begin(), mergedUsers.end(), olderUsers.begin(), olderUsers.end(),
+                       std::back_inserter(joined));
+        mergedUsers = std::move(joined);
     }
     NameAnchorClasses();
 }
 
-bool TOpenTypeFeatureSetOptimizer::AnchorClassesQualifyForMerge(
-    const TAnchorClass *aNewer, const TAnchorClass *aOlder, const QList<const TVarAnchorSetList *> &aNewerUsers) const
+int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer, const QList<int> &aNewerUsers) const
 {
-    const TAnchorClass *entryExit = fFeatureSet->AnchorClasses().EntryExitClass();
-    if (aNewer == aOlder || aNewer == entryExit || aOlder == entryExit)
-        return false;
-    int users[2] = {0, 0}, agreements[2] = {0, 0}; // by role: base, mark
-    for (const TVarAnchorSetList *sets : aNewerUsers) {
-        // One walk over the glyph's sets finds the first set of each class
-        // and role; this test runs for every pair of classes.
-        const TVarAnchorSet *found[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}}; // [mark][older]
-        for (const auto &set : *sets) {
-            const bool older = set->AnchorClass() == aOlder;
-            if ((older || set->AnchorClass() == aNewer) && !found[set->Mark()][older])
-                found[set->Mark()][older] = set.get();
-        }
-        for (bool mark : {false, true}) {
-            const TVarAnchorSet *newerSet = found[mark][false];
-            if (!newerSet)
+    const TAnchorClassList &classes = fFeatureSet->AnchorClasses();
+    const TAnchorClass *newer = classes[aNewer];
+    const TAnchorClass *entryExit = classes.EntryExitClass();
+    if (newer == entryExit)
+        return -1;
+    // One walk over the newer class's users tallies every older class at
+    // once; a class-by-class test would walk them once per older class.
+    QHash<const TAnchorClass *, int> olderIndex;
+    olderIndex.reserve(aNewer);
+    for (int i = 0; i < aNewer; ++i)
+        olderIndex.insert(classes[i], i);
+    struct TTally {
+        bool disagrees = false;
+        int agreements[2] = {0, 0}; // by role: base, mark
+        qsizetype lastUser[2] = {-1, -1};
+    };
+    std::vector<TTally> tallies(static_cast<size_t>(aNewer));
+    int users[2] = {0, 0};
+    for (qsizetype user = 0; user < aNewerUsers.size(); ++user) {
+        const TVarAnchorSetList &sets = fFeatureSet->Anchors()[aNewerUsers[user]]->VarAnchorSetList();
+        // Only the first set of each class and role in a glyph takes part.
+        const TVarAnchorSet *newerSets[2] = {nullptr, nullptr};
+        for (const auto &set : sets)
+            if (set->AnchorClass() == newer && !newerSets[set->Mark()])
+                newerSets[set->Mark()] = set.get();
+        for (const bool mark : {false, true})
+            if (newerSets[mark])
+                ++users[mark];
+        for (const auto &set : sets) {
+            const bool mark = set->Mark();
+            const auto older = olderIndex.constFind(set->AnchorClass());
+            if (!newerSets[mark] || older == olderIndex.constEnd())
                 continue;
-            ++users[mark];
-            const TVarAnchorSet *olderSet = found[mark][true];
-            if (!olderSet)
+            TTally &tally = tallies[size_t(*older)];
+            if (tally.lastUser[mark] == user)
                 continue;
-            if (!SameDefaultAnchors(*newerSet, *olderSet))
-                return false;
-            ++agreements[mark];
+            tally.lastUser[mark] = user;
+            if (!SameDefaultAnchors(*newerSets[mark], *set))
+                tally.disagrees = true;
+            else
+                ++tally.agreements[mark];
         }
     }
     // A role nobody uses would pass the share test with 0 of 0 and let one
     // stray agreement merge classes that hardly overlap; it does not count.
-    auto enough = [&](int aRole) { return agreements[aRole] > 0 && agreements[aRole] >= 0.1 * users[aRole]; };
-    return enough(0) || enough(1);
+    const auto enough = [&](const TTally &aTally, int aRole) {
+        return aTally.agreements[aRole] > 0 && aTally.agreements[aRole] >= 0.1 * users[aRole];
+    };
+    // The nearest older class that no glyph contradicts.
+    for (int older = aNewer - 1; older >= 0; --older) {
+        const TTally &tally = tallies[size_t(older)];
+        if (classes[older] != entryExit && !tally.disagrees && (enough(tally, 0) || enough(tally, 1)))
+            return older;
+    }
+    return -1;
 }
 
-void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder)
+void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder,
+                                                      const QList<int> &aOlderUsers)
 {
     TRefPtr<TAnchorClass> older(aOlder);
-    fFeatureSet->Anchors().ReplaceAnchorClass(aOlder, aNewer);
+    // A glyph without a set of the older class has nothing to relabel, and
+    // reading made at most one set per class and role in it.
+    for (const int place : aOlderUsers)
+        fFeatureSet->Anchors()[place]->VarAnchorSetList().ReplaceAnchorClass(aOlder, aNewer);
     fFeatureSet->ReplaceAnchorClass(aOlder, aNewer);
     QString name;
     if (MarkGlyphUses(0x0301, aNewer))
@@ -167,7 +187,13 @@ void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnc
     if (MarkGlyphUses(0x0323, aNewer))
         name = QStringLiteral("bottom");
     RenameAnchorClass(aNewer, name);
-    fFeatureSet->DeleteAnchorClass(aOlder);
+    // The relabelling left no set of the older class and dropped whole sets
+    // only, so the store is as compact as before: unlike DeleteAnchorClass,
+    // nothing walks it again.
+    fFeatureSet->RemoveAnchorClass(aOlder);
+    TAnchorClassList &classes = fFeatureSet->AnchorClasses();
+    if (const int index = classes.IndexOf(aOlder); index >= 0)
+        classes.Delete(index);
 }
 
 void TOpenTypeFeatureSetOptimizer::NameAnchorClasses()

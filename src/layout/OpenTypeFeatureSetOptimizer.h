@@ -48,10 +48,12 @@ private:
 
     // Anchor classes (OpenTypeFeatureSetOptimizer.anchors.cpp).
     void MergeAndNameAnchorClasses();
-    // aNewerUsers: the anchor set lists of the glyphs that have a set of aNewer.
-    bool AnchorClassesQualifyForMerge(const TAnchorClass *aNewer, const TAnchorClass *aOlder,
-                                      const QList<const TVarAnchorSetList *> &aNewerUsers) const;
-    void MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder);
+    // The index of the nearest older class that class aNewer merges into,
+    // -1 for none. aNewerUsers: the places in the anchor store of the glyphs
+    // that have a set of class aNewer.
+    int OlderClassToMergeWith(int aNewer, const QList<int> &aNewerUsers) const;
+    // aOlderUsers: the places of the glyphs that have a set of aOlder.
+    void MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder, const QList<int> &aOlderUsers);
     void NameAnchorClasses();
     // The glyph mapped to each code point the naming looks at.
     void MapNamingGlyphs();

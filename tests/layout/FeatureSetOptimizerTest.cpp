@@ -283,6 +283,34 @@ TEST(FeatureSetOptimizer, AnchorClassesMergeWhenEnoughPositionsAgree)
     }
 }
 
+// The nearest older class that no shared glyph contradicts is the one merged;
+// the merged class is then tested again against the classes still older.
+TEST(FeatureSetOptimizer, NewerClassMergesIntoTheNearestAgreeingOlderClass)
+{
+    Optimize o;
+    TAnchorClass *first = o.set.AnchorClasses().CreateClass("Anchor_1");
+    TAnchorClass *second = o.set.AnchorClasses().CreateClass("Anchor_2");
+    TAnchorClass *third = o.set.AnchorClasses().CreateClass("Anchor_3");
+    TAnchorClass *newer = o.set.AnchorClasses().CreateClass("Anchor_4");
+    o.BaseAnchor(1, newer, 100);
+    o.BaseAnchor(1, first, 100);
+    o.BaseAnchor(1, second, 100);
+    o.BaseAnchor(1, third, 150); // the nearest older class disagrees
+    o.BaseAnchor(2, newer, 200);
+    o.BaseAnchor(2, second, 200);
+    o.BaseAnchor(2, first, 250); // agrees on glyph 1 only
+    o.BaseAnchor(3, first, 300);
+    o.set.PrepareAfterLoad();
+    const TAnchorClassList &classes = o.set.AnchorClasses();
+    ASSERT_EQ(classes.Count(), 3);
+    EXPECT_EQ(classes[0], first);
+    EXPECT_EQ(classes[1], third);
+    EXPECT_EQ(classes[2], newer);
+    EXPECT_EQ(o.set.Anchors().FindBaseAnchors(2, newer, nullptr)->Items(0)->XCoord(), 200);
+    // The two sets of the merged class on glyph 2 became one.
+    EXPECT_EQ(o.set.Anchors().ByGlyph(2)->VarAnchorSetList().Count(), 2);
+}
+
 TEST(FeatureSetOptimizer, OlderClassAnchorsMoveToTheMergedClassNamedAfterTheMark)
 {
     Optimize o;
