@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <exception>
 
 namespace vt {
 
@@ -27,6 +28,10 @@ namespace {
 
 // Glyphs a thread frees at a time when a font goes.
 constexpr int kGlyphDisposalBatch = 512;
+
+// Glyphs per batch of the glyph copies: about half a millisecond of work, so
+// a font of a few thousand glyphs is shared by all the threads.
+constexpr int kGlyphCopyBatch = 256;
 
 // Documents opened within one tick of the clock must still differ: the
 // identity starts at the tick count of the first font and counts up.
@@ -825,12 +830,10 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
         // component counts.
         TOpenTypeFeatureSet::TUpdateBracket references(*fFeatureSet);
         ParallelFor(2, [&](int aPart) {
-            if (aPart == 0) {
-                for (int i = 0; i < Count(); ++i)
-                    Items(i)->AssignVX14(*aSource.Items(i));
-            } else {
+            if (aPart == 0)
+                assignGlyphsAtOnce(aSource);
+            else
                 fFeatureSet->AssignVX14(*aSource.fFeatureSet);
-            }
         });
         fCharacters->Assign(*aSource.fCharacters);
         fUnknownTables = aSource.fUnknownTables;
@@ -842,6 +845,36 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
         throw;
     }
     EndUpdate(false);
+}
+
+// The glyphs' copies in batches on several threads. A glyph's copy reaches
+// only the glyph itself: its name, layers, outlines and points; it reads its
+// source glyph and the masters and glyph list of both fonts, which no copy
+// changes. What it would tell the font is settled around the threads, as for
+// the project's glyph records: every glyph is on the list of stated glyphs
+// before they start, and the renamed glyphs count as one change of names
+// afterwards. A failing copy raises what copying in glyph order would have
+// raised first.
+void TFontContainer::assignGlyphsAtOnce(TFontContainer &aSource)
+{
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        Items(i)->noteStates();
+    std::vector<std::exception_ptr> failures{std::size_t((count + kGlyphCopyBatch - 1) / kGlyphCopyBatch)};
+    fGlyphsChangingAtOnce = true;
+    ParallelForRanges(count, kGlyphCopyBatch, [&](int aFirst, int aEnd) {
+        try {
+            for (int i = aFirst; i < aEnd; ++i)
+                Items(i)->AssignVX14(*aSource.Items(i));
+        } catch (...) {
+            failures[std::size_t(aFirst / kGlyphCopyBatch)] = std::current_exception();
+        }
+    });
+    fGlyphsChangingAtOnce = false;
+    glyphNameChanged();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 // The master of the same name, else an interpolated layer at the location.

@@ -660,13 +660,15 @@ private:
     void updateUsageFlagsTracked(bool aRecalcOTType);
     bool memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const;
     void checkStatedGlyphsListed();
-    // Glyphs loaded on several threads rename themselves at once; the load
-    // counts one change for all of them when it ends.
+    // Glyphs loaded or copied on several threads rename themselves at once;
+    // the load or copy counts one change for all of them when it ends.
     void glyphNameChanged()
     {
-        if (!fLoadingGlyphsAtOnce)
+        if (!fGlyphsChangingAtOnce)
             ++fGlyphNamesRevision;
     }
+    // Copies each glyph of aSource onto the glyph of the same index.
+    void assignGlyphsAtOnce(TFontContainer &aSource);
     // Reads the records and connects each glyph's components; gives the
     // glyphs that have any, in glyph order.
     std::vector<TGlyphContainer *> loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst, int aCount,
@@ -716,7 +718,7 @@ private:
     // next one makes it again only when names or the glyph list changed.
     QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
     quint64 fGlyphNamesRevision = 0;
-    bool fLoadingGlyphsAtOnce = false;
+    bool fGlyphsChangingAtOnce = false;
     std::optional<std::pair<quint64, quint64>> fGlyphNameSearcherMadeAt;
     bool fSyncCoordinates = false;
     bool fIncludesVertical = false;

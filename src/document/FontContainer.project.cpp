@@ -354,7 +354,7 @@ std::vector<TGlyphContainer *> TFontContainer::loadGlyphRecordsAtOnce(const QByt
     // Each thread reads through a device of its own over the same bytes.
     const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
     std::vector<char> hasComponents(std::size_t(aCount), 0);
-    fLoadingGlyphsAtOnce = true;
+    fGlyphsChangingAtOnce = true;
     ParallelForRanges(aCount, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
         try {
             QBuffer stream;
@@ -370,7 +370,7 @@ std::vector<TGlyphContainer *> TFontContainer::loadGlyphRecordsAtOnce(const QByt
             failures[size_t(aBegin / kGlyphRecordBatch)] = std::current_exception();
         }
     });
-    fLoadingGlyphsAtOnce = false;
+    fGlyphsChangingAtOnce = false;
     glyphNameChanged();
     for (const std::exception_ptr &failure : failures)
         if (failure)

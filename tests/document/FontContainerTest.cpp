@@ -233,6 +233,8 @@ TEST(FontContainer, CharacterPositionsAndIndexRange)
     EXPECT_EQ(lastGlyph, -1);
 }
 
+// The glyphs are copied in batches on several threads; the composite lies
+// batches behind its components and its colour layer.
 TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
 {
     TFontContainer font;
@@ -241,6 +243,8 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
     font.BeginUpdate();
     TGlyphContainer *a = font.AddCharacterEx(0x41);
     TGlyphContainer *acute = font.AddCharacterEx(0xB4);
+    for (int c = 0x100; c < 0x400; ++c)
+        font.AddCharacterEx(c);
     TGlyphContainer *composite = font.DoAddGlyphByDefinition("Aacute = A + acute", font.Count(), true);
     composite->fColorGlyphs.Add(acute, 2);
     composite->fColorSVGDocument = "<svg/>";
@@ -261,7 +265,13 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
         copy[i]->SaveGlyphToStreamVX14(c);
         EXPECT_EQ(copied, original) << i;
     }
-    EXPECT_EQ(copy[4]->fColorGlyphs.Items(0).fGlyph, copy[3]);
+    const TGlyphContainer *copied = copy[composite->GetGlyphIndex()];
+    EXPECT_EQ(copied->Name(), QStringLiteral("Aacute"));
+    EXPECT_EQ(copied->fColorGlyphs.Items(0).fGlyph, copy[acute->GetGlyphIndex()]);
+    const TOutlineElements &members = copied->MainOutline()->Elements();
+    ASSERT_EQ(members.Count(), 2);
+    EXPECT_EQ(members[0]->AsComponent()->Component().fGlyph,
+              static_cast<TGlyphContainerLookups *>(copy[a->GetGlyphIndex()]));
 }
 
 // The layout model reaches the glyphs through the font: it clears their

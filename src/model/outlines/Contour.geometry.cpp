@@ -299,8 +299,13 @@ TPointInfo TContour::GetPointInfo(int aIndex) const
 bool TContour::OutOfBounds() const
 {
     for (const TTrueTypePoint *p : fItems) {
-        const qint64 x = RoundToInt(p->Coordinate.X);
-        const qint64 y = RoundToInt(p->Coordinate.Y);
+        // A coordinate within the range rounds into it; only the others
+        // (and NaN) need rounding to decide.
+        const TCoordinatePoint &c = p->Coordinate;
+        if (c.X >= -32768 && c.X <= 32767 && c.Y >= -32768 && c.Y <= 32767)
+            continue;
+        const qint64 x = RoundToInt(c.X);
+        const qint64 y = RoundToInt(c.Y);
         if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
             return true;
     }

@@ -87,6 +87,10 @@ TEST(ContourGeometry, BoxesLengthAndCentre)
     EXPECT_EQ(makeContour(bcQuadraticTTF, {{1, 1, true}, {1, 1, true}, {2, 2, true}})->DiverseCount(), 2);
     EXPECT_TRUE(makeContour(bcQuadraticTTF, {{32767.6, 0, true}})->OutOfBounds());
     EXPECT_FALSE(makeContour(bcQuadraticTTF, {{32767.4, -32768.4, true}})->OutOfBounds());
+    // Halves round to even: the bounds themselves are not what decides.
+    EXPECT_TRUE(makeContour(bcQuadraticTTF, {{0, 32767.5, true}})->OutOfBounds());
+    EXPECT_FALSE(makeContour(bcQuadraticTTF, {{-32768.5, 0, true}})->OutOfBounds());
+    EXPECT_TRUE(makeContour(bcQuadraticTTF, {{std::nan(""), 0, true}})->OutOfBounds());
 
     TSkewRecord skew;
     skew.AngleX = M_PI / 4; // x moves by y
