@@ -2,10 +2,11 @@
 // the ten thousand when it opens or closes (outline points, kerning pairs and
 // their values), instead of one heap request each. The slots are carved from
 // blocks that are never returned; a freed slot waits on a free list for the
-// next object. A spin lock guards the shared list, since a font opened by the
-// load thread is closed by another. Each thread keeps a few slots of its own
-// and takes or gives them back by the batch, so threads that build a font's
-// glyphs at once do not queue at the lock for every point.
+// next object. Each thread keeps a few slots of its own and takes or gives
+// them back by the batch, through a shared stack of batches under a spin
+// lock (a font opened by the load thread is closed by another), so threads
+// that build a font's glyphs at once do not queue at the lock for every
+// point.
 //
 // A class routes its own operator new and delete through New and Delete;
 // objects of a larger derived class use the heap. Under AddressSanitizer
@@ -45,11 +46,18 @@ private:
     static constexpr bool kPooled = true;
 #endif
 
+    // A free slot links to the next of its batch; the first slot of a batch
+    // on the shared stack also links to the next batch and counts its own.
     union TSlot {
-        TSlot *Next;
+        struct {
+            TSlot *Next;
+            TSlot *NextBatch;
+            int Count;
+        } Free;
         alignas(T) unsigned char Bytes[sizeof(T)];
     };
-    static constexpr int kSlotsPerBlock = 1024;
+    static constexpr int kLocalBatch = 256;
+    static constexpr int kSlotsPerBlock = 4 * kLocalBatch;
 
     static TSlotPool &Instance()
     {
@@ -57,7 +65,7 @@ private:
         return *pool;
     }
 
-    // A thread's own slots, given back to the shared list when the thread
+    // A thread's own slots, given back to the shared stack when the thread
     // ends.
     struct TLocalSlots {
         TSlot *Free = nullptr;
@@ -68,7 +76,6 @@ private:
                 Instance().giveBatch(*this, Count);
         }
     };
-    static constexpr int kLocalBatch = 256;
 
     static TLocalSlots &Local()
     {
@@ -82,7 +89,7 @@ private:
         if (!local.Free)
             takeBatch(local);
         TSlot *slot = local.Free;
-        local.Free = slot->Next;
+        local.Free = slot->Free.Next;
         --local.Count;
         return slot;
     }
@@ -90,52 +97,47 @@ private:
     {
         TLocalSlots &local = Local();
         auto *slot = static_cast<TSlot *>(aPointer);
-        slot->Next = local.Free;
+        slot->Free.Next = local.Free;
         local.Free = slot;
         if (++local.Count >= 2 * kLocalBatch)
             giveBatch(local, kLocalBatch);
     }
 
-    // Moves a batch of slots from the shared list (grown when it runs dry)
-    // to the thread's own.
+    // Gives the thread (which has no slots left) a batch from the shared
+    // stack, or from a new block when the stack is empty. The lock is held
+    // for a pop: threads that make thousands of objects at once take turns
+    // at it without waiting on each other's list walks.
     void takeBatch(TLocalSlots &aLocal)
     {
         lock();
-        if (!fFree)
-            grow();
-        TSlot *first = fFree;
-        TSlot *last = first;
-        int taken = 1;
-        while (taken < kLocalBatch && last->Next) {
-            last = last->Next;
-            ++taken;
-        }
-        fFree = last->Next;
+        TSlot *batch = fBatches;
+        if (batch)
+            fBatches = batch->Free.NextBatch;
         unlock();
-        last->Next = aLocal.Free;
-        aLocal.Free = first;
-        aLocal.Count += taken;
+        if (!batch)
+            batch = grow();
+        aLocal.Free = batch;
+        aLocal.Count = batch->Free.Count;
     }
     // Moves aCount of the thread's slots (all it has at most) to the shared
-    // list.
+    // stack as one batch.
     void giveBatch(TLocalSlots &aLocal, int aCount) noexcept
     {
         TSlot *first = aLocal.Free;
         TSlot *last = first;
         int given = 1;
-        while (given < aCount && last->Next) {
-            last = last->Next;
+        while (given < aCount && last->Free.Next) {
+            last = last->Free.Next;
             ++given;
         }
-        aLocal.Free = last->Next;
+        aLocal.Free = last->Free.Next;
         aLocal.Count -= given;
-        lock();
-        last->Next = fFree;
-        fFree = first;
-        unlock();
+        last->Free.Next = nullptr;
+        first->Free.Count = given;
+        push(first);
     }
 
-    // The list is held for a few instructions and seldom wanted by two
+    // The stack is held for a few instructions and seldom wanted by two
     // threads at once, so a waiter yields instead of sleeping, and the
     // owner's unlock needs no wake-up call.
     void lock() noexcept
@@ -144,17 +146,31 @@ private:
             std::this_thread::yield();
     }
     void unlock() noexcept { fLock.clear(std::memory_order_release); }
-    void grow()
+    void push(TSlot *aBatch) noexcept
+    {
+        lock();
+        aBatch->Free.NextBatch = fBatches;
+        fBatches = aBatch;
+        unlock();
+    }
+    // Carves a new block into batches: returns the first and stacks the
+    // others.
+    TSlot *grow()
     {
         auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
-        for (int i = 0; i < kSlotsPerBlock - 1; ++i)
-            block[i].Next = &block[i + 1];
-        block[kSlotsPerBlock - 1].Next = fFree;
-        fFree = block;
+        for (int b = 0; b < kSlotsPerBlock; b += kLocalBatch) {
+            for (int i = b; i < b + kLocalBatch - 1; ++i)
+                block[i].Free.Next = &block[i + 1];
+            block[b + kLocalBatch - 1].Free.Next = nullptr;
+            block[b].Free.Count = kLocalBatch;
+            if (b > 0)
+                push(&block[b]);
+        }
+        return block;
     }
 
     std::atomic_flag fLock;
-    TSlot *fFree = nullptr;
+    TSlot *fBatches = nullptr;
 };
 
 } // namespace vt
