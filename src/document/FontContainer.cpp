@@ -26,9 +26,6 @@ namespace vt {
 
 namespace {
 
-// Glyphs a thread frees at a time when a font goes.
-constexpr int kGlyphDisposalBatch = 512;
-
 // Glyphs per batch of the glyph copies: about half a millisecond of work, so
 // a font of a few thousand glyphs is shared by all the threads.
 constexpr int kGlyphCopyBatch = 256;
@@ -75,12 +72,6 @@ TFontContainer::~TFontContainer()
     for (TGlyphContainer *g : fStatedGlyphs)
         g->fStatedSlot = TGlyphContainer::kStatesNotFollowed;
     fStatedGlyphs.clear();
-    // A glyph's parts are its own: glyphs go on several threads, which
-    // matters for a font of many thousands.
-    ParallelForRanges(Count(), kGlyphDisposalBatch, [&](int aFirst, int aEnd) {
-        for (int i = aFirst; i < aEnd; ++i)
-            fItems[size_t(i)].reset();
-    });
     fItems.clear();
 }
 

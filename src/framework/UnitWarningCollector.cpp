@@ -17,26 +17,10 @@ std::unique_ptr<TWarningCollectorInstance> gWarningCollector;
 QMutex gListenerLock;
 TWarningCollector::Listener gListener;
 
-thread_local QStringList *tCapture = nullptr;
-
 } // namespace
-
-TWarningCapture::TWarningCapture(QStringList &aInto) : fOuter(tCapture)
-{
-    tCapture = &aInto;
-}
-
-TWarningCapture::~TWarningCapture()
-{
-    tCapture = fOuter;
-}
 
 void TWarningCollector::Add(const QString &aText)
 {
-    if (tCapture) {
-        tCapture->append(aText);
-        return;
-    }
     QMutexLocker lock(&gListenerLock);
     if (gListener)
         gListener(aText);

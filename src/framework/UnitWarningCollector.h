@@ -29,21 +29,6 @@ public:
     static void SetListener(Listener aListener);
 };
 
-// While one lives, the warnings its thread adds are appended to a list of the
-// caller's instead of reaching the listener. Work split over threads keeps
-// each part's warnings this way and hands them on in the order the parts
-// would have run one after another.
-class TWarningCapture {
-public:
-    explicit TWarningCapture(QStringList &aInto);
-    ~TWarningCapture();
-    TWarningCapture(const TWarningCapture &) = delete;
-    TWarningCapture &operator=(const TWarningCapture &) = delete;
-
-private:
-    QStringList *fOuter;
-};
-
 // The unit's initialization creates the process-wide instance with its empty
 // list; the finalization frees it.
 void InitializeWarningCollectorUnit();

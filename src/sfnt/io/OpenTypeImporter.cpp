@@ -3,7 +3,6 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
-#include "framework/threading.parallel.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -44,8 +43,6 @@
 #include <QIODevice>
 
 #include <cmath>
-#include <exception>
-#include <vector>
 
 namespace vt {
 
@@ -54,9 +51,6 @@ namespace {
 constexpr quint32 kVersionTrueType = 0x00010000;
 constexpr quint32 kVersionOTTO = 0x4F54544F; // "OTTO"
 constexpr quint32 kVersionTOOT = 0x544F4F54; // "OTTO" byte-swapped
-
-// Glyphs a thread decodes at a time: a few hundred microseconds of work.
-constexpr int kGlyfBatch = 128;
 
 // Tables whose data the program neither models nor keeps: signatures, device
 // metrics, other tools' private tables and Graphite. A re-export rebuilds or
@@ -494,58 +488,31 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
     if (!loca || !glyf || !maxp || !fFontTables.TableByName("hmtx"))
         RaiseFontException(
             QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
+    TByteReader glyfReader(glyf->Stream());
     const int numGlyphs = maxp->NumGlyphs();
-    const int count = std::min(numGlyphs, fFontContainer.Count());
-    // The glyphs are decoded in batches on several threads. A glyph's outline
-    // reaches only the glyph itself (every glyph is on the font's list of
-    // changed glyphs from its creation), and each batch keeps its warnings
-    // and its failure, handed on in glyph order below.
-    const int batches = (count + kGlyfBatch - 1) / kGlyfBatch;
-    std::vector<QStringList> warnings{size_t(batches)};
-    std::vector<std::exception_ptr> failures{size_t(batches)};
-    ParallelForRanges(count, kGlyfBatch, [&](int aBegin, int aEnd) {
-        const int batch = aBegin / kGlyfBatch;
-        const TWarningCapture capture(warnings[size_t(batch)]);
-        try {
-            TByteReader glyfReader(glyf->Stream());
-            for (int i = aBegin; i < aEnd; ++i)
-                retrieveGlyfOutline(*loca, glyfReader, i);
-        } catch (...) {
-            failures[size_t(batch)] = std::current_exception();
+    for (int i = 0; i < numGlyphs && i < fFontContainer.Count(); ++i) {
+        TGlyphContainer *glyph = fFontContainer[i];
+        const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
+        const qint64 start = inLoca ? loca->Get(i) : 0;
+        const qint64 end = inLoca ? loca->Get(i + 1) : 0;
+        if (start != end) {
+            TOutlineBase *outline = glyph->Layers().MainOutline();
+            if (end >= start && end <= glyfReader.Size()) {
+                try {
+                    outline->LoadFromGlyfStream(glyfReader, i, start, end);
+                } catch (const Exception &) {
+                    // One broken glyph is left empty; the font still opens.
+                    outline->Elements().Clear();
+                }
+            } else {
+                TWarningCollector::AddFmt(
+                    QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
+                    {i, start, end});
+            }
         }
-    });
-    for (int b = 0; b < batches; ++b) {
-        for (const QString &warning : warnings[size_t(b)])
-            TWarningCollector::Add(warning);
-        if (failures[size_t(b)])
-            std::rethrow_exception(failures[size_t(b)]);
-        const int end = std::min(count, (b + 1) * kGlyfBatch);
-        for (int i = b * kGlyfBatch; i < end; ++i)
-            if (post)
-                fFontContainer[i]->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
-        doProgress(20 + RoundEven(80.0 * end / numGlyphs));
-    }
-}
-
-void TOpenTypeImporter::retrieveGlyfOutline(const TTableLoca &aLoca, TByteReader &aGlyf, int aGlyph)
-{
-    const bool inLoca = aGlyph < aLoca.NumGlyphs && aGlyph + 1 < aLoca.Count();
-    const qint64 start = inLoca ? aLoca.Get(aGlyph) : 0;
-    const qint64 end = inLoca ? aLoca.Get(aGlyph + 1) : 0;
-    if (start == end)
-        return;
-    TOutlineBase *outline = fFontContainer[aGlyph]->Layers().MainOutline();
-    if (end < start || end > aGlyf.Size()) {
-        TWarningCollector::AddFmt(
-            QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
-            {aGlyph, start, end});
-        return;
-    }
-    try {
-        outline->LoadFromGlyfStream(aGlyf, aGlyph, start, end);
-    } catch (const Exception &) {
-        // One broken glyph is left empty; the font still opens.
-        outline->Elements().Clear();
+        if (post)
+            glyph->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
+        doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
 }
 

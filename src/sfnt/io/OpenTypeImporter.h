@@ -28,7 +28,6 @@ class TTableCOLR;
 class TTableCPAL;
 class TTableHead;
 class TTableLoca;
-class TByteReader;
 class TTableSVG;
 class TVarImporter;
 struct TSfntTableRecord;
@@ -118,7 +117,6 @@ private:
     void importDefaultMasterMetrics();
     void retrieveOutlines();
     void retrieveOutlinesFromGlyfTable();
-    void retrieveGlyfOutline(const TTableLoca &aLoca, TByteReader &aGlyf, int aGlyph);
     void retrieveOutlinesFromCFFTable();
     void applyHorizontalMetrics();
     void storeLegacyMetrics();

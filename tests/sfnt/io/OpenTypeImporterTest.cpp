@@ -158,9 +158,8 @@ TEST(OpenTypeImporter, GlyphWhoseLocaEndPassesGlyfIsLeftEmpty)
     EXPECT_TRUE(warnings.Contains(expected)) << warnings.fTexts.join('\n').toStdString();
 }
 
-// A font of many glyphs is decoded a batch at a time on several threads: each
-// glyph still gets its own outline and name, and the warnings of broken
-// glyphs come in glyph order.
+// In a font of many glyphs each glyph gets its own outline and name, and the
+// warnings of broken glyphs come in glyph order.
 TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
 {
     constexpr int kGlyphs = 2000;
