@@ -838,27 +838,24 @@ void TFontContainer::AssignVX14(TFontContainer &aSource)
     EndUpdate(false);
 }
 
-// The glyphs' copies in batches on several threads. A glyph's copy reaches
-// only the glyph itself: its name, layers, outlines and points; it reads its
-// source glyph and the masters and glyph list of both fonts, which no copy
-// changes. What it would tell the font is settled around the threads, as for
-// the project's glyph records: every glyph is on the list of stated glyphs
-// before they start, and the renamed glyphs count as one change of names
-// afterwards. A failing copy raises what copying in glyph order would have
-// raised first.
-void TFontContainer::assignGlyphsAtOnce(TFontContainer &aSource)
+// Runs aChange over the glyphs 0 ... aCount - 1 in batches of aBatch on
+// several threads, for changes that reach only the glyphs of their batch and
+// read what no batch changes. What the glyphs would tell the font is settled
+// around the threads: every glyph is on the list of stated glyphs before
+// they start (a new glyph is from its creation), and the renamed glyphs
+// count as one change of names afterwards. A failing batch raises, once all
+// have stopped, what changing the glyphs in order would have raised first.
+void TFontContainer::changeGlyphsAtOnce(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aChange)
 {
-    const int count = Count();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < aCount; ++i)
         Items(i)->noteStates();
-    std::vector<std::exception_ptr> failures{std::size_t((count + kGlyphCopyBatch - 1) / kGlyphCopyBatch)};
+    std::vector<std::exception_ptr> failures{std::size_t((aCount + aBatch - 1) / aBatch)};
     fGlyphsChangingAtOnce = true;
-    ParallelForRanges(count, kGlyphCopyBatch, [&](int aFirst, int aEnd) {
+    ParallelForRanges(aCount, aBatch, [&](int aFirst, int aEnd) {
         try {
-            for (int i = aFirst; i < aEnd; ++i)
-                Items(i)->AssignVX14(*aSource.Items(i));
+            aChange(aFirst, aEnd);
         } catch (...) {
-            failures[std::size_t(aFirst / kGlyphCopyBatch)] = std::current_exception();
+            failures[std::size_t(aFirst / aBatch)] = std::current_exception();
         }
     });
     fGlyphsChangingAtOnce = false;
@@ -866,6 +863,17 @@ void TFontContainer::assignGlyphsAtOnce(TFontContainer &aSource)
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+}
+
+// A glyph's copy reaches only the glyph itself: its name, layers, outlines
+// and points; it reads its source glyph and the masters and glyph list of
+// both fonts.
+void TFontContainer::assignGlyphsAtOnce(TFontContainer &aSource)
+{
+    changeGlyphsAtOnce(Count(), kGlyphCopyBatch, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i)
+            Items(i)->AssignVX14(*aSource.Items(i));
+    });
 }
 
 // The master of the same name, else an interpolated layer at the location.

@@ -667,6 +667,7 @@ private:
         if (!fGlyphsChangingAtOnce)
             ++fGlyphNamesRevision;
     }
+    void changeGlyphsAtOnce(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aChange);
     // Copies each glyph of aSource onto the glyph of the same index.
     void assignGlyphsAtOnce(TFontContainer &aSource);
     // Reads the records and connects each glyph's components; gives the

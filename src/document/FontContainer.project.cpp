@@ -336,45 +336,28 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
 // The glyph records of a stream in memory, read in batches on several
 // threads. A glyph's record reaches only the glyph itself: its layers,
 // outlines and points, and the font's masters, palettes and glyph list, which
-// it reads. What it would tell the font is settled around the threads: every
-// glyph is on the list of stated glyphs before they start (a new glyph is
-// from its creation), and the renamed glyphs count as one change of names
-// afterwards. A damaged record raises what reading the records in order
-// would have raised first. Connecting a glyph's components reaches no
-// further than its record (every glyph exists already), so it is done on
-// the same thread while the glyph is at hand.
+// it reads. Connecting a glyph's components reaches no further than its
+// record (every glyph exists already), so it is done on the same thread
+// while the glyph is at hand.
 std::vector<TGlyphContainer *> TFontContainer::loadGlyphRecordsAtOnce(const QByteArray &aBlock, qint64 aFirst,
                                                                       int aCount,
                                                                       const std::function<qint64(int aGlyph)> &aRecordEnd,
                                                                       int aVersion)
 {
-    for (int i = 0; i < aCount; ++i)
-        Items(i)->noteStates();
-    std::vector<std::exception_ptr> failures{size_t((aCount + kGlyphRecordBatch - 1) / kGlyphRecordBatch)};
     // Each thread reads through a device of its own over the same bytes.
     const QByteArray view = QByteArray::fromRawData(aBlock.constData(), aBlock.size());
     std::vector<char> hasComponents(std::size_t(aCount), 0);
-    fGlyphsChangingAtOnce = true;
-    ParallelForRanges(aCount, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
-        try {
-            QBuffer stream;
-            stream.setData(view);
-            stream.open(QIODevice::ReadOnly);
-            SeekTo(stream, aBegin == 0 ? aFirst : aRecordEnd(aBegin - 1));
-            for (int i = aBegin; i < aEnd; ++i) {
-                Items(i)->LoadGlyphFromStreamVX14(stream, aVersion);
-                SeekTo(stream, aRecordEnd(i));
-                hasComponents[std::size_t(i)] = connectComponents(*Items(i));
-            }
-        } catch (...) {
-            failures[size_t(aBegin / kGlyphRecordBatch)] = std::current_exception();
+    changeGlyphsAtOnce(aCount, kGlyphRecordBatch, [&](int aBegin, int aEnd) {
+        QBuffer stream;
+        stream.setData(view);
+        stream.open(QIODevice::ReadOnly);
+        SeekTo(stream, aBegin == 0 ? aFirst : aRecordEnd(aBegin - 1));
+        for (int i = aBegin; i < aEnd; ++i) {
+            Items(i)->LoadGlyphFromStreamVX14(stream, aVersion);
+            SeekTo(stream, aRecordEnd(i));
+            hasComponents[std::size_t(i)] = connectComponents(*Items(i));
         }
     });
-    fGlyphsChangingAtOnce = false;
-    glyphNameChanged();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
     std::vector<TGlyphContainer *> composites;
     for (int i = 0; i < aCount; ++i)
         if (hasComponents[std::size_t(i)])
