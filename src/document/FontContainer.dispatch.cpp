@@ -67,12 +67,11 @@ std::vector<TUsageState> usageStates(const TFontContainer &aFont)
     return states;
 }
 
-// Stated glyphs are taken on several threads at once (kLightItemsPerThread
-// each): a font just read states every glyph, and each pass over tens of
-// thousands of them waits on memory far more than it computes.
-
 // The combined layer states of each glyph, in the list's order. Combining
-// touches only the glyph's own layers, so glyphs are combined at once.
+// touches only the glyph's own layers, so glyphs are combined on several
+// threads (kLightItemsPerThread each, as in the passes below): a font just
+// read states every glyph, and each pass over tens of thousands of them
+// waits on memory far more than it computes.
 std::vector<TLayerStates> combinedStates(const std::vector<TGlyphContainer *> &aGlyphs)
 {
     std::vector<TLayerStates> combined(aGlyphs.size());

@@ -155,7 +155,10 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
     if (aCount <= 0)
         return;
     const int limit = aMaxThreads > 0 ? aMaxThreads : ParallelThreadCount();
-    const int threads = std::min({aCount, limit, IdleProcessorCount()});
+    // The kernel is asked for idle processors only when more than one
+    // thread could take part.
+    const int wanted = std::min(aCount, limit);
+    const int threads = wanted > 1 ? std::min(wanted, IdleProcessorCount()) : wanted;
     if (threads <= 1) {
         for (int i = 0; i < aCount; ++i)
             aBody(i);

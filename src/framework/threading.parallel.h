@@ -1,9 +1,10 @@
 // ParallelFor: runs a body for the indices 0 ... count - 1 on the calling
 // thread and as many of the program's worker threads as there are idle
-// processors, for work that splits into independent items. The items are handed out in index order; the call
-// returns when all have run. The first exception a body throws is thrown
-// again on the calling thread once every thread has stopped (items not yet
-// started are then skipped). A body may call ParallelFor again.
+// processors, for work that splits into independent items. The items are
+// handed out in index order; the call returns when all have run. The first
+// exception a body throws is thrown again on the calling thread once every
+// thread has stopped (items not yet started are then skipped). A body may
+// call ParallelFor again.
 #pragma once
 
 #include <functional>
