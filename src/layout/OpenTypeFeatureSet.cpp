@@ -151,6 +151,11 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters()
     fScripts.ReferenceLookups();
     fVariations.ReferenceFeatures();
     fVariations.ReferenceLookups();
+}
+
+void TOpenTypeFeatureSet::CountAnchorReferences()
+{
+    fAnchors.ClearReferences();
     fLookups.ReferenceAnchors();
 }
 

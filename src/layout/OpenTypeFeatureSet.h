@@ -130,7 +130,12 @@ public:
 
     void BeginUpdate() { ++fUpdateCount; }
     void EndUpdate();
+    // Counts the references of features, lookups and classes.
     void UpdateReferenceCounters();
+    // Gives every anchor the number of layout references it has now. Only
+    // deleting anchors asks for it, so the frequent counting above leaves
+    // the anchors alone.
+    void CountAnchorReferences();
     void UpdateReferenceCountersIfIdle();
     void ClearReferences();
     // Renumbers every owning list and the font's variation axes.

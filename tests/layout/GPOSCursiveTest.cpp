@@ -279,6 +279,20 @@ TEST(GPOSCursive, ClassUpkeep)
     EXPECT_EQ(s.set.Anchors().FindAnchor(35, entryExit, true, 0, nullptr)->RefCount(), 0);
 }
 
+TEST(GPOSCursive, AnchorReferencesAreCountedAnewEachTime)
+{
+    Cursive s;
+    TGPOSCursiveLookupSub *sub = s.Sub(s.Lookup());
+    sub->Base().Add(s.Single(30));
+    sub->Mark().Add(s.Single(30));
+    s.Put(30, true, 1, 1);
+    s.Put(30, false, 2, 2);
+    s.set.CountAnchorReferences();
+    s.set.CountAnchorReferences();
+    EXPECT_EQ(s.set.Anchors().FindEntry(30, nullptr)->RefCount(), 1);
+    EXPECT_EQ(s.set.Anchors().FindExit(30, nullptr)->RefCount(), 1);
+}
+
 namespace {
 
 // Glyphs from TFakeSegment::kMark on are marks; the attachment target is the

@@ -279,10 +279,7 @@ void TTrueTypeFontManager::RestoreAnchorPosition(QIODevice &aStream)
 bool TTrueTypeFontManager::DeleteAnchors(TGlyphContainer &aGlyph, TFontMaster *aFontMaster)
 {
     TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
-    // The counting pass gives every anchor the number of layout references
-    // it has now.
-    set.Anchors().ClearReferences();
-    set.UpdateReferenceCounters();
+    set.CountAnchorReferences();
     int used = 0;
     for (const TAnchorSelectionItem &item : aGlyph.AnchorSelection().List()) {
         const TOTGPOSAnchor *anchor = findAnchor(*fFontContainer, aGlyph.GetGlyphIndex(), keyOf(item), aFontMaster);

@@ -173,7 +173,7 @@ TEST(AnchorCommands, DeletingAsksOnlyForAnchorsThatLayoutUses)
     TDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     TGlyphContainer &a = *document.Font().Items(document.Font().GlyphIndexByName(QStringLiteral("a")));
     TOpenTypeFeatureSet &set = document.Set();
-    set.UpdateReferenceCounters();
+    set.CountAnchorReferences();
     // The base anchors of "a" that the mark-to-base lookups use.
     TVarAnchorSetList *sets = nullptr;
     ASSERT_TRUE(set.Anchors().FindByGlyph(a.GetGlyphIndex(), sets));
