@@ -23,9 +23,13 @@ namespace vt {
 
 namespace {
 
-QByteArray Bytes(const std::function<void(TByteWriter &)> &aWrite)
+// aSize: the bytes aWrite writes, when known: most nodes are small tables,
+// which then get their room at once instead of growing field by field.
+QByteArray Bytes(const std::function<void(TByteWriter &)> &aWrite, qsizetype aSize = 0)
 {
     TByteWriter writer;
+    if (aSize > 0)
+        writer.Reserve(aSize);
     aWrite(writer);
     return writer.TakeData();
 }
@@ -36,7 +40,7 @@ QByteArray AnchorFormat1(qint16 aX, qint16 aY)
         w.WriteUInt16(1);
         w.WriteInt16(aX);
         w.WriteInt16(aY);
-    });
+    }, 6);
 }
 
 // Folds aValue into the key aSeed.
@@ -60,7 +64,7 @@ QByteArray VariationIndexTable(const TVarValueRecord &aRecord)
         w.WriteUInt16(aRecord.deltaSetOuterIndex);
         w.WriteUInt16(aRecord.deltaSetInnerIndex);
         w.WriteUInt16(0x8000);
-    });
+    }, 6);
 }
 
 } // namespace
@@ -463,7 +467,7 @@ quint32 TTableOptimizer::OptStoreSequence(TByteWriter &aStream, qint64 aPosition
         w.WriteUInt16(quint16(aGlyphs.size()));
         for (quint16 g : aGlyphs)
             w.WriteUInt16(g);
-    }));
+    }, 2 + 2 * aGlyphs.size()));
     return Placeholder(aOffsetFormat);
 }
 
@@ -485,7 +489,7 @@ quint32 TTableOptimizer::OptStoreLigatureSet(TByteWriter &aStream, qint64 aPosit
             w.WriteUInt16(quint16(ligature.Components.size() + 1));
             for (quint16 g : ligature.Components)
                 w.WriteUInt16(g);
-        })));
+        }, 4 + 2 * ligature.Components.size())));
     }
     ShareRecursive(set);
     return Placeholder(aOffsetFormat);
@@ -569,7 +573,8 @@ void TTableOptimizer::OptStoreInstantBaseAnchors(TByteWriter &aStream, int aGlyp
 {
     CheckStream(aStream);
     // One walk over the glyph's sets finds the set of every class.
-    std::vector<TVarAnchorSet *> sets;
+    std::vector<TVarAnchorSet *> &sets = fBaseAnchorSets;
+    sets.clear();
     TVarAnchorSetList *glyphSets = nullptr;
     if (fFeatureSet && fFeatureSet->Anchors().FindByGlyph(aGlyph, glyphSets))
         glyphSets->FindAnchorSets(aAnchorClasses, false, sets);
@@ -604,7 +609,7 @@ TTableOptimizerBase *TTableOptimizer::StoreAnchorCaret(const TVarAnchorSet &aSet
         return AddPlain(0, ofuint16, Bytes([&](TByteWriter &w) {
             w.WriteUInt16(1);
             w.WriteInt16(aCoord);
-        }));
+        }, 4));
     };
     if (!layer || !layer->Anchors().ValidAnchor(aComponentIndex, anchor))
         return caretFormat1(0);

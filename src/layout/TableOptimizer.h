@@ -398,6 +398,9 @@ private:
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
     TLayoutVariationMemo *fVariationMemo = nullptr;
     bool fMadeRecursive = false;
+    // The anchor sets of the base glyph being written, kept between glyphs
+    // so that a base array asks for its room once.
+    std::vector<TVarAnchorSet *> fBaseAnchorSets;
 };
 
 } // namespace vt
