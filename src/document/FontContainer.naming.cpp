@@ -172,13 +172,16 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
         }
         if (name.isEmpty())
             name = QStringLiteral("_%1").arg(counter++);
-        if (taken.contains(name)) {
+        // Almost every name is new: one insertion tells, without a search first.
+        const qsizetype before = taken.size();
+        taken.insert(name);
+        if (taken.size() == before) {
             int n = 1;
             while (taken.contains(name + QLatin1Char('.') + QString::number(n)))
                 ++n;
             name += QLatin1Char('.') + QString::number(n);
+            taken.insert(name);
         }
-        taken.insert(name);
         names << name;
     }
     for (int i = 0; i < Count(); ++i)
