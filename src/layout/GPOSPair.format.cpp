@@ -30,6 +30,28 @@ int NextAutoSplitNumber()
     return counter++;
 }
 
+// The position of a pair's class in a list that holds no two equal classes:
+// a class found there by address is the one equal class, so the search by
+// content runs only for the others.
+class TClassPositions {
+public:
+    explicit TClassPositions(const TGlyphClassReferenceList &aList) : fList(aList)
+    {
+        fByAddress.reserve(aList.Count());
+        for (int i = 0; i < aList.Count(); ++i)
+            fByAddress.insert(aList[i], i);
+    }
+    int Of(const TGlyphClass *aClass) const
+    {
+        const auto found = fByAddress.constFind(aClass);
+        return found != fByAddress.cend() ? *found : fList.FindEqualClass(aClass);
+    }
+
+private:
+    const TGlyphClassReferenceList &fList;
+    QHash<const TGlyphClass *, int> fByAddress;
+};
+
 // Keeps the class list's fast single-glyph table while a subtable is read.
 class TFastGlyphIds {
 public:
@@ -429,13 +451,16 @@ void TGPOSPairLookupSub::WriteFormat2(TByteWriter &aStream, TTableOptimizer &aOp
     aStream.WriteUInt16(quint16(firsts.Count()));
     aStream.WriteUInt16(quint16(seconds.Count()));
 
-    // The first pair of each class cell, as FindPair would answer it.
+    // The first pair of each class cell, as FindPair would answer it. Both
+    // lists were collected without repeats.
     QHash<qint64, const TGPOSPair *> cells;
+    const TClassPositions firstPositions(firsts);
+    const TClassPositions secondPositions(seconds);
     for (const auto &pair : fItems) {
         if (!pair->IsValid())
             continue;
-        const int i = firsts.FindEqualClass(pair->ClassFirst());
-        const int j = seconds.FindEqualClass(pair->ClassSecond());
+        const int i = firstPositions.Of(pair->ClassFirst());
+        const int j = secondPositions.Of(pair->ClassSecond());
         const qint64 cell = qint64(i) << 32 | j;
         if (i >= 0 && j >= 0 && !cells.contains(cell))
             cells.insert(cell, pair.get());
