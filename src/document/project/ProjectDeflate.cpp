@@ -1,6 +1,7 @@
 #include "document/project/ProjectDeflate.h"
 
 #include "document/HugePageBuffers.h"
+#include "document/project/ProjectChecksums.h"
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 
@@ -82,8 +83,8 @@ public:
             RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
         aPiece.Compressed = QByteArray(fOut.constData(), qsizetype(bound - qint64(fZ.avail_out)));
         aPiece.Size = aSize;
-        aPiece.Crc = quint32(crc32(0, Bytes(aData, aOffset), uInt(aSize)));
-        aPiece.Adler = quint32(adler32(1, Bytes(aData, aOffset), uInt(aSize)));
+        aPiece.Crc = Crc32(0, aData.constData() + aOffset, aSize);
+        aPiece.Adler = Adler32(1, aData.constData() + aOffset, aSize);
     }
 
 private:
@@ -106,9 +107,8 @@ TChecksums Checksums(const QByteArray &aData)
     std::vector<TChecksums> parts{size_t(count)};
     const auto take = [&](int aIndex) {
         const qint64 offset = qint64(aIndex) * kChecksumPart;
-        const uInt size = uInt(std::min(kChecksumPart, aData.size() - offset));
-        parts[size_t(aIndex)] = {quint32(crc32(0, Bytes(aData, offset), size)),
-                                 quint32(adler32(1, Bytes(aData, offset), size))};
+        const qint64 size = std::min(kChecksumPart, aData.size() - offset);
+        parts[size_t(aIndex)] = {Crc32(0, aData.constData() + offset, size), Adler32(1, aData.constData() + offset, size)};
     };
     if (count > 1)
         ParallelFor(count, take);
@@ -147,7 +147,7 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     TDeflatedBlock result;
     if (aData.size() <= kDeflatePieceSize) {
         result.Compressed = ZlibCompress(aData, Z_DEFAULT_COMPRESSION);
-        result.Crc = quint32(crc32(0, Bytes(aData, 0), uInt(aData.size())));
+        result.Crc = Crc32(0, aData.constData(), aData.size());
         return result;
     }
     const std::vector<TPieceBounds> bounds = CutIntoPieces(aData.size());

@@ -1,6 +1,7 @@
 // The project file container: blocks written and read back, the chunk table
 // of compressed blocks, the header's refusals and questions, and damaged
 // blocks that are kept empty and reported.
+#include "document/project/ProjectChecksums.h"
 #include "document/project/ProjectDeflate.h"
 #include "document/project/VeltraneProjectFile.h"
 #include "framework/utils.streams.h"
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace vt;
@@ -225,6 +227,37 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
         ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();
         EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(u'\n').toStdString();
         EXPECT_EQ(loaded.font, data);
+    }
+}
+
+// The checksums must be zlib's for any start, length and alignment: short
+// data, the lengths around the folding's and the byte sums' steps, and long
+// runs of 0xFF, which drive the Adler-32 sums to their bound between
+// reductions.
+TEST(ProjectFile, ChecksumsAreZlibs)
+{
+    const QByteArray random = RandomBytes(1 << 20, 7);
+    const QByteArray full(3 * 5552 + 100, char(0xFF));
+    std::vector<qint64> sizes;
+    for (qint64 size = 0; size <= 300; ++size)
+        sizes.push_back(size);
+    for (const qint64 size : {5551, 5552, 5553, 5536 + 31, 65536 + 15, (1 << 20) - 64})
+        sizes.push_back(size);
+    for (const QByteArray *data : {&random, &full}) {
+        for (const qint64 size : sizes) {
+            for (const qint64 offset : {0, 1, 13}) {
+                if (offset + size > data->size())
+                    continue;
+                SCOPED_TRACE(testing::Message() << "size " << size << " offset " << offset);
+                const char *at = data->constData() + offset;
+                const auto *bytes = reinterpret_cast<const Bytef *>(at);
+                for (const quint32 start : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+                    EXPECT_EQ(Crc32(start, at, size), quint32(crc32(start, bytes, uInt(size))));
+                    const quint32 adler = start % 65521 | (start >> 16) % 65521 << 16;
+                    EXPECT_EQ(Adler32(adler, at, size), quint32(adler32(adler, bytes, uInt(size))));
+                }
+            }
+        }
     }
 }
 
