@@ -45,6 +45,17 @@ struct TPiece {
 // A compressor kept for several pieces: setting zlib's state up afresh for
 // each piece (a few hundred KB, zeroed) cost as much as compressing it, and
 // a reset state compresses exactly as a new one does.
+//
+// A piece right behind the one it did last goes on with the same stream
+// instead: after the sync flush zlib holds what priming would give it, the
+// history within reach (32 KB less zlib's lookahead) with every position
+// hashed in order and no pending symbol, so the piece compresses to the same
+// bytes without the reset and the priming, a fifteenth of the work. Only
+// where the history sits in zlib's window differs, which decides whether a
+// block begun more than 32 506 bytes back may be stored raw; but a block of
+// at most 16 383 symbols covering that much always codes smaller than raw
+// bytes (a literal costs at most a bit more than raw, a match of n bytes at
+// least 2n - 4 bits less), so that choice never arises.
 class TPieceDeflater {
 public:
     TPieceDeflater()
@@ -57,16 +68,21 @@ public:
     TPieceDeflater(const TPieceDeflater &) = delete;
     TPieceDeflater &operator=(const TPieceDeflater &) = delete;
 
-    // One piece as raw deflate data: primed with the window before it, ended
-    // by a sync flush (the last piece by the stream's final block).
+    // One piece as raw deflate data: primed with the window before it (or
+    // going on from the piece before), ended by a sync flush (the last piece
+    // by the stream's final block).
     void Deflate(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
     {
-        int code = deflateReset(&fZ);
-        if (code != Z_OK)
-            RaiseDeflate(code);
-        const qint64 primed = std::min(aOffset, kWindowSize);
-        if (primed > 0)
-            deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
+        int code = Z_OK;
+        if (aOffset != fEnd) {
+            code = deflateReset(&fZ);
+            if (code != Z_OK)
+                RaiseDeflate(code);
+            const qint64 primed = std::min(aOffset, kWindowSize);
+            if (primed > 0)
+                deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
+        }
+        fEnd = -1;
         // The bound of one call plus the sync flush's empty block, in room
         // used again by the next piece.
         const qint64 bound = qint64(deflateBound(&fZ, uLong(aSize))) + 16;
@@ -81,6 +97,8 @@ public:
             aLast ? code == Z_STREAM_END : code == Z_OK && fZ.avail_in == 0 && fZ.avail_out > 0;
         if (!complete)
             RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
+        if (!aLast)
+            fEnd = aOffset + aSize;
         aPiece.Compressed = QByteArray(fOut.constData(), qsizetype(bound - qint64(fZ.avail_out)));
         aPiece.Size = aSize;
         aPiece.Crc = Crc32(0, aData.constData() + aOffset, aSize);
@@ -90,6 +108,8 @@ public:
 private:
     z_stream fZ{};
     QByteArray fOut;
+    // Where the piece done last ended, while its stream can go on; else -1.
+    qint64 fEnd = -1;
 };
 
 // The CRC-32 and Adler-32 of some data, taken in parts on several threads
@@ -153,7 +173,10 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     const std::vector<TPieceBounds> bounds = CutIntoPieces(aData.size());
     const int count = int(bounds.size());
     std::vector<TPiece> pieces{size_t(count)};
-    // One compressor per thread, taking the pieces in order as they come.
+    // One compressor per thread, taking the pieces in order as they come:
+    // the large pieces first and the small ones last keep the threads
+    // finishing together, and a thread left alone (a busy machine) gets every
+    // piece after the one it did, so the block becomes one stream.
     std::atomic<int> next{0};
     ParallelFor(std::min(count, ParallelThreadCount()), [&](int) {
         TPieceDeflater deflater;

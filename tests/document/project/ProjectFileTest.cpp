@@ -230,6 +230,52 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
     }
 }
 
+// Pieces compressed one after another on a thread go on with one stream;
+// the bytes must be those of every piece compressed on its own, primed with
+// the 32 KB before it, whatever the data: text, raw bytes, runs of zeros and
+// far repeats, across the piece sizes the data's length gives.
+TEST(ProjectFile, PiecesOfOneStreamAreThoseCompressedAlone)
+{
+    QByteArray data;
+    QRandomGenerator generator(11);
+    while (data.size() < 3 * 1024 * 1024) {
+        const int length = int(generator.bounded(100, 60000));
+        switch (generator.bounded(4)) {
+        case 0: data += RandomBytes(length, generator.generate()); break;
+        case 1: data += QByteArray("contour points and layers; ").repeated(length / 27 + 1); break;
+        case 2: data += QByteArray(length, '\0'); break;
+        default: data += data.mid(generator.bounded(qMax<qsizetype>(1, data.size())), length); break;
+        }
+    }
+    QByteArray expected("\x78\x9C", 2);
+    for (qint64 offset = 0; offset < data.size();) {
+        const qint64 rest = data.size() - offset;
+        const qint64 size = std::min(rest, std::clamp(rest / 16, kDeflateLastPieceSize, kDeflatePieceSize));
+        const bool last = offset + size == data.size();
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        const qint64 primed = std::min<qint64>(offset, 32768);
+        if (primed > 0)
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(data.constData() + offset - primed), uInt(primed));
+        QByteArray out(qsizetype(deflateBound(&z, uLong(size)) + 16), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(data.data() + offset);
+        z.avail_in = uInt(size);
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        ASSERT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+        expected += out.left(out.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+        offset += size;
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(adler32(1, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+                          trailer);
+    expected.append(trailer, 4);
+    const TDeflatedBlock deflated = DeflateBlock(data);
+    EXPECT_EQ(deflated.Compressed, expected);
+    EXPECT_EQ(deflated.Crc, Crc(data));
+}
+
 // The checksums must be zlib's for any start, length and alignment: short
 // data, the lengths around the folding's and the byte sums' steps, and long
 // runs of 0xFF, which drive the Adler-32 sums to their bound between
