@@ -1,6 +1,7 @@
 #include "document/project/ProjectDeflate.h"
 
 #include "document/HugePageBuffers.h"
+#include "document/project/ProjectChecksums.h"
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 
@@ -44,6 +45,17 @@ struct TPiece {
 // A compressor kept for several pieces: setting zlib's state up afresh for
 // each piece (a few hundred KB, zeroed) cost as much as compressing it, and
 // a reset state compresses exactly as a new one does.
+//
+// A piece right behind the one it did last goes on with the same stream
+// instead: after the sync flush zlib holds what priming would give it, the
+// history within reach (32 KB less zlib's lookahead) with every position
+// hashed in order and no pending symbol, so the piece compresses to the same
+// bytes without the reset and the priming, a fifteenth of the work. Only
+// where the history sits in zlib's window differs, which decides whether a
+// block begun more than 32 506 bytes back may be stored raw; but a block of
+// at most 16 383 symbols covering that much always codes smaller than raw
+// bytes (a literal costs at most a bit more than raw, a match of n bytes at
+// least 2n - 4 bits less), so that choice never arises.
 class TPieceDeflater {
 public:
     TPieceDeflater()
@@ -56,16 +68,21 @@ public:
     TPieceDeflater(const TPieceDeflater &) = delete;
     TPieceDeflater &operator=(const TPieceDeflater &) = delete;
 
-    // One piece as raw deflate data: primed with the window before it, ended
-    // by a sync flush (the last piece by the stream's final block).
+    // One piece as raw deflate data: primed with the window before it (or
+    // going on from the piece before), ended by a sync flush (the last piece
+    // by the stream's final block).
     void Deflate(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
     {
-        int code = deflateReset(&fZ);
-        if (code != Z_OK)
-            RaiseDeflate(code);
-        const qint64 primed = std::min(aOffset, kWindowSize);
-        if (primed > 0)
-            deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
+        int code = Z_OK;
+        if (aOffset != fEnd) {
+            code = deflateReset(&fZ);
+            if (code != Z_OK)
+                RaiseDeflate(code);
+            const qint64 primed = std::min(aOffset, kWindowSize);
+            if (primed > 0)
+                deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
+        }
+        fEnd = -1;
         // The bound of one call plus the sync flush's empty block, in room
         // used again by the next piece.
         const qint64 bound = qint64(deflateBound(&fZ, uLong(aSize))) + 16;
@@ -80,15 +97,19 @@ public:
             aLast ? code == Z_STREAM_END : code == Z_OK && fZ.avail_in == 0 && fZ.avail_out > 0;
         if (!complete)
             RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
+        if (!aLast)
+            fEnd = aOffset + aSize;
         aPiece.Compressed = QByteArray(fOut.constData(), qsizetype(bound - qint64(fZ.avail_out)));
         aPiece.Size = aSize;
-        aPiece.Crc = quint32(crc32(0, Bytes(aData, aOffset), uInt(aSize)));
-        aPiece.Adler = quint32(adler32(1, Bytes(aData, aOffset), uInt(aSize)));
+        aPiece.Crc = Crc32(0, aData.constData() + aOffset, aSize);
+        aPiece.Adler = Adler32(1, aData.constData() + aOffset, aSize);
     }
 
 private:
     z_stream fZ{};
     QByteArray fOut;
+    // Where the piece done last ended, while its stream can go on; else -1.
+    qint64 fEnd = -1;
 };
 
 // The CRC-32 and Adler-32 of some data, taken in parts on several threads
@@ -106,9 +127,8 @@ TChecksums Checksums(const QByteArray &aData)
     std::vector<TChecksums> parts{size_t(count)};
     const auto take = [&](int aIndex) {
         const qint64 offset = qint64(aIndex) * kChecksumPart;
-        const uInt size = uInt(std::min(kChecksumPart, aData.size() - offset));
-        parts[size_t(aIndex)] = {quint32(crc32(0, Bytes(aData, offset), size)),
-                                 quint32(adler32(1, Bytes(aData, offset), size))};
+        const qint64 size = std::min(kChecksumPart, aData.size() - offset);
+        parts[size_t(aIndex)] = {Crc32(0, aData.constData() + offset, size), Adler32(1, aData.constData() + offset, size)};
     };
     if (count > 1)
         ParallelFor(count, take);
@@ -147,13 +167,16 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     TDeflatedBlock result;
     if (aData.size() <= kDeflatePieceSize) {
         result.Compressed = ZlibCompress(aData, Z_DEFAULT_COMPRESSION);
-        result.Crc = quint32(crc32(0, Bytes(aData, 0), uInt(aData.size())));
+        result.Crc = Crc32(0, aData.constData(), aData.size());
         return result;
     }
     const std::vector<TPieceBounds> bounds = CutIntoPieces(aData.size());
     const int count = int(bounds.size());
     std::vector<TPiece> pieces{size_t(count)};
-    // One compressor per thread, taking the pieces in order as they come.
+    // One compressor per thread, taking the pieces in order as they come:
+    // the large pieces first and the small ones last keep the threads
+    // finishing together, and a thread left alone (a busy machine) gets every
+    // piece after the one it did, so the block becomes one stream.
     std::atomic<int> next{0};
     ParallelFor(std::min(count, ParallelThreadCount()), [&](int) {
         TPieceDeflater deflater;

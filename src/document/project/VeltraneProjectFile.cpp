@@ -1,5 +1,6 @@
 #include "document/project/VeltraneProjectFile.h"
 
+#include "document/project/ProjectChecksums.h"
 #include "document/project/ProjectDeflate.h"
 #include "framework/System.h"
 #include "framework/streams.substream.h"
@@ -47,17 +48,6 @@ void PutU32(QByteArray &aBytes, quint32 aValue)
     char bytes[4];
     qToLittleEndian<quint32>(aValue, bytes);
     aBytes.append(bytes, 4);
-}
-
-quint32 Crc32(quint32 aCrc, const char *aData, qint64 aSize)
-{
-    while (aSize > 0) {
-        const uInt part = uInt(std::min<qint64>(aSize, 1 << 30));
-        aCrc = quint32(crc32(aCrc, reinterpret_cast<const Bytef *>(aData), part));
-        aData += part;
-        aSize -= part;
-    }
-    return aCrc;
 }
 
 // The whole stream from position 0; a memory stream's bytes are shared, not

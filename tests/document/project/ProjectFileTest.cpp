@@ -1,6 +1,7 @@
 // The project file container: blocks written and read back, the chunk table
 // of compressed blocks, the header's refusals and questions, and damaged
 // blocks that are kept empty and reported.
+#include "document/project/ProjectChecksums.h"
 #include "document/project/ProjectDeflate.h"
 #include "document/project/VeltraneProjectFile.h"
 #include "framework/utils.streams.h"
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace vt;
@@ -225,6 +227,83 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
         ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();
         EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(u'\n').toStdString();
         EXPECT_EQ(loaded.font, data);
+    }
+}
+
+// Pieces compressed one after another on a thread go on with one stream;
+// the bytes must be those of every piece compressed on its own, primed with
+// the 32 KB before it, whatever the data: text, raw bytes, runs of zeros and
+// far repeats, across the piece sizes the data's length gives.
+TEST(ProjectFile, PiecesOfOneStreamAreThoseCompressedAlone)
+{
+    QByteArray data;
+    QRandomGenerator generator(11);
+    while (data.size() < 3 * 1024 * 1024) {
+        const int length = int(generator.bounded(100, 60000));
+        switch (generator.bounded(4)) {
+        case 0: data += RandomBytes(length, generator.generate()); break;
+        case 1: data += QByteArray("contour points and layers; ").repeated(length / 27 + 1); break;
+        case 2: data += QByteArray(length, '\0'); break;
+        default: data += data.mid(generator.bounded(qMax<qsizetype>(1, data.size())), length); break;
+        }
+    }
+    QByteArray expected("\x78\x9C", 2);
+    for (qint64 offset = 0; offset < data.size();) {
+        const qint64 rest = data.size() - offset;
+        const qint64 size = std::min(rest, std::clamp(rest / 16, kDeflateLastPieceSize, kDeflatePieceSize));
+        const bool last = offset + size == data.size();
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        const qint64 primed = std::min<qint64>(offset, 32768);
+        if (primed > 0)
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(data.constData() + offset - primed), uInt(primed));
+        QByteArray out(qsizetype(deflateBound(&z, uLong(size)) + 16), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(data.data() + offset);
+        z.avail_in = uInt(size);
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        ASSERT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+        expected += out.left(out.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+        offset += size;
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(adler32(1, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+                          trailer);
+    expected.append(trailer, 4);
+    const TDeflatedBlock deflated = DeflateBlock(data);
+    EXPECT_EQ(deflated.Compressed, expected);
+    EXPECT_EQ(deflated.Crc, Crc(data));
+}
+
+// The checksums must be zlib's for any start, length and alignment: short
+// data, the lengths around the folding's and the byte sums' steps, and long
+// runs of 0xFF, which drive the Adler-32 sums to their bound between
+// reductions.
+TEST(ProjectFile, ChecksumsAreZlibs)
+{
+    const QByteArray random = RandomBytes(1 << 20, 7);
+    const QByteArray full(3 * 5552 + 100, char(0xFF));
+    std::vector<qint64> sizes;
+    for (qint64 size = 0; size <= 300; ++size)
+        sizes.push_back(size);
+    for (const qint64 size : {5551, 5552, 5553, 5536 + 31, 65536 + 15, (1 << 20) - 64})
+        sizes.push_back(size);
+    for (const QByteArray *data : {&random, &full}) {
+        for (const qint64 size : sizes) {
+            for (const qint64 offset : {0, 1, 13}) {
+                if (offset + size > data->size())
+                    continue;
+                SCOPED_TRACE(testing::Message() << "size " << size << " offset " << offset);
+                const char *at = data->constData() + offset;
+                const auto *bytes = reinterpret_cast<const Bytef *>(at);
+                for (const quint32 start : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+                    EXPECT_EQ(Crc32(start, at, size), quint32(crc32(start, bytes, uInt(size))));
+                    const quint32 adler = start % 65521 | (start >> 16) % 65521 << 16;
+                    EXPECT_EQ(Adler32(adler, at, size), quint32(adler32(adler, bytes, uInt(size))));
+                }
+            }
+        }
     }
 }
 
