@@ -332,8 +332,16 @@ void TGlyphClass::SetSource(TGlyphClassSource aSource)
     const bool wasSingle = IsSingleClass();
     fSource = aSource;
     TLayoutEdits::Note();
-    if (wasSingle != IsSingleClass())
-        Reindex(Name(), wasSingle);
+    if (wasSingle == IsSingleClass())
+        return;
+    Reindex(Name(), wasSingle);
+    // Single-glyph classes stay out of the content index (see IndexContent).
+    for (TGlyphClassList *list : fNameIndexes) {
+        if (wasSingle)
+            list->IndexContent(this);
+        else
+            list->UnindexContent(this);
+    }
 }
 
 void TGlyphClass::NameChanged(const QString &aOldName) { Reindex(aOldName, IsSingleClass()); }
@@ -628,6 +636,10 @@ void TGlyphClassList::ItemRemoved(TGlyphClass *aClass)
 
 void TGlyphClassList::IndexContent(TGlyphClass *aClass)
 {
+    // Equal classes are only looked for among the named ones, and a font
+    // read brings a single-glyph class for nearly every glyph.
+    if (aClass->IsSingleClass())
+        return;
     // A class held twice keeps the key of its first place until it is refreshed.
     const auto known = fContentKey.constFind(aClass);
     const size_t key = known != fContentKey.constEnd() ? *known : ContentKey(*aClass);
@@ -1090,10 +1102,14 @@ void TGlyphClassList::ReindexGlyphs(const QList<int> &aNewIndex)
 
 void TGlyphClassList::RebuildSingles()
 {
-    fSingles.assign(65536, nullptr);
+    // A font's glyph ids end at its glyph count; any other id takes the
+    // search in ForceByGlyphId, which finds the same class.
+    const TLayoutFont *font = FeatureSet() ? FeatureSet()->Font() : nullptr;
+    const int size = font ? std::clamp(font->GlyphCount(), 0, 65536) : 65536;
+    fSingles.assign(size_t(size), nullptr);
     for (const auto &c : *this) {
         const int g = c->GetPrimaryGlyphIndex();
-        if (c->IsSingleClass() && g >= 0 && g < 65536 && !fSingles[size_t(g)])
+        if (c->IsSingleClass() && g >= 0 && g < size && !fSingles[size_t(g)])
             fSingles[size_t(g)] = c.get();
     }
 }

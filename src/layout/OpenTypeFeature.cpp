@@ -402,6 +402,8 @@ bool TOpenTypeFeatureScript::ContainsLanguage(quint32 aTag) const
 QList<TOpenTypeFeatureLanguage *> TOpenTypeFeatureScript::AllLanguages() const
 {
     QList<TOpenTypeFeatureLanguage *> result;
+    // Made for every feature a pass removes or replaces: it grows once.
+    result.reserve(fLanguages.Count() + 1);
     if (fDefaultLanguage)
         result << fDefaultLanguage.get();
     for (const auto &l : fLanguages)

@@ -154,6 +154,28 @@ TEST_F(Fixture, ContentLookUpFollowsChangesOfGlyphsAndRemoval)
     EXPECT_EQ(found({9}), nullptr);
 }
 
+TEST_F(Fixture, ContentLookUpTakesBackAClassThatStopsBeingSingle)
+{
+    // A class held at two places, changed while it was a single-glyph class,
+    // is found by its new glyphs once it is a named class again, and still
+    // after one place lets go of it.
+    TGlyphClassList &classes = set.GlyphClasses();
+    TGlyphClass *c = NewClass(QStringLiteral("c"), {1, 2});
+    NewClass(QStringLiteral("x"), {5});
+    classes.SetItem(1, c);
+    TGlyphClass probe(&set, gcsFont);
+    c->SetSource(gcsSingle);
+    c->AddGlyphByID(3);
+    probe.AddGlyphByIDs({1, 2, 3});
+    EXPECT_EQ(classes.FindByClass(probe), nullptr);
+    c->SetSource(gcsUser);
+    EXPECT_EQ(classes.FindByClass(probe), c);
+    classes.Delete(1);
+    EXPECT_EQ(classes.FindByClass(probe), c);
+    c->SetSource(gcsSingle);
+    EXPECT_EQ(classes.FindByClass(probe), nullptr);
+}
+
 TEST_F(Fixture, NameLookUpFollowsStreamsCopiesAndSharedLists)
 {
     TGlyphClass *kept = NewClass(QStringLiteral("kept"), {1, 2});

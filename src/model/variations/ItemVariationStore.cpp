@@ -456,7 +456,11 @@ void TItemVariationStore::ApplicableTuples(int aDeltaOuter, TVarTupleRefs &aVarT
 {
     if (!fItemVariationDataSubtables.ValidIndex(aDeltaOuter))
         return;
-    for (int index : fItemVariationDataSubtables[aDeltaOuter]->RegionIndexes) {
+    // Asked for every varying value and anchor of a font read: the list
+    // grows once, not tuple by tuple.
+    const auto &regions = fItemVariationDataSubtables[aDeltaOuter]->RegionIndexes;
+    aVarTupleList.reserve(aVarTupleList.size() + 3 * qsizetype(regions.Count()));
+    for (int index : regions) {
         if (!fVariationRegionList.ValidIndex(index))
             continue;
         const TVariationRegion &region = *fVariationRegionList[index];
