@@ -37,6 +37,10 @@ public:
     bool IsIncomplete();
     bool IsOvercomplete();
 
+    // One per code point of a font: from a slot pool (framework/utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     void updateCharacterFacts();
     void attach();

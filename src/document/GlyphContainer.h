@@ -209,6 +209,11 @@ public:
     QList<qint32> CodePoints() const override { return QList<qint32>(fCodepoints.begin(), fCodepoints.end()); }
     bool UsedAsMark() const override { return OTTypeUsed() == gotMark; }
 
+    // A font opens and closes its glyphs by the thousand: they come from a
+    // slot pool (framework/utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     friend class TFontContainer;
 

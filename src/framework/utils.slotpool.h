@@ -24,11 +24,19 @@ namespace vt {
 template <class T>
 class TSlotPool {
 public:
+    // The usual case, a slot taken from or given to the thread's own list,
+    // is kept to a few instructions: everything else is out of line.
     static void *New(std::size_t aSize)
     {
         if (!kPooled || aSize != sizeof(T))
             return ::operator new(aSize);
-        return Instance().take();
+        TLocalSlots &local = tLocal;
+        TSlot *slot = local.Free;
+        if (!slot) [[unlikely]]
+            slot = takeBatch();
+        local.Free = slot->Free.Next;
+        --local.Count;
+        return slot;
     }
     static void Delete(void *aPointer, std::size_t aSize) noexcept
     {
@@ -36,7 +44,14 @@ public:
             return;
         if (!kPooled || aSize != sizeof(T))
             return ::operator delete(aPointer);
-        Instance().give(aPointer);
+        TLocalSlots &local = tLocal;
+        if (!local.Free) [[unlikely]]
+            holdUntilThreadEnds();
+        auto *slot = static_cast<TSlot *>(aPointer);
+        slot->Free.Next = local.Free;
+        local.Free = slot;
+        if (++local.Count >= 2 * kLocalBatch) [[unlikely]]
+            giveBatch(kLocalBatch);
     }
 
 private:
@@ -59,79 +74,68 @@ private:
     static constexpr int kLocalBatch = 256;
     static constexpr int kSlotsPerBlock = 4 * kLocalBatch;
 
-    static TSlotPool &Instance()
-    {
-        static TSlotPool *pool = new TSlotPool; // outlives every object, also at exit
-        return *pool;
-    }
+    // The shared stack of batches. Constant-initialized and never destroyed,
+    // so it outlives every object, also at exit, and needs no first-use check.
+    struct TShared {
+        std::atomic_flag Lock;
+        TSlot *Batches = nullptr;
+    };
+    static constinit inline TShared sShared{};
 
-    // A thread's own slots, given back to the shared stack when the thread
-    // ends.
+    // A thread's own slots. Plain data, so reaching them costs no first-use
+    // check; the slots go back to the shared stack when the thread ends
+    // through holdUntilThreadEnds, which every thread whose list turns
+    // non-empty has called.
     struct TLocalSlots {
         TSlot *Free = nullptr;
         int Count = 0;
-        ~TLocalSlots()
+    };
+    static constinit inline thread_local TLocalSlots tLocal{};
+
+    struct TThreadEnd {
+        ~TThreadEnd()
         {
-            if (Free)
-                Instance().giveBatch(*this, Count);
+            if (tLocal.Free)
+                giveBatch(tLocal.Count);
         }
     };
-
-    static TLocalSlots &Local()
+    [[gnu::noinline]] static void holdUntilThreadEnds() noexcept
     {
-        static thread_local TLocalSlots own;
-        return own;
+        [[maybe_unused]] static thread_local TThreadEnd end;
     }
 
-    void *take()
+    // Refills the thread's empty list with a batch from the shared stack, or
+    // from a new block when the stack is empty, and returns its first slot.
+    // The lock is held for a pop: threads that make thousands of objects at
+    // once take turns at it without waiting on each other's list walks.
+    [[gnu::noinline]] static TSlot *takeBatch()
     {
-        TLocalSlots &local = Local();
-        if (!local.Free)
-            takeBatch(local);
-        TSlot *slot = local.Free;
-        local.Free = slot->Free.Next;
-        --local.Count;
-        return slot;
-    }
-    void give(void *aPointer) noexcept
-    {
-        TLocalSlots &local = Local();
-        auto *slot = static_cast<TSlot *>(aPointer);
-        slot->Free.Next = local.Free;
-        local.Free = slot;
-        if (++local.Count >= 2 * kLocalBatch)
-            giveBatch(local, kLocalBatch);
-    }
-
-    // Gives the thread (which has no slots left) a batch from the shared
-    // stack, or from a new block when the stack is empty. The lock is held
-    // for a pop: threads that make thousands of objects at once take turns
-    // at it without waiting on each other's list walks.
-    void takeBatch(TLocalSlots &aLocal)
-    {
+        holdUntilThreadEnds();
         lock();
-        TSlot *batch = fBatches;
+        TSlot *batch = sShared.Batches;
         if (batch)
-            fBatches = batch->Free.NextBatch;
+            sShared.Batches = batch->Free.NextBatch;
         unlock();
         if (!batch)
             batch = grow();
-        aLocal.Free = batch;
-        aLocal.Count = batch->Free.Count;
+        tLocal.Free = batch;
+        tLocal.Count = batch->Free.Count;
+        return batch;
     }
     // Moves aCount of the thread's slots (all it has at most) to the shared
     // stack as one batch.
-    void giveBatch(TLocalSlots &aLocal, int aCount) noexcept
+    [[gnu::noinline]] static void giveBatch(int aCount) noexcept
     {
-        TSlot *first = aLocal.Free;
+        TLocalSlots &local = tLocal;
+        TSlot *first = local.Free;
         TSlot *last = first;
         int given = 1;
         while (given < aCount && last->Free.Next) {
             last = last->Free.Next;
             ++given;
         }
-        aLocal.Free = last->Free.Next;
-        aLocal.Count -= given;
+        local.Free = last->Free.Next;
+        local.Count -= given;
         last->Free.Next = nullptr;
         first->Free.Count = given;
         push(first);
@@ -140,22 +144,22 @@ private:
     // The stack is held for a few instructions and seldom wanted by two
     // threads at once, so a waiter yields instead of sleeping, and the
     // owner's unlock needs no wake-up call.
-    void lock() noexcept
+    static void lock() noexcept
     {
-        while (fLock.test_and_set(std::memory_order_acquire))
+        while (sShared.Lock.test_and_set(std::memory_order_acquire))
             std::this_thread::yield();
     }
-    void unlock() noexcept { fLock.clear(std::memory_order_release); }
-    void push(TSlot *aBatch) noexcept
+    static void unlock() noexcept { sShared.Lock.clear(std::memory_order_release); }
+    static void push(TSlot *aBatch) noexcept
     {
         lock();
-        aBatch->Free.NextBatch = fBatches;
-        fBatches = aBatch;
+        aBatch->Free.NextBatch = sShared.Batches;
+        sShared.Batches = aBatch;
         unlock();
     }
     // Carves a new block into batches: returns the first and stacks the
     // others.
-    TSlot *grow()
+    static TSlot *grow()
     {
         auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
         for (int b = 0; b < kSlotsPerBlock; b += kLocalBatch) {
@@ -168,9 +172,6 @@ private:
         }
         return block;
     }
-
-    std::atomic_flag fLock;
-    TSlot *fBatches = nullptr;
 };
 
 } // namespace vt

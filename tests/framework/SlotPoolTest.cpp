@@ -28,6 +28,16 @@ struct TLargerProbe : TPooledProbe {
     std::uint64_t More[5] = {};
 };
 
+// Of a size of its own too, for the test of slots that change threads.
+struct TTravellingProbe {
+    static void *operator new(std::size_t aSize) { return TSlotPool<TTravellingProbe>::New(aSize); }
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept
+    {
+        TSlotPool<TTravellingProbe>::Delete(aPointer, aSize);
+    }
+    std::uint64_t Payload[13] = {};
+};
+
 std::unique_ptr<TPooledProbe> MakeProbe(int aIndex)
 {
     auto probe = aIndex % 3 == 0 ? std::make_unique<TLargerProbe>() : std::make_unique<TPooledProbe>();
@@ -82,4 +92,33 @@ TEST(SlotPool, ThreadsMakingAndFreeingAtOnceNeverShareASlot)
         for (auto &probe : mine)
             all.push_back(std::move(probe));
     ExpectDistinctAndIntact(all);
+}
+
+TEST(SlotPool, SlotsFreedByAThreadThatEndsServeTheNextThread)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "every object has its own heap request under AddressSanitizer";
+#endif
+    // One thread makes the objects, a second frees them and ends, a third
+    // makes as many again: the slots the second thread held come back to it,
+    // rather than staying with the ended thread.
+    constexpr int kCount = 300;
+    std::vector<TTravellingProbe *> made;
+    std::thread([&] {
+        for (int i = 0; i < kCount; ++i)
+            made.push_back(new TTravellingProbe);
+    }).join();
+    std::thread([&] {
+        for (TTravellingProbe *probe : made)
+            delete probe;
+    }).join();
+    std::vector<TTravellingProbe *> again;
+    std::thread([&] {
+        for (int i = 0; i < kCount; ++i)
+            again.push_back(new TTravellingProbe);
+    }).join();
+    EXPECT_EQ(std::set<TTravellingProbe *>(again.begin(), again.end()),
+              std::set<TTravellingProbe *>(made.begin(), made.end()));
+    for (TTravellingProbe *probe : again)
+        delete probe;
 }

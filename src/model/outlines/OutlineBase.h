@@ -231,6 +231,11 @@ public:
     void SaveToStreamTTF(TByteWriter &StreamData, bool aHasOverlap, bool aIncludeHinting, bool aInternal = false);
     void SaveToStreamWoffComposite(TByteWriter &StreamData);
 
+    // Every layer has an outline, and a font opens thousands: outlines come
+    // from a slot pool (framework/utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     // The glyph's name for messages, or its index when it has no owner.
     QString describeGlyph() const;

@@ -3,6 +3,8 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 
+#include "framework/utils.slotpool.h"
+
 namespace vt {
 
 namespace {
@@ -53,6 +55,16 @@ const TBaseLayer *TOutlineElement::GetBaseLayer() const
 }
 
 // --- TOutlinePath ---
+
+void *TOutlinePath::operator new(std::size_t aSize)
+{
+    return TSlotPool<TOutlinePath>::New(aSize);
+}
+
+void TOutlinePath::operator delete(void *aPointer, std::size_t aSize) noexcept
+{
+    TSlotPool<TOutlinePath>::Delete(aPointer, aSize);
+}
 
 TOutlinePath::TOutlinePath(TOutlineElements *aParent, TBezierCurve aBezierCurve)
     : TOutlineElement(aParent), fContour(aBezierCurve)
@@ -182,6 +194,16 @@ bool TOutlinePath::OutOfBounds() const
 }
 
 // --- TOutlineComponent ---
+
+void *TOutlineComponent::operator new(std::size_t aSize)
+{
+    return TSlotPool<TOutlineComponent>::New(aSize);
+}
+
+void TOutlineComponent::operator delete(void *aPointer, std::size_t aSize) noexcept
+{
+    TSlotPool<TOutlineComponent>::Delete(aPointer, aSize);
+}
 
 TOutlineComponent::TOutlineComponent(TOutlineElements *aParent)
     : TOutlineElement(aParent)

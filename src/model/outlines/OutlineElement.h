@@ -132,6 +132,11 @@ public:
     bool IsEqual(const TOutlineElement &aElement) const override;
     bool OutOfBounds() const override;
 
+    // Paths and components are made and freed by the ten thousand when a
+    // font opens or closes: they come from slot pools (framework/utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     // Held in place: every path has exactly one, and a font opens paths by
     // the hundred thousand.
@@ -178,6 +183,9 @@ public:
     TDoubleRect VisualBoundingBox() const override;
     bool IsEqual(const TOutlineElement &aElement) const override;
     bool OutOfBounds() const override { return fCompositeMember.OutOfBounds(); }
+
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
 
 private:
     // The placed glyph's outline at this element's location, decomposed into

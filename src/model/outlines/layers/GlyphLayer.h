@@ -321,6 +321,11 @@ public:
     void SelectionChanged() override;
     TBaseGlyphLayer &SelectionLayer() override;
 
+    // Every glyph has a layer per master, and a font opens thousands: they
+    // come from a slot pool (framework/utils.slotpool.h).
+    static void *operator new(std::size_t aSize);
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+
 private:
     TFontMaster *fMaster;
 };
