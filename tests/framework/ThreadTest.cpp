@@ -137,6 +137,15 @@ TEST_F(ThreadTest, SynchronizeFailureText)
     EXPECT_EQ(message, "Synchronize (LoadGlyphs) raised an exception: 'x' is not a valid integer value");
 }
 
+// The dump's lines of aThread. Threads of earlier tests stay listed, and a
+// name made from an address may come again, so the line is found by the
+// thread's number as well.
+QStringList DumpLinesOf(const QStringList &aLines, const TThreadEx &aThread)
+{
+    const QString id = QString::number(aThread.ThreadId(), 16).toUpper().rightJustified(8, '0');
+    return aLines.filter(id + " : " + aThread.Name() + " - ");
+}
+
 TEST_F(ThreadTest, DumpNamesAndStates)
 {
     auto a = CreateObject<TCountingThread>(true);
@@ -152,7 +161,9 @@ TEST_F(ThreadTest, DumpNamesAndStates)
     const QRegularExpression mainLine(
         "^[0-9A-F]{8} : MainVCL - Initializing \\(since \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\) : $");
     EXPECT_TRUE(mainLine.match(lines.first()).hasMatch()) << lines.first().toStdString();
-    EXPECT_TRUE(lines.filter(a->Name() + " - Initializing").size() == 1) << lines.join('\n').toStdString();
+    const QStringList before = DumpLinesOf(lines, *a);
+    ASSERT_EQ(before.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(before.first().contains(a->Name() + " - Initializing"));
 
     a->Start();
     while (a->fLoops.load() == 0)
@@ -161,9 +172,9 @@ TEST_F(ThreadTest, DumpNamesAndStates)
     a->WaitFor();
     lines.clear();
     TThreadList::Output(lines);
-    EXPECT_EQ(lines.filter(a->Name() + " - Terminated").size(), 1) << lines.join('\n').toStdString();
-    const QString id = QString::number(a->ThreadId(), 16).toUpper().rightJustified(8, '0');
-    EXPECT_EQ(lines.filter(id + " : ").size(), 1);
+    const QStringList after = DumpLinesOf(lines, *a);
+    ASSERT_EQ(after.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(after.first().contains(a->Name() + " - Terminated"));
 }
 
 TEST_F(ThreadTest, BlockedMarksAppearInDump)
@@ -180,12 +191,12 @@ TEST_F(ThreadTest, BlockedMarksAppearInDump)
         TThreadEx::SleepFor(1);
     QStringList lines;
     TThreadList::Output(lines);
-    const QStringList mine = lines.filter(thread->Name());
+    release = true; // the dump is taken; a failed check below must not leave the thread waiting
+    const QStringList mine = DumpLinesOf(lines, *thread);
     ASSERT_EQ(mine.size(), 1);
     EXPECT_TRUE(mine.first().contains(" - Running (since "));
     EXPECT_TRUE(mine.first().contains(") : Running - Blocked (since "));
     EXPECT_TRUE(mine.first().endsWith(") : Waiting for the font file"));
-    release = true;
 }
 
 TEST_F(ThreadTest, BodyExceptionEndsThreadUnfinished)

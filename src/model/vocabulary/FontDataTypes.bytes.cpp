@@ -116,62 +116,16 @@ void TByteReader::Take(unsigned char *out, int n)
     fPosition += available;
 }
 
-// The fixed-size fields read straight from the buffer while they lie inside
-// it: the table readers call them hundreds of thousands of times per font,
-// and the general copy through Take costs several times the field itself.
-quint8 TByteReader::ReadUInt8()
+quint32 TByteReader::takeBigEndian(int n)
 {
-    if (fPosition < fSize) [[likely]]
-        return quint8(fData[fPosition++]);
-    unsigned char b[1];
-    Take(b, 1);
-    return b[0];
-}
-
-qint8 TByteReader::ReadInt8()
-{
-    return qint8(ReadUInt8());
-}
-
-quint16 TByteReader::ReadUInt16()
-{
-    if (fSize - fPosition >= 2) [[likely]] {
-        const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
-        fPosition += 2;
-        return quint16((p[0] << 8) | p[1]);
-    }
-    unsigned char b[2];
-    Take(b, 2);
-    return quint16(BigEndian(b, 2));
-}
-
-qint16 TByteReader::ReadInt16()
-{
-    return qint16(ReadUInt16());
+    unsigned char b[4];
+    Take(b, n);
+    return quint32(BigEndian(b, n));
 }
 
 quint32 TByteReader::ReadUInt24()
 {
-    unsigned char b[3];
-    Take(b, 3);
-    return quint32(BigEndian(b, 3));
-}
-
-quint32 TByteReader::ReadUInt32()
-{
-    if (fSize - fPosition >= 4) [[likely]] {
-        const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
-        fPosition += 4;
-        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-    }
-    unsigned char b[4];
-    Take(b, 4);
-    return quint32(BigEndian(b, 4));
-}
-
-qint32 TByteReader::ReadInt32()
-{
-    return qint32(ReadUInt32());
+    return takeBigEndian(3);
 }
 
 qint32 TByteReader::ReadFixed()

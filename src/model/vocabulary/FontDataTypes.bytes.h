@@ -49,13 +49,37 @@ public:
     const char *Data() const { return fData; }
 
     // big-endian
-    quint8 ReadUInt8();
-    qint8 ReadInt8();
-    quint16 ReadUInt16();
-    qint16 ReadInt16();
+    // The fixed-size fields are read straight from the buffer while they lie
+    // inside it, inline: the table readers call them hundreds of thousands of
+    // times per font, and a call costs as much as the field itself.
+    quint8 ReadUInt8()
+    {
+        if (fPosition < fSize) [[likely]]
+            return quint8(fData[fPosition++]);
+        return quint8(takeBigEndian(1));
+    }
+    qint8 ReadInt8() { return qint8(ReadUInt8()); }
+    quint16 ReadUInt16()
+    {
+        if (fSize - fPosition >= 2) [[likely]] {
+            const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
+            fPosition += 2;
+            return quint16((p[0] << 8) | p[1]);
+        }
+        return quint16(takeBigEndian(2));
+    }
+    qint16 ReadInt16() { return qint16(ReadUInt16()); }
     quint32 ReadUInt24();
-    quint32 ReadUInt32();
-    qint32 ReadInt32();
+    quint32 ReadUInt32()
+    {
+        if (fSize - fPosition >= 4) [[likely]] {
+            const auto *p = reinterpret_cast<const unsigned char *>(fData + fPosition);
+            fPosition += 4;
+            return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+        }
+        return takeBigEndian(4);
+    }
+    qint32 ReadInt32() { return qint32(ReadUInt32()); }
     qint32 ReadFixed();
     double ReadF2Dot14();
     qint64 ReadLongDateTime();
@@ -80,6 +104,8 @@ public:
 private:
     // Copies up to n bytes to out, zero-filling what is missing.
     void Take(unsigned char *out, int n);
+    // A field of n (at most 4) bytes through Take: the reads near the end.
+    quint32 takeBigEndian(int n);
 
     const char *fData = nullptr;
     qsizetype fSize = 0;
