@@ -12,6 +12,7 @@
 #include "layout/OpenTypeCoverageTable.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
+#include "layout/VariationIndexMasters.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/ItemVariationStore.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -157,16 +158,13 @@ void TGPOSXXXLookupSub::DoReadAnchor(TByteReader &aStream, int aGlyph, int aComp
     quint16 xOuter = 0, xInner = 0, yOuter = 0, yInner = 0;
     const bool variesX = ReadVariationIndex(aStream, start, xDevice, xOuter, xInner);
     const bool variesY = ReadVariationIndex(aStream, start, yDevice, yOuter, yInner);
-    TVarTupleRefs tuples;
-    if (variesX)
-        store->ApplicableTuples(xOuter, tuples);
-    if (variesY)
-        store->ApplicableTuples(yOuter, tuples);
-    for (const TVarTuple *tuple : tuples) {
+    TVariationIndexMasters unshared;
+    TVariationIndexMasters &indexMasters = FeatureSet()->ReadingMasters() ? *FeatureSet()->ReadingMasters() : unshared;
+    constexpr int kNone = TVariationIndexMasters::kNoSubtable;
+    for (const auto &[tuple, master] : indexMasters.Masters(*store, *font->Masters(), variesX ? xOuter : kNone,
+                                                            variesY ? yOuter : kNone)) {
         const int dx = variesX ? store->GetDelta(*tuple, xOuter, xInner) : 0;
         const int dy = variesY ? store->GetDelta(*tuple, yOuter, yInner) : 0;
-        TVarTuple at = *tuple;
-        TFontMaster *master = font->Masters()->ForceMaster(at, true);
         TOTGPOSAnchor *layered = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, master);
         layered->SetXCoord(qint16(x + dx));
         layered->SetYCoord(qint16(y + dy));

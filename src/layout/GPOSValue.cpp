@@ -5,6 +5,7 @@
 #include "layout/GPOSValueInterpolator.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/VariationIndexMasters.h"
 #include "model/variations/ItemVariationStore.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
@@ -391,6 +392,8 @@ void TGPOSValueLayers::ReadValueRecord(TByteReader &aStream, qint64 aParentTable
     const qint64 after = aStream.Position();
     TFontMasters *masters = FontMasters();
     TItemVariationStore *store = ItemVariationStore();
+    TVariationIndexMasters unshared;
+    TVariationIndexMasters &indexMasters = fFeatureSet->ReadingMasters() ? *fFeatureSet->ReadingMasters() : unshared;
     std::vector<TVarValValueRecord> records;
     for (int entry = vfXPlaDevice; entry <= vfYAdvDevice; ++entry) {
         const quint16 offset = offsets[entry - vfXPlaDevice];
@@ -402,12 +405,8 @@ void TGPOSValueLayers::ReadValueRecord(TByteReader &aStream, qint64 aParentTable
         if (aStream.ReadUInt16() != kVariationIndexFormat)
             continue;
         records.push_back({entry, outer, inner});
-        TVarTupleRefs tuples;
-        store->ApplicableTuples(outer, tuples);
-        for (const TVarTuple *tuple : tuples) {
-            TVarTuple at = *tuple;
-            ForceMaster(masters->ForceMaster(at, true), false);
-        }
+        for (const auto &tupleMaster : indexMasters.Masters(*store, *masters, outer))
+            ForceMaster(tupleMaster.fMaster, false);
     }
     LayersToDefault();
     for (const TVarValValueRecord &record : records) {

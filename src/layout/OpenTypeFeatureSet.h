@@ -19,6 +19,7 @@ VT_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 class TLayoutFont;
 class TByteWriter;
 class TGlyphNameSuggestions;
+class TVariationIndexMasters;
 
 class TOpenTypeFeatureSet : public TObjectEx {
 public:
@@ -66,6 +67,10 @@ public:
     // reader; they take no part in copies, comparisons or streams.
     TGlyphClassReferenceList &AttachClasses() { return fAttachClasses; }
     TGlyphClassReferenceList &FilterClasses() { return fFilterClasses; }
+    // While a GSUB or GPOS table is read, its reader's memo of the masters
+    // each varying value spreads over; nil otherwise.
+    TVariationIndexMasters *ReadingMasters() const { return fReadingMasters; }
+    void SetReadingMasters(TVariationIndexMasters *aMemo) { fReadingMasters = aMemo; }
 
     void Clear(bool aFull);
     bool IsEmpty() const;
@@ -254,6 +259,7 @@ private:
     TFeatureParams fFeatureParams;
     TGlyphClassReferenceList fAttachClasses{this};
     TGlyphClassReferenceList fFilterClasses{this};
+    TVariationIndexMasters *fReadingMasters = nullptr;
     qint32 fUpdateCount = 0;
     bool fIsReadOnly = false;
 };

@@ -3,6 +3,7 @@
 #include "framework/UnitWarningCollector.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/VariationIndexMasters.h"
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -35,6 +36,24 @@ bool TagStartsWith(quint32 aTag, char a, char b)
 
 // Four bytes as stored: the first character in the lowest byte.
 quint32 ReadTagSignature(TByteReader &aStream) { return aStream.ReadUInt32LE(); }
+
+// Lends the set a memo for one table read and takes it back on every exit,
+// exceptions included.
+class TReadingMastersBracket {
+public:
+    TReadingMastersBracket(TOpenTypeFeatureSet &aSet, TVariationIndexMasters &aMemo)
+        : fSet(aSet), fPrevious(aSet.ReadingMasters())
+    {
+        fSet.SetReadingMasters(&aMemo);
+    }
+    ~TReadingMastersBracket() { fSet.SetReadingMasters(fPrevious); }
+    TReadingMastersBracket(const TReadingMastersBracket &) = delete;
+    TReadingMastersBracket &operator=(const TReadingMastersBracket &) = delete;
+
+private:
+    TOpenTypeFeatureSet &fSet;
+    TVariationIndexMasters *fPrevious;
+};
 
 // Positions the stream at an offset target; a target outside the table is
 // refused, so no part of a damaged table is read from elsewhere.
@@ -158,6 +177,8 @@ void TOpenTypeFeatureSetReader::LoadFromStream(TByteReader &aStream)
         return;
     }
     const quint32 featureVariations = minor == 1 ? aStream.ReadUInt32() : 0;
+    TVariationIndexMasters indexMasters;
+    const TReadingMastersBracket bracket(*fFeatureSet, indexMasters);
 
     // Features resolve lookup indices through the reader's lookup list, and
     // language systems and variations resolve feature indices: the order is fixed.
