@@ -524,6 +524,8 @@ void TFontContainer::UpdateGlyphMemberFlags()
     // visiting them costs more than the work); the members are flagged
     // after, in glyph order. One walk over each glyph's components gives
     // both the flags and the list kept to tell later whether they still hold.
+    // A kept list that still holds is shared again rather than rebuilt: a
+    // font just read renews twice with the same composites.
     const TGlyphContainerFlags memberFlags{gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS};
     std::vector<QList<TGlyphContainer *>> members(fItems.size());
     std::vector<char> coloured(fItems.size(), 0);
@@ -531,7 +533,11 @@ void TFontContainer::UpdateGlyphMemberFlags()
         for (std::size_t i = std::size_t(aFirst); i < std::size_t(aEnd); ++i) {
             TGlyphContainer &g = *fItems[i];
             g.fFlags -= memberFlags;
-            members[i] = g.ComponentGlyphs();
+            const auto kept = fFlaggedMembers.constFind(&g);
+            if (kept != fFlaggedMembers.cend() && g.ComponentGlyphsAre(*kept))
+                members[i] = *kept;
+            else
+                members[i] = g.ComponentGlyphs();
             coloured[i] = g.fColorGlyphs.Count() > 0;
         }
     });

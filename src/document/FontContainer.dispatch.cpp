@@ -336,7 +336,7 @@ void TFontContainer::updateUsageFlagsTracked(bool aRecalcOTType)
 bool TFontContainer::memberListsAsFlagged(const std::vector<TGlyphContainer *> &aStated) const
 {
     return std::all_of(aStated.begin(), aStated.end(), [this](const TGlyphContainer *g) {
-        return g->ComponentGlyphs() == fFlaggedMembers.value(g);
+        return g->ComponentGlyphsAre(fFlaggedMembers.value(g));
     });
 }
 

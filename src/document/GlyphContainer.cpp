@@ -449,6 +449,17 @@ QList<TGlyphContainer *> TGlyphContainer::ComponentGlyphs() const
     return glyphs;
 }
 
+bool TGlyphContainer::ComponentGlyphsAre(const QList<TGlyphContainer *> &aGlyphs) const
+{
+    qsizetype at = 0;
+    bool same = true;
+    EachComponentGlyph(MainOutline(), [&](TGlyphContainer *g) {
+        same = same && at < aGlyphs.size() && aGlyphs[at] == g;
+        ++at;
+    });
+    return same && at == aGlyphs.size();
+}
+
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave)
 {
     if (fFontContainer)

@@ -158,6 +158,8 @@ public:
     bool IsUsed() const;
     // The glyphs the main outline's components place, in element order.
     QList<TGlyphContainer *> ComponentGlyphs() const;
+    // Whether those are aGlyphs, in that order: asked without making a list.
+    bool ComponentGlyphsAre(const QList<TGlyphContainer *> &aGlyphs) const;
 
     // States change only through here: (states + aEnter) - aLeave. A glyph
     // taking a state (or a layer of it) is listed by its font until the

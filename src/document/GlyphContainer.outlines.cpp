@@ -105,10 +105,12 @@ void TGlyphContainer::SetUseMetricsExpressions()
     TGlyphLayerMaster *layer = Layers().DefaultMaster();
     if (!layer)
         return;
-    const TOutlineComponents &components = layer->Outline()->Elements().OutlineComponents();
-    if (components.isEmpty())
+    // Only the first member counts: a font being read asks every glyph, and
+    // most composites would otherwise build a members list for this alone.
+    const TOutlineComponent *component = layer->Outline()->Elements().FirstComponent();
+    if (!component)
         return;
-    const TCompositeMember &first = *components.first();
+    const TCompositeMember &first = component->Component();
     const TGlyphLayerMaster *memberLayer = DefaultLayerOf(first);
     if (!first.UseMetrics || !first.IdentityMatrix() || !memberLayer || AdvanceOf(*memberLayer) != AdvanceOf(*layer))
         return;

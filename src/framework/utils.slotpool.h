@@ -50,8 +50,11 @@ public:
         auto *slot = static_cast<TSlot *>(aPointer);
         slot->Free.Next = local.Free;
         local.Free = slot;
-        if (++local.Count >= 2 * kLocalBatch) [[unlikely]]
-            giveBatch(kLocalBatch);
+        ++local.Count;
+        if (local.Count == kLocalBatch + 1)
+            local.Boundary = slot;
+        else if (local.Count == 2 * kLocalBatch) [[unlikely]]
+            giveTop();
     }
 
 private:
@@ -86,17 +89,27 @@ private:
     // check; the slots go back to the shared stack when the thread ends
     // through holdUntilThreadEnds, which every thread whose list turns
     // non-empty has called.
+    //
+    // While the list holds more than a batch, Boundary is the slot that took
+    // it past one: the slots under it stay untouched until it is taken
+    // again, so the slots down to it are the ones beyond a batch, found
+    // without a walk.
     struct TLocalSlots {
         TSlot *Free = nullptr;
         int Count = 0;
+        TSlot *Boundary = nullptr;
     };
     static constinit inline thread_local TLocalSlots tLocal{};
 
     struct TThreadEnd {
         ~TThreadEnd()
         {
+            // No batch on the stack holds more than kLocalBatch slots: a
+            // thread that takes one has no boundary to find.
+            if (tLocal.Count > kLocalBatch)
+                giveTop();
             if (tLocal.Free)
-                giveBatch(tLocal.Count);
+                giveAll();
         }
     };
     [[gnu::noinline]] static void holdUntilThreadEnds() noexcept
@@ -122,23 +135,26 @@ private:
         tLocal.Count = batch->Free.Count;
         return batch;
     }
-    // Moves aCount of the thread's slots (all it has at most) to the shared
-    // stack as one batch.
-    [[gnu::noinline]] static void giveBatch(int aCount) noexcept
+    // Moves the thread's slots beyond a batch, down to the boundary, to the
+    // shared stack as one batch.
+    [[gnu::noinline]] static void giveTop() noexcept
     {
         TLocalSlots &local = tLocal;
         TSlot *first = local.Free;
-        TSlot *last = first;
-        int given = 1;
-        while (given < aCount && last->Free.Next) {
-            last = last->Free.Next;
-            ++given;
-        }
-        local.Free = last->Free.Next;
-        local.Count -= given;
-        last->Free.Next = nullptr;
-        first->Free.Count = given;
+        local.Free = local.Boundary->Free.Next;
+        local.Boundary->Free.Next = nullptr;
+        first->Free.Count = local.Count - kLocalBatch;
+        local.Count = kLocalBatch;
         push(first);
+    }
+    // Moves all the thread's slots, a batch at most, to the shared stack.
+    static void giveAll() noexcept
+    {
+        TLocalSlots &local = tLocal;
+        local.Free->Free.Count = local.Count;
+        push(local.Free);
+        local.Free = nullptr;
+        local.Count = 0;
     }
 
     // The stack is held for a few instructions and seldom wanted by two

@@ -164,6 +164,23 @@ TEST_F(FontDispatch, MemberFlagsFollowComponentsAddedAndDroppedInOutlineSteps)
     EXPECT_EQ(fRecorder->fLog, QStringList{"Changed B,lone"});
 }
 
+TEST_F(FontDispatch, MemberFlagsFollowAComponentThatPlacesAnotherGlyphInItsPlace)
+{
+    // "ABx" places "AB" alone; placing "lone" there instead keeps the number
+    // of members but not the glyph.
+    fFont.BeginUpdate();
+    TOutlineElements &elements = glyph("ABx")->MainOutline()->Elements();
+    elements.Delete(0);
+    glyph("ABx")->MainOutline()->AddGlyphMember(glyph("lone"));
+    glyph("ABx")->MainOutline()->Changed();
+    fFont.EndUpdate();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(glyph("AB")->fFlags.Contains(gfIsCompositeGlyphMember)) << pass;
+        EXPECT_TRUE(glyph("lone")->fFlags.Contains(gfIsCompositeGlyphMember)) << pass;
+        fFont.UpdateUsageFlags(false);
+    }
+}
+
 TEST_F(FontDispatch, StatesEnteredOutsideABracketGoWithTheNextOne)
 {
     glyph("lone")->Layers().DefaultMaster()->SelectionChanged();

@@ -38,6 +38,17 @@ struct TTravellingProbe {
     std::uint64_t Payload[13] = {};
 };
 
+// Of a size of its own too, and without a virtual table: a slot handed back
+// while still in use shows as a changed first word.
+struct TWavingProbe {
+    static void *operator new(std::size_t aSize) { return TSlotPool<TWavingProbe>::New(aSize); }
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept
+    {
+        TSlotPool<TWavingProbe>::Delete(aPointer, aSize);
+    }
+    std::uint64_t Payload[9] = {};
+};
+
 std::unique_ptr<TPooledProbe> MakeProbe(int aIndex)
 {
     auto probe = aIndex % 3 == 0 ? std::make_unique<TLargerProbe>() : std::make_unique<TPooledProbe>();
@@ -121,4 +132,33 @@ TEST(SlotPool, SlotsFreedByAThreadThatEndsServeTheNextThread)
               std::set<TTravellingProbe *>(made.begin(), made.end()));
     for (TTravellingProbe *probe : again)
         delete probe;
+}
+
+TEST(SlotPool, AListRisingAndFallingPastABatchGivesBackOnlyFreeSlots)
+{
+    // Frees and makes in waves of several hundred move the thread's list past
+    // a batch and back, and up to two batches where it gives one back, again
+    // and again: every object still alive keeps its own intact slot.
+    std::vector<std::unique_ptr<TWavingProbe>> live;
+    std::uint64_t made = 0;
+    auto make = [&] {
+        auto probe = std::make_unique<TWavingProbe>();
+        probe->Payload[0] = probe->Payload[8] = ++made;
+        live.push_back(std::move(probe));
+    };
+    for (int i = 0; i < 3000; ++i)
+        make();
+    for (int wave = 0; wave < 60; ++wave) {
+        const int frees = 100 + wave * 137 % 500, makes = 100 + wave * 89 % 450;
+        for (int i = 0; i < frees && !live.empty(); ++i)
+            live.erase(live.begin() + std::ptrdiff_t((std::size_t(wave) * 31 + std::size_t(i) * 7) % live.size()));
+        for (int i = 0; i < makes; ++i)
+            make();
+    }
+    std::set<const void *> addresses;
+    for (const auto &probe : live) {
+        addresses.insert(probe.get());
+        EXPECT_EQ(probe->Payload[0], probe->Payload[8]);
+    }
+    EXPECT_EQ(addresses.size(), live.size());
 }

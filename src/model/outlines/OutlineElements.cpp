@@ -380,10 +380,16 @@ bool TOutlineElements::FindFirstPath(TOutlinePath *&aElement)
 bool TOutlineElements::FindFirstComponent(TOutlineComponent *&aElement)
 {
     ForceValidIndexes();
+    aElement = FirstComponent();
+    return aElement != nullptr;
+}
+
+TOutlineComponent *TOutlineElements::FirstComponent() const
+{
     for (const auto &e : fItems)
-        if ((aElement = e->AsComponent()))
-            return true;
-    return false;
+        if (TOutlineComponent *c = e->AsComponent())
+            return c;
+    return nullptr;
 }
 
 int TOutlineElements::FindFirst(const QString &aGlyphName) const

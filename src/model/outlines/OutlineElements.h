@@ -97,6 +97,8 @@ public:
     bool ElementAsComponent(int aElementIndex, TOutlineComponent *&aElement) const;
     bool FindFirstPath(TOutlinePath *&aElement);
     bool FindFirstComponent(TOutlineComponent *&aElement);
+    // Nil when the list holds no component; builds no members list.
+    TOutlineComponent *FirstComponent() const;
     int FindFirst(const QString &aGlyphName) const;
     int FindLast(const QString &aGlyphName) const;
     bool GetNode(const TPointSelectionItem &aItem, TTrueTypePoint *&aNode) const;

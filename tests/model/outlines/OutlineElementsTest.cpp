@@ -193,6 +193,22 @@ TEST(OutlineElements, GetNodeNumbersPathPointsAcrossComponents)
     EXPECT_FALSE(g.outline.Elements().GetNode(1, 0, node));
 }
 
+TEST(OutlineElements, FirstComponentIsTheFirstMemberPastAnyLeadingPath)
+{
+    FakeFont font;
+    FakeGlyph &a = font.Add("a");
+    FakeGlyph &b = font.Add("b");
+    FakeGlyph &g = font.Add("g");
+    Square(g.outline, 0, 0, 1);
+    EXPECT_EQ(g.outline.Elements().FirstComponent(), nullptr);
+    g.outline.Elements().AddComponent()->Component().SetGlyph(&b);
+    g.outline.Elements().AddComponent()->Component().SetGlyph(&a);
+    const TOutlineComponent *first = g.outline.Elements().FirstComponent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&first->Component(), g.outline.Elements().OutlineComponents().first());
+    EXPECT_EQ(first->Component().fGlyph, &b);
+}
+
 TEST(OutlineElements, DeletingEveryPointOfAPathRecordsAndRemovesIt)
 {
     TOutlineBase outline(nullptr);
