@@ -7,8 +7,6 @@
 #include "model/vocabulary/UnicodeNames.h"
 #include "model/vocabulary/UnicodeUnit4IC.h"
 
-#include "framework/utils.slotpool.h"
-
 #include <algorithm>
 
 namespace vt {
@@ -26,16 +24,6 @@ bool NeverUndefined(qint64 aCodepoint)
 }
 
 } // namespace
-
-void *TCharacterContainer::operator new(std::size_t aSize)
-{
-    return TSlotPool<TCharacterContainer>::New(aSize);
-}
-
-void TCharacterContainer::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TCharacterContainer>::Delete(aPointer, aSize);
-}
 
 TCharacterContainer::TCharacterContainer(qint64 aCodepoint, TGlyphContainer *aGlyph)
     : fCodepoint(aCodepoint), fGlyph(aGlyph)

@@ -4,6 +4,8 @@
 // search.
 #pragma once
 
+#include "framework/utils.slotpool.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -38,8 +40,7 @@ public:
     bool IsOvercomplete();
 
     // One per code point of a font: from a slot pool (framework/utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TCharacterContainer)
 
 private:
     void updateCharacterFacts();

@@ -14,8 +14,6 @@
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeNames.h"
 
-#include "framework/utils.slotpool.h"
-
 #include <algorithm>
 
 namespace vt {
@@ -126,16 +124,6 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
     if (!listed.isEmpty())
         return listed;
     return HexName(aCodepoint <= 0xFFFF ? u"uni" : u"u", aCodepoint);
-}
-
-void *TGlyphContainer::operator new(std::size_t aSize)
-{
-    return TSlotPool<TGlyphContainer>::New(aSize);
-}
-
-void TGlyphContainer::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TGlyphContainer>::Delete(aPointer, aSize);
 }
 
 TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)

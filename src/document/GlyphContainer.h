@@ -15,6 +15,7 @@
 #include "model/vocabulary/GlyphExportOptions.h"
 
 #include "framework/utils.exceptions.h"
+#include "framework/utils.slotpool.h"
 
 namespace vt {
 
@@ -213,8 +214,7 @@ public:
 
     // A font opens and closes its glyphs by the thousand: they come from a
     // slot pool (framework/utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TGlyphContainer)
 
 private:
     friend class TFontContainer;

@@ -8,7 +8,8 @@
 // that build a font's glyphs at once do not queue at the lock for every
 // point.
 //
-// A class routes its own operator new and delete through New and Delete;
+// A class routes its own operator new and delete through New and Delete by
+// naming VT_SLOT_POOLED(itself) among its public members;
 // objects of a larger derived class use the heap. Under AddressSanitizer
 // every object keeps its own heap request, so a use after free is still
 // caught.
@@ -191,3 +192,12 @@ private:
 };
 
 } // namespace vt
+
+// The class's operator new and delete through its own slot pool, inline, so
+// that a pooled object costs no call where it is made or freed.
+#define VT_SLOT_POOLED(Class)                                                                      \
+    static void *operator new(std::size_t aSize) { return ::vt::TSlotPool<Class>::New(aSize); }     \
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept                        \
+    {                                                                                              \
+        ::vt::TSlotPool<Class>::Delete(aPointer, aSize);                                           \
+    }

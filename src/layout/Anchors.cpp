@@ -1,6 +1,5 @@
 #include "layout/Anchors.h"
 
-#include "framework/utils.slotpool.h"
 #include "framework/utils.streams.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/ItemListMatch.h"
@@ -26,16 +25,6 @@ void WriteU16BE(QIODevice &aStream, quint16 aValue)
 }
 
 } // namespace
-
-void *TOTGPOSAnchor::operator new(std::size_t aSize)
-{
-    return TSlotPool<TOTGPOSAnchor>::New(aSize);
-}
-
-void TOTGPOSAnchor::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TOTGPOSAnchor>::Delete(aPointer, aSize);
-}
 
 void TOTGPOSAnchor::Assign(const TOTGPOSAnchor &aSource)
 {

@@ -6,6 +6,7 @@
 // floating point and rounded halves to even.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "framework/utils.exceptions.h"
 #include "model/variations/OwningList.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
@@ -61,8 +62,7 @@ public:
 
     // A font's mark positioning makes them by the thousand: they come from a
     // pool of fixed-size slots (utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TOTGPOSAnchor)
 
 private:
     bool fIsNULL = false;

@@ -1,6 +1,5 @@
 #include "layout/GPOSPair.h"
 
-#include "framework/utils.slotpool.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/GlyphClass.h"
 #include "layout/ItemIndexOrder.h"
@@ -66,16 +65,6 @@ TGlyphClass *ResolveClass(TOpenTypeFeatureSet &aSet, const TLayoutFont *aSourceF
 } // namespace
 
 // ---- pair ----
-
-void *TGPOSPair::operator new(std::size_t aSize)
-{
-    return TSlotPool<TGPOSPair>::New(aSize);
-}
-
-void TGPOSPair::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TGPOSPair>::Delete(aPointer, aSize);
-}
 
 bool TGPOSPair::Matches(const TGPOSPair &aPair) const
 {

@@ -11,6 +11,7 @@
 // overflow 16-bit offsets is split before the font is written.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "layout/GPOSLookup.h"
 #include "layout/GPOSValue.h"
 #include "layout/LookupGlyphIndex.h"
@@ -73,8 +74,7 @@ public:
 
     // A font's kerning holds them by the ten thousand: they come from a pool
     // of fixed-size slots (utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TGPOSPair)
 
 private:
     TGlyphClass *fClassFirst;

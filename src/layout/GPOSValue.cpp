@@ -1,6 +1,5 @@
 #include "layout/GPOSValue.h"
 
-#include "framework/utils.slotpool.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/GPOSValueInterpolator.h"
 #include "layout/LayoutFont.h"
@@ -140,16 +139,6 @@ void TOTGPOSValue::SaveToStreamVX14(QIODevice &aStream) const
     WriteSmallInt(aStream, fYPlacement);
     WriteSmallInt(aStream, fXAdvance);
     WriteSmallInt(aStream, fYAdvance);
-}
-
-void *TGPOSValueLayerMasterPrimary::operator new(std::size_t aSize)
-{
-    return TSlotPool<TGPOSValueLayerMasterPrimary>::New(aSize);
-}
-
-void TGPOSValueLayerMasterPrimary::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TGPOSValueLayerMasterPrimary>::Delete(aPointer, aSize);
 }
 
 void TGPOSValueLayerMasterPrimary::Assign(const TGPOSValueLayerMasterPrimary &aSource)

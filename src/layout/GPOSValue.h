@@ -8,6 +8,7 @@
 // Device tables (pixel hints) carry nothing this model keeps.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "layout/LayoutEdits.h"
 #include "layout/MasterLayerList.h"
 #include "model/variations/BaseLayer.h"
@@ -113,8 +114,7 @@ public:
 
     // Every side of every kerning pair holds one per master: they come from
     // a pool of fixed-size slots (utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TGPOSValueLayerMasterPrimary)
 
 private:
     TFontMaster *fMaster;

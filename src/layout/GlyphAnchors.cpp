@@ -1,21 +1,10 @@
 #include "layout/GlyphAnchors.h"
 
-#include "framework/utils.slotpool.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 
 namespace vt {
-
-void *TVarAnchorSet::operator new(std::size_t aSize)
-{
-    return TSlotPool<TVarAnchorSet>::New(aSize);
-}
-
-void TVarAnchorSet::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TVarAnchorSet>::Delete(aPointer, aSize);
-}
 
 TVarAnchorSet::TVarAnchorSet(TVarAnchorSetList *aParent, TAnchorClass *aAnchorClass, bool aMark)
     : fParent(aParent), fMark(aMark), fAnchorsLayers(aParent->Parent()->FeatureSet()),

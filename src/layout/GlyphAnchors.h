@@ -10,6 +10,7 @@
 // glyph at once, so an emptied glyph has no container left.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "layout/AnchorClasses.h"
 #include "layout/VarAnchorLayers.h"
 
@@ -52,8 +53,7 @@ public:
 
     // A font's mark positioning makes them by the thousand: they come from a
     // pool of fixed-size slots (utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TVarAnchorSet)
 
 private:
     TVarAnchorSetList *fParent;

@@ -1,6 +1,5 @@
 #include "layout/VarAnchorLayers.h"
 
-#include "framework/utils.slotpool.h"
 #include "layout/AnchorLayerInterpolator.h"
 #include "layout/FeatureSetStream.h"
 #include "layout/LayoutFont.h"
@@ -76,16 +75,6 @@ TVarAnchorLayerInstance::TVarAnchorLayerInstance(const TVarAnchorLayers &aLayers
 TVarAnchorLayerInstance::TVarAnchorLayerInstance(const TBaseLayer &aLayer)
     : fOwned(std::make_unique<TVarAnchorLayerInterpolated>(aLayer.Tuple())), fLayer(fOwned.get())
 {
-}
-
-void *TVarAnchorLayerPrimary::operator new(std::size_t aSize)
-{
-    return TSlotPool<TVarAnchorLayerPrimary>::New(aSize);
-}
-
-void TVarAnchorLayerPrimary::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TVarAnchorLayerPrimary>::Delete(aPointer, aSize);
 }
 
 TVarAnchorLayerPrimary *TVarAnchorLayers::ForceMaster(TFontMaster *aMaster, bool aInterpolate)

@@ -8,6 +8,7 @@
 // font's master list in streams and between feature sets.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "layout/Anchors.h"
 #include "layout/MasterLayerList.h"
 #include "model/variations/BaseLayer.h"
@@ -47,8 +48,7 @@ public:
 
     // A font's mark positioning makes them by the thousand: they come from a
     // pool of fixed-size slots (utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TVarAnchorLayerPrimary)
 
 private:
     TFontMaster *fMaster;

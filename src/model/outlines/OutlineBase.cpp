@@ -4,8 +4,6 @@
 #include "model/outlines/OutlineValidationLimits.h"
 
 #include "framework/Format.h"
-#include "framework/utils.slotpool.h"
-
 #include <algorithm>
 
 namespace vt {
@@ -31,16 +29,6 @@ TOutlineInstance &TOutlineInstance::operator=(TOutlineInstance &&) noexcept = de
 TOutlineInstance::~TOutlineInstance() = default;
 
 // --- life ---
-
-void *TOutlineBase::operator new(std::size_t aSize)
-{
-    return TSlotPool<TOutlineBase>::New(aSize);
-}
-
-void TOutlineBase::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TOutlineBase>::Delete(aPointer, aSize);
-}
 
 TOutlineBase::TOutlineBase(TOutlineOwner *aParent)
     : fParent(aParent), fElements(this)

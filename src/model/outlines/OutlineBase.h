@@ -10,6 +10,7 @@
 #include "model/outlines/OutlineElements.h"
 
 #include "framework/utils.exceptions.h"
+#include "framework/utils.slotpool.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -233,8 +234,7 @@ public:
 
     // Every layer has an outline, and a font opens thousands: outlines come
     // from a slot pool (framework/utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TOutlineBase)
 
 private:
     // The glyph's name for messages, or its index when it has no owner.

@@ -3,8 +3,6 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 
-#include "framework/utils.slotpool.h"
-
 namespace vt {
 
 namespace {
@@ -55,16 +53,6 @@ const TBaseLayer *TOutlineElement::GetBaseLayer() const
 }
 
 // --- TOutlinePath ---
-
-void *TOutlinePath::operator new(std::size_t aSize)
-{
-    return TSlotPool<TOutlinePath>::New(aSize);
-}
-
-void TOutlinePath::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TOutlinePath>::Delete(aPointer, aSize);
-}
 
 TOutlinePath::TOutlinePath(TOutlineElements *aParent, TBezierCurve aBezierCurve)
     : TOutlineElement(aParent), fContour(aBezierCurve)
@@ -194,16 +182,6 @@ bool TOutlinePath::OutOfBounds() const
 }
 
 // --- TOutlineComponent ---
-
-void *TOutlineComponent::operator new(std::size_t aSize)
-{
-    return TSlotPool<TOutlineComponent>::New(aSize);
-}
-
-void TOutlineComponent::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TOutlineComponent>::Delete(aPointer, aSize);
-}
 
 TOutlineComponent::TOutlineComponent(TOutlineElements *aParent)
     : TOutlineElement(aParent)

@@ -11,6 +11,7 @@
 #include "model/outlines/Contour.h"
 
 #include "framework/utils.exceptions.h"
+#include "framework/utils.slotpool.h"
 
 #include <QPainterPath>
 #include <QStringList>
@@ -134,8 +135,7 @@ public:
 
     // Paths and components are made and freed by the ten thousand when a
     // font opens or closes: they come from slot pools (framework/utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TOutlinePath)
 
 private:
     // Held in place: every path has exactly one, and a font opens paths by
@@ -184,8 +184,7 @@ public:
     bool IsEqual(const TOutlineElement &aElement) const override;
     bool OutOfBounds() const override { return fCompositeMember.OutOfBounds(); }
 
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TOutlineComponent)
 
 private:
     // The placed glyph's outline at this element's location, decomposed into

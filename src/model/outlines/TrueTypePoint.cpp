@@ -1,21 +1,10 @@
 #include "model/outlines/TrueTypePoint.h"
 
-#include "framework/utils.slotpool.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
 
 #include <QIODevice>
 
 namespace vt {
-
-void *TTrueTypePoint::operator new(std::size_t aSize)
-{
-    return TSlotPool<TTrueTypePoint>::New(aSize);
-}
-
-void TTrueTypePoint::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TTrueTypePoint>::Delete(aPointer, aSize);
-}
 
 void TTrueTypePoint::Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale,
                                double Compscale01, double Compscale10, bool)

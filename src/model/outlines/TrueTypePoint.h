@@ -3,6 +3,7 @@
 // The flags never reach a stream.
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "model/vocabulary/FontDataTypes.h"
 
 #include <cstddef>
@@ -97,8 +98,7 @@ public:
     // Points are made and freed by the hundred thousand when a font opens or
     // closes; they come from a shared pool of fixed-size slots instead of one
     // heap request each. Objects of a larger derived class use the heap.
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TTrueTypePoint)
 };
 
 } // namespace vt

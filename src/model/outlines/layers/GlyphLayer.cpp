@@ -5,8 +5,6 @@
 #include "model/variations/FontMaster.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
-#include "framework/utils.slotpool.h"
-
 namespace vt {
 
 // --- TOutlineData ---
@@ -499,16 +497,6 @@ void TGlyphLayerNew::Assign(const TGlyphLayerNew &aSource)
 }
 
 // --- TGlyphLayerMaster ---
-
-void *TGlyphLayerMaster::operator new(std::size_t aSize)
-{
-    return TSlotPool<TGlyphLayerMaster>::New(aSize);
-}
-
-void TGlyphLayerMaster::operator delete(void *aPointer, std::size_t aSize) noexcept
-{
-    TSlotPool<TGlyphLayerMaster>::Delete(aPointer, aSize);
-}
 
 TGlyphLayerMaster::TGlyphLayerMaster(TGlyphLayers *aOwner, TFontMaster *aMaster)
     : TGlyphLayerNew(aOwner), fMaster(aMaster)

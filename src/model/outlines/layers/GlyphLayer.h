@@ -12,6 +12,7 @@
 // GlyphLayer.validation.cpp (metrics plausibility).
 #pragma once
 
+#include "framework/utils.slotpool.h"
 #include "model/outlines/GlyphContainerLookups.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
@@ -323,8 +324,7 @@ public:
 
     // Every glyph has a layer per master, and a font opens thousands: they
     // come from a slot pool (framework/utils.slotpool.h).
-    static void *operator new(std::size_t aSize);
-    static void operator delete(void *aPointer, std::size_t aSize) noexcept;
+    VT_SLOT_POOLED(TGlyphLayerMaster)
 
 private:
     TFontMaster *fMaster;
