@@ -28,6 +28,9 @@ struct TParallelJob {
     int HelpersWanted = 0;
     int HelpersActive = 0;
 
+    // Every item is handed out (or the job failed): joining it gives nothing.
+    bool Exhausted() const { return Next.load() >= Count || Failed.load(); }
+
     void Work()
     {
         for (;;) {
@@ -109,11 +112,21 @@ private:
         for (;;) {
             fWork.wait(lock, [&] { return !fJobs.empty(); });
             TParallelJob *job = fJobs.front();
+            // A job stays queued while it wants more helpers than have
+            // joined. Once its items are all handed out, a worker that took
+            // it again would only lock, count and leave, over and over, until
+            // the caller withdraws it after its last item.
+            if (job->Exhausted()) {
+                fJobs.pop_front();
+                continue;
+            }
             if (++job->HelpersActive >= job->HelpersWanted)
                 fJobs.pop_front();
             lock.unlock();
             job->Work();
             lock.lock();
+            if (const auto queued = std::find(fJobs.begin(), fJobs.end(), job); queued != fJobs.end())
+                fJobs.erase(queued);
             if (--job->HelpersActive == 0)
                 fLeft.notify_all();
         }

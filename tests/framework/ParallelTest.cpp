@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -56,6 +59,43 @@ TEST(ParallelFor, NestedAndConcurrentCallsFinish)
     for (std::thread &caller : callers)
         caller.join();
     EXPECT_EQ(sum.load(), 4L * 16 * (99 * 100 / 2));
+}
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// While one long item keeps a call open, the workers whose items are done
+// sleep instead of picking the spent call up again and again. Another call
+// holds some workers meanwhile, so the first never gets all the helpers it
+// asked for and stays offered to the others.
+TEST(ParallelFor, IdleWorkersDoNotSpinWhileTheLastItemRuns)
+{
+    std::atomic<int> holding{0};
+    std::thread other([&] {
+        ParallelFor(
+            4,
+            [&](int) {
+                holding.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            },
+            4);
+    });
+    while (holding.load() == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double before = ProcessorSeconds();
+    ParallelFor(64, [](int aIndex) {
+        if (aIndex == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    const double used = ProcessorSeconds() - before;
+    other.join();
+    EXPECT_LT(used, 0.2);
 }
 
 TEST(ParallelForRanges, CoversTheIndicesInBatches)
