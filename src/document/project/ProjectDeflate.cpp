@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace vt {
@@ -112,36 +114,82 @@ private:
     qint64 fEnd = -1;
 };
 
-// The CRC-32 and Adler-32 of some data, taken in parts on several threads
-// and combined.
+// The CRC-32 and Adler-32 of a block's data, taken on a second thread while
+// the block is inflated: a pass over the data afterwards, however split up,
+// held up the load by about a tenth of the inflating. The data is summed in
+// order a slice behind the inflater; the inflater says how far it has come
+// and, before its array moves to grow, waits until no slice is being read.
 struct TChecksums {
     quint32 Crc = 0;
     quint32 Adler = 1;
 };
 
-constexpr qint64 kChecksumPart = 1024 * 1024;
+// The data the inflater hands over at a time: small enough that what is left
+// to sum once the stream has ended takes no time worth counting.
+constexpr qint64 kChecksumSlice = 256 * 1024;
 
-TChecksums Checksums(const QByteArray &aData)
-{
-    const int count = int((aData.size() + kChecksumPart - 1) / kChecksumPart);
-    std::vector<TChecksums> parts{size_t(count)};
-    const auto take = [&](int aIndex) {
-        const qint64 offset = qint64(aIndex) * kChecksumPart;
-        const qint64 size = std::min(kChecksumPart, aData.size() - offset);
-        parts[size_t(aIndex)] = {Crc32(0, aData.constData() + offset, size), Adler32(1, aData.constData() + offset, size)};
-    };
-    if (count > 1)
-        ParallelFor(count, take);
-    else if (count == 1)
-        take(0);
-    TChecksums result;
-    for (int i = 0; i < count; ++i) {
-        const z_off_t size = z_off_t(std::min(kChecksumPart, aData.size() - qint64(i) * kChecksumPart));
-        result.Crc = quint32(crc32_combine(result.Crc, parts[size_t(i)].Crc, size));
-        result.Adler = quint32(adler32_combine(result.Adler, parts[size_t(i)].Adler, size));
+class TRunningChecksums {
+public:
+    // The inflater's part: aData holds aProduced bytes now; aEnded once the
+    // stream has ended or failed, after which nothing is handed over.
+    void Publish(const char *aData, qint64 aProduced, bool aEnded)
+    {
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            fData = aData;
+            fProduced = aProduced;
+            fEnded = aEnded;
+        }
+        fChanged.notify_all();
     }
-    return result;
-}
+    // Moves the array (aMove) while no slice of it is read; the inflater
+    // hands it over again afterwards.
+    template <typename TMove>
+    void WhileNotReading(TMove aMove)
+    {
+        std::unique_lock<std::mutex> lock(fLock);
+        fChanged.wait(lock, [&] { return !fReading; });
+        fData = nullptr;
+        aMove();
+    }
+
+    // The summing thread's part: runs until the stream has ended and all it
+    // produced is summed.
+    void Sum()
+    {
+        std::unique_lock<std::mutex> lock(fLock);
+        for (;;) {
+            fChanged.wait(lock, [&] {
+                return fEnded || (fData != nullptr && fProduced - fSummed >= kChecksumSlice);
+            });
+            if (fEnded && (fData == nullptr || fSummed == fProduced))
+                return;
+            const char *slice = fData + fSummed;
+            const qint64 size = std::min(kChecksumSlice, fProduced - fSummed);
+            fReading = true;
+            lock.unlock();
+            fResult.Crc = Crc32(fResult.Crc, slice, size);
+            fResult.Adler = Adler32(fResult.Adler, slice, size);
+            lock.lock();
+            fSummed += size;
+            fReading = false;
+            fChanged.notify_all();
+        }
+    }
+
+    const TChecksums &Result() const { return fResult; }
+    qint64 Produced() const { return fProduced; }
+
+private:
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    const char *fData = nullptr;
+    qint64 fProduced = 0;
+    qint64 fSummed = 0;
+    bool fEnded = false;
+    bool fReading = false;
+    TChecksums fResult;
+};
 
 struct TPieceBounds {
     qint64 Offset = 0;
@@ -206,12 +254,77 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     return result;
 }
 
+namespace {
+
+// The deflate data behind zlib's header into aOut, handed to aSums as it
+// comes; the Adler-32 stored behind it into aStored. Every fault raises what
+// zlib itself would have raised.
+void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksums &aSums, quint32 &aStored)
+{
+    z_stream z{};
+    int code = inflateInit2(&z, -MAX_WBITS);
+    if (code != Z_OK)
+        RaiseInflate(code);
+    // Whatever way this ends, the summing thread stops waiting.
+    struct TEnd {
+        z_stream &z;
+        TRunningChecksums &sums;
+        const char *data = nullptr;
+        qint64 produced = 0;
+        ~TEnd()
+        {
+            inflateEnd(&z);
+            sums.Publish(data, produced, true);
+        }
+    } end{z, aSums};
+    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 2));
+    z.avail_in = uInt(aCompressed.size() - 2);
+    // One array grown as the data comes: fresh memory costs most here, so
+    // each byte is made in place once, into room backed by huge pages where
+    // the system has them (writing megabytes into fresh 4 KB pages takes
+    // several times as long as inflating them).
+    qint64 produced = 0;
+    code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (produced == aOut.size()) {
+            const qint64 room =
+                std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
+                                 std::min<qint64>(aOut.size() * 2, aOut.size() + (qint64(1) << 28)));
+            aSums.WhileNotReading([&] {
+                ReserveWithHugePages(aOut, room);
+                aOut.resize(qsizetype(room));
+            });
+        }
+        // A slice at a time, so that the summing keeps up.
+        z.next_out = reinterpret_cast<Bytef *>(aOut.data() + produced);
+        z.avail_out = uInt(std::min(aOut.size() - produced, kChecksumSlice));
+        const uInt before = z.avail_out;
+        code = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        if (code == Z_STREAM_END)
+            break;
+        // Input used up before the stream's end: the data was cut short.
+        const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
+        if ((code != Z_OK && code != Z_BUF_ERROR) || truncated)
+            RaiseInflate(truncated ? Z_DATA_ERROR : code);
+        aSums.Publish(aOut.constData(), produced, false);
+    }
+    // The Adler-32 follows the deflate data, most significant byte first; a
+    // stream cut inside it is cut short as well.
+    if (z.avail_in < 4)
+        RaiseInflate(Z_DATA_ERROR);
+    aStored = qFromBigEndian<quint32>(z.next_in);
+    end.data = aOut.constData();
+    end.produced = produced;
+}
+
+} // namespace
+
 TInflatedBlock InflateBlock(const QByteArray &aCompressed)
 {
     // zlib's header is read here and the stream inflated raw: zlib would
     // take the Adler-32 byte by byte on this thread, while the data's two
-    // checksums are cheaper taken afterwards in parts on several threads.
-    // Every fault raises what zlib itself would have raised.
+    // checksums are cheaper taken on another as the data comes.
     if (aCompressed.size() < 2)
         RaiseInflate(Z_DATA_ERROR);
     const unsigned method = quint8(aCompressed.at(0));
@@ -220,54 +333,26 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
         RaiseInflate(Z_DATA_ERROR);
     if (flags & 0x20)
         RaiseInflate(Z_NEED_DICT);
-    z_stream z{};
-    int code = inflateInit2(&z, -MAX_WBITS);
-    if (code != Z_OK)
-        RaiseInflate(code);
-    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, 2));
-    z.avail_in = uInt(aCompressed.size() - 2);
-    // One array grown as the data comes: fresh memory costs most here, so
-    // each byte is made in place once, into room backed by huge pages where
-    // the system has them (writing megabytes into fresh 4 KB pages takes
-    // several times as long as inflating them).
     TInflatedBlock result;
-    QByteArray &out = result.Data;
-    qint64 produced = 0;
-    code = Z_OK;
-    while (code != Z_STREAM_END) {
-        if (produced == out.size()) {
-            const qint64 room =
-                std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
-                                 std::min<qint64>(out.size() * 2, out.size() + (qint64(1) << 28)));
-            ReserveWithHugePages(out, room);
-            out.resize(qsizetype(room));
-        }
-        z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-        z.avail_out = uInt(std::min<qint64>(out.size() - produced, 1 << 30));
-        const uInt before = z.avail_out;
-        code = inflate(&z, Z_NO_FLUSH);
-        produced += before - z.avail_out;
-        if (code == Z_STREAM_END)
-            break;
-        // Input used up before the stream's end: the data was cut short.
-        const bool truncated = code == Z_BUF_ERROR && z.avail_in == 0;
-        if ((code != Z_OK && code != Z_BUF_ERROR) || truncated) {
-            inflateEnd(&z);
-            RaiseInflate(truncated ? Z_DATA_ERROR : code);
-        }
-    }
-    // The Adler-32 follows the deflate data, most significant byte first; a
-    // stream cut inside it is cut short as well.
-    const bool trailer = z.avail_in >= 4;
-    const quint32 stored = trailer ? qFromBigEndian<quint32>(z.next_in) : 0;
-    inflateEnd(&z);
-    if (!trailer)
+    TRunningChecksums sums;
+    quint32 stored = 0;
+    // A small block is summed on this thread once inflated: waking a second
+    // thread costs more. The inflater comes first, so a thread that takes
+    // the summing always has one inflating ahead of it.
+    const int threads = aCompressed.size() >= kChecksumSlice / 8 ? 2 : 1;
+    ParallelFor(
+        2,
+        [&](int aIndex) {
+            if (aIndex == 0)
+                InflateRaw(aCompressed, result.Data, sums, stored);
+            else
+                sums.Sum();
+        },
+        threads);
+    if (sums.Result().Adler != stored)
         RaiseInflate(Z_DATA_ERROR);
-    out.resize(qsizetype(produced));
-    const TChecksums sums = Checksums(out);
-    if (sums.Adler != stored)
-        RaiseInflate(Z_DATA_ERROR);
-    result.Crc = sums.Crc;
+    result.Data.resize(qsizetype(sums.Produced()));
+    result.Crc = sums.Result().Crc;
     return result;
 }
 

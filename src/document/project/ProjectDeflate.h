@@ -1,7 +1,7 @@
 // DeflateBlock: a compressed block's data as the project file stores it, one
 // zlib stream at zlib's default level, with the CRC-32 of the data.
 // InflateBlock: the data of such a stream with its CRC-32; the data's
-// checksums are taken on several threads once it is made.
+// checksums are taken on a second thread while it is made.
 //
 // Data larger than one piece (kDeflatePieceSize) is cut into pieces that are
 // compressed on several threads: each piece is primed with the 32 KB before
