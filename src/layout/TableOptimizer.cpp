@@ -111,8 +111,8 @@ bool TTableOptimizerRecursive::SameNode(const TTableOptimizerBase *a, const TTab
 {
     if (!a || !b)
         return a == b;
-    const auto *ra = dynamic_cast<const TTableOptimizerRecursive *>(a);
-    const auto *rb = dynamic_cast<const TTableOptimizerRecursive *>(b);
+    const auto *ra = a->AsRecursive();
+    const auto *rb = b->AsRecursive();
     if (ra || rb)
         return ra && rb && ra->SameEx(*rb);
     return a->Matches(*b);
@@ -127,7 +127,7 @@ size_t TTableOptimizerRecursive::NodeKey(const TTableOptimizerBase *aNode)
 {
     if (!aNode)
         return 0;
-    if (const auto *recursive = dynamic_cast<const TTableOptimizerRecursive *>(aNode))
+    if (const auto *recursive = aNode->AsRecursive())
         return recursive->ShareKey();
     return qHash(aNode->Stream());
 }
@@ -393,7 +393,7 @@ void TTableOptimizer::RemoveNode(TTableOptimizerBase *aNode)
 {
     if (!aNode)
         return;
-    if (auto *recursive = dynamic_cast<TTableOptimizerRecursive *>(aNode)) {
+    if (auto *recursive = aNode->AsRecursive()) {
         // A node that uses another gave up its children when it took it.
         if (!recursive->fUse) {
             // The key is taken while the children it is made of still exist.
@@ -699,7 +699,7 @@ QByteArray TTableOptimizer::WriteFeatureTable(const TOpenTypeFeature &aFeature)
 void TTableOptimizer::PlaceAppended(TByteWriter &aDest)
 {
     for (const auto &node : fNodes) {
-        if (!node->fRegularCandidate || dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+        if (!node->fRegularCandidate || node->AsRecursive())
             continue;
         node->fOffset = aDest.Position();
         aDest.WriteBytes(node->fStream);
@@ -711,7 +711,7 @@ void TTableOptimizer::PlacePacked(TByteWriter &aDest)
 {
     std::vector<TTableOptimizerBase *> candidates;
     for (const auto &node : fNodes)
-        if (node->fRegularCandidate && !dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+        if (node->fRegularCandidate && !node->AsRecursive())
             candidates.push_back(node.get());
 
     qsizetype window = 0;
