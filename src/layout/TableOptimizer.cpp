@@ -14,6 +14,8 @@
 #include "model/variations/VariationAxis.h"
 #include "model/variations/VariationMetrics.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -34,13 +36,13 @@ QByteArray Bytes(const std::function<void(TByteWriter &)> &aWrite, qsizetype aSi
     return writer.TakeData();
 }
 
+// Filled in place: a mark-to-base lookup stores one per glyph and class.
 QByteArray AnchorFormat1(qint16 aX, qint16 aY)
 {
-    return Bytes([&](TByteWriter &w) {
-        w.WriteUInt16(1);
-        w.WriteInt16(aX);
-        w.WriteInt16(aY);
-    }, 6);
+    QByteArray bytes(6, Qt::Uninitialized);
+    const quint16 fields[3] = {1, quint16(aX), quint16(aY)};
+    qToBigEndian<quint16>(fields, 3, bytes.data());
+    return bytes;
 }
 
 // Folds aValue into the key aSeed.
