@@ -653,9 +653,10 @@ void TFontContainer::BeginFastGlyphNameSearch()
     fGlyphNameSearcherMadeAt = now;
     fGlyphNameSearcher2.clear();
     fGlyphNameSearcher2.reserve(Count());
-    for (const auto &g : fItems)
-        if (!fGlyphNameSearcher2.contains(g->Name()))
-            fGlyphNameSearcher2.insert(g->Name(), g.get());
+    // From the last glyph to the first, each insertion replacing the one
+    // before: the first glyph of a name is kept, with one look-up per glyph.
+    for (auto g = fItems.crbegin(); g != fItems.crend(); ++g)
+        fGlyphNameSearcher2.insert((*g)->Name(), g->get());
 }
 
 void TFontContainer::EndFastGlyphNameSearch()

@@ -178,18 +178,28 @@ TAnchorClass *TVarAnchorSetList::LocalClass(const TAnchorClass *aSourceClass) co
     return aSourceClass->IsCursive() ? classes.EntryExitClass() : classes.ForceClass(aSourceClass->Name());
 }
 
-void TVarAnchorSetList::Assign(const TVarAnchorSetList &aSource)
+TAnchorClass *TVarAnchorSetList::LocalClass(const TAnchorClass *aSourceClass, TLocalClasses *aLocalClasses) const
+{
+    if (!aLocalClasses)
+        return LocalClass(aSourceClass);
+    const auto known = aLocalClasses->constFind(aSourceClass);
+    if (known != aLocalClasses->cend())
+        return *known;
+    return *aLocalClasses->insert(aSourceClass, LocalClass(aSourceClass));
+}
+
+void TVarAnchorSetList::Assign(const TVarAnchorSetList &aSource, TLocalClasses *aLocalClasses)
 {
     if (&aSource == this)
         return;
     Clear();
-    Merge(aSource);
+    Merge(aSource, aLocalClasses);
 }
 
-void TVarAnchorSetList::Merge(const TVarAnchorSetList &aSource)
+void TVarAnchorSetList::Merge(const TVarAnchorSetList &aSource, TLocalClasses *aLocalClasses)
 {
     for (const auto &source : aSource)
-        ForceAnchorSet(LocalClass(source->AnchorClass()), source->Mark())
+        ForceAnchorSet(LocalClass(source->AnchorClass(), aLocalClasses), source->Mark())
             ->AnchorsLayers()
             .Assign(source->AnchorsLayers());
 }
@@ -610,14 +620,16 @@ void TGlyphAnchors::Assign(const TGlyphAnchors &aSource)
     if (&aSource == this)
         return;
     Clear();
+    TVarAnchorSetList::TLocalClasses classes;
     for (const auto &source : aSource)
-        ForceByGlyph(source->Glyph())->Assign(source->VarAnchorSetList());
+        ForceByGlyph(source->Glyph())->Assign(source->VarAnchorSetList(), &classes);
 }
 
 void TGlyphAnchors::Merge(const TGlyphAnchors &aSource)
 {
+    TVarAnchorSetList::TLocalClasses classes;
     for (const auto &source : aSource)
-        ForceByGlyph(source->Glyph())->Merge(source->VarAnchorSetList());
+        ForceByGlyph(source->Glyph())->Merge(source->VarAnchorSetList(), &classes);
 }
 
 void TGlyphAnchors::ImportMaster(TFontMaster *aDstMaster, const TGlyphAnchors &aSource, TFontMaster *aSrcMaster)

@@ -89,9 +89,12 @@ public:
     void ClearReferences();
     // By class id; the order of a class's two roles is not promised.
     void SortByAnchorClass();
+    // This store's classes for another feature set's, kept over a whole
+    // store's copy so that each class is matched by name once.
+    using TLocalClasses = QHash<const TAnchorClass *, TAnchorClass *>;
     // Sets of another feature set's store, classes matched by name.
-    void Assign(const TVarAnchorSetList &aSource);
-    void Merge(const TVarAnchorSetList &aSource);
+    void Assign(const TVarAnchorSetList &aSource, TLocalClasses *aLocalClasses = nullptr);
+    void Merge(const TVarAnchorSetList &aSource, TLocalClasses *aLocalClasses = nullptr);
     // Set count, then each set.
     void LoadFromStreamVX14(QIODevice &aStream, TGlyphAnchors &aGlyphAnchors);
     void SaveToProjectStream(QIODevice &aStream) const;
@@ -99,6 +102,7 @@ public:
 private:
     // This store's class for a class of another feature set.
     TAnchorClass *LocalClass(const TAnchorClass *aSourceClass) const;
+    TAnchorClass *LocalClass(const TAnchorClass *aSourceClass, TLocalClasses *aLocalClasses) const;
 
     TAnchorContainer *fParent;
 };

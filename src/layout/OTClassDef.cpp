@@ -20,6 +20,32 @@ void WarnDamaged(const QString &aWhat)
     TWarningCollector::Add(QStringLiteral("[fixed] ClassDef: %1; read as an empty class definition").arg(aWhat));
 }
 
+// Format 1: a class for every glyph from the first to the last of aSorted.
+qint64 Format1Size(const QList<ranges::TGlyphClassEntry> &aSorted)
+{
+    return 6 + 2 * (qint64(aSorted.last().GlyphId) - qint64(aSorted.first().GlyphId) + 1);
+}
+
+void WriteFormat1(TByteWriter &aStream, const QList<ranges::TGlyphClassEntry> &aSorted)
+{
+    const quint32 first = aSorted.first().GlyphId;
+    const quint32 last = aSorted.last().GlyphId;
+    aStream.WriteUInt16(1);
+    aStream.WriteUInt16(quint16(first));
+    aStream.WriteUInt16(quint16(last - first + 1));
+    // One pass over the sorted entries: the first entry of a glyph gives its
+    // class, as GlyphClass would, without a search per glyph.
+    qsizetype next = 0;
+    for (quint32 glyph = first; glyph <= last; ++glyph) {
+        quint32 classId = 0;
+        if (next < aSorted.size() && aSorted[next].GlyphId == glyph)
+            classId = aSorted[next].ClassId;
+        while (next < aSorted.size() && aSorted[next].GlyphId == glyph)
+            ++next;
+        aStream.WriteUInt16(quint16(classId));
+    }
+}
+
 } // namespace
 
 TOTGlyphClass &TOTGlyphClassList::Items(int aIndex) const
@@ -171,34 +197,6 @@ bool TOTClassDef::ReadFormat2(TByteReader &aStream)
     return true;
 }
 
-bool TOTClassDef::WriteFormat1(TByteWriter &aStream) const
-{
-    ranges::TGlyphClassList entries;
-    for (int i = 1; i < ClassCount(); ++i)
-        entries.AddGlyphList(fClasses.Items(i), quint32(i));
-    if (entries.Count() == 0)
-        return false;
-    entries.SortByGlyphId();
-    const QList<ranges::TGlyphClassEntry> &sorted = entries.Entries();
-    const quint32 first = sorted.first().GlyphId;
-    const quint32 last = sorted.last().GlyphId;
-    aStream.WriteUInt16(1);
-    aStream.WriteUInt16(quint16(first));
-    aStream.WriteUInt16(quint16(last - first + 1));
-    // One pass over the sorted entries: the first entry of a glyph gives its
-    // class, as GlyphClass would, without a search per glyph.
-    qsizetype next = 0;
-    for (quint32 glyph = first; glyph <= last; ++glyph) {
-        quint32 classId = 0;
-        if (next < sorted.size() && sorted[next].GlyphId == glyph)
-            classId = sorted[next].ClassId;
-        while (next < sorted.size() && sorted[next].GlyphId == glyph)
-            ++next;
-        aStream.WriteUInt16(quint16(classId));
-    }
-    return true;
-}
-
 bool TOTClassDef::WriteFormat2(TByteWriter &aStream)
 {
     fClasses.SortClasses();
@@ -226,14 +224,23 @@ bool TOTClassDef::WriteFormat2(TByteWriter &aStream)
 
 void TOTClassDef::SaveToStream(TByteWriter &aStream)
 {
-    TByteWriter format1;
+    // Format 1's entries are taken before format 2 sorts the classes. Its
+    // size follows from its glyph range, so it is written only when chosen.
+    ranges::TGlyphClassList entries;
+    for (int i = 1; i < ClassCount(); ++i)
+        entries.AddGlyphList(fClasses.Items(i), quint32(i));
+    entries.SortByGlyphId();
+    const QList<ranges::TGlyphClassEntry> &sorted = entries.Entries();
     TByteWriter format2;
-    const bool has1 = WriteFormat1(format1);
+    const bool has1 = !sorted.isEmpty();
     const bool has2 = WriteFormat2(format2);
     if (!has1 && !has2)
         RaiseFontException(QStringLiteral("TOTClassDef.SaveToStream failed."));
-    const bool useFormat1 = has1 && (!has2 || format1.Data().size() < format2.Data().size());
-    aStream.WriteBytes(useFormat1 ? format1.Data() : format2.Data());
+    const bool useFormat1 = has1 && (!has2 || Format1Size(sorted) < format2.Data().size());
+    if (useFormat1)
+        WriteFormat1(aStream, sorted);
+    else
+        aStream.WriteBytes(format2.Data());
 }
 
 } // namespace vt

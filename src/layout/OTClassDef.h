@@ -78,7 +78,6 @@ public:
 private:
     bool ReadFormat1(TByteReader &aStream);
     bool ReadFormat2(TByteReader &aStream);
-    bool WriteFormat1(TByteWriter &aStream) const;
     // Sorts every class in place.
     bool WriteFormat2(TByteWriter &aStream);
 

@@ -14,6 +14,8 @@
 #include "model/variations/VariationAxis.h"
 #include "model/variations/VariationMetrics.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -34,13 +36,13 @@ QByteArray Bytes(const std::function<void(TByteWriter &)> &aWrite, qsizetype aSi
     return writer.TakeData();
 }
 
+// Filled in place: a mark-to-base lookup stores one per glyph and class.
 QByteArray AnchorFormat1(qint16 aX, qint16 aY)
 {
-    return Bytes([&](TByteWriter &w) {
-        w.WriteUInt16(1);
-        w.WriteInt16(aX);
-        w.WriteInt16(aY);
-    }, 6);
+    QByteArray bytes(6, Qt::Uninitialized);
+    const quint16 fields[3] = {1, quint16(aX), quint16(aY)};
+    qToBigEndian<quint16>(fields, 3, bytes.data());
+    return bytes;
 }
 
 // Folds aValue into the key aSeed.
@@ -111,8 +113,8 @@ bool TTableOptimizerRecursive::SameNode(const TTableOptimizerBase *a, const TTab
 {
     if (!a || !b)
         return a == b;
-    const auto *ra = dynamic_cast<const TTableOptimizerRecursive *>(a);
-    const auto *rb = dynamic_cast<const TTableOptimizerRecursive *>(b);
+    const auto *ra = a->AsRecursive();
+    const auto *rb = b->AsRecursive();
     if (ra || rb)
         return ra && rb && ra->SameEx(*rb);
     return a->Matches(*b);
@@ -127,7 +129,7 @@ size_t TTableOptimizerRecursive::NodeKey(const TTableOptimizerBase *aNode)
 {
     if (!aNode)
         return 0;
-    if (const auto *recursive = dynamic_cast<const TTableOptimizerRecursive *>(aNode))
+    if (const auto *recursive = aNode->AsRecursive())
         return recursive->ShareKey();
     return qHash(aNode->Stream());
 }
@@ -393,7 +395,7 @@ void TTableOptimizer::RemoveNode(TTableOptimizerBase *aNode)
 {
     if (!aNode)
         return;
-    if (auto *recursive = dynamic_cast<TTableOptimizerRecursive *>(aNode)) {
+    if (auto *recursive = aNode->AsRecursive()) {
         // A node that uses another gave up its children when it took it.
         if (!recursive->fUse) {
             // The key is taken while the children it is made of still exist.
@@ -699,7 +701,7 @@ QByteArray TTableOptimizer::WriteFeatureTable(const TOpenTypeFeature &aFeature)
 void TTableOptimizer::PlaceAppended(TByteWriter &aDest)
 {
     for (const auto &node : fNodes) {
-        if (!node->fRegularCandidate || dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+        if (!node->fRegularCandidate || node->AsRecursive())
             continue;
         node->fOffset = aDest.Position();
         aDest.WriteBytes(node->fStream);
@@ -711,7 +713,7 @@ void TTableOptimizer::PlacePacked(TByteWriter &aDest)
 {
     std::vector<TTableOptimizerBase *> candidates;
     for (const auto &node : fNodes)
-        if (node->fRegularCandidate && !dynamic_cast<TTableOptimizerRecursive *>(node.get()))
+        if (node->fRegularCandidate && !node->AsRecursive())
             candidates.push_back(node.get());
 
     qsizetype window = 0;

@@ -52,6 +52,7 @@ inline constexpr quint16 kOptimizerPlaceholder16 = 0x7337;
 inline constexpr quint32 kOptimizerPlaceholder32 = 0x19730810;
 
 class TTableOptimizer;
+class TTableOptimizerRecursive;
 
 class TTableOptimizerBase : public TObjectEx {
 public:
@@ -68,6 +69,10 @@ public:
     bool RegularCandidate() const { return fRegularCandidate; }
     // Equal byte content.
     virtual bool Matches(const TTableOptimizerBase &aEntry) const;
+    // The node as a table with children, or nil. Asked of every node when the
+    // tables are placed, where a dynamic_cast would compare type names.
+    virtual TTableOptimizerRecursive *AsRecursive() { return nullptr; }
+    const TTableOptimizerRecursive *AsRecursive() const { return const_cast<TTableOptimizerBase *>(this)->AsRecursive(); }
 
 protected:
     friend class TTableOptimizer;
@@ -88,6 +93,7 @@ class TTableOptimizerRecursive : public TTableOptimizerBase {
 public:
     using TTableOptimizerBase::TTableOptimizerBase;
 
+    TTableOptimizerRecursive *AsRecursive() override { return this; }
     bool Complex() const { return fComplex; }
     // Records where the table goes, writes it with placeholders for its
     // children, and takes the node off the candidates.
