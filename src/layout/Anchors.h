@@ -78,7 +78,7 @@ bool IsValidAnchor(const TOTGPOSAnchor *aAnchor);
 // far move or a large paste scale stops at the edge instead of wrapping round.
 qint16 AnchorCoordinate(double aValue);
 
-class TOTGPOSAnchorList : public TOwningList<TOTGPOSAnchor> {
+class TOTGPOSAnchorList : public TOwningList<TOTGPOSAnchor, TInlineOwningStorage<TOTGPOSAnchor>> {
 public:
     // nil outside the list; a NULL anchor is answered as it is.
     TOTGPOSAnchor *FindAnchor(int aIndex) const;

@@ -29,8 +29,8 @@ protected:
 };
 
 template <class TPrimary>
-class TMasterLayerList : public TOwningList<TPrimary>, public TFeatureSetMasters {
-    using TBase = TOwningList<TPrimary>;
+class TMasterLayerList : public TOwningList<TPrimary, TInlineOwningStorage<TPrimary>>, public TFeatureSetMasters {
+    using TBase = TOwningList<TPrimary, TInlineOwningStorage<TPrimary>>;
 
 public:
     using TFeatureSetMasters::TFeatureSetMasters;

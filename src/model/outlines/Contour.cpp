@@ -15,13 +15,6 @@ TContour::~TContour()
             delete p;
 }
 
-void TContour::Notify(TTrueTypePoint *aPoint, TPointListNotification aAction)
-{
-    TPointObjectList<TTrueTypePoint>::Notify(aPoint, aAction);
-    if (fOwnsObjects && aAction == TPointListNotification::Removed)
-        delete aPoint;
-}
-
 TTrueTypePoint *TContour::PointNear(int aIndex, int aOffset) const
 {
     int i = (aIndex + aOffset) % Count();
@@ -72,18 +65,6 @@ bool TContour::PreviousNotMarkedForDeletion(int aIndexCur, int &aIndex) const
 TTrueTypePoint *TContour::AddNewPoint(int X, int Y, bool OnCurve)
 {
     return AddNewCoordinatePoint(CoordinatePoint(X, Y), OnCurve, {});
-}
-
-TTrueTypePoint *TContour::AddNewPointDouble(double X, double Y, bool OnCurve)
-{
-    return AddNewCoordinatePoint(CoordinatePoint(X, Y), OnCurve, {});
-}
-
-TTrueTypePoint *TContour::AddNewCoordinatePoint(const TCoordinatePoint &aPoint, bool OnCurve, TTrueTypePointFlags aFlags)
-{
-    auto *p = new TTrueTypePoint(aPoint, OnCurve, aFlags);
-    Add(p);
-    return p;
 }
 
 TTrueTypePoint *TContour::AddCopy(const TTrueTypePoint &Value)

@@ -108,7 +108,9 @@ struct TPointInfo {
     bool IsSmooth = false;
 };
 
-class TContour : public TPointObjectList<TTrueTypePoint> {
+// Final, so that the list's calls of Notify resolve to the inline one below:
+// a reader adds a glyph's points without a call per point.
+class TContour final : public TPointObjectList<TTrueTypePoint> {
 public:
     explicit TContour(TBezierCurve aBezierCurve);
     ~TContour() override;
@@ -310,6 +312,26 @@ private:
     bool fClosed = true;
     TContourDirection fContourDirectionTmp = cdClockwise;
 };
+
+inline void TContour::Notify(TTrueTypePoint *aPoint, TPointListNotification aAction)
+{
+    TPointObjectList<TTrueTypePoint>::Notify(aPoint, aAction);
+    if (fOwnsObjects && aAction == TPointListNotification::Removed)
+        delete aPoint;
+}
+
+inline TTrueTypePoint *TContour::AddNewPointDouble(double X, double Y, bool OnCurve)
+{
+    return AddNewCoordinatePoint(CoordinatePoint(X, Y), OnCurve, {});
+}
+
+inline TTrueTypePoint *TContour::AddNewCoordinatePoint(const TCoordinatePoint &aPoint, bool OnCurve,
+                                                       TTrueTypePointFlags aFlags)
+{
+    auto *p = new TTrueTypePoint(aPoint, OnCurve, aFlags);
+    Add(p);
+    return p;
+}
 
 // For the correspondence aCompared: the summed distance of corresponding
 // points, each taken relative to its contour's reference point; -1 when

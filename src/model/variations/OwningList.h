@@ -2,7 +2,14 @@
 // master, instance and axis-value lists. Index access outside the list raises
 // the list index error (EArgumentOutOfRangeException), which aborts the
 // calling operation.
+//
+// The storage is a parameter: the lists that hold one item for each font
+// master (a glyph's layers, a positioning value's layers) mostly hold just
+// one, and a font makes them by the ten thousand, so they keep it inline
+// (TInlineOwningStorage) instead of in a heap block of its own.
 #pragma once
+
+#include <QVarLengthArray>
 
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
@@ -15,6 +22,9 @@
 namespace vt {
 
 template <class T>
+using TInlineOwningStorage = QVarLengthArray<std::unique_ptr<T>, 1>;
+
+template <class T, class TStorage = std::vector<std::unique_ptr<T>>>
 class TOwningList {
 public:
     TOwningList() = default;
@@ -90,7 +100,7 @@ public:
         return item;
     }
     // Empties the list, handing every item to the caller in order.
-    std::vector<std::unique_ptr<T>> TakeAll()
+    TStorage TakeAll()
     {
         ++fRevision;
         return std::exchange(fItems, {});
@@ -110,11 +120,11 @@ public:
                          [&](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) { return aLess(*a, *b); });
     }
 
-    typename std::vector<std::unique_ptr<T>>::const_iterator begin() const { return fItems.cbegin(); }
-    typename std::vector<std::unique_ptr<T>>::const_iterator end() const { return fItems.cend(); }
+    typename TStorage::const_iterator begin() const { return fItems.cbegin(); }
+    typename TStorage::const_iterator end() const { return fItems.cend(); }
 
 private:
-    std::vector<std::unique_ptr<T>> fItems;
+    TStorage fItems;
     std::uint64_t fRevision = 0;
 };
 

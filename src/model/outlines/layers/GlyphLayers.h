@@ -25,7 +25,7 @@ public:
     void SortLogical();
 };
 
-class TGlyphLayers : public TOwningList<TGlyphLayerMaster> {
+class TGlyphLayers : public TOwningList<TGlyphLayerMaster, TInlineOwningStorage<TGlyphLayerMaster>> {
 public:
     explicit TGlyphLayers(TLayeredGlyph *aGlyph);
     ~TGlyphLayers() override;
