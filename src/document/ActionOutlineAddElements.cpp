@@ -81,11 +81,8 @@ void TActionOutlineAddElementsBase::PlaceVectorImage(TOutlineElements &aElements
 {
     TFontMaster *master = fFontContainer->FontMasters().DefaultMaster();
     const double capHeight = master ? master->Metrics().CapHeight() : 0;
-    // The copies measured here are this list's own.
-    TOutlineContours contours(true);
-    contours.AddContours(aElements.OutlineContours());
     const TCM matrix = VectorImagePlacement(AppSettings(), fFontContainer->UnitsPerEm(), capHeight,
-                                            contours.CalculateContourVisualBoundings());
+                                            aElements.OutlineContours().CalculateContourVisualBoundings());
     aElements.TransMatrix(matrix);
 }
 

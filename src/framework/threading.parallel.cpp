@@ -125,8 +125,6 @@ private:
             lock.unlock();
             job->Work();
             lock.lock();
-            if (const auto queued = std::find(fJobs.begin(), fJobs.end(), job); queued != fJobs.end())
-                fJobs.erase(queued);
             if (--job->HelpersActive == 0)
                 fLeft.notify_all();
         }
