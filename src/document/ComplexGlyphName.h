@@ -6,6 +6,8 @@
 // and the list that hands out unique names by appending ".1", ".2" and so on.
 #pragma once
 
+#include "framework/utils.hashkeys.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -94,7 +96,7 @@ public:
     bool Contains(const QString &aName) const { return fNames.contains(aName); }
 
 private:
-    QHash<QString, int> fNames;
+    QHash<TTextKey, int> fNames;
 };
 
 } // namespace vt

@@ -17,6 +17,7 @@
 #include "document/GlyphListEx.h"
 #include "document/KeptTables.h"
 #include "document/UniVarSequences.h"
+#include "framework/utils.hashkeys.h"
 #include "layout/LayoutFont.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
@@ -46,7 +47,7 @@ class TVarAxisValueGroups;
 using TOnExtendedProgress = std::function<void(TFontContainer *, const QString &, int, bool)>;
 
 // aName itself when the set lacks it, else aName + "." + the smallest free N.
-QString UniqueNameInList(const QSet<QString> &aList, const QString &aName);
+QString UniqueNameInList(const QSet<TTextKey> &aList, const QString &aName);
 // Empty, or longer than 63 characters.
 bool IsUnusableGlyphName(const QString &aName);
 // The registered style word of a usual value of 'wght', 'wdth' or 'ital'
@@ -717,7 +718,7 @@ private:
     std::unique_ptr<TFontContainerEventManager> fEvents;
     // Made by the outermost BeginFastGlyphNameSearch and kept after it: the
     // next one makes it again only when names or the glyph list changed.
-    QHash<QString, TGlyphContainer *> fGlyphNameSearcher2;
+    QHash<TTextKey, TGlyphContainer *> fGlyphNameSearcher2;
     quint64 fGlyphNamesRevision = 0;
     bool fGlyphsChangingAtOnce = false;
     std::optional<std::pair<quint64, quint64>> fGlyphNameSearcherMadeAt;

@@ -33,7 +33,7 @@ bool IsUnusableGlyphName(const QString &aName)
     return aName.isEmpty() || aName.size() > 63;
 }
 
-QString UniqueNameInList(const QSet<QString> &aList, const QString &aName)
+QString UniqueNameInList(const QSet<TTextKey> &aList, const QString &aName)
 {
     if (!aList.contains(aName))
         return aName;
@@ -44,7 +44,7 @@ QString UniqueNameInList(const QSet<QString> &aList, const QString &aName)
 
 void TFontContainer::ForceUniqueMappedGlyphNames()
 {
-    QSet<QString> names;
+    QSet<TTextKey> names;
     auto makeUnique = [&](TGlyphContainer *aGlyph) {
         const QString name = UniqueNameInList(names, aGlyph->Name());
         aGlyph->SetNameDirect(name);
@@ -87,7 +87,7 @@ QString TFontContainer::ForceUniqueGlyphName(const TGlyphContainer *aGlyph, cons
     // thousands of glyphs to one name would try thousands of numbers each.
     // One walk collects the names a candidate could meet.
     const QString prefix = Numbered3(base, 0).trimmed().chopped(3);
-    QSet<QString> taken;
+    QSet<TTextKey> taken;
     for (const auto &g : fItems)
         if (g->Name().startsWith(prefix))
             taken.insert(g->Name());
@@ -152,7 +152,7 @@ void TFontContainer::ForceBasicUniqueGlyphNames()
 void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
 {
     QStringList names;
-    QSet<QString> taken;
+    QSet<TTextKey> taken;
     names.reserve(Count());
     taken.reserve(Count());
     int counter = 1;
@@ -177,7 +177,7 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
         taken.insert(name);
         if (taken.size() == before) {
             int n = 1;
-            while (taken.contains(name + QLatin1Char('.') + QString::number(n)))
+            while (taken.contains(QString(name + QLatin1Char('.') + QString::number(n))))
                 ++n;
             name += QLatin1Char('.') + QString::number(n);
             taken.insert(name);

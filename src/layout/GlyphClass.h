@@ -5,6 +5,7 @@
 // indices of the set's font.
 #pragma once
 
+#include "framework/utils.hashkeys.h"
 #include "layout/FeatureSetObject.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
@@ -259,10 +260,10 @@ private:
     // Every named class (not the single-glyph ones) under its name, kept in
     // step on add, remove, rename and change of source, so that naming the
     // thousands of classes a large font brings is not quadratic.
-    QHash<QString, std::vector<TGlyphClass *>> fByName;
+    QHash<TTextKey, std::vector<TGlyphClass *>> fByName;
     // Per numbered base: every number below this one is taken, so the search
     // for a free name starts there. A name leaving the index drops its bases.
-    QHash<QString, qint32> fFirstFreeNumber;
+    QHash<TTextKey, qint32> fFirstFreeNumber;
     // Every class, once per place, under a hash of its glyph list, so that
     // finding an equal class while reading is not a scan per class. A class
     // whose glyphs changed waits in fContentChanged until the next look-up.

@@ -1,6 +1,7 @@
 #include "sfnt/TablePost.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "framework/utils.hashkeys.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
@@ -29,10 +30,10 @@ const std::vector<QByteArray> &StandardNames()
 }
 
 // Standard name -> its number; names are unique in the standard set.
-const QHash<QByteArray, int> &StandardNameIndex()
+const QHash<TBytesKey, int> &StandardNameIndex()
 {
-    static const QHash<QByteArray, int> index = [] {
-        QHash<QByteArray, int> h;
+    static const QHash<TBytesKey, int> index = [] {
+        QHash<TBytesKey, int> h;
         for (int i = 0; i < kMacintoshGlyphCount; ++i)
             h.insert(StandardNames()[size_t(i)], i);
         return h;
@@ -136,7 +137,7 @@ void TTablePost::WriteNames(TByteWriter &aWriter) const
     aWriter.WriteUInt16(quint16(count));
     const qsizetype indexStart = aWriter.Position();
     aWriter.WriteBytes(QByteArray(2 * count, '\0'));
-    const QHash<QByteArray, int> &standard = StandardNameIndex();
+    const QHash<TBytesKey, int> &standard = StandardNameIndex();
     int strings = 0;
     for (int i = 0; i < count; ++i) {
         const QByteArray &name = PostScriptNameEntries[size_t(i)];

@@ -340,8 +340,8 @@ TEST(FontContainer, SmallServices)
     EXPECT_TRUE(IsUnusableGlyphName(""));
     EXPECT_FALSE(IsUnusableGlyphName(QString(63, QLatin1Char('x'))));
     EXPECT_TRUE(IsUnusableGlyphName(QString(64, QLatin1Char('x'))));
-    EXPECT_EQ(UniqueNameInList({"a", "a.1", "a.3"}, "a"), "a.2");
-    EXPECT_EQ(UniqueNameInList({"a"}, "b"), "b");
+    EXPECT_EQ(UniqueNameInList({QStringLiteral("a"), QStringLiteral("a.1"), QStringLiteral("a.3")}, "a"), "a.2");
+    EXPECT_EQ(UniqueNameInList({QStringLiteral("a")}, "b"), "b");
 
     TFontContainer font;
     font.Init(false, 0);

@@ -3,6 +3,7 @@
 // become SIDs; a loader appends every string in file order.
 #pragma once
 
+#include "framework/utils.hashkeys.h"
 #include "sfnt/cff/CFFIndex.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ public:
 private:
     bool fLoading = false;
     QStringList fStrings;           // in insertion order, which is the order written
-    QHash<QString, int> fNumbers;   // writing mode only
+    QHash<TTextKey, int> fNumbers;  // writing mode only
 };
 
 } // namespace vt
