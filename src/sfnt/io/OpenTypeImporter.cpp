@@ -102,8 +102,10 @@ bool TOpenTypeImporter::checkAbort()
 
 void TOpenTypeImporter::doProgress(int aPercentage)
 {
-    if (fOnProgress)
-        fOnProgress(this, fProgressActivity, aPercentage, false);
+    if (!fOnProgress || aPercentage == fLastPercentage)
+        return;
+    fLastPercentage = aPercentage;
+    fOnProgress(this, fProgressActivity, aPercentage, false);
 }
 
 void TOpenTypeImporter::ImportFromFile(const QString &aFilename)
@@ -139,6 +141,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
     if (aStart >= aData.size())
         RaiseFontException(QStringLiteral("Stream is empty!"));
     fProgressActivity = QStringLiteral("Loading Font...");
+    fLastPercentage = -1;
     doProgress(1);
     bool nameGlyphs = fFixGlyphNames == fgnAlways;
     fFontContainer.BeginUpdate();

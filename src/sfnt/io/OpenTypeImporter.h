@@ -138,6 +138,9 @@ private:
     TFixedRec fVersion;
     QString fProgressActivity;
     TImporterProgress fOnProgress;
+    // The percentage handed on last: the glyph loops ask once per glyph, and
+    // only a change is worth a call.
+    int fLastPercentage = -1;
     bool fOutlinesNeeded = true;
     bool fOptionAllowUnknownTables = true;
     bool fFontWasCFF = false;
