@@ -2,9 +2,14 @@
 // DejaVu Sans, save it as a project, open that project in a new document and
 // export it as a desktop font, each worker under the scripted progress
 // runner. tools/bench_document.py times FontForge opening the font, saving
-// it as .sfd, opening that and generating a font; its best time is reported
-// as peer_fontforge_ms and the ratio as speedup (the goal is 5 or more). The
-// steps' own times are reported too, to show where the time goes.
+// it as .sfd, closing it, opening that and generating a font; its best of
+// five rounds is reported as peer_fontforge_ms. Both sides are timed alike:
+// our best of five rounds is round_best_ms and the ratio of the two is
+// speedup (the goal is 5 or more). A round ends once the font is written,
+// before the reopened document closes, as the peer's ends before it closes
+// the font it generated from; closing the first document counts on both
+// sides. The mean round and the steps' own times are reported too, to show
+// where the time goes.
 #include "PeerScript.h"
 
 #include "document/FontContainer.h"
@@ -20,9 +25,16 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Rounds on each side; each reports its best.
+constexpr int kRounds = 5;
 
 struct TOpened {
     std::unique_ptr<vt::TTrueTypeFontManager> manager = vt::CreateFontManager();
@@ -48,9 +60,10 @@ void BM_DocumentRoundtrip(benchmark::State &state)
     const QString project = folder.filePath(QStringLiteral("DejaVuSans.qzp"));
     // Nanoseconds of the four steps over all iterations.
     qint64 steps[4] = {};
-    QElapsedTimer clock, step;
-    clock.start();
+    std::vector<double> rounds;
+    QElapsedTimer round, step;
     for (auto _ : state) {
+        round.start();
         {
             TOpened source;
             step.start();
@@ -67,35 +80,41 @@ void BM_DocumentRoundtrip(benchmark::State &state)
             }
             steps[1] += step.nsecsElapsed();
         }
-        TOpened reopened;
+        auto reopened = std::make_unique<TOpened>();
         step.start();
-        if (!reopened.Open(project)) {
+        if (!reopened->Open(project)) {
             state.SkipWithError("the project did not open");
             return;
         }
         steps[2] += step.nsecsElapsed();
-        vt::TMemIniFileEx &settings = vt::ProjectFile(*reopened.manager).ExportSettings();
+        vt::TMemIniFileEx &settings = vt::ProjectFile(*reopened->manager).ExportSettings();
         settings.WriteString(QStringLiteral("options.ttf"), QStringLiteral("path"), folder.path());
         settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("files"), 1); // overwrite
         step.start();
-        if (!reopened.manager->ExportFontDesktop()) {
+        if (!reopened->manager->ExportFontDesktop()) {
             state.SkipWithError("the export failed");
             return;
         }
         steps[3] += step.nsecsElapsed();
+        rounds.push_back(double(round.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        reopened.reset();
+        state.ResumeTiming();
     }
     const double iterations = double(qMax<qint64>(state.iterations(), 1));
-    const double ms = double(clock.nsecsElapsed()) / 1e6 / iterations;
+    const double best = rounds.empty() ? 0 : *std::min_element(rounds.begin(), rounds.end());
+    state.counters["round_best_ms"] = best;
+    state.counters["round_mean_ms"] = std::accumulate(rounds.begin(), rounds.end(), 0.0) / iterations;
     const char *const names[] = {"open_ms", "save_ms", "reopen_ms", "export_ms"};
     for (int i = 0; i < 4; ++i)
         state.counters[names[i]] = double(steps[i]) / 1e6 / iterations;
     state.counters["project_bytes"] = double(QFileInfo(project).size());
     state.SetLabel("DejaVuSans.ttf");
-    const double peer = vt::bench::PeerScriptMs("bench_document.py", 3, kFont);
+    const double peer = vt::bench::PeerScriptMs("bench_document.py", kRounds, kFont);
     state.counters["peer_fontforge_ms"] = peer;
-    state.counters["speedup"] = ms > 0 ? peer / ms : 0;
+    state.counters["speedup"] = best > 0 ? peer / best : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_DocumentRoundtrip)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DocumentRoundtrip)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
