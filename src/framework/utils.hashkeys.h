@@ -1,15 +1,15 @@
-// Hash keys of text and bytes for the tables that hash names and table data
-// by the thousand (glyph names, class names, post names, shared subtables).
+// Hash keys of text and bytes for the tables that hash names by the thousand
+// (glyph names, class names, post names, CFF strings).
 //
-// Qt hashes strings and bytes with AES instructions where the processor has
-// them, and returns with the upper halves of the vector registers still in
-// use. Until something clears that state, the processor makes every scalar
-// floating-point and SSE instruction of this program (built for the base
-// instruction set) wait on those halves: an insertion into a QHash keyed by
-// QString took four times as long, and so did the outline arithmetic that
-// followed it. HashText and HashBytes give the same values as Qt's own hash
-// and clear the state before they return; TTextKey and TBytesKey make a QHash
-// or QSet use them.
+// Qt hashes strings and bytes with AES instructions on 256-bit registers
+// where the processor has them. Called now and then between other work, as
+// these tables are, each such hash took a few hundred nanoseconds against
+// ten in a tight loop, and it returns with the upper halves of the vector
+// registers in use, which slows the SSE arithmetic that follows until they
+// are cleared. These keys hash with SipHash-1-3 instead, in plain 64-bit
+// arithmetic, keyed by the table's seed so that chosen names cannot make the
+// tables collide; seed 0 gives the same value in every run, as Qt's own
+// seed 0 does.
 #pragma once
 
 #include <QByteArray>
@@ -18,10 +18,17 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace vt {
 
+// SipHash with aCompressionRounds per 8-byte word and aFinalRounds at the
+// end, under the 128-bit key (aKey0, aKey1); the tables use 1 and 3.
+quint64 SipHash(const void *aData, qsizetype aSize, quint64 aKey0, quint64 aKey1, int aCompressionRounds = 1,
+                int aFinalRounds = 3) noexcept;
+
+// Over the UTF-16 code units of aText, or aBytes, keyed by aSeed.
 size_t HashText(QStringView aText, size_t aSeed = 0) noexcept;
 size_t HashBytes(QByteArrayView aBytes, size_t aSeed = 0) noexcept;
 

@@ -4,20 +4,32 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace vt::test {
 namespace {
 
-// The keys hash as Qt's own hash does, seeded or not, so the tables keep
-// their spread and their resistance to chosen collisions.
-TEST(HashKeys, HashLikeQtForEverySeed)
+// SipHash-2-4 of the fifteen bytes 00 … 0E under the key 00 … 0F, the
+// example of the algorithm's paper; the tables run the same code with fewer
+// rounds.
+TEST(HashKeys, SipHashGivesThePublishedValue)
+{
+    std::array<uchar, 15> message{};
+    for (int i = 0; i < 15; ++i)
+        message[size_t(i)] = uchar(i);
+    EXPECT_EQ(SipHash(message.data(), 15, 0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull, 2, 4),
+              0xA129CA6149BE45E5ull);
+}
+
+TEST(HashKeys, TheSeedKeysTheHashAndZeroIsRepeatable)
 {
     const QString text = QStringLiteral("uni0041.alt_ligature");
-    const QByteArray bytes = text.toLatin1();
-    for (size_t seed : {size_t(0), size_t(1), size_t(QHashSeed::globalSeed()), ~size_t(0)}) {
-        EXPECT_EQ(qHash(TTextKey(text), seed), qHash(QStringView(text), seed));
-        EXPECT_EQ(qHash(TBytesKey(bytes), seed), qHash(QByteArrayView(bytes), seed));
-    }
-    EXPECT_EQ(HashText(QString()), qHash(QStringView(), 0));
+    EXPECT_EQ(HashText(text, 0), HashText(QString(text), 0));
+    EXPECT_NE(HashText(text, 1), HashText(text, 2));
+    EXPECT_NE(HashText(text, 7), HashText(QStringLiteral("uni0041.alt_ligaturf"), 7));
+    // Text hashes its UTF-16 code units; the bytes of another string differ.
+    EXPECT_NE(HashText(QStringLiteral("ab"), 5), HashBytes(QByteArray("ab"), 5));
+    EXPECT_EQ(HashBytes(QByteArray("space"), 9), HashBytes(QByteArrayView("space"), 9));
 }
 
 TEST(HashKeys, TablesLookUpByPlainStrings)
@@ -25,14 +37,15 @@ TEST(HashKeys, TablesLookUpByPlainStrings)
     QHash<TTextKey, int> byName;
     for (int i = 0; i < 1000; ++i)
         byName.insert(QStringLiteral("glyph%1").arg(i), i);
+    EXPECT_EQ(byName.size(), 1000);
     EXPECT_EQ(byName.value(QStringLiteral("glyph617"), -1), 617);
     EXPECT_FALSE(byName.contains(QStringLiteral("Glyph617")));
+    const QString &name = byName.constBegin().key();
+    EXPECT_TRUE(name.startsWith(QLatin1String("glyph")));
 
     QSet<TBytesKey> standard{QByteArray("A"), QByteArray("space")};
     EXPECT_TRUE(standard.contains(QByteArray("space")));
     EXPECT_FALSE(standard.contains(QByteArray("Space")));
-    const QString &name = byName.constBegin().key();
-    EXPECT_TRUE(name.startsWith(QLatin1String("glyph")));
 }
 
 } // namespace
