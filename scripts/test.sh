@@ -9,8 +9,18 @@ jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
-# Qt's own allocations outlive static destruction; leaks are not what CI checks here.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+# Every test checks for leaks. The leak checker stops the process's threads through ptrace;
+# where the sandbox forbids that, it cannot run at all and is left off rather than failing
+# every test.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+    leaks=1
+    if ASAN_OPTIONS=detect_leaks=1 "$build/tests/framework/vt_framework_tests" --gtest_filter='HashKeys.*' 2>&1 |
+        grep -q "LeakSanitizer has encountered a fatal error"; then
+        leaks=0
+        echo "test.sh: leak checking is not possible here; running without it" >&2
+    fi
+    export ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=1"
+fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

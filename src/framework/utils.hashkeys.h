@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace vt {
@@ -32,39 +33,32 @@ quint64 SipHash(const void *aData, qsizetype aSize, quint64 aKey0, quint64 aKey1
 size_t HashText(QStringView aText, size_t aSeed = 0) noexcept;
 size_t HashBytes(QByteArrayView aBytes, size_t aSeed = 0) noexcept;
 
-// A QString as the key of a QHash or QSet; it converts from and to QString,
-// so lookups take names as they are.
-class TTextKey {
+// A QString or QByteArray as the key of a QHash or QSet, hashed through
+// HashText or HashBytes; it converts from and to its value, so lookups take
+// names as they are.
+template <class TValue>
+class THashedKey {
 public:
-    TTextKey() = default;
-    TTextKey(const QString &aText) : fText(aText) {}
-    TTextKey(QString &&aText) : fText(std::move(aText)) {}
+    THashedKey() = default;
+    THashedKey(const TValue &aValue) : fValue(aValue) {}
+    THashedKey(TValue &&aValue) : fValue(std::move(aValue)) {}
 
-    const QString &Text() const { return fText; }
-    operator const QString &() const { return fText; }
+    operator const TValue &() const { return fValue; }
 
-    friend bool operator==(const TTextKey &aLeft, const TTextKey &aRight) { return aLeft.fText == aRight.fText; }
-    friend size_t qHash(const TTextKey &aKey, size_t aSeed) noexcept { return HashText(aKey.fText, aSeed); }
+    friend bool operator==(const THashedKey &aLeft, const THashedKey &aRight) { return aLeft.fValue == aRight.fValue; }
+    friend size_t qHash(const THashedKey &aKey, size_t aSeed) noexcept
+    {
+        if constexpr (std::is_same_v<TValue, QString>)
+            return HashText(aKey.fValue, aSeed);
+        else
+            return HashBytes(aKey.fValue, aSeed);
+    }
 
 private:
-    QString fText;
+    TValue fValue;
 };
 
-// A QByteArray as the key of a QHash or QSet.
-class TBytesKey {
-public:
-    TBytesKey() = default;
-    TBytesKey(const QByteArray &aBytes) : fBytes(aBytes) {}
-    TBytesKey(QByteArray &&aBytes) : fBytes(std::move(aBytes)) {}
-
-    const QByteArray &Bytes() const { return fBytes; }
-    operator const QByteArray &() const { return fBytes; }
-
-    friend bool operator==(const TBytesKey &aLeft, const TBytesKey &aRight) { return aLeft.fBytes == aRight.fBytes; }
-    friend size_t qHash(const TBytesKey &aKey, size_t aSeed) noexcept { return HashBytes(aKey.fBytes, aSeed); }
-
-private:
-    QByteArray fBytes;
-};
+using TTextKey = THashedKey<QString>;
+using TBytesKey = THashedKey<QByteArray>;
 
 } // namespace vt
