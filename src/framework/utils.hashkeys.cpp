@@ -2,7 +2,6 @@
 
 #include <QtEndian>
 
-
 namespace vt {
 
 namespace {
@@ -42,8 +41,8 @@ struct TSipState {
     }
 };
 
-// The second key half: a seed spread over both halves, so that one 64-bit
-// seed keys the whole state.
+// The key's second half is the seed under this mask, so that one 64-bit seed
+// keys both halves.
 constexpr quint64 kSecondKeyMask = 0x9E3779B97F4A7C15ull;
 
 } // namespace
