@@ -6,6 +6,7 @@
 
 #include "document/FastGlyphNameSearch.h"
 #include "document/FontSilentUpdate.h"
+#include "framework/threading.parallel.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
@@ -80,7 +81,18 @@ void TFontContainer::PerformDoubleStroke()
 
 void TFontContainer::ProcessElementsOutOfBounds()
 {
-    EachGlyph(*this, [](TGlyphContainer &g) { g.ProcessElementsOutOfBounds(); });
+    // Looking for an element out of bounds only reads, and hardly any glyph
+    // has one: the glyphs are looked through on several threads, and those
+    // with such an element are then mended one by one in glyph order.
+    constexpr int kGlyphsPerRange = 1024;
+    std::vector<char> outside(fItems.size(), 0);
+    ParallelForRanges(Count(), kGlyphsPerRange, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i)
+            outside[std::size_t(i)] = Items(i)->HasElementsOutOfBounds();
+    });
+    for (int i = 0; i < Count(); ++i)
+        if (outside[std::size_t(i)])
+            Items(i)->ProcessElementsOutOfBounds();
 }
 
 void TFontContainer::RemoveAllGlyphOutlines()

@@ -70,6 +70,17 @@ void TGlyphContainer::PerformDoubleStroke()
     Layers().InvalidateInstance();
 }
 
+bool TGlyphContainer::HasElementsOutOfBounds() const
+{
+    for (int i = 0; i < Layers().Count(); ++i) {
+        const TOutlineElements &elements = Layers()[i]->Outline()->Elements();
+        for (int e = 0; e < elements.Count(); ++e)
+            if (elements.Items(e)->OutOfBounds())
+                return true;
+    }
+    return false;
+}
+
 void TGlyphContainer::ProcessElementsOutOfBounds()
 {
     for (int i = 0; i < Layers().Count(); ++i)

@@ -113,6 +113,34 @@ TEST(FontOutlineOperations, ComponentActionsDecomposeByTheirRule)
     }
 }
 
+// Only the elements a font file cannot store go, wherever the glyph lies in a
+// font large enough to be looked through in several ranges; the rest stays.
+TEST(FontOutlineOperations, ElementsOutOfBoundsGoFromEveryGlyphAndOnlyThey)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
+    AddBox(*base, 0, 0, 100, 100);
+    for (int i = 0; i < 3000; ++i)
+        AddBox(*font.AddGlyph(QStringLiteral("g%1").arg(i)), 0, 0, 100, 100);
+    TGlyphContainer *far = font.Items(1500);
+    AddBox(*far, 0, 0, 40000, 100);
+    TGlyphContainer *shifted = font.Items(2900);
+    shifted->MainOutline()->AddGlyphMember(base);
+    shifted->MainOutline()->Elements().OutlineComponents().first()->offsetX = 70000;
+    shifted->MainOutline()->Changed();
+    font.ProcessElementsOutOfBounds();
+    font.EndUpdate();
+    EXPECT_EQ(far->MainOutline()->NumberOfContours(), 1);
+    EXPECT_EQ(far->MainOutline()->BoundingBox().Right, 100);
+    EXPECT_FALSE(shifted->MainOutline()->HasComposites());
+    EXPECT_EQ(shifted->MainOutline()->NumberOfContours(), 1);
+    for (int i = 0; i < font.Count(); ++i)
+        EXPECT_FALSE(font.Items(i)->HasElementsOutOfBounds()) << i;
+    EXPECT_EQ(font.Items(2000)->MainOutline()->NumberOfContours(), 1);
+}
+
 // After a load the components know their glyphs only by index: they connect,
 // and a glyph that places itself, directly or through another, is emptied;
 // the glyph that closes such a loop keeps what it places once the loop is
