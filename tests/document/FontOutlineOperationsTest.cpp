@@ -24,6 +24,16 @@ void AddBox(TGlyphContainer &aGlyph, double aLeft, double aBottom, double aRight
     c.AddNewPointDouble(aRight, aBottom, true);
 }
 
+// Starts a plain font's update and adds the glyph "base", a 100-unit box.
+TGlyphContainer *StartWithBase(TFontContainer &aFont)
+{
+    aFont.Init(false, 0);
+    aFont.BeginUpdate();
+    TGlyphContainer *base = aFont.AddGlyph(QStringLiteral("base"));
+    AddBox(*base, 0, 0, 100, 100);
+    return base;
+}
+
 } // namespace
 
 TEST(FontOutlineOperations, ForceNotdefOutlineDrawsTheBoxFromTheCapHeight)
@@ -92,10 +102,7 @@ TEST(FontOutlineOperations, ComponentActionsDecomposeByTheirRule)
                           Case{comDecomposeOverScal, true, true, false}, Case{comDecomposeAll, true, true, true}}) {
         SCOPED_TRACE(int(c.action));
         TFontContainer font;
-        font.Init(false, 0);
-        font.BeginUpdate();
-        TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
-        AddBox(*base, 0, 0, 100, 100);
+        TGlyphContainer *base = StartWithBase(font);
         TGlyphContainer *scaled = font.AddGlyph(QStringLiteral("scaled"));
         scaled->MainOutline()->AddGlyphMember(base);
         scaled->MainOutline()->Elements().OutlineComponents().first()->xScale = 2;
@@ -118,10 +125,7 @@ TEST(FontOutlineOperations, ComponentActionsDecomposeByTheirRule)
 TEST(FontOutlineOperations, ElementsOutOfBoundsGoFromEveryGlyphAndOnlyThey)
 {
     TFontContainer font;
-    font.Init(false, 0);
-    font.BeginUpdate();
-    TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
-    AddBox(*base, 0, 0, 100, 100);
+    TGlyphContainer *base = StartWithBase(font);
     for (int i = 0; i < 3000; ++i)
         AddBox(*font.AddGlyph(QStringLiteral("g%1").arg(i)), 0, 0, 100, 100);
     TGlyphContainer *far = font.Items(1500);
@@ -190,10 +194,7 @@ TEST(FontOutlineOperations, InitCompositeConnectionsConnectsByIndexAndBreaksLoop
 TEST(FontOutlineOperations, ForceCubicDecomposesAndConvertsEveryGlyph)
 {
     TFontContainer font;
-    font.Init(false, 0);
-    font.BeginUpdate();
-    TGlyphContainer *base = font.AddGlyph(QStringLiteral("base"));
-    AddBox(*base, 0, 0, 100, 100);
+    TGlyphContainer *base = StartWithBase(font);
     TGlyphContainer *composite = font.AddGlyph(QStringLiteral("composite"));
     composite->MainOutline()->AddGlyphMember(base);
     font.ForceCubicBezierCurves();
