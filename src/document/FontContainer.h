@@ -598,6 +598,14 @@ public:
     TVariationAxes *Axes() const override { return fVariationAxes.get(); }
     void SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents) override;
     void SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType) override;
+    // From DeferLayoutPropertyChanges to ApplyLayoutPropertyChanges, the
+    // glyph types and ligature component counts set through the layout
+    // interface are stored at once, but what a change marks on the glyph
+    // (its states, its layers' compatibility) waits: a layout reading on
+    // another thread then writes nothing that the glyphs' outline work
+    // touches. Only the reading may set them meanwhile.
+    void DeferLayoutPropertyChanges();
+    void ApplyLayoutPropertyChanges();
     TFontMasters *Masters() const override { return fFontMasters.get(); }
     TGlyphOpenTypeType OTTypeUsed(int aGlyph) const override;
     int LigaCompCountUsed(int aGlyph) const override;
@@ -737,6 +745,8 @@ private:
     // Each glyph's main-outline components when the member flags were last
     // marked (glyphs without components left out).
     QHash<const TGlyphContainer *, QList<TGlyphContainer *>> fFlaggedMembers;
+    // Set while layout property changes are deferred: the glyphs changed meanwhile.
+    std::optional<std::vector<TGlyphContainer *>> fDeferredLayoutChanges;
 };
 
 } // namespace vt

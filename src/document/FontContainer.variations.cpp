@@ -198,8 +198,30 @@ void TFontContainer::ResetGlyphFlags(bool aRecalcOTType)
 
 void TFontContainer::SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType)
 {
-    if (ValidGlyphId(aGlyph))
-        fItems[std::size_t(aGlyph)]->SetOTType(aType);
+    if (!ValidGlyphId(aGlyph))
+        return;
+    TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
+    if (!fDeferredLayoutChanges)
+        return glyph.SetOTType(aType);
+    if (glyph.fOTType == aType)
+        return;
+    glyph.fOTType = aType;
+    fDeferredLayoutChanges->push_back(&glyph);
+}
+
+void TFontContainer::DeferLayoutPropertyChanges()
+{
+    fDeferredLayoutChanges.emplace();
+}
+
+void TFontContainer::ApplyLayoutPropertyChanges()
+{
+    if (!fDeferredLayoutChanges)
+        return;
+    const std::vector<TGlyphContainer *> changed = std::move(*fDeferredLayoutChanges);
+    fDeferredLayoutChanges.reset();
+    for (TGlyphContainer *glyph : changed)
+        glyph->LayoutPropertiesChanged();
 }
 
 void TFontContainer::SetGlyphOTTypeCalc(int aGlyph, TGlyphOpenTypeType aType, int aLigatureComponents)
@@ -229,8 +251,15 @@ int TFontContainer::LigaCompCount(int aGlyph) const
 
 void TFontContainer::SetLigaCompCount(int aGlyph, int aCount)
 {
-    if (ValidGlyphId(aGlyph))
-        fItems[std::size_t(aGlyph)]->SetLigaCompCount(aCount);
+    if (!ValidGlyphId(aGlyph))
+        return;
+    TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
+    if (!fDeferredLayoutChanges)
+        return glyph.SetLigaCompCount(aCount);
+    if (glyph.fLigaCompCount == aCount)
+        return;
+    glyph.fLigaCompCount = aCount;
+    fDeferredLayoutChanges->push_back(&glyph);
 }
 
 TGlyphOpenTypeType TFontContainer::OTTypeCalc(int aGlyph) const

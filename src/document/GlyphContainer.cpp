@@ -170,8 +170,7 @@ void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue)
     if (aValue == fOTType)
         return;
     fOTType = aValue;
-    ChangeStates({gsPropertyChanged}, {});
-    Layers().InvalidateCompatibility();
+    LayoutPropertiesChanged();
 }
 
 void TGlyphContainer::SetLigaCompCount(int aValue)
@@ -179,6 +178,11 @@ void TGlyphContainer::SetLigaCompCount(int aValue)
     if (aValue == fLigaCompCount)
         return;
     fLigaCompCount = aValue;
+    LayoutPropertiesChanged();
+}
+
+void TGlyphContainer::LayoutPropertiesChanged()
+{
     ChangeStates({gsPropertyChanged}, {});
     Layers().InvalidateCompatibility();
 }

@@ -77,6 +77,9 @@ public:
     // ligature count also invalidate the layers' compatibility).
     void SetOTType(TGlyphOpenTypeType aValue);
     void SetLigaCompCount(int aValue);
+    // What a new type or ligature count marks: the properties changed, and
+    // the layers' compatibility is to be found again.
+    void LayoutPropertiesChanged();
     void SetExportOptions(TGlyphExportOptions aValue);
     void SetAutoAttach(bool aValue);
     // The tag is made on first use: few glyphs of a font carry one, and a

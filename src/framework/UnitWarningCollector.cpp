@@ -15,12 +15,17 @@ struct TWarningCollectorInstance {
 std::unique_ptr<TWarningCollectorInstance> gWarningCollector;
 
 QMutex gListenerLock;
+thread_local TWarningCapture *tCapture = nullptr;
 TWarningCollector::Listener gListener;
 
 } // namespace
 
 void TWarningCollector::Add(const QString &aText)
 {
+    if (tCapture) {
+        tCapture->fWarnings << aText;
+        return;
+    }
     QMutexLocker lock(&gListenerLock);
     if (gListener)
         gListener(aText);
@@ -46,6 +51,16 @@ void TWarningCollector::Clear()
 QStringList TWarningCollector::Warnings()
 {
     return gWarningCollector ? gWarningCollector->FWarnings : QStringList();
+}
+
+TWarningCapture::TWarningCapture() : fOuter(tCapture)
+{
+    tCapture = this;
+}
+
+TWarningCapture::~TWarningCapture()
+{
+    tCapture = fOuter;
 }
 
 void InitializeWarningCollectorUnit()

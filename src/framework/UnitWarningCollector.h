@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace vt {
 
@@ -27,6 +28,25 @@ public:
     // Replaces the listener; an empty function removes it. Warnings reach it
     // from whichever thread adds them, one at a time.
     static void SetListener(Listener aListener);
+};
+
+// While it lives, the warnings its own thread adds are kept in it instead of
+// going on to the listener; work moved to another thread hands them over
+// with Take and they are passed on (Add) where the work would have run, so
+// the listener sees them in the same order. Captures on one thread nest.
+class TWarningCapture {
+public:
+    TWarningCapture();
+    ~TWarningCapture();
+    TWarningCapture(const TWarningCapture &) = delete;
+    TWarningCapture &operator=(const TWarningCapture &) = delete;
+
+    QStringList Take() { return std::exchange(fWarnings, {}); }
+
+private:
+    friend class TWarningCollector;
+    QStringList fWarnings;
+    TWarningCapture *fOuter;
 };
 
 // The unit's initialization creates the process-wide instance with its empty

@@ -187,6 +187,34 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
         std::rethrow_exception(job.Error);
 }
 
+void RunBeside(const std::function<void()> &aBeside, const std::function<void()> &aMain)
+{
+    if (ParallelThreadCount() < 2 || IdleProcessorCount() < 2) {
+        aMain();
+        aBeside();
+        return;
+    }
+    const std::function<void(int)> body = [&aBeside](int) { aBeside(); };
+    TParallelJob job;
+    job.Count = 1;
+    job.Body = &body;
+    job.HelpersWanted = 1;
+    TWorkerPool &pool = TWorkerPool::Instance();
+    pool.Offer(job);
+    try {
+        aMain();
+    } catch (...) {
+        job.Failed = true;
+        pool.Withdraw(job);
+        throw;
+    }
+    // Taken here when no worker took it in the meantime.
+    job.Work();
+    pool.Withdraw(job);
+    if (job.Error)
+        std::rethrow_exception(job.Error);
+}
+
 void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,
                        int aMaxThreads)
 {

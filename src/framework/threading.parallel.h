@@ -23,6 +23,13 @@ void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int a
 void ParallelForRanges(int aCount, int aBatch, const std::function<void(int aFirst, int aEnd)> &aBody,
                        int aMaxThreads = 0);
 
+// Runs aMain on the calling thread and meanwhile aBeside on a worker, when a
+// processor is idle for it; otherwise aBeside runs on the caller after aMain.
+// Returns when both have run. When aMain throws, aBeside is skipped if it has
+// not started yet, and aMain's exception is thrown again once aBeside has
+// stopped; an exception of aBeside alone is thrown again after aMain.
+void RunBeside(const std::function<void()> &aBeside, const std::function<void()> &aMain);
+
 // The items a thread takes in a light pass over many (a font's glyphs, each
 // visited for a few flags): waking a worker and handing it items costs more
 // than a few flags of a few thousand glyphs, so each takes a millisecond or

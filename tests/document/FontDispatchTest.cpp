@@ -190,6 +190,34 @@ TEST_F(FontDispatch, StatesEnteredOutsideABracketGoWithTheNextOne)
     EXPECT_EQ(fRecorder->fLog, QStringList({"Changed A,AB,ABx", "Selection lone"}));
 }
 
+// While deferred, a layout reading's glyph types and ligature counts are
+// stored at once (later readings see them) but mark nothing on the glyphs,
+// which other work may be changing meanwhile; applying marks them, and the
+// update reports them as property changes.
+TEST_F(FontDispatch, DeferredLayoutPropertiesAreStoredAtOnceAndMarkedWhenApplied)
+{
+    const int a = glyph("A")->GetGlyphIndex();
+    const int lone = glyph("lone")->GetGlyphIndex();
+    fFont.BeginUpdate();
+    fFont.DeferLayoutPropertyChanges();
+    fFont.SetGlyphOTType(a, gotMark);
+    fFont.SetGlyphOTType(a, gotMark);
+    fFont.SetLigaCompCount(lone, 3);
+    fFont.SetLigaCompCount(a, glyph("A")->fLigaCompCount); // unchanged
+    EXPECT_EQ(glyph("A")->fOTType, gotMark);
+    EXPECT_EQ(fFont.LigaCompCount(lone), 3);
+    EXPECT_FALSE(glyph("A")->fStates.Contains(gsPropertyChanged));
+    EXPECT_FALSE(glyph("lone")->fStates.Contains(gsPropertyChanged));
+    fFont.ApplyLayoutPropertyChanges();
+    EXPECT_TRUE(glyph("A")->fStates.Contains(gsPropertyChanged));
+    EXPECT_TRUE(glyph("lone")->fStates.Contains(gsPropertyChanged));
+    // No longer deferred: a change marks its glyph at once again.
+    fFont.SetGlyphOTType(glyph("B")->GetGlyphIndex(), gotLigature);
+    EXPECT_TRUE(glyph("B")->fStates.Contains(gsPropertyChanged));
+    fFont.EndUpdate();
+    EXPECT_EQ(fRecorder->fLog, QStringList{"Properties A,B,lone"});
+}
+
 TEST_F(FontDispatch, GlyphsOutsideTheFontAreNeitherReportedNorReset)
 {
     std::unique_ptr<TGlyphContainer> temporary = fFont.CreateTempGlyph();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace vt {
 namespace {
 
@@ -107,6 +109,32 @@ TEST(ObjectExTest, WarningCollectorKeepsNothing)
     TFontLogger logger;
     logger.Log(flkWarning, &logger, QStringLiteral("text"));
     EXPECT_TRUE(logger.LogLines().isEmpty());
+}
+
+TEST(ObjectExTest, WarningCaptureKeepsItsThreadsWarningsInOrder)
+{
+    QStringList heard;
+    TWarningCollector::SetListener([&heard](const QString &text) { heard << text; });
+    QStringList fromWorker;
+    {
+        TWarningCapture outer;
+        TWarningCollector::Add(QStringLiteral("first"));
+        {
+            TWarningCapture inner;
+            TWarningCollector::Add(QStringLiteral("inner"));
+            EXPECT_EQ(inner.Take(), QStringList{QStringLiteral("inner")});
+        }
+        // Another thread's warnings are not captured here.
+        std::thread worker([] { TWarningCollector::Add(QStringLiteral("elsewhere")); });
+        worker.join();
+        TWarningCollector::Add(QStringLiteral("second"));
+        fromWorker = outer.Take();
+    }
+    EXPECT_EQ(heard, QStringList{QStringLiteral("elsewhere")});
+    EXPECT_EQ(fromWorker, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    TWarningCollector::Add(QStringLiteral("after"));
+    TWarningCollector::SetListener({});
+    EXPECT_EQ(heard.last(), QStringLiteral("after"));
 }
 
 } // namespace

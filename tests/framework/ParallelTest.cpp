@@ -115,4 +115,38 @@ TEST(ParallelForRanges, CoversTheIndicesInBatches)
     EXPECT_EQ(largest.load(), 64);
 }
 
+// The main work always runs on the caller; both parts run once; the main
+// part's failure wins and leaves the other either done or never begun; the
+// other part's failure comes out after the main part ran.
+TEST(RunBeside, RunsMainOnTheCallerAndReportsFailuresInOrder)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> besides{0};
+        std::thread::id mainThread;
+        RunBeside([&] { besides.fetch_add(1); }, [&] { mainThread = std::this_thread::get_id(); });
+        ASSERT_EQ(besides.load(), 1);
+        ASSERT_EQ(mainThread, caller);
+
+        std::atomic<int> started{0}, finished{0};
+        EXPECT_THROW(RunBeside(
+                         [&] {
+                             started.fetch_add(1);
+                             std::this_thread::sleep_for(std::chrono::microseconds(200));
+                             finished.fetch_add(1);
+                         },
+                         [] { throw std::runtime_error("outlines"); }),
+                     std::runtime_error);
+        ASSERT_EQ(started.load(), finished.load());
+
+        bool mainRan = false;
+        try {
+            RunBeside([] { throw std::logic_error("layout"); }, [&] { mainRan = true; });
+            ADD_FAILURE() << "the other part's failure was lost";
+        } catch (const std::logic_error &) {
+            ASSERT_TRUE(mainRan);
+        }
+    }
+}
+
 } // namespace

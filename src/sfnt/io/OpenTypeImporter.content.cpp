@@ -26,6 +26,8 @@
 
 #include <QDomDocument>
 
+#include <utility>
+
 namespace vt {
 
 namespace {
@@ -224,6 +226,33 @@ void TOpenTypeImporter::importSVGDocuments()
 
 void TOpenTypeImporter::ImportOpenTypeFeatures()
 {
+    if (fLayoutReadBeside) {
+        fLayoutReadBeside = false;
+        for (const QString &warning : std::exchange(fLayoutWarnings, {}))
+            TWarningCollector::Add(warning);
+        if (fLayoutFailure)
+            std::rethrow_exception(std::exchange(fLayoutFailure, nullptr));
+    } else {
+        readLayoutTables();
+    }
+    if (fIsReadOnly)
+        return;
+    TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
+    set.PrepareAfterLoad();
+    set.RebuildIds();
+    set.BeginUpdate();
+    set.CreatePrettyNamesEx(true, true);
+    set.EndUpdate();
+    fFontContainer.UpdateUsageFlags(true);
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        TGlyphContainer *glyph = fFontContainer[i];
+        if (glyph->OTTypeUsed() == gotLigature)
+            glyph->SetLigaCompCount(glyph->fLigaCompCountCalc);
+    }
+}
+
+void TOpenTypeImporter::readLayoutTables()
+{
     TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
     set.Clear(true);
     set.SetIsReadOnly(fIsReadOnly);
@@ -241,19 +270,6 @@ void TOpenTypeImporter::ImportOpenTypeFeatures()
     if (gpos) {
         TByteReader reader(gpos->Data());
         TGPOSOpenTypeFeatureSetReader(&set).LoadFromStream(reader);
-    }
-    if (fIsReadOnly)
-        return;
-    set.PrepareAfterLoad();
-    set.RebuildIds();
-    set.BeginUpdate();
-    set.CreatePrettyNamesEx(true, true);
-    set.EndUpdate();
-    fFontContainer.UpdateUsageFlags(true);
-    for (int i = 0; i < fFontContainer.Count(); ++i) {
-        TGlyphContainer *glyph = fFontContainer[i];
-        if (glyph->OTTypeUsed() == gotLigature)
-            glyph->SetLigaCompCount(glyph->fLigaCompCountCalc);
     }
 }
 

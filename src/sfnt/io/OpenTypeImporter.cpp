@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/UnitWarningCollector.h"
+#include "framework/threading.parallel.h"
 #include "framework/utils.exceptionhandler.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -149,6 +150,9 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         TWarningCollector::Clear();
         fFontContainer.ClearAll();
         fImportWarnings.clear();
+        fLayoutReadBeside = false;
+        fLayoutWarnings.clear();
+        fLayoutFailure = nullptr;
         readTableDirectory(aData, aStart);
         const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
         const auto *post = fFontTables.Typed<TTablePost>("post");
@@ -175,6 +179,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
+        fReadLayoutBeside = layoutReadableBesideOutlines(aContext);
         retrieveOutlines();
         if (checkAbort())
             return fFontContainer.EndUpdate();
@@ -455,30 +460,94 @@ void TOpenTypeImporter::retrieveOutlines()
 {
     if (!fOutlinesNeeded)
         return; // the glyphs were made empty already
-    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
-    for (int i = 0; i < fFontContainer.Count(); ++i)
-        fFontContainer[i]->Layers().AddMaster(master);
-    if (fFontTables.TableByName("loca") && fFontTables.TableByName("glyf")) {
-        if (fVersion.Raw() != qint32(kVersionTrueType)) {
-            TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
-                                      {int(fVersion.Major), int(fVersion.Minor)});
-            fVersion.Major = 1;
-        }
-        retrieveOutlinesFromGlyfTable();
-    } else {
+    const bool fromGlyf = fFontTables.TableByName("loca") && fFontTables.TableByName("glyf");
+    if (fromGlyf && fVersion.Raw() != qint32(kVersionTrueType)) {
+        TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
+                                  {int(fVersion.Major), int(fVersion.Minor)});
+        fVersion.Major = 1;
+    }
+    if (!fromGlyf) {
         const quint32 version = quint32(fVersion.Raw());
         if (version != kVersionOTTO && version != kVersionTOOT)
             RaiseFontExceptionFmt(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
                                   {int(fVersion.Major), int(fVersion.Minor)});
         fVersion = TFixedRec::FromRaw(qint32(kVersionOTTO));
-        retrieveOutlinesFromCFFTable();
-        fFontWasCFF = true;
     }
-    for (int i = 0; i < fFontContainer.Count(); ++i) {
-        TOutlineBase *outline = fFontContainer[i]->Layers().MainOutline();
-        outline->InitCompositeConnections();
-        outline->FixAllNotAreXYValues();
+    importGlyphNames(fromGlyf);
+    const auto outlines = [&] {
+        TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
+        for (int i = 0; i < fFontContainer.Count(); ++i)
+            fFontContainer[i]->Layers().AddMaster(master);
+        if (fromGlyf) {
+            retrieveOutlinesFromGlyfTable();
+        } else {
+            retrieveOutlinesFromCFFTable();
+            fFontWasCFF = true;
+        }
+        for (int i = 0; i < fFontContainer.Count(); ++i) {
+            TOutlineBase *outline = fFontContainer[i]->Layers().MainOutline();
+            outline->InitCompositeConnections();
+            outline->FixAllNotAreXYValues();
+        }
+    };
+    if (!fReadLayoutBeside)
+        return outlines();
+    // The reading may look glyphs up by name, which renews the indexes first.
+    fFontContainer.UpdateIndexes();
+    fFontContainer.DeferLayoutPropertyChanges();
+    try {
+        RunBeside([this] { readLayoutBeside(); }, outlines);
+    } catch (...) {
+        fFontContainer.ApplyLayoutPropertyChanges();
+        throw;
     }
+    fFontContainer.ApplyLayoutPropertyChanges();
+}
+
+void TOpenTypeImporter::importGlyphNames(bool aFromGlyf)
+{
+    const auto *post = fFontTables.Typed<TTablePost>("post");
+    if (aFromGlyf) {
+        const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
+        if (!post || !maxp)
+            return;
+        for (int i = 0; i < maxp->NumGlyphs() && i < fFontContainer.Count(); ++i)
+            fFontContainer[i]->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
+        return;
+    }
+    // A font without these tables takes the CFF2 way or is refused.
+    const auto *cff = fFontTables.Typed<TTableCFF>("CFF ");
+    if (!cff || !post || !fFontTables.TableByName("cmap") || !fFontTables.TableByName("hmtx"))
+        return;
+    const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
+    for (int i = 0; i < count; ++i) {
+        QString name = QString::fromLatin1(post->GetPostScriptName(i));
+        if (name.isEmpty())
+            name = cff->GetGlyphName(i);
+        fFontContainer[i]->SetName(name);
+    }
+}
+
+bool TOpenTypeImporter::layoutReadableBesideOutlines(TImportContext aContext) const
+{
+    if (aContext == TImportContext::ForWoffExport)
+        return false; // the layout is not read at all
+    for (const char *tag : {"fvar", "gvar", "avar", "CFF2", "HVAR", "VVAR", "MVAR"})
+        if (fFontTables.TableByName(tag))
+            return false;
+    return true;
+}
+
+void TOpenTypeImporter::readLayoutBeside()
+{
+    TWarningCapture capture;
+    try {
+        readLayoutTables();
+    } catch (...) {
+        fLayoutFailure = std::current_exception();
+    }
+    fLayoutWarnings = capture.Take();
+    fLayoutReadBeside = true;
 }
 
 void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
@@ -487,7 +556,6 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
     const auto *loca = fFontTables.Typed<TTableLoca>("loca");
     const auto *glyf = fFontTables.Typed<TTableGlyf>("glyf");
     const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
-    const auto *post = fFontTables.Typed<TTablePost>("post");
     if (!loca || !glyf || !maxp || !fFontTables.TableByName("hmtx"))
         RaiseFontException(
             QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
@@ -513,8 +581,6 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
                     {i, start, end});
             }
         }
-        if (post)
-            glyph->SetName(QString::fromLatin1(post->GetPostScriptName(i)));
         doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
 }
@@ -535,10 +601,6 @@ void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
             } catch (const Exception &) {
                 elements.Clear();
             }
-            QString name = QString::fromLatin1(post->GetPostScriptName(i));
-            if (name.isEmpty())
-                name = cff->GetGlyphName(i);
-            glyph->SetName(name);
             doProgress(20 + RoundEven(80.0 * i / count));
         }
         return;

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -116,8 +117,16 @@ private:
     void importInstanceData();
     void importDefaultMasterMetrics();
     void retrieveOutlines();
+    // Names from post, or a CFF font's charset, set before the outlines so
+    // that a layout reading beside them finds every glyph named.
+    void importGlyphNames(bool aFromGlyf);
     void retrieveOutlinesFromGlyfTable();
     void retrieveOutlinesFromCFFTable();
+    // A static font's layout tables need nothing the outlines make (its
+    // masters, axes and variation store are final before them), so they are
+    // read on another thread while the outlines are.
+    bool layoutReadableBesideOutlines(TImportContext aContext) const;
+    void readLayoutBeside();
     void applyHorizontalMetrics();
     void storeLegacyMetrics();
 
@@ -130,6 +139,8 @@ private:
     void importColorLayers();
     void importSVGDocuments();
     void ImportOpenTypeFeatures();
+    // GDEF, GSUB and GPOS into the emptied feature set.
+    void readLayoutTables();
     void ImportNames();
     void ImportLegacyKerning();
 
@@ -151,6 +162,12 @@ private:
     bool fAllowNonZeroOffset = false;
     TOnCheckAbortEx fOnCheckAbort;
     QStringList fImportWarnings;
+    // Set when the layout tables were read beside the outlines: what the
+    // reading reported, passed on where it would have run, and its failure.
+    bool fReadLayoutBeside = false;
+    bool fLayoutReadBeside = false;
+    QStringList fLayoutWarnings;
+    std::exception_ptr fLayoutFailure;
     int fTablesLoaded = 0;
     int fTableCount = 0;
 };

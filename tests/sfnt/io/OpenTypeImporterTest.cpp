@@ -211,6 +211,42 @@ TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
     EXPECT_EQ(seen, expected);
 }
 
+QByteArray Words(std::initializer_list<quint16> aWords)
+{
+    QByteArray bytes;
+    for (quint16 w : aWords)
+        bytes.append(char(w >> 8)).append(char(w & 0xFF));
+    return bytes;
+}
+
+// A static font's layout tables may be read on another thread while its
+// outlines are: what the reading reports still comes after the outlines'
+// warnings, the glyph types GDEF gives land on the glyphs, and a table that
+// cannot be read still fails the import.
+TEST(OpenTypeImporter, LayoutReadBesideTheOutlinesKeepsWarningOrderTypesAndFailures)
+{
+    TWarnings warnings;
+    TTinyFont tiny;
+    tiny.loca.IndexToLocationList[3] = quint32(tiny.glyf.size() + 400);
+    // GDEF 1.0 with a glyph class definition (format 1): A a mark, B a ligature.
+    const QByteArray gdef = Words({1, 0, 12, 0, 0, 0}) + Words({1, 1, 2, 3, 2});
+    tiny.extra << TRecord{"GDEF", gdef} << TRecord{"GSUB", Words({2, 0, 0, 0, 0})};
+    auto imported = Import(tiny.Bytes());
+    EXPECT_EQ(imported->font[1]->fOTType, gotMark);
+    EXPECT_EQ(imported->font[2]->fOTType, gotLigature);
+    const qsizetype outline = warnings.fTexts.indexOf(
+        QStringLiteral("[fixed] Glyph index 2 offsets not correct: GlyphOffsetBegin %1 GlyphOffsetEnd %2")
+            .arg(tiny.loca.Get(2))
+            .arg(tiny.loca.Get(3)));
+    const qsizetype layout = warnings.fTexts.indexOf(QStringLiteral("Unsupported OpenType Header Version 2.0"));
+    ASSERT_GE(outline, 0) << warnings.fTexts.join('\n').toStdString();
+    EXPECT_GT(layout, outline) << warnings.fTexts.join('\n').toStdString();
+
+    TTinyFont broken;
+    broken.extra << TRecord{"GPOS", Words({1, 0})};
+    EXPECT_EQ(ErrorOf(broken.Bytes()), QStringLiteral("The header has more records than the table holds"));
+}
+
 TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideTheDirectory)
 {
     TWarnings warnings;
