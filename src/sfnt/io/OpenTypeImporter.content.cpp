@@ -237,12 +237,6 @@ void TOpenTypeImporter::ImportOpenTypeFeatures()
     }
     if (fIsReadOnly)
         return;
-    TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
-    set.PrepareAfterLoad();
-    set.RebuildIds();
-    set.BeginUpdate();
-    set.CreatePrettyNamesEx(true, true);
-    set.EndUpdate();
     fFontContainer.UpdateUsageFlags(true);
     for (int i = 0; i < fFontContainer.Count(); ++i) {
         TGlyphContainer *glyph = fFontContainer[i];
@@ -271,6 +265,13 @@ void TOpenTypeImporter::readLayoutTables()
         TByteReader reader(gpos->Data());
         TGPOSOpenTypeFeatureSetReader(&set).LoadFromStream(reader);
     }
+    if (fIsReadOnly)
+        return;
+    set.PrepareAfterLoad();
+    set.RebuildIds();
+    set.BeginUpdate();
+    set.CreatePrettyNamesEx(true, true);
+    set.EndUpdate();
 }
 
 // --- Names -------------------------------------------------------------------

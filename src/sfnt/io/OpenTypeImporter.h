@@ -139,7 +139,9 @@ private:
     void importColorLayers();
     void importSVGDocuments();
     void ImportOpenTypeFeatures();
-    // GDEF, GSUB and GPOS into the emptied feature set.
+    // GDEF, GSUB and GPOS into the emptied feature set, then (unless read
+    // only) its clean-up and names; nothing here writes to the glyphs but
+    // their types and ligature counts.
     void readLayoutTables();
     void ImportNames();
     void ImportLegacyKerning();
