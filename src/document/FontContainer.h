@@ -747,6 +747,10 @@ private:
     QHash<const TGlyphContainer *, QList<TGlyphContainer *>> fFlaggedMembers;
     // Set while layout property changes are deferred: the glyphs changed meanwhile.
     std::optional<std::vector<TGlyphContainer *>> fDeferredLayoutChanges;
+    // Stores a glyph's type or ligature count; a change is marked on the
+    // glyph at once, or listed while deferred.
+    template <typename T>
+    void setLayoutProperty(TGlyphContainer &aGlyph, T TGlyphContainer::*aField, T aValue);
 };
 
 } // namespace vt

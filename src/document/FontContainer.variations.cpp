@@ -198,15 +198,20 @@ void TFontContainer::ResetGlyphFlags(bool aRecalcOTType)
 
 void TFontContainer::SetGlyphOTType(int aGlyph, TGlyphOpenTypeType aType)
 {
-    if (!ValidGlyphId(aGlyph))
+    if (ValidGlyphId(aGlyph))
+        setLayoutProperty(*fItems[std::size_t(aGlyph)], &TGlyphContainer::fOTType, aType);
+}
+
+template <typename T>
+void TFontContainer::setLayoutProperty(TGlyphContainer &aGlyph, T TGlyphContainer::*aField, T aValue)
+{
+    if (aGlyph.*aField == aValue)
         return;
-    TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
-    if (!fDeferredLayoutChanges)
-        return glyph.SetOTType(aType);
-    if (glyph.fOTType == aType)
-        return;
-    glyph.fOTType = aType;
-    fDeferredLayoutChanges->push_back(&glyph);
+    aGlyph.*aField = aValue;
+    if (fDeferredLayoutChanges)
+        fDeferredLayoutChanges->push_back(&aGlyph);
+    else
+        aGlyph.LayoutPropertiesChanged();
 }
 
 void TFontContainer::DeferLayoutPropertyChanges()
@@ -251,15 +256,8 @@ int TFontContainer::LigaCompCount(int aGlyph) const
 
 void TFontContainer::SetLigaCompCount(int aGlyph, int aCount)
 {
-    if (!ValidGlyphId(aGlyph))
-        return;
-    TGlyphContainer &glyph = *fItems[std::size_t(aGlyph)];
-    if (!fDeferredLayoutChanges)
-        return glyph.SetLigaCompCount(aCount);
-    if (glyph.fLigaCompCount == aCount)
-        return;
-    glyph.fLigaCompCount = aCount;
-    fDeferredLayoutChanges->push_back(&glyph);
+    if (ValidGlyphId(aGlyph))
+        setLayoutProperty(*fItems[std::size_t(aGlyph)], &TGlyphContainer::fLigaCompCount, aCount);
 }
 
 TGlyphOpenTypeType TFontContainer::OTTypeCalc(int aGlyph) const
