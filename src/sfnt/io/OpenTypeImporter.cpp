@@ -179,7 +179,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
-        fReadLayoutBeside = layoutReadableBesideOutlines(aContext);
+        fLayoutBesideOutlines = layoutReadableBesideOutlines(aContext);
         retrieveOutlines();
         if (checkAbort())
             return fFontContainer.EndUpdate();
@@ -490,7 +490,7 @@ void TOpenTypeImporter::retrieveOutlines()
             outline->FixAllNotAreXYValues();
         }
     };
-    if (!fReadLayoutBeside)
+    if (!fLayoutBesideOutlines)
         return outlines();
     // The reading may look glyphs up by name, which renews the indexes first.
     fFontContainer.UpdateIndexes();

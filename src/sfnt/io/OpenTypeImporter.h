@@ -164,9 +164,10 @@ private:
     bool fAllowNonZeroOffset = false;
     TOnCheckAbortEx fOnCheckAbort;
     QStringList fImportWarnings;
-    // Set when the layout tables were read beside the outlines: what the
-    // reading reported, passed on where it would have run, and its failure.
-    bool fReadLayoutBeside = false;
+    // Whether this import reads the layout tables beside the outlines; once
+    // they were, what the reading reported, passed on where it would have
+    // run, and its failure.
+    bool fLayoutBesideOutlines = false;
     bool fLayoutReadBeside = false;
     QStringList fLayoutWarnings;
     std::exception_ptr fLayoutFailure;
