@@ -37,10 +37,10 @@ TTrueTypeFontManager::TTrueTypeFontManager() : TTrueTypeFontManager(std::make_un
 TTrueTypeFontManager::TTrueTypeFontManager(std::unique_ptr<TProjectHolder> aProject)
     : fProject(std::move(aProject)),
       fFontContainer(std::make_unique<TFontContainer>()),
+      fDefaultUI(std::make_unique<TScriptedDocumentUI>()),
       fUndoRedoRepeat(std::make_unique<TkvcUndoRedoRepeatStreamer>()),
       fSelectedLayerInstance(std::make_unique<TBaseLayerInstance>()),
-      fSelectedGlyphList(std::make_unique<TSelectedGlyphList>()),
-      fDefaultUI(std::make_unique<TScriptedDocumentUI>())
+      fSelectedGlyphList(std::make_unique<TSelectedGlyphList>())
 {
     fProject->SetFontContainer(fFontContainer.get());
     fProject->SetOnNameChange([this](TProjectHolder *, const QString &aName) { SetFilename(aName); });
