@@ -185,8 +185,7 @@ public:
     void PerformSingleStroke();
     // Every master layer.
     void PerformDoubleStroke();
-    // Some layer holds an element a font file cannot store (a coordinate or
-    // offset beyond 16 bits, a scale beyond F2Dot14); it only reads.
+    // Some layer holds an element a font file cannot store; it only reads.
     bool HasElementsOutOfBounds() const;
     void ProcessElementsOutOfBounds();
     // Clears every master layer's outline.

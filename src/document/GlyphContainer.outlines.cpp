@@ -72,12 +72,9 @@ void TGlyphContainer::PerformDoubleStroke()
 
 bool TGlyphContainer::HasElementsOutOfBounds() const
 {
-    for (int i = 0; i < Layers().Count(); ++i) {
-        const TOutlineElements &elements = Layers()[i]->Outline()->Elements();
-        for (int e = 0; e < elements.Count(); ++e)
-            if (elements.Items(e)->OutOfBounds())
-                return true;
-    }
+    for (int i = 0; i < Layers().Count(); ++i)
+        if (Layers()[i]->Outline()->Elements().HasElementsOutOfBounds())
+            return true;
     return false;
 }
 

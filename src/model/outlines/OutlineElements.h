@@ -236,6 +236,9 @@ public:
     // Empty components go; components whose scale the glyf form cannot hold,
     // or that run reversed, become paths at the end of the list.
     bool ForceSupportedComponents();
+    // Some element a font file cannot store (a coordinate or offset beyond
+    // 16 bits, a scale beyond F2Dot14); ProcessElementsOutOfBounds drops them.
+    bool HasElementsOutOfBounds() const;
     void ProcessElementsOutOfBounds();
     // Point-matched components get the offsets their match points give. A
     // member whose points are missing stays point-matched and is reported.

@@ -109,6 +109,14 @@ bool TOutlineElements::ForceSupportedComponents()
     return any;
 }
 
+bool TOutlineElements::HasElementsOutOfBounds() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->OutOfBounds())
+            return true;
+    return false;
+}
+
 void TOutlineElements::ProcessElementsOutOfBounds()
 {
     for (int i = Count() - 1; i >= 0; --i)

@@ -516,8 +516,8 @@ void TOpenTypeImporter::importGlyphNames(bool aFromGlyf)
         return;
     }
     // A font without these tables takes the CFF2 way or is refused.
-    const auto *cff = fFontTables.Typed<TTableCFF>("CFF ");
-    if (!cff || !post || !fFontTables.TableByName("cmap") || !fFontTables.TableByName("hmtx"))
+    const TTableCFF *cff = cffWithItsTables();
+    if (!cff)
         return;
     const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
     for (int i = 0; i < count; ++i) {
@@ -526,6 +526,14 @@ void TOpenTypeImporter::importGlyphNames(bool aFromGlyf)
             name = cff->GetGlyphName(i);
         fFontContainer[i]->SetName(name);
     }
+}
+
+TTableCFF *TOpenTypeImporter::cffWithItsTables() const
+{
+    auto *cff = fFontTables.Typed<TTableCFF>("CFF ");
+    const bool complete = fFontTables.Typed<TTableCmap>("cmap") && fFontTables.Typed<TTablePost>("post") &&
+                          fFontTables.TableByName("hmtx");
+    return complete ? cff : nullptr;
 }
 
 bool TOpenTypeImporter::layoutReadableBesideOutlines(TImportContext aContext) const
@@ -588,10 +596,8 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
 void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
 {
     TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
-    auto *cff = fFontTables.Typed<TTableCFF>("CFF ");
     const auto *cmap = fFontTables.Typed<TTableCmap>("cmap");
-    const auto *post = fFontTables.Typed<TTablePost>("post");
-    if (cff && cmap && post && fFontTables.TableByName("hmtx")) {
+    if (TTableCFF *cff = cffWithItsTables()) {
         const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
         for (int i = 0; i < count; ++i) {
             TGlyphContainer *glyph = fFontContainer[i];

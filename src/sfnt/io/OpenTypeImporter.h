@@ -25,6 +25,7 @@ class QIODevice;
 namespace vt {
 
 class TFontContainer;
+class TTableCFF;
 class TTableCOLR;
 class TTableCPAL;
 class TTableHead;
@@ -121,6 +122,9 @@ private:
     // that a layout reading beside them finds every glyph named.
     void importGlyphNames(bool aFromGlyf);
     void retrieveOutlinesFromGlyfTable();
+    // The CFF table when cmap, post and hmtx are there too, which its
+    // outlines and names need; nil otherwise (CFF2, or a refused font).
+    TTableCFF *cffWithItsTables() const;
     void retrieveOutlinesFromCFFTable();
     // A static font's layout tables need nothing the outlines make (its
     // masters, axes and variation store are final before them), so they are
