@@ -5,12 +5,15 @@
 #include "framework/threading.parallel.h"
 #include "framework/utils.streams.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -18,9 +21,6 @@
 namespace vt {
 
 namespace {
-
-// zlib's largest window, the history a piece is primed with.
-constexpr qint64 kWindowSize = 32 * 1024;
 
 const Bytef *Bytes(const QByteArray &aData, qint64 aOffset)
 {
@@ -47,17 +47,6 @@ struct TPiece {
 // A compressor kept for several pieces: setting zlib's state up afresh for
 // each piece (a few hundred KB, zeroed) cost as much as compressing it, and
 // a reset state compresses exactly as a new one does.
-//
-// A piece right behind the one it did last goes on with the same stream
-// instead: after the sync flush zlib holds what priming would give it, the
-// history within reach (32 KB less zlib's lookahead) with every position
-// hashed in order and no pending symbol, so the piece compresses to the same
-// bytes without the reset and the priming, a fifteenth of the work. Only
-// where the history sits in zlib's window differs, which decides whether a
-// block begun more than 32 506 bytes back may be stored raw; but a block of
-// at most 16 383 symbols covering that much always codes smaller than raw
-// bytes (a literal costs at most a bit more than raw, a match of n bytes at
-// least 2n - 4 bits less), so that choice never arises.
 class TPieceDeflater {
 public:
     TPieceDeflater()
@@ -70,21 +59,17 @@ public:
     TPieceDeflater(const TPieceDeflater &) = delete;
     TPieceDeflater &operator=(const TPieceDeflater &) = delete;
 
-    // One piece as raw deflate data: primed with the window before it (or
-    // going on from the piece before), ended by a sync flush (the last piece
-    // by the stream's final block).
+    // One piece as raw deflate data of its own, referring to nothing before
+    // it, ended by a sync flush (the last piece by the stream's final block).
     void Deflate(const QByteArray &aData, qint64 aOffset, qint64 aSize, bool aLast, TPiece &aPiece)
     {
         int code = Z_OK;
-        if (aOffset != fEnd) {
+        if (fUsed) {
             code = deflateReset(&fZ);
             if (code != Z_OK)
                 RaiseDeflate(code);
-            const qint64 primed = std::min(aOffset, kWindowSize);
-            if (primed > 0)
-                deflateSetDictionary(&fZ, Bytes(aData, aOffset - primed), uInt(primed));
         }
-        fEnd = -1;
+        fUsed = true;
         // The bound of one call plus the sync flush's empty block, in room
         // used again by the next piece.
         const qint64 bound = qint64(deflateBound(&fZ, uLong(aSize))) + 16;
@@ -99,8 +84,6 @@ public:
             aLast ? code == Z_STREAM_END : code == Z_OK && fZ.avail_in == 0 && fZ.avail_out > 0;
         if (!complete)
             RaiseDeflate(code == Z_OK ? Z_BUF_ERROR : code);
-        if (!aLast)
-            fEnd = aOffset + aSize;
         aPiece.Compressed = QByteArray(fOut.constData(), qsizetype(bound - qint64(fZ.avail_out)));
         aPiece.Size = aSize;
         aPiece.Crc = Crc32(0, aData.constData() + aOffset, aSize);
@@ -110,8 +93,7 @@ public:
 private:
     z_stream fZ{};
     QByteArray fOut;
-    // Where the piece done last ended, while its stream can go on; else -1.
-    qint64 fEnd = -1;
+    bool fUsed = false;
 };
 
 // The CRC-32 and Adler-32 of a block's data, taken on a second thread while
@@ -223,8 +205,7 @@ TDeflatedBlock DeflateBlock(const QByteArray &aData)
     std::vector<TPiece> pieces{size_t(count)};
     // One compressor per thread, taking the pieces in order as they come:
     // the large pieces first and the small ones last keep the threads
-    // finishing together, and a thread left alone (a busy machine) gets every
-    // piece after the one it did, so the block becomes one stream.
+    // finishing together.
     std::atomic<int> next{0};
     ParallelFor(std::min(count, ParallelThreadCount()), [&](int) {
         TPieceDeflater deflater;
@@ -320,6 +301,140 @@ void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksu
 
 } // namespace
 
+namespace {
+
+// A stretch of the deflate data inflated on its own: it begins where a
+// piece begins (behind an empty stored block, which ends every piece but the
+// last) and ends where the next stretch begins, or with the stream.
+struct TSegment {
+    qint64 Begin = 0;
+    qint64 End = 0;
+    QByteArray Data;
+    qint64 Produced = 0;
+    quint32 Crc = 0;
+    quint32 Adler = 1;
+    // Inflated without a fault, from nothing before it, up to exactly End.
+    bool Sound = false;
+};
+
+// Where the stretches begin: behind the first flush marker (an empty stored
+// block's length, 00 00 FF FF) at or after evenly spaced places in the data.
+// A marker may also be data that happens to read so; the inflating finds out.
+std::vector<TSegment> CutIntoSegments(const QByteArray &aCompressed, int aCount)
+{
+    static const char kMarker[] = {'\0', '\0', char(0xFF), char(0xFF)};
+    const qint64 first = 2; // behind zlib's header
+    const qint64 end = aCompressed.size();
+    std::vector<TSegment> segments(1);
+    segments.front().Begin = first;
+    for (int i = 1; i < aCount; ++i) {
+        const qint64 from = std::max(segments.back().Begin, first + (end - first) * i / aCount);
+        const void *found = memmem(aCompressed.constData() + from, size_t(end - from), kMarker, 4);
+        if (!found)
+            break;
+        const qint64 begin = static_cast<const char *>(found) - aCompressed.constData() + 4;
+        if (begin >= end)
+            break;
+        segments.back().End = begin;
+        segments.emplace_back().Begin = begin;
+    }
+    segments.back().End = end;
+    return segments;
+}
+
+// Inflates one stretch into its own array. A stretch that refers to data
+// before it (a stream whose pieces were primed with the history before
+// them), or whose end is not a block's end, is left unsound; so is the last
+// one unless the stream ends in it with the Adler-32 behind.
+void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLast, quint32 &aStored)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return;
+    const auto end = qScopeGuard([&] { inflateEnd(&z); });
+    z.next_in = const_cast<Bytef *>(Bytes(aCompressed, aSegment.Begin));
+    z.avail_in = uInt(aSegment.End - aSegment.Begin);
+    aSegment.Data = QByteArray(qsizetype(std::max<qint64>(65536, 8 * (aSegment.End - aSegment.Begin))), Qt::Uninitialized);
+    qint64 produced = 0;
+    for (;;) {
+        if (produced == aSegment.Data.size())
+            aSegment.Data.resize(aSegment.Data.size() * 2);
+        z.next_out = reinterpret_cast<Bytef *>(aSegment.Data.data() + produced);
+        z.avail_out = uInt(std::min<qint64>(aSegment.Data.size() - produced, UINT_MAX));
+        const uInt before = z.avail_out;
+        // Inside the stream, each block's end is a place to stop at: the
+        // stretch is whole when its bytes end there with no bits left over.
+        const int code = inflate(&z, aLast ? Z_NO_FLUSH : Z_BLOCK);
+        produced += before - z.avail_out;
+        if (code == Z_STREAM_END) {
+            if (!aLast || z.avail_in < 4)
+                return;
+            aStored = qFromBigEndian<quint32>(z.next_in);
+            break;
+        }
+        if (code != Z_OK)
+            return;
+        constexpr int kAtBlockEnd = 128, kInLastBlock = 64, kBitsLeft = 7;
+        if (!aLast && z.avail_in == 0 && (z.data_type & (kAtBlockEnd | kInLastBlock | kBitsLeft)) == kAtBlockEnd)
+            break;
+    }
+    aSegment.Produced = produced;
+    aSegment.Crc = Crc32(0, aSegment.Data.constData(), produced);
+    aSegment.Adler = Adler32(1, aSegment.Data.constData(), produced);
+    aSegment.Sound = true;
+}
+
+// Below this the stream is inflated on one thread.
+constexpr qint64 kSegmentSize = 32 * 1024;
+
+// The stream's data inflated a stretch per thread, when the stream was made
+// of pieces that stand on their own, as DeflateBlock makes them; false when
+// it was not (or is damaged), and the stream must be inflated in one go.
+bool InflateInSegments(const QByteArray &aCompressed, TInflatedBlock &aResult)
+{
+    const int threads = ParallelThreadCount();
+    if (threads < 2 || aCompressed.size() < 2 * kSegmentSize)
+        return false;
+    std::vector<TSegment> segments =
+        CutIntoSegments(aCompressed, int(std::min<qint64>(2 * threads, aCompressed.size() / kSegmentSize)));
+    const int count = int(segments.size());
+    if (count < 2)
+        return false;
+    quint32 stored = 0;
+    std::atomic<bool> unsound{false};
+    ParallelFor(count, [&](int aIndex) {
+        if (unsound)
+            return;
+        InflateSegment(aCompressed, segments[size_t(aIndex)], aIndex + 1 == count, stored);
+        if (!segments[size_t(aIndex)].Sound)
+            unsound = true;
+    });
+    if (unsound)
+        return false;
+    qint64 total = 0;
+    quint32 crc = 0, adler = 1;
+    std::vector<qint64> offsets;
+    for (const TSegment &segment : segments) {
+        offsets.push_back(total);
+        total += segment.Produced;
+        crc = quint32(crc32_combine(crc, segment.Crc, z_off_t(segment.Produced)));
+        adler = quint32(adler32_combine(adler, segment.Adler, z_off_t(segment.Produced)));
+    }
+    if (adler != stored)
+        return false;
+    ReserveWithHugePages(aResult.Data, total);
+    aResult.Data.resize(qsizetype(total));
+    ParallelFor(count, [&](int aIndex) {
+        TSegment &segment = segments[size_t(aIndex)];
+        memcpy(aResult.Data.data() + offsets[size_t(aIndex)], segment.Data.constData(), size_t(segment.Produced));
+        segment.Data = QByteArray();
+    });
+    aResult.Crc = crc;
+    return true;
+}
+
+} // namespace
+
 TInflatedBlock InflateBlock(const QByteArray &aCompressed)
 {
     // zlib's header is read here and the stream inflated raw: zlib would
@@ -334,6 +449,8 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
     if (flags & 0x20)
         RaiseInflate(Z_NEED_DICT);
     TInflatedBlock result;
+    if (InflateInSegments(aCompressed, result))
+        return result;
     TRunningChecksums sums;
     quint32 stored = 0;
     // A small block is summed on this thread once inflated: waking a second

@@ -1,18 +1,28 @@
 // DeflateBlock: a compressed block's data as the project file stores it, one
 // zlib stream at zlib's default level, with the CRC-32 of the data.
-// InflateBlock: the data of such a stream with its CRC-32; the data's
-// checksums are taken on a second thread while it is made.
+// InflateBlock: the data of such a stream with its CRC-32.
 //
 // Data larger than one piece (kDeflatePieceSize) is cut into pieces that are
-// compressed on several threads: each piece is primed with the 32 KB before
-// it and ends with a sync flush, and the pieces, zlib's header and the
-// combined Adler-32 make one stream that any zlib reader inflates. The pieces
-// grow smaller toward the end of the data (a sixteenth of what remains,
-// between kDeflateLastPieceSize and kDeflatePieceSize), so that the threads
-// finish together even when the last stretch compresses slowly, as a font's
-// tables of small integers do. The cut depends on the data's size alone, so
-// the bytes do not depend on the number of threads. Smaller data is
-// compressed in one call, as zlib's compress2 does.
+// compressed on several threads: each piece is compressed on its own,
+// referring to nothing before it, and ends with a sync flush; the pieces,
+// zlib's header and the combined Adler-32 make one stream that any zlib
+// reader inflates. The pieces grow smaller toward the end of the data (a
+// sixteenth of what remains, between kDeflateLastPieceSize and
+// kDeflatePieceSize), so that the threads finish together even when the last
+// stretch compresses slowly, as a font's tables of small integers do. The cut
+// depends on the data's size alone, so the bytes do not depend on the number
+// of threads. Smaller data is compressed in one call, as zlib's compress2
+// does. Compressing the pieces alone costs about 3% in size against priming
+// each with the 32 KB before it, as earlier versions did.
+//
+// Because the pieces stand on their own, InflateBlock inflates a long stream
+// in stretches side by side, each beginning behind the empty stored block
+// that ends a piece. Whether a stretch truly stands on its own is found out
+// as it is inflated (zlib refuses a reference to data before it) and whether
+// it ends where the next begins from zlib's state at its end; a stream that
+// fails either way (primed pieces, or raw data that reads as the marker) is
+// inflated again in one go, on one thread while a second takes the data's
+// checksums as it comes.
 #pragma once
 
 #include <QByteArray>

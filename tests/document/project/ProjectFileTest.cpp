@@ -218,10 +218,12 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
         EXPECT_EQ(inflated.Data, data);
         EXPECT_EQ(inflated.Crc, Crc(data));
         EXPECT_THROW(InflateBlock(deflated.Compressed.left(deflated.Compressed.size() / 2)), EZDecompressionError);
-        if (size <= kDeflatePieceSize)
+        if (size <= kDeflatePieceSize) {
             EXPECT_EQ(deflated.Compressed, ZlibCompress(data, Z_DEFAULT_COMPRESSION));
-        // The pieces cost little against one stream.
-        EXPECT_LT(deflated.Compressed.size(), ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() * 102 / 100 + 64);
+        }
+        // The pieces cost little against one stream, though each begins
+        // without history.
+        EXPECT_LT(deflated.Compressed.size(), ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() * 105 / 100 + 1024);
         EXPECT_EQ(DeflateBlock(data).Compressed, deflated.Compressed) << "the bytes do not depend on the threads";
         const TLoaded loaded = Load(WriteBlocks({{"FONT", data}}));
         ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();
@@ -230,11 +232,45 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
     }
 }
 
-// Pieces compressed one after another on a thread go on with one stream;
-// the bytes must be those of every piece compressed on its own, primed with
-// the 32 KB before it, whatever the data: text, raw bytes, runs of zeros and
-// far repeats, across the piece sizes the data's length gives.
-TEST(ProjectFile, PiecesOfOneStreamAreThoseCompressedAlone)
+// The data of several pieces, compressed as the older writer did (primed
+// with the 32 KB before them) when aPrimed, else each on its own.
+QByteArray DeflatedInPieces(const QByteArray &aData, bool aPrimed)
+{
+    QByteArray stream("\x78\x9C", 2);
+    for (qint64 offset = 0; offset < aData.size();) {
+        const qint64 rest = aData.size() - offset;
+        const qint64 size = std::min(rest, std::clamp(rest / 16, kDeflateLastPieceSize, kDeflatePieceSize));
+        const bool last = offset + size == aData.size();
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        const qint64 primed = aPrimed ? std::min<qint64>(offset, 32768) : 0;
+        if (primed > 0)
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(aData.constData() + offset - primed), uInt(primed));
+        QByteArray out(qsizetype(deflateBound(&z, uLong(size)) + 16), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(aData.constData() + offset));
+        z.avail_in = uInt(size);
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        EXPECT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+        stream += out.left(out.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+        offset += size;
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(adler32(1, reinterpret_cast<const Bytef *>(aData.constData()), uInt(aData.size()))),
+                          trailer);
+    stream.append(trailer, 4);
+    return stream;
+}
+
+// Every piece is compressed on its own, so that a reader may inflate them
+// side by side: the bytes must be those of each piece compressed alone by a
+// fresh compressor, whatever the data: text, raw bytes, runs of zeros and
+// far repeats, across the piece sizes the data's length gives. Streams whose
+// pieces refer to the data before them, as the older writer primed them,
+// still read, and so does data in which raw bytes read as the marker that
+// ends a piece.
+TEST(ProjectFile, PiecesStandOnTheirOwnAndOlderStreamsStillRead)
 {
     QByteArray data;
     QRandomGenerator generator(11);
@@ -247,33 +283,29 @@ TEST(ProjectFile, PiecesOfOneStreamAreThoseCompressedAlone)
         default: data += data.mid(generator.bounded(qMax<qsizetype>(1, data.size())), length); break;
         }
     }
-    QByteArray expected("\x78\x9C", 2);
-    for (qint64 offset = 0; offset < data.size();) {
-        const qint64 rest = data.size() - offset;
-        const qint64 size = std::min(rest, std::clamp(rest / 16, kDeflateLastPieceSize, kDeflatePieceSize));
-        const bool last = offset + size == data.size();
-        z_stream z{};
-        ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        const qint64 primed = std::min<qint64>(offset, 32768);
-        if (primed > 0)
-            deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(data.constData() + offset - primed), uInt(primed));
-        QByteArray out(qsizetype(deflateBound(&z, uLong(size)) + 16), Qt::Uninitialized);
-        z.next_in = reinterpret_cast<Bytef *>(data.data() + offset);
-        z.avail_in = uInt(size);
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        z.avail_out = uInt(out.size());
-        ASSERT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
-        expected += out.left(out.size() - qsizetype(z.avail_out));
-        deflateEnd(&z);
-        offset += size;
-    }
-    char trailer[4];
-    qToBigEndian<quint32>(quint32(adler32(1, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
-                          trailer);
-    expected.append(trailer, 4);
     const TDeflatedBlock deflated = DeflateBlock(data);
-    EXPECT_EQ(deflated.Compressed, expected);
+    EXPECT_EQ(deflated.Compressed, DeflatedInPieces(data, false));
     EXPECT_EQ(deflated.Crc, Crc(data));
+
+    // Incompressible data is stored raw, markers and all.
+    QByteArray markers = RandomBytes(2 * 1024 * 1024, 5);
+    for (qsizetype at = 0; at + 4 <= markers.size(); at += 997)
+        markers.replace(at, 4, QByteArray("\0\0\xFF\xFF", 4));
+    const struct {
+        const char *name;
+        QByteArray data;
+        QByteArray compressed;
+    } cases[] = {
+        {"pieces of their own", data, deflated.Compressed},
+        {"primed pieces", data, DeflatedInPieces(data, true)},
+        {"markers in raw data", markers, DeflateBlock(markers).Compressed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TInflatedBlock inflated = InflateBlock(c.compressed);
+        EXPECT_TRUE(inflated.Data == c.data);
+        EXPECT_EQ(inflated.Crc, Crc(c.data));
+    }
 }
 
 // The checksums must be zlib's for any start, length and alignment: short
@@ -312,8 +344,10 @@ TEST(ProjectFile, ChecksumsAreZlibs)
 // every sound one give the data and its CRC-32.
 TEST(ProjectFile, InflatingFailsAsZlibDoes)
 {
+    // Long enough to be inflated a stretch per thread, with stretches that
+    // compress and stretches stored raw.
     QByteArray data = QByteArray("contours, components and hints; ").repeated(40000);
-    data.replace(100000, 20000, RandomBytes(20000, 7));
+    data.replace(100000, 200000, RandomBytes(200000, 7));
     const QByteArray sound = DeflateBlock(data).Compressed;
     const auto changed = [&](qsizetype aAt, char aXor) {
         QByteArray bytes = sound;
