@@ -374,8 +374,11 @@ void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLas
         }
         if (code != Z_OK)
             return;
-        constexpr int kAtBlockEnd = 128, kInLastBlock = 64, kBitsLeft = 7;
-        if (!aLast && z.avail_in == 0 && (z.data_type & (kAtBlockEnd | kInLastBlock | kBitsLeft)) == kAtBlockEnd)
+        // zlib's report of where it stands: a block's end, outside the last
+        // block, with no bits held back (the count of those sits in the low
+        // bits and may pass 7 when whole bytes were taken ahead).
+        constexpr int kAtBlockEnd = 128;
+        if (!aLast && z.avail_in == 0 && z.data_type == kAtBlockEnd)
             break;
     }
     aSegment.Produced = produced;
