@@ -145,9 +145,23 @@ void TFontContainer::SaveToProjectStreamEx(QIODevice &aStream)
     section(fbGlobalMetrics, [&] { fGlobalMetrics.SaveToStream(aStream); });
     section(fbPalettes, [&] { fPalettes.SaveToStream(aStream); });
     section(fbTags, [&] { fTags->SaveToStream(aStream); });
-    section(fbGlyphOutlines, [&] { SaveGlyphOutlinesToProjectStream(aStream); });
-    section(fbCharacters, [&] { SaveCharactersToStream(aStream); });
-    section(fbFeatureSet, [&] { fFeatureSet->SaveToProjectStreamEx(aStream); });
+    // The feature set's section reads the layout model and renews the axes'
+    // numbers, which the sections above read; the glyph records and the
+    // characters read neither. So it is written on a second thread into a
+    // buffer of its own (its offsets are its own) while those two are, and
+    // copied into place behind them.
+    QByteArray featureSet;
+    RunBeside(
+        [&] {
+            QBuffer out(&featureSet);
+            out.open(QIODevice::WriteOnly);
+            fFeatureSet->SaveToProjectStreamEx(out);
+        },
+        [&] {
+            section(fbGlyphOutlines, [&] { SaveGlyphOutlinesToProjectStream(aStream); });
+            section(fbCharacters, [&] { SaveCharactersToStream(aStream); });
+        });
+    section(fbFeatureSet, [&] { WriteExactly(aStream, featureSet.constData(), featureSet.size()); });
     section(fbSequences, [&] { fUniVarSequences->SaveToStream(aStream); });
     section(fbGasp, [&] { fGaspRanges.SaveToStream(aStream); });
     section(fbUnknownTables, [&] { fUnknownTables.SaveToStream(aStream); });
