@@ -457,7 +457,9 @@ public:
     // and sequences whose glyph does not exist are skipped and reported.
     void LoadFromProjectStreamEx(QIODevice &aStream, const TFontNamesReader &aReadNames = {});
     void SaveGlyphOutlinesToProjectStream(QIODevice &aStream);
-    void LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream);
+    // aBeside, when given, runs on a second thread while the glyph records
+    // are read, once the glyphs exist.
+    void LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream, const std::function<void()> &aBeside = {});
     // Older project generations: the glyphs exist already.
     void LoadGlyphOutlinesFromStreamVX13(QIODevice &aStream, bool aUpdate);
     void LoadGlyphPropsFromStreamVX13(QIODevice &aStream, int aGlyphCount);

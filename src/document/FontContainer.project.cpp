@@ -219,11 +219,40 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
     at(fbTags);
     fTags->LoadFromStream(aStream);
     at(fbGlyphOutlines);
-    LoadGlyphOutlinesFromStreamVX14(aStream);
+    // The feature set's section reads the layout model and the glyph count;
+    // the glyph records write only their glyphs. So in a stream in memory the
+    // feature set is read beside the records, through a device of its own
+    // over the same bytes; its warnings follow those of the records and the
+    // characters, and a failure of theirs comes first, as when the sections
+    // were read in order.
+    auto *memory = qobject_cast<QBuffer *>(&aStream);
+    QStringList featureSetWarnings;
+    std::exception_ptr featureSetFailure;
+    bool featureSetRead = false;
+    LoadGlyphOutlinesFromStreamVX14(aStream, !memory ? std::function<void()>() : [&] {
+        TWarningCapture capture;
+        try {
+            QBuffer stream;
+            stream.setData(QByteArray::fromRawData(memory->data().constData(), memory->data().size()));
+            stream.open(QIODevice::ReadOnly);
+            SeekTo(stream, start + offsets[fbFeatureSet]);
+            fFeatureSet->LoadFromProjectStreamEx(stream);
+        } catch (...) {
+            featureSetFailure = std::current_exception();
+        }
+        featureSetWarnings = capture.Take();
+        featureSetRead = true;
+    });
     at(fbCharacters);
     LoadChararactersFromStream(aStream);
-    at(fbFeatureSet);
-    fFeatureSet->LoadFromProjectStreamEx(aStream);
+    for (const QString &warning : featureSetWarnings)
+        TWarningCollector::Add(warning);
+    if (featureSetFailure)
+        std::rethrow_exception(featureSetFailure);
+    if (!featureSetRead) {
+        at(fbFeatureSet);
+        fFeatureSet->LoadFromProjectStreamEx(aStream);
+    }
     at(fbSequences);
     LoadUVSFromStream(aStream);
     at(fbGasp);
@@ -316,7 +345,7 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(QIODevice &aStream)
     WriteAtPosition(aStream, ends.constData(), ends.size(), table);
 }
 
-void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
+void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream, const std::function<void()> &aBeside)
 {
     const qint64 start = aStream.pos();
     const qint32 version = fss::ReadI32(aStream);
@@ -329,17 +358,24 @@ void TFontContainer::LoadGlyphOutlinesFromStreamVX14(QIODevice &aStream)
     BeginUpdate();
     try {
         SetGlyphCount(count);
-        auto *memory = qobject_cast<QBuffer *>(&aStream);
-        if (memory && count > kGlyphRecordBatch) {
-            finishCompositeConnections(loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), count, recordEnd, version));
-            SeekTo(aStream, recordEnd(count - 1));
-        } else {
-            for (int i = 0; i < count; ++i) {
-                Items(i)->LoadGlyphFromStreamVX14(aStream, version);
-                SeekTo(aStream, recordEnd(i));
+        const auto records = [&] {
+            auto *memory = qobject_cast<QBuffer *>(&aStream);
+            if (memory && count > kGlyphRecordBatch) {
+                finishCompositeConnections(
+                    loadGlyphRecordsAtOnce(memory->data(), aStream.pos(), count, recordEnd, version));
+                SeekTo(aStream, recordEnd(count - 1));
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    Items(i)->LoadGlyphFromStreamVX14(aStream, version);
+                    SeekTo(aStream, recordEnd(i));
+                }
+                InitCompositeConnections();
             }
-            InitCompositeConnections();
-        }
+        };
+        if (aBeside)
+            RunBeside(aBeside, records);
+        else
+            records();
     } catch (...) {
         EndUpdate(false);
         throw;

@@ -24,6 +24,7 @@ const bool registered = (EnsureReferenceData(), true);
 // Header fields by their byte offset.
 constexpr int kGlyphOutlinesAt = 44;
 constexpr int kCharactersAt = 48;
+constexpr int kFeatureSetAt = 52;
 constexpr int kNamesAt = 32;
 constexpr int kHintingAt = 68;
 constexpr int kNoteAt = 72;
@@ -259,6 +260,41 @@ TEST(FontProjectStream, CharactersOfMissingGlyphsAreSkippedAndReported)
     ASSERT_EQ(font.UniVarSequences().Count(), 1);
     EXPECT_EQ(font.UniVarSequences().Items(0).Glyph, font[3]);
     EXPECT_EQ(warnings.texts.size(), 3);
+}
+
+// The feature set's section is read beside the glyph records; what it raises
+// still comes after the glyphs and characters are read, and a damaged glyph
+// section is what a block damaged in both reports, as reading in order did.
+TEST(FontProjectStream, AFeatureSetFailureComesAfterTheSectionsBeforeIt)
+{
+    TFontContainer font;
+    MakeFont(font);
+    const QByteArray block = FontBlock(font);
+    QByteArray badFeatures = block;
+    qToLittleEndian<quint32>(0x7FFFFFFF, badFeatures.data() + LE32(block, kFeatureSetAt));
+    QByteArray badBoth = badFeatures;
+    // A glyph count beyond the data.
+    qToLittleEndian<quint32>(0x0FFFFFFF, badBoth.data() + LE32(block, kGlyphOutlinesAt) + 8);
+
+    const auto failure = [](const QByteArray &aBlock, int &aCharacters) {
+        TFontContainer loaded;
+        loaded.BeginUpdate();
+        QString message;
+        try {
+            ReadFrom(aBlock, [&](QIODevice &s) { loaded.LoadFromProjectStreamEx(s); });
+        } catch (const Exception &error) {
+            message = error.Message();
+        }
+        aCharacters = loaded.Characters().Count();
+        loaded.EndUpdate(false);
+        return message;
+    };
+    int characters = 0;
+    EXPECT_TRUE(failure(badFeatures, characters).contains(QStringLiteral("Unsupported OpenType feature format")));
+    EXPECT_EQ(characters, font.Characters().Count()) << "the characters were read first";
+    const QString both = failure(badBoth, characters);
+    EXPECT_FALSE(both.isEmpty());
+    EXPECT_FALSE(both.contains(QStringLiteral("OpenType"))) << both.toStdString();
 }
 
 TEST(FontProjectStream, CountsBeyondTheDataAreRefusedBeforeAllocating)
