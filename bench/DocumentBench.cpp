@@ -8,7 +8,8 @@
 // speedup (the goal is 5 or more). A round ends once the font is written,
 // before the reopened document closes, as the peer's ends before it closes
 // the font it generated from; closing the first document counts on both
-// sides. The mean round and the steps' own times are reported too, to show
+// sides (here, as in the program, its controller goes to the garbage
+// collector). The mean round and the steps' own times are reported too, to show
 // where the time goes.
 #include "PeerScript.h"
 
@@ -17,6 +18,7 @@
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/UnitWarningCollector.h"
+#include "framework/utils.garbagecollector.h"
 #include "sfnt/CFFDataTypes.h"
 
 #include <QCoreApplication>
@@ -79,6 +81,9 @@ void BM_DocumentRoundtrip(benchmark::State &state)
                 return;
             }
             steps[1] += step.nsecsElapsed();
+            // Closing a document hands its controller to the garbage
+            // collector, which frees it on its own thread.
+            vt::TGarbageCollector::Collect(std::move(source.manager));
         }
         auto reopened = std::make_unique<TOpened>();
         step.start();
