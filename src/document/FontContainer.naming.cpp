@@ -5,6 +5,7 @@
 
 #include "document/FastGlyphNameSearch.h"
 #include "document/GlyphNameData.h"
+#include "framework/threading.parallel.h"
 #include "layout/GlyphNameSuggestions.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -20,6 +21,10 @@
 namespace vt {
 
 namespace {
+
+// Glyphs a thread names at a time: a release name takes a few hundred
+// nanoseconds.
+constexpr int kNamesPerThread = 512;
 
 QString Numbered3(const QString &aBase, int aNumber)
 {
@@ -151,25 +156,34 @@ void TFontContainer::ForceBasicUniqueGlyphNames()
 
 void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
 {
-    QStringList names;
+    // Release names look up the glyphs their ligature parts name; the names
+    // do not change before all are made. So each glyph's name is made on
+    // several threads, reading only the glyphs, the name index and the glyph
+    // list, and only what depends on the glyphs before it (the numbers of
+    // unnamed glyphs, the suffixes that part equal names) is settled after,
+    // in glyph order.
+    TFastGlyphNameSearch fast(*this);
+    UpdateIndexes();
+    int notdef = -1;
+    for (int i = 0; i < Count() && notdef < 0; ++i)
+        if (Items(i)->Name() == QStringLiteral(".notdef"))
+            notdef = i;
+    QStringList names(Count());
+    ParallelForRanges(Count(), kNamesPerThread, [&](int aFirst, int aEnd) {
+        for (int i = aFirst; i < aEnd; ++i) {
+            const TGlyphContainer *g = Items(i);
+            if (i == notdef) {
+                names[i] = g->Name();
+                continue;
+            }
+            QString name = fIsSymbol ? ToValidGlyphName(g->Name()) : g->ReleaseName();
+            names[i] = aAsCFF ? ToValidPostScriptName(name) : name;
+        }
+    });
     QSet<TTextKey> taken;
-    names.reserve(Count());
     taken.reserve(Count());
     int counter = 1;
-    bool notdefSeen = false;
-    // Release names look up the glyphs their ligature parts name; the names
-    // do not change before the loop ends.
-    TFastGlyphNameSearch fast(*this);
-    for (const auto &g : fItems) {
-        QString name;
-        if (!notdefSeen && g->Name() == QStringLiteral(".notdef")) {
-            notdefSeen = true;
-            name = g->Name();
-        } else {
-            name = fIsSymbol ? ToValidGlyphName(g->Name()) : g->ReleaseName();
-            if (aAsCFF)
-                name = ToValidPostScriptName(name);
-        }
+    for (QString &name : names) {
         if (name.isEmpty())
             name = QStringLiteral("_%1").arg(counter++);
         // Almost every name is new: one insertion tells, without a search first.
@@ -182,7 +196,6 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF)
             name += QLatin1Char('.') + QString::number(n);
             taken.insert(name);
         }
-        names << name;
     }
     for (int i = 0; i < Count(); ++i)
         Items(i)->SetNameDirect(names[i]);
