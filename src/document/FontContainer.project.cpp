@@ -228,7 +228,6 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
     auto *memory = qobject_cast<QBuffer *>(&aStream);
     QStringList featureSetWarnings;
     std::exception_ptr featureSetFailure;
-    bool featureSetRead = false;
     LoadGlyphOutlinesFromStreamVX14(aStream, !memory ? std::function<void()>() : [&] {
         TWarningCapture capture;
         try {
@@ -241,7 +240,6 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
             featureSetFailure = std::current_exception();
         }
         featureSetWarnings = capture.Take();
-        featureSetRead = true;
     });
     at(fbCharacters);
     LoadChararactersFromStream(aStream);
@@ -249,7 +247,7 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
         TWarningCollector::Add(warning);
     if (featureSetFailure)
         std::rethrow_exception(featureSetFailure);
-    if (!featureSetRead) {
+    if (!memory) {
         at(fbFeatureSet);
         fFeatureSet->LoadFromProjectStreamEx(aStream);
     }

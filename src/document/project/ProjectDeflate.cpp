@@ -299,10 +299,6 @@ void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksu
     end.produced = produced;
 }
 
-} // namespace
-
-namespace {
-
 // A stretch of the deflate data inflated on its own: it begins where a
 // piece begins (behind an empty stored block, which ends every piece but the
 // last) and ends where the next stretch begins, or with the stream.
