@@ -226,27 +226,19 @@ void TFontContainer::LoadFromProjectStreamEx(QIODevice &aStream, const TFontName
     // characters, and a failure of theirs comes first, as when the sections
     // were read in order.
     auto *memory = qobject_cast<QBuffer *>(&aStream);
-    QStringList featureSetWarnings;
-    std::exception_ptr featureSetFailure;
+    TDeferredOutcome featureSet;
     LoadGlyphOutlinesFromStreamVX14(aStream, !memory ? std::function<void()>() : [&] {
-        TWarningCapture capture;
-        try {
+        featureSet.Run([&] {
             QBuffer stream;
             stream.setData(QByteArray::fromRawData(memory->data().constData(), memory->data().size()));
             stream.open(QIODevice::ReadOnly);
             SeekTo(stream, start + offsets[fbFeatureSet]);
             fFeatureSet->LoadFromProjectStreamEx(stream);
-        } catch (...) {
-            featureSetFailure = std::current_exception();
-        }
-        featureSetWarnings = capture.Take();
+        });
     });
     at(fbCharacters);
     LoadChararactersFromStream(aStream);
-    for (const QString &warning : featureSetWarnings)
-        TWarningCollector::Add(warning);
-    if (featureSetFailure)
-        std::rethrow_exception(featureSetFailure);
+    featureSet.PassOn();
     if (!memory) {
         at(fbFeatureSet);
         fFeatureSet->LoadFromProjectStreamEx(aStream);

@@ -63,6 +63,25 @@ TWarningCapture::~TWarningCapture()
     tCapture = fOuter;
 }
 
+void TDeferredOutcome::Run(const std::function<void()> &aWork)
+{
+    TWarningCapture capture;
+    try {
+        aWork();
+    } catch (...) {
+        fFailure = std::current_exception();
+    }
+    fWarnings = capture.Take();
+}
+
+void TDeferredOutcome::PassOn()
+{
+    for (const QString &warning : std::exchange(fWarnings, {}))
+        TWarningCollector::Add(warning);
+    if (fFailure)
+        std::rethrow_exception(std::exchange(fFailure, nullptr));
+}
+
 void InitializeWarningCollectorUnit()
 {
     gWarningCollector = std::make_unique<TWarningCollectorInstance>();

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -47,6 +48,20 @@ private:
     friend class TWarningCollector;
     QStringList fWarnings;
     TWarningCapture *fOuter;
+};
+
+// The outcome of work run out of its turn (on another thread, beside other
+// work): Run keeps the warnings the work adds on its thread and its failure;
+// PassOn, called where the work would have run, hands the warnings on (Add)
+// and throws the failure again, forgetting both.
+class TDeferredOutcome {
+public:
+    void Run(const std::function<void()> &aWork);
+    void PassOn();
+
+private:
+    QStringList fWarnings;
+    std::exception_ptr fFailure;
 };
 
 // The unit's initialization creates the process-wide instance with its empty

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 namespace vt {
@@ -135,6 +136,28 @@ TEST(ObjectExTest, WarningCaptureKeepsItsThreadsWarningsInOrder)
     TWarningCollector::Add(QStringLiteral("after"));
     TWarningCollector::SetListener({});
     EXPECT_EQ(heard.last(), QStringLiteral("after"));
+}
+
+// Work run on another thread hands on its warnings and its failure only
+// where PassOn is called, and only once.
+TEST(ObjectExTest, DeferredOutcomePassesOnWarningsAndFailureOnce)
+{
+    QStringList heard;
+    TWarningCollector::SetListener([&heard](const QString &text) { heard << text; });
+    TDeferredOutcome outcome;
+    std::thread worker([&outcome] {
+        outcome.Run([] {
+            TWarningCollector::Add(QStringLiteral("read"));
+            throw std::runtime_error("damaged");
+        });
+    });
+    worker.join();
+    EXPECT_TRUE(heard.isEmpty());
+    TWarningCollector::Add(QStringLiteral("before"));
+    EXPECT_THROW(outcome.PassOn(), std::runtime_error);
+    EXPECT_NO_THROW(outcome.PassOn());
+    TWarningCollector::SetListener({});
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("before"), QStringLiteral("read")}));
 }
 
 } // namespace

@@ -26,8 +26,6 @@
 
 #include <QDomDocument>
 
-#include <utility>
-
 namespace vt {
 
 namespace {
@@ -228,10 +226,7 @@ void TOpenTypeImporter::ImportOpenTypeFeatures()
 {
     if (fLayoutReadBeside) {
         fLayoutReadBeside = false;
-        for (const QString &warning : std::exchange(fLayoutWarnings, {}))
-            TWarningCollector::Add(warning);
-        if (fLayoutFailure)
-            std::rethrow_exception(std::exchange(fLayoutFailure, nullptr));
+        fLayoutOutcome.PassOn();
     } else {
         readLayoutTables();
     }

@@ -151,8 +151,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         fFontContainer.ClearAll();
         fImportWarnings.clear();
         fLayoutReadBeside = false;
-        fLayoutWarnings.clear();
-        fLayoutFailure = nullptr;
+        fLayoutOutcome = {};
         readTableDirectory(aData, aStart);
         const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
         const auto *post = fFontTables.Typed<TTablePost>("post");
@@ -548,13 +547,7 @@ bool TOpenTypeImporter::layoutReadableBesideOutlines(TImportContext aContext) co
 
 void TOpenTypeImporter::readLayoutBeside()
 {
-    TWarningCapture capture;
-    try {
-        readLayoutTables();
-    } catch (...) {
-        fLayoutFailure = std::current_exception();
-    }
-    fLayoutWarnings = capture.Take();
+    fLayoutOutcome.Run([this] { readLayoutTables(); });
     fLayoutReadBeside = true;
 }
 

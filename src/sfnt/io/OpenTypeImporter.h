@@ -9,6 +9,7 @@
 // names, legacy kerning).
 #pragma once
 
+#include "framework/UnitWarningCollector.h"
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 #include "sfnt/FontTables.h"
@@ -16,7 +17,6 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -173,8 +173,7 @@ private:
     // run, and its failure.
     bool fLayoutBesideOutlines = false;
     bool fLayoutReadBeside = false;
-    QStringList fLayoutWarnings;
-    std::exception_ptr fLayoutFailure;
+    TDeferredOutcome fLayoutOutcome;
     int fTablesLoaded = 0;
     int fTableCount = 0;
 };
