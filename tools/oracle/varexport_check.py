@@ -18,6 +18,12 @@
         Writes OUT: glyphs A and V on a weight axis 100-400-900 whose
         outlines vary towards both ends, kerned -50 at 100 and 400 and -90
         at 900 (the kerning varies towards one end only).
+    varexport_check.py between-fixture OUT ANGLE
+        Writes OUT: the kern fixture kerned -80 at 250 as well, a place where
+        the outlines make no master, with a mark glyph class and post's
+        italic angle ANGLE.
+    varexport_check.py same-tables A B TAG...
+        A and B hold the same bytes in each table TAG.
     varexport_check.py kerning SRC OUT
         hb-shape with kerning gives OUT the advances of SRC at every weight
         location, for the kerning text and "AVAVA".
@@ -147,8 +153,8 @@ def square(size):
     return pen.glyph()
 
 
-def write_kern_fixture(out_path):
-    order = [".notdef", "A", "V"]
+def write_kern_fixture(out_path, between=False, italic_angle=0):
+    order = [".notdef", "A", "V"] + (["acute"] if between else [])
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap({0x41: "A", 0x56: "V"})
@@ -157,7 +163,7 @@ def write_kern_fixture(out_path):
     builder.setupHorizontalHeader(ascent=800, descent=-200)
     builder.setupNameTable({"familyName": "Kern Fixture", "styleName": "Regular"})
     builder.setupOS2()
-    builder.setupPost()
+    builder.setupPost(italicAngle=italic_angle)
     builder.setupFvar([("wght", 100, 400, 900, "Weight")], [])
 
     # The right side and its phantom point move, towards both ends, so that
@@ -166,8 +172,14 @@ def write_kern_fixture(out_path):
         return [(amount, 0), (amount, 0), (0, 0), (0, 0), (0, 0), (amount, 0), (0, 0), (0, 0)]
     builder.setupGvar({name: [TupleVariation({"wght": (-1, -1, 0)}, moved(-30)),
                               TupleVariation({"wght": (0, 1, 1)}, moved(40))] for name in order})
-    builder.addOpenTypeFeatures("languagesystem DFLT dflt;\n"
-                                "feature kern { pos A V (wght=100:-50 wght=400:-50 wght=900:-90); } kern;\n")
+    if between:
+        builder.addOpenTypeFeatures("languagesystem DFLT dflt;\n"
+                                    "table GDEF { GlyphClassDef [A V], , [acute], ; } GDEF;\n"
+                                    "feature kern { pos A V (wght=100:-50 wght=250:-80 wght=400:-50 wght=900:-90); }"
+                                    " kern;\n")
+    else:
+        builder.addOpenTypeFeatures("languagesystem DFLT dflt;\n"
+                                    "feature kern { pos A V (wght=100:-50 wght=400:-50 wght=900:-90); } kern;\n")
     builder.save(out_path)
 
 
@@ -196,6 +208,12 @@ def main():
     elif mode == "kern-fixture":
         write_kern_fixture(sys.argv[2])
         problems = []
+    elif mode == "between-fixture":
+        write_kern_fixture(sys.argv[2], between=True, italic_angle=float(sys.argv[3]))
+        problems = []
+    elif mode == "same-tables":
+        first, second = TTFont(sys.argv[2]), TTFont(sys.argv[3])
+        problems = ["%s differs" % tag for tag in sys.argv[4:] if first.getTableData(tag) != second.getTableData(tag)]
     elif mode == "kerning":
         src_path, out_path = sys.argv[2], sys.argv[3]
         problems = shaping_problems(src_path, out_path, TTFont(src_path), KERNING_TEXTS + ["AVAVA"], kerning=True)

@@ -15,6 +15,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
 #include "sfnt/SfntReader.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
@@ -178,7 +179,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         fFontContainer.ForceDefaultInstance();
         importInstanceData();
         importDefaultMasterMetrics();
-        fLayoutBesideOutlines = layoutReadableBesideOutlines(aContext);
+        fLayoutReading = layoutReadingFor(aContext);
         retrieveOutlines();
         if (checkAbort())
             return fFontContainer.EndUpdate();
@@ -361,7 +362,7 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         !load("STAT", &TVarImporter::LoadFromStreamSTAT) || !load("MVAR", &TVarImporter::LoadFromStreamMVAR) ||
         checkAbort())
         return false;
-    aVarImporter.InstantiateMasters();
+    instantiateMasters(aVarImporter);
     applySlantToMasters();
     if (checkAbort())
         return false;
@@ -372,18 +373,30 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
     return !checkAbort();
 }
 
+void TOpenTypeImporter::instantiateMasters(TVarImporter &aVarImporter)
+{
+    if (fLayoutReading != TLayoutReading::BesideMasterLayers)
+        return aVarImporter.InstantiateMasters();
+    readLayoutBeside([&](const std::function<void()> &aReading) { aVarImporter.InstantiateMasters(aReading); });
+}
+
 void TOpenTypeImporter::applySlantToMasters()
 {
     // A slant axis says the angle of each master outright; post only knows
     // the default's. The caret offsets follow from the slanted I.
-    for (const auto &axis : fFontContainer.VariationAxes()) {
-        if (!axis->axisUsed || !SameTag(axis->AxisTag, TTag("slnt")))
-            continue;
+    if (const TVariationAxis *axis = slantAxis())
         for (const auto &master : fFontContainer.FontMasters())
             if (master->IsPrimary())
                 master->MetricsEx().SetItalicAngle(master->Coordinates().value(axis->LocationIndex()));
-    }
     fFontContainer.CalcCaretOffsets();
+}
+
+const TVariationAxis *TOpenTypeImporter::slantAxis() const
+{
+    for (const auto &axis : fFontContainer.VariationAxes())
+        if (axis->axisUsed && SameTag(axis->AxisTag, TTag("slnt")))
+            return axis.get();
+    return nullptr;
 }
 
 void TOpenTypeImporter::importInstanceData()
@@ -489,18 +502,9 @@ void TOpenTypeImporter::retrieveOutlines()
             outline->FixAllNotAreXYValues();
         }
     };
-    if (!fLayoutBesideOutlines)
+    if (fLayoutReading != TLayoutReading::BesideOutlines)
         return outlines();
-    // The reading may look glyphs up by name, which renews the indexes first.
-    fFontContainer.UpdateIndexes();
-    fFontContainer.DeferLayoutPropertyChanges();
-    try {
-        RunBeside([this] { readLayoutBeside(); }, outlines);
-    } catch (...) {
-        fFontContainer.ApplyLayoutPropertyChanges();
-        throw;
-    }
-    fFontContainer.ApplyLayoutPropertyChanges();
+    readLayoutBeside([&](const std::function<void()> &aReading) { RunBeside(aReading, outlines); });
 }
 
 void TOpenTypeImporter::importGlyphNames(bool aFromGlyf)
@@ -535,20 +539,43 @@ TTableCFF *TOpenTypeImporter::cffWithItsTables() const
     return complete ? cff : nullptr;
 }
 
-bool TOpenTypeImporter::layoutReadableBesideOutlines(TImportContext aContext) const
+TOpenTypeImporter::TLayoutReading TOpenTypeImporter::layoutReadingFor(TImportContext aContext) const
 {
     if (aContext == TImportContext::ForWoffExport)
-        return false; // the layout is not read at all
-    for (const char *tag : {"fvar", "gvar", "avar", "CFF2", "HVAR", "VVAR", "MVAR"})
-        if (fFontTables.TableByName(tag))
-            return false;
-    return true;
+        return TLayoutReading::InOrder; // the layout is not read at all
+    bool variable = false;
+    for (const char *tag : {"fvar", "gvar", "avar", "HVAR", "VVAR", "MVAR"})
+        variable = variable || fFontTables.TableByName(tag);
+    if (!variable && !fFontTables.TableByName("CFF2"))
+        return TLayoutReading::BesideOutlines;
+    // After the layers, a CFF2 font's advance deltas go to the masters there
+    // are, and a slant gives the primary masters their caret offsets. The
+    // masters the reading adds would have been made from those, so the
+    // reading waits for them, unless the font has neither: every master of
+    // the deltas then keeps the default's italic angle, and an upright
+    // master takes no caret offset.
+    const TFontMaster *defaultMaster = fFontContainer.FontMasters().DefaultMaster();
+    if (fFontTables.TableByName("CFF2") || slantAxis() || !defaultMaster ||
+        !SameValueCoarse(defaultMaster->MetricsEx().ItalicAngle(), 0))
+        return TLayoutReading::InOrder;
+    return TLayoutReading::BesideMasterLayers;
 }
 
-void TOpenTypeImporter::readLayoutBeside()
+void TOpenTypeImporter::readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun)
 {
-    fLayoutOutcome.Run([this] { readLayoutTables(); });
-    fLayoutReadBeside = true;
+    // The reading may look glyphs up by name, which renews the indexes first.
+    fFontContainer.UpdateIndexes();
+    fFontContainer.DeferLayoutPropertyChanges();
+    try {
+        aRun([this] {
+            fLayoutOutcome.Run([this] { readLayoutTables(); });
+            fLayoutReadBeside = true;
+        });
+    } catch (...) {
+        fFontContainer.ApplyLayoutPropertyChanges();
+        throw;
+    }
+    fFontContainer.ApplyLayoutPropertyChanges();
 }
 
 void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()

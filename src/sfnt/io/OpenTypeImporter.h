@@ -32,6 +32,7 @@ class TTableHead;
 class TTableLoca;
 class TTableSVG;
 class TVarImporter;
+class TVariationAxis;
 struct TSfntTableRecord;
 
 // Why a font is imported.
@@ -112,6 +113,7 @@ private:
     // The deltas of the variation tables, once the default outlines are in;
     // false when an abort check stopped it.
     bool importVariationDeltas(TVarImporter &aVarImporter);
+    void instantiateMasters(TVarImporter &aVarImporter);
     // The italic angle of every primary master from a slant axis, then the
     // caret offsets.
     void applySlantToMasters();
@@ -126,11 +128,18 @@ private:
     // outlines and names need; nil otherwise (CFF2, or a refused font).
     TTableCFF *cffWithItsTables() const;
     void retrieveOutlinesFromCFFTable();
-    // A static font's layout tables need nothing the outlines make (its
-    // masters, axes and variation store are final before them), so they are
-    // read on another thread while the outlines are.
-    bool layoutReadableBesideOutlines(TImportContext aContext) const;
-    void readLayoutBeside();
+    // Where the layout tables are read. A static font's need nothing the
+    // outlines make (its masters, axes and variation store are final before
+    // them), so they are read on another thread while the outlines are. A
+    // variable font's may add masters, so they wait for the deltas' masters
+    // and are read while the glyphs' layers are made, when nothing after
+    // those layers changes the masters they would have been made from.
+    enum class TLayoutReading { InOrder, BesideOutlines, BesideMasterLayers };
+    TLayoutReading layoutReadingFor(TImportContext aContext) const;
+    // aRun runs its own work with the reading it is handed started beside it.
+    void readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun);
+    // The used slnt axis, or nil.
+    const TVariationAxis *slantAxis() const;
     void applyHorizontalMetrics();
     void storeLegacyMetrics();
 
@@ -168,10 +177,10 @@ private:
     bool fAllowNonZeroOffset = false;
     TOnCheckAbortEx fOnCheckAbort;
     QStringList fImportWarnings;
-    // Whether this import reads the layout tables beside the outlines; once
-    // they were, what the reading reported, passed on where it would have
+    // Where this import reads the layout tables; once they were read beside
+    // other work, what the reading reported, passed on where it would have
     // run, and its failure.
-    bool fLayoutBesideOutlines = false;
+    TLayoutReading fLayoutReading = TLayoutReading::InOrder;
     bool fLayoutReadBeside = false;
     TDeferredOutcome fLayoutOutcome;
     int fTablesLoaded = 0;

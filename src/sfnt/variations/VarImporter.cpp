@@ -2,6 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "framework/threading.parallel.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineMetrics.h"
@@ -420,7 +421,7 @@ void TVarImporter::LoadAdvanceVariations(const QByteArray &aTable, TAdvanceKind 
     }
 }
 
-void TVarImporter::InstantiateMasters()
+void TVarImporter::InstantiateMasters(const std::function<void()> &aBesideLayers)
 {
     TVariationAxes &axes = fFontContainer.VariationAxes();
     // Instances are kept in design-space units, which need the avar maps.
@@ -455,10 +456,16 @@ void TVarImporter::InstantiateMasters()
     }
     masters.InvalidateInstance();
 
-    std::size_t next = 0;
-    for (int g = 0; g < fGlyphVariations.Count(); ++g)
-        for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
-            GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
+    const auto generateLayers = [&] {
+        std::size_t next = 0;
+        for (int g = 0; g < fGlyphVariations.Count(); ++g)
+            for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
+                GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
+    };
+    if (aBesideLayers)
+        RunBeside(aBesideLayers, generateLayers);
+    else
+        generateLayers();
 }
 
 } // namespace vt

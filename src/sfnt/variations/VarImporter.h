@@ -3,7 +3,8 @@
 // style attributes (STAT), every glyph's outline deltas (gvar), font-wide
 // metric deltas (MVAR) and, for CFF2 fonts, advance deltas (HVAR, VVAR).
 // InstantiateMasters then creates the masters the deltas describe and gives
-// every glyph its master layers.
+// every glyph its master layers; work that needs the masters but none of the
+// layers can run beside the layers being made.
 //
 // Each LoadFromStream… routine takes the table's raw bytes (offsets count
 // from the first byte) and runs only for a table the font has, in this order:
@@ -26,6 +27,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 namespace vt {
 
 class TFontContainer;
@@ -47,7 +50,10 @@ public:
     void LoadFromStreamMVAR(const QByteArray &aTable);
     void LoadFromStreamHVAR(const QByteArray &aTable);
     void LoadFromStreamVVAR(const QByteArray &aTable);
-    void InstantiateMasters();
+    // aBesideLayers, when given, runs on another thread while the glyphs'
+    // layers are made, once every master the deltas describe exists; it may
+    // add masters of its own, after them.
+    void InstantiateMasters(const std::function<void()> &aBesideLayers = {});
 
     const TGlyphVariations &GlyphVariations() const { return fGlyphVariations; }
     const TMVValueRecords &ValueRecords() const { return fValueRecords; }

@@ -8,7 +8,11 @@
 // instance and glyph instead of a sample.
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,6 +61,37 @@ TEST(VarExportOracle, KerningThatVariesAtOneEndStaysAtThatEnd)
     ASSERT_EQ(written.size(), 1);
     ExpectOtsAccepts(written[0]);
     EXPECT_EQ(test::runOracle("varexport_check.py", {"kerning", source, written[0]}), QByteArray("OK\n"));
+}
+
+// The kerning also varies at 250, where the outlines make no master, so
+// reading GPOS adds one after the outlines' masters. An upright font's layout
+// is read while the glyphs' master layers are made; a slanted one's waits for
+// them, as its masters' caret offsets follow from those layers. Both must
+// come out the same, and as the source shapes.
+TEST(VarExportOracle, KerningBetweenTheOutlinesMastersReadsTheSameBesideTheirLayers)
+{
+    QTemporaryDir folder;
+    QStringList exported;
+    for (const char *angle : {"0", "-10"}) {
+        SCOPED_TRACE(angle);
+        const QString source = folder.filePath(QStringLiteral("between%1.ttf").arg(angle));
+        ASSERT_EQ(test::runOracle("varexport_check.py", {"between-fixture", source, angle}), QByteArray("OK\n"));
+        const test::ProgramRun info = test::runProgram(test::vtfontPath(), {"info", source});
+        ASSERT_EQ(info.exitCode, 0) << info.standardError.toStdString();
+        const QJsonObject object = QJsonDocument::fromJson(info.standardOutput).object();
+        EXPECT_EQ(object.value("masters").toInt(), 4); // the default, both ends and 250
+        EXPECT_EQ(object.value("warnings").toArray().size(), 0);
+        const QString into = folder.filePath(QStringLiteral("out%1").arg(angle));
+        QDir().mkpath(into);
+        const QStringList written = Export(source, into, "--variable", {"--names", "production"});
+        ASSERT_EQ(written.size(), 1);
+        ExpectOtsAccepts(written[0]);
+        EXPECT_EQ(test::runOracle("varexport_check.py", {"kerning", source, written[0]}), QByteArray("OK\n"));
+        exported << written[0];
+    }
+    EXPECT_EQ(test::runOracle("varexport_check.py",
+                              {"same-tables", exported[0], exported[1], "GDEF", "GPOS", "gvar", "fvar", "glyf"}),
+              QByteArray("OK\n"));
 }
 
 // Inter's STAT names nine weights on its one axis: exporting from the axis
