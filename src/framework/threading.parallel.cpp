@@ -158,7 +158,9 @@ int IdleProcessorCount()
 
 int ParallelThreadCount()
 {
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    // The C library reads the count from the system's files on every call.
+    static const int count = std::max(1, int(std::thread::hardware_concurrency()));
+    return count;
 }
 
 void ParallelFor(int aCount, const std::function<void(int aIndex)> &aBody, int aMaxThreads)
