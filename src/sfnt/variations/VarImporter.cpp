@@ -462,10 +462,14 @@ void TVarImporter::InstantiateMasters(const std::function<void()> &aBesideLayers
             for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
                 GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
     };
-    if (aBesideLayers)
-        RunBeside(aBesideLayers, generateLayers);
-    else
+    if (!aBesideLayers)
+        return generateLayers();
+    // Once the layers are made the deltas are let go, while the work beside
+    // may still run.
+    RunBeside(aBesideLayers, [&] {
         generateLayers();
+        fGlyphVariations.Clear();
+    });
 }
 
 } // namespace vt

@@ -52,7 +52,8 @@ public:
     void LoadFromStreamVVAR(const QByteArray &aTable);
     // aBesideLayers, when given, runs on another thread while the glyphs'
     // layers are made, once every master the deltas describe exists; it may
-    // add masters of its own, after them.
+    // add masters of its own, after them. The glyphs' deltas are then let go
+    // once their layers are made.
     void InstantiateMasters(const std::function<void()> &aBesideLayers = {});
 
     const TGlyphVariations &GlyphVariations() const { return fGlyphVariations; }
