@@ -543,10 +543,11 @@ TOpenTypeImporter::TLayoutReading TOpenTypeImporter::layoutReadingFor(TImportCon
 {
     if (aContext == TImportContext::ForWoffExport)
         return TLayoutReading::InOrder; // the layout is not read at all
-    bool variable = false;
+    const bool cff2 = fFontTables.TableByName("CFF2");
+    bool variable = cff2;
     for (const char *tag : {"fvar", "gvar", "avar", "HVAR", "VVAR", "MVAR"})
         variable = variable || fFontTables.TableByName(tag);
-    if (!variable && !fFontTables.TableByName("CFF2"))
+    if (!variable)
         return TLayoutReading::BesideOutlines;
     // After the layers, a CFF2 font's advance deltas go to the masters there
     // are, and a slant gives the primary masters their caret offsets. The
@@ -555,7 +556,7 @@ TOpenTypeImporter::TLayoutReading TOpenTypeImporter::layoutReadingFor(TImportCon
     // the deltas then keeps the default's italic angle, and an upright
     // master takes no caret offset.
     const TFontMaster *defaultMaster = fFontContainer.FontMasters().DefaultMaster();
-    if (fFontTables.TableByName("CFF2") || slantAxis() || !defaultMaster ||
+    if (cff2 || slantAxis() || !defaultMaster ||
         !SameValueCoarse(defaultMaster->MetricsEx().ItalicAngle(), 0))
         return TLayoutReading::InOrder;
     return TLayoutReading::BesideMasterLayers;
