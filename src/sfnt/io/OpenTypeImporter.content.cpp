@@ -256,6 +256,8 @@ void TOpenTypeImporter::readLayoutTables()
         TByteReader reader(gsub->Data());
         TGSUBOpenTypeFeatureSetReader(&set).LoadFromStream(reader);
     }
+    if (fMastersGate)
+        fMastersGate->Wait();
     if (gpos) {
         TByteReader reader(gpos->Data());
         TGPOSOpenTypeFeatureSetReader(&set).LoadFromStream(reader);

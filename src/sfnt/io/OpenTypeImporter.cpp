@@ -43,6 +43,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -180,12 +181,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
         importInstanceData();
         importDefaultMasterMetrics();
         fLayoutReading = layoutReadingFor(aContext);
-        retrieveOutlines();
-        if (checkAbort())
-            return fFontContainer.EndUpdate();
-        if (!fAllowNonZeroOffset)
-            applyHorizontalMetrics();
-        if (!importVariationDeltas(varImporter))
+        if (!importOutlinesAndDeltas(varImporter))
             return fFontContainer.EndUpdate();
         if (aContext == TImportContext::ForWoffExport)
             return fFontContainer.EndUpdate();
@@ -345,6 +341,45 @@ void TOpenTypeImporter::handOverRawTables()
         }
 }
 
+bool TOpenTypeImporter::importOutlinesAndDeltas(TVarImporter &aVarImporter)
+{
+    const auto afterOutlines = [&] {
+        if (checkAbort())
+            return false;
+        if (!fAllowNonZeroOffset)
+            applyHorizontalMetrics();
+        return importVariationDeltas(aVarImporter);
+    };
+    if (fLayoutReading != TLayoutReading::BesideOutlinesAndDeltas) {
+        retrieveOutlines();
+        return afterOutlines();
+    }
+    // Named first: the reading looks glyphs up by name.
+    const bool fromGlyf = checkFormatAndNameGlyphs();
+    bool done = false;
+    TMastersGate gate;
+    fMastersGate = &gate;
+    const auto forget = qScopeGuard([this] { fMastersGate = nullptr; });
+    readLayoutBeside([&](const std::function<void()> &aReading) {
+        RunBeside(aReading, [&] {
+            // Also when the steps stop or fail before the masters are made:
+            // the reading may be waiting.
+            const auto open = qScopeGuard([&] { gate.Open(); });
+            readOutlines(fromGlyf);
+            done = afterOutlines();
+        });
+    });
+    return done;
+}
+
+void TOpenTypeImporter::TMastersGate::Open()
+{
+    if (fOpened)
+        return;
+    fOpened = true;
+    fLatch.count_down();
+}
+
 bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
 {
     // gvar refers to the default outlines, so it follows them; the CFF2
@@ -362,8 +397,15 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         !load("STAT", &TVarImporter::LoadFromStreamSTAT) || !load("MVAR", &TVarImporter::LoadFromStreamMVAR) ||
         checkAbort())
         return false;
-    instantiateMasters(aVarImporter);
-    applySlantToMasters();
+    if (fLayoutReading != TLayoutReading::BesideOutlinesAndDeltas) {
+        aVarImporter.InstantiateMasters();
+        applySlantToMasters();
+    } else {
+        // The layout reading beside waits for these masters before it adds
+        // its own. Reading it beside was chosen because a slant would have
+        // nothing to do here.
+        aVarImporter.InstantiateMasters([this] { fMastersGate->Open(); });
+    }
     if (checkAbort())
         return false;
     if (fFontTables.TableByName("CFF2") &&
@@ -371,13 +413,6 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         return false;
     fImportWarnings << aVarImporter.Warnings();
     return !checkAbort();
-}
-
-void TOpenTypeImporter::instantiateMasters(TVarImporter &aVarImporter)
-{
-    if (fLayoutReading != TLayoutReading::BesideMasterLayers)
-        return aVarImporter.InstantiateMasters();
-    readLayoutBeside([&](const std::function<void()> &aReading) { aVarImporter.InstantiateMasters(aReading); });
 }
 
 void TOpenTypeImporter::applySlantToMasters()
@@ -472,6 +507,16 @@ void TOpenTypeImporter::retrieveOutlines()
 {
     if (!fOutlinesNeeded)
         return; // the glyphs were made empty already
+    const bool fromGlyf = checkFormatAndNameGlyphs();
+    if (fLayoutReading != TLayoutReading::BesideOutlines)
+        return readOutlines(fromGlyf);
+    readLayoutBeside([&](const std::function<void()> &aReading) {
+        RunBeside(aReading, [&] { readOutlines(fromGlyf); });
+    });
+}
+
+bool TOpenTypeImporter::checkFormatAndNameGlyphs()
+{
     const bool fromGlyf = fFontTables.TableByName("loca") && fFontTables.TableByName("glyf");
     if (fromGlyf && fVersion.Raw() != qint32(kVersionTrueType)) {
         TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
@@ -486,25 +531,25 @@ void TOpenTypeImporter::retrieveOutlines()
         fVersion = TFixedRec::FromRaw(qint32(kVersionOTTO));
     }
     importGlyphNames(fromGlyf);
-    const auto outlines = [&] {
-        TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
-        for (int i = 0; i < fFontContainer.Count(); ++i)
-            fFontContainer[i]->Layers().AddMaster(master);
-        if (fromGlyf) {
-            retrieveOutlinesFromGlyfTable();
-        } else {
-            retrieveOutlinesFromCFFTable();
-            fFontWasCFF = true;
-        }
-        for (int i = 0; i < fFontContainer.Count(); ++i) {
-            TOutlineBase *outline = fFontContainer[i]->Layers().MainOutline();
-            outline->InitCompositeConnections();
-            outline->FixAllNotAreXYValues();
-        }
-    };
-    if (fLayoutReading != TLayoutReading::BesideOutlines)
-        return outlines();
-    readLayoutBeside([&](const std::function<void()> &aReading) { RunBeside(aReading, outlines); });
+    return fromGlyf;
+}
+
+void TOpenTypeImporter::readOutlines(bool aFromGlyf)
+{
+    TFontMaster *master = fFontContainer.FontMasters().DefaultMaster();
+    for (int i = 0; i < fFontContainer.Count(); ++i)
+        fFontContainer[i]->Layers().AddMaster(master);
+    if (aFromGlyf) {
+        retrieveOutlinesFromGlyfTable();
+    } else {
+        retrieveOutlinesFromCFFTable();
+        fFontWasCFF = true;
+    }
+    for (int i = 0; i < fFontContainer.Count(); ++i) {
+        TOutlineBase *outline = fFontContainer[i]->Layers().MainOutline();
+        outline->InitCompositeConnections();
+        outline->FixAllNotAreXYValues();
+    }
 }
 
 void TOpenTypeImporter::importGlyphNames(bool aFromGlyf)
@@ -556,10 +601,10 @@ TOpenTypeImporter::TLayoutReading TOpenTypeImporter::layoutReadingFor(TImportCon
     // the deltas then keeps the default's italic angle, and an upright
     // master takes no caret offset.
     const TFontMaster *defaultMaster = fFontContainer.FontMasters().DefaultMaster();
-    if (cff2 || slantAxis() || !defaultMaster ||
+    if (cff2 || !fOutlinesNeeded || slantAxis() || !defaultMaster ||
         !SameValueCoarse(defaultMaster->MetricsEx().ItalicAngle(), 0))
         return TLayoutReading::InOrder;
-    return TLayoutReading::BesideMasterLayers;
+    return TLayoutReading::BesideOutlinesAndDeltas;
 }
 
 void TOpenTypeImporter::readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun)

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <latch>
 #include <memory>
 
 class QIODevice;
@@ -113,13 +114,20 @@ private:
     // The deltas of the variation tables, once the default outlines are in;
     // false when an abort check stopped it.
     bool importVariationDeltas(TVarImporter &aVarImporter);
-    void instantiateMasters(TVarImporter &aVarImporter);
+    // The outlines, their metrics and the deltas, with the layout read beside
+    // them when the font allows; false when an abort check stopped them.
+    bool importOutlinesAndDeltas(TVarImporter &aVarImporter);
     // The italic angle of every primary master from a slant axis, then the
     // caret offsets.
     void applySlantToMasters();
     void importInstanceData();
     void importDefaultMasterMetrics();
     void retrieveOutlines();
+    // Refuses or warns about the sfnt version the outline tables need, names
+    // the glyphs and tells whether the outlines come from glyf.
+    bool checkFormatAndNameGlyphs();
+    // The default master's outlines, from glyf or CFF.
+    void readOutlines(bool aFromGlyf);
     // Names from post, or a CFF font's charset, set before the outlines so
     // that a layout reading beside them finds every glyph named.
     void importGlyphNames(bool aFromGlyf);
@@ -131,10 +139,22 @@ private:
     // Where the layout tables are read. A static font's need nothing the
     // outlines make (its masters, axes and variation store are final before
     // them), so they are read on another thread while the outlines are. A
-    // variable font's may add masters, so they wait for the deltas' masters
-    // and are read while the glyphs' layers are made, when nothing after
-    // those layers changes the masters they would have been made from.
-    enum class TLayoutReading { InOrder, BesideOutlines, BesideMasterLayers };
+    // variable font's GPOS may add masters, which must follow the deltas'
+    // masters: there GDEF and GSUB are read while the outlines and deltas
+    // are, and GPOS once the deltas' masters exist, when nothing after the
+    // glyphs' layers changes the masters it would make its own from.
+    enum class TLayoutReading { InOrder, BesideOutlines, BesideOutlinesAndDeltas };
+    // Opened on the importing thread once the deltas' masters exist, or when
+    // the import stops before; the layout reading beside waits for it.
+    class TMastersGate {
+    public:
+        void Open();
+        void Wait() { fLatch.wait(); }
+
+    private:
+        std::latch fLatch{1};
+        bool fOpened = false;
+    };
     TLayoutReading layoutReadingFor(TImportContext aContext) const;
     // aRun runs its own work with the reading it is handed started beside it.
     void readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun);
@@ -181,6 +201,7 @@ private:
     // other work, what the reading reported, passed on where it would have
     // run, and its failure.
     TLayoutReading fLayoutReading = TLayoutReading::InOrder;
+    TMastersGate *fMastersGate = nullptr;
     bool fLayoutReadBeside = false;
     TDeferredOutcome fLayoutOutcome;
     int fTablesLoaded = 0;

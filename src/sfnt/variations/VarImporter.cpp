@@ -2,7 +2,6 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "framework/threading.parallel.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineMetrics.h"
@@ -421,7 +420,7 @@ void TVarImporter::LoadAdvanceVariations(const QByteArray &aTable, TAdvanceKind 
     }
 }
 
-void TVarImporter::InstantiateMasters(const std::function<void()> &aBesideLayers)
+void TVarImporter::InstantiateMasters(const std::function<void()> &aMastersMade)
 {
     TVariationAxes &axes = fFontContainer.VariationAxes();
     // Instances are kept in design-space units, which need the avar maps.
@@ -456,20 +455,13 @@ void TVarImporter::InstantiateMasters(const std::function<void()> &aBesideLayers
     }
     masters.InvalidateInstance();
 
-    const auto generateLayers = [&] {
-        std::size_t next = 0;
-        for (int g = 0; g < fGlyphVariations.Count(); ++g)
-            for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
-                GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
-    };
-    if (!aBesideLayers)
-        return generateLayers();
-    // Once the layers are made the deltas are let go, while the work beside
-    // may still run.
-    RunBeside(aBesideLayers, [&] {
-        generateLayers();
-        fGlyphVariations.Clear();
-    });
+    if (aMastersMade)
+        aMastersMade();
+
+    std::size_t next = 0;
+    for (int g = 0; g < fGlyphVariations.Count(); ++g)
+        for (int h = 0; h < fGlyphVariations[g].Count() * 3; ++h)
+            GenerateLayer(fGlyphVariations[g], fFontContainer[g]->Layers(), regionMasters[next++]);
 }
 
 } // namespace vt

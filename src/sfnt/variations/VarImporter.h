@@ -3,8 +3,7 @@
 // style attributes (STAT), every glyph's outline deltas (gvar), font-wide
 // metric deltas (MVAR) and, for CFF2 fonts, advance deltas (HVAR, VVAR).
 // InstantiateMasters then creates the masters the deltas describe and gives
-// every glyph its master layers; work that needs the masters but none of the
-// layers can run beside the layers being made.
+// every glyph its master layers.
 //
 // Each LoadFromStream… routine takes the table's raw bytes (offsets count
 // from the first byte) and runs only for a table the font has, in this order:
@@ -50,11 +49,10 @@ public:
     void LoadFromStreamMVAR(const QByteArray &aTable);
     void LoadFromStreamHVAR(const QByteArray &aTable);
     void LoadFromStreamVVAR(const QByteArray &aTable);
-    // aBesideLayers, when given, runs on another thread while the glyphs'
-    // layers are made, once every master the deltas describe exists; it may
-    // add masters of its own, after them. The glyphs' deltas are then let go
-    // once their layers are made.
-    void InstantiateMasters(const std::function<void()> &aBesideLayers = {});
+    // aMastersMade, when given, is called once every master the deltas
+    // describe exists, before the glyphs' layers are made: from then on other
+    // work may add masters of its own, after them, while the layers are made.
+    void InstantiateMasters(const std::function<void()> &aMastersMade = {});
 
     const TGlyphVariations &GlyphVariations() const { return fGlyphVariations; }
     const TMVValueRecords &ValueRecords() const { return fValueRecords; }

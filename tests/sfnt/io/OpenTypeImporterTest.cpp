@@ -11,6 +11,7 @@
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/SfntReader.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
 #include "sfnt/KerningConverter.h"
@@ -28,6 +29,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <QBuffer>
 
@@ -245,6 +247,65 @@ TEST(OpenTypeImporter, LayoutReadBesideTheOutlinesKeepsWarningOrderTypesAndFailu
     TTinyFont broken;
     broken.extra << TRecord{"GPOS", Words({1, 0})};
     EXPECT_EQ(ErrorOf(broken.Bytes()), QStringLiteral("The header has more records than the table holds"));
+}
+
+// The tables of the variable kerning fixture (an axis whose outlines vary
+// towards both ends, kerning that varies at 250 as well, a mark class in
+// GDEF), each as a record to build the font from again.
+QList<TRecord> VariableFixtureRecords()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("between.ttf");
+    EXPECT_EQ(runOracle("varexport_check.py", {"between-fixture", path, "0"}), QByteArray("OK\n"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray font = file.readAll();
+    QList<TRecord> records;
+    for (const TSfntTableRecord &record : ReadSfntDirectory(font).Records)
+        records << TRecord{TagToString(record.Tag).toLatin1(), font.mid(record.Offset, record.Length)};
+    return records;
+}
+
+QList<TRecord> Replaced(QList<TRecord> aRecords, const QByteArray &aTag, const QByteArray &aData)
+{
+    for (TRecord &record : aRecords)
+        if (record.Tag == aTag)
+            record.Data = aData;
+    return aRecords;
+}
+
+// A variable font's GDEF and GSUB are read while its outlines and deltas
+// are, and its GPOS once the deltas' masters exist. Its GPOS adds a master
+// after those of the deltas; the mark class lands on its glyph; and a failure
+// on either side fails the import as it would in order (the deltas' first),
+// without anything left waiting.
+TEST(OpenTypeImporter, AVariableFontsLayoutReadBesideItsDeltasKeepsMastersTypesAndFailures)
+{
+    const QList<TRecord> records = VariableFixtureRecords();
+    ASSERT_FALSE(records.isEmpty());
+    auto imported = Import(BuildSfnt(0x00010000, records));
+    const TFontMasters &masters = imported->font.FontMasters();
+    ASSERT_EQ(masters.Count(), 4);
+    QList<double> weights;
+    for (int i = 0; i < masters.Count(); ++i)
+        weights << masters.Items(i)->Tuple().value(0);
+    // The default, the outlines' ends (in their order), then the kerning's 250.
+    EXPECT_EQ(weights, (QList<double>{0, -1, 1, -0.5}));
+    EXPECT_EQ(imported->font[3]->fOTType, gotMark);
+
+    QByteArray gvar;
+    for (const TRecord &record : records)
+        if (record.Tag == "gvar")
+            gvar = record.Data;
+    ASSERT_GE(gvar.size(), 14);
+    gvar[12] = 0, gvar[13] = 9; // glyphCount
+    const QByteArray brokenGpos = Words({1, 0});
+    EXPECT_EQ(ErrorOf(BuildSfnt(0x00010000, Replaced(records, "gvar", gvar))),
+              QStringLiteral("Unexpected value for GlyphCount in gvar"));
+    EXPECT_EQ(ErrorOf(BuildSfnt(0x00010000, Replaced(records, "GPOS", brokenGpos))),
+              QStringLiteral("The header has more records than the table holds"));
+    EXPECT_EQ(ErrorOf(BuildSfnt(0x00010000, Replaced(Replaced(records, "GPOS", brokenGpos), "gvar", gvar))),
+              QStringLiteral("Unexpected value for GlyphCount in gvar"));
 }
 
 TEST(OpenTypeImporter, DirectoryKeepsTheFirstOfTwoTablesAndSkipsOffsetsInsideTheDirectory)
