@@ -65,9 +65,9 @@ TEST(VarExportOracle, KerningThatVariesAtOneEndStaysAtThatEnd)
 
 // The kerning also varies at 250, where the outlines make no master, so
 // reading GPOS adds one after the outlines' masters. An upright font's layout
-// is read while the glyphs' master layers are made; a slanted one's waits for
-// them, as its masters' caret offsets follow from those layers. Both must
-// come out the same, and as the source shapes.
+// is read beside its outlines, deltas and master layers; a slanted one's
+// after them, as its masters' caret offsets follow from those layers. Both
+// must come out the same, and as the source shapes.
 TEST(VarExportOracle, KerningBetweenTheOutlinesMastersReadsTheSameBesideTheirLayers)
 {
     QTemporaryDir folder;
