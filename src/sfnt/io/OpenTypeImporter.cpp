@@ -374,10 +374,17 @@ bool TOpenTypeImporter::importOutlinesAndDeltas(TVarImporter &aVarImporter)
 
 void TOpenTypeImporter::TMastersGate::Open()
 {
-    if (fOpened)
-        return;
-    fOpened = true;
-    fLatch.count_down();
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fOpened = true;
+    }
+    fOpening.notify_all();
+}
+
+void TOpenTypeImporter::TMastersGate::Wait()
+{
+    std::unique_lock<std::mutex> lock(fLock);
+    fOpening.wait(lock, [this] { return fOpened; });
 }
 
 bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)

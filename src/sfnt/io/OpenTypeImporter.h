@@ -17,9 +17,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
-#include <latch>
 #include <memory>
+#include <mutex>
 
 class QIODevice;
 
@@ -149,10 +150,11 @@ private:
     class TMastersGate {
     public:
         void Open();
-        void Wait() { fLatch.wait(); }
+        void Wait();
 
     private:
-        std::latch fLatch{1};
+        std::mutex fLock;
+        std::condition_variable fOpening;
         bool fOpened = false;
     };
     TLayoutReading layoutReadingFor(TImportContext aContext) const;
