@@ -409,8 +409,8 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         applySlantToMasters();
     } else {
         // The layout reading beside waits for these masters before it adds
-        // its own. Reading it beside was chosen because a slant would have
-        // nothing to do here.
+        // its own. No slant is applied: the layout is read beside only when
+        // a slant would change nothing (layoutReadingFor).
         aVarImporter.InstantiateMasters([this] { fMastersGate->Open(); });
     }
     if (checkAbort())
