@@ -240,7 +240,7 @@ void TOpenTypeImporter::ImportOpenTypeFeatures()
     }
 }
 
-void TOpenTypeImporter::readLayoutTables()
+void TOpenTypeImporter::readLayoutTables(TMastersGate *aGate)
 {
     TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
     set.Clear(true);
@@ -256,8 +256,8 @@ void TOpenTypeImporter::readLayoutTables()
         TByteReader reader(gsub->Data());
         TGSUBOpenTypeFeatureSetReader(&set).LoadFromStream(reader);
     }
-    if (fMastersGate)
-        fMastersGate->Wait();
+    if (aGate)
+        aGate->Wait();
     if (gpos) {
         TByteReader reader(gpos->Data());
         TGPOSOpenTypeFeatureSetReader(&set).LoadFromStream(reader);

@@ -343,32 +343,30 @@ void TOpenTypeImporter::handOverRawTables()
 
 bool TOpenTypeImporter::importOutlinesAndDeltas(TVarImporter &aVarImporter)
 {
-    const auto afterOutlines = [&] {
+    const auto afterOutlines = [&](TMastersGate *aGate) {
         if (checkAbort())
             return false;
         if (!fAllowNonZeroOffset)
             applyHorizontalMetrics();
-        return importVariationDeltas(aVarImporter);
+        return importVariationDeltas(aVarImporter, aGate);
     };
     if (fLayoutReading != TLayoutReading::BesideOutlinesAndDeltas) {
         retrieveOutlines();
-        return afterOutlines();
+        return afterOutlines(nullptr);
     }
     // Named first: the reading looks glyphs up by name.
     const bool fromGlyf = checkFormatAndNameGlyphs();
     bool done = false;
     TMastersGate gate;
-    fMastersGate = &gate;
-    const auto forget = qScopeGuard([this] { fMastersGate = nullptr; });
-    readLayoutBeside([&](const std::function<void()> &aReading) {
-        RunBeside(aReading, [&] {
+    readLayoutBeside(
+        [&] {
             // Also when the steps stop or fail before the masters are made:
             // the reading may be waiting.
             const auto open = qScopeGuard([&] { gate.Open(); });
             readOutlines(fromGlyf);
-            done = afterOutlines();
-        });
-    });
+            done = afterOutlines(&gate);
+        },
+        &gate);
     return done;
 }
 
@@ -387,7 +385,7 @@ void TOpenTypeImporter::TMastersGate::Wait()
     fOpening.wait(lock, [this] { return fOpened; });
 }
 
-bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
+bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter, TMastersGate *aGate)
 {
     // gvar refers to the default outlines, so it follows them; the CFF2
     // advance deltas need the master layers InstantiateMasters makes.
@@ -404,14 +402,14 @@ bool TOpenTypeImporter::importVariationDeltas(TVarImporter &aVarImporter)
         !load("STAT", &TVarImporter::LoadFromStreamSTAT) || !load("MVAR", &TVarImporter::LoadFromStreamMVAR) ||
         checkAbort())
         return false;
-    if (fLayoutReading != TLayoutReading::BesideOutlinesAndDeltas) {
+    if (!aGate) {
         aVarImporter.InstantiateMasters();
         applySlantToMasters();
     } else {
         // The layout reading beside waits for these masters before it adds
         // its own. No slant is applied: the layout is read beside only when
         // a slant would change nothing (layoutReadingFor).
-        aVarImporter.InstantiateMasters([this] { fMastersGate->Open(); });
+        aVarImporter.InstantiateMasters([aGate] { aGate->Open(); });
     }
     if (checkAbort())
         return false;
@@ -517,9 +515,7 @@ void TOpenTypeImporter::retrieveOutlines()
     const bool fromGlyf = checkFormatAndNameGlyphs();
     if (fLayoutReading != TLayoutReading::BesideOutlines)
         return readOutlines(fromGlyf);
-    readLayoutBeside([&](const std::function<void()> &aReading) {
-        RunBeside(aReading, [&] { readOutlines(fromGlyf); });
-    });
+    readLayoutBeside([&] { readOutlines(fromGlyf); });
 }
 
 bool TOpenTypeImporter::checkFormatAndNameGlyphs()
@@ -614,16 +610,17 @@ TOpenTypeImporter::TLayoutReading TOpenTypeImporter::layoutReadingFor(TImportCon
     return TLayoutReading::BesideOutlinesAndDeltas;
 }
 
-void TOpenTypeImporter::readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun)
+void TOpenTypeImporter::readLayoutBeside(const std::function<void()> &aMain, TMastersGate *aGate)
 {
     // The reading may look glyphs up by name, which renews the indexes first.
     fFontContainer.UpdateIndexes();
     fFontContainer.DeferLayoutPropertyChanges();
+    const auto reading = [this, aGate] {
+        fLayoutOutcome.Run([this, aGate] { readLayoutTables(aGate); });
+        fLayoutReadBeside = true;
+    };
     try {
-        aRun([this] {
-            fLayoutOutcome.Run([this] { readLayoutTables(); });
-            fLayoutReadBeside = true;
-        });
+        RunBeside(reading, aMain);
     } catch (...) {
         fFontContainer.ApplyLayoutPropertyChanges();
         throw;

@@ -112,9 +112,22 @@ private:
 
     void importFontWideMetrics();
     void handOverRawTables();
+    // Opened on the importing thread once the deltas' masters exist, or when
+    // the import stops before; the layout reading beside waits for it.
+    class TMastersGate {
+    public:
+        void Open();
+        void Wait();
+
+    private:
+        std::mutex fLock;
+        std::condition_variable fOpening;
+        bool fOpened = false;
+    };
     // The deltas of the variation tables, once the default outlines are in;
-    // false when an abort check stopped it.
-    bool importVariationDeltas(TVarImporter &aVarImporter);
+    // false when an abort check stopped it. With aGate, the layout is being
+    // read beside: the gate opens once the deltas' masters exist.
+    bool importVariationDeltas(TVarImporter &aVarImporter, TMastersGate *aGate);
     // The outlines, their metrics and the deltas, with the layout read beside
     // them when the font allows; false when an abort check stopped them.
     bool importOutlinesAndDeltas(TVarImporter &aVarImporter);
@@ -145,21 +158,10 @@ private:
     // are, and GPOS once the deltas' masters exist, when nothing after the
     // glyphs' layers changes the masters it would make its own from.
     enum class TLayoutReading { InOrder, BesideOutlines, BesideOutlinesAndDeltas };
-    // Opened on the importing thread once the deltas' masters exist, or when
-    // the import stops before; the layout reading beside waits for it.
-    class TMastersGate {
-    public:
-        void Open();
-        void Wait();
-
-    private:
-        std::mutex fLock;
-        std::condition_variable fOpening;
-        bool fOpened = false;
-    };
     TLayoutReading layoutReadingFor(TImportContext aContext) const;
-    // aRun runs its own work with the reading it is handed started beside it.
-    void readLayoutBeside(const std::function<void(const std::function<void()> &)> &aRun);
+    // Runs aMain while the layout tables are read on another thread; with
+    // aGate, GPOS waits for it.
+    void readLayoutBeside(const std::function<void()> &aMain, TMastersGate *aGate = nullptr);
     // The used slnt axis, or nil.
     const TVariationAxis *slantAxis() const;
     void applyHorizontalMetrics();
@@ -176,8 +178,8 @@ private:
     void ImportOpenTypeFeatures();
     // GDEF, GSUB and GPOS into the emptied feature set, then (unless read
     // only) its clean-up and names; nothing here writes to the glyphs but
-    // their types and ligature counts.
-    void readLayoutTables();
+    // their types and ligature counts. With aGate, GPOS waits until it opens.
+    void readLayoutTables(TMastersGate *aGate = nullptr);
     void ImportNames();
     void ImportLegacyKerning();
 
@@ -203,7 +205,6 @@ private:
     // other work, what the reading reported, passed on where it would have
     // run, and its failure.
     TLayoutReading fLayoutReading = TLayoutReading::InOrder;
-    TMastersGate *fMastersGate = nullptr;
     bool fLayoutReadBeside = false;
     TDeferredOutcome fLayoutOutcome;
     int fTablesLoaded = 0;
