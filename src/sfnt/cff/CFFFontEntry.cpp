@@ -4,6 +4,8 @@
 #include "sfnt/cff/CFFDicts.h"
 #include "sfnt/cff/CFFFont.h"
 
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/Contour.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -100,28 +102,60 @@ void TCFFFontEntry::SaveToStream(TByteWriter &aWriter)
     placeAt(fOffsetPrivate, fSaveStreams->fPrivateDictStream);
 }
 
-void TCFFFontEntry::GetGlyphOutline(int aGlyph, const TTableCmap *aCmap, TOutlineElements &aTarget)
+void TCFFFontEntry::DrawGlyph(int aGlyph, TType2Drawings &aDrawings) const
 {
     const QByteArray &charString = fCharStrings.GetItem(aGlyph);
     const TCFFSubroutines *local = &fSubr;
     if (fIsCID)
         local = &fFDArray.GetItem(fFDSelect.GetItem(aGlyph))->fSubr;
-    fCharStrings.BeginGlyph(aTarget, Matrix2);
-    fCharStrings.LoadGlyphFromStream(charString, *local, fParent->SubrsGlobal());
-    if (!fCharStrings.fIsComposite)
+    TType2Interpreter(*local, fParent->SubrsGlobal()).Draw(charString, aDrawings);
+}
+
+void TCFFFontEntry::AddDrawing(const TType2Drawings &aDrawings, int aIndex, const TTableCmap *aCmap,
+                               TOutlineElements &aTarget) const
+{
+    const TType2Drawings::TGlyph &glyph = aDrawings.Glyphs[std::size_t(aIndex)];
+    int accent = -1, base = -1;
+    if (glyph.IsComposite) {
+        accent = aCmap ? aCmap->GetGlyphIndexFromAdobeStandardEncodingVector(glyph.AccentCode) : -1;
+        base = aCmap ? aCmap->GetGlyphIndexFromAdobeStandardEncodingVector(glyph.BaseCode) : -1;
+        if (accent < 0 || base < 0)
+            RaiseFontExceptionFmt(QStringLiteral("CFF - Can't create composite for encodings %d and %d."),
+                                  {glyph.AccentCode, glyph.BaseCode});
+    }
+    const bool transform = !(Matrix2 == TCM());
+    const int firstContour = aDrawings.FirstContour(aIndex);
+    int first = firstContour == 0 ? 0 : aDrawings.ContourEnds[std::size_t(firstContour - 1)];
+    for (int c = firstContour; c < glyph.ContourEnd; ++c) {
+        const int end = aDrawings.ContourEnds[std::size_t(c)];
+        int last = end - 1;
+        const TType2Drawings::TPoint &from = aDrawings.Points[std::size_t(first)];
+        const TType2Drawings::TPoint &to = aDrawings.Points[std::size_t(last)];
+        if (last > first && from.OnCurve && to.OnCurve && TCoordinatePoint{from.X, from.Y}.IsEqual({to.X, to.Y}))
+            --last;
+        TContour &contour = aTarget.AddPath(bcCubicCFF)->Contour();
+        contour.Reserve(last - first + 1);
+        for (int i = first; i <= last; ++i) {
+            const TType2Drawings::TPoint &p = aDrawings.Points[std::size_t(i)];
+            const TCoordinatePoint at{p.X, p.Y};
+            contour.AddNewCoordinatePoint(transform ? MatrixTransformPoint(Matrix2, at) : at, p.OnCurve, {});
+        }
+        first = end;
+    }
+    if (!glyph.IsComposite)
         return;
-    const int accentCode = fCharStrings.fCompositeCharacterCodeA;
-    const int baseCode = fCharStrings.fCompositeCharacterCodeB;
-    const int accent = aCmap ? aCmap->GetGlyphIndexFromAdobeStandardEncodingVector(accentCode) : -1;
-    const int base = aCmap ? aCmap->GetGlyphIndexFromAdobeStandardEncodingVector(baseCode) : -1;
-    if (accent < 0 || base < 0)
-        RaiseFontExceptionFmt(QStringLiteral("CFF - Can't create composite for encodings %d and %d."),
-                              {accentCode, baseCode});
     aTarget.AddComponent()->Component().GlyphIndexOrg = quint16(base);
     TCompositeMember &accentMember = aTarget.AddComponent()->Component();
     accentMember.GlyphIndexOrg = quint16(accent);
-    accentMember.offsetX = fCharStrings.fCompositeCharacterCodeAOffsetX;
-    accentMember.offsetY = fCharStrings.fCompositeCharacterCodeAOffsetY;
+    accentMember.offsetX = glyph.AccentOffsetX;
+    accentMember.offsetY = glyph.AccentOffsetY;
+}
+
+void TCFFFontEntry::GetGlyphOutline(int aGlyph, const TTableCmap *aCmap, TOutlineElements &aTarget) const
+{
+    TType2Drawings drawing;
+    DrawGlyph(aGlyph, drawing);
+    AddDrawing(drawing, 0, aCmap, aTarget);
 }
 
 } // namespace vt

@@ -6,6 +6,7 @@
 #include "sfnt/cff/CFFCharStrings.h"
 #include "sfnt/cff/CFFCharset.h"
 #include "sfnt/cff/CFFIndex.h"
+#include "sfnt/cff/Type2Interpreter.h"
 
 #include "model/vocabulary/FontDataTypes.matrix.h"
 
@@ -103,8 +104,19 @@ public:
     // aWriter holds the table from its first byte.
     void SaveToStream(TByteWriter &aWriter) override;
 
-    // Builds glyph aGlyph's outline (or its two seac components) into aTarget.
-    void GetGlyphOutline(int aGlyph, const TTableCmap *aCmap, TOutlineElements &aTarget);
+    // Draws glyph aGlyph's charstring as the next glyph of aDrawings
+    // (TType2Interpreter::Draw). Only reads the entry: glyphs may be drawn on
+    // several threads at once.
+    void DrawGlyph(int aGlyph, TType2Drawings &aDrawings) const;
+    // Adds glyph aIndex of aDrawings to aTarget: each contour as a path,
+    // without a last point that repeats the first, in the font's matrix; a
+    // seac-style glyph's base and accent as components, found through aCmap's
+    // standard encoding.
+    void AddDrawing(const TType2Drawings &aDrawings, int aIndex, const TTableCmap *aCmap,
+                    TOutlineElements &aTarget) const;
+    // Both: builds glyph aGlyph's outline (or its two seac components) into
+    // aTarget. On a fault nothing is added.
+    void GetGlyphOutline(int aGlyph, const TTableCmap *aCmap, TOutlineElements &aTarget) const;
 };
 
 } // namespace vt

@@ -39,6 +39,7 @@
 #include "sfnt/TableVmtx.h"
 #include "sfnt/variations/VarImporter.h"
 #include "sfnt/cff/CFF2Importer.h"
+#include "sfnt/cff/CFFFontEntry.h"
 #include "sfnt/cff/TableCFF.h"
 
 #include <QFile>
@@ -54,6 +55,12 @@ namespace {
 constexpr quint32 kVersionTrueType = 0x00010000;
 constexpr quint32 kVersionOTTO = 0x4F54544F; // "OTTO"
 constexpr quint32 kVersionTOOT = 0x544F4F54; // "OTTO" byte-swapped
+
+// The charstrings a thread draws at a time: a glyph takes a microsecond or
+// two, so a batch is worth handing to a worker. Its points get room for
+// glyphs of usual size at once.
+constexpr int kCharStringsPerBatch = 32;
+constexpr std::size_t kPointsPerBatch = 2048;
 
 // Tables whose data the program neither models nor keeps: signatures, device
 // metrics, other tools' private tables and Graphite. A re-export rebuilds or
@@ -668,14 +675,36 @@ void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
     TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
     const auto *cmap = fFontTables.Typed<TTableCmap>("cmap");
     if (TTableCFF *cff = cffWithItsTables()) {
+        const TCFFFontEntry *entry = cff->FirstFont();
         const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
+        // Drawing a charstring only reads the table, so the glyphs are drawn
+        // on several threads, a batch at a time into lists of the batch's own;
+        // they join their layers here, in glyph order. A glyph whose
+        // charstring fails stays empty.
+        const int batches = (count + kCharStringsPerBatch - 1) / kCharStringsPerBatch;
+        std::vector<TType2Drawings> drawings{std::size_t(batches)};
+        ParallelFor(batches, [&](int aBatch) {
+            TType2Drawings &batch = drawings[std::size_t(aBatch)];
+            batch.Points.reserve(kPointsPerBatch);
+            const int first = aBatch * kCharStringsPerBatch;
+            for (int i = first; i < std::min(first + kCharStringsPerBatch, count); ++i) {
+                try {
+                    entry->DrawGlyph(i, batch);
+                } catch (const Exception &) {
+                    batch.AddFailure();
+                }
+            }
+        });
         for (int i = 0; i < count; ++i) {
-            TGlyphContainer *glyph = fFontContainer[i];
-            TOutlineElements &elements = glyph->Layers().MainOutline()->Elements();
-            try {
-                cff->GetGlyphOutlines(i, cmap, elements);
-            } catch (const Exception &) {
-                elements.Clear();
+            const TType2Drawings &batch = drawings[std::size_t(i / kCharStringsPerBatch)];
+            const int index = i % kCharStringsPerBatch;
+            TOutlineElements &elements = fFontContainer[i]->Layers().MainOutline()->Elements();
+            if (batch.Glyphs[std::size_t(index)].Drawn) {
+                try {
+                    entry->AddDrawing(batch, index, cmap, elements);
+                } catch (const Exception &) {
+                    elements.Clear();
+                }
             }
             doProgress(20 + RoundEven(80.0 * i / count));
         }

@@ -11,6 +11,7 @@
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/CFFDataTypes.h"
 #include "sfnt/SfntReader.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
@@ -18,6 +19,9 @@
 #include "sfnt/TableKern.h"
 #include "sfnt/TableName.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/cff/CFFFont.h"
+#include "sfnt/cff/CFFTestSupport.h"
+#include "sfnt/cff/TableCFF.h"
 #include "sfnt/io/FontLoadThread.h"
 #include "sfnt/io/OpenTypeImporter.h"
 #include "layout/FeatureParams.h"
@@ -211,6 +215,63 @@ TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
         if (text.startsWith(QStringLiteral("Unexpected number of contours")))
             seen << text;
     EXPECT_EQ(seen, expected);
+}
+
+// A CFF font's charstrings are drawn in batches, possibly on several
+// threads: every glyph still gets its own outline, and a glyph whose
+// charstring fails, or whose seac names codes the font lacks, stays empty.
+TEST(OpenTypeImporter, ManyCharStringsKeepTheirGlyphsAndOnlyFailuresStayEmpty)
+{
+    constexpr int kGlyphs = 300;
+    const QSet<int> failing{50, 70, 299};
+    InitializeCFFDataTypesUnit();
+    TTinyFont font;
+    font.maxp.SetNumGlyphs(kGlyphs);
+    font.hhea.NumberOfHMetrics = kGlyphs;
+    TTableHmtx hmtx;
+    TTablePost post;
+    TTableCFF cff;
+    TCFFFontEntry *entry = cff.Font().AddEntry();
+    entry->fFontName = QStringLiteral("Batches");
+    // One charstring unit per font unit of head's 2048 units per em.
+    for (double &m : entry->Matrix2.m)
+        m = 0;
+    entry->Matrix2[0] = entry->Matrix2[4] = 1.0 / 2048;
+    entry->Matrix2[8] = 1;
+    for (int i = 0; i < kGlyphs; ++i) {
+        hmtx.AddHorizontalMetrics(qint16(i), 600);
+        const QString name = i == 0 ? QStringLiteral(".notdef") : QStringLiteral("g%1").arg(i);
+        post.AddPostScriptName(name.toLatin1());
+        entry->fCharSet.Add(name);
+        QString tokens = QStringLiteral("%1 0 rmoveto 100 0 rlineto 0 %2 rlineto endchar").arg(i).arg(100 + i);
+        if (i == 0)
+            tokens = QStringLiteral("endchar");
+        else if (i == 50)
+            tokens = QStringLiteral("1 2 3 hmoveto endchar"); // too many operands
+        else if (i == 70)
+            tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 0 0 200 201 endchar"); // seac of unmapped codes
+        else if (i == 299)
+            tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 5 callsubr endchar"); // no such subroutine
+        entry->fCharStrings.AddItem() = CharString(tokens);
+    }
+    QList<TRecord> records = font.Records();
+    for (const char *tag : {"hmtx", "loca", "post", "glyf"})
+        records = Without(records, tag);
+    records << TRecord{"hmtx", hmtx.SaveToBytes()} << TRecord{"post", post.SaveToBytes()}
+            << TRecord{"CFF ", cff.SaveToBytes()};
+    auto imported = Import(BuildSfnt(0x4F54544F, records));
+    FinalizeCFFDataTypesUnit();
+    ASSERT_TRUE(imported->importer.FontWasCFF());
+    ASSERT_EQ(imported->font.Count(), kGlyphs);
+    for (int i = 1; i < kGlyphs; ++i) {
+        const QList<QPointF> points = Points(imported->font[i]);
+        if (failing.contains(i)) {
+            ASSERT_TRUE(points.isEmpty()) << i;
+            ASSERT_EQ(imported->font[i]->Layers().MainOutline()->Elements().Count(), 0) << i;
+        } else {
+            ASSERT_EQ(points, (QList<QPointF>{{double(i), 0}, {i + 100.0, 0}, {i + 100.0, 100.0 + i}})) << i;
+        }
+    }
 }
 
 QByteArray Words(std::initializer_list<quint16> aWords)
