@@ -1,6 +1,7 @@
 #include "layout/OpenTypeFeatureSetReader.h"
 
 #include "framework/UnitWarningCollector.h"
+#include "layout/LayoutEdits.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/VariationIndexMasters.h"
@@ -164,6 +165,8 @@ void TOpenTypeFeatureSetReader::LoadFromStream(TByteReader &aStream)
     fLookupOffset = fFeatureSet->Lookups().Count();
     fFeatureOffset = fFeatureSet->Features().Count();
     fScriptLangCheck = !fFeatureSet->Scripts().IsEmpty();
+    // The feature set is the reader's until the table is read.
+    const TLayoutEdits::THold hold;
 
     const qint64 start = aStream.Position();
     RequireCount(aStream, 1, kHeaderSize, "The header");
