@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -24,9 +25,11 @@ struct TParallelJob {
     std::atomic<bool> Failed{false};
     std::exception_ptr Error;
     std::mutex ErrorLock;
-    // Guarded by the pool's lock.
+    // Guarded by the pool's lock. The workers running the job are also read
+    // without it: a worker leaving the job touches it no more once its count
+    // went down.
     int HelpersWanted = 0;
-    int HelpersActive = 0;
+    std::atomic<int> HelpersActive{0};
 
     // Every item is handed out (or the job failed): joining it gives nothing.
     bool Exhausted() const { return Next.load() >= Count || Failed.load(); }
@@ -82,13 +85,22 @@ public:
     }
 
     // No worker joins aJob after this; returns when those that did have left it.
+    // The caller yields for a while before it sleeps: waking a sleeping
+    // thread takes a tenth of a millisecond and more on a busy machine,
+    // longer than the last items of a job usually run.
     void Withdraw(TParallelJob &aJob)
     {
+        {
+            std::lock_guard<std::mutex> guard(fLock);
+            const auto queued = std::find(fJobs.begin(), fJobs.end(), &aJob);
+            if (queued != fJobs.end())
+                fJobs.erase(queued);
+        }
+        const auto until = std::chrono::steady_clock::now() + kYieldBeforeSleep;
+        while (aJob.HelpersActive.load() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         std::unique_lock<std::mutex> lock(fLock);
-        const auto queued = std::find(fJobs.begin(), fJobs.end(), &aJob);
-        if (queued != fJobs.end())
-            fJobs.erase(queued);
-        fLeft.wait(lock, [&] { return aJob.HelpersActive == 0; });
+        fLeft.wait(lock, [&] { return aJob.HelpersActive.load() == 0; });
     }
 
 private:
@@ -125,10 +137,12 @@ private:
             lock.unlock();
             job->Work();
             lock.lock();
-            if (--job->HelpersActive == 0)
+            if (job->HelpersActive.fetch_sub(1) == 1)
                 fLeft.notify_all();
         }
     }
+
+    static constexpr std::chrono::milliseconds kYieldBeforeSleep{2};
 
     std::mutex fLock;
     std::condition_variable fWork;
