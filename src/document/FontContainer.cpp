@@ -72,7 +72,10 @@ TFontContainer::~TFontContainer()
     for (TGlyphContainer *g : fStatedGlyphs)
         g->fStatedSlot = TGlyphContainer::kStatesNotFollowed;
     fStatedGlyphs.clear();
-    fItems.clear();
+    // The layout names glyphs by index only and the glyphs know nothing of
+    // the layout, so the two are freed at once: a font's kerning alone is
+    // thousands of objects.
+    RunBeside([this] { fFeatureSet.reset(); }, [this] { fItems.clear(); });
 }
 
 void TFontContainer::ClearAll()
