@@ -24,18 +24,6 @@ int rounded(double aValue)
     return int(std::lround(aValue));
 }
 
-// The operators whose first use carries the advance width, when one is written.
-bool takesWidth(TType2Operator aOperator)
-{
-    switch (aOperator) {
-    case tt2hstem: case tt2vstem: case tt2vmoveto: case tt2endchar: case tt2hstemhm: case tt2hintmask:
-    case tt2cntrmask: case tt2rmoveto: case tt2hmoveto: case tt2vstemhm:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct TNode {
     double x, y;
     bool on;
@@ -214,7 +202,7 @@ void TCFFCharString::BeginSaveOperator(TByteWriter &aWriter, TType2Operator aOpe
         fCurrentOperator = aOperator;
         fArgumentCount = aArgumentCount;
     }
-    if (fNeedToStoreWidth && takesWidth(aOperator)) {
+    if (fNeedToStoreWidth && Type2OperatorTakesWidth(aOperator)) {
         fNeedToStoreWidth = false;
         SaveWidth(aWriter);
     }

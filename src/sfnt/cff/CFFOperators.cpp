@@ -78,6 +78,17 @@ TType2Operator Type2OperatorFromCode(int aCode)
     return tt2Reserved;
 }
 
+bool Type2OperatorTakesWidth(TType2Operator aOperator)
+{
+    switch (aOperator) {
+    case tt2hstem: case tt2vstem: case tt2vmoveto: case tt2endchar: case tt2hstemhm: case tt2hintmask:
+    case tt2cntrmask: case tt2rmoveto: case tt2hmoveto: case tt2vstemhm:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int Type2OperatorCode(TType2Operator aOperator)
 {
     return aOperator < tt2NoOperator ? kType2Codes[aOperator] : kNone;

@@ -38,6 +38,9 @@ constexpr int CFFEscape(int aSecondByte) { return 3072 + aSecondByte; }
 // tt2Reserved for codes Type 2 leaves unused.
 TType2Operator Type2OperatorFromCode(int aCode);
 int Type2OperatorCode(TType2Operator aOperator);
+// The operators whose first use in a charstring carries the advance width
+// before its arguments, when one is written.
+bool Type2OperatorTakesWidth(TType2Operator aOperator);
 
 // tdoUnknown / pdoUnknown for codes the DICT does not know.
 TCFFTopDictOperator TopDictOperatorFromCode(int aCode);

@@ -22,18 +22,6 @@ int roundedIndex(double aValue)
                                     : QStringLiteral("Arithmetic Operators not implemented yet!"));
 }
 
-// Operators whose first use decides whether a width precedes the arguments.
-bool decidesWidth(TType2Operator aOperator)
-{
-    switch (aOperator) {
-    case tt2hstem: case tt2vstem: case tt2vmoveto: case tt2endchar: case tt2hstemhm: case tt2hintmask:
-    case tt2cntrmask: case tt2rmoveto: case tt2hmoveto: case tt2vstemhm:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Operator of each single-byte code; tt2NoOperator for operand bytes.
 constexpr TType2Operator kSingleByte[32] = {
     tt2Reserved, tt2hstem, tt2Reserved, tt2vstem, tt2vmoveto, tt2rlineto, tt2hlineto, tt2vlineto,
@@ -138,7 +126,7 @@ void TType2Interpreter::interpret(TByteReader &aReader, const TCFFSubroutines &a
         const TType2Operator op = ReadOperator(aReader, aStack);
         if (op == tt2NoOperator)
             break;
-        if (!widthDecided && decidesWidth(op)) {
+        if (!widthDecided && Type2OperatorTakesWidth(op)) {
             widthDecided = true;
             // The advance width, when present, precedes the arguments; it is
             // dropped because hmtx holds the advance.
