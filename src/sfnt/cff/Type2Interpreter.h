@@ -46,7 +46,8 @@ struct TType2Drawings {
     std::vector<int> ContourEnds;
     std::vector<TGlyph> Glyphs;
 
-    // The contours of glyph aGlyph: [first, end) in ContourEnds.
+    // Glyph aGlyph's first contour in ContourEnds; its contours end before
+    // Glyphs[aGlyph].ContourEnd.
     int FirstContour(int aGlyph) const { return aGlyph == 0 ? 0 : Glyphs[std::size_t(aGlyph - 1)].ContourEnd; }
     // Enters a glyph that drew nothing.
     void AddFailure();
