@@ -32,6 +32,13 @@ constexpr TType2Operator kSingleByte[32] = {
 
 } // namespace
 
+void TType2Drawings::Clear()
+{
+    Points.clear();
+    ContourEnds.clear();
+    Glyphs.clear();
+}
+
 void TType2Drawings::AddFailure()
 {
     TGlyph failed;

@@ -51,6 +51,8 @@ struct TType2Drawings {
     int FirstContour(int aGlyph) const { return aGlyph == 0 ? 0 : Glyphs[std::size_t(aGlyph - 1)].ContourEnd; }
     // Enters a glyph that drew nothing.
     void AddFailure();
+    // Empties the lists and keeps their room.
+    void Clear();
 };
 
 class TType2Interpreter {

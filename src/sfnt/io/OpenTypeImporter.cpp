@@ -61,6 +61,9 @@ constexpr quint32 kVersionTOOT = 0x544F4F54; // "OTTO" byte-swapped
 // glyphs of usual size at once.
 constexpr int kCharStringsPerBatch = 32;
 constexpr std::size_t kPointsPerBatch = 2048;
+// The charstrings drawn before they join their glyphs: enough batches for
+// every thread, few enough points to hold beside the outlines.
+constexpr int kCharStringsPerChunk = 32 * kCharStringsPerBatch;
 
 // Tables whose data the program neither models nor keeps: signatures, device
 // metrics, other tools' private tables and Graphite. A re-export rebuilds or
@@ -678,35 +681,39 @@ void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
         const TCFFFontEntry *entry = cff->FirstFont();
         const int count = qMin(fFontContainer.Count(), cff->GlyphCount());
         // Drawing a charstring only reads the table, so the glyphs are drawn
-        // on several threads, a batch at a time into lists of the batch's own;
-        // they join their layers here, in glyph order. A glyph whose
-        // charstring fails stays empty.
-        const int batches = (count + kCharStringsPerBatch - 1) / kCharStringsPerBatch;
-        std::vector<TType2Drawings> drawings{std::size_t(batches)};
-        ParallelFor(batches, [&](int aBatch) {
-            TType2Drawings &batch = drawings[std::size_t(aBatch)];
-            batch.Points.reserve(kPointsPerBatch);
-            const int first = aBatch * kCharStringsPerBatch;
-            for (int i = first; i < std::min(first + kCharStringsPerBatch, count); ++i) {
-                try {
-                    entry->DrawGlyph(i, batch);
-                } catch (const Exception &) {
-                    batch.AddFailure();
+        // on several threads, a batch at a time into lists of the batch's own.
+        // They join their layers here, in glyph order, a chunk of batches at a
+        // time: a font of many glyphs never holds all its drawings at once. A
+        // glyph whose charstring fails stays empty.
+        std::vector<TType2Drawings> drawings{std::size_t(kCharStringsPerChunk / kCharStringsPerBatch)};
+        for (int chunk = 0; chunk < count; chunk += kCharStringsPerChunk) {
+            const int end = std::min(chunk + kCharStringsPerChunk, count);
+            ParallelFor((end - chunk + kCharStringsPerBatch - 1) / kCharStringsPerBatch, [&](int aBatch) {
+                TType2Drawings &batch = drawings[std::size_t(aBatch)];
+                batch.Clear();
+                batch.Points.reserve(kPointsPerBatch);
+                const int first = chunk + aBatch * kCharStringsPerBatch;
+                for (int i = first; i < std::min(first + kCharStringsPerBatch, end); ++i) {
+                    try {
+                        entry->DrawGlyph(i, batch);
+                    } catch (const Exception &) {
+                        batch.AddFailure();
+                    }
                 }
-            }
-        });
-        for (int i = 0; i < count; ++i) {
-            const TType2Drawings &batch = drawings[std::size_t(i / kCharStringsPerBatch)];
-            const int index = i % kCharStringsPerBatch;
-            TOutlineElements &elements = fFontContainer[i]->Layers().MainOutline()->Elements();
-            if (batch.Glyphs[std::size_t(index)].Drawn) {
-                try {
-                    entry->AddDrawing(batch, index, cmap, elements);
-                } catch (const Exception &) {
-                    elements.Clear();
+            });
+            for (int i = chunk; i < end; ++i) {
+                const TType2Drawings &batch = drawings[std::size_t((i - chunk) / kCharStringsPerBatch)];
+                const int index = (i - chunk) % kCharStringsPerBatch;
+                TOutlineElements &elements = fFontContainer[i]->Layers().MainOutline()->Elements();
+                if (batch.Glyphs[std::size_t(index)].Drawn) {
+                    try {
+                        entry->AddDrawing(batch, index, cmap, elements);
+                    } catch (const Exception &) {
+                        elements.Clear();
+                    }
                 }
+                doProgress(20 + RoundEven(80.0 * i / count));
             }
-            doProgress(20 + RoundEven(80.0 * i / count));
         }
         return;
     }

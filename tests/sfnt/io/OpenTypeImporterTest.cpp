@@ -218,12 +218,13 @@ TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
 }
 
 // A CFF font's charstrings are drawn in batches, possibly on several
-// threads: every glyph still gets its own outline, and a glyph whose
-// charstring fails, or whose seac names codes the font lacks, stays empty.
+// threads, and join their glyphs a chunk of batches at a time: every glyph
+// still gets its own outline, and a glyph whose charstring fails, or whose
+// seac names codes the font lacks, stays empty.
 TEST(OpenTypeImporter, ManyCharStringsKeepTheirGlyphsAndOnlyFailuresStayEmpty)
 {
-    constexpr int kGlyphs = 300;
-    const QSet<int> failing{50, 70, 299};
+    constexpr int kGlyphs = 1100; // past the first chunk of 1024
+    const QSet<int> failing{50, 70, 1030, 1099};
     InitializeCFFDataTypesUnit();
     TTinyFont font;
     font.maxp.SetNumGlyphs(kGlyphs);
@@ -246,11 +247,11 @@ TEST(OpenTypeImporter, ManyCharStringsKeepTheirGlyphsAndOnlyFailuresStayEmpty)
         QString tokens = QStringLiteral("%1 0 rmoveto 100 0 rlineto 0 %2 rlineto endchar").arg(i).arg(100 + i);
         if (i == 0)
             tokens = QStringLiteral("endchar");
-        else if (i == 50)
+        else if (i == 50 || i == 1030)
             tokens = QStringLiteral("1 2 3 hmoveto endchar"); // too many operands
         else if (i == 70)
             tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 0 0 200 201 endchar"); // seac of unmapped codes
-        else if (i == 299)
+        else if (i == kGlyphs - 1)
             tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 5 callsubr endchar"); // no such subroutine
         entry->fCharStrings.AddItem() = CharString(tokens);
     }
