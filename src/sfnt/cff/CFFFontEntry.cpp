@@ -124,11 +124,9 @@ void TCFFFontEntry::AddDrawing(const TType2Drawings &aDrawings, int aIndex, cons
                                   {glyph.AccentCode, glyph.BaseCode});
     }
     const bool transform = !(Matrix2 == TCM());
-    const int firstContour = aDrawings.FirstContour(aIndex);
-    int first = firstContour == 0 ? 0 : aDrawings.ContourEnds[std::size_t(firstContour - 1)];
-    for (int c = firstContour; c < glyph.ContourEnd; ++c) {
-        const int end = aDrawings.ContourEnds[std::size_t(c)];
-        int last = end - 1;
+    for (int c = aDrawings.FirstContour(aIndex); c < glyph.ContourEnd; ++c) {
+        const int first = aDrawings.FirstPoint(c);
+        int last = aDrawings.ContourEnds[std::size_t(c)] - 1;
         const TType2Drawings::TPoint &from = aDrawings.Points[std::size_t(first)];
         const TType2Drawings::TPoint &to = aDrawings.Points[std::size_t(last)];
         if (last > first && from.OnCurve && to.OnCurve && TCoordinatePoint{from.X, from.Y}.IsEqual({to.X, to.Y}))
@@ -140,7 +138,6 @@ void TCFFFontEntry::AddDrawing(const TType2Drawings &aDrawings, int aIndex, cons
             const TCoordinatePoint at{p.X, p.Y};
             contour.AddNewCoordinatePoint(transform ? MatrixTransformPoint(Matrix2, at) : at, p.OnCurve, {});
         }
-        first = end;
     }
     if (!glyph.IsComposite)
         return;

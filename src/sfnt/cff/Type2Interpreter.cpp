@@ -77,7 +77,7 @@ void TType2Interpreter::Draw(const QByteArray &aCharString, TType2Drawings &aDra
     aDrawings.Glyphs.push_back(fGlyph);
 }
 
-TType2Operator TType2Interpreter::ReadOperator(TByteReader &aReader, TCFFOperandStack &aStack)
+TType2Operator TType2Interpreter::readOperator(TByteReader &aReader, TCFFOperandStack &aStack)
 {
     // Every number of every glyph passes here, so the bytes are decoded in
     // place. As with the reader, bytes past the end read as zeros, and the
@@ -130,7 +130,7 @@ void TType2Interpreter::interpret(TByteReader &aReader, const TCFFSubroutines &a
     bool widthDecided = false;
     bool returned = false;
     while (!aReader.AtEnd() && !returned && !fEnded) {
-        const TType2Operator op = ReadOperator(aReader, aStack);
+        const TType2Operator op = readOperator(aReader, aStack);
         if (op == tt2NoOperator)
             break;
         if (!widthDecided && Type2OperatorTakesWidth(op)) {

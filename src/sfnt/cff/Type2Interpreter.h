@@ -49,6 +49,8 @@ struct TType2Drawings {
     // Glyph aGlyph's first contour in ContourEnds; its contours end before
     // Glyphs[aGlyph].ContourEnd.
     int FirstContour(int aGlyph) const { return aGlyph == 0 ? 0 : Glyphs[std::size_t(aGlyph - 1)].ContourEnd; }
+    // Contour aContour's first point in Points.
+    int FirstPoint(int aContour) const { return aContour == 0 ? 0 : ContourEnds[std::size_t(aContour - 1)]; }
     // Enters a glyph that drew nothing.
     void AddFailure();
     // Empties the lists and keeps their room.
@@ -67,11 +69,10 @@ public:
     // and leaves aDrawings as they were.
     void Draw(const QByteArray &aCharString, TType2Drawings &aDrawings);
 
+private:
     // Reads the operands up to the next operator onto aStack and returns
     // that operator, or tt2NoOperator at the charstring's end.
-    static TType2Operator ReadOperator(TByteReader &aReader, TCFFOperandStack &aStack);
-
-private:
+    static TType2Operator readOperator(TByteReader &aReader, TCFFOperandStack &aStack);
     void interpret(TByteReader &aReader, const TCFFSubroutines &aLocalSubrs, TCFFOperandStack &aStack);
     void runOperator(TType2Operator aOperator, TByteReader &aReader, const TCFFSubroutines &aLocalSubrs,
                      TCFFOperandStack &aStack, bool &aReturn);

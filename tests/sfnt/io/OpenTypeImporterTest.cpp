@@ -90,6 +90,15 @@ QList<TRecord> Without(QList<TRecord> aRecords, const QByteArray &aTag)
     return aRecords;
 }
 
+// aRecords with their glyphs replaced: hmtx, loca, post and glyf give way to
+// aGlyphs' tables.
+QList<TRecord> WithGlyphs(QList<TRecord> aRecords, const QList<TRecord> &aGlyphs)
+{
+    for (const char *tag : {"hmtx", "loca", "post", "glyf"})
+        aRecords = Without(aRecords, tag);
+    return aRecords + aGlyphs;
+}
+
 TEST(OpenTypeImporter, ImportsGlyphsNamesCharactersAndMovesOutlinesToTheirSideBearings)
 {
     TTinyFont tiny;
@@ -193,12 +202,10 @@ TEST(OpenTypeImporter, ManyGlyphsKeepTheirOutlinesNamesAndWarningOrder)
         }
     }
     loca.AddOffset(quint32(glyf.size()));
-    QList<TRecord> records = font.Records();
-    for (const char *tag : {"hmtx", "loca", "post", "glyf"})
-        records = Without(records, tag);
-    records << TRecord{"hmtx", hmtx.SaveToBytes()} << TRecord{"loca", loca.SaveToBytes()}
-            << TRecord{"post", post.SaveToBytes()} << TRecord{"glyf", glyf};
-    auto imported = Import(BuildSfnt(0x00010000, records));
+    auto imported = Import(BuildSfnt(0x00010000, WithGlyphs(font.Records(), {{"hmtx", hmtx.SaveToBytes()},
+                                                                             {"loca", loca.SaveToBytes()},
+                                                                             {"post", post.SaveToBytes()},
+                                                                             {"glyf", glyf}})));
     ASSERT_EQ(imported->font.Count(), kGlyphs);
     for (int i = 1; i < kGlyphs; ++i) {
         ASSERT_EQ(imported->font[i]->Name(), QStringLiteral("g%1").arg(i));
@@ -255,12 +262,9 @@ TEST(OpenTypeImporter, ManyCharStringsKeepTheirGlyphsAndOnlyFailuresStayEmpty)
             tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 5 callsubr endchar"); // no such subroutine
         entry->fCharStrings.AddItem() = CharString(tokens);
     }
-    QList<TRecord> records = font.Records();
-    for (const char *tag : {"hmtx", "loca", "post", "glyf"})
-        records = Without(records, tag);
-    records << TRecord{"hmtx", hmtx.SaveToBytes()} << TRecord{"post", post.SaveToBytes()}
-            << TRecord{"CFF ", cff.SaveToBytes()};
-    auto imported = Import(BuildSfnt(0x4F54544F, records));
+    auto imported = Import(BuildSfnt(0x4F54544F, WithGlyphs(font.Records(), {{"hmtx", hmtx.SaveToBytes()},
+                                                                             {"post", post.SaveToBytes()},
+                                                                             {"CFF ", cff.SaveToBytes()}})));
     FinalizeCFFDataTypesUnit();
     ASSERT_TRUE(imported->importer.FontWasCFF());
     ASSERT_EQ(imported->font.Count(), kGlyphs);
