@@ -292,9 +292,11 @@ void TByteWriter::WriteUInt32(quint32 v)
     Append(fData, b, 4);
 }
 
-void TByteWriter::WriteBytes(const QByteArray &bytes)
+void TByteWriter::WriteBytes(QByteArrayView bytes)
 {
-    Append(fData, bytes.constData(), bytes.size());
+    if (bytes.isEmpty())
+        return; // an empty view may have no data at all
+    Append(fData, bytes.data(), bytes.size());
 }
 
 void TByteWriter::WriteF2Dot14(double v)

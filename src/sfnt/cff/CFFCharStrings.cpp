@@ -18,14 +18,13 @@ void TCFFCharStrings::SaveToStream(TByteWriter &aWriter)
     if (font && !layer)
         RaiseFontException(QStringLiteral("The CFF font has no layer to write"));
     if (font) {
-        fItems.clear();
-        fItems.reserve(std::size_t(font->Count()));
+        TCFFStreamIndex::Clear();
         for (int i = 0; i < font->Count(); ++i) {
             // An interpolated layer lives as long as its charstring is written.
             const std::unique_ptr<TLayerInstance> instance = (*font)[i]->Layers().InstanceNeededEx(*layer);
             TByteWriter charString;
             TCFFCharString(fParent, instance->Layer(), fEntry).SaveToStream(charString);
-            AddItem() = charString.TakeData();
+            AddItem(charString.Data());
         }
     }
     TCFFStreamIndex::SaveToStream(aWriter);

@@ -82,7 +82,8 @@ void TCFFFont::LoadFromStream(TByteReader &aReader)
     // Only the first font of a table is used.
     TCFFFontEntry *entry = AddEntry();
     entry->fFontName = names.GetString(0);
-    TByteReader dict(topDicts.GetItem(0));
+    const QByteArrayView topDict = topDicts.GetItem(0);
+    TByteReader dict(topDict.data(), topDict.size());
     entry->LoadFromStream(aReader, dict);
     fSubrsGlobal.CalculateBias(entry->fCharStringType);
 }
@@ -122,7 +123,7 @@ void TCFFFont::SaveToStream(TByteWriter &aWriter)
     TCFFTopDictIndex topDicts;
     TByteWriter dict;
     entry.SaveDictToStream(dict, aWriter.Position());
-    topDicts.AddItem() = dict.TakeData();
+    topDicts.AddItem(dict.Data());
     topDicts.SaveToStream(aWriter);
     aWriter.WriteBytes(fSaveStreams->fNonStdStringStream);
     aWriter.WriteBytes(fSaveStreams->fSubrsGlobalStream);

@@ -104,7 +104,7 @@ void TCFFFontEntry::SaveToStream(TByteWriter &aWriter)
 
 void TCFFFontEntry::DrawGlyph(int aGlyph, TType2Drawings &aDrawings) const
 {
-    const QByteArray &charString = fCharStrings.GetItem(aGlyph);
+    const QByteArrayView charString = fCharStrings.GetItem(aGlyph);
     const TCFFSubroutines *local = &fSubr;
     if (fIsCID)
         local = &fFDArray.GetItem(fFDSelect.GetItem(aGlyph))->fSubr;

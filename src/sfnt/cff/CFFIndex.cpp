@@ -32,6 +32,12 @@ void TAbstractCFFIndex::LoadFromStream(TByteReader &aReader)
     quint32 start = ReadOffset(aReader, offSize);
     if (start != 1)
         raiseInvalidIndex();
+    // The last offset gives the items' size in all; the loop below still
+    // checks every offset against the bytes.
+    aReader.Seek(offsetsStart + qint64(offSize) * count);
+    const qint64 lastEnd = qint64(ReadOffset(aReader, offSize)) - 1;
+    aReader.Seek(offsetsStart + offSize);
+    BeginItems(count, qBound<qint64>(0, lastEnd, dataSize));
     for (int i = 0; i < count; ++i) {
         const quint32 end = ReadOffset(aReader, offSize);
         if (end < start || qint64(end) - 1 > dataSize)
@@ -79,21 +85,35 @@ void TAbstractCFFIndex::SaveToStream(TByteWriter &aWriter)
         WriteItem(i, aWriter);
 }
 
-QByteArray &TCFFStreamIndex::AddItem()
+void TCFFStreamIndex::AddItem(QByteArrayView aItem)
 {
-    return fItems.emplace_back();
+    fData.append(aItem);
+    fEnds.push_back(fData.size());
 }
 
-const QByteArray &TCFFStreamIndex::GetItem(int aIndex) const
+QByteArrayView TCFFStreamIndex::GetItem(int aIndex) const
 {
-    if (aIndex < 0 || aIndex >= int(fItems.size()))
+    if (aIndex < 0 || aIndex >= int(fEnds.size()))
         RaiseArgumentOutOfRange();
-    return fItems[std::size_t(aIndex)];
+    const qsizetype start = aIndex == 0 ? 0 : fEnds[std::size_t(aIndex) - 1];
+    return QByteArrayView(fData.constData() + start, fEnds[std::size_t(aIndex)] - start);
+}
+
+void TCFFStreamIndex::Clear()
+{
+    fData.clear();
+    fEnds.clear();
+}
+
+void TCFFStreamIndex::BeginItems(int aCount, qint64 aDataSize)
+{
+    fData.reserve(aDataSize);
+    fEnds.reserve(std::size_t(aCount));
 }
 
 void TCFFStreamIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
-    fItems.push_back(aReader.ReadBytes(aSize));
+    AddItem(QByteArrayView(aReader.Data() + aReader.Position(), aSize));
 }
 
 void TCFFStreamIndex::WriteItem(int aIndex, TByteWriter &aWriter)

@@ -17,6 +17,9 @@ public:
     virtual qint64 GetItemSize(int /*aIndex*/) const { return 0; }
     // aReader stands at the item's data, which is aSize bytes long.
     virtual void ReadItem(int aIndex, TByteReader &aReader, qint64 aSize) = 0;
+    // Called once the INDEX's header is read, before its first item: aCount
+    // items of at most aDataSize bytes in all follow.
+    virtual void BeginItems(int /*aCount*/, qint64 /*aDataSize*/) {}
     virtual void WriteItem(int aIndex, TByteWriter &aWriter) = 0;
 
     // Leaves aReader just past the last item. Offsets that fall, start below
@@ -31,22 +34,27 @@ public:
     static int OffsetSizeFor(qint64 aCount, qint64 aDataSize);
 };
 
+// The items lie end to end in one block: a font's thousands of charstrings
+// cost two allocations instead of one each.
 class TCFFStreamIndex : public TAbstractCFFIndex {
 public:
     using TAbstractCFFIndex::TAbstractCFFIndex;
 
-    QByteArray &AddItem();
-    // Raises EArgumentOutOfRangeException outside the list.
-    const QByteArray &GetItem(int aIndex) const;
-    void Clear() override { fItems.clear(); }
+    void AddItem(QByteArrayView aItem);
+    // Raises EArgumentOutOfRangeException outside the list. The view lasts
+    // until the index changes.
+    QByteArrayView GetItem(int aIndex) const;
+    void Clear() override;
 
-    int GetCount() const override { return int(fItems.size()); }
+    int GetCount() const override { return int(fEnds.size()); }
     qint64 GetItemSize(int aIndex) const override { return GetItem(aIndex).size(); }
+    void BeginItems(int aCount, qint64 aDataSize) override;
     void ReadItem(int aIndex, TByteReader &aReader, qint64 aSize) override;
     void WriteItem(int aIndex, TByteWriter &aWriter) override;
 
-protected:
-    std::vector<QByteArray> fItems;
+private:
+    QByteArray fData;
+    std::vector<qsizetype> fEnds; // where each item ends in fData
 };
 
 class TCFFTopDictIndex : public TCFFStreamIndex {

@@ -33,6 +33,11 @@ void TCFFStringIndex::Clear()
     fNumbers.clear();
 }
 
+void TCFFStringIndex::BeginItems(int aCount, qint64 /*aDataSize*/)
+{
+    fStrings.reserve(fStrings.size() + aCount);
+}
+
 qint64 TCFFStringIndex::GetItemSize(int aIndex) const
 {
     return StringToAnsi(fStrings[aIndex]).size();
@@ -40,7 +45,7 @@ qint64 TCFFStringIndex::GetItemSize(int aIndex) const
 
 void TCFFStringIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
-    fStrings.append(AnsiToString(aReader.ReadBytes(aSize)));
+    fStrings.append(AnsiToString(QByteArrayView(aReader.Data() + aReader.Position(), aSize)));
 }
 
 void TCFFStringIndex::WriteItem(int aIndex, TByteWriter &aWriter)

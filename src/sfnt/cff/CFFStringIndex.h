@@ -28,6 +28,7 @@ public:
     void Clear() override;
 
     qint64 GetItemSize(int aIndex) const override;
+    void BeginItems(int aCount, qint64 aDataSize) override;
     void ReadItem(int aIndex, TByteReader &aReader, qint64 aSize) override;
     void WriteItem(int aIndex, TByteWriter &aWriter) override;
 

@@ -51,7 +51,7 @@ TType2Interpreter::TType2Interpreter(const TCFFSubroutines &aLocalSubrs, const T
 {
 }
 
-void TType2Interpreter::Draw(const QByteArray &aCharString, TType2Drawings &aDrawings)
+void TType2Interpreter::Draw(QByteArrayView aCharString, TType2Drawings &aDrawings)
 {
     fDrawing = &aDrawings;
     fGlyph = {};
@@ -63,7 +63,7 @@ void TType2Interpreter::Draw(const QByteArray &aCharString, TType2Drawings &aDra
     const std::size_t contours = aDrawings.ContourEnds.size();
     TCFFOperandStack stack;
     stack.Init();
-    TByteReader reader(aCharString);
+    TByteReader reader(aCharString.data(), aCharString.size());
     try {
         interpret(reader, fLocalSubrs, stack);
         closeContour();
@@ -158,10 +158,10 @@ void TType2Interpreter::callSubroutine(const TCFFSubroutines &aSubrs, const TCFF
     // fails the glyph instead of exhausting the machine stack.
     if (aStack.SubrDepth >= MaxSubrDepth)
         RaiseFontExceptionFmt(QStringLiteral("Subroutine stack limit exceeded %d"), {aStack.SubrDepth});
-    const QByteArray &subr = aSubrs.GetItem(number);
+    const QByteArrayView subr = aSubrs.GetItem(number);
     if (subr.isEmpty())
         return;
-    TByteReader reader(subr);
+    TByteReader reader(subr.data(), subr.size());
     ++aStack.SubrDepth;
     try {
         interpret(reader, aLocalSubrs, aStack);

@@ -67,7 +67,7 @@ public:
     // Draws aCharString as the next glyph of aDrawings. A charstring without
     // endchar still closes its last contour. A fault raises FontException
     // and leaves aDrawings as they were.
-    void Draw(const QByteArray &aCharString, TType2Drawings &aDrawings);
+    void Draw(QByteArrayView aCharString, TType2Drawings &aDrawings);
 
 private:
     // Reads the operands up to the next operator onto aStack and returns

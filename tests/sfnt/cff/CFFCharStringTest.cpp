@@ -27,7 +27,7 @@ protected:
     QString draw(const QString &aTokens, const TTableCmap *aCmap = nullptr)
     {
         fEntry->fCharStrings.Clear();
-        fEntry->fCharStrings.AddItem() = test::CharString(aTokens);
+        fEntry->fCharStrings.AddItem(test::CharString(aTokens));
         elements().Clear();
         fEntry->GetGlyphOutline(0, aCmap, elements());
         return test::ContourText(elements());
@@ -148,7 +148,7 @@ TEST_F(CFFCharStringTest, SeacBecomesTwoComponentsThroughTheCmap)
 TEST_F(CFFCharStringTest, HostileCharstringsFailTheirGlyphWithAMessage)
 {
     // A subroutine calling itself once overflowed the machine stack.
-    fEntry->fSubr.AddItem() = test::CharString(QStringLiteral("-107 callsubr"));
+    fEntry->fSubr.AddItem(test::CharString(QStringLiteral("-107 callsubr")));
     fEntry->fSubr.CalculateBias(2);
     const struct {
         const char *tokens;

@@ -89,7 +89,7 @@ TEST(CFFOperandsTest, IndexOffsetSizeWeighsCountWithData)
     for (const auto &c : cases) {
         TCFFStreamIndex index(nullptr, nullptr);
         for (int size : c.sizes)
-            index.AddItem() = QByteArray(size, 'x');
+            index.AddItem(QByteArray(size, 'x'));
         TByteWriter writer;
         index.SaveToStream(writer);
         EXPECT_EQ(int(quint8(writer.Data()[2])), c.offSize) << c.sizes.size();

@@ -77,13 +77,13 @@ TEST(CFFReaderFuzzTest, MutatedCharstringsFailOnlyTheirGlyph)
                        "1 2 3 4 5 6 7 8 9 10 11 12 13 esc:35 100 hlineto endchar"));
     TCFFFont font;
     TCFFFontEntry *entry = font.AddEntry();
-    entry->fSubr.AddItem() = test::CharString(QStringLiteral("-107 callsubr return"));
+    entry->fSubr.AddItem(test::CharString(QStringLiteral("-107 callsubr return")));
     entry->fSubr.CalculateBias(2);
     TFontContainer scratch;
     TOutlineElements &elements = scratch.AddGlyph(QStringLiteral("g"))->MainOutline()->Elements();
     for (int round = 0; round < 400; ++round) {
         entry->fCharStrings.Clear();
-        entry->fCharStrings.AddItem() = mutate(rng, seed);
+        entry->fCharStrings.AddItem(mutate(rng, seed));
         elements.Clear();
         try {
             entry->GetGlyphOutline(0, nullptr, elements);

@@ -41,10 +41,11 @@ protected:
         entry->Matrix2[8] = 1;
         for (const char *name : {".notdef", "A", "a.alt"})
             entry->fCharSet.Add(QString::fromLatin1(name));
-        entry->fCharStrings.AddItem() = test::CharString(QStringLiteral("endchar"));
-        entry->fCharStrings.AddItem() =
-            test::CharString(QStringLiteral("0 0 rmoveto 600 hlineto 700 vlineto -600 hlineto endchar"));
-        entry->fCharStrings.AddItem() = test::CharString(QStringLiteral("0 0 rmoveto 500 0 rlineto -250 400 rlineto endchar"));
+        entry->fCharStrings.AddItem(test::CharString(QStringLiteral("endchar")));
+        entry->fCharStrings.AddItem(
+            test::CharString(QStringLiteral("0 0 rmoveto 600 hlineto 700 vlineto -600 hlineto endchar")));
+        entry->fCharStrings.AddItem(
+            test::CharString(QStringLiteral("0 0 rmoveto 500 0 rlineto -250 400 rlineto endchar")));
         return entry;
     }
 };

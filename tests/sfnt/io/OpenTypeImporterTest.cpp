@@ -260,7 +260,7 @@ TEST(OpenTypeImporter, ManyCharStringsKeepTheirGlyphsAndOnlyFailuresStayEmpty)
             tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 0 0 200 201 endchar"); // seac of unmapped codes
         else if (i == kGlyphs - 1)
             tokens = QStringLiteral("0 0 rmoveto 10 0 rlineto 5 callsubr endchar"); // no such subroutine
-        entry->fCharStrings.AddItem() = CharString(tokens);
+        entry->fCharStrings.AddItem(CharString(tokens));
     }
     auto imported = Import(BuildSfnt(0x4F54544F, WithGlyphs(font.Records(), {{"hmtx", hmtx.SaveToBytes()},
                                                                              {"post", post.SaveToBytes()},
