@@ -413,10 +413,11 @@ QList<TOpenTypeFeatureLanguage *> TOpenTypeFeatureScript::AllLanguages() const
 
 bool TOpenTypeFeatureScript::ContainsFeature(const TOpenTypeFeature *aFeature) const
 {
-    for (auto *l : AllLanguages())
-        if (l->Features().Contains(aFeature))
-            return true;
-    return false;
+    bool found = false;
+    ForEachLanguage([&](const TOpenTypeFeatureLanguage *aLanguage) {
+        found = found || aLanguage->Features().Contains(aFeature);
+    });
+    return found;
 }
 
 void TOpenTypeFeatureScript::DeleteEmptyLanguages()
@@ -428,20 +429,17 @@ void TOpenTypeFeatureScript::DeleteEmptyLanguages()
 
 void TOpenTypeFeatureScript::ReferenceFeatures()
 {
-    for (auto *l : AllLanguages())
-        l->ReferenceFeatures();
+    ForEachLanguage([](TOpenTypeFeatureLanguage *aLanguage) { aLanguage->ReferenceFeatures(); });
 }
 
 void TOpenTypeFeatureScript::ReferenceLookups(bool aIncludeRev)
 {
-    for (auto *l : AllLanguages())
-        l->ReferenceLookups(aIncludeRev);
+    ForEachLanguage([&](TOpenTypeFeatureLanguage *aLanguage) { aLanguage->ReferenceLookups(aIncludeRev); });
 }
 
 void TOpenTypeFeatureScript::RemoveFeature(const TOpenTypeFeature *aFeature)
 {
-    for (auto *l : AllLanguages())
-        l->RemoveFeature(aFeature);
+    ForEachLanguage([&](TOpenTypeFeatureLanguage *aLanguage) { aLanguage->RemoveFeature(aFeature); });
 }
 
 void TOpenTypeFeatureScript::SaveToProjectStreamVX14(QIODevice &aStream) const

@@ -191,6 +191,16 @@ public:
 
     // The default language system first (when present), then the named ones.
     QList<TOpenTypeFeatureLanguage *> AllLanguages() const;
+    // The same languages, visited without making a list: passes that remove
+    // or replace many features visit them once for each.
+    template <class F>
+    void ForEachLanguage(F aVisit) const
+    {
+        if (fDefaultLanguage)
+            aVisit(fDefaultLanguage.get());
+        for (const auto &language : fLanguages)
+            aVisit(language.get());
+    }
 
 private:
     TOpenTypeFeatureLanguageList fLanguages;

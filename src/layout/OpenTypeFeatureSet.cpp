@@ -333,8 +333,7 @@ void TOpenTypeFeatureSet::PrepareBeforeSplit()
 void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature *aFeature)
 {
     for (const auto &script : fScripts)
-        for (auto *language : script->AllLanguages())
-            language->Features().RemoveAll(aFeature);
+        script->ForEachLanguage([&](TOpenTypeFeatureLanguage *aLanguage) { aLanguage->Features().RemoveAll(aFeature); });
     fVariations.DeleteFeature(aFeature);
     fFeatures.Remove(aFeature);
     UpdateReferenceCountersIfIdle();
@@ -343,15 +342,15 @@ void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature *aFeature)
 void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeature *aNew)
 {
     for (const auto &script : fScripts) {
-        for (auto *language : script->AllLanguages()) {
-            TOpenTypeFeatureReferenceList &features = language->Features();
+        script->ForEachLanguage([&](TOpenTypeFeatureLanguage *aLanguage) {
+            TOpenTypeFeatureReferenceList &features = aLanguage->Features();
             const int index = features.IndexOf(aOld);
             if (index < 0)
-                continue;
+                return;
             features.Delete(index);
             if (!features.Contains(aNew))
                 features.Insert(index, aNew);
-        }
+        });
     }
     fVariations.ReplaceFeature(aOld, aNew);
 }
