@@ -3,7 +3,9 @@
 // would overflow 16-bit offsets.
 #include "layout/GPOSPair.h"
 
+#include "framework/threading.parallel.h"
 #include "layout/GlyphClass.h"
+#include "layout/LayoutEdits.h"
 #include "layout/LayoutFont.h"
 #include "layout/OTClassDef.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -22,6 +24,13 @@ namespace {
 
 // The largest subtable whose offsets all fit 16 bits.
 constexpr qint64 kMaxSubtableBytes = 0xFFFF;
+
+// The pairs of a format 1 subtable one thread reads at a time: a few tens of
+// microseconds of work.
+constexpr int kPairsPerBatch = 256;
+
+// The device table flags of a value format.
+constexpr quint16 kDeviceFormats = 0x00F0;
 
 // Subtables made by splitting are numbered once per process.
 int NextAutoSplitNumber()
@@ -207,6 +216,15 @@ void TGPOSPairLookupSub::ReadFormat1(TByteReader &aStream, qint64 aStart)
         RaiseError(QStringLiteral("Expecting coverage table to be the same size as number of kerning pairs"));
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
     const int recordSize = 2 + ValueRecordSize(valueFormat1) + ValueRecordSize(valueFormat2);
+    // The glyphs' classes first, in the order the records name them, so they
+    // are made and named as one pass over the records would.
+    struct TRecord {
+        TGlyphClass *First;
+        TGlyphClass *Second;
+        qint64 PairSet; // device offsets in a PairSet count from the PairSet table
+        qint64 Values;
+    };
+    std::vector<TRecord> records;
     for (int i = 0; i < pairSetCount; ++i) {
         TGlyphClass *first = classes.ForceByGlyphId(coverage[i]);
         const qint64 pairSet = aStart + offsets[i];
@@ -215,12 +233,35 @@ void TGPOSPairLookupSub::ReadFormat1(TByteReader &aStream, qint64 aStart)
         aStream.Require(count, recordSize, "PairValueRecords");
         for (int k = 0; k < count; ++k) {
             TGlyphClass *second = classes.ForceByGlyphId(aStream.ReadUInt16());
-            TGPOSPair *pair = fItems.Add(std::make_unique<TGPOSPair>(FeatureSet(), first, second));
-            // Device offsets in a PairSet count from the PairSet table.
-            pair->LayersFirst().ReadValueRecord(aStream, pairSet, valueFormat1);
-            pair->LayersSecond().ReadValueRecord(aStream, pairSet, valueFormat2);
+            records.push_back({first, second, pairSet, aStream.Position()});
+            aStream.Seek(aStream.Position() + recordSize - 2);
         }
     }
+    // Then the values, which only read the bytes and the default master:
+    // thousands of kerning pairs are read on several threads. A variable
+    // font's device offsets make masters as they are read, so those records
+    // are read in order on this thread.
+    std::vector<std::unique_ptr<TGPOSPair>> pairs(records.size());
+    const auto readPairs = [&](int aFirst, int aEnd) {
+        const TLayoutEdits::THold hold;
+        TByteReader stream = aStream;
+        for (int i = aFirst; i < aEnd; ++i) {
+            const TRecord &record = records[std::size_t(i)];
+            auto pair = std::make_unique<TGPOSPair>(FeatureSet(), record.First, record.Second);
+            stream.Seek(record.Values);
+            pair->LayersFirst().ReadValueRecord(stream, record.PairSet, valueFormat1);
+            pair->LayersSecond().ReadValueRecord(stream, record.PairSet, valueFormat2);
+            pairs[std::size_t(i)] = std::move(pair);
+        }
+    };
+    const TLayoutFont *font = FeatureSet()->Font();
+    const bool deltas = font && font->IsVariable() && ((valueFormat1 | valueFormat2) & kDeviceFormats) != 0;
+    if (deltas)
+        readPairs(0, int(records.size()));
+    else
+        ParallelForRanges(int(records.size()), kPairsPerBatch, readPairs);
+    for (std::unique_ptr<TGPOSPair> &pair : pairs)
+        fItems.Add(std::move(pair));
 }
 
 void TGPOSPairLookupSub::ReadFormat2(TByteReader &aStream, qint64 aStart)

@@ -12,7 +12,9 @@ using namespace vt::test;
 TEST(GPOSPairOracle, KerningOfRealFontsKeepsEveryPairsValues)
 {
     for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "truetype/liberation2/LiberationSans-Regular.ttf",
-                             "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"}) {
+                             "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
+                             // thousands of glyph pairs in one format 1 subtable
+                             "opentype/urw-base35/NimbusSans-Regular.otf"}) {
         SCOPED_TRACE(font);
         EXPECT_EQ(runSubtablesOracle("otl_subtables_oracle.py", "pairs", systemFont(QString::fromLatin1(font))),
                   QByteArray());

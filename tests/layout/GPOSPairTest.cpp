@@ -321,6 +321,56 @@ TEST(GPOSPairTest, ReadsFormat1)
     }
 }
 
+TEST(GPOSPairTest, ReadsFormat1OfManyPairsInOrder)
+{
+    // Three pair sets of 300 pairs each, more than one thread reads at a
+    // time: the pairs keep their order and values, and the glyphs' classes
+    // are made in the order the records name them.
+    constexpr int kSets = 3, kPairsPerSet = 300;
+    TByteWriter w;
+    w.WriteUInt16(1);          // format
+    w.WriteUInt16(0);          // coverage, patched below
+    w.WriteUInt16(0x0004);     // XAdvance of the first glyph
+    w.WriteUInt16(0x0000);     // nothing for the second
+    w.WriteUInt16(kSets);
+    const qsizetype offsets = w.Position();
+    for (int i = 0; i < kSets; ++i)
+        w.WriteUInt16(0);
+    for (int i = 0; i < kSets; ++i) {
+        w.PatchUInt16(offsets + 2 * i, quint16(w.Position()));
+        w.WriteUInt16(kPairsPerSet);
+        for (int k = 0; k < kPairsPerSet; ++k) {
+            w.WriteUInt16(quint16(1000 + (i * 7 + k) % kPairsPerSet)); // seconds out of glyph order
+            w.WriteInt16(qint16(-i * 1000 - k));
+        }
+    }
+    w.PatchUInt16(2, quint16(w.Position()));
+    w.WriteUInt16(1);
+    w.WriteUInt16(kSets);
+    for (int i = 0; i < kSets; ++i)
+        w.WriteUInt16(quint16(10 + i));
+    const QByteArray bytes = w.Data();
+
+    Pairs p;
+    const auto read = p.Read(bytes);
+    QStringList expected;
+    QList<int> classOrder;
+    for (int i = 0; i < kSets; ++i) {
+        classOrder << 10 + i;
+        for (int k = 0; k < kPairsPerSet; ++k) {
+            const int second = 1000 + (i * 7 + k) % kPairsPerSet;
+            expected << QStringLiteral("[%1]x[%2]:%3").arg(10 + i).arg(second).arg(-i * 1000 - k);
+            if (!classOrder.contains(second))
+                classOrder << second;
+        }
+    }
+    EXPECT_EQ(Describe(*read), expected);
+    QList<int> made;
+    for (int i = 0; i < p.set.GlyphClasses().Count(); ++i)
+        made << p.set.GlyphClasses().Items(i)->Glyphs().first();
+    EXPECT_EQ(made, classOrder);
+}
+
 TEST(GPOSPairTest, ReadsFormat2KeepingClassZeroValues)
 {
     Pairs p;
