@@ -970,7 +970,9 @@ void TGlyphClassList::AssignUniqueName(TGlyphClass &aClass, const QString &aPref
         if (!codes.isEmpty() && codes.first() < 0x80 && QChar(char16_t(codes.first())).isLetter())
             suffix = QLatin1Char('_') + QChar(char16_t(codes.first()));
     }
-    const QString base = aPrefix + suffix;
+    // Most classes of a font read have no prefix: their name is the suffix
+    // itself, shared rather than copied.
+    const QString base = aPrefix.isEmpty() ? suffix : aPrefix + suffix;
     if (!suffix.isEmpty() && !GetClassByName(base)) {
         aClass.SetName(base);
         return;
