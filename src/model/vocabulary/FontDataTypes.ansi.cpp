@@ -45,12 +45,12 @@ quint8 UnicodeToAnsiByte(char16_t ch, bool *ok)
     return found ? byte : quint8('?');
 }
 
-QString AnsiToString(QByteArrayView bytes)
+QString AnsiToString(const QByteArray &bytes)
 {
     QString result(bytes.size(), Qt::Uninitialized);
     // Through the raw buffers: QString's index operator checks for sharing
     // on every character.
-    const auto *in = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *in = reinterpret_cast<const quint8 *>(bytes.constData());
     QChar *out = result.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = QChar(kWindows1252[in[i]]);

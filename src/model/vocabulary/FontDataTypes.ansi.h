@@ -14,7 +14,7 @@ char16_t AnsiByteToUnicode(quint8 byte);
 // false through ok.
 quint8 UnicodeToAnsiByte(char16_t ch, bool *ok = nullptr);
 
-QString AnsiToString(QByteArrayView bytes);
+QString AnsiToString(const QByteArray &bytes);
 QByteArray StringToAnsi(const QString &text);
 
 } // namespace vt

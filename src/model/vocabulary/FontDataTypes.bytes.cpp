@@ -292,11 +292,9 @@ void TByteWriter::WriteUInt32(quint32 v)
     Append(fData, b, 4);
 }
 
-void TByteWriter::WriteBytes(QByteArrayView bytes)
+void TByteWriter::WriteBytes(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return; // an empty view may have no data at all
-    Append(fData, bytes.data(), bytes.size());
+    Append(fData, bytes.constData(), bytes.size());
 }
 
 void TByteWriter::WriteF2Dot14(double v)

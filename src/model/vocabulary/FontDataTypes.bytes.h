@@ -146,7 +146,7 @@ public:
     void WriteSingleLE(float v);
     void WriteDoubleLE(double v);
 
-    void WriteBytes(QByteArrayView bytes);
+    void WriteBytes(const QByteArray &bytes);
     // Zero bytes until the size is a multiple of alignment.
     void Pad(int alignment);
     // Overwrites a big-endian uint16 / uint32 at an earlier position (offsets

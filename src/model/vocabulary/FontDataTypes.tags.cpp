@@ -155,6 +155,12 @@ const TVariationAxisRecord VariationAxes[kVariationAxisCount] = {
     {false, "YEAR", "Year", ""},
 };
 
+TTag::TTag(const char *bytes)
+{
+    const int n = bytes ? int(strnlen(bytes, 4)) : 0;
+    *this = FromBytes(bytes, n);
+}
+
 TTag TTag::FromBytes(const char *bytes, int length)
 {
     TTag t;
@@ -211,10 +217,22 @@ TTag TextToTag(const QString &text)
     return StringToTag(text);
 }
 
+quint32 TagToUInt32(const TTag &tag)
+{
+    const TTag t = NormalizeTag(tag);
+    return (quint32(quint8(t.Chars[0])) << 24) | (quint32(quint8(t.Chars[1])) << 16) |
+           (quint32(quint8(t.Chars[2])) << 8) | quint32(quint8(t.Chars[3]));
+}
+
 TTag UInt32ToTag(quint32 v)
 {
     const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
     return TTag::FromBytes(bytes, 4);
+}
+
+bool SameTag(const TTag &a, const TTag &b)
+{
+    return TagToUInt32(a) == TagToUInt32(b);
 }
 
 int CompareTags(const TTag &a, const TTag &b)

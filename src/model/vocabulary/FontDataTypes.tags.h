@@ -22,13 +22,7 @@ struct TTag {
 
     TTag() = default;
     // The first four bytes of the literal, as they stand (not padded).
-    TTag(const char *bytes)
-    {
-        while (bytes && Length < 4 && bytes[Length] != 0) {
-            Chars[Length] = bytes[Length];
-            ++Length;
-        }
-    }
+    TTag(const char *bytes);
     static TTag FromBytes(const char *bytes, int length);
     QByteArray Bytes() const { return QByteArray(Chars.data(), Length); }
 
@@ -43,21 +37,11 @@ QString TagLastTwoChars(const TTag &tag);
 // Padded with blanks, converted to Windows-1252 and cut to four characters.
 TTag StringToTag(const QString &text);
 TTag TextToTag(const QString &text);
-// The first character in the highest byte ("wght" is $77676874). Inline:
-// table and feature lookups compare tags in their inner loops.
-inline quint32 TagToUInt32(const TTag &tag)
-{
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | (i < tag.Length ? quint8(tag.Chars[std::size_t(i)]) : quint8(' '));
-    return value;
-}
+// The first character in the highest byte ("wght" is $77676874).
+quint32 TagToUInt32(const TTag &tag);
 // The bytes of v from the lowest to the highest become the four characters.
 TTag UInt32ToTag(quint32 v);
-inline bool SameTag(const TTag &a, const TTag &b)
-{
-    return TagToUInt32(a) == TagToUInt32(b);
-}
+bool SameTag(const TTag &a, const TTag &b);
 // -1, 0, 1 comparing the 32-bit forms as unsigned numbers.
 int CompareTags(const TTag &a, const TTag &b);
 

@@ -118,7 +118,8 @@ void TCFFStreamIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSiz
 
 void TCFFStreamIndex::WriteItem(int aIndex, TByteWriter &aWriter)
 {
-    aWriter.WriteBytes(GetItem(aIndex));
+    const QByteArrayView item = GetItem(aIndex);
+    aWriter.WriteBytes(QByteArray::fromRawData(item.data(), item.size()));
 }
 
 void TCFFSubroutines::Clear()

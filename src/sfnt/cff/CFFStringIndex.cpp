@@ -45,7 +45,8 @@ qint64 TCFFStringIndex::GetItemSize(int aIndex) const
 
 void TCFFStringIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
-    fStrings.append(AnsiToString(QByteArrayView(aReader.Data() + aReader.Position(), aSize)));
+    // Converted straight from the table's bytes, without a copy between.
+    fStrings.append(AnsiToString(QByteArray::fromRawData(aReader.Data() + aReader.Position(), aSize)));
 }
 
 void TCFFStringIndex::WriteItem(int aIndex, TByteWriter &aWriter)
