@@ -192,7 +192,8 @@ public:
     // The default language system first (when present), then the named ones.
     QList<TOpenTypeFeatureLanguage *> AllLanguages() const;
     // The same languages, visited without making a list: passes that remove
-    // or replace many features visit them once for each.
+    // or replace many features visit them once for each. The visitor must not
+    // add or remove languages; AllLanguages gives a list that stays put.
     template <class F>
     void ForEachLanguage(F aVisit) const
     {

@@ -113,7 +113,7 @@ void TCFFStreamIndex::BeginItems(int aCount, qint64 aDataSize)
 
 void TCFFStreamIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
-    AddItem(QByteArrayView(aReader.Data() + aReader.Position(), aSize));
+    AddItem(ItemBytes(aReader, aSize));
 }
 
 void TCFFStreamIndex::WriteItem(int aIndex, TByteWriter &aWriter)

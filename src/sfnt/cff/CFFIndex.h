@@ -32,6 +32,13 @@ public:
     // It weighs the count with the size instead of looking at the largest
     // offset, so it may pick one byte more than that offset needs.
     static int OffsetSizeFor(qint64 aCount, qint64 aDataSize);
+
+protected:
+    // The item ReadItem is given, where it lies in the reader's bytes.
+    static QByteArrayView ItemBytes(const TByteReader &aReader, qint64 aSize)
+    {
+        return QByteArrayView(aReader.Data() + aReader.Position(), aSize);
+    }
 };
 
 // The items lie end to end in one block: a font's thousands of charstrings

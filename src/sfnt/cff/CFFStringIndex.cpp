@@ -46,7 +46,8 @@ qint64 TCFFStringIndex::GetItemSize(int aIndex) const
 void TCFFStringIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
     // Converted straight from the table's bytes, without a copy between.
-    fStrings.append(AnsiToString(QByteArray::fromRawData(aReader.Data() + aReader.Position(), aSize)));
+    const QByteArrayView item = ItemBytes(aReader, aSize);
+    fStrings.append(AnsiToString(QByteArray::fromRawData(item.data(), item.size())));
 }
 
 void TCFFStringIndex::WriteItem(int aIndex, TByteWriter &aWriter)
