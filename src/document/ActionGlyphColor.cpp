@@ -74,7 +74,7 @@ bool TActionGlyphColorize::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStr
     saveColor(aStream, aGlyph);
     aGlyph.ClearColor();
     aGlyph.ColorGlyphSelection().Clear();
-    aGlyph.fColorGlyphs.Add(&aGlyph, fFontContainer->ColorPaletteEntryIndex());
+    aGlyph.EditColorGlyphs().Add(&aGlyph, fFontContainer->ColorPaletteEntryIndex());
     aGlyph.ChangeStates({gsPropertyChanged}, {});
     return true;
 }
@@ -92,7 +92,7 @@ void TActionGlyphColorSVGFromStream::DescribeFields(TActionFields &aFields)
 bool TActionGlyphColorSVGFromStream::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &aStream)
 {
     aGlyph.ColorSVGDocumentToStreamEx(aStream);
-    aGlyph.fColorSVGDocument = fStream;
+    aGlyph.SetColorSVGDocument(fStream);
     aGlyph.ChangeStates({gsPropertyChanged}, {});
     return true;
 }

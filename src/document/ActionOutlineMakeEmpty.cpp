@@ -12,7 +12,7 @@ bool TActionOutlineMakeEmpty::PerformGlyph(TGlyphContainer &aGlyph, QIODevice &a
     aGlyph.SaveColorDataToStream(aStream);
     aGlyph.ColorSVGDocumentToStreamEx(aStream);
     aGlyph.ClearColor();
-    aGlyph.ColorGlyphSelection().Clear();
+    aGlyph.ClearColorGlyphSelection();
     return goOn;
 }
 
@@ -30,7 +30,7 @@ void TActionOutlineMakeEmpty::swapColor(TGlyphContainer &aGlyph, QIODevice &aIn,
     aGlyph.ColorSVGDocumentToStreamEx(aOut);
     aGlyph.LoadColorDataFromStream(aIn);
     aGlyph.ColorSVGDocumentFromStreamEx(aIn);
-    aGlyph.ColorGlyphSelection().Clear();
+    aGlyph.ClearColorGlyphSelection();
 }
 
 void TActionOutlineMakeEmpty::UndoGlyph(TGlyphContainer &aGlyph, QIODevice &aIn, QIODevice &aOut)

@@ -63,7 +63,8 @@ public:
     // Some layer's glyph has gsOutlineChanged.
     bool HasMemberChanges() const;
 
-    TElementSelection &ColorGlyphSelection() const { return fSelection; }
+    const TElementSelection &ColorGlyphSelection() const { return fSelection; }
+    TElementSelection &ColorGlyphSelection() { return fSelection; }
     TLayerStates States() const { return fStates; }
     void ResetStates() { fStates = {}; }
 

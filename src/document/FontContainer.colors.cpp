@@ -86,10 +86,10 @@ void TFontContainer::InsertPaletteColor(int aIndex, TAlphaColor aColor)
     for (TFontPalette &palette : fPalettes)
         palette.fColors.insert(aIndex, aColor);
     for (const auto &glyph : fItems)
-        for (int i = 0; i < glyph->fColorGlyphs.Count(); ++i) {
-            const qint32 entry = glyph->fColorGlyphs.Items(i).fPaletteEntryIndex;
+        for (int i = 0; i < glyph->ColorGlyphs().Count(); ++i) {
+            const qint32 entry = glyph->ColorGlyphs().Items(i).fPaletteEntryIndex;
             if (entry >= aIndex && entry != kForegroundPaletteEntry)
-                glyph->fColorGlyphs.SetPaletteEntryIndex(i, entry + 1);
+                glyph->EditColorGlyphs().SetPaletteEntryIndex(i, entry + 1);
         }
 }
 
@@ -99,10 +99,10 @@ void TFontContainer::DeletePaletteColor(int aIndex)
         if (aIndex < 0 || aIndex >= palette.Count())
             RaiseArgumentOutOfRange();
     for (const auto &glyph : fItems)
-        for (int i = 0; i < glyph->fColorGlyphs.Count(); ++i) {
-            const qint32 entry = glyph->fColorGlyphs.Items(i).fPaletteEntryIndex;
+        for (int i = 0; i < glyph->ColorGlyphs().Count(); ++i) {
+            const qint32 entry = glyph->ColorGlyphs().Items(i).fPaletteEntryIndex;
             if (entry > aIndex && entry != kForegroundPaletteEntry)
-                glyph->fColorGlyphs.SetPaletteEntryIndex(i, entry - 1);
+                glyph->EditColorGlyphs().SetPaletteEntryIndex(i, entry - 1);
         }
     for (TFontPalette &palette : fPalettes)
         palette.fColors.removeAt(aIndex);
@@ -112,19 +112,20 @@ void TFontContainer::AddColorLayer(int aBaseGlyph, int aLayerGlyph, qint32 aPale
 {
     if (!ValidGlyphId(aBaseGlyph) || !ValidGlyphId(aLayerGlyph))
         RaiseArgumentOutOfRange();
-    Items(aBaseGlyph)->fColorGlyphs.Add(Items(aLayerGlyph), aPaletteEntryIndex);
+    Items(aBaseGlyph)->EditColorGlyphs().Add(Items(aLayerGlyph), aPaletteEntryIndex);
 }
 
 void TFontContainer::ClearColorGlyphs()
 {
     for (const auto &glyph : fItems)
-        glyph->fColorGlyphs.Clear();
+        if (!glyph->ColorGlyphs().IsEmpty())
+            glyph->EditColorGlyphs().Clear();
 }
 
 bool TFontContainer::ColorInUse(qint32 aEntry, TGlyphContainerList &aGlyphs) const
 {
     for (const auto &glyph : fItems)
-        if (glyph->fColorGlyphs.UsesEntry(aEntry))
+        if (glyph->ColorGlyphs().UsesEntry(aEntry))
             aGlyphs.push_back(glyph.get());
     return !aGlyphs.empty();
 }
@@ -134,7 +135,7 @@ qint32 TFontContainer::GetBestColorIndex(int aGlyphIndex) const
     const TGlyphContainer *wanted = Items(aGlyphIndex);
     // A glyph already used as a colour layer keeps the colour it has there.
     for (const auto &glyph : fItems)
-        for (const TColorGlyph &layer : glyph->fColorGlyphs)
+        for (const TColorGlyph &layer : glyph->ColorGlyphs())
             if (layer.fGlyph == wanted)
                 return layer.fPaletteEntryIndex;
     // Without palettes the foreground colour is the one valid entry.
@@ -152,7 +153,7 @@ void TFontContainer::ConvertCOLRtoSVG(bool aIncludePaletteVariables, bool aSingl
     const int palette = ColorPaletteIndex();
     const int strokeWidth = UnitsPerEm() / 32;
     for (const auto &glyph : fItems)
-        if (glyph->fColorSVGDocument.isEmpty())
+        if (glyph->ColorSVGDocument().isEmpty())
             glyph->ConvertCOLRtoSVG(aIncludePaletteVariables, aSingleLine, palette, strokeWidth);
 }
 

@@ -541,7 +541,7 @@ void TFontContainer::UpdateGlyphMemberFlags()
                 members[i] = *kept;
             else
                 members[i] = g.ComponentGlyphs();
-            coloured[i] = g.fColorGlyphs.Count() > 0;
+            coloured[i] = g.ColorGlyphs().Count() > 0;
         }
     });
     // The last renewal's count is the likely one again: the table is made
@@ -555,7 +555,7 @@ void TFontContainer::UpdateGlyphMemberFlags()
         TGlyphContainer *g = fItems[i].get();
         for (TGlyphContainer *member : members[i])
             member->fFlags.Include(gfIsCompositeGlyphMember);
-        for (const TColorGlyph &c : g->fColorGlyphs)
+        for (const TColorGlyph &c : g->ColorGlyphs())
             c.fGlyph->fFlags.Include(gfIsColorGlyphMember);
         if (!members[i].isEmpty())
             fFlaggedMembers.insert(g, std::move(members[i]));

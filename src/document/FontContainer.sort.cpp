@@ -306,16 +306,16 @@ void TFontContainer::BuildSortNames(const TGlyphContainerList &aGlyphs)
 void TFontContainer::AdjustColorLayerSortNames()
 {
     for (const auto &g : fItems) {
-        if (g->fColorGlyphs.IsEmpty())
+        if (g->ColorGlyphs().IsEmpty())
             continue;
         const TComplexGlyphName name(g->Name());
         TGlyphContainer *base = nullptr;
         if (name.Ligatures().isEmpty() || !GlyphByName(name.LigatureWithoutSuffix(0), base))
             base = g.get();
-        if (base->fColorGlyphs.IsEmpty())
+        if (base->ColorGlyphs().IsEmpty())
             continue;
         const QString key = GetGlyphSortKey(base);
-        for (const TColorGlyph &layer : g->fColorGlyphs) {
+        for (const TColorGlyph &layer : g->ColorGlyphs()) {
             TGlyphContainer *l = layer.fGlyph;
             if (l == g.get() || l->PreferredCodePoint() >= 0)
                 continue;

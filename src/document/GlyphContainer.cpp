@@ -126,11 +126,8 @@ QString ReleaseNameOfCodePoint(qint64 aCodepoint)
     return HexName(aCodepoint <= 0xFFFF ? u"uni" : u"u", aCodepoint);
 }
 
-TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary)
-    : fFontContainer(aFontContainer), fColorGlyphs(ColorGlyphSelection())
+TGlyphContainer::TGlyphContainer(TFontContainer *aFontContainer, bool aTemporary) : fFontContainer(aFontContainer)
 {
-    fColorGlyphs.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
-    fColorGlyphs.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
     if (!aTemporary)
         enterStates({gsNew});
 }
@@ -139,6 +136,40 @@ TGlyphContainer::~TGlyphContainer()
 {
     if (fStatedSlot >= 0 && fFontContainer)
         fFontContainer->forgetStatedGlyph(*this);
+}
+
+const TColorGlyphs &TGlyphContainer::ColorGlyphs() const
+{
+    if (fColor)
+        return fColor->Layers;
+    // Read only, so one empty list serves every glyph without colour layers.
+    static TElementSelection noSelection;
+    static const TColorGlyphs none(noSelection);
+    return none;
+}
+
+TColorGlyphs &TGlyphContainer::EditColorGlyphs()
+{
+    if (!fColor) {
+        fColor = std::make_unique<TColorParts>(ColorGlyphSelection());
+        fColor->Layers.SetOnChange([this] { ChangeStates({gsPropertyChanged}, {}); });
+        fColor->Layers.SetOnSelectionChange([this] { Layers().ColorSelectionChanged(); });
+    }
+    return fColor->Layers;
+}
+
+const QByteArray &TGlyphContainer::ColorSVGDocument() const
+{
+    static const QByteArray none;
+    return fColor ? fColor->SVGDocument : none;
+}
+
+void TGlyphContainer::SetColorSVGDocument(const QByteArray &aDocument)
+{
+    if (!fColor && aDocument.isEmpty())
+        return;
+    EditColorGlyphs();
+    fColor->SVGDocument = aDocument;
 }
 
 TTagObject &TGlyphContainer::TagObject() const
@@ -205,9 +236,11 @@ void TGlyphContainer::SetAutoAttach(bool aValue)
 
 void TGlyphContainer::ClearColor()
 {
-    fColorGlyphs.Clear();
-    if (!fColorSVGDocument.isEmpty()) {
-        fColorSVGDocument.clear();
+    if (!fColor)
+        return;
+    fColor->Layers.Clear();
+    if (!fColor->SVGDocument.isEmpty()) {
+        fColor->SVGDocument.clear();
         ChangeStates({gsPropertyChanged}, {});
     }
 }

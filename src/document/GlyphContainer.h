@@ -70,8 +70,6 @@ public:
     int fFallbackCodePoint = -1;
     // Carried through the streams only: a date-time as a day count.
     double fLastChange = 0;
-    TColorGlyphs fColorGlyphs;
-    QByteArray fColorSVGDocument;
 
     // On a different value: store and mark the properties changed (type and
     // ligature count also invalidate the layers' compatibility).
@@ -86,7 +84,15 @@ public:
     // tag not made yet reads as a new one without a tag.
     TTagObject &TagObject() const;
     bool HasTag() const { return fTagObject && fTagObject->TagType() != ttNone; }
-    bool HasColor() const { return !fColorGlyphs.IsEmpty() || !fColorSVGDocument.isEmpty(); }
+    // The colour layers and the colour SVG document. Few glyphs of a font
+    // carry either, so both are made with the first change; until then they
+    // read as empty.
+    const TColorGlyphs &ColorGlyphs() const;
+    TColorGlyphs &EditColorGlyphs();
+    const QByteArray &ColorSVGDocument() const;
+    // Stores the document as it is; the caller reports the change.
+    void SetColorSVGDocument(const QByteArray &aDocument);
+    bool HasColor() const { return !ColorGlyphs().IsEmpty() || !ColorSVGDocument().isEmpty(); }
     void ClearColor();
     // Takes out, last to first, the colour layers whose glyph is being deleted.
     void RemoveDeletedGlyphsFromColor();
@@ -235,6 +241,12 @@ private:
     static constexpr int kStatesNotFollowed = -2;
 
     mutable std::unique_ptr<TTagObject> fTagObject;
+    struct TColorParts {
+        explicit TColorParts(TElementSelection &aSelection) : Layers(aSelection) {}
+        TColorGlyphs Layers;
+        QByteArray SVGDocument;
+    };
+    std::unique_ptr<TColorParts> fColor;
 
     void enterStates(TGlyphContainerStates aStates);
     void saveTagToStream(QIODevice &aStream) const;

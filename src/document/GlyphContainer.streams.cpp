@@ -379,8 +379,8 @@ void TGlyphContainer::LoadExpressionsFromStream(QIODevice &aStream)
 
 void TGlyphContainer::SaveColorDataToStream(QIODevice &aStream) const
 {
-    fdt::WriteInteger(aStream, fColorGlyphs.Count());
-    for (const TColorGlyph &c : fColorGlyphs) {
+    fdt::WriteInteger(aStream, ColorGlyphs().Count());
+    for (const TColorGlyph &c : ColorGlyphs()) {
         fdt::WriteInteger(aStream, c.fGlyph->GetGlyphIndex());
         fdt::WriteInteger(aStream, c.fPaletteEntryIndex);
     }
@@ -388,20 +388,21 @@ void TGlyphContainer::SaveColorDataToStream(QIODevice &aStream) const
 
 void TGlyphContainer::LoadColorDataFromStream(QIODevice &aStream)
 {
-    fColorGlyphs.Clear();
+    if (fColor)
+        fColor->Layers.Clear();
     const qint32 count = ReadItemCount(aStream, fdt::ReadInteger(aStream), 8, "colour layer record");
     for (qint32 i = 0; i < count; ++i) {
         const qint32 glyph = fdt::ReadInteger(aStream);
         const qint32 entry = fdt::ReadInteger(aStream);
         if (fFontContainer && fFontContainer->ValidGlyphId(glyph) && fFontContainer->ValidPaletteId(entry))
-            fColorGlyphs.Add(fFontContainer->Items(glyph), entry);
+            EditColorGlyphs().Add(fFontContainer->Items(glyph), entry);
     }
 }
 
 void TGlyphContainer::SaveColorDataToStreamCB(QIODevice &aStream) const
 {
-    fdt::WriteUInt16(aStream, quint16(fColorGlyphs.Count()));
-    for (const TColorGlyph &c : fColorGlyphs) {
+    fdt::WriteUInt16(aStream, quint16(ColorGlyphs().Count()));
+    for (const TColorGlyph &c : ColorGlyphs()) {
         fdt::WriteUTF16BEWithLength(aStream, c.fGlyph->Name());
         fdt::WriteUInt32(aStream, quint32(c.fPaletteEntryIndex));
     }
@@ -409,7 +410,8 @@ void TGlyphContainer::SaveColorDataToStreamCB(QIODevice &aStream) const
 
 void TGlyphContainer::LoadColorDataFromStreamCB(QIODevice &aStream)
 {
-    fColorGlyphs.Clear();
+    if (fColor)
+        fColor->Layers.Clear();
     const qint32 count = ReadItemCount(aStream, fdt::ReadUInt16(aStream), 6, "colour layer record");
     for (qint32 i = 0; i < count; ++i) {
         const QString name = fdt::ReadUTF16BEWithLength(aStream);
@@ -419,22 +421,22 @@ void TGlyphContainer::LoadColorDataFromStreamCB(QIODevice &aStream)
             continue;
         if (!fFontContainer->ValidPaletteId(entry))
             entry = 0;
-        fColorGlyphs.Add(glyph, entry);
+        EditColorGlyphs().Add(glyph, entry);
     }
 }
 
 void TGlyphContainer::RemoveDeletedGlyphsFromColor()
 {
-    for (int i = fColorGlyphs.Count() - 1; i >= 0; --i)
-        if (fColorGlyphs.Items(i).fGlyph->fStates.Contains(gsDeletePending))
-            fColorGlyphs.Delete(i);
+    for (int i = ColorGlyphs().Count() - 1; i >= 0; --i)
+        if (ColorGlyphs().Items(i).fGlyph->fStates.Contains(gsDeletePending))
+            EditColorGlyphs().Delete(i);
 }
 
 // Colour SVG document ---------------------------------------------------------
 
 void TGlyphContainer::ColorSVGDocumentToStreamEx(QIODevice &aStream) const
 {
-    fdt::WriteMemoryStream(aStream, fColorSVGDocument);
+    fdt::WriteMemoryStream(aStream, ColorSVGDocument());
 }
 
 void TGlyphContainer::ColorSVGDocumentFromStreamEx(QIODevice &aStream)
@@ -444,14 +446,16 @@ void TGlyphContainer::ColorSVGDocumentFromStreamEx(QIODevice &aStream)
 
 void TGlyphContainer::ColorSVGDocumentFromStream(QIODevice &aStream, qint64 aSize)
 {
-    fColorSVGDocument.clear();
+    SetColorSVGDocument({});
+    QByteArray document;
     if (aSize > 0) {
         const qint64 remaining = fdt::StreamRemaining(aStream);
         if (remaining >= 0 && aSize > remaining)
             RaiseDamaged("colour SVG record");
-        fColorSVGDocument.resize(aSize);
-        fdt::ReadBytesChecked(aStream, fColorSVGDocument.data(), aSize);
+        document.resize(aSize);
+        fdt::ReadBytesChecked(aStream, document.data(), aSize);
     }
+    SetColorSVGDocument(document);
     ChangeStates({gsPropertyChanged}, {});
 }
 
@@ -478,9 +482,9 @@ void TGlyphContainer::AssignVX14(const TGlyphContainer &aSource)
     else if (fTagObject)
         fTagObject->Assign(TTagObject(nullptr));
     Layers().Assign(aSource.Layers());
-    for (const TColorGlyph &c : aSource.fColorGlyphs)
-        fColorGlyphs.Add(fFontContainer->Items(c.fGlyph->GetGlyphIndex()), c.fPaletteEntryIndex);
-    fColorSVGDocument = aSource.fColorSVGDocument;
+    for (const TColorGlyph &c : aSource.ColorGlyphs())
+        EditColorGlyphs().Add(fFontContainer->Items(c.fGlyph->GetGlyphIndex()), c.fPaletteEntryIndex);
+    SetColorSVGDocument(aSource.ColorSVGDocument());
 }
 
 void TGlyphContainer::LoadGlyphOutlineFromProjectStreamVX13(QIODevice &aStream, int aVersion)

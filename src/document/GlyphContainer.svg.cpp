@@ -38,19 +38,19 @@ QString ColorAttribute(const QString &aName, const TFontPalette *aPalette, qint3
 QByteArray TGlyphContainer::ColorLayersToSVG(bool aIncludePaletteVariables, bool aSingleLine, int aPaletteIndex,
                                              int aStrokeWidth) const
 {
-    if (fColorGlyphs.IsEmpty())
+    if (ColorGlyphs().IsEmpty())
         return QByteArray();
     const TFontPalette *palette = nullptr;
     if (fFontContainer && fFontContainer->Palettes().ValidIndex(aPaletteIndex))
         palette = &fFontContainer->Palettes().at(std::size_t(aPaletteIndex));
     // Checked before anything is built, so that a caller's document survives.
-    for (const TColorGlyph &c : fColorGlyphs)
+    for (const TColorGlyph &c : ColorGlyphs())
         if (!palette && c.fPaletteEntryIndex != kForegroundPaletteEntry)
             RaiseArgumentOutOfRange();
 
     QStringList lines{QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">"
                                      "<g transform=\"scale(1,-1)\">")};
-    for (const TColorGlyph &c : fColorGlyphs) {
+    for (const TColorGlyph &c : ColorGlyphs()) {
         // A layer glyph without outline elements (a space, a glyph still to
         // be drawn) adds no path.
         const TOutlineBase *outline = c.fGlyph->MainOutline();
@@ -77,7 +77,7 @@ QByteArray TGlyphContainer::ColorLayersToSVG(bool aIncludePaletteVariables, bool
 void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePaletteVariables, bool aSingleLine, int aPaletteIndex,
                                        int aStrokeWidth)
 {
-    fColorSVGDocument = ColorLayersToSVG(aIncludePaletteVariables, aSingleLine, aPaletteIndex, aStrokeWidth);
+    SetColorSVGDocument(ColorLayersToSVG(aIncludePaletteVariables, aSingleLine, aPaletteIndex, aStrokeWidth));
     ChangeStates({gsPropertyChanged}, {});
 }
 

@@ -369,7 +369,7 @@ void TTrueTypeFontManager::SavePalettesToFile()
 void TTrueTypeFontManager::ApplyColorPaletteIndex(int aGlyphIndex, int aMemberIndex, int aPaletteIndex)
 {
     TGlyphContainer &glyph = glyphAt(*fFontContainer, aGlyphIndex);
-    if (!glyph.fColorGlyphs.ValidIndex(aMemberIndex))
+    if (!glyph.ColorGlyphs().ValidIndex(aMemberIndex))
         RaiseArgumentOutOfRange();
     const qint32 entry = aPaletteIndex == -1 ? kForegroundPaletteEntry : aPaletteIndex;
     if (!fFontContainer->ValidPaletteId(entry))
@@ -381,8 +381,8 @@ void TTrueTypeFontManager::ApplyColorPaletteIndex(int aGlyphIndex, int aMemberIn
         TElementSelection members;
         members.AddSelection(aMemberIndex);
         members.SaveToStream(item);
-        fdt::WriteUInt16(item, quint16(glyph.fColorGlyphs.Items(aMemberIndex).fPaletteEntryIndex));
-        glyph.fColorGlyphs.SetPaletteEntryIndex(aMemberIndex, entry);
+        fdt::WriteUInt16(item, quint16(glyph.ColorGlyphs().Items(aMemberIndex).fPaletteEntryIndex));
+        glyph.EditColorGlyphs().SetPaletteEntryIndex(aMemberIndex, entry);
     });
 }
 
@@ -396,9 +396,9 @@ void TTrueTypeFontManager::RestoreColorMembersPaletteIndex(QIODevice &aStream)
     fdt::WriteUInt16(item, quint16(glyphIndex));
     members.SaveToStream(item);
     for (int member : members.List())
-        fdt::WriteUInt16(item, quint16(glyph.fColorGlyphs.Items(member).fPaletteEntryIndex));
+        fdt::WriteUInt16(item, quint16(glyph.ColorGlyphs().Items(member).fPaletteEntryIndex));
     for (int member : members.List())
-        glyph.fColorGlyphs.SetPaletteEntryIndex(member, fdt::ReadUInt16(aStream));
+        glyph.EditColorGlyphs().SetPaletteEntryIndex(member, fdt::ReadUInt16(aStream));
 }
 
 void TTrueTypeFontManager::AddColorGlyphMembers(int aGlyphIndex, const QList<int> &aGlyphs, const QString &aCaption)
@@ -412,13 +412,13 @@ void TTrueTypeFontManager::AddColorGlyphMembers(int aGlyphIndex, const QList<int
     endStepAfter([&] {
         TElementSelection added;
         for (int member : aGlyphs) {
-            added.AddSelection(glyph.fColorGlyphs.Count());
-            glyph.fColorGlyphs.Add(fFontContainer->Items(member), fFontContainer->GetBestColorIndex(member));
+            added.AddSelection(glyph.ColorGlyphs().Count());
+            glyph.EditColorGlyphs().Add(fFontContainer->Items(member), fFontContainer->GetBestColorIndex(member));
         }
         QBuffer &item = addItem(&TTrueTypeFontManager::RemoveAddedColorMembers);
         fdt::WriteUInt16(item, quint16(aGlyphIndex));
         added.SaveToStream(item);
-        glyph.fColorGlyphs.ColorGlyphSelection().Assign(added);
+        glyph.ColorGlyphSelection().Assign(added);
     });
 }
 
@@ -427,14 +427,14 @@ void TTrueTypeFontManager::RemoveAddedColorMembers(QIODevice &aStream)
     TGlyphContainer &glyph = glyphAt(*fFontContainer, fdt::ReadUInt16(aStream));
     TElementSelection members;
     members.LoadFromStream(aStream);
-    glyph.fColorGlyphs.ColorGlyphSelection().Assign(members);
+    glyph.ColorGlyphSelection().Assign(members);
     recordDeleteColorMembers(glyph);
 }
 
 void TTrueTypeFontManager::DeleteSelectedColorGlyphs(int aGlyphIndex)
 {
     TGlyphContainer &glyph = glyphAt(*fFontContainer, aGlyphIndex);
-    if (sortedMembers(glyph.fColorGlyphs).IsEmpty())
+    if (sortedMembers(glyph.ColorGlyphs()).IsEmpty())
         return;
     UndoBeginUpdate(glyphPrefix(aGlyphIndex) + QStringLiteral("Delete Color Glyph Members"));
     endStepAfter([&] { recordDeleteColorMembers(glyph); });
@@ -442,7 +442,7 @@ void TTrueTypeFontManager::DeleteSelectedColorGlyphs(int aGlyphIndex)
 
 void TTrueTypeFontManager::recordDeleteColorMembers(TGlyphContainer &aGlyph)
 {
-    TColorGlyphs &members = aGlyph.fColorGlyphs;
+    TColorGlyphs &members = aGlyph.EditColorGlyphs();
     const TElementSelection selected = sortedMembers(members);
     QBuffer &item =
         addItem(&TTrueTypeFontManager::ReinsertColorMembers);
@@ -466,18 +466,18 @@ void TTrueTypeFontManager::ReinsertColorMembers(QIODevice &aStream)
     QBuffer &item = addItem(&TTrueTypeFontManager::RemoveAddedColorMembers);
     fdt::WriteUInt16(item, quint16(glyphIndex));
     members.SaveToStream(item);
-    glyph.fColorGlyphs.ColorGlyphSelection().Assign(members);
+    glyph.ColorGlyphSelection().Assign(members);
     for (int index : members.List()) {
         TGlyphContainer &member = glyphAt(*fFontContainer, fdt::ReadUInt16(aStream));
         const qint32 entry = fdt::ReadUInt16(aStream);
-        glyph.fColorGlyphs.Insert(index, &member, entry);
+        glyph.EditColorGlyphs().Insert(index, &member, entry);
     }
 }
 
 void TTrueTypeFontManager::ColorGlyphOrder(int aGlyphIndex, TOrderAction aOrderAction)
 {
     TGlyphContainer &glyph = glyphAt(*fFontContainer, aGlyphIndex);
-    TColorGlyphs &members = glyph.fColorGlyphs;
+    TColorGlyphs &members = glyph.EditColorGlyphs();
     const TElementSelection &selection = members.ColorGlyphSelection();
     if (selection.Count() != 1 || !members.ValidIndex(selection.Items(0)))
         return;
@@ -513,7 +513,7 @@ void TTrueTypeFontManager::RestoreColorGlyphOrder(QIODevice &aStream)
     const int glyphIndex = fdt::ReadUInt16(aStream);
     const int moved = fdt::ReadUInt16(aStream);
     const int back = fdt::ReadUInt16(aStream);
-    TColorGlyphs &members = glyphAt(*fFontContainer, glyphIndex).fColorGlyphs;
+    TColorGlyphs &members = glyphAt(*fFontContainer, glyphIndex).EditColorGlyphs();
     QBuffer &item =
         addItem(&TTrueTypeFontManager::RestoreColorGlyphOrder);
     fdt::WriteUInt16(item, quint16(glyphIndex));
@@ -591,7 +591,7 @@ void TTrueTypeFontManager::ColorSVGSaveToFile(int aGlyphIndex)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    file.write(glyph.fColorSVGDocument);
+    file.write(glyph.ColorSVGDocument());
 }
 
 } // namespace vt

@@ -31,7 +31,7 @@ bool TTrueTypeFontManager::CheckColorGlyphUsage(const QList<int> &aGlyphs)
 {
     QList<int> users;
     for (int g = 0; g < fFontContainer->Count(); ++g) {
-        const TColorGlyphs &layers = fFontContainer->Items(g)->fColorGlyphs;
+        const TColorGlyphs &layers = fFontContainer->Items(g)->ColorGlyphs();
         for (int glyph : aGlyphs)
             if (fFontContainer->ValidGlyphId(glyph) && layers.Contains(fFontContainer->Items(glyph))) {
                 users << g;

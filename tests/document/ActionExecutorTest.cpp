@@ -376,8 +376,8 @@ TEST(ActionExecutor, UndoAndRedoBringBackTheGlyphRecords)
         SCOPED_TRACE((ActionTypeName(c.type) + u' ' + SelectionTargetName(c.target)).toStdString());
         Document d;
         // A coloured glyph: clearing the whole glyph takes its colour too.
-        d.glyph(6).fColorGlyphs.Add(&d.glyph(5), 0xFFFF);
-        d.glyph(6).fColorSVGDocument = QByteArrayLiteral("<svg/>");
+        d.glyph(6).EditColorGlyphs().Add(&d.glyph(5), 0xFFFF);
+        d.glyph(6).SetColorSVGDocument(QByteArrayLiteral("<svg/>"));
         d.select({5, 6});
         for (int g : {5, 6})
             d.layer(g).Selection().SelectAllPoints();

@@ -60,7 +60,7 @@ struct ColorFont {
     QList<qint32> Entries() const
     {
         QList<qint32> entries;
-        for (const TColorGlyph &c : color->fColorGlyphs)
+        for (const TColorGlyph &c : color->ColorGlyphs())
             entries << c.fPaletteEntryIndex;
         return entries;
     }
@@ -147,7 +147,7 @@ TEST(FontPalettes, EntryInsertionAndDeletionRenumberEveryLayer)
     f.font.Palettes().front().fColors = QList<TAlphaColor>(7, 0xFF000000u);
     f.font.InsertPalette(1).fColors = QList<TAlphaColor>(7, 0xFFFFFFFFu);
     for (qint32 entry : {1, 2, 5, 0xFFFF})
-        f.color->fColorGlyphs.Add(f.square, entry);
+        f.color->EditColorGlyphs().Add(f.square, entry);
 
     f.font.InsertPaletteColor(2, 0xFF123456u);
     EXPECT_EQ(f.Entries(), (QList<qint32>{1, 3, 6, 0xFFFF}));
@@ -178,13 +178,13 @@ TEST(FontPalettes, BestEntryIsTheFirstLayerThatPaintsTheGlyph)
     ColorFont f;
     f.font.Palettes().front().fColors = QList<TAlphaColor>(8, 0xFF000000u);
     f.font.Palettes().front().fColors[6] = 0xFF0000F0u;
-    f.empty->fColorGlyphs.Add(f.small, 7);
-    f.color->fColorGlyphs.Add(f.small, 3);
+    f.empty->EditColorGlyphs().Add(f.small, 7);
+    f.color->EditColorGlyphs().Add(f.small, 3);
     EXPECT_EQ(f.font.GetBestColorIndex(f.small->GetGlyphIndex()), 7);
     EXPECT_EQ(f.font.GetBestColorIndex(f.square->GetGlyphIndex()), 6);
     f.font.ClearColorGlyphs();
-    EXPECT_TRUE(f.color->fColorGlyphs.IsEmpty());
-    EXPECT_TRUE(f.empty->fColorGlyphs.IsEmpty());
+    EXPECT_TRUE(f.color->ColorGlyphs().IsEmpty());
+    EXPECT_TRUE(f.empty->ColorGlyphs().IsEmpty());
 }
 
 TEST(FontPalettes, RecordsRoundTripInBothVersions)
@@ -267,8 +267,11 @@ TEST(FontPalettes, DamagedCountsAreRefusedBeforeAllocating)
 TEST(ColorGlyphs, EveryChangeAndSelectionChangeIsReported)
 {
     ColorFont f;
-    TColorGlyphs &layers = f.color->fColorGlyphs;
-    // The glyph hands selection changes on to its layers.
+    // The glyph hands selection changes on to its layers, before its colour
+    // layers are made and after.
+    f.square->ColorGlyphSelection().AddSelection(0);
+    EXPECT_TRUE(f.square->Layers().DefaultMaster()->States().Contains(lsSelectionChanged));
+    TColorGlyphs &layers = f.color->EditColorGlyphs();
     f.color->ColorGlyphSelection().AddSelection(0);
     EXPECT_TRUE(f.color->Layers().DefaultMaster()->States().Contains(lsSelectionChanged));
     f.color->ColorGlyphSelection().Clear();
@@ -304,7 +307,7 @@ TEST(ColorGlyphs, EveryChangeAndSelectionChangeIsReported)
     layers.ResetStates();
     EXPECT_TRUE(layers.States().IsEmpty());
 
-    TColorGlyphs &copy = f.empty->fColorGlyphs;
+    TColorGlyphs &copy = f.empty->EditColorGlyphs();
     copy.Add(f.color, 2);
     copy.Assign(layers);
     ASSERT_EQ(copy.Count(), 2);
@@ -319,14 +322,14 @@ TEST(ColorGlyphs, EveryChangeAndSelectionChangeIsReported)
 TEST(ColorGlyphs, BoundingBoxIsTheUnionOfTheLayers)
 {
     ColorFont f;
-    EXPECT_EQ(f.color->fColorGlyphs.GetBoundingBox(nullptr), TDoubleRect{});
-    f.color->fColorGlyphs.Add(f.small, 0);
-    const TDoubleRect small = f.color->fColorGlyphs.GetBoundingBox(nullptr);
+    EXPECT_EQ(f.color->ColorGlyphs().GetBoundingBox(nullptr), TDoubleRect{});
+    f.color->EditColorGlyphs().Add(f.small, 0);
+    const TDoubleRect small = f.color->ColorGlyphs().GetBoundingBox(nullptr);
     EXPECT_EQ(small, f.small->MainOutline()->BoundingBoxInk());
     AddSquare(f.small, -20, 10, 10);
     f.small->MainOutline()->CalcBoundingBoxes();
-    f.color->fColorGlyphs.Add(f.square, 1);
-    const TDoubleRect both = f.color->fColorGlyphs.GetBoundingBox(nullptr);
+    f.color->EditColorGlyphs().Add(f.square, 1);
+    const TDoubleRect both = f.color->ColorGlyphs().GetBoundingBox(nullptr);
     EXPECT_EQ(std::min(both.Left, both.Right), -20);
     EXPECT_EQ(std::max(both.Left, both.Right), 100);
     EXPECT_EQ(std::min(both.Top, both.Bottom), 0);
@@ -336,9 +339,9 @@ TEST(ColorGlyphs, BoundingBoxIsTheUnionOfTheLayers)
 TEST(ColorGlyphs, LayersArePaintedInOrderWithTheirPaletteColours)
 {
     ColorFont f;
-    f.color->fColorGlyphs.Add(f.square, 1);  // #FF7B00 below
-    f.color->fColorGlyphs.Add(f.small, 2);   // green above, in the upper right quarter
-    f.color->fColorGlyphs.Add(f.small, 40);  // no such entry: opaque black, drawn last
+    f.color->EditColorGlyphs().Add(f.square, 1);  // #FF7B00 below
+    f.color->EditColorGlyphs().Add(f.small, 2);   // green above, in the upper right quarter
+    f.color->EditColorGlyphs().Add(f.small, 40);  // no such entry: opaque black, drawn last
     QImage canvas(100, 100, QImage::Format_ARGB32);
     canvas.fill(Qt::transparent);
     TOutlineDrawOptions options;
@@ -350,27 +353,27 @@ TEST(ColorGlyphs, LayersArePaintedInOrderWithTheirPaletteColours)
     TOutlinePositionScaleTransformData transform;
     transform.Origin = QPointF(0, 100);
     transform.Scale = 1;
-    f.color->fColorGlyphs.DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
+    f.color->ColorGlyphs().DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
     EXPECT_EQ(canvas.pixel(20, 80), 0xFFFF7B00u);
     EXPECT_EQ(canvas.pixel(80, 20), 0xFF000000u);
 
     // The background comes with the first layer only, so later layers do
     // not paint over the earlier ones; without layers only the background.
-    f.color->fColorGlyphs.Delete(2);
-    f.color->fColorGlyphs.DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
+    f.color->EditColorGlyphs().Delete(2);
+    f.color->ColorGlyphs().DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
     EXPECT_EQ(canvas.pixel(20, 80), 0xFFFF7B00u);
     EXPECT_EQ(canvas.pixel(80, 20), 0xFF00FF00u);
-    f.color->fColorGlyphs.Clear();
-    f.color->fColorGlyphs.DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
+    f.color->EditColorGlyphs().Clear();
+    f.color->ColorGlyphs().DrawOnBitmap(canvas, options, f.font.Palettes().front(), transform);
     EXPECT_EQ(canvas.pixel(20, 80), 0xFFFFFFFFu);
 }
 
 TEST(ColorGlyphsSvg, TwoLayersByteForByte)
 {
     ColorFont f;
-    f.color->fColorGlyphs.Add(f.square, 0xFFFF);
-    f.color->fColorGlyphs.Add(f.small, 0); // #FF0000 at alpha 128
-    f.color->fColorGlyphs.Add(f.empty, 1); // no outline elements: no path
+    f.color->EditColorGlyphs().Add(f.square, 0xFFFF);
+    f.color->EditColorGlyphs().Add(f.small, 0); // #FF0000 at alpha 128
+    f.color->EditColorGlyphs().Add(f.empty, 1); // no outline elements: no path
     // The outlines turn cubic, which also turns them counter-clockwise.
     const char *const square = "<path d=\"M100 0l0 100-100 0 0-100 100 0 z\" ";
     const char *const small = "<path d=\"M100 50l0 50-50 0 0-50 50 0 z\" ";
@@ -392,14 +395,14 @@ TEST(ColorGlyphsSvg, TwoLayersByteForByte)
                            "stroke-linejoin=\"round\"/>"
                          : "fill=\"currentColor\"/>";
         f.color->ConvertCOLRtoSVG(c.variables, c.singleLine, 0, 31);
-        EXPECT_EQ(f.color->fColorSVGDocument.toStdString(),
+        EXPECT_EQ(f.color->ColorSVGDocument().toStdString(),
                   (head + square + first + "\r\n" + small + c.second + "\r\n" + "</g></svg>\r\n").toStdString());
     }
     EXPECT_TRUE(f.color->fStates.Contains(gsPropertyChanged));
 
     // An opaque entry has no opacity; the font-wide form uses the current
     // palette and units per em div 32.
-    f.color->fColorGlyphs.SetPaletteEntryIndex(1, 1);
+    f.color->EditColorGlyphs().SetPaletteEntryIndex(1, 1);
     EXPECT_TRUE(f.font.ColorGlyphToSVG(f.color->GetGlyphIndex(), false, true)
                     .contains("stroke=\"#FF7B00\" stroke-width=\"64\" "));
 }
@@ -407,16 +410,16 @@ TEST(ColorGlyphsSvg, TwoLayersByteForByte)
 TEST(ColorGlyphsSvg, BadPaletteOrEntryNeverEmptiesTheDocument)
 {
     ColorFont f;
-    f.color->fColorGlyphs.Add(f.square, 7); // beyond the palette's three entries
-    f.color->fColorSVGDocument = "<svg/>";
+    f.color->EditColorGlyphs().Add(f.square, 7); // beyond the palette's three entries
+    f.color->SetColorSVGDocument("<svg/>");
     // A palette the font lacks is refused before the document is touched.
     EXPECT_THROW(f.color->ConvertCOLRtoSVG(false, false, 1, 31), EArgumentOutOfRangeException);
-    EXPECT_EQ(f.color->fColorSVGDocument, QByteArray("<svg/>"));
+    EXPECT_EQ(f.color->ColorSVGDocument(), QByteArray("<svg/>"));
     // An entry the palette lacks paints the foreground colour.
     f.color->ConvertCOLRtoSVG(false, false, 0, 31);
-    EXPECT_TRUE(f.color->fColorSVGDocument.contains("fill=\"currentColor\"/>"));
+    EXPECT_TRUE(f.color->ColorSVGDocument().contains("fill=\"currentColor\"/>"));
     // Foreground layers need no palette at all.
-    f.color->fColorGlyphs.SetPaletteEntryIndex(0, 0xFFFF);
+    f.color->EditColorGlyphs().SetPaletteEntryIndex(0, 0xFFFF);
     f.font.Palettes().clear();
     EXPECT_NO_THROW(f.color->ConvertCOLRtoSVG(false, false, 0, 31));
 }
@@ -424,16 +427,16 @@ TEST(ColorGlyphsSvg, BadPaletteOrEntryNeverEmptiesTheDocument)
 TEST(ColorGlyphsSvg, FontWideConversionKeepsExistingDocuments)
 {
     ColorFont f;
-    f.color->fColorGlyphs.Add(f.square, 1);
-    f.small->fColorGlyphs.Add(f.square, 1);
-    f.small->fColorSVGDocument = "<svg id=\"kept\"/>";
+    f.color->EditColorGlyphs().Add(f.square, 1);
+    f.small->EditColorGlyphs().Add(f.square, 1);
+    f.small->SetColorSVGDocument("<svg id=\"kept\"/>");
     for (TGlyphContainer *g : {f.square, f.small, f.color})
         g->ResetStates();
     f.font.ConvertCOLRtoSVG(false, false);
-    EXPECT_EQ(f.small->fColorSVGDocument, QByteArray("<svg id=\"kept\"/>"));
-    EXPECT_TRUE(f.color->fColorSVGDocument.contains("fill=\"#FF7B00\"/>"));
+    EXPECT_EQ(f.small->ColorSVGDocument(), QByteArray("<svg id=\"kept\"/>"));
+    EXPECT_TRUE(f.color->ColorSVGDocument().contains("fill=\"#FF7B00\"/>"));
     // A glyph without layers ends with an empty document, still marked.
-    EXPECT_TRUE(f.square->fColorSVGDocument.isEmpty());
+    EXPECT_TRUE(f.square->ColorSVGDocument().isEmpty());
     EXPECT_TRUE(f.square->fStates.Contains(gsPropertyChanged));
     EXPECT_FALSE(f.small->fStates.Contains(gsPropertyChanged));
 }

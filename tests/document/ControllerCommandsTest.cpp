@@ -95,8 +95,8 @@ TEST(ControllerCommands, DeletingGlyphsThatColourGlyphsUseIsRefused)
     };
     for (const auto &c : cases) {
         Document d;
-        d.font.Items(40)->fColorGlyphs.Add(d.font.Items(12), 0);
-        d.font.Items(7)->fColorGlyphs.Add(d.font.Items(12), 1);
+        d.font.Items(40)->EditColorGlyphs().Add(d.font.Items(12), 0);
+        d.font.Items(7)->EditColorGlyphs().Add(d.font.Items(12), 1);
         d.select(c.selected);
         const int count = d.font.Count();
         EXPECT_EQ(d.manager.DeleteSelectedGlyphs(), c.deleted);
@@ -104,8 +104,8 @@ TEST(ControllerCommands, DeletingGlyphsThatColourGlyphsUseIsRefused)
         EXPECT_EQ(d.steps(), c.deleted ? 1 : 0);
     }
     Document d;
-    d.font.Items(40)->fColorGlyphs.Add(d.font.Items(12), 0);
-    d.font.Items(7)->fColorGlyphs.Add(d.font.Items(12), 1);
+    d.font.Items(40)->EditColorGlyphs().Add(d.font.Items(12), 0);
+    d.font.Items(7)->EditColorGlyphs().Add(d.font.Items(12), 1);
     d.select({12});
     d.manager.DeleteSelectedGlyphs();
     ASSERT_EQ(d.ui.Messages().size(), 1);

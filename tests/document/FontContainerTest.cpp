@@ -246,8 +246,8 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
     for (int c = 0x100; c < 0x400; ++c)
         font.AddCharacterEx(c);
     TGlyphContainer *composite = font.DoAddGlyphByDefinition("Aacute = A + acute", font.Count(), true);
-    composite->fColorGlyphs.Add(acute, 2);
-    composite->fColorSVGDocument = "<svg/>";
+    composite->EditColorGlyphs().Add(acute, 2);
+    composite->SetColorSVGDocument("<svg/>");
     a->fGlyphNote = "note";
     font.EndUpdate(false);
 
@@ -267,7 +267,7 @@ TEST(FontContainer, CopyOfAWholeFontWritesTheSameGlyphRecords)
     }
     const TGlyphContainer *copied = copy[composite->GetGlyphIndex()];
     EXPECT_EQ(copied->Name(), QStringLiteral("Aacute"));
-    EXPECT_EQ(copied->fColorGlyphs.Items(0).fGlyph, copy[acute->GetGlyphIndex()]);
+    EXPECT_EQ(copied->ColorGlyphs().Items(0).fGlyph, copy[acute->GetGlyphIndex()]);
     const TOutlineElements &members = copied->MainOutline()->Elements();
     ASSERT_EQ(members.Count(), 2);
     EXPECT_EQ(members[0]->AsComponent()->Component().fGlyph,

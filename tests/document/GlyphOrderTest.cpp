@@ -141,9 +141,9 @@ TEST(GlyphOrder, ColourLayersFollowTheirColourGlyph)
     AddMapped(font, "Z", {0x5A});
     TGlyphContainer *zColor = AddMapped(font, "Z.color");
     for (TGlyphContainer *l : {layer1, layer0, b})
-        a->fColorGlyphs.Add(l, 0);
-    color->fColorGlyphs.Add(part, 0);  // its base A is a colour glyph
-    zColor->fColorGlyphs.Add(part, 0); // its base Z is not
+        a->EditColorGlyphs().Add(l, 0);
+    color->EditColorGlyphs().Add(part, 0);  // its base A is a colour glyph
+    zColor->EditColorGlyphs().Add(part, 0); // its base Z is not
     font.EndUpdate();
 
     font.SortGlyphs(gsbRecommended);

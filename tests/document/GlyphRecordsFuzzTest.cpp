@@ -48,8 +48,8 @@ TEST(GlyphRecordsFuzz, EveryReaderEndsOrRaises)
     g->MainOutline()->AddGlyphMember(a);
     g->fGlyphNote = QStringLiteral("note");
     g->SetGlyphExpression(edRSB, QStringLiteral("rsb(A)"));
-    g->fColorGlyphs.Add(a, 1);
-    g->fColorSVGDocument = QByteArrayLiteral("<svg/>");
+    g->EditColorGlyphs().Add(a, 1);
+    g->SetColorSVGDocument(QByteArrayLiteral("<svg/>"));
     TGlyphContainer *target = font.AddGlyph(QStringLiteral("target"));
 
     const QByteArray record = Written([&](QIODevice &s) { g->SaveGlyphToStreamVX14(s); });

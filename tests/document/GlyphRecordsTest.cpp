@@ -51,9 +51,9 @@ struct RecordFont {
         glyph->SetAutoAttach(true);
         glyph->SetGlyphExpression(edLSB, QStringLiteral("base()"));
         glyph->SetGlyphExpression(edAH, QStringLiteral("1000"));
-        glyph->fColorGlyphs.Add(a, 1);
-        glyph->fColorGlyphs.Add(acute, 0xFFFF);
-        glyph->fColorSVGDocument = QByteArrayLiteral("<svg/>");
+        glyph->EditColorGlyphs().Add(a, 1);
+        glyph->EditColorGlyphs().Add(acute, 0xFFFF);
+        glyph->SetColorSVGDocument(QByteArrayLiteral("<svg/>"));
         glyph->fLastChange = 45000.5;
         font.EndUpdate();
         font.BeginUpdate();
@@ -86,8 +86,8 @@ TEST(GlyphRecords, WrittenReadAndWrittenAgainAreByteIdentical)
     EXPECT_EQ(GlyphRecord(*copy), record);
     EXPECT_EQ(copy->Name(), QStringLiteral("Aacute"));
     EXPECT_EQ(copy->MainOutline()->Elements().Count(), 2);
-    ASSERT_EQ(copy->fColorGlyphs.Count(), 2);
-    EXPECT_EQ(copy->fColorGlyphs.Items(1).fPaletteEntryIndex, 0xFFFF);
+    ASSERT_EQ(copy->ColorGlyphs().Count(), 2);
+    EXPECT_EQ(copy->ColorGlyphs().Items(1).fPaletteEntryIndex, 0xFFFF);
 
     // The data record carries no outlines; read into a second glyph it makes
     // the name unique and, asked to add, moves the code points over.
@@ -161,8 +161,8 @@ TEST(GlyphRecords, OlderVersionsReadTheirOwnLayout)
         TGlyphContainer *copy = f.Fresh();
         EXPECT_EQ(ReadFrom(bytes, [&](QIODevice &in) { copy->LoadGlyphFromStreamVX14(in, version); }), 0);
         EXPECT_EQ(copy->GlyphExpression(edAH), version > 5 ? QStringLiteral("1000") : QString()) << version;
-        ASSERT_EQ(copy->fColorGlyphs.Count(), 2) << version;
-        EXPECT_EQ(copy->fColorGlyphs.Items(0).fGlyph->Name(), QStringLiteral("A"));
+        ASSERT_EQ(copy->ColorGlyphs().Count(), 2) << version;
+        EXPECT_EQ(copy->ColorGlyphs().Items(0).fGlyph->Name(), QStringLiteral("A"));
         EXPECT_EQ(copy->fLigaCompCount, 3);
     }
 }
@@ -198,7 +198,7 @@ TEST(GlyphRecords, DamagedCountsAndSizesRaiseTheReadersError)
     bytes.replace(colour + 4, 4, QByteArray::fromHex("63000000"));
     TGlyphContainer *copy = f.Fresh();
     ReadFrom(bytes, [&](QIODevice &s) { copy->LoadGlyphFromStreamVX14(s, 10); });
-    EXPECT_EQ(copy->fColorGlyphs.Count(), 1);
+    EXPECT_EQ(copy->ColorGlyphs().Count(), 1);
 }
 
 TEST(GlyphRecords, GlyphDataAppliesOnlyWhatItsFlagsAsk)

@@ -139,7 +139,7 @@ TGlyphContainer &glyphArgument(const TCmdContext &aContext, int aIndex)
 
 void selectMembers(const TCmdContext &aContext, int aGlyph, int aIndex)
 {
-    TElementSelection &selection = aContext.Session().Font().Items(aGlyph)->fColorGlyphs.ColorGlyphSelection();
+    TElementSelection &selection = aContext.Session().Font().Items(aGlyph)->ColorGlyphSelection();
     selection.Clear();
     for (int member : aContext.Arguments().IntList(aIndex))
         selection.AddSelection(member);

@@ -510,7 +510,7 @@ void TTrueTypeFontManager::CopyGlyphAsColor(int GlyphIndex)
 {
     if (!fFontContainer->ValidGlyphId(GlyphIndex))
         return;
-    const QByteArray document = fFontContainer->Items(GlyphIndex)->fColorSVGDocument;
+    const QByteArray document = fFontContainer->Items(GlyphIndex)->ColorSVGDocument();
     TClipboardOpening clipboard;
     clipboard->SetData(kSVG, document);
     clipboard->SetData(kInkscapeSVG, document);

@@ -130,7 +130,7 @@ void TExportPreparation::convertColor()
     // refused rather than exported without its colours.
     if (format == cfBoth || format == cfSVGCPAL || format == cfSVG)
         for (int i = 0; i < fWorkingCopy.Count(); ++i)
-            if (!fWorkingCopy[i]->fColorGlyphs.IsEmpty() && fWorkingCopy[i]->fColorSVGDocument.isEmpty())
+            if (!fWorkingCopy[i]->ColorGlyphs().IsEmpty() && fWorkingCopy[i]->ColorSVGDocument().isEmpty())
                 RaiseFontException(QStringLiteral("not supported yet"));
     if (format != cfBoth && format != cfCOLR)
         fWorkingCopy.ClearColorGlyphs();

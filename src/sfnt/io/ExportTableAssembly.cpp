@@ -330,15 +330,15 @@ void TExportTableAssembly::fillGlyphData()
     ends.reserve(count);
     for (int i = 0; i < count; ++i) {
         TGlyphContainer *glyph = fWorkingCopy[i];
-        if (withColr && !glyph->fColorGlyphs.IsEmpty()) {
+        if (withColr && !glyph->ColorGlyphs().IsEmpty()) {
             colr->BaseGlyphs.push_back(TColrBaseGlyph{quint16(i), quint16(colr->GlyphLayers.size()),
-                                                      quint16(glyph->fColorGlyphs.Count())});
-            for (const TColorGlyph &layer : glyph->fColorGlyphs)
+                                                      quint16(glyph->ColorGlyphs().Count())});
+            for (const TColorGlyph &layer : glyph->ColorGlyphs())
                 colr->GlyphLayers.push_back(
                     TColrGlyphLayer{quint16(layer.fGlyph->GetGlyphIndex()), quint16(layer.fPaletteEntryIndex)});
         }
-        if (withSvg && !glyph->fColorSVGDocument.isEmpty())
-            svg->AddDocument(i, glyph->fColorSVGDocument);
+        if (withSvg && !glyph->ColorSVGDocument().isEmpty())
+            svg->AddDocument(i, glyph->ColorSVGDocument());
         const TDescribedGlyph &d = described[std::size_t(i)];
         if (d.Failure)
             std::rethrow_exception(d.Failure);

@@ -205,10 +205,10 @@ void TOpenTypeImporter::importSVGDocuments()
         if (!fFontContainer.ValidGlyphId(document.StartGlyphID))
             continue;
         TGlyphContainer *glyph = fFontContainer[document.StartGlyphID];
-        glyph->fColorSVGDocument.clear();
+        glyph->SetColorSVGDocument({});
         QDomDocument dom;
         if (!dom.setContent(document.Document)) {
-            glyph->fColorSVGDocument = document.Document;
+            glyph->SetColorSVGDocument(document.Document);
             continue;
         }
         // The id the table needs to find a glyph's element means nothing
@@ -216,7 +216,7 @@ void TOpenTypeImporter::importSVGDocuments()
         QDomElement root = dom.documentElement();
         if (root.attribute(QStringLiteral("id")) == QStringLiteral("glyph%1").arg(document.StartGlyphID))
             root.removeAttribute(QStringLiteral("id"));
-        glyph->fColorSVGDocument = dom.toByteArray(-1);
+        glyph->SetColorSVGDocument(dom.toByteArray(-1));
     }
 }
 

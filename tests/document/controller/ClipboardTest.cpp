@@ -433,13 +433,13 @@ TEST(Clipboard, AColourSvgFromTheClipboardIsOneStepThatUndoTakesBack)
 {
     TClipboard clipboard;
     Document d;
-    d.glyph(1)->fColorSVGDocument = "<svg>old</svg>";
+    d.glyph(1)->SetColorSVGDocument("<svg>old</svg>");
     clipboard.memory.Assign({{QStringLiteral("image/x-inkscape-svg"), "<svg>new</svg>"}});
     d.manager.ImportGlyphColorFromClipBoard(d.first + 1);
-    EXPECT_EQ(d.glyph(1)->fColorSVGDocument, "<svg>new</svg>");
+    EXPECT_EQ(d.glyph(1)->ColorSVGDocument(), "<svg>new</svg>");
     ASSERT_EQ(d.steps(), 1);
     d.manager.PerformUndo();
-    EXPECT_EQ(d.glyph(1)->fColorSVGDocument, "<svg>old</svg>");
+    EXPECT_EQ(d.glyph(1)->ColorSVGDocument(), "<svg>old</svg>");
 
     d.manager.CopyGlyphAsColor(d.first + 1);
     EXPECT_EQ(clipboard.formats(), QStringList({"Scalable Vector Graphics", "image/x-inkscape-svg"}));
@@ -579,7 +579,7 @@ TEST(Clipboard, CutRefusesLikeDeleteAndPasteIntoAGlyphCanMakeColourMembers)
     TClipboard clipboard;
     Document d;
     // "empty" paints itself with "square": cutting "square" alone is refused.
-    d.glyph(2)->fColorGlyphs.Add(d.glyph(0), 0);
+    d.glyph(2)->EditColorGlyphs().Add(d.glyph(0), 0);
     d.select({0});
     d.manager.CutSelectedGlyphs();
     EXPECT_EQ(d.ui.Messages().size(), 1);
@@ -595,7 +595,7 @@ TEST(Clipboard, CutRefusesLikeDeleteAndPasteIntoAGlyphCanMakeColourMembers)
     d.manager.PerformUndo();
     d.select({2});
     d.manager.PasteSelectedGlyphsToGlyph(true);
-    ASSERT_EQ(d.glyph(2)->fColorGlyphs.Count(), 2);
-    EXPECT_EQ(d.glyph(2)->fColorGlyphs.Items(1).fGlyph, d.glyph(1));
+    ASSERT_EQ(d.glyph(2)->ColorGlyphs().Count(), 2);
+    EXPECT_EQ(d.glyph(2)->ColorGlyphs().Items(1).fGlyph, d.glyph(1));
     EXPECT_TRUE(d.manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Paste Color Glyph Members")));
 }

@@ -234,7 +234,7 @@ TEST(ColorCommands, ColorMemberStepsAndTheirUndo)
 {
     TDocument document;
     TFontContainer &font = document.Font();
-    TColorGlyphs &members = font.Items(7)->fColorGlyphs;
+    TColorGlyphs &members = font.Items(7)->EditColorGlyphs();
 
     document.ExpectUndoableStep([&] { document.manager.AddColorGlyphMembers(7, {2, 3, 4}, "Add Color Glyph Members"); },
                                 "Glyph 7 - Add Color Glyph Members");
@@ -290,7 +290,7 @@ TEST(ColorCommands, MemberOrderMovesTheOneSelectedMember)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.fCaption.toStdString() + " from " + std::to_string(c.fSelected));
         TDocument document;
-        TColorGlyphs &members = document.Font().Items(7)->fColorGlyphs;
+        TColorGlyphs &members = document.Font().Items(7)->EditColorGlyphs();
         for (int g : {2, 3, 4})
             document.Font().AddColorLayer(7, g, 1);
         members.ColorGlyphSelection().AddSelection(c.fSelected);
@@ -309,8 +309,8 @@ TEST(ColorCommands, MemberOrderMovesTheOneSelectedMember)
     TDocument twoSelected;
     for (int g : {2, 3})
         twoSelected.Font().AddColorLayer(7, g, 1);
-    twoSelected.Font().Items(7)->fColorGlyphs.ColorGlyphSelection().AddSelection(0);
-    twoSelected.Font().Items(7)->fColorGlyphs.ColorGlyphSelection().AddSelection(1);
+    twoSelected.Font().Items(7)->ColorGlyphSelection().AddSelection(0);
+    twoSelected.Font().Items(7)->ColorGlyphSelection().AddSelection(1);
     twoSelected.manager.ColorGlyphOrder(7, oaBringToFront);
     EXPECT_EQ(twoSelected.Steps(), 0);
 }
@@ -322,7 +322,7 @@ TEST(ColorCommands, AColorSVGFileIsOneActionStepAndSavesByteForByte)
     const QString in = document.File(QStringLiteral("in.svg"), svg);
     document.AnswerFile(in);
     document.ExpectUndoableStep([&] { document.manager.ColorSVGLoadFromFile(3); }, "Glyph 3 (g3) - Import SVG");
-    EXPECT_EQ(document.Font().Items(3)->fColorSVGDocument, svg);
+    EXPECT_EQ(document.Font().Items(3)->ColorSVGDocument(), svg);
     EXPECT_EQ(document.ui.OpenFileRequests.at(0).fFilterIndex, 2);
     EXPECT_EQ(document.ui.Settings().OpenDialogInitialDirImportImage, document.folder.path());
 

@@ -476,7 +476,7 @@ TEST(OpenTypeImporter, ColourLayersKeepTheForegroundEntryAndSkipEntriesPastThePa
     auto imported = Import(tiny.Bytes());
     ASSERT_EQ(imported->font.Palettes().size(), 1u);
     EXPECT_EQ(imported->font.Palettes()[0].fColors, QList<TAlphaColor>{0xFF112233});
-    const TColorGlyphs &layers = imported->font[1]->fColorGlyphs;
+    const TColorGlyphs &layers = imported->font[1]->ColorGlyphs();
     ASSERT_EQ(layers.Count(), 2);
     EXPECT_EQ(layers.Items(0).fPaletteEntryIndex, 0xFFFF);
     EXPECT_EQ(layers.Items(1).fPaletteEntryIndex, 0);
@@ -490,8 +490,8 @@ TEST(OpenTypeImporter, SvgDocumentLosesOnlyItsOwnGlyphId)
     svg.SVGDocuments.push_back({2, 2, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"g2\"/>"});
     tiny.extra << TRecord{"SVG ", svg.SaveToBytes()};
     auto imported = Import(tiny.Bytes());
-    EXPECT_FALSE(imported->font[1]->fColorSVGDocument.contains("id="));
-    EXPECT_TRUE(imported->font[2]->fColorSVGDocument.contains("id=\"g2\""));
+    EXPECT_FALSE(imported->font[1]->ColorSVGDocument().contains("id="));
+    EXPECT_TRUE(imported->font[2]->ColorSVGDocument().contains("id=\"g2\""));
 }
 
 TEST(OpenTypeImporter, WoffConversionStopsBeforeColourLayoutAndNames)

@@ -111,7 +111,7 @@ void TBaseGlyphLayer::ClearSelections(bool aModesToo)
     }
     // A selection not made yet is empty and in its first modes; the glyph's
     // colour-layer and anchor selections are cleared all the same.
-    Glyph()->ColorGlyphSelection().Clear();
+    Glyph()->ClearColorGlyphSelection();
     Glyph()->ClearAnchorSelection();
 }
 

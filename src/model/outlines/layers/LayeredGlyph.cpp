@@ -19,6 +19,21 @@ void TLayeredGlyph::ClearAnchorSelection()
         fAnchorSelection->Clear();
 }
 
+TElementSelection &TLayeredGlyph::ColorGlyphSelection()
+{
+    if (!fColorGlyphSelection) {
+        fColorGlyphSelection = std::make_unique<TElementSelection>();
+        fColorGlyphSelection->OnItemChange = [this] { fLayers.ColorSelectionChanged(); };
+    }
+    return *fColorGlyphSelection;
+}
+
+void TLayeredGlyph::ClearColorGlyphSelection()
+{
+    if (fColorGlyphSelection)
+        fColorGlyphSelection->Clear();
+}
+
 TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
 {
     return aMode == gdmColorIfAvailable ? gdmMonochrome : aMode;

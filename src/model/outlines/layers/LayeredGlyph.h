@@ -59,8 +59,11 @@ public:
     TAnchorSelection &AnchorSelection();
     // Clears the anchor selection without making one never made.
     void ClearAnchorSelection();
-    // The selected colour layers; the glyph has no colour layers yet.
-    TElementSelection &ColorGlyphSelection() { return fColorGlyphSelection; }
+    // The selected colour layers, made on first use like the anchor
+    // selection; its changes reach the layers (ColorSelectionChanged).
+    TElementSelection &ColorGlyphSelection();
+    // Clears the colour-layer selection without making one never made.
+    void ClearColorGlyphSelection();
     int ColorGlyphCount() const { return 0; }
     // gdmColorIfAvailable becomes monochrome while glyphs carry no colour
     // layers or SVG documents; other modes stay.
@@ -86,7 +89,7 @@ public:
 private:
     TMetricExpressions fExpressions;
     std::unique_ptr<TAnchorSelection> fAnchorSelection;
-    TElementSelection fColorGlyphSelection;
+    std::unique_ptr<TElementSelection> fColorGlyphSelection;
     // Held in place, as every glyph has them, and declared last: layers reach
     // the glyph while they go, and its selections must still be there.
     mutable TGlyphLayers fLayers{this};
