@@ -81,7 +81,7 @@ qint64 PeakBytesOf(F aWork)
 
 // Disabled while it fails: each glyph is still over a dozen small heap
 // objects (container, layer, outline, paths, points, characters), so this
-// font of 2.2 MB peaks near 108 MB, 48 times its size. Run it with
+// font of 2.2 MB peaks near 96 MB, 43 times its size. Run it with
 // --gtest_also_run_disabled_tests.
 TEST(ImportMemory, DISABLED_AFontOfMostGlyphsOpensWithinTenTimesItsFileSize)
 {
