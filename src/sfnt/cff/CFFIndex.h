@@ -34,10 +34,10 @@ public:
     static int OffsetSizeFor(qint64 aCount, qint64 aDataSize);
 
 protected:
-    // The item ReadItem is given, where it lies in the reader's bytes.
-    static QByteArrayView ItemBytes(const TByteReader &aReader, qint64 aSize)
+    // The item ReadItem is given, in place in the reader's bytes (not copied).
+    static QByteArray ItemBytes(const TByteReader &aReader, qint64 aSize)
     {
-        return QByteArrayView(aReader.Data() + aReader.Position(), aSize);
+        return QByteArray::fromRawData(aReader.Data() + aReader.Position(), aSize);
     }
 };
 

@@ -46,8 +46,7 @@ qint64 TCFFStringIndex::GetItemSize(int aIndex) const
 void TCFFStringIndex::ReadItem(int /*aIndex*/, TByteReader &aReader, qint64 aSize)
 {
     // Converted straight from the table's bytes, without a copy between.
-    const QByteArrayView item = ItemBytes(aReader, aSize);
-    fStrings.append(AnsiToString(QByteArray::fromRawData(item.data(), item.size())));
+    fStrings.append(AnsiToString(ItemBytes(aReader, aSize)));
 }
 
 void TCFFStringIndex::WriteItem(int aIndex, TByteWriter &aWriter)

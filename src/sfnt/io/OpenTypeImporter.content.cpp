@@ -205,7 +205,6 @@ void TOpenTypeImporter::importSVGDocuments()
         if (!fFontContainer.ValidGlyphId(document.StartGlyphID))
             continue;
         TGlyphContainer *glyph = fFontContainer[document.StartGlyphID];
-        glyph->SetColorSVGDocument({});
         QDomDocument dom;
         if (!dom.setContent(document.Document)) {
             glyph->SetColorSVGDocument(document.Document);
