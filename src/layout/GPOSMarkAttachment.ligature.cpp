@@ -89,6 +89,20 @@ void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TByteWriter &aStream, const TG
     aOptimizer.SetSubOffset(saved);
 }
 
+// A font without GDEF glyph classes leaves its ligatures an automatic type,
+// and nothing else may calculate one: a ligature reached only through its
+// code point calculates as a base. The glyphs this subtable attaches marks
+// to are ligatures all the same, with the component count its reading left
+// on them, so that writing it back keeps every component's anchors.
+int TGPOSMarkToLigatureLookupSub::MarkGlyphFlags()
+{
+    if (TLayoutFont *font = FeatureSet()->Font())
+        for (const auto &base : fBases)
+            for (int glyph : base->Glyphs())
+                font->SetGlyphOTTypeCalc(glyph, gotLigature, font->LigaCompCount(glyph));
+    return TGPOSMarkToXXXLookupSub::MarkGlyphFlags();
+}
+
 void TGPOSMarkToLigatureLookupSub::ReferenceAnchors()
 {
     TGlyphAnchors &anchors = FeatureSet()->Anchors();
