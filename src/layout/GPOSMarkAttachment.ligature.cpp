@@ -90,10 +90,11 @@ void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TByteWriter &aStream, const TG
 }
 
 // A font without GDEF glyph classes leaves its ligatures an automatic type,
-// and nothing else may calculate one: a ligature reached only through its
-// code point calculates as a base. The glyphs this subtable attaches marks
-// to are ligatures all the same, with the component count its reading left
-// on them, so that writing it back keeps every component's anchors.
+// and a ligature that no GSUB ligature forms (one reached through its code
+// point) calculates as a base, with a single component. The glyphs this
+// subtable attaches marks to are ligatures all the same, of the component
+// count their reading left on them, so writing them back keeps every
+// component's anchors.
 int TGPOSMarkToLigatureLookupSub::MarkGlyphFlags()
 {
     if (TLayoutFont *font = FeatureSet()->Font())
