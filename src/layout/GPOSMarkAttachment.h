@@ -220,6 +220,9 @@ public:
 
     int GetBaseArraySize(const TGlyphClass &aBaseClass, const TAnchorClassReferenceList &aAnchorClasses) const override;
     void ReferenceAnchors() override;
+    // Also makes the calculated type of every glyph it attaches to a
+    // ligature of the glyph's own component count.
+    int MarkGlyphFlags() override;
 
 protected:
     void ReadBaseArray(TByteReader &aStream, const TOpenTypeCoverageTable &aBaseCoverage,

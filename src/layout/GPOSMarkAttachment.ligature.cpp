@@ -89,6 +89,21 @@ void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TByteWriter &aStream, const TG
     aOptimizer.SetSubOffset(saved);
 }
 
+// A font without GDEF glyph classes leaves its ligatures an automatic type,
+// and a ligature that no GSUB ligature forms (one reached through its code
+// point) calculates as a base, with a single component. The glyphs this
+// subtable attaches marks to are ligatures all the same, of the component
+// count their reading left on them, so writing them back keeps every
+// component's anchors.
+int TGPOSMarkToLigatureLookupSub::MarkGlyphFlags()
+{
+    if (TLayoutFont *font = FeatureSet()->Font())
+        for (const auto &base : fBases)
+            for (int glyph : base->Glyphs())
+                font->SetGlyphOTTypeCalc(glyph, gotLigature, font->LigaCompCount(glyph));
+    return TGPOSMarkToXXXLookupSub::MarkGlyphFlags();
+}
+
 void TGPOSMarkToLigatureLookupSub::ReferenceAnchors()
 {
     TGlyphAnchors &anchors = FeatureSet()->Anchors();

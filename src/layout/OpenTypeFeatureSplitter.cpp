@@ -7,6 +7,7 @@ namespace vt {
 namespace {
 
 const quint32 kSizeTag = TagSignature('s', 'i', 'z', 'e');
+const quint32 kDefaultScriptTag = TagSignature('D', 'F', 'L', 'T');
 
 bool HoldsLookupOf(const TOpenTypeFeature *aFeature, bool aGSUB)
 {
@@ -166,6 +167,14 @@ void TOpenTypeFeatureSplitter::SplitSubstitution(TOpenTypeFeatureVariation *aVar
     fStack.FeatureTo = false;
 }
 
+void TOpenTypeFeatureSplitter::KeepDefaultScript(TVirtualOpenTypeFeatureSet &aPart)
+{
+    const TOpenTypeFeatureScript *whole = fFeatureSet->Scripts().FindByTag(kDefaultScriptTag);
+    if (aPart.Scripts().IsEmpty() || !whole || !whole->DefaultLanguage())
+        return;
+    aPart.Scripts().ForceByEnum(kDefaultScriptTag)->ForceLanguage(0);
+}
+
 void TOpenTypeFeatureSplitter::RebuildClasses(TVirtualOpenTypeFeatureSet &aPart)
 {
     fFeatureSet->ClearReferences();
@@ -189,6 +198,8 @@ void TOpenTypeFeatureSplitter::Split()
     fStack = TSplitterStack();
     fGSUBSet->Variations().CleanUp();
     fGPOSSet->Variations().CleanUp();
+    KeepDefaultScript(*fGSUBSet);
+    KeepDefaultScript(*fGPOSSet);
     // Every lookup a part will hold is in its list after the first pass, so
     // one rebuild at the end gives the lists a rebuild per lookup would.
     RebuildClasses(*fGPOSSet);

@@ -5,7 +5,8 @@
 // feature variations it needs; its lookups and glyph classes are the whole
 // set's objects, shared. A script, language or feature reaches a part only
 // through a lookup of that part, or as a "size" feature with parameters,
-// which always goes to GPOS.
+// which always goes to GPOS; the one exception is the set's 'DFLT' script,
+// which every part that has scripts keeps, empty when it must.
 #pragma once
 
 #include "layout/VirtualOpenTypeFeatureSet.h"
@@ -66,6 +67,12 @@ private:
     void SplitSubstitution(TOpenTypeFeatureVariation *aVariation, TVarFeatureSubstitution *aSubstitution);
     // Places a replaced feature under every language system that lists it.
     void PlaceReplacedFeature(TOpenTypeFeatureLanguage *aLanguage, bool aDefault, const TVarFeatureSubstitution &aSub);
+    // A table without 'DFLT' sends text of scripts it does not list to
+    // another script, where shapers find features the font never meant for
+    // that text (HarfBuzz falls back to 'latn'): a set with 'DFLT' keeps it,
+    // with its default language, in each part that has scripts, even when
+    // none of the part's features is listed there.
+    void KeepDefaultScript(TVirtualOpenTypeFeatureSet &aPart);
     void RebuildClasses(TVirtualOpenTypeFeatureSet &aPart);
 
     TOpenTypeFeatureSet *fFeatureSet;

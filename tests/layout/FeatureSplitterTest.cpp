@@ -62,9 +62,14 @@ TEST(FeatureSplitter, FeaturesGoWhereTheirLookupsGo)
     const TOpenTypeFeatureScript *latn = gsub.Scripts().FindByTag(Tag("latn"));
     EXPECT_EQ(Features(latn->DefaultLanguage(), s.set), QStringList({"mixd:0,2"}));
     EXPECT_EQ(Features(latn->Languages().FindByTag(Tag("TRK ")), s.set), QStringList({"mixd:0,2"}));
-    // GPOS has no DFLT: ccmp holds no positioning lookup.
-    ASSERT_EQ(gpos.Scripts().Count(), 1);
-    EXPECT_EQ(Features(gpos.Scripts()[0]->DefaultLanguage(), s.set), QStringList({"mixd:1,3"}));
+    // ccmp holds no positioning lookup, yet GPOS keeps DFLT, empty, so that
+    // text of scripts it does not list finds no features there either.
+    ASSERT_EQ(gpos.Scripts().Count(), 2);
+    const TOpenTypeFeatureScript *gposDefault = gpos.Scripts().FindByTag(Tag("DFLT"));
+    ASSERT_NE(gposDefault, nullptr);
+    EXPECT_EQ(Features(gposDefault->DefaultLanguage(), s.set), QStringList());
+    EXPECT_TRUE(gposDefault->Languages().IsEmpty());
+    EXPECT_EQ(Features(gpos.Scripts().FindByTag(Tag("latn"))->DefaultLanguage(), s.set), QStringList({"mixd:1,3"}));
     EXPECT_NE(gpos.Features()[0], mixed); // a copy per part
     EXPECT_EQ(gpos.Features()[0]->FeatureSet(), &gpos);
 
@@ -84,6 +89,34 @@ TEST(FeatureSplitter, WithoutPositioningLookupsTheGPOSPartIsEmpty)
     EXPECT_EQ(splitter.GSUBSet().Scripts().Count(), 2);
     EXPECT_TRUE(splitter.GPOSSet().Scripts().IsEmpty());
     EXPECT_TRUE(splitter.GPOSSet().Features().IsEmpty());
+}
+
+// DFLT reaches every part that has scripts, empty where none of the part's
+// features is listed there; a set without DFLT gives its parts none.
+TEST(FeatureSplitter, TheDefaultScriptReachesEveryPartWithScripts)
+{
+    Split withDefault;
+    AddFeature(withDefault.set, "kern", {withDefault.Gpos()}, {"DFLT", "latn"});
+    AddFeature(withDefault.set, "liga", {withDefault.Gsub(1)}, {"latn"});
+    TOpenTypeFeatureSplitter splitter(&withDefault.set);
+    splitter.Split();
+    const TOpenTypeFeatureScript *gsubDefault = splitter.GSUBSet().Scripts().FindByTag(Tag("DFLT"));
+    ASSERT_NE(gsubDefault, nullptr);
+    EXPECT_EQ(Features(gsubDefault->DefaultLanguage(), withDefault.set), QStringList());
+    EXPECT_EQ(Features(splitter.GSUBSet().Scripts().FindByTag(Tag("latn"))->DefaultLanguage(), withDefault.set),
+              QStringList({"liga:1"}));
+    EXPECT_EQ(Features(splitter.GPOSSet().Scripts().FindByTag(Tag("DFLT"))->DefaultLanguage(), withDefault.set),
+              QStringList({"kern:0"}));
+
+    Split without;
+    AddFeature(without.set, "kern", {without.Gpos()}, {"latn"});
+    AddFeature(without.set, "liga", {without.Gsub(1)}, {"latn"});
+    TOpenTypeFeatureSplitter plain(&without.set);
+    plain.Split();
+    for (TVirtualOpenTypeFeatureSet *part : {&plain.GSUBSet(), &plain.GPOSSet()}) {
+        ASSERT_EQ(part->Scripts().Count(), 1);
+        EXPECT_EQ(part->Scripts()[0]->Tag(), Tag("latn"));
+    }
 }
 
 TEST(FeatureSplitter, SizeParametersAloneReachGPOSUnderEveryLanguageListingThem)

@@ -205,6 +205,26 @@ TEST(GPOSMarkToLigature, ReadingGivesEachComponentItsAnchors)
     EXPECT_EQ(single.Read(one.Build())->Base().Items(0), single.Single(40));
 }
 
+// Without GDEF classes nothing else may make the glyphs ligatures: marking
+// the subtable's glyphs gives each the calculated type ligature with the
+// component count its reading left, so that a glyph calculated as a base
+// (reached through its code point) keeps every component when written.
+TEST(GPOSMarkToLigature, MarkingMakesEachAttachedGlyphALigatureOfItsComponents)
+{
+    MarkToLigature s;
+    LigatureBytes bytes{{{30, {10, 500}}},
+                        {{40, {{{{100, 700}}}, {{{400, 700}}}, {{{700, 700}}}}}, {41, {{{{1, 2}}}, {{{3, 4}}}}}}};
+    TGPOSMarkToLigatureLookupSub *read = s.Read(bytes.Build());
+    TFakeFont &calculated = s.font; // the calculated types and counts
+    calculated.fTypes[40] = gotBase;
+    read->MarkGlyphFlags();
+    EXPECT_EQ(calculated.fTypes.value(40), gotLigature);
+    EXPECT_EQ(calculated.fComponents.value(40), 3);
+    EXPECT_EQ(calculated.fTypes.value(41), gotLigature);
+    EXPECT_EQ(calculated.fComponents.value(41), 2);
+    EXPECT_EQ(calculated.fTypes.value(30), gotMark);
+}
+
 TEST(GPOSMarkToLigature, ReadingErrors)
 {
     MarkToLigature s;

@@ -112,8 +112,8 @@ TEST(OtlRoundtripOracleTest, GPOSKerningBecomesAKernTable)
 }
 
 // Auto-class on Liberation Sans's glyph kerning: every kerned pair of
-// encoded glyphs shapes as after a plain round trip, and the pair entries
-// shrink.
+// encoded glyphs shapes as with the source font, after a plain round trip
+// and after auto-class, and the pair entries shrink.
 TEST(OtlRoundtripOracleTest, AutoClassKeepsTheKerning)
 {
     QTemporaryDir folder;

@@ -23,14 +23,13 @@
   autoclass IN PLAIN OUT  PLAIN came from "otl-roundtrip IN PLAIN", OUT from
                           "otl-roundtrip IN OUT --autoclass": OUT passes
                           ots-sanitize; every pair of encoded glyphs that a
-                          pair lookup of IN kerns shapes alike with PLAIN and
-                          OUT (hb-shape, one pair a line), so auto-class
-                          changes no kerning the round trip keeps; OUT holds
-                          no more PairPos entries (glyph pair records plus
-                          class pair records) than PLAIN. Prints "entries
-                          IN PLAIN OUT", "ok N pairs shaped alike" and the
-                          number of those pairs the plain round trip itself
-                          shapes differently from IN.
+                          pair lookup of IN kerns shapes with PLAIN and with
+                          OUT exactly as with IN (hb-shape, one pair a line),
+                          so neither the round trip nor auto-class changes
+                          any kerning; OUT holds fewer PairPos entries (glyph
+                          pair records plus class pair records) than PLAIN.
+                          Prints "entries IN PLAIN OUT" and "ok N pairs
+                          shaped alike".
 Prints "ok" lines on success; otherwise the first differences on standard
 output and exits 1.
 """
@@ -401,15 +400,14 @@ def autoclass(path_in, path_plain, path_out):
     if not len(original) == len(plain) == len(out) == len(texts):
         problems.append("hb-shape gave %d, %d and %d lines for %d texts" % (len(original), len(plain), len(out),
                                                                              len(texts)))
-    for text, x, y in zip(texts, plain, out):
-        if x != y:
-            problems.append("%r: %s / %s" % (text, x[:200], y[:200]))
+    for name, candidate in (("PLAIN", plain), ("OUT", out)):
+        for text, x, y in zip(texts, original, candidate):
+            if x != y:
+                problems.append("%s %r: IN %s / %s" % (name, text, x[:200], y[:200]))
     entries = [pair_entries(TTFont(p)) for p in (path_in, path_plain, path_out)]
     if entries[2] >= entries[1]:
         problems.append("PairPos entries did not shrink: %d -> %d" % (entries[1], entries[2]))
-    differing = sum(1 for x, y in zip(original, plain) if x != y)
-    return problems, ["entries %d %d %d" % tuple(entries), "ok %d pairs shaped alike" % len(texts),
-                      "plain round trip differs from IN in %d" % differing]
+    return problems, ["entries %d %d %d" % tuple(entries), "ok %d pairs shaped alike" % len(texts)]
 
 
 def main(argv):
