@@ -3,11 +3,11 @@
 // cut short, a font whose layout compiler stored shared lookups once.
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "framework/UnitWarningCollector.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "sfnt/CFFDataTypes.h"
+#include "sfnt/TableTestSupport.h"
 #include "sfnt/io/OpenTypeImporter.h"
 #include "support/TestPaths.h"
 
@@ -23,20 +23,15 @@
 namespace vt::test {
 namespace {
 
-class TWarnings {
-public:
-    TWarnings() { TWarningCollector::SetListener([this](const QString &aText) { fTexts << aText; }); }
-    ~TWarnings() { TWarningCollector::SetListener({}); }
-    QStringList Starting(const QString &aText) const
-    {
-        QStringList found;
-        for (const QString &text : fTexts)
-            if (text.startsWith(aText))
-                found << text;
-        return found;
-    }
-    QStringList fTexts;
-};
+// The warnings that begin with aText.
+QStringList Starting(const TWarningCapture &aWarnings, const QString &aText)
+{
+    QStringList found;
+    for (const QString &text : aWarnings.Warnings())
+        if (text.startsWith(aText))
+            found << text;
+    return found;
+}
 
 QByteArray ReadAll(const QString &aPath)
 {
@@ -83,12 +78,12 @@ TEST(ImporterRealFonts, CollectionFacesWithSharedTablesOpenWithAllTheirTables)
         for (const QJsonValue &tag : face["tags"].toArray())
             if (tag.toString() != "FFTM") // another tool's private table, never kept
                 expected << tag.toString();
-        TWarnings warnings;
+        TWarningCapture warnings;
         TFontContainer font;
         TOpenTypeImporter importer(font);
         importer.SetFixGlyphNames(fgnNever);
         importer.ImportFromBytes(bytes, offset, TImportContext::Normal);
-        EXPECT_EQ(warnings.Starting("Invalid table offset"), QStringList());
+        EXPECT_EQ(Starting(warnings, "Invalid table offset"), QStringList());
         EXPECT_EQ(KeptTags(importer, font), expected);
         ASSERT_EQ(font.Count(), face["glyphs"].toInt());
         TGlyphContainer *a = nullptr;
@@ -122,25 +117,25 @@ print(len(lost), lost[0], lost[-1])
     const int lost = fields[0].toInt(), first = fields[1].toInt();
     ASSERT_GT(lost, 100);
 
-    TWarnings warnings;
+    TWarningCapture warnings;
     TFontContainer font;
     TOpenTypeImporter importer(font);
     importer.SetFixGlyphNames(fgnNever);
     importer.ImportFromBytes(whole.left(150000), 0, TImportContext::Normal);
-    const QStringList reported = warnings.Starting(QStringLiteral("%1 glyphs could not be read").arg(lost));
-    ASSERT_EQ(reported.size(), 1) << warnings.fTexts.join('\n').toStdString();
+    const QStringList reported = Starting(warnings, QStringLiteral("%1 glyphs could not be read").arg(lost));
+    ASSERT_EQ(reported.size(), 1) << warnings.Warnings().join('\n').toStdString();
     EXPECT_TRUE(reported[0].contains(QStringLiteral(": %1 to ").arg(first))) << reported[0].toStdString();
     EXPECT_EQ(importer.ImportWarnings(), reported);
     EXPECT_FALSE(HasOutline(*font[first]));
     EXPECT_TRUE(HasOutline(*font[first - 1]) || first == 1);
 
     // The whole font reads every glyph.
-    TWarnings wholeWarnings;
+    TWarningCapture wholeWarnings;
     TFontContainer wholeFont;
     TOpenTypeImporter wholeImporter(wholeFont);
     wholeImporter.SetFixGlyphNames(fgnNever);
     wholeImporter.ImportFromBytes(whole, 0, TImportContext::Normal);
-    EXPECT_EQ(wholeWarnings.Starting(QStringLiteral("%1 glyphs could not be read").arg(lost)), QStringList());
+    EXPECT_EQ(Starting(wholeWarnings, QStringLiteral("%1 glyphs could not be read").arg(lost)), QStringList());
     EXPECT_TRUE(wholeImporter.ImportWarnings().isEmpty());
     EXPECT_TRUE(HasOutline(*wholeFont[first]));
 }
@@ -159,13 +154,13 @@ font = TTFont(sys.argv[1])
 print(sum(font[tag].table.LookupList.LookupCount for tag in ("GSUB", "GPOS") if tag in font))
 )",
                                               {path});
-    TWarnings warnings;
+    TWarningCapture warnings;
     TFontContainer font;
     TOpenTypeImporter importer(font);
     importer.SetFixGlyphNames(fgnNever);
     importer.SetIsReadOnly(true); // the lookups as read, before any clean-up
     importer.ImportFromBytes(ReadAll(path), 0, TImportContext::Normal);
-    EXPECT_EQ(warnings.Starting("Lookup has already been processed"), QStringList());
+    EXPECT_EQ(Starting(warnings, "Lookup has already been processed"), QStringList());
     EXPECT_EQ(font.GetFeatureSet().Lookups().Count(), counts.trimmed().toInt());
 }
 
