@@ -10,6 +10,7 @@
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/io/OpenTypeImporter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -72,6 +73,39 @@ void BM_Import(benchmark::State &state)
     state.counters["speedup"] = ms > 0 ? peer / ms : 0;
 }
 
+// A font of range(0) glyphs without glyph names (post format 3), whose
+// 'vert' feature gives 20 000 mapped glyphs unmapped alternates, as a CJK
+// font's does, opened with its glyphs named automatically (range(1) = 1) or
+// as they are (0): naming takes time in proportion to the glyphs and their
+// substitutions, so the two stay close.
+void BM_ImportUnnamedGlyphs(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool naming = state.range(1) != 0;
+    const QString path = QStringLiteral("%1/many_glyphs_%2.ttf").arg(QDir::tempPath()).arg(count);
+    vt::bench::RunPeerScript("oracle/many_glyphs_font.py", {path, QString::number(count), "--vertical"});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("font not made");
+        return;
+    }
+    const QByteArray input = file.readAll();
+    file.remove();
+    vt::InitializeWarningCollectorUnit();
+    for (auto _ : state) {
+        vt::TFontContainer container;
+        vt::TOpenTypeImporter importer(container);
+        importer.SetFixGlyphNames(naming ? vt::fgnAuto : vt::fgnNever);
+        importer.ImportFromBytes(input, 0, vt::TImportContext::Normal);
+        benchmark::DoNotOptimize(container.Count());
+    }
+    state.SetLabel(naming ? "named on opening" : "unnamed");
+}
+
 } // namespace
 
 BENCHMARK(BM_Import)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportUnnamedGlyphs)
+    ->ArgsProduct({{11000, 36000, 65535}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -258,13 +258,16 @@ void TFontContainer::AutoNameGlyphs()
     names.ProcessSmartOnes();
     for (int i = 0; i < Count(); ++i)
         names.SetNewAsOriginal(i);
+    // The substitutions are read once for all glyphs: asked glyph by glyph,
+    // every glyph would read all of them.
+    const TGlyphNameSources sources(*fFeatureSet);
     TGlyphNameList data;
     for (const auto &g : fItems) {
         if (!g->Name().isEmpty())
             continue;
         data.push_back(std::make_unique<TGlyphNameData>(&names, g.get()));
         TLayoutNameSuggestions suggestions(*this, *data.back());
-        fFeatureSet->GetSuggestedGlyphNameInfo(suggestions);
+        sources.Suggest(suggestions);
     }
     NameFromSubstitutions(*this, names, data);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "layout/FeatureSetObject.h"
+#include "layout/GlyphNameSuggestions.h"
 #include "layout/LookupStartCache.h"
 
 #include <QList>
@@ -22,7 +23,6 @@ class TByteReader;
 class TByteWriter;
 class TTableOptimizer;
 class TLookupApplication;
-class TGlyphNameSuggestions;
 
 class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
 public:
@@ -112,9 +112,12 @@ public:
     // for the segment's current walk; 0 for kinds that keep no answers from
     // one walk to the next (LookupStartCache.h).
     virtual quint64 StartAnswersEpoch(TLookupApplication &) { return 0; }
-    // Substitution kinds that produce the glyph add its sources; true when
-    // one was added.
-    virtual bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &) { return false; }
+    // Substitution kinds that produce glyphs hand each made glyph with its
+    // sources to aOnMade, in item order.
+    virtual void ListMadeGlyphs(const TOnMadeGlyph &) const {}
+    // The sources of the one glyph aData asks about; true when the subtable
+    // makes it.
+    bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData) const;
     // Dissolves every named class the subtable uses into its glyphs.
     void BreakReferencedClasses();
 

@@ -205,7 +205,7 @@ public:
     void LoadFromUndoStream(QIODevice &aStream) override;
     // Single, multiple and ligature substitution name a glyph after its
     // sources; alternates are choices, not derivations.
-    bool GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData) override;
+    void ListMadeGlyphs(const TOnMadeGlyph &aOnMade) const override;
     quint64 StartAnswersEpoch(TLookupApplication &aSegment) override;
 
     // Replaces the item at aIndex by single-glyph items: glyph k of its one

@@ -5,6 +5,8 @@
 #include "layout/GlyphClass.h"
 #include "layout/GlyphNameSuggestions.h"
 
+#include <QSet>
+
 namespace vt {
 
 namespace {
@@ -13,61 +15,67 @@ constexpr int kSingleKind = 11;
 constexpr int kMultipleKind = 12;
 constexpr int kLigatureKind = 14;
 
-bool OutputHolds(const TGSUBSimpleItem &aItem, int aGlyph)
-{
-    for (const auto &c : aItem.Output())
-        if (c->ContainsGlyph(aGlyph))
-            return true;
-    return false;
-}
-
 // Glyph k of the output class comes from glyph k of the input class; an
-// output glyph beyond the input class has no source of its own.
-bool AddSingleSources(const TGSUBSimpleItem &aItem, TGlyphNameSuggestions &aData)
+// output glyph beyond the input class has no source of its own, and a glyph
+// the output class names twice comes from its first place only.
+void ListSingleSources(const TGSUBSimpleItem &aItem, const TOnMadeGlyph &aOnMade)
 {
     if (aItem.Input().IsEmpty() || aItem.Output().IsEmpty())
-        return false;
+        return;
     const QList<int> &input = aItem.Input()[0]->Glyphs();
-    const int k = aItem.Output()[0]->Glyphs().indexOf(aData.GlyphId());
-    if (k < 0 || k >= input.size())
-        return false;
-    aData.AddFromSingle(input[k]);
-    return true;
+    const QList<int> &output = aItem.Output()[0]->Glyphs();
+    QSet<int> seen;
+    for (int k = 0; k < output.size(); ++k) {
+        const int glyph = output[k];
+        if (seen.contains(glyph))
+            continue;
+        seen.insert(glyph);
+        if (k < input.size())
+            aOnMade({glyph, {input[k]}, false});
+    }
+}
+
+// Every glyph of the output classes, once, made from aSources.
+void ListOutputGlyphs(const TGSUBSimpleItem &aItem, const QList<int> &aSources, bool aLigature,
+                      const TOnMadeGlyph &aOnMade)
+{
+    QSet<int> seen;
+    for (const auto &c : aItem.Output())
+        for (int glyph : c->Glyphs()) {
+            if (seen.contains(glyph))
+                continue;
+            seen.insert(glyph);
+            aOnMade({glyph, aSources, aLigature});
+        }
 }
 
 } // namespace
 
-bool TAbstractGSUBSimpleLookupSub::GetSuggestedGlyphNameInfo(TGlyphNameSuggestions &aData)
+void TAbstractGSUBSimpleLookupSub::ListMadeGlyphs(const TOnMadeGlyph &aOnMade) const
 {
     const int kind = Parent()->LookupKind();
-    bool added = false;
     for (const auto &item : fItems) {
         switch (kind) {
         case kSingleKind:
-            added |= AddSingleSources(*item, aData);
+            ListSingleSources(*item, aOnMade);
             break;
         case kMultipleKind:
-            if (item->Input().Count() == 1 && OutputHolds(*item, aData.GlyphId())) {
-                for (int source : item->Input()[0]->Glyphs())
-                    aData.AddFromSingle(source);
-                added = true;
-            }
+            if (item->Input().Count() == 1)
+                ListOutputGlyphs(*item, item->Input()[0]->Glyphs(), false, aOnMade);
             break;
         case kLigatureKind:
-            if (!item->Input().IsEmpty() && OutputHolds(*item, aData.GlyphId())) {
+            if (!item->Input().IsEmpty()) {
                 QList<int> sources;
                 for (const auto &c : item->Input())
                     if (c->GlyphCount() > 0)
                         sources << c->Glyphs().first();
-                aData.AddFromLigature(sources);
-                added = true;
+                ListOutputGlyphs(*item, sources, true, aOnMade);
             }
             break;
         default:
-            return false;
+            return;
         }
     }
-    return added;
 }
 
 } // namespace vt

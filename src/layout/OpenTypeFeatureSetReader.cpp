@@ -232,8 +232,11 @@ void TOpenTypeFeatureSetReader::ReadLookupList(TByteReader &aStream, qint64 aSta
 
 void TOpenTypeFeatureSetReader::ReadLookup(TByteReader &aStream, qint64 aStart)
 {
+    // Font compilers store identical lookups once and let several entries of
+    // the list point at them, so this is normal and only worth a log line;
+    // each entry gets a lookup of its own, as features name entries.
     if (fLookupList.FindByOffset(aStart))
-        TWarningCollector::Add(QStringLiteral("Lookup has already been processed! We just do it again..."));
+        LogInfo(QStringLiteral("Lookup has already been processed! We just do it again..."));
     int type = 0;
     try {
         SeekInside(aStream, aStart, "a Lookup table");

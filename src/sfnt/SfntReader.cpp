@@ -15,6 +15,15 @@
 
 namespace vt {
 
+namespace {
+
+// A font that opens needs head, hhea, maxp, hmtx and its outline tables, so
+// its offset table and records fill the first 92 bytes at least; a table
+// said to start there overlaps them.
+constexpr quint32 kMinimumTableOffset = 96;
+
+} // namespace
+
 TSfntDirectory ReadSfntDirectory(const QByteArray &aData, qint64 aStart)
 {
     TByteReader reader(aData);
@@ -29,15 +38,16 @@ TSfntDirectory ReadSfntDirectory(const QByteArray &aData, qint64 aStart)
                                    .arg(numTables).arg(reader.Remaining()).arg(fits));
         numTables = fits;
     }
-    // Table data can only begin after the offset table and the records.
-    const qint64 dataStart = aStart + 12 + 16 * numTables;
     for (qint64 i = 0; i < numTables; ++i) {
         TSfntTableRecord record;
         record.Tag = ReadTag(reader);
         reader.Skip(4); // checksum
         record.Offset = reader.ReadUInt32();
         record.Length = reader.ReadUInt32();
-        if (record.Offset < dataStart || record.Offset > quint64(aData.size())) {
+        // Offsets count from the start of the data, not from this font's
+        // offset table: a collection's fonts share tables stored anywhere in
+        // the file, also before their own directory.
+        if (record.Offset < kMinimumTableOffset || record.Offset > quint64(aData.size())) {
             TWarningCollector::AddFmt(QStringLiteral("Invalid table offset: %d"), {qint64(record.Offset)});
             continue;
         }

@@ -29,10 +29,10 @@ struct TSfntDirectory {
     std::vector<TSfntTableRecord> Records;
 };
 
-// The records of the font at aStart. A record whose offset lies inside the
-// offset table and directory or beyond the end of the data is skipped with the
-// warning "Invalid table offset: %d"; a length reaching beyond the end is cut
-// to the end. A numTables the data cannot hold is cut and reported.
+// The records of the font at aStart. A record whose offset is below 96 or
+// beyond the end of the data is skipped with the warning "Invalid table
+// offset: %d"; a length reaching beyond the end is cut to the end. A
+// numTables the data cannot hold is cut and reported.
 TSfntDirectory ReadSfntDirectory(const QByteArray &aData, qint64 aStart = 0);
 
 // A read-only window on exactly the record's bytes. aData must outlive it.

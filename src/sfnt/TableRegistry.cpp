@@ -24,6 +24,8 @@
 #include "sfnt/TableVmtx.h"
 #include "sfnt/VariationTables.h"
 
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -52,11 +54,26 @@ const TTableClass kTableClasses[] = {
     {"vmtx", Make<TTableVmtx>},
 };
 
+// Filled at static initialisation only, so it is read without a lock.
+std::vector<TTableClass> &RegisteredTableClasses()
+{
+    static std::vector<TTableClass> classes;
+    return classes;
+}
+
 } // namespace
+
+TRegisteredTableClass::TRegisteredTableClass(const char *aTag, TCreate aCreate)
+{
+    RegisteredTableClasses().push_back({aTag, aCreate});
+}
 
 std::unique_ptr<TFontTable> CreateTypedFontTable(const TTag &aTag)
 {
     for (const TTableClass &entry : kTableClasses)
+        if (SameTag(aTag, TTag(entry.Tag)))
+            return entry.Create(aTag);
+    for (const TTableClass &entry : RegisteredTableClasses())
         if (SameTag(aTag, TTag(entry.Tag)))
             return entry.Create(aTag);
     return nullptr;

@@ -293,4 +293,28 @@ TEST_F(Editing, SuggestedSuffixIsThePreferredTagOfTheFeaturesMakingTheGlyph)
     EXPECT_FALSE(set.GetSuggestedGlyphNameInfo(plain));
 }
 
+// Of a lookup, the first subtable making the glyph gives its sources; a
+// later lookup adds its own. The whole set read once for every glyph gives
+// each glyph what asking for it alone gives.
+TEST_F(Editing, SuggestedSourcesComeFromTheFirstSubtableOfEachLookup)
+{
+    TAbstractFeatureSetLookup *first = set.AddLookup(11);
+    static_cast<TGSUBSingleLookupSub *>(first->AddSubTable())->AddPair(5, 50);
+    static_cast<TGSUBSingleLookupSub *>(first->AddSubTable())->AddPair(6, 50);
+    static_cast<TGSUBSingleLookupSub *>(first->AddSubTable())->AddPair(7, 51);
+    set.AddFeature(Tag("smcp"))->Lookups().Add(first);
+    TAbstractFeatureSetLookup *second = set.AddLookup(11);
+    static_cast<TGSUBSingleLookupSub *>(second->AddSubTable())->AddPair(8, 50);
+    set.AddFeature(Tag("ss01"))->Lookups().Add(second);
+    TRecordedName made(50);
+    EXPECT_TRUE(set.GetSuggestedGlyphNameInfo(made));
+    EXPECT_EQ(made.fEntries, (QStringList{"5.smcp", "8.smcp"}));
+    const TGlyphNameSources sources(set);
+    for (int glyph : {50, 51, 5, 99}) {
+        TRecordedName alone(glyph), fromAll(glyph);
+        EXPECT_EQ(set.GetSuggestedGlyphNameInfo(alone), sources.Suggest(fromAll)) << glyph;
+        EXPECT_EQ(alone.fEntries, fromAll.fEntries) << glyph;
+    }
+}
+
 } // namespace

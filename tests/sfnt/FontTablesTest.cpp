@@ -168,13 +168,13 @@ TEST(FontTablesTest, OrderFilesDecideTheLayout)
     EXPECT_TRUE(LoadTableOffsetOrderFile(QDir(folder).filePath("missing.txt")).isEmpty());
 }
 
-// A font of three tables: its data may start right after the directory, at 60.
+// A font of six tables, the fewest a TrueType font opens with: its data may
+// start right after the directory, at 108.
 QByteArray SmallFont()
 {
     TFontTables tables;
-    tables.Add(Raw("aaaa", "1234"));
-    tables.Add(Raw("bbbb", "5678"));
-    tables.Add(Raw("cccc", "90"));
+    for (const char *tag : {"aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff"})
+        tables.Add(Raw(tag, "1234"));
     return WriteSfnt(tables, kSfntVersionTrueType, {});
 }
 
@@ -184,23 +184,39 @@ TEST(FontTablesTest, ReaderKeepsSmallFontsAndSkipsOffsetsInsideTheDirectory)
     {
         test::TWarningCapture warnings;
         const TSfntDirectory directory = ReadSfntDirectory(font);
-        ASSERT_EQ(directory.Records.size(), 3u);
-        EXPECT_EQ(directory.Records[0].Offset, 60u);
+        ASSERT_EQ(directory.Records.size(), 6u);
+        EXPECT_EQ(directory.Records[0].Offset, 108u);
         EXPECT_TRUE(warnings.Warnings().isEmpty());
     }
-    // Record 2 pointing into the directory, record 3 past the end, record 1's
-    // length beyond the end.
+    // Records 2 and 3 pointing into the directory (below 96, where no font's
+    // tables can start), record 4 past the end, record 1's length beyond the
+    // end.
     TByteWriter patch;
     patch.WriteBytes(font);
     patch.PatchUInt32(12 + 16 + 8, 40);
-    patch.PatchUInt32(12 + 32 + 8, quint32(font.size() + 1));
+    patch.PatchUInt32(12 + 32 + 8, 95);
+    patch.PatchUInt32(12 + 48 + 8, quint32(font.size() + 1));
     patch.PatchUInt32(12 + 12, 1000);
     font = patch.TakeData();
     test::TWarningCapture warnings;
     const TSfntDirectory directory = ReadSfntDirectory(font);
-    ASSERT_EQ(directory.Records.size(), 1u);
-    EXPECT_EQ(directory.Records[0].Length, quint32(font.size() - 60));
-    EXPECT_EQ(warnings.Warnings(), QStringList({"Invalid table offset: 40", QStringLiteral("Invalid table offset: %1").arg(font.size() + 1)}));
+    ASSERT_EQ(directory.Records.size(), 3u);
+    EXPECT_EQ(directory.Records[0].Length, quint32(font.size() - 108));
+    EXPECT_EQ(warnings.Warnings(), QStringList({"Invalid table offset: 40", "Invalid table offset: 95",
+                                                QStringLiteral("Invalid table offset: %1").arg(font.size() + 1)}));
+}
+
+// The fonts of a collection count their offsets from the collection's first
+// byte; a table they share may lie before a font's own offset table.
+TEST(FontTablesTest, ReaderTakesTablesBeforeTheFontsOwnDirectory)
+{
+    const QByteArray font = SmallFont();
+    const QByteArray collection = font + font.left(12 + 16 * 6);
+    test::TWarningCapture warnings;
+    const TSfntDirectory directory = ReadSfntDirectory(collection, font.size());
+    ASSERT_EQ(directory.Records.size(), 6u);
+    EXPECT_EQ(directory.Records[5].Offset, quint32(108 + 5 * 4));
+    EXPECT_TRUE(warnings.Warnings().isEmpty());
 }
 
 TEST(FontTablesTest, ReaderCutsANumTablesTheFileCannotHold)
@@ -210,7 +226,7 @@ TEST(FontTablesTest, ReaderCutsANumTablesTheFileCannotHold)
     const TSfntDirectory directory = ReadSfntDirectory(font);
     EXPECT_TRUE(directory.Records.empty()); // its offset lies past the end now
     ASSERT_EQ(warnings.Warnings().size(), 2);
-    EXPECT_TRUE(warnings.Warnings()[0].startsWith("[fixed] sfnt numTables: 3 records"));
+    EXPECT_TRUE(warnings.Warnings()[0].startsWith("[fixed] sfnt numTables: 6 records"));
 }
 
 TEST(FontTablesTest, TruncatedTableReadsZerosPastItsEnd)

@@ -3,6 +3,11 @@
 
   collection_check.py make OUT.ttc FONT...
       writes a collection of the fonts with fontTools (shared tables merged).
+  collection_check.py make-shared OUT.ttc FONT
+      writes a collection of FONT and of FONT under another family name,
+      saved with shared tables, so that the second face's tables but its
+      name lie before its own offset table; prints per face, as JSON, the
+      offset of its offset table, its table tags and its glyph count.
   collection_check.py check IN.ttc LISTING.json
       for each face: the full name as fontTools reads it; each extracted file
       loads with checkChecksums=2, its 32-bit words sum to 0xB1B0AFBA, and
@@ -21,6 +26,23 @@ def make(out, fonts):
     collection = TTCollection()
     collection.fonts = [TTFont(path) for path in fonts]
     collection.save(out)
+
+
+def make_shared(out, font):
+    renamed = TTFont(font)
+    for record in renamed["name"].names:
+        if record.nameID in (1, 3, 4, 6, 16):
+            record.string = "Shared " + record.toUnicode()
+    collection = TTCollection()
+    collection.fonts = [TTFont(font), renamed]
+    collection.save(out, shareTables=True)
+    data = open(out, "rb").read()
+    count = struct.unpack(">I", data[8:12])[0]
+    offsets = struct.unpack(f">{count}I", data[12:12 + 4 * count])
+    faces = []
+    for offset, face in zip(offsets, TTCollection(out).fonts):
+        faces.append({"offset": offset, "tags": sorted(face.reader.keys()), "glyphs": len(face.getGlyphOrder())})
+    print(json.dumps(faces))
 
 
 def file_sum(data):
@@ -58,6 +80,9 @@ def check(collection_path, listing_path):
 def main(argv):
     if argv[1] == "make":
         make(argv[2], argv[3:])
+        return
+    if argv[1] == "make-shared":
+        make_shared(argv[2], argv[3])
         return
     problems = check(argv[2], argv[3])
     print("\n".join(problems) if problems else "OK")

@@ -25,6 +25,11 @@
     export_check.py component-flags SRC OUT
         Every component of every composite glyph of SRC has, in OUT's glyph of
         the same index, the same glyph and those kept flags.
+    export_check.py composites SRC OUT
+        Every composite glyph of SRC has, in OUT's glyph of the same index,
+        the same components with the same vertical offsets, transforms and
+        kept flags, each placed where SRC shows it, and its left side bearing
+        where SRC shows the glyph.
     export_check.py hinted OUT
         OUT carries fpgm, prep and "cvt " and at least one glyph program.
     export_check.py unhinted OUT
@@ -228,6 +233,56 @@ def component_flag_problems(source_path, exported_path):
     return problems
 
 
+def x_min(font, name):
+    glyph = font["glyf"][name]
+    glyph.recalcBounds(font["glyf"])
+    return getattr(glyph, "xMin", 0)
+
+
+def composite_problems(source_path, exported_path):
+    """Per composite (matched by index): the same component glyphs, y
+    offsets, transforms and kept flags; each component's outline where the
+    source shows it; the side bearing where the source shows the glyph. A
+    source whose head flags leave bit 1 clear is shown at its hmtx side
+    bearings (a stale one moves the outline); with bit 1 set, where its
+    points are."""
+    source, exported = TTFont(source_path), TTFont(exported_path)
+    source_order, exported_order = source.getGlyphOrder(), exported.getGlyphOrder()
+    if len(source_order) != len(exported_order):
+        return ["glyph counts %d != %d" % (len(exported_order), len(source_order))]
+    at_hmtx = not source["head"].flags & 0x0002
+    problems = []
+    for index, name in enumerate(source_order):
+        if not source["glyf"][name].isComposite():
+            continue
+        out_name = exported_order[index]
+        glyph = exported["glyf"][out_name]
+        if not glyph.isComposite():
+            problems.append("%s (%d) is no composite" % (name, index))
+            continue
+        shift = source["hmtx"][name][1] - x_min(source, name) if at_hmtx else 0
+        want, got = [], []
+        for component in source["glyf"][name].components:
+            transform = getattr(component, "transform", [[1, 0], [0, 1]])
+            want.append((source.getGlyphID(component.glyphName), component.y, [list(row) for row in transform],
+                         component.flags & KEPT_COMPONENT_FLAGS,
+                         x_min(source, component.glyphName) + component.x + shift))
+        for component in glyph.components:
+            transform = getattr(component, "transform", [[1, 0], [0, 1]])
+            got.append((exported.getGlyphID(component.glyphName), component.y, [list(row) for row in transform],
+                        component.flags & KEPT_COMPONENT_FLAGS,
+                        x_min(exported, component.glyphName) + component.x))
+        if want != got:
+            problems.append("%s (%d): components (glyph, dy, transform, flags, left) %r != %r"
+                            % (name, index, got, want))
+        lsb, want_lsb = exported["hmtx"][out_name][1], x_min(source, name) + shift
+        if lsb != want_lsb:
+            problems.append("%s (%d): lsb %d != %d" % (name, index, lsb, want_lsb))
+        if len(problems) >= 10:
+            break
+    return problems
+
+
 def has_glyph_programs(font):
     if "glyf" not in font:
         return False
@@ -257,6 +312,8 @@ def main():
         problems = table_differences(sys.argv[2], sys.argv[3], KEPT_COMPONENT_FLAGS)
     elif mode == "component-flags":
         problems = component_flag_problems(sys.argv[2], sys.argv[3])
+    elif mode == "composites":
+        problems = composite_problems(sys.argv[2], sys.argv[3])
     elif mode == "outlines":
         problems = structure_problems(sys.argv[3]) or outline_problems(sys.argv[2], sys.argv[3])
     elif mode in ("hinted", "unhinted"):

@@ -19,10 +19,11 @@ namespace vt::tool {
 namespace {
 
 // DSIG's class keeps only the header and TSIV's writes nothing: both would
-// lose data, so they travel raw. CFF has no class here, glyf's keeps bytes.
+// lose data, so they travel raw; CFF's would rewrite its font, which is
+// copied as it is. glyf's class keeps bytes.
 std::unique_ptr<TFontTable> RetableFactory(const TTag &aTag)
 {
-    for (const char *raw : {"DSIG", "TSIV"})
+    for (const char *raw : {"DSIG", "TSIV", "CFF "})
         if (SameTag(aTag, TTag(raw)))
             return std::make_unique<TTableUnknown>(aTag);
     return CreateFontTable(aTag);

@@ -1,8 +1,17 @@
 #include "sfnt/cff/TableCFF.h"
 
 #include "model/vocabulary/FontDataTypes.exceptions.h"
+#include "sfnt/TableRegistry.h"
 
 namespace vt {
+
+namespace {
+
+const TRegisteredTableClass kCFFTableClass("CFF ", [](const TTag &aTag) -> std::unique_ptr<TFontTable> {
+    return std::make_unique<TTableCFF>(aTag);
+});
+
+} // namespace
 
 TTableCFF::TTableCFF(const TTag &aTag) : TFontTable(aTag)
 {

@@ -81,6 +81,32 @@ bool IsDroppedTag(const TTag &aTag)
     return TagToUInt32(aTag) == ((TagToUInt32(TTag("TSI ")) & 0xFFFFFF00u) | 0xA9u); // "TSI" + 0xA9
 }
 
+// The glyphs named in a warning about many of them: runs of consecutive
+// indices as "first to last", each glyph by its name and index, the first
+// runs only.
+QString DescribeGlyphRuns(TFontContainer &aFont, const QList<int> &aGlyphs)
+{
+    constexpr int kRunsNamed = 10;
+    const auto glyph = [&](int aIndex) {
+        const QString name = aFont[aIndex]->Name();
+        return name.isEmpty() ? QString::number(aIndex) : QStringLiteral("%1 (%2)").arg(name).arg(aIndex);
+    };
+    QStringList runs;
+    int runCount = 0;
+    for (qsizetype first = 0; first < aGlyphs.size();) {
+        qsizetype last = first;
+        while (last + 1 < aGlyphs.size() && aGlyphs[last + 1] == aGlyphs[last] + 1)
+            ++last;
+        if (++runCount <= kRunsNamed)
+            runs << (last == first ? glyph(aGlyphs[first])
+                                   : QStringLiteral("%1 to %2").arg(glyph(aGlyphs[first]), glyph(aGlyphs[last])));
+        first = last + 1;
+    }
+    if (runCount > kRunsNamed)
+        runs << QStringLiteral("and %1 more runs").arg(runCount - kRunsNamed);
+    return runs.join(QStringLiteral(", "));
+}
+
 // Nearest integer, ties to even.
 qint32 RoundEven(double aValue)
 {
@@ -274,12 +300,6 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::createTable(const TTag &aTag) con
         return nullptr;
     if (!fOutlinesNeeded && (SameTag(aTag, TTag("loca")) || SameTag(aTag, TTag("glyf"))))
         return nullptr;
-    if (SameTag(aTag, TTag("CFF "))) {
-        auto cff = std::make_unique<TTableCFF>(aTag);
-        if (const auto *head = fFontTables.Typed<TTableHead>("head"))
-            cff->fUnitsPerEm = head->UnitsPerEm();
-        return cff;
-    }
     if (std::unique_ptr<TFontTable> typed = CreateTypedFontTable(aTag))
         return typed;
     if (IsHintingTableTag(aTag))
@@ -302,6 +322,9 @@ void TOpenTypeImporter::loadTable(const QByteArray &aData, const TSfntTableRecor
     const auto *maxp = fFontTables.Typed<TTableMaxp>("maxp");
     if (auto *cmap = dynamic_cast<TTableCmap *>(table.get()); cmap && maxp)
         cmap->InitializeNumGlyphs(maxp->NumGlyphs());
+    const auto *head = fFontTables.Typed<TTableHead>("head");
+    if (auto *cff = dynamic_cast<TTableCFF *>(table.get()); cff && head)
+        cff->fUnitsPerEm = head->UnitsPerEm();
     if (auto *loca = dynamic_cast<TTableLoca *>(table.get()); loca && maxp && loca->NumGlyphs != maxp->NumGlyphs())
         TWarningCollector::AddFmt(QStringLiteral("numglyphs loca (%d) and maxp (%d) are different."),
                                   {int(loca->NumGlyphs), int(maxp->NumGlyphs())});
@@ -649,9 +672,13 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
             QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
     TByteReader glyfReader(glyf->Stream());
     const int numGlyphs = maxp->NumGlyphs();
+    QList<int> unreadable;
     for (int i = 0; i < numGlyphs && i < fFontContainer.Count(); ++i) {
         TGlyphContainer *glyph = fFontContainer[i];
         const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
+        // A loca cut short leaves the glyphs past its end without offsets.
+        if (!inLoca)
+            unreadable << i;
         const qint64 start = inLoca ? loca->Get(i) : 0;
         const qint64 end = inLoca ? loca->Get(i + 1) : 0;
         if (start != end) {
@@ -662,15 +689,28 @@ void TOpenTypeImporter::retrieveOutlinesFromGlyfTable()
                 } catch (const Exception &) {
                     // One broken glyph is left empty; the font still opens.
                     outline->Elements().Clear();
+                    unreadable << i;
                 }
             } else {
                 TWarningCollector::AddFmt(
                     QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
                     {i, start, end});
+                unreadable << i;
             }
         }
         doProgress(20 + RoundEven(80.0 * i / numGlyphs));
     }
+    reportUnreadableGlyphs(unreadable);
+}
+
+void TOpenTypeImporter::reportUnreadableGlyphs(const QList<int> &aGlyphs)
+{
+    if (aGlyphs.isEmpty())
+        return;
+    const QString warning = Format(QStringLiteral("%d glyphs could not be read and are left empty: %s"),
+                                   {int(aGlyphs.size()), DescribeGlyphRuns(fFontContainer, aGlyphs)});
+    fImportWarnings << warning;
+    TWarningCollector::Add(warning);
 }
 
 void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
@@ -686,6 +726,7 @@ void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
         // time: a font of many glyphs never holds all its drawings at once. A
         // glyph whose charstring fails stays empty.
         std::vector<TType2Drawings> drawings{std::size_t(kCharStringsPerChunk / kCharStringsPerBatch)};
+        QList<int> unreadable;
         for (int chunk = 0; chunk < count; chunk += kCharStringsPerChunk) {
             const int end = std::min(chunk + kCharStringsPerChunk, count);
             ParallelFor((end - chunk + kCharStringsPerBatch - 1) / kCharStringsPerBatch, [&](int aBatch) {
@@ -705,16 +746,21 @@ void TOpenTypeImporter::retrieveOutlinesFromCFFTable()
                 const TType2Drawings &batch = drawings[std::size_t((i - chunk) / kCharStringsPerBatch)];
                 const int index = (i - chunk) % kCharStringsPerBatch;
                 TOutlineElements &elements = fFontContainer[i]->Layers().MainOutline()->Elements();
-                if (batch.Glyphs[std::size_t(index)].Drawn) {
+                bool added = batch.Glyphs[std::size_t(index)].Drawn;
+                if (added) {
                     try {
                         entry->AddDrawing(batch, index, cmap, elements);
                     } catch (const Exception &) {
                         elements.Clear();
+                        added = false;
                     }
                 }
+                if (!added)
+                    unreadable << i;
                 doProgress(20 + RoundEven(80.0 * i / count));
             }
         }
+        reportUnreadableGlyphs(unreadable);
         return;
     }
     if (const auto *cff2 = fFontTables.Typed<TTableCFF2>("CFF2")) {
@@ -749,8 +795,14 @@ void TOpenTypeImporter::applyHorizontalMetrics()
         if (vmtx && i < vmtx->Count())
             layer->Metrics().InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i),
                                                  vmtx->GetVerticalMetricsHeight(i));
-        layer->ProcessHorDiff();
     }
+    // Every shift is known before any outline moves: a composite's shift is
+    // measured on its components where the file put them, and a component
+    // moved first would be counted twice (once in the composite's own shift,
+    // once when the composite follows its component's move).
+    for (int i = 0; i < fFontContainer.Count(); ++i)
+        if (TGlyphLayerMaster *layer = fFontContainer[i]->Layers().DefaultMaster())
+            layer->ProcessHorDiff();
 }
 
 void TOpenTypeImporter::storeLegacyMetrics()

@@ -92,9 +92,9 @@ public:
     TTableCOLR *FontTableCOLR() const;
     TTableCPAL *FontTableCPAL() const;
     TTableSVG *FontTableSVG() const;
-    // What the caller should know although the import went on (so far: a
-    // COLR table of a version whose paint graphs are not modelled, whose
-    // colour glyphs a re-export would drop).
+    // What the caller should know although the import went on: a COLR table
+    // of a version whose paint graphs are not modelled, whose colour glyphs a
+    // re-export would drop; glyphs that could not be read and are empty.
     const QStringList &ImportWarnings() const { return fImportWarnings; }
 
 private:
@@ -146,6 +146,9 @@ private:
     // that a layout reading beside them finds every glyph named.
     void importGlyphNames(bool aFromGlyf);
     void retrieveOutlinesFromGlyfTable();
+    // Glyphs whose outlines the file could not give (a font cut short, bytes
+    // that do not decode) are empty; the caller learns which, in one warning.
+    void reportUnreadableGlyphs(const QList<int> &aGlyphs);
     // The CFF table when cmap, post and hmtx are there too, which its
     // outlines and names need; nil otherwise (CFF2, or a refused font).
     TTableCFF *cffWithItsTables() const;

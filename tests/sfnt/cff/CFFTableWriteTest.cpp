@@ -5,6 +5,7 @@
 
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/CFFDataTypes.h"
+#include "sfnt/TableRegistry.h"
 #include "sfnt/cff/TableCFF.h"
 #include "support/TestPaths.h"
 
@@ -121,6 +122,20 @@ print(len(pen.value))
     EXPECT_EQ(lines[2], QStringLiteral("My Sans Bold | My Sans |  | 2026 Fixture, all rights"));
     EXPECT_EQ(lines[3], QStringLiteral(".notdef A a.alt"));
     EXPECT_EQ(lines[4], QStringLiteral("5")); // moveTo, three lineTo, closePath
+}
+
+// The registry every reader of a font's tables asks holds the CFF table of
+// this library too: a table read through it is the typed table again.
+TEST_F(CFFTableWriteTest, TheTableRegistryCreatesTheCFFTable)
+{
+    TTableCFF written;
+    fillEntry(written);
+    const std::unique_ptr<TFontTable> read = CreateFontTable(TTag("CFF "));
+    auto *cff = dynamic_cast<TTableCFF *>(read.get());
+    ASSERT_NE(cff, nullptr);
+    cff->LoadFromBytes(written.SaveToBytes());
+    EXPECT_EQ(cff->GlyphCount(), 3);
+    EXPECT_EQ(cff->GetGlyphName(2), QStringLiteral("a.alt"));
 }
 
 } // namespace

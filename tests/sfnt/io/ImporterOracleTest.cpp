@@ -66,5 +66,36 @@ TEST(ImporterOracleTest, GlyfOutlinesEqualFontToolsMovedToTheirSideBearings)
     }
 }
 
+// A font whose head flags leave bit 1 clear has its outlines moved to their
+// hmtx side bearings on opening, and a composite follows its components'
+// moves; one measured after its component had moved would move twice.
+// Exported again, every composite keeps its components, their offsets,
+// transforms and flags, and its side bearing: DejaVu Sans as it is (bit 1
+// set, nothing moves) and with bit 1 cleared (its 14 glyphs whose hmtx side
+// bearing is a unit off their points move, and six composites use them).
+TEST(ImporterOracleTest, CompositesKeepTheirOffsetsFlagsAndSideBearings)
+{
+    QTemporaryDir folder;
+    const QString dejaVu = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString atHmtx = folder.filePath(QStringLiteral("DejaVuSansAtHmtx.ttf"));
+    test::runOraclePython(R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+font["head"].flags &= ~0x0002
+font.save(sys.argv[2])
+)",
+                          {dejaVu, atHmtx});
+    for (const QString &source : {dejaVu, atHmtx}) {
+        SCOPED_TRACE(source.toStdString());
+        QTemporaryDir out;
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), {"export", "--ttf", source, out.path()});
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QStringList written = QString::fromUtf8(run.standardOutput).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(test::runOracle("export_check.py", {"composites", source, written[0]}), QByteArray("OK\n"));
+    }
+}
+
 } // namespace
 } // namespace vt
