@@ -300,6 +300,8 @@ void TOpenTypeFeatureLanguage::SaveToProjectStreamVX14(QIODevice &aStream) const
     fss::WriteI32(aStream, fFeatures.Count());
     for (const auto &f : fFeatures)
         fss::WriteI32(aStream, f->Id234());
+    // The required feature by its place in the list above, -1 for none.
+    fss::WriteI32(aStream, qint32(fFeatures.IndexOf(RequiredFeature())));
 }
 
 void TOpenTypeFeatureLanguage::LoadFromProjectStreamVX13(QIODevice &aStream, int aVersion)
@@ -307,6 +309,15 @@ void TOpenTypeFeatureLanguage::LoadFromProjectStreamVX13(QIODevice &aStream, int
     TAbstractFeatureSetObject::LoadFromProjectStreamVX13(aStream, aVersion);
     fTag = fss::ReadU32(aStream);
     LoadFeatureRefs(fFeatures, aStream);
+    fRequiredFeature = TRefPtr<TOpenTypeFeature>();
+    if (aVersion < TOpenTypeFeatureSet::kFirstVersionWithRequiredFeatures)
+        return;
+    const qint32 required = fss::ReadI32(aStream);
+    if (required == -1)
+        return;
+    if (required < 0 || required >= fFeatures.Count())
+        FeatureSet()->RaiseError(QStringLiteral("Kerning feature index out of bounds (%d)"), {required});
+    fRequiredFeature = TRefPtr<TOpenTypeFeature>(fFeatures[required]);
 }
 
 TOpenTypeFeatureLanguage *TOpenTypeFeatureLanguageList::FindByTag(quint32 aTag) const

@@ -196,12 +196,16 @@ public:
     void SaveToFontGDEFStream(TByteWriter &aStream);
 
     // Project streams (OpenTypeFeatureSet.streams.cpp). The version word,
-    // then the body; only version 12 is written, versions 2 to 12 are read.
-    static constexpr qint32 kProjectStreamVersion = 12;
+    // then the body; only version 13 is written, versions 2 to 13 are read.
+    // Version 13 is version 12 whose language systems name their required
+    // feature.
+    static constexpr qint32 kProjectStreamVersion = 13;
+    static constexpr qint32 kFirstVersionWithRequiredFeatures = 13;
     void SaveToProjectStreamEx(QIODevice &aStream);
     // Any other version raises "Unsupported OpenType feature format %.8x".
     void LoadFromProjectStreamEx(QIODevice &aStream);
-    // The version-12 body: eight section offsets, then the sections.
+    // The body of versions 12 and 13: eight section offsets, then the
+    // sections.
     void SaveToProjectStreamRecent(QIODevice &aStream);
     void LoadFromProjectStreamRecent(QIODevice &aStream, int aVersion);
     // Version 11: the eight sections in order, without offsets.

@@ -32,6 +32,8 @@ enum TFeatureSetSection {
 using TSectionOffsets = std::array<qint32, fsSectionCount>;
 
 constexpr int kOldestVersion = 2;
+// Versions 12 and 13 differ only in the language-system record.
+constexpr int kFirstVersionWithOffsets = 12;
 // Versions 2 to 10 have no header and no anchors or variations.
 constexpr int kFirstVersionWithSections = 11;
 // Streams of versions 9 and 10 end with the older parameters.
@@ -59,7 +61,7 @@ void TOpenTypeFeatureSet::SaveToProjectStreamEx(QIODevice &aStream)
 void TOpenTypeFeatureSet::LoadFromProjectStreamEx(QIODevice &aStream)
 {
     const qint32 version = fss::ReadI32(aStream);
-    if (version == kProjectStreamVersion)
+    if (version >= kFirstVersionWithOffsets && version <= kProjectStreamVersion)
         LoadFromProjectStreamRecent(aStream, version);
     else if (version == kFirstVersionWithSections)
         LoadFromProjectStreamVX14(aStream, version);

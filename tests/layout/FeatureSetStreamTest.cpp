@@ -1,4 +1,4 @@
-// The feature set's project stream (version 12 with its offset header, the
+// The feature set's project stream (version 13 with its offset header, the
 // older versions' readers) and its glyph-deletion undo record.
 #include "framework/utils.streams.h"
 #include "layout/FeatureSetStream.h"
@@ -74,7 +74,7 @@ TEST_F(FeatureSetStream, AnEmptySetIsTheVersionEightOffsetsAndTheParameters)
     const QByteArray stream = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });
     const QByteArray params = Written([&](QIODevice &s) { set.FeatureParams().SaveToProjectStream(s); });
     ASSERT_EQ(stream.size(), 4 + 32 + params.size());
-    EXPECT_EQ(LE32(stream, 0), 12);
+    EXPECT_EQ(LE32(stream, 0), 13);
     for (int section = 0; section < 8; ++section)
         EXPECT_EQ(LE32(stream, 4 + section * 4), section == 6 ? 32 : 0) << "section " << section;
     EXPECT_EQ(stream.mid(36), params);
@@ -85,7 +85,7 @@ TEST_F(FeatureSetStream, UnknownVersionsAreRefusedWithTheirNumber)
     const struct {
         qint32 version;
         const char *text;
-    } cases[] = {{13, "Unsupported OpenType feature format 0000000D"},
+    } cases[] = {{14, "Unsupported OpenType feature format 0000000E"},
                  {1, "Unsupported OpenType feature format 00000001"},
                  {-1, "Unsupported OpenType feature format FFFFFFFF"}};
     for (const auto &c : cases) {
@@ -142,8 +142,76 @@ TEST_F(FeatureSetStream, SectionsInAnotherPhysicalOrderAreRead)
     }
 
     TOpenTypeFeatureSet loaded(&font);
-    ReadFrom(header + sections, [&](QIODevice &s) { loaded.LoadFromProjectStreamRecent(s, 12); });
+    ReadFrom(header + sections, [&](QIODevice &s) { loaded.LoadFromProjectStreamRecent(s, TOpenTypeFeatureSet::kProjectStreamVersion); });
     EXPECT_TRUE(loaded.EqualContent(set));
+}
+
+// A language system's required feature survives the stream, named by its
+// place in the language's feature list.
+TEST_F(FeatureSetStream, ALanguagesRequiredFeatureReadsBack)
+{
+    Populate(set);
+    TOpenTypeFeature *required = set.AddFeature(Tag("rlig"));
+    TOpenTypeFeatureLanguage *german = set.Scripts().Items(0)->Languages().Items(0);
+    german->Features().Add(required);
+    german->SetRequiredFeature(required);
+    const QByteArray stream = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });
+
+    TOpenTypeFeatureSet loaded(&font);
+    ReadFrom(stream, [&](QIODevice &s) { loaded.LoadFromProjectStreamEx(s); });
+    const TOpenTypeFeatureScript *latin = loaded.Scripts().Items(0);
+    ASSERT_EQ(latin->Languages().Count(), 1);
+    const TOpenTypeFeatureLanguage *loadedGerman = latin->Languages().Items(0);
+    ASSERT_NE(loadedGerman->RequiredFeature(), nullptr);
+    EXPECT_EQ(loadedGerman->RequiredFeature()->Tag(), Tag("rlig"));
+    EXPECT_EQ(loadedGerman->RequiredFeature(), loadedGerman->Features().Items(1));
+    ASSERT_NE(latin->DefaultLanguage(), nullptr);
+    EXPECT_EQ(latin->DefaultLanguage()->RequiredFeature(), nullptr);
+    EXPECT_EQ(Written([&](QIODevice &s) { loaded.SaveToProjectStreamEx(s); }), stream);
+}
+
+// Version 12, written before language systems named their required feature,
+// is read as before; version 13 adds the feature's place after the list.
+TEST_F(FeatureSetStream, TheRequiredFeatureIsReadFromVersion13On)
+{
+    const QByteArray params = Written([&](QIODevice &s) { set.FeatureParams().SaveToProjectStream(s); });
+    const QByteArray features = LE(1) + LE(0) + LE(0) /* name, comment */ + LE(qint32(Tag("rlig"))) +
+                                LE(0) /* lookups */ + QByteArray(4, '\0') /* parameter bytes */;
+    const QByteArray languageStart = LE(0) + LE(0) /* name, comment */ + LE(0) /* tag */ + LE(1) + LE(0);
+    const struct {
+        qint32 version;
+        QByteArray required; // behind the language's feature list
+        bool hasRequired;
+        const char *error;
+    } cases[] = {
+        {12, {}, false, nullptr},
+        {13, LE(-1), false, nullptr},
+        {13, LE(0), true, nullptr},
+        {13, LE(1), false, "Kerning feature index out of bounds (1)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        const QByteArray scripts = LE(1) + LE(qint32(Tag("arab"))) + LE(1) /* a default language */ + languageStart +
+                                   c.required + LE(0) /* named languages */;
+        QByteArray header(32, '\0');
+        qToLittleEndian<qint32>(32, header.data() + 4 * 4);
+        qToLittleEndian<qint32>(32 + qint32(features.size()), header.data() + 5 * 4);
+        qToLittleEndian<qint32>(32 + qint32(features.size() + scripts.size()), header.data() + 6 * 4);
+        TOpenTypeFeatureSet loaded(&font);
+        try {
+            ReadFrom(LE(c.version) + header + features + scripts + params,
+                     [&](QIODevice &s) { loaded.LoadFromProjectStreamEx(s); });
+            EXPECT_EQ(c.error, nullptr) << "read";
+        } catch (const EFeatureSetException &e) {
+            ASSERT_NE(c.error, nullptr) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
+            continue;
+        }
+        const TOpenTypeFeatureLanguage *language = loaded.Scripts().Items(0)->DefaultLanguage();
+        ASSERT_NE(language, nullptr);
+        ASSERT_EQ(language->Features().Count(), 1);
+        EXPECT_EQ(language->RequiredFeature() != nullptr, c.hasRequired);
+    }
 }
 
 // A version-8 feature has no parameter bytes; written again it gets a count

@@ -412,8 +412,15 @@ void TTrueTypeFontManager::ForceFont(TBezierCurve)
 TActionStatus TTrueTypeFontManager::LoadFontFromProject()
 {
     TActionStatus status;
-    TProjectLoadThread thread(ProjectFile(*this));
+    TVeltraneProject &project = ProjectFile(*this);
+    TProjectLoadThread thread(project);
     UI().RunProgress(thread, SnippetText(SLoadFontProject), true, status);
+    // A block that could not be read or does not match its checksum leaves
+    // the project open but not whole: the user learns of it before saving
+    // over the file.
+    if (status.Succeeded() && project.HasWarnings())
+        UI().ShowMessage(Format(QStringLiteral("The project %s was opened, but not all of it could be read:\n\n%s"),
+                                {project.FileName(), project.Warnings().join(u'\n')}));
     return status;
 }
 

@@ -12,8 +12,10 @@
 // stretch compresses slowly, as a font's tables of small integers do. The cut
 // depends on the data's size alone, so the bytes do not depend on the number
 // of threads. Smaller data is compressed in one call, as zlib's compress2
-// does. Compressing the pieces alone costs about 3% in size against priming
-// each with the 32 KB before it, as earlier versions did.
+// does. A piece that stands alone pays for its own block header and for the
+// history it starts without; below 64 KB that cost outgrew what the pieces
+// save, so no piece is smaller and the stream stays within 2% of one
+// compress2 call.
 //
 // Because the pieces stand on their own, InflateBlock inflates a long stream
 // in stretches side by side, each beginning behind the empty stored block
@@ -30,7 +32,7 @@
 namespace vt {
 
 constexpr qint64 kDeflatePieceSize = 256 * 1024;
-constexpr qint64 kDeflateLastPieceSize = 16 * 1024;
+constexpr qint64 kDeflateLastPieceSize = 64 * 1024;
 
 struct TDeflatedBlock {
     QByteArray Compressed;

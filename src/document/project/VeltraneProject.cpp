@@ -7,13 +7,14 @@
 #include "framework/utils.exceptionhandler.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "sfnt/io/UnnamedFile.h"
 
 #include "model/vocabulary/FontDataTypes.ansi.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -291,17 +292,18 @@ bool TVeltraneProject::SaveToFile()
         file.AddFileFromCallback(Tag(tag), [this](const TBlockTagRec &aTag, QIODevice &aStream) {
             WriteBlock(aTag, aStream);
         });
-    // The project is written beside its file and put in place only when
-    // complete: a failed save leaves the former project as it was, and no
-    // move across file systems is needed.
-    QSaveFile target(fFileName);
-    target.setDirectWriteFallback(true);
-    if (!target.open(QIODevice::WriteOnly))
-        RaiseError(Format(QStringLiteral("Cannot create file \"%s\". %s"), {fFileName, target.errorString()}));
-    file.SaveToStream(target);
+    // The project is written whole into an unnamed file beside its file
+    // and put in place in one step: a failed save, a full disk or a killed
+    // program leaves the former project as it was, and a folder that refuses
+    // the new file refuses the save. A project that is a symbolic link keeps
+    // the link; the file it names is replaced.
+    TUnnamedFile target(fFileName);
+    QBuffer bytes;
+    bytes.open(QIODevice::ReadWrite);
+    file.SaveToStream(bytes);
     file.Close();
-    if (!target.commit())
-        RaiseError(Format(QStringLiteral("Cannot create file \"%s\". %s"), {fFileName, target.errorString()}));
+    target.Write(bytes.data());
+    target.Publish();
     fState = psSavedProject;
     DoProgress(QStringLiteral("Done"), true, 100);
     fSettingsDirty = fExportSettingsDirty = fFontDirty = false;

@@ -3,6 +3,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineContours.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
+#include "model/vocabulary/GlyfFlags.h"
 
 #include <QLocale>
 
@@ -234,10 +235,41 @@ void TCompositeMember::LoadFromStream(QIODevice &StreamData)
     UnscaledComponentOffset = fdt::ReadBoolean(StreamData);
 }
 
+quint16 TCompositeMember::StoredFlags() const
+{
+    using namespace glyf;
+    quint16 flags = 0;
+    if (UseRound)
+        flags |= ROUND_XY_TO_GRID;
+    if (UseMetrics)
+        flags |= USE_MY_METRICS;
+    if (OverlapCompound)
+        flags |= OVERLAP_COMPOUND;
+    if (ScaledComponentOffset)
+        flags |= SCALED_COMPONENT_OFFSET;
+    if (UnscaledComponentOffset)
+        flags |= UNSCALED_COMPONENT_OFFSET;
+    return flags;
+}
+
+void TCompositeMember::SetStoredFlags(quint16 aFlags)
+{
+    using namespace glyf;
+    UseRound = aFlags & ROUND_XY_TO_GRID;
+    UseMetrics = aFlags & USE_MY_METRICS;
+    OverlapCompound = aFlags & OVERLAP_COMPOUND;
+    ScaledComponentOffset = aFlags & SCALED_COMPONENT_OFFSET;
+    UnscaledComponentOffset = aFlags & UNSCALED_COMPONENT_OFFSET;
+}
+
 void TCompositeMember::LoadFromStreamEx(QIODevice &aStream)
 {
     fdt::TStreamReader in(aStream);
-    GlyphIndexOrg = quint16(in.ReadInteger());
+    // A glyph index fits the low half of its word; the high half holds the
+    // flags, so that files of either age read in either program.
+    const quint32 word = quint32(in.ReadInteger());
+    GlyphIndexOrg = quint16(word);
+    SetStoredFlags(quint16(word >> 16));
     SetMatrix(in.ReadMatrix());
     OppositeDirection = in.ReadBoolean();
 }
@@ -247,7 +279,8 @@ void TCompositeMember::SaveToStreamEx(QIODevice &aStream) const
     // A component's eight fields in one pass over the stream: composites
     // are written by the thousand.
     fdt::TStreamWriter out(aStream);
-    out.WriteInteger(fGlyph ? fGlyph->GlyphIndex() : GlyphIndexOrg);
+    const quint16 index = quint16(fGlyph ? fGlyph->GlyphIndex() : GlyphIndexOrg);
+    out.WriteInteger(qint32(quint32(index) | quint32(StoredFlags()) << 16));
     out.WriteMatrix(Matrix());
     out.WriteBoolean(OppositeDirection);
 }

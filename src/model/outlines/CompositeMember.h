@@ -37,6 +37,11 @@ public:
     bool UnscaledComponentOffset = false;
     bool OppositeDirection = false;
 
+    // ROUND_XY_TO_GRID, USE_MY_METRICS, OVERLAP_COMPOUND and the two
+    // offset-scaling flags, in the glyf table's bit values.
+    quint16 StoredFlags() const;
+    void SetStoredFlags(quint16 aFlags);
+
     // Rows (xScale scale10 offsetX / scale01 yScale offsetY / 0 0 1); row 2
     // is ignored on write.
     TCM Matrix() const;
@@ -79,6 +84,8 @@ public:
     // The legacy member record of old outline streams (read only).
     void LoadFromStream(QIODevice &StreamData);
     // The element stream form (77 bytes): glyph index, matrix, direction.
+    // The glyph index's word carries the TrueType flags in its high half
+    // (StoredFlags), which older files leave zero and older readers drop.
     void LoadFromStreamEx(QIODevice &aStream);
     void SaveToStreamEx(QIODevice &aStream) const;
     // The universal form: the glyph by name, matrix, direction.

@@ -1,9 +1,10 @@
 // Writing the exporter's files: the existing-file rule, the desktop and web
-// paths and the auto-hinting step. Every file is first written as a
-// temporary file beside its target, so the last step is one rename in the
-// same folder and a reader never sees a half-written font; the temporary
-// files are owned by QTemporaryFile objects, so an exception (an abort
-// included) removes them.
+// paths and the auto-hinting step. Every file is written whole into an
+// unnamed file beside its target (UnnamedFile.h) and put in place in one
+// step, so a reader never sees a half-written font and a killed export leaves
+// nothing behind. An existing font is renamed away only once its successor
+// is complete, and a target that is a symbolic link keeps the link: the file
+// it names is replaced.
 #include "sfnt/io/OpenTypeExporter.h"
 
 #include "automation/TTFAutoHintRunner.h"
@@ -15,50 +16,21 @@
 #include "sfnt/fonts/InstalledFontsUnitEx.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/ExportTableAssembly.h"
+#include "sfnt/io/UnnamedFile.h"
 #include "sfnt/woff/WOFFExporter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cmath>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace vt {
 
 namespace {
-
-// A temporary file beside aTarget, created (empty) and closed.
-std::unique_ptr<QTemporaryFile> TemporaryFileBeside(const QString &aTarget)
-{
-    const QFileInfo target(aTarget);
-    auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                                 QStringLiteral(".XXXXXX.tmp"));
-    if (!file->open())
-        throw Exception(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(aTarget, file->errorString()));
-    file->close();
-    return file;
-}
-
-void WriteBytes(QTemporaryFile &aFile, const QByteArray &aBytes)
-{
-    if (!aFile.open() || aFile.write(aBytes) != aBytes.size() || !aFile.flush())
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(aFile.fileName(), aFile.errorString()));
-    aFile.close();
-}
-
-// Moves the temporary file onto aTarget (replacing it) and lets go of it.
-// Temporary files are private to their owner; the font takes the
-// permissions of the file it replaces, or those of an ordinary new file.
-void MoveOnto(QTemporaryFile &aFile, const QString &aTarget)
-{
-    const QFileInfo target(aTarget);
-    aFile.setPermissions(target.exists() ? target.permissions()
-                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    TSystemUtils::ReplaceFileEx(aFile.fileName(), aTarget);
-    aFile.setAutoRemove(false);
-}
 
 QString WithExtension(const QString &aPath, const QString &aExtension)
 {
@@ -74,21 +46,19 @@ void TOpenTypeExporter::writeTarget(const QString &aPath)
         writeWebTarget(aPath);
         return;
     }
-    QString path = aPath;
-    if (!allowTarget(path))
+    QString path = FollowSymbolicLinks(aPath);
+    const TTargetPlan plan = planTarget(path);
+    if (plan == tpSkip)
         return;
-    saveDesktopFont(path);
-    fWrittenFiles << path;
+    TUnnamedFile file(path);
+    file.Write(desktopFont(path));
+    publish(file, plan);
 }
 
 void TOpenTypeExporter::writeWebTarget(const QString &aPath)
 {
-    // The desktop font (hinted when asked) is the WOFF writers' input; it
-    // lives beside the target and goes when this call ends.
-    const std::unique_ptr<QTemporaryFile> desktop = TemporaryFileBeside(aPath);
-    saveDesktopFont(desktop->fileName());
     TWOFFExporter woff;
-    woff.LoadTTFFromFile(desktop->fileName());
+    woff.LoadTTFFromBytes(desktopFont(FollowSymbolicLinks(aPath)));
     struct Version {
         qint32 only; // the WOFFVersions value that asks for this version alone
         const char *extension;
@@ -98,29 +68,28 @@ void TOpenTypeExporter::writeWebTarget(const QString &aPath)
         if (fOptions.WOFFVersions != 0 && fOptions.WOFFVersions != version.only)
             continue;
         checkAbort("WOFF");
-        QString path = WithExtension(aPath, QLatin1String(version.extension));
-        if (!allowTarget(path))
+        QString path = FollowSymbolicLinks(WithExtension(aPath, QLatin1String(version.extension)));
+        const TTargetPlan plan = planTarget(path);
+        if (plan == tpSkip)
             continue;
-        if (version.woff2)
-            woff.SaveWOFFToFileWoff2(path);
-        else
-            woff.SaveWOFFToFileWoff(path);
-        fWrittenFiles << path;
+        TUnnamedFile file(path);
+        file.Write(version.woff2 ? woff.SaveWOFFToBytesWoff2() : woff.SaveWOFFToBytesWoff());
+        publish(file, plan);
     }
 }
 
-bool TOpenTypeExporter::allowTarget(QString &aPath) const
+TOpenTypeExporter::TTargetPlan TOpenTypeExporter::planTarget(QString &aPath) const
 {
     if (!QFileInfo::exists(aPath))
-        return true;
+        return tpWrite;
     switch (fOptions.ExistingFiles) {
     case efaOverwrite:
-        return true;
+        return tpWrite;
     case efaSkip:
-        return false;
+        return tpSkip;
     case efaForceUnique:
         aPath = TSystemUtils::ForceUniqueFileName(aPath);
-        return true;
+        return tpWrite;
     case efaRenameExisting:
         break;
     }
@@ -130,8 +99,21 @@ bool TOpenTypeExporter::allowTarget(QString &aPath) const
                                        "currently installed file\n\n\"%1\"\n\nor try to save the font file under a "
                                        "different name.")
                             .arg(aPath));
-    TSystemUtils::ReplaceFileEx(aPath, TSystemUtils::ForceUniqueFileName(aPath));
-    return true;
+    return tpWriteKeepingExisting;
+}
+
+void TOpenTypeExporter::publish(TUnnamedFile &aFile, TTargetPlan aPlan)
+{
+    const QString &target = aFile.Target();
+    if (aPlan == tpWriteKeepingExisting && QFileInfo::exists(target)) {
+        // A second name for the former font first: the target keeps it until
+        // the new font replaces it in one step.
+        const QString kept = TSystemUtils::ForceUniqueFileName(target);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0)
+            TSystemUtils::ReplaceFileEx(target, kept);
+    }
+    aFile.Publish();
+    fWrittenFiles << target;
 }
 
 QByteArray TOpenTypeExporter::buildFont()
@@ -142,21 +124,23 @@ QByteArray TOpenTypeExporter::buildFont()
     return font;
 }
 
-void TOpenTypeExporter::saveDesktopFont(const QString &aPath)
+QByteArray TOpenTypeExporter::desktopFont(const QString &aBeside)
 {
-    const QByteArray font = buildFont();
-    std::unique_ptr<QTemporaryFile> file = TemporaryFileBeside(aPath);
-    WriteBytes(*file, font);
+    QByteArray font = buildFont();
     if (fOptions.IncludeHinting == tsvAlways && !fOptions.ExportAsCFF) {
-        std::unique_ptr<QTemporaryFile> hinted = TemporaryFileBeside(aPath);
+        // The hinter is a program of its own: it reads and writes the
+        // unnamed files through their access paths.
+        TUnnamedFile unhinted(aBeside);
+        unhinted.Write(font);
+        TUnnamedFile hinted(aBeside);
         // On failure the unhinted font goes on; the caller learns of the
         // failure through DidHintingFail.
-        if (autoHint(file->fileName(), hinted->fileName()))
-            file = std::move(hinted);
+        if (autoHint(unhinted.AccessPath(), hinted.AccessPath()))
+            font = hinted.ReadAll();
     }
-    MoveOnto(*file, aPath);
     LogInfo(QStringLiteral("End SaveToFile"));
     report(QStringLiteral("Finalizing..."), 100);
+    return font;
 }
 
 bool TOpenTypeExporter::countsAsSymbolFont() const

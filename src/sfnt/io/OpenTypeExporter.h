@@ -62,6 +62,8 @@ using TOnExporterProgress =
 // made a valid file name ("My Sans", "Semi Bold", ".ttf": "MySans-SemiBold.ttf").
 QString ExportFileName(const QString &aFamily, const QString &aStyle, const QString &aExtension);
 
+class TUnnamedFile;
+
 class TOpenTypeExporter : public TObjectEx {
 public:
     // aFontContainer: the document, only read. aLayer: the master or location
@@ -116,11 +118,19 @@ private:
     QString targetInFolder(const QString &aFolder) const;
 
     // Writing (OpenTypeExporter.files.cpp).
+    // What the existing-file rule makes of a target, decided before the
+    // font is built: nothing is renamed before the new font is complete.
+    enum TTargetPlan { tpSkip, tpWrite, tpWriteKeepingExisting };
     void writeTarget(const QString &aPath);
     void writeWebTarget(const QString &aPath);
-    bool allowTarget(QString &aPath) const;
-    void saveDesktopFont(const QString &aPath);
+    // May change aPath (a free name).
+    TTargetPlan planTarget(QString &aPath) const;
+    // Puts the complete file in place, the former font kept under a free
+    // name first when the plan says so.
+    void publish(TUnnamedFile &aFile, TTargetPlan aPlan);
     QByteArray buildFont();
+    // The desktop font, hinted when asked; aBeside: where its temporary files go.
+    QByteArray desktopFont(const QString &aBeside);
     bool autoHint(const QString &aInput, const QString &aOutput);
     bool countsAsSymbolFont() const;
 

@@ -139,6 +139,44 @@ TEST(ControllerOpen, AProjectWithACapitalExtensionOpensAsProject)
     EXPECT_EQ(document.manager->Filename(), project);
 }
 
+// A damaged block still opens the project, and the user is told what could
+// not be read; an undamaged project opens without a word.
+TEST(ControllerOpen, AProjectWithDamagedBlocksOpensWithTheReadersWarnings)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Plume.qzp"));
+    {
+        TDocument source;
+        source.Font().Init(false, 8);
+        source.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsRegular);
+        source.Project().SetFileName(project);
+        ASSERT_TRUE(source.manager->SaveFontToProject(false));
+    }
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    QByteArray damaged = sound;
+    // The CRC-32 of the first directory entry ("META").
+    damaged[20 + 4] = char(damaged[20 + 4] ^ 0x55);
+    for (const QByteArray &bytes : {sound, damaged}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TDocument document;
+        const TActionStatus status = document.manager->LoadFontFromFileEx(project);
+        ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
+        if (bytes == sound) {
+            EXPECT_EQ(document.ui.Messages(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(document.ui.Messages().size(), 1);
+        EXPECT_EQ(document.ui.Messages().first(),
+                  "The project " + project + " was opened, but not all of it could be read:\n\n"
+                                             "Block \"META\" does not match its CRC-32");
+    }
+}
+
 TEST(ControllerTemplate, A2048UnitTemplateForcedToCffIsScaledToAThousandUnits)
 {
     QFile file(test::systemFont(kSans));

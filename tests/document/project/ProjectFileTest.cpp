@@ -223,7 +223,7 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
         }
         // The pieces cost little against one stream, though each begins
         // without history.
-        EXPECT_LT(deflated.Compressed.size(), ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() * 105 / 100 + 1024);
+        EXPECT_LT(deflated.Compressed.size(), ZlibCompress(data, Z_DEFAULT_COMPRESSION).size() * 102 / 100 + 64);
         EXPECT_EQ(DeflateBlock(data).Compressed, deflated.Compressed) << "the bytes do not depend on the threads";
         const TLoaded loaded = Load(WriteBlocks({{"FONT", data}}));
         ASSERT_TRUE(loaded.ok) << loaded.lastError.toStdString();

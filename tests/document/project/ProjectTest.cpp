@@ -8,11 +8,14 @@
 #include "framework/helpers.inifiles.h"
 #include "framework/threading.threadex.h"
 #include "framework/utils.meminifileex.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestPaths.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -182,6 +185,75 @@ TEST(Project, AFailedSaveLeavesTheProjectAndTheFolderAlone)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("Sans.bck"))), before);
     project->CreateBackup(); // nothing to move now
+}
+
+// A folder that refuses the new file, or a disk that fills up while it is
+// written, fails the save with the file and the cause, and leaves the former
+// project byte for byte and nothing beside it.
+TEST(Project, ASaveTheFileSystemRefusesLeavesTheFormerProject)
+{
+    const struct {
+        const char *name;
+        bool readOnly;
+        const char *cause;
+    } cases[] = {
+        {"read-only", true, "Read-only file system"},
+        {"full", false, "No space left on device"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TSmallFileSystem fileSystem(256);
+        if (!fileSystem.Mounted())
+            GTEST_SKIP() << "mounting a small file system needs the right to mount";
+        const QString path = fileSystem.FilePath(QStringLiteral("Sans.qzp"));
+        TFontContainer font;
+        MakeFont(font);
+        auto project = ProjectFor(font, path);
+        project->SaveToFile();
+        const QByteArray before = ReadFile(path);
+        ASSERT_FALSE(before.isEmpty());
+        // Glyph names that do not compress make the project larger than the
+        // space left.
+        font.BeginUpdate();
+        for (int i = 0; i < 3000; ++i)
+            font.AddGlyph(QStringLiteral("g") + QString::number(QRandomGenerator::global()->generate64(), 36));
+        font.EndUpdate();
+        QStringList files{QStringLiteral("Sans.qzp")};
+        if (c.readOnly) {
+            ASSERT_TRUE(fileSystem.MakeReadOnly());
+        } else {
+            fileSystem.Fill(8 * 1024);
+            files.append(QStringLiteral("filler"));
+        }
+        try {
+            project->SaveToFile();
+            ADD_FAILURE() << "the project was saved";
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.cause))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(QDir(fileSystem.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    }
+}
+
+// A project that is a symbolic link keeps the link: the file it names is
+// replaced.
+TEST(Project, ASaveThroughASymbolicLinkReplacesTheFileItNames)
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("real.qzp"));
+    const QString link = folder.filePath(QStringLiteral("Sans.qzp"));
+    WriteFile(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    TFontContainer font;
+    MakeFont(font);
+    ProjectFor(font, link)->SaveToFile();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_TRUE(ReadFile(real).startsWith("\x89QZP"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"Sans.qzp", "real.qzp"}));
 }
 
 TEST(Project, OlderFormatsLoadThroughTheImporterAndAreUpgraded)

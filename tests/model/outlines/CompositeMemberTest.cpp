@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -146,6 +147,43 @@ TEST(CompositeMember, ElementStreamFormHolds77Bytes)
     EXPECT_EQ(back.GlyphIndexOrg, 1);
     EXPECT_TRUE(MatrixEquals(back.Matrix(), m.Matrix()));
     EXPECT_TRUE(back.OppositeDirection);
+}
+
+// The glyph index's word carries the TrueType flags in its high half: a
+// record of an older file (high half zero) reads without flags, and a reader
+// that takes only the low half still finds the glyph.
+TEST(CompositeMember, ElementStreamFormKeepsTheFlagsBesideTheGlyphIndex)
+{
+    const struct {
+        quint32 word;
+        bool round, metrics, overlap, scaled, unscaled;
+    } cases[] = {
+        {0x00000007, false, false, false, false, false},
+        {0x00040007, true, false, false, false, false},
+        {0x12040007, true, true, false, false, true},
+        {0x0C000007, false, false, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint32>(c.word, bytes.data());
+        bytes += QByteArray(73, '\0');
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        TCompositeMember member;
+        member.LoadFromStreamEx(buffer);
+        EXPECT_EQ(member.GlyphIndexOrg, 7);
+        EXPECT_EQ(member.UseRound, c.round);
+        EXPECT_EQ(member.UseMetrics, c.metrics);
+        EXPECT_EQ(member.OverlapCompound, c.overlap);
+        EXPECT_EQ(member.ScaledComponentOffset, c.scaled);
+        EXPECT_EQ(member.UnscaledComponentOffset, c.unscaled);
+        QByteArray again;
+        QBuffer out(&again);
+        out.open(QIODevice::WriteOnly);
+        member.SaveToStreamEx(out);
+        EXPECT_EQ(qFromLittleEndian<quint32>(again.constData()), c.word);
+    }
 }
 
 TEST(OutlineComponents, CompatibilityBetweenMasters)

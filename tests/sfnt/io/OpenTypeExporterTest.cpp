@@ -11,10 +11,13 @@
 #include "sfnt/io/FontExportThread.h"
 #include "sfnt/io/OpenTypeExporter.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "sfnt/io/UnnamedFile.h"
+#include "support/SmallFileSystem.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -150,6 +153,119 @@ TEST(OpenTypeExporter, ExistingTargetsFollowTheOption)
             EXPECT_TRUE(ReadAll(folder.filePath(c.written)).startsWith(QByteArray::fromHex("00010000")));
         }
     }
+}
+
+// A target that is a symbolic link keeps the link; the file it names is
+// replaced, or renamed away first.
+TEST(OpenTypeExporter, ExportsOverASymbolicLinkReplaceTheFileItNames)
+{
+    struct Case {
+        TExistingFileAction action;
+        QStringList files; // the link and what is beside the file it names
+    };
+    const Case cases[] = {
+        {efaOverwrite, {"A.ttf", "real.ttf"}},
+        {efaRenameExisting, {"A.ttf", "real(1).ttf", "real.ttf"}},
+    };
+    const auto font = TinyFont();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.action));
+        QTemporaryDir folder;
+        const QString real = folder.filePath("real.ttf");
+        WriteFile(real, "old bytes");
+        ASSERT_TRUE(QFile::link(real, folder.filePath("A.ttf")));
+        TCustomTTFExportOptions options;
+        options.ExistingFiles = c.action;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        exporter.ExportToFile(folder.filePath("A.ttf"));
+        EXPECT_TRUE(QFileInfo(folder.filePath("A.ttf")).isSymLink());
+        EXPECT_TRUE(ReadAll(real).startsWith(QByteArray::fromHex("00010000")));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), c.files);
+        if (c.action == efaRenameExisting) {
+            EXPECT_EQ(ReadAll(folder.filePath("real(1).ttf")), "old bytes");
+        }
+        EXPECT_EQ(exporter.WrittenFiles(), QStringList{real});
+    }
+}
+
+// An export the file system refuses, or that fills the disk, fails with the
+// file and the cause; the former font stays under its name, not renamed
+// away, and nothing else is left.
+TEST(OpenTypeExporter, AFailedExportLeavesTheFormerFontInPlace)
+{
+    struct Case {
+        TFontDestination destination;
+        bool readOnly;
+        const char *target; // the file the export writes first
+        const char *cause;
+    };
+    const Case cases[] = {
+        {fdDesktop, true, "A.ttf", "Read-only file system"},
+        {fdDesktop, false, "A.ttf", "No space left on device"},
+        {fdWeb, false, "A.woff", "No space left on device"},
+    };
+    const auto font = TinyFont();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        SCOPED_TRACE(c.cause);
+        test::TSmallFileSystem fileSystem(64);
+        if (!fileSystem.Mounted())
+            GTEST_SKIP() << "mounting a small file system needs the right to mount";
+        const QString target = fileSystem.FilePath(QString::fromLatin1(c.target));
+        WriteFile(target, "old bytes");
+        QStringList files{QString::fromLatin1(c.target)};
+        if (c.readOnly) {
+            ASSERT_TRUE(fileSystem.MakeReadOnly());
+        } else {
+            fileSystem.Fill(0);
+            files.append("filler");
+        }
+        TCustomTTFExportOptions options;
+        options.FontDestination = c.destination;
+        options.WOFFVersions = 1;
+        ASSERT_EQ(options.ExistingFiles, efaRenameExisting);
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        try {
+            exporter.ExportToFile(fileSystem.FilePath("A.ttf"));
+            ADD_FAILURE() << "the font was written";
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().contains(target)) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.cause))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(ReadAll(target), "old bytes");
+        EXPECT_EQ(FilesIn(fileSystem.Path()), files);
+    }
+}
+
+// The file has no name until it is published: a program killed before
+// leaves nothing in the folder. Another program reaches it by its access
+// path.
+TEST(UnnamedFile, HasNoNameUntilPublished)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("A.ttf");
+    {
+        TUnnamedFile dropped(target);
+        dropped.Write("dropped");
+        EXPECT_EQ(FilesIn(folder.path()), QStringList());
+    }
+    EXPECT_EQ(FilesIn(folder.path()), QStringList());
+    TUnnamedFile file(target);
+    file.Write("first, longer content");
+    file.Write("bytes");
+    EXPECT_EQ(file.ReadAll(), "bytes");
+    EXPECT_EQ(FilesIn(folder.path()), QStringList());
+    QFile other(file.AccessPath());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    EXPECT_EQ(other.readAll(), "bytes");
+    other.write(" and more");
+    other.close();
+    EXPECT_EQ(file.ReadAll(), "bytes and more");
+    file.Publish();
+    EXPECT_EQ(FilesIn(folder.path()), QStringList{"A.ttf"});
+    EXPECT_EQ(ReadAll(target), "bytes and more");
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::ReadOther);
 }
 
 TEST(OpenTypeExporter, WebExportsWriteTheAskedVersionsOnly)
