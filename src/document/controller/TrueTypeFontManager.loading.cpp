@@ -155,6 +155,19 @@ bool TTrueTypeFontManager::IsProjectFileName(const QString &aFileName)
     return suffix == u".qzp" || suffix == u".bck";
 }
 
+namespace {
+
+// A file that opened with parts left out says which, naming the file.
+void showReadWarnings(TDocumentUI &aUI, const QString &aFileName, const QStringList &aWarnings)
+{
+    if (aWarnings.isEmpty())
+        return;
+    aUI.ShowMessage(Format(QStringLiteral("The file %s was opened, but not all of it could be read:\n\n%s"),
+                           {aFileName, aWarnings.join(u'\n')}));
+}
+
+} // namespace
+
 TActionStatus TTrueTypeFontManager::LoadFontFromFileEx(const QString &aFileName)
 {
     const QString expanded = QFileInfo(aFileName).absoluteFilePath();
@@ -316,6 +329,10 @@ TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(QIODevice &aStream)
         return status;
     const TOpenTypeImporter &importer = thread.OpenTypeImporter();
     TVeltraneProject &project = ProjectFile(*this);
+    // Glyphs that could not be read are left empty, and colour or variation
+    // data the model cannot hold is dropped: the font opens, but the user
+    // learns of it before exporting over the file.
+    showReadWarnings(UI(), project.FileName(), importer.ImportWarnings());
     TMemIniFileEx &settings = project.ExportSettings();
     settings.BeginUpdate();
     writeBoth(settings, QStringLiteral("contours"), 0);
@@ -418,9 +435,8 @@ TActionStatus TTrueTypeFontManager::LoadFontFromProject()
     // A block that could not be read or does not match its checksum leaves
     // the project open but not whole: the user learns of it before saving
     // over the file.
-    if (status.Succeeded() && project.HasWarnings())
-        UI().ShowMessage(Format(QStringLiteral("The project %s was opened, but not all of it could be read:\n\n%s"),
-                                {project.FileName(), project.Warnings().join(u'\n')}));
+    if (status.Succeeded())
+        showReadWarnings(UI(), project.FileName(), project.Warnings());
     return status;
 }
 

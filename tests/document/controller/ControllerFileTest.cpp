@@ -172,8 +172,40 @@ TEST(ControllerOpen, AProjectWithDamagedBlocksOpensWithTheReadersWarnings)
         }
         ASSERT_EQ(document.ui.Messages().size(), 1);
         EXPECT_EQ(document.ui.Messages().first(),
-                  "The project " + project + " was opened, but not all of it could be read:\n\n"
+                  "The file " + project + " was opened, but not all of it could be read:\n\n"
                                              "Block \"META\" does not match its CRC-32");
+    }
+}
+
+// A font cut short opens with the glyphs it still holds, and the message
+// names the ones left empty; a whole font opens without a word.
+TEST(ControllerOpen, AFontCutShortOpensNamingTheGlyphsItCouldNotRead)
+{
+    // Liberation Sans stores head, hhea, maxp and loca before its outlines, so
+    // a cut inside the outlines keeps what the font cannot open without.
+    QFile source(test::systemFont(QStringLiteral("truetype/liberation2/LiberationSans-Regular.ttf")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cut.ttf"));
+    for (const QByteArray &bytes : {whole, whole.left(150000)}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TDocument document;
+        const TActionStatus status = document.manager->LoadFontFromFileEx(path);
+        ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
+        if (bytes == whole) {
+            EXPECT_EQ(document.ui.Messages(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(document.ui.Messages().size(), 1);
+        const QString message = document.ui.Messages().first();
+        EXPECT_TRUE(message.startsWith("The file " + path + " was opened, but not all of it could be read:\n\n"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("glyphs could not be read and are left empty: ")))
+            << message.toStdString();
     }
 }
 
