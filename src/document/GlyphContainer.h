@@ -184,8 +184,8 @@ public:
     void ForceQuadraticBezierCurves();
     void DecomposeHybrids();
     // Decomposes all layers when their components differ in matrix between
-    // masters, which the output cannot interpolate.
-    void ConvertVariableComposites();
+    // masters, which the output cannot interpolate; answers whether it did.
+    bool ConvertVariableComposites();
     void DeleteOpenContours();
     // The main outline only.
     void PerformSingleStroke();

@@ -46,10 +46,12 @@ void TGlyphContainer::DecomposeHybrids()
     Layers().DecomposeHybrids();
 }
 
-void TGlyphContainer::ConvertVariableComposites()
+bool TGlyphContainer::ConvertVariableComposites()
 {
-    if (Layers().InterpolationIssues().Contains(lciOutlineGlyphMatrix))
-        Layers().Decompose();
+    if (!Layers().InterpolationIssues().Contains(lciOutlineGlyphMatrix))
+        return false;
+    Layers().Decompose();
+    return true;
 }
 
 void TGlyphContainer::DeleteOpenContours()

@@ -5,6 +5,9 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "framework/UnitWarningCollector.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineMetrics.h"
@@ -16,8 +19,10 @@
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/OpenTypeExporter.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -163,6 +168,74 @@ TEST(VarExport, AFolderExportNamesTheVariableFontByItsAxes)
         EXPECT_EQ(exporter.FontContainer().VariationAxes().Used(), 1);
         EXPECT_TRUE(exporter.FontTables().TableByName("fvar"));
     }
+}
+
+// gvar moves a component only by its offset: a glyph whose masters scale a
+// component differently is written with outlines, whose points vary, and the
+// export says so.
+TEST(VarExport, AComponentScaledDifferentlyInTheMastersIsDecomposedWithAWarning)
+{
+    const std::unique_ptr<TFontContainer> font = TinyVariableFont();
+    TFontMaster *bold = nullptr;
+    ASSERT_TRUE(font->FontMasters().FindByCoordinates(TVarCoordinates{700}, bold));
+    TGlyphContainer *a = (*font)[1];
+    TGlyphContainer *b = (*font)[2];
+    const struct {
+        TFontMaster *master;
+        double scale;
+    } members[] = {{font->FontMasters().DefaultMaster(), 1.0}, {bold, 0.5}};
+    for (const auto &m : members) {
+        TOutlineBase *outline = b->Layers().ForceMaster(m.master, true)->Outline();
+        outline->Elements().Clear();
+        TCompositeMember &member = outline->Elements().AddComponent()->Component();
+        member.SetGlyph(a);
+        member.xScale = member.yScale = m.scale;
+        member.offsetX = 10;
+    }
+    font->InvalidateVariations();
+
+    QStringList warnings;
+    TWarningCollector::SetListener([&](const QString &aText) { warnings << aText; });
+    TCustomTTFExportOptions options;
+    options.ExportVar = evVariable;
+    TOpenTypeExporter exporter(*font, nullptr, options);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    exporter.ExportToStream(output);
+    TWarningCollector::SetListener({});
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Glyph B transforms a component differently in its masters; "
+                                                   "it is written decomposed into the variable font.")});
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scaled.ttf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(output.data());
+    file.close();
+    EXPECT_EQ(test::runProgram(QStringLiteral("ots-sanitize"), {path}).exitCode, 0);
+    // At the bold end B is A's bold outline at half size, moved by 10.
+    const QByteArray check = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.instancer import instantiateVariableFont
+font = TTFont(sys.argv[1])
+order = font.getGlyphOrder()
+a, b = order[1], order[2]
+problems = []
+if font["glyf"][b].isComposite():
+    problems.append("B is a composite")
+if not font["gvar"].variations.get(b):
+    problems.append("B has no variation data")
+for wght, scale in ((400, 1.0), (700, 0.5)):
+    instance = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": wght})
+    glyf = instance["glyf"]
+    want = sorted((round(x * scale) + 10, round(y * scale)) for x, y in glyf[a].getCoordinates(glyf)[0])
+    got = sorted(tuple(p) for p in glyf[b].getCoordinates(glyf)[0])
+    if got != want:
+        problems.append("wght %d: %r != %r" % (wght, got, want))
+print("\n".join(problems) or "OK")
+)";
+    EXPECT_EQ(test::runOraclePython(check, {path}), QByteArray("OK\n"));
 }
 
 } // namespace
