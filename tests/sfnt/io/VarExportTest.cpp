@@ -238,5 +238,39 @@ print("\n".join(problems) or "OK")
     EXPECT_EQ(test::runOraclePython(check, {path}), QByteArray("OK\n"));
 }
 
+// Stroking open contours changes the paths of every master alike, so the
+// variable font keeps the glyphs' variations.
+TEST(VarExport, StrokedContoursKeepTheirVariations)
+{
+    for (const TOpenContours mode : {ocSingleStroke, ocDoubleStroke}) {
+        SCOPED_TRACE(int(mode));
+        const std::unique_ptr<TFontContainer> font = TinyVariableFont();
+        TCustomTTFExportOptions options;
+        options.ExportVar = evVariable;
+        options.OpenContours = mode;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        exporter.ExportToStream(output);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("stroked.ttf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(output.data());
+        file.close();
+        const QByteArray check = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.instancer import instantiateVariableFont
+font = TTFont(sys.argv[1])
+name = font.getGlyphOrder()[1]
+light = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": 400})["hmtx"][name][0]
+bold = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": 700})["hmtx"][name][0]
+print(bold - light)
+)";
+        EXPECT_EQ(test::runOraclePython(check, {path}), QByteArray("50\n"));
+    }
+}
+
 } // namespace
 } // namespace vt
