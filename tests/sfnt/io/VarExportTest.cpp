@@ -1,6 +1,8 @@
 // The exporter's variable and static variants of a small variable font: the
 // variation tables each writes, and the variable font read back by the
-// importer with its axis map and the bold master's x height.
+// importer with its axis map and the bold master's x height; a composite whose
+// masters scale its component differently, and stroked contours, checked by
+// fontTools' instancer.
 #include "ImporterTestSupport.h"
 
 #include "document/FontContainer.h"
