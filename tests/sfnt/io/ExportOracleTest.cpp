@@ -3,7 +3,8 @@
 // legacy data) and hb-shape (Latin and Arabic texts give the source's glyph
 // names, clusters, advances and offsets); auto-hinting through ttfautohint,
 // with and without the program on PATH; web output; a saved project exports
-// like its font.
+// like its font; composites keep their transforms, instructions and metrics
+// (a fixture and DejaVu Sans).
 #include "support/TestPaths.h"
 
 #include <QDir>
