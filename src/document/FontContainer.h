@@ -306,7 +306,8 @@ public:
     void DecomposeHybrids();
     void ForceSupportedComponents();
     void FlattenComponents();
-    void ConvertVariableComposites();
+    // Answers the names of the glyphs it decomposed.
+    QStringList ConvertVariableComposites();
     void ProcessElementsOutOfBounds();
     void DeleteOpenContours();
     void PerformSingleStroke();

@@ -59,9 +59,14 @@ void TFontContainer::FlattenComponents()
     EachGlyph(*this, [](TGlyphContainer &g) { g.Layers().FlattenComponents(); });
 }
 
-void TFontContainer::ConvertVariableComposites()
+QStringList TFontContainer::ConvertVariableComposites()
 {
-    EachGlyph(*this, [](TGlyphContainer &g) { g.ConvertVariableComposites(); });
+    QStringList decomposed;
+    EachGlyph(*this, [&](TGlyphContainer &g) {
+        if (g.ConvertVariableComposites())
+            decomposed << g.Name();
+    });
+    return decomposed;
 }
 
 void TFontContainer::DeleteOpenContours()

@@ -184,12 +184,12 @@ public:
     void ForceQuadraticBezierCurves();
     void DecomposeHybrids();
     // Decomposes all layers when their components differ in matrix between
-    // masters, which the output cannot interpolate.
-    void ConvertVariableComposites();
+    // masters, which the output cannot interpolate; answers whether it did.
+    bool ConvertVariableComposites();
     void DeleteOpenContours();
-    // The main outline only.
+    // Both strokes change every master layer alike: a point added to one
+    // master alone would leave the others unable to interpolate with it.
     void PerformSingleStroke();
-    // Every master layer.
     void PerformDoubleStroke();
     // Some layer holds an element a font file cannot store; it only reads.
     bool HasElementsOutOfBounds() const;

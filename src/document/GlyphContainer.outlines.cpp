@@ -27,6 +27,15 @@ int AdvanceOf(const TGlyphLayerMaster &aLayer)
     return aLayer.Metrics().IntValueAW();
 }
 
+// Runs aAction on the elements of every layer; the interpolated instance is
+// then out of date.
+template <class F> void EachLayerElements(TGlyphLayers &aLayers, F aAction)
+{
+    for (int i = 0; i < aLayers.Count(); ++i)
+        aAction(aLayers[i]->Outline()->Elements());
+    aLayers.InvalidateInstance();
+}
+
 } // namespace
 
 void TGlyphContainer::ForceCubicBezierCurves()
@@ -46,10 +55,12 @@ void TGlyphContainer::DecomposeHybrids()
     Layers().DecomposeHybrids();
 }
 
-void TGlyphContainer::ConvertVariableComposites()
+bool TGlyphContainer::ConvertVariableComposites()
 {
-    if (Layers().InterpolationIssues().Contains(lciOutlineGlyphMatrix))
-        Layers().Decompose();
+    if (!Layers().InterpolationIssues().Contains(lciOutlineGlyphMatrix))
+        return false;
+    Layers().Decompose();
+    return true;
 }
 
 void TGlyphContainer::DeleteOpenContours()
@@ -59,15 +70,12 @@ void TGlyphContainer::DeleteOpenContours()
 
 void TGlyphContainer::PerformSingleStroke()
 {
-    if (TOutlineBase *outline = MainOutline())
-        outline->Elements().PerformSingleStroke();
+    EachLayerElements(Layers(), [](TOutlineElements &e) { e.PerformSingleStroke(); });
 }
 
 void TGlyphContainer::PerformDoubleStroke()
 {
-    for (int i = 0; i < Layers().Count(); ++i)
-        Layers()[i]->Outline()->Elements().PerformDoubleStroke();
-    Layers().InvalidateInstance();
+    EachLayerElements(Layers(), [](TOutlineElements &e) { e.PerformDoubleStroke(); });
 }
 
 bool TGlyphContainer::HasElementsOutOfBounds() const

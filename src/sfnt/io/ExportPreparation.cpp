@@ -18,6 +18,11 @@ const QString kPreparing = QStringLiteral("Preparing font for export...");
 const QString kNotdef = QStringLiteral(".notdef");
 constexpr int kMaxGlyphs = 65535;
 
+bool IsStroked(TOpenContours aOpenContours)
+{
+    return aOpenContours == ocSingleStroke || aOpenContours == ocDoubleStroke;
+}
+
 } // namespace
 
 TExportPreparation::TExportPreparation(TFontContainer &aWorkingCopy, const TAbstractTTFExportOptions &aOptions,
@@ -125,13 +130,10 @@ void TExportPreparation::removeVariations(TFontMaster &aMasterDst)
 void TExportPreparation::convertColor()
 {
     const TColorFormat format = fOptions.ColorFormat;
-    // SVG documents made from colour layers need the SVG writer of colour
-    // layers, which does not exist yet; a glyph that would need one is
-    // refused rather than exported without its colours.
+    // Open contours drawn as strokes in the outline are drawn as strokes in
+    // the SVG documents too.
     if (format == cfBoth || format == cfSVGCPAL || format == cfSVG)
-        for (int i = 0; i < fWorkingCopy.Count(); ++i)
-            if (!fWorkingCopy[i]->ColorGlyphs().IsEmpty() && fWorkingCopy[i]->ColorSVGDocument().isEmpty())
-                RaiseFontException(QStringLiteral("not supported yet"));
+        fWorkingCopy.ConvertCOLRtoSVG(format == cfSVGCPAL, IsStroked(fOptions.OpenContours));
     if (format != cfBoth && format != cfCOLR)
         fWorkingCopy.ClearColorGlyphs();
 }
@@ -174,10 +176,11 @@ void TExportPreparation::reshapeGlyphs()
         fWorkingCopy.DeleteOpenContours();
         break;
     case ocSingleStroke:
+        fWorkingCopy.PerformSingleStroke();
+        break;
     case ocDoubleStroke:
-        // Stroking open contours needs the outline stroker, which is not
-        // part of the font model yet.
-        RaiseFontException(QStringLiteral("not supported yet"));
+        fWorkingCopy.PerformDoubleStroke();
+        break;
     case ocClose:
         break;
     }

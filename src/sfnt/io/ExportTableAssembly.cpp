@@ -3,6 +3,7 @@
 #include "document/EveryGlyphHoldsMaster.h"
 #include "document/FontContainer.h"
 #include "document/FontSilentUpdate.h"
+#include "framework/UnitWarningCollector.h"
 #include "framework/threading.parallel.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
@@ -152,6 +153,8 @@ void TExportTableAssembly::fillTables()
         fWorkingCopy.ForceValidPostScriptNames(fOptions.ExportAsCFF);
     convertOutlines();
     fWorkingCopy.ProcessElementsOutOfBounds();
+    if (fOptions.ExportVar == evVariable)
+        convertVariableComposites();
     setStyleFlags();
     fillCPAL();
     fCalculatedProperties = fWorkingCopy.CalcCalculatedProperties(fMasterDst);
@@ -205,6 +208,18 @@ void TExportTableAssembly::convertOutlines()
     TTrueTypeToCFFConverter converter(fWorkingCopy, *fFontTables.Typed<TTableCFF>("CFF "),
                                       fWorkingCopy.CalcCalculatedProperties(fMasterDst), fMasterDst);
     converter.Convert();
+}
+
+void TExportTableAssembly::convertVariableComposites()
+{
+    // gvar moves a component by its offset only; a scale or slant that
+    // differs between masters would be lost without a word, so such a glyph
+    // goes out as outlines and the designer is told.
+    for (const QString &name : fWorkingCopy.ConvertVariableComposites())
+        TWarningCollector::AddFmt(
+            QStringLiteral("Glyph %s transforms a component differently in its masters; it is written decomposed "
+                           "into the variable font."),
+            {name});
 }
 
 void TExportTableAssembly::setStyleFlags()

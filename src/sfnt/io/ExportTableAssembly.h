@@ -72,6 +72,7 @@ private:
     void fillTables();
     void createBaseTables();
     void convertOutlines();
+    void convertVariableComposites();
     void setStyleFlags();
     void fillCPAL();
     void fillGlyphData();

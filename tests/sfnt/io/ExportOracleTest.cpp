@@ -3,7 +3,8 @@
 // legacy data) and hb-shape (Latin and Arabic texts give the source's glyph
 // names, clusters, advances and offsets); auto-hinting through ttfautohint,
 // with and without the program on PATH; web output; a saved project exports
-// like its font.
+// like its font; composites keep their transforms, instructions and metrics
+// (a fixture and DejaVu Sans).
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -69,6 +70,26 @@ TEST(ExportOracle, CompositesKeepTheirComponentFlags)
     const QStringList written = Written(run);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(test::runOracle("export_check.py", {"component-flags", source, written[0]}), QByteArray("OK\n"));
+}
+
+// TrueType composites carry any 2x2 matrix, so a desktop export keeps every
+// composite as it is: flipped, scaled, stretched and turned components, their
+// offsets and kept flags, the composite's own instructions and its metrics.
+TEST(ExportOracle, CompositesStayCompositesWithTheirTransformsInstructionsAndMetrics)
+{
+    QTemporaryDir folder;
+    const QString fixture = folder.filePath("composites.ttf");
+    ASSERT_EQ(test::runOracle("composite_check.py", {"fixture", fixture}), QByteArray("OK\n"));
+    for (const QString &source : {fixture, test::systemFont(kDejaVu)}) {
+        SCOPED_TRACE(source.toStdString());
+        QTemporaryDir out;
+        const test::ProgramRun run = Export(source, out.path(), {});
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QStringList written = Written(run);
+        ASSERT_EQ(written.size(), 1);
+        ExpectOtsAccepts(written[0]);
+        EXPECT_EQ(test::runOracle("composite_check.py", {"compare", source, written[0]}), QByteArray("OK\n"));
+    }
 }
 
 // DejaVu Sans is left out: its required feature has no place in the

@@ -438,6 +438,184 @@ TEST(ExportTableAssembly, ACFFFontHasNoTrueTypeOutlinesHintingOrPostNames)
     EXPECT_EQ(e.tables.Typed<TTablePost>("post")->NumberOfEntries(), 0);
 }
 
+// --- Open contours and colour ----------------------------------------------------
+
+// Writes the built font into aFolder and answers its path.
+QString WriteFont(const QTemporaryDir &aFolder, const QByteArray &aFont)
+{
+    const QString path = aFolder.filePath(QStringLiteral("exported.ttf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aFont);
+    file.close();
+    const ProgramRun ots = runProgram(QStringLiteral("ots-sanitize"), {path});
+    EXPECT_EQ(ots.exitCode, 0) << ots.standardError.toStdString();
+    return path;
+}
+
+void AddContour(TGlyphContainer &aGlyph, bool aClosed, std::initializer_list<TCoordinatePoint> aPoints)
+{
+    TContour &contour = aGlyph.Layers().MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+    for (const TCoordinatePoint &point : aPoints)
+        contour.AddCopy(TTrueTypePoint(point, true));
+    contour.SetClosed(aClosed);
+}
+
+// A glyph "open" with the open path (100,0) (100,500) (300,500) (300,0) and
+// a glyph "closed" with the closed path (500,0) (500,400) (800,400) (800,0).
+void MakeOpenAndClosedPaths(TFontContainer &aFont)
+{
+    aFont.BeginUpdate();
+    aFont.ForceDefaultInstance();
+    aFont.fGlobalMetrics.SetUnitsPerEm(1000);
+    TGlyphContainer *open = AddBoxGlyph(aFont, QStringLiteral("open"), 'o');
+    TGlyphContainer *closed = AddBoxGlyph(aFont, QStringLiteral("closed"), 'c');
+    for (TGlyphContainer *glyph : {open, closed})
+        glyph->Layers().MainOutline()->Elements().Clear();
+    AddContour(*open, false, {{100, 0}, {100, 500}, {300, 500}, {300, 0}});
+    AddContour(*closed, true, {{500, 0}, {500, 400}, {800, 400}, {800, 0}});
+    aFont.EndUpdate(false);
+}
+
+// The points of glyphs "open" and "closed" as fontTools reads them.
+const QByteArray kPathPoints = R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+glyf = font["glyf"]
+for name in ("open", "closed"):
+    glyph = glyf[name]
+    points = glyph.getCoordinates(glyf)[0] if glyph.numberOfContours else []
+    print(name, glyph.numberOfContours, " ".join("%d,%d" % tuple(p) for p in points))
+)";
+
+TEST(ExportPreparation, OpenContoursAreClosedLeftOutOrStrokedAsAsked)
+{
+    const struct {
+        TOpenContours mode;
+        const char *points;
+    } cases[] = {
+        {ocClose, "open 1 100,0 100,500 300,500 300,0\n"
+                  "closed 1 500,0 500,400 800,400 800,0\n"},
+        {ocExclude, "open 0 \n"
+                    "closed 1 500,0 500,400 800,400 800,0\n"},
+        // A closed path that starts on the curve ends at its start again.
+        {ocSingleStroke, "open 1 100,0 100,500 300,500 300,0\n"
+                         "closed 1 500,0 500,400 800,400 800,0 500,0\n"},
+        // Every path runs forward and back over itself, enclosing nothing.
+        {ocDoubleStroke, "open 1 100,0 100,500 300,500 300,0 300,500 100,500\n"
+                         "closed 1 500,0 500,400 800,400 800,0 500,0 800,0 800,400 500,400\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        TFontContainer document;
+        MakeOpenAndClosedPaths(document);
+        TExport e;
+        e.options.IncludeGlyphNames = gnsProduction;
+        e.options.OpenContours = c.mode;
+        e.Prepare(document);
+        QTemporaryDir folder;
+        const QString path = WriteFont(folder, e.Build());
+        EXPECT_EQ(runOraclePython(kPathPoints, {path}).toStdString(), c.points);
+    }
+}
+
+// Glyph "A" (a box), glyph "B" (a smaller box) and glyph "C" painted with A
+// in palette entry 1 (#FF7B00) and B in the foreground colour; entry 0 is
+// half-transparent green.
+void MakeColourGlyph(TFontContainer &aFont)
+{
+    aFont.BeginUpdate();
+    aFont.ForceDefaultInstance();
+    aFont.fGlobalMetrics.SetUnitsPerEm(1000);
+    TGlyphContainer *a = AddBoxGlyph(aFont, QStringLiteral("A"), 'A');
+    TGlyphContainer *b = AddBoxGlyph(aFont, QStringLiteral("B"), 'B');
+    b->Layers().MainOutline()->Elements().Clear();
+    AddContour(*b, true, {{200, 100}, {200, 300}, {350, 300}, {350, 100}});
+    TGlyphContainer *c = AddBoxGlyph(aFont, QStringLiteral("C"), 'C');
+    c->Layers().MainOutline()->Elements().Clear();
+    aFont.InsertPalette(0).fColors = {0x8000FF00, 0xFFFF7B00};
+    aFont.AddColorLayer(c->GetGlyphIndex(), a->GetGlyphIndex(), 1);
+    aFont.AddColorLayer(c->GetGlyphIndex(), b->GetGlyphIndex(), kForegroundPaletteEntry);
+    aFont.EndUpdate(false);
+}
+
+// The colour tables, then per path of glyph C's SVG document its paint
+// attributes and the glyph whose ink box its drawing covers (in font units:
+// the document's group turns them upside down).
+const QByteArray kColourDocument = R"(
+import sys
+import xml.etree.ElementTree as ET
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.svgLib.path import parse_path
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+print(" ".join(tag for tag in ("COLR", "CPAL", "SVG ") if tag in font))
+if "SVG " in font:
+    order = font.getGlyphOrder()
+    glyf = font["glyf"]
+    boxes = {}
+    for name in order:
+        g = glyf[name]
+        if g.numberOfContours:
+            boxes[(g.xMin, g.yMin, g.xMax, g.yMax)] = name
+    for entry in font["SVG "].docList:
+        data, start, end = (entry.data, entry.startGlyphID, entry.endGlyphID) if hasattr(entry, "data") else entry
+        root = ET.fromstring(data)
+        print(order[start], end - start, root.get("id"))
+        for path in root.iter("{http://www.w3.org/2000/svg}path"):
+            pen = BoundsPen(None)
+            parse_path(path.get("d"), pen)
+            paint = " ".join("%s=%s" % (k, v) for k, v in sorted(path.attrib.items()) if k != "d")
+            print(paint, boxes.get(tuple(round(v) for v in pen.bounds), pen.bounds))
+)";
+
+TEST(ExportPreparation, ColourLayersBecomeSVGDocumentsForTheSVGFormats)
+{
+    const struct {
+        TColorFormat format;
+        TOpenContours openContours;
+        const char *expected;
+    } cases[] = {
+        {cfCOLR, ocClose, "COLR CPAL\n"},
+        {cfSVG, ocClose,
+         "SVG \n"
+         "C 0 glyph3\n"
+         "fill=#FF7B00 A\n"
+         "fill=currentColor B\n"},
+        {cfSVGCPAL, ocClose,
+         "CPAL SVG \n"
+         "C 0 glyph3\n"
+         "fill=var(--color1, #FF7B00) A\n"
+         "fill=currentColor B\n"},
+        {cfBoth, ocClose,
+         "COLR CPAL SVG \n"
+         "C 0 glyph3\n"
+         "fill=#FF7B00 A\n"
+         "fill=currentColor B\n"},
+        // Stroked open contours: the colour goes to a round stroke of 1/32 em.
+        {cfSVG, ocSingleStroke,
+         "SVG \n"
+         "C 0 glyph3\n"
+         "fill=none stroke=#FF7B00 stroke-linecap=round stroke-linejoin=round stroke-width=31 A\n"
+         "fill=none stroke=currentColor stroke-linecap=round stroke-linejoin=round stroke-width=31 B\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.format) * 10 + int(c.openContours));
+        TFontContainer document;
+        MakeColourGlyph(document);
+        TExport e;
+        e.options.IncludeGlyphNames = gnsProduction;
+        e.options.ColorFormat = c.format;
+        e.options.OpenContours = c.openContours;
+        e.Prepare(document);
+        QTemporaryDir folder;
+        const QString path = WriteFont(folder, e.Build());
+        EXPECT_EQ(runOraclePython(kColourDocument, {path}).toStdString(), c.expected);
+        EXPECT_TRUE(document[2]->ColorSVGDocument().isEmpty()) << "the document is untouched";
+    }
+}
+
 // --- A real font ------------------------------------------------------------------
 
 class ExportOracle : public ::testing::TestWithParam<const char *> {};

@@ -1,10 +1,15 @@
 // The exporter's variable and static variants of a small variable font: the
 // variation tables each writes, and the variable font read back by the
-// importer with its axis map and the bold master's x height.
+// importer with its axis map and the bold master's x height; a composite whose
+// masters scale its component differently, and stroked contours, checked by
+// fontTools' instancer.
 #include "ImporterTestSupport.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "framework/UnitWarningCollector.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineMetrics.h"
@@ -16,8 +21,10 @@
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/OpenTypeExporter.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -162,6 +169,108 @@ TEST(VarExport, AFolderExportNamesTheVariableFontByItsAxes)
         EXPECT_EQ(QFileInfo(exporter.WrittenFiles()[0]).fileName(), discrete ? "Tiny.ttf" : "Tiny-VF.ttf");
         EXPECT_EQ(exporter.FontContainer().VariationAxes().Used(), 1);
         EXPECT_TRUE(exporter.FontTables().TableByName("fvar"));
+    }
+}
+
+// gvar moves a component only by its offset: a glyph whose masters scale a
+// component differently is written with outlines, whose points vary, and the
+// export says so.
+TEST(VarExport, AComponentScaledDifferentlyInTheMastersIsDecomposedWithAWarning)
+{
+    const std::unique_ptr<TFontContainer> font = TinyVariableFont();
+    TFontMaster *bold = nullptr;
+    ASSERT_TRUE(font->FontMasters().FindByCoordinates(TVarCoordinates{700}, bold));
+    TGlyphContainer *a = (*font)[1];
+    TGlyphContainer *b = (*font)[2];
+    const struct {
+        TFontMaster *master;
+        double scale;
+    } members[] = {{font->FontMasters().DefaultMaster(), 1.0}, {bold, 0.5}};
+    for (const auto &m : members) {
+        TOutlineBase *outline = b->Layers().ForceMaster(m.master, true)->Outline();
+        outline->Elements().Clear();
+        TCompositeMember &member = outline->Elements().AddComponent()->Component();
+        member.SetGlyph(a);
+        member.xScale = member.yScale = m.scale;
+        member.offsetX = 10;
+    }
+    font->InvalidateVariations();
+
+    QStringList warnings;
+    TWarningCollector::SetListener([&](const QString &aText) { warnings << aText; });
+    TCustomTTFExportOptions options;
+    options.ExportVar = evVariable;
+    TOpenTypeExporter exporter(*font, nullptr, options);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    exporter.ExportToStream(output);
+    TWarningCollector::SetListener({});
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Glyph B transforms a component differently in its masters; "
+                                                   "it is written decomposed into the variable font.")});
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scaled.ttf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(output.data());
+    file.close();
+    EXPECT_EQ(test::runProgram(QStringLiteral("ots-sanitize"), {path}).exitCode, 0);
+    // At the bold end B is A's bold outline at half size, moved by 10.
+    const QByteArray check = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.instancer import instantiateVariableFont
+font = TTFont(sys.argv[1])
+order = font.getGlyphOrder()
+a, b = order[1], order[2]
+problems = []
+if font["glyf"][b].isComposite():
+    problems.append("B is a composite")
+if not font["gvar"].variations.get(b):
+    problems.append("B has no variation data")
+for wght, scale in ((400, 1.0), (700, 0.5)):
+    instance = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": wght})
+    glyf = instance["glyf"]
+    want = sorted((round(x * scale) + 10, round(y * scale)) for x, y in glyf[a].getCoordinates(glyf)[0])
+    got = sorted(tuple(p) for p in glyf[b].getCoordinates(glyf)[0])
+    if got != want:
+        problems.append("wght %d: %r != %r" % (wght, got, want))
+print("\n".join(problems) or "OK")
+)";
+    EXPECT_EQ(test::runOraclePython(check, {path}), QByteArray("OK\n"));
+}
+
+// Stroking open contours changes the paths of every master alike, so the
+// variable font keeps the glyphs' variations.
+TEST(VarExport, StrokedContoursKeepTheirVariations)
+{
+    for (const TOpenContours mode : {ocSingleStroke, ocDoubleStroke}) {
+        SCOPED_TRACE(int(mode));
+        const std::unique_ptr<TFontContainer> font = TinyVariableFont();
+        TCustomTTFExportOptions options;
+        options.ExportVar = evVariable;
+        options.OpenContours = mode;
+        TOpenTypeExporter exporter(*font, nullptr, options);
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        exporter.ExportToStream(output);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("stroked.ttf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(output.data());
+        file.close();
+        const QByteArray check = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.instancer import instantiateVariableFont
+font = TTFont(sys.argv[1])
+name = font.getGlyphOrder()[1]
+light = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": 400})["hmtx"][name][0]
+bold = instantiateVariableFont(TTFont(sys.argv[1]), {"wght": 700})["hmtx"][name][0]
+print(bold - light)
+)";
+        EXPECT_EQ(test::runOraclePython(check, {path}), QByteArray("50\n"));
     }
 }
 
