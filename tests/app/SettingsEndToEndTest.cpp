@@ -165,7 +165,8 @@ TEST_F(SettingsEndToEnd, ThemeModeTwoIsDarkAndOneIsLight)
 
 TEST_F(SettingsEndToEnd, CtrlAtStartAsksAndReturnResetsEverySetting)
 {
-    WriteSettings("{\"PreviewFontSize\": 72, \"ThemeMode\": 2, \"Recents64B\": \"" + RecentsOf(2, 2).toLatin1() + "\"}");
+    WriteSettings("{\"PreviewFontSize\": 72, \"ThemeMode\": 2, \"Recents64B\": \"" + RecentsOf(2, 2).toLatin1() +
+                  "\"}");
     const TRun run = Run({"VELTRANE_TEST_CTRL_AT_START=1"});
     EXPECT_EQ(run.exitCode, 0) << run.trace.toStdString();
     EXPECT_TRUE(run.trace.contains("message box: Warning\n")) << run.trace.toStdString();

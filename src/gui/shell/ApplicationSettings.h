@@ -41,7 +41,8 @@ public:
     void SaveToFile() { SaveToFile(FileName()); }
     void SaveToFile(const QString &aFileName);
 
-    // The file's bytes: a UTF-8 byte-order mark, then the indented JSON object.
+    // The file's bytes: a UTF-8 byte-order mark, then the indented JSON object
+    // (Recents64B as it stands: saving runs BeforeSave first).
     QByteArray ToJson() const;
     // Applies the members of a file's bytes (without the byte-order mark).
     void ApplyJson(const QByteArray &aJson);

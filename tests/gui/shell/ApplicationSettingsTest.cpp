@@ -203,8 +203,9 @@ TEST_F(ApplicationSettings, AWronglyTypedMemberChangesOnlyItself)
         QJsonObject expected = Members(LoadedFromNoFile());
         const QString badKey = QString(c.fMember).section('"', 1, 1);
         EXPECT_EQ(members.value(badKey), expected.value(badKey)) << c.fMember;
-        if (badKey != "Language")
+        if (badKey != "Language") {
             EXPECT_EQ(settings.Language, "de") << c.fMember;
+        }
         EXPECT_FALSE(settings.GroupManagerSorted) << c.fMember;
         EXPECT_EQ(settings.UpdateCheckInterval, 30) << c.fMember;
         ASSERT_EQ(settings.Recents().Projects().Count(), 1) << c.fMember;
