@@ -4,6 +4,7 @@
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
+#include "gui/shell/ApplicationSettings.h"
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ TMainFormVeltrane::~TMainFormVeltrane()
 {
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopping"));
     try {
+        if (shell::TAppSettings *settings = shell::AppSettings())
+            settings->SaveToFile();
         if (TUnitInitializer::State() == TInitializerState::isInitialized) {
             SetCollectorActive(false);
             fFontLogger.reset();

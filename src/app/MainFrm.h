@@ -1,5 +1,5 @@
-// TMainFormVeltrane: the program's main window. Its destructor switches the
-// garbage collector off (objects are freed at once from then on) and runs the
+// TMainFormVeltrane: the program's main window. Its destructor saves the
+// application settings, switches the garbage collector off (objects are freed at once from then on) and runs the
 // deferred finalizers, so they have run by the time the message loop returns.
 #pragma once
 

@@ -22,6 +22,7 @@
 #include "framework/utils.initializer.h"
 #include "framework/utils.performancemanager.h"
 #include "framework/utils.timermanager.h"
+#include "gui/shell/DMUnit.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -112,7 +113,8 @@ void RunUnitFinalizations()
 std::vector<std::function<void()>> SplashDataModules()
 {
     // The reference data first: the later modules and the main window read it.
-    return {[] { CreateGlobalNonDataModule(QCoreApplication::instance()); }};
+    return {[] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
+            [] { new shell::Tdm(QCoreApplication::instance()); }};
 }
 
 } // namespace vt

@@ -7,7 +7,12 @@
 //   VELTRANE_TEST_SPLASH_MS=<n>        the splash shows for at least n ms;
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
-//                                      procedure's decisions are written to stderr;
+//                                      procedure's decisions are written to stderr,
+//                                      and the main window's colours once it shows;
+//   VELTRANE_TEST_CTRL_AT_START=1      the program starts as if Ctrl were held; the
+//                                      first message box is named on stderr by its
+//                                      title ("message box: <title>") and answered
+//                                      with Return;
 //   VELTRANE_TEST_ARGS_LOG=<file>      while no main window takes arguments, those
 //                                      handed over by other processes are appended
 //                                      to the file ("<source>\t<args joined by TAB>"),
@@ -27,6 +32,7 @@
 #include "framework/utils.initializer.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -78,6 +84,38 @@ void RecordHandedOverArguments()
             append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
         };
     append(QStringLiteral("ready"));
+}
+
+// Presses Return in the first modal dialog that appears, naming it first.
+void AnswerFirstMessageBoxWithReturn()
+{
+    auto *poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        std::fprintf(stderr, "message box: %s\n", qPrintable(box->windowTitle()));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    });
+    poll->start(20);
+}
+
+Qt::KeyboardModifiers ModifiersAtStart()
+{
+    if (!TestFlag("VELTRANE_TEST_CTRL_AT_START"))
+        return QGuiApplication::queryKeyboardModifiers();
+    AnswerFirstMessageBoxWithReturn();
+    return Qt::ControlModifier;
+}
+
+void TraceColours(const QWidget &aWindow)
+{
+    const QPalette &palette = aWindow.palette();
+    Trace(qPrintable(QStringLiteral("main window: window %1 text %2")
+                         .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name())));
 }
 
 class TMainProcedure {
@@ -147,7 +185,7 @@ void TMainProcedure::RunApplication()
     // Read by the action updates of the main window.
     fApplication->setProperty("ActionUpdateDelay", 50);
     QApplication::setApplicationDisplayName(QStringLiteral("Karvello Veltrane"));
-    new TdmMedia(&*fApplication);
+    new TdmMedia(&*fApplication, ModifiersAtStart());
 
     fSplash = std::make_unique<TSplashForm>(nullptr, SplashDataModules());
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SPLASH_RESULT"))
@@ -173,6 +211,7 @@ void TMainProcedure::RunApplication()
     fMultiInstanceHandler->SetMainWindow(mainWindow.get());
     RecordHandedOverArguments();
     mainWindow->show();
+    TraceColours(*mainWindow);
     if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
         QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
     fExitCode = QApplication::exec();

@@ -1,0 +1,61 @@
+// Tdm: the module of every image list of the windows. The command icons come
+// at 16, 24, 32 and 48 pixels and the glyph editor's point and metrics
+// indicators at 16, 24 and 32; every list of one kind holds the same pictures
+// in the same order, so an index means the same picture at every size.
+// Windows take the lists that suit their scale (100 = 96 pixels per inch).
+#pragma once
+
+#include <QObject>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+#include <vector>
+
+namespace vt::shell {
+
+class TImageList {
+public:
+    TImageList(int aSize, std::vector<QPixmap> aImages) : fSize(aSize), fImages(std::move(aImages)) {}
+
+    int Size() const { return fSize; }
+    int Count() const { return int(fImages.size()); }
+    const QPixmap &Image(int aIndex) const { return fImages.at(size_t(aIndex)); }
+    QIcon Icon(int aIndex) const { return QIcon(Image(aIndex)); }
+
+private:
+    int fSize;
+    std::vector<QPixmap> fImages;
+};
+
+class Tdm : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int IconCount = 240;
+    static constexpr int IndicatorCount = 19;
+
+    explicit Tdm(QObject *aOwner);
+    ~Tdm() override;
+
+    // The pictures' names in index order (those of the 24-pixel lists).
+    static const QStringList &IconNames();
+    static const QStringList &IndicatorNames();
+
+    // Menus: 32 pixels from 175 %, 24 from 125 %, else 16. Toolbars: 48 from
+    // 175 %, 32 from 125 %, else 24.
+    const TImageList &GetScaledIcons(int aScalePercentage, bool aForMenu) const;
+    // 32 pixels from 200 %, 24 from 150 %, else 16.
+    const TImageList &GetScaledIndicators(int aScalePercentage) const;
+
+    const TImageList ilIcons24;
+    const TImageList ilIcons48;
+    const TImageList ilIcons16;
+    const TImageList ilIcons32;
+    const TImageList ilIndicators16;
+    const TImageList ilIndicators24;
+    const TImageList ilIndicators32;
+};
+
+// The image-list module; none before the splash made it.
+Tdm *dm();
+
+} // namespace vt::shell
