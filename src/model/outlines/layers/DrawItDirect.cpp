@@ -3,6 +3,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 
 #include "framework/Exception.h"
+#include "model/vocabulary/FontDataTypes.single.h"
 
 #include <QSvgRenderer>
 
@@ -88,14 +89,15 @@ TCM TOutlinePositionScaleTransformData::Matrix() const
     TCM m;
     m[0] = Scale;
     m[4] = -Scale;
-    m[2] = float(Origin.x());
-    m[5] = float(Origin.y());
+    m[2] = SinglePrecision(Origin.x());
+    m[5] = SinglePrecision(Origin.y());
     return m;
 }
 
 QPointF TOutlinePositionScaleTransformData::MapPoint(double aX, double aY) const
 {
-    return QPointF(float(float(Origin.x()) + Scale * aX), float(float(Origin.y()) - Scale * aY));
+    return QPointF(SinglePrecision(SinglePrecision(Origin.x()) + Scale * aX),
+                   SinglePrecision(SinglePrecision(Origin.y()) - Scale * aY));
 }
 
 namespace DrawItDirect {
@@ -214,8 +216,8 @@ void DrawMetricsShading(QPainter &aPainter, const QSize &aSize, const TOutlineDr
     if (!aOptions.ShowMetrics)
         return;
     auto map = [&aMatrix](double x, double y) {
-        return QPointF(float(aMatrix[0] * x + aMatrix[1] * y + aMatrix[2]),
-                       float(aMatrix[3] * x + aMatrix[4] * y + aMatrix[5]));
+        return QPointF(SinglePrecision(aMatrix[0] * x + aMatrix[1] * y + aMatrix[2]),
+                       SinglePrecision(aMatrix[3] * x + aMatrix[4] * y + aMatrix[5]));
     };
     const QPointF p0 = map(aOptions.SlantOffset, 0);
     const QRectF r(0, 0, aSize.width(), aSize.height());
