@@ -10,15 +10,23 @@
 //
 // A class routes its own operator new and delete through New and Delete by
 // naming VT_SLOT_POOLED(itself) among its public members;
-// objects of a larger derived class use the heap. Under AddressSanitizer
-// every object keeps its own heap request, so a use after free is still
-// caught.
+// objects of a larger derived class use the heap. Under AddressSanitizer the
+// pool works as it always does, so its own paths are checked too, and a free
+// slot is poisoned: a use after free is caught until the slot is handed out
+// again. The pool opens a free slot's links only for the moment it reads or
+// writes them. Blocks are never returned, so the leak checker is told to
+// take them as reachable.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <new>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace vt {
 
@@ -29,12 +37,13 @@ public:
     // is kept to a few instructions: everything else is out of line.
     static void *New(std::size_t aSize)
     {
-        if (!kPooled || aSize != sizeof(T))
+        if (aSize != sizeof(T))
             return ::operator new(aSize);
         TLocalSlots &local = tLocal;
         TSlot *slot = local.Free;
         if (!slot) [[unlikely]]
             slot = takeBatch();
+        unpoison(slot);
         local.Free = slot->Free.Next;
         --local.Count;
         return slot;
@@ -43,13 +52,14 @@ public:
     {
         if (!aPointer)
             return;
-        if (!kPooled || aSize != sizeof(T))
+        if (aSize != sizeof(T))
             return ::operator delete(aPointer);
         TLocalSlots &local = tLocal;
         if (!local.Free) [[unlikely]]
             holdUntilThreadEnds();
         auto *slot = static_cast<TSlot *>(aPointer);
         slot->Free.Next = local.Free;
+        poison(slot);
         local.Free = slot;
         ++local.Count;
         if (local.Count == kLocalBatch + 1)
@@ -59,11 +69,6 @@ public:
     }
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kPooled = false;
-#else
-    static constexpr bool kPooled = true;
-#endif
 
     // A free slot links to the next of its batch; the first slot of a batch
     // on the shared stack also links to the next batch and counts its own.
@@ -75,6 +80,18 @@ private:
         } Free;
         alignas(T) unsigned char Bytes[sizeof(T)];
     };
+    // Without the sanitizer these are nothing. With it, every free slot
+    // stays poisoned but for the moments the pool itself opens it.
+#if defined(__SANITIZE_ADDRESS__)
+    static void poison(TSlot *aSlot) noexcept { ASAN_POISON_MEMORY_REGION(aSlot, sizeof(TSlot)); }
+    static void unpoison(TSlot *aSlot) noexcept { ASAN_UNPOISON_MEMORY_REGION(aSlot, sizeof(TSlot)); }
+    static void keepReachable(void *aBlock) noexcept { __lsan_ignore_object(aBlock); }
+#else
+    static void poison(TSlot *) noexcept {}
+    static void unpoison(TSlot *) noexcept {}
+    static void keepReachable(void *) noexcept {}
+#endif
+
     static constexpr int kLocalBatch = 256;
     static constexpr int kSlotsPerBlock = 4 * kLocalBatch;
 
@@ -127,13 +144,18 @@ private:
         holdUntilThreadEnds();
         lock();
         TSlot *batch = sShared.Batches;
-        if (batch)
+        if (batch) {
+            unpoison(batch);
             sShared.Batches = batch->Free.NextBatch;
+        }
         unlock();
-        if (!batch)
+        if (!batch) {
             batch = grow();
+            unpoison(batch);
+        }
         tLocal.Free = batch;
         tLocal.Count = batch->Free.Count;
+        poison(batch);
         return batch;
     }
     // Moves the thread's slots beyond a batch, down to the boundary, to the
@@ -142,9 +164,13 @@ private:
     {
         TLocalSlots &local = tLocal;
         TSlot *first = local.Free;
+        unpoison(local.Boundary);
         local.Free = local.Boundary->Free.Next;
         local.Boundary->Free.Next = nullptr;
+        poison(local.Boundary);
+        unpoison(first);
         first->Free.Count = local.Count - kLocalBatch;
+        poison(first);
         local.Count = kLocalBatch;
         push(first);
     }
@@ -152,7 +178,9 @@ private:
     static void giveAll() noexcept
     {
         TLocalSlots &local = tLocal;
+        unpoison(local.Free);
         local.Free->Free.Count = local.Count;
+        poison(local.Free);
         push(local.Free);
         local.Free = nullptr;
         local.Count = 0;
@@ -170,7 +198,9 @@ private:
     static void push(TSlot *aBatch) noexcept
     {
         lock();
+        unpoison(aBatch);
         aBatch->Free.NextBatch = sShared.Batches;
+        poison(aBatch);
         sShared.Batches = aBatch;
         unlock();
     }
@@ -179,11 +209,16 @@ private:
     static TSlot *grow()
     {
         auto *block = static_cast<TSlot *>(::operator new(sizeof(TSlot) * kSlotsPerBlock));
+        // Free slots link through poisoned memory, which the leak checker
+        // does not read.
+        keepReachable(block);
         for (int b = 0; b < kSlotsPerBlock; b += kLocalBatch) {
             for (int i = b; i < b + kLocalBatch - 1; ++i)
                 block[i].Free.Next = &block[i + 1];
             block[b + kLocalBatch - 1].Free.Next = nullptr;
             block[b].Free.Count = kLocalBatch;
+            for (int i = b; i < b + kLocalBatch; ++i)
+                poison(&block[i]);
             if (b > 0)
                 push(&block[b]);
         }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -36,6 +40,16 @@ struct TTravellingProbe {
         TSlotPool<TTravellingProbe>::Delete(aPointer, aSize);
     }
     std::uint64_t Payload[13] = {};
+};
+
+// Of a size of its own too, for the test of the sanitizer's view of slots.
+struct TPoisonProbe {
+    static void *operator new(std::size_t aSize) { return TSlotPool<TPoisonProbe>::New(aSize); }
+    static void operator delete(void *aPointer, std::size_t aSize) noexcept
+    {
+        TSlotPool<TPoisonProbe>::Delete(aPointer, aSize);
+    }
+    std::uint64_t Payload[7] = {};
 };
 
 // Of a size of its own too, and without a virtual table: a slot handed back
@@ -107,9 +121,6 @@ TEST(SlotPool, ThreadsMakingAndFreeingAtOnceNeverShareASlot)
 
 TEST(SlotPool, SlotsFreedByAThreadThatEndsServeTheNextThread)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "every object has its own heap request under AddressSanitizer";
-#endif
     // One thread makes the objects, a second frees them and ends, a third
     // makes as many again: the slots the second thread held come back to it,
     // rather than staying with the ended thread.
@@ -162,3 +173,33 @@ TEST(SlotPool, AListRisingAndFallingPastABatchGivesBackOnlyFreeSlots)
     }
     EXPECT_EQ(addresses.size(), live.size());
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer a freed slot is poisoned whole, so a use after free is
+// reported, and a slot handed out again is open whole; slots that change
+// threads through the shared stack keep both.
+TEST(SlotPool, FreeSlotsArePoisonedAndSlotsInUseAreNot)
+{
+    constexpr int kCount = 600;
+    std::vector<TPoisonProbe *> made;
+    for (int i = 0; i < kCount; ++i)
+        made.push_back(new TPoisonProbe);
+    for (TPoisonProbe *probe : made)
+        EXPECT_EQ(__asan_region_is_poisoned(probe, sizeof(TPoisonProbe)), nullptr);
+    std::thread([&] {
+        for (TPoisonProbe *probe : made)
+            delete probe;
+    }).join();
+    for (TPoisonProbe *probe : made) {
+        EXPECT_TRUE(__asan_address_is_poisoned(probe));
+        EXPECT_TRUE(__asan_address_is_poisoned(&probe->Payload[6]));
+    }
+    std::vector<TPoisonProbe *> again;
+    for (int i = 0; i < kCount; ++i)
+        again.push_back(new TPoisonProbe);
+    for (TPoisonProbe *probe : again) {
+        EXPECT_EQ(__asan_region_is_poisoned(probe, sizeof(TPoisonProbe)), nullptr);
+        delete probe;
+    }
+}
+#endif

@@ -17,10 +17,13 @@ Subcommands (JSON results go to stdout):
                                     pixel centres)
   render-diff IN DIR --every K      per K-th glyph drawn into DIR by vtfont
                                     render: inked pixels and pixels where
-                                    "dark" (< 128) and "centre inside" differ
+                                    "dark" (< 128) and "centre inside" differ,
+                                    but for centres on the outline (within
+                                    TOSS_UP), which are half covered
 Glyphs are sampled by index (gid % K == 0).
 """
 import json
+import math
 import os
 import random
 import sys
@@ -30,7 +33,16 @@ from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import ttProgram
 from fontTools.ttLib.tables._g_l_y_f import GlyphCoordinates
 
-STEPS = 8  # line pieces per curve segment
+# Curves are cut into equal line pieces no farther than this from the curve
+# (font units): n pieces keep a curve within max|B''| / (8 n^2) of them.
+FLATNESS = 0.05
+# A pixel whose centre lies this close to the outline (pixels) is half
+# covered: dark or light, either agrees with it.
+TOSS_UP = 1 / 32
+
+
+def pieces(bend):
+    return max(1, math.ceil(math.sqrt(bend / (8 * FLATNESS))))
 
 
 class FlattenPen(BasePen):
@@ -50,16 +62,19 @@ class FlattenPen(BasePen):
 
     def _qCurveToOne(self, p1, p2):
         p0 = self.current[-1]
-        for i in range(1, STEPS + 1):
-            t = i / STEPS
+        steps = pieces(2 * math.hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]))
+        for i in range(1, steps + 1):
+            t = i / steps
             u = 1 - t
             self.current.append((u * u * p0[0] + 2 * u * t * p1[0] + t * t * p2[0],
                                  u * u * p0[1] + 2 * u * t * p1[1] + t * t * p2[1]))
 
     def _curveToOne(self, p1, p2, p3):
         p0 = self.current[-1]
-        for i in range(1, STEPS + 1):
-            t = i / STEPS
+        steps = pieces(6 * max(math.hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]),
+                               math.hypot(p1[0] - 2 * p2[0] + p3[0], p1[1] - 2 * p2[1] + p3[1])))
+        for i in range(1, steps + 1):
+            t = i / steps
             u = 1 - t
             a, b, c, d = u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t
             self.current.append((a * p0[0] + b * p1[0] + c * p2[0] + d * p3[0],
@@ -283,6 +298,22 @@ def read_pgm(path):
     return w, h, data[pos + 1:pos + 1 + w * h]
 
 
+def on_outline(polys, scale, ox, oy, pixel):
+    """Whether the pixel's centre lies within TOSS_UP pixels of an edge."""
+    cx, cy = (pixel[0] + 0.5 - ox) / scale, (oy - pixel[1] - 0.5) / scale
+    reach = TOSS_UP / scale
+    for poly in polys:
+        for i in range(len(poly)):
+            x0, y0 = poly[i - 1]
+            x1, y1 = poly[i]
+            dx, dy = x1 - x0, y1 - y0
+            length = dx * dx + dy * dy
+            t = 0 if length == 0 else max(0, min(1, ((cx - x0) * dx + (cy - y0) * dy) / length))
+            if math.hypot(x0 + t * dx - cx, y0 + t * dy - cy) <= reach:
+                return True
+    return False
+
+
 def cmd_render_diff(args):
     every = int(args[args.index("--every") + 1]) if "--every" in args else 1
     font, folder = TTFont(args[0]), args[1]
@@ -295,9 +326,11 @@ def cmd_render_diff(args):
         if gid % every:
             continue
         w, h, pixels = read_pgm(os.path.join(folder, key + ".pgm"))
-        inside = raster(polygons(font, order[gid]), scale, ox, oy, w, h)
+        polys = polygons(font, order[gid])
+        inside = raster(polys, scale, ox, oy, w, h)
         dark = {(i % w, i // w) for i in range(w * h) if pixels[i] < 128}
-        result[key] = [len(inside), len(inside ^ dark)]
+        differing = [p for p in inside ^ dark if not on_outline(polys, scale, ox, oy, p)]
+        result[key] = [len(inside), len(differing)]
     json.dump(result, sys.stdout)
 
 

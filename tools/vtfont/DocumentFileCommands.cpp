@@ -74,11 +74,18 @@ struct TOpenedDocument {
             ui.ShowMessage(status.fInfo);
     }
     TVeltraneProject &Project() const { return ProjectFile(*manager); }
+    // What the load said when it failed: its status text, or else the error
+    // a failed worker showed, or else the result's name.
+    QString Failure() const
+    {
+        if (!status.fInfo.isEmpty())
+            return status.fInfo;
+        return ui.Messages().isEmpty() ? resultName(status.fResult) : ui.Messages().last();
+    }
     void Require() const
     {
         if (!status.Succeeded())
-            throw VtError(QStringLiteral("cannot open: %1").arg(status.fInfo.isEmpty() ? resultName(status.fResult)
-                                                                                       : status.fInfo));
+            throw VtError(QStringLiteral("cannot open: %1").arg(Failure()));
     }
 };
 
@@ -123,7 +130,7 @@ void RunOpen(const VtArguments &aArguments)
     report.insert(QStringLiteral("clean"), !project.IsDirty());
     print(report);
     if (!document.status.Succeeded())
-        throw VtError(resultName(document.status.fResult));
+        throw VtError(document.Failure());
 }
 
 // Unused glyphs stay, so the result can be compared with its source glyph

@@ -4,6 +4,7 @@
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
+#include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/Exception.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -27,17 +28,17 @@ TSelectionTarget ParseSelectionTarget(const QString &aWord)
     throw VtError(QStringLiteral("not a selection target: %1").arg(aWord));
 }
 
-TDocumentSession::TDocumentSession(const QString &aFont)
+TDocumentSession::TDocumentSession(const QString &aFont) : fManager(CreateFontManager())
 {
-    fManager.SetUI(&fUI);
+    fManager->SetUI(&fUI);
     QStringList warnings;
-    fImporter = ImportFontInto(fManager.FontContainer(), aFont, fgnNever, warnings);
-    fManager.SelectedLayerInstance().SetLayer(Font().FontMasters().DefaultMaster());
+    fImporter = ImportFontInto(Font(), ProjectFile(*fManager), aFont, fgnNever, warnings);
+    fManager->SelectedLayerInstance().SetLayer(Font().FontMasters().DefaultMaster());
 }
 
 void TDocumentSession::SelectGlyphs(const QString &aSelection)
 {
-    TSelectedGlyphList &selection = fManager.SelectedGlyphList();
+    TSelectedGlyphList &selection = fManager->SelectedGlyphList();
     selection.Clear();
     if (aSelection == u"none")
         return;
@@ -67,7 +68,7 @@ void TDocumentSession::ShowMaster(const QString &aName)
     TFontMaster *master = nullptr;
     if (!Font().FontMasters().FindByName(aName, master))
         throw VtError(QStringLiteral("no master named %1").arg(aName));
-    fManager.SelectedLayerInstance().SetLayer(master);
+    fManager->SelectedLayerInstance().SetLayer(master);
 }
 
 QByteArray TDocumentSession::FontStream()
@@ -78,10 +79,10 @@ QByteArray TDocumentSession::FontStream()
     return buffer.data();
 }
 
+// Through the controller's project, so a project read keeps its settings.
 void TDocumentSession::SaveProject(const QString &aPath)
 {
-    TVeltraneProject project;
-    project.SetFontContainer(&Font());
+    TVeltraneProject &project = ProjectFile(*fManager);
     project.SetFileName(aPath);
     try {
         project.SaveToFile();

@@ -1,8 +1,9 @@
 // A font opened in a document controller for the subcommands that edit
-// through it (act, and the controller commands after it): the font file or
-// project is imported without glyph-name fixing, the default master is
-// shown, questions go to a scripted user interface, and the result is saved
-// as a project.
+// through it (act, and the controller commands after it): the input (a font,
+// collection member, WOFF file, backup or project, see ImportedFont.h) is
+// read without glyph-name fixing, a project through the controller's own
+// project, the default master is shown, questions go to a scripted user
+// interface, and the result is saved as a project.
 #pragma once
 
 #include "document/DocumentUI.h"
@@ -26,8 +27,8 @@ class TDocumentSession {
 public:
     explicit TDocumentSession(const QString &aFont);
 
-    TTrueTypeFontManager &Manager() { return fManager; }
-    TFontContainer &Font() { return fManager.FontContainer(); }
+    TTrueTypeFontManager &Manager() { return *fManager; }
+    TFontContainer &Font() { return fManager->FontContainer(); }
     TScriptedDocumentUI &UI() { return fUI; }
 
     // "all", "none", glyph names "a,b" or indexes "#3,#7".
@@ -39,7 +40,7 @@ public:
     void SaveProject(const QString &aPath);
 
 private:
-    TTrueTypeFontManager fManager;
+    std::unique_ptr<TTrueTypeFontManager> fManager;
     TScriptedDocumentUI fUI;
     std::unique_ptr<TOpenTypeImporter> fImporter;
 };

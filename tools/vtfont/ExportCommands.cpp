@@ -74,7 +74,9 @@ void RunExport(const VtArguments &aArguments)
     // Wrong option values are refused before the font is read.
     TCustomTTFExportOptions checked;
     ApplyOptions(aArguments, checked);
-    const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], fgnNever);
+    // Glyph names as the program would have them when it exports the font,
+    // which names glyphs it opens without PostScript names.
+    const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], ProgramFixGlyphNames());
     std::unique_ptr<TAbstractFontExportThread> thread;
     if (aArguments.HasValue("--web"))
         thread = std::make_unique<TWoffExportThread>(font->font, nullptr);

@@ -3,12 +3,15 @@
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
+#include "document/AppSettings.h"
+#include "document/controller/FontPathKind.h"
 #include "framework/Exception.h"
 #include "framework/UnitWarningCollector.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "sfnt/CFFDataTypes.h"
+#include "sfnt/woff/WOFFImporter.h"
 
-#include <QFile>
+#include <QBuffer>
 
 namespace vt::tool {
 
@@ -34,70 +37,109 @@ qint64 FaceOffset(const QByteArray &aBytes, const QString &aPath, int aFace)
     return offset;
 }
 
-std::unique_ptr<TImportedFont> LoadProjectFile(const QString &aPath)
-{
-    InitializeCFFDataTypesUnit();
-    auto result = std::make_unique<TImportedFont>();
-    result->project = std::make_unique<TVeltraneProject>();
-    result->project->SetFontContainer(&result->font);
-    result->project->SetFileName(aPath);
-    QStringList *warnings = &result->warnings;
-    TWarningCollector::SetListener([warnings](const QString &aText) { *warnings << aText; });
-    try {
-        result->project->LoadFromFile();
-    } catch (const Exception &error) {
-        TWarningCollector::SetListener({});
-        throw VtError(error.Message());
+// The warnings raised while it lives go to the list.
+class TWarningsTo {
+public:
+    explicit TWarningsTo(QStringList &aWarnings)
+    {
+        TWarningCollector::SetListener([&aWarnings](const QString &aText) { aWarnings << aText; });
     }
-    TWarningCollector::SetListener({});
-    result->warnings = result->project->Warnings() + result->warnings;
-    return result;
+    ~TWarningsTo() { TWarningCollector::SetListener({}); }
+    TWarningsTo(const TWarningsTo &) = delete;
+    TWarningsTo &operator=(const TWarningsTo &) = delete;
+};
+
+void LoadProject(TVeltraneProject &aProject, const QString &aPath, QStringList &aWarnings)
+{
+    aProject.SetFileName(aPath);
+    QStringList collected;
+    {
+        const TWarningsTo listener(collected);
+        aProject.LoadFromFile();
+    }
+    aWarnings << aProject.Warnings() << collected;
+}
+
+// The sfnt font a WOFF 1.0 or 2.0 file wraps, rebuilt as the program
+// rebuilds it before it opens one.
+QByteArray WrappedFont(const QString &aPath)
+{
+    TWOFFImporter woff;
+    woff.LoadWOFFFromFile(aPath);
+    QBuffer font;
+    font.open(QIODevice::WriteOnly);
+    woff.SaveTTFToStream(font);
+    return font.data();
+}
+
+std::unique_ptr<TOpenTypeImporter> ImportFont(TFontContainer &aFont, const QByteArray &aBytes, qint64 aStart,
+                                              TFixGlyphNames aFixGlyphNames, QStringList &aWarnings)
+{
+    auto importer = std::make_unique<TOpenTypeImporter>(aFont);
+    importer->SetFixGlyphNames(aFixGlyphNames);
+    const TWarningsTo listener(aWarnings);
+    importer->ImportFromBytes(aBytes, aStart, TImportContext::Normal);
+    return importer;
+}
+
+std::unique_ptr<TOpenTypeImporter> ImportPath(TFontContainer &aFont, TVeltraneProject &aProject,
+                                              const QString &aArgument, TFixGlyphNames aFixGlyphNames,
+                                              QStringList &aWarnings)
+{
+    // "PATH#N" names face N of a collection; a path may hold '#' itself.
+    const qsizetype hash = aArgument.lastIndexOf(u'#');
+    bool isFace = false;
+    const int face = hash < 0 ? 0 : aArgument.mid(hash + 1).toInt(&isFace);
+    if (isFace) {
+        const QString path = aArgument.left(hash);
+        const QByteArray bytes = ReadWholeFile(path);
+        return ImportFont(aFont, bytes, FaceOffset(bytes, path, face), aFixGlyphNames, aWarnings);
+    }
+    QString path = aArgument;
+    switch (FontPathKind(path)) {
+    case TFontPathKind::Project: LoadProject(aProject, path, aWarnings); return nullptr;
+    case TFontPathKind::WOFF: return ImportFont(aFont, WrappedFont(path), 0, aFixGlyphNames, aWarnings);
+    case TFontPathKind::Backup: {
+        const QByteArray bytes = ReadWholeFile(path);
+        return ImportFont(aFont, bytes, BackupFontOffset(bytes, path), aFixGlyphNames, aWarnings);
+    }
+    case TFontPathKind::Sfnt: return ImportFont(aFont, ReadWholeFile(path), 0, aFixGlyphNames, aWarnings);
+    case TFontPathKind::Missing: throw VtError(QStringLiteral("File not found: %1").arg(path));
+    case TFontPathKind::UnknownFolder:
+        throw VtError(QStringLiteral("%1 cannot be identified as a font folder.").arg(path));
+    default:
+        throw VtError(QStringLiteral("%1 is a font source, which only \"vtfont open\" reads").arg(path));
+    }
 }
 
 } // namespace
 
-bool IsProjectFile(const QString &aPath)
+TFixGlyphNames ProgramFixGlyphNames()
 {
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x89QZP", 4);
+    return TAppSettings().FontOpenFriendlyGlyphNames ? fgnAlways : fgnAuto;
 }
 
-std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const QString &aArgument,
-                                                  TFixGlyphNames aFixGlyphNames, QStringList &aWarnings)
+std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, TVeltraneProject &aProject,
+                                                  const QString &aArgument, TFixGlyphNames aFixGlyphNames,
+                                                  QStringList &aWarnings)
 {
-    const qsizetype hash = aArgument.lastIndexOf(u'#');
-    const QString path = hash < 0 ? aArgument : aArgument.left(hash);
-    const QByteArray bytes = ReadWholeFile(path);
-    qint64 start = 0;
-    if (hash >= 0) {
-        bool ok = false;
-        const int face = aArgument.mid(hash + 1).toInt(&ok);
-        if (!ok)
-            throw VtError(QStringLiteral("bad face number in %1").arg(aArgument));
-        start = FaceOffset(bytes, path, face);
-    }
     // CFF charsets name glyphs through the standard strings.
     InitializeCFFDataTypesUnit();
-    auto importer = std::make_unique<TOpenTypeImporter>(aFont);
-    importer->SetFixGlyphNames(aFixGlyphNames);
-    QStringList *warnings = &aWarnings;
-    TWarningCollector::SetListener([warnings](const QString &aText) { *warnings << aText; });
     try {
-        importer->ImportFromBytes(bytes, start, TImportContext::Normal);
+        return ImportPath(aFont, aProject, aArgument, aFixGlyphNames, aWarnings);
     } catch (const Exception &error) {
-        TWarningCollector::SetListener({});
         throw VtError(error.Message());
     }
-    TWarningCollector::SetListener({});
-    return importer;
 }
 
 std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames)
 {
-    if (!aArgument.contains(u'#') && IsProjectFile(aArgument))
-        return LoadProjectFile(aArgument);
     auto result = std::make_unique<TImportedFont>();
-    result->importer = ImportFontInto(result->font, aArgument, aFixGlyphNames, result->warnings);
+    auto project = std::make_unique<TVeltraneProject>();
+    project->SetFontContainer(&result->font);
+    result->importer = ImportFontInto(result->font, *project, aArgument, aFixGlyphNames, result->warnings);
+    if (!result->importer)
+        result->project = std::move(project);
     return result;
 }
 

@@ -1,7 +1,10 @@
-// A font file (or face N of a collection, "FONT#N") read through the
-// OpenType importer into a font container, for the subcommands that look at
-// what the program makes of a font; a project file (".qzp", ".bck") is
-// loaded as the program opens it. Warnings of the import are collected.
+// The one way the subcommands read an input the program opens: a font file,
+// face N of a collection ("FONT#N"), a WOFF file, a ".bak" backup or a
+// project, told apart by the program's own rule (its name, then its first
+// bytes). A font goes through the OpenType importer (a WOFF file as the font
+// it wraps, a backup from the font inside it); a project loads as the program
+// loads it, so a damaged one gives the project reader's message. Warnings of
+// the import are collected.
 #pragma once
 
 #include "document/FontContainer.h"
@@ -23,15 +26,18 @@ struct TImportedFont {
     QStringList warnings;
 };
 
-// Whether the file starts as a project file does.
-bool IsProjectFile(const QString &aPath);
+// The glyph-name repair the program opens a font with, its setting for
+// friendly names being off as it ships.
+TFixGlyphNames ProgramFixGlyphNames();
 
 // Raises VtError for an unreadable file, a face outside the collection or a
-// font the importer or the project refuses (with their text).
+// font, web font or project the readers refuse (with their text).
 std::unique_ptr<TImportedFont> ImportFontFile(const QString &aArgument, TFixGlyphNames aFixGlyphNames);
-// The same into a font the caller owns (a document's); the importer is
-// handed back, the warnings go to aWarnings.
-std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, const QString &aArgument,
-                                                  TFixGlyphNames aFixGlyphNames, QStringList &aWarnings);
+// The same into a font the caller owns (a document's); a project file loads
+// through aProject, which must be on aFont. Hands back the importer of a
+// font, nil for a project; the warnings go to aWarnings.
+std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, TVeltraneProject &aProject,
+                                                  const QString &aArgument, TFixGlyphNames aFixGlyphNames,
+                                                  QStringList &aWarnings);
 
 } // namespace vt::tool

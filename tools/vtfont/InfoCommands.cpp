@@ -123,7 +123,8 @@ void RunInfo(const VtArguments &aArguments)
 const VtCommandRegistrar infoCommand({
     QStringLiteral("info"),
     QStringLiteral("FONT[#N]"),
-    QStringLiteral("what the importer reads from a font (face N of a collection) or a project as JSON"),
+    QStringLiteral("what the importer reads from a font (face N of a collection), a WOFF file, a backup or a "
+                   "project as JSON"),
     {},
     RunInfo,
 });

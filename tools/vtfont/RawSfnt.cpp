@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 namespace vt::tool {
 
@@ -14,12 +15,16 @@ namespace {
 constexpr quint32 kHeadTag = 0x68656164; // 'head'
 constexpr int kCheckSumAdjustmentOffset = 8;
 constexpr quint32 kCheckSumMagic = 0xB1B0AFBA;
+
+quint32 tagValue(const char *aTag)
+{
+    return qFromBigEndian<quint32>(aTag);
+}
 } // namespace
 
 quint32 TRawSfnt::tagOf(const char *tag)
 {
-    return quint32(quint8(tag[0])) << 24 | quint32(quint8(tag[1])) << 16 | quint32(quint8(tag[2])) << 8
-        | quint32(quint8(tag[3]));
+    return tagValue(tag);
 }
 
 TRawSfnt TRawSfnt::Load(const QString &path)
@@ -32,11 +37,7 @@ TRawSfnt TRawSfnt::FromBytes(const QByteArray &bytes)
     TByteReader reader(bytes);
     TRawSfnt font;
     font.fSfntVersion = reader.ReadUInt32();
-    if (font.fSfntVersion == tagOf("ttcf"))
-        throw VtError(QStringLiteral("font collections are not read by this subcommand"));
-    if (font.fSfntVersion != 0x00010000 && font.fSfntVersion != tagOf("OTTO")
-        && font.fSfntVersion != tagOf("true"))
-        throw VtError(QStringLiteral("not an sfnt font"));
+    RequireSingleSfnt(font.fSfntVersion);
     const quint16 numTables = reader.ReadUInt16();
     reader.Skip(6);
     reader.Require(numTables, 16, "table directory");
@@ -124,6 +125,16 @@ QString TGlyphNameFile::Name(int glyphIndex) const
     if (glyphIndex >= 0 && glyphIndex < fNames.size() && !fNames[glyphIndex].isEmpty())
         return fNames[glyphIndex];
     return QStringLiteral("glyph%1").arg(glyphIndex);
+}
+
+void RequireSingleSfnt(quint32 aSfntVersion)
+{
+    if (aSfntVersion == tagValue("ttcf"))
+        throw VtError(QStringLiteral("font collections are not read by this subcommand"));
+    if (aSfntVersion == tagValue("wOFF") || aSfntVersion == tagValue("wOF2"))
+        throw VtError(QStringLiteral("WOFF files are not read by this subcommand"));
+    if (aSfntVersion != 0x00010000 && aSfntVersion != tagValue("OTTO") && aSfntVersion != tagValue("true"))
+        throw VtError(QStringLiteral("not an sfnt font"));
 }
 
 QByteArray ReadWholeFile(const QString &path)

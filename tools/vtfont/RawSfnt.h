@@ -53,6 +53,11 @@ private:
 // missing or too short.
 QList<int> ReadAdvanceWidths(const TRawSfnt &aSfnt, int aGlyphCount);
 
+// Raises VtError unless aSfntVersion, the first four bytes of a file, begins
+// a single TrueType or CFF font: collections and web fonts wrap fonts in forms
+// of their own, which the subcommands that copy tables would misread.
+void RequireSingleSfnt(quint32 aSfntVersion);
+
 // Reads a whole file; raises VtError on failure.
 QByteArray ReadWholeFile(const QString &path);
 // Writes a whole file atomically; raises VtError on failure.

@@ -1,5 +1,7 @@
 #include "Retable.h"
 
+#include "RawSfnt.h"
+
 #include "sfnt/FontTables.h"
 #include "sfnt/SfntReader.h"
 #include "sfnt/SfntWriter.h"
@@ -13,6 +15,8 @@
 #include "sfnt/TableStream.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/TableVmtx.h"
+
+#include <QtEndian>
 
 namespace vt::tool {
 
@@ -80,6 +84,8 @@ void ReplaceCmap(TFontTables &aTables, const TCmapRebuildOptions &aOptions)
 QByteArray RetableFont(const QByteArray &aInput, const std::optional<QStringList> &aOrder,
                        const std::optional<TCmapRebuildOptions> &aRebuildCmap)
 {
+    if (aInput.size() >= 4)
+        RequireSingleSfnt(qFromBigEndian<quint32>(aInput.constData()));
     const TSfntDirectory directory = ReadSfntDirectory(aInput);
     TFontTables tables;
     ReadSfntTables(aInput, directory, tables, RetableFactory);

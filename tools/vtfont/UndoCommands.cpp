@@ -20,7 +20,6 @@
 // TARGET is a selection target by number (2 glyphs, 3 the shown layer) or by
 // name (stGlyphs, stActiveLayer, ...).
 #include "DocumentSession.h"
-#include "ImportedFont.h"
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
@@ -72,16 +71,13 @@ private:
     void writeJson(const QString &aPath, const QJsonDocument &aDocument) const;
 
     QString fDir;
-    TTrueTypeFontManager fManager;
-    std::unique_ptr<TOpenTypeImporter> fImporter;
+    TDocumentSession fSession;
+    TTrueTypeFontManager &fManager;
 };
 
-TUndoScript::TUndoScript(const QString &aFont, const QString &aDir) : fDir(aDir)
+TUndoScript::TUndoScript(const QString &aFont, const QString &aDir)
+    : fDir(aDir), fSession(aFont), fManager(fSession.Manager())
 {
-    QStringList warnings;
-    fImporter = ImportFontInto(fManager.FontContainer(), aFont, fgnNever, warnings);
-    TFontContainer &font = fManager.FontContainer();
-    fManager.SelectedLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
 }
 
 int TUndoScript::number(const QString &aWord) const

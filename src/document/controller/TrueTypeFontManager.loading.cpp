@@ -8,6 +8,7 @@
 #include "document/GlyphContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "document/controller/ControllerTexts.h"
+#include "document/controller/FontPathKind.h"
 #include "document/controller/SourceFormatThreads.h"
 #include "document/project/ProjectThreads.h"
 #include "document/project/VeltraneProject.h"
@@ -31,7 +32,6 @@
 #include <QCoreApplication>
 #include <QtEndian>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,61 +51,12 @@ void writeBoth(TMemIniFileEx &aSettings, const QString &aKey, int aValue)
     aSettings.WriteInteger(kWOFF, aKey, aValue);
 }
 
-enum class TPathKind { Missing, UnknownFolder, UFO, Sfnt, Project, Backup, WOFF, Designspace, Glyphs, GlyphsPackage };
-
-QString lowerSuffix(const QString &aPath)
-{
-    const QString name = QFileInfo(aPath).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
-
-// The kind of an existing file; the working path may become the folder
-// holding it (a property list inside a source folder opens the folder).
-TPathKind fileKind(QString &aWorkingPath)
-{
-    const QString suffix = lowerSuffix(aWorkingPath);
-    if (TTrueTypeFontManager::IsProjectFileName(aWorkingPath))
-        return TPathKind::Project;
-    if (suffix == u".glyphs")
-        return TPathKind::Glyphs;
-    if (suffix == u".plist") {
-        aWorkingPath = QFileInfo(aWorkingPath).absolutePath();
-        return lowerSuffix(aWorkingPath) == u".glyphspackage" ? TPathKind::GlyphsPackage : TPathKind::UFO;
-    }
-    if (suffix == u".designspace")
-        return TPathKind::Designspace;
-    if (suffix != u".bak")
-        return TWOFFImporter::IsWOFFFile(aWorkingPath) ? TPathKind::WOFF : TPathKind::Sfnt;
-    return TPathKind::Backup;
-}
-
-TPathKind folderKind(const QString &aPath)
-{
-    const QDir folder(aPath);
-    const QString suffix = lowerSuffix(aPath);
-    TPathKind kind = suffix == u".ufo" && folder.exists(QStringLiteral("metainfo.plist")) ? TPathKind::UFO
-                                                                                            : TPathKind::UnknownFolder;
-    if (suffix == u".glyphspackage" && folder.exists(QStringLiteral("fontinfo.plist")))
-        kind = TPathKind::GlyphsPackage;
-    return kind;
-}
-
 QByteArray readWholeFile(const QString &aFileName)
 {
     QFile file(aFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EStreamReadError(Format(QStringLiteral("Cannot open file \"%s\". %s"), {aFileName, file.errorString()}));
     return file.readAll();
-}
-
-// An offset named inside the file that must leave room for a font's offset
-// table there; files are not trusted to point inside themselves.
-void requireFontAt(qint64 aOffset, qint64 aSize, const QString &aFileName)
-{
-    constexpr qint64 kOffsetTableSize = 12;
-    if (aOffset < 0 || aOffset > aSize - kOffsetTableSize)
-        throw EStreamReadError(Format(QStringLiteral("Cannot read font data from file %s."), {aFileName}));
 }
 
 // The failure a loaded font with no masters or no default master gives;
@@ -146,16 +97,6 @@ qint64 openTypeNow()
     const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
     return epoch.secsTo(QDateTime::currentDateTimeUtc());
 }
-
-} // namespace
-
-bool TTrueTypeFontManager::IsProjectFileName(const QString &aFileName)
-{
-    const QString suffix = lowerSuffix(aFileName);
-    return suffix == u".qzp" || suffix == u".bck";
-}
-
-namespace {
 
 // A file that opened with parts left out says which, naming the file.
 void showReadWarnings(TDocumentUI &aUI, const QString &aFileName, const QStringList &aWarnings)
@@ -200,42 +141,33 @@ TActionStatus TTrueTypeFontManager::LoadFontFromFile(const QString &aFileName)
     TExceptionHandler::StoreInfo(QStringLiteral("FileOpen.Font"), aFileName);
     TActionStatus status;
     QString path = aFileName;
-    const QFileInfo info(aFileName);
-    TPathKind kind = TPathKind::Missing;
-    if (info.isFile())
-        kind = fileKind(path);
-    else if (info.isDir())
-        kind = folderKind(path);
+    const TFontPathKind kind = FontPathKind(path);
 
     TVeltraneProject &project = ProjectFile(*this);
     project.SetState(psProjectFromFont);
     project.SetFileName(path);
 
     switch (kind) {
-    case TPathKind::Missing: status.Error(Format(QStringLiteral("File not found: %s"), {aFileName})); break;
-    case TPathKind::UnknownFolder:
+    case TFontPathKind::Missing: status.Error(Format(QStringLiteral("File not found: %s"), {aFileName})); break;
+    case TFontPathKind::UnknownFolder:
         status.Error(Format(QStringLiteral("%s cannot be identified as a font folder."), {aFileName}));
         break;
-    case TPathKind::UFO: status = ImportFontFromUfo(path); break;
-    case TPathKind::Project: status = LoadFontFromProject(); break;
-    case TPathKind::WOFF: status = ImportFontFromWoff(path); break;
-    case TPathKind::Designspace: status = ImportFontFromDesignSpace(path); break;
-    case TPathKind::Glyphs: status = ImportFontFromGlyphs(path); break;
-    case TPathKind::GlyphsPackage: status = ImportFontFromGlyphsPackage(path); break;
-    case TPathKind::Sfnt: {
+    case TFontPathKind::UFO: status = ImportFontFromUfo(path); break;
+    case TFontPathKind::Project: status = LoadFontFromProject(); break;
+    case TFontPathKind::WOFF: status = ImportFontFromWoff(path); break;
+    case TFontPathKind::Designspace: status = ImportFontFromDesignSpace(path); break;
+    case TFontPathKind::Glyphs: status = ImportFontFromGlyphs(path); break;
+    case TFontPathKind::GlyphsPackage: status = ImportFontFromGlyphsPackage(path); break;
+    case TFontPathKind::Sfnt: {
         QByteArray bytes = readWholeFile(path);
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         status = LoadFontFromStreamEx(stream);
         break;
     }
-    case TPathKind::Backup: {
+    case TFontPathKind::Backup: {
         QByteArray bytes = readWholeFile(path);
-        if (bytes.size() < 8)
-            requireFontAt(-1, bytes.size(), path);
-        // The wrapped font's offset, little-endian at bytes 4 to 7.
-        const qint64 offset = qint32(qFromLittleEndian<quint32>(bytes.constData() + 4));
-        requireFontAt(offset, bytes.size(), path);
+        const qint64 offset = BackupFontOffset(bytes, path);
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         stream.seek(offset);

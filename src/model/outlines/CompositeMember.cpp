@@ -2,6 +2,7 @@
 
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineContours.h"
+#include "model/vocabulary/FontDataTypes.single.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/GlyfFlags.h"
 
@@ -34,15 +35,6 @@ QString LocaleDecimal(double aValue)
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(aValue, 'f', 4);
-}
-
-// g++ 12's straight-line vectoriser folds a pair of double-to-float-to-double
-// round trips into nothing at -O2 and above, so the kept scales lost their
-// single precision in optimised builds only. Rounding outside the caller's
-// straight-line code keeps it.
-[[gnu::noinline]] double SinglePrecision(double aValue)
-{
-    return double(float(aValue));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "framework/Format.h"
 #include "model/vocabulary/FontDataTypes.names.h"
+#include "model/vocabulary/FontDataTypes.single.h"
 
 namespace vt {
 
@@ -14,7 +15,7 @@ namespace {
 QPointF mapped(const TCM &aMatrix, const TCoordinatePoint &aPoint)
 {
     const TCoordinatePoint p = MatrixTransformPoint(aMatrix, aPoint);
-    return QPointF(float(p.X), float(p.Y));
+    return QPointF(SinglePrecision(p.X), SinglePrecision(p.Y));
 }
 
 // A quadratic contour is emitted from its end towards its first point.

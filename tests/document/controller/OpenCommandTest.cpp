@@ -3,6 +3,7 @@
 // source (colour, outline format, glyph names), collection members, and a
 // font saved as a project, reopened and exported, checked with ots-sanitize,
 // fontTools and hb-shape.
+#include "LoadingFixtures.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@ namespace vt {
 namespace {
 
 const QString kSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
-const QString kSerif = QStringLiteral("truetype/dejavu/DejaVuSerif.ttf");
 
 QJsonObject open(const QString &aPath, int aExpectedExit)
 {
@@ -33,25 +33,7 @@ QString setting(const QJsonObject &aReport, const QString &aSection, const QStri
     return aReport["export"].toObject()[aSection].toObject()[aKey].toString();
 }
 
-class OpenCommand : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        fFolder = new QTemporaryDir;
-        ASSERT_EQ(test::runOracle(QStringLiteral("loading_fixtures.py"),
-                                  {fFolder->path(), test::systemFont(kSans), test::systemFont(kSerif)}),
-                  QByteArray("OK\n"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete fFolder;
-        fFolder = nullptr;
-    }
-    static QString fixture(const QString &aName) { return fFolder->filePath(aName); }
-    static QTemporaryDir *fFolder;
-};
-
-QTemporaryDir *OpenCommand::fFolder = nullptr;
+class OpenCommand : public test::LoadingFixtures {};
 
 TEST_F(OpenCommand, RefusedPathsGiveTheirMessages)
 {

@@ -3,6 +3,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 
 #include "framework/Exception.h"
+#include "model/vocabulary/FontDataTypes.single.h"
 
 #include <QSvgRenderer>
 
@@ -43,10 +44,45 @@ void strokePath(QPainter &aPainter, const QPainterPath &aPath, TAlphaColor aColo
     aPainter.strokePath(aPath, solidPen(aColor, aWidth));
 }
 
+// Qt's rasterizer cuts a curve into lines up to about a fifth of a pixel
+// from it, which moves the edge pixels of a glyph drawn at text sizes by a
+// visible share; filled outlines are cut into lines this close first.
+constexpr double kFillFlatness = 1.0 / 64;
+constexpr int kMaxCurveSteps = 1024;
+
+// The cubic from the path's current point in equal steps: n of them keep it
+// within max|B''| / (8 n^2) of the chords, and max|B''| is at most six times
+// the larger second difference of its points.
+void addFlattenedCubic(QPainterPath &aPath, const QPointF &aControl1, const QPointF &aControl2, const QPointF &aEnd)
+{
+    const QPointF start = aPath.currentPosition();
+    const QPointF first = start - 2 * aControl1 + aControl2;
+    const QPointF second = aControl1 - 2 * aControl2 + aEnd;
+    const double bend = 6 * std::max(std::hypot(first.x(), first.y()), std::hypot(second.x(), second.y()));
+    const int steps = std::clamp(int(std::ceil(std::sqrt(bend / (8 * kFillFlatness)))), 1, kMaxCurveSteps);
+    for (int i = 1; i < steps; ++i) {
+        const double t = double(i) / steps;
+        const double u = 1 - t;
+        aPath.lineTo(u * u * u * start + 3 * u * u * t * aControl1 + 3 * u * t * t * aControl2 + t * t * t * aEnd);
+    }
+    aPath.lineTo(aEnd);
+}
+
 QPainterPath filledWith(const QPainterPath &aPath, Qt::FillRule aRule)
 {
-    QPainterPath path = aPath;
+    QPainterPath path;
     path.setFillRule(aRule);
+    for (int i = 0; i < aPath.elementCount(); ++i) {
+        const QPainterPath::Element element = aPath.elementAt(i);
+        if (element.isMoveTo()) {
+            path.moveTo(element);
+        } else if (element.isLineTo()) {
+            path.lineTo(element);
+        } else if (element.isCurveTo() && i + 2 < aPath.elementCount()) {
+            addFlattenedCubic(path, element, aPath.elementAt(i + 1), aPath.elementAt(i + 2));
+            i += 2;
+        }
+    }
     return path;
 }
 
@@ -88,14 +124,15 @@ TCM TOutlinePositionScaleTransformData::Matrix() const
     TCM m;
     m[0] = Scale;
     m[4] = -Scale;
-    m[2] = float(Origin.x());
-    m[5] = float(Origin.y());
+    m[2] = SinglePrecision(Origin.x());
+    m[5] = SinglePrecision(Origin.y());
     return m;
 }
 
 QPointF TOutlinePositionScaleTransformData::MapPoint(double aX, double aY) const
 {
-    return QPointF(float(float(Origin.x()) + Scale * aX), float(float(Origin.y()) - Scale * aY));
+    return QPointF(SinglePrecision(SinglePrecision(Origin.x()) + Scale * aX),
+                   SinglePrecision(SinglePrecision(Origin.y()) - Scale * aY));
 }
 
 namespace DrawItDirect {
@@ -214,8 +251,8 @@ void DrawMetricsShading(QPainter &aPainter, const QSize &aSize, const TOutlineDr
     if (!aOptions.ShowMetrics)
         return;
     auto map = [&aMatrix](double x, double y) {
-        return QPointF(float(aMatrix[0] * x + aMatrix[1] * y + aMatrix[2]),
-                       float(aMatrix[3] * x + aMatrix[4] * y + aMatrix[5]));
+        return QPointF(SinglePrecision(aMatrix[0] * x + aMatrix[1] * y + aMatrix[2]),
+                       SinglePrecision(aMatrix[3] * x + aMatrix[4] * y + aMatrix[5]));
     };
     const QPointF p0 = map(aOptions.SlantOffset, 0);
     const QRectF r(0, 0, aSize.width(), aSize.height());

@@ -103,9 +103,9 @@ TEST_F(ValidationOracle, OverlapRemovalKeepsTheRaster)
     EXPECT_EQ(beyond(counts, 0.01), QStringList{});
 }
 
-// Antialiased edges that run close to pixel centres are a toss-up either way,
-// which matters in small glyphs of thin strokes: the 1 % hold over all
-// sampled pixels, a glyph on its own stays within 10 %.
+// A pixel whose centre lies on the edge is half covered, a toss-up either
+// way; beyond those the drawing must agree with the centres inside, glyph by
+// glyph within 1 %.
 TEST_F(ValidationOracle, RenderedGlyphsCoverTheirInside)
 {
     for (const QString &font : {kDejaVu, QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf")}) {
@@ -119,7 +119,7 @@ TEST_F(ValidationOracle, RenderedGlyphsCoverTheirInside)
                                        .object();
         ASSERT_GT(counts.size(), 100);
         double share = 1;
-        EXPECT_EQ(beyond(counts, 0.10, &share), QStringList{});
+        EXPECT_EQ(beyond(counts, 0.01, &share), QStringList{});
         EXPECT_LT(share, 0.01);
     }
 }
