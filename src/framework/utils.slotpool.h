@@ -11,11 +11,13 @@
 // A class routes its own operator new and delete through New and Delete by
 // naming VT_SLOT_POOLED(itself) among its public members;
 // objects of a larger derived class use the heap. Under AddressSanitizer the
-// pool works as it always does, so its own paths are checked too, and a free
-// slot is poisoned: a use after free is caught until the slot is handed out
-// again. The pool opens a free slot's links only for the moment it reads or
-// writes them. Blocks are never returned, so the leak checker is told to
-// take them as reachable.
+// classes that name VT_SLOT_POOLED keep one heap request per object, so the
+// leak checker still sees an object nobody freed (inside a pool block it
+// would look reachable) and a use after free is caught for as long as the
+// sanitizer keeps the memory. The pool itself works there as it always does
+// for whoever calls New and Delete directly (its tests), with every free slot
+// poisoned but for the moments the pool opens its links; its blocks are
+// never returned, so the leak checker is told to take them as reachable.
 #pragma once
 
 #include <atomic>
@@ -230,9 +232,13 @@ private:
 
 // The class's operator new and delete through its own slot pool, inline, so
 // that a pooled object costs no call where it is made or freed.
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_SLOT_POOLED(Class)
+#else
 #define VT_SLOT_POOLED(Class)                                                                      \
     static void *operator new(std::size_t aSize) { return ::vt::TSlotPool<Class>::New(aSize); }     \
     static void operator delete(void *aPointer, std::size_t aSize) noexcept                        \
     {                                                                                              \
         ::vt::TSlotPool<Class>::Delete(aPointer, aSize);                                           \
     }
+#endif
