@@ -6,9 +6,10 @@
 //
 // The handler only writes the signal's number into a pipe, which is all a
 // signal handler may safely do; a socket notifier on the pipe's other end
-// calls OnRequest. Signals that arrive before the application object exists
-// wait in the pipe until Deliver. One instance at a time; destroying it
-// restores the previous handlers.
+// calls the function given to Deliver. Signals that arrive before the
+// application object exists wait in the pipe until then. One instance at a
+// time; destroying it restores the previous handlers. Without a pipe the
+// handlers are not installed, which a warning says.
 #pragma once
 
 #include <functional>
