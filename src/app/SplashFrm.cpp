@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace vt {
 
 TSplashForm::TSplashForm(QWidget *aOwner, std::vector<std::function<void()>> aDataModules)
     : QDialog(aOwner, Qt::SplashScreen | Qt::FramelessWindowHint), fDataModules(std::move(aDataModules)),
-      fStepCount(std::max<int>(5, int(fDataModules.size())))
+      fStepCount(std::max<int>(5, int(fDataModules.size()))), fOuterLoopLevel(QThread::currentThread()->loopLevel())
 {
     setObjectName(QStringLiteral("SplashForm"));
     setWindowTitle(QStringLiteral("Karvello Veltrane"));
@@ -41,8 +42,35 @@ void TSplashForm::showEvent(QShowEvent *aEvent)
     }
 }
 
+void TSplashForm::Abandon()
+{
+    fAbandoned = true;
+}
+
+void TSplashForm::reject()
+{
+    // The splash has nothing to cancel: the data modules must load either
+    // way, and a splash that ended here would end the program without a
+    // window.
+}
+
+// Showing the splash may already process events (and so a termination
+// request), before exec has started the loop that done() ends: ended then,
+// the splash would hide and exec would wait for ever.
+bool TSplashForm::InOwnEventLoop() const
+{
+    return QThread::currentThread()->loopLevel() > fOuterLoopLevel;
+}
+
 void TSplashForm::Tick()
 {
+    if (fAbandoned) {
+        if (InOwnEventLoop()) {
+            fTimer.stop();
+            done(QDialog::Rejected);
+        }
+        return;
+    }
     if (fStepsDone < fStepCount) {
         if (fStepsDone < int(fDataModules.size()))
             fDataModules[size_t(fStepsDone)]();
@@ -50,7 +78,7 @@ void TSplashForm::Tick()
         fProgress->setValue(fStepsDone * 100 / fStepCount);
         return;
     }
-    if (fShown.elapsed() < fMinimumShowTime)
+    if (fShown.elapsed() < fMinimumShowTime || !InOwnEventLoop())
         return;
     fTimer.stop();
     done(fFinalResult);

@@ -2,6 +2,9 @@
 // remaining data modules one per tick while its progress bar advances, and
 // it ends with OK once all exist and at least 1500 ms have passed since it
 // appeared. Any other result means the main window must not start.
+// The splash has nothing the user could cancel: Escape and closing its window
+// are ignored, and only the termination of the program (Abandon) ends it
+// without OK.
 #pragma once
 
 #include <QDialog>
@@ -29,14 +32,24 @@ public:
     void SetMinimumShowTime(int aMilliSeconds) { fMinimumShowTime = aMilliSeconds; }
     qint64 ShownForMs() const { return fShown.isValid() ? fShown.elapsed() : 0; }
 
+    // Ends the splash without OK on its next tick, without loading further
+    // data modules: the program is asked to end before its main window exists.
+    void Abandon();
+
+    // Escape and the window's close button end a dialog through here.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *aEvent) override;
 
 private:
     void Tick();
+    bool InOwnEventLoop() const;
 
     std::vector<std::function<void()>> fDataModules;
     int fStepsDone = 0;
+    bool fAbandoned = false;
+    int fOuterLoopLevel;
     int fStepCount;
     int fFinalResult = QDialog::Accepted;
     int fMinimumShowTime = MinimumShowTimeMs;

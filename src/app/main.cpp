@@ -30,6 +30,7 @@
 #include "framework/threading.synchronisation.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.initializer.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -127,15 +128,21 @@ public:
 private:
     void RunApplication();
     void ReleaseOnTheWayOut();
+    void EndOnRequest();
 
     int &fArgc;
     char **fArgv;
     bool fRunFlag = true;
     int fExitCode = 0;
+    bool fEndRequested = false;
+    // Installed before the named mutex exists and released after it is gone:
+    // a termination signal in between ends the program in order.
+    std::unique_ptr<TTerminationSignals> fTerminationSignals;
     std::optional<TExceptionApplication> fApplication;
     std::unique_ptr<TNamedMutex> fMutex;
     std::unique_ptr<TMultiInstanceHandler> fMultiInstanceHandler;
     std::unique_ptr<TSplashForm> fSplash;
+    QPointer<TMainFormVeltrane> fMainWindow;
 };
 
 int TMainProcedure::Run()
@@ -146,6 +153,7 @@ int TMainProcedure::Run()
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Initialize"));
     TUnitInitializer::Initialize();
     try {
+        fTerminationSignals = std::make_unique<TTerminationSignals>();
         // 3: the named mutex tells an installer that the program runs; held
         // until step 9. Whether it could be created makes no difference.
         try {
@@ -176,6 +184,7 @@ int TMainProcedure::Run()
 void TMainProcedure::RunApplication()
 {
     fApplication.emplace(fArgc, fArgv);
+    fTerminationSignals->Deliver([this](int) { EndOnRequest(); });
     // Other processes are answered from the splash on; what they hand over
     // waits for the main window.
     fMultiInstanceHandler->StartListening();
@@ -192,7 +201,7 @@ void TMainProcedure::RunApplication()
         fSplash->SetFinalResult(qEnvironmentVariableIntValue("VELTRANE_TEST_SPLASH_RESULT"));
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SPLASH_MS"))
         fSplash->SetMinimumShowTime(qEnvironmentVariableIntValue("VELTRANE_TEST_SPLASH_MS"));
-    fRunFlag = fSplash->exec() == QDialog::Accepted;
+    fRunFlag = fSplash->exec() == QDialog::Accepted && !fEndRequested;
     Trace(fRunFlag ? "splash: OK" : "splash: not OK");
     fSplash.reset();
     if (!fRunFlag)
@@ -201,6 +210,7 @@ void TMainProcedure::RunApplication()
     if (TestFlag("VELTRANE_TEST_FAIL_MAIN_WINDOW"))
         throw Exception(QStringLiteral("The main window could not be created (test)"));
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
+    fMainWindow = mainWindow.get();
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)
             return;
@@ -220,6 +230,19 @@ void TMainProcedure::RunApplication()
     mainWindow.reset();
 }
 
+// A termination signal (the session ends, the user presses Ctrl+C, a service
+// manager stops the program) ends the program the way closing its window does.
+// The main window may still refuse, as when its user cancels the closing.
+void TMainProcedure::EndOnRequest()
+{
+    Trace("termination requested");
+    fEndRequested = true;
+    if (fMainWindow)
+        fMainWindow->close();
+    else if (fSplash)
+        fSplash->Abandon();
+}
+
 // Steps 8 to 11, also when an exception leaves a step.
 void TMainProcedure::ReleaseOnTheWayOut()
 {
@@ -234,6 +257,7 @@ void TMainProcedure::ReleaseOnTheWayOut()
         TUnitInitializer::Finalize();
     }
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Done"));
+    fTerminationSignals.reset();
     fApplication.reset();
 }
 

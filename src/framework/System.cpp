@@ -266,6 +266,17 @@ bool TSystemUtils::GetBestSourceDataPath(const QString &aFolder, const QString &
     return QFileInfo(aPath).isFile();
 }
 
+QStringList TSystemUtils::GetDataPaths(const QString &aFolder, const QString &aFileName)
+{
+    QStringList result;
+    for (const QString &root : {GetSettingsFolder(), AppPath(), InstalledDataFolder()}) {
+        const QString path = joinPath(joinPath(root, aFolder), aFileName);
+        if (QFileInfo(path).isFile() && !result.contains(path))
+            result.append(path);
+    }
+    return result;
+}
+
 QString TSystemUtils::InstalledDataFolder()
 {
     return QDir::cleanPath(AppPath() + QStringLiteral("../share/veltrane")) + QLatin1Char('/');

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <cstdint>
 
@@ -59,6 +60,10 @@ public:
     static bool GetDataPath(const QString &aFolder, const QString &aFileName, QString &aPath, bool aCheck);
     static bool GetBestDataPath(const QString &aFolder, const QString &aFileName, QString &aPath);
     static bool GetBestSourceDataPath(const QString &aFolder, const QString &aFileName, QString &aPath);
+    // Every copy of the file that the data-path search would consider, in its
+    // order (settings folder, program folder, installed program), for a reader
+    // that passes over a copy it cannot use.
+    static QStringList GetDataPaths(const QString &aFolder, const QString &aFileName);
     // The data folder of the installed program (<prefix>/share/veltrane beside
     // the executable's bin folder).
     static QString InstalledDataFolder();

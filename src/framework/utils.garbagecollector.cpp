@@ -80,14 +80,19 @@ void TGarbageCollectorInstance::SetActive(bool aActive)
     fActive.store(aActive);
     if (aActive)
         return;
+    // The queue is taken under the lock and freed after it: a destructor may
+    // wait for a lock of its own that a thread holds while it hands an object
+    // over here. Nothing is queued after this, as Collect checks the switch
+    // again under the lock.
+    std::vector<TGarbageItem> remaining;
     {
         std::lock_guard<std::mutex> lock(fCriticalSection);
-        TPerformanceManager::StartTimer(QStringLiteral("TGarbageCollector.FreeAll"));
-        for (const TGarbageItem &item : fGarbage)
-            SafeFree(item);
-        fGarbage.clear();
-        TPerformanceManager::PauseTimer(QStringLiteral("TGarbageCollector.FreeAll"));
+        remaining.swap(fGarbage);
     }
+    TPerformanceManager::StartTimer(QStringLiteral("TGarbageCollector.FreeAll"));
+    for (const TGarbageItem &item : remaining)
+        SafeFree(item);
+    TPerformanceManager::PauseTimer(QStringLiteral("TGarbageCollector.FreeAll"));
     while (QueueLength() + fWorkLoad.load() > 0)
         SleepFor(10);
 }

@@ -4,6 +4,9 @@
 #include "model/outlines/layers/DrawItDirect.h"
 
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace vt {
@@ -41,6 +44,56 @@ TEST(StartupUnitsTest, SplashCreatesDataModulesInOrderAndEndsOkAfter1500Ms)
     EXPECT_EQ(TSplashForm::MinimumShowTimeMs, 1500);
     EXPECT_GE(splash.ShownForMs(), 1500);
     EXPECT_EQ(created, (std::vector<int>{0, 1, 2}));
+}
+
+// The splash has nothing to cancel: what would end an ordinary dialog without
+// OK (and so the program without a window) leaves it running to its end.
+TEST(StartupUnitsTest, SplashIgnoresEscapeAndClosing)
+{
+    struct Case {
+        const char *Name;
+        std::function<void(TSplashForm &)> Action;
+    };
+    const Case cases[] = {
+        {"Escape", [](TSplashForm &aSplash) { QTest::keyClick(&aSplash, Qt::Key_Escape); }},
+        {"close", [](TSplashForm &aSplash) { aSplash.close(); }},
+        {"window manager's close", [](TSplashForm &aSplash) { aSplash.windowHandle()->close(); }},
+        {"reject", [](TSplashForm &aSplash) { aSplash.reject(); }},
+    };
+    for (const Case &c : cases) {
+        int created = 0;
+        TSplashForm splash(nullptr, {[&created] { ++created; }});
+        splash.SetMinimumShowTime(400);
+        bool tried = false;
+        QTimer::singleShot(100, &splash, [&] {
+            c.Action(splash);
+            tried = true;
+        });
+        EXPECT_EQ(splash.exec(), QDialog::Accepted) << c.Name;
+        EXPECT_TRUE(tried) << c.Name;
+        EXPECT_GE(splash.ShownForMs(), 400) << c.Name;
+        EXPECT_EQ(created, 1) << c.Name;
+    }
+}
+
+// Only the program's termination ends the splash without OK, at once, also
+// when it comes before the splash's own event loop runs (showing the splash
+// may process events).
+TEST(StartupUnitsTest, SplashAbandonedEndsWithoutOk)
+{
+    for (const bool beforeExec : {false, true}) {
+        int created = 0;
+        TSplashForm splash(nullptr, {[&created] { ++created; }, [&created] { ++created; }});
+        if (beforeExec)
+            splash.Abandon();
+        else
+            QTimer::singleShot(0, &splash, [&] { splash.Abandon(); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(splash.exec(), QDialog::Rejected) << beforeExec;
+        EXPECT_LT(clock.elapsed(), TSplashForm::MinimumShowTimeMs) << beforeExec;
+        EXPECT_EQ(created, 0) << "no data module is loaded for a program that ends";
+    }
 }
 
 TEST(StartupUnitsTest, MainWindowTitle)

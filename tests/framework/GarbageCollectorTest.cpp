@@ -7,8 +7,12 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace vt {
 namespace {
@@ -119,6 +123,33 @@ TEST_F(GarbageCollectorTest, SwitchedOffFreesAtOnce)
     ASSERT_EQ(FreedCount(), 6u);
     std::lock_guard<std::mutex> lock(gFreedLock);
     EXPECT_EQ(gFreedOn.back(), me);
+}
+
+// An object whose destructor waits for another thread that asks the collector
+// something, as a document's destructor waits for its worker: the objects
+// still queued when the collector is switched off are freed outside its lock.
+struct TWaitingGarbage {
+    static inline std::atomic<int> sAnswered{0};
+    ~TWaitingGarbage()
+    {
+        auto answer = std::make_shared<std::promise<int>>();
+        std::future<int> answered = answer->get_future();
+        std::thread([answer] { answer->set_value(TGarbageCollector::Instance()->QueueLength()); }).detach();
+        if (answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            ++sAnswered;
+    }
+};
+
+TEST_F(GarbageCollectorTest, SwitchingOffFreesTheQueueOutsideTheLock)
+{
+    TWaitingGarbage::sAnswered = 0;
+    // The collector's thread is busy with the slow one while the others queue.
+    TGarbageCollector::Collect(new TSlowGarbage);
+    TThreadEx::SleepFor(5);
+    for (int i = 0; i < 3; ++i)
+        TGarbageCollector::Collect(new TWaitingGarbage);
+    SetCollectorActive(false);
+    EXPECT_EQ(TWaitingGarbage::sAnswered.load(), 3) << "a destructor could not reach the collector";
 }
 
 TEST_F(GarbageCollectorTest, HandOverAfterReleaseRaises)

@@ -62,17 +62,17 @@ QString TFontVendors::GetVendor(const QString &Id) const
     return index < 0 ? QString() : TheFontVendorList[size_t(index)]->Name;
 }
 
-void TFontVendors::LoadFromFile(const QString &Filename)
+int TFontVendors::LoadFromFile(const QString &Filename)
 {
     QFile file(Filename);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Cannot open file \"") + Filename + QStringLiteral("\"."));
-    LoadFromStream(file);
+    return LoadFromStream(file);
 }
 
-void TFontVendors::LoadFromStream(QIODevice &aStream)
+int TFontVendors::LoadFromStream(QIODevice &aStream)
 {
-    LoadFromBytes(aStream.readAll());
+    return LoadFromBytes(aStream.readAll());
 }
 
 bool TFontVendors::ParseLine(const QString &aLine, QString &aId, QString &aName)
@@ -106,19 +106,24 @@ void TFontVendors::AddOrUpdate(const QString &aId, const QString &aName)
         TheFontVendorList.push_back(std::make_unique<TFontVendor>(aId, aName));
 }
 
-void TFontVendors::LoadFromBytes(const QByteArray &aData)
+int TFontVendors::LoadFromBytes(const QByteArray &aData)
 {
     Clear();
+    int lines = 0;
     for (const QString &line : Utf8TextLines(aData)) {
         QString id, name;
-        if (ParseLine(line, id, name))
-            AddOrUpdate(id, name);
+        if (!ParseLine(line, id, name))
+            continue;
+        AddOrUpdate(id, name);
+        if (std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+            ++lines;
     }
     for (const TBuiltInVendor &vendor : kBuiltInVendors)
         AddOrUpdate(QString::fromLatin1(vendor.Id), QString::fromLatin1(vendor.Name));
     std::stable_sort(TheFontVendorList.begin(), TheFontVendorList.end(), [](const auto &a, const auto &b) {
         return a->Id.compare(b->Id, Qt::CaseInsensitive) < 0;
     });
+    return lines;
 }
 
 } // namespace vt

@@ -31,10 +31,13 @@ public:
     int IndexOf(const QString &Id) const;
     QString GetVendor(const QString &Id) const;
 
+    // Each returns the number of vendor lines of the data whose identifier is
+    // printable ASCII, as every registered one is, so that a caller can tell
+    // a usable list from garbage and the built-in rows alone.
     // Raises when the file cannot be opened; the list is then unchanged.
-    void LoadFromFile(const QString &Filename);
-    void LoadFromStream(QIODevice &aStream);
-    void LoadFromBytes(const QByteArray &aData);
+    int LoadFromFile(const QString &Filename);
+    int LoadFromStream(QIODevice &aStream);
+    int LoadFromBytes(const QByteArray &aData);
 
     // Parses one line into identifier and name; false for a comment or a line
     // that names no vendor.

@@ -107,6 +107,32 @@ QStringList PreviewLines(const QByteArray &aData)
     return Utf8TextLines(aData);
 }
 
+// Why a copy of a reference file cannot serve, or empty when it loaded with
+// entries.
+QString LoadFailure(const QString &aPath, const TdmGlobalNon::TLoadFile &aLoad)
+{
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return Format(QStringLiteral("The file cannot be read: %s"), {file.errorString()});
+    file.close();
+    try {
+        return aLoad(aPath) > 0 ? QString() : QStringLiteral("No entries could be read");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// A line of "Blocks.txt" whose range does not parse still makes a block, from
+// 0 to 0; only blocks with a range tell a real block list from garbage.
+int UsableBlocks(const TUnicodeBlocks &aBlocks)
+{
+    int count = 0;
+    for (int i = 0; i < aBlocks.Count(); ++i)
+        if (aBlocks.Item(i)->EndCode > 0)
+            ++count;
+    return count;
+}
+
 } // namespace
 
 TdmGlobalNon::TdmGlobalNon(QObject *AOwner)
@@ -197,38 +223,39 @@ void TdmGlobalNon::RunStep(int aStep, const QString &aFile, const std::function<
     }
 }
 
+bool TdmGlobalNon::LoadFirstUsable(int aStep, const QString &aFolder, const QString &aName, const TLoadFile &aLoad,
+                                   bool aBuiltInFollows)
+{
+    const QStringList paths = TSystemUtils::GetDataPaths(aFolder, aName);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString failure = LoadFailure(paths[i], aLoad);
+        if (failure.isEmpty())
+            return true;
+        QString consequence;
+        if (i + 1 < paths.size())
+            consequence = Format(QStringLiteral("; \"%s\" is read instead"), {paths[i + 1]});
+        else if (aBuiltInFollows)
+            consequence = QStringLiteral("; the built-in copy serves");
+        StepFailed(aStep, paths[i], failure + consequence);
+    }
+    return false;
+}
+
 void TdmGlobalNon::InitFontData()
 {
     const QString unicode = UnicodeFolder();
-    // The file a step reads, or the step fails: a missing file and one that
-    // gives nothing leave a structure empty, which the user should hear of.
-    const auto required = [](const QString &aFolder, const QString &aName) {
-        const QString path = FindDataFile(aFolder, aName);
-        if (path.isEmpty())
+    // Steps 3 to 6: the structure stays empty without a usable copy, which
+    // the user should hear of.
+    const auto required = [this](int aStep, const QString &aFolder, const QString &aName, const TLoadFile &aLoad) {
+        if (TSystemUtils::GetDataPaths(aFolder, aName).isEmpty())
             throw Exception(QStringLiteral("File not found"));
-        return path;
+        LoadFirstUsable(aStep, aFolder, aName, aLoad, false);
     };
-    const auto notEmpty = [](int aCount) {
-        if (aCount == 0)
-            throw Exception(QStringLiteral("No entries could be read"));
-    };
-    // Steps 7 to 9: the file when there is a usable one, else the built-in
-    // copy; a file that is there but unusable is reported.
-    const auto fileOrBuiltIn = [this](int aStep, const QString &aName, const std::function<int(const QString &)> &aLoad,
+    // Steps 7 to 9: the built-in copy serves when no file is usable.
+    const auto fileOrBuiltIn = [this](int aStep, const QString &aName, const TLoadFile &aLoad,
                                       const std::function<void()> &aLoadBuiltIn) {
-        const QString path = FindDataFile(QString(), aName);
-        if (!path.isEmpty()) {
-            QString failure;
-            try {
-                if (aLoad(path) > 0)
-                    return;
-                failure = QStringLiteral("No entries could be read");
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            StepFailed(aStep, path, failure + QStringLiteral("; the built-in copy serves"));
-        }
-        aLoadBuiltIn();
+        if (!LoadFirstUsable(aStep, QString(), aName, aLoad, true))
+            aLoadBuiltIn();
     };
 
     RunStep(1, QStringLiteral("preview.txt"), [&] {
@@ -238,30 +265,34 @@ void TdmGlobalNon::InitFontData()
     });
     RunStep(2, QStringLiteral("riOmpl"), [&] { fUnicodeMirroring->LoadFromBytes(riOmpl.Resource().Bytes()); });
     RunStep(3, unicode + QStringLiteral("/ArabicShaping.txt"), [&] {
-        fArabicShaping->LoadFromFile(required(unicode, QStringLiteral("ArabicShaping.txt")));
-        notEmpty(fArabicShaping->Count());
+        required(3, unicode, QStringLiteral("ArabicShaping.txt"), [&](const QString &aPath) {
+            fArabicShaping->LoadFromFile(aPath);
+            return fArabicShaping->Count();
+        });
     });
     RunStep(4, unicode + QStringLiteral("/Scripts.txt"), [&] {
-        fUnicodeScripts->LoadFromFile(required(unicode, QStringLiteral("Scripts.txt")));
-        notEmpty(fUnicodeScripts->Count());
+        required(4, unicode, QStringLiteral("Scripts.txt"), [&](const QString &aPath) {
+            fUnicodeScripts->LoadFromFile(aPath);
+            return fUnicodeScripts->Count();
+        });
     });
     RunStep(5, unicode + QStringLiteral("/UnicodeData.txt"), [&] {
-        fUnicodeNames->LoadFromFile(required(unicode, QStringLiteral("UnicodeData.txt")));
-        notEmpty(fUnicodeNames->Count());
+        required(5, unicode, QStringLiteral("UnicodeData.txt"), [&](const QString &aPath) {
+            fUnicodeNames->LoadFromFile(aPath);
+            return fUnicodeNames->Count();
+        });
     });
     RunStep(6, unicode + QStringLiteral("/Blocks.txt"), [&] {
-        fUnicodeBlocks->LoadFromFile(required(unicode, QStringLiteral("Blocks.txt")));
-        notEmpty(fUnicodeBlocks->Count());
+        required(6, unicode, QStringLiteral("Blocks.txt"), [&](const QString &aPath) {
+            fUnicodeBlocks->LoadFromFile(aPath);
+            return UsableBlocks(*fUnicodeBlocks);
+        });
         fUnicodeBlocks->CalculateBlockSizes(*fUnicodeNames);
         fUnicodePlanes->FromBlocks(*fUnicodeBlocks);
     });
     RunStep(7, QStringLiteral("vendor.dat"), [&] {
         fileOrBuiltIn(
-            7, QStringLiteral("vendor.dat"),
-            [&](const QString &aPath) {
-                fFontVendors->LoadFromFile(aPath);
-                return fFontVendors->Count();
-            },
+            7, QStringLiteral("vendor.dat"), [&](const QString &aPath) { return fFontVendors->LoadFromFile(aPath); },
             [&] { fFontVendors->LoadFromBytes(riVendors.Resource().Bytes()); });
     });
     RunStep(8, QStringLiteral("glyphlist.dat"), [&] {

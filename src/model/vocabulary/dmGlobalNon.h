@@ -2,8 +2,8 @@
 // reference instances (Unicode data, blocks, planes, scripts, mirroring pairs,
 // Arabic joining types, font vendors and the glyph-name lists) and loads them
 // once at start (InitFontData), each step on its own so that a missing or
-// broken file leaves only its own structure empty, or lets the copy built into
-// the program serve. It also keeps the preview text and the preview's feature
+// broken file leaves only its own structure empty, or lets the next copy in
+// the data folders or the copy built into the program serve. It also keeps the preview text and the preview's feature
 // selection. The splash creates it; it lives until the program ends.
 #pragma once
 
@@ -54,6 +54,10 @@ public:
     // file that is there but unusable where the built-in copy then serves.
     std::function<void(int aStep, const QString &aFile, const QString &aMessage)> OnStepFailed;
 
+    // Loads one copy of a reference file; returns the number of usable
+    // entries it gave.
+    using TLoadFile = std::function<int(const QString &aPath)>;
+
     // The built-in data.
     TkvcResourceGroupInline kvcrgiCodepages;
     TkvcResourceInline riVendors;
@@ -65,6 +69,13 @@ private:
     void RunStep(int aStep, const QString &aFile, const std::function<void()> &aAction);
     void StepFailed(int aStep, const QString &aFile, const QString &aMessage);
     void LoadBuiltIn();
+    // Loads the first usable copy of the file in the data folders' order. A
+    // copy that cannot be read, raises or gives no entries is reported and the
+    // next one is read: a broken copy in the per-user folder must not hide the
+    // good one beside the program. False when no copy served; the last one
+    // read then leaves what it gave.
+    bool LoadFirstUsable(int aStep, const QString &aFolder, const QString &aName, const TLoadFile &aLoad,
+                         bool aBuiltInFollows);
 
     QStringList fPreviewText;
     std::unique_ptr<TOpenTypeFeatureTagRecList> fFeatureTags;

@@ -46,6 +46,27 @@ TEST(FontVendors, LineRules)
     EXPECT_THROW(vendors.LoadFromFile(QStringLiteral("/nonexistent/vendor.dat")), Exception);
 }
 
+// The count of vendor lines tells a usable list from one of the program's own
+// rows alone.
+TEST(FontVendors, LoadingCountsTheLinesOfTheData)
+{
+    TFontVendors vendors;
+    struct Case {
+        const char *Data;
+        int Lines;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"; only a comment\n", 0},
+        {"\xFE\xB6 junk ;; >\n\x01\xFF;;;\n", 0},
+        {"ABC\tA\n\xFE\xB6 junk\nKV  \tOverridden\n", 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vendors.LoadFromBytes(QByteArray(c.Data)), c.Lines) << c.Data;
+        EXPECT_GE(vendors.Count(), 8) << "the program's own rows are always there";
+    }
+}
+
 namespace {
 
 // The reference files in the per-user settings folder, where the data-path
@@ -221,11 +242,15 @@ TEST_F(ReferenceDataModule, BrokenFilesFallBackOrStayEmpty)
         reported << QString::number(aStep) + " " + QFileInfo(aFile).fileName() + ": " + aMessage;
     };
     module.InitFontData();
+    // No other copy exists here: the structures without a built-in copy are
+    // reported as not loaded.
     EXPECT_EQ(reported.join('|'), "5 UnicodeData.txt: No entries could be read|"
+                                  "6 Blocks.txt: No entries could be read|"
+                                  "7 vendor.dat: No entries could be read; the built-in copy serves|"
                                   "8 glyphlist.dat: No entries could be read; the built-in copy serves");
     EXPECT_GT(GlobalGlyphList->GetCount(), 500) << "the built-in glyph list serves";
     EXPECT_EQ(GlobalGlyphList->GetGlyphName(0x41), QStringLiteral("A"));
-    EXPECT_GE(GlobalFontVendors->Count(), 8);
+    EXPECT_GT(GlobalFontVendors->Count(), 1000) << "the built-in vendor list serves";
     EXPECT_EQ(GlobalGlyphNames->GetGlyphName(0x41), QStringLiteral("Aalt")) << "glyphnamesnew.dat alone fills the names";
     EXPECT_GT(GlobalUnicodeScripts->Count(), 1000);
 }
