@@ -107,6 +107,61 @@ TEST(AnchorCommands, AddingOverAnAnchorThatIsThereKeepsItsPositionForUndo)
     EXPECT_EQ(document.Anchor(1, top, false)->YCoord(), 20);
 }
 
+// A ligature keeps one base anchor per component: every command addresses
+// the component it is given, and the components in between stay empty.
+TEST(AnchorCommands, LigatureAnchorsAreKeptPerComponent)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    document.Font().BeginUpdate();
+    TGlyphContainer &ligature = *document.Font().AddGlyph(QStringLiteral("lam_alef"));
+    ligature.SetOTType(gotLigature);
+    ligature.SetLigaCompCount(3);
+    document.Font().EndUpdate();
+    const int glyph = ligature.GetGlyphIndex();
+    const QString prefix = QStringLiteral("Glyph %1 - ").arg(glyph);
+    const auto anchor = [&](int aComponent) {
+        return document.Set().Anchors().FindAnchor(glyph, top, false, aComponent, nullptr);
+    };
+
+    document.ExpectUndoableStep(
+        [&] { document.manager->AddAnchor(ligature, document.Master(), top, false, 2, 300, 700); },
+        prefix + "Add Anchor");
+    EXPECT_FALSE(IsValidAnchor(anchor(0)));
+    ASSERT_TRUE(IsValidAnchor(anchor(2)));
+    EXPECT_EQ(ligature.AnchorSelection().List(), (QList<TAnchorSelectionItem>{{top->Id(), false, 2}}));
+    document.ExpectUndoableStep(
+        [&] { document.manager->AddAnchor(ligature, document.Master(), top, false, 0, 100, 650); },
+        prefix + "Add Anchor");
+    document.ExpectUndoableStep(
+        [&] { document.manager->ModifyAnchor(ligature, document.Master(), top->Id(), false, 2, 320, 710); },
+        prefix + "Modify Anchor");
+    EXPECT_EQ(anchor(2)->XCoord(), 320);
+    EXPECT_EQ(anchor(0)->XCoord(), 100);
+
+    // Component 1 has no anchor: moving and deleting pass over it.
+    ligature.AnchorSelection().Clear();
+    for (int component : {0, 1, 2})
+        ligature.AnchorSelection().AddSelection(top->Id(), false, component);
+    document.ExpectUndoableStep(
+        [&] { document.manager->LayerMoveAnchors(ligature, document.Master(), 10, -10); }, prefix + "Move Anchors");
+    EXPECT_EQ(anchor(0)->XCoord(), 110);
+    EXPECT_EQ(anchor(2)->YCoord(), 700);
+    ligature.AnchorSelection().Clear();
+    ligature.AnchorSelection().AddSelection(top->Id(), false, 2);
+    ligature.AnchorSelection().AddSelection(top->Id(), false, 1);
+    document.ExpectUndoableStep([&] { EXPECT_TRUE(document.manager->DeleteAnchors(ligature, document.Master())); },
+                                prefix + "Delete Anchors");
+    EXPECT_FALSE(IsValidAnchor(anchor(2)));
+    ASSERT_TRUE(IsValidAnchor(anchor(0)));
+    EXPECT_EQ(anchor(0)->XCoord(), 110);
+    // Modifying a component past the anchors kept is an empty step.
+    const int steps = document.Steps();
+    document.manager->ModifyAnchor(ligature, document.Master(), top->Id(), false, 2, 1, 2);
+    EXPECT_EQ(document.Steps(), steps + 1);
+    EXPECT_FALSE(IsValidAnchor(anchor(2)));
+}
+
 TEST(AnchorCommands, ModifyingAndMovingAnchors)
 {
     TDocument document;
