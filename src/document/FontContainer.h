@@ -696,6 +696,8 @@ private:
     static bool connectComponents(TGlyphContainer &aGlyph);
     void finishCompositeConnections(const std::vector<TGlyphContainer *> &aComposites);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
+    bool autoAttachMayMove(bool aLayoutChanged, const std::vector<TGlyphContainer *> &aStated,
+                           const std::vector<TGlyphContainer *> &aDependants) const;
     void resetGlyphStates();
     // The glyph or one of its layers changed state in the update.
     static bool touched(TGlyphContainer &aGlyph);
