@@ -5,8 +5,6 @@
 #include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
-#include <vector>
-
 namespace vt {
 
 namespace {
@@ -105,8 +103,7 @@ QString ContourToSVGPath(const TContour &aContour, double aScale)
             d += QStringLiteral(" C ") + pair(a, aScale, comma) + u' ' + pair(b, aScale, comma) + u' ' +
                  pair(c, aScale, comma);
         });
-    d += QStringLiteral(" z");
-    return QStringLiteral("d=\"") + d + u'"';
+    return d + QStringLiteral(" z");
 }
 
 QString PostScriptCreationDate(const QDateTime &aTime, const QLocale &aLocale)
@@ -173,11 +170,6 @@ QStringList SVGDocument(TOutlineContours &aContours, const TContourDocumentPlace
         return {QStringLiteral("</svg>")};
     prepare(aContours);
     aContours.OrderBySVG();
-    // The fill follows the direction in the font's own y-up frame, before the
-    // flip into SVG's y-down frame.
-    std::vector<bool> clockwise;
-    for (int c = 0; c < aContours.Count(); ++c)
-        clockwise.push_back(aContours.Items(c)->ContourDirection() == cdClockwise);
     const TDoubleRect box0 = aContours.CalculateContourVisualBoundings();
     const double s = aPlacement.Scale();
     transform(aContours, aPlacement.fOriginX, box0.Top + box0.Bottom + aPlacement.fOriginY, s, -s);
@@ -194,14 +186,19 @@ QStringList SVGDocument(TOutlineContours &aContours, const TContourDocumentPlace
         QStringLiteral("<inkscape:clipboard min=\"%1,%2\" max=\"%3,%4\" />")
             .arg(fixed(box1.Left), fixed(box1.Top), fixed(box1.Right), fixed(box1.Bottom)),
     };
+    // All contours go into one path filled by the non-zero rule, as the
+    // font's rasterisers fill them: a counter runs against its outer contour
+    // and stays a hole, and contours that overlap in the same direction are
+    // filled once. Each contour drawn as a path of its own would paint its
+    // counter over the outline instead.
+    QStringList data;
     for (int c = 0; c < aContours.Count(); ++c) {
         TContour &contour = *aContours.Items(c);
         contour.StartWithON();
-        lines << QStringLiteral("<path id=\"path%1\" fill=\"#%2\" fill-rule=\"evenodd\" stroke=\"none\" %3 />")
-                     .arg(c)
-                     .arg(clockwise[std::size_t(c)] ? QStringLiteral("000000") : QStringLiteral("cccccc"))
-                     .arg(ContourToSVGPath(contour, 1));
+        data << ContourToSVGPath(contour, 1);
     }
+    lines << QStringLiteral("<path id=\"path0\" fill=\"#000000\" fill-rule=\"nonzero\" stroke=\"none\" d=\"%1\" />")
+                 .arg(data.join(u' '));
     lines << QStringLiteral("</svg>");
     return lines;
 }

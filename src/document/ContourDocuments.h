@@ -3,7 +3,9 @@
 // PostScript document in the Illustrator 3 flavour and an SVG document. Both
 // scale the outline by the settings' pixels per em and move it by their
 // origin; coordinates are written in hundredths (rounded half to even) with
-// "." as decimal separator, and every line of the text ends with CR LF.
+// "." as decimal separator, and every line of the text ends with CR LF. The
+// SVG document draws all contours as one path filled by the non-zero rule,
+// so that counters stay holes.
 #pragma once
 
 #include "document/AppSettings.h"
@@ -33,7 +35,8 @@ struct TContourDocumentPlacement {
 // One line per item of the contour's walk: "x y m", "x y l", "x1 y1 x2 y2 x3
 // y3 c", the line back to the first point and "s".
 void ContourToPostScriptPath(QStringList &aLines, const TContour &aContour, double aScale);
-// The value of the contour's SVG "d" attribute, quotes included.
+// The contour's part of an SVG path's data: "M x,y", then " L x,y" and
+// " C x1,y1 x2,y2 x3,y3", closed by " z".
 QString ContourToSVGPath(const TContour &aContour, double aScale);
 // "m/d/yyyy h:mm AM/PM" with the locale's date and time separators.
 QString PostScriptCreationDate(const QDateTime &aTime, const QLocale &aLocale);

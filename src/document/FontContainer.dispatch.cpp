@@ -380,19 +380,36 @@ std::vector<TGlyphContainer *> TFontContainer::changedWithDependants(const std::
     return result;
 }
 
+// The auto-attach pass visits every glyph of the font; it runs only when it
+// may move something: an auto-attached glyph that changed or places a
+// changed glyph, or after a layout change any auto-attached glyph.
+bool TFontContainer::autoAttachMayMove(bool aLayoutChanged, const std::vector<TGlyphContainer *> &aStated,
+                                       const std::vector<TGlyphContainer *> &aDependants) const
+{
+    const auto attached = [](const auto &g) { return g->fAutoAttach; };
+    if (aLayoutChanged)
+        return std::any_of(fItems.begin(), fItems.end(), attached);
+    return std::any_of(aStated.begin(), aStated.end(), attached) ||
+           std::any_of(aDependants.begin(), aDependants.end(), attached);
+}
+
 void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
 {
     if (!aDeleted.empty())
         fEvents->DispatchGlyphsDeleted(aDeleted);
 
-    const std::vector<TGlyphContainer *> stated = statedMembers();
-    // Nothing below changes a layer's state, so the stated glyphs' combined
-    // states are taken once for all the passes.
-    const std::vector<TLayerStates> statedCombined = combinedStates(stated);
+    std::vector<TGlyphContainer *> stated = statedMembers();
+    // Nothing below but the auto-attach pass changes a layer's state, so the
+    // stated glyphs' combined states are taken once, and again after the pass.
+    std::vector<TLayerStates> statedCombined = combinedStates(stated);
     TGlyphContainerList inserted, changed, properties, selection;
     const bool fontWide =
         !aDeleted.empty() || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
+    // Deletions and layout changes (kerning, anchors) may move the members of
+    // any auto-attached glyph.
+    const bool layoutChanged = !aDeleted.empty() || fHaveOpenTypeFeaturesChanged;
     bool usage = fontWide;
+    bool autoAttach = layoutChanged;
     bool recalcType = false;
     for (std::size_t i = 0; i < stated.size(); ++i) {
         const TGlyphContainer *g = stated[i];
@@ -400,9 +417,9 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
         if (g->fStates.Contains(gsNew))
             usage = recalcType = true;
         if (g->fStates.Contains(gsPropertyChanged) || g->fStates.Contains(gsAnchorChanged))
-            usage = recalcType = true;
+            usage = autoAttach = recalcType = true;
         if (combined.Contains(lsOutlineChanged))
-            usage = true;
+            usage = autoAttach = true;
     }
     if (usage) {
         if (fontWide || recalcType)
@@ -412,7 +429,7 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
     }
     // A glyph without a state reports a change only through a component
     // that changed: these are all the glyphs the passes below can report.
-    const std::vector<TGlyphContainer *> dependants = changedWithDependants(stated, statedCombined);
+    std::vector<TGlyphContainer *> dependants = changedWithDependants(stated, statedCombined);
     // A stated glyph's own changed outline answers for it at once; the others
     // ask their components.
     if (usage) {
@@ -423,6 +440,21 @@ void TFontContainer::dispatchChanges(const TGlyphContainerList &aDeleted)
             else
                 g->HasChangedDependancy();
         }
+    }
+    if (autoAttach && autoAttachMayMove(layoutChanged, stated, dependants)) {
+        // Raised, so that nothing the pass changes dispatches from inside.
+        ++fUpdateCount;
+        try {
+            ProcessAutoAttach();
+        } catch (...) {
+            --fUpdateCount;
+            throw;
+        }
+        --fUpdateCount;
+        // The pass states every glyph and changes the outlines it places.
+        stated = statedMembers();
+        statedCombined = combinedStates(stated);
+        dependants = changedWithDependants(stated, statedCombined);
     }
 
     // Merging visits every glyph twice; a font just read has the same

@@ -390,9 +390,12 @@ public:
     // ranges recalculated.
     void ConvertToSymbolEx();
     void ConvertToUnicodeEx();
-    // The definition lines (a glyph name, then component names) whose name
-    // is empty or whose glyph's existence differs from aKeepMissing.
-    int CheckGlyphDefinitions(const QStringList &aStrings, bool aKeepMissing) const;
+    // The glyph definitions of the lines (names and "name=components",
+    // range notations expanded with aRanges) whose name is empty or whose
+    // glyph's existence differs from aKeepMissing. When the expansion stops at
+    // its limit and aUpdateInput is set, aStrings becomes the shortened list,
+    // its runs written as ranges.
+    int CheckGlyphDefinitions(QStringList &aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges) const;
 
     // Characters.
     void AddCharacter(qint64 aCodepoint, int aGlyphIndex);
@@ -694,6 +697,8 @@ private:
     static bool connectComponents(TGlyphContainer &aGlyph);
     void finishCompositeConnections(const std::vector<TGlyphContainer *> &aComposites);
     void dispatchChanges(const TGlyphContainerList &aDeleted);
+    bool autoAttachMayMove(bool aLayoutChanged, const std::vector<TGlyphContainer *> &aStated,
+                           const std::vector<TGlyphContainer *> &aDependants) const;
     void resetGlyphStates();
     // The glyph or one of its layers changed state in the update.
     static bool touched(TGlyphContainer &aGlyph);

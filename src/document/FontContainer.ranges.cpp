@@ -5,6 +5,7 @@
 #include "document/FontContainer.h"
 
 #include "document/ComplexGlyphName.h"
+#include "document/utils.loop.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
 
@@ -186,12 +187,14 @@ void TFontContainer::ConvertToUnicodeEx()
 
 // Glyph definitions ----------------------------------------------------------
 
-int TFontContainer::CheckGlyphDefinitions(const QStringList &aStrings, bool aKeepMissing) const
+int TFontContainer::CheckGlyphDefinitions(QStringList &aStrings, bool aUpdateInput, bool aKeepMissing,
+                                          bool aRanges) const
 {
+    QStringList definitions;
+    if (!ExpandGlyphRanges(aStrings, definitions, aRanges) && aUpdateInput)
+        aStrings = QStringList{CompressToRanges(definitions)};
     int count = 0;
-    for (const QString &line : aStrings) {
-        if (line.trimmed().isEmpty())
-            continue;
+    for (const QString &line : definitions) {
         const TLigatureDefinition definition(line);
         TGlyphContainer *glyph = nullptr;
         if (definition.fGlyphName.isEmpty() || GlyphByName(definition.fGlyphName, glyph) != aKeepMissing)

@@ -607,18 +607,13 @@ public:
     // syntax, what parsed before an error) that no glyph has; answers how
     // many were added.
     int TransformGlyphInsertCharacters(const QString &aCharacters);
-    // One glyph at the end of the font per definition line whose name is
-    // new, after the installed expander has expanded range notations (none:
-    // the lines as they are); answers how many were added.
+    // One glyph at the end of the font per name or definition of the text
+    // (range notations expanded) that the font does not have yet; answers
+    // how many were added.
     int TransformGlyphInsertGlyphs(const QString &aGlyphNames);
-    using TGlyphRangeExpander = std::function<QStringList(const QStringList &)>;
-    static void SetGlyphRangeExpander(TGlyphRangeExpander aExpander);
     // The complete-composites work on a copy of aSelection, without the
     // executor.
     void TransformCompleteComposites(TCompleteCompositesAction aAction, const TSelectedGlyphList &aSelection);
-
-private:
-    static TGlyphRangeExpander &glyphRangeExpander();
     // --- end of the glyph transformer ---
 
 private:

@@ -10,6 +10,7 @@
 #include "document/GlyphContainer.h"
 #include "document/GlyphUndoRecords.h"
 #include "document/TransformRecordWriter.h"
+#include "document/utils.loop.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMasters.h"
@@ -178,17 +179,6 @@ void TTrueTypeFontManager::ReplayTransformRecord(QIODevice &aIn, QIODevice &aOut
 
 // --- Work for the worker ---
 
-TTrueTypeFontManager::TGlyphRangeExpander &TTrueTypeFontManager::glyphRangeExpander()
-{
-    static TGlyphRangeExpander expander;
-    return expander;
-}
-
-void TTrueTypeFontManager::SetGlyphRangeExpander(TGlyphRangeExpander aExpander)
-{
-    glyphRangeExpander() = std::move(aExpander);
-}
-
 int TTrueTypeFontManager::TransformGlyphInsertCharacters(const QString &aCharacters)
 {
     TCharacterSelection codepoints;
@@ -207,12 +197,10 @@ int TTrueTypeFontManager::TransformGlyphInsertCharacters(const QString &aCharact
 
 int TTrueTypeFontManager::TransformGlyphInsertGlyphs(const QString &aGlyphNames)
 {
-    QString text = aGlyphNames;
-    text.remove(u'\r');
-    QStringList lines = text.split(u'\n');
-    if (glyphRangeExpander())
-        lines = glyphRangeExpander()(lines);
-    const QStringList definitions = RemoveExistingGlyphDefinitions(lines);
+    QStringList names;
+    // A list cut short at its limit still gives the glyphs read until then.
+    ExpandGlyphRanges(aGlyphNames, names);
+    const QStringList definitions = RemoveExistingGlyphDefinitions(names);
     for (const QString &definition : definitions) {
         fFontContainer->DoAddGlyphByDefinition(definition, fFontContainer->Count(), true);
         fFontContainer->UpdateIndexes();

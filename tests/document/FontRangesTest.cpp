@@ -141,15 +141,37 @@ TEST(FontRanges, CheckGlyphDefinitionsCountsByExistence)
     BuildFont(font, {});
     font.BeginUpdate();
     font.AddGlyph(QStringLiteral("a"));
+    font.AddGlyph(QStringLiteral("c"));
     font.EndUpdate();
     struct Case {
         QStringList lines;
         bool keepMissing;
+        bool ranges;
         int count;
     };
-    for (const Case &c : {Case{{"a", "ccc"}, true, 1}, Case{{"a", "ccc"}, false, 1},
-                          Case{{"a = b + c", "ccc=a"}, false, 1}, Case{{"= a"}, true, 1}}) {
+    // Blanks separate names as line breaks do; "=" alone names no glyph.
+    for (const Case &c : {Case{{"a", "ccc"}, true, true, 1}, Case{{"a", "ccc"}, false, true, 1},
+                          Case{{"a = b + c", "ccc=a"}, false, true, 2}, Case{{"= a"}, true, true, 0},
+                          Case{{"a-d"}, true, true, 2}, Case{{"a-d"}, true, false, 1},
+                          Case{{"a-d"}, false, true, 2}}) {
         SCOPED_TRACE(c.lines.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(font.CheckGlyphDefinitions(c.lines, c.keepMissing), c.count);
+        QStringList lines = c.lines;
+        EXPECT_EQ(font.CheckGlyphDefinitions(lines, true, c.keepMissing, c.ranges), c.count);
+        EXPECT_EQ(lines, c.lines);
     }
+}
+
+TEST(FontRanges, CheckGlyphDefinitionsWritesAListCutAtItsLimitBackAsRanges)
+{
+    TFontContainer font;
+    BuildFont(font, {});
+    // n00000-n10099 is no range (the parts are no numbers): one name, and
+    // the lines stay.
+    QStringList lines{QStringLiteral("n00000-n10099")};
+    EXPECT_EQ(font.CheckGlyphDefinitions(lines, true, true, true), 1);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("n00000-n10099")});
+    // 10,100 names: the expansion stops after the 10,000th.
+    lines = QStringList{QStringLiteral("u10000-u12773")};
+    EXPECT_EQ(font.CheckGlyphDefinitions(lines, true, true, true), 10000);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("u10000 - u1270F")});
 }

@@ -8,9 +8,8 @@ usage: clip_vectors.py FONT GLYPH CLIPDIR [--ppem 512] [--origin-x 100] [--origi
 Quadratic segments are raised to cubic ones exactly; the scale is
 ppem / unitsPerEm. PostScript: x' = s*x + originX, y' = s*y - originY.
 SVG: x' = s*(x - minX), y' = s*(maxY - y) with the glyph's visual box
-(curve extremes included); a contour that runs clockwise in the font is
-filled "000000", any other "cccccc" (a quadratic contour is reversed by its
-conversion to cubic curves, so there the direction flips). Every number is
+(curve extremes included); all contours are subpaths of one path filled
+"000000" by the non-zero rule. Every number is
 compared within 0.01; contours are compared as sets of segments (the
 program may start a contour at another point) in any order. Prints {"compared": N, "mismatches": [...]}.
 """
@@ -20,7 +19,6 @@ import os
 import re
 import sys
 
-from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
@@ -193,31 +191,20 @@ def main():
     expect("SVG clipboard box", numbers(clip),
            [hundredths(v) for v in (s * minX + args.origin_x, top, s * maxX + args.origin_x, top + s * (maxY - minY))])
     svgTransform = lambda p: (s * (p[0] - minX), s * (maxY - p[1]))
+    paths = re.findall(r'<path id="path\d+" fill="#(\w+)" fill-rule="(\w+)" stroke="none" d="([^"]*)" />', svg)
+    expect("SVG path count", [len(paths)], [1])
     oursSVG = []
-    for line in svg.splitlines():
-        m = re.match(r'<path id="path\d+" fill="#(\w+)" fill-rule="evenodd" stroke="none" d="([^"]*)" />', line)
-        if m:
-            oursSVG.append((m.group(1), svgContour(m.group(2))))
-    expect("SVG path count", [len(oursSVG)], [len(recorder.contours)])
+    if paths:
+        fill, rule, d = paths[0]
+        if (fill, rule) != ("000000", "nonzero"):
+            mismatches.append({"what": "SVG fill", "ours": [fill, rule]})
+        oursSVG = [svgContour(part) for part in re.findall(r"M[^M]*", d)]
+    expect("SVG contour count", [len(oursSVG)], [len(recorder.contours)])
     for i, contour in enumerate(recorder.contours):
-        area = AreaPen()
-        for segment in contour:
-            kind, pts = segment[0], segment[1:]
-            if kind == "m":
-                area.moveTo(pts[0])
-            elif kind == "l":
-                area.lineTo(pts[0])
-            else:
-                area.curveTo(*pts)
-        area.closePath()
-        # fontTools' area is negative for a clockwise contour; the fill follows
-        # the direction of the written (converted) contour.
-        clockwise = (area.value > 0) if reverse else (area.value < 0)
-        fill = "000000" if clockwise else "cccccc"
         oracle = oracleSegments(contour, svgTransform, reverse)
         compared += 1
-        if not any(f == fill and sameSegments(ours, oracle) for f, ours in oursSVG):
-            mismatches.append({"what": "SVG contour %d (%s)" % (i, fill), "oracle": oracle})
+        if not any(sameSegments(ours, oracle) for ours in oursSVG):
+            mismatches.append({"what": "SVG contour %d" % i, "oracle": oracle})
 
     json.dump({"compared": compared, "mismatches": mismatches}, sys.stdout)
     print()

@@ -98,9 +98,12 @@ QList<TAnchorSelectionItem> anchorsOfGlyph(const TCmdContext &aContext, const TG
     TVarAnchorSetList *sets = nullptr;
     if (!anchors.FindByGlyph(aGlyph.GetGlyphIndex(), sets))
         return items;
+    // A ligature's base set means one anchor per component, but its list
+    // ends with the last component that has one.
     for (const auto &set : *sets)
         for (int component = 0; component < set->UsedAnchorCount(); ++component)
-            if (IsValidAnchor(set->FindAnchor(component, shownMaster(aContext))))
+            if (IsValidAnchor(anchors.FindAnchor(aGlyph.GetGlyphIndex(), set->AnchorClass(), set->Mark(), component,
+                                                 shownMaster(aContext))))
                 items << TAnchorSelectionItem{set->AnchorClass()->Id(), set->Mark(), component};
     return items;
 }

@@ -212,6 +212,10 @@ void TTrueTypeFontManager::RemoveAddedAnchor(QIODevice &aStream)
     TGlyphAnchors &anchors = anchorsOf(*fFontContainer);
     anchors.DeleteAnchor(glyph.GetGlyphIndex(), anchors.AnchorClassById(key.fClassId), key.fMark, key.fComponent,
                          master);
+    // A ligature component before the last one with an anchor keeps its place
+    // as a NULL anchor: it goes back to the empty padding it was added over.
+    if (TOTGPOSAnchor *slot = findAnchor(*fFontContainer, glyph.GetGlyphIndex(), key, master))
+        setPosition(*slot, 0, 0);
     glyph.AnchorSelection().Clear();
     anchorsChanged(glyph);
 }

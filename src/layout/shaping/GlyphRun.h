@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <algorithm>
@@ -157,6 +158,10 @@ public:
     bool InCell(const TCoordinatePoint &aPos) const;
     // The point times the scale lies in the outline box placed at the glyph.
     bool InBoundingBox(const TCoordinatePoint &aPos);
+    // Within the outline box; with aPrecise also on what the glyph draws in
+    // its draw mode: its outline, a colour layer, or (SVG and bitmap
+    // pictures) anywhere in the box.
+    bool GlyphAtPos(const TCoordinatePoint &aPos, bool aPrecise);
     bool HasOutlines() const;
     // Forgets the placement values; links and ligature numbers stay.
     void ResetPosition();
@@ -408,7 +413,7 @@ public:
     // decides; without one, the segment's direction.
     bool AlignsRight() const;
     void CalcPositions(TSegmentLayoutContext &aContext, bool aFirstSegment, const TDoubleRect &aCurrentPos);
-    TGlyphPositioning *GlyphAtPos(const TCoordinatePoint &aPos) const;
+    TGlyphPositioning *GlyphAtPos(const TCoordinatePoint &aPos, bool aPrecise) const;
     void AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const;
     void ResetPositions();
     void Scroll(double aX, double aY);
@@ -561,7 +566,11 @@ public:
     void Scroll(double aX, double aY);
     void Adjust(double aDX);
     // aX, aY in pixels; marks are tried first so a mark over its base wins.
-    TGlyphPositioning *GlyphAtPos(double aX, double aY) const;
+    // Without aPrecise a glyph's outline box answers for it, with it only
+    // what the glyph draws.
+    TGlyphPositioning *GlyphAtPos(double aX, double aY, bool aPrecise = false) const;
+    // The point divided by the scale already.
+    TGlyphPositioning *GlyphAtPos(const QPointF &aPos, bool aPrecise = false) const;
     void AddGlyphsInRect(const TDoubleRect &aRect, TGlyphPositioningList &aList) const;
     // Setting 0 gives every digit one common width, the mean ink width of
     // the font's digits times 1.05 and (1 + aUpemPerc), centring each;

@@ -1,5 +1,6 @@
 #include "layout/shaping/GlyphRun.h"
 
+#include "document/ColorGlyphs.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "model/outlines/OutlineBase.h"
@@ -34,6 +35,23 @@ TDoubleRect InkBox(const TGlyphPositioning &aGlyph)
 bool IsDigit(qint32 aCodepoint)
 {
     return aCodepoint >= '0' && aCodepoint <= '9';
+}
+
+// Whether a colour layer of aGlyph, topmost first, draws at aPos (font
+// units): each layer's glyph is taken at the location of aLayer.
+bool ColorLayerAtPos(const TGlyphContainer &aGlyph, const TGlyphLayerNew &aLayer, const TCoordinatePoint &aPos)
+{
+    const TColorGlyphs &colors = aGlyph.ColorGlyphs();
+    const TBaseLayer *location = aLayer.BaseLayer();
+    for (int i = colors.Count() - 1; i >= 0; --i) {
+        TGlyphContainer *member = colors.Items(i).fGlyph;
+        if (!member || !location)
+            continue;
+        const std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(*location);
+        if (instance && instance->Layer() && instance->Layer()->OutlineAtPos(aPos))
+            return true;
+    }
+    return false;
 }
 
 int InkWidth(TOutlineBase &aOutline)
@@ -104,6 +122,28 @@ bool TGlyphPositioning::InBoundingBox(const TCoordinatePoint &aPos)
     const double x = aPos.X * fScale;
     const double y = aPos.Y * fScale;
     return box.Left <= x && x <= box.Right && box.Top <= y && y <= box.Bottom;
+}
+
+bool TGlyphPositioning::GlyphAtPos(const TCoordinatePoint &aPos, bool aPrecise)
+{
+    if (!InBoundingBox(aPos))
+        return false;
+    TGlyphLayerNew *layer = DrawLayer();
+    if (!aPrecise || !layer)
+        return true;
+    // Font units from the glyph's origin, y upwards.
+    const TCoordinatePoint point{aPos.X - fLeft / fScale, fBase / fScale - aPos.Y};
+    switch (fGlyph->ModeNormalized(fDrawMode)) {
+    case gdmColorCOLR:
+    case gdmColorDev:
+        return ColorLayerAtPos(*fGlyph, *layer, point);
+    case gdmColorSVG:
+    case gdmColorSBIX:
+        // A picture may cover any of its box.
+        return true;
+    default:
+        return layer->OutlineAtPos(point);
+    }
 }
 
 void TGlyphPositioning::ResetPosition()
@@ -246,12 +286,12 @@ void TScriptSegment::LayOutBoxes(const TSegmentLayoutContext &aContext, const TD
     }
 }
 
-TGlyphPositioning *TScriptSegment::GlyphAtPos(const TCoordinatePoint &aPos) const
+TGlyphPositioning *TScriptSegment::GlyphAtPos(const TCoordinatePoint &aPos, bool aPrecise) const
 {
     // Marks first, so that a mark drawn over its base can be picked.
     for (const bool marks : {true, false}) {
         for (const auto &glyph : fGlyphs) {
-            if (glyph->HasOutlines() && glyph->ActsAsMark() == marks && glyph->InBoundingBox(aPos))
+            if (glyph->HasOutlines() && glyph->ActsAsMark() == marks && glyph->GlyphAtPos(aPos, aPrecise))
                 return glyph.get();
         }
     }
@@ -346,13 +386,18 @@ void TGlyphRun::Adjust(double aDX)
         segment->Adjust(aDX);
 }
 
-TGlyphPositioning *TGlyphRun::GlyphAtPos(double aX, double aY) const
+TGlyphPositioning *TGlyphRun::GlyphAtPos(double aX, double aY, bool aPrecise) const
 {
     if (fScale == 0)
         return nullptr;
-    const TCoordinatePoint point{aX / fScale, aY / fScale};
+    return GlyphAtPos(QPointF(aX / fScale, aY / fScale), aPrecise);
+}
+
+TGlyphPositioning *TGlyphRun::GlyphAtPos(const QPointF &aPos, bool aPrecise) const
+{
+    const TCoordinatePoint point{aPos.x(), aPos.y()};
     for (const auto &segment : fSegments) {
-        if (TGlyphPositioning *glyph = segment->GlyphAtPos(point))
+        if (TGlyphPositioning *glyph = segment->GlyphAtPos(point, aPrecise))
             return glyph;
     }
     return nullptr;

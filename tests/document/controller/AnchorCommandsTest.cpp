@@ -9,6 +9,12 @@
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMasters.h"
 #include "support/TestPaths.h"
 #include "FontStreamBytes.h"
@@ -105,6 +111,120 @@ TEST(AnchorCommands, AddingOverAnAnchorThatIsThereKeepsItsPositionForUndo)
     ASSERT_TRUE(IsValidAnchor(document.Anchor(1, top, false)));
     EXPECT_EQ(document.Anchor(1, top, false)->XCoord(), 10);
     EXPECT_EQ(document.Anchor(1, top, false)->YCoord(), 20);
+}
+
+// A ligature keeps one base anchor per component: every command addresses
+// the component it is given, and the components in between stay empty.
+TEST(AnchorCommands, LigatureAnchorsAreKeptPerComponent)
+{
+    TDocument document;
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    document.Font().BeginUpdate();
+    TGlyphContainer &ligature = *document.Font().AddGlyph(QStringLiteral("lam_alef"));
+    ligature.SetOTType(gotLigature);
+    ligature.SetLigaCompCount(3);
+    document.Font().EndUpdate();
+    const int glyph = ligature.GetGlyphIndex();
+    const QString prefix = QStringLiteral("Glyph %1 - ").arg(glyph);
+    const auto anchor = [&](int aComponent) {
+        return document.Set().Anchors().FindAnchor(glyph, top, false, aComponent, nullptr);
+    };
+
+    document.ExpectUndoableStep(
+        [&] { document.manager->AddAnchor(ligature, document.Master(), top, false, 2, 300, 700); },
+        prefix + "Add Anchor");
+    EXPECT_FALSE(IsValidAnchor(anchor(0)));
+    ASSERT_TRUE(IsValidAnchor(anchor(2)));
+    EXPECT_EQ(ligature.AnchorSelection().List(), (QList<TAnchorSelectionItem>{{top->Id(), false, 2}}));
+    document.ExpectUndoableStep(
+        [&] { document.manager->AddAnchor(ligature, document.Master(), top, false, 0, 100, 650); },
+        prefix + "Add Anchor");
+    document.ExpectUndoableStep(
+        [&] { document.manager->ModifyAnchor(ligature, document.Master(), top->Id(), false, 2, 320, 710); },
+        prefix + "Modify Anchor");
+    EXPECT_EQ(anchor(2)->XCoord(), 320);
+    EXPECT_EQ(anchor(0)->XCoord(), 100);
+
+    // Component 1 has no anchor: moving and deleting pass over it.
+    ligature.AnchorSelection().Clear();
+    for (int component : {0, 1, 2})
+        ligature.AnchorSelection().AddSelection(top->Id(), false, component);
+    document.ExpectUndoableStep(
+        [&] { document.manager->LayerMoveAnchors(ligature, document.Master(), 10, -10); }, prefix + "Move Anchors");
+    EXPECT_EQ(anchor(0)->XCoord(), 110);
+    EXPECT_EQ(anchor(2)->YCoord(), 700);
+    ligature.AnchorSelection().Clear();
+    ligature.AnchorSelection().AddSelection(top->Id(), false, 2);
+    ligature.AnchorSelection().AddSelection(top->Id(), false, 1);
+    document.ExpectUndoableStep([&] { EXPECT_TRUE(document.manager->DeleteAnchors(ligature, document.Master())); },
+                                prefix + "Delete Anchors");
+    EXPECT_FALSE(IsValidAnchor(anchor(2)));
+    ASSERT_TRUE(IsValidAnchor(anchor(0)));
+    EXPECT_EQ(anchor(0)->XCoord(), 110);
+    // Modifying a component past the anchors kept is an empty step.
+    const int steps = document.Steps();
+    document.manager->ModifyAnchor(ligature, document.Master(), top->Id(), false, 2, 1, 2);
+    EXPECT_EQ(document.Steps(), steps + 1);
+    EXPECT_FALSE(IsValidAnchor(anchor(2)));
+}
+
+// A glyph set to attach its components automatically places a mark by the
+// anchors and a following base by the advance before it. The end of every
+// step places them again: after an anchor change, after a change of a glyph
+// it places, and undo and redo give the font back byte for byte.
+TEST(AnchorCommands, AutoAttachedMembersFollowAnchorAndGlyphChanges)
+{
+    TDocument document;
+    TFontContainer &font = document.Font();
+    TFontMaster *master = document.Master();
+    TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
+    TGlyphContainer &mark = *font.Items(2);
+    font.BeginUpdate();
+    TGlyphContainer &base = *font.AddGlyph(QStringLiteral("base"));
+    base.Layers().DefaultMaster()->AddMissingGlyphOutlines(500, 700, 20, 50);
+    mark.Layers().DefaultMaster()->AddMissingGlyphOutlines(100, 100, 20, 0);
+    mark.SetOTType(gotMark);
+    font.EndUpdate();
+    document.manager->AddAnchor(base, master, top, false, 0, 300, 700);
+    document.manager->AddAnchor(mark, master, top, true, 0, 50, 0);
+    font.BeginUpdate();
+    TGlyphContainer &composite =
+        *font.DoAddGlyphByDefinition(QStringLiteral("composite=base+acutecomb+base"), font.Count(), true);
+    font.EndUpdate();
+    ASSERT_TRUE(composite.fAutoAttach);
+    const auto offset = [&](int aMember) {
+        const TCompositeMember &member = composite.MainOutline()->Elements()[aMember]->AsComponent()->Component();
+        return std::pair<double, double>(member.offsetX, member.offsetY);
+    };
+    const auto pair = [](double aX, double aY) { return std::pair<double, double>(aX, aY); };
+    EXPECT_EQ(offset(1), pair(250, 700));
+    EXPECT_EQ(offset(2), pair(600, 0));
+
+    document.ExpectUndoableStep(
+        [&] { document.manager->ModifyAnchor(base, master, top->Id(), false, 0, 320, 650); },
+        QStringLiteral("Glyph %1 - Modify Anchor").arg(base.GetGlyphIndex()));
+    EXPECT_EQ(offset(1), pair(270, 650));
+    document.manager->PerformUndo();
+    EXPECT_EQ(offset(1), pair(250, 700));
+    document.manager->PerformRedo();
+    EXPECT_EQ(offset(1), pair(270, 650));
+    document.ExpectUndoableStep(
+        [&] { document.manager->ModifyAnchor(mark, master, top->Id(), true, 0, 40, -10); },
+        QStringLiteral("Glyph 2 - Modify Anchor"));
+    EXPECT_EQ(offset(1), pair(280, 660));
+
+    font.BeginUpdate();
+    base.Layers().DefaultMaster()->Metrics().InitAW(800);
+    font.EndUpdate();
+    EXPECT_EQ(offset(2), pair(800, 0));
+    EXPECT_EQ(offset(1), pair(280, 660));
+
+    // Without the flag the members stay where they are.
+    font.BeginUpdate();
+    composite.SetAutoAttach(false);
+    font.EndUpdate();
+    document.manager->ModifyAnchor(base, master, top->Id(), false, 0, 0, 0);
+    EXPECT_EQ(offset(1), pair(280, 660));
 }
 
 TEST(AnchorCommands, ModifyingAndMovingAnchors)

@@ -22,6 +22,9 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -201,35 +204,75 @@ TEST(Clipboard, PostScriptDatesAndCoordinatesFollowTheirRules)
     contour.AddNewPointDouble(-0.125, 2, true);
     contour.AddNewPointDouble(1, 1, false);
     contour.AddNewPointDouble(3, 4, true);
-    EXPECT_EQ(ContourToSVGPath(contour, 1), "d=\"M 0.12,0.38 L -0.12,2.00 C 1.00,1.00 3.00,4.00 0.12,0.38 z\"");
+    EXPECT_EQ(ContourToSVGPath(contour, 1), "M 0.12,0.38 L -0.12,2.00 C 1.00,1.00 3.00,4.00 0.12,0.38 z");
     QStringList lines;
     ContourToPostScriptPath(lines, contour, 2);
     EXPECT_EQ(lines, QStringList({"0.25 0.75 m", "-0.25 4.00 l", "2.00 2.00 6.00 8.00 0.25 0.75 c", "0.25 0.75 l",
                                   "s"}));
 }
 
-TEST(Clipboard, SvgFillsAContourByItsDirectionAndItsHoleLighter)
+// The copied SVG drawn by Qt's SVG renderer: a counter is a hole whatever
+// the contours' curve kind (a quadratic contour is reversed by its
+// conversion to cubic curves), and contours that overlap in the same
+// direction are filled once.
+TEST(Clipboard, SvgOfAGlyphWithACounterRendersTheCounterAsAHole)
 {
-    TClipboard clipboard;
-    Document d;
-    d.font.BeginUpdate();
-    TGlyphContainer &ring = *d.font.AddGlyph(QStringLiteral("ring"));
-    // Cubic contours keep their direction through the rendering's conversion.
-    Document::addContour(ring, {{0, 0}, {0, 300}, {300, 300}, {300, 0}}, bcCubicCFF);
-    Document::addContour(ring, {{100, 100}, {200, 100}, {200, 200}, {100, 200}}, bcCubicCFF);
-    d.font.EndUpdate();
-    ASSERT_EQ(d.elements(3).Items(0)->AsPath()->Contour().ContourDirection(), cdClockwise);
-    d.select({3});
-    d.manager.CopySelectedGlyphs();
-    const QString svg = QString::fromLatin1(clipboard.memory.Data(QStringLiteral("Scalable Vector Graphics")));
-    EXPECT_EQ(svg, QString::fromLatin1(clipboard.memory.Data(QStringLiteral("image/x-inkscape-svg"))));
-    EXPECT_TRUE(svg.contains(QStringLiteral("width=\"154\" height=\"154\""))) << svg.toStdString();
-    EXPECT_TRUE(svg.contains(QStringLiteral("<path id=\"path0\" fill=\"#000000\" fill-rule=\"evenodd\" stroke=\"none\" "
-                                            "d=\"M 0.00,153.60 L 0.00,0.00 L 153.60,0.00 L 153.60,153.60 z\" />")))
-        << svg.toStdString();
-    EXPECT_TRUE(svg.contains(QStringLiteral("<path id=\"path1\" fill=\"#cccccc\" fill-rule=\"evenodd\"")))
-        << svg.toStdString();
-    EXPECT_TRUE(svg.endsWith(QStringLiteral("</svg>\r\n")));
+    const TPoints clockwise = {{0, 0}, {0, 300}, {300, 300}, {300, 0}};
+    const TPoints counterClockwise = {{0, 0}, {300, 0}, {300, 300}, {0, 300}};
+    const TPoints counterCw = {{100, 100}, {100, 200}, {200, 200}, {200, 100}};
+    const TPoints counterCcw = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+    const TPoints overlapping = {{150, 150}, {150, 450}, {450, 450}, {450, 150}};
+    // Font units; 1000 units per em at 512 pixels per em.
+    const struct {
+        const char *name;
+        TBezierCurve kind;
+        std::vector<TPoints> contours;
+        std::vector<std::pair<double, double>> filled, empty;
+    } cases[] = {
+        {"TrueType ring", bcQuadraticTTF, {clockwise, counterCcw}, {{50, 50}, {250, 150}}, {{150, 150}}},
+        {"PostScript ring", bcCubicCFF, {counterClockwise, counterCw}, {{50, 50}, {250, 150}}, {{150, 150}}},
+        {"overlapping squares", bcQuadraticTTF, {clockwise, overlapping}, {{50, 50}, {225, 225}, {400, 400}},
+         {{400, 50}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TClipboard clipboard;
+        Document d;
+        d.font.BeginUpdate();
+        TGlyphContainer &glyph = *d.font.AddGlyph(QStringLiteral("ring"));
+        for (const TPoints &contour : c.contours)
+            Document::addContour(glyph, contour, c.kind);
+        d.font.EndUpdate();
+        d.select({3});
+        d.manager.CopySelectedGlyphs();
+        const QByteArray svg = clipboard.memory.Data(QStringLiteral("Scalable Vector Graphics"));
+        EXPECT_EQ(svg, clipboard.memory.Data(QStringLiteral("image/x-inkscape-svg")));
+        EXPECT_TRUE(svg.contains("<path id=\"path0\" fill=\"#000000\" fill-rule=\"nonzero\" stroke=\"none\" d=\"M "))
+            << svg.toStdString();
+        EXPECT_EQ(svg.count("<path "), 1);
+        EXPECT_EQ(svg.count(" z"), qsizetype(c.contours.size()));
+        QSvgRenderer renderer(svg);
+        ASSERT_TRUE(renderer.isValid()) << svg.toStdString();
+        const QSize size = renderer.defaultSize();
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+        painter.end();
+        // The document's frame: x from the left edge, y down from the top.
+        const double s = 0.512;
+        double top = 0;
+        for (const TPoints &contour : c.contours)
+            for (auto [x, y] : contour)
+                top = std::max(top, y);
+        const auto pixel = [&](std::pair<double, double> aPoint) {
+            return image.pixelColor(int(aPoint.first * s), int((top - aPoint.second) * s));
+        };
+        for (const auto &point : c.filled)
+            EXPECT_EQ(pixel(point), QColor(Qt::black)) << point.first << "," << point.second;
+        for (const auto &point : c.empty)
+            EXPECT_EQ(pixel(point).alpha(), 0) << point.first << "," << point.second;
+    }
 }
 
 TEST(Clipboard, PasteScalesByTheUnitsPerEmUnlessTheSourceIsBelowSixteen)

@@ -53,6 +53,11 @@ const TRow kRows[] = {
     {fkAmiri, {"DeleteAnchors", "uni0628", "all", "--answer", "yes"}, " - Delete Anchors", kConfirm},
     {fkAmiri, {"DeleteAnchors", "uni0628", "all", "--answer", "no"}, {}, kConfirm},
     {fkAmiri, {"LayerMoveAnchors", "uni0628", "5", "-5", "all"}, " - Move Anchors", {}},
+    // A ligature of alef and wavy hamza below: two components, base anchors
+    // on the first only.
+    {fkAmiri, {"ModifyAnchor", "uni0673", "first", "55", "66"}, " - Modify Anchor", {}},
+    {fkAmiri, {"LayerMoveAnchors", "uni0673", "5", "-5", "all"}, " - Move Anchors", {}},
+    {fkAmiri, {"DeleteAnchors", "uni0673", "all", "--answer", "yes"}, " - Delete Anchors", kConfirm},
     {fkAmiri, {"ShowAutoKern", "delete-lookup:3"}, "OpenType Designer Changes", {}},
     {fkAmiri, {"ShowAnchorManager", "add-anchor-class:extra"}, "OpenType Designer Changes", {}},
 

@@ -239,18 +239,13 @@ TEST(TransformCommand, TheWorkersInsertionsSkipWhatTheFontHas)
     // U+0041 is mapped already; what parsed before "zz" stays.
     EXPECT_EQ(document.manager->TransformGlyphInsertCharacters(QStringLiteral("0x41, 0xE000-0xE001, 0xE000, zz")), 2);
     EXPECT_EQ(font.GlyphIndexByCodepoint(0xE001), glyphs + 1);
-    int expanded = 0;
-    TTrueTypeFontManager::SetGlyphRangeExpander([&](const QStringList &aLines) {
-        ++expanded;
-        return aLines + QStringList{QStringLiteral("added.two")};
-    });
-    EXPECT_EQ(document.manager->TransformGlyphInsertGlyphs(QStringLiteral("added.one\nb\n\n")), 2);
-    TTrueTypeFontManager::SetGlyphRangeExpander({});
+    // Ranges are expanded; "b" is there already.
+    EXPECT_EQ(document.manager->TransformGlyphInsertGlyphs(QStringLiteral("added.one\nb\n\nx.sc-z.sc")), 4);
     font.EndUpdate();
-    EXPECT_EQ(expanded, 1);
-    EXPECT_EQ(font.Count(), glyphs + 4);
+    EXPECT_EQ(font.Count(), glyphs + 6);
     EXPECT_EQ(document.Glyph("added.one"), glyphs + 2);
-    EXPECT_EQ(document.Glyph("added.two"), glyphs + 3);
+    EXPECT_EQ(document.Glyph("x.sc"), glyphs + 3);
+    EXPECT_EQ(document.Glyph("z.sc"), glyphs + 5);
     EXPECT_EQ(document.Steps(), 0);
 }
 

@@ -4,7 +4,11 @@
 // figures.
 #include "ShapingTestFont.h"
 
+#include "document/ColorGlyphs.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
+#include "model/variations/FontMasters.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,17 @@ struct LaidOut {
     {
         run.CalcPositions({0, 0, 10000, 10000}, {10, 20}, gdmMonochrome, aForceLeft, false, metrics, wmHorizontalTB,
                           false, false, aScale);
+    }
+    // "x", "a" and an acute placed 200 units right of the a's origin, laid
+    // out at scale 2.
+    TScriptSegment &MarkOverBase()
+    {
+        Shape(QStringLiteral("xa\u0301"));
+        TScriptSegment &s = *run[0];
+        s[2]->fPlacementGlyphMarkPos = s[1];
+        s[2]->fXPlacementMrk = 200;
+        Layout(2);
+        return s;
     }
 };
 
@@ -130,12 +145,8 @@ TEST(RunLayout, LineBreakStartsTheNextSegmentAtTheOriginOneLineLower)
 TEST(RunLayout, MarkOverItsBaseIsHitFirst)
 {
     LaidOut l;
-    l.Shape(QStringLiteral("xa\u0301"));
+    TScriptSegment &s = l.MarkOverBase();
     ASSERT_EQ(l.run.Count(), 1);
-    TScriptSegment &s = *l.run[0];
-    s[2]->fPlacementGlyphMarkPos = s[1];
-    s[2]->fXPlacementMrk = 200;
-    l.Layout(2);
     const double a = s[1]->fLeft;
     // The mark's outline spans 250..350 units right of the base's origin.
     EXPECT_EQ(l.run.GlyphAtPos(a + 2 * 300, 20 - 2 * 300), s[2]);
@@ -153,6 +164,94 @@ TEST(RunLayout, MarkOverItsBaseIsHitFirst)
     EXPECT_EQ(s[2]->fXPlacementMrk, 0);
     EXPECT_DOUBLE_EQ(s[2]->fLeft, 0);
     EXPECT_EQ(s[2]->fPlacementGlyphMarkPos, s[1]);
+}
+
+namespace {
+
+// The b becomes two squares, 50..150 and 450..550 by 0..100, with a gap
+// between them inside its outline box.
+void TwoSquares(TShapingFont &aFont)
+{
+    TGlyphContainer *b = nullptr;
+    ASSERT_TRUE(aFont.font.GlyphByName(QStringLiteral("b"), b));
+    TOutlineBase &outline = *b->Layers().DefaultMaster()->Outline();
+    outline.Clear();
+    for (const double left : {50.0, 450.0}) {
+        TContour &square = outline.Elements().AddPath(bcQuadraticTTF)->Contour();
+        for (const auto &[x, y] : {std::pair{left, 0.0}, {left, 100.0}, {left + 100, 100.0}, {left + 100, 0.0}})
+            square.AddNewPointDouble(x, y, true);
+    }
+    outline.Changed();
+    b->Layers().DefaultMaster()->Metrics().InitAW(600);
+}
+
+} // namespace
+
+// Without aPrecise the outline box answers for a glyph; with it a point must
+// lie in one of its contours. A mark is still tried before its base.
+TEST(RunLayout, PreciseHitsTakeTheGlyphsContours)
+{
+    LaidOut l;
+    TwoSquares(l.font);
+    l.Shape(QStringLiteral("b\u0301"));
+    ASSERT_EQ(l.run.Count(), 1);
+    TScriptSegment &s = *l.run[0];
+    // The mark's frame spans 250..350 by 0..700 units from the b's origin.
+    s[1]->fPlacementGlyphMarkPos = s[0];
+    s[1]->fXPlacementMrk = 200;
+    l.Layout(2);
+    const double origin = s[0]->fLeft;
+    const struct {
+        const char *what;
+        double x, y;
+        int coarse, precise; // the glyph hit, -1 for none
+    } cases[] = {
+        {"the first square", 100, 50, 0, 0},
+        {"the mark over the gap", 300, 50, 1, 1},
+        {"the gap left of the mark", 200, 50, 0, -1},
+        {"the gap right of the mark", 400, 50, 0, -1},
+        {"the mark above the squares", 300, 400, 1, 1},
+        {"above the squares", 200, 400, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const double x = origin + 2 * c.x, y = 20 - 2 * c.y;
+        EXPECT_EQ(l.run.GlyphAtPos(x, y), c.coarse < 0 ? nullptr : s[c.coarse]);
+        EXPECT_EQ(l.run.GlyphAtPos(x, y, true), c.precise < 0 ? nullptr : s[c.precise]);
+        EXPECT_EQ(l.run.GlyphAtPos(QPointF(x / 2, y / 2), true), c.precise < 0 ? nullptr : s[c.precise]);
+    }
+}
+
+// In the colour modes a glyph's box is its cell; a precise hit takes the
+// colour layers (COLR) or the whole box (SVG), not the glyph's own contours.
+TEST(RunLayout, PreciseHitsOnAColourGlyphTakeItsColourLayers)
+{
+    LaidOut l;
+    TwoSquares(l.font);
+    TGlyphContainer *b = nullptr, *mark = nullptr;
+    ASSERT_TRUE(l.font.font.GlyphByName(QStringLiteral("b"), b));
+    ASSERT_TRUE(l.font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
+    TVariationMetrics &metrics = l.font.font.FontMasters().DefaultMaster()->Metrics();
+    metrics.SetWinAscent(1000);
+    metrics.SetWinDescent(0);
+    // The colour layer is the mark's frame, 50..150 by 0..700.
+    b->EditColorGlyphs().Add(mark, 0);
+    l.Shape(QStringLiteral("b"));
+    TScriptSegment &s = *l.run[0];
+    const struct {
+        TGlyphDrawMode mode;
+        double x, y;
+        bool hit;
+    } cases[] = {
+        {gdmColorCOLR, 60, 300, true},   {gdmColorCOLR, 500, 50, false}, {gdmMonochrome, 500, 50, true},
+        {gdmMonochrome, 60, 300, false}, {gdmColorSVG, 300, 500, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.x << "," << c.y);
+        l.run.CalcPositions({0, 0, 10000, 10000}, {10, 20}, c.mode, true, false, l.metrics, wmHorizontalTB, false,
+                            false, 1);
+        EXPECT_EQ(l.run.GlyphAtPos(s[0]->fLeft + c.x, 20 - c.y, true), c.hit ? s[0] : nullptr);
+    }
 }
 
 TEST(RunLayout, InkOverAnEmptyGlyphsCellIsHitBeforeTheCell)
