@@ -23,6 +23,7 @@
 #include "framework/utils.performancemanager.h"
 #include "framework/utils.timermanager.h"
 #include "gui/shell/DMUnit.h"
+#include "gui/shell/GlobalDatamodule.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -112,9 +113,18 @@ void RunUnitFinalizations()
 
 std::vector<std::function<void()>> SplashDataModules()
 {
-    // The reference data first: the later modules and the main window read it.
-    return {[] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
-            [] { new shell::Tdm(QCoreApplication::instance()); }};
+    // One module per tick, so the splash repaints in between: the resource
+    // module's texts and the last tick's module do not exist in this program,
+    // are not part of the program yet and their ticks only advance the progress. The reference data comes before
+    // the modules and the main window that read it.
+    return {[] {},
+            [] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
+            [] {
+                new shell::TdmGlobal(QCoreApplication::instance());
+                DrawItDirect::WarmUp();
+            },
+            [] { new shell::Tdm(QCoreApplication::instance()); },
+            [] {}};
 }
 
 } // namespace vt

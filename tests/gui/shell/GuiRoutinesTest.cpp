@@ -139,3 +139,39 @@ TEST(GuiRoutines, ScaledImagesGoToControlsThatShowPictures)
     ApplyScaledButtonImages(&form, module.ilIcons48);
     EXPECT_EQ(withPicture->iconSize(), QSize(48, 48));
 }
+
+TEST(GuiRoutines, PlacementHitTestsAndToolbarItems)
+{
+    QWidget form;
+    form.setGeometry(100, 100, 300, 200);
+    auto *child = new QWidget(&form);
+    child->setGeometry(10, 20, 50, 30);
+    CenterControlHorizontally(child, 301);
+    EXPECT_EQ(child->pos(), QPoint(150 - 25, 20));
+
+    const QPoint origin = child->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(IsScreenPointInControl(child, origin));
+    EXPECT_TRUE(IsScreenPointInControl(child, origin + QPoint(49, 29)));
+    EXPECT_FALSE(IsScreenPointInControl(child, origin + QPoint(50, 0)));
+    EXPECT_FALSE(IsScreenPointInControl(child, origin + QPoint(0, 30)));
+
+    auto *toolbar = new QToolBar(&form);
+    QAction *item = toolbar->addAction(QStringLiteral("Save"));
+    item->setEnabled(false);
+    EnableToolbarItems(&form);
+    EXPECT_TRUE(item->isEnabled());
+}
+
+TEST(GuiRoutines, DialogsTakeTheMessageFontAndTheButtonFace)
+{
+    QWidget dialog;
+    ApplyDialogFontAndColor(&dialog, 0);
+    QFont message;
+    AssignMessageFontForPPI(message, dialog.logicalDpiX());
+    EXPECT_EQ(dialog.font(), message);
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    // Twice the screen's density doubles the message font's pixel height.
+    QFont doubled;
+    AssignMessageFontForPPI(doubled, 2 * ScreenPPI());
+    EXPECT_NEAR(doubled.pixelSize(), 2 * message.pixelSize(), 1);
+}
