@@ -104,7 +104,7 @@ TSpTBXColorButton::TSpTBXColorButton(QWidget *aParent)
     : QToolButton(aParent), fMenu(new QMenu(this)), fPalette(new TColorPalette(fMenu))
 {
     setPopupMode(QToolButton::InstantPopup);
-    fDefaultItem = fMenu->addAction(tr("Default"));
+    fDefaultItem = fMenu->addAction(QStringLiteral("Default"));
     fDefaultItem->setCheckable(true);
     fDefaultItem->setChecked(true);
     fDefaultItem->setIcon(SwatchIcon(fColorDefault));
@@ -119,7 +119,7 @@ TSpTBXColorButton::TSpTBXColorButton(QWidget *aParent)
     };
     fPalette->SetSelected(fColorActive);
     fMenu->addSeparator();
-    fMoreColorsItem = fMenu->addAction(tr("More Colors..."));
+    fMoreColorsItem = fMenu->addAction(QStringLiteral("More Colors..."));
     connect(fMoreColorsItem, &QAction::triggered, this, &TSpTBXColorButton::ChooseMoreColors);
     setMenu(fMenu);
 }

@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace vt;
@@ -74,6 +76,23 @@ TEST(ColorButton, PaletteClickSelectsItsColour)
     EXPECT_EQ(button.ColorActive(), TColorPalette::Colors()[13]);
     EXPECT_EQ(button.Palette()->SelectedIndex(), 13);
     EXPECT_FALSE(button.DefaultItem()->isChecked());
+}
+
+TEST(ColorButton, MoreColorsSelectsTheDialogsColourOnlyOnOk)
+{
+    TSpTBXColorButton button;
+    const QColor picked(12, 34, 56);
+    for (const bool confirm : {false, true}) {
+        QTimer::singleShot(0, [picked, confirm] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QColorDialog *>(window); dialog && dialog->isVisible()) {
+                    dialog->setCurrentColor(picked);
+                    confirm ? dialog->accept() : dialog->reject();
+                }
+        });
+        button.MoreColorsItem()->trigger();
+        EXPECT_EQ(button.ColorActive(), confirm ? MakeColor(12, 34, 56) : TColor(0)) << confirm;
+    }
 }
 
 TEST(ColorButton, FaceShowsTheSwatchAndItsDisabledBlend)
