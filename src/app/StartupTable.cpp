@@ -113,9 +113,9 @@ void RunUnitFinalizations()
 
 std::vector<std::function<void()>> SplashDataModules()
 {
-    // One module per tick, so the splash repaints in between: the resource
-    // module's texts and the last tick's module do not exist in this program,
-    // are not part of the program yet and their ticks only advance the progress. The reference data comes before
+    // One module per tick, so the splash repaints in between. The resource
+    // module and the last tick's module are not part of the program yet:
+    // their ticks only advance the progress. The reference data comes before
     // the modules and the main window that read it.
     return {[] {},
             [] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
