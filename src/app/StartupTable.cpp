@@ -23,6 +23,7 @@
 #include "framework/utils.performancemanager.h"
 #include "framework/utils.timermanager.h"
 #include "gui/shell/DMUnit.h"
+#include "gui/shell/GlobalDatamodule.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -112,9 +113,18 @@ void RunUnitFinalizations()
 
 std::vector<std::function<void()>> SplashDataModules()
 {
-    // The reference data first: the later modules and the main window read it.
-    return {[] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
-            [] { new shell::Tdm(QCoreApplication::instance()); }};
+    // One module per tick, so the splash repaints in between. The resource
+    // module and the last tick's module are not part of the program yet:
+    // their ticks only advance the progress. The reference data comes before
+    // the modules and the main window that read it.
+    return {[] {},
+            [] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
+            [] {
+                new shell::TdmGlobal(QCoreApplication::instance());
+                DrawItDirect::WarmUp();
+            },
+            [] { new shell::Tdm(QCoreApplication::instance()); },
+            [] {}};
 }
 
 } // namespace vt

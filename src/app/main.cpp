@@ -23,7 +23,7 @@
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
-#include "app/gui.scaling.h"
+#include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
 #include "framework/ipc.multiinstance.h"
 #include "framework/module.commandlineargs.h"

@@ -1,7 +1,12 @@
 #include "app/MainFrm.h"
 #include "app/SplashFrm.h"
+#include "app/StartupTable.h"
 #include "automation/AutoMetricsUnit.h"
+#include "framework/gui.applicationprogress.h"
+#include "gui/shell/DMUnit.h"
+#include "gui/shell/GlobalDatamodule.h"
 #include "model/outlines/layers/DrawItDirect.h"
+#include "model/vocabulary/dmGlobalNon.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -94,6 +99,28 @@ TEST(StartupUnitsTest, SplashAbandonedEndsWithoutOk)
         EXPECT_LT(clock.elapsed(), TSplashForm::MinimumShowTimeMs) << beforeExec;
         EXPECT_EQ(created, 0) << "no data module is loaded for a program that ends";
     }
+}
+
+TEST(StartupUnitsTest, SplashTicksCreateTheModulesInTheirOrder)
+{
+    ApplicationProgressInitializer(ieInitialize);
+    const std::vector<std::function<void()>> modules = SplashDataModules();
+    ASSERT_EQ(modules.size(), 5u);
+    auto existing = [] {
+        return QString::number(dmGlobalNon != nullptr) + QString::number(shell::dmGlobal() != nullptr) +
+               QString::number(shell::dm() != nullptr);
+    };
+    // The resource module's tick, the reference data, the global module, the
+    // image lists and the empty last tick.
+    const QStringList expected{"000", "100", "110", "111", "111"};
+    for (size_t i = 0; i < modules.size(); ++i) {
+        modules[i]();
+        EXPECT_EQ(existing(), expected[qsizetype(i)]) << i;
+    }
+    delete shell::dm();
+    delete shell::dmGlobal();
+    delete dmGlobalNon;
+    ApplicationProgressInitializer(ieFinalize);
 }
 
 TEST(StartupUnitsTest, MainWindowTitle)

@@ -1,7 +1,10 @@
 #include "gui/shell/DMUnit.h"
 
+#include "gui/shell/gui.scaling.h"
+
 #include <QColor>
 #include <QPainter>
+#include <QWidget>
 
 namespace vt::shell {
 
@@ -152,6 +155,14 @@ const TImageList &Tdm::GetScaledIndicators(int aScalePercentage) const
     if (aScalePercentage >= 150)
         return ilIndicators24;
     return ilIndicators16;
+}
+
+void Tdm::ReinitDPIAwareness(QWidget *aControl, QFont &aFont) const
+{
+    const int ppi = aControl->logicalDpiX();
+    const int scale = gui::scaling::ScalePercentage(ppi);
+    gui::scaling::ApplyScaledImages(aControl, GetScaledIcons(scale, true), GetScaledIcons(scale, false));
+    gui::scaling::AssignMessageFontForPPI(aFont, ppi);
 }
 
 Tdm *dm()

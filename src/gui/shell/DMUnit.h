@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <vector>
 
+class QFont;
+class QWidget;
+
 namespace vt::shell {
 
 class TImageList {
@@ -45,6 +48,10 @@ public:
     const TImageList &GetScaledIcons(int aScalePercentage, bool aForMenu) const;
     // 32 pixels from 200 %, 24 from 150 %, else 16.
     const TImageList &GetScaledIndicators(int aScalePercentage) const;
+    // After a window was created or moved to a screen of another density:
+    // its controls take the icon sizes of its scale and the font becomes the
+    // system's message font at its density.
+    void ReinitDPIAwareness(QWidget *aControl, QFont &aFont) const;
 
     const TImageList ilIcons24;
     const TImageList ilIcons48;

@@ -1,10 +1,13 @@
 // The image-list module: the lists' sizes, order and names, and which list
 // a window at a given pixel density takes.
 #include "gui/shell/DMUnit.h"
+#include "gui/shell/gui.scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
+#include <QToolBar>
 
 using namespace vt::shell;
 
@@ -65,4 +68,20 @@ TEST(ImageListModule, ScaledListsFollowThePixelDensity)
         EXPECT_EQ(module.GetScaledIcons(scale, false).Size(), c.fToolbar) << c.fPPI;
         EXPECT_EQ(module.GetScaledIndicators(scale).Size(), c.fIndicators) << c.fPPI;
     }
+}
+
+TEST(ImageListModule, ReinitDPIAwarenessGivesTheListsOfTheWindowsScale)
+{
+    const Tdm module(nullptr);
+    QWidget form;
+    auto *button = new QPushButton(module.ilIcons48.Icon(3), QString(), &form);
+    auto *toolbar = new QToolBar(&form);
+    QFont font(QStringLiteral("Serif"), 30);
+    module.ReinitDPIAwareness(&form, font);
+    const int scale = vt::gui::scaling::ScalePercentage(form.logicalDpiX());
+    EXPECT_EQ(button->iconSize().width(), module.GetScaledIcons(scale, true).Size());
+    EXPECT_EQ(toolbar->iconSize().width(), module.GetScaledIcons(scale, false).Size());
+    QFont message;
+    vt::gui::scaling::AssignMessageFontForPPI(message, form.logicalDpiX());
+    EXPECT_EQ(font, message);
 }
