@@ -1,0 +1,218 @@
+#include "gui/overview/Categories.h"
+#include "gui/overview/CategoryFactory.h"
+#include "gui/overview/ResultSet.h"
+
+#include "document/DocumentTestData.h"
+#include "document/GlyphContainer.h"
+#include "model/vocabulary/TagSettings.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+
+using namespace vt;
+using namespace vt::test;
+
+namespace {
+
+const bool registered = (EnsureReferenceData(), true);
+
+// A category of fixed progress figures and a counted number of recounts.
+class TProbeCategory : public TExecutableCategory {
+public:
+    TProbeCategory(TAbstractCategory *aParent, TCategoryManager *aManager, QString aName = QStringLiteral("Probe"))
+        : TExecutableCategory(aParent, aManager), fName(std::move(aName)) {}
+    QString GetName() const override { return fName; }
+    void GetProgress(int &aProgress, int &aUndefined, int &aMaximum) const override
+    {
+        aProgress = Progress;
+        aUndefined = Undefined;
+        aMaximum = Maximum;
+    }
+    void DoRecalculate(TFontContainer &aFont) override
+    {
+        ++Recounts;
+        TExecutableCategory::DoRecalculate(aFont);
+    }
+    void SetFlags(TCategoryFlags aInclude, TCategoryFlags aExclude = {})
+    {
+        SetProperties(Properties() + aInclude - aExclude);
+    }
+    int Progress = 0;
+    int Undefined = 0;
+    int Maximum = 0;
+    int Recounts = 0;
+
+private:
+    QString fName;
+};
+
+} // namespace
+
+TEST(Categories, ProgressTextFollowsTheFlags)
+{
+    TCategoryManager manager;
+    auto *probe = manager.RootItem().AddSubCategory<TProbeCategory>();
+    probe->Progress = 12;
+    probe->Maximum = 128;
+    EXPECT_EQ(probe->DisplayProgress(), "0") << "an executable category counts";
+    probe->SetFlags({cfShowProgress});
+    EXPECT_EQ(probe->DisplayProgress(), "12/128");
+    probe->Undefined = 3;
+    EXPECT_EQ(probe->DisplayProgress(), "12(3!)/128");
+    probe->SetFlags({}, {cfExecutable});
+    EXPECT_EQ(probe->DisplayProgress(), "") << "no progress without cfExecutable, even with cfCounter";
+}
+
+TEST(Categories, OutlinePassesRecountOnlyOutlineCategories)
+{
+    TFontContainer font;
+    TCategoryManager manager;
+    auto *full = manager.RootItem().AddSubCategory<TProbeCategory>();
+    auto *outline = full->AddSubCategory<TProbeCategory>();
+    outline->SetFlags({cfImplicitCalculateOutline}, {cfImplicitCalculateFull});
+    auto *child = full->AddSubCategory<TDynamicChildCategory>();
+    manager.RecalculateCategories(font, false);
+    EXPECT_EQ(full->Recounts, 0);
+    EXPECT_EQ(outline->Recounts, 1);
+    manager.RecalculateCategories(font, true);
+    EXPECT_EQ(full->Recounts, 1);
+    EXPECT_EQ(outline->Recounts, 2);
+    EXPECT_FALSE(child->Properties().Contains(cfImplicitCalculateFull));
+}
+
+TEST(Categories, SymbolAndUnicodeModeTogetherShowForUnicodeFontsOnly)
+{
+    TCategoryManager manager;
+    auto *probe = manager.RootItem().AddSubCategory<TProbeCategory>();
+    probe->SetFlags({cfSymbolMode, cfUnicodeMode});
+    for (bool symbol : {false, true}) {
+        TFontContainer font;
+        font.SetIsSymbol(symbol);
+        probe->Recalculate(font);
+        EXPECT_EQ(probe->Visible(), !symbol);
+    }
+}
+
+TEST(Categories, TranslationPathsSkipVirtualParentsAndFindByNameIsExact)
+{
+    TCategoryManager manager;
+    auto *glyphs = manager.RootItem().AddSubCategory<TProbeCategory>(QStringLiteral("Glyphs"));
+    auto *group = glyphs->AddSubCategory<TVirtualCategory>();
+    auto *exports = group->AddSubCategory<TProbeCategory>(QStringLiteral("Export"));
+    auto *desktop = exports->AddSubCategory<TProbeCategory>(QStringLiteral("Desktop"));
+    manager.RootItem().AddSubCategory<TProbeCategory>(QStringLiteral("Later"));
+    EXPECT_EQ(desktop->TranslationKey(), "FontCategories.Glyphs.Export.Desktop");
+    EXPECT_EQ(glyphs->TranslationKey(), "FontCategories.Glyphs");
+    EXPECT_EQ(desktop->DisplayName(), "Desktop");
+    EXPECT_EQ(manager.RootItem().FindByName("Desktop"), desktop);
+    EXPECT_EQ(manager.RootItem().FindByName("desktop"), nullptr);
+    EXPECT_EQ(manager.RootItem().FindByName("Later")->Name(), "Later");
+}
+
+TEST(Categories, ExecutingListsGlyphRowsThenCharacterRows)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "b", {0x62});
+    AddMapped(font, "a", {0x61});
+    font.AddGlyph("x");
+    font.EndUpdate(false);
+    TCategoryManager manager;
+    auto *all = manager.RootItem().AddSubCategory<TAllGlyphCategory>();
+    auto *characters = manager.RootItem().AddSubCategory<TAllCharacterCategory>();
+    TResultSet glyphs(true);
+    all->Execute(glyphs, font);
+    EXPECT_EQ(glyphs.Caption(), "Glyphs");
+    ASSERT_EQ(glyphs.Count(), 3);
+    EXPECT_EQ(glyphs.Item(2)->Name(), "x");
+    TResultSet rows(true);
+    characters->Execute(rows, font);
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.Item(0)->Id(), 0x61) << "characters in code point order";
+    EXPECT_EQ(rows.Item(1)->Name(), "b");
+}
+
+TEST(Categories, SuffixesComeInNaturalOrder)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    for (const char *name : {".notdef", "a", "a.sc", "b.ss01.alt", "c.ss01", "d.ss2", "e.ss10", ".null"})
+        font.AddGlyph(name);
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    auto *root = dynamic_cast<TSuffixRootCategory *>(manager->RootItem().FindByName("Suffixes"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->SubCategories().size(), std::size_t(kDynamicSlots));
+    QStringList shown;
+    for (const auto &child : root->SubCategories())
+        if (child->Visible())
+            shown << child->Name() + QLatin1Char('=') + QString::number(child->Count());
+    EXPECT_EQ(shown, (QStringList{".alt=1", ".sc=1", ".ss01=2", ".ss2=1", ".ss10=1"}));
+}
+
+TEST(Categories, TagsKeepTheirSlotsAndCustomComesLast)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    TGlyphContainer *tagged = font.AddGlyph("t");
+    tagged->TagObject().SetTagIndex(1);
+    font.AddGlyph("u");
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    TAbstractCategory *tags = manager->RootItem().FindByName("Tags");
+    ASSERT_NE(tags, nullptr);
+    const TCategoryList &children = tags->SubCategories();
+    ASSERT_EQ(children.size(), std::size_t(258));
+    EXPECT_EQ(children.front()->Name(), "No Tag");
+    EXPECT_EQ(children.front()->Count(), 1);
+    for (int i = 0; i < kDynamicSlots; ++i)
+        EXPECT_EQ(static_cast<const TTagCategory &>(*children[std::size_t(i + 1)]).TagIndex(), i);
+    EXPECT_EQ(children.back()->Name(), "Custom");
+    EXPECT_FALSE(children.back()->Visible());
+    const int entries = font.Tags().Count();
+    for (int i = 0; i < kDynamicSlots; ++i)
+        EXPECT_EQ(children[std::size_t(i + 1)]->Visible(), i < entries) << i;
+}
+
+TEST(Categories, ControlCharactersBelongToNoCharacterClass)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "tab", {0x09});
+    AddMapped(font, "A", {0x41});
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    TAbstractCategory *characters = manager->RootItem().FindByName("Characters");
+    ASSERT_NE(characters, nullptr);
+    EXPECT_EQ(characters->Count(), 1);
+    int classified = 0;
+    for (const auto &c : characters->SubCategories())
+        classified += c->Count();
+    EXPECT_EQ(classified, 1);
+    EXPECT_EQ(characters->FindByName("Uppercase Letters")->Count(), 1);
+}
+
+TEST(Categories, BlockProgressCountsDefinedAndUndefinedCharacters)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    // U+0378 and U+0379 are unassigned in Greek and Coptic.
+    AddMapped(font, "greek", {0x391, 0x392, 0x378, 0x379});
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    auto *block = dynamic_cast<TUnicodeBlockCategory *>(manager->RootItem().FindByName("Greek and Coptic"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->DisplayProgress(), QStringLiteral("2(2!)/%1").arg(block->UnicodeBlock->CharCount));
+    EXPECT_TRUE(block->Visible());
+    EXPECT_FALSE(block->IsComplete());
+    EXPECT_FALSE(manager->RootItem().FindByName("Basic Latin")->Visible());
+    TAbstractCategory *unicode = manager->RootItem().FindByName("Unicode");
+    EXPECT_EQ(unicode->Count(), 4) << "undefined characters plus the available ones";
+    TResultSet rows(true);
+    unicode->Execute(rows, font);
+    ASSERT_EQ(rows.Count(), 4);
+    EXPECT_EQ(rows.Groups().Name(), "Unicode Blocks");
+    EXPECT_EQ(rows.Item(0)->GroupName(), "Greek and Coptic");
+}
