@@ -26,6 +26,12 @@ const TUnicodeMapping *unicodeEntry(qint64 aCodePoint)
     return GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
 }
 
+bool hasComponents(const TGlyphContainer &aGlyph)
+{
+    const TOutlineBase *outline = aGlyph.MainOutline();
+    return outline && (outline->GlyphType() == gtComposite || outline->GlyphType() == gtHybrid);
+}
+
 } // namespace
 
 bool TGlyphRuleCategory::AcceptGlyph(TGlyphContainer *aGlyph, bool &)
@@ -53,15 +59,56 @@ TGlyphOutlineTypeCategory::TGlyphOutlineTypeCategory(TAbstractCategory *aParent,
     fProperties.Include(cfImplicitCalculateOutline);
 }
 
+TGlyphReferencedCategory::TGlyphReferencedCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Member"),
+             [](TGlyphContainer &aGlyph) { return aGlyph.fFlags.Contains(gfIsCompositeGlyphMember); })
+{
+    fProperties.Include(cfImplicitCalculateOutline);
+}
+
+TAutoAttachGlyphsCategory::TAutoAttachGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCountedGlyphCategory(aParent, aManager, QStringLiteral("Auto Attach"),
+             [](TGlyphContainer &aGlyph) { return hasComponents(aGlyph) && aGlyph.AutoAttach(); })
+{
+}
+
+TUnmappedGlyphsCategory::TUnmappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Unmapped"),
+             [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.IsEmpty(); })
+{
+}
+
+TMultiMappedGlyphsCategory::TMultiMappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Multi Mapped"),
+             [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.Count() > 1; })
+{
+}
+
+TColorGlyphsCategory::TColorGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Color"),
+             [](TGlyphContainer &aGlyph) { return aGlyph.HasColor(); }, ciiColor)
+{
+}
+
+TColorCOLRGlyphsCategory::TColorCOLRGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("COLR"),
+             [](TGlyphContainer &aGlyph) { return !aGlyph.ColorGlyphs().IsEmpty(); }, ciiColor)
+{
+}
+
+TColorSVGGlyphsCategory::TColorSVGGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("SVG"),
+             [](TGlyphContainer &aGlyph) { return !aGlyph.ColorSVGDocument().isEmpty(); }, ciiColor)
+{
+}
+
 TGlyphTypeVirtualCategory::TGlyphTypeVirtualCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TVirtualCategory(aParent, aManager)
 {
     AddSubCategory<TGlyphOutlineTypeCategory>(gtEmpty);
     AddSubCategory<TGlyphOutlineTypeCategory>(gtSimple);
     auto *composite = AddSubCategory<TGlyphOutlineTypeCategory>(gtComposite);
-    auto *member = composite->AddSubCategory<TGlyphRuleCategory>(
-        QStringLiteral("Member"), [](TGlyphContainer &aGlyph) { return aGlyph.fFlags.Contains(gfIsCompositeGlyphMember); });
-    member->SetProperties(member->Properties() + TCategoryFlags{cfImplicitCalculateOutline});
+    composite->AddSubCategory<TGlyphReferencedCategory>();
     AddSubCategory<TGlyphOutlineTypeCategory>(gtHybrid);
 }
 
@@ -489,29 +536,55 @@ void TCharacterSubCategory::GetProgress(int &aProgress, int &aUndefined, int &aM
     aMaximum = GetProgressMax();
 }
 
-void AddCharacterSubCategories(TAbstractCategory &aParent)
+TUpperCaseCharacterCategory::TUpperCaseCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Uppercase Letters"), {gcUppercaseLetter})
 {
-    const struct {
-        const char *caption;
-        QList<TGeneralCategory> categories;
-    } classes[] = {
-        {"Uppercase Letters", {gcUppercaseLetter}},
-        {"Lowercase Letters", {gcLowercaseLetter}},
-        {"Other Letters", {gcTitlecaseLetter, gcModifierLetter, gcOtherLetter}},
-        {"Numbers", {gcDecimalNumber, gcLetterNumber, gcOtherNumber}},
-        {"Currency Signs", {gcCurrencySymbol}},
-        {"Punctuation",
-         {gcConnectorPunctuation, gcDashPunctuation, gcOpenPunctuation, gcClosePunctuation, gcInitialPunctuation,
-          gcFinalPunctuation, gcOtherPunctuation}},
-        {"Marks", {gcNonspacingMark, gcSpacingMark, gcEnclosingMark}},
-        {"Symbols", {gcMathSymbol, gcModifierSymbol, gcOtherSymbol}},
-        {"Separators", {gcSpaceSeparator, gcLineSeparator, gcParagraphSeparator}},
-    };
-    for (const auto &c : classes)
-        aParent.AddSubCategory<TCharacterSubCategory>(QLatin1String(c.caption), c.categories);
-    aParent.AddSubCategory<TCharacterSubCategory>(
-        QStringLiteral("Other"), QList<TGeneralCategory>{gcControl, gcFormat, gcSurrogate, gcPrivateUse, gcUnassigned},
-        true);
+}
+
+TLowerCaseCharacterCategory::TLowerCaseCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Lowercase Letters"), {gcLowercaseLetter})
+{
+}
+
+TOtherLettersCharacterCategory::TOtherLettersCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Other Letters"), {gcTitlecaseLetter, gcModifierLetter, gcOtherLetter})
+{
+}
+
+TNumberCharacterCategory::TNumberCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Numbers"), {gcDecimalNumber, gcLetterNumber, gcOtherNumber})
+{
+}
+
+TCurrencyCharacterCategory::TCurrencyCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Currency Signs"), {gcCurrencySymbol})
+{
+}
+
+TPunctuationCharacterCategory::TPunctuationCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Punctuation"), {gcConnectorPunctuation, gcDashPunctuation, gcOpenPunctuation, gcClosePunctuation, gcInitialPunctuation, gcFinalPunctuation, gcOtherPunctuation})
+{
+}
+
+TMarksCharacterCategory::TMarksCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Marks"), {gcNonspacingMark, gcSpacingMark, gcEnclosingMark})
+{
+}
+
+TSymbolsCharacterCategory::TSymbolsCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Symbols"), {gcMathSymbol, gcModifierSymbol, gcOtherSymbol})
+{
+}
+
+TSeparatorCharacterCategory::TSeparatorCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Separators"), {gcSpaceSeparator, gcLineSeparator, gcParagraphSeparator})
+{
+}
+
+TOtherCharacterCategory::TOtherCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Other"),
+                            {gcControl, gcFormat, gcSurrogate, gcPrivateUse, gcUnassigned}, true)
+{
 }
 
 TScriptCategory::TScriptCategory(TAbstractCategory *aParent, TCategoryManager *aManager, quint32 aScript)
@@ -672,20 +745,40 @@ bool TTroubleShootingCategory::AcceptCharacter(TCharacterContainer *aCharacter, 
     return fCharacterRule(*aCharacter);
 }
 
+TIncompleteCharsCategory::TIncompleteCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Incomplete Characters"), nullptr, [](TCharacterContainer &c) { return c.IsIncomplete(); })
+{
+}
+
+TInvalidCharsCategory::TInvalidCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Invalid Characters"), nullptr, [](TCharacterContainer &c) { return c.IsInvalid(); })
+{
+}
+
+TGlyphConflictsCategory::TGlyphConflictsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Glyph Conflicts"), nullptr, nullptr)
+{
+}
+
+TCompatibilityIssueCategory::TCompatibilityIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Compatibility Issues"), [](TGlyphContainer &g) { return !g.Layers().CompatibleLayers(); }, nullptr)
+{
+}
+
+TValidationIssueCategory::TValidationIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Validation Issues"), [](TGlyphContainer &g) { return g.fHasValidationIssues; }, nullptr)
+{
+}
+
 TTroubleShootingSection::TTroubleShootingSection(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TSectionCategory(aParent, aManager, QStringLiteral("Troubleshooting"), ciiWarning)
 {
     fProperties.Include(cfImplicitCalculateOutline);
-    AddSubCategory<TTroubleShootingCategory>(QStringLiteral("Incomplete Characters"), nullptr,
-                                             [](TCharacterContainer &c) { return c.IsIncomplete(); });
-    AddSubCategory<TTroubleShootingCategory>(QStringLiteral("Invalid Characters"), nullptr,
-                                             [](TCharacterContainer &c) { return c.IsInvalid(); });
-    AddSubCategory<TTroubleShootingCategory>(QStringLiteral("Glyph Conflicts"), nullptr, nullptr);
-    AddSubCategory<TTroubleShootingCategory>(
-        QStringLiteral("Compatibility Issues"), [](TGlyphContainer &g) { return !g.Layers().CompatibleLayers(); },
-        nullptr);
-    AddSubCategory<TTroubleShootingCategory>(QStringLiteral("Validation Issues"),
-                                             [](TGlyphContainer &g) { return g.fHasValidationIssues; }, nullptr);
+    AddSubCategory<TIncompleteCharsCategory>();
+    AddSubCategory<TInvalidCharsCategory>();
+    AddSubCategory<TGlyphConflictsCategory>();
+    AddSubCategory<TCompatibilityIssueCategory>();
+    AddSubCategory<TValidationIssueCategory>();
 }
 
 } // namespace vt

@@ -75,6 +75,41 @@ private:
     TGlyphType fGlyphType;
 };
 
+class TGlyphReferencedCategory : public TGlyphRuleCategory {
+public:
+    TGlyphReferencedCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TAutoAttachGlyphsCategory : public TCountedGlyphCategory {
+public:
+    TAutoAttachGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TUnmappedGlyphsCategory : public TGlyphRuleCategory {
+public:
+    TUnmappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TMultiMappedGlyphsCategory : public TGlyphRuleCategory {
+public:
+    TMultiMappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TColorGlyphsCategory : public TGlyphRuleCategory {
+public:
+    TColorGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TColorCOLRGlyphsCategory : public TGlyphRuleCategory {
+public:
+    TColorCOLRGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TColorSVGGlyphsCategory : public TGlyphRuleCategory {
+public:
+    TColorSVGGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
 class TGlyphTypeVirtualCategory : public TVirtualCategory {
 public:
     TGlyphTypeVirtualCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
@@ -272,8 +307,57 @@ public:
     void GetProgress(int &aProgress, int &aUndefined, int &aMaximum) const override;
 };
 
-// The ten classes in their order under "Characters".
-void AddCharacterSubCategories(TAbstractCategory &aParent);
+class TUpperCaseCharacterCategory : public TCharacterSubCategory {
+public:
+    TUpperCaseCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TLowerCaseCharacterCategory : public TCharacterSubCategory {
+public:
+    TLowerCaseCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TOtherLettersCharacterCategory : public TCharacterSubCategory {
+public:
+    TOtherLettersCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TNumberCharacterCategory : public TCharacterSubCategory {
+public:
+    TNumberCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TCurrencyCharacterCategory : public TCharacterSubCategory {
+public:
+    TCurrencyCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TPunctuationCharacterCategory : public TCharacterSubCategory {
+public:
+    TPunctuationCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TMarksCharacterCategory : public TCharacterSubCategory {
+public:
+    TMarksCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TSymbolsCharacterCategory : public TCharacterSubCategory {
+public:
+    TSymbolsCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TSeparatorCharacterCategory : public TCharacterSubCategory {
+public:
+    TSeparatorCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+// Code point 32 or above without a letter, number, punctuation, mark, symbol
+// or separator class: no Unicode data entry, or Cc, Cf, Cs, Co, Cn.
+class TOtherCharacterCategory : public TCharacterSubCategory {
+public:
+    TOtherCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
 
 class TScriptCategory : public TGlyphRuleCategory {
 public:
@@ -352,6 +436,31 @@ private:
     QString fCaption;
     std::function<bool(TGlyphContainer &)> fGlyphRule;
     std::function<bool(TCharacterContainer &)> fCharacterRule;
+};
+
+class TIncompleteCharsCategory : public TTroubleShootingCategory {
+public:
+    TIncompleteCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TInvalidCharsCategory : public TTroubleShootingCategory {
+public:
+    TInvalidCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TGlyphConflictsCategory : public TTroubleShootingCategory {
+public:
+    TGlyphConflictsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TCompatibilityIssueCategory : public TTroubleShootingCategory {
+public:
+    TCompatibilityIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
+};
+
+class TValidationIssueCategory : public TTroubleShootingCategory {
+public:
+    TValidationIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
 };
 
 class TTroubleShootingSection : public TSectionCategory {

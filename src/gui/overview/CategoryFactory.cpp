@@ -1,9 +1,7 @@
 #include "gui/overview/CategoryFactory.h"
 
-#include "document/GlyphContainer.h"
 #include "gui/overview/Categories.h"
 #include "gui/overview/Search.h"
-#include "model/outlines/OutlineBase.h"
 
 namespace vt {
 
@@ -16,24 +14,13 @@ std::unique_ptr<TCategoryManager> BuildCategoryTree()
 
     auto *glyphs = root.AddSubCategory<TAllGlyphCategory>();
     glyphs->AddSubCategory<TGlyphTypeVirtualCategory>();
-    glyphs->AddSubCategory<TCountedGlyphCategory>(QStringLiteral("Auto Attach"), [](TGlyphContainer &aGlyph) {
-        const TOutlineBase *outline = aGlyph.MainOutline();
-        return outline && (outline->GlyphType() == gtComposite || outline->GlyphType() == gtHybrid) &&
-               aGlyph.AutoAttach();
-    });
+    glyphs->AddSubCategory<TAutoAttachGlyphsCategory>();
     glyphs->AddSubCategory<TUnusedGlyphsCategory>();
-    glyphs->AddSubCategory<TGlyphRuleCategory>(QStringLiteral("Unmapped"),
-                                               [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.IsEmpty(); });
-    glyphs->AddSubCategory<TGlyphRuleCategory>(QStringLiteral("Multi Mapped"),
-                                               [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.Count() > 1; });
-    auto *color = glyphs->AddSubCategory<TGlyphRuleCategory>(
-        QStringLiteral("Color"), [](TGlyphContainer &aGlyph) { return aGlyph.HasColor(); }, ciiColor);
-    auto *colr = color->AddSubCategory<TGlyphRuleCategory>(
-        QStringLiteral("COLR"), [](TGlyphContainer &aGlyph) { return !aGlyph.ColorGlyphs().IsEmpty(); }, ciiColor);
-    colr->AddSubCategory<TColorGlyphMembersCategory>();
-    color->AddSubCategory<TGlyphRuleCategory>(
-        QStringLiteral("SVG"), [](TGlyphContainer &aGlyph) { return !aGlyph.ColorSVGDocument().isEmpty(); },
-        ciiColor);
+    glyphs->AddSubCategory<TUnmappedGlyphsCategory>();
+    glyphs->AddSubCategory<TMultiMappedGlyphsCategory>();
+    auto *color = glyphs->AddSubCategory<TColorGlyphsCategory>();
+    color->AddSubCategory<TColorCOLRGlyphsCategory>()->AddSubCategory<TColorGlyphMembersCategory>();
+    color->AddSubCategory<TColorSVGGlyphsCategory>();
     glyphs->AddSubCategory<TMastersCategory>();
     glyphs->AddSubCategory<TAllExportsCategory>();
     glyphs->AddSubCategory<TAllTagsCategory>();
@@ -42,7 +29,16 @@ std::unique_ptr<TCategoryManager> BuildCategoryTree()
     glyphs->AddSubCategory<TAnchorRootCategory>();
 
     auto *characters = root.AddSubCategory<TAllCharacterCategory>();
-    AddCharacterSubCategories(*characters);
+    characters->AddSubCategory<TUpperCaseCharacterCategory>();
+    characters->AddSubCategory<TLowerCaseCharacterCategory>();
+    characters->AddSubCategory<TOtherLettersCharacterCategory>();
+    characters->AddSubCategory<TNumberCharacterCategory>();
+    characters->AddSubCategory<TCurrencyCharacterCategory>();
+    characters->AddSubCategory<TPunctuationCharacterCategory>();
+    characters->AddSubCategory<TMarksCharacterCategory>();
+    characters->AddSubCategory<TSymbolsCharacterCategory>();
+    characters->AddSubCategory<TSeparatorCharacterCategory>();
+    characters->AddSubCategory<TOtherCharacterCategory>();
     root.AddSubCategory<TScriptsCategory>();
     root.AddSubCategory<TSymbolCategory>();
     root.AddSubCategory<TUnicodeCategory>();

@@ -10,6 +10,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <limits>
+
 namespace vt {
 
 namespace {
@@ -143,10 +146,13 @@ bool TPreparedQuery::IncludeGlyph(TGlyphContainer &aGlyph) const
     }
     if (!result && fProcessFields.Contains(sfiGlyphIndex))
         result = aGlyph.GetGlyphIndex() == fGlyphIndex;
-    if (!result && fProcessFields.Contains(sfiUnicode))
+    if (!result && fProcessFields.Contains(sfiUnicode)) {
+        // Sorted at preparation: a range of the whole code space stays cheap.
+        const QList<int> &range = fUnicodeRange.Values();
         for (qint32 codePoint : aGlyph.fCodepoints)
-            if (fUnicodeRange.Contains(codePoint))
+            if (std::binary_search(range.begin(), range.end(), codePoint))
                 result = true;
+    }
     if (!result && fProcessFields.Contains(sfiGlyphName))
         result = textMatches(aGlyph.Name());
     if (!result && fProcessFields.Contains(sfiPostcriptName)) {
@@ -193,6 +199,7 @@ QString TSearchCategory::GetName() const
 void TSearchCategory::DoRecalculate(TFontContainer &aFont)
 {
     fResult.clear();
+    fResultLookup.clear();
     fCalculating = true;
     recount(aFont);
     fCalculating = false;
@@ -201,10 +208,12 @@ void TSearchCategory::DoRecalculate(TFontContainer &aFont)
 bool TSearchCategory::accept(TGlyphContainer *aGlyph)
 {
     if (!fCalculating)
-        return fResult.contains(aGlyph);
+        return fResultLookup.contains(aGlyph);
     const bool match = fPreparedQuery.IncludeGlyph(*aGlyph);
-    if (match)
+    if (match) {
         fResult << aGlyph;
+        fResultLookup.insert(aGlyph);
+    }
     return match;
 }
 

@@ -8,6 +8,7 @@
 #include "model/vocabulary/CharacterSelection.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -77,8 +78,9 @@ public:
 private:
     bool accept(TGlyphContainer *aGlyph);
 
-    // One entry per accepted glyph or character.
+    // One entry per accepted glyph or character; looked up by identity.
     QList<const TGlyphContainer *> fResult;
+    QSet<const TGlyphContainer *> fResultLookup;
     bool fCalculating = false;
     TSearchFields fActiveFields;
     TSearchFlags fActiveFlags;
