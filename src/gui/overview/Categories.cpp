@@ -102,6 +102,21 @@ TColorSVGGlyphsCategory::TColorSVGGlyphsCategory(TAbstractCategory *aParent, TCa
 {
 }
 
+bool TAlmostAllGlyphCategory::AcceptGlyph(TGlyphContainer *aGlyph, bool &)
+{
+    if (HiddenGlyphs.contains(aGlyph))
+        return false;
+    if (TagIndex >= 0 && aGlyph->TagObject().TagIndex() != TagIndex)
+        return false;
+    if (!Filter.isEmpty() && !aGlyph->Name().contains(Filter, Qt::CaseInsensitive))
+        return false;
+    if (AnchorClassInfo.fClass) {
+        const TGlyphAnchors &anchors = aGlyph->fFontContainer->GetFeatureSet().Anchors();
+        return anchors.FindAnchorSet(aGlyph->GetGlyphIndex(), AnchorClassInfo.fClass, AnchorClassInfo.fMark) != nullptr;
+    }
+    return true;
+}
+
 TGlyphTypeVirtualCategory::TGlyphTypeVirtualCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TVirtualCategory(aParent, aManager)
 {

@@ -110,6 +110,23 @@ public:
     TColorSVGGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager);
 };
 
+// A stand-alone category (no parent, no manager) for choosing composite
+// members: every glyph not hidden, narrowed by tag, name part and anchor class.
+class TAlmostAllGlyphCategory : public TExecutableCategory {
+public:
+    struct TAnchorClassInfo {
+        TAnchorClass *fClass = nullptr;
+        bool fMark = false;
+    };
+    TAlmostAllGlyphCategory() : TExecutableCategory(nullptr, nullptr) {}
+    QString Filter;
+    // -1 for any tag.
+    int TagIndex = -1;
+    TAnchorClassInfo AnchorClassInfo;
+    QSet<const TGlyphContainer *> HiddenGlyphs;
+    bool AcceptGlyph(TGlyphContainer *aGlyph, bool &aStop) override;
+};
+
 class TGlyphTypeVirtualCategory : public TVirtualCategory {
 public:
     TGlyphTypeVirtualCategory(TAbstractCategory *aParent, TCategoryManager *aManager);

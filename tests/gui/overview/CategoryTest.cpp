@@ -216,3 +216,48 @@ TEST(Categories, BlockProgressCountsDefinedAndUndefinedCharacters)
     EXPECT_EQ(rows.Groups().Name(), "Unicode Blocks");
     EXPECT_EQ(rows.Item(0)->GroupName(), "Greek and Coptic");
 }
+
+TEST(Categories, GlyphMembershipByOpenTypeClassExportAndUse)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "space", {0x20});
+    TGlyphContainer *mark = font.AddGlyph("dotmark");
+    mark->fOTType = gotAuto;
+    mark->fOTTypeCalc = gotMark;
+    TGlyphContainer *stray = font.AddGlyph(".notdef");
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    TAbstractCategory &root = manager->RootItem();
+    struct Case {
+        const char *name;
+        int count;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"Automatic", 3, true}, {"Mark", 1, true},     {"Component", 0, false}, {"Base", 0, true},
+        {"Desktop", 3, true},   {"None", 0, false},    {"Unmapped", 2, true},   {"Multi Mapped", 0, true},
+        {"Auto Attach", 0, false}, {"Troubleshooting", 0, false},
+    };
+    for (const Case &c : cases) {
+        TAbstractCategory *category = root.FindByName(c.name);
+        ASSERT_NE(category, nullptr) << c.name;
+        EXPECT_EQ(category->Count(), c.count) << c.name;
+        EXPECT_EQ(category->Visible(), c.visible) << c.name;
+    }
+    // The first glyph is not .notdef, so a later .notdef is not listed as unused.
+    TResultSet unused(true);
+    root.FindByName("Unused")->Execute(unused, font);
+    ASSERT_EQ(unused.Count(), 1);
+    EXPECT_EQ(unused.Item(0)->Name(), "dotmark");
+    EXPECT_NE(stray, nullptr);
+
+    TAlmostAllGlyphCategory chooser;
+    chooser.Filter = "MARK";
+    chooser.HiddenGlyphs.insert(stray);
+    TResultSet chosen(true);
+    chooser.Execute(chosen, font);
+    ASSERT_EQ(chosen.Count(), 1);
+    EXPECT_EQ(chosen.Caption(), "TAlmostAllGlyphCategory");
+}
