@@ -4,6 +4,8 @@
 
 #include "document/DocumentTestData.h"
 #include "document/GlyphContainer.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/TagSettings.h"
 #include "model/vocabulary/UnicodeBlocks.h"
 
@@ -260,4 +262,42 @@ TEST(Categories, GlyphMembershipByOpenTypeClassExportAndUse)
     chooser.Execute(chosen, font);
     ASSERT_EQ(chosen.Count(), 1);
     EXPECT_EQ(chosen.Caption(), "TAlmostAllGlyphCategory");
+}
+
+TEST(Categories, AnAnchorClassUsedOnlyByMarksShowsItsMarkSide)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph("a");
+    font.AddGlyph("acutecomb");
+    font.AddGlyph("b");
+    font.EndUpdate(false);
+    TOpenTypeFeatureSet &features = font.GetFeatureSet();
+    TAnchorClass *top = features.AnchorClasses().CreateClass("top");
+    features.AnchorClasses().CreateClass("bottom");
+    features.Anchors().ForceAnchor(1, top, true, 0, nullptr);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    auto *anchors = manager->RootItem().FindByName("Anchors");
+    ASSERT_NE(anchors, nullptr);
+    const auto &classes = anchors->SubCategories();
+    ASSERT_EQ(classes.size(), std::size_t(kDynamicSlots));
+    auto &cursive = static_cast<TAnchorCategory &>(*classes[0]);
+    EXPECT_TRUE(cursive.GetAnchor() && cursive.GetAnchor()->IsCursive());
+    EXPECT_FALSE(cursive.Visible());
+    EXPECT_EQ(classes[1]->Name(), "bottom") << "classes in natural order after the cursive one";
+    EXPECT_FALSE(classes[1]->Visible());
+    auto &used = static_cast<TAnchorCategory &>(*classes[2]);
+    EXPECT_EQ(used.Name(), "top");
+    EXPECT_TRUE(used.Visible());
+    EXPECT_EQ(used.Count(), 1);
+    EXPECT_EQ(used.AnchorTypeCategory2->Name(), "Base");
+    EXPECT_FALSE(used.AnchorTypeCategory2->Visible());
+    EXPECT_EQ(used.AnchorTypeCategory3->Name(), "Mark");
+    EXPECT_TRUE(used.AnchorTypeCategory3->Visible());
+    TResultSet rows(true);
+    used.AnchorTypeCategory3->Execute(rows, font);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.Item(0)->Name(), "acutecomb");
+    EXPECT_FALSE(classes[3]->Visible());
 }
