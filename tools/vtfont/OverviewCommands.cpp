@@ -134,7 +134,7 @@ void runRows(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
     applyNotation(aArguments);
-    TGroupColumn column = groupColumn(aArguments.Value(QStringLiteral("--group")));
+    const TGroupColumn column = groupColumn(aArguments.Value(QStringLiteral("--group")));
     TOverview overview(aArguments.Positional()[0]);
     overview.recalculate();
     const QString wanted = aArguments.Positional()[1];
@@ -148,9 +148,6 @@ void runRows(const VtArguments &aArguments)
         throw VtError(QStringLiteral("no category \"%1\"").arg(wanted));
     TResultSet resultSet(true);
     found->Execute(resultSet, overview.font());
-    // As the glyph list: declared groups only where the set declares any.
-    if (column == gcDefaultGroup && !resultSet.Groups().HasGrouping())
-        column = gcNone;
     TGroupedVirtualResultSet grouped(resultSet);
     grouped.GroupBy(column);
     QJsonArray groups;

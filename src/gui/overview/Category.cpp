@@ -22,6 +22,13 @@ bool AnyVisible(const TCategoryList &aList)
     return std::any_of(aList.begin(), aList.end(), [](const auto &c) { return c->Visible(); });
 }
 
+void SortByDisplayName(TCategoryList &aList)
+{
+    std::stable_sort(aList.begin(), aList.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a->DisplayName(), b->DisplayName(), Qt::CaseSensitive) < 0;
+    });
+}
+
 TAbstractCategory::TAbstractCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : fParent(aParent), fManager(aManager)
 {

@@ -46,6 +46,8 @@ TCharacterList &CharactersInCodePointOrder(TFontContainer &aFont);
 
 // Whether any member is visible.
 bool AnyVisible(const TCategoryList &aList);
+// By display name, code unit by code unit.
+void SortByDisplayName(TCategoryList &aList);
 
 class TAbstractCategory : public TObjectEx {
 public:

@@ -107,6 +107,12 @@ TEST(Categories, TranslationPathsSkipVirtualParentsAndFindByNameIsExact)
     EXPECT_EQ(manager.RootItem().FindByName("Desktop"), desktop);
     EXPECT_EQ(manager.RootItem().FindByName("desktop"), nullptr);
     EXPECT_EQ(manager.RootItem().FindByName("Later")->Name(), "Later");
+
+    TCategoryList list;
+    for (const char *name : {"b", "B", "a"})
+        list.push_back(std::make_unique<TProbeCategory>(nullptr, nullptr, name));
+    SortByDisplayName(list);
+    EXPECT_EQ(list[0]->Name() + list[1]->Name() + list[2]->Name(), "Bab") << "ordinal order";
 }
 
 TEST(Categories, ExecutingListsGlyphRowsThenCharacterRows)
