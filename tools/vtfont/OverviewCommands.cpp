@@ -161,8 +161,8 @@ void runRows(const VtArguments &aArguments)
 }
 
 template <typename TSet, typename TValue>
-TSet parseList(const VtArguments &aArguments, const QString &aOption,
-               const QList<std::pair<QString, TValue>> &aNames, TSet aDefault)
+TSet parseList(const VtArguments &aArguments, const QString &aOption, const QList<std::pair<QString, TValue>> &aNames,
+               TSet aDefault)
 {
     if (!aArguments.HasValue(aOption))
         return aDefault;
@@ -181,13 +181,14 @@ void runSearch(const VtArguments &aArguments)
     aArguments.RequirePositional(2);
     applyNotation(aArguments);
     const QList<std::pair<QString, TSearchField>> fieldNames{
-        {"anchor", sfiAnchor},       {"name", sfiGlyphName},      {"unicode", sfiUnicode},
-        {"unicodename", sfiPostcriptName}, {"character", sfiCharacter}, {"index", sfiGlyphIndex}};
+        {"anchor", sfiAnchor},       {"name", sfiGlyphName},
+        {"unicode", sfiUnicode},     {"unicodename", sfiPostcriptName},
+        {"character", sfiCharacter}, {"index", sfiGlyphIndex}};
     const QList<std::pair<QString, TSearchFlag>> flagNames{
         {"case", sflCaseSensitive}, {"whole", sflWholeWords}, {"begins", sflBeginsWith}, {"ends", sflEndsWith}};
-    const TSearchFields fields = parseList(
-        aArguments, QStringLiteral("--fields"), fieldNames,
-        TSearchFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex});
+    const TSearchFields fields =
+        parseList(aArguments, QStringLiteral("--fields"), fieldNames,
+                  TSearchFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex});
     const TSearchFlags flags = parseList(aArguments, QStringLiteral("--flags"), flagNames, TSearchFlags{});
     TOverview overview(aArguments.Positional()[0]);
     TSearchCategory *search = nullptr;
@@ -201,7 +202,8 @@ void runSearch(const VtArguments &aArguments)
     for (const TRow *row : resultSet.Rows()) {
         const TAbstractRowData &data = *row->RowData();
         if (data.CharacterContainer())
-            rows.append(QJsonObject{{"kind", "character"}, {"glyph", row->GlyphIndex()}, {"codePoint", data.CodePoint()}});
+            rows.append(
+                QJsonObject{{"kind", "character"}, {"glyph", row->GlyphIndex()}, {"codePoint", data.CodePoint()}});
         else
             rows.append(QJsonObject{{"kind", "glyph"}, {"glyph", row->GlyphIndex()}});
     }

@@ -61,44 +61,46 @@ TGlyphOutlineTypeCategory::TGlyphOutlineTypeCategory(TAbstractCategory *aParent,
 
 TGlyphReferencedCategory::TGlyphReferencedCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Member"),
-             [](TGlyphContainer &aGlyph) { return aGlyph.fFlags.Contains(gfIsCompositeGlyphMember); })
+                         [](TGlyphContainer &aGlyph) { return aGlyph.fFlags.Contains(gfIsCompositeGlyphMember); })
 {
     fProperties.Include(cfImplicitCalculateOutline);
 }
 
 TAutoAttachGlyphsCategory::TAutoAttachGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TCountedGlyphCategory(aParent, aManager, QStringLiteral("Auto Attach"),
-             [](TGlyphContainer &aGlyph) { return hasComponents(aGlyph) && aGlyph.AutoAttach(); })
+                            [](TGlyphContainer &aGlyph) { return hasComponents(aGlyph) && aGlyph.AutoAttach(); })
 {
 }
 
 TUnmappedGlyphsCategory::TUnmappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Unmapped"),
-             [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.IsEmpty(); })
+                         [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.IsEmpty(); })
 {
 }
 
 TMultiMappedGlyphsCategory::TMultiMappedGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
     : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Multi Mapped"),
-             [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.Count() > 1; })
+                         [](TGlyphContainer &aGlyph) { return aGlyph.fCodepoints.Count() > 1; })
 {
 }
 
 TColorGlyphsCategory::TColorGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("Color"),
-             [](TGlyphContainer &aGlyph) { return aGlyph.HasColor(); }, ciiColor)
+    : TGlyphRuleCategory(
+        aParent, aManager, QStringLiteral("Color"), [](TGlyphContainer &aGlyph) { return aGlyph.HasColor(); }, ciiColor)
 {
 }
 
 TColorCOLRGlyphsCategory::TColorCOLRGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("COLR"),
-             [](TGlyphContainer &aGlyph) { return !aGlyph.ColorGlyphs().IsEmpty(); }, ciiColor)
+    : TGlyphRuleCategory(
+        aParent, aManager, QStringLiteral("COLR"),
+        [](TGlyphContainer &aGlyph) { return !aGlyph.ColorGlyphs().IsEmpty(); }, ciiColor)
 {
 }
 
 TColorSVGGlyphsCategory::TColorSVGGlyphsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TGlyphRuleCategory(aParent, aManager, QStringLiteral("SVG"),
-             [](TGlyphContainer &aGlyph) { return !aGlyph.ColorSVGDocument().isEmpty(); }, ciiColor)
+    : TGlyphRuleCategory(
+        aParent, aManager, QStringLiteral("SVG"),
+        [](TGlyphContainer &aGlyph) { return !aGlyph.ColorSVGDocument().isEmpty(); }, ciiColor)
 {
 }
 
@@ -265,12 +267,13 @@ TTagCategoryNone::TTagCategoryNone(TAbstractCategory *aParent, TCategoryManager 
 }
 
 TTagCategory::TTagCategory(TAbstractCategory *aParent, TCategoryManager *aManager, int aTagIndex)
-    : TTagCategoryBase(aParent, aManager, QString(),
-                       [aTagIndex](TGlyphContainer &aGlyph) {
-                           const TTagObject &tag = aGlyph.TagObject();
-                           return tag.TagType() == ttIndex && tag.TagIndex() == aTagIndex;
-                       },
-                       ciiNone),
+    : TTagCategoryBase(
+        aParent, aManager, QString(),
+        [aTagIndex](TGlyphContainer &aGlyph) {
+            const TTagObject &tag = aGlyph.TagObject();
+            return tag.TagType() == ttIndex && tag.TagIndex() == aTagIndex;
+        },
+        ciiNone),
       fTagIndex(aTagIndex)
 {
     fProperties.Include(cfDoNotLocalize);
@@ -349,14 +352,13 @@ TCategoryImageIndex openTypeClassImage(TGlyphOpenTypeType aType)
 
 } // namespace
 
-TGlyphTypeCategory::TGlyphTypeCategory(TAbstractCategory *aParent, TCategoryManager *aManager,
-                                       TGlyphOpenTypeType aType)
-    : TGlyphRuleCategory(aParent, aManager, openTypeClassCaption(aType),
-                         [aType](TGlyphContainer &aGlyph) {
-                             return aGlyph.fOTType == aType ||
-                                    (aGlyph.fOTType == gotAuto && aGlyph.fOTTypeCalc == aType);
-                         },
-                         openTypeClassImage(aType)),
+TGlyphTypeCategory::TGlyphTypeCategory(TAbstractCategory *aParent, TCategoryManager *aManager, TGlyphOpenTypeType aType)
+    : TGlyphRuleCategory(
+        aParent, aManager, openTypeClassCaption(aType),
+        [aType](TGlyphContainer &aGlyph) {
+            return aGlyph.fOTType == aType || (aGlyph.fOTType == gotAuto && aGlyph.fOTTypeCalc == aType);
+        },
+        openTypeClassImage(aType)),
       fGlyphType(aType)
 {
 }
@@ -419,9 +421,9 @@ void TSuffixRootCategory::DoRecalculate(TFontContainer &aFont)
             i < suffixes.size() ? suffixes[i] : QString();
 }
 
-TAnchorTypeCategory::TAnchorTypeCategory(TAbstractCategory *aParent, TCategoryManager *aManager,
-                                         TAnchorTypes aTypes)
-    : TExecutableCategory(aParent, aManager), AnchorTypes(aTypes)
+TAnchorTypeCategory::TAnchorTypeCategory(TAbstractCategory *aParent, TCategoryManager *aManager, TAnchorTypes aTypes)
+    : TExecutableCategory(aParent, aManager),
+      AnchorTypes(aTypes)
 {
     fProperties.Include(cfDoNotLocalize);
 }
@@ -521,9 +523,9 @@ bool TCharacterRuleCategory::AcceptCharacter(TCharacterContainer *aCharacter, bo
 }
 
 TAllCharacterCategory::TAllCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterRuleCategory(aParent, aManager, QStringLiteral("Characters"),
-                             [](TCharacterContainer &aCharacter) { return aCharacter.Codepoint() >= 32; },
-                             ciiCharacter)
+    : TCharacterRuleCategory(
+        aParent, aManager, QStringLiteral("Characters"),
+        [](TCharacterContainer &aCharacter) { return aCharacter.Codepoint() >= 32; }, ciiCharacter)
 {
     fProperties.Include(cfUnicodeMode);
 }
@@ -562,12 +564,14 @@ TLowerCaseCharacterCategory::TLowerCaseCharacterCategory(TAbstractCategory *aPar
 }
 
 TOtherLettersCharacterCategory::TOtherLettersCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Other Letters"), {gcTitlecaseLetter, gcModifierLetter, gcOtherLetter})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Other Letters"),
+                            {gcTitlecaseLetter, gcModifierLetter, gcOtherLetter})
 {
 }
 
 TNumberCharacterCategory::TNumberCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Numbers"), {gcDecimalNumber, gcLetterNumber, gcOtherNumber})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Numbers"),
+                            {gcDecimalNumber, gcLetterNumber, gcOtherNumber})
 {
 }
 
@@ -577,22 +581,27 @@ TCurrencyCharacterCategory::TCurrencyCharacterCategory(TAbstractCategory *aParen
 }
 
 TPunctuationCharacterCategory::TPunctuationCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Punctuation"), {gcConnectorPunctuation, gcDashPunctuation, gcOpenPunctuation, gcClosePunctuation, gcInitialPunctuation, gcFinalPunctuation, gcOtherPunctuation})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Punctuation"),
+                            {gcConnectorPunctuation, gcDashPunctuation, gcOpenPunctuation, gcClosePunctuation,
+                             gcInitialPunctuation, gcFinalPunctuation, gcOtherPunctuation})
 {
 }
 
 TMarksCharacterCategory::TMarksCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Marks"), {gcNonspacingMark, gcSpacingMark, gcEnclosingMark})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Marks"),
+                            {gcNonspacingMark, gcSpacingMark, gcEnclosingMark})
 {
 }
 
 TSymbolsCharacterCategory::TSymbolsCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Symbols"), {gcMathSymbol, gcModifierSymbol, gcOtherSymbol})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Symbols"),
+                            {gcMathSymbol, gcModifierSymbol, gcOtherSymbol})
 {
 }
 
 TSeparatorCharacterCategory::TSeparatorCharacterCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Separators"), {gcSpaceSeparator, gcLineSeparator, gcParagraphSeparator})
+    : TCharacterSubCategory(aParent, aManager, QStringLiteral("Separators"),
+                            {gcSpaceSeparator, gcLineSeparator, gcParagraphSeparator})
 {
 }
 
@@ -627,8 +636,8 @@ void TScriptsCategory::DoRecalculate(TFontContainer &aFont)
 }
 
 TSymbolCategory::TSymbolCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TCharacterRuleCategory(aParent, aManager, QStringLiteral("All Symbols"),
-                             [](TCharacterContainer &) { return true; }, ciiSymbol)
+    : TCharacterRuleCategory(
+        aParent, aManager, QStringLiteral("All Symbols"), [](TCharacterContainer &) { return true; }, ciiSymbol)
 {
     fProperties.Include(cfSymbolMode);
 }
@@ -646,7 +655,9 @@ bool TInvalidCharactersCategory::AcceptCharacter(TCharacterContainer *aCharacter
 
 TUnicodeBlockCategory::TUnicodeBlockCategory(TAbstractCategory *aParent, TCategoryManager *aManager,
                                              const TUnicodeBlock *aBlock, int aBlockId)
-    : TDynamicChildCategory(aParent, aManager), UnicodeBlock(aBlock), UnicodeBlockId(aBlockId)
+    : TDynamicChildCategory(aParent, aManager),
+      UnicodeBlock(aBlock),
+      UnicodeBlockId(aBlockId)
 {
     fProperties += {cfShowProgress, cfDoNotLocalize};
 }
@@ -740,7 +751,9 @@ TTroubleShootingCategory::TTroubleShootingCategory(TAbstractCategory *aParent, T
                                                    const QString &aCaption,
                                                    std::function<bool(TGlyphContainer &)> aGlyphRule,
                                                    std::function<bool(TCharacterContainer &)> aCharacterRule)
-    : TDynamicChildCategory(aParent, aManager), fCaption(aCaption), fGlyphRule(std::move(aGlyphRule)),
+    : TDynamicChildCategory(aParent, aManager),
+      fCaption(aCaption),
+      fGlyphRule(std::move(aGlyphRule)),
       fCharacterRule(std::move(aCharacterRule))
 {
     fProperties.Include(cfImplicitCalculateOutline);
@@ -761,12 +774,14 @@ bool TTroubleShootingCategory::AcceptCharacter(TCharacterContainer *aCharacter, 
 }
 
 TIncompleteCharsCategory::TIncompleteCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Incomplete Characters"), nullptr, [](TCharacterContainer &c) { return c.IsIncomplete(); })
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Incomplete Characters"), nullptr,
+                               [](TCharacterContainer &c) { return c.IsIncomplete(); })
 {
 }
 
 TInvalidCharsCategory::TInvalidCharsCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Invalid Characters"), nullptr, [](TCharacterContainer &c) { return c.IsInvalid(); })
+    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Invalid Characters"), nullptr,
+                               [](TCharacterContainer &c) { return c.IsInvalid(); })
 {
 }
 
@@ -776,12 +791,16 @@ TGlyphConflictsCategory::TGlyphConflictsCategory(TAbstractCategory *aParent, TCa
 }
 
 TCompatibilityIssueCategory::TCompatibilityIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Compatibility Issues"), [](TGlyphContainer &g) { return !g.Layers().CompatibleLayers(); }, nullptr)
+    : TTroubleShootingCategory(
+        aParent, aManager, QStringLiteral("Compatibility Issues"),
+        [](TGlyphContainer &g) { return !g.Layers().CompatibleLayers(); }, nullptr)
 {
 }
 
 TValidationIssueCategory::TValidationIssueCategory(TAbstractCategory *aParent, TCategoryManager *aManager)
-    : TTroubleShootingCategory(aParent, aManager, QStringLiteral("Validation Issues"), [](TGlyphContainer &g) { return g.fHasValidationIssues; }, nullptr)
+    : TTroubleShootingCategory(
+        aParent, aManager, QStringLiteral("Validation Issues"),
+        [](TGlyphContainer &g) { return g.fHasValidationIssues; }, nullptr)
 {
 }
 

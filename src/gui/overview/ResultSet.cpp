@@ -88,8 +88,7 @@ QString TAbstractRowData::GetHint(const TBaseLayer *aLayer) const
         type = GlyphTypeName(layer->Outline() ? layer->Outline()->GlyphType() : gtEmpty);
     else
         type = fGlyphContainer->Layers().IsEmpty() ? QStringLiteral("No Layers") : QStringLiteral("Interpolating");
-    return QStringLiteral("Glyph #%1 - %2 - %3")
-        .arg(index < 0 ? QString() : QString::number(index), type, Name());
+    return QStringLiteral("Glyph #%1 - %2 - %3").arg(index < 0 ? QString() : QString::number(index), type, Name());
 }
 
 QString TAbstractRowData::CodePointsAsChar(bool aSymbol) const
@@ -128,7 +127,8 @@ bool TRowGlyphData::IsIncomplete() const
 }
 
 TRowCharacterData::TRowCharacterData(TCharacterContainer *aCharacter)
-    : TAbstractRowData(aCharacter->Glyph()), fCharacterContainer(aCharacter)
+    : TAbstractRowData(aCharacter->Glyph()),
+      fCharacterContainer(aCharacter)
 {
 }
 
@@ -158,7 +158,8 @@ bool TRowCharacterData::IsIncomplete() const
 }
 
 TRow::TRow(TResultSet &aResultSet, std::unique_ptr<TAbstractRowData> aData)
-    : fResultSet(&aResultSet), fRowData(std::move(aData))
+    : fResultSet(&aResultSet),
+      fRowData(std::move(aData))
 {
     aResultSet.Add(this);
 }
@@ -168,8 +169,7 @@ TRow::TRow(TResultSet &aResultSet, TCharacterContainer *aCharacter)
 {
 }
 
-TRow::TRow(TResultSet &aResultSet, TGlyphContainer *aGlyph)
-    : TRow(aResultSet, std::make_unique<TRowGlyphData>(aGlyph))
+TRow::TRow(TResultSet &aResultSet, TGlyphContainer *aGlyph) : TRow(aResultSet, std::make_unique<TRowGlyphData>(aGlyph))
 {
 }
 
@@ -191,7 +191,9 @@ QString TResultSetGroups::GetGroupCaption(int aGroupId) const
     return {};
 }
 
-TResultSet::TResultSet(bool aOwnsRows) : fOwnsRows(aOwnsRows) {}
+TResultSet::TResultSet(bool aOwnsRows) : fOwnsRows(aOwnsRows)
+{
+}
 
 TResultSet::~TResultSet()
 {
@@ -292,7 +294,10 @@ QString TGroupedVirtualResultSet::GetGroupCaption(int aIndex) const
     switch (fGroupColumn) {
     case gcNone: {
         const int count = Item(0).Count();
-        return QStringLiteral("%1, %2 %3").arg(fResultSet.Caption()).arg(count).arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+        return QStringLiteral("%1, %2 %3")
+            .arg(fResultSet.Caption())
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"));
     }
     case gcDefaultGroup:
         return row->GroupName();
