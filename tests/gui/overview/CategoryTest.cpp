@@ -307,3 +307,19 @@ TEST(Categories, AnAnchorClassUsedOnlyByMarksShowsItsMarkSide)
     EXPECT_EQ(rows.Item(0)->Name(), "acutecomb");
     EXPECT_FALSE(classes[3]->Visible());
 }
+
+TEST(Categories, ASecondNotdefIsUnusedWhenTheFirstGlyphIsNotdef)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph(".notdef");
+    AddMapped(font, "A", {0x41});
+    font.AddGlyph(".notdef");
+    font.EndUpdate(false);
+    auto manager = BuildCategoryTree();
+    manager->RecalculateCategories(font, true);
+    TResultSet unused(true);
+    manager->RootItem().FindByName("Unused")->Execute(unused, font);
+    ASSERT_EQ(unused.Count(), 1);
+    EXPECT_EQ(unused.Item(0)->GlyphIndex(), 2) << "glyph 0 is used as .notdef";
+}
