@@ -1,7 +1,9 @@
 // A small language for driving the framework: blank and tab are white space;
-// ';', '{', '}' and '"' are command characters ('"' starts a string up to the
-// next '"'); "feature" and "lookup" are keywords of the first list, "lookup"
-// and "script" of the second.
+// ';', '{', '}', '"', '#' and '[' are command characters ('"' starts a string
+// up to the next '"', '#' a comment to the end of the line, '[' a list up to
+// the next ']' or ';', kept with its stop character or "<end>"); "feature"
+// and "lookup" are keywords of the first list, "lookup" and "script" of the
+// second.
 #pragma once
 
 #include "featurecode/tokenizer.h"
@@ -9,7 +11,7 @@
 
 namespace vt::test {
 
-enum class TTestKind { Word, Keyword1, Keyword2, Command, String, End };
+enum class TTestKind { Word, Keyword1, Keyword2, Command, String, End, Comment, List };
 
 class TTestToken : public TAbstractToken {
 public:
@@ -38,7 +40,7 @@ public:
         Keywords2().AddStrings({QStringLiteral("lookup"), QStringLiteral("script")});
         for (const char c : {' ', '\t'})
             WhiteSpaceChars().set(uchar(c));
-        for (const char c : {';', '{', '}', '"'})
+        for (const char c : {';', '{', '}', '"', '#', '['})
             CommandChars().set(uchar(c));
     }
 };
@@ -61,6 +63,20 @@ protected:
         if (aChar == u'"') {
             aToken->fKind = TTestKind::String;
             aToken->SetValue(ReadUntil(u'"'));
+            if (HasData())
+                Advance();
+            return;
+        }
+        if (aChar == u'#') {
+            aToken->fKind = TTestKind::Comment;
+            aToken->SetValue(ReadLine());
+            return;
+        }
+        if (aChar == u'[') {
+            QChar stop;
+            const QString items = ReadUntilAny({u']', u';'}, stop);
+            aToken->fKind = TTestKind::List;
+            aToken->SetValue(items + (stop.isNull() ? QStringLiteral("<end>") : QString(stop)));
             if (HasData())
                 Advance();
             return;

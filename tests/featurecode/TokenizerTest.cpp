@@ -23,7 +23,7 @@ TEST(TokenizerTest, PositionsLineBreaksAndCharacterClasses)
         QString text;
         QStringList expected;
     };
-    // Kinds: 0 word, 1 first keyword list, 2 second list, 3 command, 4 string, 5 end.
+    // Kinds: 0 word, 1 first keyword list, 2 second list, 3 command, 4 string, 5 end, 6 comment, 7 list.
     const TCase cases[] = {
         {QString(), {"1:1 5 "}},
         {QStringLiteral("\r\n\r\n\r\n"), {"4:1 5 "}},
@@ -35,6 +35,11 @@ TEST(TokenizerTest, PositionsLineBreaksAndCharacterClasses)
         {QStringLiteral("LOOKUP Script feature"), {"1:1 1 LOOKUP", "1:8 2 Script", "1:15 1 feature", "1:22 5 "}},
         {QString::fromUtf16(u"a\u00A0\u0120b\u203B;"), {QString::fromUtf16(u"1:1 0 a\u00A0\u0120b\u203B"), "1:6 3 ;", "1:7 5 "}},
         {QStringLiteral("{\"a b\nc\"}"), {"1:1 3 {", "1:2 4 a b\nc", "2:3 3 }", "2:4 5 "}},
+        {QStringLiteral("a #rest of; line\r\nb"), {"1:1 0 a", "1:3 6 rest of; line", "2:1 0 b", "2:2 5 "}},
+        {QStringLiteral("#\rx"), {"1:1 6 ", "2:1 0 x", "2:2 5 "}},
+        {QStringLiteral("[a\r\nb] c"), {"1:1 7 a\rb]", "2:4 0 c", "2:5 5 "}},
+        {QStringLiteral("[a;b"), {"1:1 7 a;", "1:4 0 b", "1:5 5 "}},
+        {QStringLiteral("x[ab"), {"1:1 0 x", "1:2 7 ab<end>", "1:5 5 "}},
         {QString::fromUtf16(u"\U0001F600 x"), {QString::fromUtf16(u"1:1 0 \U0001F600"), "1:4 0 x", "1:5 5 "}},
     };
     for (const TCase &c : cases)
