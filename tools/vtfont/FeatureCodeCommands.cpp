@@ -3,8 +3,8 @@
 // line.
 #include "VtCommand.h"
 
+#include "document/utils.loop.h"
 #include "featurecode/compiler.output.h"
-#include "featurecode/utils.loop.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include <QFile>
