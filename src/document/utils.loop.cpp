@@ -1,5 +1,7 @@
 #include "document/utils.loop.h"
 
+#include "layout/GlyphClass.h"
+
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
@@ -129,13 +131,13 @@ class TNameNormaliser {
 public:
     QString Normalised(const QString &aName)
     {
-        if (!GlobalGlyphNames)
+        if (!GlobalGlyphList)
             return aName;
         const qsizetype dot = aName.indexOf(u'.');
         const qint32 value = UnicodeValue(dot < 0 ? aName : aName.left(dot));
         if (value < 0)
             return aName;
-        const QString name = GlobalGlyphNames->GetGlyphNameEx(value);
+        const QString name = GlobalGlyphList->GetGlyphNameEx(value);
         return dot < 0 ? name : name + aName.mid(dot);
     }
 
@@ -145,8 +147,8 @@ private:
     qint32 UnicodeValue(const QString &aName)
     {
         if (fCodepoints.isEmpty())
-            for (int i = GlobalGlyphNames->GetCount() - 1; i >= 0; --i)
-                fCodepoints.insert(GlobalGlyphNames->GetItem(i)->GlyphName, GlobalGlyphNames->GetItem(i)->Codepoint);
+            for (int i = GlobalGlyphList->GetCount() - 1; i >= 0; --i)
+                fCodepoints.insert(GlobalGlyphList->GetItem(i)->GlyphName, GlobalGlyphList->GetItem(i)->Codepoint);
         const auto found = fCodepoints.constFind(aName);
         return found != fCodepoints.constEnd() ? *found : CodePointOfPrefixedName(aName);
     }
@@ -159,7 +161,7 @@ public:
     TGlyphNameReader(const QString &aText, QStringList &aList) : fText(aText), fList(aList)
     {
         for (QChar &c : fText)
-            if (c == QChar(8) || c == u'\n' || c == u'\r' || c == u',')
+            if (c == QChar(8) || c == u'\t' || c == u'\n' || c == u'\r' || c == u',')
                 c = u' ';
         fList.clear();
     }
@@ -173,16 +175,8 @@ public:
             ++fPos;
         if (fPos >= fText.size())
             return false;
-        if (fText[fPos] == u'"') {
-            const qsizetype close = fText.indexOf(u'"', fPos + 1);
-            if (close < 0) {
-                ++fPos;
-                return true;
-            }
-            aItem = fText.mid(fPos + 1, close - fPos - 1).trimmed();
-            fPos = close + 1;
-            return true;
-        }
+        if (fText[fPos] == u'"')
+            return ReadQuoted(aItem);
         if (fText[fPos] == u'-') {
             aMark = true;
             ++fPos;
@@ -212,6 +206,28 @@ public:
     }
 
 private:
+    // A doubled quote inside the quotes is one quote of the name, the way
+    // QuoteGlyphName writes it. Without a closing quote the opening one is
+    // dropped and the read yields no item.
+    bool ReadQuoted(QString &aItem)
+    {
+        QString name;
+        for (qsizetype i = fPos + 1; i < fText.size(); ++i) {
+            if (fText[i] != u'"') {
+                name += fText[i];
+            } else if (i + 1 < fText.size() && fText[i + 1] == u'"') {
+                name += u'"';
+                ++i;
+            } else {
+                aItem = name.trimmed();
+                fPos = i + 1;
+                return true;
+            }
+        }
+        ++fPos;
+        return true;
+    }
+
     QString fText;
     QStringList &fList;
     QSet<QString> fNormalised;
@@ -307,26 +323,46 @@ bool ExpandGlyphRanges(const QStringList &aStrings, QStringList &aList, bool aRa
     return ExpandGlyphRanges(aStrings.join(QStringLiteral("\r\n")), aList, aRanges);
 }
 
-bool FindRangeRunEnd(const QStringList &aList, int aStart, TLoopRun &aRun)
+namespace {
+
+// Runs over aCount names read through aName; aHex: hexadecimal runs count.
+bool findRun(int aCount, const std::function<QString(int)> &aName, int aStart, bool aHex, TLoopRun &aRun)
 {
     aRun = TLoopRun();
     TLoopInfo info, previous;
+    const QString first = aStart < aCount ? aName(aStart) : QString();
     // The names already compared with the range of the same kind, start and
     // form; only a longer range's new names need comparing then.
     int compared = 0;
-    for (int i = aStart + 2; i < aList.size(); ++i) {
-        if (!DetectLoop(aList[aStart], aList[i], info) || info.vLast - info.vFirst != i - aStart)
+    for (int i = aStart + 2; i < aCount; ++i) {
+        if (!DetectLoop(first, aName(i), info) || info.vLast - info.vFirst != i - aStart ||
+            (!aHex && info.vLoopType == ltHex))
             break;
         if (info.vLoopType != previous.vLoopType || info.vFirst != previous.vFirst ||
             info.vLength != previous.vLength || info.vBefore != previous.vBefore || info.vAfter != previous.vAfter)
             compared = 0;
         for (; compared <= i - aStart; ++compared)
-            if (info.Name(info.vFirst + compared) != aList[aStart + compared])
+            if (info.Name(info.vFirst + compared) != aName(aStart + compared))
                 return aRun.fKind != ltNone;
         aRun = {info.vLoopType, i};
         previous = info;
     }
     return aRun.fKind != ltNone;
+}
+
+} // namespace
+
+bool FindRangeRunEnd(const QStringList &aList, int aStart, TLoopRun &aRun)
+{
+    return findRun(int(aList.size()), [&aList](int aIndex) { return aList[aIndex]; }, aStart, true, aRun);
+}
+
+bool FindRangeRunEnd(const TGlyphClass &aClass, const std::function<QString(int)> &aGlyphName, int aStart,
+                     TLoopRun &aRun)
+{
+    const QList<int> &glyphs = aClass.Glyphs();
+    return findRun(
+        int(glyphs.size()), [&](int aIndex) { return aGlyphName(glyphs[aIndex]); }, aStart, false, aRun);
 }
 
 QString CompressToRanges(const QStringList &aList)
@@ -337,7 +373,7 @@ QString CompressToRanges(const QStringList &aList)
         parts << QuoteGlyphName(aList[i]);
         if (!FindRangeRunEnd(aList, i, run))
             continue;
-        parts << QStringLiteral("-") << QuoteGlyphName(aList[run.fLast]);
+        parts.last() += u'-' + QuoteGlyphName(aList[run.fLast]);
         i = run.fLast;
     }
     return parts.join(u' ');

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vt {
+
+class TGlyphClass;
 
 enum TLoopType { ltNone, ltChar, ltDigit, ltNumber, ltHex };
 
@@ -43,18 +47,24 @@ QString DigitName(QChar aChar);
 // The code of '0' to '9' for "zero" to "nine" (exact, lower case), else -1.
 int DigitFromName(const QString &aName);
 
-// The names of a text (separated by blanks, commas or line breaks; quoted
-// names may hold any of them) into aList, one per item; with aRanges "a - b"
-// stands for every name of the range. Of several names of one glyph (A and
-// uni0041) the first is kept. False when the list grew beyond 9,999 names;
-// the names read until then stay in aList.
+// The names of a text into aList, one per item: names are separated by
+// blanks, tabs, commas and line breaks; a quoted name may hold any of them,
+// a doubled quote inside standing for one quote; "a-c" and "a - c" stand for
+// every name of the range; without aRanges they are the one name "a-c". Of
+// several names of one glyph (A and uni0041) the first is kept. False when the
+// list grew beyond 9,999 names; the names read until then stay in aList.
 bool ExpandGlyphRanges(const QString &aStrings, QStringList &aList, bool aRanges = true);
+// The lines of aStrings as one text.
 bool ExpandGlyphRanges(const QStringList &aStrings, QStringList &aList, bool aRanges = true);
 
 // The longest run of at least three names from aStart that are consecutive
 // members of one range.
 bool FindRangeRunEnd(const QStringList &aList, int aStart, TLoopRun &aRun);
-// The names separated by blanks, runs written as "first - last".
+// The same over the names of a glyph class's glyphs; hexadecimal runs are not
+// joined there, as the feature languages expand no hexadecimal ranges.
+bool FindRangeRunEnd(const TGlyphClass &aClass, const std::function<QString(int)> &aGlyphName, int aStart,
+                     TLoopRun &aRun);
+// The names separated by blanks, runs written as "first-last".
 QString CompressToRanges(const QStringList &aList);
 // The name as it is written in such a text: quoted (quotes doubled) unless
 // it consists of A-Z, a-z, 0-9, '.', '_', '+' and '='.

@@ -173,5 +173,5 @@ TEST(FontRanges, CheckGlyphDefinitionsWritesAListCutAtItsLimitBackAsRanges)
     // 10,100 names: the expansion stops after the 10,000th.
     lines = QStringList{QStringLiteral("u10000-u12773")};
     EXPECT_EQ(font.CheckGlyphDefinitions(lines, true, true, true), 10000);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("u10000 - u1270F")});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("u10000-u1270F")});
 }

@@ -1,0 +1,165 @@
+// Tokens, token lists and the generic tokenizer. A language derives its token
+// class from TAbstractToken and its tokenizer from TTokenizer<T>; the
+// tokenizer knows only white space, command characters, words, line breaks
+// and two keyword lists, and leaves everything particular to the language's
+// hooks.
+#pragma once
+
+#include "featurecode/lists.linkedlist.h"
+#include "featurecode/tokenizer.settings.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+
+namespace vt {
+
+class TAbstractToken : public TLinkedListItem {
+public:
+    // Lines and columns count from 1.
+    TAbstractToken(int aLine, int aCol) : fCol(aCol), fLine(aLine) {}
+
+    int Line() const { return fLine; }
+    int Col() const { return fCol; }
+    QString Value() const { return GetValue(); }
+    QString Description() const { return GetDescription(); }
+
+    // The token as messages name it: a keyword, an operator or a quoted value.
+    virtual QString GetDescription() const = 0;
+    virtual QString GetValue() const = 0;
+    virtual void SetValue(const QString &aValue) = 0;
+    // One line describing the token for a dump; none for the base.
+    virtual QString GetDumpText() const { return QString(); }
+
+private:
+    int fCol;
+    int fLine;
+};
+
+template <class T>
+class TTokenList : public TLinkedList<T> {
+public:
+    // Every token's dump line, the end token's included; a diagnostic aid.
+    QString DumpToString() const
+    {
+        QString text;
+        for (const TLinkedListItem *item = this->First(); item; item = item->NextItem())
+            text += static_cast<const T *>(item)->GetDumpText();
+        return text;
+    }
+};
+
+VT_DECLARE_EXCEPTION(ETokenizerException, Exception);
+
+// Position keeping and the read operations, the same for every token class.
+class TTokenizerBase : public TObjectEx {
+public:
+    explicit TTokenizerBase(TTokenizerSettingsClass aSettingsClass);
+
+    TExceptionClass ExceptionClass() const override { return &ThrowAs<ETokenizerException>; }
+
+    // Forgets the text; line, column and position return to 1.
+    void Reset();
+    const TTokenizerSettings &Settings() const { return *fSettings; }
+
+protected:
+    // Raises "Tokenizer out of data" beyond the end of the text, so that a
+    // hook that looks ahead cannot read past it.
+    QChar CurrentChar() const;
+    bool HasData() const { return fCurrentPos <= fTokenData.size(); }
+    void Advance()
+    {
+        ++fCurrentPos;
+        ++fCurrentCol;
+    }
+    // Counts a line break whose character has been passed; a CR takes a
+    // following LF with it.
+    void NewLine(QChar aChar);
+    void SkipWhiteSpace();
+    QString ReadWord();
+    QString ReadLine();
+    virtual QString ReadUntilAny(std::initializer_list<QChar> aChars, QChar &aStop);
+    virtual QString ReadUntil(QChar aChar);
+
+    static bool IsLineBreak(QChar aChar) { return aChar == u'\r' || aChar == u'\n'; }
+
+    QString fTokenData;
+    int fCurrentCol = 1;
+    int fCurrentLine = 1;
+    int fCurrentPos = 1;
+    std::unique_ptr<TTokenizerSettings> fSettings;
+    bool fPrevIsSA = false;
+
+private:
+    // The builder's text as a string of its own, so that the builder keeps
+    // its buffer for the next read.
+    QString TakeBuilder() const { return QString(fBuilder.constData(), fBuilder.size()); }
+
+    QString fBuilder;
+};
+
+template <class T>
+class TTokenizer : public TTokenizerBase {
+public:
+    using TTokenizerBase::TTokenizerBase;
+
+    // Appends the tokens of aString to aTokens, then exactly one end token.
+    void Tokenize(const QString &aString, TTokenList<T> &aTokens)
+    {
+        Reset();
+        fTokenData = aString;
+        fTokens = &aTokens;
+        while (HasData()) {
+            std::unique_ptr<T> token = ReadToken();
+            if (!token)
+                break;
+            aTokens.Add(token.release());
+        }
+        std::unique_ptr<T> end = CreateToken();
+        HandleEndToken(end.get());
+        aTokens.Add(end.release());
+        fTokens = nullptr;
+    }
+
+protected:
+    // A new token of the language's token class at the given position.
+    virtual std::unique_ptr<T> GetTokenClass(int aLine, int aCol) const = 0;
+
+    virtual std::unique_ptr<T> ReadToken()
+    {
+        SkipWhiteSpace();
+        if (!HasData())
+            return nullptr;
+        std::unique_ptr<T> token = CreateToken();
+        const QChar c = CurrentChar();
+        if (fSettings->IsCommand(c)) {
+            HandleCommandChar(c, token.get());
+            return token;
+        }
+        const QString word = ReadWord();
+        if (const int i = fSettings->Keywords1().IndexOf(word); i >= 0)
+            HandleKeyword1(i, word, token.get());
+        else if (const int j = fSettings->Keywords2().IndexOf(word); j >= 0)
+            HandleKeyword2(j, word, token.get());
+        else
+            HandleWord(word, token.get());
+        return token;
+    }
+
+    // The language turns the command character at the current position (and
+    // what follows it) into aToken and consumes at least that character.
+    virtual void HandleCommandChar(QChar, T *) {}
+    virtual void HandleWord(const QString &, T *) {}
+    virtual void HandleEndToken(T *) {}
+    virtual void HandleKeyword1(int, const QString &, T *) {}
+    virtual void HandleKeyword2(int, const QString &, T *) {}
+
+    std::unique_ptr<T> CreateToken() const { return GetTokenClass(fCurrentLine, fCurrentCol); }
+    TTokenList<T> *Tokens() const { return fTokens; }
+
+private:
+    TTokenList<T> *fTokens = nullptr;
+};
+
+} // namespace vt
