@@ -7,12 +7,40 @@
 # vt_add_test(<name> LABEL <label> SOURCES <files...> [DEPS <targets...>])
 #   One GoogleTest executable for one library, registered with ctest under the
 #   label of its folder. Tests run offscreen with a private home and XDG folders.
+#
+# vt_use_precompiled_headers(<target>)
+#   For a program outside these helpers: the libraries' precompiled headers.
+
+# The standard and Qt headers that most units include, compiled once into
+# vt_precompiled and reused by every library and program; the tests add
+# GoogleTest and compile theirs once in vt_testsupport. Every target is built
+# with the same flags; the Qt module macros that differ between targets are
+# read only by QtTest, which is not among these headers.
+set(VT_PRECOMPILED_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <mutex> <optional> <set> <utility> <vector>
+  <QBuffer> <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
+  <QHash> <QIODevice> <QImage> <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QObject>
+  <QPainterPath> <QSet> <QString> <QStringList> <QtEndian>)
+set(VT_TEST_PRECOMPILED_HEADERS ${VT_PRECOMPILED_HEADERS}
+  <random> <thread> <QProcess> <QTemporaryDir> <gtest/gtest.h>)
+
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/Precompiled.cpp
+  CONTENT "// The unit that carries the precompiled headers of cmake/VeltraneTargets.cmake.\n")
+add_library(vt_precompiled OBJECT ${CMAKE_BINARY_DIR}/generated/Precompiled.cpp)
+target_link_libraries(vt_precompiled PRIVATE Qt6::Core Qt6::Gui)
+target_precompile_headers(vt_precompiled PRIVATE ${VT_PRECOMPILED_HEADERS})
+
+function(vt_use_precompiled_headers target)
+  target_precompile_headers(${target} REUSE_FROM vt_precompiled)
+endfunction()
 
 function(vt_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vt_use_precompiled_headers(${name})
   set_property(GLOBAL APPEND PROPERTY VT_LIBRARIES ${name})
 endfunction()
 
@@ -43,12 +71,11 @@ function(vt_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vt_testsupport)
-  set(test_home ${CMAKE_BINARY_DIR}/test-home/${name})
+  target_precompile_headers(${name} REUSE_FROM vt_testsupport)
+  # The environment, a private home above all, is the shared main's to set
+  # (tests/support/TestMain.cpp), so that a test started by hand runs as under ctest.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS ${ARG_LABEL}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;XDG_CACHE_HOME=${test_home}/cache;XDG_RUNTIME_DIR=${test_home}/runtime;VELTRANE_REPORT_SERVER=http://127.0.0.1:9/error.php"
-  )
+    PROPERTIES LABELS ${ARG_LABEL})
 endfunction()

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test. Extra arguments go to ctest (for example -L framework).
+#
+# The whole-font oracle sweeps walk a sample of their fonts, chosen to cover every
+# kind of font each test tells apart; VT_FULL_SWEEPS=1 in the environment makes
+# them walk all of them (test::sweepFonts in tests/support/TestPaths.h).
+# The build is a unity build with precompiled headers, linked with mold when
+# installed (lld next); cmake/FastBuild.cmake says how to change that.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"

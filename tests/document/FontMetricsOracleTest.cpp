@@ -24,8 +24,8 @@ TEST_P(FontMetricsOracle, MaximaExtremesBoxAndAverageWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontMetricsOracle,
-                         testing::Values("truetype/dejavu/DejaVuSans.ttf",
-                                         "truetype/liberation2/LiberationSerif-Regular.ttf"),
+                         testing::ValuesIn(test::sweepFonts<const char *>(
+                             {"truetype/liberation2/LiberationSerif-Regular.ttf"}, {"truetype/dejavu/DejaVuSans.ttf"})),
                          [](const testing::TestParamInfo<const char *> &info) {
                              QString name = QString::fromLatin1(info.param).section('/', -1).section('.', 0, 0);
                              return name.remove('-').toStdString();

@@ -44,8 +44,8 @@ TEST_P(GlyphNamesOracle, ProductionNamesAndCodePointOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, GlyphNamesOracle,
-                         testing::Values("truetype/dejavu/DejaVuSans.ttf",
-                                         "truetype/liberation2/LiberationSans-Regular.ttf"),
+                         testing::ValuesIn(test::sweepFonts<const char *>(
+                             {"truetype/dejavu/DejaVuSans.ttf"}, {"truetype/liberation2/LiberationSans-Regular.ttf"})),
                          [](const testing::TestParamInfo<const char *> &info) {
                              return info.index == 0 ? std::string("DejaVuSans") : std::string("LiberationSans");
                          });

@@ -93,7 +93,7 @@ std::vector<TRun> everything()
 
 TEST(OutlineActUndo, UndoAndRedoRestoreTheFontBlock)
 {
-    const std::vector<TRun> runs = qEnvironmentVariableIntValue("VT_ACT_ALL") == 1 ? everything() : sample();
+    const std::vector<TRun> runs = qEnvironmentVariableIntValue("VT_ACT_ALL") == 1 || test::fullSweeps() ? everything() : sample();
     QTemporaryDir dir;
     // Two at a time: each run spends most of its time opening the font.
     std::deque<std::size_t> waiting;

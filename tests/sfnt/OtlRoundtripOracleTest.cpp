@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vt {
 namespace {
 
@@ -15,11 +17,13 @@ using test::vtfontPath;
 
 // Every lookup kind comes back: DejaVu Sans has mark-to-ligature attachment,
 // Amiri cursive attachment and chaining rules.
-const char *const kRoundtripFonts[] = {
-    "truetype/dejavu/DejaVuSerif.ttf",     "truetype/liberation2/LiberationSans-Regular.ttf",
-    "truetype/ezra/SILEOT.ttf",            "opentype/cantarell/Cantarell-Regular.otf",
-    "truetype/dejavu/DejaVuSans.ttf",      "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
-};
+std::vector<const char *> RoundtripFonts()
+{
+    return test::sweepFonts<const char *>(
+        {"truetype/dejavu/DejaVuSans.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"},
+        {"truetype/dejavu/DejaVuSerif.ttf", "truetype/liberation2/LiberationSans-Regular.ttf",
+         "truetype/ezra/SILEOT.ttf", "opentype/cantarell/Cantarell-Regular.otf"});
+}
 
 // IN goes through otl-roundtrip twice (into folder/out.ttf and out2.ttf); the
 // oracle then checks OUT against IN and the second trip against the first.
@@ -37,7 +41,7 @@ void ExpectCleanRoundtrip(const QString &aIn, const QTemporaryDir &aFolder)
 
 TEST(OtlRoundtripOracleTest, TablesPassSanitizerShapeAlikeAndComeBackTheSame)
 {
-    for (const char *font : kRoundtripFonts) {
+    for (const char *font : RoundtripFonts()) {
         SCOPED_TRACE(font);
         QTemporaryDir folder;
         ExpectCleanRoundtrip(systemFont(QString::fromLatin1(font)), folder);

@@ -40,12 +40,12 @@ const TFontCase kFonts[] = {
     {"opentype/urw-base35/NimbusSans-Regular.otf", true},
 };
 
-// Three fonts by default; VT_RETABLE_ORACLE_ALL=1 takes every .ttf and .otf
-// under /usr/share/fonts.
+// Three fonts by default; VT_RETABLE_ORACLE_ALL=1 or VT_FULL_SWEEPS=1 takes
+// every .ttf and .otf under /usr/share/fonts.
 QStringList OracleFonts()
 {
     QStringList fonts;
-    if (qEnvironmentVariableIsSet("VT_RETABLE_ORACLE_ALL")) {
+    if (qEnvironmentVariableIsSet("VT_RETABLE_ORACLE_ALL") || test::fullSweeps()) {
         QDirIterator it(test::systemFont(QString()), {"*.ttf", "*.otf"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             fonts << it.next();

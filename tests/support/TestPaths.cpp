@@ -61,6 +61,11 @@ QString systemFont(const QString &relative)
     return QDir(QStringLiteral("/usr/share/fonts")).filePath(relative);
 }
 
+bool fullSweeps()
+{
+    return qEnvironmentVariableIntValue("VT_FULL_SWEEPS") == 1;
+}
+
 ProgramRun runProgram(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess process;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace vt::test {
 
 // The checkout's root and the build folder.
@@ -23,6 +25,19 @@ QByteArray runOraclePython(const QByteArray &code, const QStringList &arguments 
 
 // A font file shipped by a Debian package; skips nothing, the scripts install it.
 QString systemFont(const QString &relative);
+
+// Whole-font oracle sweeps walk every glyph of each font they are given. A
+// test run takes the fonts of `sample`, chosen to cover every kind of font the
+// test tells apart; VT_FULL_SWEEPS=1 in the environment adds those of `more`.
+bool fullSweeps();
+
+template <typename T>
+std::vector<T> sweepFonts(std::vector<T> sample, const std::vector<T> &more)
+{
+    if (fullSweeps())
+        sample.insert(sample.end(), more.begin(), more.end());
+    return sample;
+}
 
 // The outcome of a program a test ran: its exit code (-1 when it crashed or
 // did not finish in time) and what it printed.

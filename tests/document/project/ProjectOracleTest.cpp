@@ -115,7 +115,8 @@ TEST_P(ProjectOracleTest, RoundTripHoldsAndTheProjectDumpsLikeItsFont)
 {
     QTemporaryDir folder;
     const QString font = test::systemFont(QString::fromLatin1(GetParam().path));
-    const bool glyphs = GetParam().glyphsAlways || qEnvironmentVariableIsSet("VT_PROJECT_ORACLE_ALL");
+    const bool glyphs =
+        GetParam().glyphsAlways || qEnvironmentVariableIsSet("VT_PROJECT_ORACLE_ALL") || test::fullSweeps();
     const QStringList glyphOption = glyphs ? QStringList{"--glyphs"} : QStringList{};
     const QString project = folder.filePath(QStringLiteral("font.qzp"));
     QByteArray printed;
@@ -138,11 +139,13 @@ TEST_P(ProjectOracleTest, RoundTripHoldsAndTheProjectDumpsLikeItsFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ProjectOracleTest,
-                         ::testing::Values(TOracleFont{"truetype/dejavu/DejaVuSans.ttf", false},
-                                           TOracleFont{"truetype/liberation2/LiberationSerif-Regular.ttf", false},
-                                           TOracleFont{"opentype/urw-base35/NimbusSans-Regular.otf", true},
-                                           TOracleFont{"opentype/fonts-hosny-amiri/Amiri-Regular.ttf", false},
-                                           TOracleFont{"truetype/inter-vf/Inter-roman.var.ttf", true}));
+                         // TrueType, CFF and a variable font.
+                         ::testing::ValuesIn(test::sweepFonts<TOracleFont>(
+                             {{"truetype/liberation2/LiberationSerif-Regular.ttf", false},
+                              {"opentype/urw-base35/NimbusSans-Regular.otf", true},
+                              {"truetype/inter-vf/Inter-roman.var.ttf", true}},
+                             {{"truetype/dejavu/DejaVuSans.ttf", false},
+                              {"opentype/fonts-hosny-amiri/Amiri-Regular.ttf", false}})));
 
 TEST(ProjectCommands, NewProjectsAndErrors)
 {

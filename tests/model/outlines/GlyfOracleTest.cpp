@@ -44,9 +44,11 @@ TEST_P(GlyfOracle, GlifLinesParseToFontToolsPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, GlyfOracle,
-                         testing::Values("truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSerif.ttf",
-                                         "truetype/liberation2/LiberationSans-Regular.ttf",
-                                         "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"),
+                         // Plain outlines with hinting, and an Arabic font full of composites.
+                         testing::ValuesIn(test::sweepFonts<const char *>(
+                             {"truetype/liberation2/LiberationSans-Regular.ttf",
+                              "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"},
+                             {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSerif.ttf"})),
                          [](const testing::TestParamInfo<const char *> &info) {
                              QString name = QString::fromLatin1(info.param).section('/', -1).section('.', 0, 0);
                              return name.remove('-').toStdString();

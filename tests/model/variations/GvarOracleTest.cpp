@@ -83,5 +83,5 @@ TEST_P(GvarOracle, RebuiltHvarGivesEveryAdvanceDelta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inter, GvarOracle,
-                         testing::Values("truetype/inter-vf/Inter-roman.var.ttf",
-                                         "truetype/inter-vf/Inter-italic.var.ttf"));
+                         testing::ValuesIn(test::sweepFonts<const char *>(
+                             {"truetype/inter-vf/Inter-roman.var.ttf"}, {"truetype/inter-vf/Inter-italic.var.ttf"})));

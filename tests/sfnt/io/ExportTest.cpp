@@ -645,9 +645,11 @@ TEST_P(ExportOracle, AFontBecomesAValidFontWithItsOwnMappingsMetricsAndOutlines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ExportOracle,
-                         ::testing::Values("truetype/dejavu/DejaVuSans.ttf",
-                                           "truetype/liberation2/LiberationSerif-Regular.ttf",
-                                           "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"));
+                         // Plain outlines, and an Arabic font full of composites and marks.
+                         ::testing::ValuesIn(sweepFonts<const char *>(
+                             {"truetype/liberation2/LiberationSerif-Regular.ttf",
+                              "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"},
+                             {"truetype/dejavu/DejaVuSans.ttf"})));
 
 } // namespace
 } // namespace vt::test

@@ -49,8 +49,8 @@ TEST_P(LayerMetricsOracle, RandomExpressionsLandOnTheirMetric)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, LayerMetricsOracle,
-                         testing::Values("truetype/dejavu/DejaVuSans.ttf",
-                                         "opentype/fonts-hosny-amiri/Amiri-Regular.ttf"),
+                         testing::ValuesIn(test::sweepFonts<const char *>(
+                             {"truetype/dejavu/DejaVuSans.ttf"}, {"opentype/fonts-hosny-amiri/Amiri-Regular.ttf"})),
                          [](const testing::TestParamInfo<const char *> &info) {
                              QString name = QString::fromLatin1(info.param).section('/', -1).section('.', 0, 0);
                              return name.remove('-').toStdString();
