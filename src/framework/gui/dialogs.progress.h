@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/gui.applicationprogress.h"
+#include "framework/gui/Dialogs.h"
 #include "framework/gui/Forms.KVBase.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/threading.progress.types.h"
@@ -44,11 +45,6 @@ extern const TSnippetRec SAnalyzingProgress;
 
 // The unit's initialization: registers the snippets above.
 void RegisterProgressSnippets();
-
-// Modal results of the dialog (the values of the program's message dialogs).
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
-constexpr int mrClose = 8;
 
 class TProgressDialog : public TKVBaseForm, public IApplicationProcessListener {
     Q_OBJECT
