@@ -1,6 +1,7 @@
 #include "automation/composites/AnchorComposites.h"
 
 #include "document/DocumentTestData.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,28 @@ TEST_F(AnchorCompositesTest, FixedRecipesByNameFollowTheCodePointsInOrder)
         EXPECT_EQ(recipe->fCodePoint, -1);
         EXPECT_EQ(membersOf(recipe), cases[i].members) << cases[i].name;
         EXPECT_EQ(recipes.GetByGlyphName(QString::fromLatin1(cases[i].name)), recipe);
+    }
+}
+
+// The whole set, order and members, against an independent derivation from
+// the system's Unicode data.
+TEST_F(AnchorCompositesTest, BuiltinSetMatchesTheUnicodeData)
+{
+    const QList<QByteArray> theirs = test::runOracle(QStringLiteral("composite_recipes.py"),
+                                                     {QStringLiteral("/usr/share/unicode/UnicodeData.txt"),
+                                                      QStringLiteral("/usr/share/unicode/Scripts.txt")})
+                                         .split('\n');
+    TCommonCompositesInstance2 &recipes = TAnchorComposites::Instance();
+    ASSERT_EQ(theirs.size() - 1, recipes.Count());
+    for (int i = 0; i < recipes.Count(); ++i) {
+        const TCommonComposite &r = *recipes.Get(i);
+        QStringList members;
+        for (const TCommonCompositeMember &m : r.fMembers)
+            members << QStringLiteral("%1").arg(m.fCodePoints.value(0), 4, 16, QLatin1Char('0')).toUpper();
+        const QString ours = (r.fCodePoint >= 0 ? QStringLiteral("%1").arg(r.fCodePoint, 4, 16, QLatin1Char('0')).toUpper()
+                                                : QStringLiteral("-1"))
+                             + u'\t' + r.fGlyphName + u'\t' + members.join(u' ');
+        ASSERT_EQ(ours, QString::fromLatin1(theirs[i])) << "first difference at recipe " << i;
     }
 }
 
