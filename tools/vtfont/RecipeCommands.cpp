@@ -6,6 +6,8 @@
 
 #include "automation/composites/AnchorComposites.h"
 #include "automation/composites/CommonComposites.h"
+#include "automation/composites/GlyphComposer.h"
+#include "ImportedFont.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include <QJsonArray>
@@ -153,6 +155,39 @@ void runLoad(const VtArguments &aArguments)
         throw recipeError(error);
 }
 
+// What the composer alone makes of each named glyph.
+void runCompose(const QStringList &aPositional)
+{
+    if (aPositional.size() < 3)
+        throw recipeError(QStringLiteral("usage: recipes compose FONT GLYPH..."));
+    const std::unique_ptr<TImportedFont> imported = ImportFontFile(aPositional[1], ProgramFixGlyphNames());
+    TFontContainer &font = imported->font;
+    QJsonArray result;
+    for (const QString &name : aPositional.mid(2)) {
+        TGlyphContainer *glyph = nullptr;
+        if (!font.GlyphByName(name, glyph))
+            throw recipeError(QStringLiteral("no glyph %1").arg(name));
+        TGlyphComposer composer(font, -1);
+        composer.ComposeByGlyph(glyph->GetGlyphIndex());
+        if (composer.CommonComposite())
+            composer.ComposeByComposite();
+        else
+            composer.ComposeByLigatureName(glyph->GetGlyphIndex());
+        QJsonArray components;
+        for (const TGlyphComponent &c : composer.Composition().Items())
+            components.append(c.Glyph->Name());
+        result.append(QJsonObject{
+            {QStringLiteral("glyph"), name},
+            {QStringLiteral("valid"), composer.IsValid()},
+            {QStringLiteral("components"), components},
+            {QStringLiteral("masterCodePoint"), composer.MasterCodepoint()},
+            {QStringLiteral("smallCap"), composer.BaseAsSmallCap()},
+        });
+    }
+    TAnchorComposites::FreeInstance();
+    std::fputs((QJsonDocument(result).toJson(QJsonDocument::Compact) + '\n').constData(), stdout);
+}
+
 void RunRecipes(const VtArguments &aArguments)
 {
     const QStringList &positional = aArguments.Positional();
@@ -165,14 +200,17 @@ void RunRecipes(const VtArguments &aArguments)
         runBuiltin(positional);
     else if (action == QLatin1String("load"))
         runLoad(aArguments);
+    else if (action == QLatin1String("compose"))
+        runCompose(positional);
     else
         throw recipeError(QStringLiteral("unknown action %1").arg(action));
 }
 
 const VtCommandRegistrar recipesCommand({
     QStringLiteral("recipes"),
-    QStringLiteral("builtin [OUT.json] | load FILE.xml [OUT.json] [--save OUT.xml]"),
-    QStringLiteral("the built-in composite recipes, or a recipe file as read (and written back), as JSON"),
+    QStringLiteral("builtin [OUT.json] | load FILE.xml [OUT.json] [--save OUT.xml] | compose FONT GLYPH..."),
+    QStringLiteral("the built-in composite recipes, a recipe file as read (and written back), or the components the "
+                   "composer picks for glyphs of a font, as JSON"),
     {QStringLiteral("--save")},
     RunRecipes,
 });

@@ -81,5 +81,21 @@ TEST(RecipeToolTest, UnknownElementStopsTheLoadAndFails)
     EXPECT_EQ(json.value(QStringLiteral("error")).toString(), QStringLiteral("Unknown attribute <Foo> at <Composite>"));
 }
 
+TEST(RecipeToolTest, ComposesFromTheGlyphsOfRealFonts)
+{
+    const char *expected = "[{\"components\":[\"udieresis\",\"uni0304\"],\"glyph\":\"uni01D6\",\"masterCodePoint\":470,"
+                           "\"smallCap\":false,\"valid\":true},{\"components\":[\"dotlessi\",\"acutecomb\"],\"glyph\":"
+                           "\"iacute\",\"masterCodePoint\":237,\"smallCap\":false,\"valid\":true},{\"components\":[\"d\","
+                           "\"uni0315\"],\"glyph\":\"dcaron\",\"masterCodePoint\":271,\"smallCap\":false,\"valid\":true}]\n";
+    for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "truetype/liberation2/LiberationSerif-Regular.ttf"}) {
+        const test::ProgramRun run = test::runProgram(
+            test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("compose"),
+                                 test::systemFont(QString::fromLatin1(font)), QStringLiteral("uni01D6"),
+                                 QStringLiteral("iacute"), QStringLiteral("dcaron")});
+        EXPECT_EQ(run.exitCode, 0) << font << run.standardError.constData();
+        EXPECT_EQ(run.standardOutput.toStdString(), expected) << font;
+    }
+}
+
 } // namespace
 } // namespace vt
