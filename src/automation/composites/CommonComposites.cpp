@@ -62,6 +62,15 @@ QString friendlyCandidate(const QString &aUnicodeName)
     return candidate.isEmpty() ? titleCase(aUnicodeName.toLower()) : candidate;
 }
 
+// The completion places each member as the mark it stands for; names resolve
+// through the glyph-name list, which may load after the recipes.
+TCommonComposite *withCombiningMarks(TCommonComposite *aRecipe)
+{
+    for (TCommonCompositeMember &m : aRecipe->fMembers)
+        m.fCombiningMark = MasterCodePoint(m);
+    return aRecipe;
+}
+
 } // namespace
 
 void TCommonCompositesInstance1::Add(std::unique_ptr<TCommonComposite> aRecipe)
@@ -75,7 +84,7 @@ TCommonComposite *TCommonCompositesInstance1::GetByGlyphCodePoint(qint32 aCodePo
         return nullptr;
     for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
         if ((*it)->fCodePoint == aCodePoint)
-            return it->get();
+            return withCombiningMarks(it->get());
     return nullptr;
 }
 
@@ -85,7 +94,7 @@ TCommonComposite *TCommonCompositesInstance1::GetByGlyphName(const QString &aNam
         return nullptr;
     for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
         if ((*it)->fGlyphName == aName)
-            return it->get();
+            return withCombiningMarks(it->get());
     return nullptr;
 }
 

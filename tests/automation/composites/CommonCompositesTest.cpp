@@ -56,6 +56,24 @@ TEST_F(CommonCompositesTest, LaterRecipeWinsForTheSameKey)
     EXPECT_EQ(file.recipes.GetByGlyphName(QString()), nullptr);
 }
 
+// The completion places a member as the mark it stands for, named or mapped.
+TEST_F(CommonCompositesTest, LookupsGiveEachMemberItsMark)
+{
+    TLoaded file(recipeFile("DATA", composite("<GlyphMapping>192</GlyphMapping><Member><GlyphMapping>65</GlyphMapping>"
+                                              "</Member><Member><GlyphName>gravecomb.case</GlyphName></Member>"
+                                              "<Member><GlyphName>nosuchmark</GlyphName></Member>")
+                                        + composite("<GlyphName>x.alt</GlyphName><Member><GlyphMapping>803</GlyphMapping>"
+                                                    "<GlyphName>acutecomb</GlyphName></Member>")));
+    const TCommonComposite *byCode = file.recipes.GetByGlyphCodePoint(192);
+    ASSERT_NE(byCode, nullptr);
+    EXPECT_EQ(byCode->fMembers[0].fCombiningMark, 0x41);
+    EXPECT_EQ(byCode->fMembers[1].fCombiningMark, 0x300);
+    EXPECT_EQ(byCode->fMembers[2].fCombiningMark, -1);
+    const TCommonComposite *byName = file.recipes.GetByGlyphName(QStringLiteral("x.alt"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->fMembers[0].fCombiningMark, 0x323);
+}
+
 TEST_F(CommonCompositesTest, AlignmentEndsReadTheirUnitsAndWriteThemBack)
 {
     const struct {
