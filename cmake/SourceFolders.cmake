@@ -13,6 +13,7 @@ set(VT_SOURCE_FOLDERS
   document
   layout/shaping
   automation
+  automation/composites
   sfnt
   sfnt/cff
   sfnt/variations

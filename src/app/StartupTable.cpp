@@ -1,6 +1,7 @@
 #include "app/StartupTable.h"
 
 #include "automation/AutoMetricsUnit.h"
+#include "automation/composites/CompositesUnit.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -68,6 +69,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
+        {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

@@ -27,6 +27,8 @@ enum TAlignmentOffsetType : quint8 { aotNone, aotValue, aotPercentage, aotEm };
 struct TCommonCompositeMember {
     QList<qint32> fCodePoints;
     QStringList fGlyphNames;
+    // The id the recipe file gives the member; alignments and bases name it.
+    QString FObjectId;
     qint16 FXPos = 0;
     qint16 FYPos = 0;
     double FXScale = 1;
@@ -62,6 +64,9 @@ struct TCommonCompositeAlign {
 };
 
 struct TCommonComposite {
+    // The composed character, or -1 when the recipe is keyed by fGlyphName.
+    qint32 fCodePoint = -1;
+    QString fGlyphName;
     QList<TCommonCompositeMember> fMembers;
     QList<TCommonCompositeAlign> fAlignments;
     // A code point, or -1 to use the glyph named by the matching name.

@@ -1,0 +1,169 @@
+// The glyph composer on small fonts of boxes: which glyphs a glyph is built
+// from, with small-cap, case and narrow variants and ligature names of marks.
+#include "automation/composites/AnchorComposites.h"
+#include "automation/composites/GlyphComposer.h"
+
+#include "document/DocumentTestData.h"
+#include "document/TrueTypeFontManager.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayers.h"
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+const bool registered = (test::EnsureReferenceData(), true);
+
+// A glyph of the test font: a box from (0, bottom) to (width, top), advance
+// width + 50; the code point -1 leaves it unmapped.
+struct TBox {
+    const char *name;
+    qint32 codePoint;
+    int width, bottom, top;
+};
+
+// Letters at cap height 700 and x-height 500, marks above at 550..700.
+const TBox kH{"H", 0x48, 500, 0, 700}, kX{"x", 0x78, 400, 0, 500}, kA{"A", 0x41, 500, 0, 700},
+    kSmallA{"a", 0x61, 400, 0, 500}, kAcute{"acutecomb", 0x301, 300, 550, 700},
+    kAcuteCase{"acutecomb.case", -1, 300, 750, 850};
+
+struct TTestFont {
+    TTrueTypeFontManager manager;
+    TFontContainer &font;
+
+    explicit TTestFont(const QList<TBox> &aGlyphs) : font(manager.FontContainer())
+    {
+        font.Init(false, 0);
+        font.fGlobalMetrics.SetUnitsPerEm(1000);
+        font.FontMasters().DefaultMaster()->Metrics().SetCapHeight(700);
+        font.FontMasters().DefaultMaster()->Metrics().SetxHeight(500);
+        font.BeginUpdate();
+        for (const TBox &b : aGlyphs) {
+            TGlyphContainer *glyph = font.AddGlyph(QString::fromLatin1(b.name));
+            if (b.codePoint >= 0)
+                font.AddCharacter(b.codePoint, glyph->GetGlyphIndex());
+            TContour &c = glyph->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+            for (auto [x, y] : {std::pair{0, b.bottom}, {b.width, b.bottom}, {b.width, b.top}, {0, b.top}})
+                c.AddNewPointDouble(x, y, true);
+            glyph->Layers().DefaultMaster()->Metrics().InitAW(b.width + 50);
+        }
+        font.EndUpdate();
+    }
+
+    // The composition's glyph names, or "invalid".
+    std::string Compose(const QString &aGlyph, int aNarrowWidth = -1)
+    {
+        TGlyphContainer *glyph = nullptr;
+        EXPECT_TRUE(font.GlyphByName(aGlyph, glyph)) << aGlyph.toStdString();
+        if (!glyph)
+            return std::string();
+        TGlyphComposer composer(font, aNarrowWidth);
+        composer.ComposeByGlyph(glyph->GetGlyphIndex());
+        if (composer.CommonComposite())
+            composer.ComposeByComposite();
+        else
+            composer.ComposeByLigatureName(glyph->GetGlyphIndex());
+        if (!composer.IsValid())
+            return "invalid";
+        QStringList names;
+        for (const TGlyphComponent &c : composer.Composition().Items())
+            names << c.Glyph->Name();
+        return names.join(u' ').toStdString();
+    }
+};
+
+TBox unmapped(const char *aName, const TBox &aShape)
+{
+    return TBox{aName, -1, aShape.width, aShape.bottom, aShape.top};
+}
+
+class GlyphComposerTest : public ::testing::Test {
+protected:
+    void TearDown() override { TAnchorComposites::FreeInstance(); }
+};
+
+TEST_F(GlyphComposerTest, ComposesFromTheStyledVariants)
+{
+    const TBox aacute{"aacute", 0xE1, 0, 0, 0}, capitalAacute{"Aacute", 0xC1, 0, 0, 0};
+    const struct {
+        const char *label;
+        QList<TBox> glyphs;
+        const char *glyph;
+        const char *components;
+    } cases[] = {
+        {"small cap with its own mark", {kA, kSmallA, kAcute, unmapped("a.sc", kSmallA), unmapped("acutecomb.sc", kAcute),
+                                          unmapped("Aacute.sc", kA)}, "Aacute.sc", "a.sc acutecomb.sc"},
+        {"small cap falls back to the case mark", {kA, kSmallA, kAcute, kAcuteCase, unmapped("a.sc", kSmallA),
+                                                   unmapped("Aacute.sc", kA)}, "Aacute.sc", "a.sc acutecomb.case"},
+        {"small cap falls back to the plain mark", {kA, kSmallA, kAcute, unmapped("a.sc", kSmallA), unmapped("acutecomb.cap", kAcute),
+                                                    unmapped("Aacute.sc", kA)}, "Aacute.sc", "a.sc acutecomb"},
+        {"smcp takes the cap mark", {kA, kSmallA, kAcute, unmapped("a.smcp", kSmallA), unmapped("acutecomb.cap", kAcute),
+                                     unmapped("Aacute.smcp", kA)}, "Aacute.smcp", "a.smcp acutecomb.cap"},
+        {"small cap without its base letter", {kA, kSmallA, kAcute, kAcuteCase, unmapped("acutecomb.sc", kAcute),
+                                               unmapped("Aacute.sc", kA)}, "Aacute.sc", "invalid"},
+        {"dotted i small cap from i.sc", {{"i", 0x69, 100, 0, 700}, {"idotless", 0x131, 100, 0, 500},
+                                          {"dotaccentcomb", 0x307, 100, 550, 650}, unmapped("i.sc", kSmallA),
+                                          unmapped("idotless.sc", kSmallA), unmapped("idotaccent.sc", kSmallA)},
+         "idotaccent.sc", "i.sc dotaccentcomb"},
+        {"capital takes the case mark", {kH, kX, kA, kAcute, kAcuteCase, capitalAacute}, "Aacute", "A acutecomb.case"},
+        {"small letter takes the plain mark", {kH, kX, kSmallA, kAcute, kAcuteCase, aacute}, "aacute", "a acutecomb"},
+        {"missing base", {kH, kX, kAcute, capitalAacute}, "Aacute", "invalid"},
+        {"ready-made base with a mark", {{"u", 0x75, 400, 0, 500}, {"udieresis", 0xFC, 400, 0, 700},
+                                         {"dieresiscomb", 0x308, 300, 550, 650}, {"macroncomb", 0x304, 300, 550, 600},
+                                         {"udieresismacron", 0x1D6, 0, 0, 0}}, "udieresismacron", "udieresis macroncomb"},
+        {"dotless i under an acute", {{"i", 0x69, 100, 0, 700}, {"dotlessi", 0x131, 100, 0, 500}, kAcute,
+                                      {"iacute", 0xED, 0, 0, 0}}, "iacute", "dotlessi acutecomb"},
+        {"ligature of marks", {kAcute, {"gravecomb", 0x300, 300, 550, 700}, unmapped("gravecomb_acutecomb", kAcute)},
+         "gravecomb_acutecomb", "gravecomb acutecomb"},
+        {"ligature of letters", {{"f", 0x66, 300, 0, 700}, {"i", 0x69, 100, 0, 700}, unmapped("f_i", kA)}, "f_i",
+         "invalid"},
+    };
+    for (const auto &c : cases) {
+        TTestFont font(c.glyphs);
+        EXPECT_EQ(font.Compose(QString::fromLatin1(c.glyph)), std::string(c.components)) << c.label;
+    }
+}
+
+TEST_F(GlyphComposerTest, MarksAboveTallLettersTakeTheCaseVariant)
+{
+    const TBox dot{"dotaccentcomb", 0x307, 100, 550, 650}, dotCase{"dotaccentcomb.case", -1, 100, 750, 850};
+    const struct {
+        TBox letter;
+        TBox composed;
+        const char *components;
+    } cases[] = {
+        {{"d", 0x64, 400, 0, 700}, {"ddotaccent", 0x1E0B, 0, 0, 0}, "d dotaccentcomb.case"}, // ink at cap height
+        {{"d", 0x64, 400, 0, 610}, {"ddotaccent", 0x1E0B, 0, 0, 0}, "d dotaccentcomb.case"}, // nearer the cap height
+        {{"d", 0x64, 400, 0, 590}, {"ddotaccent", 0x1E0B, 0, 0, 0}, "d dotaccentcomb"},      // nearer the x-height
+        {{"p", 0x70, 400, -200, 500}, {"pdotaccent", 0x1E57, 0, 0, 0}, "p dotaccentcomb"},
+    };
+    for (const auto &c : cases) {
+        TTestFont font({kH, kX, c.letter, dot, dotCase, c.composed});
+        EXPECT_EQ(font.Compose(QString::fromLatin1(c.composed.name)), std::string(c.components))
+            << c.letter.name << " " << c.letter.top;
+    }
+}
+
+TEST_F(GlyphComposerTest, NarrowBasesTakeNarrowMarks)
+{
+    const struct {
+        TBox base;
+        TBox composed;
+        int narrowWidth;
+        const char *components;
+    } cases[] = {
+        {{"dotlessi", 0x131, 150, 0, 500}, {"iacute", 0xED, 0, 0, 0}, 300, "dotlessi acutecomb.narrow"},
+        {{"a", 0x61, 400, 0, 500}, {"aacute", 0xE1, 0, 0, 0}, 300, "a acutecomb"},
+        {{"dotlessi", 0x131, 150, 0, 500}, {"iacute", 0xED, 0, 0, 0}, -1, "dotlessi acutecomb"},
+    };
+    for (const auto &c : cases) {
+        TTestFont font({kH, kX, c.base, kAcute, unmapped("acutecomb.narrow", kAcute), c.composed});
+        EXPECT_EQ(font.Compose(QString::fromLatin1(c.composed.name), c.narrowWidth), std::string(c.components))
+            << c.base.name << " " << c.narrowWidth;
+    }
+}
+
+} // namespace
+} // namespace vt

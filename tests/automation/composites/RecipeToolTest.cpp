@@ -1,0 +1,101 @@
+// The developer tool's "recipes" subcommand over a recipe file: load, write
+// back and load again.
+#include "support/TestPaths.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+// Latin-1 bytes with one name as a character reference, ids by name.
+const QByteArray kRecipeFile =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Data><Composites>\n"
+    "<Composite><GlyphName>\xE9.ss01</GlyphName><AdvanceWidth>600</AdvanceWidth>"
+    "<Member id='1'><GlyphName>\xE9</GlyphName><XScale>0.8</XScale></Member>"
+    "<Member id='2'><GlyphName>&#337;</GlyphName><GlyphMapping>779</GlyphMapping><Base>1</Base><YPos>-20</YPos></Member>"
+    "<AlignVertical><Source><Member>2</Member><Position>Bottom</Position><Offset>50%</Offset></Source>"
+    "<Dest><Member>1</Member><Position>0</Position><Offset>2em</Offset></Dest></AlignVertical>"
+    "</Composite>\n"
+    "<Composite><GlyphMapping>336</GlyphMapping><Member id='1'><GlyphMapping>79</GlyphMapping></Member>"
+    "<Member id='2'><GlyphMapping>779</GlyphMapping><Pos>Auto</Pos></Member></Composite>\n";
+
+QByteArray readAll(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+TEST(RecipeToolTest, LoadSaveAndLoadAgainKeepEveryName)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.xml")), saved = dir.filePath(QStringLiteral("saved.xml"));
+    ASSERT_TRUE(writeAll(in, kRecipeFile + "</Composites></Data>"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("load"), in,
+                                                    dir.filePath(QStringLiteral("first.json")), QStringLiteral("--save"),
+                                                    saved}),
+              0);
+    const QByteArray written = readAll(saved);
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(written));
+    const QJsonObject first = QJsonDocument::fromJson(readAll(dir.filePath(QStringLiteral("first.json")))).object();
+    EXPECT_EQ(first.value(QStringLiteral("count")).toInt(), 2);
+    EXPECT_TRUE(first.value(QStringLiteral("error")).isNull());
+    const QJsonObject recipe = first.value(QStringLiteral("recipes")).toArray().at(0).toObject();
+    EXPECT_EQ(recipe.value(QStringLiteral("glyphName")).toString(), QStringLiteral("\u00E9.ss01"));
+    EXPECT_EQ(recipe.value(QStringLiteral("members")).toArray().at(1).toObject().value(QStringLiteral("glyphNames")),
+              QJsonArray{QStringLiteral("\u0151")});
+
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("load"), saved,
+                                                    dir.filePath(QStringLiteral("second.json"))}),
+              0);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("second.json"))), readAll(dir.filePath(QStringLiteral("first.json"))));
+}
+
+TEST(RecipeToolTest, UnknownElementStopsTheLoadAndFails)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.xml"));
+    ASSERT_TRUE(writeAll(in, kRecipeFile + "<Composite><GlyphMapping>337</GlyphMapping><Foo/></Composite>"
+                                           "<Composite><GlyphMapping>338</GlyphMapping></Composite></Composites></Data>"));
+    const QString out = dir.filePath(QStringLiteral("out.json"));
+    const test::ProgramRun run =
+        test::runProgram(test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("load"), in, out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("vtfont: recipes: Unknown attribute <Foo> at <Composite>"))
+        << run.standardError.constData();
+    const QJsonObject json = QJsonDocument::fromJson(readAll(out)).object();
+    EXPECT_EQ(json.value(QStringLiteral("count")).toInt(), 2);
+    EXPECT_EQ(json.value(QStringLiteral("error")).toString(), QStringLiteral("Unknown attribute <Foo> at <Composite>"));
+}
+
+TEST(RecipeToolTest, ComposesFromTheGlyphsOfRealFonts)
+{
+    const char *expected = "[{\"components\":[\"udieresis\",\"uni0304\"],\"glyph\":\"uni01D6\",\"masterCodePoint\":470,"
+                           "\"smallCap\":false,\"valid\":true},{\"components\":[\"dotlessi\",\"acutecomb\"],\"glyph\":"
+                           "\"iacute\",\"masterCodePoint\":237,\"smallCap\":false,\"valid\":true},{\"components\":[\"d\","
+                           "\"uni0315\"],\"glyph\":\"dcaron\",\"masterCodePoint\":271,\"smallCap\":false,\"valid\":true}]\n";
+    for (const char *font : {"truetype/dejavu/DejaVuSans.ttf", "truetype/liberation2/LiberationSerif-Regular.ttf"}) {
+        const test::ProgramRun run = test::runProgram(
+            test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("compose"),
+                                 test::systemFont(QString::fromLatin1(font)), QStringLiteral("uni01D6"),
+                                 QStringLiteral("iacute"), QStringLiteral("dcaron")});
+        EXPECT_EQ(run.exitCode, 0) << font << run.standardError.constData();
+        EXPECT_EQ(run.standardOutput.toStdString(), expected) << font;
+    }
+}
+
+} // namespace
+} // namespace vt
