@@ -17,11 +17,6 @@ std::unique_ptr<TCommonCompositesInstance2> gBuiltin;
 constexpr qint32 kCaron = 0x030C;
 constexpr qint32 kCedilla = 0x0327;
 
-const TUnicodeMapping *infoOf(qint32 aCodePoint)
-{
-    return GlobalUnicodeNames ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 // A decomposition into a base and one combining mark of the basic block.
 bool isBaseAndMark(const TUnicodeMapping *aInfo)
 {
@@ -95,7 +90,7 @@ bool recipeBefore(const std::unique_ptr<TCommonComposite> &a, const std::unique_
 
 void AddMembersFromUnicodeMapping(TCommonComposite &aRecipe, qint32 aBase, qint32 aMark)
 {
-    const TUnicodeMapping *base = infoOf(aBase);
+    const TUnicodeMapping *base = UnicodeInfoOf(aBase);
     if (isBaseAndMark(base)) {
         AddMembersFromUnicodeMapping(aRecipe, base->DecompositionMapping1, base->DecompositionMapping2);
     } else {
@@ -143,6 +138,11 @@ void TAnchorComposites::FreeInstance()
 {
     const std::lock_guard<std::mutex> lock(gBuiltinLock);
     gBuiltin.reset();
+}
+
+const TUnicodeMapping *UnicodeInfoOf(qint32 aCodePoint)
+{
+    return GlobalUnicodeNames && aCodePoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
 }
 
 } // namespace vt

@@ -7,6 +7,12 @@
 
 namespace vt {
 
+class TUnicodeMapping;
+
+// The reference data of a code point; null without the Unicode data or for
+// a negative code point (a glyph without one).
+const TUnicodeMapping *UnicodeInfoOf(qint32 aCodePoint);
+
 class TCommonCompositesInstance2 : public TCommonCompositesInstance1 {
 public:
     // Builds the recipes from the loaded Unicode data and scripts.

@@ -14,14 +14,9 @@ namespace vt {
 
 namespace {
 
-const TUnicodeMapping *infoOf(qint32 aCodePoint)
-{
-    return GlobalUnicodeNames && aCodePoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 bool isMarkCode(qint32 aCodePoint)
 {
-    const TUnicodeMapping *info = infoOf(aCodePoint);
+    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
     return info && info->GeneralCategory == gcNonspacingMark;
 }
 
@@ -32,13 +27,13 @@ bool isMarkGlyph(const TGlyphContainer *aGlyph)
 
 bool isUppercaseLetter(qint32 aCodePoint)
 {
-    const TUnicodeMapping *info = infoOf(aCodePoint);
+    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
     return info && info->GeneralCategory == gcUppercaseLetter;
 }
 
 bool isCasedLetter(qint32 aCodePoint)
 {
-    const TUnicodeMapping *info = infoOf(aCodePoint);
+    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
     return info && (info->GeneralCategory == gcUppercaseLetter || info->GeneralCategory == gcLowercaseLetter);
 }
 
@@ -158,7 +153,7 @@ TCompositeInfo TComposition::findByBuiltName(int aStart, bool aSmallCaps) const
         return result;
     const TGlyphComponent *base = GetFirstNonMarkBefore(aStart);
     const qint32 baseCode = base ? base->CodePoints.first() : -1;
-    const bool uppercase = infoOf(baseCode) && (isUppercaseLetter(baseCode) || aSmallCaps);
+    const bool uppercase = UnicodeInfoOf(baseCode) && (isUppercaseLetter(baseCode) || aSmallCaps);
     QStringList ligature;
     QString shortForm;
     bool shortValid = true, allMarks = true;
@@ -221,7 +216,7 @@ void TGlyphComposer::ComposeByGlyph(int aGlyph)
             u = 0x006A;
         else if (fGlyphNameBase == QLatin1String("idotaccent"))
             u = 0x0069;
-        const TUnicodeMapping *info = infoOf(u);
+        const TUnicodeMapping *info = UnicodeInfoOf(u);
         if (info && info->UppercaseMapping >= 0)
             u = info->UppercaseMapping;
     }
@@ -251,9 +246,9 @@ TComposition TGlyphComposer::workList() const
         if (j == 0 && fBaseAsSmallCap) {
             // A small cap is built on the small letter's small-cap glyph.
             const qint32 first = member.fCodePoints.value(0, -1);
-            const TUnicodeMapping *info = infoOf(first);
+            const TUnicodeMapping *info = UnicodeInfoOf(first);
             component.MasterCodePoint = info && info->LowercaseMapping >= 0 ? info->LowercaseMapping : first;
-            if (infoOf(component.MasterCodePoint))
+            if (UnicodeInfoOf(component.MasterCodePoint))
                 component.CodePoints << component.MasterCodePoint;
         } else {
             component.BasedOn(member);
@@ -316,7 +311,7 @@ bool TGlyphComposer::takesCaseVariant(const TComposition &aWork, int aTail, qint
     if (fBaseAsSmallCap)
         return true;
     const TGlyphComponent *base = aWork.GetFirstNonMarkBefore(aTail);
-    if (!base || base->CodePoints.isEmpty() || !infoOf(base->CodePoints.first()))
+    if (!base || base->CodePoints.isEmpty() || !UnicodeInfoOf(base->CodePoints.first()))
         return false;
     const qint32 code = base->CodePoints.first();
     if (isUppercaseLetter(code))
@@ -339,7 +334,7 @@ void TGlyphComposer::ComposeByComposite()
     TComposition work = workList();
     int i = 1;
     while (work.Count() > 0) {
-        const TUnicodeMapping *info = i < work.Count() ? infoOf(work.Items()[size_t(i)].MasterCodePoint) : nullptr;
+        const TUnicodeMapping *info = i < work.Count() ? UnicodeInfoOf(work.Items()[size_t(i)].MasterCodePoint) : nullptr;
         const qint32 combiningClass = info ? info->CanonicalCombiningClass : -1;
         TCompositeInfo found = work.FindComposite(i, fBaseAsSmallCap);
         if (found.Valid && !fGlyphNameSuffix.isEmpty())
