@@ -17,12 +17,14 @@
 //                                      handed over by other processes are appended
 //                                      to the file ("<source>\t<args joined by TAB>"),
 //                                      after a line "ready" once this instance
-//                                      answers other processes.
+//                                      answers other processes;
+//   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
+//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line.
 #include "app/FormUpdate.h"
-#include "app/MainFrm.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
+#include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
 #include "framework/ipc.multiinstance.h"
@@ -43,6 +45,8 @@
 namespace vt {
 
 namespace {
+
+using shell::TMainFormVeltrane;
 
 bool TestFlag(const char *aName)
 {
@@ -193,7 +197,8 @@ void TMainProcedure::RunApplication()
     QApplication::setFont(font);
     // Read by the action updates of the main window.
     fApplication->setProperty("ActionUpdateDelay", 50);
-    QApplication::setApplicationDisplayName(QStringLiteral("Karvello Veltrane"));
+    // No application display name: the X11 platform would append it to every
+    // window title, and the main window's title is its caption alone.
     new TdmMedia(&*fApplication, ModifiersAtStart());
 
     fSplash = std::make_unique<TSplashForm>(nullptr, SplashDataModules());
