@@ -8,7 +8,8 @@
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
 //                                      procedure's decisions are written to stderr,
-//                                      and the main window's colours once it shows;
+//                                      and the main window's colours and title once
+//                                      it shows;
 //   VELTRANE_TEST_CTRL_AT_START=1      the program starts as if Ctrl were held; the
 //                                      first message box is named on stderr by its
 //                                      title ("message box: <title>") and answered
@@ -227,6 +228,7 @@ void TMainProcedure::RunApplication()
     RecordHandedOverArguments();
     mainWindow->show();
     TraceColours(*mainWindow);
+    Trace(qPrintable(QStringLiteral("main window title: \"%1\"").arg(mainWindow->windowTitle())));
     if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
         QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
     fExitCode = QApplication::exec();

@@ -253,9 +253,17 @@ void TMainFormVeltrane::CreatePanels()
         panel->setObjectName(QString::fromLatin1(definition.Name));
         auto *content = new TKVBaseFrame(panel);
         content->setObjectName(QString::fromLatin1(definition.Name) + QStringLiteral("Frame"));
+        content->setMinimumWidth(Scaled(*this, 120));
         panel->setWidget(content);
-        addDockWidget(Qt::RightDockWidgetArea, panel);
+        addDockWidget(qstrcmp(definition.Name, "dpPreview") == 0 ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
+                      panel);
     }
+    // The glyph's own panels share one place; the design layout shows the first.
+    QDockWidget *glyphProperties = findChild<QDockWidget *>(QStringLiteral("dpGlyphProperties"));
+    for (const char *name : {"dpGlyphMembers", "dpAnchors"})
+        tabifyDockWidget(glyphProperties, findChild<QDockWidget *>(QString::fromLatin1(name)));
+    glyphProperties->raise();
+    resizeDocks({glyphProperties}, {Scaled(*this, 260)}, Qt::Horizontal);
     // The Find panel floats: it has no place among the docked panels.
     QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
     find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable);
