@@ -1,6 +1,7 @@
 #include "gui/shell/DockLayout.h"
 
 #include "framework/System.h"
+#include "gui/shell/MainFormPosition.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int MaxSiteExtent = 20000;
 constexpr int ReducedSiteExtent = 200;
-
-QScreen *NearestScreen(QPoint aPoint)
-{
-    QScreen *nearest = QGuiApplication::primaryScreen();
-    qint64 best = -1;
-    for (QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const int dx = aPoint.x() < area.left() ? area.left() - aPoint.x() : std::max(0, aPoint.x() - area.right());
-        const int dy = aPoint.y() < area.top() ? area.top() - aPoint.y() : std::max(0, aPoint.y() - area.bottom());
-        const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = screen;
-        }
-    }
-    return nearest;
-}
 
 // A floating panel wider or taller than any screen is cut down, and one whose
 // top edge or centre lies off its nearest monitor is moved onto it, staggered

@@ -26,15 +26,17 @@ QScreen *ScreenAt(QPoint aPoint)
     return nullptr;
 }
 
+} // namespace
+
 QScreen *NearestScreen(QPoint aPoint)
 {
-    if (QScreen *screen = ScreenAt(aPoint))
-        return screen;
     QScreen *nearest = QGuiApplication::primaryScreen();
     qint64 best = -1;
     for (QScreen *screen : QGuiApplication::screens()) {
-        const QPoint d = screen->availableGeometry().center() - aPoint;
-        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        const QRect area = screen->availableGeometry();
+        const int dx = aPoint.x() < area.left() ? area.left() - aPoint.x() : std::max(0, aPoint.x() - area.right());
+        const int dy = aPoint.y() < area.top() ? area.top() - aPoint.y() : std::max(0, aPoint.y() - area.bottom());
+        const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
         if (best < 0 || distance < best) {
             best = distance;
             nearest = screen;
@@ -42,8 +44,6 @@ QScreen *NearestScreen(QPoint aPoint)
     }
     return nearest;
 }
-
-} // namespace
 
 QString RegistryFileName()
 {

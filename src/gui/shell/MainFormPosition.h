@@ -6,12 +6,17 @@
 
 #include <QString>
 
+class QPoint;
+class QScreen;
 class QWidget;
 
 namespace vt::shell {
 
 // The main window's key.
 inline constexpr char MainWindowPositionKey[] = "Software/Karvello/Veltrane/15.0/Position/Main Window";
+
+// The monitor whose work area is nearest to a point (the one holding it, when any).
+QScreen *NearestScreen(QPoint aPoint);
 
 // The registry file in the settings folder.
 QString RegistryFileName();

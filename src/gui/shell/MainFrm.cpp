@@ -10,11 +10,13 @@
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/MainFormPosition.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -109,6 +111,8 @@ constexpr int PreferredFamilyButtonLeft = 8;
 constexpr int PreferredFamilyButtonWidth = 160;
 constexpr int FindPanelWidth = 300;
 constexpr int FindPanelBottom = 40;
+
+constexpr char GenericKeyPressProperty[] = "vtGenericKeyPress";
 
 const QString CaptionBase = QStringLiteral("Karvello Veltrane");
 
@@ -309,6 +313,9 @@ bool TMainFormVeltrane::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     if (aWatched == statusBar() && aEvent->type() == QEvent::Resize)
         LayoutStatusBar();
+    if (aEvent->type() == QEvent::KeyPress && aWatched->property(GenericKeyPressProperty).toBool() &&
+        GenericKeyPress(static_cast<QKeyEvent *>(aEvent)->key()))
+        return true;
     return TKVBaseMainForm::eventFilter(aWatched, aEvent);
 }
 
@@ -471,6 +478,34 @@ void TMainFormVeltrane::ActiveControlChange()
 void TMainFormVeltrane::ForceProcessControl()
 {
     ProcessControl(true);
+}
+
+void TMainFormVeltrane::SetAllGenericKeyPress(QWidget &aOwner)
+{
+    for (QWidget *control : aOwner.findChildren<QWidget *>()) {
+        if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control) &&
+            !qobject_cast<QAbstractSpinBox *>(control))
+            continue;
+        control->setProperty(GenericKeyPressProperty, true);
+        control->installEventFilter(this);
+    }
+}
+
+// Enter commits at once; Escape gives the panels the document's values back
+// and leaves the control, so the abandoned text is never committed.
+bool TMainFormVeltrane::GenericKeyPress(int aKey)
+{
+    if (aKey == Qt::Key_Return || aKey == Qt::Key_Enter) {
+        ProcessControl(true);
+        return true;
+    }
+    if (aKey != Qt::Key_Escape || !fActiveFormInfo.ActiveDocument())
+        return false;
+    RouteChange({mcFontProperties});
+    fActiveControlInfo.Control = nullptr;
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    return true;
 }
 
 // The value goes to the document it was typed for, also when the focus has

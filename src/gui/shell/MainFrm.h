@@ -69,6 +69,9 @@ public:
     // change updates at once; anything else invalidates and updates.
     void RouteChange(TModelChanges aChanges);
     void ForceProcessControl();
+    // Lets Enter commit and Escape restore every edit, combo box and number
+    // box that aOwner holds; the property panels call it on themselves.
+    void SetAllGenericKeyPress(QWidget &aOwner);
     // Closes the document panels from the last tab to the first until one
     // refuses; true when none is left.
     bool CloseAllDocuments(bool aRemember, bool aForce);
@@ -123,6 +126,7 @@ private:
     void ActiveFormChange();
     void ActiveControlChange();
     void ProcessControl(bool aForce);
+    bool GenericKeyPress(int aKey);
     void UpdateMenuItems();
     void UpdateCaption();
     void RefreshPanels(TModelChanges aChanges);

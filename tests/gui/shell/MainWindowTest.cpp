@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -384,4 +386,44 @@ TEST_F(UpdateCycleTest, CommandBracketHoldsCommitsAndActivation)
     EXPECT_EQ(commits, 1);
 }
 
+TEST_F(UpdateCycleTest, EnterCommitsAndEscapeRestores)
+{
+    Focus(AddDocument(fFonts[0])->Edit);
+    QWidget *properties = Panel(*fWindow, "dpGlyphProperties")->widget();
+    auto *edit = new QLineEdit(properties);
+    edit->show();
+    fWindow->SetAllGenericKeyPress(*properties);
+    Focus(edit);
+    std::vector<std::pair<IFrameFont *, QWidget *>> commits;
+    fWindow->OnCommitControl = [&commits](IFrameFont *aDocument, QWidget *aControl) {
+        commits.emplace_back(aDocument, aControl);
+    };
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&fFonts[0]), static_cast<QWidget *>(edit)));
+    fRefreshes.clear();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(fRefreshes["dpFontProperties"], 1);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(commits.size(), 1u) << "the abandoned text is not committed";
+}
+
+TEST_F(UpdateCycleTest, ProgressShowsInTheStatusBar)
+{
+    auto *progress = fWindow->findChild<QWidget *>(QStringLiteral("sppnl"));
+    auto *bar = fWindow->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    fWindow->ProgressBegun(nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    fWindow->ProgressChanged(nullptr, QString(), 40);
+    EXPECT_EQ(bar->value(), 40);
+    for (TApplicationProgressState state : {TApplicationProgressState::apsPause, TApplicationProgressState::apsError,
+                                            TApplicationProgressState::apsNormal}) {
+        fWindow->ProgressStateChanged(nullptr, state);
+        EXPECT_EQ(bar->property("ProgressState").toInt(), int(state));
+    }
+    fWindow->ProgressEnded(nullptr);
+    EXPECT_FALSE(progress->isVisible());
+}
+
 } // namespace
+
