@@ -324,6 +324,27 @@ void TMainFormVeltrane::DockAsTabbedDoc(QWidget *aPanel, const QString &aCaption
     fDocuments->DockAsTabbedDoc(aPanel, aCaption);
 }
 
+void TMainFormVeltrane::ShowToolPanel(QDockWidget &aPanel)
+{
+    if (aPanel.isFloating()) {
+        QRect r = aPanel.geometry();
+        QScreen *monitor = NearestScreen(r.center());
+        const QRect area = monitor->availableGeometry();
+        const int m = int(std::lround(32 * monitor->logicalDotsPerInch() / 96.0));
+        if (r.top() < area.top())
+            r.moveTop(area.top());
+        else if (r.top() > area.bottom() - m)
+            r.moveTop(area.bottom() - m);
+        if (r.left() < area.left() + 2 * m - r.width())
+            r.moveLeft(area.left() + 2 * m - r.width());
+        else if (r.left() > area.right() - 2 * m)
+            r.moveLeft(area.right() - 2 * m);
+        aPanel.move(r.topLeft());
+    }
+    aPanel.show();
+    aPanel.raise();
+}
+
 void TMainFormVeltrane::SetPanelRefresher(const QString &aPanelName, std::function<void(TModelChanges)> aRefresh)
 {
     fPanelRefreshers[aPanelName] = std::move(aRefresh);

@@ -63,6 +63,10 @@ public:
     TDocumentArea &Documents() const { return *fDocuments; }
     TActiveFormInfo &ActiveFormInfo() { return fActiveFormInfo; }
 
+    // Shows a tool panel; a floating one is first brought back far enough onto
+    // its nearest monitor to be grabbed.
+    void ShowToolPanel(QDockWidget &aPanel);
+
     // The update cycle; exceptions end in the problem report.
     void UpdateMenuAndToolWindows(TModelChanges aChanges);
     // A glyph selection change waits for the idle moment; an element selection

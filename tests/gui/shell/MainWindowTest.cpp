@@ -192,6 +192,40 @@ TEST_F(MainWindowTest, PositionComesBackAndOffScreenGivesTheDefault)
     EXPECT_EQ(window.geometry().size(), QSize(int(std::lround(0.9 * area.width())), int(std::lround(0.9 * area.height()))));
 }
 
+TEST_F(MainWindowTest, AFloatingPanelIsShownWithinReach)
+{
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *samples = Panel(window, "dpSamples");
+    samples->setFloating(true);
+    const QRect area = window.screen()->availableGeometry();
+    const int m = int(std::lround(32 * window.screen()->logicalDotsPerInch() / 96.0));
+    struct TCase {
+        const char *Label;
+        QPoint From;
+        QPoint To;
+    };
+    const TCase cases[] = {
+        {"on screen", {100, 100}, {100, 100}},
+        {"above", {100, area.top() - 500}, {100, area.top()}},
+        {"below", {100, area.bottom() + 500}, {100, area.bottom() - m}},
+        {"left", {area.left() - 5000, 100}, {area.left() + 2 * m - 300, 100}},
+        {"right", {area.right() + 5000, 100}, {area.right() - 2 * m, 100}},
+    };
+    for (const TCase &c : cases) {
+        samples->hide();
+        samples->setGeometry(QRect(c.From, QSize(300, 150)));
+        window.ShowToolPanel(*samples);
+        EXPECT_TRUE(samples->isVisible()) << c.Label;
+        EXPECT_EQ(samples->pos(), c.To) << c.Label;
+    }
+    QDockWidget *docked = Panel(window, "dpTransform");
+    const QRect before = docked->geometry();
+    window.ShowToolPanel(*docked);
+    EXPECT_EQ(docked->geometry(), before) << "a docked panel is left alone";
+}
+
 // Shows the window, passes the first idle moment and makes a page the
 // active panel the way a click into it does.
 class UpdateCycleTest : public MainWindowTest {
