@@ -9,6 +9,7 @@
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/MainFormPosition.h"
+#include "model/outlines/OutlineValidationLimits.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -138,6 +139,19 @@ QString DelimitedText(const QStringList &aItems)
     return quoted.join(QLatin1Char(';'));
 }
 
+// The outline validator reads its limits program-wide.
+void ApplyValidationLimits(const TAppSettings &aSettings)
+{
+    ValidationMaxNumberOfPoints = aSettings.ValidationMaxNumberOfPoints;
+    ValidationMaxNumberOfContours = aSettings.ValidationMaxNumberOfContours;
+    ValidationMaxNumberOfCompositeGlyphMembers = aSettings.ValidationMaxNumberOfCompositeGlyphMembers;
+    LocalExtremeCoordinatesDetection = aSettings.LocalExtremeCoordinatesDetection;
+    DiagonalRedundantOnCurvePointsDetection = aSettings.DiagonalRedundantOnCurvePointsDetection;
+    DiagonalRedundantOffCurvePointsDetection = aSettings.DiagonalRedundantOffCurvePointsDetection;
+    MaximumRedundantOnCurvePointsDistance = aSettings.MaximumRedundantOnCurvePointsDistance;
+    MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
+}
+
 int Scaled(const QWidget &aWidget, int aPixels)
 {
     return int(std::lround(aPixels * aWidget.logicalDpiX() / 96.0));
@@ -198,6 +212,8 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Running"));
     fCaptionBase = CaptionBase;
     UpdateCaption();
+    if (const TAppSettings *settings = AppSettings())
+        ApplyValidationLimits(*settings);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *aNow) {
         if (PageOf(aOld) != PageOf(aNow))
             ActiveFormChange();

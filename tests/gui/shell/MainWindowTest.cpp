@@ -9,6 +9,7 @@
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/MainFrm.h"
+#include "model/outlines/OutlineValidationLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,20 @@ TEST_F(MainWindowTest, PositionComesBackAndOffScreenGivesTheDefault)
     TMainFormVeltrane window;
     const QRect area = window.screen()->availableGeometry();
     EXPECT_EQ(window.geometry().size(), QSize(int(std::lround(0.9 * area.width())), int(std::lround(0.9 * area.height()))));
+}
+
+TEST_F(MainWindowTest, ValidationLimitsComeFromTheSettings)
+{
+    fSettings.ValidationMaxNumberOfPoints = 7;
+    fSettings.MaximumRedundantOffCurvePointsDistance = 0.5;
+    {
+        TMainFormVeltrane window;
+        EXPECT_EQ(ValidationMaxNumberOfPoints, 7);
+        EXPECT_EQ(MaximumRedundantOffCurvePointsDistance, 0.5);
+    }
+    const TAppSettings defaults;
+    ValidationMaxNumberOfPoints = defaults.ValidationMaxNumberOfPoints;
+    MaximumRedundantOffCurvePointsDistance = defaults.MaximumRedundantOffCurvePointsDistance;
 }
 
 TEST_F(MainWindowTest, AFloatingPanelIsShownWithinReach)
