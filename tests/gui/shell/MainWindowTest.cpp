@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <cmath>
 #include <map>
@@ -64,6 +65,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Karvello Veltrane"));
+    EXPECT_EQ(QThread::currentThread()->objectName(), QStringLiteral("VeltraneMain"));
 
     const std::map<QString, QString> captions{
         {"dpAnchors", "Anchors"},          {"dpBackground", "Background"},     {"dpFind", "Find"},
