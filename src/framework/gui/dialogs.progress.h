@@ -45,6 +45,10 @@ extern const TSnippetRec SAnalyzingProgress;
 // The unit's initialization: registers the snippets above.
 void RegisterProgressSnippets();
 
+// The bar's colour tells its state: normal, paused (yellow) or failed (red);
+// its property "progressState" holds the state's value.
+void SetProgressBarState(QProgressBar *aBar, TApplicationProgressState aState);
+
 // Modal results of the dialog (the values of the program's message dialogs).
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;

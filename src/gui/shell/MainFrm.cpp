@@ -2,6 +2,7 @@
 
 #include "framework/FontLogger.h"
 #include "framework/gui/Frames.KVBase.h"
+#include "framework/gui/dialogs.progress.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
@@ -695,7 +696,7 @@ void TMainFormVeltrane::StorePositions()
 void TMainFormVeltrane::ProgressBegun(TApplicationProgress *)
 {
     ProgressBar1->setValue(0);
-    ProgressStateChanged(nullptr, TApplicationProgressState::apsNormal);
+    SetProgressBarState(ProgressBar1, TApplicationProgressState::apsNormal);
     sppnl->show();
     sppnl->raise();
 }
@@ -710,22 +711,9 @@ void TMainFormVeltrane::ProgressChanged(TApplicationProgress *, const QString &,
     ProgressBar1->setValue(aPercentage);
 }
 
-// The bar's look tells the state: the style sheet's colour, as the platform
-// has no paused or error bar of its own.
 void TMainFormVeltrane::ProgressStateChanged(TApplicationProgress *, TApplicationProgressState aState)
 {
-    ProgressBar1->setProperty("ProgressState", int(aState));
-    switch (aState) {
-    case TApplicationProgressState::apsNormal:
-        ProgressBar1->setStyleSheet(QString());
-        break;
-    case TApplicationProgressState::apsPause:
-        ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #d8b000; }"));
-        break;
-    case TApplicationProgressState::apsError:
-        ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #c00000; }"));
-        break;
-    }
+    SetProgressBarState(ProgressBar1, aState);
 }
 
 } // namespace vt::shell

@@ -470,7 +470,7 @@ TEST_F(UpdateCycleTest, ProgressShowsInTheStatusBar)
     for (TApplicationProgressState state : {TApplicationProgressState::apsPause, TApplicationProgressState::apsError,
                                             TApplicationProgressState::apsNormal}) {
         fWindow->ProgressStateChanged(nullptr, state);
-        EXPECT_EQ(bar->property("ProgressState").toInt(), int(state));
+        EXPECT_EQ(bar->property("progressState").toInt(), int(state));
     }
     fWindow->ProgressEnded(nullptr);
     EXPECT_FALSE(progress->isVisible());
