@@ -27,9 +27,23 @@ public:
     // The document's index in its collection, -1 for a single font.
     virtual int FontNumber() const = 0;
     virtual bool MadeFromTemplate() const = 0;
+    virtual int GlyphCount() const = 0;
+    virtual int SelectedGlyphCount() const = 0;
 
 protected:
     ~IFrameFont() = default;
+};
+
+// Colour layers a glyph window edits instead of outlines.
+enum class TColorEditMode { None, COLR, SVG };
+
+// What the status bar shows of a glyph window: its controller's hint, with
+// more of it in HintInfo, and the editing mode.
+struct TGlyphWindowStatus {
+    QString Hint;
+    QString HintInfo;
+    TColorEditMode ColorMode = TColorEditMode::None;
+    bool ElementMode = false;
 };
 
 // What it needs of a glyph edit frame.
@@ -42,6 +56,7 @@ public:
     virtual bool IsValidGlyph() const = 0;
     virtual void SyncNeeded() = 0;
     virtual QString GlyphName() const = 0;
+    virtual TGlyphWindowStatus Status() const = 0;
 
 protected:
     ~IFrameGlyph() = default;

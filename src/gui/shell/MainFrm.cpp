@@ -1,6 +1,7 @@
 #include "gui/shell/MainFrm.h"
 
 #include "framework/FontLogger.h"
+#include "framework/Exception.h"
 #include "framework/gui/Frames.KVBase.h"
 #include "framework/gui/dialogs.progress.h"
 #include "framework/utils.exceptionhandler.h"
@@ -151,6 +152,12 @@ void ApplyValidationLimits(const TAppSettings &aSettings)
     DiagonalRedundantOffCurvePointsDetection = aSettings.DiagonalRedundantOffCurvePointsDetection;
     MaximumRedundantOnCurvePointsDistance = aSettings.MaximumRedundantOnCurvePointsDistance;
     MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
+}
+
+// Status texts come from hints written for tool tips: one line, single blanks.
+QString CleanStatusText(const QString &aText)
+{
+    return aText.trimmed().replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1String("  "), QLatin1String(" "));
 }
 
 int Scaled(const QWidget &aWidget, int aPixels)
@@ -618,8 +625,43 @@ void TMainFormVeltrane::UpdateMenuItems()
     if (fInUpdateMenuItems)
         return;
     fInUpdateMenuItems = true;
-    SetStatusTexts(QString(), QString(), QStringLiteral(" "));
-    fInUpdateMenuItems = false;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{fInUpdateMenuItems};
+    QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
+    try {
+        StatusTextsOfActivePanel(texts);
+    } catch (const Exception &e) {
+        texts[0] = e.Message();
+        QApplication::beep();
+    } catch (const std::exception &e) {
+        texts[0] = QString::fromLocal8Bit(e.what());
+        QApplication::beep();
+    }
+    SetStatusTexts(texts[0], texts[1], texts[2]);
+}
+
+void TMainFormVeltrane::StatusTextsOfActivePanel(QString (&aTexts)[3])
+{
+    if (fActiveFormInfo.IsFont()) {
+        const IFrameFont &overview = *fActiveFormInfo.FrameFont();
+        if (const int n = overview.SelectedGlyphCount(); n >= 1)
+            aTexts[0] = NumberSnippetCount(SItemsSelected, n);
+        aTexts[2] = NumberSnippetCount(SGlyphsNumber, overview.GlyphCount());
+        return;
+    }
+    if (!fActiveFormInfo.IsValidGlyph())
+        return;
+    const TGlyphWindowStatus status = fActiveFormInfo.FrameGlyph()->Status();
+    if (status.ColorMode != TColorEditMode::None) {
+        aTexts[2] = status.ColorMode == TColorEditMode::COLR ? QStringLiteral("Color mode COLR")
+                                                             : QStringLiteral("Color mode SVG");
+        return;
+    }
+    aTexts[0] = CleanStatusText(status.Hint);
+    aTexts[1] = CleanStatusText(status.HintInfo);
+    aTexts[2] = status.ElementMode ? QStringLiteral("Contour mode") : QStringLiteral("Point mode");
 }
 
 void TMainFormVeltrane::UpdateCaption()

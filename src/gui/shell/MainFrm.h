@@ -132,6 +132,7 @@ private:
     void ProcessControl(bool aForce);
     bool GenericKeyPress(int aKey);
     void UpdateMenuItems();
+    void StatusTextsOfActivePanel(QString (&aTexts)[3]);
     void UpdateCaption();
     void RefreshPanels(TModelChanges aChanges);
     QWidget *PageOf(QWidget *aWidget) const;

@@ -476,5 +476,36 @@ TEST_F(UpdateCycleTest, ProgressShowsInTheStatusBar)
     EXPECT_FALSE(progress->isVisible());
 }
 
+TEST_F(UpdateCycleTest, StatusTextsOfTheActivePanel)
+{
+    TFakeFrameFont &font = fFonts[1];
+    font.Glyphs = 1;
+    Focus(AddDocument(font)->Edit);
+    auto texts = [this] { return QStringList{fWindow->StatusText(0), fWindow->StatusText(1), fWindow->StatusText(2)}; };
+    EXPECT_EQ(texts(), QStringList({"", "", "1 glyph"}));
+    font.Glyphs = 300;
+    font.Selected = 2;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(texts(), QStringList({"2 items selected", "", "300 glyphs"}));
+
+    fGlyph.WindowStatus = {QStringLiteral("  Drag to move\r\nthe point  "), QStringLiteral("x  =  10"),
+                           TColorEditMode::None, true};
+    Focus(AddDocument(font, &fGlyph)->Edit);
+    EXPECT_EQ(texts(), QStringList({"Drag to move the point", "x = 10", "Contour mode"}));
+    struct TCase {
+        TColorEditMode Mode;
+        bool Element;
+        const char *Third;
+    };
+    for (const TCase &c : {TCase{TColorEditMode::None, false, "Point mode"}, TCase{TColorEditMode::COLR, true, "Color mode COLR"},
+                           TCase{TColorEditMode::SVG, false, "Color mode SVG"}}) {
+        fGlyph.WindowStatus.ColorMode = c.Mode;
+        fGlyph.WindowStatus.ElementMode = c.Element;
+        fWindow->UpdateMenuAndToolWindows({mcMenu});
+        EXPECT_EQ(fWindow->StatusText(2), QString::fromLatin1(c.Third));
+    }
+    EXPECT_EQ(fWindow->StatusText(0), QString()) << "colour mode shows no hint";
+}
+
 } // namespace
 

@@ -20,6 +20,8 @@ public:
     QString ProjectName() const override { return Project; }
     int FontNumber() const override { return Number; }
     bool MadeFromTemplate() const override { return FromTemplate; }
+    int GlyphCount() const override { return Glyphs; }
+    int SelectedGlyphCount() const override { return Selected; }
 
     bool Available = true;
     int Syncs = 0;
@@ -28,6 +30,8 @@ public:
     QString Project = QStringLiteral("Untitled");
     int Number = -1;
     bool FromTemplate = false;
+    int Glyphs = 0;
+    int Selected = 0;
 };
 
 class TFakeFrameGlyph : public IFrameGlyph {
@@ -38,12 +42,14 @@ public:
     bool IsValidGlyph() const override { return ValidGlyph; }
     void SyncNeeded() override { ++Syncs; }
     QString GlyphName() const override { return Name; }
+    TGlyphWindowStatus Status() const override { return WindowStatus; }
 
     IFrameFont *Font;
     bool Available = true;
     bool ValidGlyph = true;
     int Syncs = 0;
     QString Name = QStringLiteral("A");
+    TGlyphWindowStatus WindowStatus;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
