@@ -92,6 +92,14 @@ void TActiveFormInfo::SyncActiveSelection()
         fFrameGlyph->SyncNeeded();
 }
 
+void TActiveFormInfo::InvalidateFontPanels()
+{
+    if (!IsAvailable())
+        return;
+    fFrameFont->UpdateTheOverview();
+    fFrameFont->InvalidateGlyphWindows();
+}
+
 // The panels push their selection into the controller here, so a query after
 // an invalidation sees what the user selected last.
 void TActiveFormInfo::Refresh()

@@ -29,6 +29,12 @@ public:
     virtual bool MadeFromTemplate() const = 0;
     virtual int GlyphCount() const = 0;
     virtual int SelectedGlyphCount() const = 0;
+    // Rebuilds the overview's cells.
+    virtual void UpdateTheOverview() = 0;
+    // Repaints every glyph window of the document.
+    virtual void InvalidateGlyphWindows() = 0;
+    // Shows on the document's tab whether it has unsaved changes.
+    virtual void RefreshModifiedMark() = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -85,6 +91,8 @@ public:
     IFrameFont *ActiveDocument();
     // Asks the active panel to copy its selection into its document controller.
     void SyncActiveSelection();
+    // After a change that every view of the document shows.
+    void InvalidateFontPanels();
 
 private:
     void Refresh();

@@ -520,6 +520,12 @@ void TMainFormVeltrane::ActiveControlChange()
     UpdateMenuAndToolWindows({mcMenu});
 }
 
+void TMainFormVeltrane::InvalidateActiveFont()
+{
+    fActiveFormInfo.InvalidateFontPanels();
+    UpdateMenuAndToolWindows({mcAny});
+}
+
 void TMainFormVeltrane::ForceProcessControl()
 {
     ProcessControl(true);
@@ -589,7 +595,8 @@ void TMainFormVeltrane::UpdateMenuAndToolWindows(TModelChanges aChanges)
         UpdateCaption();
         if (aChanges == TModelChanges{mcMenu})
             return;
-        fActiveFormInfo.Counter();
+        if (IFrameFont *document = fActiveFormInfo.ActiveDocument())
+            document->RefreshModifiedMark();
         fUpdatingPanels = true;
         struct TReset {
             bool &Flag;

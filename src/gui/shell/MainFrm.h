@@ -72,6 +72,8 @@ public:
     // A glyph selection change waits for the idle moment; an element selection
     // change updates at once; anything else invalidates and updates.
     void RouteChange(TModelChanges aChanges);
+    // The masters and font properties panels changed the whole document.
+    void InvalidateActiveFont();
     void ForceProcessControl();
     // Lets Enter commit and Escape restore every edit, combo box and number
     // box that aOwner holds; the property panels call it on themselves.

@@ -100,4 +100,20 @@ TEST(ActivePanelInfoTest, RefreshSyncsOncePerInvalidation)
     EXPECT_EQ(font.Syncs, 2);
 }
 
+TEST(ActivePanelInfoTest, FontPanelsAreInvalidatedOnlyWithADocument)
+{
+    TFakeFrameFont font;
+    TActiveFormInfo info;
+    info.InvalidateFontPanels();
+    info.Activate(&font);
+    font.Available = false;
+    info.InvalidateFontPanels();
+    EXPECT_EQ(font.OverviewUpdates, 0);
+    font.Available = true;
+    info.InvalidateFontPanels();
+    EXPECT_EQ(font.OverviewUpdates, 1);
+    EXPECT_EQ(font.GlyphWindowRepaints, 1);
+}
+
 } // namespace
+

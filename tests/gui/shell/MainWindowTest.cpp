@@ -355,6 +355,12 @@ TEST_F(UpdateCycleTest, CaptionNamesTheActiveDocumentAndGlyph)
     Focus(overview->Edit);
     EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Karvello Veltrane - [Sample Sans Regular - /work/fonts/Sample Sans.vtp]"));
     EXPECT_EQ(fWindow->ZoomPresets().first(), QStringLiteral("12"));
+    const int marks = font.ModifiedMarkRefreshes;
+    fWindow->InvalidateActiveFont();
+    EXPECT_EQ(font.OverviewUpdates, 1);
+    EXPECT_EQ(font.ModifiedMarkRefreshes, marks + 1);
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(font.ModifiedMarkRefreshes, marks + 1) << "a menu update stops before the document";
 
     TFakeFrameFont &unsaved = fFonts[1];
     unsaved.DisplayName = QStringLiteral("New Font");

@@ -22,6 +22,9 @@ public:
     bool MadeFromTemplate() const override { return FromTemplate; }
     int GlyphCount() const override { return Glyphs; }
     int SelectedGlyphCount() const override { return Selected; }
+    void UpdateTheOverview() override { ++OverviewUpdates; }
+    void InvalidateGlyphWindows() override { ++GlyphWindowRepaints; }
+    void RefreshModifiedMark() override { ++ModifiedMarkRefreshes; }
 
     bool Available = true;
     int Syncs = 0;
@@ -32,6 +35,9 @@ public:
     bool FromTemplate = false;
     int Glyphs = 0;
     int Selected = 0;
+    int OverviewUpdates = 0;
+    int GlyphWindowRepaints = 0;
+    int ModifiedMarkRefreshes = 0;
 };
 
 class TFakeFrameGlyph : public IFrameGlyph {
