@@ -292,9 +292,10 @@ void TMainFormVeltrane::CreatePanels()
         tabifyDockWidget(glyphProperties, findChild<QDockWidget *>(QString::fromLatin1(name)));
     glyphProperties->raise();
     resizeDocks({glyphProperties}, {Scaled(*this, 260)}, Qt::Horizontal);
-    // The Find panel floats: it has no place among the docked panels.
+    // The Find panel floats: it has no place among the docked panels, being
+    // dragged over them offers none, and it has no button to dock it.
     QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
-    find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable);
+    find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
 }

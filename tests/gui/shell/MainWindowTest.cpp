@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
     for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea,
                                     Qt::BottomDockWidgetArea})
         EXPECT_FALSE(find->isAreaAllowed(area));
-    EXPECT_FALSE(find->features().testFlag(QDockWidget::DockWidgetMovable));
+    EXPECT_FALSE(find->features().testFlag(QDockWidget::DockWidgetFloatable)) << "no button docks it";
 
     const QRect area = window.screen()->availableGeometry();
     QDockWidget *properties = Panel(window, "dpFontProperties");
