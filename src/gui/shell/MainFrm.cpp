@@ -485,6 +485,8 @@ void TMainFormVeltrane::ActiveFormChange()
         const bool changed = panel->GlyphFrame() ? fActiveFormInfo.Activate(panel->GlyphFrame())
                                                  : fActiveFormInfo.Activate(panel->FontFrame());
         fDocuments->Activate(page);
+        // The focused control belongs to the panel that has just become active.
+        fActiveControlInfo.Document = fActiveFormInfo.ActiveDocument();
         if (!changed)
             return;
         changes = fActiveFormInfo.SameFont() ? TModelChanges{mcGlyph} : TModelChanges{mcAny};

@@ -424,6 +424,10 @@ TEST_F(UpdateCycleTest, PendingEditGoesToTheDocumentItWasTypedFor)
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(commits[0].first, &first) << "not the document the focus moved into";
     EXPECT_EQ(commits[0].second, a->Edit);
+    commits.clear();
+    Focus(b);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&second), b->Edit));
 }
 
 TEST_F(UpdateCycleTest, CommandBracketHoldsCommitsAndActivation)
