@@ -283,6 +283,8 @@ void TMainFormVeltrane::CreatePanels()
         content->setObjectName(QString::fromLatin1(definition.Name) + QStringLiteral("Frame"));
         content->setMinimumWidth(Scaled(*this, 120));
         panel->setWidget(content);
+        if (qstrcmp(definition.Name, "dpFind") != 0)
+            panel->installEventFilter(this);
         addDockWidget(qstrcmp(definition.Name, "dpPreview") == 0 ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
                       panel);
     }
@@ -338,6 +340,17 @@ bool TMainFormVeltrane::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     if (aWatched == statusBar() && aEvent->type() == QEvent::Resize)
         LayoutStatusBar();
+    // A panel being dragged commits the pending edit first; the focus changes
+    // the drag causes neither commit nor change the active panel.
+    if (auto *panel = qobject_cast<QDockWidget *>(aWatched)) {
+        // Only a press on the title bar starts a drag; presses in the content
+        // reach the panel too when its controls leave them.
+        if (aEvent->type() == QEvent::MouseButtonPress && !fPanelDrag &&
+            static_cast<QMouseEvent *>(aEvent)->position().y() < panel->widget()->geometry().top())
+            fPanelDrag.emplace(*this);
+        else if (aEvent->type() == QEvent::MouseButtonRelease)
+            fPanelDrag.reset();
+    }
     if (aEvent->type() == QEvent::KeyPress && aWatched->property(GenericKeyPressProperty).toBool() &&
         GenericKeyPress(static_cast<QKeyEvent *>(aEvent)->key()))
         return true;

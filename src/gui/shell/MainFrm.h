@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QDockWidget;
 class QLabel;
@@ -159,6 +160,8 @@ private:
     TActiveControlInfo fActiveControlInfo;
     QStringList fZoomPresets;
     std::map<QString, std::function<void(TModelChanges)>> fPanelRefreshers;
+    // Held while a tool panel is being dragged.
+    std::optional<TCommandBracket> fPanelDrag;
 
     TDocumentArea *fDocuments;
     QTimer *tmrOpenFiles;

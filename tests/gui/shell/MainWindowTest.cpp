@@ -447,6 +447,25 @@ TEST_F(UpdateCycleTest, CommandBracketHoldsCommitsAndActivation)
     EXPECT_EQ(commits, 1);
 }
 
+TEST_F(UpdateCycleTest, DraggingAToolPanelHoldsTheActivePanel)
+{
+    TFakeDocumentPanel *a = AddDocument(fFonts[0]);
+    TFakeDocumentPanel *b = AddDocument(fFonts[1]);
+    int commits = 0;
+    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    Focus(a->Edit);
+    QDockWidget *transform = Panel(*fWindow, "dpTransform");
+    QTest::mouseClick(transform, Qt::LeftButton, {}, transform->widget()->geometry().center());
+    EXPECT_EQ(commits, 0) << "a click into the content is no drag";
+    QTest::mousePress(transform, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(commits, 1) << "the drag commits the pending edit first";
+    Focus(b->Edit);
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[0]);
+    QTest::mouseRelease(transform, Qt::LeftButton, {}, QPoint(5, 5));
+    Focus(b->Edit);
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[1]);
+}
+
 TEST_F(UpdateCycleTest, EnterCommitsAndEscapeRestores)
 {
     Focus(AddDocument(fFonts[0])->Edit);
