@@ -8,7 +8,8 @@
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
 //                                      procedure's decisions are written to stderr,
-//                                      and the main window's colours once it shows;
+//                                      and the main window's colours and title once
+//                                      it shows;
 //   VELTRANE_TEST_CTRL_AT_START=1      the program starts as if Ctrl were held; the
 //                                      first message box is named on stderr by its
 //                                      title ("message box: <title>") and answered
@@ -17,12 +18,14 @@
 //                                      handed over by other processes are appended
 //                                      to the file ("<source>\t<args joined by TAB>"),
 //                                      after a line "ready" once this instance
-//                                      answers other processes.
+//                                      answers other processes;
+//   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
+//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line.
 #include "app/FormUpdate.h"
-#include "app/MainFrm.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
+#include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
 #include "framework/ipc.multiinstance.h"
@@ -43,6 +46,8 @@
 namespace vt {
 
 namespace {
+
+using shell::TMainFormVeltrane;
 
 bool TestFlag(const char *aName)
 {
@@ -193,7 +198,8 @@ void TMainProcedure::RunApplication()
     QApplication::setFont(font);
     // Read by the action updates of the main window.
     fApplication->setProperty("ActionUpdateDelay", 50);
-    QApplication::setApplicationDisplayName(QStringLiteral("Karvello Veltrane"));
+    // No application display name: the X11 platform would append it to every
+    // window title, and the main window's title is its caption alone.
     new TdmMedia(&*fApplication, ModifiersAtStart());
 
     fSplash = std::make_unique<TSplashForm>(nullptr, SplashDataModules());
@@ -222,6 +228,7 @@ void TMainProcedure::RunApplication()
     RecordHandedOverArguments();
     mainWindow->show();
     TraceColours(*mainWindow);
+    Trace(qPrintable(QStringLiteral("main window title: \"%1\"").arg(mainWindow->windowTitle())));
     if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
         QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
     fExitCode = QApplication::exec();

@@ -13,7 +13,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace vt;
@@ -73,6 +76,21 @@ protected:
         run.status = process.exitStatus();
         run.trace = QString::fromUtf8(process.readAllStandardError());
         return run;
+    }
+
+    QString RegistryPosition() const
+    {
+        QSettings registry(fHome.filePath("config/Karvello/Veltrane/15.0/registry.ini"), QSettings::IniFormat);
+        return registry.value(QStringLiteral("Software/Karvello/Veltrane/15.0/Position/Main Window/Position"))
+            .toStringList()
+            .join(QLatin1Char(','));
+    }
+
+    void WriteRegistryPosition(const QString &aPosition)
+    {
+        ASSERT_TRUE(QDir().mkpath(fHome.filePath("config/Karvello/Veltrane/15.0")));
+        QSettings registry(fHome.filePath("config/Karvello/Veltrane/15.0/registry.ini"), QSettings::IniFormat);
+        registry.setValue(QStringLiteral("Software/Karvello/Veltrane/15.0/Position/Main Window/Position"), aPosition);
     }
 
     QTemporaryDir fHome;
@@ -174,3 +192,41 @@ TEST_F(SettingsEndToEnd, CtrlAtStartAsksAndReturnResetsEverySetting)
     defaults.BeforeSave();
     EXPECT_EQ(ReadSettings(), defaults.ToJson());
 }
+
+// The window comes up titled with the caption alone, is put where it was and
+// stores that place again, with its dock layout and the settings, when the
+// window manager closes it; the status texts it showed last are those of no
+// document.
+TEST_F(SettingsEndToEnd, MainWindowComesBackWhereItWas)
+{
+    WriteSettings("{\"OnStartupShowWelcome\": false}");
+    WriteRegistryPosition(QStringLiteral("1,0,40,50,640,480"));
+    const QString statusLog = fHome.filePath("status.log");
+    const TRun run = Run({QStringLiteral("VELTRANE_TEST_STATUS_LOG=") + statusLog});
+    ASSERT_EQ(run.exitCode, 0) << run.trace.toStdString();
+    EXPECT_TRUE(run.trace.contains(QStringLiteral("main window title: \"Karvello Veltrane\"\n"))) << run.trace.toStdString();
+    EXPECT_FALSE(ReadSettings().isEmpty());
+    EXPECT_EQ(RegistryPosition(), QStringLiteral("1,0,40,50,640,480"));
+    QFile layout(fHome.filePath("config/Karvello/Veltrane/15.0/layout.xml"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(layout.readAll().contains("<VeltraneLayout>"));
+    QFile log(statusLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("\t\t \n"));
+}
+
+TEST_F(SettingsEndToEnd, MainWindowOffEveryScreenGetsTheDefaultPlace)
+{
+    WriteSettings("{\"OnStartupShowWelcome\": false}");
+    WriteRegistryPosition(QStringLiteral("1,0,-20000,-20000,640,480"));
+    const TRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.trace.toStdString();
+    // The program sees the same offscreen screen as this test.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(RegistryPosition(), QStringLiteral("1,0,%1,%2,%3,%4")
+                                      .arg(area.left() + qRound(0.05 * area.width()))
+                                      .arg(area.top() + qRound(0.05 * area.height()))
+                                      .arg(qRound(0.9 * area.width()))
+                                      .arg(qRound(0.9 * area.height())));
+}
+

@@ -1,4 +1,4 @@
-#include "app/MainFrm.h"
+#include "gui/shell/MainFrm.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "automation/AutoMetricsUnit.h"
@@ -125,7 +125,7 @@ TEST(StartupUnitsTest, SplashTicksCreateTheModulesInTheirOrder)
 
 TEST(StartupUnitsTest, MainWindowTitle)
 {
-    TMainFormVeltrane window;
+    shell::TMainFormVeltrane window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Karvello Veltrane"));
 }
 

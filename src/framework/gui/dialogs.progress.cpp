@@ -52,10 +52,8 @@ void RegisterProgressSnippets()
         RegisterNumberSnippet(*snippet);
 }
 
-namespace {
-
 // The bar's colour tells its state: normal, paused (yellow) or failed (red).
-void setBarState(QProgressBar *aBar, TApplicationProgressState aState)
+void SetProgressBarState(QProgressBar *aBar, TApplicationProgressState aState)
 {
     QPalette palette = QApplication::palette(aBar);
     if (aState == TApplicationProgressState::apsPause)
@@ -65,8 +63,6 @@ void setBarState(QProgressBar *aBar, TApplicationProgressState aState)
     aBar->setPalette(palette);
     aBar->setProperty("progressState", int(aState));
 }
-
-} // namespace
 
 TProgressDialog::TProgressDialog(QWidget *aOwner, TProgressThreadEx *aThread, TApplicationProgress *aApplicationProgress)
     : TKVBaseForm(aOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -223,7 +219,7 @@ void TProgressDialog::done(int aResult)
 
 void TProgressDialog::ProgressBegun(TApplicationProgress *)
 {
-    setBarState(fProgressBar, TApplicationProgressState::apsNormal);
+    SetProgressBarState(fProgressBar, TApplicationProgressState::apsNormal);
     fProgressBar->setValue(0);
     fLabel->clear();
     setCursor(Qt::WaitCursor);
@@ -241,7 +237,7 @@ void TProgressDialog::ProgressChanged(TApplicationProgress *, const QString &aAc
 
 void TProgressDialog::ProgressStateChanged(TApplicationProgress *, TApplicationProgressState aState)
 {
-    setBarState(fProgressBar, aState);
+    SetProgressBarState(fProgressBar, aState);
     if (aState == TApplicationProgressState::apsNormal)
         setCursor(Qt::WaitCursor);
     else

@@ -46,6 +46,10 @@ extern const TSnippetRec SAnalyzingProgress;
 // The unit's initialization: registers the snippets above.
 void RegisterProgressSnippets();
 
+// The bar's colour tells its state: normal, paused (yellow) or failed (red);
+// its property "progressState" holds the state's value.
+void SetProgressBarState(QProgressBar *aBar, TApplicationProgressState aState);
+
 class TProgressDialog : public TKVBaseForm, public IApplicationProcessListener {
     Q_OBJECT
 public:

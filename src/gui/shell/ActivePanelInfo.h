@@ -1,0 +1,110 @@
+// TActiveFormInfo: the one place that knows which document panel is active
+// (a font overview or a glyph window), its document and what it shows. The
+// main window tells it about activations and closings; every command and tool
+// panel asks it instead of looking at panels. Derived answers are cached and
+// rebuilt on the first query after an invalidation; Counter lets panels skip
+// work when nothing changed since they last looked.
+#pragma once
+
+#include "model/vocabulary/FontDataTypes.enums.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace vt::shell {
+
+// What the active-panel information needs of a font overview frame.
+class IFrameFont {
+public:
+    // A document is loaded into the frame.
+    virtual bool IsAvailable() const = 0;
+    // Copies the frame's glyph and layer selection into its document controller.
+    virtual void SyncNeeded() = 0;
+    virtual QString FontDisplayName() const = 0;
+    // The project's file name, empty while it was never stored.
+    virtual QString ProjectFileName() const = 0;
+    virtual QString ProjectName() const = 0;
+    // The document's index in its collection, -1 for a single font.
+    virtual int FontNumber() const = 0;
+    virtual bool MadeFromTemplate() const = 0;
+    virtual int GlyphCount() const = 0;
+    virtual int SelectedGlyphCount() const = 0;
+    // Rebuilds the overview's cells.
+    virtual void UpdateTheOverview() = 0;
+    // Repaints every glyph window of the document.
+    virtual void InvalidateGlyphWindows() = 0;
+    // Shows on the document's tab whether it has unsaved changes.
+    virtual void RefreshModifiedMark() = 0;
+
+protected:
+    ~IFrameFont() = default;
+};
+
+// Colour layers a glyph window edits instead of outlines.
+enum class TColorEditMode { None, COLR, SVG };
+
+// What the status bar shows of a glyph window: its controller's hint, with
+// more of it in HintInfo, and the editing mode.
+struct TGlyphWindowStatus {
+    QString Hint;
+    QString HintInfo;
+    TColorEditMode ColorMode = TColorEditMode::None;
+    bool ElementMode = false;
+};
+
+// What it needs of a glyph edit frame.
+class IFrameGlyph {
+public:
+    // The overview frame of the same document.
+    virtual IFrameFont *FrameFont() const = 0;
+    // The window's controller is ready.
+    virtual bool IsAvailable() const = 0;
+    virtual bool IsValidGlyph() const = 0;
+    virtual void SyncNeeded() = 0;
+    virtual QString GlyphName() const = 0;
+    virtual TGlyphWindowStatus Status() const = 0;
+
+protected:
+    ~IFrameGlyph() = default;
+};
+
+class TActiveFormInfo {
+public:
+    bool Activate(IFrameGlyph *aFrame);
+    bool Activate(IFrameFont *aFrame);
+    void Closed(IFrameGlyph *aFrame);
+    void Closed(IFrameFont *aFrame);
+    void Invalidate();
+
+    TActiveForm ActiveForm();
+    int32_t Counter();
+    IFrameFont *FrameFont() const { return fFrameFont; }
+    IFrameGlyph *FrameGlyph() const { return fFrameGlyph; }
+    bool SameFont() const { return fSameFont; }
+
+    bool IsAvailable() const;
+    bool IsFont() const { return fActiveForm == tafFont && IsAvailable(); }
+    bool IsGlyph() const { return fActiveForm == tafGlyph && IsAvailable(); }
+    bool IsValidGlyph() const { return IsGlyph() && fFrameGlyph->IsValidGlyph(); }
+    // The frame whose document is the active one: set exactly when its
+    // overview is available, also while a glyph window's controller is not.
+    IFrameFont *ActiveDocument();
+    // Asks the active panel to copy its selection into its document controller.
+    void SyncActiveSelection();
+    // After a change that every view of the document shows.
+    void InvalidateFontPanels();
+
+private:
+    void Refresh();
+    void Reset();
+
+    bool fUpdateRequired = true;
+    TActiveForm fActiveForm = tafNone;
+    IFrameFont *fFrameFont = nullptr;
+    IFrameGlyph *fFrameGlyph = nullptr;
+    bool fSameFont = false;
+    IFrameFont *fDocument = nullptr;
+    int32_t fCounter = 1;
+};
+
+} // namespace vt::shell

@@ -1,0 +1,80 @@
+#include "gui/shell/DocumentArea.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace vt::shell {
+
+TDocumentArea::TDocumentArea(QWidget *aParent)
+    : QWidget(aParent), fTabs(new QTabBar(this)), fStack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("DocumentArea"));
+    fTabs->setObjectName(QStringLiteral("ChromeTabs1"));
+    fTabs->setTabsClosable(true);
+    fTabs->setMovable(true);
+    fTabs->setDocumentMode(true);
+    fTabs->setUsesScrollButtons(true);
+    fTabs->setExpanding(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(fTabs);
+    layout->addWidget(fStack, 1);
+    connect(fTabs, &QTabBar::currentChanged, this, [this](int aIndex) {
+        // A tab that is being added has no page yet.
+        if (QWidget *page = aIndex >= 0 ? fTabs->tabData(aIndex).value<QWidget *>() : nullptr)
+            fStack->setCurrentWidget(page);
+    });
+    connect(fTabs, &QTabBar::tabCloseRequested, this, [this](int aIndex) {
+        if (OnCloseRequested)
+            OnCloseRequested(fTabs->tabData(aIndex).value<QWidget *>());
+    });
+}
+
+void TDocumentArea::DockAsTabbedDoc(QWidget *aPage, const QString &aCaption)
+{
+    fStack->addWidget(aPage);
+    const int index = fTabs->addTab(aCaption);
+    fTabs->setTabData(index, QVariant::fromValue(aPage));
+    fTabs->setCurrentIndex(index);
+    fStack->setCurrentWidget(aPage);
+}
+
+void TDocumentArea::Remove(QWidget *aPage)
+{
+    const int index = IndexOf(aPage);
+    if (index >= 0)
+        fTabs->removeTab(index);
+    fStack->removeWidget(aPage);
+}
+
+void TDocumentArea::Activate(QWidget *aPage)
+{
+    const int index = IndexOf(aPage);
+    if (index >= 0)
+        fTabs->setCurrentIndex(index);
+}
+
+QWidget *TDocumentArea::ActivePage() const
+{
+    return fStack->currentWidget();
+}
+
+QList<QWidget *> TDocumentArea::Pages() const
+{
+    QList<QWidget *> result;
+    for (int i = 0; i < fTabs->count(); ++i)
+        result.append(fTabs->tabData(i).value<QWidget *>());
+    return result;
+}
+
+int TDocumentArea::IndexOf(QWidget *aPage) const
+{
+    for (int i = 0; i < fTabs->count(); ++i)
+        if (fTabs->tabData(i).value<QWidget *>() == aPage)
+            return i;
+    return -1;
+}
+
+} // namespace vt::shell

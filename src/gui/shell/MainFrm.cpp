@@ -1,0 +1,784 @@
+#include "gui/shell/MainFrm.h"
+
+#include "framework/FontLogger.h"
+#include "framework/Exception.h"
+#include "framework/gui/Frames.KVBase.h"
+#include "framework/gui/dialogs.progress.h"
+#include "framework/utils.exceptionhandler.h"
+#include "framework/utils.garbagecollector.h"
+#include "framework/utils.initializer.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DockLayout.h"
+#include "gui/shell/DocumentArea.h"
+#include "gui/shell/MainFormPosition.h"
+#include "model/outlines/OutlineValidationLimits.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+
+namespace vt::shell {
+
+namespace {
+
+struct TPanelDefinition {
+    const char *Name;
+    const char *Caption;
+};
+
+// In the order of the window's form.
+constexpr TPanelDefinition Panels[] = {
+    {"dpAnchors", "Anchors"},
+    {"dpBackground", "Background"},
+    {"dpFind", "Find"},
+    {"dpFontProperties", "Font Properties"},
+    {"dpGlyphMembers", "Glyph Members"},
+    {"dpGlyphProperties", "Glyph Properties"},
+    {"dpMasters", "Masters and Layers"},
+    {"dpPalette", "Palette"},
+    {"dpPreview", "Preview"},
+    {"dpSamples", "Samples"},
+    {"dpTransform", "Transform"},
+    {"dpValidation", "Validation"},
+    {"dpVariations", "Variations"},
+};
+
+// Hidden by the design layout of a first start.
+constexpr const char *HiddenAtFirstStart[] = {"dpMasters",  "dpVariations", "dpBackground",    "dpValidation",
+                                              "dpPalette", "dpSamples",    "dpFontProperties"};
+
+struct TMenuDefinition {
+    const char *Name;
+    const char *Caption;
+    const char *Hint;
+};
+
+constexpr TMenuDefinition Menus[] = {
+    {"miFile", "&File", "File related commands"},
+    {"miEdit", "&Edit", "Edit related commands"},
+    {"miView", "&View", "View related commands"},
+    {"miInsert", "&Insert", "Insert related commands"},
+    {"miFont", "Fon&t", "Font related commands"},
+    {"miTools", "Too&ls", "Tool related commands"},
+    {"miHelp", "&Help", "Help commands"},
+    {"miHS", "HiddenShortcuts", "These items are here so the shortcuts work"},
+    {"miDevTools", "Developer Tools", ""},
+};
+
+constexpr TPanelDefinition Toolbars[] = {
+    {"tbStandard", "Standard"}, {"tbDrawing", "Drawing"}, {"tbGrid", "Grid"},   {"tbAlignment", "Align or Distribute"},
+    {"tbGlyph", "Glyph"},       {"tbOverview", "Overview"}, {"tbTools", "Tools"},
+};
+
+// When each tool panel is refreshed; an empty set means at every full update.
+struct TPanelRefresh {
+    const char *Name;
+    TModelChanges When;
+};
+
+const TPanelRefresh PanelRefreshOrder[] = {
+    {"dpFontProperties", {mcAny, mcFontProperties}},
+    {"dpGlyphProperties", {}},
+    {"dpTransform", {}},
+    {"dpGlyphMembers", {}},
+    {"dpPalette", {mcAny, mcGlyph, mcGlyphSelection, mcElementSelection}},
+    {"dpAnchors", {mcAny, mcFontProperties, mcGlyph, mcCoordinates, mcMaster, mcGlyphSelection, mcElementSelection}},
+    {"dpMasters", {mcAny, mcGlyph, mcCoordinates, mcGlyphSelection}},
+    {"dpVariations", {mcAny, mcGlyph, mcCoordinates, mcMaster, mcGlyphSelection}},
+    {"PreviewFeatures", {mcAny, mcFontProperties}},
+    {"dpValidation", {mcAny, mcGlyph, mcCoordinates, mcMaster, mcGlyphSelection}},
+    {"dpPreview", {mcAny, mcFontProperties, mcGlyph, mcCoordinates, mcMaster}},
+};
+
+// The panels whose caption names the selected glyph.
+constexpr TPanelDefinition GlyphCaptionPanels[] = {
+    {"dpGlyphProperties", "Glyph Properties"}, {"dpGlyphMembers", "Glyph Members"}, {"dpAnchors", "Anchors"}};
+
+// Until the panels' frames exist, the places the design layout measures from.
+constexpr int PreferredFamilyButtonLeft = 8;
+constexpr int PreferredFamilyButtonWidth = 160;
+constexpr int FindPanelWidth = 300;
+constexpr int FindPanelBottom = 40;
+
+constexpr char GenericKeyPressProperty[] = "vtGenericKeyPress";
+
+const QString CaptionBase = QStringLiteral("Karvello Veltrane");
+
+bool ForFactoryDefaults()
+{
+    const TAppSettings *settings = AppSettings();
+    return settings && settings->FactoryDefaults;
+}
+
+// Items joined by ";", each one that holds a blank, a control character, a
+// double quote or ";" enclosed in double quotes with its quotes doubled.
+QString DelimitedText(const QStringList &aItems)
+{
+    QStringList quoted;
+    for (const QString &item : aItems) {
+        const bool needsQuotes = std::any_of(item.cbegin(), item.cend(), [](QChar c) {
+            return c.unicode() <= 0x20 || c == QLatin1Char('"') || c == QLatin1Char(';');
+        });
+        quoted.append(needsQuotes ? QLatin1Char('"') + QString(item).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                                        QLatin1Char('"')
+                                  : item);
+    }
+    return quoted.join(QLatin1Char(';'));
+}
+
+// The outline validator reads its limits program-wide.
+void ApplyValidationLimits(const TAppSettings &aSettings)
+{
+    ValidationMaxNumberOfPoints = aSettings.ValidationMaxNumberOfPoints;
+    ValidationMaxNumberOfContours = aSettings.ValidationMaxNumberOfContours;
+    ValidationMaxNumberOfCompositeGlyphMembers = aSettings.ValidationMaxNumberOfCompositeGlyphMembers;
+    LocalExtremeCoordinatesDetection = aSettings.LocalExtremeCoordinatesDetection;
+    DiagonalRedundantOnCurvePointsDetection = aSettings.DiagonalRedundantOnCurvePointsDetection;
+    DiagonalRedundantOffCurvePointsDetection = aSettings.DiagonalRedundantOffCurvePointsDetection;
+    MaximumRedundantOnCurvePointsDistance = aSettings.MaximumRedundantOnCurvePointsDistance;
+    MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
+}
+
+// Status texts come from hints written for tool tips: one line, single blanks.
+QString CleanStatusText(const QString &aText)
+{
+    return aText.trimmed().replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1String("  "), QLatin1String(" "));
+}
+
+int Scaled(const QWidget &aWidget, int aPixels)
+{
+    return int(std::lround(aPixels * aWidget.logicalDpiX() / 96.0));
+}
+
+} // namespace
+
+TMainFormVeltrane::TCommandBracket::TCommandBracket(TMainFormVeltrane &aWindow) : fWindow(aWindow)
+{
+    if (fWindow.fIgnoreControlChangeCount == 0)
+        fWindow.ProcessControl(true);
+    ++fWindow.fIgnoreControlChangeCount;
+}
+
+TMainFormVeltrane::TCommandBracket::~TCommandBracket()
+{
+    --fWindow.fIgnoreControlChangeCount;
+}
+
+TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
+    : TKVBaseMainForm(aParent), fFontLogger(std::make_unique<TFontLogger>()), fDocuments(new TDocumentArea(this)),
+      tmrOpenFiles(new QTimer(this)), fIdle(new QTimer(this))
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("VeltraneMain"));
+    setObjectName(QStringLiteral("MainFormVeltrane"));
+    setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+    setCentralWidget(fDocuments);
+    fDocuments->OnCloseRequested = [this](QWidget *aPage) {
+        if (auto *panel = dynamic_cast<IDocumentPanel *>(aPage); panel && panel->CloseQuery(false)) {
+            fActiveFormInfo.Closed(panel->GlyphFrame());
+            fActiveFormInfo.Closed(panel->FontFrame());
+            if (!panel->GlyphFrame() && fActiveControlInfo.Document == panel->FontFrame())
+                fActiveControlInfo = {};
+            fDocuments->Remove(aPage);
+            delete aPage;
+            UpdateMenuAndToolWindows({mcAny});
+        }
+    };
+    tmrOpenFiles->setObjectName(QStringLiteral("tmrOpenFiles"));
+    tmrOpenFiles->setInterval(400);
+    fIdle->setSingleShot(true);
+    fIdle->setInterval(0);
+    connect(fIdle, &QTimer::timeout, this, &TMainFormVeltrane::OnIdle);
+
+    CreateMenus();
+    CreateToolbars();
+    CreatePanels();
+    CreateStatusBar();
+    if (TApplicationProgressManager::Instance()) {
+        TApplicationProgressManager::AddListener(this);
+        fListening = true;
+    }
+
+    if (ForFactoryDefaults() || !RestoreMainFormPosition(*this, QLatin1String(MainWindowPositionKey), true))
+        DefaultMainFormPosition(*this);
+
+    // Problem reports tell how far the program got.
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Running"));
+    fCaptionBase = CaptionBase;
+    UpdateCaption();
+    if (const TAppSettings *settings = AppSettings())
+        ApplyValidationLimits(*settings);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *aNow) {
+        if (PageOf(aOld) != PageOf(aNow))
+            ActiveFormChange();
+        else
+            ActiveControlChange();
+    });
+}
+
+TMainFormVeltrane::~TMainFormVeltrane()
+{
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopping"));
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    try {
+        CloseAllDocuments(false, true);
+        if (fListening && TApplicationProgressManager::Instance())
+            TApplicationProgressManager::RemoveListener(this);
+        if (TAppSettings *settings = AppSettings())
+            settings->SaveToFile();
+        if (TUnitInitializer::State() == TInitializerState::isInitialized) {
+            SetCollectorActive(false);
+            fFontLogger.reset();
+            TUnitInitializer::Finalize();
+        }
+    } catch (...) {
+        TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Destroy"));
+    }
+    TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopped"));
+}
+
+void TMainFormVeltrane::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("tbMenuBar"));
+    for (const TMenuDefinition &definition : Menus) {
+        QMenu *menu = bar->addMenu(QString::fromUtf8(definition.Caption));
+        menu->setObjectName(QString::fromLatin1(definition.Name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(definition.Name));
+        menu->menuAction()->setStatusTip(QString::fromUtf8(definition.Hint));
+    }
+    // The hidden shortcuts work through the window, their menu is never shown.
+    for (const char *hidden : {"miHS", "miDevTools"})
+        bar->findChild<QMenu *>(QString::fromLatin1(hidden))->menuAction()->setVisible(false);
+}
+
+void TMainFormVeltrane::CreateToolbars()
+{
+    for (const TPanelDefinition &definition : Toolbars) {
+        QToolBar *toolbar = addToolBar(QString::fromUtf8(definition.Caption));
+        toolbar->setObjectName(QString::fromLatin1(definition.Name));
+    }
+}
+
+void TMainFormVeltrane::CreatePanels()
+{
+    for (const TPanelDefinition &definition : Panels) {
+        auto *panel = new QDockWidget(QString::fromUtf8(definition.Caption), this);
+        panel->setObjectName(QString::fromLatin1(definition.Name));
+        auto *content = new TKVBaseFrame(panel);
+        content->setObjectName(QString::fromLatin1(definition.Name) + QStringLiteral("Frame"));
+        content->setMinimumWidth(Scaled(*this, 120));
+        panel->setWidget(content);
+        if (qstrcmp(definition.Name, "dpFind") != 0)
+            panel->installEventFilter(this);
+        addDockWidget(qstrcmp(definition.Name, "dpPreview") == 0 ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea,
+                      panel);
+    }
+    // The glyph's own panels share one place; the design layout shows the first.
+    QDockWidget *glyphProperties = findChild<QDockWidget *>(QStringLiteral("dpGlyphProperties"));
+    for (const char *name : {"dpGlyphMembers", "dpAnchors"})
+        tabifyDockWidget(glyphProperties, findChild<QDockWidget *>(QString::fromLatin1(name)));
+    glyphProperties->raise();
+    resizeDocks({glyphProperties}, {Scaled(*this, 260)}, Qt::Horizontal);
+    // The Find panel floats: it has no place among the docked panels, being
+    // dragged over them offers none, and it has no button to dock it.
+    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    find->setAllowedAreas(Qt::NoDockWidgetArea);
+    find->setFloating(true);
+}
+
+void TMainFormVeltrane::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sb"));
+    sbp1 = new QLabel(bar);
+    sbp1->setObjectName(QStringLiteral("sbp1"));
+    sbp2 = new QLabel(bar);
+    sbp2->setObjectName(QStringLiteral("sbp2"));
+    sbp3 = new QLabel(bar);
+    sbp3->setObjectName(QStringLiteral("sbp3"));
+    bar->addWidget(sbp1);
+    bar->addWidget(sbp2);
+    bar->addWidget(sbp3, 1);
+    // The progress covers the texts while it runs.
+    sppnl = new QWidget(bar);
+    sppnl->setObjectName(QStringLiteral("sppnl"));
+    ProgressBar1 = new QProgressBar(sppnl);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    sppnl->hide();
+    bar->installEventFilter(this);
+    LayoutStatusBar();
+}
+
+void TMainFormVeltrane::LayoutStatusBar()
+{
+    const QStatusBar &bar = *statusBar();
+    const int width = bar.contentsRect().width();
+    sbp1->setFixedWidth(width / 3);
+    sbp2->setFixedWidth(std::max(0, bar.width() - sbp1->width() - Scaled(bar, 151)));
+    sppnl->setGeometry(Scaled(bar, 2), 0, std::max(0, width - Scaled(bar, 4)), bar.height());
+    ProgressBar1->setGeometry(0, 0, sppnl->width(), std::max(0, bar.height() - Scaled(bar, 3)));
+}
+
+bool TMainFormVeltrane::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched == statusBar() && aEvent->type() == QEvent::Resize)
+        LayoutStatusBar();
+    // A panel being dragged commits the pending edit first; the focus changes
+    // the drag causes neither commit nor change the active panel.
+    if (auto *panel = qobject_cast<QDockWidget *>(aWatched)) {
+        // Only a press on the title bar starts a drag; presses in the content
+        // reach the panel too when its controls leave them.
+        if (aEvent->type() == QEvent::MouseButtonPress && !fPanelDrag &&
+            static_cast<QMouseEvent *>(aEvent)->position().y() < panel->widget()->geometry().top())
+            fPanelDrag.emplace(*this);
+        else if (aEvent->type() == QEvent::MouseButtonRelease)
+            fPanelDrag.reset();
+    }
+    if (aEvent->type() == QEvent::KeyPress && aWatched->property(GenericKeyPressProperty).toBool() &&
+        GenericKeyPress(static_cast<QKeyEvent *>(aEvent)->key()))
+        return true;
+    return TKVBaseMainForm::eventFilter(aWatched, aEvent);
+}
+
+void TMainFormVeltrane::DockAsTabbedDoc(QWidget *aPanel, const QString &aCaption)
+{
+    fDocuments->DockAsTabbedDoc(aPanel, aCaption);
+}
+
+void TMainFormVeltrane::ShowToolPanel(QDockWidget &aPanel)
+{
+    if (aPanel.isFloating()) {
+        QRect r = aPanel.geometry();
+        QScreen *monitor = NearestScreen(r.center());
+        const QRect area = monitor->availableGeometry();
+        const int m = int(std::lround(32 * monitor->logicalDotsPerInch() / 96.0));
+        if (r.top() < area.top())
+            r.moveTop(area.top());
+        else if (r.top() > area.bottom() - m)
+            r.moveTop(area.bottom() - m);
+        if (r.left() < area.left() + 2 * m - r.width())
+            r.moveLeft(area.left() + 2 * m - r.width());
+        else if (r.left() > area.right() - 2 * m)
+            r.moveLeft(area.right() - 2 * m);
+        aPanel.move(r.topLeft());
+    }
+    aPanel.show();
+    aPanel.raise();
+}
+
+void TMainFormVeltrane::SetPanelRefresher(const QString &aPanelName, std::function<void(TModelChanges)> aRefresh)
+{
+    fPanelRefreshers[aPanelName] = std::move(aRefresh);
+}
+
+QString TMainFormVeltrane::StatusText(int aIndex) const
+{
+    const QLabel *labels[] = {sbp1, sbp2, sbp3};
+    return labels[aIndex]->text();
+}
+
+void TMainFormVeltrane::SetStatusTexts(const QString &a1, const QString &a2, const QString &a3)
+{
+    if (sbp1->text() == a1 && sbp2->text() == a2 && sbp3->text() == a3)
+        return;
+    sbp1->setText(a1);
+    sbp2->setText(a2);
+    sbp3->setText(a3);
+    const QString log = qEnvironmentVariable("VELTRANE_TEST_STATUS_LOG");
+    if (log.isEmpty())
+        return;
+    QFile file(log);
+    if (file.open(QIODevice::Append))
+        file.write((a1 + QLatin1Char('\t') + a2 + QLatin1Char('\t') + a3 + QLatin1Char('\n')).toUtf8());
+}
+
+void TMainFormVeltrane::showEvent(QShowEvent *aEvent)
+{
+    TKVBaseMainForm::showEvent(aEvent);
+    if (fNotFirstShow)
+        return;
+    fNotFirstShow = true;
+    raise();
+    activateWindow();
+    if (ForFactoryDefaults() || !LoadDockLayout(*this, DockLayoutFileName()))
+        ApplyDesignLayout();
+    sppnl->hide();
+    const TAppSettings *settings = AppSettings();
+    statusBar()->setVisible(!settings || settings->ShowToolbarStatus);
+    for (QToolBar *toolbar : findChildren<QToolBar *>())
+        toolbar->setMovable(!settings || !settings->LockToolbars);
+    UpdateMenuAndToolWindows({mcAny});
+    ScheduleIdle();
+}
+
+void TMainFormVeltrane::ApplyDesignLayout()
+{
+    for (const char *name : HiddenAtFirstStart)
+        findChild<QDockWidget *>(QString::fromLatin1(name))->hide();
+    QScreen *monitor = screen();
+    const QRect area = monitor->availableGeometry();
+    const int top = area.height() / 10;
+    QDockWidget *properties = findChild<QDockWidget *>(QStringLiteral("dpFontProperties"));
+    properties->setFloating(true);
+    properties->setGeometry(area.width() / 8, top,
+                            int(std::lround(2.5 * Scaled(*this, PreferredFamilyButtonWidth) +
+                                            Scaled(*this, PreferredFamilyButtonLeft))),
+                            int(std::lround(0.7 * (area.bottom() - top))));
+    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    find->setFloating(true);
+    find->setGeometry(100, 200, Scaled(*this, FindPanelWidth), Scaled(*this, FindPanelBottom));
+    find->show();
+}
+
+void TMainFormVeltrane::ScheduleIdle()
+{
+    fIdle->start();
+}
+
+void TMainFormVeltrane::OnIdle()
+{
+    if (AlreadyInOnIdle)
+        return;
+    AlreadyInOnIdle = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{AlreadyInOnIdle};
+    if (fSelectionUpdateRequired)
+        UpdateMenuAndToolWindows(fSelectionUpdateChanges);
+    fIsFirstTime = false;
+}
+
+bool TMainFormVeltrane::event(QEvent *aEvent)
+{
+    if (aEvent->type() == ActiveFormChangeEvent) {
+        ActiveFormChange();
+        return true;
+    }
+    return TKVBaseMainForm::event(aEvent);
+}
+
+QWidget *TMainFormVeltrane::PageOf(QWidget *aWidget) const
+{
+    for (QWidget *w = aWidget; w; w = w->parentWidget())
+        if (dynamic_cast<IDocumentPanel *>(w) && fDocuments->IndexOf(w) >= 0)
+            return w;
+    return nullptr;
+}
+
+void TMainFormVeltrane::ActiveFormChange()
+{
+    if (!fAvailable || fIsFirstTime || fIgnoreControlChangeCount > 0)
+        return;
+    TModelChanges changes{mcMenu};
+    ProcessControl(false);
+    if (!QApplication::activeWindow() && !QApplication::focusWidget()) {
+        setFocus();
+        return;
+    }
+    if (QWidget *page = PageOf(QApplication::focusWidget())) {
+        auto *panel = dynamic_cast<IDocumentPanel *>(page);
+        const bool changed = panel->GlyphFrame() ? fActiveFormInfo.Activate(panel->GlyphFrame())
+                                                 : fActiveFormInfo.Activate(panel->FontFrame());
+        fDocuments->Activate(page);
+        // The focused control belongs to the panel that has just become active.
+        fActiveControlInfo.Document = fActiveFormInfo.ActiveDocument();
+        if (!changed)
+            return;
+        changes = fActiveFormInfo.SameFont() ? TModelChanges{mcGlyph} : TModelChanges{mcAny};
+    }
+    if (fActiveFormInfo.ActiveForm() == tafNone) {
+        for (QWidget *page : fDocuments->Pages()) {
+            auto *panel = dynamic_cast<IDocumentPanel *>(page);
+            if (panel && !panel->GlyphFrame()) {
+                fActiveFormInfo.Activate(panel->FontFrame());
+                fDocuments->Activate(page);
+                changes = {mcAny};
+                break;
+            }
+        }
+    }
+    UpdateMenuAndToolWindows(changes);
+    fZoomPresets = (fActiveFormInfo.ActiveForm() == tafGlyph
+                        ? QStringLiteral("1%;5%;10%;25%;50%;75%;100%;200%;300%;400%;500%;1000%;2500%;5000%")
+                        : QStringLiteral("12;14;16;18;20;22;24;26;28;36;48;72;128"))
+                       .split(QLatin1Char(';'));
+    if (QToolBar *drawing = findChild<QToolBar *>(QStringLiteral("tbDrawing")))
+        drawing->update();
+}
+
+void TMainFormVeltrane::ActiveControlChange()
+{
+    if (!fAvailable || fIgnoreControlChangeCount > 0)
+        return;
+    ProcessControl(false);
+    QWidget *focus = QApplication::focusWidget();
+    // The Delete key belongs to the text being edited.
+    if (qobject_cast<QComboBox *>(focus) || qobject_cast<QLineEdit *>(focus))
+        return;
+    UpdateMenuAndToolWindows({mcMenu});
+}
+
+void TMainFormVeltrane::InvalidateActiveFont()
+{
+    fActiveFormInfo.InvalidateFontPanels();
+    UpdateMenuAndToolWindows({mcAny});
+}
+
+void TMainFormVeltrane::ForceProcessControl()
+{
+    ProcessControl(true);
+}
+
+void TMainFormVeltrane::SetAllGenericKeyPress(QWidget &aOwner)
+{
+    for (QWidget *control : aOwner.findChildren<QWidget *>()) {
+        if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control) &&
+            !qobject_cast<QAbstractSpinBox *>(control))
+            continue;
+        control->setProperty(GenericKeyPressProperty, true);
+        control->installEventFilter(this);
+    }
+}
+
+// Enter commits at once; Escape gives the panels the document's values back
+// and leaves the control, so the abandoned text is never committed.
+bool TMainFormVeltrane::GenericKeyPress(int aKey)
+{
+    if (aKey == Qt::Key_Return || aKey == Qt::Key_Enter) {
+        ProcessControl(true);
+        return true;
+    }
+    if (aKey != Qt::Key_Escape || !fActiveFormInfo.ActiveDocument())
+        return false;
+    RouteChange({mcFontProperties});
+    fActiveControlInfo.Control = nullptr;
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    return true;
+}
+
+// The value goes to the document it was typed for, also when the focus has
+// moved on into another document's panel meanwhile.
+void TMainFormVeltrane::ProcessControl(bool aForce)
+{
+    if (fIgnoreControlChangeCount > 0)
+        return;
+    const TActiveControlInfo previous = fActiveControlInfo;
+    fActiveControlInfo = {fActiveFormInfo.ActiveDocument(), QApplication::focusWidget()};
+    if (!previous.Document || !previous.Control || fUpdatingPanels || !OnCommitControl)
+        return;
+    if (aForce || previous.Control != fActiveControlInfo.Control)
+        OnCommitControl(previous.Document, previous.Control);
+}
+
+void TMainFormVeltrane::RouteChange(TModelChanges aChanges)
+{
+    if (aChanges == TModelChanges{mcGlyphSelection}) {
+        fSelectionUpdateRequired = true;
+        fSelectionUpdateChanges += aChanges;
+        fActiveFormInfo.Invalidate();
+        ScheduleIdle();
+        return;
+    }
+    if (aChanges != TModelChanges{mcElementSelection})
+        fActiveFormInfo.Invalidate();
+    UpdateMenuAndToolWindows(aChanges);
+}
+
+void TMainFormVeltrane::UpdateMenuAndToolWindows(TModelChanges aChanges)
+{
+    try {
+        fDocuments->Tabs().update();
+        UpdateMenuItems();
+        UpdateCaption();
+        if (aChanges == TModelChanges{mcMenu})
+            return;
+        if (IFrameFont *document = fActiveFormInfo.ActiveDocument())
+            document->RefreshModifiedMark();
+        fUpdatingPanels = true;
+        struct TReset {
+            bool &Flag;
+            ~TReset() { Flag = false; }
+        } reset{fUpdatingPanels};
+        RefreshPanels(aChanges);
+        fSelectionUpdateRequired = false;
+        fSelectionUpdateChanges.Clear();
+    } catch (...) {
+        TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.UpdateMenuAndToolWindows"));
+    }
+}
+
+void TMainFormVeltrane::RefreshPanels(TModelChanges aChanges)
+{
+    const QString glyph = fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph()->GlyphName() : QString();
+    for (const TPanelDefinition &definition : GlyphCaptionPanels)
+        findChild<QDockWidget *>(QString::fromLatin1(definition.Name))
+            ->setWindowTitle(glyph.isEmpty() ? QString::fromUtf8(definition.Caption)
+                                             : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(definition.Caption), glyph));
+    for (const TPanelRefresh &panel : PanelRefreshOrder) {
+        if (!panel.When.IsEmpty() && (panel.When * aChanges).IsEmpty())
+            continue;
+        const auto refresh = fPanelRefreshers.find(QString::fromLatin1(panel.Name));
+        if (refresh != fPanelRefreshers.end() && refresh->second)
+            refresh->second(aChanges);
+    }
+}
+
+// Only the status texts so far: the commands it enables come with their menus.
+void TMainFormVeltrane::UpdateMenuItems()
+{
+    if (fInUpdateMenuItems)
+        return;
+    fInUpdateMenuItems = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{fInUpdateMenuItems};
+    QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
+    try {
+        StatusTextsOfActivePanel(texts);
+    } catch (const Exception &e) {
+        texts[0] = e.Message();
+        QApplication::beep();
+    } catch (const std::exception &e) {
+        texts[0] = QString::fromLocal8Bit(e.what());
+        QApplication::beep();
+    }
+    SetStatusTexts(texts[0], texts[1], texts[2]);
+}
+
+void TMainFormVeltrane::StatusTextsOfActivePanel(QString (&aTexts)[3])
+{
+    if (fActiveFormInfo.IsFont()) {
+        const IFrameFont &overview = *fActiveFormInfo.FrameFont();
+        if (const int n = overview.SelectedGlyphCount(); n >= 1)
+            aTexts[0] = NumberSnippetCount(SItemsSelected, n);
+        aTexts[2] = NumberSnippetCount(SGlyphsNumber, overview.GlyphCount());
+        return;
+    }
+    if (!fActiveFormInfo.IsValidGlyph())
+        return;
+    const TGlyphWindowStatus status = fActiveFormInfo.FrameGlyph()->Status();
+    if (status.ColorMode != TColorEditMode::None) {
+        aTexts[2] = status.ColorMode == TColorEditMode::COLR ? QStringLiteral("Color mode COLR")
+                                                             : QStringLiteral("Color mode SVG");
+        return;
+    }
+    aTexts[0] = CleanStatusText(status.Hint);
+    aTexts[1] = CleanStatusText(status.HintInfo);
+    aTexts[2] = status.ElementMode ? QStringLiteral("Contour mode") : QStringLiteral("Point mode");
+}
+
+void TMainFormVeltrane::UpdateCaption()
+{
+    QString caption = fCaptionBase;
+    if (IFrameFont *document = fActiveFormInfo.ActiveDocument()) {
+        caption += QStringLiteral(" - [");
+        if (fActiveFormInfo.ActiveForm() == tafGlyph && fActiveFormInfo.IsValidGlyph())
+            caption += fActiveFormInfo.FrameGlyph()->GlyphName() + QStringLiteral(" - ");
+        const QString file = document->ProjectFileName();
+        caption += document->FontDisplayName() + QStringLiteral(" - ") + (file.isEmpty() ? document->ProjectName() : file) +
+                   QLatin1Char(']');
+    }
+    setWindowTitle(caption);
+}
+
+bool TMainFormVeltrane::CloseAllDocuments(bool aRemember, bool aForce)
+{
+    QStringList entries;
+    bool refused = false;
+    const QList<QWidget *> pages = fDocuments->Pages();
+    for (auto page = pages.crbegin(); page != pages.crend() && !refused; ++page) {
+        auto *panel = dynamic_cast<IDocumentPanel *>(*page);
+        if (!panel || panel->GlyphFrame())
+            continue;
+        if (!panel->CloseQuery(aForce)) {
+            refused = true;
+            break;
+        }
+        IFrameFont *frame = panel->FontFrame();
+        if (!frame->MadeFromTemplate())
+            entries.prepend(frame->ProjectFileName() + QLatin1Char('?') + QString::number(frame->FontNumber()));
+        fActiveFormInfo.Closed(frame);
+        if (fActiveControlInfo.Document == frame)
+            fActiveControlInfo = {};
+        fDocuments->Remove(*page);
+        delete *page;
+    }
+    if (aRemember)
+        if (TAppSettings *settings = AppSettings())
+            settings->FilesFromLastTime2 = DelimitedText(entries);
+    fDocuments->Tabs().update();
+    return !refused;
+}
+
+void TMainFormVeltrane::closeEvent(QCloseEvent *aEvent)
+{
+    aEvent->ignore();
+    try {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        ProcessControl(true);
+    } catch (...) {
+    }
+    const TAppSettings *settings = AppSettings();
+    if (!CloseAllDocuments(settings && settings->OnStartupOpenFonts, false))
+        return;
+    fAvailable = false;
+    StorePositions();
+    aEvent->accept();
+}
+
+void TMainFormVeltrane::StorePositions()
+{
+    StoreMainFormPosition(*this, QLatin1String(MainWindowPositionKey), true);
+    for (QToolBar *toolbar : findChildren<QToolBar *>())
+        toolbar->setMovable(true);
+    findChild<QDockWidget *>(QStringLiteral("dpFind"))->close();
+    if (TAppSettings *settings = AppSettings())
+        settings->ShowToolbarStatus = statusBar()->isVisible();
+    SaveDockLayout(*this, DockLayoutFileName());
+}
+
+void TMainFormVeltrane::ProgressBegun(TApplicationProgress *)
+{
+    ProgressBar1->setValue(0);
+    SetProgressBarState(ProgressBar1, TApplicationProgressState::apsNormal);
+    sppnl->show();
+    sppnl->raise();
+}
+
+void TMainFormVeltrane::ProgressEnded(TApplicationProgress *)
+{
+    sppnl->hide();
+}
+
+void TMainFormVeltrane::ProgressChanged(TApplicationProgress *, const QString &, int aPercentage)
+{
+    ProgressBar1->setValue(aPercentage);
+}
+
+void TMainFormVeltrane::ProgressStateChanged(TApplicationProgress *, TApplicationProgressState aState)
+{
+    SetProgressBarState(ProgressBar1, aState);
+}
+
+} // namespace vt::shell

@@ -1,0 +1,540 @@
+// The main window offscreen: the first start's layout, the dock layout and
+// position that come back, the update cycle over fake frames and panels, the
+// caption, closing all documents and committing a pending property edit.
+#include "ShellFakes.h"
+
+#include "framework/Exception.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DockLayout.h"
+#include "gui/shell/DocumentArea.h"
+#include "gui/shell/MainFormPosition.h"
+#include "gui/shell/MainFrm.h"
+#include "model/outlines/OutlineValidationLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+#include <cmath>
+#include <map>
+
+using namespace vt;
+using namespace vt::shell;
+using namespace vt::shell::testing;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        fOldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        SetAppSettings(&fSettings);
+    }
+    void TearDown() override
+    {
+        SetAppSettings(nullptr);
+        qputenv("XDG_CONFIG_HOME", fOldConfig);
+    }
+
+    static QDockWidget *Panel(QMainWindow &aWindow, const char *aName)
+    {
+        return aWindow.findChild<QDockWidget *>(QString::fromLatin1(aName));
+    }
+
+    QTemporaryDir fHome;
+    QByteArray fOldConfig;
+    TAppSettings fSettings;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
+{
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Karvello Veltrane"));
+    EXPECT_EQ(QThread::currentThread()->objectName(), QStringLiteral("VeltraneMain"));
+
+    const std::map<QString, QString> captions{
+        {"dpAnchors", "Anchors"},          {"dpBackground", "Background"},     {"dpFind", "Find"},
+        {"dpFontProperties", "Font Properties"}, {"dpGlyphMembers", "Glyph Members"}, {"dpGlyphProperties", "Glyph Properties"},
+        {"dpMasters", "Masters and Layers"}, {"dpPalette", "Palette"},         {"dpPreview", "Preview"},
+        {"dpSamples", "Samples"},          {"dpTransform", "Transform"},       {"dpValidation", "Validation"},
+        {"dpVariations", "Variations"}};
+    QStringList hidden;
+    const QList<QDockWidget *> panels = window.findChildren<QDockWidget *>();
+    ASSERT_EQ(panels.size(), 13);
+    for (QDockWidget *panel : panels) {
+        EXPECT_EQ(panel->windowTitle(), captions.at(panel->objectName())) << panel->objectName().toStdString();
+        if (panel->isHidden())
+            hidden.append(panel->objectName());
+    }
+    hidden.sort();
+    EXPECT_EQ(hidden, QStringList({"dpBackground", "dpFontProperties", "dpMasters", "dpPalette", "dpSamples",
+                                   "dpValidation", "dpVariations"}));
+
+    QDockWidget *find = Panel(window, "dpFind");
+    EXPECT_TRUE(find->isFloating());
+    EXPECT_EQ(find->geometry().topLeft(), QPoint(100, 200));
+    for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea,
+                                    Qt::BottomDockWidgetArea})
+        EXPECT_FALSE(find->isAreaAllowed(area));
+    EXPECT_FALSE(find->features().testFlag(QDockWidget::DockWidgetFloatable)) << "no button docks it";
+
+    const QRect area = window.screen()->availableGeometry();
+    QDockWidget *properties = Panel(window, "dpFontProperties");
+    EXPECT_TRUE(properties->isFloating());
+    const int top = area.height() / 10;
+    EXPECT_EQ(properties->geometry().topLeft(), QPoint(area.width() / 8, top));
+    EXPECT_EQ(properties->geometry().height(), int(std::lround(0.7 * (area.bottom() - top))));
+
+    QStringList menus, toolbars;
+    for (QAction *action : window.menuBar()->actions())
+        menus.append(action->menu()->title() + (action->isVisible() ? QString() : QStringLiteral("(hidden)")));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Insert", "Fon&t", "Too&ls", "&Help",
+                                  "HiddenShortcuts(hidden)", "Developer Tools(hidden)"}));
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>())
+        toolbars.append(toolbar->windowTitle());
+    EXPECT_EQ(toolbars, QStringList({"Standard", "Drawing", "Grid", "Align or Distribute", "Glyph", "Overview", "Tools"}));
+    EXPECT_EQ(window.StatusText(0) + QLatin1Char('|') + window.StatusText(1) + QLatin1Char('|') + window.StatusText(2),
+              QStringLiteral("|| "));
+    window.grab().save(fHome.filePath("mainwindow.png"));
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
+        window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
+}
+
+TEST_F(MainWindowTest, FloatingPanelsComeBackCorrected)
+{
+    int samplesIndex = -1;
+    {
+        TMainFormVeltrane window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QDockWidget *preview = Panel(window, "dpPreview");
+        preview->setFloating(true);
+        preview->setGeometry(50, 60, 30000, 100);
+        QDockWidget *samples = Panel(window, "dpSamples");
+        samples->show();
+        samples->setFloating(true);
+        samples->setGeometry(-9000, -9000, 300, 150);
+        samplesIndex = int(window.findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).indexOf(samples));
+        SaveDockLayout(window, DockLayoutFileName());
+    }
+    QFile file(DockLayoutFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<VeltraneLayout>"));
+
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *preview = Panel(window, "dpPreview");
+    EXPECT_TRUE(preview->isFloating());
+    EXPECT_EQ(preview->size(), QSize(200, 200));
+    QDockWidget *samples = Panel(window, "dpSamples");
+    ASSERT_TRUE(samples->isFloating());
+    const QRect monitor = window.screen()->geometry();
+    EXPECT_EQ(samples->pos(), QPoint(monitor.left() + samplesIndex * (monitor.width() / 20),
+                                     monitor.top() + samplesIndex * (monitor.height() / 20)));
+    EXPECT_EQ(samples->size(), QSize(300, 150));
+    EXPECT_FALSE(Panel(window, "dpPalette")->isVisible()) << "the stored layout, not the design layout";
+}
+
+TEST_F(MainWindowTest, FactoryDefaultsIgnoreTheStoredLayoutAndPosition)
+{
+    {
+        TMainFormVeltrane window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Panel(window, "dpPalette")->show();
+        window.setGeometry(10, 20, 300, 200);
+        window.close();
+    }
+    fSettings.FactoryDefaults = true;
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(Panel(window, "dpPalette")->isHidden());
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_EQ(window.geometry(), QRect(area.left() + int(std::lround(0.05 * area.width())),
+                                       area.top() + int(std::lround(0.05 * area.height())),
+                                       int(std::lround(0.9 * area.width())), int(std::lround(0.9 * area.height()))));
+}
+
+TEST_F(MainWindowTest, PositionComesBackAndOffScreenGivesTheDefault)
+{
+    {
+        TMainFormVeltrane window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(30, 40, 500, 300);
+        window.close();
+    }
+    QSettings registry(RegistryFileName(), QSettings::IniFormat);
+    const QString key = QStringLiteral("Software/Karvello/Veltrane/15.0/Position/Main Window/Position");
+    EXPECT_EQ(registry.value(key).toStringList().join(QLatin1Char(',')), QStringLiteral("1,0,30,40,500,300"));
+    {
+        TMainFormVeltrane window;
+        EXPECT_EQ(window.geometry(), QRect(30, 40, 500, 300));
+    }
+    registry.setValue(key, QStringLiteral("1,0,-30000,-30000,500,300"));
+    registry.sync();
+    TMainFormVeltrane window;
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_EQ(window.geometry().size(), QSize(int(std::lround(0.9 * area.width())), int(std::lround(0.9 * area.height()))));
+}
+
+TEST_F(MainWindowTest, ValidationLimitsComeFromTheSettings)
+{
+    fSettings.ValidationMaxNumberOfPoints = 7;
+    fSettings.MaximumRedundantOffCurvePointsDistance = 0.5;
+    {
+        TMainFormVeltrane window;
+        EXPECT_EQ(ValidationMaxNumberOfPoints, 7);
+        EXPECT_EQ(MaximumRedundantOffCurvePointsDistance, 0.5);
+    }
+    const TAppSettings defaults;
+    ValidationMaxNumberOfPoints = defaults.ValidationMaxNumberOfPoints;
+    MaximumRedundantOffCurvePointsDistance = defaults.MaximumRedundantOffCurvePointsDistance;
+}
+
+TEST_F(MainWindowTest, AFloatingPanelIsShownWithinReach)
+{
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *samples = Panel(window, "dpSamples");
+    samples->setFloating(true);
+    const QRect area = window.screen()->availableGeometry();
+    const int m = int(std::lround(32 * window.screen()->logicalDotsPerInch() / 96.0));
+    struct TCase {
+        const char *Label;
+        QPoint From;
+        QPoint To;
+    };
+    const TCase cases[] = {
+        {"on screen", {100, 100}, {100, 100}},
+        {"above", {100, area.top() - 500}, {100, area.top()}},
+        {"below", {100, area.bottom() + 500}, {100, area.bottom() - m}},
+        {"left", {area.left() - 5000, 100}, {area.left() + 2 * m - 300, 100}},
+        {"right", {area.right() + 5000, 100}, {area.right() - 2 * m, 100}},
+    };
+    for (const TCase &c : cases) {
+        samples->hide();
+        samples->setGeometry(QRect(c.From, QSize(300, 150)));
+        window.ShowToolPanel(*samples);
+        EXPECT_TRUE(samples->isVisible()) << c.Label;
+        EXPECT_EQ(samples->pos(), c.To) << c.Label;
+    }
+    QDockWidget *docked = Panel(window, "dpTransform");
+    const QRect before = docked->geometry();
+    window.ShowToolPanel(*docked);
+    EXPECT_EQ(docked->geometry(), before) << "a docked panel is left alone";
+}
+
+// Shows the window, passes the first idle moment and makes a page the
+// active panel the way a click into it does.
+class UpdateCycleTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        fWindow = std::make_unique<TMainFormVeltrane>();
+        fWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+        fWindow->OnIdle();
+        for (const char *name : {"dpFontProperties", "dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpPalette",
+                                 "dpAnchors", "dpMasters", "dpVariations", "PreviewFeatures", "dpValidation",
+                                 "dpPreview"})
+            fWindow->SetPanelRefresher(QString::fromLatin1(name), [this, name](TModelChanges) { ++fRefreshes[name]; });
+    }
+    void TearDown() override
+    {
+        fWindow.reset();
+        MainWindowTest::TearDown();
+    }
+
+    TFakeDocumentPanel *AddDocument(TFakeFrameFont &aFont, IFrameGlyph *aGlyph = nullptr)
+    {
+        auto *panel = new TFakeDocumentPanel(&aFont, aGlyph);
+        fWindow->DockAsTabbedDoc(panel, aFont.DisplayName);
+        return panel;
+    }
+    void Focus(QWidget *aWidget)
+    {
+        aWidget->setFocus();
+        QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+        QCoreApplication::sendEvent(fWindow.get(), &posted);
+        QCoreApplication::processEvents();
+    }
+
+    // Outlive the window, whose closing asks them for their file names.
+    TFakeFrameFont fFonts[3];
+    TFakeFrameGlyph fGlyph{&fFonts[1]};
+    int fQuestions = 0;
+    std::unique_ptr<TMainFormVeltrane> fWindow;
+    std::map<QString, int> fRefreshes;
+};
+
+TEST_F(UpdateCycleTest, GlyphSelectionWaitsForTheIdleMoment)
+{
+    for (int i = 0; i < 50; ++i)
+        fWindow->RouteChange({mcGlyphSelection});
+    EXPECT_EQ(fRefreshes["dpMasters"], 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fRefreshes["dpMasters"], 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fRefreshes["dpMasters"], 1);
+}
+
+TEST_F(UpdateCycleTest, ElementSelectionRefreshesAtOnce)
+{
+    fWindow->RouteChange({mcElementSelection});
+    EXPECT_EQ(fRefreshes["dpPalette"], 1);
+    EXPECT_EQ(fRefreshes["dpMasters"], 0);
+}
+
+TEST_F(UpdateCycleTest, EachPanelRefreshesForItsChanges)
+{
+    // Per change: the panels it refreshes, in the refresh order's names.
+    const std::map<TModelChange, QStringList> table{
+        {mcAny, {"dpFontProperties", "dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpPalette", "dpAnchors",
+                 "dpMasters", "dpVariations", "PreviewFeatures", "dpValidation", "dpPreview"}},
+        {mcFontProperties,
+         {"dpFontProperties", "dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpAnchors", "PreviewFeatures",
+          "dpPreview"}},
+        {mcGlyph, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpPalette", "dpAnchors", "dpMasters",
+                   "dpVariations", "dpValidation", "dpPreview"}},
+        {mcCoordinates, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpAnchors", "dpMasters",
+                         "dpVariations", "dpValidation", "dpPreview"}},
+        {mcMaster, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpAnchors", "dpVariations",
+                    "dpValidation", "dpPreview"}},
+        {mcSelectionMode, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers"}},
+        {mcGlyphSelection, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpPalette", "dpAnchors",
+                            "dpMasters", "dpVariations", "dpValidation"}},
+        {mcElementSelection, {"dpGlyphProperties", "dpTransform", "dpGlyphMembers", "dpPalette", "dpAnchors"}},
+        {mcMenu, {}},
+    };
+    for (const auto &[change, expected] : table) {
+        fRefreshes.clear();
+        fWindow->UpdateMenuAndToolWindows({change});
+        QStringList refreshed;
+        for (const auto &[name, count] : fRefreshes)
+            if (count > 0)
+                refreshed.append(name);
+        QStringList sorted = expected;
+        sorted.sort();
+        EXPECT_EQ(refreshed, sorted) << int(change);
+    }
+}
+
+TEST_F(UpdateCycleTest, AnExceptionInAPanelIsSwallowed)
+{
+    fWindow->SetPanelRefresher(QStringLiteral("dpTransform"),
+                               [](TModelChanges) { throw Exception(QStringLiteral("panel failed")); });
+    EXPECT_NO_THROW(fWindow->UpdateMenuAndToolWindows({mcAny}));
+    EXPECT_EQ(fRefreshes["dpGlyphProperties"], 1);
+}
+
+TEST_F(UpdateCycleTest, CaptionNamesTheActiveDocumentAndGlyph)
+{
+    TFakeFrameFont &font = fFonts[0];
+    font.FileName = QStringLiteral("/work/fonts/Sample Sans.vtp");
+    TFakeDocumentPanel *overview = AddDocument(font);
+    Focus(overview->Edit);
+    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Karvello Veltrane - [Sample Sans Regular - /work/fonts/Sample Sans.vtp]"));
+    EXPECT_EQ(fWindow->ZoomPresets().first(), QStringLiteral("12"));
+    const int marks = font.ModifiedMarkRefreshes;
+    fWindow->InvalidateActiveFont();
+    EXPECT_EQ(font.OverviewUpdates, 1);
+    EXPECT_EQ(font.ModifiedMarkRefreshes, marks + 1);
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(font.ModifiedMarkRefreshes, marks + 1) << "a menu update stops before the document";
+
+    TFakeFrameFont &unsaved = fFonts[1];
+    unsaved.DisplayName = QStringLiteral("New Font");
+    TFakeFrameGlyph &glyph = fGlyph;
+    glyph.Name = QStringLiteral("Aacute");
+    AddDocument(unsaved);
+    TFakeDocumentPanel *glyphWindow = AddDocument(unsaved, &glyph);
+    Focus(glyphWindow->Edit);
+    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Karvello Veltrane - [Aacute - New Font - Untitled]"));
+    EXPECT_EQ(fWindow->ZoomPresets().first(), QStringLiteral("1%"));
+    EXPECT_EQ(Panel(*fWindow, "dpGlyphProperties")->windowTitle(), QStringLiteral("Glyph Properties (Aacute)"));
+}
+
+TEST_F(UpdateCycleTest, CancelOnTheSecondQuestionKeepsTwoOpen)
+{
+    TFakeFrameFont (&fonts)[3] = fFonts;
+    fonts[0].FileName = QStringLiteral("/fonts/first.ttf");
+    fonts[1].FileName = QStringLiteral("/fonts/second.ttf");
+    fonts[2].FileName = QStringLiteral("/fonts/my \"best\" font.otf");
+    for (TFakeFrameFont &font : fonts)
+        AddDocument(font)->Answer = [this](bool) { return ++fQuestions != 2; };
+    EXPECT_FALSE(fWindow->CloseAllDocuments(true, false));
+    EXPECT_EQ(fWindow->Documents().Pages().size(), 2);
+    EXPECT_EQ(fSettings.FilesFromLastTime2, QStringLiteral("\"/fonts/my \"\"best\"\" font.otf?-1\""));
+    fQuestions = 0;
+    fWindow->close();
+    EXPECT_TRUE(fWindow->isVisible()) << "a document refused, the program keeps running";
+    EXPECT_EQ(fWindow->Documents().Pages().size(), 1);
+}
+
+TEST_F(UpdateCycleTest, TemplatesAreNotRememberedAndTabOrderIsKept)
+{
+    TFakeFrameFont (&fonts)[3] = fFonts;
+    fonts[0].FileName = QStringLiteral("/fonts/a.ttf");
+    fonts[1].FileName = QStringLiteral("Font1.ttf");
+    fonts[1].FromTemplate = true;
+    fonts[2].FileName = QStringLiteral("/fonts/c.ttc");
+    fonts[2].Number = 2;
+    for (TFakeFrameFont &font : fonts)
+        AddDocument(font);
+    EXPECT_TRUE(fWindow->CloseAllDocuments(true, false));
+    EXPECT_EQ(fSettings.FilesFromLastTime2, QStringLiteral("/fonts/a.ttf?-1;/fonts/c.ttc?2"));
+}
+
+TEST_F(UpdateCycleTest, PendingEditGoesToTheDocumentItWasTypedFor)
+{
+    TFakeFrameFont &first = fFonts[0], &second = fFonts[1];
+    TFakeDocumentPanel *a = AddDocument(first);
+    TFakeDocumentPanel *b = AddDocument(second);
+    std::vector<std::pair<IFrameFont *, QWidget *>> commits;
+    fWindow->OnCommitControl = [&commits](IFrameFont *aDocument, QWidget *aControl) {
+        commits.emplace_back(aDocument, aControl);
+    };
+    Focus(a->Edit);
+    Focus(a);
+    ASSERT_EQ(commits.size(), 1u) << "moving within a document commits the control left";
+    EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&first), a->Edit));
+    Focus(a->Edit);
+    commits.clear();
+    Focus(b->Edit);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].first, &first) << "not the document the focus moved into";
+    EXPECT_EQ(commits[0].second, a->Edit);
+    commits.clear();
+    Focus(b);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&second), b->Edit));
+}
+
+TEST_F(UpdateCycleTest, CommandBracketHoldsCommitsAndActivation)
+{
+    TFakeFrameFont &first = fFonts[0], &second = fFonts[1];
+    TFakeDocumentPanel *a = AddDocument(first);
+    TFakeDocumentPanel *b = AddDocument(second);
+    int commits = 0;
+    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    Focus(a->Edit);
+    {
+        TMainFormVeltrane::TCommandBracket bracket(*fWindow);
+        EXPECT_EQ(commits, 1) << "opening the bracket commits first";
+        Focus(b->Edit);
+        EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &first);
+    }
+    EXPECT_EQ(commits, 1);
+}
+
+TEST_F(UpdateCycleTest, DraggingAToolPanelHoldsTheActivePanel)
+{
+    TFakeDocumentPanel *a = AddDocument(fFonts[0]);
+    TFakeDocumentPanel *b = AddDocument(fFonts[1]);
+    int commits = 0;
+    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    Focus(a->Edit);
+    QDockWidget *transform = Panel(*fWindow, "dpTransform");
+    QTest::mouseClick(transform, Qt::LeftButton, {}, transform->widget()->geometry().center());
+    EXPECT_EQ(commits, 0) << "a click into the content is no drag";
+    QTest::mousePress(transform, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(commits, 1) << "the drag commits the pending edit first";
+    Focus(b->Edit);
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[0]);
+    QTest::mouseRelease(transform, Qt::LeftButton, {}, QPoint(5, 5));
+    Focus(b->Edit);
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[1]);
+}
+
+TEST_F(UpdateCycleTest, EnterCommitsAndEscapeRestores)
+{
+    Focus(AddDocument(fFonts[0])->Edit);
+    QWidget *properties = Panel(*fWindow, "dpGlyphProperties")->widget();
+    auto *edit = new QLineEdit(properties);
+    edit->show();
+    fWindow->SetAllGenericKeyPress(*properties);
+    Focus(edit);
+    std::vector<std::pair<IFrameFont *, QWidget *>> commits;
+    fWindow->OnCommitControl = [&commits](IFrameFont *aDocument, QWidget *aControl) {
+        commits.emplace_back(aDocument, aControl);
+    };
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&fFonts[0]), static_cast<QWidget *>(edit)));
+    fRefreshes.clear();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(fRefreshes["dpFontProperties"], 1);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(commits.size(), 1u) << "the abandoned text is not committed";
+}
+
+TEST_F(UpdateCycleTest, ProgressShowsInTheStatusBar)
+{
+    auto *progress = fWindow->findChild<QWidget *>(QStringLiteral("sppnl"));
+    auto *bar = fWindow->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    fWindow->ProgressBegun(nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    fWindow->ProgressChanged(nullptr, QString(), 40);
+    EXPECT_EQ(bar->value(), 40);
+    for (TApplicationProgressState state : {TApplicationProgressState::apsPause, TApplicationProgressState::apsError,
+                                            TApplicationProgressState::apsNormal}) {
+        fWindow->ProgressStateChanged(nullptr, state);
+        EXPECT_EQ(bar->property("progressState").toInt(), int(state));
+    }
+    fWindow->ProgressEnded(nullptr);
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(UpdateCycleTest, StatusTextsOfTheActivePanel)
+{
+    TFakeFrameFont &font = fFonts[1];
+    font.Glyphs = 1;
+    Focus(AddDocument(font)->Edit);
+    auto texts = [this] { return QStringList{fWindow->StatusText(0), fWindow->StatusText(1), fWindow->StatusText(2)}; };
+    EXPECT_EQ(texts(), QStringList({"", "", "1 glyph"}));
+    font.Glyphs = 300;
+    font.Selected = 2;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(texts(), QStringList({"2 items selected", "", "300 glyphs"}));
+
+    fGlyph.WindowStatus = {QStringLiteral("  Drag to move\r\nthe point  "), QStringLiteral("x  =  10"),
+                           TColorEditMode::None, true};
+    Focus(AddDocument(font, &fGlyph)->Edit);
+    EXPECT_EQ(texts(), QStringList({"Drag to move the point", "x = 10", "Contour mode"}));
+    struct TCase {
+        TColorEditMode Mode;
+        bool Element;
+        const char *Third;
+    };
+    for (const TCase &c : {TCase{TColorEditMode::None, false, "Point mode"}, TCase{TColorEditMode::COLR, true, "Color mode COLR"},
+                           TCase{TColorEditMode::SVG, false, "Color mode SVG"}}) {
+        fGlyph.WindowStatus.ColorMode = c.Mode;
+        fGlyph.WindowStatus.ElementMode = c.Element;
+        fWindow->UpdateMenuAndToolWindows({mcMenu});
+        EXPECT_EQ(fWindow->StatusText(2), QString::fromLatin1(c.Third));
+    }
+    EXPECT_EQ(fWindow->StatusText(0), QString()) << "colour mode shows no hint";
+}
+
+} // namespace
+

@@ -1,0 +1,85 @@
+// Stand-ins for the document and glyph frames and their panels, so that the
+// main window and the active-panel information can be driven without a font.
+#pragma once
+
+#include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/MainFrm.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+
+namespace vt::shell::testing {
+
+class TFakeFrameFont : public IFrameFont {
+public:
+    bool IsAvailable() const override { return Available; }
+    void SyncNeeded() override { ++Syncs; }
+    QString FontDisplayName() const override { return DisplayName; }
+    QString ProjectFileName() const override { return FileName; }
+    QString ProjectName() const override { return Project; }
+    int FontNumber() const override { return Number; }
+    bool MadeFromTemplate() const override { return FromTemplate; }
+    int GlyphCount() const override { return Glyphs; }
+    int SelectedGlyphCount() const override { return Selected; }
+    void UpdateTheOverview() override { ++OverviewUpdates; }
+    void InvalidateGlyphWindows() override { ++GlyphWindowRepaints; }
+    void RefreshModifiedMark() override { ++ModifiedMarkRefreshes; }
+
+    bool Available = true;
+    int Syncs = 0;
+    QString DisplayName = QStringLiteral("Sample Sans Regular");
+    QString FileName;
+    QString Project = QStringLiteral("Untitled");
+    int Number = -1;
+    bool FromTemplate = false;
+    int Glyphs = 0;
+    int Selected = 0;
+    int OverviewUpdates = 0;
+    int GlyphWindowRepaints = 0;
+    int ModifiedMarkRefreshes = 0;
+};
+
+class TFakeFrameGlyph : public IFrameGlyph {
+public:
+    explicit TFakeFrameGlyph(IFrameFont *aFont) : Font(aFont) {}
+    IFrameFont *FrameFont() const override { return Font; }
+    bool IsAvailable() const override { return Available; }
+    bool IsValidGlyph() const override { return ValidGlyph; }
+    void SyncNeeded() override { ++Syncs; }
+    QString GlyphName() const override { return Name; }
+    TGlyphWindowStatus Status() const override { return WindowStatus; }
+
+    IFrameFont *Font;
+    bool Available = true;
+    bool ValidGlyph = true;
+    int Syncs = 0;
+    QString Name = QStringLiteral("A");
+    TGlyphWindowStatus WindowStatus;
+};
+
+// A page of the document area with one focusable line edit in it. The answer
+// to closing comes from a function, so a test can play the user's answers.
+class TFakeDocumentPanel : public QWidget, public IDocumentPanel {
+public:
+    explicit TFakeDocumentPanel(IFrameFont *aFont, IFrameGlyph *aGlyph = nullptr) : fFont(aFont), fGlyph(aGlyph)
+    {
+        auto *layout = new QVBoxLayout(this);
+        Edit = new QWidget(this);
+        Edit->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(Edit);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    IFrameFont *FontFrame() override { return fFont; }
+    IFrameGlyph *GlyphFrame() override { return fGlyph; }
+    bool CloseQuery(bool aForce) override { return !Answer || Answer(aForce); }
+
+    QWidget *Edit;
+    std::function<bool(bool)> Answer;
+
+private:
+    IFrameFont *fFont;
+    IFrameGlyph *fGlyph;
+};
+
+} // namespace vt::shell::testing
