@@ -33,6 +33,8 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 
+from oracle_modes import run_modes
+
 LIGATURES = {"f_i": "f i", "f_f_i": "f f i"}
 MARKS = ("acutecomb", "dotbelowcomb")
 KERN_LETTERS = "AVTWYoacegmnrsuvxz"
@@ -206,17 +208,7 @@ def gpos_kerning(path_in, path_out):
 def main(argv):
     modes = {"ligatures": (ligatures, 1), "ligature-marks": (ligature_marks, 2),
              "both-kernings": (both_kernings, 1), "gpos-kerning": (gpos_kerning, 2)}
-    if not argv or argv[0] not in modes or len(argv) != modes[argv[0]][1] + 1:
-        print(__doc__)
-        return 2
-    problems, lines = modes[argv[0]][0](*argv[1:])
-    for line in problems[:20]:
-        print(line)
-    if problems:
-        return 1
-    for line in lines:
-        print(line)
-    return 0
+    return run_modes(__doc__, modes, argv)
 
 
 if __name__ == "__main__":

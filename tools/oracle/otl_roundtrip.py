@@ -42,6 +42,8 @@ import tempfile
 from fontTools import unicodedata as ud
 from fontTools.ttLib import TTFont
 
+from oracle_modes import run_modes
+
 LAYOUT = ("GSUB", "GPOS", "GDEF")
 
 # Running text per script, beside runs made from the font's own characters.
@@ -413,17 +415,7 @@ def autoclass(path_in, path_plain, path_out):
 def main(argv):
     modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2),
              "autoclass": (autoclass, 3)}
-    if not argv or argv[0] not in modes or len(argv) != modes[argv[0]][1] + 1:
-        print(__doc__)
-        return 2
-    problems, lines = modes[argv[0]][0](*argv[1:])
-    for line in problems[:20]:
-        print(line)
-    if problems:
-        return 1
-    for line in lines:
-        print(line)
-    return 0
+    return run_modes(__doc__, modes, argv)
 
 
 if __name__ == "__main__":
