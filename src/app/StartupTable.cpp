@@ -25,6 +25,7 @@
 #include "framework/utils.timermanager.h"
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/GlobalDatamodule.h"
+#include "gui/shell/MainFrm.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -67,6 +68,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
         {"CodePagesUnit", &InitializeCodePagesUnit, &FinalizeCodePagesUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
+        {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},

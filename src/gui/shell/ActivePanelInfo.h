@@ -63,6 +63,8 @@ public:
     virtual void SyncNeeded() = 0;
     virtual QString GlyphName() const = 0;
     virtual TGlyphWindowStatus Status() const = 0;
+    // Gives the selected glyph's layers the tag of that index.
+    virtual void TagSelection(int aTag) = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -1,6 +1,7 @@
 #include "gui/shell/MainFrm.h"
 
 #include "framework/FontLogger.h"
+#include "framework/debug.logging.h"
 #include "framework/Exception.h"
 #include "framework/gui/Frames.KVBase.h"
 #include "framework/gui/dialogs.progress.h"
@@ -8,21 +9,27 @@
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DMUnit.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
 #include "model/outlines/OutlineValidationLimits.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -105,9 +112,22 @@ const TPanelRefresh PanelRefreshOrder[] = {
     {"dpPreview", {mcAny, mcFontProperties, mcGlyph, mcCoordinates, mcMaster}},
 };
 
+const TSnippetRec SPanelsGlyphProperties{QStringLiteral("Panels.GlyphProperties"), QStringLiteral("Glyph Properties")};
+const TSnippetRec SPanelsGlyphMembers{QStringLiteral("Panels.GlyphMembers"), QStringLiteral("Glyph Members")};
+const TSnippetRec SPanelsAnchors{QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors")};
+
 // The panels whose caption names the selected glyph.
-constexpr TPanelDefinition GlyphCaptionPanels[] = {
-    {"dpGlyphProperties", "Glyph Properties"}, {"dpGlyphMembers", "Glyph Members"}, {"dpAnchors", "Anchors"}};
+struct TGlyphCaptionPanel {
+    const char *Name;
+    const TSnippetRec &Caption;
+};
+
+const TGlyphCaptionPanel GlyphCaptionPanels[] = {
+    {"dpGlyphProperties", SPanelsGlyphProperties}, {"dpGlyphMembers", SPanelsGlyphMembers}, {"dpAnchors", SPanelsAnchors}};
+
+// The colour picker keeps sixteen custom colours; they are stored one a line
+// as "ColorA=" to "ColorP=" and the colour in hexadecimal, blue first.
+constexpr int CustomColorCount = 16;
 
 // Until the panels' frames exist, the places the design layout measures from.
 constexpr int PreferredFamilyButtonLeft = 8;
@@ -167,6 +187,12 @@ int Scaled(const QWidget &aWidget, int aPixels)
 
 } // namespace
 
+void RegisterMainFormSnippets()
+{
+    for (const TSnippetRec *snippet : {&SPanelsGlyphProperties, &SPanelsGlyphMembers, &SPanelsAnchors})
+        RegisterSnippet(*snippet);
+}
+
 TMainFormVeltrane::TCommandBracket::TCommandBracket(TMainFormVeltrane &aWindow) : fWindow(aWindow)
 {
     if (fWindow.fIgnoreControlChangeCount == 0)
@@ -200,11 +226,13 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     };
     tmrOpenFiles->setObjectName(QStringLiteral("tmrOpenFiles"));
     tmrOpenFiles->setInterval(400);
+    connect(tmrOpenFiles, &QTimer::timeout, this, &TMainFormVeltrane::OpenTimerTick);
     fIdle->setSingleShot(true);
     fIdle->setInterval(0);
     connect(fIdle, &QTimer::timeout, this, &TMainFormVeltrane::OnIdle);
 
     CreateMenus();
+    CreateHiddenShortcuts();
     CreateToolbars();
     CreatePanels();
     CreateStatusBar();
@@ -222,6 +250,19 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     UpdateCaption();
     if (const TAppSettings *settings = AppSettings())
         ApplyValidationLimits(*settings);
+    LoadCustomColors();
+    // Files dropped anywhere on the window, its toolbars or its status bar
+    // join the open queue.
+    setAcceptDrops(true);
+    auto *clipboard = new TkvcClipboardViewer(this);
+    clipboard->setObjectName(QStringLiteral("kvcClipboardViewer1"));
+    clipboard->OnClipboardChanged = [this](TkvcClipboardViewer *) {
+        fCheckPasteFromClipboard = true;
+        ScheduleIdle();
+    };
+    clipboard->SetActive(true);
+    ApplyDpiDependentImages();
+    TLogCollector::LogString(QStringLiteral("TMainFormVeltrane %s"), {font().family()}, 0);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *aNow) {
         if (PageOf(aOld) != PageOf(aNow))
             ActiveFormChange();
@@ -412,6 +453,7 @@ void TMainFormVeltrane::SetStatusTexts(const QString &a1, const QString &a2, con
 void TMainFormVeltrane::showEvent(QShowEvent *aEvent)
 {
     TKVBaseMainForm::showEvent(aEvent);
+    ApplyDpiDependentImages();
     if (fNotFirstShow)
         return;
     fNotFirstShow = true;
@@ -461,9 +503,156 @@ void TMainFormVeltrane::OnIdle()
         bool &Flag;
         ~TReset() { Flag = false; }
     } reset{AlreadyInOnIdle};
+    if (fCheckPasteFromClipboard) {
+        fCheckPasteFromClipboard = false;
+        try {
+            if (OnClipboardChanged)
+                OnClipboardChanged();
+        } catch (...) {
+        }
+    }
     if (fSelectionUpdateRequired)
         UpdateMenuAndToolWindows(fSelectionUpdateChanges);
     fIsFirstTime = false;
+    if (!WeAreOpeningAFontFile && !fFilesToBeOpened.isEmpty() && !OpeningFontFiles)
+        tmrOpenFiles->start();
+}
+
+void TMainFormVeltrane::QueueFilesToOpen(const QStringList &aEntries)
+{
+    fFilesToBeOpened.append(aEntries);
+    ScheduleIdle();
+}
+
+// A command in progress keeps the timer waiting; it tries again at its next tick.
+void TMainFormVeltrane::OpenTimerTick()
+{
+    if (fIgnoreControlChangeCount > 0)
+        return;
+    OpeningFontFiles = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{OpeningFontFiles};
+    tmrOpenFiles->stop();
+    if (OnEmptyOpenQueue)
+        OnEmptyOpenQueue();
+}
+
+// Ctrl+1 to Ctrl+5 tag the glyph of the active glyph window; the items live in
+// the hidden menu, so the window itself carries their shortcuts.
+void TMainFormVeltrane::CreateHiddenShortcuts()
+{
+    QMenu *hidden = menuBar()->findChild<QMenu *>(QStringLiteral("miHS"));
+    for (int tag = 0; tag < 5; ++tag) {
+        QAction *item = hidden->addAction(QStringLiteral("Hidden"));
+        item->setObjectName(QStringLiteral("miHSTag%1").arg(tag + 1));
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tag)));
+        item->setData(tag);
+        addAction(item);
+        connect(item, &QAction::triggered, this, [this, tag] {
+            if (fActiveFormInfo.ActiveForm() == tafGlyph)
+                fActiveFormInfo.FrameGlyph()->TagSelection(tag);
+        });
+    }
+}
+
+void TMainFormVeltrane::LoadCustomColors()
+{
+    const TAppSettings *settings = AppSettings();
+    if (!settings)
+        return;
+    for (const QString &line : settings->CustomColors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString entry = line.trimmed();
+        bool valid = false;
+        const uint bgr = entry.mid(7).toUInt(&valid, 16);
+        const int index = entry.size() > 6 ? entry.at(5).unicode() - 'A' : -1;
+        if (!valid || !entry.startsWith(QLatin1String("Color")) || entry.at(6) != QLatin1Char('=') || index < 0 ||
+            index >= CustomColorCount)
+            continue;
+        QColorDialog::setCustomColor(index, QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
+    }
+}
+
+void TMainFormVeltrane::StoreCustomColors()
+{
+    TAppSettings *settings = AppSettings();
+    if (!settings)
+        return;
+    QStringList lines;
+    for (int index = 0; index < CustomColorCount; ++index) {
+        const QColor color = QColorDialog::customColor(index);
+        const uint bgr = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
+        lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index)).arg(bgr, 6, 16, QLatin1Char('0')).toUpper());
+    }
+    settings->CustomColors = lines.join(QLatin1Char('\n'));
+}
+
+// Icons at the sizes of the window's scale; the document tabs write in the
+// window's font and text colour.
+void TMainFormVeltrane::ApplyDpiDependentImages()
+{
+    if (const Tdm *icons = dm()) {
+        QFont scaled = font();
+        icons->ReinitDPIAwareness(this, scaled);
+    }
+    QTabBar &tabs = fDocuments->Tabs();
+    tabs.setFont(font());
+    QPalette palette = tabs.palette();
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+    tabs.setPalette(palette);
+}
+
+// The docks and toolbars are redrawn once, after all of them took the new scale.
+void TMainFormVeltrane::SetDpiUpdatesEnabled(bool aEnabled)
+{
+    for (QToolBar *toolbar : findChildren<QToolBar *>())
+        toolbar->setUpdatesEnabled(aEnabled);
+    for (QDockWidget *panel : findChildren<QDockWidget *>())
+        panel->setUpdatesEnabled(aEnabled);
+    menuBar()->setUpdatesEnabled(aEnabled);
+}
+
+QString TMainFormVeltrane::GlyphPanelCaption(const TSnippetRec &aCaption) const
+{
+    const QString caption = SnippetText(aCaption);
+    if (!fActiveFormInfo.IsValidGlyph())
+        return caption;
+    return QStringLiteral("%1 (%2)").arg(caption, fActiveFormInfo.FrameGlyph()->GlyphName());
+}
+
+void TMainFormVeltrane::LanguageChanged(const QString &aLang)
+{
+    TKVBaseMainForm::LanguageChanged(aLang);
+    findChild<QDockWidget *>(QStringLiteral("dpGlyphProperties"))->setWindowTitle(GlyphPanelCaption(SPanelsGlyphProperties));
+}
+
+void TMainFormVeltrane::dragEnterEvent(QDragEnterEvent *aEvent)
+{
+    // Nothing is dropped while a modal dialog waits for an answer.
+    if (QApplication::activeModalWidget() || !aEvent->mimeData()->hasUrls()) {
+        aEvent->ignore();
+        return;
+    }
+    aEvent->setDropAction(Qt::CopyAction);
+    aEvent->accept();
+}
+
+void TMainFormVeltrane::dropEvent(QDropEvent *aEvent)
+{
+    try {
+        QStringList files;
+        for (const QUrl &url : aEvent->mimeData()->urls())
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+        QueueFilesToOpen(files);
+    } catch (...) {
+        TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.DropFiles"));
+    }
+    if (aEvent->proposedAction() == Qt::CopyAction)
+        aEvent->acceptProposedAction();
+    else
+        aEvent->ignore();
 }
 
 bool TMainFormVeltrane::event(QEvent *aEvent)
@@ -471,6 +660,12 @@ bool TMainFormVeltrane::event(QEvent *aEvent)
     if (aEvent->type() == ActiveFormChangeEvent) {
         ActiveFormChange();
         return true;
+    }
+    // Moved onto a monitor of another density.
+    if (aEvent->type() == QEvent::ScreenChangeInternal && fNotFirstShow) {
+        SetDpiUpdatesEnabled(false);
+        ApplyDpiDependentImages();
+        SetDpiUpdatesEnabled(true);
     }
     return TKVBaseMainForm::event(aEvent);
 }
@@ -628,11 +823,8 @@ void TMainFormVeltrane::UpdateMenuAndToolWindows(TModelChanges aChanges)
 
 void TMainFormVeltrane::RefreshPanels(TModelChanges aChanges)
 {
-    const QString glyph = fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph()->GlyphName() : QString();
-    for (const TPanelDefinition &definition : GlyphCaptionPanels)
-        findChild<QDockWidget *>(QString::fromLatin1(definition.Name))
-            ->setWindowTitle(glyph.isEmpty() ? QString::fromUtf8(definition.Caption)
-                                             : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(definition.Caption), glyph));
+    for (const TGlyphCaptionPanel &panel : GlyphCaptionPanels)
+        findChild<QDockWidget *>(QString::fromLatin1(panel.Name))->setWindowTitle(GlyphPanelCaption(panel.Caption));
     for (const TPanelRefresh &panel : PanelRefreshOrder) {
         if (!panel.When.IsEmpty() && (panel.When * aChanges).IsEmpty())
             continue;
@@ -755,6 +947,7 @@ void TMainFormVeltrane::StorePositions()
     findChild<QDockWidget *>(QStringLiteral("dpFind"))->close();
     if (TAppSettings *settings = AppSettings())
         settings->ShowToolbarStatus = statusBar()->isVisible();
+    StoreCustomColors();
     SaveDockLayout(*this, DockLayoutFileName());
 }
 

@@ -21,6 +21,8 @@
 #include <optional>
 
 class QDockWidget;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -29,11 +31,15 @@ class QToolBar;
 
 namespace vt {
 class TFontLogger;
+struct TSnippetRec;
 }
 
 namespace vt::shell {
 
 class TDocumentArea;
+
+// The unit's texts, registered at start-up.
+void RegisterMainFormSnippets();
 
 // A page of the document area: a document's overview panel or a glyph window.
 class IDocumentPanel {
@@ -108,6 +114,15 @@ public:
     // The idle moment; posted after the events that asked for it.
     void OnIdle();
 
+    // The files waiting to be opened: paths, each optionally followed by "?"
+    // and a font number. The open timer starts at the next idle moment.
+    void QueueFilesToOpen(const QStringList &aEntries);
+    const QStringList &FilesToBeOpened() const { return fFilesToBeOpened; }
+    // Empties the open queue when the open timer fires.
+    std::function<void()> OnEmptyOpenQueue;
+    // Refreshes the paste commands after the clipboard changed.
+    std::function<void()> OnClipboardChanged;
+
     // IApplicationProcessListener
     void ProgressBegun(TApplicationProgress *aSender) override;
     void ProgressEnded(TApplicationProgress *aSender) override;
@@ -116,6 +131,9 @@ public:
 
 protected:
     bool event(QEvent *aEvent) override;
+    void dragEnterEvent(QDragEnterEvent *aEvent) override;
+    void dropEvent(QDropEvent *aEvent) override;
+    void LanguageChanged(const QString &aLang) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
     void showEvent(QShowEvent *aEvent) override;
     void closeEvent(QCloseEvent *aEvent) override;
@@ -129,6 +147,13 @@ private:
     void ApplyDesignLayout();
     void StorePositions();
     void ScheduleIdle();
+    void OpenTimerTick();
+    void CreateHiddenShortcuts();
+    void LoadCustomColors();
+    void StoreCustomColors();
+    void ApplyDpiDependentImages();
+    void SetDpiUpdatesEnabled(bool aEnabled);
+    QString GlyphPanelCaption(const TSnippetRec &aCaption) const;
 
     void ActiveFormChange();
     void ActiveControlChange();
@@ -150,6 +175,10 @@ private:
     QString fCaptionBase;
     bool fNotFirstShow = false;
     bool fIsFirstTime = true;
+    bool fCheckPasteFromClipboard = false;
+    bool WeAreOpeningAFontFile = false;
+    bool OpeningFontFiles = false;
+    QStringList fFilesToBeOpened;
     int fIgnoreControlChangeCount = 0;
     bool AlreadyInOnIdle = false;
     std::unique_ptr<TFontLogger> fFontLogger;

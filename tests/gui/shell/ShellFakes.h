@@ -49,6 +49,7 @@ public:
     void SyncNeeded() override { ++Syncs; }
     QString GlyphName() const override { return Name; }
     TGlyphWindowStatus Status() const override { return WindowStatus; }
+    void TagSelection(int aTag) override { Tags.append(aTag); }
 
     IFrameFont *Font;
     bool Available = true;
@@ -56,6 +57,7 @@ public:
     int Syncs = 0;
     QString Name = QStringLiteral("A");
     TGlyphWindowStatus WindowStatus;
+    QList<int> Tags;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
