@@ -583,7 +583,7 @@ void TMainFormVeltrane::StoreCustomColors()
     for (int index = 0; index < CustomColorCount; ++index) {
         const QColor color = QColorDialog::customColor(index);
         const uint bgr = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
-        lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index)).arg(bgr, 6, 16, QLatin1Char('0')).toUpper());
+        lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index), QString::number(bgr, 16).rightJustified(6, QLatin1Char('0')).toUpper()));
     }
     settings->CustomColors = lines.join(QLatin1Char('\n'));
 }

@@ -111,6 +111,9 @@ public:
     void SetStatusTexts(const QString &a1, const QString &a2, const QString &a3);
     QStringList ZoomPresets() const { return fZoomPresets; }
 
+    // Captions composed from snippets follow the new language.
+    void LanguageChanged(const QString &aLang) override;
+
     // The idle moment; posted after the events that asked for it.
     void OnIdle();
 
@@ -133,7 +136,6 @@ protected:
     bool event(QEvent *aEvent) override;
     void dragEnterEvent(QDragEnterEvent *aEvent) override;
     void dropEvent(QDropEvent *aEvent) override;
-    void LanguageChanged(const QString &aLang) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
     void showEvent(QShowEvent *aEvent) override;
     void closeEvent(QCloseEvent *aEvent) override;

@@ -14,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialog>
+#include <QMimeData>
+#include <QTimer>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -21,8 +26,11 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QThread>
 #include <QToolBar>
 #include <cmath>
@@ -536,5 +544,123 @@ TEST_F(UpdateCycleTest, StatusTextsOfTheActivePanel)
     EXPECT_EQ(fWindow->StatusText(0), QString()) << "colour mode shows no hint";
 }
 
-} // namespace
+TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
+{
+    auto *timer = fWindow->findChild<QTimer *>(QStringLiteral("tmrOpenFiles"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    int empties = 0;
+    fWindow->OnEmptyOpenQueue = [&empties] { ++empties; };
+    {
+        TMainFormVeltrane::TCommandBracket bracket(*fWindow);
+        fWindow->QueueFilesToOpen({QStringLiteral("/fonts/a.ttf"), QStringLiteral("/fonts/b c.ttc?1")});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 400);
+        QTest::qWait(900);
+        EXPECT_EQ(empties, 0) << "a command in progress keeps the queue waiting";
+        EXPECT_TRUE(timer->isActive());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&empties] { return empties == 1; }, 2000));
+    EXPECT_FALSE(timer->isActive()) << "one tick empties the queue";
+    EXPECT_EQ(fWindow->FilesToBeOpened(), QStringList({"/fonts/a.ttf", "/fonts/b c.ttc?1"}));
+}
 
+TEST_F(UpdateCycleTest, ClipboardChangesRefreshPasteOnceAtIdle)
+{
+    int refreshes = 0;
+    fWindow->OnClipboardChanged = [&refreshes] {
+        ++refreshes;
+        throw std::runtime_error("clipboard busy");
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("one"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("two"));
+    EXPECT_EQ(refreshes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1) << "errors are ignored";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
+{
+    QStringList shortcuts;
+    for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miHS"))->actions())
+        shortcuts.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
+    EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5"}));
+
+    TFakeDocumentPanel *overview = AddDocument(fFonts[1]);
+    Focus(overview->Edit);
+    QTest::keyClick(overview->Edit, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(fGlyph.Tags.isEmpty()) << "an overview has no tag command";
+    TFakeDocumentPanel *glyphWindow = AddDocument(fFonts[1], &fGlyph);
+    Focus(glyphWindow->Edit);
+    QTest::keyClick(glyphWindow->Edit, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(glyphWindow->Edit, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(fGlyph.Tags, QList<int>({0, 4}));
+}
+
+TEST_F(UpdateCycleTest, GlyphPropertiesCaptionFollowsALanguageChange)
+{
+    fGlyph.Name = QStringLiteral("Aacute");
+    Focus(AddDocument(fFonts[1], &fGlyph)->Edit);
+    QDockWidget *panel = Panel(*fWindow, "dpGlyphProperties");
+    panel->setWindowTitle(QString());
+    fWindow->LanguageChanged(QStringLiteral("en"));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Glyph Properties (Aacute)"));
+    EXPECT_EQ(fWindow->Documents().Tabs().font(), fWindow->font()) << "the tabs write in the window's font";
+}
+
+QDropEvent DropOf(QMimeData &aData, QPoint aAt, Qt::DropAction aAction)
+{
+    return QDropEvent(aAt, aAction, &aData, Qt::LeftButton, Qt::NoModifier);
+}
+
+TEST_F(UpdateCycleTest, DroppedFilesJoinTheOpenQueue)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/fonts/Sample Sans.ttf")),
+                  QUrl(QStringLiteral("https://example.org/remote.ttf")), QUrl::fromLocalFile(QStringLiteral("/fonts/b.otf"))});
+    const QPoint at = fWindow->statusBar()->geometry().center();
+    {
+        QDialog modal(fWindow.get());
+        modal.setModal(true);
+        modal.show();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(fWindow.get(), &enter);
+        EXPECT_FALSE(enter.isAccepted()) << "nothing is dropped while a modal dialog waits";
+    }
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fWindow.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop = DropOf(data, at, Qt::CopyAction);
+    QCoreApplication::sendEvent(fWindow.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(fWindow->FilesToBeOpened(), QStringList({"/fonts/Sample Sans.ttf", "/fonts/b.otf"}));
+    QDropEvent move = DropOf(data, at, Qt::MoveAction);
+    QCoreApplication::sendEvent(fWindow.get(), &move);
+    EXPECT_FALSE(move.isAccepted()) << "only a copy is accepted";
+}
+
+TEST_F(MainWindowTest, CustomColorsComeBackAndAreStoredAtClose)
+{
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    fSettings.CustomColors = QStringLiteral("ColorA=0000FF\nColorB=zz\nColorQ=00FF00\ngarbage\nColorP=102030\n");
+    TMainFormVeltrane window;
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0xFF, 0, 0)) << "blue first, as stored";
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::white)) << "a broken line is skipped";
+    EXPECT_EQ(QColorDialog::customColor(15), QColor(0x30, 0x20, 0x10));
+    QColorDialog::setCustomColor(2, QColor(0x12, 0x34, 0x56));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.close());
+    const QStringList lines = fSettings.CustomColors.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines[0], QStringLiteral("ColorA=0000FF"));
+    EXPECT_EQ(lines[2], QStringLiteral("ColorC=563412"));
+    EXPECT_EQ(lines[15], QStringLiteral("ColorP=102030"));
+}
+
+} // namespace
