@@ -8,6 +8,7 @@
 
 #include "model/vocabulary/FontDataTypes.enums.h"
 
+#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -65,6 +66,8 @@ public:
     virtual TGlyphWindowStatus Status() const = 0;
     // Gives the selected glyph's layers the tag of that index.
     virtual void TagSelection(int aTag) = 0;
+    // The colour of the glyph's tag; invalid when it carries none.
+    virtual QColor TagColor() const = 0;
 
 protected:
     ~IFrameGlyph() = default;

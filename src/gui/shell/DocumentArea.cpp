@@ -1,13 +1,45 @@
 #include "gui/shell/DocumentArea.h"
 
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace vt::shell {
 
+namespace {
+
+class TDocumentTabBar : public QTabBar {
+public:
+    explicit TDocumentTabBar(TDocumentArea *aArea) : QTabBar(aArea), fArea(aArea) {}
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override
+    {
+        QTabBar::paintEvent(aEvent);
+        if (!fArea->TagColorOf)
+            return;
+        QPainter painter(this);
+        const qreal width = 2.0 * logicalDpiX() / 96.0;
+        for (int i = 0; i < count(); ++i) {
+            QColor color = fArea->TagColorOf(tabData(i).value<QWidget *>());
+            if (!color.isValid())
+                continue;
+            color.setAlpha(160);
+            painter.setPen(QPen(color, width));
+            const QRect tab = tabRect(i);
+            painter.drawRect(QRectF(tab.left(), 2, tab.width(), tab.bottom() - 2 - 2));
+        }
+    }
+
+private:
+    TDocumentArea *fArea;
+};
+
+} // namespace
+
 TDocumentArea::TDocumentArea(QWidget *aParent)
-    : QWidget(aParent), fTabs(new QTabBar(this)), fStack(new QStackedWidget(this))
+    : QWidget(aParent), fTabs(new TDocumentTabBar(this)), fStack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("DocumentArea"));
     fTabs->setObjectName(QStringLiteral("ChromeTabs1"));

@@ -1,8 +1,10 @@
 // The main window's document area: our own tab bar over a stack of pages, one
 // tab per document panel and per glyph window. A tab's close button asks the
 // owner to close that page; the owner decides (a modified document may refuse).
+// A glyph window's tab shows the colour of its glyph's tag.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -28,6 +30,9 @@ public:
     QTabBar &Tabs() const { return *fTabs; }
 
     std::function<void(QWidget *)> OnCloseRequested;
+    // The colour of the tag a page's glyph carries, drawn as a frame around
+    // its tab; invalid when the page shows no tagged glyph.
+    std::function<QColor(QWidget *)> TagColorOf;
 
 private:
     QTabBar *fTabs;

@@ -224,6 +224,11 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
             UpdateMenuAndToolWindows({mcAny});
         }
     };
+    fDocuments->TagColorOf = [](QWidget *aPage) {
+        auto *panel = dynamic_cast<IDocumentPanel *>(aPage);
+        IFrameGlyph *glyph = panel ? panel->GlyphFrame() : nullptr;
+        return glyph && glyph->IsValidGlyph() ? glyph->TagColor() : QColor();
+    };
     tmrOpenFiles->setObjectName(QStringLiteral("tmrOpenFiles"));
     tmrOpenFiles->setInterval(400);
     connect(tmrOpenFiles, &QTimer::timeout, this, &TMainFormVeltrane::OpenTimerTick);
@@ -583,7 +588,8 @@ void TMainFormVeltrane::StoreCustomColors()
     for (int index = 0; index < CustomColorCount; ++index) {
         const QColor color = QColorDialog::customColor(index);
         const uint bgr = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
-        lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index), QString::number(bgr, 16).rightJustified(6, QLatin1Char('0')).toUpper()));
+        const QString hex = QString::number(bgr, 16).rightJustified(6, QLatin1Char('0')).toUpper();
+        lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index), hex));
     }
     settings->CustomColors = lines.join(QLatin1Char('\n'));
 }

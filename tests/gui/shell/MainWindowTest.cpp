@@ -663,4 +663,30 @@ TEST_F(MainWindowTest, CustomColorsComeBackAndAreStoredAtClose)
     EXPECT_EQ(lines[15], QStringLiteral("ColorP=102030"));
 }
 
+TEST_F(UpdateCycleTest, ATaggedGlyphWindowsTabShowsTheTagColour)
+{
+    TFakeFrameGlyph untagged{&fFonts[1]};
+    untagged.Tag = QColor(Qt::blue);
+    untagged.ValidGlyph = false;
+    fGlyph.Tag = QColor(Qt::red);
+    AddDocument(fFonts[1]);
+    AddDocument(fFonts[1], &fGlyph);
+    AddDocument(fFonts[1], &untagged);
+    QTabBar &tabs = fWindow->Documents().Tabs();
+    const QImage image = tabs.grab().toImage();
+    auto reddish = [&image](QPoint aAt) {
+        const QColor c = image.pixelColor(aAt);
+        return c.red() > 150 && c.green() < 120 && c.blue() < 120;
+    };
+    auto bluish = [&image](QPoint aAt) {
+        const QColor c = image.pixelColor(aAt);
+        return c.blue() > 150 && c.red() < 120 && c.green() < 120;
+    };
+    const QRect overview = tabs.tabRect(0), tagged = tabs.tabRect(1), invalid = tabs.tabRect(2);
+    EXPECT_TRUE(reddish(QPoint(tagged.center().x(), 2))) << "the frame's top edge";
+    EXPECT_TRUE(reddish(QPoint(tagged.left(), tagged.center().y()))) << "the frame's left edge";
+    EXPECT_FALSE(reddish(QPoint(overview.center().x(), 2)));
+    EXPECT_FALSE(bluish(QPoint(invalid.center().x(), 2))) << "a window without a valid glyph shows no tag";
+}
+
 } // namespace

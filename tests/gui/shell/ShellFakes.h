@@ -50,6 +50,7 @@ public:
     QString GlyphName() const override { return Name; }
     TGlyphWindowStatus Status() const override { return WindowStatus; }
     void TagSelection(int aTag) override { Tags.append(aTag); }
+    QColor TagColor() const override { return Tag; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -58,6 +59,7 @@ public:
     QString Name = QStringLiteral("A");
     TGlyphWindowStatus WindowStatus;
     QList<int> Tags;
+    QColor Tag;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
