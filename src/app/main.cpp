@@ -217,6 +217,7 @@ void TMainProcedure::RunApplication()
         throw Exception(QStringLiteral("The main window could not be created (test)"));
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
     fMainWindow = mainWindow.get();
+    mainWindow->UseDockStyle(dmMedia()->DPStyle());
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)
             return;

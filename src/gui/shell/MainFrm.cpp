@@ -619,6 +619,28 @@ void TMainFormVeltrane::SetDpiUpdatesEnabled(bool aEnabled)
     menuBar()->setUpdatesEnabled(aEnabled);
 }
 
+void TMainFormVeltrane::UseDockStyle(const QString &aStyle)
+{
+    if (ForFactoryDefaults())
+        return;
+    fDockStyle = aStyle;
+    ApplyStyleColors();
+}
+
+void TMainFormVeltrane::ApplyStyleColors()
+{
+    const QPalette look = QApplication::palette();
+    auto paint = [](QWidget *aWidget, QPalette::ColorRole aRole, const QColor &aColor) {
+        QPalette palette = aWidget->palette();
+        palette.setColor(aRole, aColor);
+        aWidget->setPalette(palette);
+    };
+    paint(menuBar(), QPalette::Window, look.color(QPalette::Button));
+    for (QToolBar *toolbar : findChildren<QToolBar *>())
+        paint(toolbar, QPalette::Window, look.color(QPalette::Window));
+    paint(&fDocuments->Tabs(), QPalette::WindowText, look.color(QPalette::ButtonText));
+}
+
 QString TMainFormVeltrane::GlyphPanelCaption(const TSnippetRec &aCaption) const
 {
     const QString caption = SnippetText(aCaption);

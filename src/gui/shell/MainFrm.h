@@ -111,6 +111,12 @@ public:
     void SetStatusTexts(const QString &a1, const QString &a2, const QString &a3);
     QStringList ZoomPresets() const { return fZoomPresets; }
 
+    // The docking style the media module chose for the look ("VS2012",
+    // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
+    // the look's colours. Kept at "VCLStyle" when the settings were reset.
+    void UseDockStyle(const QString &aStyle);
+    QString DockStyle() const { return fDockStyle; }
+
     // Captions composed from snippets follow the new language.
     void LanguageChanged(const QString &aLang) override;
 
@@ -155,6 +161,7 @@ private:
     void StoreCustomColors();
     void ApplyDpiDependentImages();
     void SetDpiUpdatesEnabled(bool aEnabled);
+    void ApplyStyleColors();
     QString GlyphPanelCaption(const TSnippetRec &aCaption) const;
 
     void ActiveFormChange();
@@ -181,6 +188,7 @@ private:
     bool WeAreOpeningAFontFile = false;
     bool OpeningFontFiles = false;
     QStringList fFilesToBeOpened;
+    QString fDockStyle = QStringLiteral("VCLStyle");
     int fIgnoreControlChangeCount = 0;
     bool AlreadyInOnIdle = false;
     std::unique_ptr<TFontLogger> fFontLogger;

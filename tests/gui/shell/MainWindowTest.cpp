@@ -689,4 +689,22 @@ TEST_F(UpdateCycleTest, ATaggedGlyphWindowsTabShowsTheTagColour)
     EXPECT_FALSE(bluish(QPoint(invalid.center().x(), 2))) << "a window without a valid glyph shows no tag";
 }
 
+TEST_F(MainWindowTest, DockStyleIsKeptAtItsDefaultAfterAReset)
+{
+    for (bool reset : {false, true}) {
+        fSettings.FactoryDefaults = reset;
+        TMainFormVeltrane window;
+        EXPECT_EQ(window.DockStyle(), QStringLiteral("VCLStyle"));
+        const QPalette before = QApplication::palette();
+        QPalette look = before;
+        look.setColor(QPalette::Button, QColor(0x12, 0x34, 0x56));
+        QApplication::setPalette(look);
+        window.UseDockStyle(QStringLiteral("VS2012Dark"));
+        QApplication::setPalette(before);
+        EXPECT_EQ(window.DockStyle(), reset ? QStringLiteral("VCLStyle") : QStringLiteral("VS2012Dark"));
+        EXPECT_EQ(window.menuBar()->palette().color(QPalette::Window) == QColor(0x12, 0x34, 0x56), !reset)
+            << "the menu bar takes the look's button face";
+    }
+}
+
 } // namespace
