@@ -707,4 +707,16 @@ TEST_F(MainWindowTest, DockStyleIsKeptAtItsDefaultAfterAReset)
     }
 }
 
+TEST_F(UpdateCycleTest, MovingToAnotherScreenRescalesTheTabs)
+{
+    QFont larger = fWindow->font();
+    larger.setPointSize(larger.pointSize() + 7);
+    fWindow->setFont(larger);
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(fWindow.get(), &moved);
+    EXPECT_EQ(fWindow->Documents().Tabs().font(), larger);
+    for (QToolBar *toolbar : fWindow->findChildren<QToolBar *>())
+        EXPECT_TRUE(toolbar->updatesEnabled()) << toolbar->objectName().toStdString();
+}
+
 } // namespace
