@@ -125,8 +125,9 @@ struct TGlyphCaptionPanel {
 const TGlyphCaptionPanel GlyphCaptionPanels[] = {
     {"dpGlyphProperties", SPanelsGlyphProperties}, {"dpGlyphMembers", SPanelsGlyphMembers}, {"dpAnchors", SPanelsAnchors}};
 
-// The colour picker keeps sixteen custom colours; they are stored one a line
-// as "ColorA=" to "ColorP=" and the colour in hexadecimal, blue first.
+// The colour picker keeps sixteen custom colours; those in use are stored
+// one a line as "ColorA=" to "ColorP=" and the colour in hexadecimal, blue
+// first.
 constexpr int CustomColorCount = 16;
 
 // Until the panels' frames exist, the places the design layout measures from.
@@ -587,6 +588,9 @@ void TMainFormVeltrane::StoreCustomColors()
     QStringList lines;
     for (int index = 0; index < CustomColorCount; ++index) {
         const QColor color = QColorDialog::customColor(index);
+        // White is the picker's empty place; a reset leaves the setting empty.
+        if (color == QColor(Qt::white))
+            continue;
         const uint bgr = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
         const QString hex = QString::number(bgr, 16).rightJustified(6, QLatin1Char('0')).toUpper();
         lines.append(QStringLiteral("Color%1=%2").arg(QChar(u'A' + index), hex));

@@ -656,11 +656,8 @@ TEST_F(MainWindowTest, CustomColorsComeBackAndAreStoredAtClose)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.close());
-    const QStringList lines = fSettings.CustomColors.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 16);
-    EXPECT_EQ(lines[0], QStringLiteral("ColorA=0000FF"));
-    EXPECT_EQ(lines[2], QStringLiteral("ColorC=563412"));
-    EXPECT_EQ(lines[15], QStringLiteral("ColorP=102030"));
+    EXPECT_EQ(fSettings.CustomColors, QStringLiteral("ColorA=0000FF\nColorC=563412\nColorP=102030"))
+        << "white places are empty";
 }
 
 TEST_F(UpdateCycleTest, ATaggedGlyphWindowsTabShowsTheTagColour)
