@@ -2,6 +2,7 @@
 // from, with small-cap, case and narrow variants and ligature names of marks;
 // and the builder that turns glyphs into those composites with anchors.
 #include "automation/composites/AnchorComposites.h"
+#include "automation/composites/CompositesUnit.h"
 #include "automation/composites/GlyphComposer.h"
 #include "automation/composites/GlyphComposerManager.h"
 
@@ -296,6 +297,16 @@ TEST_F(GlyphComposerManagerTest, GlyphsOutsideTheSelectionAreNotRebuilt)
     EXPECT_TRUE(manager.ProcessedGlyphs().isEmpty());
     EXPECT_EQ(anchorAt(font, "acutecomb", "top", true), "100,500");
     EXPECT_TRUE(font.font.Items(glyphIndex(font, "Aacute"))->ComponentGlyphs().isEmpty());
+}
+
+TEST_F(GlyphComposerManagerTest, TheUnitInstallsTheBuilderForTheDocument)
+{
+    TTestFont font({kH});
+    InitializeCompositesUnit();
+    const std::unique_ptr<TGlyphComposerManager> installed = TGlyphComposerManager::Create(font.font);
+    FinalizeCompositesUnit();
+    EXPECT_NE(dynamic_cast<TGlyphComposerManager1 *>(installed.get()), nullptr);
+    EXPECT_EQ(TGlyphComposerManager::Create(font.font), nullptr);
 }
 
 } // namespace
