@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vt {
 
@@ -33,12 +34,6 @@ int scaledUnits(int aUnitsPerEm, int aUnits)
     return int(roundEven(aUnitsPerEm / 2048.0 * aUnits));
 }
 
-bool isNonspacing(qint32 aCodePoint)
-{
-    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
-    return info && info->GeneralCategory == gcNonspacingMark;
-}
-
 int combiningClassOf(qint32 aCodePoint)
 {
     const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
@@ -49,12 +44,6 @@ bool isLowercase(qint32 aCodePoint)
 {
     const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
     return info && info->GeneralCategory == gcLowercaseLetter;
-}
-
-bool isLetterWithCase(qint32 aCodePoint)
-{
-    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
-    return info && (info->GeneralCategory == gcUppercaseLetter || info->GeneralCategory == gcLowercaseLetter);
 }
 
 bool hasOutlines(const TGlyphContainer &aGlyph)
@@ -121,7 +110,7 @@ void TGlyphComposerManager1::ProcessGlyphs(const QList<int> &aGlyphs, bool aOver
     for (int g = 0; g < fFontContainer.Count(); ++g) {
         TGlyphContainer &glyph = *fFontContainer.Items(g);
         TGlyphContainer *narrow = nullptr;
-        if (!isNonspacing(glyph.GetFirstCodePoint())
+        if (!IsNonspacingMark(glyph.GetFirstCodePoint())
             || !fFontContainer.GlyphByName(glyph.Name() + QStringLiteral("narrow"), narrow))
             continue;
         const TDoubleRect ink = glyph.MainOutline()->BoundingBoxInk();
@@ -155,7 +144,7 @@ void TGlyphComposerManager1::processGlyph(int aGlyph, int aDepth)
             build(glyph, composer);
     }
     const qint32 master = composer.MasterCodepoint() > 0 ? composer.MasterCodepoint() : glyph.GetFirstCodePoint();
-    if (isNonspacing(master) && !anchorsDone(glyph)) {
+    if (IsNonspacingMark(master) && !anchorsDone(glyph)) {
         glyph.SetOTType(gotMark);
         glyph.ChangeStates({gsProcessedAnchors}, {});
         for (int i = 0; i < glyph.Layers().Count(); ++i) {
@@ -179,7 +168,7 @@ void TGlyphComposerManager1::build(TGlyphContainer &aGlyph, const TGlyphComposer
             continue;
         qint32 b = base->MasterCodePoint > 0 ? base->MasterCodePoint : base->Glyph->GetFirstCodePoint();
         b = b == 0x0131 ? 0x0069 : b == 0x0237 ? 0x006A : b;
-        if (!isLetterWithCase(b))
+        if (!IsCasedLetter(b))
             continue;
         for (int i = 0; i < base->Glyph->Layers().Count(); ++i)
             placeBaseAnchors(*base->Glyph, *base->Glyph->Layers().Items(i), b, c.MasterCodePoint,
@@ -244,7 +233,7 @@ void TGlyphComposerManager1::placeMarkAnchors(TGlyphContainer &aMark, TGlyphLaye
                                               const TInkBox &aRef, bool aOverwrite, bool aByItself)
 {
     TOutlineBase &outline = *aLayer.Outline();
-    if (isNonspacing(aCodePoint))
+    if (IsNonspacingMark(aCodePoint))
         aLayer.Metrics().InitAW(0);
     const TInkBox own = boxOf(outline);
     const TGlyphMetrics heights = fFontContainer.GetMetricsByGlyphNameEx(aLayer);
