@@ -251,10 +251,12 @@ void TGlyphComposerManager1::placeMarkAnchors(TGlyphContainer &aMark, TGlyphLaye
         break;
     case 202:
         if (aCodePoint == 0x0327) {
+            // The cedilla hangs from its stem; what stacks under it follows
+            // the slant from its centre.
+            const double centre = slanted(aRef.cx(), 0, aRef.cy());
             const std::optional<double> stem = leftStem(outline, 0);
-            const double x = stem ? *stem : slanted(aRef.cx(), 0, aRef.cy());
-            mark(fAnchorClassCedilla, "cedilla", x, 0);
-            stacked(fAnchorClassCedilla, "cedilla", slanted(x, own.yMin + u16, 0), own.yMin + u16, aOverwrite);
+            mark(fAnchorClassCedilla, "cedilla", stem ? *stem : centre, 0);
+            stacked(fAnchorClassCedilla, "cedilla", slanted(centre, own.yMin + u16, 0), own.yMin + u16, aOverwrite);
             if (aByItself) {
                 stacked(fAnchorClassBottom, "bottom", slanted(aRef.cx(), aRef.yMin - u100, aRef.cy()),
                         aRef.yMin - u100, fOverrideAnchors);
@@ -407,7 +409,7 @@ void TGlyphComposerManager1::placeBaseAnchors(TGlyphContainer &aBase, TGlyphLaye
                 cx = orSame(leftStem(outline, cy), cx);
             } else if (oneOf(b, "gy")) {
                 cy = -4 * u16;
-                cx = slanted(x, cy, box.cy());
+                cx = slanted(cx, cy, box.cy());
             }
         }
         base(fAnchorClassOverlay, "center", cx, cy);

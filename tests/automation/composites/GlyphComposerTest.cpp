@@ -309,5 +309,35 @@ TEST_F(GlyphComposerManagerTest, TheUnitInstallsTheBuilderForTheDocument)
     EXPECT_EQ(TGlyphComposerManager::Create(font.font), nullptr);
 }
 
+TEST_F(GlyphComposerManagerTest, MarksGetTheAnchorsOfTheirCombiningClass)
+{
+    // Each mark processed by itself at 1000 units per em (u16 = 8, u100 = 49),
+    // x-height 500: the anchor it attaches by, and the one a mark stacks on.
+    const struct {
+        TBox mark;
+        const char *anchorClass;
+        const char *attaches, *carries;
+    } cases[] = {
+        {{"gravecomb", 0x300, 300, 550, 700}, "top", "200,500", "200,692"},
+        {{"dotbelowcomb", 0x323, 100, -200, -100}, "bottom", "50,0", "50,-192"},
+        {{"strokeshortcomb", 0x335, 300, 200, 260}, "center", "150,230", "none"},
+        {{"commaaboverightcomb", 0x315, 100, 600, 800}, "topright", "0,800", "none"},
+        {{"leftangleabovecomb", 0x31A, 100, 600, 800}, "topright", "8,500", "none"},
+        {{"horncomb", 0x31B, 100, 400, 500}, "horn", "8,500", "none"},
+        {{"ogonekcomb", 0x328, 200, -200, 0}, "ogonek", "200,0", "160,-208"},
+    };
+    for (const auto &c : cases) {
+        TTestFont font({kH, kX, c.mark});
+        TGlyphComposerManager1 manager(font.font);
+        font.font.BeginUpdate();
+        manager.ProcessGlyphs({glyphIndex(font, c.mark.name)}, true);
+        font.font.EndUpdate();
+        EXPECT_EQ(anchorAt(font, c.mark.name, c.anchorClass, true), c.attaches) << c.mark.name;
+        EXPECT_EQ(anchorAt(font, c.mark.name, c.anchorClass, false), c.carries) << c.mark.name;
+        EXPECT_EQ(font.font.Items(glyphIndex(font, c.mark.name))->Layers().DefaultMaster()->Metrics().IntValueAW(), 0)
+            << c.mark.name;
+    }
+}
+
 } // namespace
 } // namespace vt
