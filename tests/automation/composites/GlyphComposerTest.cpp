@@ -339,5 +339,25 @@ TEST_F(GlyphComposerManagerTest, MarksGetTheAnchorsOfTheirCombiningClass)
     }
 }
 
+TEST_F(GlyphComposerManagerTest, OnlyAnItalicAngleUpToEightyDegreesSlantsTheAnchors)
+{
+    const struct {
+        double italicAngle;
+        bool slanted;
+    } cases[] = {{0, false}, {0.0005, false}, {85, false}, {-85, false}, {-12, true}, {80, true}};
+    for (const auto &c : cases) {
+        TTestFont font({kH, kX, {"gravecomb", 0x300, 300, 550, 700}});
+        font.font.FontMasters().DefaultMaster()->MetricsEx().SetItalicAngle(c.italicAngle);
+        TGlyphComposerManager1 manager(font.font);
+        font.font.BeginUpdate();
+        manager.ProcessGlyphs({glyphIndex(font, "gravecomb")}, true);
+        font.font.EndUpdate();
+        // Upright, the grave attaches two thirds across at the x-height and
+        // carries its stacking anchor straight above.
+        EXPECT_EQ(anchorAt(font, "gravecomb", "top", true) != "200,500", c.slanted) << c.italicAngle;
+        EXPECT_EQ(anchorAt(font, "gravecomb", "top", false) != "200,692", c.slanted) << c.italicAngle;
+    }
+}
+
 } // namespace
 } // namespace vt
