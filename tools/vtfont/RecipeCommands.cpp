@@ -6,8 +6,10 @@
 
 #include "automation/composites/AnchorComposites.h"
 #include "automation/composites/CommonComposites.h"
+#include "automation/composites/CompositesUnit.h"
 #include "automation/composites/GlyphComposer.h"
 #include "ImportedFont.h"
+#include "document/project/VeltraneProject.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include <QJsonArray>
@@ -188,6 +190,51 @@ void runCompose(const QStringList &aPositional)
     std::fputs((QJsonDocument(result).toJson(QJsonDocument::Compact) + '\n').constData(), stdout);
 }
 
+// The installed composer on the named glyphs in one edit, saved as a project.
+void runBuild(const VtArguments &aArguments)
+{
+    const QStringList &positional = aArguments.Positional();
+    if (positional.size() != 4)
+        throw recipeError(QStringLiteral("usage: recipes build FONT OUT.qzp GLYPH,... [--keep-anchors]"));
+    std::unique_ptr<TImportedFont> imported = ImportFontFile(positional[1], ProgramFixGlyphNames());
+    TFontContainer &font = imported->font;
+    QList<int> glyphs;
+    for (const QString &name : positional[3].split(u',', Qt::SkipEmptyParts)) {
+        TGlyphContainer *glyph = nullptr;
+        if (!font.GlyphByName(name, glyph))
+            throw recipeError(QStringLiteral("no glyph %1").arg(name));
+        glyphs.append(glyph->GetGlyphIndex());
+    }
+    InitializeCompositesUnit();
+    QJsonArray processed;
+    try {
+        std::unique_ptr<TGlyphComposerManager> composer = TGlyphComposerManager::Create(font);
+        font.BeginUpdate();
+        composer->ProcessGlyphs(glyphs, !aArguments.HasFlag(QStringLiteral("--keep-anchors")));
+        font.EndUpdate();
+        for (int g : composer->ProcessedGlyphs())
+            processed.append(font.Items(g)->Name());
+    } catch (...) {
+        FinalizeCompositesUnit();
+        throw;
+    }
+    FinalizeCompositesUnit();
+    if (!imported->project) {
+        imported->project = std::make_unique<TVeltraneProject>();
+        imported->project->SetFontContainer(&font);
+    }
+    imported->project->SetFileName(positional[2]);
+    try {
+        imported->project->SaveToFile();
+    } catch (const Exception &error) {
+        throw recipeError(error.Message());
+    }
+    std::fputs((QJsonDocument(QJsonObject{{QStringLiteral("processed"), processed}}).toJson(QJsonDocument::Compact)
+                + '\n')
+                   .constData(),
+               stdout);
+}
+
 void RunRecipes(const VtArguments &aArguments)
 {
     const QStringList &positional = aArguments.Positional();
@@ -202,15 +249,18 @@ void RunRecipes(const VtArguments &aArguments)
         runLoad(aArguments);
     else if (action == QLatin1String("compose"))
         runCompose(positional);
+    else if (action == QLatin1String("build"))
+        runBuild(aArguments);
     else
         throw recipeError(QStringLiteral("unknown action %1").arg(action));
 }
 
 const VtCommandRegistrar recipesCommand({
     QStringLiteral("recipes"),
-    QStringLiteral("builtin [OUT.json] | load FILE.xml [OUT.json] [--save OUT.xml] | compose FONT GLYPH..."),
+    QStringLiteral("builtin [OUT.json] | load FILE.xml [OUT.json] [--save OUT.xml] | compose FONT GLYPH... | "
+                   "build FONT OUT.qzp GLYPH,... [--keep-anchors]"),
     QStringLiteral("the built-in composite recipes, a recipe file as read (and written back), or the components the "
-                   "composer picks for glyphs of a font, as JSON"),
+                   "composer picks for glyphs of a font, as JSON; or those glyphs built as composites with anchors and saved"),
     {QStringLiteral("--save")},
     RunRecipes,
 });

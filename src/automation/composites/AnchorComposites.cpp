@@ -145,4 +145,16 @@ const TUnicodeMapping *UnicodeInfoOf(qint32 aCodePoint)
     return GlobalUnicodeNames && aCodePoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
 }
 
+bool IsNonspacingMark(qint32 aCodePoint)
+{
+    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
+    return info && info->GeneralCategory == gcNonspacingMark;
+}
+
+bool IsCasedLetter(qint32 aCodePoint)
+{
+    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
+    return info && (info->GeneralCategory == gcUppercaseLetter || info->GeneralCategory == gcLowercaseLetter);
+}
+
 } // namespace vt

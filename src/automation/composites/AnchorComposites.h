@@ -12,6 +12,10 @@ class TUnicodeMapping;
 // The reference data of a code point; null without the Unicode data or for
 // a negative code point (a glyph without one).
 const TUnicodeMapping *UnicodeInfoOf(qint32 aCodePoint);
+// A combining mark that takes no width of its own (general category Mn).
+bool IsNonspacingMark(qint32 aCodePoint);
+// An uppercase or lowercase letter.
+bool IsCasedLetter(qint32 aCodePoint);
 
 class TCommonCompositesInstance2 : public TCommonCompositesInstance1 {
 public:

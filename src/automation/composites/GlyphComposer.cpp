@@ -14,27 +14,15 @@ namespace vt {
 
 namespace {
 
-bool isMarkCode(qint32 aCodePoint)
-{
-    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
-    return info && info->GeneralCategory == gcNonspacingMark;
-}
-
 bool isMarkGlyph(const TGlyphContainer *aGlyph)
 {
-    return isMarkCode(aGlyph->GetFirstCodePoint());
+    return IsNonspacingMark(aGlyph->GetFirstCodePoint());
 }
 
 bool isUppercaseLetter(qint32 aCodePoint)
 {
     const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
     return info && info->GeneralCategory == gcUppercaseLetter;
-}
-
-bool isCasedLetter(qint32 aCodePoint)
-{
-    const TUnicodeMapping *info = UnicodeInfoOf(aCodePoint);
-    return info && (info->GeneralCategory == gcUppercaseLetter || info->GeneralCategory == gcLowercaseLetter);
 }
 
 bool isSmallCapSuffix(const QString &aSuffix)
@@ -104,7 +92,7 @@ const TGlyphComponent *TComposition::GetFirstNonMarkBefore(int aIndex) const
         const TGlyphComponent &c = fItems[size_t(i)];
         if (c.CodePoints.isEmpty())
             return nullptr;
-        if (!isMarkCode(c.CodePoints.first()))
+        if (!IsNonspacingMark(c.CodePoints.first()))
             return &c;
     }
     return nullptr;
@@ -136,7 +124,7 @@ TCompositeInfo TComposition::findByRecipe(int aStart) const
         if (!glyph)
             glyph = glyphNamed(fFontContainer, recipe.fGlyphName);
         if (glyph) {
-            result.Done(glyph, isMarkCode(recipe.fMembers[0].fCodePoints.value(0, -1)));
+            result.Done(glyph, IsNonspacingMark(recipe.fMembers[0].fCodePoints.value(0, -1)));
             return result;
         }
     }
@@ -164,7 +152,7 @@ TCompositeInfo TComposition::findByBuiltName(int aStart, bool aSmallCaps) const
         const QString name = GlobalGlyphNames->GetGlyphNameEx(c.CodePoints.first());
         if (name.isEmpty())
             return result;
-        if (!isMarkCode(c.CodePoints.first()))
+        if (!IsNonspacingMark(c.CodePoints.first()))
             allMarks = false;
         ligature << name;
         if (name.size() >= 5 && name.endsWith(QLatin1String("comb")))
@@ -294,7 +282,7 @@ TGlyphContainer *TGlyphComposer::lastAlone(const TComposition &aWork, TComposite
         if (smallCap || petiteCap)
             if (TGlyphContainer *cap = withSuffix(held, QStringLiteral("cap")))
                 held = cap;
-        return isCasedLetter(held->GetFirstCodePoint()) ? nullptr : held;
+        return IsCasedLetter(held->GetFirstCodePoint()) ? nullptr : held;
     }
     const TGlyphComponent *base = aWork.GetFirstNonMarkBefore(k);
     if (base && isNarrow(base->CodePoints.first()))

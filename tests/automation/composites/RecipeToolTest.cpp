@@ -1,5 +1,5 @@
 // The developer tool's "recipes" subcommand over a recipe file: load, write
-// back and load again.
+// back and load again; and glyphs of a real font built as composites.
 #include "support/TestPaths.h"
 
 #include <QDomDocument>
@@ -95,6 +95,46 @@ TEST(RecipeToolTest, ComposesFromTheGlyphsOfRealFonts)
         EXPECT_EQ(run.exitCode, 0) << font << run.standardError.constData();
         EXPECT_EQ(run.standardOutput.toStdString(), expected) << font;
     }
+}
+
+TEST(RecipeToolTest, BuildSavesTheCompositesAsAProject)
+{
+    QTemporaryDir dir;
+    const QString font = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString project = dir.filePath(QStringLiteral("built.qzp"));
+    const struct {
+        QStringList extra;
+        int exitCode;
+        const char *output;
+    } cases[] = {
+        {{QStringLiteral("Aacute,dcaron")}, 0, "{\"processed\":[\"Aacute\",\"dcaron\"]}\n"},
+        {{QStringLiteral("Aacute"), QStringLiteral("--keep-anchors")}, 0, "{\"processed\":[\"Aacute\"]}\n"},
+        {{QStringLiteral("Aacute,Nope")}, 1, "vtfont: recipes: no glyph Nope\n"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(project);
+        const test::ProgramRun run = test::runProgram(
+            test::vtfontPath(), QStringList{QStringLiteral("recipes"), QStringLiteral("build"), font, project} + c.extra);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.constData();
+        EXPECT_EQ((c.exitCode == 0 ? run.standardOutput : run.standardError).toStdString(), c.output);
+        EXPECT_EQ(QFile::exists(project), c.exitCode == 0) << c.output;
+    }
+    // The saved project holds the composite: the letter, then the mark.
+    const QString dump = dir.filePath(QStringLiteral("dump.json"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("build"), font, project,
+                                                    QStringLiteral("Aacute")}),
+              0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(),
+                               {QStringLiteral("project"), QStringLiteral("dump"), project, dump, QStringLiteral("--glyphs")}),
+              0);
+    const QJsonArray glyphs =
+        QJsonDocument::fromJson(readAll(dump)).object()[QStringLiteral("font")].toObject()[QStringLiteral("glyphs")].toArray();
+    QStringList components;
+    for (const QJsonValue &glyph : glyphs)
+        if (glyph[QStringLiteral("name")] == QStringLiteral("Aacute"))
+            for (const QJsonValue &c : glyph[QStringLiteral("layers")][0][QStringLiteral("components")].toArray())
+                components << glyphs[c[QStringLiteral("index")].toInt()][QStringLiteral("name")].toString();
+    EXPECT_EQ(components, (QStringList{QStringLiteral("A"), QStringLiteral("acutecomb")}));
 }
 
 } // namespace
