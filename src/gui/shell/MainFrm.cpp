@@ -866,7 +866,8 @@ void TMainFormVeltrane::RefreshPanels(TModelChanges aChanges)
     }
 }
 
-// Only the status texts so far: the commands it enables come with their menus.
+// The status texts and the Find panel so far: the commands it enables come
+// with their menus.
 void TMainFormVeltrane::UpdateMenuItems()
 {
     if (fInUpdateMenuItems)
@@ -887,6 +888,11 @@ void TMainFormVeltrane::UpdateMenuItems()
         QApplication::beep();
     }
     SetStatusTexts(texts[0], texts[1], texts[2]);
+    // Find searches the active document's glyphs; without a document it has
+    // nothing to search and goes away.
+    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    if (!fActiveFormInfo.ActiveDocument() && find->isVisible())
+        find->close();
 }
 
 void TMainFormVeltrane::StatusTextsOfActivePanel(QString (&aTexts)[3])

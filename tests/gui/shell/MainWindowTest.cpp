@@ -90,8 +90,10 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
             hidden.append(panel->objectName());
     }
     hidden.sort();
-    EXPECT_EQ(hidden, QStringList({"dpBackground", "dpFontProperties", "dpMasters", "dpPalette", "dpSamples",
-                                   "dpValidation", "dpVariations"}));
+    // The design layout hides seven; Find, floated by it, closes again at once
+    // because no document is open for it to search.
+    EXPECT_EQ(hidden, QStringList({"dpBackground", "dpFind", "dpFontProperties", "dpMasters", "dpPalette",
+                                   "dpSamples", "dpValidation", "dpVariations"}));
 
     QDockWidget *find = Panel(window, "dpFind");
     EXPECT_TRUE(find->isFloating());
