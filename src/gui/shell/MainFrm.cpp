@@ -693,6 +693,12 @@ bool TMainFormVeltrane::event(QEvent *aEvent)
         ActiveFormChange();
         return true;
     }
+    // Panels sharing a place show their captions on the tabs the window's
+    // layout makes; a whole caption scrolls rather than being cut to "An...".
+    if (aEvent->type() == QEvent::ChildPolished) {
+        if (auto *tabs = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(aEvent)->child()))
+            tabs->setElideMode(Qt::ElideNone);
+    }
     // Moved onto a monitor of another density.
     if (aEvent->type() == QEvent::ScreenChangeInternal && fNotFirstShow) {
         SetDpiUpdatesEnabled(false);

@@ -95,6 +95,12 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
     EXPECT_EQ(hidden, QStringList({"dpBackground", "dpFind", "dpFontProperties", "dpMasters", "dpPalette",
                                    "dpSamples", "dpValidation", "dpVariations"}));
 
+    // The glyph's panels share tabs whose captions are never cut short.
+    const QList<QTabBar *> dockTabs = window.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(dockTabs.isEmpty());
+    for (QTabBar *tabs : dockTabs)
+        EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+
     QDockWidget *find = Panel(window, "dpFind");
     EXPECT_TRUE(find->isFloating());
     EXPECT_EQ(find->geometry().topLeft(), QPoint(100, 200));
