@@ -1,13 +1,13 @@
 // vtfont glyph-ranges and fc-format: the glyph-name range reader and writer,
 // and the display forms of compiler messages and run times, from the command
 // line.
+#include "RawSfnt.h"
 #include "VtCommand.h"
 
 #include "document/utils.loop.h"
 #include "featurecode/compiler.output.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -18,10 +18,7 @@ namespace {
 
 QString readTextFile(const QString &aPath)
 {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VtError(QStringLiteral("cannot read %1").arg(aPath));
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(ReadWholeFile(aPath));
 }
 
 // A string as a JSON literal, quotes and escapes included.

@@ -70,6 +70,7 @@ void TPreparedQuery::PrepareQuery(TFontContainer &aFont, const QString &aQuery, 
     fProcessFields = aFields;
     fProcessFlags = aFlags;
     fProcessQuery = aQuery;
+    fUpperQuery.clear();
     fMatchingGlyphs.clear();
     fUnicodeRange.Clear();
 
@@ -113,6 +114,7 @@ void TPreparedQuery::PrepareQuery(TFontContainer &aFont, const QString &aQuery, 
             fProcessQuery.remove(0, 1);
         }
     }
+    fUpperQuery = QLocale().toUpper(fProcessQuery);
 }
 
 bool TPreparedQuery::textMatches(const QString &aText) const
@@ -129,8 +131,7 @@ bool TPreparedQuery::textMatches(const QString &aText) const
     if (!fProcessFlags.Contains(sflWholeWords)) {
         if (caseSensitive)
             return aText.contains(q);
-        const QLocale locale;
-        return locale.toUpper(aText).contains(locale.toUpper(q));
+        return QLocale().toUpper(aText).contains(fUpperQuery);
     }
     return caseSensitive ? aText == q : sameFoldingAsciiLetters(aText, q);
 }

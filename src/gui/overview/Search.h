@@ -49,6 +49,8 @@ private:
     TSearchFields fProcessFields;
     TSearchFlags fProcessFlags;
     QString fProcessQuery;
+    // The query upper-cased once, since a search compares it with every glyph.
+    QString fUpperQuery;
     quint32 fProcessChar = 0;
     int fGlyphIndex = 0;
     TCharacterSelection fUnicodeRange;

@@ -84,6 +84,8 @@ TEST_F(Search, WildcardsAndWholeWords)
     EXPECT_EQ(matches("ab", names, cs), (QStringList{"ab", "xab", "abc"}));
     EXPECT_EQ(matches("ab", names, {sflCaseSensitive, sflWholeWords}), QStringList{"ab"});
     EXPECT_EQ(matches("AB", names, {sflWholeWords}), QStringList{"ab"});
+    EXPECT_EQ(matches("AB", {sfiGlyphName}, {}), (QStringList{"ab", "xab", "abc"}));
+    EXPECT_EQ(matches("AB*", {sfiGlyphName}, {}), (QStringList{"ab", "abc"}));
     EXPECT_EQ(matches("*ab*", names, cs), QStringList{}) << "one wildcard only: names beginning with \"*ab\"";
     SetDisplayMode(3);
     EXPECT_EQ(matches("ab", names, cs), (QStringList{"ab", "xab", "abc", "guillemotleft"}));
