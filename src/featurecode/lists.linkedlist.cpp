@@ -87,7 +87,7 @@ void TLinkedListBase::AddItemAfter(TLinkedListItem *aAfterLink, TLinkedListItem 
 
 TLinkedListItem *TLinkedListBase::ItemAt(int aIndex)
 {
-    if (aIndex >= fCount)
+    if (aIndex < 0 || aIndex >= fCount)
         RaiseError(QStringLiteral("GetItem: List index out of bounds \"%d\""), {aIndex});
     if (fIndex == -1) {
         fIndex = 0;

@@ -109,17 +109,20 @@ TEST(LinkedListTest, PopShiftAndPeekOnEmptyAndFilledLists)
     EXPECT_EQ(Values(list), QStringLiteral("b"));
 }
 
-TEST(LinkedListTest, GetItemAtOrBeyondTheCountRaisesAndKeepsTheList)
+// A negative index would walk back past the first item.
+TEST(LinkedListTest, GetItemOutsideTheListRaisesAndKeepsTheList)
 {
     TTestTokenList list;
     list.Add(NewToken(QStringLiteral("a")));
-    try {
-        list.GetItem(1);
-        FAIL() << "no exception";
-    } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("GetItem: List index out of bounds \"1\""));
+    for (const int index : {1, -1}) {
+        try {
+            list.GetItem(index);
+            FAIL() << "no exception for " << index;
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("GetItem: List index out of bounds \"%1\"").arg(index));
+        }
+        EXPECT_EQ(Values(list), QStringLiteral("a"));
     }
-    EXPECT_EQ(Values(list), QStringLiteral("a"));
 }
 
 TEST(LinkedListTest, WalkingForwardAndBackwardByIndexFollowsTheLinks)
