@@ -170,11 +170,7 @@ void runCompose(const QStringList &aPositional)
         if (!font.GlyphByName(name, glyph))
             throw recipeError(QStringLiteral("no glyph %1").arg(name));
         TGlyphComposer composer(font, -1);
-        composer.ComposeByGlyph(glyph->GetGlyphIndex());
-        if (composer.CommonComposite())
-            composer.ComposeByComposite();
-        else
-            composer.ComposeByLigatureName(glyph->GetGlyphIndex());
+        composer.Compose(glyph->GetGlyphIndex());
         QJsonArray components;
         for (const TGlyphComponent &c : composer.Composition().Items())
             components.append(c.Glyph->Name());
