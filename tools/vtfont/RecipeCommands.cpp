@@ -123,14 +123,18 @@ QJsonObject databaseJson(const TCommonCompositesInstance1 &aRecipes, const QStri
     };
 }
 
+void printJson(const QJsonDocument &aDocument)
+{
+    std::fputs((aDocument.toJson(QJsonDocument::Compact) + '\n').constData(), stdout);
+}
+
 // JSON to the named file, else to stdout.
 void writeJson(const QJsonObject &aObject, const QStringList &aPositional, int aOutIndex)
 {
-    const QByteArray json = QJsonDocument(aObject).toJson(QJsonDocument::Compact);
     if (aOutIndex < aPositional.size())
-        WriteWholeFile(aPositional[aOutIndex], json);
+        WriteWholeFile(aPositional[aOutIndex], QJsonDocument(aObject).toJson(QJsonDocument::Compact));
     else
-        std::fputs((json + '\n').constData(), stdout);
+        printJson(QJsonDocument(aObject));
 }
 
 void runBuiltin(const QStringList &aPositional)
@@ -170,11 +174,7 @@ void runCompose(const QStringList &aPositional)
         if (!font.GlyphByName(name, glyph))
             throw recipeError(QStringLiteral("no glyph %1").arg(name));
         TGlyphComposer composer(font, -1);
-        composer.ComposeByGlyph(glyph->GetGlyphIndex());
-        if (composer.CommonComposite())
-            composer.ComposeByComposite();
-        else
-            composer.ComposeByLigatureName(glyph->GetGlyphIndex());
+        composer.Compose(glyph->GetGlyphIndex());
         QJsonArray components;
         for (const TGlyphComponent &c : composer.Composition().Items())
             components.append(c.Glyph->Name());
@@ -187,7 +187,7 @@ void runCompose(const QStringList &aPositional)
         });
     }
     TAnchorComposites::FreeInstance();
-    std::fputs((QJsonDocument(result).toJson(QJsonDocument::Compact) + '\n').constData(), stdout);
+    printJson(QJsonDocument(result));
 }
 
 // The installed composer on the named glyphs in one edit, saved as a project.
@@ -229,10 +229,7 @@ void runBuild(const VtArguments &aArguments)
     } catch (const Exception &error) {
         throw recipeError(error.Message());
     }
-    std::fputs((QJsonDocument(QJsonObject{{QStringLiteral("processed"), processed}}).toJson(QJsonDocument::Compact)
-                + '\n')
-                   .constData(),
-               stdout);
+    printJson(QJsonDocument(QJsonObject{{QStringLiteral("processed"), processed}}));
 }
 
 void RunRecipes(const VtArguments &aArguments)

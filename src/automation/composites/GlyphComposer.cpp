@@ -379,6 +379,15 @@ void TGlyphComposer::ComposeByLigatureName(int aGlyph)
     fIsValid = true;
 }
 
+void TGlyphComposer::Compose(int aGlyph)
+{
+    ComposeByGlyph(aGlyph);
+    if (fCommonComposite)
+        ComposeByComposite();
+    else
+        ComposeByLigatureName(aGlyph);
+}
+
 TCompositeInfo TGlyphComposer::FindGlyph(const TGlyphComponent &aComponent) const
 {
     TCompositeInfo result;

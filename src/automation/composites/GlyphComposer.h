@@ -72,6 +72,9 @@ public:
     void ComposeByComposite();
     // For a glyph without a recipe: a ligature name whose parts are all marks.
     void ComposeByLigatureName(int aGlyph);
+    // The whole composition of a glyph: its recipe when it has one, else its
+    // ligature name.
+    void Compose(int aGlyph);
 
     TCompositeInfo FindGlyph(const TGlyphComponent &aComponent) const;
     // Every component is a mark (true for none).

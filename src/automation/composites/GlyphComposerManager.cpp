@@ -127,11 +127,7 @@ void TGlyphComposerManager1::processGlyph(int aGlyph, int aDepth)
     if (anchorsDone(glyph) || aDepth + 1 > kDepthLimit)
         return;
     TGlyphComposer composer(fFontContainer, fNarrowWidth);
-    composer.ComposeByGlyph(aGlyph);
-    if (composer.CommonComposite())
-        composer.ComposeByComposite();
-    else
-        composer.ComposeByLigatureName(aGlyph);
+    composer.Compose(aGlyph);
     if (composer.IsValid()) {
         for (const TGlyphComponent &c : composer.Composition().Items())
             if (c.Glyph->GetGlyphIndex() != aGlyph)

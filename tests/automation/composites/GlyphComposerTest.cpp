@@ -65,11 +65,7 @@ struct TTestFont {
         if (!glyph)
             return std::string();
         TGlyphComposer composer(font, aNarrowWidth);
-        composer.ComposeByGlyph(glyph->GetGlyphIndex());
-        if (composer.CommonComposite())
-            composer.ComposeByComposite();
-        else
-            composer.ComposeByLigatureName(glyph->GetGlyphIndex());
+        composer.Compose(glyph->GetGlyphIndex());
         if (!composer.IsValid())
             return "invalid";
         QStringList names;
