@@ -111,7 +111,7 @@ void TGlyphComposerManager1::ProcessGlyphs(const QList<int> &aGlyphs, bool aOver
         TGlyphContainer &glyph = *fFontContainer.Items(g);
         TGlyphContainer *narrow = nullptr;
         if (!IsNonspacingMark(glyph.GetFirstCodePoint())
-            || !fFontContainer.GlyphByName(glyph.Name() + QStringLiteral("narrow"), narrow))
+            || !fFontContainer.GlyphByName(glyph.Name() + QStringLiteral(".narrow"), narrow))
             continue;
         const TDoubleRect ink = glyph.MainOutline()->BoundingBoxInk();
         widest = std::max(widest, roundEven(std::abs(ink.Right - ink.Left)));

@@ -28,6 +28,8 @@ public:
     QList<int> ProcessedGlyphs() const override { return fProcessedGlyphs; }
 
     int Size16() const { return fSize16; }
+    // The widest mark that has a ".narrow" variant, measured by ProcessGlyphs; -1 for none.
+    int NarrowWidth() const { return fNarrowWidth; }
     int Size100() const { return fSize100; }
     int Size140() const { return fSize140; }
 

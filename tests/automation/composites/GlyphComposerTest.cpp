@@ -211,6 +211,20 @@ TEST_F(GlyphComposerManagerTest, MeasuresScaleWithTheEm)
     }
 }
 
+// The narrow width is the widest mark that has a ".narrow" variant.
+TEST_F(GlyphComposerManagerTest, NarrowWidthComesFromMarksWithANarrowVariant)
+{
+    for (const bool withVariant : {false, true}) {
+        QList<TBox> glyphs{kH, kAcute};
+        if (withVariant)
+            glyphs.append(unmapped("acutecomb.narrow", kAcute));
+        TTestFont font(glyphs);
+        TGlyphComposerManager1 manager(font.font);
+        manager.ProcessGlyphs({}, true);
+        EXPECT_EQ(manager.NarrowWidth(), withVariant ? kAcute.width : -1) << withVariant;
+    }
+}
+
 TEST_F(GlyphComposerManagerTest, BuildsACompositeWithBaseMetricsAndAnchors)
 {
     TTestFont font({kH, kX, kA, kAcute, {"Aacute", 0xC1, 0, 0, 0}});
