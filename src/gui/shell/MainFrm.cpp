@@ -14,6 +14,7 @@
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
+#include "gui/shell/gui.scaling.h"
 #include "model/outlines/OutlineValidationLimits.h"
 
 #include <QAbstractSpinBox>
@@ -183,7 +184,7 @@ QString CleanStatusText(const QString &aText)
 
 int Scaled(const QWidget &aWidget, int aPixels)
 {
-    return int(std::lround(aPixels * aWidget.logicalDpiX() / 96.0));
+    return gui::scaling::ScaleFrom96(aPixels, aWidget.logicalDpiX());
 }
 
 } // namespace
