@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -506,10 +507,7 @@ void TMainFormVeltrane::OnIdle()
     if (AlreadyInOnIdle)
         return;
     AlreadyInOnIdle = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{AlreadyInOnIdle};
+    const auto reset = qScopeGuard([this] { AlreadyInOnIdle = false; });
     if (fCheckPasteFromClipboard) {
         fCheckPasteFromClipboard = false;
         try {
@@ -537,10 +535,7 @@ void TMainFormVeltrane::OpenTimerTick()
     if (fIgnoreControlChangeCount > 0)
         return;
     OpeningFontFiles = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{OpeningFontFiles};
+    const auto reset = qScopeGuard([this] { OpeningFontFiles = false; });
     tmrOpenFiles->stop();
     if (OnEmptyOpenQueue)
         OnEmptyOpenQueue();
@@ -842,10 +837,7 @@ void TMainFormVeltrane::UpdateMenuAndToolWindows(TModelChanges aChanges)
         if (IFrameFont *document = fActiveFormInfo.ActiveDocument())
             document->RefreshModifiedMark();
         fUpdatingPanels = true;
-        struct TReset {
-            bool &Flag;
-            ~TReset() { Flag = false; }
-        } reset{fUpdatingPanels};
+        const auto reset = qScopeGuard([this] { fUpdatingPanels = false; });
         RefreshPanels(aChanges);
         fSelectionUpdateRequired = false;
         fSelectionUpdateChanges.Clear();
@@ -873,10 +865,7 @@ void TMainFormVeltrane::UpdateMenuItems()
     if (fInUpdateMenuItems)
         return;
     fInUpdateMenuItems = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{fInUpdateMenuItems};
+    const auto reset = qScopeGuard([this] { fInUpdateMenuItems = false; });
     QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
     try {
         StatusTextsOfActivePanel(texts);
