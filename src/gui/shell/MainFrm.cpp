@@ -14,6 +14,7 @@
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
+#include "gui/shell/gui.scaling.h"
 #include "model/outlines/OutlineValidationLimits.h"
 
 #include <QAbstractSpinBox>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -183,7 +185,7 @@ QString CleanStatusText(const QString &aText)
 
 int Scaled(const QWidget &aWidget, int aPixels)
 {
-    return int(std::lround(aPixels * aWidget.logicalDpiX() / 96.0));
+    return gui::scaling::ScaleFrom96(aPixels, aWidget.logicalDpiX());
 }
 
 } // namespace
@@ -505,10 +507,7 @@ void TMainFormVeltrane::OnIdle()
     if (AlreadyInOnIdle)
         return;
     AlreadyInOnIdle = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{AlreadyInOnIdle};
+    const auto reset = qScopeGuard([this] { AlreadyInOnIdle = false; });
     if (fCheckPasteFromClipboard) {
         fCheckPasteFromClipboard = false;
         try {
@@ -536,10 +535,7 @@ void TMainFormVeltrane::OpenTimerTick()
     if (fIgnoreControlChangeCount > 0)
         return;
     OpeningFontFiles = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{OpeningFontFiles};
+    const auto reset = qScopeGuard([this] { OpeningFontFiles = false; });
     tmrOpenFiles->stop();
     if (OnEmptyOpenQueue)
         OnEmptyOpenQueue();
@@ -847,10 +843,7 @@ void TMainFormVeltrane::UpdateMenuAndToolWindows(TModelChanges aChanges)
         if (IFrameFont *document = fActiveFormInfo.ActiveDocument())
             document->RefreshModifiedMark();
         fUpdatingPanels = true;
-        struct TReset {
-            bool &Flag;
-            ~TReset() { Flag = false; }
-        } reset{fUpdatingPanels};
+        const auto reset = qScopeGuard([this] { fUpdatingPanels = false; });
         RefreshPanels(aChanges);
         fSelectionUpdateRequired = false;
         fSelectionUpdateChanges.Clear();
@@ -879,10 +872,7 @@ void TMainFormVeltrane::UpdateMenuItems()
     if (fInUpdateMenuItems)
         return;
     fInUpdateMenuItems = true;
-    struct TReset {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{fInUpdateMenuItems};
+    const auto reset = qScopeGuard([this] { fInUpdateMenuItems = false; });
     QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
     try {
         StatusTextsOfActivePanel(texts);
