@@ -49,8 +49,8 @@ private:
     std::vector<std::function<void()>> fDataModules;
     int fStepsDone = 0;
     bool fAbandoned = false;
-    int fOuterLoopLevel;
     int fStepCount;
+    int fOuterLoopLevel;
     int fFinalResult = QDialog::Accepted;
     int fMinimumShowTime = MinimumShowTimeMs;
     QProgressBar *fProgress;
