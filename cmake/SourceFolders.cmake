@@ -23,10 +23,20 @@ set(VT_SOURCE_FOLDERS
   document/project
   document/controller
   featurecode
+  featurecode/otlfd
+  featurecode/fea
+  featurecode/volt
+  automation/transform
+  automation/metrics
+  automation/validation
   formats
+  formats/artwork
+  formats/ufo
+  formats/glyphs
   gui/shell
   gui/overview
   gui/glyphedit
+  gui/automation
   gui/otdesigner
   gui/panels
   app
