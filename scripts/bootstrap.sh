@@ -13,7 +13,7 @@ packages=(
   python3 python3-fonttools python3-brotli python3-booleanoperations python3-fontforge fontforge-nox
   opentype-sanitizer libharfbuzz-bin woff2 ttfautohint unicode-data
   fonts-dejavu-core fonts-urw-base35 fonts-cantarell fonts-liberation2 fonts-hosny-amiri
-  fonts-inter-variable fonts-sil-ezra
+  fonts-inter-variable fonts-sil-ezra ghostscript qpdf poppler-utils
 )
 
 # One query for all of them: this runs before every start of scripts/run.sh.
