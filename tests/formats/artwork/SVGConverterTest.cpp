@@ -34,7 +34,7 @@ TEST_P(SVGConverterCases, GivesTheContours)
     EXPECT_EQ(converted(GetParam().Document).toStdString(), GetParam().Expected) << GetParam().Name;
 }
 
-const TSVGCase kCases[] = {
+const TSVGCase kSVGCases[] = {
     {"EmptyDocument", "", ""},
     {"OtherRoot", "<html><path d=\"M0 0 L10 0 L10 10z\"/></html>", ""},
     {"ViewBoxFlipsByItsHeight",
@@ -115,7 +115,7 @@ const TSVGCase kCases[] = {
     {"NamesAreCaseInsensitive", "<SVG><RECT WIDTH=\"1\" HEIGHT=\"1\"/></SVG>", "0,0 1,0 1,1 0,1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SVGConverterCases, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, SVGConverterCases, testing::ValuesIn(kSVGCases),
                          [](const testing::TestParamInfo<TSVGCase> &aInfo) { return aInfo.param.Name; });
 
 struct TSVGErrorCase {
@@ -130,7 +130,7 @@ TEST_P(SVGConverterErrors, Raise)
     EXPECT_THROW(converted(GetParam().Document), Exception) << GetParam().Name;
 }
 
-const TSVGErrorCase kErrors[] = {
+const TSVGErrorCase kSVGErrors[] = {
     {"UpperCaseExponent", pathDocument("M 1E3 5")},
     {"PlusSign", pathDocument("M +3 5")},
     {"PairWithoutItsSecondNumber", pathDocument("M 3")},
@@ -140,7 +140,7 @@ const TSVGErrorCase kErrors[] = {
     {"BrokenXml", "<svg><rect></svg>"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SVGConverterErrors, testing::ValuesIn(kErrors),
+INSTANTIATE_TEST_SUITE_P(Table, SVGConverterErrors, testing::ValuesIn(kSVGErrors),
                          [](const testing::TestParamInfo<TSVGErrorCase> &aInfo) { return aInfo.param.Name; });
 
 TEST(SVGConverter, ContoursMadeBeforeAnErrorStay)
