@@ -236,7 +236,7 @@ QByteArray field(qint64 aValue, int aWidth)
 {
     QByteArray out;
     for (int i = aWidth - 1; i >= 0; --i)
-        out += char((aValue >> (8 * i)) & 0xFF);
+        out += i < 8 ? char((aValue >> (8 * i)) & 0xFF) : char(0);
     return out;
 }
 
