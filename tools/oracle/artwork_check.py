@@ -13,13 +13,16 @@ Writes into WORKDIR and reads with VTFONT:
   objectstreams.pdf  ghostscript.pdf rewritten by qpdf with object streams
   cairo.eps          ghostscript.pdf written as EPS by pdftocairo
   encrypted.pdf      ghostscript.pdf encrypted by qpdf (must be refused)
+  encrypted-streams.pdf  the same with object streams and a cross-reference
+                     stream
 
 SVG: the expectation is fontTools' svgLib path parser on the same path data,
 mapped by the same transforms and flipped by the viewBox height. PostScript
 and PDF: the outlines mapped by the same translation and scale, y up. Each
 contour is compared by its exact bounds within 0.01 units and its signed
 area within what moving its outline by 0.01 units can change (pdftocairo
-writes three decimals). Prints {"compared": N, "mismatches": [...], "refused": "..."}.
+writes three decimals). Prints {"compared": N, "mismatches": [...], "refused": ["exit code and
+message of each encrypted copy", ...]}.
 """
 import json
 import os
@@ -262,12 +265,17 @@ def main():
                     "-sOutputFile=" + pdf, eps], check=True)
     subprocess.run(["qpdf", "--object-streams=generate", pdf, streams], check=True)
     subprocess.run(["pdftocairo", "-eps", pdf, cairo], check=True)
+    encryptedStreams = os.path.join(workdir, "encrypted-streams.pdf")
     subprocess.run(["qpdf", "--encrypt", "user", "owner", "256", "--", pdf, encrypted], check=True)
+    subprocess.run(["qpdf", "--object-streams=generate", "--encrypt", "user", "owner", "256", "--", pdf,
+                    encryptedStreams], check=True)
     for path in (eps, pdf, streams, cairo):
         result = artwork(vtfont, path)
         compared += compare(os.path.basename(path), expected, measured_json(result["contours"]), mismatches)
-    run = subprocess.run([vtfont, "artwork", encrypted], capture_output=True, text=True)
-    refused = "%d %s" % (run.returncode, run.stderr.strip())
+    refused = []
+    for path in (encrypted, encryptedStreams):
+        run = subprocess.run([vtfont, "artwork", path], capture_output=True, text=True)
+        refused.append("%d %s" % (run.returncode, run.stderr.strip()))
     print(json.dumps({"compared": compared, "mismatches": mismatches[:20], "refused": refused}))
 
 

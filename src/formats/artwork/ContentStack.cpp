@@ -91,7 +91,12 @@ void TContentStack::leftTrim()
 
 bool TContentStack::classifyToken(QByteArray &aToken)
 {
-    const QByteArray token = aToken.trimmed();
+    qsizetype first = 0, last = aToken.size();
+    while (first < last && quint8(aToken[first]) <= 32)
+        ++first;
+    while (last > first && quint8(aToken[last - 1]) <= 32)
+        --last;
+    const QByteArray token = aToken.mid(first, last - first);
     aToken.clear();
     if (token.isEmpty())
         return false;

@@ -193,6 +193,9 @@ void TPSDocument::readXrefStream(TPSObject &aObject)
         return;
     const TDictionary &dictionary = *aObject.ObjectValue.ValueDictionary;
     dictionary.ValueAsIndirectReference("Root", fRoot);
+    // Encrypted documents deliver nothing, whichever form their
+    // cross-reference information takes.
+    dictionary.ValueAsIndirectReference("Encrypt", fEncrypt);
     const TArrayObject *widths = dictionary.ValueAsArray("W");
     qint64 w[3] = {};
     if (!widths || widths->Count() != 3)

@@ -31,9 +31,11 @@ TEST(ArtworkTool, DejaVuGlyphsMatchFontToolsGeometry)
     // Two SVG forms and four PostScript or PDF forms of the 16 contours.
     EXPECT_EQ(result.value(QStringLiteral("compared")).toInt(), 6 * 16) << out.toStdString();
     EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
-    // An encrypted copy delivers no page and is no EPS either.
-    EXPECT_EQ(result.value(QStringLiteral("refused")).toString(),
-              QStringLiteral("1 vtfont: Vector data format is either not valid or contains unsupported features."));
+    // An encrypted copy delivers no page and is no EPS either, with classic
+    // sections and with a cross-reference stream alike.
+    const QString refused =
+        QStringLiteral("1 vtfont: Vector data format is either not valid or contains unsupported features.");
+    EXPECT_EQ(result.value(QStringLiteral("refused")).toArray(), (QJsonArray{refused, refused})) << out.toStdString();
 }
 
 QJsonArray contoursOf(const QByteArray &aJson)

@@ -188,6 +188,7 @@ QByteArray field(qint64 aValue, int aWidth)
 struct TXrefStreamCase {
     int OffsetWidth;
     bool Valid;
+    const char *Entries = "";
 };
 
 class PSDocumentXrefStream : public testing::TestWithParam<TXrefStreamCase> {};
@@ -217,7 +218,7 @@ TEST_P(PSDocumentXrefStream, FindsTheCompressedObjects)
     rows << field(1, 1) + field(xref, width) + field(0, 1);
     const QByteArray columns = QByteArray::number(width + 2);
     pdf.Stream(6,
-               "/Type /XRef /Size 7 /Root 1 0 R /W [1 " + QByteArray::number(width) +
+               "/Type /XRef /Size 7 /Root 1 0 R " + QByteArray(GetParam().Entries) + " /W [1 " + QByteArray::number(width) +
                    " 1] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + columns + " >>",
                ZlibCompress(upEncoded(rows), -1));
     const TPSDocument *document = loaded(pdf.Finish(xref));
@@ -227,7 +228,9 @@ TEST_P(PSDocumentXrefStream, FindsTheCompressedObjects)
 INSTANTIATE_TEST_SUITE_P(Widths, PSDocumentXrefStream,
                          testing::Values(TXrefStreamCase{2, true}, TXrefStreamCase{3, true},
                                          // Fields wider than 64 bits make the stream unreadable.
-                                         TXrefStreamCase{9, false}));
+                                         TXrefStreamCase{9, false},
+                                         // Encrypted streams are not read.
+                                         TXrefStreamCase{2, false, "/Encrypt 4 0 R"}));
 
 TEST(PDFFilters, PredictorsSubAndUp)
 {
