@@ -22,6 +22,11 @@ struct TInflateState {
 
 } // namespace
 
+void RaiseCorruptStream()
+{
+    raiseInflate(Z_DATA_ERROR);
+}
+
 QByteArray InflateArtworkStream(const QByteArray &aData)
 {
     TInflateState state;
@@ -36,7 +41,7 @@ QByteArray InflateArtworkStream(const QByteArray &aData)
     for (;;) {
         if (produced == out.size()) {
             if (out.size() >= kMaxInflatedSize)
-                raiseInflate(Z_DATA_ERROR);
+                RaiseCorruptStream();
             out.resize(std::min(kMaxInflatedSize, std::max<qsizetype>(65536, out.size() * 2)));
         }
         z.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
@@ -48,7 +53,7 @@ QByteArray InflateArtworkStream(const QByteArray &aData)
             break;
         // Input used up before the end of the stream: the data was cut short.
         if (code == Z_BUF_ERROR && z.avail_in == 0)
-            raiseInflate(Z_DATA_ERROR);
+            RaiseCorruptStream();
         if (code != Z_OK && code != Z_BUF_ERROR)
             raiseInflate(code);
     }

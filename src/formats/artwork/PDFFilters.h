@@ -10,6 +10,10 @@ namespace vt {
 // for a corrupt one rather than filling the memory.
 inline constexpr qsizetype kMaxInflatedSize = qsizetype(64) << 20;
 
+// Raises EZDecompressionError with zlib's text for corrupt data: what a
+// stream beyond kMaxInflatedSize counts as.
+[[noreturn]] void RaiseCorruptStream();
+
 // One zlib stream (RFC 1950). A damaged stream, or one that yields more than
 // kMaxInflatedSize bytes, raises EZDecompressionError with zlib's text.
 QByteArray InflateArtworkStream(const QByteArray &aData);

@@ -2,6 +2,8 @@
 // that page: its box, its content and the Illustrator private data.
 #include "formats/artwork/PSDocument.h"
 
+#include "formats/artwork/PDFFilters.h"
+
 namespace vt {
 
 namespace {
@@ -13,6 +15,15 @@ bool isName(const TDictionary &aDictionary, const QByteArray &aKey, const QByteA
 {
     QByteArray value;
     return aDictionary.ValueAsName(aKey, value) && value == aName;
+}
+
+// Pieces that refer to one stream again and again would multiply it; the
+// joined data is bounded like one inflated stream.
+void appendBounded(QByteArray &aTarget, const QByteArray &aPiece)
+{
+    if (aTarget.size() + aPiece.size() > kMaxInflatedSize)
+        RaiseCorruptStream();
+    aTarget.append(aPiece);
 }
 
 } // namespace
@@ -127,7 +138,7 @@ void TPSDocument::readContents(const TDictionary &aPage)
             fContents.clear();
             return;
         }
-        fContents.append(data);
+        appendBounded(fContents, data);
     }
 }
 
@@ -149,7 +160,7 @@ void TPSDocument::readIllustratorData(const TDictionary &aPage)
             fIllustrator.clear();
             return;
         }
-        fIllustrator.append(data);
+        appendBounded(fIllustrator, data);
     }
 }
 

@@ -17,6 +17,10 @@ namespace {
 // Nested groups and chains of use elements end here; it also ends a use
 // that refers to itself.
 constexpr int kMaxDepth = 16;
+// Use elements that each refer to a group of several more multiply within
+// the depth bound; a document asking for more dispatches than this is
+// refused rather than drawn into the memory.
+constexpr int kMaxDispatches = 1 << 20;
 
 bool sameName(const QString &aName, QLatin1StringView aExpected)
 {
@@ -206,6 +210,8 @@ void TSVGConverter::processElement(int aNode)
 {
     if (fDepth > kMaxDepth)
         return;
+    if (++fDispatches > kMaxDispatches)
+        throw ESVGError(QStringLiteral("The document draws more than %1 elements.").arg(kMaxDispatches));
     struct TRestore {
         TSVGConverter &fConverter;
         TCM fMatrix;

@@ -82,6 +82,7 @@ private:
     std::vector<TCM> fTransformationMatrixList;
     TCM fRepositionMatrix;
     int fDepth = 0;
+    int fDispatches = 0;
     TCoordinatePoint fLastQuadraticControl{};
 };
 

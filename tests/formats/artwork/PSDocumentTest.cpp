@@ -102,6 +102,17 @@ TEST(PSDocument, ContentsArrayIsJoinedOrEmptied)
     EXPECT_TRUE(loaded(indirect.Classic())->ContentsStream().isEmpty());
 }
 
+TEST(PSDocument, ContentsRepeatingOneStreamAreBounded)
+{
+    TPDFBuilder pdf;
+    QByteArray pieces = "/MediaBox [0 0 10 10] /Contents [";
+    for (int i = 0; i < 80; ++i)
+        pieces += "4 0 R ";
+    pdf.Pages(pieces + "]");
+    pdf.Stream(4, "/Filter /FlateDecode", ZlibCompress(QByteArray(1 << 20, ' '), -1));
+    EXPECT_THROW(loaded(pdf.Classic()), EZDecompressionError);
+}
+
 TEST(PSDocument, LengthByReference)
 {
     TPDFBuilder pdf;

@@ -163,6 +163,21 @@ TEST(SVGConverter, UseOfItselfEndsAtTheDepthBound)
     EXPECT_EQ(converter.Contours().Count(), 8);
 }
 
+TEST(SVGConverter, MultiplyingUsesAreRefused)
+{
+    // Ten uses of ten uses ... of a rectangle: 10^8 rectangles within the
+    // depth bound.
+    QByteArray document = "<svg><defs><rect id=\"g0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= 8; ++level) {
+        document += "<g id=\"g" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            document += "<use href=\"#g" + QByteArray::number(level - 1) + "\"/>";
+        document += "</g>";
+    }
+    document += "</defs><use href=\"#g8\"/></svg>";
+    EXPECT_THROW(converted(document), ESVGError);
+}
+
 TEST(SVGConverter, DeeplyNestedDocumentIsReadWithoutRecursion)
 {
     QByteArray document = "<svg>";
