@@ -42,7 +42,12 @@ QJsonArray contoursOf(const QByteArray &aJson)
 {
     const QJsonObject json = QJsonDocument::fromJson(aJson).object();
     if (json.contains(QStringLiteral("glyphs")))
-        return json.value(QStringLiteral("glyphs")).toArray().first().toObject().value(QStringLiteral("contours")).toArray();
+        return json.value(QStringLiteral("glyphs"))
+            .toArray()
+            .first()
+            .toObject()
+            .value(QStringLiteral("contours"))
+            .toArray();
     return json.value(QStringLiteral("contours")).toArray();
 }
 
@@ -58,7 +63,8 @@ TEST(ArtworkTool, ImportImageAppendsTheSVGContoursWithTheirShape)
     const QString svg = folder.filePath(QStringLiteral("shapes.svg"));
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"M 10 10 L 60 10 L 60 40 z\"/>"
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+               "<path d=\"M 10 10 L 60 10 L 60 40 z\"/>"
                "<g transform=\"translate(5,50)\"><polygon points=\"0,0 30,0 30,20 15,35 0,20\"/></g></svg>");
     file.close();
     const test::ProgramRun read = test::runProgram(test::vtfontPath(), {QStringLiteral("artwork"), svg});
@@ -72,9 +78,9 @@ TEST(ArtworkTool, ImportImageAppendsTheSVGContoursWithTheirShape)
                                                     svg, QStringLiteral("--select"), QStringLiteral("#0")}),
               0);
     const auto outlines = [](const QString &aFile) {
-        return contoursOf(test::runProgram(test::vtfontPath(), {QStringLiteral("outlines"), aFile, QStringLiteral("--json"),
-                                                                QStringLiteral("--glyphs"), QStringLiteral("0")})
-                              .standardOutput);
+        const QStringList arguments{QStringLiteral("outlines"), aFile, QStringLiteral("--json"),
+                                    QStringLiteral("--glyphs"), QStringLiteral("0")};
+        return contoursOf(test::runProgram(test::vtfontPath(), arguments).standardOutput);
     };
     const QJsonArray before = outlines(font);
     const QJsonArray after = outlines(project);

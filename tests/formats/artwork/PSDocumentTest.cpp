@@ -229,7 +229,8 @@ TEST_P(PSDocumentXrefStream, FindsTheCompressedObjects)
     rows << field(1, 1) + field(xref, width) + field(0, 1);
     const QByteArray columns = QByteArray::number(width + 2);
     pdf.Stream(6,
-               "/Type /XRef /Size 7 /Root 1 0 R " + QByteArray(GetParam().Entries) + " /W [1 " + QByteArray::number(width) +
+               "/Type /XRef /Size 7 /Root 1 0 R " + QByteArray(GetParam().Entries) + " /W [1 " +
+                   QByteArray::number(width) +
                    " 1] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + columns + " >>",
                ZlibCompress(upEncoded(rows), -1));
     const TPSDocument *document = loaded(pdf.Finish(xref));
@@ -245,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PSDocumentXrefStream,
 
 TEST(PDFFilters, PredictorsSubAndUp)
 {
-    EXPECT_EQ(ApplyPredictor(QByteArray("\x01\x01\x02\x03\x09\x05\x05\x05", 8), 11, 3), QByteArray("\x01\x03\x06\x05\x0a\x0f", 6));
+    EXPECT_EQ(ApplyPredictor(QByteArray("\x01\x01\x02\x03\x09\x05\x05\x05", 8), 11, 3),
+              QByteArray("\x01\x03\x06\x05\x0a\x0f", 6));
     EXPECT_EQ(ApplyPredictor(QByteArray("\x02\x01\x02\x02\x01\x01\x02", 7), 12, 2), QByteArray("\x01\x02\x02\x03", 4));
     // A trailing partial row is left out; 13 to 15 give nothing; below 11 passes.
     EXPECT_EQ(ApplyPredictor(QByteArray("\x02\x01\x02\x02", 4), 12, 2), QByteArray("\x01\x02", 2));
