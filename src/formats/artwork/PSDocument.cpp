@@ -80,7 +80,7 @@ void TPSDocument::LoadFromStream(const QByteArray &aData)
     qint64 number = 0, generation = 0;
     if (ReadObjectHeader(fData, at, number, generation)) {
         addEntry(number, TEntryType::etInUse, offset, generation);
-        if (TPSObject *stream = entry(int(number)))
+        if (TPSObject *stream = number <= INT_MAX ? entry(int(number)) : nullptr)
             readXrefStream(*stream);
     } else if (!readClassicSections(qsizetype(offset))) {
         return;
