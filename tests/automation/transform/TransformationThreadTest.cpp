@@ -1,5 +1,6 @@
 // The worker through the controller's Transform: the range steps, the
-// italic update, and undo of the whole run.
+// italic update, undo of the whole run, and the roll-back of a run that was
+// cancelled or failed.
 #include "TransformFixture.h"
 
 #include "document/SelectedGlyphList.h"
@@ -108,6 +109,42 @@ TEST(TransformationThread, ItalicWithUpdateRenamesTheMasterAndSetsTheAngle)
     two.Add(std::make_unique<TTransformFeatureEffectsItalic>());
     second.Run(two);
     EXPECT_EQ(other.Name(), QStringLiteral("Regular"));
+}
+
+TEST(TransformationThread, ACancelledOrFailedRunLeavesTheFontAsItWasWithoutAStep)
+{
+    for (const char *characters : {"", "$41-"}) {
+        TRun run;
+        const bool cancel = *characters == '\0';
+        if (cancel)
+            TTransformationWorker::SetFactory([](const TTransformationJob &aJob) {
+                auto worker = std::make_unique<TTransformationThread>(aJob);
+                worker->SetOnProgress([](TProgressThreadEx *aSender, const QString &, int aPercentage) {
+                    if (aPercentage >= 50) {
+                        aSender->Abort();
+                        aSender->Terminate();
+                    }
+                });
+                return worker;
+            });
+        TTransformProgram program;
+        if (!cancel) {
+            auto range = std::make_unique<TTransformFeatureGlyphOverrideRangeByCodepoints>();
+            range->Text = QString::fromLatin1(characters);
+            program.Add(std::move(range));
+        }
+        for (int step = 0; step < 2; ++step) {
+            auto move = std::make_unique<TTransformFeatureOutlineMove>();
+            move->Horizontal = 10;
+            program.Add(std::move(move));
+        }
+        const QByteArray before = run.FontBytes();
+        const int steps = run.manager->UndoRedoRepeat().UndoCount();
+        run.Run(program);
+        EXPECT_EQ(run.FontBytes(), before) << characters;
+        EXPECT_EQ(run.manager->UndoRedoRepeat().UndoCount(), steps) << characters;
+        EXPECT_EQ(run.ui.Messages().isEmpty(), cancel) << characters;
+    }
 }
 
 } // namespace
