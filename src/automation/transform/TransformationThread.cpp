@@ -12,6 +12,8 @@
 #include "model/vocabulary/FontDataTypes.matrix.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace vt {
@@ -200,6 +202,9 @@ void TTransformationThread::updateItalic(double aAngle, const QList<TFontMaster 
 void InitializeTransformUnit()
 {
     RegisterTransformSnippets();
+    // Each session of the program moves points its own way; the tool and
+    // the tests seed the generator themselves for repeatable runs.
+    SetTransformRandomSeed(quint32(QDateTime::currentMSecsSinceEpoch()));
     TTransformationWorker::SetFactory(
         [](const TTransformationJob &aJob) { return std::make_unique<TTransformationThread>(aJob); });
 }
