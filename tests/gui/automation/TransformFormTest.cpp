@@ -26,11 +26,10 @@ struct TWizard {
     TScriptedDocumentUI ui;
     TTransformForm form;
 
-    explicit TWizard(int aSelected = 0)
+    explicit TWizard(int aSelected = 0, const char *aFont = "truetype/dejavu/DejaVuSans.ttf")
     {
         manager->SetUI(&ui);
-        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")))
-                        .Succeeded());
+        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QString::fromLatin1(aFont))).Succeeded());
         QFile::remove(TTransformForm::CurrentProgramFileName());
         form.SelectedGlyphListCount = aSelected;
         form.fFontContainer = &manager->FontContainer();
@@ -55,6 +54,17 @@ TEST(TransformForm, TheRangeFollowsTheSelectionAndAStaticFontHidesTheLayers)
     TWizard some(3);
     EXPECT_EQ(some.form.RangeGlyphs()->currentText(), QStringLiteral("Selected"));
     EXPECT_TRUE(some.form.SelectedRange());
+}
+
+TEST(TransformForm, AVariableFontOffersTheLayerTargets)
+{
+    TWizard wizard(0, "truetype/inter-vf/Inter.var.ttf");
+    EXPECT_TRUE(wizard.form.RangeLayers()->isVisibleTo(&wizard.form));
+    const QList<TSelectionTarget> targets{stActiveLayer, stVisibleLayers, stAllLayers};
+    for (int i = 0; i < targets.size(); ++i) {
+        wizard.form.RangeLayers()->setCurrentIndex(i);
+        EXPECT_EQ(wizard.form.GetTarget(), targets[i]) << i;
+    }
 }
 
 TEST(TransformForm, AddingAStepStoresTheShownOneAndTheRotateAngleIsTheUsers)
