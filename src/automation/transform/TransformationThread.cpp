@@ -160,7 +160,9 @@ void TTransformationThread::performStep(TBaseTransformFeature &aFeature, int aSt
     }
     case fOtherComments: break;
     default: {
-        const QList<int> glyphs = range.Values();
+        // A selection handed in keeps its own order until looked into.
+        QList<int> glyphs = range.Values();
+        std::sort(glyphs.begin(), glyphs.end());
         const qint64 total = qint64(glyphs.size()) * fTransformProgram.Count();
         for (int k = 0; k < glyphs.size() && !stopRequested(); ++k) {
             const qint64 done = qint64(glyphs.size()) * aStep + k;
