@@ -80,6 +80,15 @@ TEST(TransformProgram, EscapedTextsReadBackUnchanged)
     }
 }
 
+TEST(TransformProgram, AnEscapedCrBeforeALineBreakOfAnOlderFileIsOneLineBreak)
+{
+    TTransformProgram program;
+    program.LoadFromXml(document("<GlyphOverrideRangeGN><GlyphNames>a%#xD;\r\nb%#xD;c</GlyphNames>"
+                                 "</GlyphOverrideRangeGN>"));
+    ASSERT_EQ(program.Count(), 1);
+    EXPECT_EQ(program.Get(0).Params().first().Text(), QStringLiteral("a\r\nb\rc"));
+}
+
 TEST(TransformProgram, OlderFormsCaseAndBooleans)
 {
     TTransformProgram program;
