@@ -220,6 +220,13 @@ void storeValue(const TTransformParam &aParam, const QString &aText)
     }
 }
 
+// "LT", "T", "RT", "L", "M", "R", "LB", "B" or "RB"; empty for another value.
+QString cornerCode(int aCorner)
+{
+    static const std::array<const char *, 9> corners{"LT", "T", "RT", "L", "M", "R", "LB", "B", "RB"};
+    return aCorner >= 0 && aCorner < 9 ? QString::fromLatin1(corners[std::size_t(aCorner)]) : QString();
+}
+
 QString realText(const char *aFormat, double aValue)
 {
     return QString::asprintf(aFormat, aValue);
@@ -439,12 +446,9 @@ void TBaseTransformFeature::TransformPaths(const TCM &aMatrix)
 
 QString TTransformFeatureAround::AroundString() const
 {
-    static const std::array<const char *, 9> corners{"LT", "T", "RT", "L", "M", "R", "LB", "B", "RB"};
     switch (AroundType) {
     case 0: return QStringLiteral("Center");
-    case 1:
-        return AroundCornerValue >= 0 && AroundCornerValue < 9 ? QString::fromLatin1(corners[AroundCornerValue])
-                                                                : QString();
+    case 1: return cornerCode(AroundCornerValue);
     case 2: return QStringLiteral("(%1, %2)").arg(AroundXPos).arg(AroundYPos);
     default: return QString();
     }
@@ -587,9 +591,7 @@ void TTransformFeatureOutlineSkew::DoPerform()
 
 QString TTransformFeatureOutlinePosition::AroundString() const
 {
-    static const std::array<const char *, 9> corners{"LT", "T", "RT", "L", "M", "R", "LB", "B", "RB"};
-    return AroundCornerValue >= 0 && AroundCornerValue < 9 ? QString::fromLatin1(corners[AroundCornerValue])
-                                                            : QString();
+    return cornerCode(AroundCornerValue);
 }
 
 TCoverageKind TTransformFeatureOutlinePosition::CoverageKind() const
