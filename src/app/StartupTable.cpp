@@ -2,6 +2,7 @@
 
 #include "automation/AutoMetricsUnit.h"
 #include "automation/composites/CompositesUnit.h"
+#include "automation/transform/TransformationThread.h"
 #include "formats/artwork/ArtworkReaders.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
@@ -74,6 +75,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
+        {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

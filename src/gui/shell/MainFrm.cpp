@@ -310,6 +310,9 @@ void TMainFormVeltrane::CreateMenus()
         menu->menuAction()->setObjectName(QString::fromLatin1(definition.Name));
         menu->menuAction()->setStatusTip(QString::fromUtf8(definition.Hint));
     }
+    // The glyph transformer works on the active document's overview selection.
+    QAction *transform = bar->findChild<QMenu *>(QStringLiteral("miTools"))->addAction(QStringLiteral("Glyph &Transformer..."));
+    transform->setObjectName(QStringLiteral("miToolsTransform"));
     // The hidden shortcuts work through the window, their menu is never shown.
     for (const char *hidden : {"miHS", "miDevTools"})
         bar->findChild<QMenu *>(QString::fromLatin1(hidden))->menuAction()->setVisible(false);
