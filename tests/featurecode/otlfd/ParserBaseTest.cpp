@@ -1,0 +1,242 @@
+// The parser base: glyph-name readers, quoted strings, the missing-name
+// rule, progress, the rule checks and the resolution of placeholder lookups.
+#include "OtlfdTestSupport.h"
+
+#include "layout/ContextRule.h"
+#include "layout/GPOSPair.h"
+#include "layout/GSUBSingle.h"
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+TEST(ParserBaseTest, TemporaryPrefixOnlyAtTheStart)
+{
+    EXPECT_EQ(StripTemporaryPrefix(QStringLiteral("___TMP_PRSR_x")), QStringLiteral("x"));
+    EXPECT_EQ(StripTemporaryPrefix(QStringLiteral("a___TMP_PRSR_x")), QStringLiteral("a___TMP_PRSR_x"));
+    EXPECT_EQ(StripTemporaryPrefix(QStringLiteral("___tmp_prsr_x")), QStringLiteral("___tmp_prsr_x"));
+}
+
+TEST(ParserBaseTest, GlyphIndexAndUniNames)
+{
+    struct TIndexCase {
+        const char *name;
+        bool ok;
+        int index;
+    };
+    const TIndexCase indexes[] = {{"65535", true, 65535}, {"65536", false, 7},  {"12a", false, 7},
+                                  {"0", true, 0},         {"000001", true, 1},  {"", false, 7},
+                                  {"99999999999999999999", false, 7}, {"-1", false, 7}};
+    for (const TIndexCase &c : indexes) {
+        int index = 7;
+        EXPECT_EQ(ParseGlyphIndex(QString::fromLatin1(c.name), index), c.ok) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
+    }
+    struct TUniCase {
+        const char *name;
+        bool ok;
+        qint64 codepoint;
+    };
+    const TUniCase unis[] = {{"UNI0041", true, 0x41}, {"uniFB01", true, 0xFB01}, {"uni", false, 0},
+                             {"uniXYZ", false, 0},    {"uni-41", false, 0},      {"a", false, 0}};
+    for (const TUniCase &c : unis) {
+        qint64 codepoint = 0;
+        EXPECT_EQ(ParseUniGlyphName(QString::fromLatin1(c.name), codepoint), c.ok) << c.name;
+        EXPECT_EQ(codepoint, c.codepoint) << c.name;
+    }
+}
+
+TEST(ParserBaseTest, QuotedStrings)
+{
+    struct TCase {
+        const char *value;
+        const char *text;
+        const char *message;
+    };
+    const TCase cases[] = {
+        {"\"\"", "", "[Warning] (1: 1): Empty string"},
+        {"\" \t a b \"", "a b", nullptr},
+        {"\"open", nullptr, "[Error] (1: 1): Syntax error: Unterminated string"},
+        {"\"", nullptr, "[Error] (1: 1): Syntax error: Unexpected \"\"\""},
+    };
+    for (const TCase &c : cases) {
+        TTokenList<TOTLFDToken> tokens;
+        TOTLFDTokenizer().Tokenize(QStringLiteral("x"), tokens);
+        tokens.First()->SetValue(QString::fromUtf8(c.value), ttQuotedText);
+        TCompilerOutput<TOTLFDToken> output(nullptr);
+        TMessageLog log;
+        log.Connect(output);
+        TScriptedParser parser(tokens, &output);
+        if (c.text) {
+            EXPECT_EQ(parser.StringTokenValue(*tokens.First()).toStdString(), c.text);
+        } else {
+            EXPECT_THROW(parser.StringTokenValue(*tokens.First()), EParserException) << c.value;
+        }
+        EXPECT_EQ(log.Text(), c.message ? std::string(c.message) : std::string()) << c.value;
+    }
+}
+
+TEST(ParserBaseTest, ProgressOnlyWhenItChanges)
+{
+    TTokenList<TOTLFDToken> tokens;
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    TScriptedParser parser(tokens, &output);
+    QList<int> reported;
+    parser.SetOnUpdateProgress([&](TObjectEx *, const QString &aTitle, int aPercent) {
+        EXPECT_EQ(aTitle, QStringLiteral("Parsing"));
+        reported << aPercent;
+    });
+    for (int percent : {0, 0, 10, 10, 50, 100, 100})
+        parser.UpdateProgress(percent);
+    EXPECT_EQ(reported, (QList<int>{10, 50, 100}));
+}
+
+TEST(ParserBaseTest, CompileDataIsAttachedOnce)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(QStringLiteral("x"), tokens);
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    TScriptedParser parser(tokens, &output);
+    TOpenTypeFeature *feature = font.font.GetFeatureSet().AddFeature(0);
+    parser.Declare(feature, tokens.First());
+    EXPECT_EQ(parser.CompilerData(feature)->DeclToken(), tokens.First());
+    EXPECT_THROW(parser.Reference(feature, tokens.First()), Exception);
+    EXPECT_THROW(parser.GetCompilerData(font.font.GetFeatureSet().AddFeature(0)), EInternalParserError);
+}
+
+// A chained contextual placeholder whose rules call aCalled.
+TAbstractFeatureSetLookup *AddContext(TScriptedParser &aParser, TOpenTypeFeatureSet &aSet, const QString &aName,
+                                      const QList<TAbstractFeatureSetLookup *> &aCalled, int aToken)
+{
+    auto *context = aSet.Lookups().Add(std::make_unique<TCompilerLookupContext>(&aSet));
+    context->SetName(aName);
+    DeclareAt(aParser, context, aToken, aToken);
+    auto *sub = static_cast<TAbstractContextBaseLookupSub *>(context->AddSubTable(QStringLiteral("s")));
+    for (TAbstractFeatureSetLookup *called : aCalled) {
+        TContextRule *rule = sub->Rules().Add(std::make_unique<TContextRule>(&aSet));
+        rule->Input().Add(aSet.GlyphClasses().ForceByGlyphId(1));
+        rule->SubstTables().Add(called, 0);
+        aParser.Reference(rule, aParser.At(aToken + 1));
+    }
+    return context;
+}
+
+TAbstractFeatureSetLookup *AddLookup(TScriptedParser &aParser, TOpenTypeFeatureSet &aSet, int aKind,
+                                     const QString &aName, int aToken)
+{
+    TAbstractFeatureSetLookup *lookup = aSet.AddLookup(aKind);
+    lookup->SetName(aName);
+    DeclareAt(aParser, lookup, aToken, aToken);
+    return lookup;
+}
+
+TEST(ParserBaseTest, ContextLookupsTakeTheTableOfWhatTheyCall)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        const char *what;
+        std::function<void(TScriptedParser &, TOpenTypeFeatureSet &)> build;
+        QList<int> kinds;
+        const char *error;
+    };
+    const TCase cases[] = {
+        {"GSUB",
+         [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+             AddContext(p, s, QStringLiteral("c"), {AddLookup(p, s, 11, QStringLiteral("l"), 0)}, 2);
+         },
+         {11, 15}, nullptr},
+        {"GPOS",
+         [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+             AddContext(p, s, QStringLiteral("c"), {AddLookup(p, s, 2, QStringLiteral("l"), 0)}, 2);
+         },
+         {2, 5}, nullptr},
+        {"mixed",
+         [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+             AddContext(p, s, QStringLiteral("c"),
+                        {AddLookup(p, s, 11, QStringLiteral("l"), 0), AddLookup(p, s, 2, QStringLiteral("m"), 1)}, 4);
+         },
+         {}, "[Error] (1: 11): Syntax error: Cannot mix GPOS and GSUB lookup table references"},
+        // Neither decides in a free pass; the forced pass makes both GSUB.
+        {"undecided",
+         [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+             auto *inner = AddContext(p, s, QStringLiteral("inner"), {}, 0);
+             AddContext(p, s, QStringLiteral("outer"), {inner}, 2);
+         },
+         {15, 15}, nullptr},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TScriptedRun run = RunScripted(font.font, c.build);
+        if (c.error) {
+            EXPECT_EQ(run.status, csFailed);
+            EXPECT_TRUE(run.log.Contains(QString::fromLatin1(c.error))) << run.log.Text();
+            continue;
+        }
+        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+        QList<int> kinds;
+        for (const auto &lookup : run.set->Lookups())
+            kinds << lookup->LookupKind();
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
+// The called lookup of a resolved contextual lookup is the real lookup, and
+// features follow the placeholder to its successor.
+TEST(ParserBaseTest, ResolutionKeepsNameFlagsFilterAndUses)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TScriptedRun run = RunScripted(font.font, [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+        TAbstractFeatureSetLookup *single = AddLookup(p, s, 11, QStringLiteral("l"), 0);
+        TAbstractFeatureSetLookup *context = AddContext(p, s, QStringLiteral("c"), {single}, 2);
+        context->SetFlags(kLookupFlagIgnoreMarks);
+        context->SetFilterClass(s.GlyphClasses().ForceByGlyphId(3));
+        TOpenTypeFeature *feature = s.AddFeature(TagSignature('c', 'a', 'l', 't'));
+        feature->SetName(QStringLiteral("calt"));
+        DeclareAt(p, feature, 4, 4);
+        feature->Lookups().Add(context);
+    });
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    TAbstractFeatureSetLookup *context = run.set->Lookups().FindByName(QStringLiteral("c"));
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->LookupKind(), 15);
+    EXPECT_EQ(context->Flags() & kLookupFlagIgnoreMarks, kLookupFlagIgnoreMarks);
+    ASSERT_TRUE(context->FilterClass());
+    EXPECT_EQ(context->FilterClass()->Glyphs(), QList<int>{3});
+    EXPECT_EQ(run.set->Features()[0]->Lookups()[0], context);
+    const auto &rules = static_cast<TAbstractContextBaseLookupSub &>(*context->SubTables()[0]).Rules();
+    EXPECT_EQ(rules[0]->SubstTables()[0]->Table(), run.set->Lookups().FindByName(QStringLiteral("l")));
+}
+
+TEST(ParserBaseTest, DuplicateInputIsUnreachableUnlessSinglesMayRepeat)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(QStringLiteral("x"), tokens);
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    TMessageLog log;
+    log.Connect(output);
+    TScriptedParser parser(tokens, &output);
+    TGSUBSingleLookupSub sub(&set, nullptr);
+    const auto item = [&](int aIn, int aOut) {
+        auto result = std::make_unique<TGSUBSimpleItem>(&set);
+        result->Input().Add(set.GlyphClasses().ForceByGlyphId(aIn));
+        result->Output().Add(set.GlyphClasses().ForceByGlyphId(aOut));
+        return result;
+    };
+    sub.Items().Add(item(1, 2));
+    EXPECT_FALSE(parser.CheckSubstitutionItem(tokens.First(), sub, true, *item(1, 3)));
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_TRUE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(1, 3)));
+    EXPECT_TRUE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(4, 4)));
+    EXPECT_FALSE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(5, 6)));
+    ASSERT_EQ(log.lines.size(), 2) << log.Text();
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("[Warning] (1: 1): Unreachable entry due to duplicate input: ")));
+    EXPECT_TRUE(
+        log.lines[1].startsWith(QStringLiteral("[Warning] (1: 1): Possible useless entry as input and output are the same: ")));
+}
+
+} // namespace
+} // namespace vt::test
