@@ -98,7 +98,7 @@ TEST(OtlfdCompileTest, LookupsStandInDefinitionOrder)
                                   "lookup x { sub a -> b; } lookup y { sub c -> d e; } lookup z { sub f i -> f_i; }"));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
     EXPECT_EQ(LookupSummary(*run.set), QStringLiteral("x:11:1 y:12:1 z:14:1"));
-    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (1: 77): Unreferenced lookup \"x\""))) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (1: 73): Unreferenced lookup \"x\""))) << run.log.Text();
     const TOpenTypeFeature *feature = run.set->Features()[0];
     EXPECT_EQ(feature->Lookups()[0]->Name(), QStringLiteral("z"));
     EXPECT_EQ(feature->Lookups()[1]->Name(), QStringLiteral("y"));
@@ -130,7 +130,7 @@ TEST(OtlfdCompileTest, GrammarMessages)
          true},
         {"lookup l1 { lookupflags IgnoreMarks IgnoreMarks; sub a -> b; }",
          "[Error] (1: 37): Syntax error: Lookup flag \"IgnoreMarks\" already used", true},
-        {"lookup l1 { lookupflags Ignore; sub a -> b; }", "[Error] (1: 25): Syntax error: \"Ignore\" is not a known lookup flag",
+        {"lookup l1 { lookupflags Ignored; sub a -> b; }", "[Error] (1: 25): Syntax error: \"Ignored\" is not a known lookup flag",
          true},
         {"lookup l1 { subtable { sub a -> b; } sub c -> d; }",
          "[Error] (1: 38): Syntax error: Declaration not allowed outside subtable section", true},

@@ -20,7 +20,7 @@ struct TNamedGlyphFont {
 
     explicit TNamedGlyphFont(const QStringList &aNames) : font(manager.FontContainer())
     {
-        font.Init(false, 0);
+        // Without Init, which adds glyphs of its own: glyph k is aNames[k].
         font.BeginUpdate();
         for (const QString &name : aNames) {
             TGlyphContainer *glyph = font.AddGlyph(name);

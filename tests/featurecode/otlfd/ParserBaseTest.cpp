@@ -5,6 +5,8 @@
 #include "layout/ContextRule.h"
 #include "layout/GPOSPair.h"
 #include "layout/GSUBSingle.h"
+#include "model/variations/FontMasters.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,8 @@ TAbstractFeatureSetLookup *AddContext(TScriptedParser &aParser, TOpenTypeFeature
     for (TAbstractFeatureSetLookup *called : aCalled) {
         TContextRule *rule = sub->Rules().Add(std::make_unique<TContextRule>(&aSet));
         rule->Input().Add(aSet.GlyphClasses().ForceByGlyphId(1));
-        rule->SubstTables().Add(called, 0);
+        if (called)
+            rule->SubstTables().Add(called, 0);
         aParser.Reference(rule, aParser.At(aToken + 1));
     }
     return context;
@@ -129,6 +132,18 @@ TAbstractFeatureSetLookup *AddLookup(TScriptedParser &aParser, TOpenTypeFeatureS
     TAbstractFeatureSetLookup *lookup = aSet.AddLookup(aKind);
     lookup->SetName(aName);
     DeclareAt(aParser, lookup, aToken, aToken);
+    // Lookups without items would not survive the compile.
+    TAbstractFeatureSetLookupSub *sub = lookup->AddSubTable();
+    TGlyphClass *a = aSet.GlyphClasses().ForceByGlyphId(1);
+    TGlyphClass *b = aSet.GlyphClasses().ForceByGlyphId(2);
+    if (auto *simple = dynamic_cast<TAbstractGSUBSimpleLookupSub *>(sub)) {
+        TGSUBSimpleItem *item = simple->Items().Add(std::make_unique<TGSUBSimpleItem>(&aSet));
+        item->Input().Add(a);
+        item->Output().Add(b);
+    } else if (auto *pairs = dynamic_cast<TGPOSPairLookupSub *>(sub)) {
+        TGPOSPair *pair = pairs->Items().Add(std::make_unique<TGPOSPair>(&aSet, a, b));
+        pair->LayersFirst().AddMaster(aSet.Font()->Masters()->DefaultMaster())->Value().SetXAdvance(-50);
+    }
     return lookup;
 }
 
@@ -161,7 +176,7 @@ TEST(ParserBaseTest, ContextLookupsTakeTheTableOfWhatTheyCall)
         // Neither decides in a free pass; the forced pass makes both GSUB.
         {"undecided",
          [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
-             auto *inner = AddContext(p, s, QStringLiteral("inner"), {}, 0);
+             auto *inner = AddContext(p, s, QStringLiteral("inner"), {nullptr}, 0);
              AddContext(p, s, QStringLiteral("outer"), {inner}, 2);
          },
          {15, 15}, nullptr},
