@@ -171,6 +171,7 @@ TEST(OtlfdCompileTest, GrammarMessages)
         {"feature kern kern { } script latn { feature kern; }", "[Warning] (1: 9): Empty feature declared", false},
         {"script latn { feature f; } feature f xxxx { }", "[Warning] (1: 38): \"xxxx\" is not a known feature tag",
          false},
+        {"script latn { feature f; } feature \"f\" mark { lookup l; } lookup l { sub a -> b; }", "Succeeded", false},
         {"lookup l1 { sub a -> b; } params p sizeparams { }", "[Error] (1: 27): Syntax error: Unexpected keyword \"params\"",
          true},
     };
@@ -196,6 +197,19 @@ TEST(OtlfdCompileTest, MissingGlyphsAreWarningsWhenAllowed)
     EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (1: 31): Skipping entry, as input is empty")));
     // The rule goes on without the missing glyph: c -> d.
     EXPECT_EQ(LookupSummary(*run.set), QStringLiteral("l1:11:1"));
+}
+
+TEST(OtlfdCompileTest, LanguagesOfOneTagStaySeparate)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileOtlfd(
+        font.font, QStringLiteral("lookup l { sub a -> b; } feature f liga { lookup l; } feature g smcp { lookup l; }"
+                                  "script latn { feature f; language DEU { feature f; } language DEU { feature g; } }"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    const TOpenTypeFeatureScript *script = run.set->Scripts()[0];
+    ASSERT_EQ(script->Languages().Count(), 2);
+    EXPECT_EQ(script->Languages()[0]->Tag(), script->Languages()[1]->Tag());
+    EXPECT_EQ(script->Languages()[1]->Features()[0]->Name(), QStringLiteral("g"));
 }
 
 TEST(OtlfdCompileTest, FlagsAndFilterClass)

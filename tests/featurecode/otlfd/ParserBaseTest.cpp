@@ -253,5 +253,44 @@ TEST(ParserBaseTest, DuplicateInputIsUnreachableUnlessSinglesMayRepeat)
         log.lines[1].startsWith(QStringLiteral("[Warning] (1: 1): Possible useless entry as input and output are the same: ")));
 }
 
+TEST(ParserBaseTest, OverlappingPairClassesAreWarnedAbout)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(QStringLiteral("x"), tokens);
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    TMessageLog log;
+    log.Connect(output);
+    TScriptedParser parser(tokens, &output);
+    const auto named = [&](const QString &aName, const QList<int> &aGlyphs) {
+        TGlyphClass *glyphClass = set.GlyphClasses().Add(set.GlyphClasses().AddGlyphClass(gcsFont, aName));
+        glyphClass->AddGlyphByIDs(aGlyphs);
+        return glyphClass;
+    };
+    TGlyphClass *ab = named(QStringLiteral("ab"), {1, 2});
+    TGlyphClass *bc = named(QStringLiteral("bc"), {2, 3});
+    TGlyphClass *de = named(QStringLiteral("de"), {4, 5});
+    TGlyphClass *ef = named(QStringLiteral("ef"), {5, 6});
+    TGPOSPairLookupSub sub(&set, nullptr);
+    sub.Items().Add(std::make_unique<TGPOSPair>(&set, ab, de));
+    struct TCase {
+        TGlyphClass *first;
+        TGlyphClass *second;
+        const char *message;
+    };
+    const TCase cases[] = {
+        {bc, de, "[Warning] (1: 1): Class overlap detected in first of pair \"@bc\", \"@ab\""},
+        {ab, ef, "[Warning] (1: 1): Class overlap detected in second of pair \"@ef\", \"@de\""},
+        {ab, de, nullptr},
+        {de, ab, nullptr},
+    };
+    for (const TCase &c : cases) {
+        log.lines.clear();
+        parser.CheckPairClassOverlap(tokens.First(), sub, TGPOSPair(&set, c.first, c.second));
+        EXPECT_EQ(log.Text(), c.message ? std::string(c.message) : std::string());
+    }
+}
+
 } // namespace
 } // namespace vt::test
