@@ -88,25 +88,31 @@ TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)
     return options;
 }
 
-std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const QString &aLanguage, TOpenTypeFeatureSet &aSet)
-{
-    if (aLanguage == QLatin1String("otlfd"))
-        return std::make_unique<TOTLFDCompiler>(&aSet);
-    if (aLanguage == QLatin1String("fea") || aLanguage == QLatin1String("volt"))
-        throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
-    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(aLanguage), kArgumentExitCode);
-}
-
 struct TCompileRequest {
+    QString sourcePath;
     QString source;
     QString language;
     bool singleLookup = false;
     int lookupIndex = -1;
 };
 
+// The language's compiler on aSet; a language may take more from the
+// request (its source path) and the arguments (its own flags).
+std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TOpenTypeFeatureSet &aSet,
+                                                          const VtArguments &)
+{
+    const QString &language = aRequest.language;
+    if (language == QLatin1String("otlfd"))
+        return std::make_unique<TOTLFDCompiler>(&aSet);
+    if (language == QLatin1String("fea") || language == QLatin1String("volt"))
+        throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(language), kArgumentExitCode);
+    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(language), kArgumentExitCode);
+}
+
 TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSourcePath)
 {
     TCompileRequest request;
+    request.sourcePath = aSourcePath;
     request.source = readSourceFile(aSourcePath);
     request.language = aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang"))
                                                                       : QStringLiteral("fea");
@@ -134,7 +140,7 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     if (aRequest.singleLookup && aRequest.lookupIndex >= set.Lookups().Count())
         throw VtError(QStringLiteral("the font has no lookup %1").arg(aRequest.lookupIndex), kArgumentExitCode);
-    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest.language, set);
+    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, set, aArguments);
     compiler->SetOptions(parseCompilerOptions(aArguments));
     if (aArguments.HasFlag(QStringLiteral("--warnings-as-errors")))
         compiler->BaseOptions().set(bcoWarningIsError);
