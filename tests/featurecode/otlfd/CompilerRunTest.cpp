@@ -112,8 +112,9 @@ TEST(CompilerRunTest, SingleLookupKindChanges)
         original->SetName(QStringLiteral("edited"));
         const TLookupRun run = CompileScriptedLookup(set, c.to, QStringLiteral("edited"), original);
         EXPECT_EQ(run.status, c.succeeds ? csSucceeded : csFailed) << run.log.Text();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(run.log.Contains(QString::fromUtf8(c.message))) << run.log.Text();
+        }
         EXPECT_EQ(run.log.lines.last(), c.succeeds ? QStringLiteral("Succeeded") : QStringLiteral("Failed"));
         EXPECT_EQ(set.Lookups().Count(), c.succeeds ? 2 : 1);
         EXPECT_EQ(run.lookup != nullptr, c.succeeds);
