@@ -253,6 +253,37 @@ TEST(ParserBaseTest, DuplicateInputIsUnreachableUnlessSinglesMayRepeat)
         log.lines[1].startsWith(QStringLiteral("[Warning] (1: 1): Possible useless entry as input and output are the same: ")));
 }
 
+// Kind-0 lookups the base cannot resolve are the compiler's own faults: they
+// reach the caller instead of ending the run as a failed compile.
+TEST(ParserBaseTest, UnresolvableLookupsAreInternalErrors)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TScriptedCompiler compiler(&font.font.GetFeatureSet());
+    TMessageLog log;
+    log.Connect(compiler.Output());
+    compiler.fSetup = [](TScriptedParser &aParser) {
+        aParser.fBuild = [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
+            TAbstractFeatureSetLookup *unknown = s.Lookups().Add(std::make_unique<TGSUBUnknownLookup>(&s));
+            unknown->SetName(QStringLiteral("u"));
+            DeclareAt(p, unknown, 0, 0);
+        };
+    };
+    std::unique_ptr<TOpenTypeFeatureSet> set;
+    EXPECT_THROW(compiler.CompileFeatureSet(kScriptedTokens, set), EInternalParserError);
+    EXPECT_FALSE(set);
+    EXPECT_TRUE(log.Contains(QStringLiteral("[Error] : Internal error: Unknown lookup type cannot be resolved \"u\" "
+                                            "(TGSUBUnknownLookup)")))
+        << log.Text();
+    EXPECT_EQ(log.lines.last(), QStringLiteral("Failed"));
+
+    TTokenList<TOTLFDToken> tokens;
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    TScriptedParser parser(tokens, &output);
+    TOpenTypeFeatureSet &own = font.font.GetFeatureSet();
+    TAbstractFeatureSetLookup *empty = own.Lookups().Add(std::make_unique<TCompilerLookup>(&own, cltEmpty));
+    EXPECT_THROW(parser.ResolveSimpleGSUBLookup(empty), EInternalParserError);
+}
+
 TEST(ParserBaseTest, OverlappingPairClassesAreWarnedAbout)
 {
     TNamedGlyphFont font(LatinTestGlyphs());
