@@ -54,6 +54,7 @@ public:
     // Whatever a user of the model attaches; freed with the object.
     TObjectEx *UserData() const { return fUserData.get(); }
     void SetUserData(std::unique_ptr<TObjectEx> aData) { fUserData = std::move(aData); }
+    std::unique_ptr<TObjectEx> TakeUserData() { return std::move(fUserData); }
 
     virtual QString DisplayName() const { return fName; }
     virtual QString DisplayNameEx() const { return DisplayName(); }
