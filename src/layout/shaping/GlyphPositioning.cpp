@@ -58,6 +58,15 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyp
 
 TGlyphPositioning::~TGlyphPositioning() = default;
 
+void TGlyphPositioning::TakeOver(const TGlyphPositioning &aOrg)
+{
+    fActions.append(aOrg.fActions);
+    if (fSmartChar)
+        fSmartChar->fDestination = this;
+    fLigatureIndex = aOrg.fLigatureIndex;
+    fComponentIndex = aOrg.fComponentIndex;
+}
+
 void TGlyphPositioning::TakeCodepointData(qint32 aCodepoint)
 {
     static const TRunCodepointInfo kNoInfo;

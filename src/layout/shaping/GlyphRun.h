@@ -93,6 +93,9 @@ public:
     TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyphPositioning *aOrgGlyphPositioning,
                       const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
     ~TGlyphPositioning() override;
+    // After the constructor from aOrg: the new positioning stands in for
+    // it, its actions, smart character and ligature numbers carried over.
+    void TakeOver(const TGlyphPositioning &aOrg);
 
     TScriptSegment *ScriptSegment() const { return fScriptSegment; }
     TGlyphContainer *Glyph() const { return fGlyph; }

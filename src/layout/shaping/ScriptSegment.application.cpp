@@ -457,17 +457,6 @@ void TGlyphPositioning::SequenceNeedsCursAlignment()
 
 namespace {
 
-// The new positioning stands in for aOrg: its actions, smart character and
-// ligature numbers carry over.
-void TakeOver(TGlyphPositioning &aNew, const TGlyphPositioning &aOrg)
-{
-    aNew.Actions().append(aOrg.Actions());
-    if (aNew.SmartChar())
-        aNew.SmartChar()->fDestination = &aNew;
-    aNew.fLigatureIndex = aOrg.fLigatureIndex;
-    aNew.fComponentIndex = aOrg.fComponentIndex;
-}
-
 // The glyph at aIndexInput of a class, or its first glyph when the class is
 // shorter; -1 for an empty class.
 int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
@@ -491,7 +480,7 @@ void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &
     TGlyphPositioning *old = Items(aIndex);
     const QString input = RecordsTrace() ? old->GlyphName() : QString();
     TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(aSubstitute), old);
-    TakeOver(*inserted, *old);
+    inserted->TakeOver(*old);
     Take(aIndex);
     if (!RecordsTrace()) {
         AdvanceRunIndex(aIndex);
@@ -519,7 +508,7 @@ void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem
     QString output;
     for (qsizetype k = outputs.size() - 1; k >= 0; --k) {
         TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(outputs[k]), old);
-        TakeOver(*inserted, *old);
+        inserted->TakeOver(*old);
         if (RecordsTrace())
             output.prepend(inserted->GlyphName() + QLatin1Char(' '));
     }
