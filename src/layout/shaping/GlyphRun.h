@@ -129,7 +129,9 @@ public:
     TOTLFDebugActionBase *LastAction() const { return fActions.isEmpty() ? nullptr : fActions.last(); }
 
     bool fIsCurrent = false;
-    bool InSequence = true;
+    // Member of the input sequence of the context rule being applied: set
+    // by the rule's match, and for every positioning made since.
+    bool InSequence() const;
     bool IncludeGSUB = true;
     qint16 fXAdvance = 0;
     qint16 fYAdvance = 0;
@@ -202,6 +204,8 @@ private:
     qint32 fLeftSideBearing = 0;
     qint32 fAdvanceWidth = 0;
     TOTLFDebugActionList fActions;
+    // The segment's sequence stamp when the glyph joined the sequence.
+    quint32 fSequenceStamp = 0;
     // The outline box in pixels, computed when first needed after a layout.
     TDoubleRect fOutlineBoundingBox{};
     bool fBoundingBoxRetrieved = false;
@@ -339,7 +343,7 @@ public:
     bool ValidInputCountExact(int aCount) const override;
     // The input-sequence flags of context rules.
     void ResetSequence() override;
-    void InSequence(int aIndex) override { Items(aIndex)->InSequence = true; }
+    void InSequence(int aIndex) override;
     // The index of the aSequence-th (from 0) glyph in the sequence.
     int SequenceIndex(int aSequence) const override;
     // The rest of what context rules need (ScriptSegment.application.cpp).
@@ -398,7 +402,13 @@ public:
     TGlyphPositioning *GetNonMarkGlyphPrev(int aIndex) const;
 
     // Preparation and checks before the features.
-    void Start() { fDebugData->Start(); }
+    // Also sets the bounds of this shaping from the segment's length.
+    void Start();
+    // One more nested lookup application or substitution output: raises
+    // "Shaping engine out of time" when the shaping has used up its bounds,
+    // so that a font whose lookups feed each other ends quickly instead of
+    // growing the run until the clock runs out.
+    void CountOperations(int aCount = 1);
     void ValidateGlyphType();
     void StoreGlyphNames(const QString &aTitle, bool aShowOriginal);
     void StoreInstance();
@@ -479,10 +489,32 @@ private:
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
+    // The bounds of one shaping, set by Start: the operations left and the
+    // most glyphs the segment may grow to.
+    qint64 fOperationsLeft = 0;
+    qint64 fMaxGlyphs = 0;
+    void SetBounds();
+    // The input sequence of context rules without a walk over the segment:
+    // a reset starts a new stamp, and a glyph belongs to the sequence when
+    // it carries the current one. No glyph before fSequenceStart does, so
+    // that finding a sequence member walks only the rule's input and what
+    // its nested lookups inserted.
+    quint32 fSequenceStamp = 0;
+    int fSequenceStart = 0;
+    void Changed(int aIndex)
+    {
+        ++fGlyphsVersion;
+        fSequenceStart = std::min(fSequenceStart, aIndex);
+    }
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;
 };
+
+inline bool TGlyphPositioning::InSequence() const
+{
+    return fSequenceStamp == fScriptSegment->fSequenceStamp;
+}
 
 // The vertical metrics a layout needs, in font units: the clipping ascent
 // and descent and the line height.

@@ -329,15 +329,21 @@ bool TScriptSegment::ValidInputCountExact(int aCount) const
 
 void TScriptSegment::ResetSequence()
 {
-    for (const auto &glyph : fGlyphs)
-        glyph->InSequence = false;
+    ++fSequenceStamp;
+    fSequenceStart = Count();
+}
+
+void TScriptSegment::InSequence(int aIndex)
+{
+    Items(aIndex)->fSequenceStamp = fSequenceStamp;
+    fSequenceStart = std::min(fSequenceStart, aIndex);
 }
 
 int TScriptSegment::SequenceIndex(int aSequence) const
 {
     int seen = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (Items(i)->InSequence && seen++ == aSequence)
+    for (int i = std::max(fSequenceStart, 0); i < Count(); ++i) {
+        if (fGlyphs[size_t(i)]->InSequence() && seen++ == aSequence)
             return i;
     }
     return -1;
@@ -346,6 +352,7 @@ int TScriptSegment::SequenceIndex(int aSequence) const
 bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
                                        int aAlternateIndex)
 {
+    CountOperations();
     fDebugData->StoreLookup(&aLookup, aSequence);
     return ApplyLookupAt(aLookup, *this, aIndex, aAlternateIndex);
 }
@@ -503,6 +510,7 @@ void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem
         }
         outputs << glyph;
     }
+    CountOperations(int(outputs.size()));
     TGlyphPositioning *old = Items(aIndex);
     const QString input = old->GlyphName();
     QString output;
@@ -591,6 +599,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
         }
         fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
+        fSequenceStart = std::min(fSequenceStart, aIndex);
         KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
         return;
     }
@@ -601,7 +610,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     for (int index : aComponents)
         components.append(Items(index));
     fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::move(aLigature));
-    ++fGlyphsVersion;
+    Changed(aIndex);
     for (qsizetype k = count - 1; k >= 0; --k) {
         const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);
         Take(ValidIndex(at) && fGlyphs[size_t(at)].get() == components[k] ? at : IndexOf(components[k]));

@@ -129,7 +129,7 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
         return;
     auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
-    ++fGlyphsVersion;
+    Changed(aIndex);
 }
 
 void TScriptSegment::CheckCombiningMarks()
