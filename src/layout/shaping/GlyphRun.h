@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <memory>
 #include <array>
+#include <limits>
 #include <memory_resource>
 #include <random>
 #include <vector>
@@ -234,9 +235,15 @@ public:
     {
         if (!ValidIndex(aIndex))
             RaiseArgumentOutOfRange();
+        if (fTailStart >= 0 && aIndex >= fTailStart)
+            SettleLigatureNumbers(aIndex);
         return fGlyphs[size_t(aIndex)].get();
     }
     TGlyphPositioning *operator[](int aIndex) const { return Items(aIndex); }
+    // Writes the ligature numbers a ligature left pending for the glyphs
+    // after it, up to aThrough (all by default). Reading a glyph through
+    // Items does it up to that glyph.
+    void SettleLigatureNumbers(int aThrough = std::numeric_limits<int>::max()) const;
     int IndexOf(const TGlyphPositioning *aGlyph) const;
 
     quint32 Script() const { return fScript; }
@@ -448,6 +455,9 @@ private:
     void AlignLine(int aFirst, int aEnd, const TDoubleRect &aLine, bool aAlignRight);
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
+    // Puts positionings for the glyphs (one at least) in place of the one
+    // at aIndex, each standing in for it.
+    void ReplaceBy(int aIndex, const QList<int> &aGlyphs);
     TGlyphContainer *FirstGlyph() const;
     // Puts aLigature in place of the components at aComponents, which
     // normally start at aIndex and go up.
@@ -505,6 +515,25 @@ private:
     {
         ++fGlyphsVersion;
         fSequenceStart = std::min(fSequenceStart, aIndex);
+    }
+    // A ligature numbers the glyphs after its last component up to the next
+    // ligature, often the rest of the segment. Written at once for each
+    // ligature, the numbers of a long text cost time quadratic in its
+    // length; so the segment keeps them pending from fTailStart (-1: none)
+    // and writes them as the walk reaches the glyphs.
+    mutable int fTailStart = -1;
+    int fTailLigature = 0;
+    int fTailComponent = 0;
+    // Before aCount glyphs are inserted at aIndex, or (negative) removed
+    // from it on: settles what the change moves and keeps the pending
+    // start on the same glyph.
+    void MoveTail(int aIndex, int aCount)
+    {
+        if (fTailStart < 0)
+            return;
+        SettleLigatureNumbers(aCount > 0 ? aIndex - 1 : aIndex - aCount - 1);
+        if (fTailStart >= 0)
+            fTailStart += aCount;
     }
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.

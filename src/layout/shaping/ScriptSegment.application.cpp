@@ -357,6 +357,24 @@ bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int a
     return ApplyLookupAt(aLookup, *this, aIndex, aAlternateIndex);
 }
 
+void TScriptSegment::SettleLigatureNumbers(int aThrough) const
+{
+    if (fTailStart < 0)
+        return;
+    const int end = int(std::min<qint64>(qint64(aThrough) + 1, Count()));
+    int i = fTailStart;
+    for (; i < end; ++i) {
+        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
+        if (glyph->OrgOTTypeUsed() == gotLigature) {
+            fTailStart = -1;
+            return;
+        }
+        glyph->fLigatureIndex = fTailLigature;
+        glyph->fComponentIndex = fTailComponent;
+    }
+    fTailStart = i < Count() ? i : -1;
+}
+
 void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)
 {
     const int start = IndexOf(aGlyphPositioning);
@@ -369,6 +387,7 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     const qsizetype count = aComponents.size();
     for (qsizetype k = 1; k < count; ++k) {
         if (aComponents[k] <= aComponents[k - 1]) {
+            SettleLigatureNumbers();
             for (qsizetype c = 0; c < count; ++c)
                 SetMarkComponentIndexAfter(aComponents[c], int(c));
             return;
@@ -377,6 +396,20 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     // One pass instead of one per component up to the next ligature: a
     // glyph takes the last component before it unless a ligature stands
     // between them.
+    // What an earlier ligature left pending before this one's tail is
+    // written first. Pending beyond its start (the walk read ahead), this
+    // tail covers it, unless a ligature glyph came in between since.
+    const int tail = aComponents[count - 1] + 1;
+    if (fTailStart > tail) {
+        for (int g = tail; g < fTailStart; ++g) {
+            if (fGlyphs[size_t(g)]->OrgOTTypeUsed() == gotLigature) {
+                SettleLigatureNumbers();
+                break;
+            }
+        }
+        fTailStart = -1;
+    }
+    SettleLigatureNumbers(aComponents[count - 1]);
     qsizetype k = 0;
     bool open = true;
     const int end = Count();
@@ -394,22 +427,17 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
             open = true;
         }
     }
-    // After the last component, up to the next ligature: often the rest of
-    // the segment, so the loop is kept plain.
-    if (!open)
+    // After the last component, up to the next ligature: pending.
+    if (!open || i >= end)
         return;
-    const int component = int(k);
-    for (; i < end; ++i) {
-        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
-        if (glyph->OrgOTTypeUsed() == gotLigature)
-            break;
-        glyph->fLigatureIndex = fLigatureIndex;
-        glyph->fComponentIndex = component;
-    }
+    fTailStart = i;
+    fTailLigature = fLigatureIndex;
+    fTailComponent = int(k);
 }
 
 void TScriptSegment::SetMarkComponentIndexAfter(int aStart, int aComponentIndex)
 {
+    SettleLigatureNumbers();
     for (int i = aStart + 1; i < Count(); ++i) {
         TGlyphPositioning *glyph = Items(i);
         if (glyph->OrgOTTypeUsed() == gotLigature)
@@ -475,6 +503,28 @@ int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
 
 } // namespace
 
+void TScriptSegment::ReplaceBy(int aIndex, const QList<int> &aGlyphs)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    const TGlyphPositioning *old = Items(aIndex);
+    std::vector<TGlyphPositioningPtr> made;
+    made.reserve(std::size_t(aGlyphs.size()));
+    for (int glyph : aGlyphs)
+        made.push_back(fRoot->NewPositioning(this, old, fLayer, font->Items(glyph)));
+    // From the last: the smart character ends at the first output.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        (*it)->TakeOver(*old);
+    MoveTail(aIndex + 1, int(made.size()) - 1);
+    // One move of the glyphs after it at most, instead of one per output
+    // and one for the replaced glyph, which leaves here.
+    fGlyphs[std::size_t(aIndex)] = std::move(made.front());
+    fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::make_move_iterator(made.begin() + 1),
+                   std::make_move_iterator(made.end()));
+    fSequenceStart = std::min(fSequenceStart, aIndex);
+    for (qsizetype k = 0; k < aGlyphs.size(); ++k)
+        KeepDistinctGlyphsWith(aGlyphs[k]);
+}
+
 void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
 {
     TFontContainer *font = fRoot->FontContainer();
@@ -484,11 +534,9 @@ void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &
     }
     // A new positioning, not an exchanged glyph: the substitute brings its
     // own advance width, side bearing and glyph type.
-    TGlyphPositioning *old = Items(aIndex);
-    const QString input = RecordsTrace() ? old->GlyphName() : QString();
-    TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(aSubstitute), old);
-    inserted->TakeOver(*old);
-    Take(aIndex);
+    const QString input = RecordsTrace() ? Items(aIndex)->GlyphName() : QString();
+    ReplaceBy(aIndex, {aSubstitute});
+    TGlyphPositioning *inserted = Items(aIndex);
     if (!RecordsTrace()) {
         AdvanceRunIndex(aIndex);
         return;
@@ -511,16 +559,15 @@ void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem
         outputs << glyph;
     }
     CountOperations(int(outputs.size()));
-    TGlyphPositioning *old = Items(aIndex);
-    const QString input = old->GlyphName();
+    const QString input = Items(aIndex)->GlyphName();
     QString output;
-    for (qsizetype k = outputs.size() - 1; k >= 0; --k) {
-        TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(outputs[k]), old);
-        inserted->TakeOver(*old);
-        if (RecordsTrace())
-            output.prepend(inserted->GlyphName() + QLatin1Char(' '));
+    if (outputs.isEmpty()) {
+        Take(aIndex);
+    } else {
+        ReplaceBy(aIndex, outputs);
+        for (int k = 0; k < outputs.size() && RecordsTrace(); ++k)
+            output += Items(aIndex + k)->GlyphName() + QLatin1Char(' ');
     }
-    Take(aIndex);
     if (outputs.isEmpty()) {
         fDebugData->StoreWarning(QStringLiteral("Substitution (index %1 - %2) is used as delete which is strongly discouraged")
                                      .arg(aIndex)
@@ -584,10 +631,15 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     for (qsizetype k = 1; k < count && ordered; ++k)
         ordered = aComponents[k] > aComponents[k - 1] && aComponents[k] < Count();
     if (ordered) {
-        // One pass closes the gaps of the later components.
+        SettleLigatureNumbers(aComponents[count - 1]);
+        if (fTailStart >= 0)
+            fTailStart -= int(count - 1);
+        // One pass up to the last component closes the gaps between them;
+        // the glyphs after it move up once.
         std::size_t write = std::size_t(aIndex) + 1;
+        const std::size_t last = std::size_t(aComponents[count - 1]);
         qsizetype k = 1;
-        for (std::size_t read = write; read < fGlyphs.size(); ++read) {
+        for (std::size_t read = write; read <= last; ++read) {
             if (k < count && read == std::size_t(aComponents[k])) {
                 fGlyphs[read].reset();
                 ++k;
@@ -597,7 +649,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
                 fGlyphs[write] = std::move(fGlyphs[read]);
             ++write;
         }
-        fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
+        fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.begin() + std::ptrdiff_t(last) + 1);
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
         fSequenceStart = std::min(fSequenceStart, aIndex);
         KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
@@ -609,6 +661,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     QVarLengthArray<TGlyphPositioning *, 8> components;
     for (int index : aComponents)
         components.append(Items(index));
+    SettleLigatureNumbers();
     fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::move(aLigature));
     Changed(aIndex);
     for (qsizetype k = count - 1; k >= 0; --k) {

@@ -143,6 +143,7 @@ void TScriptSegment::FixBidi()
 
 TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
 {
+    MoveTail(Count(), 1);
     fGlyphs.push_back(std::move(aGlyphPositioning));
     Changed(Count() - 1);
     return fGlyphs.back().get();
@@ -152,6 +153,7 @@ TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *a
 {
     auto glyph = fRoot->NewPositioning(this, aOrg, fLayer, aGlyph);
     TGlyphPositioning *result = glyph.get();
+    MoveTail(aIndex, 1);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
     Changed(aIndex);
     return result;
@@ -160,6 +162,7 @@ TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *a
 TGlyphPositioningPtr TScriptSegment::Take(int aIndex)
 {
     Items(aIndex);
+    MoveTail(aIndex, -1);
     auto glyph = std::move(fGlyphs[size_t(aIndex)]);
     fGlyphs.erase(fGlyphs.begin() + aIndex);
     Changed(aIndex);
@@ -172,6 +175,7 @@ void TScriptSegment::InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph)
     if (aGlyph->fScriptSegment != this)
         aGlyph->fSequenceStamp = fSequenceStamp;
     aGlyph->fScriptSegment = this;
+    MoveTail(aIndex, 1);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(aGlyph));
     Changed(aIndex);
 }

@@ -128,6 +128,7 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
     if (!circle)
         return;
     auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
+    MoveTail(aIndex, 1);
     fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
     Changed(aIndex);
 }
