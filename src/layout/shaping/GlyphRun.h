@@ -15,6 +15,7 @@
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 #include "layout/LookupStartCache.h"
+#include "layout/shaping/GapList.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -466,7 +467,7 @@ private:
     void StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2, const TOTGPOSValue &aValue1);
 
     TGlyphRun *fRoot;
-    std::vector<TGlyphPositioningPtr> fGlyphs;
+    TGapList<TGlyphPositioningPtr> fGlyphs;
     TBidiClass fBidiClass = bcUnknown;
     quint32 fScript = 0;
     // Of fScript, asked for every glyph added to the run.

@@ -515,11 +515,9 @@ void TScriptSegment::ReplaceBy(int aIndex, const QList<int> &aGlyphs)
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->TakeOver(*old);
     MoveTail(aIndex + 1, int(made.size()) - 1);
-    // One move of the glyphs after it at most, instead of one per output
-    // and one for the replaced glyph, which leaves here.
+    // The replaced glyph leaves here; the other outputs go in after it.
     fGlyphs[std::size_t(aIndex)] = std::move(made.front());
-    fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::make_move_iterator(made.begin() + 1),
-                   std::make_move_iterator(made.end()));
+    fGlyphs.insert(std::size_t(aIndex) + 1, made.begin() + 1, made.end());
     fSequenceStart = std::min(fSequenceStart, aIndex);
     for (qsizetype k = 0; k < aGlyphs.size(); ++k)
         KeepDistinctGlyphsWith(aGlyphs[k]);
@@ -634,8 +632,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
         SettleLigatureNumbers(aComponents[count - 1]);
         if (fTailStart >= 0)
             fTailStart -= int(count - 1);
-        // One pass up to the last component closes the gaps between them;
-        // the glyphs after it move up once.
+        // One pass up to the last component closes the gaps between them.
         std::size_t write = std::size_t(aIndex) + 1;
         const std::size_t last = std::size_t(aComponents[count - 1]);
         qsizetype k = 1;
@@ -649,7 +646,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
                 fGlyphs[write] = std::move(fGlyphs[read]);
             ++write;
         }
-        fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.begin() + std::ptrdiff_t(last) + 1);
+        fGlyphs.erase(write, last + 1 - write);
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
         fSequenceStart = std::min(fSequenceStart, aIndex);
         KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
@@ -662,7 +659,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     for (int index : aComponents)
         components.append(Items(index));
     SettleLigatureNumbers();
-    fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::move(aLigature));
+    fGlyphs.insert(std::size_t(aIndex) + 1, std::move(aLigature));
     Changed(aIndex);
     for (qsizetype k = count - 1; k >= 0; --k) {
         const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);

@@ -154,7 +154,7 @@ TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *a
     auto glyph = fRoot->NewPositioning(this, aOrg, fLayer, aGlyph);
     TGlyphPositioning *result = glyph.get();
     MoveTail(aIndex, 1);
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
+    fGlyphs.insert(std::size_t(aIndex), std::move(glyph));
     Changed(aIndex);
     return result;
 }
@@ -164,7 +164,7 @@ TGlyphPositioningPtr TScriptSegment::Take(int aIndex)
     Items(aIndex);
     MoveTail(aIndex, -1);
     auto glyph = std::move(fGlyphs[size_t(aIndex)]);
-    fGlyphs.erase(fGlyphs.begin() + aIndex);
+    fGlyphs.erase(std::size_t(aIndex));
     Changed(aIndex);
     return glyph;
 }
@@ -176,7 +176,7 @@ void TScriptSegment::InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph)
         aGlyph->fSequenceStamp = fSequenceStamp;
     aGlyph->fScriptSegment = this;
     MoveTail(aIndex, 1);
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(aGlyph));
+    fGlyphs.insert(std::size_t(aIndex), std::move(aGlyph));
     Changed(aIndex);
 }
 

@@ -129,7 +129,7 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
         return;
     auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
     MoveTail(aIndex, 1);
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
+    fGlyphs.insert(std::size_t(aIndex), std::move(glyph));
     Changed(aIndex);
 }
 
@@ -177,14 +177,17 @@ void TScriptSegment::Normalize()
         TStableIntegerList list;
         DecomposeCanonically(first->OriginalCodepoint(), list);
         const int decomposed = int(list.size());
-        QString input = QLatin1Char(' ') + first->GlyphName();
+        // The texts are for the trace only.
+        const bool traced = fRoot->TraceEnabled();
+        QString input = traced ? QLatin1Char(' ') + first->GlyphName() : QString();
         int collected = 1;
         for (int at = i + 1; at < Count(); ++at) {
             const TGlyphPositioning *mark = Items(at);
             if (!TakesPart(mark) || mark->UnicodeMapping()->CanonicalCombiningClass <= 0)
                 break;
             list.append(TStableInteger::Create(mark->OriginalCodepoint(), int(list.size())));
-            input += QLatin1Char(' ') + mark->GlyphName();
+            if (traced)
+                input += QLatin1Char(' ') + mark->GlyphName();
             ++collected;
         }
         if (collected < 2)
@@ -234,7 +237,8 @@ void TScriptSegment::Normalize()
                 TGlyphPositioning *inserted = InsertSubGlyph(i + int(k), result[k], source[std::size_t(from)]);
                 inserted->TakeOver(*source[std::size_t(from)]);
             }
-            output += QLatin1Char(' ') + result[k]->Name();
+            if (traced)
+                output += QLatin1Char(' ') + result[k]->Name();
         }
         // A character composed into another glyph leads to that glyph.
         for (std::size_t k = 0; k < sources.size(); ++k)
