@@ -292,7 +292,11 @@ public:
         fLookupStarts = nullptr;
     }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
-    void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
+    void NextRunIndex()
+    {
+        fRunIndex += fRunModeIsReverse ? -1 : 1;
+        ++fSteps;
+    }
     int RunIndex() const override { return fRunIndex; }
     bool AtBreakPoint() const override;
     TLookupRunMemo *RunMemo() override { return &fRunMemo; }
@@ -410,6 +414,10 @@ public:
     TGlyphPositioning *GetNonMarkGlyphPrev(int aIndex) const;
 
     // Preparation and checks before the features.
+    // The glyphs the segment's walks have looked at and its changes have
+    // moved since it was made: the cost of shaping it, counted the same on
+    // every machine.
+    quint64 Steps() const { return fSteps + fGlyphs.Moves(); }
     // Also sets the bounds of this shaping from the segment's length.
     void Start();
     // One more nested lookup application or substitution output: raises
@@ -522,6 +530,7 @@ private:
     // ligature, the numbers of a long text cost time quadratic in its
     // length; so the segment keeps them pending from fTailStart (-1: none)
     // and writes them as the walk reaches the glyphs.
+    mutable quint64 fSteps = 0;
     mutable int fTailStart = -1;
     int fTailLigature = 0;
     int fTailComponent = 0;

@@ -103,6 +103,7 @@ bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
     if (fLookupStarts && !fRunModeIsReverse) {
         const int count = Count();
         for (; fRunIndex < count; ++fRunIndex) {
+            ++fSteps;
             const int glyph = fGlyphs[std::size_t(fRunIndex)]->Glyph()->GetGlyphIndex();
             const quint8 known = fLookupStarts->Answer(glyph);
             if (known == 2 || (known == 0 && AskLookupMayStartWith(aLookup, glyph)))
@@ -111,7 +112,7 @@ bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
         return false;
     }
     const int step = fRunModeIsReverse ? -1 : 1;
-    for (; Running(); fRunIndex += step)
+    for (; Running(); fRunIndex += step, ++fSteps)
         if (LookupMayStartWith(aLookup, Items(fRunIndex)->Glyph()->GetGlyphIndex()))
             return true;
     return false;
@@ -141,6 +142,7 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
         // One allocation for the segment's first gathering instead of a
         // growth step per doubling.
         fDistinctGlyphs.reserve(fGlyphs.size());
+        fSteps += fGlyphs.size();
         for (const auto &positioning : fGlyphs) {
             const int glyph = positioning->Glyph()->GetGlyphIndex();
             if (glyph < 0) {
@@ -343,6 +345,7 @@ int TScriptSegment::SequenceIndex(int aSequence) const
 {
     int seen = 0;
     for (int i = std::max(fSequenceStart, 0); i < Count(); ++i) {
+        ++fSteps;
         if (fGlyphs[size_t(i)]->InSequence() && seen++ == aSequence)
             return i;
     }
@@ -364,6 +367,7 @@ void TScriptSegment::SettleLigatureNumbers(int aThrough) const
     const int end = int(std::min<qint64>(qint64(aThrough) + 1, Count()));
     int i = fTailStart;
     for (; i < end; ++i) {
+        ++fSteps;
         TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
         if (glyph->OrgOTTypeUsed() == gotLigature) {
             fTailStart = -1;
@@ -401,7 +405,7 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     // tail covers it, unless a ligature glyph came in between since.
     const int tail = aComponents[count - 1] + 1;
     if (fTailStart > tail) {
-        for (int g = tail; g < fTailStart; ++g) {
+        for (int g = tail; g < fTailStart; ++g, ++fSteps) {
             if (fGlyphs[size_t(g)]->OrgOTTypeUsed() == gotLigature) {
                 SettleLigatureNumbers();
                 break;
@@ -414,7 +418,7 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     bool open = true;
     const int end = Count();
     int i = aComponents[0] + 1;
-    for (; i < end && k + 1 < count; ++i) {
+    for (; i < end && k + 1 < count; ++i, ++fSteps) {
         TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
         if (open && glyph->OrgOTTypeUsed() == gotLigature)
             open = false;
@@ -438,7 +442,7 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
 void TScriptSegment::SetMarkComponentIndexAfter(int aStart, int aComponentIndex)
 {
     SettleLigatureNumbers();
-    for (int i = aStart + 1; i < Count(); ++i) {
+    for (int i = aStart + 1; i < Count(); ++i, ++fSteps) {
         TGlyphPositioning *glyph = Items(i);
         if (glyph->OrgOTTypeUsed() == gotLigature)
             break;
@@ -636,6 +640,7 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
         std::size_t write = std::size_t(aIndex) + 1;
         const std::size_t last = std::size_t(aComponents[count - 1]);
         qsizetype k = 1;
+        fSteps += last + 1 - write;
         for (std::size_t read = write; read <= last; ++read) {
             if (k < count && read == std::size_t(aComponents[k])) {
                 fGlyphs[read].reset();

@@ -84,7 +84,7 @@ TScriptSegment::~TScriptSegment() = default;
 
 int TScriptSegment::IndexOf(const TGlyphPositioning *aGlyph) const
 {
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < Count(); ++i, ++fSteps)
         if (fGlyphs[size_t(i)].get() == aGlyph)
             return i;
     return -1;
