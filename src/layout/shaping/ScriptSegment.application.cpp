@@ -397,23 +397,18 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
             return;
         }
     }
-    // One pass instead of one per component up to the next ligature: a
-    // glyph takes the last component before it unless a ligature stands
-    // between them.
     // What an earlier ligature left pending before this one's tail is
     // written first. Pending beyond its start (the walk read ahead), this
     // tail covers it, unless a ligature glyph came in between since.
     const int tail = aComponents[count - 1] + 1;
-    if (fTailStart > tail) {
-        for (int g = tail; g < fTailStart; ++g, ++fSteps) {
-            if (fGlyphs[size_t(g)]->OrgOTTypeUsed() == gotLigature) {
-                SettleLigatureNumbers();
-                break;
-            }
-        }
-        fTailStart = -1;
-    }
-    SettleLigatureNumbers(aComponents[count - 1]);
+    bool covered = fTailStart > tail;
+    for (int g = tail; covered && g < fTailStart; ++g, ++fSteps)
+        covered = fGlyphs[size_t(g)]->OrgOTTypeUsed() != gotLigature;
+    if (!covered)
+        SettleLigatureNumbers(fTailStart > tail ? std::numeric_limits<int>::max() : tail - 1);
+    // One pass instead of one per component up to the next ligature: a
+    // glyph takes the last component before it unless a ligature stands
+    // between them.
     qsizetype k = 0;
     bool open = true;
     const int end = Count();
@@ -432,8 +427,10 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
         }
     }
     // After the last component, up to the next ligature: pending.
-    if (!open || i >= end)
+    if (!open || i >= end) {
+        SettleLigatureNumbers();
         return;
+    }
     fTailStart = i;
     fTailLigature = fLigatureIndex;
     fTailComponent = int(k);
