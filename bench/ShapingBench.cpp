@@ -195,3 +195,19 @@ BENCHMARK(BM_ShapeArabic)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_ShapeHebrew)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Measured (Release, 8 shared cores under a load of about 15, medians of
+// five; times_hb = our time per character over HarfBuzz's, same font, text
+// and glyphs):
+//
+//   paragraph   x1    x10   x100   our ns per character (x1 / x10 / x100)
+//   Latin       2.4   2.3   4.5    242 / 152 / 309
+//   Arabic      3.3   3.1   4.2    3233 / 1887 / 2326
+//   Hebrew      2.6   2.5   2.7    1427 / 1203 / 1314
+//
+// The steps per character are flat from one paragraph to a hundred
+// (ShapingCostTest); what is left at x100 is memory: a run of 60 000
+// positionings outgrows the caches and takes fresh pages from the system on
+// every shaping. The goal of 1.5 is not reached: the rest of the time is
+// spread over the lookups' matching (context rule candidates, class look-ups,
+// the walk's start test) and the glyph run's own set-up and layout.
