@@ -413,12 +413,13 @@ public:
     TGlyphPositioning *GetNonMarkGlyphNext(int aIndex) const;
     TGlyphPositioning *GetNonMarkGlyphPrev(int aIndex) const;
 
-    // Preparation and checks before the features.
     // The glyphs the segment's walks have looked at and its changes have
     // moved since it was made: the cost of shaping it, counted the same on
     // every machine.
     quint64 Steps() const { return fSteps + fGlyphs.Moves(); }
-    // Also sets the bounds of this shaping from the segment's length.
+
+    // Preparation and checks before the features. Start also sets the
+    // bounds of this shaping from the segment's length.
     void Start();
     // One more nested lookup application or substitution output: raises
     // "Shaping engine out of time" when the shaping has used up its bounds,
@@ -513,6 +514,8 @@ private:
     qint64 fOperationsLeft = 0;
     qint64 fMaxGlyphs = 0;
     void SetBounds();
+    // Counted by walks that are const to their callers.
+    mutable quint64 fSteps = 0;
     // The input sequence of context rules without a walk over the segment:
     // a reset starts a new stamp, and a glyph belongs to the sequence when
     // it carries the current one. No glyph before fSequenceStart does, so
@@ -530,7 +533,6 @@ private:
     // ligature, the numbers of a long text cost time quadratic in its
     // length; so the segment keeps them pending from fTailStart (-1: none)
     // and writes them as the walk reaches the glyphs.
-    mutable quint64 fSteps = 0;
     mutable int fTailStart = -1;
     int fTailLigature = 0;
     int fTailComponent = 0;
