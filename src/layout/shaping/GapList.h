@@ -84,7 +84,10 @@ private:
 
     void MoveGap(std::size_t aIndex)
     {
-        if (aIndex < fGapStart) {
+        // Without room, the gap may stand anywhere.
+        if (GapLength() == 0) {
+            fGapStart = fGapEnd = aIndex;
+        } else if (aIndex < fGapStart) {
             const std::size_t count = fGapStart - aIndex;
             for (std::size_t i = 0; i < count; ++i)
                 fItems[fGapEnd - 1 - i] = std::move(fItems[fGapStart - 1 - i]);
