@@ -56,7 +56,10 @@ inline void ReportBesidePeer(benchmark::State &aState, qint64 aElapsedNs, const 
                              const char *aPeerScript)
 {
     const double ms = double(aElapsedNs) / 1e6 / double(qMax<qint64>(aState.iterations(), 1));
-    aState.SetLabel(QString::fromLatin1(aFont).section('/', -1).toStdString());
+    // The label names the peer, so that a figure is never read without it.
+    aState.SetLabel(QStringLiteral("%1 beside fontTools in tools/%2")
+                        .arg(QString::fromLatin1(aFont).section('/', -1), QString::fromLatin1(aPeerScript))
+                        .toStdString());
     aState.counters["bytes"] = double(aWritten);
     const double peer = PeerScriptMs(aPeerScript, 3, aFont);
     aState.counters["peer_fonttools_ms"] = peer;

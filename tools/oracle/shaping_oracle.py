@@ -24,6 +24,12 @@ the peer and prints one line per disagreement; nothing when all agree.
                           "hb-shape" in every key, for Latin texts with
                           ligatures and kerning in DejaVu Sans and Liberation
                           Sans
+  arabic-marks VTFONT DIR "vtfont shape --json" in its staged mode against plain
+                          "hb-shape" in glyphs and advances, for Arabic words
+                          whose shadda and fatha are reordered or rewritten
+                          by ccmp (into one ligature, or into a pair of other
+                          glyphs) and for a vowelled paragraph, in Amiri and
+                          in the shaping_fixtures.py fonts made in DIR
   segments VTFONT         the scripts of "vtfont segments" against fontTools'
                           ot_tags_from_script of each segment's strong characters
   nfc VTFONT              "vtfont shape --features normalize" on DejaVu Sans
@@ -103,6 +109,13 @@ STAGED_TEXTS = [KERNING, LIGATURES, "Official affine flow: Efficient offload", "
                 "“Waffles” — VAT 1/2 off!"]
 STAGED_CASES = [(font, text) for font in (DEJAVU, LIBERATION) for text in STAGED_TEXTS]
 
+# Shadda and fatha typed in either order, on a letter joining both sides.
+ARABIC_MARK_TEXTS = ["\u0627\u0644\u0646\u064E\u0651\u0627\u0633\u0650",
+                     "\u0627\u0644\u0646\u0651\u064E\u0627\u0633\u0650",
+                     "\u0628\u0651\u0628\u064E\u0651\u0628", "\u0628\u064E\u0651"]
+ARABIC_PARAGRAPH = ("يُولَدُ جَمِيعُ النَّاسِ أَحْرَارًا مُتَسَاوِينَ فِي الكَرَامَةِ وَالحُقُوقِ. وَقَدْ وُهِبُوا عَقْلًا "
+                    "وَضَمِيرًا وَعَلَيْهِمْ أَنْ يُعَامِلَ بَعْضُهُمْ بَعْضًا بِرُوحِ الإِخَاءِ.")
+
 SEGMENT_TEXTS = [LATIN + " " + HEBREW, HEBREW + " abc", GREEK + " " + CYRILLIC,
                  ARABIC + " 123 " + ARABIC, "abc " + ARABIC + " def"]
 
@@ -134,6 +147,28 @@ def check_staged(vtfont):
     for font, text in STAGED_CASES:
         ours = json.loads(run([vtfont, "shape", font, text, "--json", "--no-glyph-names"]))
         peer = json.loads(run(["hb-shape", "--output-format=json", "--no-glyph-names", font, text]))
+        name = "%s %r" % (os.path.basename(font), text)
+        if len(ours) != len(peer):
+            print("%s: %d glyphs, hb-shape %d" % (name, len(ours), len(peer)))
+            continue
+        for i, (a, b) in enumerate(zip(ours, peer)):
+            if a != b:
+                print("%s glyph %d: %s, hb-shape %s" % (name, i, a, b))
+                break
+
+
+def glyphs_and_advances(glyphs):
+    return [(g["g"], g["ax"]) for g in glyphs]
+
+
+def check_arabic_marks(vtfont, folder):
+    import shaping_fixtures
+    shaping_fixtures.main(["shaping_fixtures.py", folder])
+    fonts = [AMIRI] + [os.path.join(folder, name) for name in ("arabic-ccmp-ligature.ttf", "arabic-ccmp-pair.ttf")]
+    cases = [(font, text) for font in fonts for text in ARABIC_MARK_TEXTS] + [(AMIRI, ARABIC_PARAGRAPH)]
+    for font, text in cases:
+        ours = glyphs_and_advances(json.loads(run([vtfont, "shape", font, text, "--json"])))
+        peer = glyphs_and_advances(json.loads(run(["hb-shape", "--output-format=json", font, text])))
         name = "%s %r" % (os.path.basename(font), text)
         if len(ours) != len(peer):
             print("%s: %d glyphs, hb-shape %d" % (name, len(ours), len(peer)))
@@ -333,6 +368,8 @@ def main(argv):
         check_features(vtfont)
     elif command == "staged":
         check_staged(vtfont)
+    elif command == "arabic-marks":
+        check_arabic_marks(vtfont, argv[3])
     elif command == "segments":
         check_segments(vtfont)
     elif command == "nfc":

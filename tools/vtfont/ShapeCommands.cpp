@@ -46,6 +46,19 @@ TOpenTypeFeatureTagRecList FeatureTags(const VtArguments &aArguments)
     return tags;
 }
 
+// TEXT, or with a leading "@" the UTF-8 text of that file: a long text
+// does not fit on a command line.
+QString ShapingInput(const QString &aArgument)
+{
+    if (!aArgument.startsWith(QLatin1Char('@')))
+        return aArgument;
+    QString text = QString::fromUtf8(ReadWholeFile(aArgument.mid(1)));
+    // An editor's closing line break is not part of the text.
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 // The font, the text as smart characters (one per code point) and the run
 // built from them, prepared.
 struct TShapingJob {
@@ -57,10 +70,11 @@ struct TShapingJob {
     explicit TShapingJob(const VtArguments &aArguments)
     {
         LoadShapingFont(TRawSfnt::Load(aArguments.Positional()[0]), font);
-        run = std::make_unique<TGlyphRun>(&font);
+        // A trace costs more than the shaping it records: kept when asked for.
+        run = std::make_unique<TGlyphRun>(&font, aArguments.HasValue(QStringLiteral("--trace")));
         if (aArguments.HasValue(QStringLiteral("--script")))
             run->fDefaultScript = TagOf(aArguments.Value(QStringLiteral("--script")));
-        const QString input = aArguments.Positional()[1];
+        const QString input = ShapingInput(aArguments.Positional()[1]);
         if (aArguments.HasFlag(QStringLiteral("--preview-text"))) {
             run->AddText(input, nullptr, nullptr);
         } else {
@@ -257,7 +271,7 @@ void runOtlDecode(const VtArguments &aArguments)
 
 const VtCommandRegistrar shape({
     QStringLiteral("shape"),
-    QStringLiteral("FONT TEXT [--features TAGS] [--lookup-order] [--script TAG] [--preview-text] "
+    QStringLiteral("FONT TEXT|@FILE [--features TAGS] [--lookup-order] [--script TAG] [--preview-text] "
                    "[--no-glyph-names] [--json] [--trace OUT.json]"),
     QStringLiteral("shapes TEXT with the glyph run, features applied in stages (--features widens the last "
                    "stage) or with --lookup-order in lookup order; hb-shape's output forms"),
@@ -267,7 +281,7 @@ const VtCommandRegistrar shape({
 
 const VtCommandRegistrar segments({
     QStringLiteral("segments"),
-    QStringLiteral("FONT TEXT [--preview-text] [--script TAG]"),
+    QStringLiteral("FONT TEXT|@FILE [--preview-text] [--script TAG]"),
     QStringLiteral("prints the script segments of the prepared glyph run and the missing characters as JSON"),
     {QStringLiteral("--script")},
     runSegments,

@@ -160,6 +160,7 @@ void ApplyLookupToRunFull(TAbstractFeatureSetLookup &aLookup, TScriptSegment &aS
         aSegment.NextRunIndex();
     }
     aSegment.SetRunMode(false);
+    aSegment.SettleLigatureNumbers();
     if (aLookup.LookupKind() == kCursiveKind && (aLookup.Flags() & kRightToLeftFlag))
         aSegment.AlignCursive();
 }

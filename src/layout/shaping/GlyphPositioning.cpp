@@ -22,6 +22,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOri
                                      const TBaseLayer *aLayer, TGlyphContainer *aGlyph)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint)
 {
+    fSequenceStamp = aScriptSegment->fSequenceStamp;
     if (fSmartChar)
         fSmartChar->fDestination = this;
     TakeCodepointData(aOriginalCodepoint);
@@ -33,6 +34,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, qint32 aOri
                                      TGlyphContainer *aGlyph)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint)
 {
+    fSequenceStamp = aScriptSegment->fSequenceStamp;
     if (fSmartChar)
         fSmartChar->fDestination = this;
     TakeCodepointData(aInfo);
@@ -43,6 +45,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyp
                                      const TBaseLayer *aLayer, TGlyphContainer *aGlyph)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph)
 {
+    fSequenceStamp = aScriptSegment->fSequenceStamp;
     TakeLayer(aLayer);
     if (!aOrg) {
         fOriginalCodepoint = -1;
@@ -57,6 +60,15 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyp
 }
 
 TGlyphPositioning::~TGlyphPositioning() = default;
+
+void TGlyphPositioning::TakeOver(const TGlyphPositioning &aOrg)
+{
+    fActions.append(aOrg.fActions);
+    if (fSmartChar)
+        fSmartChar->fDestination = this;
+    fLigatureIndex = aOrg.fLigatureIndex;
+    fComponentIndex = aOrg.fComponentIndex;
+}
 
 void TGlyphPositioning::TakeCodepointData(qint32 aCodepoint)
 {

@@ -15,6 +15,7 @@
 #include "layout/LookupApplication.h"
 #include "layout/LookupRunMemo.h"
 #include "layout/LookupStartCache.h"
+#include "layout/shaping/GapList.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <memory>
 #include <array>
+#include <limits>
 #include <memory_resource>
 #include <random>
 #include <vector>
@@ -93,6 +95,9 @@ public:
     TGlyphPositioning(TScriptSegment *aScriptSegment, const TGlyphPositioning *aOrgGlyphPositioning,
                       const TBaseLayer *aLayer, TGlyphContainer *aGlyph);
     ~TGlyphPositioning() override;
+    // After the constructor from aOrg: the new positioning stands in for
+    // it, its actions, smart character and ligature numbers carried over.
+    void TakeOver(const TGlyphPositioning &aOrg);
 
     TScriptSegment *ScriptSegment() const { return fScriptSegment; }
     TGlyphContainer *Glyph() const { return fGlyph; }
@@ -126,7 +131,9 @@ public:
     TOTLFDebugActionBase *LastAction() const { return fActions.isEmpty() ? nullptr : fActions.last(); }
 
     bool fIsCurrent = false;
-    bool InSequence = true;
+    // Member of the input sequence of the context rule being applied: set
+    // by the rule's match, and for every positioning made since.
+    bool InSequence() const;
     bool IncludeGSUB = true;
     qint16 fXAdvance = 0;
     qint16 fYAdvance = 0;
@@ -199,6 +206,8 @@ private:
     qint32 fLeftSideBearing = 0;
     qint32 fAdvanceWidth = 0;
     TOTLFDebugActionList fActions;
+    // The segment's sequence stamp when the glyph joined the sequence.
+    quint32 fSequenceStamp = 0;
     // The outline box in pixels, computed when first needed after a layout.
     TDoubleRect fOutlineBoundingBox{};
     bool fBoundingBoxRetrieved = false;
@@ -227,9 +236,15 @@ public:
     {
         if (!ValidIndex(aIndex))
             RaiseArgumentOutOfRange();
+        if (fTailStart >= 0 && aIndex >= fTailStart)
+            SettleLigatureNumbers(aIndex);
         return fGlyphs[size_t(aIndex)].get();
     }
     TGlyphPositioning *operator[](int aIndex) const { return Items(aIndex); }
+    // Writes the ligature numbers a ligature left pending for the glyphs
+    // after it, up to aThrough (all by default). Reading a glyph through
+    // Items does it up to that glyph.
+    void SettleLigatureNumbers(int aThrough = std::numeric_limits<int>::max()) const;
     int IndexOf(const TGlyphPositioning *aGlyph) const;
 
     quint32 Script() const { return fScript; }
@@ -277,7 +292,11 @@ public:
         fLookupStarts = nullptr;
     }
     bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
-    void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
+    void NextRunIndex()
+    {
+        fRunIndex += fRunModeIsReverse ? -1 : 1;
+        ++fSteps;
+    }
     int RunIndex() const override { return fRunIndex; }
     bool AtBreakPoint() const override;
     TLookupRunMemo *RunMemo() override { return &fRunMemo; }
@@ -336,7 +355,7 @@ public:
     bool ValidInputCountExact(int aCount) const override;
     // The input-sequence flags of context rules.
     void ResetSequence() override;
-    void InSequence(int aIndex) override { Items(aIndex)->InSequence = true; }
+    void InSequence(int aIndex) override;
     // The index of the aSequence-th (from 0) glyph in the sequence.
     int SequenceIndex(int aSequence) const override;
     // The rest of what context rules need (ScriptSegment.application.cpp).
@@ -394,8 +413,19 @@ public:
     TGlyphPositioning *GetNonMarkGlyphNext(int aIndex) const;
     TGlyphPositioning *GetNonMarkGlyphPrev(int aIndex) const;
 
-    // Preparation and checks before the features.
-    void Start() { fDebugData->Start(); }
+    // The glyphs the segment's walks have looked at and its changes have
+    // moved since it was made: the cost of shaping it, counted the same on
+    // every machine.
+    quint64 Steps() const { return fSteps + fGlyphs.Moves(); }
+
+    // Preparation and checks before the features. Start also sets the
+    // bounds of this shaping from the segment's length.
+    void Start();
+    // One more nested lookup application or substitution output: raises
+    // "Shaping engine out of time" when the shaping has used up its bounds,
+    // so that a font whose lookups feed each other ends quickly instead of
+    // growing the run until the clock runs out.
+    void CountOperations(int aCount = 1);
     void ValidateGlyphType();
     void StoreGlyphNames(const QString &aTitle, bool aShowOriginal);
     void StoreInstance();
@@ -435,6 +465,9 @@ private:
     void AlignLine(int aFirst, int aEnd, const TDoubleRect &aLine, bool aAlignRight);
 
     TGlyphContainer *GlyphOf(qint32 aCodePoint) const;
+    // Puts positionings for the glyphs (one at least) in place of the one
+    // at aIndex, each standing in for it.
+    void ReplaceBy(int aIndex, const QList<int> &aGlyphs);
     TGlyphContainer *FirstGlyph() const;
     // Puts aLigature in place of the components at aComponents, which
     // normally start at aIndex and go up.
@@ -443,7 +476,7 @@ private:
     void StorePairTrace(int aIndex, int aNextIndex, const TOTGPOSValue &aValue2, const TOTGPOSValue &aValue1);
 
     TGlyphRun *fRoot;
-    std::vector<TGlyphPositioningPtr> fGlyphs;
+    TGapList<TGlyphPositioningPtr> fGlyphs;
     TBidiClass fBidiClass = bcUnknown;
     quint32 fScript = 0;
     // Of fScript, asked for every glyph added to the run.
@@ -476,10 +509,53 @@ private:
     void NextWalkStamp();
     bool AskLookupMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
     bool SubTablesMayStartWith(TAbstractFeatureSetLookup &aLookup, int aGlyph);
+    // The bounds of one shaping, set by Start: the operations left and the
+    // most glyphs the segment may grow to.
+    qint64 fOperationsLeft = 0;
+    qint64 fMaxGlyphs = 0;
+    void SetBounds();
+    // Counted by walks that are const to their callers.
+    mutable quint64 fSteps = 0;
+    // The input sequence of context rules without a walk over the segment:
+    // a reset starts a new stamp, and a glyph belongs to the sequence when
+    // it carries the current one. No glyph before fSequenceStart does, so
+    // that finding a sequence member walks only the rule's input and what
+    // its nested lookups inserted.
+    quint32 fSequenceStamp = 0;
+    int fSequenceStart = 0;
+    void Changed(int aIndex)
+    {
+        ++fGlyphsVersion;
+        fSequenceStart = std::min(fSequenceStart, aIndex);
+    }
+    // A ligature numbers the glyphs after its last component up to the next
+    // ligature, often the rest of the segment. Written at once for each
+    // ligature, the numbers of a long text cost time quadratic in its
+    // length; so the segment keeps them pending from fTailStart (-1: none)
+    // and writes them as the walk reaches the glyphs.
+    mutable int fTailStart = -1;
+    int fTailLigature = 0;
+    int fTailComponent = 0;
+    // Before aCount glyphs are inserted at aIndex, or (negative) removed
+    // from it on: settles what the change moves and keeps the pending
+    // start on the same glyph.
+    void MoveTail(int aIndex, int aCount)
+    {
+        if (fTailStart < 0)
+            return;
+        SettleLigatureNumbers(aCount > 0 ? aIndex - 1 : aIndex - aCount - 1);
+        if (fTailStart >= 0)
+            fTailStart += aCount;
+    }
     TOTLFDebugData *fDebugData = nullptr;
     // The recorder when the run keeps no trace tree.
     std::unique_ptr<TOTLFDebugData> fOwnDebugData;
 };
+
+inline bool TGlyphPositioning::InSequence() const
+{
+    return fSequenceStamp == fScriptSegment->fSequenceStamp;
+}
 
 // The vertical metrics a layout needs, in font units: the clipping ascent
 // and descent and the line height.

@@ -103,6 +103,7 @@ bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
     if (fLookupStarts && !fRunModeIsReverse) {
         const int count = Count();
         for (; fRunIndex < count; ++fRunIndex) {
+            ++fSteps;
             const int glyph = fGlyphs[std::size_t(fRunIndex)]->Glyph()->GetGlyphIndex();
             const quint8 known = fLookupStarts->Answer(glyph);
             if (known == 2 || (known == 0 && AskLookupMayStartWith(aLookup, glyph)))
@@ -111,7 +112,7 @@ bool TScriptSegment::SkipToLookupStart(TAbstractFeatureSetLookup &aLookup)
         return false;
     }
     const int step = fRunModeIsReverse ? -1 : 1;
-    for (; Running(); fRunIndex += step)
+    for (; Running(); fRunIndex += step, ++fSteps)
         if (LookupMayStartWith(aLookup, Items(fRunIndex)->Glyph()->GetGlyphIndex()))
             return true;
     return false;
@@ -141,6 +142,7 @@ bool TScriptSegment::AnyLookupStart(TAbstractFeatureSetLookup &aLookup)
         // One allocation for the segment's first gathering instead of a
         // growth step per doubling.
         fDistinctGlyphs.reserve(fGlyphs.size());
+        fSteps += fGlyphs.size();
         for (const auto &positioning : fGlyphs) {
             const int glyph = positioning->Glyph()->GetGlyphIndex();
             if (glyph < 0) {
@@ -329,15 +331,22 @@ bool TScriptSegment::ValidInputCountExact(int aCount) const
 
 void TScriptSegment::ResetSequence()
 {
-    for (const auto &glyph : fGlyphs)
-        glyph->InSequence = false;
+    ++fSequenceStamp;
+    fSequenceStart = Count();
+}
+
+void TScriptSegment::InSequence(int aIndex)
+{
+    Items(aIndex)->fSequenceStamp = fSequenceStamp;
+    fSequenceStart = std::min(fSequenceStart, aIndex);
 }
 
 int TScriptSegment::SequenceIndex(int aSequence) const
 {
     int seen = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (Items(i)->InSequence && seen++ == aSequence)
+    for (int i = std::max(fSequenceStart, 0); i < Count(); ++i) {
+        ++fSteps;
+        if (fGlyphs[size_t(i)]->InSequence() && seen++ == aSequence)
             return i;
     }
     return -1;
@@ -346,8 +355,28 @@ int TScriptSegment::SequenceIndex(int aSequence) const
 bool TScriptSegment::ApplyNestedLookup(TAbstractFeatureSetLookup &aLookup, int aIndex, int aSequence,
                                        int aAlternateIndex)
 {
+    CountOperations();
     fDebugData->StoreLookup(&aLookup, aSequence);
     return ApplyLookupAt(aLookup, *this, aIndex, aAlternateIndex);
+}
+
+void TScriptSegment::SettleLigatureNumbers(int aThrough) const
+{
+    if (fTailStart < 0)
+        return;
+    const int end = int(std::min<qint64>(qint64(aThrough) + 1, Count()));
+    int i = fTailStart;
+    for (; i < end; ++i) {
+        ++fSteps;
+        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
+        if (glyph->OrgOTTypeUsed() == gotLigature) {
+            fTailStart = -1;
+            return;
+        }
+        glyph->fLigatureIndex = fTailLigature;
+        glyph->fComponentIndex = fTailComponent;
+    }
+    fTailStart = i < Count() ? i : -1;
 }
 
 void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning *aGlyphPositioning, int aComponentIndex)
@@ -362,11 +391,21 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     const qsizetype count = aComponents.size();
     for (qsizetype k = 1; k < count; ++k) {
         if (aComponents[k] <= aComponents[k - 1]) {
+            SettleLigatureNumbers();
             for (qsizetype c = 0; c < count; ++c)
                 SetMarkComponentIndexAfter(aComponents[c], int(c));
             return;
         }
     }
+    // What an earlier ligature left pending before this one's tail is
+    // written first. Pending beyond its start (the walk read ahead), this
+    // tail covers it, unless a ligature glyph came in between since.
+    const int tail = aComponents[count - 1] + 1;
+    bool covered = fTailStart > tail;
+    for (int g = tail; covered && g < fTailStart; ++g, ++fSteps)
+        covered = fGlyphs[size_t(g)]->OrgOTTypeUsed() != gotLigature;
+    if (!covered)
+        SettleLigatureNumbers(fTailStart > tail ? std::numeric_limits<int>::max() : tail - 1);
     // One pass instead of one per component up to the next ligature: a
     // glyph takes the last component before it unless a ligature stands
     // between them.
@@ -374,7 +413,7 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
     bool open = true;
     const int end = Count();
     int i = aComponents[0] + 1;
-    for (; i < end && k + 1 < count; ++i) {
+    for (; i < end && k + 1 < count; ++i, ++fSteps) {
         TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
         if (open && glyph->OrgOTTypeUsed() == gotLigature)
             open = false;
@@ -387,23 +426,20 @@ void TScriptSegment::SetMarkComponentIndexAfter(const QList<int> &aComponents)
             open = true;
         }
     }
-    // After the last component, up to the next ligature: often the rest of
-    // the segment, so the loop is kept plain.
-    if (!open)
+    // After the last component, up to the next ligature: pending.
+    if (!open || i >= end) {
+        SettleLigatureNumbers();
         return;
-    const int component = int(k);
-    for (; i < end; ++i) {
-        TGlyphPositioning *glyph = fGlyphs[size_t(i)].get();
-        if (glyph->OrgOTTypeUsed() == gotLigature)
-            break;
-        glyph->fLigatureIndex = fLigatureIndex;
-        glyph->fComponentIndex = component;
     }
+    fTailStart = i;
+    fTailLigature = fLigatureIndex;
+    fTailComponent = int(k);
 }
 
 void TScriptSegment::SetMarkComponentIndexAfter(int aStart, int aComponentIndex)
 {
-    for (int i = aStart + 1; i < Count(); ++i) {
+    SettleLigatureNumbers();
+    for (int i = aStart + 1; i < Count(); ++i, ++fSteps) {
         TGlyphPositioning *glyph = Items(i);
         if (glyph->OrgOTTypeUsed() == gotLigature)
             break;
@@ -457,17 +493,6 @@ void TGlyphPositioning::SequenceNeedsCursAlignment()
 
 namespace {
 
-// The new positioning stands in for aOrg: its actions, smart character and
-// ligature numbers carry over.
-void TakeOver(TGlyphPositioning &aNew, const TGlyphPositioning &aOrg)
-{
-    aNew.Actions().append(aOrg.Actions());
-    if (aNew.SmartChar())
-        aNew.SmartChar()->fDestination = &aNew;
-    aNew.fLigatureIndex = aOrg.fLigatureIndex;
-    aNew.fComponentIndex = aOrg.fComponentIndex;
-}
-
 // The glyph at aIndexInput of a class, or its first glyph when the class is
 // shorter; -1 for an empty class.
 int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
@@ -479,6 +504,26 @@ int GlyphOfClass(const TGlyphClass *aClass, int aIndexInput)
 
 } // namespace
 
+void TScriptSegment::ReplaceBy(int aIndex, const QList<int> &aGlyphs)
+{
+    TFontContainer *font = fRoot->FontContainer();
+    const TGlyphPositioning *old = Items(aIndex);
+    std::vector<TGlyphPositioningPtr> made;
+    made.reserve(std::size_t(aGlyphs.size()));
+    for (int glyph : aGlyphs)
+        made.push_back(fRoot->NewPositioning(this, old, fLayer, font->Items(glyph)));
+    // From the last: the smart character ends at the first output.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        (*it)->TakeOver(*old);
+    MoveTail(aIndex + 1, int(made.size()) - 1);
+    // The replaced glyph leaves here; the other outputs go in after it.
+    fGlyphs[std::size_t(aIndex)] = std::move(made.front());
+    fGlyphs.insert(std::size_t(aIndex) + 1, made.begin() + 1, made.end());
+    fSequenceStart = std::min(fSequenceStart, aIndex);
+    for (qsizetype k = 0; k < aGlyphs.size(); ++k)
+        KeepDistinctGlyphsWith(aGlyphs[k]);
+}
+
 void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &, int aSubstitute, int)
 {
     TFontContainer *font = fRoot->FontContainer();
@@ -488,11 +533,9 @@ void TScriptSegment::StoreSubstitutionSingle(int aIndex, const TGSUBSimpleItem &
     }
     // A new positioning, not an exchanged glyph: the substitute brings its
     // own advance width, side bearing and glyph type.
-    TGlyphPositioning *old = Items(aIndex);
-    const QString input = RecordsTrace() ? old->GlyphName() : QString();
-    TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(aSubstitute), old);
-    TakeOver(*inserted, *old);
-    Take(aIndex);
+    const QString input = RecordsTrace() ? Items(aIndex)->GlyphName() : QString();
+    ReplaceBy(aIndex, {aSubstitute});
+    TGlyphPositioning *inserted = Items(aIndex);
     if (!RecordsTrace()) {
         AdvanceRunIndex(aIndex);
         return;
@@ -514,16 +557,16 @@ void TScriptSegment::StoreSubstitutionMultiple(int aIndex, const TGSUBSimpleItem
         }
         outputs << glyph;
     }
-    TGlyphPositioning *old = Items(aIndex);
-    const QString input = old->GlyphName();
+    CountOperations(int(outputs.size()));
+    const QString input = Items(aIndex)->GlyphName();
     QString output;
-    for (qsizetype k = outputs.size() - 1; k >= 0; --k) {
-        TGlyphPositioning *inserted = InsertSubGlyph(aIndex + 1, font->Items(outputs[k]), old);
-        TakeOver(*inserted, *old);
-        if (RecordsTrace())
-            output.prepend(inserted->GlyphName() + QLatin1Char(' '));
+    if (outputs.isEmpty()) {
+        Take(aIndex);
+    } else {
+        ReplaceBy(aIndex, outputs);
+        for (int k = 0; k < outputs.size() && RecordsTrace(); ++k)
+            output += Items(aIndex + k)->GlyphName() + QLatin1Char(' ');
     }
-    Take(aIndex);
     if (outputs.isEmpty()) {
         fDebugData->StoreWarning(QStringLiteral("Substitution (index %1 - %2) is used as delete which is strongly discouraged")
                                      .arg(aIndex)
@@ -587,10 +630,15 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     for (qsizetype k = 1; k < count && ordered; ++k)
         ordered = aComponents[k] > aComponents[k - 1] && aComponents[k] < Count();
     if (ordered) {
-        // One pass closes the gaps of the later components.
+        SettleLigatureNumbers(aComponents[count - 1]);
+        if (fTailStart >= 0)
+            fTailStart -= int(count - 1);
+        // One pass up to the last component closes the gaps between them.
         std::size_t write = std::size_t(aIndex) + 1;
+        const std::size_t last = std::size_t(aComponents[count - 1]);
         qsizetype k = 1;
-        for (std::size_t read = write; read < fGlyphs.size(); ++read) {
+        fSteps += last + 1 - write;
+        for (std::size_t read = write; read <= last; ++read) {
             if (k < count && read == std::size_t(aComponents[k])) {
                 fGlyphs[read].reset();
                 ++k;
@@ -600,8 +648,9 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
                 fGlyphs[write] = std::move(fGlyphs[read]);
             ++write;
         }
-        fGlyphs.erase(fGlyphs.begin() + std::ptrdiff_t(write), fGlyphs.end());
+        fGlyphs.erase(write, last + 1 - write);
         fGlyphs[std::size_t(aIndex)] = std::move(aLigature);
+        fSequenceStart = std::min(fSequenceStart, aIndex);
         KeepDistinctGlyphsWith(fGlyphs[std::size_t(aIndex)]->Glyph()->GetGlyphIndex());
         return;
     }
@@ -611,8 +660,9 @@ void TScriptSegment::ReplaceComponents(int aIndex, const QList<int> &aComponents
     QVarLengthArray<TGlyphPositioning *, 8> components;
     for (int index : aComponents)
         components.append(Items(index));
-    fGlyphs.insert(fGlyphs.begin() + aIndex + 1, std::move(aLigature));
-    ++fGlyphsVersion;
+    SettleLigatureNumbers();
+    fGlyphs.insert(std::size_t(aIndex) + 1, std::move(aLigature));
+    Changed(aIndex);
     for (qsizetype k = count - 1; k >= 0; --k) {
         const int at = aComponents[k] + (aComponents[k] > aIndex ? 1 : 0);
         Take(ValidIndex(at) && fGlyphs[size_t(at)].get() == components[k] ? at : IndexOf(components[k]));

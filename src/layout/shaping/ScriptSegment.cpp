@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/SmartText.h"
+#include "layout/shaping/FeatureApplication.h"
 #include "model/vocabulary/FontDataTypes.names.h"
 
 #include <algorithm>
@@ -83,10 +84,42 @@ TScriptSegment::~TScriptSegment() = default;
 
 int TScriptSegment::IndexOf(const TGlyphPositioning *aGlyph) const
 {
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < Count(); ++i, ++fSteps)
         if (fGlyphs[size_t(i)].get() == aGlyph)
             return i;
     return -1;
+}
+
+void TScriptSegment::Start()
+{
+    fDebugData->Start();
+    SetBounds();
+}
+
+void TScriptSegment::SetBounds()
+{
+    // As many glyphs and operations per character as no real font needs,
+    // with a floor for short texts.
+    constexpr qint64 kMinBound = 16384;
+    constexpr qint64 kGlyphsPerChar = 64;
+    constexpr qint64 kOperationsPerChar = 1024;
+    fMaxGlyphs = std::max(kMinBound, kGlyphsPerChar * Count());
+    fOperationsLeft = std::max(kMinBound, kOperationsPerChar * Count());
+}
+
+void TScriptSegment::CountOperations(int aCount)
+{
+    // Checking the clock costs more than counting: every 1024 operations.
+    constexpr qint64 kClockInterval = 1024;
+    // Lookups applied without the feature application's start bound
+    // themselves from the length they find.
+    if (fMaxGlyphs == 0)
+        SetBounds();
+    const qint64 before = fOperationsLeft;
+    fOperationsLeft -= aCount;
+    if (fOperationsLeft < 0 || Count() + qint64(aCount) > fMaxGlyphs
+        || (before / kClockInterval != fOperationsLeft / kClockInterval && OutOfTime()))
+        throw EShapingOutOfTime(QStringLiteral("Shaping engine out of time"));
 }
 
 bool TScriptSegment::OutOfTime() const
@@ -110,8 +143,9 @@ void TScriptSegment::FixBidi()
 
 TGlyphPositioning *TScriptSegment::AddGlyphPositioning(TGlyphPositioningPtr aGlyphPositioning)
 {
+    MoveTail(Count(), 1);
     fGlyphs.push_back(std::move(aGlyphPositioning));
-    ++fGlyphsVersion;
+    Changed(Count() - 1);
     return fGlyphs.back().get();
 }
 
@@ -119,25 +153,31 @@ TGlyphPositioning *TScriptSegment::InsertSubGlyph(int aIndex, TGlyphContainer *a
 {
     auto glyph = fRoot->NewPositioning(this, aOrg, fLayer, aGlyph);
     TGlyphPositioning *result = glyph.get();
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
-    ++fGlyphsVersion;
+    MoveTail(aIndex, 1);
+    fGlyphs.insert(std::size_t(aIndex), std::move(glyph));
+    Changed(aIndex);
     return result;
 }
 
 TGlyphPositioningPtr TScriptSegment::Take(int aIndex)
 {
     Items(aIndex);
+    MoveTail(aIndex, -1);
     auto glyph = std::move(fGlyphs[size_t(aIndex)]);
-    fGlyphs.erase(fGlyphs.begin() + aIndex);
-    ++fGlyphsVersion;
+    fGlyphs.erase(std::size_t(aIndex));
+    Changed(aIndex);
     return glyph;
 }
 
 void TScriptSegment::InsertTaken(int aIndex, TGlyphPositioningPtr aGlyph)
 {
+    // New to this segment: a member of its sequence, as a new glyph is.
+    if (aGlyph->fScriptSegment != this)
+        aGlyph->fSequenceStamp = fSequenceStamp;
     aGlyph->fScriptSegment = this;
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(aGlyph));
-    ++fGlyphsVersion;
+    MoveTail(aIndex, 1);
+    fGlyphs.insert(std::size_t(aIndex), std::move(aGlyph));
+    Changed(aIndex);
 }
 
 void TScriptSegment::OverrideFeatureSettings(TOpenTypeFeatureTagRecList &aFeatureTags) const

@@ -6,6 +6,7 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "document/SmartText.h"
 #include "layout/shaping/InvalidCombiningMarks.h"
 #include "model/vocabulary/UnicodeUnit4IC.h"
 
@@ -127,8 +128,9 @@ void TScriptSegment::InsertDottedCircle(int aIndex)
     if (!circle)
         return;
     auto glyph = fRoot->NewPositioning(this, circle->PreferredCodePoint(), nullptr, fLayer, circle);
-    fGlyphs.insert(fGlyphs.begin() + aIndex, std::move(glyph));
-    ++fGlyphsVersion;
+    MoveTail(aIndex, 1);
+    fGlyphs.insert(std::size_t(aIndex), std::move(glyph));
+    Changed(aIndex);
 }
 
 void TScriptSegment::CheckCombiningMarks()
@@ -174,14 +176,18 @@ void TScriptSegment::Normalize()
             continue;
         TStableIntegerList list;
         DecomposeCanonically(first->OriginalCodepoint(), list);
-        QString input = QLatin1Char(' ') + first->GlyphName();
+        const int decomposed = int(list.size());
+        // The texts are for the trace only.
+        const bool traced = fRoot->TraceEnabled();
+        QString input = traced ? QLatin1Char(' ') + first->GlyphName() : QString();
         int collected = 1;
         for (int at = i + 1; at < Count(); ++at) {
             const TGlyphPositioning *mark = Items(at);
             if (!TakesPart(mark) || mark->UnicodeMapping()->CanonicalCombiningClass <= 0)
                 break;
             list.append(TStableInteger::Create(mark->OriginalCodepoint(), int(list.size())));
-            input += QLatin1Char(' ') + mark->GlyphName();
+            if (traced)
+                input += QLatin1Char(' ') + mark->GlyphName();
             ++collected;
         }
         if (collected < 2)
@@ -210,13 +216,34 @@ void TScriptSegment::Normalize()
             unchanged = Items(i + k)->Glyph() == result[k];
         if (unchanged)
             continue;
+        // Each glyph stands for the character its entry came from: a mark
+        // only moved is that mark's positioning still, and a composed or
+        // decomposed glyph keeps its source's smart character and joining
+        // type, so that an Arabic letter with its marks reordered still
+        // joins its neighbours.
+        std::vector<TGlyphPositioningPtr> sources;
         for (int k = 0; k < collected; ++k)
-            Delete(i);
+            sources.push_back(Take(i));
+        std::vector<const TGlyphPositioning *> source(sources.size());
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            source[k] = sources[k].get();
         QString output;
         for (qsizetype k = 0; k < result.size(); ++k) {
-            InsertSubGlyph(i + int(k), result[k], nullptr);
-            output += QLatin1Char(' ') + result[k]->Name();
+            const int from = list[k].Index < decomposed ? 0 : 1 + list[k].Index - decomposed;
+            TGlyphPositioningPtr &taken = sources[std::size_t(from)];
+            if (taken && taken->Glyph() == result[k]) {
+                InsertTaken(i + int(k), std::move(taken));
+            } else {
+                TGlyphPositioning *inserted = InsertSubGlyph(i + int(k), result[k], source[std::size_t(from)]);
+                inserted->TakeOver(*source[std::size_t(from)]);
+            }
+            if (traced)
+                output += QLatin1Char(' ') + result[k]->Name();
         }
+        // A character composed into another glyph leads to that glyph.
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            if (sources[k] && sources[k]->SmartChar() && sources[k]->SmartChar()->fDestination == source[k])
+                sources[k]->SmartChar()->fDestination = Items(i);
         fDebugData->StoreNormalization(QStringLiteral("Index %1 : %2 -> %3").arg(i).arg(input, output));
     }
 }

@@ -34,6 +34,15 @@ TEST(ShapingOracleTest, StagedLatinShapesAsHarfBuzz)
     EXPECT_EQ(test::runOracle(kScript, {"staged", Tool()}), QByteArray());
 }
 
+// Letters keep their joining forms when their marks are reordered or
+// rewritten, in Amiri and in fonts whose ccmp makes a mark ligature or a
+// pair of other marks.
+TEST(ShapingOracleTest, ArabicAroundRewrittenMarksShapesAsHarfBuzz)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(test::runOracle(kScript, {"arabic-marks", Tool(), folder.path()}), QByteArray());
+}
+
 TEST(ShapingOracleTest, SegmentScriptsAgreeWithFontTools)
 {
     EXPECT_EQ(test::runOracle(kScript, {"segments", Tool()}), QByteArray());
