@@ -57,10 +57,20 @@ void TFreeDrawShape::DrawFMX(QPainter &aCanvas, const TCoordinatePoint &aScrollP
     pen.setWidthF(double(RoundToInt(fBrushWidth * aScale)));
     pen.setColor(fDraw ? QColor::fromRgba(0xFF000000) : aBackgroundColor);
     aCanvas.setPen(pen);
-    QPainterPath path(canvasPoint(fShape.front()));
-    for (const TShapePoint &point : fShape)
-        path.lineTo(canvasPoint(point));
-    aCanvas.drawPath(path);
+    const QPointF first = canvasPoint(fShape.front());
+    QPainterPath path(first);
+    bool moved = false;
+    for (const TShapePoint &point : fShape) {
+        const QPointF next = canvasPoint(point);
+        moved = moved || next != first;
+        path.lineTo(next);
+    }
+    // A path that never leaves its start strokes nothing; a click still
+    // leaves a round dot of the brush.
+    if (moved)
+        aCanvas.drawPath(path);
+    else
+        aCanvas.drawPoint(first);
 }
 
 void TFreeDrawShape::GlobalInc()
