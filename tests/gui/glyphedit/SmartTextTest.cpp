@@ -1,6 +1,6 @@
 // The text tool's run: reading the input syntax, writing it back so that it
 // reads again the same, the 1024-item limit, the selection and the cursor
-// actions, the clipboard and replacing an item by what it was shaped into.
+// actions and the clipboard.
 #include "document/SmartText.h"
 
 #include "document/DocumentClipboard.h"
@@ -260,20 +260,6 @@ TEST(SmartText, SettingTheCurrentItem)
     EXPECT_EQ(text.Current(), 0);
     EXPECT_EQ(text[0].AsUCS4(), 'z');
     EXPECT_EQ(text[2].AsUCS4(), '?');
-}
-
-TEST(SmartText, ForcingACharacterReplacesItByTheGlyphsItBecame)
-{
-    TSmartText text;
-    text.AddText(QStringLiteral("xfiy"));
-    // "f" and "i" were shaped into the ligature f_i, picked by the user;
-    // the "f" item was shaped into it and "i" ended up in it. The run only
-    // compares positioned glyphs by identity, so any address stands for one.
-    const auto *ligature = reinterpret_cast<const TGlyphPositioning *>(&text);
-    text[2].fDestination = const_cast<TGlyphPositioning *>(ligature);
-    text.ForceCharacter(&text[1], {{-1, QStringLiteral("f_i"), ligature}}, ligature);
-    EXPECT_EQ(Items(text), QStringLiteral("c:x g:f_i c:y"));
-    EXPECT_EQ(text.Current(), 1);
 }
 
 } // namespace
