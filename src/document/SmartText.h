@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
