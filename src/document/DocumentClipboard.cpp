@@ -14,6 +14,11 @@ TDocumentClipboard::~TDocumentClipboard() = default;
 
 const QString TMemoryClipboard::kTextFormat = QStringLiteral("text/plain");
 
+QString TDocumentClipboard::Text() const
+{
+    return QString::fromUtf8(Data(TMemoryClipboard::kTextFormat));
+}
+
 void TMemoryClipboard::Open()
 {
     if (fOpen)

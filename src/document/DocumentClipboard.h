@@ -27,6 +27,8 @@ public:
     virtual void SetData(const QString &aFormat, const QByteArray &aData) = 0;
     // The clipboard's Unicode text.
     virtual void SetText(const QString &aText) = 0;
+    // Its Unicode text, kept as UTF-8 "text/plain"; empty when there is none.
+    virtual QString Text() const;
     // Empty when the format is absent.
     virtual QByteArray Data(const QString &aFormat) const = 0;
     virtual bool HasFormat(const QString &aFormat) const = 0;

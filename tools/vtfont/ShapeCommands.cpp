@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace vt::tool {
 
@@ -64,7 +66,7 @@ QString ShapingInput(const QString &aArgument)
 struct TShapingJob {
     TShapingReferenceData referenceData{QCoreApplication::applicationDirPath() + QStringLiteral("/Unicode")};
     TFontContainer font;
-    TSmartText text;
+    std::vector<std::unique_ptr<TSmartChar>> text;
     std::unique_ptr<TGlyphRun> run;
 
     explicit TShapingJob(const VtArguments &aArguments)
@@ -78,14 +80,10 @@ struct TShapingJob {
         if (aArguments.HasFlag(QStringLiteral("--preview-text"))) {
             run->AddText(input, nullptr, nullptr);
         } else {
-            for (uint codepoint : input.toUcs4()) {
-                TSmartChar c;
-                c.fCharType = ctChar;
-                c.fCodePoint = qint32(codepoint);
-                text.append(c);
-            }
-            for (TSmartChar &c : text)
-                run->AddChar(c.fCodePoint, &c, nullptr);
+            for (uint codepoint : input.toUcs4())
+                text.push_back(std::make_unique<TSmartChar>(ctChar, qint32(codepoint)));
+            for (const auto &c : text)
+                run->AddChar(c->fCodePoint, c.get(), nullptr);
         }
         run->Prepare(kShapingTimeout);
     }
@@ -94,9 +92,10 @@ struct TShapingJob {
     int ClusterOf(const TGlyphPositioning *aGlyph) const
     {
         const TSmartChar *c = aGlyph->SmartChar();
-        if (!c || text.isEmpty() || c < &text.first() || c > &text.last())
-            return -1;
-        return int(c - &text.first());
+        for (size_t i = 0; c && i < text.size(); ++i)
+            if (text[i].get() == c)
+                return int(i);
+        return -1;
     }
 };
 

@@ -222,8 +222,9 @@ TGlyphPositioning *TGlyphRun::AddSmartChar(TSmartText &aText, int aIndex, TSmart
     case ctPlaceholder:
         // A placeholder shows the character at the cursor, through the same
         // steps, with substitution on.
-        if (!aCurrent && aText.ValidIndex(aText.Current) && aText[aText.Current].fCharType != ctPlaceholder) {
-            TSmartChar shown = aText[aText.Current];
+        if (!aCurrent && aText.ValidIndex(aText.Current()) && aText[aText.Current()].fCharType != ctPlaceholder) {
+            const TSmartChar &current = aText[aText.Current()];
+            TSmartChar shown(current.fCharType, current.fCodePoint, current.fGlyphName);
             TGlyphPositioning *placed = AddSmartChar(aText, aIndex, shown, aLayer, false);
             if (placed) {
                 placed->fSmartChar = &aChar;
@@ -241,8 +242,8 @@ TGlyphPositioning *TGlyphRun::AddSmartChar(TSmartText &aText, int aIndex, TSmart
 TGlyphPositioning *TGlyphRun::AddSmartText(TSmartText &aSmartText, const TBaseLayer *aLayer)
 {
     TGlyphPositioning *current = nullptr;
-    for (int i = 0; i < aSmartText.size(); ++i) {
-        const bool isCurrent = i == aSmartText.Current;
+    for (int i = 0; i < aSmartText.Count(); ++i) {
+        const bool isCurrent = i == aSmartText.Current();
         TGlyphPositioning *placed = AddSmartChar(aSmartText, i, aSmartText[i], aLayer, isCurrent);
         if (isCurrent && placed) {
             placed->fIsCurrent = true;

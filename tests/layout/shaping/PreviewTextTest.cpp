@@ -114,20 +114,10 @@ TEST(PreviewText, SmartTextKeepsTheCursorGlyphUnsubstituted)
 {
     TShapingFont font;
     TSmartText text;
-    auto add = [&text](TCharType aType, qint32 aCodepoint, const char *aName = "") {
-        TSmartChar c;
-        c.fCharType = aType;
-        c.fCodePoint = aCodepoint;
-        c.fGlyphName = QString::fromLatin1(aName);
-        text.append(c);
-    };
-    add(ctChar, 'a');
-    add(ctChar, 'b');
-    add(ctPlaceholder, 0);
-    add(ctGlyph, 0, "orn");
-    add(ctEmpty, 0);
-    add(ctChar, 'z');
-    text.Current = 1;
+    text.AddText(QStringLiteral("ab/?/orn ?z"));
+    text.SetCurrent(4);
+    text.ClearCurrentChar();
+    text.SetCurrent(1);
     TGlyphRun run(&font.font);
     TGlyphPositioning *current = run.AddSmartText(text, nullptr);
     ASSERT_NE(current, nullptr);
