@@ -26,6 +26,7 @@
 // calls them links it.
 #pragma once
 
+#include "document/CompilerMessageLevel.h"
 #include "document/DocumentUI.h"
 #include "document/FontActions.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
@@ -68,11 +69,6 @@ struct TKeptTable;
 class TLayerInstance;
 class TOutlineContours;
 class TOutlineElements;
-
-// Message levels of the source compilers, in their order.
-enum TCompilerMessageLevel : quint8 {
-    cmlInfo, cmlHint, cmlWarning, cmlError, cmlStatus, cmlCustom1, cmlCustom2, cmlCustom3, cmlCustom4
-};
 
 class TTrueTypeFontManager : public TObjectEx {
 public:

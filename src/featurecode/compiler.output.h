@@ -4,6 +4,7 @@
 // message and of a run time.
 #pragma once
 
+#include "document/CompilerMessageLevel.h"
 #include "featurecode/tokenizer.h"
 #include "framework/utils.exceptions.h"
 
@@ -13,18 +14,6 @@
 #include <functional>
 
 namespace vt {
-
-enum TCompilerMessageLevel {
-    cmlInfo,
-    cmlHint,
-    cmlWarning,
-    cmlError,
-    cmlStatus,
-    cmlCustom1,
-    cmlCustom2,
-    cmlCustom3,
-    cmlCustom4
-};
 
 enum TBaseCompilerOption {
     bcoOutputHints,

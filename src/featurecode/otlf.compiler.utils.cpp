@@ -61,18 +61,6 @@ TGSUBSimpleItemType TCompilerLookup::DetermineItemType() const
     return result;
 }
 
-void TCompilerLookup::AssignTo(TAbstractFeatureSetLookup &aLookup) const
-{
-    aLookup.SetName(Name());
-    aLookup.SetFlags(Flags());
-    aLookup.SetFilterClass(FilterClass());
-    for (const auto &sub : SubTables()) {
-        auto *target = dynamic_cast<TAbstractGSUBSimpleLookupSub *>(aLookup.AddSubTable(sub->Name()));
-        if (target)
-            target->Items().AssignItems(static_cast<const TCompilerLookupSub &>(*sub).Items());
-    }
-}
-
 bool ParseUniGlyphName(const QString &aName, qint64 &aCodepoint)
 {
     if (aName.size() <= 3 || !aName.startsWith(QLatin1String("uni"), Qt::CaseInsensitive))

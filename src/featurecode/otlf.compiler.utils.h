@@ -76,8 +76,6 @@ public:
     // The one kind every item of every subtable fits; sitInvalid when the
     // items exclude each other or there is no subtable.
     TGSUBSimpleItemType DetermineItemType() const;
-    // Copies name, flags, filter class and items into aLookup's new subtables.
-    void AssignTo(TAbstractFeatureSetLookup &aLookup) const;
 
 private:
     TCompilerLookupType fCompilerLookupType;

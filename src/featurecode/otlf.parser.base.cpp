@@ -357,14 +357,18 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup *&a
             for (int r = 0; r < rules.Count(); ++r)
                 static_cast<TGSUBRevChainingContextLookupSub *>(lookup->AddSubTable(sub->Name()))
                     ->Rule()
-                    .AssignVX14(rules.Items(r));
+                    .Assign(rules.Items(r));
         }
     } else {
         lookup = fFeatureSet->AddLookup(target == ctGPOS ? kKindGPOSChainedContext : kKindGSUBChainedContext);
-        for (const auto &sub : context->SubTables())
-            static_cast<TAbstractContextBaseLookupSub *>(lookup->AddSubTable(sub->Name()))
-                ->Rules()
-                .AssignVX14(static_cast<const TAbstractContextBaseLookupSub &>(*sub).Rules());
+        for (const auto &sub : context->SubTables()) {
+            // Copied rule by rule within the set, so that the rules keep
+            // calling the same lookup objects.
+            const TContextRuleList &rules = static_cast<const TAbstractContextBaseLookupSub &>(*sub).Rules();
+            TContextRuleList &target = static_cast<TAbstractContextBaseLookupSub *>(lookup->AddSubTable(sub->Name()))->Rules();
+            for (int r = 0; r < rules.Count(); ++r)
+                target.Add(std::make_unique<TContextRule>(fFeatureSet))->Assign(rules.Items(r));
+        }
     }
     ResolveTo(aLookup, lookup);
     return true;

@@ -16,9 +16,6 @@ inline const QString kTemporaryNamePrefix = QStringLiteral("___TMP_PRSR_");
 QString StripTemporaryPrefix(const QString &aName);
 
 template <class T>
-class TAbstractTokenParser : public TObjectEx {
-public:
-    static QString StripTemporaryPrefix(const QString &aName) { return vt::StripTemporaryPrefix(aName); }
-};
+class TAbstractTokenParser : public TObjectEx {};
 
 } // namespace vt

@@ -1,0 +1,142 @@
+// "vtfont fea-compile" and "vtfont fc-tokens": exit codes, the printed
+// messages, the written tables, and the oracle against a font's own
+// substitutions.
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+QString dejaVu() { return systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")); }
+
+struct TToolFixture {
+    QTemporaryDir folder;
+
+    QString Write(const QString &aName, const QByteArray &aText)
+    {
+        QFile file(folder.filePath(aName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aText);
+        return file.fileName();
+    }
+    QString Out() const { return folder.filePath(QStringLiteral("out.ttf")); }
+    ProgramRun Compile(const QByteArray &aSource, const QStringList &aMore = {})
+    {
+        QFile::remove(Out());
+        return runProgram(vtfontPath(), QStringList{QStringLiteral("fea-compile"), dejaVu(),
+                                                    Write(QStringLiteral("source.txt"), aSource), Out()} +
+                                            aMore);
+    }
+};
+
+// The tables of the written font, by fontTools.
+QString Tables(const QString &aPath)
+{
+    return QString::fromUtf8(runOraclePython("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                             "print(' '.join(sorted(TTFont(sys.argv[1]).keys())))\n",
+                                             {aPath}))
+        .trimmed();
+}
+
+TEST(FeaCompileToolTest, OutcomesAndExitCodes)
+{
+    TToolFixture tool;
+    const QStringList otlfd{QStringLiteral("--lang"), QStringLiteral("otlfd")};
+
+    // Compiling everything away drops the layout tables.
+    ProgramRun run = tool.Compile("# nothing left\n", otlfd);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardOutput.startsWith("Elapsed time: "));
+    EXPECT_TRUE(run.standardOutput.endsWith("\nSucceeded\n"));
+    const QString tables = Tables(tool.Out());
+    EXPECT_FALSE(tables.contains(QStringLiteral("GSUB")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("GPOS")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("glyf")));
+
+    run = tool.Compile("lookup a { sub x -> y z; sub p q -> r; }", otlfd);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardOutput.startsWith("[Error] (1: 8): Syntax error: Unknown GSUB lookuptype\n"))
+        << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardOutput.endsWith("\nFailed\n"));
+    EXPECT_FALSE(QFile::exists(tool.Out()));
+
+    // A warning passed on as an error fails the run.
+    run = tool.Compile("lookup l { sub a -> b; }", otlfd + QStringList{QStringLiteral("--warnings-as-errors")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardOutput.contains("[Error] (1: 8): Syntax error: Unreferenced lookup \"l\""))
+        << run.standardOutput.toStdString();
+
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } refused[] = {
+        {{}, "language \"fea\" is not built yet"},
+        {{QStringLiteral("--lang"), QStringLiteral("volt")}, "language \"volt\" is not built yet"},
+        {{QStringLiteral("--lang"), QStringLiteral("cobol")}, "unknown language \"cobol\""},
+        {otlfd + QStringList{QStringLiteral("--options"), QStringLiteral("loMissingGlyphIsWarning,loNope")},
+         "unknown compiler option \"loNope\""},
+        {otlfd + QStringList{QStringLiteral("--lookup"), QStringLiteral("9999")}, "the font has no lookup 9999"},
+    };
+    for (const auto &c : refused) {
+        run = tool.Compile("lookup l { sub a -> b; }", c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
+    }
+    run = runProgram(vtfontPath(), {QStringLiteral("fea-compile"), tool.folder.filePath(QStringLiteral("none.ttf")),
+                                    tool.Write(QStringLiteral("s.txt"), ""), tool.Out(), QStringLiteral("--lang"),
+                                    QStringLiteral("otlfd")});
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+// The options given replace the default ones: with missing glyphs as
+// warnings the rule goes on without the glyph.
+TEST(FeaCompileToolTest, OptionsAndSingleLookup)
+{
+    TToolFixture tool;
+    const QByteArray source = "lookup l { sub a -> nothing; sub b -> c; } feature f liga { lookup l; } "
+                              "script latn { feature f; }";
+    ProgramRun run = tool.Compile(source, {QStringLiteral("--lang"), QStringLiteral("otlfd"), QStringLiteral("--options"),
+                                           QStringLiteral("loMissingGlyphIsWarning")});
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardOutput.contains("[Warning] (1: 21): Glyph \"nothing\" not found"));
+
+    // Lookup 0 of DejaVu Sans replaced by a new ligature lookup.
+    run = tool.Compile("lookup replaced { sub f i -> fi; }", {QStringLiteral("--lang"), QStringLiteral("otlfd"),
+                                                                QStringLiteral("--lookup"), QStringLiteral("0")});
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput.toStdString() << run.standardError.toStdString();
+    const QByteArray first = runOraclePython(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1]); t = f['GSUB'].table if 'GSUB' in f else None\n"
+        "print([l.LookupType for l in t.LookupList.Lookup][:1])\n",
+        {tool.Out()});
+    EXPECT_EQ(first.trimmed(), "[4]");
+}
+
+TEST(FeaCompileToolTest, TokenDump)
+{
+    TToolFixture tool;
+    // A UTF-16 file says so with its byte-order mark.
+    const QString utf16 = tool.Write(QStringLiteral("utf16.txt"), QByteArray("\xff\xfe", 2) +
+                                                                       QByteArray("s\0u\0b\0 \0\xe9\0", 10));
+    const ProgramRun run = runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("otlfd"), utf16});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, QByteArray("[1:1] [Keyword] [sub]\r\n[1:5] [Identifier] [\xc3\xa9]\r\n"
+                                             "[1:6] [<END-OF-DATA>] []\r\n"));
+    EXPECT_EQ(runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("fea"), utf16}).exitCode, 2);
+}
+
+TEST(FeaCompileToolTest, SubstitutionsOfRealFontsComeBack)
+{
+    const QByteArray report = runOracle(
+        QStringLiteral("otlfd_gsub_check.py"),
+        {QStringLiteral("check"), vtfontPath(), dejaVu(),
+         systemFont(QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf"))});
+    EXPECT_TRUE(report.contains("DejaVuSans.ttf: 27 lookups")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Amiri-Regular.ttf: 24 lookups")) << report.toStdString();
+}
+
+} // namespace
+} // namespace vt::test

@@ -1,0 +1,100 @@
+// The OTLFD tokenizer: keywords in any case, the operator, command
+// characters inside and between words, quoted text, comments and positions.
+#include "featurecode/otlfd/otlfd.tokenizer.h"
+#include "featurecode/otlfd/otlfd.walker.h"
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+QString Dump(const QString &aText)
+{
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(aText, tokens);
+    return tokens.DumpToString().replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+}
+
+TEST(OtlfdTokenizerTest, TextsGiveTheirTokens)
+{
+    struct TCase {
+        const char *text;
+        const char *dump;
+    };
+    const TCase cases[] = {
+        {"Script SCRIPT script", "[1:1] [Keyword] [script]|[1:8] [Keyword] [script]|[1:15] [Keyword] [script]|"
+                                 "[1:21] [<END-OF-DATA>] []|"},
+        {"a->b", "[1:1] [Identifier] [a]|[1:2] [Operator] [->]|[1:4] [Identifier] [b]|[1:5] [<END-OF-DATA>] []|"},
+        {"a - > b", "[1:1] [Identifier] [a]|[1:3] [Dash] [-]|[1:5] [Greater-Than] [>]|[1:7] [Identifier] [b]|"
+                    "[1:8] [<END-OF-DATA>] []|"},
+        {"a,b:c", "[1:1] [Identifier] [a,b:c]|[1:6] [<END-OF-DATA>] []|"},
+        {"\"x \"\"y\"\" z\"", "[1:1] [QuotedText] [\"x \"y\" z\"]|[1:12] [<END-OF-DATA>] []|"},
+        {"// note\n# note\na/b", "[1:1] [LineComment] [// note]|[2:1] [LineComment] [# note]|[3:1] [Identifier] [a]|"
+                                 "[3:2] [Slash] [/]|[3:3] [Identifier] [b]|[3:4] [<END-OF-DATA>] []|"},
+        {"", "[1:1] [<END-OF-DATA>] []|"},
+        {" \t ", "[1:4] [<END-OF-DATA>] []|"},
+        {"\n\r\n\r", "[4:1] [<END-OF-DATA>] []|"},
+        {"-120 {@x;}", "[1:1] [Dash] [-]|[1:2] [Identifier] [120]|[1:6] [CurlyBracketOpen] [{]|[1:7] [At] [@]|"
+                       "[1:8] [Identifier] [x]|[1:9] [Semicolon] [;]|[1:10] [CurlyBracketClose] [}]|"
+                       "[1:11] [<END-OF-DATA>] []|"},
+        {"\"open", "[1:1] [QuotedText] [\"open\"]|[1:6] [<END-OF-DATA>] []|"},
+        {"\"a\r\nb\" c", "[1:1] [QuotedText] [\"a\rb\"]|[2:4] [Identifier] [c]|[2:5] [<END-OF-DATA>] []|"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Dump(QString::fromUtf8(c.text)).toStdString(), c.dump) << c.text;
+}
+
+TEST(OtlfdTokenizerTest, DescriptionsNameKeywordsOperatorsAndValues)
+{
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(QStringLiteral("LOOKUP -> x"), tokens);
+    EXPECT_EQ(tokens.GetItem(0)->Description(), QStringLiteral("keyword \"lookup\""));
+    EXPECT_EQ(tokens.GetItem(0)->Value(), QStringLiteral("LOOKUP"));
+    EXPECT_EQ(tokens.GetItem(1)->Description(), QStringLiteral("operator \"->\""));
+    EXPECT_EQ(tokens.GetItem(2)->Description(), QStringLiteral("\"x\""));
+    EXPECT_EQ(tokens.GetItem(3)->Description(), QStringLiteral("\"\""));
+}
+
+TEST(OtlfdTokenizerTest, NamesThatNeedNoQuotes)
+{
+    struct TCase {
+        const char16_t *name;
+        bool valid;
+        bool keyword;
+    };
+    const TCase cases[] = {{u"a.sc", true, false}, {u"0x1", true, false},   {u"-a", false, false},
+                           {u"a-b", false, false}, {u"a b", false, false},  {u"\u00e9", false, false},
+                           {u"", false, false},    {u"null", true, true},   {u"Mark", true, true},
+                           {u"_a+b\\c", true, false}, {u"designSize", true, true}};
+    for (const TCase &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(IsValidOTLFDName(name), c.valid) << name.toStdString();
+        EXPECT_EQ(IsOTLFDKeyword(name), c.keyword) << name.toStdString();
+    }
+}
+
+// The tests never make the end token current; the expectations fail there.
+TEST(OtlfdTokenizerTest, WalkerStopsBeforeTheEnd)
+{
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(QStringLiteral("lookup x"), tokens);
+    TCompilerOutput<TOTLFDToken> output(nullptr);
+    QStringList messages;
+    output.SetOnMessage([&](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
+        messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
+    });
+    TParserErrorHandler<TOTLFDToken> errors(&output);
+    TOTLFDTokenWalker walker(tokens, errors);
+    EXPECT_FALSE(walker.NextIfKeyword(kwScript));
+    EXPECT_EQ(walker.Pivot(), tokens.GetItem(0));
+    EXPECT_TRUE(walker.NextIfType(ttIdentifier));
+    EXPECT_FALSE(walker.NextIfNotType(ttKeyword));
+    EXPECT_EQ(walker.Pivot()->Value(), QStringLiteral("x"));
+    EXPECT_THROW(walker.NextExpectType(ttSemicolon), ETokenWalkerEOFException);
+    walker.SetPivot(tokens.GetItem(0));
+    EXPECT_THROW(walker.NextExpectType(ttSemicolon), EParserException);
+    EXPECT_EQ(messages.join(u'\n'), QStringLiteral("[Error] (1: 8): Syntax error: \";\" expected but \"x\" found"));
+}
+
+} // namespace
+} // namespace vt
