@@ -424,7 +424,7 @@ void TFEAParser::StartAalt(TFEAToken *aTagToken)
         system.Language->Features().Add(fOpenTypeFeatureAalt);
     auto addLookup = [this, aTagToken](std::unique_ptr<TAbstractFeatureSetLookup> aLookup) {
         TAbstractFeatureSetLookup *lookup = FeatureSet()->Lookups().Add(std::move(aLookup));
-        lookup->SetName(QStringLiteral("___TMP_PRSR_InlineLookup%1").arg(FeatureSet()->Lookups().Count()));
+        lookup->SetName(TemporaryLookupName());
         Declare(lookup, aTagToken)->SetRefToken(aTagToken);
         return lookup;
     };

@@ -83,6 +83,11 @@ private:
     void StartSubtable(TActiveLookupData &aData, TFEAToken *aHintToken);
     TAbstractFeatureSetLookup *CreateLookup(TActiveLookupData &aData, std::unique_ptr<TAbstractFeatureSetLookup> aLookup);
     void AppendLookupOrder(const QString &aName);
+    // The name of a lookup the source leaves unnamed, just added to the set.
+    QString TemporaryLookupName() const
+    {
+        return kTemporaryNamePrefix + QStringLiteral("InlineLookup%1").arg(FeatureSet()->Lookups().Count());
+    }
     bool IsEmptyPlaceholder(const TAbstractFeatureSetLookup &aLookup) const;
 
     // names, glyphs, classes, substitutions

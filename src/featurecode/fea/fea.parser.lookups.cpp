@@ -20,8 +20,6 @@ constexpr TFlagName kFlagNames[] = {{"RightToLeft", 0x0001},
                                     {"IgnoreLigatures", 0x0004},
                                     {"IgnoreMarks", 0x0008}};
 
-const QString kTemporaryLookupName = QStringLiteral("___TMP_PRSR_InlineLookup%1");
-
 } // namespace
 
 void TFEAParser::ResetLookupFlags()
@@ -78,7 +76,7 @@ TAbstractFeatureSetLookup *TFEAParser::CreateLookup(TActiveLookupData &aData,
         Declare(lookup, aData.fLookupToken)->SetRefToken(featureToken);
         ++fBlockLookupCount;
     } else {
-        lookup->SetName(kTemporaryLookupName.arg(FeatureSet()->Lookups().Count()));
+        lookup->SetName(TemporaryLookupName());
         Declare(lookup, CurrentToken())->SetRefToken(CurrentToken());
     }
     aData.fLookup = lookup;

@@ -142,7 +142,7 @@ void TFeatureLookupProvider::AddLookupsToFeature(TOpenTypeFeature &aFeature,
             const auto *data = fParser.FindCompilerData(lookup);
             fParser.Errors().RaiseWarning(data ? data->DeclToken() : fFeatureToken,
                                           QStringLiteral("Lookup \"%s\" already used in feature \"%s\"."),
-                                          {fParser.StripTemporaryPrefix(lookup->Name()), FeatureTagToText(fFeatureTag)});
+                                          {StripTemporaryPrefix(lookup->Name()), FeatureTagToText(fFeatureTag)});
             continue;
         }
         aFeature.Lookups().Add(lookup);
