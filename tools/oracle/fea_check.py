@@ -15,11 +15,13 @@ feature its lookups in order, each as its lookup type (single, multiple,
 alternate and ligature substitutions alike count as one kind, since a
 lookup of single substitutions may be written as either), its low flag bits,
 its mark filtering set's glyphs and its mappings (a glyph's first mapping
-in subtable order wins). A case vtfont refuses with "Not built yet" is
+in subtable order wins); then hb-shape shapes a sample text on both fonts
+with every feature on. A case vtfont refuses with "Not built yet" is
 skipped; the cases the feature compiler deliberately reads otherwise are
 skipped by name below.
 """
 import os
+import string
 import subprocess
 import sys
 import tempfile
@@ -136,6 +138,23 @@ def first_difference(expected, actual):
     return None
 
 
+SAMPLE_TEXT = string.ascii_lowercase + " " + string.ascii_uppercase + " fi ffi ffl"
+
+
+def feature_tags(font):
+    if "GSUB" not in font or not font["GSUB"].table.FeatureList:
+        return []
+    return sorted({r.FeatureTag for r in font["GSUB"].table.FeatureList.FeatureRecord})
+
+
+def shaped(path, tags):
+    """hb-shape's glyph names for the sample text with every feature on."""
+    features = ",".join(tags) or "-liga"
+    run = subprocess.run(["hb-shape", "--no-positions", "--no-clusters", "--features=" + features, path,
+                          SAMPLE_TEXT], capture_output=True, text=True, check=True)
+    return run.stdout.strip()
+
+
 def check(vtfont, corpus, cases):
     failed = False
     with tempfile.TemporaryDirectory() as work:
@@ -157,7 +176,12 @@ def check(vtfont, corpus, cases):
                 continue
             theirs = TTFont(base)
             addOpenTypeFeatures(theirs, source, tables=["GSUB", "GDEF"])
+            theirs_path = os.path.join(work, case + ".fealib.ttf")
+            theirs.save(theirs_path)
             difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
+            tags = feature_tags(theirs)
+            if difference is None and shaped(theirs_path, tags) != shaped(ours, tags):
+                difference = "hb-shape differs: %s vs %s" % (shaped(theirs_path, tags), shaped(ours, tags))
             print("%s: %s" % (case, difference or "ok"))
             failed = failed or difference is not None
     return 1 if failed else 0
