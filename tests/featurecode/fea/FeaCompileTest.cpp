@@ -243,5 +243,43 @@ TEST(FeaCompileTest, IncludesNestDeeplyOnlySoFar)
     EXPECT_TRUE(run.log.lines.join(u'\n').contains(QLatin1String("Include files nested too deeply"))) << run.log.Text();
 }
 
+TEST(FeaCompileTest, SingleLookupRecompiles)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    const TOtlfdCompileRun base =
+        CompileFea(font.font, QStringLiteral("lookup l { sub a by b; } l; feature liga { lookup l; } liga;"));
+    ASSERT_EQ(base.status, csSucceeded) << base.log.Text();
+    font.font.GetFeatureSet().AssignVX14(*base.set);
+    TAbstractFeatureSetLookup *original = font.font.GetFeatureSet().Lookups()[0];
+    struct TCase {
+        const char *source;
+        const char *line;
+        TCompileStatus status;
+    };
+    const TCase cases[] = {
+        {"lookup l { sub c by d; } l;", nullptr, csSucceeded},
+        {"lookup l { sub f i by f_i; } l;", "[Warning] : Lookuptype has changed from \"SingleSubstitution\" to \"Ligature\"",
+         csSucceeded},
+        {"lookup l { sub a by b; } l; lookup m { sub c by d; } m;",
+         "[Error] (1: 29): Syntax error: Only 1 lookup may be defined", csFailed},
+        {"lookup l;", "[Error] (1: 1): Syntax error: lookup reference statement not allowed while editing a single lookup",
+         csFailed},
+        {"feature liga { } liga;", "[Error] (1: 1): Syntax error: \"lookup\" expected but keyword \"feature\" found",
+         csFailed},
+    };
+    for (const TCase &c : cases) {
+        TFEACompiler compiler(&font.font.GetFeatureSet());
+        TMessageLog log;
+        log.Connect(compiler.Output());
+        TAbstractFeatureSetLookup *lookup = nullptr;
+        compiler.CompileLookup(QString::fromUtf8(c.source), lookup, original);
+        EXPECT_EQ(compiler.CompileStatus(), c.status) << c.source << "\n" << log.Text();
+        if (c.line)
+            EXPECT_TRUE(log.Contains(QString::fromUtf8(c.line))) << c.source << "\n" << log.Text();
+        if (lookup)
+            font.font.GetFeatureSet().DeleteLookup(lookup);
+    }
+}
+
 } // namespace
 } // namespace vt::test
