@@ -11,9 +11,10 @@
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
+#include "featurecode/fea/fea.compiler.h"
 #include "featurecode/otlfd/otlfd.compiler.h"
+#include "featurecode/source.text.h"
 
-#include <QStringDecoder>
 #include <QTextStream>
 
 namespace vt::tool {
@@ -33,9 +34,7 @@ QString readSourceFile(const QString &aPath)
     } catch (const VtError &error) {
         throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
     }
-    const auto encoding = QStringConverter::encodingForData(bytes);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
+    return DecodeFeatureSource(bytes);
 }
 
 void writeStdout(const QString &aText)
@@ -51,6 +50,11 @@ QString dumpTokens(const QString &aLanguage, const QString &aText)
     if (aLanguage == QLatin1String("otlfd")) {
         TTokenList<TOTLFDToken> tokens;
         TOTLFDTokenizer().Tokenize(aText, tokens);
+        return tokens.DumpToString();
+    }
+    if (aLanguage == QLatin1String("fea")) {
+        TTokenList<TFEAToken> tokens;
+        TFEATokenizer().Tokenize(aText, tokens);
         return tokens.DumpToString();
     }
     throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
@@ -96,17 +100,23 @@ struct TCompileRequest {
     int lookupIndex = -1;
 };
 
-// The language's compiler on aSet; a language may take more from the
-// request (its source path) and the arguments (its own flags).
-std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TOpenTypeFeatureSet &aSet,
-                                                          const VtArguments &)
+// Feature files find their include files beside the source and may write
+// table values into the font.
+std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TFontContainer &aFont)
 {
-    const QString &language = aRequest.language;
-    if (language == QLatin1String("otlfd"))
-        return std::make_unique<TOTLFDCompiler>(&aSet);
-    if (language == QLatin1String("fea") || language == QLatin1String("volt"))
-        throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(language), kArgumentExitCode);
-    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(language), kArgumentExitCode);
+    const QString &aLanguage = aRequest.language;
+    TOpenTypeFeatureSet *set = &aFont.GetFeatureSet();
+    if (aLanguage == QLatin1String("otlfd"))
+        return std::make_unique<TOTLFDCompiler>(set);
+    if (aLanguage == QLatin1String("fea")) {
+        auto compiler = std::make_unique<TFEACompiler>(set);
+        compiler->SetFEAPath(aRequest.sourcePath);
+        compiler->SetFontContainer(&aFont);
+        return compiler;
+    }
+    if (aLanguage == QLatin1String("volt"))
+        throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
+    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(aLanguage), kArgumentExitCode);
 }
 
 TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSourcePath)
@@ -140,7 +150,7 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     if (aRequest.singleLookup && aRequest.lookupIndex >= set.Lookups().Count())
         throw VtError(QStringLiteral("the font has no lookup %1").arg(aRequest.lookupIndex), kArgumentExitCode);
-    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, set, aArguments);
+    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, aFont);
     compiler->SetOptions(parseCompilerOptions(aArguments));
     if (aArguments.HasFlag(QStringLiteral("--warnings-as-errors")))
         compiler->BaseOptions().set(bcoWarningIsError);

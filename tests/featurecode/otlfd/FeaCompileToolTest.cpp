@@ -73,7 +73,6 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
         QStringList arguments;
         const char *message;
     } refused[] = {
-        {{}, "language \"fea\" is not built yet"},
         {{QStringLiteral("--lang"), QStringLiteral("volt")}, "language \"volt\" is not built yet"},
         {{QStringLiteral("--lang"), QStringLiteral("cobol")}, "unknown language \"cobol\""},
         {otlfd + QStringList{QStringLiteral("--options"), QStringLiteral("loMissingGlyphIsWarning,loNope")},
@@ -125,7 +124,7 @@ TEST(FeaCompileToolTest, TokenDump)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.standardOutput, QByteArray("[1:1] [Keyword] [sub]\r\n[1:5] [Identifier] [\xc3\xa9]\r\n"
                                              "[1:6] [<END-OF-DATA>] []\r\n"));
-    EXPECT_EQ(runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("fea"), utf16}).exitCode, 2);
+    EXPECT_EQ(runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("volt"), utf16}).exitCode, 2);
 }
 
 TEST(FeaCompileToolTest, SubstitutionsOfRealFontsComeBack)

@@ -1,0 +1,33 @@
+// The compiler front of feature files: its tokenizer and its parser, with
+// the path include files are found against and the font that table blocks
+// write to.
+#pragma once
+
+#include "featurecode/fea/fea.parser.h"
+#include "featurecode/otlf.compiler.base.h"
+
+namespace vt {
+
+class TFEACompiler : public TAbstractOTLFCompiler<TFEAToken> {
+public:
+    using TAbstractOTLFCompiler<TFEAToken>::TAbstractOTLFCompiler;
+
+    void SetFEAPath(const QString &aPath) { fFEAPath = aPath; }
+    void SetFontContainer(TFontContainer *aFont) { fFontContainer = aFont; }
+
+protected:
+    std::unique_ptr<TTokenizer<TFEAToken>> CreateTokenizer() override { return std::make_unique<TFEATokenizer>(); }
+    std::unique_ptr<TAbstractOTLFParser<TFEAToken>> CreateParser() override
+    {
+        auto parser = std::make_unique<TFEAParser>(Tokens(), &Output());
+        parser->SetFEAPath(fFEAPath);
+        parser->SetFontContainer(fFontContainer);
+        return parser;
+    }
+
+private:
+    QString fFEAPath;
+    TFontContainer *fFontContainer = nullptr;
+};
+
+} // namespace vt

@@ -1,0 +1,146 @@
+// The grammar of feature files: language systems, feature blocks with
+// script and language statements, lookup blocks and references, lookup
+// flags and subtables, glyph classes, substitution rules, the aalt feature
+// and include files. Lookups whose type the rules leave open are placeholders
+// that the parser base resolves after the parse.
+#pragma once
+
+#include "featurecode/fea/fea.aalt.h"
+#include "featurecode/fea/fea.lookupdata.h"
+#include "featurecode/fea/fea.provider.h"
+#include "featurecode/fea/fea.walker.h"
+#include "featurecode/otlf.parser.base.h"
+#include "model/vocabulary/OpenTypeTags.h"
+
+#include <bitset>
+
+namespace vt {
+
+class TFontContainer;
+class TGSUBSingleLookup;
+class TGSUBAlternateLookup;
+
+inline constexpr quint32 kAaltTag = TagSignature('a', 'a', 'l', 't');
+
+class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
+public:
+    // Comments leave the token list, so that they may stand anywhere.
+    TFEAParser(TTokenList<TFEAToken> &aTokens, TCompilerOutput<TFEAToken> *aOutput);
+
+    bool ParseSingleLookup(TTokenList<TFEAToken> &aTokens, TAbstractFeatureSetLookup *&aLookup) override;
+    bool ParseDefinitions(TTokenList<TFEAToken> &aTokens, TOpenTypeFeatureSet *aFeatureSet) override;
+    TFEAToken *CurrentToken() const override { return fWalker.Pivot(); }
+    // Glyph names, else code points in the font's number forms.
+    int GlyphByName(const QString &aName) override;
+
+    const QString &FEAPath() const { return fFEAPath; }
+    void SetFEAPath(const QString &aPath) { fFEAPath = aPath; }
+    void SetFontContainer(TFontContainer *aFont);
+
+    struct TLanguageSystem {
+        TOpenTypeFeatureScript *Script;
+        TOpenTypeFeatureLanguage *Language;
+    };
+    // For the lookup provider.
+    const QList<TLanguageSystem> &LanguageSystems() const { return fLanguageSystems; }
+    void AddFeatureParam(TOpenTypeFeature *aFeature, TFeatureParam *aParam);
+    using TAbstractOTLFParser<TFEAToken>::Errors;
+
+private:
+    using TKeywordSet = std::bitset<fea::kFEAKeywordCount>;
+
+    // statements and blocks
+    void ParseTopLevelStatement();
+    void ParseLanguageSystem();
+    void ParseFeature();
+    void ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag);
+    // An identifier standing as a statement in a feature of tag aTag.
+    void ParseFeatureIdentifier(TFEAToken *aToken, quint32 aTag);
+    void ParseScript();
+    void ParseLanguage();
+    void ParseInclude();
+    void SkipAnonymousBlock();
+    void SkipConditional();
+    [[noreturn]] void RaiseNotBuilt(TFEAToken *aToken);
+    quint32 ReadScriptTag();
+    quint32 ReadLanguageSystemLanguageTag();
+    quint32 ReadFeatureTag(TFEAToken *aToken);
+    quint32 ReadTagOf(const QString &aText, const QString &aInvalidFormat);
+    void ReportUnknownTag(const TFEAToken *aToken, const QString &aFormat, const QString &aText);
+    void DeclareLanguageSystem(quint32 aScriptTag, quint32 aLanguageTag, TFEAToken *aToken);
+    void RemoveEmptyClasses();
+
+    // lookups, subtables, flags
+    void ParseLookup();
+    void ParseLookupBlockBody(bool aInFeature);
+    void ParseLookupFlag();
+    TGlyphClass *ReadFlagClass();
+    void ParseSubtable();
+    void ResetLookupFlags();
+    void ClearLookupData();
+    void EndSubtable(TActiveLookupData &aData);
+    void EndSubtables();
+    void StartSubtable(TActiveLookupData &aData, TFEAToken *aHintToken);
+    TAbstractFeatureSetLookup *CreateLookup(TActiveLookupData &aData, std::unique_ptr<TAbstractFeatureSetLookup> aLookup);
+    void AppendLookupOrder(const QString &aName);
+    // The name of a lookup the source leaves unnamed, just added to the set.
+    QString TemporaryLookupName() const
+    {
+        return kTemporaryNamePrefix + QStringLiteral("InlineLookup%1").arg(FeatureSet()->Lookups().Count());
+    }
+    bool IsEmptyPlaceholder(const TAbstractFeatureSetLookup &aLookup) const;
+
+    // names, glyphs, classes, substitutions
+    QString ReadName();
+    bool IsGlyphName(const QString &aText, bool aWarn);
+    // The glyph the text names in the font, -1 without a report.
+    int FindGlyph(const QString &aText) const;
+    int ReadGlyph();
+    TGlyphClass *ReadElement(bool aDuplicatesAllowed, bool &aResolved);
+    std::unique_ptr<TGlyphClass> ReadElementCopy(bool aDuplicatesAllowed, bool &aResolved);
+    TGlyphClass *ReadClassReference(bool aCopy);
+    void ReadInlineClassBody(TGlyphClass &aClass);
+    void AddGlyphRange(TGlyphClass &aClass, TFEAToken *aFirstToken, int aFirst, int aLast);
+    void CheckClassContents(TGlyphClass &aClass, bool aDuplicatesAllowed);
+    // Leaves the pivot on the token after the sequence; false when an
+    // element did not resolve. aElements counts the elements read.
+    bool ReadSequence(TGlyphClassReferenceList &aList, bool aDuplicatesAllowed, int *aElements = nullptr);
+    void ParseClassDefinition();
+    void ParseSubstitution();
+    void AddSubstitutionEntry(TFEAToken *aToken, std::unique_ptr<TGSUBSimpleItem> aEntry);
+    void MarkClassReferenced(TGlyphClass *aClass, TFEAToken *aToken);
+
+    // aalt
+    void StartAalt(TFEAToken *aTagToken);
+    void ParseAaltBody();
+    void ParseAaltSubstitution();
+    void CollectAaltEntry(TFEAToken *aToken, const TGSUBSimpleItem &aEntry);
+    void FinishAalt();
+
+    QList<TLanguageSystem> fLanguageSystems;
+    TFEATokenWalker fWalker;
+    QString fFEAPath;
+    bool fIgnoreTables = true;
+    TFontContainer *fFontContainer = nullptr;
+    TKeywordSet fProcessedKeywords;
+    TActiveLookupData fActiveLookup{false};
+    TActiveLookupData fHelperLookup{true};
+    quint16 fActiveFlags = 0;
+    TGlyphClass *fActiveAttachClass = nullptr;
+    TGlyphClass *fActiveFilterClass = nullptr;
+    QList<quint32> fAaltFeatures;
+    TAaltGroups fAaltGroups;
+    TOpenTypeFeature *fOpenTypeFeatureAalt = nullptr;
+    TAbstractFeatureSetLookup *fLookupAaltSingle = nullptr;
+    TAbstractFeatureSetLookup *fLookupAaltAlternate = nullptr;
+    TAbstractGSUBSimpleLookupSub *fLookupAaltSingleSub = nullptr;
+    TAbstractGSUBSimpleLookupSub *fLookupAaltAlternateSub = nullptr;
+    TFeatureLookupProvider fProvider{*this};
+    // Lookups the current lookup block made.
+    int fBlockLookupCount = 0;
+    // Per source index of the tokens: the chain of files that encloses
+    // them, the source first; an include may not reopen one of them.
+    QList<QStringList> fIncludeChains;
+};
+
+} // namespace vt

@@ -1,0 +1,285 @@
+// Feature files compiled into feature sets: the messages of the grammar at
+// their positions, lookup kinds from rules, flags, classes, include files
+// and the aalt feature.
+#include "FeaTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+QStringList FeaGlyphs()
+{
+    QStringList names = LatinTestGlyphs();
+    names << QStringLiteral("a-b") << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("C")
+          << QStringLiteral("zero") << QStringLiteral("one") << QStringLiteral("two");
+    return names;
+}
+
+QString LookupKinds(const TOpenTypeFeatureSet &aSet)
+{
+    QStringList kinds;
+    for (const auto &lookup : aSet.Lookups())
+        kinds << QString::number(lookup->LookupKind());
+    return kinds.join(u' ');
+}
+
+TEST(FeaCompileTest, MessagesAtTheirPositions)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    struct TCase {
+        const char *source;
+        const char *line;
+        TCompileStatus status;
+    };
+    const TCase cases[] = {
+        {"feature liga { sub a by b; } liga; languagesystem latn dflt;",
+         "[Error] (1: 36): Syntax error: \"languagesystem\" must be defined before feature blocks", csFailed},
+        {"languagesystem dflt dflt;",
+         "[Error] (1: 16): Syntax error: \"dflt\" is not a valid script tag; use \"DFLT\" instead", csFailed},
+        {"languagesystem latin dflt;", "[Error] (1: 16): Syntax error: \"latin\" is not a valid script tag", csFailed},
+        {"languagesystem latn DFLT;",
+         "[Error] (1: 21): Syntax error: \"DFLT\" is not a valid language tag; use \"dflt\" instead", csFailed},
+        {"lookup l { lookupflag IgnoreMarks IgnoreMarks; sub a by b; } l;",
+         "[Error] (1: 35): Syntax error: Lookup flag \"IgnoreMarks\" already used", csFailed},
+        {"lookup l { lookupflag RightToLeft 8; sub a by b; } l;",
+         "[Error] (1: 35): Syntax error: Lookup flag value \"8\" not allowed here", csFailed},
+        {"lookup l { lookupflag 16; sub a by b; } l; feature liga { lookup l; } liga;",
+         "[Warning] (1: 23): lookup flag value \"16\" is not supported", csSucceeded},
+        {"feature liga { sub a b by c d; } liga;",
+         "[Error] (1: 16): Syntax error: Invalid ligature rule replacement", csFailed},
+        {"lookup l { sub a by b; sub c from [d e]; } l;",
+         "[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block", csFailed},
+        {"feature salt { sub a b from [c d]; } salt;",
+         "[Error] (1: 24): Syntax error: A single glyph class expected", csFailed},
+        {"feature aalt { sub [a b] from [c d]; } aalt;", nullptr, csSucceeded},
+        {"lookup l { sub a by b; } m;", "[Error] (1: 26): Syntax error: Lookup label mismatch \"l\" \"m\"", csFailed},
+        {"feature liga { lookup x; } liga;", "[Error] (1: 23): Syntax error: lookup name \"x\" not defined", csFailed},
+        {"feature liga { subtable; sub a by b; } liga;", "[Warning] (1: 16): Subtable break not allowed here",
+         csSucceeded},
+        {"lookup l { } l; feature liga { lookup l; } liga;", "[Warning] (1: 8): Lookup \"l\" is empty", csSucceeded},
+        {"@class0 = [a];", "[Error] (1: 2): Syntax error: Class 0 is a system class and cannot be user-defined",
+         csFailed},
+        {"@c = [z - a];", "[Error] (1: 7): Syntax error: Invalid glyph range \"z\" - \"a\"", csFailed},
+        {"@c = [a - f_i];", "[Error] (1: 7): Syntax error: Invalid glyph range \"a\" - \"f_i\"", csFailed},
+        {"feature liga { language dflt exclude_dflt; } liga;",
+         "[Error] (1: 16): Syntax error: exclude not allowed on default language system", csFailed},
+        {"languagesystem DFLT dflt; languagesystem DFLT dflt;",
+         "[Warning] (1: 27): Duplicate declaration of language system \"DFLT dflt\"", csSucceeded},
+        {"feature liga { } liga;", "[Warning] (1: 9): Empty feature declared", csSucceeded},
+        {"feature liga { sub a by b; } lig;", "[Hint] (1: 30): Feature tag mismatch \"liga\" vs \"lig\"", csSucceeded},
+        {"feature liga useExtension { sub a by b; } liga;",
+         "[Error] (1: 14): Syntax error: useExtension not allowed in feature declaration \"liga\"", csFailed},
+        {"lookup l { script latn; sub a by b; } l;",
+         "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks", csFailed},
+        {"feature liga { sub a by nosuch; } liga;", "[Error] (1: 25): Syntax error: Glyph \"nosuch\" not found",
+         csFailed},
+        {"feature liga { pos a b 10; } liga;", "[Error] (1: 16): Syntax error: Not built yet: pos", csFailed},
+        {"anon X { anything goes } X; feature liga { sub a by b; } liga;",
+         "[Warning] (1: 6): Anonymous tagged blocks not supported; ignoring \"X\"", csSucceeded},
+        {"feature aalt { sub a by [b c]; } aalt;", nullptr, csSucceeded},
+        {"feature aalt { sub a b by c; } aalt;",
+         "[Error] (1: 16): Syntax error: Ligature substitution not allowed in aalt", csFailed},
+        {"feature aalt { feature aalt; } aalt;",
+         "[Error] (1: 24): Syntax error: Can not include aalt feature to itself; all single and alternate "
+         "substitutions will be added",
+         csFailed},
+        {"", nullptr, csSucceeded},
+        {"# only a comment\n", nullptr, csSucceeded},
+    };
+    for (const TCase &c : cases) {
+        const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));
+        EXPECT_EQ(run.status, c.status) << c.source << "\n" << run.log.Text();
+        if (c.line)
+            EXPECT_TRUE(run.log.Contains(QString::fromUtf8(c.line))) << c.source << "\n" << run.log.Text();
+        for (const QString &line : run.log.lines)
+            EXPECT_FALSE(line.contains(QLatin1String("___TMP_PRSR_"))) << line.toStdString();
+    }
+}
+
+TEST(FeaCompileTest, RulesFindTheirLookups)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    struct TCase {
+        const char *source;
+        const char *kinds;
+    };
+    // Lookup kinds 11 single, 12 multiple, 13 alternate, 14 ligature.
+    const TCase cases[] = {
+        // Outside a lookup block a ligature rule opens a second lookup.
+        {"feature liga { sub a by b; sub f i by f_i; } liga;", "11 14"},
+        // Inside a block single and ligature rules share one lookup.
+        {"lookup l { sub a by b; sub f i by f_i; } l; feature liga { lookup l; } liga;", "14"},
+        // Singles and multiples share an implicit lookup.
+        {"feature liga { sub a by b; sub c by d e; } liga;", "12"},
+        // A lookup flag between two rules starts another implicit lookup.
+        {"feature liga { sub a by b; lookupflag IgnoreMarks; sub c by d; } liga;", "11 11"},
+        // A block whose rules need two kinds yields two lookups of its name.
+        {"lookup l { sub a from [b c]; } l; feature salt { lookup l; } salt;", "13"},
+        {"feature liga { sub a by NULL; } liga;", "12"},
+    };
+    for (const TCase &c : cases) {
+        const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));
+        ASSERT_EQ(run.status, csSucceeded) << c.source << "\n" << run.log.Text();
+        EXPECT_EQ(LookupKinds(*run.set), QString::fromLatin1(c.kinds)) << c.source;
+    }
+}
+
+TEST(FeaCompileTest, GlyphsClassesAndRanges)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    struct TCase {
+        const char *source;
+        const char *mappings;
+    };
+    const TCase cases[] = {
+        // "a-b" without blanks is the glyph of that name.
+        {"feature liga { sub a-b by c; } liga;", "a-b>c"},
+        {"feature liga { sub [a - c] by d; } liga;", "a b c>d"},
+        {"feature liga { sub [zero - two] by A; } liga;", "zero one two>A"},
+        {"@x = [a b]; @x = [c]; feature liga { sub @x by d; sub @x_1 by e; } liga;", "c>d,a b>e"},
+        {"feature liga { sub \\a by \\b; } liga;", "a>b"},
+    };
+    for (const TCase &c : cases) {
+        const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));
+        ASSERT_EQ(run.status, csSucceeded) << c.source << "\n" << run.log.Text();
+        EXPECT_EQ(FeatureMappings(*run.set, font.font, "DFLT", "dflt", "liga"), QString::fromLatin1(c.mappings))
+            << c.source;
+    }
+    const TOtlfdCompileRun redefined =
+        CompileFea(font.font, QStringLiteral("@caps = [A]; @caps = [B]; feature liga { sub @caps by C; } liga;"));
+    EXPECT_TRUE(redefined.log.Contains(QStringLiteral("[Warning] (1: 15): Glyph class caps redefined")))
+        << redefined.log.Text();
+}
+
+TEST(FeaCompileTest, MarkAttachmentTypeBecomesTheFilteringSet)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("@m = [fi]; feature liga { lookupflag MarkAttachmentType @m; sub a by b; } liga;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    const TAbstractFeatureSetLookup *lookup = run.set->Lookups()[0];
+    ASSERT_TRUE(lookup->FilterClass());
+    EXPECT_EQ(lookup->FilterClass()->Glyphs(), QList<int>{font.font.GlyphIndexByName(QStringLiteral("fi"))});
+    EXPECT_TRUE(lookup->Flags() & kLookupFlagUseMarkFilteringSet);
+
+    const TOtlfdCompileRun both = CompileFea(
+        font.font, QStringLiteral("@m = [fi]; @n = [a]; feature liga { lookupflag MarkAttachmentType @m "
+                                  "UseMarkFilteringSet @n; sub a by b; } liga;"));
+    EXPECT_TRUE(both.log.Contains(QStringLiteral("[Warning] (1: 91): MarkAttachmentType is not supported and was ignored")))
+        << both.log.Text();
+}
+
+TEST(FeaCompileTest, AaltCollectsTheListedFeatures)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    const TOtlfdCompileRun run = CompileFea(font.font, QStringLiteral("feature aalt { feature salt; feature smcp; "
+                                                                      "sub [a b] by [c d]; } aalt;"
+                                                                      "feature salt { sub a from [a.alt1 a.alt2]; } salt;"
+                                                                      "feature smcp { sub e by f; } smcp;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    // The single lookup of aalt stands first in the lookup list, the
+    // alternate one second; the feature lists the alternate one first.
+    EXPECT_EQ(LookupKinds(*run.set).left(5), QStringLiteral("11 13"));
+    EXPECT_EQ(FeatureMappings(*run.set, font.font, "DFLT", "dflt", "aalt"), QStringLiteral("a>c a.alt1 a.alt2 | b>d,e>f"));
+}
+
+TEST(FeaCompileTest, IncludeFiles)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    QTemporaryDir folder;
+    auto write = [&folder](const QString &aName, const QByteArray &aText) {
+        QFile file(folder.filePath(aName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aText);
+    };
+    write(QStringLiteral("main.fea"), "include(rules.fea);\n");
+    write(QStringLiteral("rules.fea"), "\xEF\xBB\xBF# with a byte-order mark\nfeature liga { sub a by b; } liga;\n");
+    write(QStringLiteral("self.fea"), "include(self.fea);\n");
+    write(QStringLiteral("loop1.fea"), "include(loop2.fea);\n");
+    write(QStringLiteral("loop2.fea"), "include(loop1.fea);\n");
+    write(QStringLiteral("last.fea"), "include(rules.fea)");
+
+    const QString main = folder.filePath(QStringLiteral("main.fea"));
+    const TOtlfdCompileRun included = CompileFea(font.font, QStringLiteral("include(rules.fea);"), main);
+    ASSERT_EQ(included.status, csSucceeded) << included.log.Text();
+    EXPECT_EQ(FeatureMappings(*included.set, font.font, "DFLT", "dflt", "liga"), QStringLiteral("a>b"));
+
+    const TOtlfdCompileRun unterminated = CompileFea(font.font, QStringLiteral("include(rules.fea)"), main);
+    EXPECT_EQ(unterminated.status, csSucceeded) << unterminated.log.Text();
+    EXPECT_TRUE(unterminated.log.lines.join(u'\n').contains(QLatin1String("must end with")));
+
+    const QString self = QFileInfo(folder.filePath(QStringLiteral("self.fea"))).absoluteFilePath();
+    const TOtlfdCompileRun recursive = CompileFea(font.font, QStringLiteral("include(self.fea);"), self);
+    EXPECT_TRUE(recursive.log.Contains(QStringLiteral("[Error] (1: 1): Syntax error: Recursive include of \"%1\"").arg(self)))
+        << recursive.log.Text();
+
+    const TOtlfdCompileRun circle = CompileFea(font.font, QStringLiteral("include(loop1.fea);"), main);
+    EXPECT_EQ(circle.status, csFailed);
+    EXPECT_TRUE(circle.log.lines.join(u'\n').contains(QLatin1String("Recursive include of"))) << circle.log.Text();
+
+    const TOtlfdCompileRun missing = CompileFea(font.font, QStringLiteral("include(nowhere.fea);"), main);
+    EXPECT_TRUE(missing.log.Contains(QStringLiteral("[Error] (1: 1): Syntax error: include file not found: %1")
+                                         .arg(folder.filePath(QStringLiteral("nowhere.fea")))))
+        << missing.log.Text();
+}
+
+TEST(FeaCompileTest, IncludesNestDeeplyOnlySoFar)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    QTemporaryDir folder;
+    for (int i = 0; i < 40; ++i) {
+        QFile file(folder.filePath(QStringLiteral("n%1.fea").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("include(n%1.fea);\n").arg(i + 1).toUtf8());
+    }
+    const TOtlfdCompileRun run =
+        CompileFea(font.font, QStringLiteral("include(n0.fea);"), folder.filePath(QStringLiteral("main.fea")));
+    EXPECT_EQ(run.status, csFailed);
+    EXPECT_TRUE(run.log.lines.join(u'\n').contains(QLatin1String("Include files nested too deeply"))) << run.log.Text();
+}
+
+TEST(FeaCompileTest, SingleLookupRecompiles)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    const TOtlfdCompileRun base =
+        CompileFea(font.font, QStringLiteral("lookup l { sub a by b; } l; feature liga { lookup l; } liga;"));
+    ASSERT_EQ(base.status, csSucceeded) << base.log.Text();
+    font.font.GetFeatureSet().AssignVX14(*base.set);
+    TAbstractFeatureSetLookup *original = font.font.GetFeatureSet().Lookups()[0];
+    struct TCase {
+        const char *source;
+        const char *line;
+        TCompileStatus status;
+    };
+    const TCase cases[] = {
+        {"lookup l { sub c by d; } l;", nullptr, csSucceeded},
+        {"lookup l { sub f i by f_i; } l;", "[Warning] : Lookuptype has changed from \"SingleSubstitution\" to \"Ligature\"",
+         csSucceeded},
+        {"lookup l { sub a by b; } l; lookup m { sub c by d; } m;",
+         "[Error] (1: 29): Syntax error: Only 1 lookup may be defined", csFailed},
+        {"lookup l;", "[Error] (1: 1): Syntax error: lookup reference statement not allowed while editing a single lookup",
+         csFailed},
+        {"feature liga { } liga;", "[Error] (1: 1): Syntax error: \"lookup\" expected but keyword \"feature\" found",
+         csFailed},
+    };
+    for (const TCase &c : cases) {
+        TFEACompiler compiler(&font.font.GetFeatureSet());
+        TMessageLog log;
+        log.Connect(compiler.Output());
+        TAbstractFeatureSetLookup *lookup = nullptr;
+        compiler.CompileLookup(QString::fromUtf8(c.source), lookup, original);
+        EXPECT_EQ(compiler.CompileStatus(), c.status) << c.source << "\n" << log.Text();
+        if (c.line)
+            EXPECT_TRUE(log.Contains(QString::fromUtf8(c.line))) << c.source << "\n" << log.Text();
+        if (lookup)
+            font.font.GetFeatureSet().DeleteLookup(lookup);
+    }
+}
+
+} // namespace
+} // namespace vt::test

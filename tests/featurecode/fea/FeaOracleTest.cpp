@@ -1,0 +1,33 @@
+// Feature files of fontTools' feaLib tests through "vtfont": the token dump
+// against an independent reading of the lexical rules, and the compiled
+// substitutions against what feaLib builds from the same files.
+#include "support/TestPaths.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+QString corpus() { return sourcePath(QStringLiteral("tests/featurecode/fea/corpus")); }
+
+TEST(FeaOracleTest, TokenDumpsFollowTheLexicalRules)
+{
+    QStringList arguments{QStringLiteral("check"), vtfontPath()};
+    for (const QString &name : QDir(corpus()).entryList({QStringLiteral("*.fea")}, QDir::Files, QDir::Name))
+        arguments << QDir(corpus()).filePath(name);
+    ASSERT_GT(arguments.size(), 10);
+    const QByteArray report = runOracle(QStringLiteral("fea_tokens.py"), arguments);
+    EXPECT_FALSE(report.contains("expected")) << report.toStdString();
+}
+
+TEST(FeaOracleTest, SubstitutionsAgreeWithFeaLib)
+{
+    const QByteArray report = runOracle(QStringLiteral("fea_check.py"), {QStringLiteral("check"), vtfontPath(), corpus()});
+    EXPECT_TRUE(report.contains("SingleSubstSubtable: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("spec5d1: ok")) << report.toStdString();
+}
+
+} // namespace
+} // namespace vt::test

@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Oracle of "vtfont fea-compile" on feature files: each case of fontTools'
+feaLib builder tests is compiled by feaLib and by vtfont into the same
+fontBuilder font (glyph order from the corpus's glyphorder.txt), and what
+the substitution lookups do is compared.
+
+  check VTFONT CORPUS [CASE...]   compiles the cases (all .fea files of
+                                   CORPUS without CASE) and prints one line
+                                   per case: "ok", "skip <reason>" or the
+                                   first difference; exit 1 on a difference
+  font OUT CORPUS                  writes the base font
+
+Compared per script and language system: the feature tags in order, and per
+feature its lookups in order, each as its lookup type (single, multiple,
+alternate and ligature substitutions alike count as one kind, since a
+lookup of single substitutions may be written as either), its low flag bits,
+its mark filtering set's glyphs and its mappings (a glyph's first mapping
+in subtable order wins); then hb-shape shapes a sample text on both fonts
+with every feature on. A case vtfont refuses with "Not built yet" is
+skipped; the cases the feature compiler deliberately reads otherwise are
+skipped by name below.
+"""
+import os
+import string
+import subprocess
+import sys
+import tempfile
+
+from fontTools.feaLib.builder import addOpenTypeFeatures
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+
+# Cases whose reading differs from Debian's feaLib on purpose.
+DELIBERATE = {
+    "empty_filter_sets_and_mark_classes": "an empty mark filtering set is refused (\"Class cannot be empty\")",
+    "bug1307": "every language of a script that includes defaults also receives the script's dflt lookups",
+    "bug2276": "an aalt block collects only from features listed before their lookups are made",
+    "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
+                               "corpus's own table has it (Debian's feaLib predates that)",
+}
+
+
+def glyph_order(corpus):
+    with open(os.path.join(corpus, "glyphorder.txt")) as f:
+        return [line.strip() for line in f if line.strip()]
+
+
+def write_base_font(path, corpus):
+    names = glyph_order(corpus)
+    builder = FontBuilder(1000, isTTF=True)
+    builder.setupGlyphOrder(names)
+    builder.setupCharacterMap({ord(n): n for n in names if len(n) == 1 and n.isalpha()})
+    builder.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})
+    builder.setupHorizontalMetrics({n: (500, 0) for n in names})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupOS2()
+    builder.setupPost()
+    builder.setupNameTable({"familyName": "FeaOracle", "styleName": "Regular"})
+    builder.save(path)
+
+
+def unwrapped(lookup):
+    kind = lookup.LookupType
+    subtables = list(lookup.SubTable)
+    if kind == 7:
+        subtables = [s.ExtSubTable for s in subtables]
+        kind = subtables[0].LookupType if subtables else 0
+    return kind, subtables
+
+
+def mappings(kind, subtables):
+    """{input tuple: output} with the first subtable's mapping winning."""
+    result = {}
+    for s in subtables:
+        items = []
+        if kind == 1:
+            items = [((g,), (o,)) for g, o in s.mapping.items()]
+        elif kind == 2:
+            items = [((g,), tuple(o)) for g, o in s.mapping.items()]
+        elif kind == 3:
+            items = [((g,), ("alt",) + tuple(o)) for g, o in s.alternates.items()]
+        elif kind == 4:
+            for first, ligatures in s.ligatures.items():
+                items += [((first,) + tuple(l.Component), (l.LigGlyph,)) for l in ligatures]
+        for key, value in items:
+            result.setdefault(key, value)
+    # Identity singles do nothing.
+    return {k: v for k, v in result.items() if not (len(k) == 1 and v == k)}
+
+
+def describe_lookup(font, index):
+    gsub = font["GSUB"].table
+    lookup = gsub.LookupList.Lookup[index]
+    kind, subtables = unwrapped(lookup)
+    filter_glyphs = ()
+    if lookup.LookupFlag & 0x10:
+        sets = font["GDEF"].table.MarkGlyphSetsDef.Coverage
+        filter_glyphs = tuple(sorted(sets[lookup.MarkFilteringSet].glyphs))
+    family = "simple" if kind in (1, 2, 3, 4) else kind
+    return (family, lookup.LookupFlag & 0x1F, filter_glyphs, tuple(sorted(mappings(kind, subtables).items())))
+
+
+def flatten(font):
+    """{(script, language): [(feature tag, [lookup descriptions])]}"""
+    if "GSUB" not in font:
+        return {}
+    gsub = font["GSUB"].table
+    features = gsub.FeatureList.FeatureRecord if gsub.FeatureList else []
+    result = {}
+    for script in (gsub.ScriptList.ScriptRecord if gsub.ScriptList else []):
+        systems = []
+        if script.Script.DefaultLangSys:
+            systems.append(("dflt", script.Script.DefaultLangSys))
+        systems += [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
+        for tag, system in systems:
+            entries = []
+            for i in system.FeatureIndex:
+                record = features[i]
+                lookups = [describe_lookup(font, l) for l in sorted(record.Feature.LookupListIndex)]
+                entries.append((record.FeatureTag, lookups))
+            result[(script.ScriptTag, tag)] = sorted(entries, key=lambda e: e[0])
+    return result
+
+
+def first_difference(expected, actual):
+    for key in sorted(set(expected) | set(actual)):
+        if key not in actual:
+            return "missing language system %s/%s" % key
+        if key not in expected:
+            return "extra language system %s/%s" % key
+        if expected[key] != actual[key]:
+            for e, a in zip(expected[key], actual[key]):
+                if e[0] == a[0] and e != a:
+                    return "%s/%s feature %s: expected %s, got %s" % (key[0], key[1], e[0], e[1], a[1])
+            return "%s/%s: expected features %s, got %s" % (key + ([e[0] for e in expected[key]],
+                                                                  [a[0] for a in actual[key]]))
+    return None
+
+
+SAMPLE_TEXT = string.ascii_lowercase + " " + string.ascii_uppercase + " fi ffi ffl"
+
+
+def feature_tags(font):
+    if "GSUB" not in font or not font["GSUB"].table.FeatureList:
+        return []
+    return sorted({r.FeatureTag for r in font["GSUB"].table.FeatureList.FeatureRecord})
+
+
+def shaped(path, tags):
+    """hb-shape's glyph names for the sample text with every feature on."""
+    features = ",".join(tags) or "-liga"
+    run = subprocess.run(["hb-shape", "--no-positions", "--no-clusters", "--features=" + features, path,
+                          SAMPLE_TEXT], capture_output=True, text=True, check=True)
+    return run.stdout.strip()
+
+
+def check(vtfont, corpus, cases):
+    failed = False
+    with tempfile.TemporaryDirectory() as work:
+        base = os.path.join(work, "base.ttf")
+        write_base_font(base, corpus)
+        for case in cases:
+            source = os.path.join(corpus, case + ".fea")
+            if case in DELIBERATE:
+                print("%s: skip %s" % (case, DELIBERATE[case]))
+                continue
+            ours = os.path.join(work, case + ".ttf")
+            run = subprocess.run([vtfont, "fea-compile", base, source, ours], capture_output=True, text=True)
+            if "Not built yet" in run.stdout:
+                print("%s: skip not built yet" % case)
+                continue
+            if run.returncode != 0:
+                print("%s: vtfont failed: %s" % (case, (run.stdout + run.stderr).strip().splitlines()[-3:]))
+                failed = True
+                continue
+            theirs = TTFont(base)
+            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GDEF"])
+            theirs_path = os.path.join(work, case + ".fealib.ttf")
+            theirs.save(theirs_path)
+            difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
+            tags = feature_tags(theirs)
+            if difference is None and shaped(theirs_path, tags) != shaped(ours, tags):
+                difference = "hb-shape differs: %s vs %s" % (shaped(theirs_path, tags), shaped(ours, tags))
+            print("%s: %s" % (case, difference or "ok"))
+            failed = failed or difference is not None
+    return 1 if failed else 0
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[0] == "check":
+        cases = argv[3:] or sorted(f[:-4] for f in os.listdir(argv[2]) if f.endswith(".fea"))
+        return check(argv[1], argv[2], cases)
+    if len(argv) == 3 and argv[0] == "font":
+        write_base_font(argv[1], argv[2])
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
