@@ -87,9 +87,6 @@ public:
     virtual void ReplaceLookup(TAbstractFeatureSetLookup *, TAbstractFeatureSetLookup *) {}
     // Stored lookup indexes into lookups of aLookups, or of the set's list when nil.
     virtual void ResolveLookupReferences(const TFeatureSetLookupList *) {}
-    // A subtable whose binary form would overflow its offsets inserts the
-    // rest as new subtables right after itself.
-    virtual void SplitForSave() {}
     virtual void MoveCodepoints() {}
     virtual void SaveToUndoStreamMasters(QIODevice &) const {}
     virtual void LoadFromUndoStreamMasters(QIODevice &) {}

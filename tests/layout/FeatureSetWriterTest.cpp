@@ -215,12 +215,12 @@ TEST(FeatureSetWriter, LookupsPastSixtyFourKilobytesBecomeExtensionLookupsLarges
 TEST(FeatureSetWriter, AnExtensionLookupTooLargeForSharedDataGivesEachSubtableItsOwn)
 {
     Writer w;
-    // Three subtables of 24006 bytes: a coverage shared behind the last one
-    // would be out of reach of the first.
+    // Five subtables of 14006 bytes, each small enough to stay whole: a
+    // coverage shared behind the last one would be out of reach of the first.
     TAbstractFeatureSetLookup *lookup = w.set.AddLookup(11);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 5; ++k) {
         auto *sub = static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable());
-        for (int i = 0; i < 12000; ++i) {
+        for (int i = 0; i < 7000; ++i) {
             auto item = std::make_unique<TGSUBSimpleItem>(&w.set);
             item->Input().Add(w.set.GlyphClasses().ForceByGlyphId(100 + i));
             item->Output().Add(w.set.GlyphClasses().ForceByGlyphId(101 + i + (i + k) % 3));
@@ -231,13 +231,13 @@ TEST(FeatureSetWriter, AnExtensionLookupTooLargeForSharedDataGivesEachSubtableIt
     const QByteArray table = WriteTable(w.set);
     const qint64 lookupTable = LookupOffsets(table)[0];
     ASSERT_EQ(U16(table, lookupTable), 7);
-    ASSERT_EQ(U16(table, lookupTable + 4), 3);
-    for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(U16(table, lookupTable + 4), 5);
+    for (int k = 0; k < 5; ++k) {
         const qint64 record = lookupTable + U16(table, lookupTable + 6 + 2 * k);
         const qint64 subtable = record + U32(table, record + 4);
         EXPECT_EQ(U16(table, subtable), 2);
-        EXPECT_EQ(U16(table, subtable + 2), 6 + 2 * 12000); // its coverage right behind it
-        EXPECT_EQ(table.mid(subtable + 6 + 2 * 12000, 10).toHex(), "0002000100642f430000"); // 100 .. 12099
+        EXPECT_EQ(U16(table, subtable + 2), 6 + 2 * 7000); // its coverage right behind it
+        EXPECT_EQ(table.mid(subtable + 6 + 2 * 7000, 10).toHex(), "0002000100641bbb0000"); // 100 .. 7099
     }
 }
 

@@ -36,6 +36,11 @@ DELIBERATE = {
     "empty_filter_sets_and_mark_classes": "an empty mark filtering set is refused (\"Class cannot be empty\")",
     "bug1307": "every language of a script that includes defaults also receives the script's dflt lookups",
     "bug2276": "an aalt block collects only from features listed before their lookups are made",
+    "aalt_chain_contextual_subst": "an aalt block collects only from features listed before their lookups are made",
+    "AlternateChained": "a contextual rule substitutes with \"by\" or a named lookup; \"from\" is refused",
+    "GSUB_6": "a contextual rule substitutes with \"by\" or a named lookup; \"from\" is refused",
+    "contextual_merge_alternate": "a contextual rule substitutes with \"by\" or a named lookup; \"from\" is refused",
+    "GSUB_8": "a reverse chaining rule needs a marked glyph",
     "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
                                "corpus's own table has it (Debian's feaLib predates that)",
 }
@@ -89,7 +94,93 @@ def mappings(kind, subtables):
     return {k: v for k, v in result.items() if not (len(k) == 1 and v == k)}
 
 
-def describe_lookup(font, index):
+def class_sets(class_def, font, coverage=None):
+    """Class number -> frozenset of glyphs; class 0 holds every glyph of no other class."""
+    classes = {}
+    for glyph, number in (class_def.classDefs if class_def else {}).items():
+        classes.setdefault(number, set()).add(glyph)
+    assigned = set().union(*classes.values()) if classes else set()
+    classes[0] = set(font.getGlyphOrder()) - assigned
+    if coverage is not None:
+        classes = {k: v & set(coverage) for k, v in classes.items()}
+    return {k: frozenset(v) for k, v in classes.items()}
+
+
+def context_rules(font, kind, subtables, depth):
+    """Each rule as (backtrack, input, lookahead, records): glyph sets per
+    position (backtrack nearest first) and (sequence index, nested lookup)."""
+    rules = []
+    chained = kind == 6
+
+    def records(rec_list, inp):
+        """What each record does at its position: a nested substitution
+        lookup counts only with the mappings of the glyphs there (lookups
+        shared by several rules hold the others' mappings too)."""
+        result = []
+        for r in rec_list:
+            nested = describe_lookup(font, r.LookupListIndex, depth + 1)
+            if nested[0] == "simple" and r.SequenceIndex < len(inp):
+                here = inp[r.SequenceIndex]
+                nested = nested[:3] + (tuple(m for m in nested[3] if m[0][0] in here),)
+            result.append((r.SequenceIndex, nested))
+        return tuple(sorted(result))
+
+    for s in subtables:
+        fmt = s.Format
+        if fmt == 1:
+            sets = s.ChainSubRuleSet if chained else s.SubRuleSet
+            for first, rule_set in zip(s.Coverage.glyphs, sets):
+                for r in (rule_set.ChainSubRule if chained else rule_set.SubRule) if rule_set else []:
+                    back = tuple(frozenset([g]) for g in (r.Backtrack if chained else []))
+                    inp = (frozenset([first]),) + tuple(frozenset([g]) for g in r.Input)
+                    ahead = tuple(frozenset([g]) for g in (r.LookAhead if chained else []))
+                    rules.append((back, inp, ahead, records(r.SubstLookupRecord, inp)))
+        elif fmt == 2:
+            input_classes = class_sets(s.InputClassDef, font)
+            first_classes = class_sets(s.InputClassDef, font, s.Coverage.glyphs)
+            back_classes = class_sets(s.BacktrackClassDef, font) if chained else {}
+            ahead_classes = class_sets(s.LookAheadClassDef, font) if chained else {}
+            sets = s.ChainSubClassSet if chained else s.SubClassSet
+            for number, rule_set in enumerate(sets):
+                for r in (rule_set.ChainSubClassRule if chained else rule_set.SubClassRule) if rule_set else []:
+                    back = tuple(back_classes.get(c, frozenset()) for c in (r.Backtrack if chained else []))
+                    inp = (first_classes.get(number, frozenset()),) + tuple(input_classes.get(c, frozenset()) for c in (r.Input if chained else r.Class))
+                    ahead = tuple(ahead_classes.get(c, frozenset()) for c in (r.LookAhead if chained else []))
+                    rules.append((back, inp, ahead, records(r.SubstLookupRecord, inp)))
+        elif fmt == 3:
+            back = tuple(frozenset(c.glyphs) for c in (s.BacktrackCoverage if chained else []))
+            inp = tuple(frozenset(c.glyphs) for c in (s.InputCoverage if chained else s.Coverage))
+            ahead = tuple(frozenset(c.glyphs) for c in (s.LookAheadCoverage if chained else []))
+            rules.append((back, inp, ahead, records(s.SubstLookupRecord, inp)))
+    return tuple(sorted(split_first_input(rules), key=repr))
+
+
+def split_first_input(rules):
+    """One rule per glyph of the first input position, so that a class rule
+    and the same rule written glyph by glyph compare equal."""
+    result = []
+    for back, inp, ahead, recs in rules:
+        for glyph in sorted(inp[0]) if inp else [None]:
+            first = (frozenset([glyph]),) + inp[1:] if inp else inp
+            kept = []
+            for index, nested in recs:
+                if index == 0 and nested[0] == "simple":
+                    nested = nested[:3] + (tuple(m for m in nested[3] if m[0][0] == glyph),)
+                kept.append((index, nested))
+            result.append((back, first, ahead, tuple(kept)))
+    return result
+
+
+def reverse_rules(subtables):
+    rules = []
+    for s in subtables:
+        back = tuple(frozenset(c.glyphs) for c in s.BacktrackCoverage)
+        ahead = tuple(frozenset(c.glyphs) for c in s.LookAheadCoverage)
+        rules.append((back, ahead, tuple(zip(s.Coverage.glyphs, s.Substitute))))
+    return tuple(sorted(rules, key=repr))
+
+
+def describe_lookup(font, index, depth=0):
     gsub = font["GSUB"].table
     lookup = gsub.LookupList.Lookup[index]
     kind, subtables = unwrapped(lookup)
@@ -97,8 +188,13 @@ def describe_lookup(font, index):
     if lookup.LookupFlag & 0x10:
         sets = font["GDEF"].table.MarkGlyphSetsDef.Coverage
         filter_glyphs = tuple(sorted(sets[lookup.MarkFilteringSet].glyphs))
-    family = "simple" if kind in (1, 2, 3, 4) else kind
-    return (family, lookup.LookupFlag & 0x1F, filter_glyphs, tuple(sorted(mappings(kind, subtables).items())))
+    if kind in (1, 2, 3, 4):
+        return ("simple", lookup.LookupFlag & 0x1F, filter_glyphs, tuple(sorted(mappings(kind, subtables).items())))
+    if kind in (5, 6) and depth < 8:
+        return ("context", lookup.LookupFlag & 0x1F, filter_glyphs, context_rules(font, kind, subtables, depth))
+    if kind == 8:
+        return ("reverse", lookup.LookupFlag & 0x1F, filter_glyphs, reverse_rules(subtables))
+    return (kind, lookup.LookupFlag & 0x1F, filter_glyphs)
 
 
 def flatten(font):
@@ -125,6 +221,10 @@ def flatten(font):
 
 def first_difference(expected, actual):
     for key in sorted(set(expected) | set(actual)):
+        # The writer leaves out a language system equal to its script's default.
+        if key not in actual and expected.get(key) == expected.get((key[0], "dflt")) \
+                and (key[0], "dflt") in actual:
+            continue
         if key not in actual:
             return "missing language system %s/%s" % key
         if key not in expected:

@@ -25,6 +25,14 @@ public:
         fLookupItemType = sitInvalid;
     }
     bool Available() const { return fLookup != nullptr; }
+    // Drops the last subtable; the one before it becomes current.
+    void DeleteLastSub()
+    {
+        if (!fLookup || fLookup->SubTables().IsEmpty())
+            return;
+        fLookup->SubTables().Delete(fLookup->SubTables().Count() - 1);
+        fLookupSub = fLookup->SubTables().IsEmpty() ? nullptr : fLookup->SubTables()[fLookup->SubTables().Count() - 1];
+    }
     bool InContext() const { return fInContext; }
     TAbstractGSUBSimpleLookupSub *LookupSimple() const
     {

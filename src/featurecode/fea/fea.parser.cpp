@@ -330,19 +330,19 @@ void TFEAParser::ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag)
             case kwsub:
             case kwsubstitute: ParseSubstitution(); break;
             case kwsubtable: ParseSubtable(); break;
+            case kwignore: ParseIgnore(); break;
+            case kwreversesub:
+            case kwrsub: ParseReverseSubstitution(); break;
             case kwparameters:
                 Errors().RaiseSyntaxError(
                     token, QStringLiteral("The parameters statement is only supported in the optical size feature (size)"));
             case kwanchorDef:
             case kwenum:
             case kwenumerate:
-            case kwignore:
             case kwlocationDef:
             case kwmarkClass:
             case kwpos:
             case kwposition:
-            case kwreversesub:
-            case kwrsub:
             case kwvalueRecordDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }

@@ -358,13 +358,15 @@ void TFEAParser::ParseSubstitution()
     auto entry = std::make_unique<TGSUBSimpleItem>(FeatureSet());
     const bool inputComplete = ReadSequence(entry->Input(), true);
     TFEAToken *token = CurrentToken();
-    if (token->IsType(ttContextual))
-        RaiseNotBuilt(keyword);
+    if (token->IsType(ttContextual)) {
+        ParseContextSubstitution(keyword, entry->Input(), inputComplete);
+        return;
+    }
     if (token->IsKeyword(kwby)) {
         fWalker.NextCheckEOF();
         const bool outputComplete = ReadSequence(entry->Output(), true);
         if (inputComplete && outputComplete)
-            AddSubstitutionEntry(keyword, std::move(entry));
+            AddSubstitutionEntry(fActiveLookup, keyword, std::move(entry));
         fWalker.CheckPivotType(ttSemicolon);
         return;
     }
@@ -381,7 +383,7 @@ void TFEAParser::ParseSubstitution()
                     entry->Output().Add(FeatureSet()->GlyphClasses().ForceByGlyphId(glyph));
             fWalker.NextCheckEOF();
             if (resolved)
-                AddSubstitutionEntry(keyword, std::move(entry));
+                AddSubstitutionEntry(fActiveLookup, keyword, std::move(entry));
         }
         fWalker.CheckPivotType(ttSemicolon);
         return;
@@ -389,29 +391,32 @@ void TFEAParser::ParseSubstitution()
     Errors().RaiseUnExpectError(*token);
 }
 
-void TFEAParser::AddSubstitutionEntry(TFEAToken *aToken, std::unique_ptr<TGSUBSimpleItem> aEntry)
+bool TFEAParser::AddSubstitutionEntry(TActiveLookupData &aData, TFEAToken *aToken,
+                                      std::unique_ptr<TGSUBSimpleItem> aEntry)
 {
     const TGSUBSimpleItemType kind = aEntry->ItemType();
     if (kind == sitInvalid)
         Errors().RaiseSyntaxError(aToken, QStringLiteral("Invalid ligature rule replacement"));
-    if (fActiveLookup.LookupSimple() && dynamic_cast<TCompilerLookup *>(fActiveLookup.fLookup)) {
-        if (fActiveLookup.fLookupToken) {
-            if (!KindsShareBlockLookup(fActiveLookup.fLookupItemType, kind))
+    const bool simpleCurrent = aData.LookupSimple() && dynamic_cast<TCompilerLookup *>(aData.fLookup);
+    if (simpleCurrent) {
+        if (aData.fLookupToken) {
+            if (!KindsShareBlockLookup(aData.fLookupItemType, kind))
                 Errors().RaiseSyntaxError(aToken, QStringLiteral("Lookup type different from previous rules in this "
                                                                  "lookup block"));
-        } else if (!KindsShareImplicitLookup(fActiveLookup.fLookupItemType, kind)) {
-            fActiveLookup.fLookup = nullptr;
-            fActiveLookup.fLookupSub = nullptr;
+        } else if (!KindsShareImplicitLookup(aData.fLookupItemType, kind)) {
+            aData.fLookup = nullptr;
+            aData.fLookupSub = nullptr;
         }
     }
-    if (!fActiveLookup.LookupSimple() || !dynamic_cast<TCompilerLookup *>(fActiveLookup.fLookup)) {
-        CreateLookup(fActiveLookup, std::make_unique<TCompilerLookup>(FeatureSet(), cltSimpleGSUB));
-        fActiveLookup.fLookupItemType = kind;
+    if (!aData.LookupSimple() || !dynamic_cast<TCompilerLookup *>(aData.fLookup)) {
+        CreateLookup(aData, std::make_unique<TCompilerLookup>(FeatureSet(), cltSimpleGSUB));
+        aData.fLookupItemType = kind;
     }
-    TAbstractGSUBSimpleLookupSub &subTable = *fActiveLookup.LookupSimple();
+    TAbstractGSUBSimpleLookupSub &subTable = *aData.LookupSimple();
     if (CheckSubstitutionItem(aToken, subTable, false, *aEntry))
-        return;
+        return false;
     subTable.Items().Add(std::move(aEntry));
+    return true;
 }
 
 // --- aalt -----------------------------------------------------------------

@@ -107,7 +107,24 @@ private:
     bool ReadSequence(TGlyphClassReferenceList &aList, bool aDuplicatesAllowed, int *aElements = nullptr);
     void ParseClassDefinition();
     void ParseSubstitution();
-    void AddSubstitutionEntry(TFEAToken *aToken, std::unique_ptr<TGSUBSimpleItem> aEntry);
+    // Appends the entry to aData's simple substitution subtable, making one
+    // when the current one cannot take its kind; false when the entry
+    // checks dropped it.
+    bool AddSubstitutionEntry(TActiveLookupData &aData, TFEAToken *aToken, std::unique_ptr<TGSUBSimpleItem> aEntry);
+
+    // contextual, chaining, reverse chaining and ignore rules
+    std::unique_ptr<TContextRule> StartContextRule(const TGlyphClassReferenceList &aPrefix);
+    void AddContextRule(std::unique_ptr<TContextRule> aRule, TLookupContextType aKind);
+    void ParseContextSubstitution(TFEAToken *aKeyword, const TGlyphClassReferenceList &aPrefix, bool aComplete);
+    void ParseIgnore();
+    void ParseReverseSubstitution();
+    // The helper lookup that holds the entry afterwards.
+    TAbstractFeatureSetLookup *AddInlineSubstitution(TFEAToken *aToken, std::unique_ptr<TGSUBSimpleItem> aEntry);
+    int HasSimpleInputConflict(const TGSUBSimpleItem &aEntry) const;
+    // A GSUB lookup or a placeholder that will become one.
+    static bool IsGSUBBased(const TAbstractFeatureSetLookup &aLookup);
+    static bool IsGPOSBased(const TAbstractFeatureSetLookup &aLookup);
+    TAbstractFeatureSetLookup *ReadContextLookupReference(bool aGSUB);
     void MarkClassReferenced(TGlyphClass *aClass, TFEAToken *aToken);
 
     // aalt

@@ -177,6 +177,9 @@ void TFEAParser::ParseLookupBlockBody(bool aInFeature)
             case kwsub:
             case kwsubstitute: ParseSubstitution(); break;
             case kwsubtable: ParseSubtable(); break;
+            case kwignore: ParseIgnore(); break;
+            case kwreversesub:
+            case kwrsub: ParseReverseSubstitution(); break;
             case kwlanguage:
                 if (!aInFeature)
                     Errors().RaiseSyntaxError(
@@ -196,13 +199,10 @@ void TFEAParser::ParseLookupBlockBody(bool aInFeature)
             case kwanchorDef:
             case kwenum:
             case kwenumerate:
-            case kwignore:
             case kwlocationDef:
             case kwmarkClass:
             case kwpos:
             case kwposition:
-            case kwreversesub:
-            case kwrsub:
             case kwvalueRecordDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }

@@ -88,6 +88,20 @@ TEST(FeaCompileTest, MessagesAtTheirPositions)
          "[Error] (1: 24): Syntax error: Can not include aalt feature to itself; all single and alternate "
          "substitutions will be added",
          csFailed},
+        {"feature calt { sub a' lookup x; } calt;", "[Error] (1: 30): Syntax error: lookup \"x\" is not declared",
+         csFailed},
+        {"lookup l { sub a by b; } l; feature calt { sub a' lookup l b' by c; } calt;",
+         "[Error] (1: 63): Syntax error: Mixing reference named lookups with in-line is not allowed", csFailed},
+        {"feature calt { sub a' b'; } calt;", "[Error] (1: 25): Syntax error: Missing contextual statements", csFailed},
+        {"feature calt { rsub a b by c; } calt;",
+         "[Error] (1: 25): Syntax error: \"<contextual>\" expected but keyword \"by\" found", csFailed},
+        {"feature calt { rsub a' lookup x; } calt;",
+         "[Error] (1: 24): Syntax error: Reverse chaining single substitution does not support reference to a named "
+         "lookup",
+         csFailed},
+        {"feature calt { ignore sub a b'; sub b by c; } calt;", nullptr, csSucceeded},
+        {"feature calt { ignore foo a'; } calt;", "[Error] (1: 23): Syntax error: \"keyword\" expected but \"foo\" found",
+         csFailed},
         {"", nullptr, csSucceeded},
         {"# only a comment\n", nullptr, csSucceeded},
     };
@@ -108,7 +122,8 @@ TEST(FeaCompileTest, RulesFindTheirLookups)
         const char *source;
         const char *kinds;
     };
-    // Lookup kinds 11 single, 12 multiple, 13 alternate, 14 ligature.
+    // Lookup kinds 11 single, 12 multiple, 13 alternate, 14 ligature, 15
+    // chained context, 17 reverse chaining.
     const TCase cases[] = {
         // Outside a lookup block a ligature rule opens a second lookup.
         {"feature liga { sub a by b; sub f i by f_i; } liga;", "11 14"},
@@ -121,6 +136,11 @@ TEST(FeaCompileTest, RulesFindTheirLookups)
         // A block whose rules need two kinds yields two lookups of its name.
         {"lookup l { sub a from [b c]; } l; feature salt { lookup l; } salt;", "13"},
         {"feature liga { sub a by NULL; } liga;", "12"},
+        // Inline substitutions of contextual rules go to helper lookups:
+        // a second, different substitution of a glyph needs another one.
+        {"feature calt { sub x a' by b; sub y a' by c; sub z a' by b; } calt;", "11 15 11 11"},
+        {"feature calt { sub x a' b' by f_i; } calt;", "14 15"},
+        {"feature calt { rsub x a' by b; rsub x a' by b; } calt;", "17 11"},
     };
     for (const TCase &c : cases) {
         const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));
@@ -265,6 +285,10 @@ TEST(FeaCompileTest, SingleLookupRecompiles)
         {"lookup l;", "[Error] (1: 1): Syntax error: lookup reference statement not allowed while editing a single lookup",
          csFailed},
         {"feature liga { } liga;", "[Error] (1: 1): Syntax error: \"lookup\" expected but keyword \"feature\" found",
+         csFailed},
+        {"lookup l { rsub a' by b; } l;",
+         "[Error] (1: 12): Syntax error: Can not compile reverse chaining single substitution while editing a single "
+         "lookup",
          csFailed},
     };
     for (const TCase &c : cases) {
