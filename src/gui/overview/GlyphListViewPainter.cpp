@@ -301,21 +301,27 @@ void TGlyphListViewPainter::drawCaptionStrip(QPainter &aCanvas, const TGlyphList
     QString caption = QStringLiteral("<empty>");
     if (OnGetText)
         OnGetText(&aItem, caption);
-    const TGlyphExportOptions exports = glyph.fExportOptions;
-    if (!exports.Contains(eoAll)) {
-        if (exports.Contains(eoDesktop))
-            caption = QStringLiteral("(d) ") + caption;
-        if (exports.Contains(eoWeb))
-            caption = QStringLiteral("(w) ") + caption;
-        if (exports.Contains(eoNone))
-            caption = QStringLiteral("(x) ") + caption;
-    }
+    caption = CaptionWithExportPrefixes(caption, glyph.fExportOptions);
     const QFont font = captionFont();
     const QRect textRect = strip.adjusted(2, 1, -2, 0);
     aCanvas.setFont(font);
     aCanvas.setPen(text);
     aCanvas.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetrics(font).elidedText(caption, Qt::ElideRight, textRect.width()));
+}
+
+QString TGlyphListViewPainter::CaptionWithExportPrefixes(const QString &aCaption, TGlyphExportOptions aOptions)
+{
+    if (aOptions.Contains(eoAll))
+        return aCaption;
+    QString caption = aCaption;
+    if (aOptions.Contains(eoDesktop))
+        caption = QStringLiteral("(d) ") + caption;
+    if (aOptions.Contains(eoWeb))
+        caption = QStringLiteral("(w) ") + caption;
+    if (aOptions.Contains(eoNone))
+        caption = QStringLiteral("(x) ") + caption;
+    return caption;
 }
 
 void TGlyphListViewPainter::drawTagStrip(QPainter &aCanvas, const QRect &aRect, TAlphaColor aGlyphTagColor)

@@ -10,6 +10,7 @@
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 #include "sfnt/FontOptions.h"
 
 #include <QColor>
@@ -42,6 +43,10 @@ public:
     static constexpr TColor kSampleSelectedColor = 0xC0C0C0;
 
     explicit TGlyphListViewPainter(TGlyphListView *aListView);
+
+    // "(x) ", "(w) " and "(d) " in front of a caption for a glyph that does
+    // not go to every export: not at all, to web fonts, to desktop fonts.
+    static QString CaptionWithExportPrefixes(const QString &aCaption, TGlyphExportOptions aOptions);
 
     // The caption strip's height, measured once until invalidated.
     int GetCaptionHeight();
