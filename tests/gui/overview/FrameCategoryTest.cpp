@@ -4,7 +4,9 @@
 #include "document/DocumentTestData.h"
 #include "gui/shell/ApplicationSettings.h"
 
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStandardItemModel>
 
 using namespace vt;
@@ -176,4 +178,26 @@ TEST_F(CategoryPanels, ThePopupIsEnabledAsTheOverviewAnswers)
     fPanel.CompleteCategoryItem().trigger();
     fPanel.AddCharactersItem().trigger();
     EXPECT_EQ(clicks, (QList<TCategoryPopupAction>{cpaCompleteCategory, cpaAddCharacters}));
+}
+
+TEST_F(CategoryPanels, DroppedFontFilesAreHandedOn)
+{
+    fPanel.Initialize();
+    fPanel.RecalculateCategories(fFont, true);
+    QStringList received;
+    fPanel.DragFontFiles = [&received](QObject *, const QStringList &aFiles) { received = aFiles; };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.otf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.ttf"))});
+    QDragEnterEvent enter(QPoint(20, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fPanel.Tree().viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fPanel.Tree().viewport(), &drop);
+    EXPECT_EQ(received, (QStringList{"/tmp/a.otf", "/tmp/b.ttf"}));
+
+    QMimeData text;
+    text.setText(QStringLiteral("no files"));
+    QDragEnterEvent other(QPoint(20, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fPanel.Tree().viewport(), &other);
+    EXPECT_FALSE(other.isAccepted());
 }
