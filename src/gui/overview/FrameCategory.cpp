@@ -30,6 +30,7 @@ constexpr int kCategoryRole = Qt::UserRole + 1;
 constexpr int kFirstCategoryImage = 159;
 constexpr int kNoCategoryImage = 199;
 constexpr int kIndent = 18;
+constexpr int kOuterMargin = 3;
 
 bool needsQuotes(const QString &aName)
 {
@@ -166,6 +167,8 @@ TCategoryTreeView::TCategoryTreeView(TFrameCategory &aFrame) : QTreeView(&aFrame
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    // The compact layout: three pixels around the nodes.
+    setViewportMargins(kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin);
 }
 
 void TCategoryTreeView::dragEnterEvent(QDragEnterEvent *aEvent)

@@ -178,8 +178,13 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
         area.setBottom(area.bottom() - GetCaptionHeight());
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    if (fPaintBitmap.size() != area.size())
-        fPaintBitmap = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // The glyph is drawn in device pixels, so that cells stay sharp on dense screens.
+    const qreal ratio = fListView->devicePixelRatioF();
+    const QSize device(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+    if (fPaintBitmap.size() != device || fPaintBitmap.devicePixelRatio() != ratio) {
+        fPaintBitmap = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        fPaintBitmap.setDevicePixelRatio(ratio);
+    }
 
     const TAlphaColor background = backgroundColor(aItem, aState);
     aGlyphTagColor = glyph.TagObject().Available() ? glyph.TagObject().TagColor() : 0;
@@ -240,15 +245,16 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
 
     TOutlinePositionScaleTransformData transform;
     transform.Layer = layer->BaseLayer();
-    transform.Origin = QPointF(float(originX), float(originY));
-    transform.Scale = scale;
+    transform.Origin = QPointF(float(originX * ratio), float(originY * ratio));
+    transform.Scale = scale * ratio;
     layer->DrawAlpha(fPaintBitmap, options, transform);
     if (sampleNeeded && fListView->ShowSamples())
-        drawSample(aItem, aState, originY);
+        drawSample(aItem, aState, originY, area.size());
     aCanvas.drawImage(area.topLeft(), fPaintBitmap);
 }
 
-void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline)
+void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline,
+                                       const QSize &aSize)
 {
     const TAbstractRowData &data = *TGlyphListView::GetRowData(&aItem);
     int codePoint = data.CodePoint();
@@ -257,7 +263,7 @@ void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellSt
     if (codePoint < 0 || !fSampleRawFont.isValid())
         return;
     QRawFont sample = fSampleRawFont;
-    sample.setPixelSize(std::round(0.7 * fPaintBitmap.height()));
+    sample.setPixelSize(std::round(0.7 * aSize.height()));
     const char32_t character = char32_t(codePoint);
     QList<quint32> indexes = sample.glyphIndexesForString(QString::fromUcs4(&character, 1));
     if (indexes.isEmpty() || indexes.front() == 0)
@@ -271,7 +277,7 @@ void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellSt
     run.setPositions({QPointF(0, 0)});
     QPainter canvas(&fPaintBitmap);
     canvas.setPen(fromColor(aState == TGlyphCellState::gcsSelectedFocused ? kSampleSelectedColor : kSampleColor));
-    canvas.drawGlyphRun(QPointF(fPaintBitmap.width() / 2.0 - advances.front().x() / 2, std::round(aBaseline)), run);
+    canvas.drawGlyphRun(QPointF(aSize.width() / 2.0 - advances.front().x() / 2, std::round(aBaseline)), run);
 }
 
 void TGlyphListViewPainter::drawCaptionStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect,

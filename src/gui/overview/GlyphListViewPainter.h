@@ -68,7 +68,8 @@ private:
     void takeFontValues();
     void drawGlyphImage(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect, TGlyphCellState aState,
                         TAlphaColor &aGlyphTagColor);
-    void drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline);
+    // On the paint bitmap of aSize logical pixels, the baseline aBaseline from its top.
+    void drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline, const QSize &aSize);
     void drawCaptionStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect, TGlyphCellState aState);
     void drawTagStrip(QPainter &aCanvas, const QRect &aRect, TAlphaColor aGlyphTagColor);
     void drawNoteStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect);
