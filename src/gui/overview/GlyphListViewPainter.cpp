@@ -121,8 +121,9 @@ TAlphaColor TGlyphListViewPainter::backgroundColor(const TGlyphListItem &aItem, 
 
 TAlphaColor TGlyphListViewPainter::fillColor(const TGlyphListItem &aItem, TGlyphCellState aState) const
 {
-    if (const auto *colour = dynamic_cast<const TRowColorGlyphData *>(TGlyphListView::GetRowData(&aItem))) {
-        const TPalettesList &palettes = fListView->FontContainer()->Palettes();
+    const auto *colour = dynamic_cast<const TRowColorGlyphData *>(TGlyphListView::GetRowData(&aItem));
+    if (const TFontContainer *font = colour ? colour->GlyphContainer()->fFontContainer : nullptr) {
+        const TPalettesList &palettes = font->Palettes();
         if (fPaletteIndex >= 0 && fPaletteIndex < int(palettes.size()))
             return palettes[size_t(fPaletteIndex)].GetColor(colour->PaletteEntryIndex());
     }
@@ -190,10 +191,14 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
     aGlyphTagColor = glyph.TagObject().Available() ? glyph.TagObject().TagColor() : 0;
     const TAlphaColor glyphTint =
         aGlyphTagColor ? BlendPercent(SetAlpha(aGlyphTagColor, 255), background, kTagTintPercent) : background;
-    const TBaseLayer *listLayer = fListView->LayerInstance().Layer();
-    TFontContainer &font = *fListView->FontContainer();
+    // A list shown before a font was assigned, or a font without masters,
+    // draws the cell's background only.
+    TFontContainer *font = glyph.fFontContainer;
+    const TBaseLayer *layerAt = fListView->LayerInstance().Layer();
+    if (!layerAt && font)
+        layerAt = font->FontMasters().DefaultMaster();
     const std::unique_ptr<TLayerInstance> instance =
-        glyph.Layers().InstanceNeededEx(listLayer ? *listLayer : *font.FontMasters().DefaultMaster());
+        font && layerAt ? glyph.Layers().InstanceNeededEx(*layerAt) : nullptr;
     TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
     if (!layer) {
         fPaintBitmap.fill(QColor::fromRgba(background));
@@ -208,7 +213,7 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
                               (fGlyphDrawMode == gdmMonochrome || !data.HasColor());
 
     TOutlineDrawOptions options;
-    font.InitOutlineDrawOptions(options, fListView->logicalDpiY(), fGlyphDrawMode, fGlyphOutlineMode, fFilledOutlines,
+    font->InitOutlineDrawOptions(options, fListView->logicalDpiY(), fGlyphDrawMode, fGlyphOutlineMode, fFilledOutlines,
                                 false);
     options.OpenContourMode = fOpenContours == ocClose ? ocmClose : fOpenContours == ocExclude ? ocmExclude : ocmOpen;
     options.FillBackground = true;
@@ -218,7 +223,7 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
     options.LayerTagColor = layerTint;
     options.ShowMetrics = true;
     options.AdvanceWidth = int(layer->Metrics().AdvanceWidth());
-    const TSlantData slant = font.SlantData(*layer->BaseLayer());
+    const TSlantData slant = font->SlantData(*layer->BaseLayer());
     options.SlantOffset = slant.SlantOffset;
     options.SlantAngle = slant.SlantAngle;
     options.PaletteIndex = fPaletteIndex;

@@ -152,3 +152,16 @@ TEST_F(GlyphCellPainting, GlyphsWithoutOutlinesShowTheSampleInLightGrey)
     EXPECT_EQ(samplePixels(), 0);
     fView.SetResultSet(nullptr);
 }
+
+TEST_F(GlyphCellPainting, AListWithoutAFontPaintsItsCells)
+{
+    TGlyphListView bare;
+    bare.resize(300, 200);
+    auto set = std::make_unique<TResultSet>(true);
+    new TRow(*set, fFont[36]);
+    new TRow(*set, fFont[37]);
+    bare.SetResultSet(std::move(set));
+    const QImage image = bare.grab().toImage();
+    const QRect cell = bare.GetItemRect(bare.Items()[0]);
+    EXPECT_EQ(QColor(image.pixel(cell.left(), cell.center().y())).rgb(), rgbOf(TGlyphListViewPainter::kGridLineColor));
+}
