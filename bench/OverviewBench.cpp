@@ -2,7 +2,8 @@
 // 65 535 glyphs (tools/oracle/many_glyphs_font.py): each frame moves the
 // grid by a page, or by one wheel step, and paints the whole window. The
 // frame time is held against 16 ms (60 frames a second): within_limit is 1
-// when the slowest frame stays inside it.
+// when the slowest frame stays inside it. worst_cpu_ms is the slowest
+// frame's time on the painting thread, which a busy machine does not stretch.
 #include "PeerScript.h"
 
 #include "document/FontContainer.h"
@@ -19,12 +20,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double kFrameLimitMs = 16.0;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QApplication &application()
 {
@@ -80,14 +89,17 @@ void BM_OverviewScroll(benchmark::State &state)
     int offset = 0;
     double totalMs = 0;
     double worstMs = 0;
+    double worstCpuMs = 0;
     std::vector<double> frames;
     QElapsedTimer clock;
     for (auto _ : state) {
         offset = offset + step > bar.maximum() ? 0 : offset + step;
+        const double cpuStart = threadCpuMs();
         clock.start();
         view.SetVerticalOffset(offset);
         view.viewport()->render(&canvas);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
+        worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpuStart);
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
         worstMs = std::max(worstMs, ms);
@@ -96,6 +108,7 @@ void BM_OverviewScroll(benchmark::State &state)
     std::sort(frames.begin(), frames.end());
     state.counters["frame_ms"] = totalMs / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["worst_ms"] = worstMs;
+    state.counters["worst_cpu_ms"] = worstCpuMs;
     state.counters["cells_per_frame"] = double(view.ColumnCount() * (view.viewport()->height() / view.CellHeight() + 1));
     state.counters["p95_ms"] = frames.empty() ? 0 : frames[frames.size() * 95 / 100];
     state.counters["within_limit"] = worstMs <= kFrameLimitMs ? 1 : 0;
