@@ -424,9 +424,9 @@ void TGlyphListView::SetActiveGroupIndex(int aIndex)
     for (TGlyphListItem *item : fItems)
         setSelectedQuiet(item, item == first);
     EndSelectionChange();
-    fFocusedItem = first;
+    // The header is at the top already: bringing the first cell into view keeps it there.
+    SetFocusedItem(first);
     fAnchorItem = first;
-    viewport()->update();
 }
 
 // --- Sizes and zoom ---

@@ -241,6 +241,30 @@ TEST_F(GlyphListViews, CellsLieInRowsBelowTheirGroupHeader)
     EXPECT_EQ(fView.SelectedCount(), 1);
 }
 
+TEST_F(GlyphListViews, TheActiveGroupScrollsItsHeaderToTheTop)
+{
+    for (int i = 0; i < 200; ++i)
+        add(QStringLiteral("g%1").arg(i), {0x100 + i * 7});
+    auto set = std::make_unique<TResultSet>(true);
+    for (int i = 0; i < fFont.Count(); ++i) {
+        auto *row = new TRow(*set, fFont[i]);
+        row->SetGroupId(i < 100 ? 1 : 2);
+    }
+    set->Groups().Add(1, QStringLiteral("First"));
+    set->Groups().Add(2, QStringLiteral("Second"));
+    fView.SetResultSet(std::move(set));
+    ASSERT_EQ(fView.GroupCount(), 2);
+    TGlyphListItem *focused = nullptr;
+    fView.OnItemFocusChanged = [&focused](TGlyphListView &, TGlyphListItem *aItem) { focused = aItem; };
+    fView.SetActiveGroupIndex(1);
+    const TGlyphListGroup &second = *fView.Group(1);
+    EXPECT_EQ(fView.VerticalOffset(), fView.GetItemRect(second.Item(0)).top() - fView.GroupTopMargin());
+    EXPECT_EQ(focused, second.Item(0));
+    EXPECT_EQ(fView.ActiveGroupIndex(), 1);
+    fView.SetActiveGroupIndex(5);
+    EXPECT_EQ(focused, second.Item(0)) << "an index outside the groups changes nothing";
+}
+
 TEST_F(GlyphListViews, CaptionsFollowTheCaptionTypeOrTheSorting)
 {
     add(QStringLiteral("Aring"), {0xC5});
