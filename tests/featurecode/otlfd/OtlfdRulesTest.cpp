@@ -370,3 +370,60 @@ TEST(OtlfdRulesTest, ContextRules)
 
 } // namespace
 } // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// Every rule kind recompiled as one lookup of the font's set, replacing a
+// lookup of the same kind.
+TEST(OtlfdRulesTest, SingleLookupsOfEveryKind)
+{
+    QStringList names = LatinTestGlyphs();
+    names << QStringLiteral("acute");
+    TNamedGlyphFont font(names);
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+    set.AddLookup(11)->SetName(QStringLiteral("single"));
+    set.AddLookup(1)->SetName(QStringLiteral("move"));
+    struct TCase {
+        const char *source;
+        int kind;
+        const char *message;
+    };
+    const TCase cases[] = {
+        {"lookup x { pos a <10>; }", 1, nullptr},
+        {"lookup x { pos a b <10>; }", 2, nullptr},
+        {"lookup x { mark acute 0 500; pos a mark 250 500; }", 3, nullptr},
+        {"lookup x { mark acute 0 500; pos mark acute mark 0 600; }", 4, nullptr},
+        {"lookup x { mark acute 0 500; pos f_i index 1 mark 100 500; pos f_i index 2 mark 300 500; }", 6, nullptr},
+        {"lookup x { cursive a entry 0 0; cursive b exit 500 0; }", 7, nullptr},
+        {"lookup x { context a b; sub 1 single; }", 15, nullptr},
+        {"lookup x { context a b; sub 0 move; }", 5, nullptr},
+        {"lookup x { reverse context (a) (b); sub single; }", 17, nullptr},
+        {"lookup x { context a b; sub 0 nowhere; }", 0, "[Error] (1: 31): Syntax error: Undeclared lookup \"nowhere\""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        TAbstractFeatureSetLookup *original = c.kind ? set.AddLookup(c.kind) : set.AddLookup(15);
+        original->SetName(QStringLiteral("edited"));
+        TOTLFDCompiler compiler(&set);
+        TMessageLog log;
+        log.Connect(compiler.Output());
+        TAbstractFeatureSetLookup *lookup = nullptr;
+        compiler.CompileLookup(QString::fromLatin1(c.source), lookup, original);
+        if (c.message) {
+            EXPECT_EQ(compiler.CompileStatus(), csFailed);
+            EXPECT_TRUE(log.Contains(QString::fromUtf8(c.message))) << log.Text();
+            EXPECT_EQ(set.Lookups().Count(), 3);
+        } else {
+            EXPECT_EQ(compiler.CompileStatus(), csSucceeded) << log.Text();
+            ASSERT_TRUE(lookup);
+            EXPECT_EQ(lookup->LookupKind(), c.kind);
+            EXPECT_EQ(set.Lookups().Count(), 4);
+            set.DeleteLookup(lookup);
+        }
+        set.DeleteLookup(original);
+    }
+}
+
+} // namespace
+} // namespace vt::test
