@@ -431,9 +431,13 @@ void TOTLFDParser::ParsePairRule(TGPOSPairLookupSub &aSubTable, TOTLFDToken *aKe
         return;
     }
     TGPOSPair *earlier = nullptr;
-    if (aSubTable.Items().FindPair(*aFirst, *second, earlier))
+    if (aSubTable.Items().FindPair(*aFirst, *second, earlier)) {
         Errors().RaiseWarning(aKeyword, QStringLiteral("Duplicate pair items detected \"%s\", \"%s\""),
                               {aFirst->DisplayName(), second->DisplayName()});
+        // The earlier pair wins, as it would in the font; the run's end
+        // removes the marked one.
+        pair->SetItemIndex(-1);
+    }
     Declare(pair.get(), aFirstToken);
     CheckPairClassOverlap(aKeyword, aSubTable, *pair);
     aSubTable.Items().Add(std::move(pair));

@@ -219,7 +219,7 @@ TEST(OtlfdRulesTest, AdjustmentRules)
     const TOtlfdCompileRun run = CompileOtlfd(
         font.font, QStringLiteral("class @A [a b]; class @B [c d];\n"
                                   "lookup s { pos a <-50>; pos b <1 2>; pos c <1 2 3 4>; }\n"
-                                  "lookup p { pos a b <-80>; subtable { option PairPosFormat1; pos @A @B <10> <20>; }"
+                                  "lookup p { pos a b <-80>; pos a b <-90>; subtable { option PairPosFormat1; pos @A @B <10> <20>; }"
                                   " subtable { pos c d <5>; } }"));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
     const auto &singles = static_cast<const TGPOSSingleLookupSub &>(*run.set->Lookups()[0]->SubTables()[0]).Items();
@@ -235,6 +235,9 @@ TEST(OtlfdRulesTest, AdjustmentRules)
     EXPECT_FALSE(static_cast<const TGPOSPairLookupSub &>(*pairSubs[0]).PairPosFormat1());
     EXPECT_TRUE(classPairs.PairPosFormat1());
     EXPECT_FALSE(static_cast<const TGPOSPairLookupSub &>(*pairSubs[2]).PairPosFormat1());
+    // The second "pos a b" of the first subtable is a duplicate and goes.
+    EXPECT_EQ(static_cast<const TGPOSPairLookupSub &>(*pairSubs[0]).Items().Count(), 1);
+    EXPECT_EQ(static_cast<const TGPOSPairLookupSub &>(*pairSubs[0]).Items()[0]->LayersFirst().First()->Value().XAdvance(), -80);
     const TGPOSPair *pair = classPairs.Items()[0];
     EXPECT_EQ(pair->ClassFirst()->Name(), QStringLiteral("A"));
     EXPECT_EQ(pair->LayersFirst().First()->Value().XAdvance(), 10);
