@@ -36,14 +36,13 @@ import tempfile
 
 from fontTools.ttLib import TTFont
 
+import otlfd_gsub_check
+from otlfd_gsub_check import quoted, usable_tag
+
 FLAG_WORDS = [(0x0001, "RightToLeft"), (0x0002, "IgnoreBaseGlyphs"), (0x0004, "IgnoreLigatures"),
               (0x0008, "IgnoreMarks")]
 EXTENSION = {"GSUB": 7, "GPOS": 9}
 CONTEXT = {"GSUB": (5, 6), "GPOS": (7, 8)}
-
-
-def quoted(name):
-    return '"' + name.replace('"', '""') + '"'
 
 
 def unwrapped(table, lookup):
@@ -302,10 +301,6 @@ def flat_value(value):
     if value is None:
         return (0, 0, 0, 0)
     return tuple(getattr(value, a, 0) or 0 for a in ("XPlacement", "YPlacement", "XAdvance", "YAdvance"))
-
-
-def usable_tag(tag):
-    return len(tag) == 4 and tag.isalnum()
 
 
 def kept_lookups(font, table):
@@ -647,18 +642,5 @@ def compare(vtfont, path):
     return None
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "source":
-        sys.stdout.write(write_source(TTFont(sys.argv[2])))
-        return 0
-    if len(sys.argv) < 4 or sys.argv[1] != "check":
-        sys.stderr.write(__doc__)
-        return 2
-    failures = [m for m in (compare(sys.argv[2], p) for p in sys.argv[3:]) if m]
-    for message in failures:
-        print(message)
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(otlfd_gsub_check.main(write_source, compare, __doc__))

@@ -255,11 +255,7 @@ void TOTLFDParser::ParseFeature()
         Errors().RaiseHint(tagToken, QStringLiteral("Feature \"%s\" is deprecated"), {text});
     TOpenTypeFeature *feature = FeatureSet()->Features().FindByName(name);
     if (feature) {
-        TCompilerData<TOTLFDToken> *data = CompilerData(feature);
-        if (const TOTLFDToken *earlier = data->DeclToken())
-            Errors().RaiseSyntaxError(nameToken, QStringLiteral("Feature \"%s\" already declared at: %d:%d"),
-                                      {name, earlier->Line(), earlier->Col()});
-        data->SetDeclToken(nameToken);
+        DeclareReferenced(*feature, nameToken, QStringLiteral("Feature \"%s\" already declared at: %d:%d"));
     } else {
         feature = FeatureSet()->AddFeature(tag);
         feature->SetName(name);
@@ -307,6 +303,15 @@ void TOTLFDParser::ParseLookupReference(TOpenTypeFeature &aFeature)
         Reference(lookup, keyword);
     }
     aFeature.Lookups().Add(lookup);
+}
+
+void TOTLFDParser::DeclareReferenced(TAbstractFeatureSetObject &aObject, TOTLFDToken *aNameToken,
+                                     const QString &aFormat)
+{
+    TCompilerData<TOTLFDToken> *data = CompilerData(&aObject);
+    if (const TOTLFDToken *earlier = data->DeclToken())
+        Errors().RaiseSyntaxError(aNameToken, aFormat, {aNameToken->Value(), earlier->Line(), earlier->Col()});
+    data->SetDeclToken(aNameToken);
 }
 
 // --- numbers ------------------------------------------------------------
@@ -386,11 +391,7 @@ void TOTLFDParser::ParseParamsDeclaration()
                                   {typeWord});
     TFeatureParam *param = fFeatureParamList.FindByName(name);
     if (param) {
-        TCompilerData<TOTLFDToken> *data = CompilerData(param);
-        if (const TOTLFDToken *earlier = data->DeclToken())
-            Errors().RaiseSyntaxError(nameToken, QStringLiteral("FeatureParam \"%s\" already declared at: %d:%d"),
-                                      {name, earlier->Line(), earlier->Col()});
-        data->SetDeclToken(nameToken);
+        DeclareReferenced(*param, nameToken, QStringLiteral("FeatureParam \"%s\" already declared at: %d:%d"));
     } else {
         param = fFeatureParamList.AddFeatureParam(FeatureSet(), name);
         Declare(param, nameToken);

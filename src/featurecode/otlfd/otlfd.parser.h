@@ -64,6 +64,9 @@ private:
     void ParseFeatureReference(TOpenTypeFeatureLanguage &aLanguage);
     void ParseFeature();
     void ParseLookupReference(TOpenTypeFeature &aFeature);
+    // aObject, so far only referenced, declared at aNameToken; one declared
+    // before gives aFormat with the name and the earlier place.
+    void DeclareReferenced(TAbstractFeatureSetObject &aObject, TOTLFDToken *aNameToken, const QString &aFormat);
     void ParseParamsReference(TOpenTypeFeature &aFeature);
     void ParseParamsDeclaration();
     void ParseSizeParams(TFeatureParamOpticalSize &aSize);

@@ -17,6 +17,23 @@ QString Dump(const QString &aText)
     return tokens.DumpToString().replace(QStringLiteral("\r\n"), QStringLiteral("|"));
 }
 
+// A walker over the tokens of a text; its errors' messages are collected.
+struct TWalkerRun {
+    TTokenList<TOTLFDToken> tokens;
+    TCompilerOutput<TOTLFDToken> output{nullptr};
+    QStringList messages;
+    TParserErrorHandler<TOTLFDToken> errors{&output};
+    TOTLFDTokenWalker walker{tokens, errors};
+
+    explicit TWalkerRun(const QString &aText)
+    {
+        TOTLFDTokenizer().Tokenize(aText, tokens);
+        output.SetOnMessage([this](TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol) {
+            messages << FormatCompilerMessage(aLevel, aMessage, aLine, aCol);
+        });
+    }
+};
+
 TEST(OtlfdTokenizerTest, TextsGiveTheirTokens)
 {
     struct TCase {
@@ -78,15 +95,10 @@ TEST(OtlfdTokenizerTest, NamesThatNeedNoQuotes)
 // The tests never make the end token current; the expectations fail there.
 TEST(OtlfdTokenizerTest, WalkerStopsBeforeTheEnd)
 {
-    TTokenList<TOTLFDToken> tokens;
-    TOTLFDTokenizer().Tokenize(QStringLiteral("lookup x"), tokens);
-    TCompilerOutput<TOTLFDToken> output(nullptr);
-    QStringList messages;
-    output.SetOnMessage([&](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
-        messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
-    });
-    TParserErrorHandler<TOTLFDToken> errors(&output);
-    TOTLFDTokenWalker walker(tokens, errors);
+    TWalkerRun run(QStringLiteral("lookup x"));
+    TTokenList<TOTLFDToken> &tokens = run.tokens;
+    TOTLFDTokenWalker &walker = run.walker;
+    QStringList &messages = run.messages;
     EXPECT_FALSE(walker.NextIfKeyword(kwScript));
     EXPECT_EQ(walker.Pivot(), tokens.GetItem(0));
     EXPECT_TRUE(walker.NextIfType(ttIdentifier));
@@ -118,15 +130,10 @@ TEST(OtlfdTokenizerTest, EveryKeywordIsKnownInAnyCase)
 // The moving expectations: what each one reports where it fails.
 TEST(OtlfdTokenizerTest, WalkerExpectations)
 {
-    TTokenList<TOTLFDToken> tokens;
-    TOTLFDTokenizer().Tokenize(QStringLiteral("sub a -> [b];"), tokens);
-    TCompilerOutput<TOTLFDToken> output(nullptr);
-    QStringList messages;
-    output.SetOnMessage([&](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
-        messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
-    });
-    TParserErrorHandler<TOTLFDToken> errors(&output);
-    TOTLFDTokenWalker walker(tokens, errors);
+    TWalkerRun run(QStringLiteral("sub a -> [b];"));
+    TTokenList<TOTLFDToken> &tokens = run.tokens;
+    TOTLFDTokenWalker &walker = run.walker;
+    QStringList &messages = run.messages;
     const std::function<void()> failing[] = {
         [&] { walker.NextExpectKeyword(kwPos); },
         [&] { walker.NextExpectOperator(opAssign); },
