@@ -64,7 +64,8 @@ TGlyphClass *TOTLFDParser::BuildRuleClass(const QList<int> &aGlyphs, bool aBaseS
     TGlyphClass *result = nullptr;
     if (classes.ForceByClass(std::move(built), result) && result->Name().isEmpty())
         classes.CreateUniqueM2XClassName(*result, true, aBaseSide);
-    if (!FindCompilerData(result))
+    // The set's own classes stay untouched when one lookup is recompiled.
+    if (ParseMode() == pmFeatureSet && !FindCompilerData(result))
         Declare(result, aToken)->SetRefToken(aToken);
     return result;
 }
