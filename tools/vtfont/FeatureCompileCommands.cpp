@@ -187,8 +187,10 @@ void runFeaCompile(const VtArguments &aArguments)
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
     // Feature parameters name their features through the name table.
     TTableName names;
-    TByteReader reader(sfnt.Table("name"));
-    names.LoadFromStream(reader);
+    if (sfnt.Has("name")) {
+        TByteReader reader(sfnt.Table("name"));
+        names.LoadFromStream(reader);
+    }
     TNameTableForLayout layoutNames(names, imported->font.IsSymbol());
     ReplaceLayoutTables(sfnt, WriteLayoutTables(imported->font, [&](TOpenTypeFeatureSet &aSet) {
                             aSet.FeatureParams().AddToName(layoutNames, aSet.Features());
