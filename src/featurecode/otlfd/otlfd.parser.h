@@ -99,6 +99,8 @@ private:
     // After a rule's ";": true for another rule of the run (the keyword
     // aRuleKeyword); false at the run's end.
     bool NextRuleOfRun(TOTLFKeyword aRuleKeyword);
+    // A run of rules ends at "}" or "subtable"; other tokens are refused.
+    void CheckRunEnd() const;
     // Elements while the next token is an identifier, quoted text or "@";
     // false when one of them did not resolve.
     bool ReadSequence(TGlyphClassReferenceList &aList);

@@ -221,11 +221,17 @@ TAbstractFeatureSetLookup &TOTLFDParser::AdoptLookup(TLookupDeclaration &aDeclar
 bool TOTLFDParser::NextRuleOfRun(TOTLFKeyword aRuleKeyword)
 {
     fWalker.NextCheckEOF();
-    TOTLFDToken *token = CurrentToken();
-    if (token->IsKeyword(aRuleKeyword))
+    if (CurrentToken()->IsKeyword(aRuleKeyword))
         return true;
+    CheckRunEnd();
+    return false;
+}
+
+void TOTLFDParser::CheckRunEnd() const
+{
+    TOTLFDToken *token = CurrentToken();
     if (token->TokenType() == ttCurlyBracketClose || token->IsKeyword(kwSubTable))
-        return false;
+        return;
     if (token->IsKeyword(kwLookupFlags))
         Errors().RaiseSyntaxError(token, kFlagsNotFirst);
     Errors().RaiseUnExpectError(*token);

@@ -166,15 +166,10 @@ void TOTLFDParser::ParseMarkRun(TLookupDeclaration &aDeclaration, const QString 
         if (TGlyphClass *markClass = BuildRuleClass(marks, false, token))
             subTable.AddMark(markClass, anchorClass);
         firstGroup = false;
-        TOTLFDToken *next = CurrentToken();
-        if (next->IsKeyword(kwAnchor) || next->IsKeyword(kwMark))
-            continue;
-        if (next->TokenType() == ttCurlyBracketClose || next->IsKeyword(kwSubTable))
+        if (!CurrentToken()->IsKeyword(kwAnchor) && !CurrentToken()->IsKeyword(kwMark))
             break;
-        if (next->IsKeyword(kwLookupFlags))
-            Errors().RaiseSyntaxError(next, QStringLiteral("Lookup flag declarations must be the first entry in a lookup table"));
-        Errors().RaiseUnExpectError(*next);
     }
+    CheckRunEnd();
     if (TGlyphClass *baseClass = BuildRuleClass(bases, true, statementToken))
         subTable.Base().Add(baseClass);
 }
