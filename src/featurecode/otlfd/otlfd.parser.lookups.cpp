@@ -3,8 +3,6 @@
 // rule statement, and the substitution and adjustment rules.
 #include "featurecode/otlfd/otlfd.parser.h"
 
-#include "layout/ContextLookup.h"
-#include "layout/GPOSCursive.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
 
