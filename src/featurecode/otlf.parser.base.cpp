@@ -365,9 +365,14 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup *&a
             // Copied rule by rule within the set, so that the rules keep
             // calling the same lookup objects.
             const TContextRuleList &rules = static_cast<const TAbstractContextBaseLookupSub &>(*sub).Rules();
-            TContextRuleList &target = static_cast<TAbstractContextBaseLookupSub *>(lookup->AddSubTable(sub->Name()))->Rules();
+            const auto &source = static_cast<const TAbstractContextBaseLookupSub &>(*sub);
+            auto *copy = static_cast<TAbstractContextBaseLookupSub *>(lookup->AddSubTable(sub->Name()));
             for (int r = 0; r < rules.Count(); ++r)
-                target.Add(std::make_unique<TContextRule>(fFeatureSet))->Assign(rules.Items(r));
+                copy->Rules().Add(std::make_unique<TContextRule>(fFeatureSet))->Assign(rules.Items(r));
+            // The included classes keep their glyphs out of class 0.
+            for (size_t e = 0; e < 3; ++e)
+                for (int c = 0; c < source.Exclusions()[e]->Count(); ++c)
+                    copy->Exclusions()[e]->Add(source.Exclusions()[e]->Items(c));
         }
     }
     ResolveTo(aLookup, lookup);

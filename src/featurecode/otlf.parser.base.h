@@ -119,8 +119,11 @@ protected:
     // One parameter entry per feature, by the feature's identity.
     QHash<const TOpenTypeFeature *, TFeatureParam *> fFeatureFeatureParamDictionary;
 
-private:
+    // aNew takes aLookup's name, flags, filter class, compile data and every
+    // reference to it; aLookup goes and aNew takes its place in aLookup.
     void ResolveTo(TAbstractFeatureSetLookup *&aLookup, TAbstractFeatureSetLookup *aNew);
+
+private:
     void CheckScriptLanguage(const TOpenTypeFeatureLanguage &aLanguage) const;
     void CheckFeatureParamType(const TOpenTypeFeature &aFeature, const TFeatureParam &aParam);
     void ReportEmptyPairs(const TGPOSPairLookup &aLookup) const;

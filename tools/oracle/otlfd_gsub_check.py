@@ -195,12 +195,13 @@ def compare(vtfont, path):
     return None
 
 
-def main():
+def main(write_source=write_source, compare=compare, usage=__doc__):
+    """The command line of an OTLFD oracle with its writer and comparison."""
     if len(sys.argv) >= 2 and sys.argv[1] == "source" and len(sys.argv) == 3:
         sys.stdout.write(write_source(TTFont(sys.argv[2])))
         return 0
     if len(sys.argv) < 4 or sys.argv[1] != "check":
-        sys.stderr.write(__doc__)
+        sys.stderr.write(usage)
         return 2
     failures = [m for m in (compare(sys.argv[2], p) for p in sys.argv[3:]) if m]
     for message in failures:

@@ -14,6 +14,7 @@
 #include "featurecode/fea/fea.compiler.h"
 #include "featurecode/otlfd/otlfd.compiler.h"
 #include "featurecode/source.text.h"
+#include "sfnt/io/NameTableForLayout.h"
 
 #include <QTextStream>
 
@@ -194,7 +195,19 @@ void runFeaCompile(const VtArguments &aArguments)
     const TCompileRequest request = parseRequest(aArguments, aArguments.Positional()[1]);
     if (!compileOnto(imported->font, request, aArguments))
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
-    ReplaceLayoutTables(sfnt, WriteLayoutTables(imported->font));
+    // Feature parameters name their features through the name table.
+    TTableName names;
+    if (sfnt.Has("name")) {
+        TByteReader reader(sfnt.Table("name"));
+        names.LoadFromStream(reader);
+    }
+    TNameTableForLayout layoutNames(names, imported->font.IsSymbol());
+    ReplaceLayoutTables(sfnt, WriteLayoutTables(imported->font, [&](TOpenTypeFeatureSet &aSet) {
+                            aSet.FeatureParams().AddToName(layoutNames, aSet.Features());
+                        }));
+    TByteWriter writer;
+    names.SaveToStream(writer);
+    sfnt.SetTable("name", writer.TakeData());
     sfnt.Save(aArguments.Positional()[2]);
 }
 
@@ -212,7 +225,7 @@ const VtCommandRegistrar feaCompile({
     QStringLiteral("BASEFONT SOURCE OUT [--lang otlfd|fea|volt] [--options LIST] [--warnings-as-errors] "
                    "[--lookup INDEX] [--volt-glyph-ids] [--volt-case-sensitive]"),
     QStringLiteral("compiles SOURCE onto BASEFONT's feature set (or, with --lookup, as lookup INDEX) and writes "
-                   "GSUB, GPOS and GDEF into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
+                   "GSUB, GPOS, GDEF and the feature parameters' names into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
                    "arguments, 3 compiler exception"),
     {QStringLiteral("--lang"), QStringLiteral("--options"), QStringLiteral("--lookup")},
     runFeaCompile,

@@ -1,5 +1,6 @@
 #include "featurecode/otlfd/otlfd.parser.h"
 
+#include "document/utils.loop.h"
 #include "layout/LayoutFont.h"
 #include "model/vocabulary/FontContainerLookups.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -9,24 +10,6 @@ namespace vt {
 namespace {
 
 const QString kDeleteGlyphName = QStringLiteral("<delete>");
-
-enum TFlagWord { fwRightToLeft, fwIgnoreBaseGlyphs, fwIgnoreLigatures, fwIgnoreMarks, fwUnknown };
-
-TFlagWord FlagWord(const QString &aWord)
-{
-    static const char *const kWords[] = {"RightToLeft", "IgnoreBaseGlyphs", "IgnoreLigatures", "IgnoreMarks"};
-    for (int i = 0; i < 4; ++i)
-        if (aWord == QLatin1String(kWords[i]))
-            return TFlagWord(i);
-    return fwUnknown;
-}
-
-constexpr quint16 kFlagBits[] = {0x0001, 0x0002, 0x0004, 0x0008};
-
-bool IsNameToken(const TOTLFDToken &aToken)
-{
-    return aToken.TokenType() == ttIdentifier || aToken.TokenType() == ttQuotedText;
-}
 
 } // namespace
 
@@ -81,6 +64,9 @@ void TOTLFDParser::ParseStatement()
     case kwScript: ParseScript(); return;
     case kwFeature: ParseFeature(); return;
     case kwLookup: ParseLookup(); return;
+    case kwFParams: ParseParamsDeclaration(); return;
+    case kwClass:
+    case kwGroup: ParseClassDeclaration(); return;
     default: Errors().RaiseUnExpectError(*token);
     }
 }
@@ -269,11 +255,7 @@ void TOTLFDParser::ParseFeature()
         Errors().RaiseHint(tagToken, QStringLiteral("Feature \"%s\" is deprecated"), {text});
     TOpenTypeFeature *feature = FeatureSet()->Features().FindByName(name);
     if (feature) {
-        TCompilerData<TOTLFDToken> *data = CompilerData(feature);
-        if (const TOTLFDToken *earlier = data->DeclToken())
-            Errors().RaiseSyntaxError(nameToken, QStringLiteral("Feature \"%s\" already declared at: %d:%d"),
-                                      {name, earlier->Line(), earlier->Col()});
-        data->SetDeclToken(nameToken);
+        DeclareReferenced(*feature, nameToken, QStringLiteral("Feature \"%s\" already declared at: %d:%d"));
     } else {
         feature = FeatureSet()->AddFeature(tag);
         feature->SetName(name);
@@ -287,9 +269,12 @@ void TOTLFDParser::ParseFeature()
         TOTLFDToken *token = CurrentToken();
         if (token->TokenType() == ttCurlyBracketClose)
             break;
-        if (!token->IsKeyword(kwLookup))
+        if (token->IsKeyword(kwLookup))
+            ParseLookupReference(*feature);
+        else if (token->IsKeyword(kwFParams))
+            ParseParamsReference(*feature);
+        else
             Errors().RaiseUnExpectError(*token);
-        ParseLookupReference(*feature);
         empty = false;
     }
     if (empty)
@@ -320,242 +305,246 @@ void TOTLFDParser::ParseLookupReference(TOpenTypeFeature &aFeature)
     aFeature.Lookups().Add(lookup);
 }
 
-// --- lookups ------------------------------------------------------------
-
-void TOTLFDParser::ParseLookup()
+void TOTLFDParser::DeclareReferenced(TAbstractFeatureSetObject &aObject, TOTLFDToken *aNameToken,
+                                     const QString &aFormat)
 {
-    TLookupDeclaration declaration;
-    fWalker.NextCheckEOF();
-    declaration.NameToken = CurrentToken();
-    declaration.Name = ReadName(QStringLiteral("\"%s\" is not a valid lookup name"));
-    fLookupOrderList.append(declaration.Name);
-    fWalker.NextExpectType(ttCurlyBracketOpen);
-    fWalker.NextCheckEOF();
-    if (CurrentToken()->IsKeyword(kwLookupFlags)) {
-        ParseLookupFlags(declaration);
-        fWalker.NextCheckEOF();
-    }
-    if (CurrentToken()->TokenType() == ttCurlyBracketClose)
-        Errors().RaiseSyntaxError(CurrentToken(), QStringLiteral("Cannot declare empty lookup tables"));
-    fWalker.CheckPivotKeyword();
-    ParseLookupStatements(declaration, false, QString());
-    if (declaration.Lookup)
-        declaration.Lookup->SetFilterClass(declaration.FilterClass);
+    TCompilerData<TOTLFDToken> *data = CompilerData(&aObject);
+    if (const TOTLFDToken *earlier = data->DeclToken())
+        Errors().RaiseSyntaxError(aNameToken, aFormat, {aNameToken->Value(), earlier->Line(), earlier->Col()});
+    data->SetDeclToken(aNameToken);
 }
 
-TGlyphClass *TOTLFDParser::ReadFlagClass(bool &aResolved)
+// --- numbers ------------------------------------------------------------
+
+qint32 TOTLFDParser::ReadNumber()
 {
-    fWalker.NextExpectType(ttAt);
     fWalker.NextCheckEOF();
+    const bool negative = CurrentToken()->TokenType() == ttDash;
+    if (negative)
+        fWalker.NextExpectType(ttIdentifier);
     TOTLFDToken *token = CurrentToken();
-    const QString name = ReadPlainName(OTLFTokenTypeSymbol(ttIdentifier));
-    TGlyphClass *glyphClass = ClassByName(name, false);
-    aResolved = glyphClass != nullptr;
-    MarkClassReferenced(glyphClass, token);
-    return glyphClass;
-}
-
-void TOTLFDParser::ParseLookupFlags(TLookupDeclaration &aDeclaration)
-{
-    bool filterSet = false;
-    bool attachmentSet = false;
-    while (fWalker.NextIfType(ttIdentifier)) {
-        TOTLFDToken *token = CurrentToken();
-        const QString word = token->Value();
-        if (const TFlagWord flag = FlagWord(word); flag != fwUnknown) {
-            if (aDeclaration.Flags & kFlagBits[flag])
-                Errors().RaiseSyntaxError(token, QStringLiteral("Lookup flag \"%s\" already used"), {word});
-            aDeclaration.Flags |= kFlagBits[flag];
-        } else if (word == QLatin1String("UseMarkFilteringSet")) {
-            if (filterSet)
-                Errors().RaiseSyntaxError(token, QStringLiteral("Lookup flag \"MarkFilteringSet\" already used"));
-            filterSet = true;
-            bool resolved = false;
-            aDeclaration.FilterClass = ReadFlagClass(resolved);
-            aDeclaration.Flags |= kLookupFlagUseMarkFilteringSet;
-        } else if (word == QLatin1String("MarkAttachmentType")) {
-            if (attachmentSet)
-                Errors().RaiseSyntaxError(token, QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
-            // The model keeps no attachment class; the class is only checked.
-            ReadFlagClass(attachmentSet);
-        } else {
-            Errors().RaiseSyntaxError(token, QStringLiteral("\"%s\" is not a known lookup flag"), {word});
-        }
-    }
-    fWalker.NextExpectType(ttSemicolon);
-}
-
-void TOTLFDParser::ParseLookupStatements(TLookupDeclaration &aDeclaration, bool aInSection,
-                                         const QString &aSubTableName)
-{
-    for (;;) {
-        TOTLFDToken *token = CurrentToken();
-        if (token->TokenType() == ttCurlyBracketClose)
-            return;
-        if (token->IsKeyword(kwSub)) {
-            if (!aInSection && aDeclaration.Lookup)
-                Errors().RaiseSyntaxError(token, QStringLiteral("Declaration not allowed outside subtable section"));
-            ParseSubstitutionRun(aDeclaration, aSubTableName);
-        } else if (token->IsKeyword(kwSubTable)) {
-            if (aInSection)
-                Errors().RaiseSyntaxError(token, QStringLiteral("Subtables cannot be nested"));
-            ParseSubTableSection(aDeclaration);
-            fWalker.NextCheckEOF();
-        } else if (token->IsKeyword(kwLookupFlags)) {
-            Errors().RaiseSyntaxError(token,
-                                      QStringLiteral("Lookup flag declarations must be the first entry in a lookup table"));
-        } else {
-            Errors().RaiseUnExpectError(*token);
-        }
-    }
-}
-
-void TOTLFDParser::ParseSubTableSection(TLookupDeclaration &aDeclaration)
-{
-    fWalker.NextCheckEOF();
-    TOTLFDToken *token = CurrentToken();
-    QString name;
-    if (IsNameToken(*token)) {
-        name = ReadName(QStringLiteral("\"%s\" is not a valid subtable name"));
-        fWalker.NextExpectType(ttCurlyBracketOpen);
-    } else if (token->TokenType() != ttCurlyBracketOpen) {
+    const QString text = token->Value();
+    bool ok = false;
+    qint32 value = 0;
+    if (text.startsWith(u'$'))
+        value = text.mid(1).toInt(&ok, 16);
+    else if (text.startsWith(QLatin1String("0x")))
+        value = text.mid(2).toInt(&ok, 16);
+    else
+        value = text.toInt(&ok, 10);
+    if (!ok || text.startsWith(u'-') || text.startsWith(u'+'))
         Errors().RaiseUnExpectError(*token);
-    }
-    fWalker.NextCheckEOF();
-    if (CurrentToken()->TokenType() == ttCurlyBracketClose) {
-        Errors().RaiseWarning(CurrentToken(), QStringLiteral("Empty subtable"));
-        return;
-    }
-    ParseLookupStatements(aDeclaration, true, name);
+    return negative ? -value : value;
 }
 
-TCompilerLookup &TOTLFDParser::PrepareSubstitutionLookup(TLookupDeclaration &aDeclaration)
+qint32 TOTLFDParser::ReadNumber(qint32 aLow, qint32 aHigh)
 {
-    if (aDeclaration.Lookup) {
-        auto *existing = dynamic_cast<TCompilerLookup *>(aDeclaration.Lookup);
-        if (!existing)
-            Errors().RaiseSyntaxError(CurrentToken(), QStringLiteral("Cannot mix different lookup types"));
-        return *existing;
-    }
-    TCompilerLookup *lookup = nullptr;
-    switch (ParseMode()) {
-    case pmLookup:
-        lookup = FeatureSet()->Lookups().Add(std::make_unique<TCompilerLookup>(FeatureSet(), cltSimpleGSUB));
-        lookup->SetName(aDeclaration.Name);
-        Declare(lookup, aDeclaration.NameToken);
-        fLookup = lookup;
-        break;
-    case pmFeatureSet:
-        if (TAbstractFeatureSetLookup *found = FeatureSet()->Lookups().FindByName(aDeclaration.Name)) {
-            TCompilerData<TOTLFDToken> *data = CompilerData(found);
-            lookup = dynamic_cast<TCompilerLookup *>(found);
-            if (data->DeclToken() || !lookup)
-                Errors().RaiseSyntaxError(aDeclaration.NameToken, QStringLiteral("Duplicate declaration of lookup \"%s\""),
-                                          {aDeclaration.Name});
-            data->SetDeclToken(aDeclaration.NameToken);
-        } else {
-            lookup = FeatureSet()->Lookups().Add(std::make_unique<TCompilerLookup>(FeatureSet(), cltSimpleGSUB));
-            lookup->SetName(aDeclaration.Name);
-            Declare(lookup, aDeclaration.NameToken);
-        }
-        break;
-    }
-    lookup->SetFlags(aDeclaration.Flags);
-    lookup->SetCompilerLookupType(cltSimpleGSUB);
-    aDeclaration.Lookup = lookup;
-    return *lookup;
+    const qint32 value = ReadNumber();
+    if (value < aLow || value > aHigh)
+        Errors().RaiseSyntaxError(CurrentToken(), QStringLiteral("Value out of bounds (%d..%d)"), {aLow, aHigh});
+    return value;
 }
 
-void TOTLFDParser::ParseSubstitutionRun(TLookupDeclaration &aDeclaration, const QString &aSubTableName)
-{
-    TCompilerLookup &lookup = PrepareSubstitutionLookup(aDeclaration);
-    auto &subTable = static_cast<TCompilerLookupSub &>(*lookup.AddSubTable(aSubTableName));
-    for (;;) {
-        ParseSubstitutionRule(subTable);
-        fWalker.NextCheckEOF();
-        TOTLFDToken *token = CurrentToken();
-        if (token->IsKeyword(kwSub))
-            continue;
-        if (token->TokenType() == ttCurlyBracketClose || token->IsKeyword(kwSubTable))
-            return;
-        if (token->IsKeyword(kwLookupFlags))
-            Errors().RaiseSyntaxError(token,
-                                      QStringLiteral("Lookup flag declarations must be the first entry in a lookup table"));
-        Errors().RaiseUnExpectError(*token);
-    }
-}
+// --- feature parameters -------------------------------------------------
 
-void TOTLFDParser::ParseSubstitutionRule(TCompilerLookupSub &aSubTable)
+void TOTLFDParser::ParseParamsReference(TOpenTypeFeature &aFeature)
 {
     TOTLFDToken *keyword = CurrentToken();
-    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet());
-    ReadSequence(item->Input());
-    fWalker.NextExpectOperator(opAssign);
-    bool outputComplete = true;
-    if (fWalker.NextIfType(ttBracketOpen)) {
-        item->SetFlags(TGSUBSimpleItemFlags{sifMarkedAsAlternate});
-        ReadSequence(item->Output());
-        fWalker.NextExpectType(ttBracketClose);
+    fWalker.NextCheckEOF();
+    const QString name = ReadPlainName(OTLFTokenTypeSymbol(ttIdentifier));
+    fWalker.NextExpectType(ttSemicolon);
+    TFeatureParam *param = fFeatureParamList.FindByName(name);
+    if (param) {
+        TCompilerData<TOTLFDToken> *data = CompilerData(param);
+        if (!data->RefToken())
+            data->SetRefToken(keyword);
     } else {
-        outputComplete = ReadSequence(item->Output());
+        param = fFeatureParamList.AddFeatureParam(FeatureSet(), name);
+        Reference(param, keyword);
+    }
+    // A feature carries one parameter table.
+    if (fFeatureFeatureParamDictionary.contains(&aFeature))
+        Errors().RaiseSyntaxError(keyword, QStringLiteral("Duplicate feature parameters for feature \"%s\""),
+                                  {aFeature.Name()});
+    fFeatureFeatureParamDictionary.insert(&aFeature, param);
+}
+
+void TOTLFDParser::ParseParamsDeclaration()
+{
+    fWalker.NextCheckEOF();
+    TOTLFDToken *nameToken = CurrentToken();
+    const QString name = ReadName(QStringLiteral("\"%s\" is not a valid FeatureParams name"));
+    fWalker.NextCheckEOF();
+    TOTLFDToken *typeToken = CurrentToken();
+    if (typeToken->TokenType() != ttIdentifier && !typeToken->IsKeyword(kwMark))
+        Errors().RaiseUnExpectError(*typeToken);
+    const QString typeWord = typeToken->Value();
+    TFeatureParamType type = fptUnknown;
+    if (typeWord == QLatin1String("sizeparams"))
+        type = fptsize;
+    else if (typeWord == QLatin1String("ssetparams"))
+        type = fptsset;
+    else if (typeWord == QLatin1String("cvarparams"))
+        type = fptcvar;
+    else
+        Errors().RaiseSyntaxError(typeToken, QStringLiteral("\"%s\" is not a valid <FeatureParams> identifier"),
+                                  {typeWord});
+    TFeatureParam *param = fFeatureParamList.FindByName(name);
+    if (param) {
+        DeclareReferenced(*param, nameToken, QStringLiteral("FeatureParam \"%s\" already declared at: %d:%d"));
+    } else {
+        param = fFeatureParamList.AddFeatureParam(FeatureSet(), name);
+        Declare(param, nameToken);
+    }
+    param->SetFeatureParamType(type);
+    fWalker.NextExpectType(ttCurlyBracketOpen);
+    switch (type) {
+    case fptsize: ParseSizeParams(*param->OpticalSize()); break;
+    case fptsset:
+        for (fWalker.NextCheckEOF(); CurrentToken()->TokenType() != ttCurlyBracketClose; fWalker.NextCheckEOF()) {
+            if (!CurrentToken()->IsKeyword(kwname))
+                Errors().RaiseUnExpectError(*CurrentToken());
+            ParseNameEntry(*param->StylisticSet(), 0);
+        }
+        break;
+    case fptcvar: ParseCharacterVariantParams(*param->CharacterVariant()); break;
+    case fptUnknown: break;
+    }
+    if (param->Empty())
+        Errors().RaiseWarning(nameToken, QStringLiteral("Empty FeatureParams declared"));
+}
+
+void TOTLFDParser::ParseSizeParams(TFeatureParamOpticalSize &aSize)
+{
+    constexpr qint32 kMax = 65535;
+    for (fWalker.NextCheckEOF(); CurrentToken()->TokenType() != ttCurlyBracketClose; fWalker.NextCheckEOF()) {
+        TOTLFDToken *token = CurrentToken();
+        if (token->TokenType() != ttKeyword)
+            Errors().RaiseUnExpectError(*token);
+        switch (token->Keyword()) {
+        case kwdesignsize: aSize.DesignSize = quint16(ReadNumber(0, kMax)); break;
+        case kwsubfamily: aSize.SubfamilyValue = quint16(ReadNumber(0, kMax)); break;
+        case kwrange:
+            aSize.RangeStartAfter = quint16(ReadNumber(0, kMax));
+            aSize.RangeEndAt = quint16(ReadNumber(0, kMax));
+            break;
+        case kwname: ParseNameEntry(aSize.Names, 0); continue;
+        default: Errors().RaiseUnExpectError(*token);
+        }
+        fWalker.NextExpectType(ttSemicolon);
+    }
+}
+
+void TOTLFDParser::ParseCharacterVariantParams(TCharacterVariant &aVariant)
+{
+    qint32 variantNameID = 100;
+    for (fWalker.NextCheckEOF(); CurrentToken()->TokenType() != ttCurlyBracketClose; fWalker.NextCheckEOF()) {
+        TOTLFDToken *token = CurrentToken();
+        if (token->TokenType() != ttKeyword)
+            Errors().RaiseUnExpectError(*token);
+        switch (token->Keyword()) {
+        case kwlabel: ParseNameBlock(aVariant.Names, 1); break;
+        case kwtooltip: ParseNameBlock(aVariant.Names, 2); break;
+        case kwsampletext: ParseNameBlock(aVariant.Names, 3); break;
+        case kwvariant: ParseNameBlock(aVariant.Names, variantNameID++); break;
+        case kwcharacters:
+            fWalker.NextExpectType(ttBracketOpen);
+            while (!fWalker.NextIfType(ttBracketClose))
+                aVariant.Characters.append(quint32(ReadNumber(0, 0x10FFFF)));
+            fWalker.NextExpectType(ttSemicolon);
+            break;
+        default: Errors().RaiseUnExpectError(*token);
+        }
+    }
+}
+
+void TOTLFDParser::ParseNameBlock(TNameInfoList &aNames, qint32 aNameID)
+{
+    fWalker.NextExpectType(ttCurlyBracketOpen);
+    for (fWalker.NextCheckEOF(); CurrentToken()->TokenType() != ttCurlyBracketClose; fWalker.NextCheckEOF()) {
+        if (!CurrentToken()->IsKeyword(kwname))
+            Errors().RaiseUnExpectError(*CurrentToken());
+        ParseNameEntry(aNames, aNameID);
+    }
+}
+
+void TOTLFDParser::ParseNameEntry(TNameInfoList &aNames, qint32 aNameID)
+{
+    const qint32 language = ReadNumber(0, 65535);
+    fWalker.NextCheckEOF();
+    const QString text = ReadPlainName(OTLFTokenTypeSymbol(ttIdentifier));
+    fWalker.NextExpectType(ttSemicolon);
+    if (!aNames.Exists(language, aNameID))
+        aNames.AddName(language, aNameID, text);
+}
+
+// --- classes ------------------------------------------------------------
+
+void TOTLFDParser::ParseClassDeclaration()
+{
+    if (CurrentToken()->IsKeyword(kwGroup))
+        Errors().RaiseHint(CurrentToken(), QStringLiteral("Use of keyword \"group\" is deprecated. Use \"class\" instead."));
+    fWalker.NextExpectType(ttAt);
+    fWalker.NextCheckEOF();
+    TOTLFDToken *nameToken = CurrentToken();
+    const QString name = ReadPlainName(OTLFTokenTypeSymbol(ttIdentifier));
+    if (name.compare(QLatin1String("class0"), Qt::CaseInsensitive) == 0)
+        Errors().RaiseSyntaxError(nameToken, QStringLiteral("Class 0 is a system class and cannot be user-defined"));
+    TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+    if (classes.GetClassByName(name))
+        Errors().RaiseSyntaxError(nameToken, QStringLiteral("Duplicate declaration of class %s"), {name});
+    TGlyphClass *glyphClass = classes.Add(classes.AddGlyphClass(gcsFont, name));
+    Declare(glyphClass, nameToken);
+    fWalker.NextExpectType(ttBracketOpen);
+    for (fWalker.NextCheckEOF(); CurrentToken()->TokenType() != ttBracketClose; fWalker.NextCheckEOF()) {
+        TOTLFDToken *token = CurrentToken();
+        if (token->TokenType() == ttDash)
+            continue;
+        if (token->TokenType() == ttAt) {
+            fWalker.NextCheckEOF();
+            const QString member = ReadPlainName(OTLFTokenTypeSymbol(ttIdentifier));
+            TGlyphClass *source = member == QLatin1String("class0") ? classes.Class0() : ClassByName(member, false);
+            if (source)
+                glyphClass->AddByClass(*source);
+            continue;
+        }
+        ReadClassGlyphs(*glyphClass);
     }
     fWalker.NextExpectType(ttSemicolon);
-    if (item->Input().IsEmpty()) {
-        Errors().RaiseWarning(keyword, QStringLiteral("Skipping entry, as input is empty"));
-        return;
+    if (glyphClass->GlyphCount() == 0) {
+        if (!Options().Contains(loMissingGlyphIsWarning))
+            Errors().RaiseSyntaxError(nameToken, QStringLiteral("Class cannot be empty"));
+        Errors().RaiseWarning(nameToken, QStringLiteral("Class is empty as it does not contain known glyphs"));
     }
-    if (!outputComplete && Options().Contains(loMissingGlyphIsWarning)) {
-        Errors().RaiseWarning(keyword, QStringLiteral("Skipping entry, as output is not complete"));
-        return;
-    }
-    if (CheckSubstitutionItem(keyword, aSubTable, false, *item))
-        return;
-    aSubTable.Items().Add(std::move(item));
+    QString repeated;
+    if (!glyphClass->GetIsUnique(&repeated))
+        Errors().RaiseWarning(nameToken, QStringLiteral("Class does not contain unique glyphs: ") + repeated);
 }
 
-bool TOTLFDParser::ReadSequence(TGlyphClassReferenceList &aList)
+void TOTLFDParser::ReadClassGlyphs(TGlyphClass &aClass)
 {
-    bool complete = true;
-    while (fWalker.NextIfType(ttIdentifier) || fWalker.NextIfType(ttQuotedText) || fWalker.NextIfType(ttAt)) {
-        TOTLFDToken *token = CurrentToken();
-        TGlyphClass *glyphClass = nullptr;
-        if (token->TokenType() == ttAt) {
-            glyphClass = ReadClassReference();
-        } else {
-            const QString name = token->TokenType() == ttQuotedText ? StringTokenValue(*token) : token->Value();
-            const int glyph = GlyphByName(name);
-            if (glyph >= 0)
-                glyphClass = FeatureSet()->GlyphClasses().ForceByGlyphId(glyph);
-        }
-        if (glyphClass)
-            aList.Add(glyphClass);
-        else
-            complete = false;
+    TOTLFDToken *firstToken = CurrentToken();
+    const QString first = firstToken->TokenType() == ttQuotedText ? StringTokenValue(*firstToken) : firstToken->Value();
+    const int firstGlyph = GlyphByName(first);
+    if (!fWalker.NextIfType(ttDash)) {
+        if (firstGlyph >= 0)
+            aClass.AddGlyphByID(firstGlyph);
+        return;
     }
-    return complete;
-}
-
-TGlyphClass *TOTLFDParser::ReadClassReference()
-{
-    TOTLFDToken *at = CurrentToken();
     fWalker.NextCheckEOF();
-    TOTLFDToken *token = CurrentToken();
-    const QString name = token->TokenType() == ttQuotedText ? StringTokenValue(*token) : token->Value();
-    if (name == QLatin1String("class0"))
-        Errors().RaiseSyntaxError(token, QStringLiteral("Class0 reference not allowed here"));
-    TGlyphClass *glyphClass = ClassByName(name, false);
-    MarkClassReferenced(glyphClass, at);
-    return glyphClass;
-}
-
-void TOTLFDParser::MarkClassReferenced(TGlyphClass *aClass, TOTLFDToken *aToken)
-{
-    if (!aClass || ParseMode() != pmFeatureSet)
+    TOTLFDToken *lastToken = CurrentToken();
+    const QString last = lastToken->TokenType() == ttQuotedText ? StringTokenValue(*lastToken) : lastToken->Value();
+    const int lastGlyph = GlyphByName(last);
+    if (firstGlyph < 0 || lastGlyph < 0)
         return;
-    if (TCompilerData<TOTLFDToken> *data = FindCompilerData(aClass)) {
-        if (!data->RefToken())
-            data->SetRefToken(aToken);
-    }
+    // A pair that forms no run (or a reversed one) would otherwise vanish
+    // from the class without a word, its two ends included.
+    TLoopInfo loop;
+    if (!DetectLoop(first, last, loop))
+        Errors().RaiseSyntaxError(firstToken, QStringLiteral("Invalid glyph range \"%s\" - \"%s\""), {first, last});
+    for (qint32 value = loop.vFirst; value <= loop.vLast; ++value)
+        if (const int glyph = GlyphByName(loop.Name(value)); glyph >= 0)
+            aClass.AddGlyphByID(glyph);
 }
 
 } // namespace vt

@@ -88,6 +88,8 @@ public:
     TOTLFOperand Operand() const { return TOTLFOperand(fTokenData); }
     void SetTokenData(quint8 aData) { fTokenData = aData; }
     bool IsKeyword(TOTLFKeyword aKeyword) const { return fTokenType == ttKeyword && Keyword() == aKeyword; }
+    // An identifier or quoted text: what may stand for a name.
+    bool IsName() const { return fTokenType == ttIdentifier || fTokenType == ttQuotedText; }
 
     QString GetDescription() const override;
     QString GetValue() const override { return fValue; }

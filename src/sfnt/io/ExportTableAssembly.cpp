@@ -1,4 +1,5 @@
 #include "sfnt/io/ExportTableAssembly.h"
+#include "sfnt/io/NameTableForLayout.h"
 
 #include "document/EveryGlyphHoldsMaster.h"
 #include "document/FontContainer.h"
@@ -62,29 +63,6 @@ constexpr qint64 kShortLocaLimit = 0x20000;
 constexpr quint16 kPlatformUnicode = 0;
 constexpr quint16 kPlatformMacintosh = 1;
 constexpr quint16 kPlatformWindows = 3;
-
-// The layout model's feature parameters store their names through this.
-class TNameTableForLayout : public TLayoutNameTable {
-public:
-    explicit TNameTableForLayout(TTableName &aName, bool aIsSymbol) : fName(aName), fEncoding(aIsSymbol ? 0 : 1) {}
-
-    int NextFontSpecificNameId() override { return fName.NameList.GetNextAvailableFontSpecificNameId(); }
-    int ReserveFontSpecificNameIds(int aCount) override
-    {
-        // IDs are taken once a text is stored under them; the caller stores
-        // aCount texts from the first one on.
-        Q_UNUSED(aCount);
-        return NextFontSpecificNameId();
-    }
-    void SetNameString(int aLanguageID, int aNameID, const QString &aText) override
-    {
-        fName.SetNameString(kPlatformWindows, fEncoding, aText, quint16(aNameID), quint16(aLanguageID));
-    }
-
-private:
-    TTableName &fName;
-    qint16 fEncoding;
-};
 
 // What a glyph's description gives the tables; its bytes end at End in the
 // gathering's buffer Buffer.

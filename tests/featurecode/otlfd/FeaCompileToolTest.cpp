@@ -112,6 +112,15 @@ TEST(FeaCompileToolTest, OptionsAndSingleLookup)
         "print([l.LookupType for l in t.LookupList.Lookup][:1])\n",
         {tool.Out()});
     EXPECT_EQ(first.trimmed(), "[4]");
+
+    // Lookup 0 is a single substitution: a pair adjustment cannot take its place.
+    run = tool.Compile("lookup replaced { pos a b <-20>; }", {QStringLiteral("--lang"), QStringLiteral("otlfd"),
+                                                               QStringLiteral("--lookup"), QStringLiteral("0")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardOutput.startsWith(
+        "[Error] : Cannot change lookuptype from \"SingleSubstitution\" to \"PairAdjustment\"\n"))
+        << run.standardOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(tool.Out()));
 }
 
 TEST(FeaCompileToolTest, TokenDump)
@@ -135,6 +144,21 @@ TEST(FeaCompileToolTest, SubstitutionsOfRealFontsComeBack)
          systemFont(QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf"))});
     EXPECT_TRUE(report.contains("DejaVuSans.ttf: 27 lookups")) << report.toStdString();
     EXPECT_TRUE(report.contains("Amiri-Regular.ttf: 24 lookups")) << report.toStdString();
+}
+
+// The whole GSUB and GPOS of fonts with class kerning, mark-to-ligature,
+// cursive attachment and contextual lookups of every format, written as
+// OTLFD, compiled and compared flattened with the originals.
+TEST(FeaCompileToolTest, LayoutOfRealFontsComesBack)
+{
+    const QByteArray report = runOracle(
+        QStringLiteral("otlfd_layout_check.py"),
+        {QStringLiteral("check"), vtfontPath(), dejaVu(),
+         systemFont(QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf")),
+         systemFont(QStringLiteral("truetype/ezra/SILEOT.ttf"))});
+    EXPECT_TRUE(report.contains("DejaVuSans.ttf: 55 lookups, 69 language systems agree")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Amiri-Regular.ttf: 295 lookups, 18 language systems agree")) << report.toStdString();
+    EXPECT_TRUE(report.contains("SILEOT.ttf: 93 lookups, 2 language systems agree")) << report.toStdString();
 }
 
 } // namespace

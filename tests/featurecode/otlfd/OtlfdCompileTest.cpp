@@ -172,8 +172,7 @@ TEST(OtlfdCompileTest, GrammarMessages)
         {"script latn { feature f; } feature f xxxx { }", "[Warning] (1: 38): \"xxxx\" is not a known feature tag",
          false},
         {"script latn { feature f; } feature \"f\" mark { lookup l; } lookup l { sub a -> b; }", "Succeeded", false},
-        {"lookup l1 { sub a -> b; } params p sizeparams { }", "[Error] (1: 27): Syntax error: Unexpected keyword \"params\"",
-         true},
+        {"lookup l1 { sub a -> b; } anchor top;", "[Error] (1: 27): Syntax error: Unexpected keyword \"anchor\"", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.source);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vt {
 namespace {
 
@@ -14,6 +16,23 @@ QString Dump(const QString &aText)
     TOTLFDTokenizer().Tokenize(aText, tokens);
     return tokens.DumpToString().replace(QStringLiteral("\r\n"), QStringLiteral("|"));
 }
+
+// A walker over the tokens of a text; its errors' messages are collected.
+struct TWalkerRun {
+    TTokenList<TOTLFDToken> tokens;
+    TCompilerOutput<TOTLFDToken> output{nullptr};
+    QStringList messages;
+    TParserErrorHandler<TOTLFDToken> errors{&output};
+    TOTLFDTokenWalker walker{tokens, errors};
+
+    explicit TWalkerRun(const QString &aText)
+    {
+        TOTLFDTokenizer().Tokenize(aText, tokens);
+        output.SetOnMessage([this](TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol) {
+            messages << FormatCompilerMessage(aLevel, aMessage, aLine, aCol);
+        });
+    }
+};
 
 TEST(OtlfdTokenizerTest, TextsGiveTheirTokens)
 {
@@ -76,15 +95,10 @@ TEST(OtlfdTokenizerTest, NamesThatNeedNoQuotes)
 // The tests never make the end token current; the expectations fail there.
 TEST(OtlfdTokenizerTest, WalkerStopsBeforeTheEnd)
 {
-    TTokenList<TOTLFDToken> tokens;
-    TOTLFDTokenizer().Tokenize(QStringLiteral("lookup x"), tokens);
-    TCompilerOutput<TOTLFDToken> output(nullptr);
-    QStringList messages;
-    output.SetOnMessage([&](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
-        messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
-    });
-    TParserErrorHandler<TOTLFDToken> errors(&output);
-    TOTLFDTokenWalker walker(tokens, errors);
+    TWalkerRun run(QStringLiteral("lookup x"));
+    TTokenList<TOTLFDToken> &tokens = run.tokens;
+    TOTLFDTokenWalker &walker = run.walker;
+    QStringList &messages = run.messages;
     EXPECT_FALSE(walker.NextIfKeyword(kwScript));
     EXPECT_EQ(walker.Pivot(), tokens.GetItem(0));
     EXPECT_TRUE(walker.NextIfType(ttIdentifier));
@@ -94,6 +108,58 @@ TEST(OtlfdTokenizerTest, WalkerStopsBeforeTheEnd)
     walker.SetPivot(tokens.GetItem(0));
     EXPECT_THROW(walker.NextExpectType(ttSemicolon), EParserException);
     EXPECT_EQ(messages.join(u'\n'), QStringLiteral("[Error] (1: 8): Syntax error: \";\" expected but \"x\" found"));
+}
+
+// Each keyword of the table, written in upper case, is its keyword.
+TEST(OtlfdTokenizerTest, EveryKeywordIsKnownInAnyCase)
+{
+    QStringList words;
+    for (int k = 0; k < kOTLFKeywordCount; ++k)
+        words << OTLFKeywordText(TOTLFKeyword(k)).toUpper();
+    TTokenList<TOTLFDToken> tokens;
+    TOTLFDTokenizer().Tokenize(words.join(u' '), tokens);
+    ASSERT_EQ(tokens.Count(), kOTLFKeywordCount + 1);
+    for (int k = 0; k < kOTLFKeywordCount; ++k) {
+        EXPECT_TRUE(tokens.GetItem(k)->IsKeyword(TOTLFKeyword(k))) << words[k].toStdString();
+        EXPECT_TRUE(IsOTLFDKeyword(words[k]));
+    }
+    EXPECT_EQ(OTLFKeywordText(kwoption), QStringLiteral("option"));
+    EXPECT_EQ(OTLFKeywordText(kwNULL), QStringLiteral("NULL"));
+}
+
+// The moving expectations: what each one reports where it fails.
+TEST(OtlfdTokenizerTest, WalkerExpectations)
+{
+    TWalkerRun run(QStringLiteral("sub a -> [b];"));
+    TTokenList<TOTLFDToken> &tokens = run.tokens;
+    TOTLFDTokenWalker &walker = run.walker;
+    QStringList &messages = run.messages;
+    const std::function<void()> failing[] = {
+        [&] { walker.NextExpectKeyword(kwPos); },
+        [&] { walker.NextExpectOperator(opAssign); },
+        [&] { walker.NextExpectType(ttIdentifier, QStringLiteral("Class reference")); },
+        [&] { walker.CheckPivotKeyword(); },
+        [&] { walker.CheckPivotOperand(opAssign); },
+    };
+    // The moving ones start before the first token, the checks at "a".
+    for (const auto &step : failing) {
+        walker.SetPivot(messages.size() < 3 ? nullptr : tokens.GetItem(1));
+        EXPECT_THROW(step(), EParserException);
+    }
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("[Error] (1: 1): Syntax error: \"pos\" expected but keyword \"sub\" found"),
+                                     QStringLiteral("[Error] (1: 1): Syntax error: \"->\" expected but keyword \"sub\" found"),
+                                     QStringLiteral("[Error] (1: 1): Syntax error: \"Class reference\" expected but keyword \"sub\" found"),
+                                     QStringLiteral("[Error] (1: 5): Syntax error: \"keyword\" expected but \"a\" found"),
+                                     QStringLiteral("[Error] (1: 5): Syntax error: \"->\" expected but \"a\" found")}))
+        << messages.join(u'\n').toStdString();
+    walker.SetPivot(tokens.GetItem(1));
+    walker.NextExpectOperator(opAssign);
+    walker.SkipNextExpectType(ttBracketOpen);
+    EXPECT_EQ(walker.Pivot()->Value(), QStringLiteral("b"));
+    walker.CheckPivotType(ttIdentifier);
+    EXPECT_TRUE(walker.NextIfNotType(ttSemicolon));
+    EXPECT_THROW(walker.CheckPivotType(ttIdentifier), EParserException);
+    EXPECT_EQ(messages.last(), QStringLiteral("[Error] (1: 12): Syntax error: \"<identifier>\" expected but \"]\" found"));
 }
 
 } // namespace
