@@ -12,6 +12,7 @@
 #include "VtCommand.h"
 
 #include "featurecode/otlfd/otlfd.compiler.h"
+#include "featurecode/volt/volt.compiler.h"
 
 #include <QStringDecoder>
 #include <QTextStream>
@@ -51,6 +52,11 @@ QString dumpTokens(const QString &aLanguage, const QString &aText)
     if (aLanguage == QLatin1String("otlfd")) {
         TTokenList<TOTLFDToken> tokens;
         TOTLFDTokenizer().Tokenize(aText, tokens);
+        return tokens.DumpToString();
+    }
+    if (aLanguage == QLatin1String("volt")) {
+        TTokenList<TVOLTToken> tokens;
+        TVOLTTokenizer().Tokenize(aText, tokens);
         return tokens.DumpToString();
     }
     throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
@@ -99,12 +105,23 @@ struct TCompileRequest {
 // The language's compiler on aSet; a language may take more from the
 // request (its source path) and the arguments (its own flags).
 std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TOpenTypeFeatureSet &aSet,
-                                                          const VtArguments &)
+                                                          const VtArguments &aArguments)
 {
     const QString &language = aRequest.language;
     if (language == QLatin1String("otlfd"))
         return std::make_unique<TOTLFDCompiler>(&aSet);
-    if (language == QLatin1String("fea") || language == QLatin1String("volt"))
+    if (language == QLatin1String("volt")) {
+        // As the compile driver sets it up: names stay the font's own.
+        auto compiler = std::make_unique<TVOLTCompiler>(&aSet);
+        TVOLTParserOptions options;
+        if (aArguments.HasFlag(QStringLiteral("--volt-glyph-ids")))
+            options.Include(vpoUseGlyphIds);
+        if (aArguments.HasFlag(QStringLiteral("--volt-case-sensitive")))
+            options.Include(vpoCaseSensitive);
+        compiler->SetVOLTOptions(options);
+        return compiler;
+    }
+    if (language == QLatin1String("fea"))
         throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(language), kArgumentExitCode);
     throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(language), kArgumentExitCode);
 }
@@ -192,7 +209,7 @@ const VtCommandRegistrar fcTokens({
     QStringLiteral("fc-tokens"),
     QStringLiteral("LANG FILE"),
     QStringLiteral("dumps the tokens of a feature source (UTF-8 unless a byte-order mark says otherwise) in "
-                   "language LANG (otlfd)"),
+                   "language LANG (otlfd, volt)"),
     {},
     runFcTokens,
 });
