@@ -15,6 +15,7 @@
 #include "featurecode/otlfd/otlfd.compiler.h"
 #include "featurecode/source.text.h"
 #include "sfnt/io/NameTableForLayout.h"
+#include "featurecode/volt/volt.compiler.h"
 
 #include <QTextStream>
 
@@ -56,6 +57,11 @@ QString dumpTokens(const QString &aLanguage, const QString &aText)
     if (aLanguage == QLatin1String("fea")) {
         TTokenList<TFEAToken> tokens;
         TFEATokenizer().Tokenize(aText, tokens);
+        return tokens.DumpToString();
+    }
+    if (aLanguage == QLatin1String("volt")) {
+        TTokenList<TVOLTToken> tokens;
+        TVOLTTokenizer().Tokenize(aText, tokens);
         return tokens.DumpToString();
     }
     throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
@@ -101,23 +107,34 @@ struct TCompileRequest {
     int lookupIndex = -1;
 };
 
-// Feature files find their include files beside the source and may write
-// table values into the font.
-std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TFontContainer &aFont)
+// The language's compiler on the font's set; feature files find their
+// include files beside the source and may write table values into the font,
+// VOLT takes its own flags.
+std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TFontContainer &aFont,
+                                                          const VtArguments &aArguments)
 {
-    const QString &aLanguage = aRequest.language;
+    const QString &language = aRequest.language;
     TOpenTypeFeatureSet *set = &aFont.GetFeatureSet();
-    if (aLanguage == QLatin1String("otlfd"))
+    if (language == QLatin1String("otlfd"))
         return std::make_unique<TOTLFDCompiler>(set);
-    if (aLanguage == QLatin1String("fea")) {
+    if (language == QLatin1String("fea")) {
         auto compiler = std::make_unique<TFEACompiler>(set);
         compiler->SetFEAPath(aRequest.sourcePath);
         compiler->SetFontContainer(&aFont);
         return compiler;
     }
-    if (aLanguage == QLatin1String("volt"))
-        throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
-    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(aLanguage), kArgumentExitCode);
+    if (language == QLatin1String("volt")) {
+        // As the compile driver sets it up: names stay the font's own.
+        auto compiler = std::make_unique<TVOLTCompiler>(set);
+        TVOLTParserOptions options;
+        if (aArguments.HasFlag(QStringLiteral("--volt-glyph-ids")))
+            options.Include(vpoUseGlyphIds);
+        if (aArguments.HasFlag(QStringLiteral("--volt-case-sensitive")))
+            options.Include(vpoCaseSensitive);
+        compiler->SetVOLTOptions(options);
+        return compiler;
+    }
+    throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(language), kArgumentExitCode);
 }
 
 TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSourcePath)
@@ -151,7 +168,7 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     if (aRequest.singleLookup && aRequest.lookupIndex >= set.Lookups().Count())
         throw VtError(QStringLiteral("the font has no lookup %1").arg(aRequest.lookupIndex), kArgumentExitCode);
-    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, aFont);
+    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, aFont, aArguments);
     compiler->SetOptions(parseCompilerOptions(aArguments));
     if (aArguments.HasFlag(QStringLiteral("--warnings-as-errors")))
         compiler->BaseOptions().set(bcoWarningIsError);
@@ -215,7 +232,7 @@ const VtCommandRegistrar fcTokens({
     QStringLiteral("fc-tokens"),
     QStringLiteral("LANG FILE"),
     QStringLiteral("dumps the tokens of a feature source (UTF-8 unless a byte-order mark says otherwise) in "
-                   "language LANG (otlfd)"),
+                   "language LANG (otlfd, volt)"),
     {},
     runFcTokens,
 });

@@ -73,7 +73,6 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
         QStringList arguments;
         const char *message;
     } refused[] = {
-        {{QStringLiteral("--lang"), QStringLiteral("volt")}, "language \"volt\" is not built yet"},
         {{QStringLiteral("--lang"), QStringLiteral("cobol")}, "unknown language \"cobol\""},
         {otlfd + QStringList{QStringLiteral("--options"), QStringLiteral("loMissingGlyphIsWarning,loNope")},
          "unknown compiler option \"loNope\""},
@@ -84,6 +83,13 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
     }
+    // A VOLT project compiles only as a whole: the compiler passes the
+    // refusal on.
+    run = tool.Compile("DEF_GLYPH", {QStringLiteral("--lang"), QStringLiteral("volt"), QStringLiteral("--lookup"),
+                                     QStringLiteral("0")});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.standardError.contains("Compiling single lookups is not supported for VOLT scripts"))
+        << run.standardError.toStdString();
     run = runProgram(vtfontPath(), {QStringLiteral("fea-compile"), tool.folder.filePath(QStringLiteral("none.ttf")),
                                     tool.Write(QStringLiteral("s.txt"), ""), tool.Out(), QStringLiteral("--lang"),
                                     QStringLiteral("otlfd")});
