@@ -99,7 +99,7 @@ void TProblemReportGeneratorThreadEx::reportPass()
     for (int g = 0; g < count && !stopped(); ++g) {
         const double share = double(g) / count;
         const int percent = fixed ? int(std::lround(share * 50)) + 50 : int(std::lround(share * 100));
-        ReportProgress(SnippetFormat(SValidationProgress, {g, count}), percent);
+        ReportProgress(SnippetFormat(SGlyphValidationProgress, {g, count}), percent);
         fProblemReportBuilder.AddGlyphReport(*font.Items(g), fProblemReportList);
     }
 }

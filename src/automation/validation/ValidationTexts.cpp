@@ -4,7 +4,7 @@
 
 namespace vt {
 
-const TSnippetRec SValidationProgress{"Validation.Progress", "Validating glyph with index %d out of %d glyphs"};
+const TSnippetRec SGlyphValidationProgress{"Validation.Progress", "Validating glyph with index %d out of %d glyphs"};
 const TSnippetRec SValidationGenerating{"Validation.Generating", "Generating font validation report"};
 const TSnippetRec SValidationFixedNumber{"Validation.FixedNumber", "%d glyphs have been (partially) fixed."};
 const TSnippetRec SValidationProblemsRemaining{"Validation.ProblemsRemaining", "%d glyphs still have problems."};
@@ -12,8 +12,6 @@ const TSnippetRec SValidationFixedNone{"Validation.FixedNone", "No glyphs have b
 const TSnippetRec SValidationProblemsNone{"Validation.ProblemsNone", "Congratulations! No problems were found."};
 const TNumberSnippetRec SValidationProblemsNumber{"Validation.ProblemsNumber", "%d glyph has problems.",
                                                   "%d glyphs have problems."};
-const TSnippetRec SValidationNotValidated{"Validation.NotValidated", "Click Auto or Refresh."};
-const TSnippetRec SValidationNoProblems{"Validation.NoProblems", "No problems detected."};
 const TSnippetRec SPanelsValidationSkipped{"Panels.ValidationSkipped", "Validation Skipped (too complex)"};
 const TSnippetRec SPanelsValidationAuto{"Panels.ValidationAuto", "Auto Validation"};
 const TSnippetRec SPanelsValidationManual{"Panels.ValidationManual", "Manual Validation"};
@@ -21,9 +19,8 @@ const TSnippetRec SPanelsValidationManual{"Panels.ValidationManual", "Manual Val
 namespace {
 
 const TSnippetRec *const kValidationSnippets[] = {
-    &SValidationProgress,     &SValidationGenerating,   &SValidationFixedNumber,   &SValidationProblemsRemaining,
-    &SValidationFixedNone,    &SValidationProblemsNone, &SValidationNotValidated,  &SValidationNoProblems,
-    &SPanelsValidationSkipped, &SPanelsValidationAuto,  &SPanelsValidationManual};
+    &SValidationGenerating,    &SValidationFixedNumber, &SValidationProblemsRemaining, &SValidationFixedNone,
+    &SValidationProblemsNone,  &SPanelsValidationSkipped, &SPanelsValidationAuto,     &SPanelsValidationManual};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The localizable texts of glyph validation: the worker's progress, the
-// wizard's summary and the validation panel's captions and empty-tree texts.
+// wizard's summary and the validation panel's captions (its empty-tree texts
+// are the progress dialog unit's).
 // The snippet lookup falls back to the English text, so they read right
 // before the unit was initialized.
 #pragma once
@@ -8,15 +9,15 @@
 
 namespace vt {
 
-extern const TSnippetRec SValidationProgress;
+// The progress dialog's unit offers this key to the collection; the worker,
+// which links no widgets, reads it through a record of its own.
+extern const TSnippetRec SGlyphValidationProgress;
 extern const TSnippetRec SValidationGenerating;
 extern const TSnippetRec SValidationFixedNumber;
 extern const TSnippetRec SValidationProblemsRemaining;
 extern const TSnippetRec SValidationFixedNone;
 extern const TSnippetRec SValidationProblemsNone;
 extern const TNumberSnippetRec SValidationProblemsNumber;
-extern const TSnippetRec SValidationNotValidated;
-extern const TSnippetRec SValidationNoProblems;
 extern const TSnippetRec SPanelsValidationSkipped;
 extern const TSnippetRec SPanelsValidationAuto;
 extern const TSnippetRec SPanelsValidationManual;
