@@ -1,0 +1,249 @@
+// The report builder's layout and fixes on small fonts, and the validation
+// worker's fix pass as one undo step, also when it is cancelled.
+#include "automation/validation/ProblemReportBuilder.h"
+#include "automation/validation/ProblemReportGeneratorThread.h"
+#include "automation/validation/ValidationReport.h"
+
+#include "document/DocumentUI.h"
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/BaseLayerInstance.h"
+#include "model/variations/FontMasters.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+using TPoints = std::vector<std::pair<double, double>>;
+
+// TrueType outer contours run clockwise.
+const TPoints kClockwise = {{100, 0}, {100, 400}, {500, 400}, {500, 0}};
+const TPoints kCounterClockwise = {{100, 0}, {500, 0}, {500, 400}, {100, 400}};
+
+void AddContour(TOutlineBase &aOutline, const TPoints &aPoints)
+{
+    TContour &c = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
+    for (auto [x, y] : aPoints)
+        c.AddNewPointDouble(x, y, true);
+    aOutline.Changed();
+}
+
+struct Document {
+    TScriptedDocumentUI ui;
+    TTrueTypeFontManager manager;
+    TFontContainer &font;
+
+    Document() : font(manager.FontContainer())
+    {
+        manager.SetUI(&ui);
+        font.Init(false, 0);
+        manager.SelectedLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
+    }
+
+    // A glyph whose default layer has those contours.
+    TGlyphContainer &add(const QString &aName, std::initializer_list<TPoints> aContours)
+    {
+        font.BeginUpdate();
+        TGlyphContainer *glyph = font.AddGlyph(aName);
+        for (const TPoints &points : aContours)
+            AddContour(*glyph->MainOutline(), points);
+        font.EndUpdate();
+        return *glyph;
+    }
+
+    TFontMaster *addMaster(const QString &aName)
+    {
+        TFontMaster *master = font.FontMasters().AddMaster();
+        master->SetName(aName);
+        for (int g = 0; g < font.Count(); ++g)
+            font.Items(g)->Layers().ForceMaster(master, false);
+        return master;
+    }
+
+    QByteArray fontStream()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        font.SaveToProjectStreamEx(buffer);
+        return buffer.data();
+    }
+};
+
+// The tree as text lines: depth-indented display strings.
+QStringList Lines(const TRecurReportList &aNode, int aDepth = 0)
+{
+    QStringList lines;
+    for (int i = 0; i < aNode.Count(); ++i) {
+        lines << QString(2 * aDepth, u' ') + aNode.Items(i)->DisplayString();
+        lines << Lines(*aNode.Items(i), aDepth + 1);
+    }
+    return lines;
+}
+
+TProblemReportBuilder BuilderFor(Document &aDocument)
+{
+    TProblemReportBuilder builder;
+    builder.FontContainer = &aDocument.font;
+    return builder;
+}
+
+TEST(ProblemReportBuilder, SingleMasterFindingsSitUnderTheGlyphNode)
+{
+    Document d;
+    d.add(QStringLiteral("clean"), {kClockwise});
+    TGlyphContainer &faulty = d.add(QStringLiteral("faulty"), {kCounterClockwise, kCounterClockwise, {{0, 0}, {9, 9}}});
+    TProblemReportBuilder builder = BuilderFor(d);
+    TRecurReportList root;
+    for (int g = 0; g < d.font.Count(); ++g)
+        builder.AddGlyphReport(*d.font.Items(g), root);
+    const QString glyphLine = QStringLiteral("Simple glyph index: %1 - Name: faulty").arg(faulty.GetGlyphIndex());
+    EXPECT_EQ(Lines(root), QStringList({glyphLine, "  Contours with incorrect direction (2)", "    Element index 0",
+                                        "    Element index 1", "  Duplicate contours (1)", "    Element index 1",
+                                        "  Contours with one or two points (1)", "    Element index 2"}))
+        << Lines(root).join(u'\n').toStdString();
+    EXPECT_EQ(root.Items(0)->GlyphIndex, faulty.GetGlyphIndex());
+    EXPECT_EQ(root.Items(0)->Items(0)->GlyphIndex, faulty.GetGlyphIndex());
+
+    // Tests switched off report nothing of theirs.
+    ASSERT_TRUE(builder.SelectTests({QStringLiteral("DuplicateContours")}));
+    TRecurReportList only;
+    builder.AddGlyphReport(faulty, only);
+    EXPECT_EQ(Lines(only), QStringList({glyphLine, "  Duplicate contours (1)", "    Element index 1"}));
+    EXPECT_FALSE(builder.SelectTests({QStringLiteral("NoSuchTest")}));
+}
+
+TEST(ProblemReportBuilder, SeveralMastersGetALayerNodeOnlyForTheLayerWithFindings)
+{
+    Document d;
+    TGlyphContainer &glyph = d.add(QStringLiteral("a"), {kClockwise});
+    d.addMaster(QStringLiteral("Bold"));
+    TOutlineBase &bold = *glyph.Layers().Items(1)->Outline();
+    bold.Clear();
+    AddContour(bold, kCounterClockwise);
+    TProblemReportBuilder builder = BuilderFor(d);
+    TRecurReportList root;
+    builder.AddGlyphReport(glyph, root);
+    const QString glyphLine = QStringLiteral("Simple glyph index: %1 - Name: a").arg(glyph.GetGlyphIndex());
+    EXPECT_EQ(Lines(root),
+              QStringList({glyphLine, "  Bold", "    Contours with incorrect direction (1)", "      Element index 0"}))
+        << Lines(root).join(u'\n').toStdString();
+    EXPECT_EQ(root.Items(0)->Items(0)->ValidationReportType(), vrtLayer);
+
+    // A single layer never gets a layer node.
+    TRecurReportList single;
+    builder.AddLayerReport(*glyph.Layers().Items(1), single);
+    EXPECT_EQ(Lines(single), QStringList({glyphLine, "  Contours with incorrect direction (1)", "    Element index 0"}));
+}
+
+TEST(ProblemReportBuilder, FixLayerAppliesTheEnabledFixesAndDropsTheHinting)
+{
+    Document d;
+    TGlyphContainer &glyph = d.add(QStringLiteral("faulty"), {kCounterClockwise, kCounterClockwise, {{0, 0}, {9, 9}}});
+    TGlyphLayerMaster &layer = *glyph.Layers().DefaultMaster();
+    layer.Outline()->InstructionStream() = QByteArray("\xB0\x01", 2);
+    TProblemReportBuilder builder = BuilderFor(d);
+
+    EXPECT_FALSE(builder.FixLayer(layer));
+    EXPECT_EQ(layer.Outline()->NumberOfContours(), 3);
+    EXPECT_TRUE(layer.Outline()->HasHintingData());
+
+    builder.FixValidations = true;
+    builder.TestContoursWithIncorrectDirection = false;
+    EXPECT_TRUE(builder.FixLayer(layer));
+    EXPECT_EQ(layer.Outline()->NumberOfContours(), 1);
+    EXPECT_FALSE(layer.Outline()->HasHintingData());
+    EXPECT_EQ(layer.Issues().ContoursWrongDirection().Count(), 1);
+
+    builder.TestContoursWithIncorrectDirection = true;
+    EXPECT_TRUE(builder.FixLayer(layer));
+    EXPECT_EQ(layer.Issues().ContoursWrongDirection().Count(), 0);
+    EXPECT_FALSE(builder.FixLayer(layer));
+}
+
+struct TRun {
+    TActionStatus status;
+    int fixedGlyphs = 0;
+};
+
+TRun Validate(Document &aDocument, TRecurReportList &aRoot, bool aFix,
+              const std::function<void(TProblemReportGeneratorThreadEx &, int)> &aOnProgress = {})
+{
+    TProblemReportGeneratorThreadEx worker(aDocument.manager, aRoot);
+    worker.Builder().FixValidations = aFix;
+    if (aOnProgress)
+        worker.SetOnProgress([&worker, aOnProgress](TProgressThreadEx *, const QString &, int aPercent) {
+            aOnProgress(worker, aPercent);
+        });
+    TRun run;
+    run.status = RunFontValidation(aDocument.manager, worker);
+    run.fixedGlyphs = worker.FixGlyphs();
+    return run;
+}
+
+TEST(ProblemReportGenerator, FixPassIsOneUndoStepAndTheReportFollowsIt)
+{
+    Document d;
+    d.add(QStringLiteral("clean"), {kClockwise});
+    TGlyphContainer &wrong = d.add(QStringLiteral("wrong"), {kCounterClockwise});
+    TGlyphContainer &twice = d.add(QStringLiteral("twice"), {kClockwise, kClockwise});
+    const QByteArray before = d.fontStream();
+
+    TRecurReportList report;
+    const TRun plain = Validate(d, report, false);
+    EXPECT_TRUE(plain.status.Succeeded());
+    EXPECT_EQ(report.Count(), 2);
+    EXPECT_TRUE(wrong.fHasValidationIssues);
+    EXPECT_TRUE(twice.fHasValidationIssues);
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 0);
+
+    TRecurReportList fixed;
+    const TRun run = Validate(d, fixed, true);
+    EXPECT_TRUE(run.status.Succeeded());
+    EXPECT_EQ(run.fixedGlyphs, 2);
+    EXPECT_EQ(fixed.Count(), 0);
+    EXPECT_FALSE(wrong.fHasValidationIssues);
+    ASSERT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 1);
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoNames(0), "Font Validation");
+    const QByteArray after = d.fontStream();
+    EXPECT_NE(after, before);
+
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.fontStream(), before);
+    d.manager.PerformRedo();
+    EXPECT_EQ(d.fontStream(), after);
+}
+
+TEST(ProblemReportGenerator, CancelledFixPassKeepsTheLayersFixedSoFarInOneStep)
+{
+    Document d;
+    constexpr int kGlyphs = 400;
+    for (int g = 0; g < kGlyphs; ++g)
+        d.add(QStringLiteral("g%1").arg(g), {kCounterClockwise});
+    const QByteArray before = d.fontStream();
+    TRecurReportList report;
+    const TRun run = Validate(d, report, true, [](TProblemReportGeneratorThreadEx &aWorker, int aPercent) {
+        if (aPercent >= 10)
+            aWorker.Abort();
+    });
+    EXPECT_EQ(run.status.fResult, TActionResult::arCancelled);
+    EXPECT_GT(run.fixedGlyphs, 0);
+    EXPECT_LT(run.fixedGlyphs, kGlyphs);
+    int corrected = 0;
+    for (int g = d.font.Count() - kGlyphs; g < d.font.Count(); ++g)
+        corrected += d.font.Items(g)->Layers().DefaultMaster()->Issues().ContoursWrongDirection().IsEmpty() ? 1 : 0;
+    EXPECT_EQ(corrected, run.fixedGlyphs);
+    ASSERT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 1);
+    EXPECT_EQ(d.manager.UndoRedoRepeat().UndoNames(0), "Font Validation");
+    d.manager.PerformUndo();
+    EXPECT_EQ(d.fontStream(), before);
+}
+
+} // namespace
+} // namespace vt
