@@ -15,6 +15,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "model/variations/FontMasters.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,6 +92,47 @@ const VtCommandRegistrar validate({
                    "as one undo step, saves the project and checks undo"),
     {QStringLiteral("--tests"), QStringLiteral("--fix")},
     runValidate,
+});
+
+void runAutohint(const VtArguments &aArguments)
+{
+    if (aArguments.Positional().size() != 2)
+        throw VtError(QStringLiteral("expected IN OUT"), kBadArguments);
+    TTTFAutoHintRunner runner;
+    if (aArguments.HasValue(QStringLiteral("--ini")))
+        runner.fCFGName = aArguments.Value(QStringLiteral("--ini"));
+    runner.fParameters << aArguments.Values(QStringLiteral("--arg"));
+    // Both events come on the runner's thread; the runner has ended before
+    // they are read.
+    QJsonArray progress;
+    quint32 exitCode = 0;
+    QString message;
+    runner.SetOnHintingProgress([&progress](quint8 aPercent) { progress.append(aPercent); });
+    runner.SetOnHintingDone([&](quint32 aCode, const QString &aMessage) {
+        exitCode = aCode;
+        message = aMessage;
+    });
+    // The hinter runs in its own folder: relative names would point there.
+    runner.HintFont(QFileInfo(aArguments.Positional()[0]).absoluteFilePath(),
+                    QFileInfo(aArguments.Positional()[1]).absoluteFilePath());
+    runner.WaitFor();
+    QJsonObject result;
+    result.insert(QStringLiteral("exitCode"), qint64(exitCode));
+    result.insert(QStringLiteral("message"), message);
+    result.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(runner.fParameters));
+    result.insert(QStringLiteral("progress"), progress);
+    printJson(result);
+    if (exitCode != 0)
+        throw VtError(QStringLiteral("ttfautohint ended with %1").arg(exitCode));
+}
+
+const VtCommandRegistrar autohint({
+    QStringLiteral("autohint"),
+    QStringLiteral("IN OUT [--ini FILE] [--arg A]..."),
+    QStringLiteral("runs ttfautohint once through the program's runner (--ini its INI file, each --arg added "
+                   "first) and prints the exit code, the message, every argument and the progress reported"),
+    {QStringLiteral("--ini"), QStringLiteral("--arg")},
+    runAutohint,
 });
 
 } // namespace
