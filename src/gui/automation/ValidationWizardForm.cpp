@@ -217,9 +217,10 @@ void TValidationWizardForm::showPage(TPage aPage)
 
 void TValidationWizardForm::refreshButtons()
 {
+    // A disabled box tests nothing, checked or not.
     bool anyTest = false;
     for (int i = 0; i < kTests; ++i)
-        anyTest = anyTest || fTestBoxes[size_t(i)]->isChecked();
+        anyTest = anyTest || (fTestBoxes[size_t(i)]->isEnabled() && fTestBoxes[size_t(i)]->isChecked());
     btnNext->setEnabled(Page() != wpSettings || anyTest);
     btnBack->setEnabled(Page() != wpIntroduction);
     fUnbalancedBox->setEnabled(fInterpolationBox->isEnabled() && fInterpolationBox->isChecked());
