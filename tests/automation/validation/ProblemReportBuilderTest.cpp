@@ -106,6 +106,42 @@ TEST(ProblemReportBuilder, FixLayerAppliesTheEnabledFixesAndDropsTheHinting)
     EXPECT_FALSE(builder.FixLayer(layer));
 }
 
+TEST(ProblemReportBuilder, UnbalancedComponentsCountOnlyWhenAsked)
+{
+    Document d;
+    TGlyphContainer &base = d.add(QStringLiteral("a"), {kClockwise});
+    TGlyphContainer &composite = d.add(QStringLiteral("c"), {});
+    composite.MainOutline()->AddGlyphMember(&base);
+    d.addMaster(QStringLiteral("Bold"));
+    // Only the Bold layer scales its component: a matrix difference alone.
+    TGlyphLayerMaster &bold = *composite.Layers().Items(1);
+    bold.Outline()->Clear();
+    bold.Outline()->AddGlyphMember(&base);
+    bold.Outline()->Elements().Items(0)->TransMatrix(MatrixFromValues(0, 0, 0.5, 0.5, 0, 0));
+    bold.Outline()->Changed();
+    ASSERT_EQ(bold.CompatibilityIssues(), TInterpolationIssues({lciOutlineGlyphMatrix}));
+    const QString glyphLine = QStringLiteral("Composite glyph index: %1 - Name: c").arg(composite.GetGlyphIndex());
+    struct Case {
+        bool unbalanced;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {false, {}},
+        {true, {glyphLine, "  Bold", "    Interpolation issues"}},
+    };
+    for (const Case &c : cases) {
+        TProblemReportBuilder builder = BuilderFor(d);
+        ASSERT_TRUE(builder.SelectTests({QStringLiteral("IncompatibleLayers")}));
+        builder.TestUnbalancedComponents = c.unbalanced;
+        TRecurReportList root;
+        builder.AddGlyphReport(composite, root);
+        EXPECT_EQ(Lines(root), c.lines) << c.unbalanced;
+        builder.FixValidations = true;
+        if (!c.unbalanced)
+            EXPECT_FALSE(builder.FixLayer(bold)) << "not fixed either";
+    }
+}
+
 struct TRun {
     TActionStatus status;
     int fixedGlyphs = 0;

@@ -158,16 +158,36 @@ TEST(FrameValidation, OutlinesAboveTheLimitsAreSkippedKeepingTheReport)
 
 TEST(FrameValidation, DoubleClickLeadsTheEditorToTheDetail)
 {
-    Panel p;
-    TGlyphContainer &glyph = p.document.add(QStringLiteral("wrong"), {kClockwise, kCounterClockwise});
-    p.show(&glyph);
-    QTreeView &tree = *p.frame->vstGlyphValidation;
-    const QModelIndex finding = tree.model()->index(0, 0, tree.model()->index(0, 0));
-    const QModelIndex detail = tree.model()->index(0, 0, finding);
-    ASSERT_TRUE(detail.isValid());
-    tree.selectionModel()->select(detail, QItemSelectionModel::ClearAndSelect);
-    emit tree.doubleClicked(detail);
-    EXPECT_EQ(p.editor.calls, QStringList({"contour 1"}));
+    struct Case {
+        const char *finding;
+        std::initializer_list<test::TPoints> contours;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"Contours with incorrect direction", {kClockwise, kCounterClockwise}, {"contour 1"}},
+        // A point halfway along a straight edge adds nothing.
+        {"Redundant points", {{{100, 0}, {100, 200}, {100, 400}, {500, 400}, {500, 0}}}, {"zoom 5", "point 0 1"}},
+        {"Intersecting coordinates",
+         {kClockwise, {{300, 200}, {300, 600}, {700, 600}, {700, 200}}},
+         {"zoom 5", "centre 300 400"}},
+    };
+    for (const Case &c : cases) {
+        Panel p;
+        TGlyphContainer &glyph = p.document.add(QStringLiteral("g"), c.contours);
+        p.show(&glyph);
+        QTreeView &tree = *p.frame->vstGlyphValidation;
+        const QModelIndex glyphNode = tree.model()->index(0, 0);
+        QModelIndex detail;
+        for (int i = 0; i < tree.model()->rowCount(glyphNode); ++i) {
+            const QModelIndex finding = tree.model()->index(i, 0, glyphNode);
+            if (finding.data().toString().startsWith(QLatin1String(c.finding)))
+                detail = tree.model()->index(0, 0, finding);
+        }
+        ASSERT_TRUE(detail.isValid()) << c.finding;
+        tree.selectionModel()->select(detail, QItemSelectionModel::ClearAndSelect);
+        emit tree.doubleClicked(detail);
+        EXPECT_EQ(p.editor.calls, c.calls) << c.finding;
+    }
 }
 
 } // namespace
