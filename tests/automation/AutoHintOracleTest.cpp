@@ -1,10 +1,9 @@
-// vtfont autohint and the export's automatic hinting with Debian's
-// ttfautohint: the command line the runner builds, the progress it reports,
-// and a hinted font that OTS accepts with its instruction tables and glyph
-// programs.
+// vtfont autohint with Debian's ttfautohint: the command line the runner
+// builds, the progress it reports, and a hinted font that OTS accepts with
+// its instruction tables and glyph programs (the export's automatic hinting
+// is checked the same way in the export's oracle tests).
 #include "support/TestPaths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,20 +17,11 @@ namespace {
 
 const char *const kDejaVu = "truetype/dejavu/DejaVuSans.ttf";
 
-// fpgm, prep, cvt present and the number of glyphs with instructions.
-const QByteArray kInstructed =
-    "import sys\n"
-    "from fontTools.ttLib import TTFont\n"
-    "f = TTFont(sys.argv[1])\n"
-    "glyf = f['glyf']\n"
-    "n = sum(1 for g in f.getGlyphOrder() if getattr(glyf[g], 'program', None) and glyf[g].program.getBytecode())\n"
-    "print(all(t in f for t in ('fpgm', 'prep', 'cvt ')), n > 0)\n";
-
 void ExpectHintedFont(const QString &aPath)
 {
     const test::ProgramRun ots = test::runProgram(QStringLiteral("ots-sanitize"), {aPath});
     EXPECT_EQ(ots.exitCode, 0) << aPath.toStdString() << ots.standardOutput.constData();
-    EXPECT_EQ(test::runOraclePython(kInstructed, {aPath}).trimmed(), "True True") << aPath.toStdString();
+    EXPECT_EQ(test::runOracle("export_check.py", {"hinted", aPath}), QByteArray("OK\n")) << aPath.toStdString();
 }
 
 QJsonObject Autohint(const QStringList &aArguments, int aExitCode)
@@ -89,18 +79,6 @@ TEST(AutoHintOracle, WithoutTheProgramTheRunFails)
     EXPECT_EQ(result["exitCode"].toInteger(), 4294967295LL);
     EXPECT_EQ(result["message"].toString(), "ttfautohint not found");
     EXPECT_TRUE(result["progress"].toArray().isEmpty());
-}
-
-TEST(AutoHintOracle, ExportWithAutomaticHintingGivesAnInstructedFont)
-{
-    QTemporaryDir folder;
-    const test::ProgramRun run = test::runProgram(
-        test::vtfontPath(), {"export", "--ttf", test::systemFont(kDejaVu), folder.path(), "--hinting", "auto"});
-    ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
-    EXPECT_FALSE(run.standardError.contains("hinting failed")) << run.standardError.constData();
-    const QStringList fonts = QDir(folder.path()).entryList({QStringLiteral("*.ttf")});
-    ASSERT_EQ(fonts.size(), 1);
-    ExpectHintedFont(folder.filePath(fonts.first()));
 }
 
 } // namespace
