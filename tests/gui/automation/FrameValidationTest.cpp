@@ -8,6 +8,7 @@
 #include "gui/shell/ApplicationSettings.h"
 
 #include <QAction>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QToolBar>
 #include <QTreeView>
@@ -128,6 +129,34 @@ TEST(FrameValidation, CaptionsAndEmptyTreeTextsFollowTheMode)
     EXPECT_EQ(p.frame->EmptyText(), "No problems detected.");
     p.show(nullptr, 0);
     EXPECT_TRUE(p.frame->acRefresh->isEnabled());
+}
+
+TEST(FrameValidation, EmptyTreeDrawsItsTextOnTopInTheMiddle)
+{
+    Panel p;
+    TGlyphContainer &glyph = p.document.add(QStringLiteral("a"), {kClockwise});
+    p.show(&glyph);
+    p.frame->resize(300, 200);
+    QWidget &viewport = *p.frame->vstGlyphValidation->viewport();
+    const QImage picture = viewport.grab().toImage();
+    const QColor background = picture.pixelColor(picture.width() / 2, picture.height() - 2);
+    int inkTop = 0;
+    int inkLeftQuarter = 0;
+    int inkBelow = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == background)
+                continue;
+            if (y >= picture.height() / 3)
+                ++inkBelow;
+            else if (x < picture.width() / 8)
+                ++inkLeftQuarter;
+            else
+                ++inkTop;
+        }
+    EXPECT_GT(inkTop, 20) << "the text is drawn";
+    EXPECT_EQ(inkLeftQuarter, 0) << "centred";
+    EXPECT_EQ(inkBelow, 0) << "on one line at the top";
 }
 
 TEST(FrameValidation, ManualModeStartsNotValidated)
