@@ -146,8 +146,8 @@ QWidget *TValidationWizardForm::makeSettings()
     fInterpolationBox = fTestBoxes[kInterpolationBox];
     fUnbalancedBox = fTestBoxes[kUnbalancedBox];
     boxes->addWidget(new QLabel(QStringLiteral("* Usually overlapping components are not an issue.")));
-    boxes->addWidget(WrappedLabel(QStringLiteral("** In variable fonts overlapping contours are common practise. In "
-                                                 "non-variable fonts such overlap is usually avoided.")));
+    boxes->addWidget(new QLabel(QStringLiteral("** In variable fonts overlapping contours are common practise. In "
+                                               "non-variable fonts such overlap is usually avoided.")));
     layout->addWidget(group);
     cbFixDetectedProblems = new QCheckBox(QStringLiteral("Fix detected problems"));
     layout->addWidget(cbFixDetectedProblems);
