@@ -168,12 +168,20 @@ TEST(ProblemReportGenerator, FixPassIsOneUndoStepAndTheReportFollowsIt)
     d.add(QStringLiteral("clean"), {kClockwise});
     TGlyphContainer &wrong = d.add(QStringLiteral("wrong"), {kCounterClockwise});
     TGlyphContainer &twice = d.add(QStringLiteral("twice"), {kClockwise, kClockwise});
+
+    // Far above the limits at which the panel skips a layer.
+    test::TPoints many = kCounterClockwise;
+    for (int i = 1; i < 1200; ++i)
+        many.emplace_back(100, i * 0.25);
+    TGlyphContainer &large = d.add(QStringLiteral("large"), {many});
+    ASSERT_FALSE(large.MainOutline()->AllowValidation());
     const QByteArray before = d.fontStream();
 
     TRecurReportList report;
     const TRun plain = Validate(d, report, false);
     EXPECT_TRUE(plain.status.Succeeded());
-    EXPECT_EQ(report.Count(), 2);
+    EXPECT_EQ(report.Count(), 3);
+    EXPECT_TRUE(large.fHasValidationIssues);
     EXPECT_TRUE(wrong.fHasValidationIssues);
     EXPECT_TRUE(twice.fHasValidationIssues);
     EXPECT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 0);
@@ -181,8 +189,8 @@ TEST(ProblemReportGenerator, FixPassIsOneUndoStepAndTheReportFollowsIt)
     TRecurReportList fixed;
     const TRun run = Validate(d, fixed, true);
     EXPECT_TRUE(run.status.Succeeded());
-    EXPECT_EQ(run.fixedGlyphs, 2);
-    EXPECT_EQ(fixed.Count(), 0);
+    EXPECT_EQ(run.fixedGlyphs, 3);
+    EXPECT_EQ(Lines(fixed).filter(QStringLiteral("direction")), QStringList());
     EXPECT_FALSE(wrong.fHasValidationIssues);
     ASSERT_EQ(d.manager.UndoRedoRepeat().UndoCount(), 1);
     EXPECT_EQ(d.manager.UndoRedoRepeat().UndoNames(0), "Font Validation");

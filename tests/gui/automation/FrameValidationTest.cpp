@@ -159,6 +159,25 @@ TEST(FrameValidation, EmptyTreeDrawsItsTextOnTopInTheMiddle)
     EXPECT_EQ(inkBelow, 0) << "on one line at the top";
 }
 
+TEST(FrameValidation, AnIntermediateLayerIsValidatedButOffersNoFix)
+{
+    Panel p;
+    TGlyphContainer &glyph = p.document.add(QStringLiteral("a"), {kClockwise});
+    TGlyphLayerIntermediate intermediate(&glyph.Layers(), TVarTuple{});
+    AddContour(*intermediate.Outline(), kCounterClockwise);
+    TValidationPanelData data;
+    data.FontManager = &p.document.manager;
+    data.Glyph = &glyph;
+    data.Layer = &intermediate;
+    data.SelectionCount = 1;
+    p.frame->SetData(data);
+    EXPECT_EQ(p.frame->Caption(), "Auto Validation");
+    EXPECT_EQ(p.frame->ProblemReport().Count(), 1);
+    EXPECT_TRUE(p.enabledFixes().isEmpty());
+    data.Layer = nullptr;
+    p.frame->SetData(data);
+}
+
 TEST(FrameValidation, ManualModeStartsNotValidated)
 {
     Panel p;
