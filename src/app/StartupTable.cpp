@@ -4,6 +4,7 @@
 #include "automation/composites/CompositesUnit.h"
 #include "automation/transform/TransformationThread.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "automation/validation/ValidationTexts.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -76,6 +77,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
+        {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

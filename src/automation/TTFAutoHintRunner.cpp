@@ -4,6 +4,7 @@
 #include "framework/inifiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vt {
 
@@ -25,12 +26,40 @@ bool ReadTrue(const TMemIniFile &aIni, const QString &aKey, const char *aDefault
     return aIni.ReadString(cSection, aKey, QLatin1String(aDefault)).trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
-// Numbers go out as unsigned 32-bit values, so a negative one is written in
-// that form, as the hinter's option parser then rejects it visibly.
+// A negative number would go out as its unsigned form, which the hinter
+// rejects, failing the whole export: it counts as unreadable.
 QString UnsignedArg(const TMemIniFile &aIni, const char *aKey, qint32 aDefault)
 {
-    const quint32 value = quint32(aIni.ReadInteger(cSection, QLatin1String(aKey), aDefault));
-    return QStringLiteral("--%1=%2").arg(QLatin1String(aKey)).arg(value);
+    qint32 value = aIni.ReadInteger(cSection, QLatin1String(aKey), aDefault);
+    if (value < 0)
+        value = aDefault;
+    return QStringLiteral("--%1=%2").arg(QLatin1String(aKey)).arg(quint32(value));
+}
+
+// The hinter takes each option as an argument of its own: the value is
+// split at blanks, and a double-quoted part (quotes removed) stays one.
+QStringList SplitExtraParams(const QString &aValue)
+{
+    QStringList result;
+    QString current;
+    bool quoted = false;
+    bool started = false;
+    for (const QChar c : aValue) {
+        if (c == u'"') {
+            quoted = !quoted;
+            started = true;
+        } else if (!quoted && (c == u' ' || c == u'\t')) {
+            if (started)
+                result << std::exchange(current, QString());
+            started = false;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (started)
+        result << current;
+    return result;
 }
 
 bool IsBlank(char c)
@@ -43,7 +72,7 @@ bool IsBlank(char c)
 
 TTTFAutoHintRunner::TTTFAutoHintRunner()
 {
-    fFileName = QLatin1String(cProgramName);
+    fFileName = ProgramPath();
     fCFGName = TSystemUtils::AppPath() + QStringLiteral("ttfautohint/ttfautohint.ini");
     LogInfo(QStringLiteral("Hinter created"));
 }
@@ -57,14 +86,21 @@ TTTFAutoHintRunner::~TTTFAutoHintRunner()
     LogInfo(QStringLiteral("Hinter destroyed"));
 }
 
+QString TTTFAutoHintRunner::ProgramPath()
+{
+    const QString shipped = TSystemUtils::AppPath() + QStringLiteral("ttfautohint/") + QLatin1String(cProgramName);
+    return QFileInfo(shipped).isExecutable() ? shipped : QLatin1String(cProgramName);
+}
+
 QStringList TTTFAutoHintRunner::ReadParameters() const
 {
     LogInfo(QStringLiteral("ReadParameters"));
     const TMemIniFile ini = ReadIniFile(fCFGName);
     QStringList result;
     result << QStringLiteral("--verbose");
+    // ttfautohint 1.x knows no "--latin-fallback"; this is its spelling.
     if (ReadTrue(ini, QStringLiteral("latin-fallback"), "false"))
-        result << QStringLiteral("--latin-fallback");
+        result << QStringLiteral("--fallback-script=latn");
     result << UnsignedArg(ini, "hinting-limit", 200);
     if (ReadTrue(ini, QStringLiteral("ignore-restrictions"), "true"))
         result << QStringLiteral("--ignore-restrictions");
@@ -73,9 +109,7 @@ QStringList TTTFAutoHintRunner::ReadParameters() const
         result << QStringLiteral("--no-info");
     result << QStringLiteral("--stem-width-mode=") + ini.ReadString(cSection, QStringLiteral("stem-width-mode"), QStringLiteral("qsq"));
     result << UnsignedArg(ini, "increase-x-height", 14);
-    const QString extra = ini.ReadString(cSection, QStringLiteral("extraparams"), QString()).trimmed();
-    if (!extra.isEmpty())
-        result << extra;
+    result << SplitExtraParams(ini.ReadString(cSection, QStringLiteral("extraparams"), QString()).trimmed());
     return result;
 }
 

@@ -1,7 +1,9 @@
 // TTTFAutoHintRunner: runs the outside auto-hinter ttfautohint over one font
-// file on a worker thread. The program is looked up on PATH; its options
-// come from the "autohinting" section of an INI file (defaults when the file
-// or a key is missing). With --verbose the hinter prints its progress as
+// file on a worker thread. The program is the one in the folder "ttfautohint"
+// next to the running program, else the one on PATH; its options come from
+// the "autohinting" section of an INI file (defaults when the file or a key
+// is missing or a number is unreadable or negative; "extraparams" gives one
+// argument per blank-separated or double-quoted part). With --verbose the hinter prints its progress as
 // blank-separated items such as " 10%"; each item of two digits and a
 // percent sign is reported as progress, and the end reports the exit code
 // with the hinter's last output (or the runner's start-failure text).
@@ -24,10 +26,14 @@ public:
 
     static constexpr const char *cProgramName = "ttfautohint";
 
-    // The program "ttfautohint" on PATH; the INI file "ttfautohint.ini" in
-    // the folder "ttfautohint" next to the running program.
+    // The program of ProgramPath; the INI file "ttfautohint.ini" in the
+    // folder "ttfautohint" next to the running program.
     TTTFAutoHintRunner();
     ~TTTFAutoHintRunner() override;
+
+    // "ttfautohint/ttfautohint" next to the running program when it is an
+    // executable file, else "ttfautohint" (looked up on PATH).
+    static QString ProgramPath();
 
     // Full path of the INI file; tests point it elsewhere.
     QString fCFGName;

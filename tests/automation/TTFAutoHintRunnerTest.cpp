@@ -2,7 +2,9 @@
 // progress it reads from the hinter's output and what it reports at the end,
 // with small shell scripts standing in for the hinter.
 #include "automation/TTFAutoHintRunner.h"
+#include "framework/System.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -53,14 +55,20 @@ TEST(TTFAutoHintRunner, ArgumentsFollowTheIniFileOrItsDefaults)
     };
     const Case cases[] = {
         {nullptr, defaults},
+        // ttfautohint 1.x spells the Latin fallback as a fallback script.
         {"[autohinting]\nlatin-fallback=TRUE\nignore-restrictions=no\n",
-         {"--verbose", "--latin-fallback", "--hinting-limit=200", "--hinting-range-min=8", "--hinting-range-max=50",
-          "--no-info", "--stem-width-mode=qsq", "--increase-x-height=14"}},
-        {"[autohinting]\nhinting-limit=-1\nhinting-range-max=x\nno-info=false\nstem-width-mode=nnn\n"
-         "extraparams=  --windows-compatibility --strong-stem-width=g  \n",
-         {"--verbose", "--hinting-limit=4294967295", "--ignore-restrictions", "--hinting-range-min=8",
-          "--hinting-range-max=50", "--stem-width-mode=nnn", "--increase-x-height=14",
-          "--windows-compatibility --strong-stem-width=g"}},
+         {"--verbose", "--fallback-script=latn", "--hinting-limit=200", "--hinting-range-min=8",
+          "--hinting-range-max=50", "--no-info", "--stem-width-mode=qsq", "--increase-x-height=14"}},
+        // Negative and unreadable numbers give the default; each extra option
+        // is an argument of its own.
+        {"[autohinting]\nhinting-limit=-1\nhinting-range-min=$FFFFFFFF\nhinting-range-max=x\nno-info=false\n"
+         "stem-width-mode=nnn\nextraparams=  --windows-compatibility   --strong-stem-width=g  \n",
+         {"--verbose", "--hinting-limit=200", "--ignore-restrictions", "--hinting-range-min=8",
+          "--hinting-range-max=50", "--stem-width-mode=nnn", "--increase-x-height=14", "--windows-compatibility",
+          "--strong-stem-width=g"}},
+        // A double-quoted part stays one argument, without its quotes.
+        {"[autohinting]\nextraparams=--control-file=\"my controls.txt\" -D \"\" x\"y z\"\n",
+         defaults + QStringList{"--control-file=my controls.txt", "-D", "", "xy z"}},
     };
     for (const Case &c : cases) {
         QFile::remove(ini);
@@ -122,6 +130,21 @@ TEST(TTFAutoHintRunner, ReportsTwoDigitPercentItemsAndTheEnd)
         EXPECT_EQ(result.code, c.code) << c.body.constData();
         EXPECT_EQ(result.message, c.message) << c.body.constData();
     }
+}
+
+TEST(TTFAutoHintRunner, AShippedProgramComesBeforeTheOneOnPath)
+{
+    EXPECT_EQ(TTTFAutoHintRunner::ProgramPath(), "ttfautohint");
+    EXPECT_EQ(TTTFAutoHintRunner().fFileName, "ttfautohint");
+    // Next to the test program, inside the build folder.
+    const QString folder = TSystemUtils::AppPath() + QStringLiteral("ttfautohint");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shipped = folder + QStringLiteral("/ttfautohint");
+    WriteFile(shipped, "#!/bin/sh\n");
+    EXPECT_EQ(TTTFAutoHintRunner::ProgramPath(), "ttfautohint") << "not executable";
+    WriteFile(shipped, "#!/bin/sh\n", true);
+    EXPECT_EQ(TTTFAutoHintRunner::ProgramPath(), shipped);
+    QDir(folder).removeRecursively();
 }
 
 TEST(TTFAutoHintRunner, AMissingProgramEndsAsAFailedRun)
