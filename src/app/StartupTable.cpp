@@ -2,6 +2,7 @@
 
 #include "automation/AutoMetricsUnit.h"
 #include "automation/composites/CompositesUnit.h"
+#include "automation/metrics/OpticalMetricsUnit.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -72,6 +73,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
+        {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

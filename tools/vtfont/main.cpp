@@ -31,11 +31,13 @@ int fail(const QString &message, int exitCode = 1)
     return exitCode;
 }
 
-// Testing a font registers it with the font database, which needs the GUI
-// application (offscreen unless a platform is asked for).
+// Testing a font registers it with the font database, and the optical
+// commands paint glyphs: both need the GUI application (offscreen unless a
+// platform is asked for).
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "test") {
+    static const QByteArrayList guiCommands = {"test", "optical-pairs", "optical-metrics", "auto-kern"};
+    if (argc > 1 && guiCommands.contains(QByteArray(argv[1]))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
