@@ -210,10 +210,11 @@ TGPOSPairLookup *lookupToUpdate(TOpenTypeFeatureSet &aSet, const VtArguments &aA
     if (!aArguments.HasValue(QStringLiteral("--update")))
         return nullptr;
     const int index = opticalIntOption(aArguments, QStringLiteral("--update"), -1);
-    if (!aSet.Lookups().ValidIndex(index) || aSet.Lookups().Items(index)->LookupKind() != 2
-        || !dynamic_cast<TGPOSPairLookup *>(aSet.Lookups().Items(index)))
+    auto *lookup = aSet.Lookups().ValidIndex(index) ? dynamic_cast<TGPOSPairLookup *>(aSet.Lookups().Items(index))
+                                                    : nullptr;
+    if (!lookup)
         throw VtError(QStringLiteral("lookup %1 is not a pair positioning lookup").arg(index));
-    return static_cast<TGPOSPairLookup *>(aSet.Lookups().Items(index));
+    return lookup;
 }
 
 void RunAutoKern(const VtArguments &aArguments)
