@@ -138,6 +138,12 @@ int TAutoKernExForm::HelpContext() const
     return Pages()->currentWidget() == fKernParams ? kKernParamsHelp : 0;
 }
 
+void TAutoKernExForm::showEvent(QShowEvent *aEvent)
+{
+    TOpticalWizard::showEvent(aEvent);
+    UpdatePreview();
+}
+
 bool ShowAutoKerning(QWidget *aParent, TFontContainer &aFont, TOpenTypeFeatureSet &aSet,
                      shell::TAppSettings &aSettings, TDocumentUI &aUI)
 {

@@ -34,6 +34,8 @@ protected:
     void BackPressed() override;
     TOpticalPreviewRequest PreviewRequest() const override;
     int HelpContext() const override;
+    // The preview is drawn again whenever the form is shown.
+    void showEvent(QShowEvent *aEvent) override;
 
 private:
     shell::TAppSettings &fSettings;
