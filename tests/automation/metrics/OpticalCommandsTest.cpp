@@ -45,6 +45,30 @@ TEST(OpticalCommands, PairsReportRastersGapsAndKerns)
     EXPECT_EQ(rasters[1].toObject()[QStringLiteral("width")].toInt(), 4);
 }
 
+// DejaVu Sans at factor 24: the diagonal and overhanging pairs close up
+// against the straight ones, and round against round stays near no kerning.
+TEST(OpticalCommands, DejaVuSansPairsKernAsTheirShapesAsk)
+{
+    const QString font = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QJsonObject report = runJson({QStringLiteral("optical-pairs"), font, QStringLiteral("HH,AV,VA,To,LT,OO,oo")});
+    const double em = report[QStringLiteral("unitsPerEm")].toInt();
+    QHash<QString, int> kerns;
+    for (const QJsonValue pair : report[QStringLiteral("pairs")].toArray())
+        kerns.insert(pair[QStringLiteral("pair")].toString(), pair[QStringLiteral("kern")].toInt());
+    for (const char *pair : {"AV", "VA", "To", "LT"})
+        EXPECT_LE(kerns.value(QString::fromLatin1(pair)), kerns.value(QStringLiteral("HH")) - 0.05 * em) << pair;
+    for (const char *pair : {"OO", "oo"})
+        EXPECT_LE(std::abs(kerns.value(QString::fromLatin1(pair))), 0.04 * em) << pair;
+    for (const QJsonValue raster : report[QStringLiteral("rasters")].toArray()) {
+        const QString character = raster[QStringLiteral("char")].toString();
+        EXPECT_EQ(raster[QStringLiteral("width")].toInt(),
+                  qRound(raster[QStringLiteral("inkWidth")].toDouble() * 200 / em) + 3)
+            << character.toStdString();
+        if (character == u"H" || character == u"O")
+            EXPECT_GE(raster[QStringLiteral("symmetric")].toDouble(), 0.99);
+    }
+}
+
 TEST(OpticalCommands, CmdAutoMetricsWritesTheOpticalBearingsOfTheStoredFactor)
 {
     QTemporaryDir dir;
