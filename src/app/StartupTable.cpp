@@ -2,6 +2,7 @@
 
 #include "automation/AutoMetricsUnit.h"
 #include "automation/composites/CompositesUnit.h"
+#include "automation/metrics/OpticalMetricsUnit.h"
 #include "automation/transform/TransformationThread.h"
 #include "automation/validation/ValidationTexts.h"
 #include "formats/artwork/ArtworkReaders.h"
@@ -78,6 +79,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
+        {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

@@ -1,15 +1,19 @@
 #include "document/ActionFontAutoMetrics.h"
 
 #include "document/ActionFields.h"
+#include "document/DocumentUI.h"
 #include "document/FontContainer.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/LayeredGlyph.h"
+#include "model/variations/BaseLayerInstance.h"
 
 #include <cmath>
 
 namespace vt {
 
 namespace {
+
+TOpticalMetricsCalculator *gOpticalMetricsCalculator = nullptr;
 
 void setTargets(TOutlineMetrics &aMetrics, std::initializer_list<TExpressionDestination> aMetrics3)
 {
@@ -18,6 +22,18 @@ void setTargets(TOutlineMetrics &aMetrics, std::initializer_list<TExpressionDest
 }
 
 } // namespace
+
+TOpticalMetricsCalculator::~TOpticalMetricsCalculator() = default;
+
+void InstallOpticalMetricsCalculator(TOpticalMetricsCalculator *aCalculator)
+{
+    gOpticalMetricsCalculator = aCalculator;
+}
+
+TOpticalMetricsCalculator *OpticalMetricsCalculator()
+{
+    return gOpticalMetricsCalculator;
+}
 
 void SelectWholeFont(TFontContainer &aFont, TSelectedGlyphList &aSelection)
 {
@@ -73,10 +89,16 @@ bool TActionFontAutoMetrics::Perform()
 {
     if (fAutoMetricsOption != amoOpticalMetrics)
         return true;
-    // The optical worker would fill fCharMetricsList here; without it the
-    // option fails before any glyph is touched.
-    AddWarning(QStringLiteral("Optical metrics are not available"));
-    return false;
+    TOpticalMetricsCalculator *calculator = OpticalMetricsCalculator();
+    if (!calculator || !fUI) {
+        AddWarning(QStringLiteral("Optical metrics are not available"));
+        return false;
+    }
+    const TAppSettings &settings = fUI->Settings();
+    fCharMetricsList.Clear();
+    const TBaseLayer *layer = fSelectedLayerInstance ? fSelectedLayerInstance->Layer() : nullptr;
+    return calculator->Calculate(*fFontContainer, layer, int(settings.AutoMetricsOpticalFactor),
+                                 settings.AutoMetricsOpticalFigures.toInt(), *fUI, fCharMetricsList);
 }
 
 void TActionFontAutoMetrics::PerformFont(QIODevice &aStream)

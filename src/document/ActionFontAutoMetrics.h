@@ -2,8 +2,9 @@
 // TActionFontAutoMetrics by fixed bearings, a fixed width (the outline stays
 // centred), a fixed height, or optically computed side-bearings; and
 // TActionFontOpticalMetrics, which applies side-bearings the caller computed
-// to every glyph of the font. The optical worker is not part of this system
-// yet: the optical option ends as failed before anything changes.
+// to every glyph of the font. The optical side-bearings come from the glyph
+// automation through the calculator it installs at start; without one the
+// optical option ends as failed before anything changes.
 #pragma once
 
 #include "document/ActionFontBaseMetrics.h"
@@ -11,6 +12,24 @@
 #include "model/vocabulary/FontDataTypes.records.h"
 
 namespace vt {
+
+class TBaseLayer;
+class TDocumentUI;
+
+class TOpticalMetricsCalculator {
+public:
+    virtual ~TOpticalMetricsCalculator();
+    // Fills aResults with the optical side-bearings of aFont at aLayer (nil:
+    // the default master) for the optical factor and figure spacing stored
+    // by the wizard, running under aUI's progress dialog; false when the run
+    // was cancelled or failed.
+    virtual bool Calculate(TFontContainer &aFont, const TBaseLayer *aLayer, int aFactor, int aFigures,
+                           TDocumentUI &aUI, TCharMetricsObjectList &aResults) = 0;
+};
+
+// Not owned; null uninstalls.
+void InstallOpticalMetricsCalculator(TOpticalMetricsCalculator *aCalculator);
+TOpticalMetricsCalculator *OpticalMetricsCalculator();
 
 // The optical rule: the glyph's preferred code point's entry, when the list
 // has one, replaces both side-bearings and clears the metric expressions.

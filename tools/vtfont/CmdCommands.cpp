@@ -1,26 +1,36 @@
 // cmd: one command of the document controller by its method name.
 //   cmd IN OUT.qzp METHOD [ARG...] [--select ...] [--target ST] [--master NAME]
-//       [--items KIND:N,...] [--answer yes|no]... [--undo-check]
+//       [--items KIND:N,...] [--answer yes|no]... [--setting NAME=VALUE]...
+//       [--undo-check]
 //   cmd --list
 // IN is opened as for act, the options select glyphs, items and the shown
 // master, each --answer is queued (in order) for the questions the command
-// asks, and the method runs with the arguments after its name (the commands
-// and their arguments are registered by families, see CmdRegistry.h; --list
-// prints them). OUT is the project afterwards.
+// asks, each --setting sets a field of the document's settings, and the
+// method runs with the arguments after its name (the commands and their
+// arguments are registered by families, see CmdRegistry.h; --list prints
+// them). The automatic metrics commands read the Unicode data beside the tool
+// and have the optical calculator the program installs at start. OUT is the
+// project afterwards.
 // Prints {"steps","messages","undoIdentical","redoIdentical"}: the captions
 // of the undo steps made, oldest first, and every question and message shown.
 // --undo-check undoes and redoes all those steps as act does.
 #include "CmdRegistry.h"
+#include "CmdSettings.h"
 #include "DocumentSession.h"
+#include "ShapingFont.h"
 #include "VtCommand.h"
+
+#include "automation/metrics/OpticalMetricsUnit.h"
 
 #include "framework/Exception.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace vt::tool {
 
@@ -59,9 +69,16 @@ void RunCmd(const VtArguments &aArguments)
                                                : stActiveLayer;
     const TCmdArguments commandArguments(command->fMethod, positional.mid(3), defaultTarget);
 
+    std::optional<TShapingReferenceData> referenceData;
+    if (command->fMethod.contains(QLatin1String("AutoMetrics"))) {
+        referenceData.emplace(QCoreApplication::applicationDirPath() + QStringLiteral("/Unicode"));
+        InitializeOpticalMetricsUnit();
+    }
     TDocumentSession session(positional[0]);
     for (const QString &answer : aArguments.Values(QStringLiteral("--answer")))
         session.UI().QueueAnswer(ParseAnswer(answer));
+    for (const QString &setting : aArguments.Values(QStringLiteral("--setting")))
+        ApplySetting(session.UI().Settings(), setting);
 
     QJsonObject report;
     bool identical = true;
@@ -83,10 +100,10 @@ const VtCommandRegistrar cmdCommand({
     QStringLiteral("cmd"),
     QStringLiteral("IN OUT.qzp METHOD [ARG...] [--select all|none|NAME,...|#INDEX,...] [--target ST] "
                    "[--master NAME] [--items axes|values|masters|instances:N,...] [--answer yes|no]... "
-                   "[--undo-check] | --list"),
+                   "[--setting NAME=VALUE]... [--undo-check] | --list"),
     QStringLiteral("runs one document-controller command by its method name and saves the project; "
                    "prints the undo steps it made and the messages it showed"),
-    DocumentValueOptions() << QStringLiteral("--answer"),
+    DocumentValueOptions() << QStringLiteral("--answer") << QStringLiteral("--setting"),
     RunCmd,
 });
 

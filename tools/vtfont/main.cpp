@@ -32,19 +32,18 @@ int fail(const QString &message, int exitCode = 1)
     return exitCode;
 }
 
-// Testing a font registers it with the font database, which needs the GUI
-// application, and drawing the overview needs widgets (both offscreen unless
-// a platform is asked for).
+// Testing a font registers it with the font database and the optical
+// commands paint glyphs, which needs the GUI application; drawing the
+// overview needs widgets (all offscreen unless a platform is asked for).
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "overview") {
+    static const QByteArrayList guiCommands = {"test", "optical-pairs", "optical-metrics", "auto-kern"};
+    const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (command == "overview" || guiCommands.contains(command)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }
-    if (argc > 1 && QByteArray(argv[1]) == "test") {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (command == "overview")
+            return std::make_unique<QApplication>(argc, argv);
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);
