@@ -14,9 +14,8 @@
 //                                      first message box is named on stderr by its
 //                                      title ("message box: <title>") and answered
 //                                      with Return;
-//   VELTRANE_TEST_ARGS_LOG=<file>      while no main window takes arguments, those
-//                                      handed over by other processes are appended
-//                                      to the file ("<source>\t<args joined by TAB>"),
+//   VELTRANE_TEST_ARGS_LOG=<file>      arguments are appended to the file instead of
+//                                      being opened ("<source>\t<args joined by TAB>"),
 //                                      after a line "ready" once this instance
 //                                      answers other processes;
 //   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
@@ -85,10 +84,9 @@ void RecordHandedOverArguments()
         if (file.open(QIODevice::Append))
             file.write((aLine + QLatin1Char('\n')).toUtf8());
     };
-    if (!module_commandlineargs::OnProcessArgs)
-        module_commandlineargs::OnProcessArgs = [append](TCommandLineArgsSource aSource, const QStringList &aArgs) {
-            append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
-        };
+    module_commandlineargs::OnProcessArgs = [append](TCommandLineArgsSource aSource, const QStringList &aArgs) {
+        append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
+    };
     append(QStringLiteral("ready"));
 }
 
@@ -225,6 +223,7 @@ void TMainProcedure::RunApplication()
         window->raise();
         window->activateWindow();
     };
+    mainWindow->ProgramArguments = ProgramArguments(fArgc, fArgv);
     fMultiInstanceHandler->SetMainWindow(mainWindow.get());
     RecordHandedOverArguments();
     mainWindow->show();

@@ -2,6 +2,7 @@
 // main window and the active-panel information can be driven without a font.
 #pragma once
 
+#include "document/TrueTypeFontManager.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/MainFrm.h"
 
@@ -25,6 +26,16 @@ public:
     void UpdateTheOverview() override { ++OverviewUpdates; }
     void InvalidateGlyphWindows() override { ++GlyphWindowRepaints; }
     void RefreshModifiedMark() override { ++ModifiedMarkRefreshes; }
+    // An empty document until a test gives the frame its own controller.
+    TTrueTypeFontManager &FontManager() const override
+    {
+        if (!Manager)
+            Manager = std::make_unique<TTrueTypeFontManager>();
+        return *Manager;
+    }
+    void SetMadeFromTemplate(bool aValue) override { FromTemplate = aValue; }
+    void InvalidateCaption() override { ++CaptionRefreshes; }
+    void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
 
     bool Available = true;
     int Syncs = 0;
@@ -38,6 +49,9 @@ public:
     int OverviewUpdates = 0;
     int GlyphWindowRepaints = 0;
     int ModifiedMarkRefreshes = 0;
+    int CaptionRefreshes = 0;
+    QList<int> SelectedGlyphs;
+    mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
 class TFakeFrameGlyph : public IFrameGlyph {
