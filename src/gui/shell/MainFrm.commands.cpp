@@ -8,6 +8,7 @@
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
+#include "framework/Exception.h"
 #include "framework/System.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/localization/LanguageManager.h"
@@ -112,8 +113,11 @@ QAction *TMainFormVeltrane::AddCommand(QMenu &aMenu, const char *aName, const ch
     // Shortcuts work while the menu is closed and also from floating panels.
     item->setShortcutContext(Qt::ApplicationShortcut);
     connect(item, &QAction::triggered, this, [this, action = std::move(aAction)] {
+        // What the controller raises is its message to the user.
         try {
             action();
+        } catch (const Exception &e) {
+            DocumentUI().ShowError(e.Message());
         } catch (...) {
             TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Command"));
         }

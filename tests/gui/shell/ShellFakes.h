@@ -2,7 +2,6 @@
 // main window and the active-panel information can be driven without a font.
 #pragma once
 
-#include "document/TrueTypeFontManager.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/MainFrm.h"
 
@@ -14,6 +13,8 @@ namespace vt::shell::testing {
 
 class TFakeFrameFont : public IFrameFont {
 public:
+    TFakeFrameFont();
+    ~TFakeFrameFont();
     bool IsAvailable() const override { return Available; }
     void SyncNeeded() override { ++Syncs; }
     QString FontDisplayName() const override { return DisplayName; }
@@ -27,12 +28,7 @@ public:
     void InvalidateGlyphWindows() override { ++GlyphWindowRepaints; }
     void RefreshModifiedMark() override { ++ModifiedMarkRefreshes; }
     // An empty document until a test gives the frame its own controller.
-    TTrueTypeFontManager &FontManager() const override
-    {
-        if (!Manager)
-            Manager = std::make_unique<TTrueTypeFontManager>();
-        return *Manager;
-    }
+    TTrueTypeFontManager &FontManager() const override;
     void SetMadeFromTemplate(bool aValue) override { FromTemplate = aValue; }
     void InvalidateCaption() override { ++CaptionRefreshes; }
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
@@ -98,6 +94,21 @@ public:
 private:
     IFrameFont *fFont;
     IFrameGlyph *fGlyph;
+};
+
+// Shows each loaded document as a fake panel whose frame keeps the
+// controller; the window's document area owns the panels, this the frames.
+class TFakeDocumentPanels : public IDocumentPanels {
+public:
+    explicit TFakeDocumentPanels(TMainFormVeltrane &aWindow) : fWindow(aWindow) {}
+    void AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate) override;
+    QList<IDocumentPanel *> Panels() const override { return fPanels; }
+
+    std::vector<std::unique_ptr<TFakeFrameFont>> Frames;
+
+private:
+    TMainFormVeltrane &fWindow;
+    QList<IDocumentPanel *> fPanels;
 };
 
 } // namespace vt::shell::testing
