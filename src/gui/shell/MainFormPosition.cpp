@@ -11,8 +11,6 @@
 
 namespace vt::shell {
 
-namespace {
-
 QString PositionValue(const QString &aKey)
 {
     return aKey + QStringLiteral("/Position");
@@ -25,8 +23,6 @@ QScreen *ScreenAt(QPoint aPoint)
             return screen;
     return nullptr;
 }
-
-} // namespace
 
 QScreen *NearestScreen(QPoint aPoint)
 {
