@@ -8,8 +8,8 @@
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
 //                                      procedure's decisions are written to stderr,
-//                                      and the main window's colours and title once
-//                                      it shows;
+//                                      the main window's colours and title once it
+//                                      shows, and the lines the main window logs;
 //   VELTRANE_TEST_CTRL_AT_START=1      the program starts as if Ctrl were held; the
 //                                      first message box is named on stderr by its
 //                                      title ("message box: <title>") and answered
@@ -24,6 +24,7 @@
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
+#include "gui/overview/FontPanels.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -215,6 +216,7 @@ void TMainProcedure::RunApplication()
         throw Exception(QStringLiteral("The main window could not be created (test)"));
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
     fMainWindow = mainWindow.get();
+    new TFontPanels(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)
@@ -224,6 +226,7 @@ void TMainProcedure::RunApplication()
         window->activateWindow();
     };
     mainWindow->ProgramArguments = ProgramArguments(fArgc, fArgv);
+    mainWindow->OnLogLine = [](const QString &aLine) { Trace(qPrintable(aLine)); };
     fMultiInstanceHandler->SetMainWindow(mainWindow.get());
     RecordHandedOverArguments();
     mainWindow->show();

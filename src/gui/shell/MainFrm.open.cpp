@@ -45,6 +45,14 @@ bool IsRecognisedKind(QString aPath)
     return extensions.contains(QFileInfo(aPath).suffix(), Qt::CaseInsensitive);
 }
 
+// Switches begin with "/", as absolute paths do here: a switch is one word
+// after the "/" that names no existing file ("/newproject", not "/fonts/a.ttf").
+bool IsSwitch(const QString &aArgument)
+{
+    return aArgument.startsWith(QLatin1Char('/')) && aArgument.count(QLatin1Char('/')) == 1 &&
+           !QFileInfo::exists(aArgument);
+}
+
 QString SourceName(TCommandLineArgsSource aSource)
 {
     switch (aSource) {
@@ -83,7 +91,7 @@ void TMainFormVeltrane::ProcessCommandLine(TCommandLineArgsSource aSource, const
     for (const QString &argument : aArgs) {
         if (argument.isEmpty())
             continue;
-        if (!argument.startsWith(QLatin1Char('/'))) {
+        if (!IsSwitch(argument)) {
             QueueFilesToOpen({argument});
         } else if (argument == QLatin1String("/newproject")) {
             NewFont();
@@ -199,6 +207,9 @@ void TMainFormVeltrane::LoadFontFile(const QString &aFileName, int aFontNumber)
             recentNumber = -1;
         }
     }
+    // The new document's panel is the active one now.
+    if (status.Succeeded())
+        UpdateMenuAndToolWindows({mcAny});
     TAppSettings *settings = AppSettings();
     if (!settings)
         return;

@@ -165,11 +165,11 @@ TEST_F(OpenQueueTest, SwitchesRunOrAreLoggedAndPathsJoinTheQueue)
         ++newFonts;
         return false;
     };
-    fWindow->ProcessCommandLine(casOtherInstance, {"/NEWPROJECT", "/newproject", "a b.ttf", "", "c.ttc?1"});
+    fWindow->ProcessCommandLine(casOtherInstance, {"/NEWPROJECT", "/newproject", "a b.ttf", "", "/fonts/c.ttc?1"});
     EXPECT_EQ(fLog, QStringList({"Processing commandline from \"Other instance\"",
                                  "Unknown commandline switch \"/NEWPROJECT\""}));
     EXPECT_EQ(newFonts, 1) << "only the exact switch runs File > New";
-    EXPECT_EQ(fWindow->FilesToBeOpened(), QStringList({"a b.ttf", "c.ttc?1"}));
+    EXPECT_EQ(fWindow->FilesToBeOpened(), QStringList({"a b.ttf", "/fonts/c.ttc?1"})) << "an absolute path is no switch";
 }
 
 TEST_F(OpenQueueTest, ACollectionOpensEveryMemberOrTheOneNamed)
