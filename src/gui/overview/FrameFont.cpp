@@ -1,6 +1,7 @@
 #include "gui/overview/FrameFont.h"
 
 #include "document/FontContainer.h"
+#include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
@@ -214,7 +215,7 @@ void TFrameFont::InvalidateFontModified()
     const int index = panel ? fMainWindow.Documents().IndexOf(panel) : -1;
     if (index < 0)
         return;
-    const bool dirty = ProjectFile(*fFontManager).IsDirty();
+    const bool dirty = IsDocumentDirty();
     fMainWindow.Documents().Tabs().setTabIcon(index, dirty ? style()->standardIcon(QStyle::SP_DialogSaveButton) : QIcon());
     fMainWindow.Documents().Tabs().setTabToolTip(index, dirty ? QStringLiteral("Modified") : QString());
 }
@@ -225,11 +226,18 @@ void TFrameFont::SelectGlyph(int aGlyphIndex)
                         sscGlobal, spaFindFirst);
 }
 
+// The font's edits are the undo history's since the last save; the project
+// adds its settings.
+bool TFrameFont::IsDocumentDirty() const
+{
+    return ProjectFile(*fFontManager).IsDirty() || fFontManager->UndoRedoRepeat().Modified();
+}
+
 bool TFrameFont::CheckFormClose(bool aForce)
 {
     bool mayClose = true;
     TVeltraneProject &project = ProjectFile(*fFontManager);
-    if (project.IsDirty()) {
+    if (IsDocumentDirty()) {
         QString name = project.Name();
         if (project.State() == psProjectFromFont)
             name = QFileInfo(name).completeBaseName();
@@ -300,7 +308,7 @@ void TFrameFont::RebuildOverview()
         else if (fInvalidateEvents.Contains(ieCategoriesOutlines))
             FrameCategory1->RecalculateCategories(font, false);
         if (fInvalidateEvents.Contains(ieGlyphs))
-            fGlyphListView->Rebuild();
+            fGlyphListView->Sorter().Refresh();
         fGlyphListView->SortAll();
     }
     TModelChanges changes;

@@ -59,6 +59,8 @@ public:
     TFrameCategory &FrameCategory() const { return *FrameCategory1; }
     TFontOverViewFrmSelectionHelper &Selection() const { return *fSelection; }
     bool IsTemplate() const { return fIsTemplate; }
+    // Unsaved edits of the font or of the project's settings.
+    bool IsDocumentDirty() const;
     void InvalidateFontModified();
 
     // Events the main window sets.
