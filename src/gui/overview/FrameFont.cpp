@@ -124,7 +124,18 @@ void TFrameFont::Initialize()
     fFontManager->SetUpdateFileName([this](const QString &) { InvalidateCaption(); });
     fGlyphListView->AssignFont(&fFontManager->FontContainer());
     FrameCategory1->Initialize();
-    FrameCategory1->RecalculateCategories(fFontManager->FontContainer(), true);
+    RecalculateCategories(true);
+}
+
+// The categories that sort glyphs by script look up the parts of ligature
+// names; with the name index that is one look-up each instead of a walk over
+// every glyph, which makes the difference for a font of 65 535 glyphs.
+void TFrameFont::RecalculateCategories(bool aFull)
+{
+    TFontContainer &font = fFontManager->FontContainer();
+    font.BeginFastGlyphNameSearch();
+    const auto end = qScopeGuard([&font] { font.EndFastGlyphNameSearch(); });
+    FrameCategory1->RecalculateCategories(font, aFull);
 }
 
 void TFrameFont::UpdateTheOverview()
@@ -302,11 +313,10 @@ void TFrameFont::RebuildOverview()
             fSelection->Restore();
             fGlyphListView->SetVerticalOffset(offset);
         });
-        TFontContainer &font = fFontManager->FontContainer();
         if (fInvalidateEvents.Contains(ieCategoriesFull))
-            FrameCategory1->RecalculateCategories(font, true);
+            RecalculateCategories(true);
         else if (fInvalidateEvents.Contains(ieCategoriesOutlines))
-            FrameCategory1->RecalculateCategories(font, false);
+            RecalculateCategories(false);
         if (fInvalidateEvents.Contains(ieGlyphs))
             fGlyphListView->Sorter().Refresh();
         fGlyphListView->SortAll();

@@ -118,6 +118,7 @@ private:
     void Inform(const QString &aText) override;
 
     void CategoryChanged(TAbstractCategory *aCategory);
+    void RecalculateCategories(bool aFull);
     void RebuildOverview();
     void GlyphListZoomChanged();
 
