@@ -374,24 +374,27 @@ bool TMainFormVeltrane::ExportSettings(IFrameFont &aFrame, int aStyle)
 
 bool TMainFormVeltrane::ExportDesktopFont(IFrameFont &aFrame, bool aAs)
 {
-    const QString folder = ProjectFile(aFrame.FontManager())
-                               .ExportSettings()
-                               .ReadString(QStringLiteral("options.ttf"), QStringLiteral("path"), QString());
-    if ((aAs || folder.isEmpty() || !QDir(folder).exists()) && !ExportSettings(aFrame, 0))
-        return false;
-    TCommandBracket bracket(*this);
-    return aFrame.FontManager().ExportFontDesktop();
+    return ExportFont(aFrame, aAs, 0);
 }
 
 bool TMainFormVeltrane::ExportWebFont(IFrameFont &aFrame, bool aAs)
 {
-    const QString folder = ProjectFile(aFrame.FontManager())
-                               .ExportSettings()
-                               .ReadString(QStringLiteral("options.woff"), QStringLiteral("path"), QString());
-    if ((aAs || folder.isEmpty() || !QDir(folder).exists()) && !ExportSettings(aFrame, 1))
+    return ExportFont(aFrame, aAs, 1);
+}
+
+// The folder of the export settings' page (0 desktop, 1 web); without one
+// that exists, the settings dialog comes first.
+bool TMainFormVeltrane::ExportFont(IFrameFont &aFrame, bool aAs, int aStyle)
+{
+    const QString folder =
+        ProjectFile(aFrame.FontManager())
+            .ExportSettings()
+            .ReadString(aStyle == 1 ? QStringLiteral("options.woff") : QStringLiteral("options.ttf"),
+                        QStringLiteral("path"), QString());
+    if ((aAs || folder.isEmpty() || !QDir(folder).exists()) && !ExportSettings(aFrame, aStyle))
         return false;
     TCommandBracket bracket(*this);
-    return aFrame.FontManager().ExportFontWoff();
+    return aStyle == 1 ? aFrame.FontManager().ExportFontWoff() : aFrame.FontManager().ExportFontDesktop();
 }
 
 void TMainFormVeltrane::RememberRecentFont(const QString &aFileName)

@@ -248,6 +248,7 @@ private:
     // exists, else the last one; the fonts folder becomes aInstead.
     QString SaveDialogFolder(const QString &aFileName, const QString &aInstead) const;
     void RememberRecentFont(const QString &aFileName);
+    bool ExportFont(IFrameFont &aFrame, bool aAs, int aStyle);
 
     void ActiveFormChange();
     void ActiveControlChange();
