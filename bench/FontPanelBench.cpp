@@ -1,5 +1,5 @@
 // How soon a loaded document shows: a font of 65 535 glyphs, made by
-// tools/bench_many_glyphs.py with fontTools, is opened by a document
+// tools/oracle/many_glyphs_font.py with fontTools, is opened by a document
 // controller (not timed); the time runs from handing the controller to the
 // main window's document panels until the overview has painted its first
 // page of cells: the category panel filled, the default category's result set
@@ -41,7 +41,7 @@ void BM_FirstPageOfManyGlyphs(benchmark::State &state)
     vt::InitializeCFFDataTypesUnit();
     QTemporaryDir folder;
     const QString font = folder.filePath(QStringLiteral("many.ttf"));
-    vt::bench::RunPeerScript("bench_many_glyphs.py", {font});
+    vt::bench::RunPeerScript("oracle/many_glyphs_font.py", {font, QStringLiteral("65535")});
     if (!QFileInfo::exists(font)) {
         state.SkipWithError("the font was not made");
         return;

@@ -1,16 +1,25 @@
 // "categories", "rows" and "search": the font overview's category tree,
 // a category's result set in its groups, and a listed glyph search, read
-// from a font as the overview shows them after a full recalculation.
+// from a font as the overview shows them after a full recalculation;
+// "overview": the glyph grid and the category panel drawn offscreen.
 #include "ImportedFont.h"
 #include "VtCommand.h"
 
 #include "document/CharacterList.h"
 #include "framework/ValueFormat.h"
 #include "gui/overview/CategoryFactory.h"
+#include "gui/overview/FrameCategory.h"
+#include "gui/overview/GlyphListView.h"
+#include "gui/overview/GlyphListViewPainter.h"
 #include "gui/overview/ResultSet.h"
 #include "gui/overview/Search.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/Themes.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -130,6 +139,20 @@ TGroupColumn groupColumn(const QString &aName)
     throw VtError(QStringLiteral("--group takes none, default, width, lsb or rsb"));
 }
 
+// The category at a path such as "Glyphs/Composite"; raises when there is none.
+TAbstractCategory &categoryAt(TOverview &aOverview, const QString &aPath)
+{
+    TAbstractCategory *found = nullptr;
+    walkNodes(aOverview.categories->RootItem(), QString(), 0,
+              [&found, &aPath](TAbstractCategory &aCategory, const QString &aNodePath, int) {
+                  if (!found && aNodePath == aPath)
+                      found = &aCategory;
+              });
+    if (!found)
+        throw VtError(QStringLiteral("no category \"%1\"").arg(aPath));
+    return *found;
+}
+
 void runRows(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
@@ -137,17 +160,8 @@ void runRows(const VtArguments &aArguments)
     const TGroupColumn column = groupColumn(aArguments.Value(QStringLiteral("--group")));
     TOverview overview(aArguments.Positional()[0]);
     overview.recalculate();
-    const QString wanted = aArguments.Positional()[1];
-    TAbstractCategory *found = nullptr;
-    walkNodes(overview.categories->RootItem(), QString(), 0,
-              [&found, &wanted](TAbstractCategory &aCategory, const QString &aPath, int) {
-                  if (!found && aPath == wanted)
-                      found = &aCategory;
-              });
-    if (!found)
-        throw VtError(QStringLiteral("no category \"%1\"").arg(wanted));
     TResultSet resultSet(true);
-    found->Execute(resultSet, overview.font());
+    categoryAt(overview, aArguments.Positional()[1]).Execute(resultSet, overview.font());
     TGroupedVirtualResultSet grouped(resultSet);
     grouped.GroupBy(column);
     QJsonArray groups;
@@ -210,6 +224,212 @@ void runSearch(const VtArguments &aArguments)
     print(QJsonObject{{"caption", resultSet.Caption()}, {"count", search->Count()}, {"rows", rows}});
 }
 
+template <typename T>
+T namedValue(const VtArguments &aArguments, const QString &aOption, const QList<std::pair<QString, T>> &aNames,
+             T aDefault)
+{
+    if (!aArguments.HasValue(aOption))
+        return aDefault;
+    const QString value = aArguments.Value(aOption);
+    for (const auto &[name, item] : aNames)
+        if (name == value)
+            return item;
+    QStringList names;
+    for (const auto &pair : aNames)
+        names << pair.first;
+    throw VtError(QStringLiteral("%1 takes %2").arg(aOption, names.join(QLatin1Char('|'))));
+}
+
+double positiveNumber(const VtArguments &aArguments, const QString &aOption, double aDefault)
+{
+    if (!aArguments.HasValue(aOption))
+        return aDefault;
+    bool ok = false;
+    const double value = aArguments.Value(aOption).toDouble(&ok);
+    if (!ok || value <= 0)
+        throw VtError(QStringLiteral("%1 needs a positive number").arg(aOption));
+    return value;
+}
+
+// "3,5,10-20": glyph indexes in the order given, ranges expanded.
+QList<int> glyphIndexList(const QString &aText)
+{
+    QList<int> result;
+    for (const QString &part : aText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = ends.front().trimmed().toInt(&firstOk);
+        const int last = ends.size() == 2 ? ends.back().trimmed().toInt(&lastOk) : first;
+        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 0 || last < first)
+            throw VtError(QStringLiteral("--select: \"%1\" is no glyph index or range").arg(part));
+        for (int i = first; i <= last; ++i)
+            result << i;
+    }
+    return result;
+}
+
+QSize widgetSize(const VtArguments &aArguments)
+{
+    if (!aArguments.HasValue(QStringLiteral("--size")))
+        return {800, 600};
+    const QStringList parts = aArguments.Value(QStringLiteral("--size")).split(QLatin1Char('x'));
+    bool widthOk = false;
+    bool heightOk = false;
+    const QSize size(parts.front().toInt(&widthOk), parts.back().toInt(&heightOk));
+    if (parts.size() != 2 || !widthOk || !heightOk || size.width() <= 0 || size.height() <= 0)
+        throw VtError(QStringLiteral("--size takes WIDTHxHEIGHT"));
+    return size;
+}
+
+// Binary PPM of the widget as it paints.
+void grabToPpm(QWidget &aWidget, const QString &aFileName)
+{
+    const QImage image = aWidget.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes = QStringLiteral("P6\n%1 %2\n255\n").arg(image.width()).arg(image.height()).toLatin1();
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 3);
+    QFile file(aFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw VtError(QStringLiteral("cannot write %1").arg(aFileName));
+}
+
+// The widget laid out at its size without appearing anywhere.
+void prepare(QWidget &aWidget, const QSize &aSize)
+{
+    aWidget.setAttribute(Qt::WA_DontShowOnScreen);
+    aWidget.resize(aSize);
+    aWidget.show();
+    QCoreApplication::processEvents();
+}
+
+QJsonArray glyphGroups(const TGlyphListView &aView)
+{
+    QJsonArray groups;
+    for (int g = 0; g < aView.GroupCount(); ++g) {
+        const TGlyphListGroup &group = *aView.Group(g);
+        QJsonArray cells;
+        for (int i = 0; i < group.ItemCount(); ++i) {
+            const TGlyphListItem *item = group.Item(i);
+            const QRect rect = aView.GetItemRect(item).translated(aView.viewport()->pos()).translated(0, -aView.VerticalOffset());
+            cells.append(QJsonObject{
+                {"glyph", item->Data()->GlyphIndex()},
+                {"codePoint", item->Data()->RowData()->CodePoint()},
+                {"caption", aView.GetCaptionText(item)},
+                {"selected", item->Selected()},
+                {"rect", QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}},
+            });
+        }
+        groups.append(QJsonObject{{"caption", group.Caption()}, {"cells", cells}});
+    }
+    return groups;
+}
+
+QJsonArray shownNodes(const TFrameCategory &aPanel)
+{
+    QJsonArray nodes;
+    const QAbstractItemModel &model = *aPanel.Tree().model();
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &aParent) {
+        for (int row = 0; row < model.rowCount(aParent); ++row) {
+            const QModelIndex node = model.index(row, 0, aParent);
+            if (!aPanel.IsNodeShown(node))
+                continue;
+            const TAbstractCategory *category = TFrameCategory::CategoryOf(node);
+            nodes.append(QJsonObject{
+                {"caption", category->DisplayName()},
+                {"progress", category->DisplayProgress()},
+                {"expanded", aPanel.Tree().isExpanded(node)},
+                {"selected", aPanel.Tree().selectionModel()->isSelected(node)},
+            });
+            walk(node);
+        }
+    };
+    walk(QModelIndex());
+    return nodes;
+}
+
+void runOverview(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    applyNotation(aArguments);
+    const QList<std::pair<QString, TSortColumn>> sortNames{
+        {"index", scGlyphIndex},   {"codepoint", scCodePoint},  {"name", scGlyphName},
+        {"width", scAdvanceWidth}, {"lsb", scLeftSideBearing}, {"rsb", scRightSideBearing}};
+    const QList<std::pair<QString, TGlyphCaptionType>> captionNames{
+        {"name", gctGlyphName},        {"index", gctGlyphIndex},     {"codepoint", gctCodePoint},
+        {"unicodename", gctUnicodeName}, {"character", gctCharacter}};
+    const TSortColumn sortColumn = namedValue(aArguments, QStringLiteral("--sort"), sortNames, scGlyphIndex);
+    const TGlyphCaptionType captionType =
+        namedValue(aArguments, QStringLiteral("--caption"), captionNames, gctGlyphName);
+    const TGroupColumn group = aArguments.HasValue(QStringLiteral("--group"))
+                                   ? groupColumn(aArguments.Value(QStringLiteral("--group")))
+                                   : gcDefaultGroup;
+    const int zoom = int(positiveNumber(aArguments, QStringLiteral("--zoom"), 48));
+    const double grid = positiveNumber(aArguments, QStringLiteral("--grid"), 1.0);
+    const QList<int> selection = glyphIndexList(aArguments.Value(QStringLiteral("--select")));
+    const QSize size = widgetSize(aArguments);
+    const QDir folder(aArguments.Positional()[1]);
+    if (!QDir().mkpath(folder.path()))
+        throw VtError(QStringLiteral("cannot make %1").arg(folder.path()));
+
+    shell::ApplyLook(shell::TLook::lkLight, QString(), QPalette());
+    shell::TAppSettings settings;
+    settings.OverviewColCat = aArguments.Value(QStringLiteral("--collapsed"));
+    shell::SetAppSettings(&settings);
+    struct TWithdrawSettings {
+        ~TWithdrawSettings() { shell::SetAppSettings(nullptr); }
+    } withdraw;
+
+    TOverview overview(aArguments.Positional()[0]);
+    overview.recalculate();
+    auto resultSet = std::make_unique<TResultSet>(true);
+    categoryAt(overview, aArguments.Value(QStringLiteral("--category")).isEmpty()
+                             ? QStringLiteral("Glyphs")
+                             : aArguments.Value(QStringLiteral("--category")))
+        .Execute(*resultSet, overview.font());
+
+    TGlyphListView view;
+    view.BeginUpdate();
+    view.AssignFont(&overview.font());
+    view.SetShowSamples(false);
+    view.SetGridZoomFactor(grid);
+    view.SetFontZoomFactor(zoom);
+    view.SetCaptionType(captionType);
+    view.Sorter().SetSortColumn(sortColumn);
+    view.Sorter().SetItemSortDirection(aArguments.HasFlag(QStringLiteral("--descending")) ? sdDescending : sdAscending);
+    view.Sorter().SetGroupColumn(group);
+    view.SetResultSet(std::move(resultSet));
+    view.EndUpdate();
+    prepare(view, size);
+    TGlyphListItem *focus = nullptr;
+    view.BeginSelectionChange();
+    for (TGlyphListItem *item : view.Items())
+        view.SetSelected(item, selection.contains(item->Data()->GlyphIndex()));
+    view.EndSelectionChange();
+    for (int index : selection) {
+        for (TGlyphListItem *item : view.Items())
+            if (!focus && item->Data()->GlyphIndex() == index)
+                focus = item;
+    }
+    view.SetFocusedItem(focus);
+    view.SetAnchorItem(focus);
+    grabToPpm(view, folder.filePath(QStringLiteral("overview.ppm")));
+
+    TFrameCategory panel;
+    panel.Initialize();
+    panel.RecalculateCategories(overview.font(), true);
+    prepare(panel, QSize(250, 600));
+    grabToPpm(panel, folder.filePath(QStringLiteral("categories.ppm")));
+
+    print(QJsonObject{
+        {"cellWidth", view.CellWidth()},
+        {"cellHeight", view.CellHeight()},
+        {"captionHeight", view.Painter().GetCaptionHeight()},
+        {"groups", glyphGroups(view)},
+        {"tree", shownNodes(panel)},
+    });
+}
+
 const VtCommandRegistrar categoriesCommand({
     QStringLiteral("categories"),
     QStringLiteral("FONT[#N] [--notation 0|1|2|3]"),
@@ -233,6 +453,20 @@ const VtCommandRegistrar searchCommand({
     QStringLiteral("the overview's \"Search\" category for QUERY, listed, as JSON"),
     {QStringLiteral("--fields"), QStringLiteral("--flags"), kNotation},
     runSearch,
+});
+
+const VtCommandRegistrar overviewCommand({
+    QStringLiteral("overview"),
+    QStringLiteral("FONT[#N] OUTDIR [--category PATH] [--size WxH] [--zoom FZ] [--grid G] "
+                   "[--sort index|codepoint|name|width|lsb|rsb] [--descending] [--group none|default|width|lsb|rsb] "
+                   "[--caption name|index|codepoint|unicodename|character] [--select LIST] [--collapsed TEXT] "
+                   "[--notation 0|1|2|3]"),
+    QStringLiteral("draws the glyph grid (OUTDIR/overview.ppm) and the category panel (OUTDIR/categories.ppm) "
+                   "offscreen; prints every cell with its rectangle and the panel's shown nodes as JSON"),
+    {QStringLiteral("--category"), QStringLiteral("--size"), QStringLiteral("--zoom"), QStringLiteral("--grid"),
+     QStringLiteral("--sort"), QStringLiteral("--group"), QStringLiteral("--caption"), QStringLiteral("--select"),
+     QStringLiteral("--collapsed"), kNotation},
+    runOverview,
 });
 
 } // namespace

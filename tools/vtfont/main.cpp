@@ -5,6 +5,7 @@
 #include "VtCommand.h"
 #include "VtSession.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -32,9 +33,15 @@ int fail(const QString &message, int exitCode = 1)
 }
 
 // Testing a font registers it with the font database, which needs the GUI
-// application (offscreen unless a platform is asked for).
+// application, and drawing the overview needs widgets (both offscreen unless
+// a platform is asked for).
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "overview") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
     if (argc > 1 && QByteArray(argv[1]) == "test") {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

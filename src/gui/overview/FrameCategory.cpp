@@ -30,6 +30,7 @@ constexpr int kCategoryRole = Qt::UserRole + 1;
 constexpr int kFirstCategoryImage = 159;
 constexpr int kNoCategoryImage = 199;
 constexpr int kIndent = 18;
+constexpr int kOuterMargin = 3;
 
 bool needsQuotes(const QString &aName)
 {
@@ -164,7 +165,10 @@ QStringList CollapsedNamesFromText(const QString &aText)
 TCategoryTreeView::TCategoryTreeView(TFrameCategory &aFrame) : QTreeView(&aFrame), fFrame(aFrame)
 {
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    // The compact layout: three pixels around the nodes.
+    setViewportMargins(kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin);
 }
 
 void TCategoryTreeView::dragEnterEvent(QDragEnterEvent *aEvent)
@@ -449,12 +453,6 @@ bool takesGlyphs(const TAbstractCategory *aCategory)
            dynamic_cast<const TGlyphTypeCategory *>(aCategory);
 }
 
-bool offersFiles(const QMimeData *aData)
-{
-    return aData && aData->hasUrls() &&
-           std::any_of(aData->urls().begin(), aData->urls().end(), [](const QUrl &aUrl) { return aUrl.isLocalFile(); });
-}
-
 } // namespace
 
 bool TFrameCategory::AcceptsDrag(const QDropEvent &aEvent) const
@@ -464,7 +462,7 @@ bool TFrameCategory::AcceptsDrag(const QDropEvent &aEvent) const
     // Drags between the program's own controls carry no files to open.
     if (aEvent.source())
         return false;
-    return offersFiles(aEvent.mimeData());
+    return !TGlyphListView::DroppedFiles(aEvent).isEmpty();
 }
 
 void TFrameCategory::DropOn(QDropEvent &aEvent)
@@ -473,11 +471,7 @@ void TFrameCategory::DropOn(QDropEvent &aEvent)
         return;
     aEvent.setDropAction(Qt::CopyAction);
     aEvent.accept();
-    if (!aEvent.source() && offersFiles(aEvent.mimeData())) {
-        QStringList files;
-        for (const QUrl &url : aEvent.mimeData()->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
+    if (const QStringList files = TGlyphListView::DroppedFiles(aEvent); !files.isEmpty()) {
         if (DragFontFiles)
             DragFontFiles(this, files);
         return;

@@ -56,6 +56,7 @@ TGlyphListView::TGlyphListView(QWidget *aParent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     StyleChanged();
     recalcGroupTopMargin();
@@ -423,9 +424,9 @@ void TGlyphListView::SetActiveGroupIndex(int aIndex)
     for (TGlyphListItem *item : fItems)
         setSelectedQuiet(item, item == first);
     EndSelectionChange();
-    fFocusedItem = first;
+    // The header is at the top already: bringing the first cell into view keeps it there.
+    SetFocusedItem(first);
     fAnchorItem = first;
-    viewport()->update();
 }
 
 // --- Sizes and zoom ---
@@ -969,25 +970,51 @@ void TGlyphListView::startDrag()
     fIsDragging = false;
 }
 
+QStringList TGlyphListView::DroppedFiles(const QDropEvent &aEvent)
+{
+    QStringList files;
+    if (aEvent.source() || !aEvent.mimeData())
+        return files;
+    for (const QUrl &url : aEvent.mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void TGlyphListView::dragOver(QDropEvent &aEvent)
+{
+    aEvent.ignore();
+    if (OnDragOverHook) {
+        OnDragOverHook(*this, aEvent);
+    } else if (DragFontFiles && !DroppedFiles(aEvent).isEmpty()) {
+        aEvent.setDropAction(Qt::CopyAction);
+        aEvent.accept();
+    }
+}
+
 void TGlyphListView::dragEnterEvent(QDragEnterEvent *aEvent)
 {
-    aEvent->ignore();
-    if (OnDragOverHook)
-        OnDragOverHook(*this, *aEvent);
+    dragOver(*aEvent);
 }
 
 void TGlyphListView::dragMoveEvent(QDragMoveEvent *aEvent)
 {
-    aEvent->ignore();
-    if (OnDragOverHook)
-        OnDragOverHook(*this, *aEvent);
+    dragOver(*aEvent);
 }
 
 void TGlyphListView::dropEvent(QDropEvent *aEvent)
 {
     aEvent->ignore();
-    if (OnDragDropHook)
+    if (OnDragDropHook) {
         OnDragDropHook(*this, *aEvent);
+        return;
+    }
+    const QStringList files = DroppedFiles(*aEvent);
+    if (files.isEmpty() || !DragFontFiles)
+        return;
+    aEvent->setDropAction(Qt::CopyAction);
+    aEvent->accept();
+    DragFontFiles(this, files);
 }
 
 } // namespace vt

@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -181,6 +182,8 @@ public:
     void Rebuild();
 
     static TAbstractRowData *GetRowData(const TGlyphListItem *aItem);
+    // The local files a drag from outside the program carries.
+    static QStringList DroppedFiles(const QDropEvent &aEvent);
 
     // Selection, focus and anchor. Changes are announced through
     // OnItemSelectionsChanged, once per selection bracket or update bracket.
@@ -280,8 +283,11 @@ public:
     TGlyphListViewItemNotify OnItemDblClick;
     // A context-menu request at a global point (the cell menu is the frame's).
     std::function<void(TGlyphListView &aSender, const QPoint &aGlobalPos)> OnItemContextMenu;
+    // Drags over the view and drops on it go to these hooks when they are
+    // set; without a drop hook, dropped files are handed to DragFontFiles.
     TGlyphListViewDropHook OnDragOverHook;
     TGlyphListViewDropHook OnDragDropHook;
+    std::function<void(QObject *aSender, const QStringList &aFiles)> DragFontFiles;
 
 protected:
     // Raises OnZoomChanged.
@@ -315,6 +321,7 @@ private:
     void moveFocus(TGlyphListItem *aItem, Qt::KeyboardModifiers aModifiers);
     TGlyphListItem *itemByStep(TGlyphListItem *aItem, int aKey) const;
     void startDrag();
+    void dragOver(QDropEvent &aEvent);
     int groupHeight(const TGlyphListGroup &aGroup) const;
     void zoomNotify() { DoZoomChanged(); }
     void repaintAll();

@@ -121,8 +121,9 @@ TAlphaColor TGlyphListViewPainter::backgroundColor(const TGlyphListItem &aItem, 
 
 TAlphaColor TGlyphListViewPainter::fillColor(const TGlyphListItem &aItem, TGlyphCellState aState) const
 {
-    if (const auto *colour = dynamic_cast<const TRowColorGlyphData *>(TGlyphListView::GetRowData(&aItem))) {
-        const TPalettesList &palettes = fListView->FontContainer()->Palettes();
+    const auto *colour = dynamic_cast<const TRowColorGlyphData *>(TGlyphListView::GetRowData(&aItem));
+    if (const TFontContainer *font = colour ? colour->GlyphContainer()->fFontContainer : nullptr) {
+        const TPalettesList &palettes = font->Palettes();
         if (fPaletteIndex >= 0 && fPaletteIndex < int(palettes.size()))
             return palettes[size_t(fPaletteIndex)].GetColor(colour->PaletteEntryIndex());
     }
@@ -178,17 +179,26 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
         area.setBottom(area.bottom() - GetCaptionHeight());
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    if (fPaintBitmap.size() != area.size())
-        fPaintBitmap = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // The glyph is drawn in device pixels, so that cells stay sharp on dense screens.
+    const qreal ratio = fListView->devicePixelRatioF();
+    const QSize device(int(std::lround(area.width() * ratio)), int(std::lround(area.height() * ratio)));
+    if (fPaintBitmap.size() != device || fPaintBitmap.devicePixelRatio() != ratio) {
+        fPaintBitmap = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        fPaintBitmap.setDevicePixelRatio(ratio);
+    }
 
     const TAlphaColor background = backgroundColor(aItem, aState);
     aGlyphTagColor = glyph.TagObject().Available() ? glyph.TagObject().TagColor() : 0;
     const TAlphaColor glyphTint =
         aGlyphTagColor ? BlendPercent(SetAlpha(aGlyphTagColor, 255), background, kTagTintPercent) : background;
-    const TBaseLayer *listLayer = fListView->LayerInstance().Layer();
-    TFontContainer &font = *fListView->FontContainer();
+    // A list shown before a font was assigned, or a font without masters,
+    // draws the cell's background only.
+    TFontContainer *font = glyph.fFontContainer;
+    const TBaseLayer *layerAt = fListView->LayerInstance().Layer();
+    if (!layerAt && font)
+        layerAt = font->FontMasters().DefaultMaster();
     const std::unique_ptr<TLayerInstance> instance =
-        glyph.Layers().InstanceNeededEx(listLayer ? *listLayer : *font.FontMasters().DefaultMaster());
+        font && layerAt ? glyph.Layers().InstanceNeededEx(*layerAt) : nullptr;
     TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
     if (!layer) {
         fPaintBitmap.fill(QColor::fromRgba(background));
@@ -203,7 +213,7 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
                               (fGlyphDrawMode == gdmMonochrome || !data.HasColor());
 
     TOutlineDrawOptions options;
-    font.InitOutlineDrawOptions(options, fListView->logicalDpiY(), fGlyphDrawMode, fGlyphOutlineMode, fFilledOutlines,
+    font->InitOutlineDrawOptions(options, fListView->logicalDpiY(), fGlyphDrawMode, fGlyphOutlineMode, fFilledOutlines,
                                 false);
     options.OpenContourMode = fOpenContours == ocClose ? ocmClose : fOpenContours == ocExclude ? ocmExclude : ocmOpen;
     options.FillBackground = true;
@@ -213,7 +223,7 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
     options.LayerTagColor = layerTint;
     options.ShowMetrics = true;
     options.AdvanceWidth = int(layer->Metrics().AdvanceWidth());
-    const TSlantData slant = font.SlantData(*layer->BaseLayer());
+    const TSlantData slant = font->SlantData(*layer->BaseLayer());
     options.SlantOffset = slant.SlantOffset;
     options.SlantAngle = slant.SlantAngle;
     options.PaletteIndex = fPaletteIndex;
@@ -240,15 +250,16 @@ void TGlyphListViewPainter::drawGlyphImage(QPainter &aCanvas, const TGlyphListIt
 
     TOutlinePositionScaleTransformData transform;
     transform.Layer = layer->BaseLayer();
-    transform.Origin = QPointF(float(originX), float(originY));
-    transform.Scale = scale;
+    transform.Origin = QPointF(float(originX * ratio), float(originY * ratio));
+    transform.Scale = scale * ratio;
     layer->DrawAlpha(fPaintBitmap, options, transform);
     if (sampleNeeded && fListView->ShowSamples())
-        drawSample(aItem, aState, originY);
+        drawSample(aItem, aState, originY, area.size());
     aCanvas.drawImage(area.topLeft(), fPaintBitmap);
 }
 
-void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline)
+void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline,
+                                       const QSize &aSize)
 {
     const TAbstractRowData &data = *TGlyphListView::GetRowData(&aItem);
     int codePoint = data.CodePoint();
@@ -257,7 +268,7 @@ void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellSt
     if (codePoint < 0 || !fSampleRawFont.isValid())
         return;
     QRawFont sample = fSampleRawFont;
-    sample.setPixelSize(std::round(0.7 * fPaintBitmap.height()));
+    sample.setPixelSize(std::round(0.7 * aSize.height()));
     const char32_t character = char32_t(codePoint);
     QList<quint32> indexes = sample.glyphIndexesForString(QString::fromUcs4(&character, 1));
     if (indexes.isEmpty() || indexes.front() == 0)
@@ -271,7 +282,7 @@ void TGlyphListViewPainter::drawSample(const TGlyphListItem &aItem, TGlyphCellSt
     run.setPositions({QPointF(0, 0)});
     QPainter canvas(&fPaintBitmap);
     canvas.setPen(fromColor(aState == TGlyphCellState::gcsSelectedFocused ? kSampleSelectedColor : kSampleColor));
-    canvas.drawGlyphRun(QPointF(fPaintBitmap.width() / 2.0 - advances.front().x() / 2, std::round(aBaseline)), run);
+    canvas.drawGlyphRun(QPointF(aSize.width() / 2.0 - advances.front().x() / 2, std::round(aBaseline)), run);
 }
 
 void TGlyphListViewPainter::drawCaptionStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect,
@@ -301,21 +312,27 @@ void TGlyphListViewPainter::drawCaptionStrip(QPainter &aCanvas, const TGlyphList
     QString caption = QStringLiteral("<empty>");
     if (OnGetText)
         OnGetText(&aItem, caption);
-    const TGlyphExportOptions exports = glyph.fExportOptions;
-    if (!exports.Contains(eoAll)) {
-        if (exports.Contains(eoDesktop))
-            caption = QStringLiteral("(d) ") + caption;
-        if (exports.Contains(eoWeb))
-            caption = QStringLiteral("(w) ") + caption;
-        if (exports.Contains(eoNone))
-            caption = QStringLiteral("(x) ") + caption;
-    }
+    caption = CaptionWithExportPrefixes(caption, glyph.fExportOptions);
     const QFont font = captionFont();
     const QRect textRect = strip.adjusted(2, 1, -2, 0);
     aCanvas.setFont(font);
     aCanvas.setPen(text);
     aCanvas.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetrics(font).elidedText(caption, Qt::ElideRight, textRect.width()));
+}
+
+QString TGlyphListViewPainter::CaptionWithExportPrefixes(const QString &aCaption, TGlyphExportOptions aOptions)
+{
+    if (aOptions.Contains(eoAll))
+        return aCaption;
+    QString caption = aCaption;
+    if (aOptions.Contains(eoDesktop))
+        caption = QStringLiteral("(d) ") + caption;
+    if (aOptions.Contains(eoWeb))
+        caption = QStringLiteral("(w) ") + caption;
+    if (aOptions.Contains(eoNone))
+        caption = QStringLiteral("(x) ") + caption;
+    return caption;
 }
 
 void TGlyphListViewPainter::drawTagStrip(QPainter &aCanvas, const QRect &aRect, TAlphaColor aGlyphTagColor)

@@ -10,6 +10,7 @@
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
+#include "model/vocabulary/GlyphExportOptions.h"
 #include "sfnt/FontOptions.h"
 
 #include <QColor>
@@ -43,6 +44,10 @@ public:
 
     explicit TGlyphListViewPainter(TGlyphListView *aListView);
 
+    // "(x) ", "(w) " and "(d) " in front of a caption for a glyph that does
+    // not go to every export: not at all, to web fonts, to desktop fonts.
+    static QString CaptionWithExportPrefixes(const QString &aCaption, TGlyphExportOptions aOptions);
+
     // The caption strip's height, measured once until invalidated.
     int GetCaptionHeight();
     void InvalidateCaptionHeight() { fCaptionHeight = 0; }
@@ -63,7 +68,8 @@ private:
     void takeFontValues();
     void drawGlyphImage(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect, TGlyphCellState aState,
                         TAlphaColor &aGlyphTagColor);
-    void drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline);
+    // On the paint bitmap of aSize logical pixels, the baseline aBaseline from its top.
+    void drawSample(const TGlyphListItem &aItem, TGlyphCellState aState, double aBaseline, const QSize &aSize);
     void drawCaptionStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect, TGlyphCellState aState);
     void drawTagStrip(QPainter &aCanvas, const QRect &aRect, TAlphaColor aGlyphTagColor);
     void drawNoteStrip(QPainter &aCanvas, const TGlyphListItem &aItem, const QRect &aRect);

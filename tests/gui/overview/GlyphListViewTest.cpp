@@ -1,10 +1,12 @@
+#include "gui/overview/GlyphListHintWindow.h"
 #include "gui/overview/GlyphListView.h"
 #include "gui/overview/GlyphListViewPainter.h"
 
 #include "document/DocumentTestData.h"
 #include "document/GlyphContainer.h"
 
-#include <QSignalSpy>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -237,4 +239,138 @@ TEST_F(GlyphListViews, CellsLieInRowsBelowTheirGroupHeader)
     fView.SetActiveGroupIndex(0);
     EXPECT_EQ(fView.FocusedItem(), fView.Items()[0]);
     EXPECT_EQ(fView.SelectedCount(), 1);
+}
+
+TEST_F(GlyphListViews, TheActiveGroupScrollsItsHeaderToTheTop)
+{
+    for (int i = 0; i < 200; ++i)
+        add(QStringLiteral("g%1").arg(i), {0x100 + i * 7});
+    auto set = std::make_unique<TResultSet>(true);
+    for (int i = 0; i < fFont.Count(); ++i) {
+        auto *row = new TRow(*set, fFont[i]);
+        row->SetGroupId(i < 100 ? 1 : 2);
+    }
+    set->Groups().Add(1, QStringLiteral("First"));
+    set->Groups().Add(2, QStringLiteral("Second"));
+    fView.SetResultSet(std::move(set));
+    ASSERT_EQ(fView.GroupCount(), 2);
+    TGlyphListItem *focused = nullptr;
+    fView.OnItemFocusChanged = [&focused](TGlyphListView &, TGlyphListItem *aItem) { focused = aItem; };
+    fView.SetActiveGroupIndex(1);
+    const TGlyphListGroup &second = *fView.Group(1);
+    EXPECT_EQ(fView.VerticalOffset(), fView.GetItemRect(second.Item(0)).top() - fView.GroupTopMargin());
+    EXPECT_EQ(focused, second.Item(0));
+    EXPECT_EQ(fView.ActiveGroupIndex(), 1);
+    fView.SetActiveGroupIndex(5);
+    EXPECT_EQ(focused, second.Item(0)) << "an index outside the groups changes nothing";
+}
+
+TEST_F(GlyphListViews, CaptionsFollowTheCaptionTypeOrTheSorting)
+{
+    add(QStringLiteral("Aring"), {0xC5});
+    showAll();
+    const TGlyphListItem *item = fView.Items()[2];
+    struct Case {
+        bool autoCaption;
+        TGroupColumn group;
+        TSortColumn sort;
+        TGlyphCaptionType type;
+        QString expected;
+    };
+    const QString width = QString::number(item->Data()->Width());
+    const Case cases[] = {
+        {false, gcDefaultGroup, scGlyphIndex, gctGlyphName, "Aring"},
+        {false, gcDefaultGroup, scGlyphIndex, gctGlyphIndex, "#2"},
+        {false, gcDefaultGroup, scGlyphIndex, gctCodePoint, item->Data()->RowData()->CodePointsAsString()},
+        {false, gcDefaultGroup, scGlyphIndex, gctCharacter, QStringLiteral("\u00C5")},
+        {false, gcDefaultGroup, scGlyphIndex, gctUnicodeName, "Latin capital letter A with ring above"},
+        {true, gcAdvanceWidth, scGlyphName, gctGlyphName, width},
+        {true, gcDefaultGroup, scGlyphName, gctGlyphName, item->Data()->RowData()->CodePointsAsString()},
+        {true, gcNone, scGlyphIndex, gctGlyphName, "#2"},
+        {true, gcNone, scGlyphName, gctGlyphIndex, "Aring"},
+        {true, gcNone, scAdvanceWidth, gctGlyphName, width},
+    };
+    for (const Case &c : cases) {
+        fView.SetAutoCaption(c.autoCaption);
+        fView.Sorter().SetGroupColumn(c.group);
+        fView.Sorter().SetSortColumn(c.sort);
+        fView.SetCaptionType(c.type);
+        const TGlyphListItem *shown = nullptr;
+        for (const TGlyphListItem *candidate : fView.Items())
+            if (candidate->Data()->GlyphIndex() == 2)
+                shown = candidate;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(fView.GetCaptionText(shown), c.expected) << int(c.group) << " " << int(c.sort) << " " << c.type;
+    }
+}
+
+TEST_F(GlyphListViews, DroppedFilesGoToDragFontFilesWithoutADropHook)
+{
+    showAll();
+    QStringList received;
+    fView.DragFontFiles = [&received](QObject *, const QStringList &aFiles) { received = aFiles; };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.ttf")), QUrl(QStringLiteral("https://example.org/b.ttf"))});
+    // A drop reaches the widget whose drag-enter handling accepted the drag.
+    const auto dragAndDrop = [this, &data] {
+        QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(fView.viewport(), &enter);
+        QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(fView.viewport(), &drop);
+        return enter.isAccepted();
+    };
+    EXPECT_TRUE(dragAndDrop());
+    EXPECT_EQ(received, QStringList{"/tmp/a.ttf"});
+    int hooked = 0;
+    fView.OnDragOverHook = [](TGlyphListView &, QDropEvent &aEvent) { aEvent.acceptProposedAction(); };
+    fView.OnDragDropHook = [&hooked](TGlyphListView &, QDropEvent &) { ++hooked; };
+    received.clear();
+    EXPECT_TRUE(dragAndDrop());
+    EXPECT_EQ(hooked, 1);
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST(GlyphListHints, LinesOfAGlyphWithAndWithoutCodePoints)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *a = AddMapped(font, QStringLiteral("a"), {0x61});
+    TGlyphContainer *alt = AddMapped(font, QStringLiteral("a.alt"));
+    font.EndUpdate(false);
+    TGlyphListView view;
+    view.AssignFont(&font);
+    TGlyphListViewHintWindow hint;
+    hint.ShowFor(TRowGlyphData(a), view, QPoint(0, 0));
+    const QStringList lines = hint.Lines();
+    EXPECT_EQ(lines[0], "Basic Latin");
+    EXPECT_EQ(lines[1], "Latin small letter a");
+    EXPECT_EQ(lines[2], QStringLiteral("Index: %1").arg(a->GetGlyphIndex()));
+    EXPECT_TRUE(lines[3].startsWith("Code-point(s): ")) << lines[3].toStdString();
+    EXPECT_FALSE(lines[4].isEmpty()) << "the general category";
+    hint.ShowFor(TRowGlyphData(alt), view, QPoint(0, 0));
+    EXPECT_TRUE(hint.Lines()[3].isEmpty());
+    EXPECT_TRUE(hint.Lines()[4].isEmpty());
+    EXPECT_GE(hint.width(), 200);
+    EXPECT_LE(hint.width(), 800);
+    hint.hide();
+}
+
+TEST(SampleGlyphListViews, ShowAFontFileWithTheFirstGlyphSelected)
+{
+    TSampleGlyphListView view;
+    view.resize(400, 300);
+    view.LoadTrueTypeFontFromFile(TSampleGlyphListView::BuiltInSampleFontFile());
+    ASSERT_NE(view.FontContainer(), nullptr);
+    EXPECT_EQ(int(view.Items().size()), view.FontContainer()->Count());
+    EXPECT_GT(view.Items().size(), 5000u);
+    EXPECT_EQ(view.SelectedCount(), 1);
+    EXPECT_EQ(view.FocusedItem(), view.Items()[0]);
+    EXPECT_EQ(view.GroupTopMargin(), 0);
+    EXPECT_FALSE(view.CaptionsVisible());
+    EXPECT_FALSE(view.MultiSelect());
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_EQ(view.FontZoomFactor(), 48) << "the sample view does not zoom";
+    EXPECT_THROW(view.LoadTrueTypeFontFromFile(QStringLiteral("/nonexistent/font.ttf")), Exception);
+    EXPECT_EQ(int(view.Items().size()), view.FontContainer()->Count()) << "a failed load keeps the font shown";
 }

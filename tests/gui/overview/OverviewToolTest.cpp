@@ -1,8 +1,9 @@
-// The developer tool's "categories", "rows" and "search" against fontTools'
-// reading of the same fonts.
+// The developer tool's "categories", "rows", "search" and "overview" against
+// fontTools' reading of the same fonts.
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,5 +200,155 @@ print(json.dumps(rows))
         EXPECT_EQ(result["rows"].toArray(), expected) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(result["count"].toInt(), expected.size());
         EXPECT_TRUE(result["caption"].toString().startsWith("Search \"" + c.arguments[0] + "\""));
+    }
+}
+
+namespace {
+
+struct TOracleGlyph {
+    QString name;
+    QList<int> codePoints;
+    QJsonArray box;
+};
+
+QList<TOracleGlyph> oracleGlyphs(const QString &aFont, int &aUnitsPerEm)
+{
+    const QJsonObject oracle = QJsonDocument::fromJson(runOracle("overview_cells.py", {aFont})).object();
+    aUnitsPerEm = oracle["unitsPerEm"].toInt();
+    QList<TOracleGlyph> result;
+    for (const QJsonValue &glyph : oracle["glyphs"].toArray()) {
+        QList<int> codePoints;
+        for (const QJsonValue &cp : glyph["codePoints"].toArray())
+            codePoints << cp.toInt();
+        result.append({glyph["name"].toString(), codePoints, glyph["box"].toArray()});
+    }
+    return result;
+}
+
+QJsonArray allCells(const QJsonObject &aOverview)
+{
+    QJsonArray cells;
+    for (const QJsonValue &group : aOverview["groups"].toArray())
+        for (const QJsonValue &cell : group["cells"].toArray())
+            cells.append(cell);
+    return cells;
+}
+
+// The box of the pixels darker than mid-grey inside a rectangle; empty when none.
+QRect darkPixels(const QImage &aImage, const QRect &aArea)
+{
+    QRect box;
+    for (int y = aArea.top(); y <= aArea.bottom(); ++y)
+        for (int x = aArea.left(); x <= aArea.right(); ++x)
+            if (qGray(aImage.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(OverviewTool, TheGridShowsEveryGlyphInIndexOrderWithItsName)
+{
+    int unitsPerEm = 0;
+    const QList<TOracleGlyph> glyphs = oracleGlyphs(dejaVu(), unitsPerEm);
+    QTemporaryDir folder;
+    const QJsonObject overview = runTool({"overview", dejaVu(), folder.path(), "--select", "3,5,10-20"}).object();
+    const QJsonArray cells = allCells(overview);
+    ASSERT_EQ(cells.size(), glyphs.size());
+    for (int i = 0; i < cells.size(); ++i) {
+        ASSERT_EQ(cells[i]["glyph"].toInt(), i);
+        EXPECT_EQ(cells[i]["caption"].toString(), glyphs[i].name) << i;
+        EXPECT_EQ(cells[i]["selected"].toBool(), i == 3 || i == 5 || (i >= 10 && i <= 20)) << i;
+    }
+    EXPECT_EQ(overview["cellWidth"].toInt(), 84);
+    EXPECT_EQ(overview["cellHeight"].toInt(), qRound(94.15 + overview["captionHeight"].toInt()));
+    EXPECT_TRUE(QImage(folder.filePath("categories.ppm")).size() == QSize(250, 600));
+}
+
+TEST(OverviewTool, CodePointOrderPutsUnmappedGlyphsLast)
+{
+    int unitsPerEm = 0;
+    const QList<TOracleGlyph> glyphs = oracleGlyphs(dejaVu(), unitsPerEm);
+    QTemporaryDir folder;
+    const QJsonArray cells =
+        allCells(runTool({"overview", dejaVu(), folder.path(), "--sort", "codepoint", "--caption", "index"}).object());
+    ASSERT_EQ(cells.size(), glyphs.size());
+    std::pair<int, int> previous{-1, -1};
+    bool unmappedSeen = false;
+    for (const QJsonValue &cell : cells) {
+        const int glyph = cell["glyph"].toInt();
+        const int codePoint = cell["codePoint"].toInt();
+        EXPECT_EQ(cell["caption"].toString(), "#" + QString::number(glyph));
+        if (codePoint < 0) {
+            EXPECT_TRUE(glyphs[glyph].codePoints.isEmpty()) << glyph;
+            EXPECT_TRUE(!unmappedSeen || glyph > previous.second) << "unmapped glyphs in index order";
+            unmappedSeen = true;
+        } else {
+            EXPECT_TRUE(glyphs[glyph].codePoints.contains(codePoint)) << glyph;
+            EXPECT_FALSE(unmappedSeen) << "a mapped glyph after the unmapped ones: " << glyph;
+            EXPECT_TRUE(std::pair(codePoint, glyph) > previous) << glyph;
+        }
+        previous = {codePoint, glyph};
+    }
+}
+
+// Each unselected cell on screen holds its glyph's ink where the painter's
+// scale and origin put fontTools' box, to within a pixel of antialiasing.
+TEST(OverviewTool, GlyphInkSitsWhereTheBoxesSay)
+{
+    int unitsPerEm = 0;
+    const QList<TOracleGlyph> glyphs = oracleGlyphs(dejaVu(), unitsPerEm);
+    QTemporaryDir folder;
+    const QJsonObject overview = runTool({"overview", dejaVu(), folder.path(), "--category", "Characters",
+                                          "--zoom", "60", "--grid", "1.2", "--size", "900x700"})
+                                     .object();
+    const QImage image(folder.filePath("overview.ppm"));
+    ASSERT_EQ(image.size(), QSize(900, 700));
+    const int caption = overview["captionHeight"].toInt();
+    int checked = 0;
+    for (const QJsonValue &cell : allCells(overview)) {
+        const QJsonArray r = cell["rect"].toArray();
+        const QRect rect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+        const QJsonArray box = glyphs[cell["glyph"].toInt()].box;
+        if (rect.top() < 0 || rect.bottom() >= image.height() || box.isEmpty())
+            continue;
+        const QRect area = rect.adjusted(1, caption + 1, -1, -1);
+        const int height = rect.height() - caption;
+        const double scale = height * (0.65 / 1.2) / unitsPerEm;
+        const double originX = rect.left() + rect.width() / 2 - 0.5 * scale * (box[0].toInt() + box[2].toInt());
+        const double originY = rect.top() + caption + std::floor(height * 0.7 + 0.5);
+        const QRectF expected(QPointF(originX + scale * box[0].toInt(), originY - scale * box[3].toInt()),
+                              QPointF(originX + scale * box[2].toInt(), originY - scale * box[1].toInt()));
+        if (!QRectF(area).contains(expected) || expected.width() < 3 || expected.height() < 3)
+            continue;
+        const QRect ink = darkPixels(image, area);
+        const QString where = cell["caption"].toString();
+        EXPECT_NEAR(ink.left(), expected.left(), 1.5) << where.toStdString();
+        EXPECT_NEAR(ink.right() + 1, expected.right(), 1.5) << where.toStdString();
+        EXPECT_NEAR(ink.top(), expected.top(), 1.5) << where.toStdString();
+        EXPECT_NEAR(ink.bottom() + 1, expected.bottom(), 1.5) << where.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(OverviewTool, ThePanelLeavesOutChildrenOfCollapsedNodes)
+{
+    QTemporaryDir folder;
+    const QJsonArray tree =
+        runTool({"overview", dejaVu(), folder.path(), "--collapsed", "Glyphs|\"OT Class\""}).object()["tree"].toArray();
+    QStringList captions;
+    for (const QJsonValue &node : tree)
+        captions << node["caption"].toString();
+    ASSERT_TRUE(captions.contains("Glyphs"));
+    EXPECT_FALSE(captions.contains("Simple")) << "a child of the collapsed Glyphs";
+    EXPECT_TRUE(captions.contains("Characters"));
+    EXPECT_TRUE(captions.contains("Uppercase Letters"));
+    for (const QJsonValue &node : tree) {
+        if (node["caption"] == "Glyphs") {
+            EXPECT_FALSE(node["expanded"].toBool());
+            EXPECT_TRUE(node["selected"].toBool()) << "a new document shows Glyphs";
+            EXPECT_EQ(node["progress"].toString(), "6253");
+        }
     }
 }

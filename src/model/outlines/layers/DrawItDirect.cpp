@@ -16,8 +16,13 @@ namespace {
 
 constexpr QImage::Format kBitmapFormat = QImage::Format_ARGB32_Premultiplied;
 // How far the side-bearing shading reaches beyond the image, so that a
-// slanted edge still covers it.
-constexpr double kShadingReach = 50000;
+// slanted edge still covers it: the shear moves a row by at most |t| times
+// its distance from the baseline. No further: the raster engine splits
+// large fills over threads, which costs far more than the small fill itself.
+double shadingReach(const QRectF &aCanvas, const QPointF &aBaseline, double aShear)
+{
+    return aCanvas.width() + std::abs(aShear) * (std::abs(aBaseline.y()) + aCanvas.height()) + 1;
+}
 
 std::unique_ptr<TBitmapPool> gBitmapPool;
 
@@ -31,6 +36,29 @@ QColor darkened(TAlphaColor aColor)
 {
     const QColor c = toColor(aColor);
     return QColor(std::max(c.red() - 30, 0), std::max(c.green() - 30, 0), std::max(c.blue() - 30, 0), c.alpha());
+}
+
+// Fills aPath with aColor at aOpacity. Over a background just laid in one
+// opaque colour the blend is itself one opaque colour, which the raster
+// engine fills on the calling thread; a translucent fill of more than a few
+// dozen rows it splits over worker threads, which costs a small image (a
+// cell of the overview) far more than the fill.
+void fillTranslucent(QPainter &aPainter, const QPainterPath &aPath, const QColor &aColor, double aOpacity,
+                     const TOutlineDrawOptions &aOptions)
+{
+    const QColor background = toColor(aOptions.BackgroundColor);
+    if (aOptions.FillBackground && background.alpha() == 255) {
+        const auto mix = [aOpacity](int aOver, int aUnder) {
+            return int(std::lround(aOpacity * aOver + (1 - aOpacity) * aUnder));
+        };
+        aPainter.fillPath(aPath, QColor(mix(aColor.red(), background.red()), mix(aColor.green(), background.green()),
+                                        mix(aColor.blue(), background.blue())));
+        return;
+    }
+    aPainter.save();
+    aPainter.setOpacity(aOpacity);
+    aPainter.fillPath(aPath, aColor);
+    aPainter.restore();
 }
 
 QPen solidPen(TAlphaColor aColor, double aWidth, Qt::PenCapStyle aCap = Qt::RoundCap,
@@ -260,22 +288,19 @@ void DrawMetricsShading(QPainter &aPainter, const QSize &aSize, const TOutlineDr
     // angle leans the lines to the right above the baseline.
     const double t = std::tan(aOptions.SlantAngle * M_PI / 180);
     const QTransform shear(1, 0, t, 1, -p0.y() * t, 0);
+    const double reach = shadingReach(r, p0, t);
     if (aOptions.AdvanceWidth != 0) {
         const QPointF p1 = map(aOptions.SlantOffset + aOptions.AdvanceWidth, 0);
         QPainterPath sides;
-        sides.addRect(QRectF(QPointF(r.left() - kShadingReach, r.top()), QPointF(p0.x(), r.bottom())));
-        sides.addRect(QRectF(QPointF(p1.x(), r.top()), QPointF(r.right() + kShadingReach, r.bottom())));
-        aPainter.save();
-        aPainter.setOpacity(0.4);
-        aPainter.fillPath(shear.map(sides), darkened(aOptions.BackgroundColor));
-        aPainter.restore();
+        sides.addRect(QRectF(QPointF(r.left() - reach, r.top()), QPointF(p0.x(), r.bottom())));
+        sides.addRect(QRectF(QPointF(p1.x(), r.top()), QPointF(r.right() + reach, r.bottom())));
+        fillTranslucent(aPainter, shear.map(sides), darkened(aOptions.BackgroundColor), 0.4, aOptions);
     } else {
-        aPainter.save();
-        aPainter.setOpacity(0.04);
-        aPainter.fillRect(r, toColor(aOptions.LineColor));
-        aPainter.restore();
+        QPainterPath all;
+        all.addRect(r);
+        fillTranslucent(aPainter, all, toColor(aOptions.LineColor), 0.04, aOptions);
         QPainterPath left;
-        left.addRect(QRectF(QPointF(r.left() - kShadingReach, r.top()), QPointF(p0.x(), r.bottom())));
+        left.addRect(QRectF(QPointF(r.left() - reach, r.top()), QPointF(p0.x(), r.bottom())));
         aPainter.strokePath(shear.map(left), solidPen(aOptions.LineColor, 0.1));
     }
     aPainter.setPen(solidPen(aOptions.LineColor, 0.1));
