@@ -65,10 +65,13 @@ QString FolderOf(const QString &aFileName)
     return aFileName.isEmpty() ? QString() : QFileInfo(aFileName).absolutePath();
 }
 
-// The name with its extension replaced, without folder.
-QString WithExtension(const QString &aFileName, const QString &aExtension)
+// The document's file name with the extension replaced, without folder; a
+// document without one proposes the name its font would be exported under.
+QString ProposedName(const TTrueTypeFontManager &aManager, const QString &aExtension)
 {
-    return QFileInfo(aFileName).completeBaseName() + aExtension;
+    return (aManager.Filename().isEmpty() ? aManager.FontContainer().CalcFileName()
+                                          : QFileInfo(aManager.Filename()).completeBaseName()) +
+           aExtension;
 }
 
 QString WithDefaultExtension(const QString &aFileName, const QString &aExtension)
@@ -336,12 +339,9 @@ bool TMainFormVeltrane::SaveToProject(IFrameFont &aFrame, bool aForceSaveAs)
         if (plainSave) {
             saved = manager.SaveFontToProject(Settings().AlwaysCreateBackupCopy);
         } else {
-            const QString proposed = manager.Filename().isEmpty()
-                                         ? manager.FontContainer().CalcFileName() + QStringLiteral(".qzp")
-                                         : WithExtension(manager.Filename(), QStringLiteral(".qzp"));
             const TSaveFileRequest request{QStringLiteral("Save project"), QStringLiteral("Veltrane Project (*.qzp)|*.qzp"),
                                            SaveDialogFolder(manager.Filename(), UserFolder(QStandardPaths::DocumentsLocation)),
-                                           proposed, QStringLiteral("qzp"), true};
+                                           ProposedName(manager, QStringLiteral(".qzp")), QStringLiteral("qzp"), true};
             QString chosen;
             if (DocumentUI().SaveFile(request, chosen)) {
                 chosen = WithDefaultExtension(chosen, QStringLiteral(".qzp"));
@@ -413,12 +413,9 @@ void TMainFormVeltrane::ExportAsGlyphs(IFrameFont &aFrame)
     QString chosen;
     {
         TCommandBracket bracket(*this);
-        const QString proposed = manager.Filename().isEmpty()
-                                     ? manager.FontContainer().CalcFileName() + QStringLiteral(".glyphs")
-                                     : WithExtension(manager.Filename(), QStringLiteral(".glyphs"));
         const TSaveFileRequest request{QStringLiteral("Save project"), QStringLiteral("Glyphs (*.glyphs)|*.glyphs"),
                                        SaveDialogFolder(manager.Filename(), UserFolder(QStandardPaths::DesktopLocation)),
-                                       proposed, QStringLiteral("glyphs"), true};
+                                       ProposedName(manager, QStringLiteral(".glyphs")), QStringLiteral("glyphs"), true};
         if (!DocumentUI().SaveFile(request, chosen))
             return;
         chosen = WithDefaultExtension(chosen, QStringLiteral(".glyphs"));
