@@ -73,10 +73,13 @@ TFrameFont::TFrameFont(shell::TMainFormVeltrane &aMainWindow, QWidget *aParent)
     FrameCategory1->OnCategoryChange = [this](TFrameCategory &, TAbstractCategory *aCategory) {
         CategoryChanged(aCategory);
     };
-    FrameCategory1->DragFontFiles = [this](QObject *, const QStringList &aFiles) {
+    // Font files dropped on the categories or the cells join the open queue.
+    const auto dragFontFiles = [this](QObject *, const QStringList &aFiles) {
         if (DragFontFiles)
             DragFontFiles(aFiles);
     };
+    FrameCategory1->DragFontFiles = dragFontFiles;
+    fGlyphListView->DragFontFiles = dragFontFiles;
     fGlyphListView->OnZoomChanged = [this](TGlyphListView &) { GlyphListZoomChanged(); };
     fGlyphListView->OnItemSelectionsChanged = [this](TGlyphListView &) {
         if (!fInDispatch && OnGlyphSelectionChanged)

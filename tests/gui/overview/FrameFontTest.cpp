@@ -86,6 +86,14 @@ TEST_F(FrameFontTest, TheDocumentShowsInItsTabWithEveryGlyph)
     EXPECT_EQ(fWindow->ActiveFormInfo().ActiveDocument(), fFrame);
 }
 
+TEST_F(FrameFontTest, FontFilesDroppedOnTheOverviewJoinTheOpenQueue)
+{
+    const QStringList files{QStringLiteral("/fonts/a.ttf"), QStringLiteral("/fonts/b.otf")};
+    ASSERT_TRUE(List().DragFontFiles);
+    List().DragFontFiles(&List(), files);
+    EXPECT_EQ(fWindow->FilesToBeOpened(), files);
+}
+
 TEST_F(FrameFontTest, ABatchOfElementSelectionsOnlyRebuildsNothing)
 {
     SelectCells({3, 5});
