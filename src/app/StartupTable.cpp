@@ -29,6 +29,7 @@
 #include "framework/utils.timermanager.h"
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/GlobalDatamodule.h"
+#include "gui/overview/FrameFont.h"
 #include "gui/shell/MainFrm.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
@@ -73,6 +74,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"CodePagesUnit", &InitializeCodePagesUnit, &FinalizeCodePagesUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
+        {"FrameFont", &RegisterFrameFontSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},

@@ -8,15 +8,14 @@
 //   VELTRANE_TEST_FAIL_MAIN_WINDOW=1   creating the main window raises;
 //   VELTRANE_TEST_TRACE=1              the deferred initializers and the main
 //                                      procedure's decisions are written to stderr,
-//                                      and the main window's colours and title once
-//                                      it shows;
+//                                      the main window's colours and title once it
+//                                      shows, and the lines the main window logs;
 //   VELTRANE_TEST_CTRL_AT_START=1      the program starts as if Ctrl were held; the
 //                                      first message box is named on stderr by its
 //                                      title ("message box: <title>") and answered
 //                                      with Return;
-//   VELTRANE_TEST_ARGS_LOG=<file>      while no main window takes arguments, those
-//                                      handed over by other processes are appended
-//                                      to the file ("<source>\t<args joined by TAB>"),
+//   VELTRANE_TEST_ARGS_LOG=<file>      arguments are appended to the file instead of
+//                                      being opened ("<source>\t<args joined by TAB>"),
 //                                      after a line "ready" once this instance
 //                                      answers other processes;
 //   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
@@ -25,6 +24,7 @@
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
+#include "gui/overview/FontPanels.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -85,10 +85,9 @@ void RecordHandedOverArguments()
         if (file.open(QIODevice::Append))
             file.write((aLine + QLatin1Char('\n')).toUtf8());
     };
-    if (!module_commandlineargs::OnProcessArgs)
-        module_commandlineargs::OnProcessArgs = [append](TCommandLineArgsSource aSource, const QStringList &aArgs) {
-            append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
-        };
+    module_commandlineargs::OnProcessArgs = [append](TCommandLineArgsSource aSource, const QStringList &aArgs) {
+        append(QString::number(int(aSource)) + QLatin1Char('\t') + aArgs.join(QLatin1Char('\t')));
+    };
     append(QStringLiteral("ready"));
 }
 
@@ -217,6 +216,7 @@ void TMainProcedure::RunApplication()
         throw Exception(QStringLiteral("The main window could not be created (test)"));
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
     fMainWindow = mainWindow.get();
+    new TFontPanels(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)
@@ -225,6 +225,8 @@ void TMainProcedure::RunApplication()
         window->raise();
         window->activateWindow();
     };
+    mainWindow->ProgramArguments = ProgramArguments(fArgc, fArgv);
+    mainWindow->OnLogLine = [](const QString &aLine) { Trace(qPrintable(aLine)); };
     fMultiInstanceHandler->SetMainWindow(mainWindow.get());
     RecordHandedOverArguments();
     mainWindow->show();

@@ -159,6 +159,22 @@ struct TTransformChoice {
 };
 // --- end of the glyph transformer ---
 
+// --- The main window's file commands ---
+// The "New Font" dialog's choices after OK.
+struct TNewFontChoice {
+    bool fQuadratic = true;
+    bool fIncludeOutlines = true;
+    TFontSubfamilyStyle fSubfamily = fsfsRegular;
+    QString fFamilyName;
+};
+// A font chosen in the installed-fonts dialog: its file and its number in a
+// collection (-1: the whole file).
+struct TInstalledFontChoice {
+    QString fFileName;
+    int fFontNumber = -1;
+};
+// --- end of the main window's file commands ---
+
 class TDocumentUI {
 public:
     virtual ~TDocumentUI();
@@ -296,6 +312,19 @@ public:
         return false;
     }
     // --- end of the glyph transformer ---
+    // --- The main window's file commands ---
+    // The open-file dialog with several files allowed; true with the chosen
+    // files, in the dialog's order, after OK.
+    virtual bool OpenFiles(const TOpenFileRequest & /*aRequest*/, QStringList & /*aFileNames*/) { return false; }
+    // The folder dialog, starting in aFolder; true with an existing folder.
+    virtual bool SelectFolder(const QString & /*aCaption*/, QString & /*aFolder*/) { return false; }
+    virtual bool ShowNewFont(TNewFontChoice & /*aChoice*/) { return false; }
+    virtual bool ShowInstalledFonts(QList<TInstalledFontChoice> & /*aFonts*/) { return false; }
+    // The export settings of the document's project; aStyle 0 shows the
+    // desktop page, 1 the web page, 2 every page. True after OK, with the
+    // settings stored in the project.
+    virtual bool ShowExportSettings(TTrueTypeFontManager & /*aManager*/, int /*aStyle*/) { return false; }
+    // --- end of the main window's file commands ---
 
 private:
     TAppSettings fSettings;
@@ -430,6 +459,32 @@ public:
     }
     QList<int> TransformSelectedCounts;
     // --- end of the glyph transformer ---
+    // --- The main window's file commands ---
+    // Each dialog is answered by its handler; without one it is cancelled.
+    // The export settings dialog records the style it was shown with.
+    bool OpenFiles(const TOpenFileRequest &aRequest, QStringList &aFileNames) override
+    {
+        OpenFileRequests.append(aRequest);
+        return OnOpenFiles && OnOpenFiles(aRequest, aFileNames);
+    }
+    bool SelectFolder(const QString &, QString &aFolder) override { return OnSelectFolder && OnSelectFolder(aFolder); }
+    bool ShowNewFont(TNewFontChoice &aChoice) override { return OnNewFont && OnNewFont(aChoice); }
+    bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override
+    {
+        return OnInstalledFonts && OnInstalledFonts(aFonts);
+    }
+    bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override
+    {
+        ExportSettingsStyles.append(aStyle);
+        return OnExportSettings && OnExportSettings(aManager, aStyle);
+    }
+    std::function<bool(const TOpenFileRequest &, QStringList &)> OnOpenFiles;
+    std::function<bool(QString &)> OnSelectFolder;
+    std::function<bool(TNewFontChoice &)> OnNewFont;
+    std::function<bool(QList<TInstalledFontChoice> &)> OnInstalledFonts;
+    std::function<bool(TTrueTypeFontManager &, int)> OnExportSettings;
+    QList<int> ExportSettingsStyles;
+    // --- end of the main window's file commands ---
 
 private:
     QList<TTransformChoice> fTransformChoices;

@@ -12,9 +12,14 @@
 #include <QString>
 #include <cstdint>
 
+namespace vt {
+class TTrueTypeFontManager;
+}
+
 namespace vt::shell {
 
-// What the active-panel information needs of a font overview frame.
+// What the active-panel information and the main window's commands need of a
+// font overview frame.
 class IFrameFont {
 public:
     // A document is loaded into the frame.
@@ -36,6 +41,12 @@ public:
     virtual void InvalidateGlyphWindows() = 0;
     // Shows on the document's tab whether it has unsaved changes.
     virtual void RefreshModifiedMark() = 0;
+    // The document's controller, owned by the frame.
+    virtual TTrueTypeFontManager &FontManager() const = 0;
+    virtual void SetMadeFromTemplate(bool aValue) = 0;
+    // The frame's, its tab's and its panel's captions follow the project's name.
+    virtual void InvalidateCaption() = 0;
+    virtual void SelectGlyph(int aGlyphIndex) = 0;
 
 protected:
     ~IFrameFont() = default;

@@ -14,6 +14,8 @@
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
+#include "gui/shell/WindowDocumentUI.h"
+#include "document/TrueTypeFontManager.h"
 #include "gui/shell/gui.scaling.h"
 #include "model/outlines/OutlineValidationLimits.h"
 
@@ -194,6 +196,9 @@ void RegisterMainFormSnippets()
 {
     for (const TSnippetRec *snippet : {&SPanelsGlyphProperties, &SPanelsGlyphMembers, &SPanelsAnchors})
         RegisterSnippet(*snippet);
+    RegisterOpenQueueSnippets();
+    RegisterFileCommandSnippets();
+    RegisterWindowDocumentUISnippets();
 }
 
 TMainFormVeltrane::TCommandBracket::TCommandBracket(TMainFormVeltrane &aWindow) : fWindow(aWindow)
@@ -216,17 +221,7 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     setObjectName(QStringLiteral("MainFormVeltrane"));
     setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
     setCentralWidget(fDocuments);
-    fDocuments->OnCloseRequested = [this](QWidget *aPage) {
-        if (auto *panel = dynamic_cast<IDocumentPanel *>(aPage); panel && panel->CloseQuery(false)) {
-            fActiveFormInfo.Closed(panel->GlyphFrame());
-            fActiveFormInfo.Closed(panel->FontFrame());
-            if (!panel->GlyphFrame() && fActiveControlInfo.Document == panel->FontFrame())
-                fActiveControlInfo = {};
-            fDocuments->Remove(aPage);
-            delete aPage;
-            UpdateMenuAndToolWindows({mcAny});
-        }
-    };
+    fDocuments->OnCloseRequested = [this](QWidget *aPage) { CloseDocumentPage(aPage); };
     fDocuments->TagColorOf = [](QWidget *aPage) {
         auto *panel = dynamic_cast<IDocumentPanel *>(aPage);
         IFrameGlyph *glyph = panel ? panel->GlyphFrame() : nullptr;
@@ -239,9 +234,12 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     fIdle->setInterval(0);
     connect(fIdle, &QTimer::timeout, this, &TMainFormVeltrane::OnIdle);
 
+    fDocumentUI = std::make_unique<TWindowDocumentUI>(this);
+    TTrueTypeFontManager::SetBeepHook([] { QApplication::beep(); });
     CreateMenus();
     CreateHiddenShortcuts();
     CreateToolbars();
+    CreateFileCommands();
     CreatePanels();
     CreateStatusBar();
     if (TApplicationProgressManager::Instance()) {
@@ -271,6 +269,12 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     clipboard->SetActive(true);
     ApplyDpiDependentImages();
     TLogCollector::LogString(QStringLiteral("TMainFormVeltrane %s"), {font().family()}, 0);
+    module_commandlineargs::OnProcessArgs = [this](TCommandLineArgsSource aSource, const QStringList &aArgs) {
+        ProcessCommandLine(aSource, aArgs);
+    };
+    FillReopenMenus();
+    if (const TAppSettings *settings = AppSettings(); settings && !settings->FactoryDefaults && settings->OnStartupOpenFonts)
+        fFilesToBeOpened.append(SplitDelimitedText(settings->FilesFromLastTime2));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *aNow) {
         if (PageOf(aOld) != PageOf(aNow))
             ActiveFormChange();
@@ -283,6 +287,7 @@ TMainFormVeltrane::~TMainFormVeltrane()
 {
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopping"));
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    module_commandlineargs::OnProcessArgs = nullptr;
     try {
         CloseAllDocuments(false, true);
         if (fListening && TApplicationProgressManager::Instance())
@@ -521,7 +526,11 @@ void TMainFormVeltrane::OnIdle()
     }
     if (fSelectionUpdateRequired)
         UpdateMenuAndToolWindows(fSelectionUpdateChanges);
-    fIsFirstTime = false;
+    if (fIsFirstTime) {
+        fIsFirstTime = false;
+        if (!ProgramArguments.isEmpty())
+            TCommandLineArgsProcessor::Process(casShell, ProgramArguments);
+    }
     if (!WeAreOpeningAFontFile && !fFilesToBeOpened.isEmpty() && !OpeningFontFiles)
         tmrOpenFiles->start();
 }
@@ -540,8 +549,7 @@ void TMainFormVeltrane::OpenTimerTick()
     OpeningFontFiles = true;
     const auto reset = qScopeGuard([this] { OpeningFontFiles = false; });
     tmrOpenFiles->stop();
-    if (OnEmptyOpenQueue)
-        OnEmptyOpenQueue();
+    EmptyOpenQueue();
 }
 
 // Ctrl+1 to Ctrl+5 tag the glyph of the active glyph window; the items live in

@@ -10,6 +10,8 @@
 
 #include "framework/gui.applicationprogress.h"
 #include "framework/gui/Forms.KVBase.h"
+#include "framework/module.commandlineargs.h"
+#include "framework/threading.progress.types.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
@@ -20,7 +22,9 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QDockWidget;
+class QIODevice;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -30,7 +34,9 @@ class QTimer;
 class QToolBar;
 
 namespace vt {
+class TDocumentUI;
 class TFontLogger;
+class TTrueTypeFontManager;
 struct TSnippetRec;
 }
 
@@ -40,6 +46,9 @@ class TDocumentArea;
 
 // The unit's texts, registered at start-up.
 void RegisterMainFormSnippets();
+// Those of MainFrm.open.cpp and MainFrm.commands.cpp, registered with them.
+void RegisterOpenQueueSnippets();
+void RegisterFileCommandSnippets();
 
 // A page of the document area: a document's overview panel or a glyph window.
 class IDocumentPanel {
@@ -53,6 +62,20 @@ public:
 
 protected:
     ~IDocumentPanel() = default;
+};
+
+// The maker and keeper of the document panels, from the overview library
+// above this one.
+class IDocumentPanels {
+public:
+    // Shows a loaded document in a new panel, as the active tab whose
+    // overview takes the focus; the panel's frame owns the controller.
+    virtual void AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate) = 0;
+    // The document panels in the order they were made.
+    virtual QList<IDocumentPanel *> Panels() const = 0;
+
+protected:
+    ~IDocumentPanels() = default;
 };
 
 class TMainFormVeltrane : public TKVBaseMainForm, public IApplicationProcessListener {
@@ -127,8 +150,55 @@ public:
     // and a font number. The open timer starts at the next idle moment.
     void QueueFilesToOpen(const QStringList &aEntries);
     const QStringList &FilesToBeOpened() const { return fFilesToBeOpened; }
-    // Empties the open queue when the open timer fires.
-    std::function<void()> OnEmptyOpenQueue;
+
+    // --- Opening documents (MainFrm.open.cpp) ---
+    void SetDocumentPanels(IDocumentPanels *aPanels) { fDocumentPanels = aPanels; }
+    // The questions, messages, dialogs and progress of every document and
+    // of the file commands.
+    TDocumentUI &DocumentUI() const;
+    // Tests answer them instead; not owned.
+    void SetDocumentUI(TDocumentUI *aUI) { fDocumentUIOverride = aUI; }
+    // The program's own arguments, processed at the first idle moment; the
+    // program sets them (a test's process has arguments of its own).
+    QStringList ProgramArguments;
+    // Each line the window logs (the diagnostic log keeps none).
+    std::function<void(const QString &)> OnLogLine;
+    // Switches run commands, every other argument joins the open queue.
+    void ProcessCommandLine(TCommandLineArgsSource aSource, const QStringList &aArgs);
+    // True to go on opening that many files.
+    bool ConfirmOpenFonts(int aCount);
+    // A whole file (aFontNumber -1: every member of a collection) or one
+    // member of a collection, each into a new document panel.
+    void LoadFontFile(const QString &aFileName, int aFontNumber);
+    void EmptyOpenQueue();
+    // The File > Reopen items follow the recent lists.
+    void FillReopenMenus();
+    // Splits "FilesFromLastTime2": ";" and, outside double quotes, blanks and
+    // control characters separate the items.
+    static QStringList SplitDelimitedText(const QString &aText);
+
+    // --- File and font commands (MainFrm.commands.cpp) ---
+    // The command of a menu item or hidden item, by the item's name.
+    QAction *Command(const QString &aName) const;
+    // "New Font": a new document from the template of the chosen style.
+    void NewFont();
+    // The new document's controller, owned by its panel; nil when the
+    // template could not be read.
+    TTrueTypeFontManager *NewFontFromTemplate(QIODevice &aStream, bool aConvertToCubic, bool aIncludeOutlines);
+    // True when saved.
+    bool SaveToProject(IFrameFont &aFrame, bool aForceSaveAs);
+    bool ExportDesktopFont(IFrameFont &aFrame, bool aAs);
+    bool ExportWebFont(IFrameFont &aFrame, bool aAs);
+    // 0 the desktop page, 1 the web page, 2 every page; true after OK.
+    bool ExportSettings(IFrameFont &aFrame, int aStyle);
+    void ExportAsGlyphs(IFrameFont &aFrame);
+    void ExportAsUFO(IFrameFont &aFrame);
+    void ExportDesignspace(IFrameFont &aFrame);
+    // Asks a document panel whether it may close, then frees it; true when
+    // it closed.
+    bool CloseDocumentPage(QWidget *aPage);
+    // Ctrl+F4, Ctrl+W: the panel holding the focus.
+    void CloseActiveWindow();
     // Refreshes the paste commands after the clipboard changed.
     std::function<void()> OnClipboardChanged;
 
@@ -163,6 +233,22 @@ private:
     void SetDpiUpdatesEnabled(bool aEnabled);
     void ApplyStyleColors();
     QString GlyphPanelCaption(const TSnippetRec &aCaption) const;
+    void CreateFileCommands();
+    void CreateReopenMenu(QMenu &aReopen);
+    QAction *AddCommand(QMenu &aMenu, const char *aName, const char *aCaption, const QKeySequence &aShortcut,
+                        std::function<void()> aAction);
+    // The frame of the active document, or nil.
+    IFrameFont *ActiveFrame();
+    void ForEachFontPanel(const std::function<void(IFrameFont &)> &aAction);
+    void LogLine(const QString &aText);
+    // Loads one document; a project unless it was made from a font file.
+    TActionStatus LoadDocument(const QString &aFileName, int aMember, bool &aIsProject);
+    std::unique_ptr<TTrueTypeFontManager> NewController();
+    // The folder a save dialog starts in: the file's own folder when it
+    // exists, else the last one; the fonts folder becomes aInstead.
+    QString SaveDialogFolder(const QString &aFileName, const QString &aInstead) const;
+    void RememberRecentFont(const QString &aFileName);
+    bool ExportFont(IFrameFont &aFrame, bool aAs, int aStyle);
 
     void ActiveFormChange();
     void ActiveControlChange();
@@ -211,6 +297,11 @@ private:
     QWidget *sppnl = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     bool fListening = false;
+    IDocumentPanels *fDocumentPanels = nullptr;
+    std::unique_ptr<TDocumentUI> fDocumentUI;
+    TDocumentUI *fDocumentUIOverride = nullptr;
+    int fTemplateCount = 0;
+    QMenu *fReopenMenu = nullptr;
 };
 
 } // namespace vt::shell

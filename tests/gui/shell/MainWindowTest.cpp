@@ -3,6 +3,7 @@
 // caption, closing all documents and committing a pending property edit.
 #include "ShellFakes.h"
 
+#include "document/DocumentUI.h"
 #include "framework/Exception.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DockLayout.h"
@@ -64,7 +65,7 @@ protected:
 
     QTemporaryDir fHome;
     QByteArray fOldConfig;
-    TAppSettings fSettings;
+    shell::TAppSettings fSettings;
 };
 
 TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
@@ -220,7 +221,7 @@ TEST_F(MainWindowTest, ValidationLimitsComeFromTheSettings)
         EXPECT_EQ(ValidationMaxNumberOfPoints, 7);
         EXPECT_EQ(MaximumRedundantOffCurvePointsDistance, 0.5);
     }
-    const TAppSettings defaults;
+    const shell::TAppSettings defaults;
     ValidationMaxNumberOfPoints = defaults.ValidationMaxNumberOfPoints;
     MaximumRedundantOffCurvePointsDistance = defaults.MaximumRedundantOffCurvePointsDistance;
 }
@@ -557,8 +558,13 @@ TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
     auto *timer = fWindow->findChild<QTimer *>(QStringLiteral("tmrOpenFiles"));
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive());
-    int empties = 0;
-    fWindow->OnEmptyOpenQueue = [&empties] { ++empties; };
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    QStringList loaded;
+    fWindow->OnLogLine = [&loaded](const QString &aLine) {
+        if (aLine.startsWith(QLatin1String("LoadFontFile ")))
+            loaded.append(aLine);
+    };
     {
         TMainFormVeltrane::TCommandBracket bracket(*fWindow);
         fWindow->QueueFilesToOpen({QStringLiteral("/fonts/a.ttf"), QStringLiteral("/fonts/b c.ttc?1")});
@@ -566,12 +572,15 @@ TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 400);
         QTest::qWait(900);
-        EXPECT_EQ(empties, 0) << "a command in progress keeps the queue waiting";
+        EXPECT_TRUE(loaded.isEmpty()) << "a command in progress keeps the queue waiting";
         EXPECT_TRUE(timer->isActive());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&empties] { return empties == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&loaded] { return loaded.size() == 2; }, 2000));
     EXPECT_FALSE(timer->isActive()) << "one tick empties the queue";
-    EXPECT_EQ(fWindow->FilesToBeOpened(), QStringList({"/fonts/a.ttf", "/fonts/b c.ttc?1"}));
+    EXPECT_EQ(loaded, QStringList({"LoadFontFile \"/fonts/a.ttf\"", "LoadFontFile \"/fonts/b c.ttc\""}));
+    EXPECT_TRUE(fWindow->FilesToBeOpened().isEmpty());
+    fWindow->SetDocumentUI(nullptr);
+    fWindow->OnLogLine = nullptr;
 }
 
 TEST_F(UpdateCycleTest, ClipboardChangesRefreshPasteOnceAtIdle)
@@ -595,7 +604,8 @@ TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
     QStringList shortcuts;
     for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miHS"))->actions())
         shortcuts.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
-    EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5"}));
+    EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5",
+                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W"}));
 
     TFakeDocumentPanel *overview = AddDocument(fFonts[1]);
     Focus(overview->Edit);

@@ -13,6 +13,8 @@ namespace vt::shell::testing {
 
 class TFakeFrameFont : public IFrameFont {
 public:
+    TFakeFrameFont();
+    ~TFakeFrameFont();
     bool IsAvailable() const override { return Available; }
     void SyncNeeded() override { ++Syncs; }
     QString FontDisplayName() const override { return DisplayName; }
@@ -25,6 +27,11 @@ public:
     void UpdateTheOverview() override { ++OverviewUpdates; }
     void InvalidateGlyphWindows() override { ++GlyphWindowRepaints; }
     void RefreshModifiedMark() override { ++ModifiedMarkRefreshes; }
+    // An empty document until a test gives the frame its own controller.
+    TTrueTypeFontManager &FontManager() const override;
+    void SetMadeFromTemplate(bool aValue) override { FromTemplate = aValue; }
+    void InvalidateCaption() override { ++CaptionRefreshes; }
+    void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
 
     bool Available = true;
     int Syncs = 0;
@@ -38,6 +45,9 @@ public:
     int OverviewUpdates = 0;
     int GlyphWindowRepaints = 0;
     int ModifiedMarkRefreshes = 0;
+    int CaptionRefreshes = 0;
+    QList<int> SelectedGlyphs;
+    mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
 class TFakeFrameGlyph : public IFrameGlyph {
@@ -84,6 +94,21 @@ public:
 private:
     IFrameFont *fFont;
     IFrameGlyph *fGlyph;
+};
+
+// Shows each loaded document as a fake panel whose frame keeps the
+// controller; the window's document area owns the panels, this the frames.
+class TFakeDocumentPanels : public IDocumentPanels {
+public:
+    explicit TFakeDocumentPanels(TMainFormVeltrane &aWindow) : fWindow(aWindow) {}
+    void AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate) override;
+    QList<IDocumentPanel *> Panels() const override { return fPanels; }
+
+    std::vector<std::unique_ptr<TFakeFrameFont>> Frames;
+
+private:
+    TMainFormVeltrane &fWindow;
+    QList<IDocumentPanel *> fPanels;
 };
 
 } // namespace vt::shell::testing

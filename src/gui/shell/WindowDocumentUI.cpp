@@ -1,0 +1,208 @@
+#include "gui/shell/WindowDocumentUI.h"
+
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/dialogs.progress.h"
+#include "gui/shell/ExportSettingsForm.h"
+#include "gui/shell/NewTrueTypeFontForm.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace vt::shell {
+
+namespace {
+
+const TSnippetRec SNotAvailableYet{QStringLiteral("MainForm.NotAvailableYet"), QStringLiteral("%s is not available yet.")};
+const TSnippetRec SDontShowAgain{QStringLiteral("Dialogs.DontShowWarningAgain"),
+                                 QStringLiteral("Don't show this warning again")};
+const TSnippetRec SSelectedFolderNotValid{QStringLiteral("Dialogs.SelectedFolderNotValid"),
+                                          QStringLiteral("The selected folder is not valid. Please try again.")};
+
+TMsgDlgBtn ButtonOfResult(int aResult, TMsgDlgButtons aButtons)
+{
+    for (int b = 0; b < kMsgDlgBtnCount; ++b)
+        if (aButtons.Contains(TMsgDlgBtn(b)) && ModalResultOf(TMsgDlgBtn(b)) == aResult)
+            return TMsgDlgBtn(b);
+    return TMsgDlgBtn::mbCancel;
+}
+
+// The toolkit's own dialog rather than the desktop's, so that the file-name
+// field has the focus when it opens, on every desktop alike.
+void PrepareFileDialog(QFileDialog &aDialog, const QString &aTitle, const QString &aFilter, int aFilterIndex,
+                       const QString &aInitialDir)
+{
+    aDialog.setOption(QFileDialog::DontUseNativeDialog);
+    aDialog.setWindowTitle(aTitle);
+    const QStringList filters = FileDialogFilters(aFilter);
+    aDialog.setNameFilters(filters);
+    if (aFilterIndex >= 1 && aFilterIndex <= filters.size())
+        aDialog.selectNameFilter(filters.at(aFilterIndex - 1));
+    if (!aInitialDir.isEmpty())
+        aDialog.setDirectory(aInitialDir);
+}
+
+void FocusFileName(QFileDialog &aDialog)
+{
+    if (auto *name = aDialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        name->setFocus();
+        name->selectAll();
+    }
+}
+
+} // namespace
+
+void RegisterWindowDocumentUISnippets()
+{
+    for (const TSnippetRec *snippet : {&SNotAvailableYet, &SDontShowAgain, &SSelectedFolderNotValid})
+        RegisterSnippet(*snippet);
+}
+
+QStringList FileDialogFilters(const QString &aFilter)
+{
+    QStringList result;
+    const QStringList parts = aFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts.at(i);
+        if (const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+            open > 0 && name.endsWith(QLatin1Char(')')))
+            name.truncate(open);
+        // "*.*" names every file, also those without an extension.
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        patterns.replaceInStrings(QStringLiteral("*.*"), QStringLiteral("*"));
+        result.append(QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' '))));
+    }
+    return result;
+}
+
+TMsgDlgBtn TWindowDocumentUI::Ask(const QString &aText, TMsgDlgButtons aButtons)
+{
+    return ButtonOfResult(MessageDlgLocalized(aText, TMsgDlgType::mtConfirmation, aButtons), aButtons);
+}
+
+void TWindowDocumentUI::ShowMessage(const QString &aText)
+{
+    MessageDlgLocalized(aText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+}
+
+void TWindowDocumentUI::ShowError(const QString &aText)
+{
+    MessageDlgLocalized(aText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+void TWindowDocumentUI::OpenUrl(const QString &aAddress)
+{
+    QDesktopServices::openUrl(QUrl(aAddress));
+}
+
+// The dialog keeps a failed worker's text on screen itself.
+void TWindowDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &aCaption, bool aOwned,
+                                    TActionStatus &aStatus)
+{
+    ExecuteProgressDialog(aOwned ? fOwner : nullptr, &aThread, aCaption, aStatus);
+}
+
+bool TWindowDocumentUI::SaveFile(const TSaveFileRequest &aRequest, QString &aFileName)
+{
+    QFileDialog dialog(aRequest.fOwned ? fOwner : nullptr);
+    PrepareFileDialog(dialog, aRequest.fTitle, aRequest.fFilter, 1, aRequest.fInitialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(aRequest.fDefaultExt);
+    dialog.selectFile(aRequest.fFileName);
+    FocusFileName(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    aFileName = dialog.selectedFiles().first();
+    return true;
+}
+
+bool TWindowDocumentUI::OpenFile(const TOpenFileRequest &aRequest, QString &aFileName)
+{
+    QStringList files;
+    if (!OpenFiles(aRequest, files))
+        return false;
+    aFileName = files.first();
+    return true;
+}
+
+bool TWindowDocumentUI::OpenFiles(const TOpenFileRequest &aRequest, QStringList &aFileNames)
+{
+    QFileDialog dialog(aRequest.fOwned ? fOwner : nullptr);
+    PrepareFileDialog(dialog, aRequest.fTitle, aRequest.fFilter, aRequest.fFilterIndex, aRequest.fInitialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(aRequest.fMustExist ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    FocusFileName(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    aFileNames = dialog.selectedFiles();
+    return true;
+}
+
+TMsgDlgBtn TWindowDocumentUI::ShowWideWarning(const QString &aCaption, const QString &aMessage,
+                                              TMsgDlgButtons aButtons, bool &aDontShowAgain)
+{
+    const std::unique_ptr<QMessageBox> box = CreateMessageDlgLocalized(aMessage, TMsgDlgType::mtWarning, aButtons);
+    box->setParent(fOwner, box->windowFlags());
+    box->setWindowTitle(aCaption);
+    auto *check = new QCheckBox(SnippetText(SDontShowAgain), box.get());
+    box->setCheckBox(check);
+    box->exec();
+    aDontShowAgain = check->isChecked();
+    const QAbstractButton *clicked = box->clickedButton();
+    return ButtonOfResult(clicked ? clicked->property("modalResult").toInt() : int(mrCancel), aButtons);
+}
+
+bool TWindowDocumentUI::SelectFolder(const QString &aCaption, QString &aFolder)
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(fOwner, aCaption, aFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty())
+        return false;
+    if (!QDir(folder).exists()) {
+        ShowError(SnippetText(SSelectedFolderNotValid));
+        return false;
+    }
+    aFolder = folder;
+    return true;
+}
+
+bool TWindowDocumentUI::ShowNewFont(TNewFontChoice &aChoice)
+{
+    TNewTrueTypeFontForm form(fOwner);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    aChoice = form.Choice();
+    return true;
+}
+
+bool TWindowDocumentUI::ShowInstalledFonts(QList<TInstalledFontChoice> &)
+{
+    NotAvailable(QStringLiteral("Open Installed Fonts"));
+    return false;
+}
+
+bool TWindowDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle)
+{
+    // Every page at once comes with the full dialog.
+    if (aStyle != 0 && aStyle != 1) {
+        NotAvailable(QStringLiteral("Font Export Settings"));
+        return false;
+    }
+    TExportSettingsForm form(fOwner, ProjectFile(aManager).ExportSettings());
+    form.Initialize(aStyle);
+    return form.exec() == QDialog::Accepted;
+}
+
+void TWindowDocumentUI::NotAvailable(const QString &aTitle)
+{
+    ShowMessage(SnippetFormat(SNotAvailableYet, {aTitle}));
+}
+
+} // namespace vt::shell

@@ -1,0 +1,190 @@
+// The font overview frame of a document panel, with a real document and the
+// main window's dialogs answered by script: what a change batch rebuilds,
+// the selection after glyphs were inserted or deleted, the captions, and the
+// question before a modified document closes.
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "gui/overview/DockPanelFont.h"
+#include "gui/overview/FontOverviewFrmPositionHelper.h"
+#include "gui/overview/FontPanels.h"
+#include "gui/overview/FrameFont.h"
+#include "gui/overview/GlyphListView.h"
+#include "gui/overview/ResultSet.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DocumentArea.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+#include <QTemporaryDir>
+
+using namespace vt;
+
+namespace {
+
+class FrameFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fFolder.isValid());
+        shell::SetAppSettings(&fSettings);
+        fWindow = std::make_unique<shell::TMainFormVeltrane>();
+        fPanels = new TFontPanels(*fWindow);
+        fWindow->SetDocumentUI(&fUI);
+        fWindow->LoadFontFile(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), -1);
+        ASSERT_EQ(fPanels->Items().size(), 1) << fUI.Messages().join(u'|').toStdString();
+        fFrame = &fPanels->Items().first()->FrameFont();
+        fFrame->OnElementSelectionChanged = [this] { ++fElementSelections; };
+        fFrame->OnGlyphSelectionChanged = [this] { ++fGlyphSelections; };
+        fFrame->OnFontChanged = [this](TModelChanges aChanges) { fFontChanges.append(aChanges); };
+    }
+    void TearDown() override
+    {
+        fWindow->CloseAllDocuments(false, true);
+        fWindow.reset();
+        shell::SetAppSettings(nullptr);
+    }
+
+    TTrueTypeFontManager &Manager() const { return fFrame->FontManager(); }
+    TGlyphListView &List() const { return fFrame->GlyphListView(); }
+    // The glyph indexes of the selected cells, in display order.
+    QList<int> SelectedGlyphs() const
+    {
+        QList<int> result;
+        for (const TGlyphListItem *item = List().FirstSelected(); item; item = List().NextSelected(item))
+            result.append(TGlyphListView::GetRowData(item)->GlyphContainer()->GlyphIndex());
+        return result;
+    }
+    void SelectCells(const QList<int> &aCells)
+    {
+        List().ClearSelection();
+        for (int cell : aCells)
+            List().SetSelected(List().Items().at(size_t(cell)), true);
+    }
+
+    QTemporaryDir fFolder;
+    shell::TAppSettings fSettings;
+    TScriptedDocumentUI fUI;
+    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
+    TFontPanels *fPanels = nullptr;
+    TFrameFont *fFrame = nullptr;
+    int fElementSelections = 0;
+    int fGlyphSelections = 0;
+    QList<TModelChanges> fFontChanges;
+};
+
+TEST_F(FrameFontTest, TheDocumentShowsInItsTabWithEveryGlyph)
+{
+    EXPECT_TRUE(fFrame->IsAvailable());
+    EXPECT_EQ(int(List().Items().size()), Manager().FontContainer().Count()) << "the default category shows every glyph";
+    EXPECT_EQ(fWindow->Documents().Tabs().tabText(0), QStringLiteral("UnicodeRegular.ttf"));
+    EXPECT_EQ(fFrame->windowTitle(), QStringLiteral("UnicodeRegular.ttf - ") + Manager().FontContainer().DisplayName());
+    EXPECT_EQ(fWindow->ActiveFormInfo().ActiveDocument(), fFrame);
+}
+
+TEST_F(FrameFontTest, FontFilesDroppedOnTheOverviewJoinTheOpenQueue)
+{
+    const QStringList files{QStringLiteral("/fonts/a.ttf"), QStringLiteral("/fonts/b.otf")};
+    ASSERT_TRUE(List().DragFontFiles);
+    List().DragFontFiles(&List(), files);
+    EXPECT_EQ(fWindow->FilesToBeOpened(), files);
+}
+
+TEST_F(FrameFontTest, ABatchOfElementSelectionsOnlyRebuildsNothing)
+{
+    SelectCells({3, 5});
+    fGlyphSelections = 0;
+    const TGlyphListItem *first = List().Items().front();
+    TFontContainerEventManager &events = Manager().FontContainer().Events();
+    TGlyphContainerList glyphs{Manager().FontContainer().Items(3)};
+    events.BeginDispatch();
+    events.DispatchGlyphOutlineSelectionChanged(glyphs);
+    events.EndDispatch();
+    EXPECT_EQ(fElementSelections, 1);
+    EXPECT_EQ(fGlyphSelections, 0);
+    EXPECT_TRUE(fFontChanges.isEmpty());
+    EXPECT_EQ(List().Items().front(), first) << "the cells are the same";
+    EXPECT_EQ(SelectedGlyphs(), QList<int>({3, 5}));
+
+    // A changed glyph, by contrast, rebuilds the cells and keeps the selection.
+    events.BeginDispatch();
+    events.DispatchGlyphsChanged(glyphs);
+    events.EndDispatch();
+    EXPECT_EQ(fElementSelections, 1);
+    EXPECT_EQ(fFontChanges, QList<TModelChanges>{TModelChanges{mcGlyph}});
+    EXPECT_EQ(SelectedGlyphs(), QList<int>({3, 5}));
+}
+
+TEST_F(FrameFontTest, InsertedGlyphsAreSelectedAndDeletedOnesLeaveNoSelection)
+{
+    const int before = Manager().FontContainer().Count();
+    SelectCells({1});
+    ASSERT_TRUE(Manager().ActionFontGlyphNew(igtLast, 2));
+    ASSERT_EQ(Manager().FontContainer().Count(), before + 2);
+    EXPECT_EQ(SelectedGlyphs(), QList<int>({before, before + 1})) << "exactly the inserted glyphs";
+    EXPECT_EQ(int(List().Items().size()), before + 2);
+
+    fFrame->SyncNeeded();
+    ASSERT_TRUE(Manager().DeleteSelectedGlyphs());
+    EXPECT_EQ(Manager().FontContainer().Count(), before);
+    EXPECT_TRUE(SelectedGlyphs().isEmpty());
+    EXPECT_EQ(int(List().Items().size()), before);
+}
+
+TEST_F(FrameFontTest, CancelKeepsAModifiedDocumentOpenAndAvailable)
+{
+    ASSERT_TRUE(Manager().ActionFontGlyphNew(igtLast, 1));
+    ASSERT_TRUE(fFrame->IsDocumentDirty());
+    QWidget *page = fWindow->Documents().Pages().first();
+    fUI.QueueAnswer(TMsgDlgBtn::mbCancel);
+    EXPECT_FALSE(fWindow->CloseDocumentPage(page));
+    EXPECT_EQ(fUI.Messages(), QStringList{"Do you want to save changes you made to project \u201cUnicodeRegular\u201d?"});
+    EXPECT_TRUE(fFrame->IsAvailable());
+    EXPECT_EQ(fWindow->Documents().Pages().size(), 1);
+    EXPECT_EQ(fPanels->Items().size(), 1);
+
+    // No closes without saving; the panel leaves the list.
+    fUI.QueueAnswer(TMsgDlgBtn::mbNo);
+    EXPECT_TRUE(fWindow->CloseDocumentPage(page));
+    EXPECT_TRUE(fPanels->Items().isEmpty());
+    EXPECT_TRUE(fWindow->Documents().Pages().isEmpty());
+}
+
+TEST_F(FrameFontTest, AForcedCloseWhoseSaveDidNotHappenOffersItOnceMore)
+{
+    ASSERT_TRUE(Manager().ActionFontGlyphNew(igtLast, 1));
+    const QString target = fFolder.filePath(QStringLiteral("kept.qzp"));
+    int dialogs = 0;
+    // The first Save As is cancelled, the second names a file.
+    fUI.OnSaveFile = [&](const TSaveFileRequest &, QString &aFileName) {
+        aFileName = target;
+        return ++dialogs == 2;
+    };
+    fUI.QueueAnswer(TMsgDlgBtn::mbYes);
+    fUI.QueueAnswer(TMsgDlgBtn::mbYes);
+    EXPECT_TRUE(fFrame->CheckFormClose(true));
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(fUI.Messages().size(), 2);
+    EXPECT_EQ(fUI.Messages().at(1), QStringLiteral("The project \u201cUnicodeRegular\u201d was not saved. Do you want to "
+                                                   "try once more? If not, its changes are lost."));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(fFrame->IsAvailable()) << "a forced close always closes";
+}
+
+TEST_F(FrameFontTest, ASavedProjectNamesTheTabAndTheWindow)
+{
+    fUI.OnSaveFile = [this](const TSaveFileRequest &, QString &aFileName) {
+        aFileName = fFolder.filePath(QStringLiteral("Named"));
+        return true;
+    };
+    ASSERT_TRUE(fWindow->SaveToProject(*fFrame, false));
+    EXPECT_EQ(fWindow->Documents().Tabs().tabText(0), QStringLiteral("Named"));
+    EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Karvello Veltrane - [%1 - %2]")
+                                          .arg(Manager().FontContainer().DisplayName(), fFolder.filePath("Named.qzp")));
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#include "ShellFakes.h"
+
+#include "document/TrueTypeFontManager.h"
+
+namespace vt::shell::testing {
+
+TFakeFrameFont::TFakeFrameFont() = default;
+TFakeFrameFont::~TFakeFrameFont() = default;
+
+TTrueTypeFontManager &TFakeFrameFont::FontManager() const
+{
+    if (!Manager)
+        Manager = std::make_unique<TTrueTypeFontManager>();
+    return *Manager;
+}
+
+void TFakeDocumentPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate)
+{
+    auto frame = std::make_unique<TFakeFrameFont>();
+    frame->Number = aController->FontIndex();
+    frame->FromTemplate = aFromTemplate;
+    frame->Manager = std::move(aController);
+    auto *panel = new TFakeDocumentPanel(frame.get());
+    fPanels.append(panel);
+    fWindow.DockAsTabbedDoc(panel, frame->Manager->Filename());
+    Frames.push_back(std::move(frame));
+}
+
+} // namespace vt::shell::testing
