@@ -3,6 +3,7 @@
 #include "automation/AutoMetricsUnit.h"
 #include "automation/composites/CompositesUnit.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/artwork/BitmapTracer.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -74,6 +75,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
+        {"BitmapTracer", &InitializeBitmapTracerUnit, &FinalizeBitmapTracerUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},
