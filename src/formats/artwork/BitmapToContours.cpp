@@ -81,7 +81,9 @@ bool TBitmapToContours::prepareMatrix()
     if (width == 0 || height == 0)
         return false;
     try {
-        if (width < 0 || height < 0)
+        // One integer per pixel: beyond the integer range of cells the
+        // matrix is out of reach of any machine this runs on.
+        if (width < 0 || height < 0 || qint64(width) * height > INT_MAX)
             throw std::bad_alloc();
         const QImage scaled = fConversionBitmapOrg.size() == QSize(width, height)
                                   ? fConversionBitmapOrg
