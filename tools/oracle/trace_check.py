@@ -3,6 +3,7 @@
 and compared with the bitmap itself and with Debian's potrace.
 
 usage: trace_check.py VTFONT FONT WORKDIR PIXELS_PER_EM GLYPH...
+       trace_check.py bitmap FONT PIXELS_PER_EM GLYPH OUT.pgm
 
 Each glyph's outline (fontTools' glyph set, curves flattened finely) is
 filled by the nonzero rule at the pixel centres into WORKDIR/GLYPH.pgm, with
@@ -18,6 +19,8 @@ a margin of four white pixels. Then:
            inked areas; "points" and "controlPoints" count our points, and
            "boundary" the pixel edges between ink and paper.
 Prints {"glyphs": [{"glyph": name, ...}, ...]}.
+
+"bitmap" only writes the glyph's bitmap (for the tracing benchmark).
 """
 import json
 import subprocess
@@ -242,6 +245,10 @@ def check(vtfont, font, folder, pixels_per_em, name):
 
 
 def main():
+    if sys.argv[1] == 'bitmap':
+        font_path, pixels_per_em, name, out = sys.argv[2:6]
+        write_pgm(out, render(TTFont(font_path), name, int(pixels_per_em)))
+        return
     vtfont, font_path, folder, pixels_per_em = sys.argv[1:5]
     font = TTFont(font_path)
     glyphs = [check(vtfont, font, folder, int(pixels_per_em), name) for name in sys.argv[5:]]
