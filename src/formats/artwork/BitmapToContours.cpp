@@ -116,34 +116,43 @@ void TBitmapToContours::readGreyLevels(const QImage &aImage)
 {
     fContours.Clear();
     fTraced.clear();
-    const QImage argb = aImage.convertToFormat(QImage::Format_ARGB32);
+    // Opaque RGB32 pixels read as ARGB32 already.
+    const QImage argb = aImage.format() == QImage::Format_RGB32 || aImage.format() == QImage::Format_ARGB32
+                            ? aImage
+                            : aImage.convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull())
         throw std::bad_alloc();
     TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
+    // Drawings repeat few colours: the last one's level is kept.
+    QRgb colour = 0;
+    int grey = LuminanceOverWhite(colour);
     for (int y = 0; y < matrix.Columns(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         for (int x = 0; x < matrix.Rows(); ++x) {
-            const int grey = LuminanceOverWhite(line[x]);
+            if (line[x] != colour) {
+                colour = line[x];
+                grey = LuminanceOverWhite(colour);
+            }
             matrix.SetValue(x, y, fInvertBitmap ? 255 - grey : grey);
         }
     }
 }
 
-void TBitmapToContours::threshold()
+void TBitmapToContours::thresholdAndFilter()
 {
     const int limit = fInvertBitmap ? 255 - fThreshold : fThreshold;
     TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
-    for (int x = 0; x < matrix.Rows(); ++x)
-        for (int y = 0; y < matrix.Columns(); ++y)
-            matrix.SetValue(x, y, matrix.GetValue(x, y) > limit ? kBackground : kInk);
-}
-
-void TBitmapToContours::binarize()
-{
-    TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
-    for (int x = 0; x < matrix.Rows(); ++x)
-        for (int y = 0; y < matrix.Columns(); ++y)
-            matrix.SetValue(x, y, matrix.GetValue(x, y) == kBackground ? 0 : 1);
+    int *cell = matrix.Cells();
+    int *const end = cell + std::size_t(matrix.Rows()) * std::size_t(matrix.Columns());
+    if (fSmoothFilter == 1 || fSmoothFilter == 2) {
+        for (; cell != end; ++cell)
+            *cell = *cell > limit ? kBackground : kInk;
+        smooth();
+        return;
+    }
+    // Thresholding and binarizing at once: paper (255) becomes 0, ink 1.
+    for (; cell != end; ++cell)
+        *cell = *cell > limit ? 0 : 1;
 }
 
 void TBitmapToContours::smooth()
@@ -158,8 +167,8 @@ void TBitmapToContours::smooth()
     source.SetOutOfBoundingValue(kBackground);
     auto result = std::make_unique<TDynamicIntegerArray>(source.Rows(), 0, source.Columns());
     result->SetAllowOutOfBoundingBox(true);
-    for (int x = 0; x < source.Rows(); ++x)
-        for (int y = 0; y < source.Columns(); ++y) {
+    for (int y = 0; y < source.Columns(); ++y)
+        for (int x = 0; x < source.Rows(); ++x) {
             int total = 0;
             for (int dy = -radius; dy <= radius; ++dy)
                 for (int dx = -radius; dx <= radius; ++dx)
@@ -175,8 +184,8 @@ void TBitmapToContours::erodeOrDilate()
     TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
     const bool dilate = fErode > 0;
     for (int pass = std::abs(fErode); pass > 0; --pass) {
-        for (int x = 0; x < matrix.Rows(); ++x)
-            for (int y = 0; y < matrix.Columns(); ++y) {
+        for (int y = 0; y < matrix.Columns(); ++y)
+            for (int x = 0; x < matrix.Rows(); ++x) {
                 if (bool(matrix.GetValue(x, y) & 1) != dilate)
                     continue;
                 for (int dx = -1; dx <= 1; ++dx)
@@ -187,8 +196,8 @@ void TBitmapToContours::erodeOrDilate()
                         matrix.SetValue(x + dx, y + dy, matrix.GetValue(x + dx, y + dy) | 2);
                     }
             }
-        for (int x = 0; x < matrix.Rows(); ++x)
-            for (int y = 0; y < matrix.Columns(); ++y) {
+        for (int y = 0; y < matrix.Columns(); ++y)
+            for (int x = 0; x < matrix.Rows(); ++x) {
                 const int value = matrix.GetValue(x, y);
                 const bool marked = value & 2;
                 if (dilate)
@@ -202,23 +211,33 @@ void TBitmapToContours::erodeOrDilate()
 void TBitmapToContours::flagCorners()
 {
     const TDynamicIntegerArray &source = *TheDynamicIntegerArray;
-    auto background = [&](int aX, int aY) { return source.GetValue(aX, aY) <= 0; };
-    auto result = std::make_unique<TDynamicIntegerArray>(source.Rows(), 0, source.Columns());
+    const int width = source.Rows();
+    const int height = source.Columns();
+    auto result = std::make_unique<TDynamicIntegerArray>(width, 0, height);
     result->SetAllowOutOfBoundingBox(true);
-    for (int x = 0; x < source.Rows(); ++x)
-        for (int y = 0; y < source.Columns(); ++y) {
-            if (source.GetValue(x, y) <= 0)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int *cell = source.Cells() + std::size_t(y) * std::size_t(width) + x;
+            if (*cell <= 0)
                 continue;
+            // Paper around the pixel, outside the picture included; inside
+            // the border the neighbours are read directly.
+            bool paper[3][3];
+            const bool inner = x > 0 && y > 0 && x < width - 1 && y < height - 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    paper[dy + 1][dx + 1] =
+                        (inner ? cell[std::ptrdiff_t(dy) * width + dx] : source.GetValue(x + dx, y + dy)) <= 0;
             int value = 1;
-            if (background(x - 1, y - 1) || background(x - 1, y) || background(x, y - 1))
+            if (paper[0][0] || paper[1][0] || paper[0][1])
                 value += 2;
-            if (background(x, y - 1) || background(x + 1, y - 1) || background(x + 1, y))
+            if (paper[0][1] || paper[0][2] || paper[1][2])
                 value += 8;
-            if (background(x, y + 1) || background(x + 1, y + 1) || background(x + 1, y))
+            if (paper[2][1] || paper[2][2] || paper[1][2])
                 value += 32;
-            if (background(x - 1, y) || background(x - 1, y + 1) || background(x, y + 1))
+            if (paper[1][0] || paper[2][0] || paper[2][1])
                 value += 128;
-            result->SetValue(x, y, value);
+            result->Cells()[std::size_t(y) * std::size_t(width) + x] = value;
         }
     TheDynamicIntegerArray = std::move(result);
 }
@@ -228,10 +247,11 @@ void TBitmapToContours::traceBoundaries()
     const TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
     // Every pixel, the last row and column included: a shape lying only
     // there is as much part of the picture as any other.
-    for (int y = 0; y < matrix.Columns(); ++y)
-        for (int x = 0; x < matrix.Rows(); ++x)
-            if (matrix.GetValue(x, y) > 1)
-                traceBoundary(x, y);
+    const int width = matrix.Rows();
+    const std::size_t cells = std::size_t(width) * std::size_t(matrix.Columns());
+    for (std::size_t cell = 0; cell < cells; ++cell)
+        if (matrix.Cells()[cell] > 1)
+            traceBoundary(int(cell % width), int(cell / width));
 }
 
 void TBitmapToContours::traceBoundary(int aX, int aY)
@@ -361,11 +381,7 @@ void TBitmapToContours::runStages()
     if (stopped())
         return;
     ReportProgress(QStringLiteral("Smooth Image"), 3);
-    threshold();
-    if (fSmoothFilter == 1 || fSmoothFilter == 2)
-        smooth();
-    else
-        binarize();
+    thresholdAndFilter();
     if (stopped())
         return;
     ReportProgress(QStringLiteral("Erode or Dilate"), 5);
@@ -437,11 +453,7 @@ const QImage &TBitmapToContours::PreviewContours()
     ThePreviewBitmap2 = QImage(fSourceWidth, fSourceHeight, QImage::Format_ARGB32);
     if (!made)
         return ThePreviewBitmap2;
-    threshold();
-    if (fSmoothFilter == 1 || fSmoothFilter == 2)
-        smooth();
-    else
-        binarize();
+    thresholdAndFilter();
     erodeOrDilate();
     const TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
     for (int y = 0; y < fSourceHeight; ++y) {

@@ -91,12 +91,44 @@ void markAnchorsPass(TTracedContour &aContour, bool aUseY)
     }
 }
 
-TCoordinatePoint curvePoint(const TCoordinatePoint &aStart, const TCoordinatePoint &aControl,
-                            const TCoordinatePoint &aEnd, double aT)
+// The quadratic curve as a polynomial in t, so that a sample costs two
+// multiply-adds per coordinate.
+struct TQuadratic {
+    TQuadratic(const TCoordinatePoint &aStart, const TCoordinatePoint &aControl, const TCoordinatePoint &aEnd)
+        : ax(aStart.X - 2 * aControl.X + aEnd.X),
+          ay(aStart.Y - 2 * aControl.Y + aEnd.Y),
+          bx(2 * (aControl.X - aStart.X)),
+          by(2 * (aControl.Y - aStart.Y)),
+          cx(aStart.X),
+          cy(aStart.Y)
+    {
+    }
+    double SquaredDistance(const TCoordinatePoint &aPoint, double aT) const
+    {
+        const double dx = (ax * aT + bx) * aT + cx - aPoint.X;
+        const double dy = (ay * aT + by) * aT + cy - aPoint.Y;
+        return dx * dx + dy * dy;
+    }
+    double ax, ay, bx, by, cx, cy;
+};
+
+// Points next to the segment's ends count more: 3 one step from an end, 2
+// two steps from one, 6 when both hold.
+int pointWeight(int aIndex, int aBetween)
 {
-    const double u = 1 - aT;
-    return TCoordinatePoint{u * u * aStart.X + 2 * u * aT * aControl.X + aT * aT * aEnd.X,
-                            u * u * aStart.Y + 2 * u * aT * aControl.Y + aT * aT * aEnd.Y};
+    const int nearEnd = aIndex == 1 || aIndex == aBetween ? 3 : 1;
+    const int twoFromEnd = aIndex == 2 || aIndex == aBetween - 1 ? 2 : 1;
+    return nearEnd * twoFromEnd;
+}
+
+// Within the rectangle that the segment's ends span.
+TCoordinatePoint clampedControl(const TCoordinatePoint &aStart, const TCoordinatePoint &aEnd,
+                                const TCoordinatePoint &aControl)
+{
+    return TCoordinatePoint{std::clamp(aControl.X, double(RoundToInt(std::min(aStart.X, aEnd.X))),
+                                       double(RoundToInt(std::max(aStart.X, aEnd.X)))),
+                            std::clamp(aControl.Y, double(RoundToInt(std::min(aStart.Y, aEnd.Y))),
+                                       double(RoundToInt(std::max(aStart.Y, aEnd.Y))))};
 }
 
 } // namespace
@@ -115,29 +147,30 @@ TFitResult TBitmapToContours::EvaluateFit(const TTracedContour &aContour, int aS
     const TCoordinatePoint &start = pointAt(aContour, aStart);
     const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
     TFitResult result;
-    TCoordinatePoint control = aControlPoint;
-    control.X = std::clamp(control.X, double(RoundToInt(std::min(start.X, end.X))),
-                           double(RoundToInt(std::max(start.X, end.X))));
-    control.Y = std::clamp(control.Y, double(RoundToInt(std::min(start.Y, end.Y))),
-                           double(RoundToInt(std::max(start.Y, end.Y))));
+    const TCoordinatePoint control = clampedControl(start, end, aControlPoint);
     result.ControlPoint = control;
     result.Straight = (control.X == start.X && control.X == end.X) || (control.Y == start.Y && control.Y == end.Y);
     const double reach =
         double(RoundToInt(TIntersecting::DistanceBetweenPoints(start, control) +
                           TIntersecting::DistanceBetweenPoints(control, end)));
     const int samples = int(std::min(5 * reach + 101, 1000.0));
+    const double step = 1.0 / samples;
+    const TQuadratic curve(start, control, end);
     const int between = aSteps - 1;
     const double denominator = double(aSteps) * double(aSteps);
+    const double giveUpSum =
+        aGiveUpAbove >= 0 ? aGiveUpAbove * denominator : std::numeric_limits<double>::infinity();
+    const int n = int(aContour.size());
     int sample = 0;
     double run = 0;
     double weighted = 0;
-    for (int index = 1; index <= between; ++index) {
-        const TCoordinatePoint &point = pointAt(aContour, aStart + index);
+    for (int index = 1, at = wrap(aStart + 1, n); index <= between; ++index, at = at + 1 == n ? 0 : at + 1) {
+        const TCoordinatePoint &point = aContour[std::size_t(at)].Coordinate;
         // The nearest curve point only moves forward along the staircase.
         double nearest = kFarthest;
         int found = -1;
         for (int s = sample; s <= samples; ++s) {
-            const double distance = squaredDistance(point, curvePoint(start, control, end, double(s) / samples));
+            const double distance = curve.SquaredDistance(point, s * step);
             if (distance >= nearest)
                 break;
             nearest = distance;
@@ -152,10 +185,9 @@ TFitResult TBitmapToContours::EvaluateFit(const TTracedContour &aContour, int aS
         result.LargestError = std::max(result.LargestError, nearest);
         run = nearest >= 0.1 ? run + nearest : 0;
         result.LargestErrorRun = std::max(result.LargestErrorRun, run);
-        const int nearEnd = index == 1 || index == between ? 3 : 1;
-        const int twoFromEnd = index == 2 || index == between - 1 ? 2 : 1;
-        weighted += nearEnd * twoFromEnd * nearest;
-        if (aGiveUpAbove >= 0 && weighted / denominator >= aGiveUpAbove) {
+        weighted += pointWeight(index, between) * nearest;
+        // The product spares a division per point; the quotient decides.
+        if (weighted >= giveUpSum && weighted / denominator >= aGiveUpAbove) {
             result.MeanError = std::numeric_limits<double>::infinity();
             return result;
         }
@@ -184,23 +216,70 @@ TFitResult TBitmapToContours::FitSegment(const TTracedContour &aContour, int aSt
         straight.Accepted = true;
         return straight;
     }
+    // Every candidate curve lies in the rectangle of its ends, so the
+    // distances to that rectangle bound its errors from below: a segment
+    // that no curve can fit is rejected without the search.
+    const TFitResult bound = errorsOutside(aContour, aStart, aSteps);
+    if (!acceptable(bound))
+        return bound;
     TFitResult best =
         EvaluateFit(aContour, aStart, aSteps, TIntersecting::RoundPoint(pointAt(aContour, aStart + farthestIndex)));
     static constexpr int kDirections[8][2] = {{1, 1}, {0, 1}, {1, 0}, {-1, 1}, {1, -1}, {-1, 0}, {0, -1}, {-1, -1}};
+    const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
+    // Large steps land many candidates on the same place of the rectangle.
+    // One tried before was the best or lost to it, and the best only got
+    // better since: it cannot win now.
+    std::vector<TCoordinatePoint> tried{best.ControlPoint};
     for (double step = (aSteps + 1) / 2.0; step >= 0.2; step /= 2) {
         const TCoordinatePoint passStart = best.ControlPoint;
         TFitResult passBest = best;
         for (const auto &direction : kDirections) {
-            const TCoordinatePoint candidate{passStart.X + step * direction[0], passStart.Y + step * direction[1]};
+            const TCoordinatePoint candidate = clampedControl(
+                start, end, {passStart.X + step * direction[0], passStart.Y + step * direction[1]});
+            if (std::any_of(tried.begin(), tried.end(), [&](const TCoordinatePoint &aPoint) {
+                    return aPoint.X == candidate.X && aPoint.Y == candidate.Y;
+                }))
+                continue;
+            tried.push_back(candidate);
             const TFitResult fit = EvaluateFit(aContour, aStart, aSteps, candidate, passBest.MeanError);
             if (fit.MeanError < passBest.MeanError)
                 passBest = fit;
         }
         best = passBest;
     }
-    best.Accepted = !(best.MeanError > 0.45 || best.LargestError > fSmoothFilter / 4.0 + 1.45 ||
-                      best.LargestErrorRun > 500);
+    best.Accepted = acceptable(best);
     return best;
+}
+
+bool TBitmapToContours::acceptable(const TFitResult &aFit) const
+{
+    return !(aFit.MeanError > 0.45 || aFit.LargestError > fSmoothFilter / 4.0 + 1.45 || aFit.LargestErrorRun > 500);
+}
+
+TFitResult TBitmapToContours::errorsOutside(const TTracedContour &aContour, int aStart, int aSteps)
+{
+    const TCoordinatePoint &start = pointAt(aContour, aStart);
+    const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
+    const double left = double(RoundToInt(std::min(start.X, end.X)));
+    const double right = double(RoundToInt(std::max(start.X, end.X)));
+    const double top = double(RoundToInt(std::min(start.Y, end.Y)));
+    const double bottom = double(RoundToInt(std::max(start.Y, end.Y)));
+    TFitResult bound;
+    double run = 0;
+    double weighted = 0;
+    const int between = aSteps - 1;
+    for (int index = 1; index <= between; ++index) {
+        const TCoordinatePoint &point = pointAt(aContour, aStart + index);
+        const double dx = point.X < left ? left - point.X : point.X > right ? point.X - right : 0;
+        const double dy = point.Y < top ? top - point.Y : point.Y > bottom ? point.Y - bottom : 0;
+        const double distance = dx * dx + dy * dy;
+        bound.LargestError = std::max(bound.LargestError, distance);
+        run = distance >= 0.1 ? run + distance : 0;
+        bound.LargestErrorRun = std::max(bound.LargestErrorRun, run);
+        weighted += pointWeight(index, between) * distance;
+    }
+    bound.MeanError = weighted / (double(aSteps) * double(aSteps));
+    return bound;
 }
 
 void TBitmapToContours::fitContour(const TTracedContour &aContour, int aPointsBefore, int aPointsInAll,

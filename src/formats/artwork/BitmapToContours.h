@@ -39,6 +39,10 @@ public:
     int OutOfBoundingValue() const { return fOutOfBoundingValue; }
     void SetOutOfBoundingValue(int aValue) { fOutOfBoundingValue = aValue; }
 
+    // The cells column by column, Rows in each.
+    int *Cells() { return fMatrix.data(); }
+    const int *Cells() const { return fMatrix.data(); }
+
     int GetValue(int aRow, int aColumn) const
     {
         if (inside(aRow, aColumn))
@@ -60,7 +64,9 @@ private:
     {
         return unsigned(aRow) < unsigned(fRows) && unsigned(aColumn) < unsigned(fColumns);
     }
-    std::size_t cell(int aRow, int aColumn) const { return std::size_t(aRow) * std::size_t(fColumns) + aColumn; }
+    // Column by column: the tracer's rows are x, so a line of the picture
+    // lies together.
+    std::size_t cell(int aRow, int aColumn) const { return std::size_t(aColumn) * std::size_t(fRows) + aRow; }
     // Raises for a position outside the matrix that no flag allows.
     void checkOutside(int aRow, int aColumn) const;
 
@@ -148,7 +154,8 @@ public:
     std::vector<TTracedContour> &TracedContours() { return fTraced; }
     static void MarkAnchors(TTracedContour &aContour);
     void FitContours();
-    // The segment from index aStart over aSteps unit steps (wrapping).
+    // The segment from index aStart over aSteps unit steps (wrapping). A
+    // segment that no curve can fit comes back rejected without a search.
     TFitResult FitSegment(const TTracedContour &aContour, int aStart, int aSteps) const;
     // aGiveUpAbove, when not negative: a mean error that the caller already
     // has; once the fit cannot beat it the evaluation stops and answers an
@@ -159,8 +166,7 @@ public:
 private:
     bool prepareMatrix();
     void readGreyLevels(const QImage &aImage);
-    void threshold();
-    void binarize();
+    void thresholdAndFilter();
     void smooth();
     void erodeOrDilate();
     void flagCorners();
@@ -170,6 +176,10 @@ private:
     void contoursFromTraced();
     void placeContours();
     void fitContour(const TTracedContour &aContour, int aPointsBefore, int aPointsInAll, TContour &aOutput);
+    bool acceptable(const TFitResult &aFit) const;
+    // The errors every curve within the rectangle of the segment's ends has
+    // at least.
+    static TFitResult errorsOutside(const TTracedContour &aContour, int aStart, int aSteps);
     void runStages();
     // Whether the worker was told to stop; a stopped run ends aborted.
     bool stopped();
