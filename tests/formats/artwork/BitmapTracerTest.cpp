@@ -1,9 +1,16 @@
 // Pictures from files and the clipboard, drawn on white, and the installed
 // tracer run under the document's progress runner or on the calling thread.
 #include "ArtworkTestSupport.h"
+#include "document/DocumentTestData.h"
 
+#include "document/DocumentClipboard.h"
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/BaseLayerInstance.h"
+#include "model/variations/FontMasters.h"
 #include "formats/artwork/BitmapTracer.h"
 #include "formats/artwork/GraphicsUtilsEx.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -16,6 +23,8 @@
 
 namespace vt {
 namespace {
+
+const bool registered = (test::EnsureReferenceData(), true);
 
 // Transparent, with an opaque black 3 x 2 block at (2, 1) and a half
 // transparent black pixel at (0, 0).
@@ -143,6 +152,46 @@ TEST(BitmapTracer, RunsUnderTheProgressRunnerAndAnswersTrueOnlyForASucceededRun)
     EXPECT_EQ(none.Count(), 0);
     FinalizeBitmapTracerUnit();
     EXPECT_EQ(BitmapTracer(), nullptr);
+}
+
+TEST(BitmapTracer, APastedPictureIsTracedIntoTheSelectedGlyphWithTheSettings)
+{
+    TMemoryClipboard clipboard;
+    InstallDocumentClipboard(&clipboard);
+    InitializeBitmapTracerUnit();
+    TScriptedDocumentUI ui;
+    TTrueTypeFontManager manager;
+    manager.SetUI(&ui);
+    TFontContainer &font = manager.FontContainer();
+    font.Init(false, 0);
+    const int glyph = font.Count();
+    font.AddGlyph(QStringLiteral("empty"));
+    manager.SelectedLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
+    manager.SelectedGlyphList().SetSelected(glyph, true);
+    TAppSettings &settings = ui.Settings();
+    settings.ImportImageImportMode = 1;
+    settings.ImportImageMultiplier = 2;
+    settings.ImportImageBitmapPositionOrigin = bpoLeftBottom;
+    settings.ImportImageBitmapPositionType = bptImage;
+    settings.ImportImageThreshold = 128;
+    QImage square(20, 20, QImage::Format_RGB32);
+    square.fill(Qt::white);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            square.setPixel(x, y, 0xFF000000u);
+    clipboard.Assign({}, square);
+
+    manager.ImportGlyphOutlineFromClipBoard();
+    const TOutlineElements &elements = font.Items(glyph)->MainOutline()->Elements();
+    TOutlineContours contours;
+    for (int i = 0; i < elements.Count(); ++i)
+        if (const TOutlinePath *path = elements[i]->AsPath())
+            contours.AddDuplicateFrom(path->Contour());
+    // What "vtfont trace IMAGE --pixels --multiplier 2" gives.
+    EXPECT_EQ(test::ContoursText(contours), "10,30 30,30 30,10 10,10");
+    EXPECT_EQ(manager.UndoRedoRepeat().GetCurrentUndoName(), "Import Image");
+    FinalizeBitmapTracerUnit();
+    InstallDocumentClipboard(nullptr);
 }
 
 } // namespace
