@@ -26,10 +26,10 @@ constexpr int kCornerBit[4] = {2, 8, 32, 128};
 constexpr int kCornerDX[4] = {0, 1, 1, 0};
 constexpr int kCornerDY[4] = {0, 0, 1, 1};
 
-constexpr int kSmoothWeights[5][5] = {
+constexpr int kSuperSmoothWeights[5][5] = {
     {1, 2, 4, 2, 1}, {2, 4, 6, 4, 2}, {4, 6, 8, 6, 4}, {2, 4, 6, 4, 2}, {1, 2, 4, 2, 1},
 };
-constexpr int kSmoothWeightsSmall[3][3] = {{1, 2, 1}, {2, 5, 2}, {1, 2, 1}};
+constexpr int kSmoothWeights[3][3] = {{1, 2, 1}, {2, 5, 2}, {1, 2, 1}};
 
 // The size of the source scaled by aResize, or -1 when it is beyond what a
 // matrix can hold.
@@ -161,7 +161,7 @@ void TBitmapToContours::smooth()
     const int radius = fSmoothFilter == 1 ? 1 : 2;
     const int sum = fSmoothFilter == 1 ? 17 : 84;
     auto weight = [&](int aDX, int aDY) {
-        return radius == 1 ? kSmoothWeightsSmall[aDY + 1][aDX + 1] : kSmoothWeights[aDY + 2][aDX + 2];
+        return radius == 1 ? kSmoothWeights[aDY + 1][aDX + 1] : kSuperSmoothWeights[aDY + 2][aDX + 2];
     };
     // Outside the picture is paper.
     source.SetOutOfBoundingValue(kBackground);

@@ -52,8 +52,8 @@ void markAnchorsPass(TTracedContour &aContour, bool aUseY)
     bool runFound = false;
     int i = 0;
     // Every step moves forward and the walk ends where the first run began,
-    // so one round of the contour is the most it takes.
-    for (int visited = 0; visited <= n; ++visited) {
+    // so two rounds of the contour bound it.
+    for (int visited = 0; visited <= 2 * n; ++visited) {
         int next = i + 1;
         if (v(i - 1) != v(i)) {
             if (!runFound) {
