@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace vt {
 namespace {
@@ -383,6 +384,62 @@ TEST(BitmapToContours, ThePreviewShowsTheFilteredImageAtTheResizedSize)
         }
     // The doubled pixel is 2 x 2, grown by one all round.
     EXPECT_EQ(black, 16);
+}
+
+// Whether the even-odd fill of the contours covers the point.
+bool evenOddInk(const TOutlineContours &aContours, double aX, double aY)
+{
+    bool inside = false;
+    for (int c = 0; c < aContours.Count(); ++c) {
+        const TContour &contour = *aContours.Items(c);
+        for (int i = 0; i < contour.Count(); ++i) {
+            const TCoordinatePoint &a = contour[i]->Coordinate;
+            const TCoordinatePoint &b = contour[(i + 1) % contour.Count()]->Coordinate;
+            if ((a.Y > aY) != (b.Y > aY) && aX < a.X + (aY - a.Y) * (b.X - a.X) / (b.Y - a.Y))
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+TEST(BitmapToContours, RandomBitmapsTraceExactlyAsPixelsAndCompleteAsOutlines)
+{
+    std::mt19937 random(97);
+    for (int round = 0; round < 60; ++round) {
+        const int width = 1 + int(random() % 31);
+        const int height = 1 + int(random() % 23);
+        const unsigned density = 20 + random() % 60;
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, random() % 100 < density ? 0xFF000000u : 0xFFFFFFFFu);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << width << " x " << height);
+
+        TBitmapToContours pixelTracer;
+        pixelTracer.ConversionBitmapOrg() = image;
+        pixels(pixelTracer);
+        pixelTracer.ExecuteWithoutMultiThreadingEx();
+        ASSERT_FALSE(pixelTracer.Aborted());
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                wrong += evenOddInk(pixelTracer.Contours(), x + 0.5, height - y - 0.5) !=
+                         (image.pixel(x, y) == 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+
+        TBitmapToContours outlineTracer;
+        outlineTracer.ConversionBitmapOrg() = image;
+        outlineTracer.SetSmoothFilter(int(round % 3));
+        outlineTracer.SetErode(int(round % 5) - 2);
+        outlineTracer.ExecuteWithoutMultiThreadingEx();
+        ASSERT_FALSE(outlineTracer.Aborted());
+        for (int c = 0; c < outlineTracer.Contours().Count(); ++c) {
+            const TContour &contour = *outlineTracer.Contours().Items(c);
+            ASSERT_GT(contour.Count(), 0);
+            for (int i = 0; i < contour.Count(); ++i)
+                EXPECT_TRUE(contour[i]->OnCurve || contour[(i + 1) % contour.Count()]->OnCurve);
+        }
+    }
 }
 
 TEST(DynamicIntegerArray, ReadsOutsideOnlyWhereAFlagAllowsIt)
