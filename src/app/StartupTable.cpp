@@ -6,6 +6,7 @@
 #include "automation/transform/TransformationThread.h"
 #include "automation/validation/ValidationTexts.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/artwork/BitmapTracer.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -82,6 +83,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},
+        {"BitmapTracer", &InitializeBitmapTracerUnit, &FinalizeBitmapTracerUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

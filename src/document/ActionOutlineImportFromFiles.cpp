@@ -169,7 +169,7 @@ bool TActionOutlineImportFromFiles::importRaster(const QString &aFileName, TOutl
     if (!tracer)
         RaiseFontException(kNotSupported);
     TOutlineContours contours;
-    if (!tracer->Trace(image, options, contours))
+    if (!tracer->Trace(image, options, fUI, contours))
         return false;
     aElements.AddContours(contours);
     return true;

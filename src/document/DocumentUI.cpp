@@ -44,6 +44,8 @@ void TScriptedDocumentUI::OpenUrl(const QString &aAddress)
 
 void TDocumentUI::RunProgress(TProgressThreadEx &aThread, const QString &, bool, TActionStatus &aStatus)
 {
+    // As the progress dialog does: the worker prepares on this thread first.
+    aThread.Init();
     aThread.Start();
     // The worker hands its progress and its end to this thread and waits for
     // it; this thread wakes as soon as one is queued or the worker ends, also

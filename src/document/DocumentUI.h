@@ -189,11 +189,11 @@ public:
     virtual void OpenUrl(const QString &aAddress) = 0;
 
     // --- Opening, saving, exporting, testing and the controller's dialogs ---
-    // The modal progress dialog over a worker created paused: starts it,
-    // waits serving its synchronized calls, and sets the status from how it
-    // ended (completed: arSucceeded, aborted: arCancelled, error: arFailed
-    // after showing the worker's text as the dialog does). aOwned: owned by
-    // the main window.
+    // The modal progress dialog over a worker created paused: prepares it
+    // (Init, on this thread), starts it, waits serving its synchronized
+    // calls, and sets the status from how it ended (completed: arSucceeded,
+    // aborted: arCancelled, error: arFailed after showing the worker's text
+    // as the dialog does). aOwned: owned by the main window.
     virtual void RunProgress(TProgressThreadEx &aThread, const QString &aCaption, bool aOwned, TActionStatus &aStatus);
     // A modal error message with an OK button.
     virtual void ShowError(const QString &aText) { ShowMessage(aText); }

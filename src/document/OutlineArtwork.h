@@ -15,6 +15,7 @@ class QImage;
 
 namespace vt {
 
+class TDocumentUI;
 class TOutlineContours;
 class TOutlineElements;
 
@@ -54,8 +55,10 @@ public:
     virtual ~TBitmapTracer();
 
     // Answers whether the run ended as succeeded; the contours then hold the
-    // traced outline.
-    virtual bool Trace(const QImage &aImage, const TRasterTraceOptions &aOptions, TOutlineContours &aContours) = 0;
+    // traced outline. The run goes under aUI's progress dialog, or on the
+    // calling thread without one.
+    virtual bool Trace(const QImage &aImage, const TRasterTraceOptions &aOptions, TDocumentUI *aUI,
+                       TOutlineContours &aContours) = 0;
 };
 
 // Not owned; null uninstalls.

@@ -216,7 +216,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase &aAction)
 {
     TExceptionHandler::StoreInfo(QStringLiteral("TTrueTypeFontManager.PerformSelectionAction"), aAction.Name());
     if (aAction.Target() == stActiveLayer && !ShownMaster()) {
-        beep();
+        Beep();
         return false;
     }
     aAction.SetSelectedGlyphList(fSelectedGlyphList.get());

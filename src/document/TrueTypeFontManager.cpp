@@ -26,7 +26,7 @@ void TTrueTypeFontManager::SetBeepHook(std::function<void()> aHook)
     beepHook() = std::move(aHook);
 }
 
-void TTrueTypeFontManager::beep()
+void TTrueTypeFontManager::Beep()
 {
     if (beepHook())
         beepHook()();

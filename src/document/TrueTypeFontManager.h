@@ -83,6 +83,8 @@ public:
     // The default system beep; the user interface installs it (the document
     // links no widgets). Nothing sounds while none is installed.
     static void SetBeepHook(std::function<void()> aHook);
+    // Sounds the installed beep, if any.
+    static void Beep();
 
     TProjectHolder &Project() const { return *fProject; }
     TFontContainer &FontContainer() const { return *fFontContainer; }
@@ -613,8 +615,6 @@ public:
     // --- end of the glyph transformer ---
 
 private:
-    // Sounds the installed beep, if any.
-    static void beep();
     int effectiveTarget(const TActionBase &aAction, TGlyphContainer &aGlyph) const;
     TGlyphLayerMaster *shownLayer(TGlyphContainer &aGlyph) const;
     TGlyphLayerMaster *layerOf(int aGlyphIndex, int aMasterIndex) const;

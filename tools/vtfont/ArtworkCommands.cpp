@@ -1,6 +1,7 @@
 // vtfont artwork FILE: the contours the outline import reads from a vector
 // file before it places them, as JSON. The artwork readers are installed for
 // every subcommand, so that "cmd ... ImportImage" reads vector files as well.
+#include "OutlineJson.h"
 #include "VtCommand.h"
 
 #include "document/OutlineArtwork.h"
@@ -79,18 +80,6 @@ QJsonValue boxJson(const TArtworkRead &aRead)
     return QJsonArray{box.Left, box.Bottom, box.Right, box.Top};
 }
 
-QJsonArray contoursJson(const TOutlineContours &aContours)
-{
-    QJsonArray contours;
-    for (int i = 0; i < aContours.Count(); ++i) {
-        QJsonArray points;
-        for (const TTrueTypePoint *point : *aContours.Items(i))
-            points.append(QJsonArray{point->Coordinate.X, point->Coordinate.Y, point->OnCurve ? 1 : 0});
-        contours.append(points);
-    }
-    return contours;
-}
-
 void runArtwork(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 1)
@@ -111,7 +100,7 @@ void runArtwork(const VtArguments &aArguments)
     const QJsonObject json{{QStringLiteral("kind"), kind},
                            {QStringLiteral("source"), read.Source},
                            {QStringLiteral("boundingBox"), boxJson(read)},
-                           {QStringLiteral("contours"), contoursJson(read.Contours)}};
+                           {QStringLiteral("contours"), OutlineContoursJson(read.Contours)}};
     QTextStream(stdout) << QJsonDocument(json).toJson(QJsonDocument::Compact) << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
+#include "model/outlines/OutlineContours.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
 
@@ -15,13 +16,7 @@ QJsonObject OutlineElementsJson(const TOutlineElements &aElements)
     for (int i = 0; i < aElements.Count(); ++i) {
         const TOutlineElement *element = aElements[i];
         if (const TOutlinePath *path = element->AsPath()) {
-            QJsonArray points;
-            const TContour &contour = path->Contour();
-            for (int p = 0; p < contour.Count(); ++p) {
-                const TTrueTypePoint *point = contour[p];
-                points.append(QJsonArray{point->Coordinate.X, point->Coordinate.Y, point->OnCurve ? 1 : 0});
-            }
-            contours.append(points);
+            contours.append(ContourJson(path->Contour()));
         } else if (const TOutlineComponent *component = element->AsComponent()) {
             const TCompositeMember &member = component->Component();
             components.append(QJsonObject{{"index", int(member.GlyphIndexOrg)},
@@ -30,6 +25,22 @@ QJsonObject OutlineElementsJson(const TOutlineElements &aElements)
         }
     }
     return QJsonObject{{"contours", contours}, {"components", components}};
+}
+
+QJsonArray ContourJson(const TContour &aContour)
+{
+    QJsonArray points;
+    for (const TTrueTypePoint *point : aContour)
+        points.append(QJsonArray{point->Coordinate.X, point->Coordinate.Y, point->OnCurve ? 1 : 0});
+    return points;
+}
+
+QJsonArray OutlineContoursJson(const TOutlineContours &aContours)
+{
+    QJsonArray contours;
+    for (int i = 0; i < aContours.Count(); ++i)
+        contours.append(ContourJson(*aContours.Items(i)));
+    return contours;
 }
 
 } // namespace vt::tool

@@ -649,7 +649,7 @@ bool TTrueTypeFontManager::ImportBitmap(const QImage &aBitmap, const QString &aC
     options.Threshold &= 0xFF;
     TBitmapTracer *tracer = BitmapTracer();
     TOutlineContours contours;
-    if (!tracer || !tracer->Trace(aBitmap, options, contours))
+    if (!tracer || !tracer->Trace(aBitmap, options, &UI(), contours))
         return false;
     ActionOutlineAddContours(aCaption, contours, false, false, stActiveLayer);
     return true;
@@ -673,7 +673,7 @@ bool TTrueTypeFontManager::ImportFreeDrawBitmap(const QImage &aBitmap, double aM
     options.BitmapPositionType = bptImage;
     TBitmapTracer *tracer = BitmapTracer();
     TOutlineContours contours;
-    if (!tracer || !tracer->Trace(aBitmap, options, contours))
+    if (!tracer || !tracer->Trace(aBitmap, options, &UI(), contours))
         return false;
     ActionOutlineAddContours(aTitle, contours, false, false, stActiveLayer);
     return true;

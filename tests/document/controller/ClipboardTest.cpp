@@ -536,7 +536,7 @@ class FakeTracer : public TBitmapTracer {
 public:
     FakeTracer() { InstallBitmapTracer(this); }
     ~FakeTracer() override { InstallBitmapTracer(nullptr); }
-    bool Trace(const QImage &, const TRasterTraceOptions &aOptions, TOutlineContours &aContours) override
+    bool Trace(const QImage &, const TRasterTraceOptions &aOptions, TDocumentUI *, TOutlineContours &aContours) override
     {
         options = aOptions;
         if (succeed)
