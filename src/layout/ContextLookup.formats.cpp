@@ -346,7 +346,7 @@ void TAbstractChainedContextLookupSub::PrepareForFontSave()
     LookAheadExcl().Clear();
 }
 
-void TAbstractChainedContextLookupSub::PrepareForSave()
+void TAbstractChainedContextLookupSub::SplitForSave()
 {
     if (Rules().Count() < 2 || !Parent())
         return;

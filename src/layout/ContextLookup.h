@@ -151,7 +151,7 @@ public:
     void PrepareForFontSave() override;
     // Rules whose classes overlap those of earlier rules in one sequence
     // move to a new subtable right after this one.
-    void PrepareForSave() override;
+    void SplitForSave() override;
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;
     // 1 glyph-based, 2 class-based, 3 coverage-based.
     int ChooseFormat() const;

@@ -433,9 +433,9 @@ void TAbstractFeatureSetLookup::ResolveLookupReferences(const TFeatureSetLookupL
 void TAbstractFeatureSetLookup::SplitForSave()
 {
     // A subtable may insert the part it splits off right after itself; the
-    // count is read anew so that the part is prepared in turn.
+    // count is read anew so that the part is split in turn.
     for (int i = 0; i < fSubTables.Count(); ++i)
-        fSubTables[i]->PrepareForSave();
+        fSubTables[i]->SplitForSave();
 }
 
 void TAbstractFeatureSetLookup::PrepareForFontSave()

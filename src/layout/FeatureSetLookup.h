@@ -65,6 +65,9 @@ public:
     // Splits a subtable that would overflow its offsets, once the set's
     // preparation for writing has run.
     virtual void PrepareForSave() {}
+    // Splits a subtable whose rules cannot be written as they stand (context
+    // rules whose classes overlap), inserting the rest right after itself.
+    virtual void SplitForSave() {}
     // The binary subtable: the reader stands after the format field, the
     // writer at the subtable's start.
     virtual void LoadFromFontStream(TByteReader &) {}

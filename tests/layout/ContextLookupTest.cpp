@@ -174,8 +174,8 @@ TEST(ChainedContext, OverlappingClassesMoveLaterRulesToANewSubtable)
     c.Rule({}, {c.C({2, 3})}, {});
     c.Rule({}, {c.C({3, 4})}, {});
     c.Rule({}, {c.G(5)}, {});
-    for (int k = 0; k < c.lookup->SubTables().Count(); ++k)
-        c.lookup->SubTables()[k]->PrepareForSave();
+    // The pass the writer runs on every lookup before writing it.
+    c.lookup->SplitForSave();
     ASSERT_EQ(c.lookup->SubTables().Count(), 2);
     EXPECT_EQ(Describe(*c.sub), QStringLiteral(" | [2 3] |  | 0:0"));
     EXPECT_EQ(Describe(*static_cast<TAbstractContextBaseLookupSub *>(c.lookup->SubTables()[1])),

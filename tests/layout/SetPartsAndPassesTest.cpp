@@ -131,7 +131,7 @@ struct TRecordingSub : TAbstractFeatureSetLookupSub {
         : TAbstractFeatureSetLookupSub(aSet, aParent), fTag(std::move(aTag)), fLog(aLog), fSplits(aSplits)
     {
     }
-    void PrepareForSave() override
+    void SplitForSave() override
     {
         fLog << "split " + fTag;
         if (fSplits)

@@ -139,7 +139,7 @@ TEST(FeaCompileToolTest, TokenDump)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.standardOutput, QByteArray("[1:1] [Keyword] [sub]\r\n[1:5] [Identifier] [\xc3\xa9]\r\n"
                                              "[1:6] [<END-OF-DATA>] []\r\n"));
-    EXPECT_EQ(runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("volt"), utf16}).exitCode, 2);
+    EXPECT_EQ(runProgram(vtfontPath(), {QStringLiteral("fc-tokens"), QStringLiteral("cobol"), utf16}).exitCode, 2);
 }
 
 TEST(FeaCompileToolTest, SubstitutionsOfRealFontsComeBack)
