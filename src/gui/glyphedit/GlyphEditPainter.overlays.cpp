@@ -1,0 +1,522 @@
+// The editing overlays of the glyph edit painter: other masters, the
+// compatibility view and the mask (stage D); information texts, selections,
+// points, snap marks, the selection frame with its handles, rubber bands and
+// tool previews (stage E).
+#include "gui/glyphedit/GlyphEditPainter.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/project/VeltraneProject.h"
+#include "gui/glyphedit/FreeDrawLayer.h"
+#include "model/outlines/Contour.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/BaseLayer.h"
+#include "model/variations/FontMaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+// A temporary layer of the glyph at the painter's location holding one path.
+std::unique_ptr<TGlyphLayerIntermediate> previewLayer(TBaseGlyphLayer &aActive, const TBaseLayer *aLayer,
+                                                      const TContour &aContour)
+{
+    auto layer = std::make_unique<TGlyphLayerIntermediate>(aActive.Owner(), aLayer ? aLayer->Tuple() : TVarTuple());
+    auto path = std::make_unique<TContour>(bcQuadraticTTF);
+    for (int i = 0; i < aContour.Count(); ++i)
+        path->AddCopy(*aContour.Items(i));
+    path->SetClosed(aContour.Closed());
+    layer->Outline()->Elements().AddPath(std::move(path));
+    return layer;
+}
+
+} // namespace
+
+void RepositionLabels(std::vector<TAnchorLabel> &aLabels, int aLineHeight)
+{
+    for (TAnchorLabel &label : aLabels)
+        label.vPointUse = label.vPointOrg;
+    std::stable_sort(aLabels.begin(), aLabels.end(), [](const TAnchorLabel &a, const TAnchorLabel &b) {
+        return a.vPointUse.y() != b.vPointUse.y() ? a.vPointUse.y() < b.vPointUse.y()
+                                                  : a.vPointUse.x() < b.vPointUse.x();
+    });
+    const int step = int(std::lrint(aLineHeight * 1.25));
+    for (size_t i = 1; i < aLabels.size(); ++i) {
+        const TAnchorLabel &upper = aLabels[i - 1];
+        TAnchorLabel &lower = aLabels[i];
+        const int dx = std::abs(upper.vPointUse.x() - lower.vPointUse.x());
+        if (std::abs(upper.vPointUse.y() - lower.vPointUse.y()) < aLineHeight
+            && (dx < upper.vTextWidth || dx < lower.vTextWidth))
+            lower.vPointUse.ry() += step;
+    }
+}
+
+QPoint CompatibilityOrigin(const QPoint &aOrigin, double aColumnUnits, int aUnitsPerEm, double aScale,
+                           int aPosition, int aActive)
+{
+    const int column = int(std::lrint(aColumnUnits * aScale));
+    const int row = int(std::lrint(aUnitsPerEm * aScale * 0.3));
+    return aOrigin + QPoint(column * (aPosition - aActive), row * (aPosition - aActive));
+}
+
+// --- Stage D ------------------------------------------------------------------------------
+
+namespace {
+
+TOutlineDrawOptions masterOptions(const TOutlineDrawOptions &aBase, TAlphaColor aColor, float aPen, int aOn,
+                                  float aOff)
+{
+    TOutlineDrawOptions o = aBase;
+    o.LineColor = aColor;
+    o.NodeColor = aColor;
+    o.PenWidth = aPen;
+    o.FillOutline = false;
+    o.ShowNodes = true;
+    o.NodeRadiusOn = float(aOn);
+    o.NodeRadiusOff = aOff;
+    return o;
+}
+
+TAlphaColor masterColor(const TBaseGlyphLayer &aLayer)
+{
+    const auto *master = dynamic_cast<const TFontMaster *>(aLayer.BaseLayer());
+    return master ? master->Color() : 0xFF808080;
+}
+
+} // namespace
+
+void TGlyphEditPainterBase::DrawMasters()
+{
+    TGlyphContainer *glyph = Glyph();
+    if (!glyph)
+        return;
+    TGlyphLayers &layers = glyph->Layers();
+    for (int i = 0; i < layers.Count(); ++i) {
+        TGlyphLayerMaster *layer = layers.Items(i);
+        if (layer == fActiveLayer || !layer->BaseLayer() || !layer->BaseLayer()->IsVisible())
+            continue;
+        InitDrawOptions();
+        DrawLayer(*layer, masterOptions(fOutlineDrawOptions, masterColor(*layer), DPIValueS1, DPIValue2, DPIValueS1D5),
+                  fOrigin.toPoint());
+    }
+}
+
+void TGlyphEditPainterBase::DrawCompatibility()
+{
+    TGlyphContainer *glyph = Glyph();
+    TFontContainer *font = Font();
+    if (!glyph || !font || !glyph->Layers().DefaultMaster())
+        return;
+    const TCompatibilityOptions options = fVeltraneProject->ShowCompatibility;
+    TGlyphLayers &layers = glyph->Layers();
+    // The active layer and the masters asked for, in the glyph's layer order.
+    std::vector<TBaseGlyphLayer *> shown;
+    bool activeListed = false;
+    for (int i = 0; i < layers.Count(); ++i) {
+        TGlyphLayerMaster *layer = layers.Items(i);
+        if (layer == fActiveLayer) {
+            shown.push_back(layer);
+            activeListed = true;
+        } else if (options.Contains(copAllMasters) || (layer->BaseLayer() && layer->BaseLayer()->IsVisible())) {
+            shown.push_back(layer);
+        }
+    }
+    if (!activeListed)
+        shown.insert(shown.begin(), fActiveLayer);
+    const int active = int(std::find(shown.begin(), shown.end(), fActiveLayer) - shown.begin());
+    double column = 0;
+    for (TBaseGlyphLayer *layer : shown) {
+        column = std::max(column, double(std::lrint(layer->Metrics().AdvanceWidth())));
+        const TDoubleRect ink = layer->Outline()->BoundingBox();
+        column = std::max(column, double(std::lrint(ink.Right - ink.Left)));
+    }
+    for (int i = 0; i < int(shown.size()); ++i) {
+        const QPoint origin = options.Contains(copOffset)
+                                  ? CompatibilityOrigin(fOrigin.toPoint(), column, font->UnitsPerEm(), fScaleFactor, i,
+                                                        active)
+                                  : fOrigin.toPoint();
+        fReport.CompatibilityOrigins << origin;
+        if (shown[size_t(i)] == fActiveLayer)
+            continue;
+        InitDrawOptions();
+        TOutlineDrawOptions o =
+            masterOptions(fOutlineDrawOptions, 0xFF008000, DPIValueS1, DPIValue2, DPIValueS1D5);
+        DrawLayer(*shown[size_t(i)], o, origin);
+    }
+}
+
+void TGlyphEditPainterBase::DrawMask()
+{
+    auto *master = dynamic_cast<TGlyphLayerMaster *>(fActiveLayer);
+    if (!master || !fVeltraneProject->MaskVisible || !master->HasMask())
+        return;
+    InitDrawOptions();
+    TOutlineDrawOptions o = masterOptions(fOutlineDrawOptions, 0xFF808080, 1, DPIValue2, DPIValueS1D5);
+    TOutlinePositionScaleTransformData transform = fOutlinePositionScaleTransformData;
+    const QFont font = fCanvas->font();
+    fCanvas->end();
+    DrawItDirect::DrawOutline(*fImage, master->Mask().Outline()->Elements(), o, transform);
+    fCanvas->begin(fImage);
+    fCanvas->setFont(font);
+}
+
+// --- Stage E ------------------------------------------------------------------------------
+
+void TGlyphEditPainterBase::DrawInformationTexts()
+{
+    if (ColorMode())
+        return;
+    QStringList texts;
+    if (!fActiveLayer->IsMaster())
+        texts << QStringLiteral("Interpolated");
+    if (const TGlyphContainer *glyph = Glyph(); glyph && glyph->AutoAttach())
+        texts << QStringLiteral("Auto Attach");
+    int quadratic = 0, cubic = 0;
+    const TOutlineElements &elements = fActiveLayer->Outline()->Elements();
+    for (int e = 0; e < elements.Count(); ++e)
+        if (const TOutlinePath *path = elements[e]->AsPath())
+            ++(path->Contour().BezierCurve() == bcCubicCFF ? cubic : quadratic);
+    if (quadratic > 0 && cubic > 0)
+        texts << QStringLiteral("Mixed contours: %1 quadratic, %2 cubic").arg(quadratic).arg(cubic);
+    fCanvas->setPen(AlphaToQColor(0xFF000080));
+    fCanvas->setOpacity(1);
+    const int advance = fCanvas->fontMetrics().boundingRect(QStringLiteral("WinYAJpg-H")).height() + DPIValue4;
+    int y = DPIValue8;
+    for (const QString &text : texts) {
+        fCanvas->drawText(QPoint(DPIValue8, y + fCanvas->fontMetrics().ascent()), text);
+        y += advance;
+    }
+    fReport.Info = texts;
+}
+
+void TGlyphEditPainterBase::DrawSelectedElements()
+{
+    if (ColorMode() || fActiveLayer->SelectionMode() != smElement)
+        return;
+    TBaseGlyphLayer &layer = fMovingLayer ? *fMovingLayer : *fActiveLayer;
+    const TElementSelection &selection = fActiveLayer->Selection().ElementSelection();
+    if (selection.Count() == 0)
+        return;
+    TOutlineDrawOptions o = fOutlineDrawOptions;
+    o.FillOutline = false;
+    o.LineColor = 0xFFFF0000;
+    const QFont font = fCanvas->font();
+    fCanvas->end();
+    DrawItDirect::DrawSelectedElements(*fImage, layer.Outline()->Elements(), selection,
+                                       fOutlinePositionScaleTransformData, o);
+    fCanvas->begin(fImage);
+    fCanvas->setFont(font);
+}
+
+void TGlyphEditPainterBase::DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer)
+{
+    const TPointSelection &selection =
+        const_cast<TBaseGlyphLayer &>(aLayer).Selection().PointSelection();
+    for (int i = 0; i < aContour.Count(); ++i) {
+        const TTrueTypePoint &point = *aContour.Items(i);
+        const QPoint pos = UnitsToCanvas(point.Coordinate.X, point.Coordinate.Y);
+        if (!fRect.contains(pos))
+            continue;
+        const bool selected = selection.PointSelectionExists(aElement, i);
+        const int index = point.OnCurve ? (aContour.GetPointInfo(i).IsSmooth ? 10 : 6) : 8;
+        DrawIndicator(index + (selected ? 1 : 0), pos);
+    }
+    if (ShowConnectionsBetweenPoints) {
+        fCanvas->setPen(QPen(AlphaToQColor(0xFF808080), 1));
+        for (int i = 0; i < aContour.Count(); ++i) {
+            const TTrueTypePoint &a = *aContour.Items(i), &b = *aContour.Items((i + 1) % aContour.Count());
+            if (a.OnCurve != b.OnCurve || !a.OnCurve)
+                DrawLineCrisp(UnitsToCanvas(a.Coordinate.X, a.Coordinate.Y), UnitsToCanvas(b.Coordinate.X, b.Coordinate.Y));
+        }
+    }
+    if (ShowFirstAndLastPointIndicators && aContour.Count() > 0) {
+        auto mark = [&](int aIndex, int aIndicator) {
+            const TTrueTypePoint &p = *aContour.Items(aIndex);
+            const QPoint pos = UnitsToCanvas(p.Coordinate.X, p.Coordinate.Y);
+            if (fRect.contains(pos))
+                DrawIndicator(aIndicator, pos - QPoint(fIndicatorSizeDiv2, 0));
+        };
+        if (aContour.Count() >= 2)
+            mark(aContour.Count() - 1, 5);
+        mark(0, 4);
+    }
+}
+
+void TGlyphEditPainterBase::DrawPoints(TBaseGlyphLayer &aLayer, bool aForce)
+{
+    if (ColorMode() || (!aForce && aLayer.SelectionMode() != smPoint))
+        return;
+    const TOutlineElements &elements = aLayer.Outline()->Elements();
+    for (int e = 0; e < elements.Count(); ++e)
+        if (const TOutlinePath *path = elements[e]->AsPath())
+            DrawContourPoints(path->Contour(), e, aLayer);
+    if (fDragData && fDragData->SelectedPoint()) {
+        SetStroke(glsWorkPoint, 0xFF808080);
+        const TCoordinatePoint &c = fDragData->SelectedPoint()->Coordinate;
+        const QPoint pos = UnitsToCanvas(c.X, c.Y);
+        fCanvas->drawEllipse(QPointF(pos), DPIValue2, DPIValue2);
+    }
+}
+
+void TGlyphEditPainterBase::DrawRedDot(const QPointF &aPos)
+{
+    fCanvas->setOpacity(0.8);
+    fCanvas->setPen(Qt::NoPen);
+    fCanvas->setBrush(AlphaToQColor(0xFFFF0000));
+    fCanvas->drawEllipse(aPos, fWorkingPointHalfSize, fWorkingPointHalfSize);
+    fCanvas->setOpacity(1);
+}
+
+void TGlyphEditPainterBase::DrawSnapIndicators()
+{
+    if (!fDragData || !fVeltraneProject)
+        return;
+    for (const TSnapSource *source : fDragData->SnapSources()) {
+        if (source->SnapElement() == sePoint) {
+            DrawRedDot(UnitsToCanvas(source->Point1().X, source->Point1().Y));
+            continue;
+        }
+        SetStrokeStyle(fVeltraneProject->GuideLines().GuideLineStyle());
+        QPen pen = fCanvas->pen();
+        pen.setWidthF(2);
+        fCanvas->setPen(pen);
+        const TCoordinatePoint &a = source->Point1(), &b = source->Point2();
+        const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+        if (length > 0) {
+            const double reach = (fRectUnits.Right - fRectUnits.Left) + (fRectUnits.Bottom - fRectUnits.Top);
+            const double ux = dx / length * reach, uy = dy / length * reach;
+            DrawLineCrisp(UnitsToCanvas(a.X - ux, a.Y - uy), UnitsToCanvas(a.X + ux, a.Y + uy));
+        }
+        if (const TTrueTypePoint *point = source->TTPoint())
+            DrawRedDot(UnitsToCanvas(point->Coordinate.X, point->Coordinate.Y));
+    }
+}
+
+void TGlyphEditPainterBase::DrawHandle(TGlyphPaintHandleKind aKind, const QPoint &aPos, bool aHorizontalEdge)
+{
+    fReport.Handles << TGlyphPaintHandle{aKind, aPos};
+    const QPointF c(aPos);
+    const double r = fWorkingPointHalfSize;
+    QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    if (aKind == phkSkew) {
+        const double large = fWorkingPointSkewHalfSizeLarge, small = fWorkingPointSkewHalfSizeSmall;
+        box = aHorizontalEdge ? QRectF(c.x() - large, c.y() - small, 2 * large, 2 * small)
+                              : QRectF(c.x() - small, c.y() - large, 2 * small, 2 * large);
+    }
+    fCanvas->setPen(Qt::NoPen);
+    fCanvas->setBrush(Qt::white);
+    fCanvas->setOpacity(0.8);
+    if (aKind == phkRotate || aKind == phkCentre)
+        fCanvas->drawEllipse(box);
+    else
+        fCanvas->drawRect(box);
+    fCanvas->setOpacity(1);
+    SetStrokeStyle(glsWorkPoint);
+    if (aKind == phkCentre) {
+        DrawLineCrisp(box.topLeft(), box.bottomRight());
+        DrawLineCrisp(box.topRight(), box.bottomLeft());
+    } else if (aKind == phkRotate) {
+        fCanvas->drawEllipse(DrawItDirect::OffsetRectByHalfStroke(box, fCanvas->pen().widthF()));
+    } else {
+        DrawRectCrisp(box);
+    }
+}
+
+void TGlyphEditPainterBase::DrawSelectionFrame()
+{
+    if (fGlyphMode == GM_ZoomInStarted) {
+        QPen pen(AlphaToQColor(0xFF0000FF));
+        pen.setWidthF(DPIValueS1);
+        fCanvas->setPen(pen);
+        fCanvas->setBrush(AlphaToQColor(0x408DBFF4));
+        const double slant = fDragData ? fDragData->SlantWidth() : 0;
+        if (std::abs(slant) > 0.0001)
+            fCanvas->drawPolygon(QPolygonF({QPointF(fStartPoint), QPointF(fStartPoint.x() + slant, fStartPoint.y()),
+                                            QPointF(fEndPoint), QPointF(fEndPoint.x() - slant, fEndPoint.y())}));
+        else
+            fCanvas->drawRect(QRect(fStartPoint, fEndPoint).normalized());
+    }
+    switch (fGlyphMode) {
+    case GM_MovePointsStarted:
+    case GM_MoveElementsStarted:
+    case GM_PointWorkingPointStarted:
+    case GM_ContourWorkingPointStarted:
+        return;
+    default:
+        break;
+    }
+    SetStrokeStyle(glsSelect);
+    TGlyphLayerSelection &selection = fActiveLayer->Selection();
+    TSelectionBoundingBoxes &boxes = fActiveLayer->SelectionBoundingBoxes();
+    const TElementSelectionMode mode = fActiveLayer->SelectionMode();
+    auto canvasRect = [&](const TDoubleRect &aBox) {
+        const QPoint a = UnitsToCanvas(aBox.Left, aBox.Top), b = UnitsToCanvas(aBox.Right, aBox.Bottom);
+        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    };
+    if (mode == smColorCOLR && selection.ColorGlyphSelection().Count() > 0) {
+        const QRect frame = canvasRect(boxes.ColorGlyph());
+        DrawRectCrisp(QRectF(frame.left(), frame.top(), frame.width(), frame.height()));
+        return;
+    }
+    if (fActiveLayer->Outline()->Elements().Count() == 0)
+        return;
+    TDoubleRect box{};
+    if (mode == smElement && selection.ElementSelection().Count() > 0)
+        box = boxes.Elements();
+    else if (mode == smPoint && selection.PointSelection().Count() > 0)
+        box = selection.GetPointSelectionMode() == psmMove ? TDoubleRect{} : boxes.Point();
+    else
+        return;
+    const double width = std::abs(box.Right - box.Left), height = std::abs(box.Bottom - box.Top);
+    const bool horizontal = width > 0.1, vertical = height > 0.1;
+    const QRect frame = canvasRect(box);
+    QRect handles = frame;
+    if (handles.width() < fWorkDist) {
+        const int grow = (fWorkDist - handles.width()) / 2;
+        handles.adjust(-grow, 0, grow, 0);
+    }
+    if (handles.height() < fWorkDist) {
+        const int grow = (fWorkDist - handles.height()) / 2;
+        handles.adjust(0, -grow, 0, grow);
+    }
+    // QRect's right and bottom are one pixel in; the handles sit on the edges.
+    const int left = handles.left(), top = handles.top(), right = handles.left() + handles.width(),
+              bottom = handles.top() + handles.height();
+    const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+    if (horizontal || vertical) {
+        fReport.HasFrame = true;
+        fReport.Frame = QRect(frame.left(), frame.top(), frame.width(), frame.height());
+        DrawRectCrisp(QRectF(frame.left(), frame.top(), frame.width(), frame.height()));
+    } else if (mode == smElement) {
+        DrawHandle(phkResize, QPoint((frame.left() + frame.left() + frame.width()) / 2,
+                                     (frame.top() + frame.top() + frame.height()) / 2));
+    }
+    switch (selection.GetUserSelector()) {
+    case usResize:
+        if (horizontal && vertical)
+            for (const QPoint &p : {QPoint(left, top), QPoint(midX, top), QPoint(right, top), QPoint(right, midY),
+                                    QPoint(right, bottom), QPoint(midX, bottom), QPoint(left, bottom),
+                                    QPoint(left, midY)})
+                DrawHandle(phkResize, p);
+        else if (horizontal)
+            for (const QPoint &p : {QPoint(left, midY), QPoint(right, midY)})
+                DrawHandle(phkResize, p);
+        else if (vertical)
+            for (const QPoint &p : {QPoint(midX, top), QPoint(midX, bottom)})
+                DrawHandle(phkResize, p);
+        break;
+    case usRotateAndSkew: {
+        const TCoordinatePoint centre = boxes.ControlPoint();
+        DrawHandle(phkCentre, UnitsToCanvas(centre.X, centre.Y));
+        for (const QPoint &p : {QPoint(left, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom)})
+            DrawHandle(phkRotate, p);
+        DrawHandle(phkSkew, QPoint(midX, top), true);
+        DrawHandle(phkSkew, QPoint(midX, bottom), true);
+        DrawHandle(phkSkew, QPoint(left, midY));
+        DrawHandle(phkSkew, QPoint(right, midY));
+        break;
+    }
+    case usMove:
+    case usNone:
+        break;
+    }
+}
+
+void TGlyphEditPainterBase::DrawRubberBand()
+{
+    if ((fGlyphMode != GM_RectangleSelectionStarted && fGlyphMode != GM_FreehandStarted) || !fFreehandContour
+        || fFreehandContour->Count() == 0)
+        return;
+    auto layer = previewLayer(*fActiveLayer, fLayer, *fFreehandContour);
+    TOutlineDrawOptions o = fOutlineDrawOptions;
+    o.GlyphOutlineMode = gomFMX_Winding;
+    o.GlyphDrawMode = gdmMonochrome;
+    o.DrawLine = true;
+    o.LineColor = 0xFF0000FF;
+    o.PenWidth = DPIValueS1;
+    o.FillOutline = true;
+    o.FillColor = 0x408DBFF4;
+    o.ShowNodes = false;
+    DrawLayer(*layer, o, fOrigin.toPoint());
+}
+
+void TGlyphEditPainterBase::DrawMeasureLine()
+{
+    if (fGlyphMode != GM_MeasureStarted && fGlyphMode != GM_KnifeStarted)
+        return;
+    QPen pen(AlphaToQColor(fColorText));
+    pen.setWidthF(2);
+    fCanvas->setPen(pen);
+    DrawLineCrisp(fStartPoint, fEndPoint);
+}
+
+void TGlyphEditPainterBase::DrawUserDefinedContour()
+{
+    if ((fGlyphMode != GM_UserDefinedContour && fGlyphMode != GM_UserDefinedContourDragging) || !fUserDefinedContour)
+        return;
+    InitDrawOptions();
+    TOutlineDrawOptions o = fOutlineDrawOptions;
+    bool open = OpenContours >= 2;
+    if (OpenContours < 2) {
+        o.LineColor = o.FillOutline && GlyphFillAlpha > 240 ? 0xFF808080 : fColorText;
+        o.FillOutline = false;
+    }
+    if (fUserDefinedContourOpen) {
+        o.GlyphOutlineMode = gomFMX_OpenContours;
+        o.OpenContourMode = ocmOpen;
+        open = true;
+    }
+    TContour rubber(bcQuadraticTTF);
+    for (int i = 0; i < fUserDefinedContour->Count(); ++i)
+        rubber.AddCopy(*fUserDefinedContour->Items(i));
+    rubber.AddNewPointDouble(fUserDefinedContourPoint.X, fUserDefinedContourPoint.Y, true);
+    rubber.SetClosed(!open);
+    auto layer = previewLayer(*fActiveLayer, fLayer, rubber);
+    DrawLayer(*layer, o, fOrigin.toPoint());
+    DrawPoints(*layer, true);
+}
+
+void TGlyphEditPainterBase::DrawNewObject()
+{
+    if (fGlyphMode == GM_NewObjectStarted && fContourNewObject) {
+        InitDrawOptions();
+        TOutlineDrawOptions o = fOutlineDrawOptions;
+        o.FillOutline = false;
+        o.LineColor = fColorText;
+        auto layer = previewLayer(*fActiveLayer, fLayer, *fContourNewObject);
+        DrawLayer(*layer, o, fOrigin.toPoint());
+        DrawPoints(*layer, true);
+    } else if (fGlyphMode == GM_NewObjectStart && fDragData) {
+        TContour start(bcQuadraticTTF);
+        start.AddNewPointDouble(fDragData->PointStartUnits().X, fDragData->PointStartUnits().Y, true);
+        auto layer = previewLayer(*fActiveLayer, fLayer, start);
+        DrawPoints(*layer, true);
+    }
+}
+
+void TGlyphEditPainterBase::DrawFreeDraw()
+{
+    if (fGlyphMode != GM_FreeDrawStart && fGlyphMode != GM_FreeDrawStarted && fGlyphMode != GM_FreeDrawRestart)
+        return;
+    if (!fFreeDrawLayer)
+        return;
+    fFreeDrawLayer->DrawFMX(*fCanvas, fScrollPos, AlphaToQColor(fBackgroundColor), fScaleFactor);
+    if (fGlyphMode == GM_FreeDrawStarted)
+        return;
+    const double radius = fFreeDrawLayer->BrushWidth() * fScaleFactor * 0.5;
+    fCanvas->setOpacity(0.2);
+    fCanvas->setPen(Qt::NoPen);
+    fCanvas->setBrush(AlphaToQColor(0xFFA9A9A9));
+    fCanvas->drawEllipse(QPointF(fEndPoint), radius, radius);
+    fCanvas->setOpacity(1);
+}
+
+} // namespace vt
