@@ -5,6 +5,7 @@
 #include "VtCommand.h"
 #include "VtSession.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -35,6 +36,12 @@ int fail(const QString &message, int exitCode = 1)
 // application (offscreen unless a platform is asked for).
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
+    // The glyph canvas is painted with the widgets' style and palette.
+    if (argc > 1 && QByteArray(argv[1]) == "glyph-paint") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
     if (argc > 1 && QByteArray(argv[1]) == "test") {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
