@@ -357,9 +357,10 @@ void TGlyphEditPainterBase::DrawSelectionFrame()
     TSelectionBoundingBoxes &boxes = fActiveLayer->SelectionBoundingBoxes();
     const TElementSelectionMode mode = fActiveLayer->SelectionMode();
     auto canvasRect = [&](const TDoubleRect &aBox) {
+        // Width and height are the distances between the box's edges.
         const QPoint a = UnitsToCanvas(aBox.Left, aBox.Top), b = UnitsToCanvas(aBox.Right, aBox.Bottom);
-        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()),
+                     std::abs(b.y() - a.y()));
     };
     if (mode == smColorCOLR && selection.ColorGlyphSelection().Count() > 0) {
         const QRect frame = canvasRect(boxes.ColorGlyph());
@@ -393,11 +394,10 @@ void TGlyphEditPainterBase::DrawSelectionFrame()
     const int midX = (left + right) / 2, midY = (top + bottom) / 2;
     if (horizontal || vertical) {
         fReport.HasFrame = true;
-        fReport.Frame = QRect(frame.left(), frame.top(), frame.width(), frame.height());
+        fReport.Frame = frame;
         DrawRectCrisp(QRectF(frame.left(), frame.top(), frame.width(), frame.height()));
     } else if (mode == smElement) {
-        DrawHandle(phkResize, QPoint((frame.left() + frame.left() + frame.width()) / 2,
-                                     (frame.top() + frame.top() + frame.height()) / 2));
+        DrawHandle(phkResize, QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2));
     }
     switch (selection.GetUserSelector()) {
     case usResize:
