@@ -348,6 +348,7 @@ void TGlyphEditPainterBase::DoPaint(QImage &aImage)
         if (fShowAll) {
             DrawSelectedElements();
             DrawPoints(fMovingLayer ? *fMovingLayer : *fActiveLayer, false);
+            DrawAnchors();
             DrawSnapIndicators();
             DrawSelectionFrame();
             DrawRubberBand();

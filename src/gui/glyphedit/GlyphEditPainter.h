@@ -267,6 +267,7 @@ protected:
     void DrawSelectedElements();
     void DrawPoints(TBaseGlyphLayer &aLayer, bool aForce);
     void DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer);
+    void DrawAnchors();
     void DrawSnapIndicators();
     void DrawSelectionFrame();
     void DrawHandle(TGlyphPaintHandleKind aKind, const QPoint &aPos, bool aHorizontalEdge = false);

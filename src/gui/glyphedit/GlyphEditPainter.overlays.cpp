@@ -8,6 +8,8 @@
 #include "document/GlyphContainer.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
@@ -262,6 +264,70 @@ void TGlyphEditPainterBase::DrawPoints(TBaseGlyphLayer &aLayer, bool aForce)
         const TCoordinatePoint &c = fDragData->SelectedPoint()->Coordinate;
         const QPoint pos = UnitsToCanvas(c.X, c.Y);
         fCanvas->drawEllipse(QPointF(pos), DPIValue2, DPIValue2);
+    }
+}
+
+void TGlyphEditPainterBase::DrawAnchors()
+{
+    TFontContainer *font = Font();
+    TGlyphContainer *glyph = Glyph();
+    TVarAnchorSetList *sets = nullptr;
+    if (!font || !glyph || !fLayer || !fVeltraneProject->Anchors().Visible()
+        || !font->GetFeatureSet().Anchors().FindByGlyph(glyph->GetGlyphIndex(), sets) || !sets)
+        return;
+    fCanvas->setPen(AlphaToQColor(0xFF808080));
+    fCanvas->setOpacity(1);
+    const QFontMetrics metrics = fCanvas->fontMetrics();
+    const int h = metrics.boundingRect(QStringLiteral("WinYAJpg-H")).height() - DPIValue2;
+    const TPoint diff = fGlyphMode == GM_MoveAnchorStarted && fDragData ? fDragData->DiffUnits() : TPoint{};
+    const TAnchorSelection &selection = fActiveLayer->Selection().AnchorSelection();
+    std::vector<TAnchorLabel> labels;
+    for (int s = 0; s < sets->Count(); ++s) {
+        const TVarAnchorSet &set = *sets->Items(s);
+        const std::unique_ptr<TVarAnchorLayerInstance> instance = set.AnchorsLayers().InstanceNeededEx(*fLayer);
+        if (!instance || !instance->Layer())
+            continue;
+        const TOTGPOSAnchorList &anchors = instance->Layer()->Anchors();
+        for (int k = 0; k < anchors.Count(); ++k) {
+            const TOTGPOSAnchor &anchor = *anchors.Items(k);
+            if (anchor.IsNULL())
+                continue;
+            const bool selected = selection.AnchorSelectionExists(set.AnchorClass()->Id(), set.Mark(), k);
+            // A dragged anchor moves with the drag; its label keeps the class name.
+            const QPoint pos = selected && !anchor.AutoAttach()
+                                   ? UnitsToCanvas(anchor.XCoord() + diff.X, anchor.YCoord() + diff.Y)
+                                   : UnitsToCanvas(anchor.XCoord(), anchor.YCoord());
+            if (fRect.contains(pos))
+                DrawIndicator(selected ? 1 : 0, pos);
+            QString name = set.AnchorClass()->Name();
+            if (k > 0)
+                name += QStringLiteral(" %1").arg(k);
+            switch (set.AnchorType()) {
+            case atEntry:
+                name += QStringLiteral(" [Entry]");
+                break;
+            case atExit:
+                name += QStringLiteral(" [Exit]");
+                break;
+            case atMark:
+                name += QStringLiteral(" [M]");
+                break;
+            case atBase:
+                break;
+            }
+            TAnchorLabel label;
+            label.vPointOrg = QPoint(pos.x() - DPIValue2, pos.y() - h);
+            label.vAnchorName = name;
+            label.vTextWidth = metrics.horizontalAdvance(name) + DPIValue4;
+            labels.push_back(label);
+        }
+    }
+    RepositionLabels(labels, h);
+    fCanvas->setPen(AlphaToQColor(0xFF808080));
+    for (const TAnchorLabel &label : labels) {
+        fCanvas->drawText(QRect(label.vPointUse.x(), label.vPointUse.y() - h, fRect.width() - label.vPointUse.x(), 2 * h),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.vAnchorName);
+        fReport.AnchorLabels << label;
     }
 }
 

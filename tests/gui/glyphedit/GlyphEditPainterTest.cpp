@@ -189,5 +189,31 @@ TEST(GlyphEditPainter, AnEmptyGlyphShowsItsCharacterLightGreyAndOrangeInTheTextT
     EXPECT_EQ(canvas.Paint().PlaceholderColor, 0xFFFF6600u);
 }
 
+TEST(GlyphEditPainter, AnchorsAreLabelledByClassAndKeptApart)
+{
+    TCanvas canvas("a");
+    const TGlyphPaintReport &report = canvas.Paint();
+    ASSERT_FALSE(report.AnchorLabels.isEmpty());
+    // The ogonek and cedilla anchors of "a" sit close together: one label
+    // makes way.
+    QStringList names;
+    int moved = 0;
+    for (const TAnchorLabel &label : report.AnchorLabels) {
+        names << label.vAnchorName;
+        moved += label.vPointUse != label.vPointOrg;
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("ogonek")) && names.contains(QStringLiteral("cedilla"))) << names.join(',').toStdString();
+    EXPECT_EQ(moved, 1);
+    // Labels sorted by place; no two overlap once moved.
+    for (int i = 1; i < report.AnchorLabels.size(); ++i) {
+        const TAnchorLabel &upper = report.AnchorLabels[i - 1], &lower = report.AnchorLabels[i];
+        const int dx = std::abs(upper.vPointUse.x() - lower.vPointUse.x());
+        const bool near = dx < upper.vTextWidth || dx < lower.vTextWidth;
+        EXPECT_FALSE(near && std::abs(upper.vPointUse.y() - lower.vPointUse.y()) < 5) << i;
+    }
+    canvas.Project().Anchors().SetVisible(false);
+    EXPECT_TRUE(canvas.Paint().AnchorLabels.isEmpty());
+}
+
 } // namespace
 } // namespace vt
