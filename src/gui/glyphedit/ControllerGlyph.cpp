@@ -1,6 +1,7 @@
 #include "gui/glyphedit/ControllerGlyph.h"
 
 #include "document/FontContainer.h"
+#include "document/ColorGlyphs.h"
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/project/VeltraneProject.h"
@@ -9,6 +10,7 @@
 #include "gui/overview/ControllerFontActions.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/shaping/GlyphRun.h"
+#include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
 #include "model/outlines/layers/GlyphLayers.h"
@@ -201,6 +203,73 @@ int TControllerGlyph::NumberOfSelectedPoints() const
 int TControllerGlyph::NumberOfSelectedElements() const
 {
     return SelectionMode() == smElement ? ActiveLayer()->Selection().ElementSelection().Count() : 0;
+}
+
+bool TControllerGlyph::CurrentGlyphIsColor() const
+{
+    return fGlyphContainer && !fGlyphContainer->ColorGlyphs().IsEmpty();
+}
+
+int TControllerGlyph::NumberOfSelectedColorGlyphs() const
+{
+    return ActiveLayer() ? ActiveLayer()->Selection().ColorGlyphSelection().Count() : 0;
+}
+
+int TControllerGlyph::NumberOfPoints() const
+{
+    const TOutlineBase *outline = ActiveLayer() ? ActiveLayer()->Outline() : nullptr;
+    return outline ? std::max(outline->NumberOfPoints(), outline->NumberOfCompositePoints()) : 0;
+}
+
+int TControllerGlyph::NumberOfContours() const
+{
+    const TOutlineBase *outline = ActiveLayer() ? ActiveLayer()->Outline() : nullptr;
+    return outline ? std::max(outline->NumberOfContours(), outline->NumberOfCompositeContours()) : 0;
+}
+
+int TControllerGlyph::NumberOfCompositeGlyphMembers() const
+{
+    return ActiveLayer() ? ActiveLayer()->Outline()->NumberOfComponentsElements() : 0;
+}
+
+TContourSelectionMode TControllerGlyph::ContourSelectionMode() const
+{
+    return ActiveLayer() ? ActiveLayer()->ContourSelectionMode() : TContourSelectionMode{};
+}
+
+void TControllerGlyph::SetContourSelectionMode(TContourSelectionMode aValue)
+{
+    if (ActiveLayer())
+        ActiveLayer()->SetContourSelectionMode(aValue);
+}
+
+TDoubleRect TControllerGlyph::PointSelectionBoundingBoxUnits() const
+{
+    return ActiveLayer() ? ActiveLayer()->SelectionBoundingBoxes().Point() : TDoubleRect{};
+}
+
+TDoubleRect TControllerGlyph::SelectionBoundingBoxUnitsElements() const
+{
+    return ActiveLayer() ? ActiveLayer()->SelectionBoundingBoxes().Elements() : TDoubleRect{};
+}
+
+TDoubleRect TControllerGlyph::ColorGlyphSelectionBoundingBoxUnits() const
+{
+    return ActiveLayer() ? ActiveLayer()->SelectionBoundingBoxes().ColorGlyph() : TDoubleRect{};
+}
+
+int TControllerGlyph::MetricsLeft() const { return ActiveLayer() ? ActiveLayer()->Metrics().PosLSB() : 0; }
+
+int TControllerGlyph::MetricsRight() const { return ActiveLayer() ? ActiveLayer()->Metrics().PosRSB() : 0; }
+
+int TControllerGlyph::MetricsTop() const
+{
+    return ActiveLayer() ? int(std::lrint(ActiveLayer()->Metrics().VerticalOffset())) : 0;
+}
+
+int TControllerGlyph::MetricsBottom() const
+{
+    return ActiveLayer() ? MetricsTop() - int(std::lrint(ActiveLayer()->Metrics().AdvanceHeight())) : 0;
 }
 
 double TControllerGlyph::ActualZoomFactor() const { return fControllerGlyphActions.GetActualZoomFactor(); }

@@ -148,8 +148,26 @@ public:
     void SetPointSelectionMode(TPointSelectionMode aValue);
     bool InColorEditMode() const;
     bool InNormalMode() const { return InNormalGlyphMode(fGlyphMode); }
+    bool CurrentGlyphIsColor() const;
     int NumberOfSelectedPoints() const;
     int NumberOfSelectedElements() const;
+    int NumberOfSelectedColorGlyphs() const;
+    // The larger of the outline's own count and its count through components.
+    int NumberOfPoints() const;
+    int NumberOfContours() const;
+    int NumberOfCompositeGlyphMembers() const;
+    TContourSelectionMode ContourSelectionMode() const;
+    void SetContourSelectionMode(TContourSelectionMode aValue);
+    TDoubleRect PointSelectionBoundingBoxUnits() const;
+    TDoubleRect SelectionBoundingBoxUnitsElements() const;
+    TDoubleRect ColorGlyphSelectionBoundingBoxUnits() const;
+    // Side-bearing positions of the active layer; 0 without one.
+    int MetricsLeft() const;
+    int MetricsRight() const;
+    int MetricsTop() const;
+    int MetricsBottom() const;
+    TInitialZoomMode InitialZoomMode() const { return FInitialZoomMode; }
+    void SetInitialZoomMode(TInitialZoomMode aValue) { FInitialZoomMode = aValue; }
     double ActualZoomFactor() const;
     TGlyphMode GlyphMode() const { return fGlyphMode; }
     void SetGlyphMode(TGlyphMode aValue);

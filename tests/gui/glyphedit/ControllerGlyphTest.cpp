@@ -7,11 +7,13 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/OutlineArtwork.h"
+#include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "gui/overview/ControllerFontActions.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/OpenTypeFeature.h"
+#include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -194,9 +196,10 @@ TEST(ControllerGlyph, ADeletedGlyphLeavesNoReferenceAndTheCanvasPaintsEmpty)
     ASSERT_NE(window.view->Painter().ActiveLayer(), nullptr);
     const int refreshes = window.view->fRefreshCount;
     const int invalidates = window.view->fInvalidateCount;
-    window.Font().BeginUpdate();
-    window.glyph->MarkForDeletion();
-    window.Font().EndUpdate();
+    // Deleted as the overview deletes: the glyph goes at the end of the batch.
+    window.manager->SelectedGlyphList().Clear();
+    window.manager->SelectedGlyphList().SetSelected(window.glyph->GetGlyphIndex(), true);
+    ASSERT_TRUE(window.manager->DeleteSelectedGlyphs());
     EXPECT_EQ(window.view->fRefreshCount, refreshes) << "no repaint of the deleted glyph";
     EXPECT_GT(window.view->fInvalidateCount, invalidates) << "the empty canvas is shown";
     EXPECT_EQ(c.GlyphContainer(), nullptr);
@@ -207,6 +210,30 @@ TEST(ControllerGlyph, ADeletedGlyphLeavesNoReferenceAndTheCanvasPaintsEmpty)
     // A later expose paints without reading the old glyph.
     window.view->Paint();
     EXPECT_TRUE(window.view->Painter().Report().Painted);
+}
+
+TEST(ControllerGlyph, QueriesAnswerForTheActiveLayerAndNeutrallyWithoutOne)
+{
+    TWindow window;
+    TControllerGlyph &c = window.Controller();
+    const TOutlineBase &outline = *c.ActiveLayer()->Outline();
+    EXPECT_EQ(c.NumberOfPoints(), outline.NumberOfPoints());
+    EXPECT_EQ(c.NumberOfContours(), outline.NumberOfContours());
+    EXPECT_GT(c.NumberOfPoints(), 0);
+    EXPECT_EQ(c.MetricsLeft(), c.ActiveLayer()->Metrics().PosLSB());
+    EXPECT_EQ(c.MetricsRight(), c.ActiveLayer()->Metrics().PosRSB());
+    EXPECT_FALSE(c.CurrentGlyphIsColor());
+    c.SetSelectionMode(smPoint);
+    window.SelectAllPoints();
+    EXPECT_EQ(c.NumberOfSelectedPoints(), c.NumberOfPoints());
+    EXPECT_EQ(c.NumberOfSelectedElements(), 0);
+    c.SetGlyphContainer(nullptr);
+    EXPECT_FALSE(c.ValidLayer());
+    EXPECT_EQ(c.SelectionMode(), smUnknown);
+    EXPECT_EQ(c.GlyphIndex(), -1);
+    EXPECT_EQ(c.NumberOfPoints(), 0);
+    EXPECT_EQ(c.NumberOfSelectedPoints(), 0);
+    EXPECT_EQ(c.MetricsLeft(), 0);
 }
 
 TEST(ControllerGlyph, JumpingToAGlyphChecksTheIndexAndLeavesTheTool)

@@ -55,7 +55,7 @@ TEST(GlyphPaintTool, AFilledGlyphCoversItsOutlineAndTheCaptionsCarryTheOs2Values
         const QString png = folder.filePath(QStringLiteral("glyph.png"));
         const QJsonObject report = paint({font, QString::fromLatin1(c.glyph), png, QStringLiteral("--size"),
                                           QString::fromLatin1(c.size), QStringLiteral("--fill"), QStringLiteral("255"),
-                                          QStringLiteral("--lines"), QStringLiteral("0")});
+                                          QStringLiteral("--glyph-only")});
         const QImage canvas(png);
         ASSERT_FALSE(canvas.isNull()) << c.glyph;
         const QJsonArray size = report[QStringLiteral("size")].toArray();
