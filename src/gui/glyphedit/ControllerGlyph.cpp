@@ -313,10 +313,13 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aValue)
         if (aValue == GM_PaintBucket && ValidLayer())
             ActiveLayer()->Selection().ClearColorGlyphSelection();
         if (old == GM_TextToolStarted) {
-            tmrBlinkingCaret->stop();
             fSmartText->SetSelCount(0);
             SwitchToSmartTextGlyph();
             fControllerGlyphActions.RefreshGlyph();
+            // Last: the run's changes above restart the blink while the mode
+            // is still the text tool's.
+            tmrBlinkingCaret->stop();
+            fCaretVisible = false;
         }
         switch (old) {
         case GM_MoveGuidelineDiagonalStarted:

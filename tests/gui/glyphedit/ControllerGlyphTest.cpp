@@ -236,6 +236,39 @@ TEST(ControllerGlyph, QueriesAnswerForTheActiveLayerAndNeutrallyWithoutOne)
     EXPECT_EQ(c.MetricsLeft(), 0);
 }
 
+TEST(ControllerGlyph, LeavingTheTextToolEditsTheCurrentCharacterWhereTheLineShowedIt)
+{
+    TWindow window;
+    TControllerGlyph &c = window.Controller();
+    ASSERT_EQ(c.SmartText().Text(), QStringLiteral("A"));
+    c.SetGlyphMode(GM_TextToolStart);
+    c.SetGlyphMode(GM_TextToolStarted);
+    EXPECT_TRUE(c.BlinkingCaretTimer().isActive());
+    EXPECT_TRUE(c.CaretVisible());
+    EXPECT_EQ(c.CurrentOffsetUnits().X, 0);
+    c.SmartText().SetCurrent(1);
+    c.SmartText().AddChar('V', true);
+    c.SmartText().SetCurrent(1);
+    ASSERT_NE(c.SmartText().CurrentChar(), nullptr);
+    ASSERT_EQ(c.SmartText().CurrentChar()->fCodePoint, 'V');
+    const double scrollX = window.view->GetScrollPosition().X;
+    c.SetGlyphMode(GM_None);
+    EXPECT_FALSE(c.BlinkingCaretTimer().isActive());
+    ASSERT_NE(c.GlyphContainer(), nullptr);
+    EXPECT_EQ(c.GlyphContainer()->Name(), QStringLiteral("V"));
+    // V followed A: it lies about one advance of A (1401 units) to the right,
+    // and the view moved by as much, so V stays where the line showed it.
+    EXPECT_NEAR(c.CurrentOffsetUnits().X, 1401, 150);
+    EXPECT_NEAR(window.view->GetScrollPosition().X, scrollX - c.CurrentOffsetUnits().X, 1e-6);
+    // A character the font lacks is edited as glyph 0.
+    c.SetGlyphMode(GM_TextToolStarted);
+    c.SmartText().SetCurrent(2);
+    c.SmartText().AddChar(0x10FFFD, true);
+    c.SmartText().SetCurrent(2);
+    c.SetGlyphMode(GM_None);
+    EXPECT_EQ(c.GlyphIndex(), 0);
+}
+
 TEST(ControllerGlyph, JumpingToAGlyphChecksTheIndexAndLeavesTheTool)
 {
     TWindow window;
