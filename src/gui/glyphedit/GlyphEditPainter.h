@@ -261,6 +261,12 @@ protected:
     // Stage D (overlays).
     void DrawMasters();
     void DrawCompatibility();
+    // A font point drawn at another origin than the glyph's.
+    QPointF AtOrigin(const QPoint &aOrigin, const TCoordinatePoint &aPoint) const;
+    void DrawFirstMismatches(TBaseGlyphLayer &aMaster, const QPoint &aOrigin);
+    void DrawConnections(TBaseGlyphLayer &aFrom, const QPoint &aFromOrigin, TBaseGlyphLayer &aTo,
+                         const QPoint &aToOrigin);
+    void DrawCompatibilityLabels(TBaseGlyphLayer &aLayer, const QPoint &aOrigin);
     void DrawMask();
     // Stage E (overlays).
     void DrawInformationTexts();

@@ -12,6 +12,8 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/GlyphContainerLookups.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
@@ -110,6 +112,42 @@ void TGlyphEditPainterBase::DrawMasters()
     }
 }
 
+namespace {
+
+bool hasIssues(TBaseGlyphLayer &aLayer)
+{
+    auto *layer = dynamic_cast<TGlyphLayerNew *>(&aLayer);
+    return layer && (!layer->CompatibilityIssues().IsEmpty() || !layer->CompatibilityIssuesExtended().IsEmpty());
+}
+
+// By location, then name.
+bool logicallyBefore(const TBaseGlyphLayer *a, const TBaseGlyphLayer *b)
+{
+    const TBaseLayer *la = a->BaseLayer(), *lb = b->BaseLayer();
+    if (!la || !lb)
+        return la != nullptr && lb == nullptr;
+    const TVarTuple &ta = la->Tuple(), &tb = lb->Tuple();
+    if (ta != tb)
+        return std::lexicographical_compare(ta.begin(), ta.end(), tb.begin(), tb.end());
+    return la->Name() < lb->Name();
+}
+
+const TContour *pathAt(const TBaseGlyphLayer &aLayer, int aElement)
+{
+    const TOutlineElements &elements = aLayer.Outline()->Elements();
+    if (aElement >= elements.Count())
+        return nullptr;
+    const TOutlinePath *path = elements[aElement]->AsPath();
+    return path ? &path->Contour() : nullptr;
+}
+
+} // namespace
+
+QPointF TGlyphEditPainterBase::AtOrigin(const QPoint &aOrigin, const TCoordinatePoint &aPoint) const
+{
+    return {aOrigin.x() + aPoint.X * fScaleFactor, aOrigin.y() - aPoint.Y * fScaleFactor};
+}
+
 void TGlyphEditPainterBase::DrawCompatibility()
 {
     TGlyphContainer *glyph = Glyph();
@@ -118,39 +156,173 @@ void TGlyphEditPainterBase::DrawCompatibility()
         return;
     const TCompatibilityOptions options = fVeltraneProject->ShowCompatibility;
     TGlyphLayers &layers = glyph->Layers();
-    // The active layer and the masters asked for, in the glyph's layer order.
-    std::vector<TBaseGlyphLayer *> shown;
-    bool activeListed = false;
+    std::vector<TBaseGlyphLayer *> shown{fActiveLayer};
+    bool anyIssues = false;
     for (int i = 0; i < layers.Count(); ++i) {
         TGlyphLayerMaster *layer = layers.Items(i);
-        if (layer == fActiveLayer) {
+        if (layer == fActiveLayer)
+            continue;
+        const bool issues = hasIssues(*layer);
+        anyIssues = anyIssues || issues;
+        if (options.Contains(copAllMasters)
+            || (options.Contains(copIncompatible) ? issues
+                                                   : layer->BaseLayer() && layer->BaseLayer()->IsVisible()))
             shown.push_back(layer);
-            activeListed = true;
-        } else if (options.Contains(copAllMasters) || (layer->BaseLayer() && layer->BaseLayer()->IsVisible())) {
-            shown.push_back(layer);
-        }
     }
-    if (!activeListed)
-        shown.insert(shown.begin(), fActiveLayer);
+    TGlyphLayerMaster *defaultMaster = layers.DefaultMaster();
+    if (options.Contains(copIncompatible) && !options.Contains(copAllMasters) && anyIssues
+        && std::find(shown.begin(), shown.end(), defaultMaster) == shown.end())
+        shown.push_back(defaultMaster);
+    std::stable_sort(shown.begin(), shown.end(), logicallyBefore);
     const int active = int(std::find(shown.begin(), shown.end(), fActiveLayer) - shown.begin());
     double column = 0;
     for (TBaseGlyphLayer *layer : shown) {
         column = std::max(column, double(std::lrint(layer->Metrics().AdvanceWidth())));
-        const TDoubleRect ink = layer->Outline()->BoundingBox();
+        const TDoubleRect ink = layer->Outline()->BoundingBoxInk();
         column = std::max(column, double(std::lrint(ink.Right - ink.Left)));
     }
+    const bool offset = options.Contains(copOffset);
+    QPoint previousOrigin;
     for (int i = 0; i < int(shown.size()); ++i) {
-        const QPoint origin = options.Contains(copOffset)
-                                  ? CompatibilityOrigin(fOrigin.toPoint(), column, font->UnitsPerEm(), fScaleFactor, i,
-                                                        active)
-                                  : fOrigin.toPoint();
+        TBaseGlyphLayer &layer = *shown[size_t(i)];
+        const QPoint origin =
+            offset ? CompatibilityOrigin(fOrigin.toPoint(), column, font->UnitsPerEm(), fScaleFactor, i, active)
+                   : fOrigin.toPoint();
         fReport.CompatibilityOrigins << origin;
-        if (shown[size_t(i)] == fActiveLayer)
+        const TOutlineElements &elements = layer.Outline()->Elements();
+        // Component boxes in red.
+        QPen boxPen(AlphaToQColor(0xFFFF0000));
+        boxPen.setWidthF(DPIValue2);
+        fCanvas->setPen(boxPen);
+        fCanvas->setBrush(Qt::NoBrush);
+        fCanvas->setOpacity(0.6);
+        for (int e = 0; e < elements.Count(); ++e)
+            if (elements[e]->AsComponent()) {
+                const TDoubleRect box = elements[e]->VisualBoundingBox();
+                fCanvas->drawRect(QRectF(AtOrigin(origin, {box.Left, box.Bottom}), AtOrigin(origin, {box.Right, box.Top}))
+                                      .normalized());
+            }
+        fCanvas->setOpacity(1);
+        if (&layer != fActiveLayer) {
+            InitDrawOptions();
+            bool paths = false;
+            for (int e = 0; e < elements.Count() && !paths; ++e)
+                paths = elements[e]->AsPath() != nullptr;
+            TOutlineDrawOptions o = masterOptions(fOutlineDrawOptions, hasIssues(layer) ? 0xFFFF0000 : 0xFF008000,
+                                                  DPIValueS1, DPIValue2, DPIValueS1D5);
+            o.ShowNodes = paths;
+            DrawLayer(layer, o, origin);
+            DrawFirstMismatches(layer, origin);
+        }
+        if (i > 0)
+            DrawConnections(*shown[size_t(i - 1)], previousOrigin, layer, origin);
+        if (offset)
+            DrawCompatibilityLabels(layer, origin);
+        previousOrigin = origin;
+    }
+}
+
+void TGlyphEditPainterBase::DrawFirstMismatches(TBaseGlyphLayer &aMaster, const QPoint &aOrigin)
+{
+    const int count = std::min(aMaster.Outline()->Elements().Count(), fActiveLayer->Outline()->Elements().Count());
+    for (int e = 0; e < count; ++e) {
+        const TContour *own = pathAt(*fActiveLayer, e), *other = pathAt(aMaster, e);
+        if (!own || !other)
             continue;
-        InitDrawOptions();
-        TOutlineDrawOptions o =
-            masterOptions(fOutlineDrawOptions, 0xFF008000, DPIValueS1, DPIValue2, DPIValueS1D5);
-        DrawLayer(*shown[size_t(i)], o, origin);
+        for (int j = 0; j < other->Count(); ++j)
+            if (j >= own->Count() || own->Items(j)->OnCurve != other->Items(j)->OnCurve) {
+                const QPointF at = AtOrigin(aOrigin, other->Items(j)->Coordinate);
+                DrawRedDot(at);
+                fCanvas->setPen(AlphaToQColor(0xFFFF0000));
+                fCanvas->setBrush(Qt::NoBrush);
+                fCanvas->drawEllipse(at, fWorkingPointHalfSize, fWorkingPointHalfSize);
+                break;
+            }
+    }
+}
+
+void TGlyphEditPainterBase::DrawConnections(TBaseGlyphLayer &aFrom, const QPoint &aFromOrigin, TBaseGlyphLayer &aTo,
+                                            const QPoint &aToOrigin)
+{
+    const TCompatibilityOptions options = fVeltraneProject->ShowCompatibility;
+    TGlyphLayerSelection &selection = fActiveLayer->Selection();
+    const bool pointMode = fActiveLayer->SelectionMode() == smPoint;
+    const bool anySelection = selection.PointSelection().Count() > 0 || selection.ElementSelection().Count() > 0;
+    auto connect = [&](const QPointF &a, const QPointF &b, bool aSelected, bool aMismatch) {
+        SetStrokeStyle(aSelected ? glsCompSelectedPoint : glsCompPoint);
+        if (aMismatch) {
+            QPen pen = fCanvas->pen();
+            pen.setColor(AlphaToQColor(0xFFFF0000));
+            fCanvas->setPen(pen);
+        }
+        DrawLineCrisp(a, b);
+        fCanvas->setPen(AlphaToQColor(0xFFFF0000));
+        fCanvas->setBrush(Qt::NoBrush);
+        fCanvas->setOpacity(0.6);
+        fCanvas->drawEllipse(a, fWorkingPointHalfSize, fWorkingPointHalfSize);
+        fCanvas->drawEllipse(b, fWorkingPointHalfSize, fWorkingPointHalfSize);
+        fCanvas->setOpacity(1);
+    };
+    const TOutlineElements &from = aFrom.Outline()->Elements(), &to = aTo.Outline()->Elements();
+    for (int e = 0; e < std::min(from.Count(), to.Count()); ++e) {
+        const TOutlineComponent *c1 = from[e]->AsComponent(), *c2 = to[e]->AsComponent();
+        if (c1 && c2) {
+            const TDoubleRect b1 = from[e]->VisualBoundingBox(), b2 = to[e]->VisualBoundingBox();
+            connect(AtOrigin(aFromOrigin, {b1.Left, b1.Bottom}), AtOrigin(aToOrigin, {b2.Left, b2.Bottom}), false,
+                    c1->Component().fGlyph != c2->Component().fGlyph);
+            continue;
+        }
+        const TContour *a = pathAt(aFrom, e), *b = pathAt(aTo, e);
+        if (!a || !b)
+            continue;
+        auto pair = [&](int j, bool aSelected) {
+            if (j < a->Count() && j < b->Count())
+                connect(AtOrigin(aFromOrigin, a->Items(j)->Coordinate), AtOrigin(aToOrigin, b->Items(j)->Coordinate),
+                        aSelected, a->Items(j)->OnCurve != b->Items(j)->OnCurve);
+        };
+        if (!options.Contains(copAllConnections) && !anySelection) {
+            // The recommended start point only, the later layer's first.
+            const int start = b->RecommendedStartPoint > 0 ? b->RecommendedStartPoint : a->RecommendedStartPoint;
+            if (start > 0)
+                pair(start, false);
+            continue;
+        }
+        for (int j = 0; j < std::max(a->Count(), b->Count()); ++j) {
+            const bool selected = pointMode && selection.PointSelectionExists(e, j);
+            if (options.Contains(copAllConnections) || (pointMode && selection.PointSelection().Count() > 0 ? selected
+                                                                                                              : j == 0))
+                pair(j, selected);
+        }
+    }
+}
+
+void TGlyphEditPainterBase::DrawCompatibilityLabels(TBaseGlyphLayer &aLayer, const QPoint &aOrigin)
+{
+    fCanvas->setPen(AlphaToQColor(fColorText));
+    fCanvas->setOpacity(1);
+    const int ascent = fCanvas->fontMetrics().ascent();
+    auto text = [&](const QPointF &aTopLeft, const QString &aText) {
+        fCanvas->drawText(QPointF(aTopLeft.x(), aTopLeft.y() + ascent), aText);
+    };
+    const TDoubleRect ink = aLayer.Outline()->BoundingBoxInk();
+    if (aLayer.BaseLayer())
+        text(AtOrigin(aOrigin, {ink.Left, ink.Bottom}) - QPointF(0, 4 * DPIValue10), aLayer.BaseLayer()->Name());
+    const QPointF shift(5 * DPIValue10, 2 * DPIValue10);
+    const TOutlineElements &elements = aLayer.Outline()->Elements();
+    int contour = 0, member = 0;
+    for (int e = 0; e < elements.Count(); ++e) {
+        if (const TOutlinePath *path = elements[e]->AsPath()) {
+            if (path->Contour().Count() > 0)
+                text(AtOrigin(aOrigin, path->Contour().Items(0)->Coordinate) - shift,
+                     QStringLiteral("Contour %1 with %2 points").arg(contour).arg(path->Contour().Count()));
+            ++contour;
+        } else if (const TOutlineComponent *component = elements[e]->AsComponent()) {
+            const TDoubleRect box = elements[e]->VisualBoundingBox();
+            const TGlyphContainerLookups *placed = component->Component().fGlyph;
+            text(AtOrigin(aOrigin, {box.Left, box.Bottom}) - shift,
+                 QStringLiteral("Member %1 Glyph %2").arg(member).arg(placed ? placed->GlyphName() : QString()));
+            ++member;
+        }
     }
 }
 

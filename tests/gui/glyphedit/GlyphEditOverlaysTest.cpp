@@ -8,11 +8,13 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +174,47 @@ TEST(GlyphEditOverlays, CompatibilityColumnsStepRightAndDownFromTheActiveLayer)
     EXPECT_EQ(CompatibilityOrigin(origin, 500, 1000, 0.2, 0, 1), QPoint(300, 240));
     EXPECT_EQ(CompatibilityOrigin(origin, 500, 1000, 0.2, 1, 1), origin);
     EXPECT_EQ(CompatibilityOrigin(origin, 500, 1000, 0.2, 2, 1), QPoint(500, 360));
+}
+
+TEST(GlyphEditOverlays, TheCompatibilityViewSetsEveryMasterInItsColumn)
+{
+    shell::TAppSettings settings;
+    shell::SetAppSettings(&settings);
+    {
+        std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+        TScriptedDocumentUI ui;
+        manager->SetUI(&ui);
+        ASSERT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf")))
+                        .Succeeded());
+        TGlyphContainer *glyph = nullptr;
+        ASSERT_TRUE(manager->FontContainer().GlyphByCodepoint('a', glyph));
+        const int masters = glyph->Layers().Count();
+        ASSERT_GE(masters, 2);
+        auto &project = dynamic_cast<TVeltraneProject &>(manager->Project());
+        project.ShowCompatibility = {copVisible, copOffset, copAllMasters};
+        TOffscreenGlyphView view(*manager, nullptr, QSize(1600, 900), 96);
+        view.SetZoom(0.1);
+        view.SetScroll({-2000, -6000});
+        view.Controller().SelectGlyph(glyph);
+        view.Paint();
+        const TGlyphPaintReport &report = view.Painter().Report();
+        ASSERT_EQ(report.CompatibilityOrigins.size(), masters);
+        // One column and 0.3 em per step away from the active layer.
+        const int upm = manager->FontContainer().UnitsPerEm();
+        const int active = int(report.CompatibilityOrigins.indexOf(report.Origin));
+        ASSERT_GE(active, 0);
+        for (int i = 1; i < masters; ++i) {
+            const QPoint step = report.CompatibilityOrigins[i] - report.CompatibilityOrigins[i - 1];
+            EXPECT_GT(step.x(), 0);
+            EXPECT_EQ(step.y(), int(std::lrint(upm * 0.1 * 0.3)));
+        }
+        // Without the offset every master sits on the glyph.
+        project.ShowCompatibility = {copVisible, copAllMasters};
+        view.Paint();
+        for (const QPoint &origin : view.Painter().Report().CompatibilityOrigins)
+            EXPECT_EQ(origin, report.Origin);
+    }
+    shell::SetAppSettings(nullptr);
 }
 
 } // namespace
