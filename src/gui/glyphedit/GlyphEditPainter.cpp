@@ -347,8 +347,12 @@ void TGlyphEditPainterBase::DoPaint(QImage &aImage)
         DrawInformationTexts();
         if (fShowAll) {
             DrawSelectedElements();
+            DrawIntersections();
+            DrawWarningPoints();
             DrawPoints(fMovingLayer ? *fMovingLayer : *fActiveLayer, false);
             DrawAnchors();
+            DrawMovingGuideline();
+            DrawMovingMetricLine();
             DrawSnapIndicators();
             DrawSelectionFrame();
             DrawRubberBand();

@@ -120,6 +120,8 @@ struct TGlyphPaintReport {
     TAlphaColor ColorText = 0;
     TAlphaColor BackgroundColor = 0;
     int GlyphsDrawn = 0;
+    // Intersection and warning marks drawn.
+    int IssueMarks = 0;
 
     void Clear() { *this = TGlyphPaintReport(); }
 };
@@ -271,6 +273,11 @@ protected:
     // Stage E (overlays).
     void DrawInformationTexts();
     void DrawSelectedElements();
+    void DrawIndicatorAtUnits(int aIndex, const TCoordinatePoint &aPoint);
+    void DrawIntersections();
+    void DrawWarningPoints();
+    void DrawMovingGuideline();
+    void DrawMovingMetricLine();
     void DrawPoints(TBaseGlyphLayer &aLayer, bool aForce);
     void DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer);
     void DrawAnchors();

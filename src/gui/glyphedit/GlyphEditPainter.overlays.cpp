@@ -7,6 +7,8 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/project/VeltraneProject.h"
+#include "framework/gui/utils.color.h"
+#include "model/variations/VariationMetrics.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -18,6 +20,7 @@
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
 #include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/OutlineIssues.h"
 #include "model/variations/BaseLayer.h"
 #include "model/variations/FontMaster.h"
 
@@ -387,6 +390,120 @@ void TGlyphEditPainterBase::DrawSelectedElements()
                                        fOutlinePositionScaleTransformData, o);
     fCanvas->begin(fImage);
     fCanvas->setFont(font);
+}
+
+void TGlyphEditPainterBase::DrawIndicatorAtUnits(int aIndex, const TCoordinatePoint &aPoint)
+{
+    const QPoint pos = UnitsToCanvas(aPoint.X, aPoint.Y);
+    if (!fRect.contains(pos))
+        return;
+    DrawIndicator(aIndex, pos);
+    ++fReport.IssueMarks;
+}
+
+void TGlyphEditPainterBase::DrawIntersections()
+{
+    if (ColorMode() || !ShowIntersections || !EnableGlyphProblemDetection || OpenContours > 1
+        || !fActiveLayer->Outline()->AllowValidation())
+        return;
+    TOutlineIssues &issues = fActiveLayer->Issues();
+    for (const TCoordinatePoint &point : issues.IntersectingComponentsPoints())
+        DrawIndicatorAtUnits(2, point);
+    for (const TCoordinatePoint &point : issues.IntersectingContoursPoints())
+        DrawIndicatorAtUnits(2, point);
+}
+
+void TGlyphEditPainterBase::DrawWarningPoints()
+{
+    if (ColorMode() || !ShowWarningPoints || !EnableGlyphProblemDetection
+        || !fActiveLayer->Outline()->AllowValidation())
+        return;
+    TOutlineIssues &issues = fActiveLayer->Issues();
+    auto pointsOf = [&](const TPointSelection &aPoints, int aIndicator) {
+        for (int i = 0; i < aPoints.Count(); ++i) {
+            const TPointSelectionItem &item = aPoints.Items(i);
+            const TContour *contour = pathAt(*fActiveLayer, item.ElementIndex);
+            if (contour && item.PointIndex >= 0 && item.PointIndex < contour->Count())
+                DrawIndicatorAtUnits(aIndicator, contour->Items(item.PointIndex)->Coordinate);
+        }
+    };
+    pointsOf(issues.DuplicateKnots(), 3);
+    for (const TCoordinatePoint &point : issues.OffCurveExtremePoints())
+        DrawIndicatorAtUnits(2, point);
+    pointsOf(issues.RedundantPoints(), 3);
+    pointsOf(issues.SuspiciousPoints(), 3);
+    if (OpenContours > 1)
+        return;
+    const TElementSelection &small = issues.OneAndTwoPointsContours();
+    for (int i = 0; i < small.Count(); ++i)
+        if (const TContour *contour = pathAt(*fActiveLayer, small.Items(i)))
+            for (int j = 0; j < contour->Count(); ++j)
+                DrawIndicatorAtUnits(3, contour->Items(j)->Coordinate);
+}
+
+void TGlyphEditPainterBase::DrawMovingGuideline()
+{
+    switch (fGlyphMode) {
+    case GM_MoveGuidelineDiagonalStarted:
+    case GM_MoveGuidelineDiagonalAngleStarted:
+    case GM_GuidelineHorizontalStarted:
+    case GM_MoveGuidelineHorizontalStarted:
+    case GM_GuidelineVerticalStarted:
+    case GM_MoveGuidelineVerticalStarted:
+        break;
+    default:
+        return;
+    }
+    TGuideLineSettings &guides = fVeltraneProject->GuideLines();
+    if (!guides.ShowGuidelines() || !fDragData)
+        return;
+    SetStroke(guides.GuideLineStyle(), ColorToARGB(guides.GuideColor()) | 0xFF000000u);
+    const double reach = (fRectUnits.Right - fRectUnits.Left) + (fRectUnits.Bottom - fRectUnits.Top);
+    auto through = [&](const TCoordinatePoint &a, double aAngle) {
+        const double dx = std::cos(aAngle) * reach, dy = std::sin(aAngle) * reach;
+        DrawLineCrisp(UnitsToCanvas(a.X - dx, a.Y - dy), UnitsToCanvas(a.X + dx, a.Y + dy));
+    };
+    if (fGlyphMode == GM_MoveGuidelineDiagonalStarted) {
+        if (const auto *line = dynamic_cast<const TGuidelineDiagonal *>(fDragData->SelectedGuideline()))
+            through({double(line->Point1().X + fDragData->DiffUnits().X),
+                     double(line->Point1().Y + fDragData->DiffUnits().Y)},
+                    line->GetAngle() * M_PI / 180);
+    } else if (fGlyphMode == GM_MoveGuidelineDiagonalAngleStarted) {
+        const TCoordinatePoint &a = fDragData->PointStartUnits(), &b = fDragData->PointEndUnits();
+        if (a.X != b.X || a.Y != b.Y)
+            through(a, std::atan2(b.Y - a.Y, b.X - a.X));
+    } else if (fGlyphMode == GM_GuidelineHorizontalStarted || fGlyphMode == GM_MoveGuidelineHorizontalStarted) {
+        DrawLineCrisp(QPointF(0, fEndPoint.y()), QPointF(fRect.width(), fEndPoint.y()));
+    } else {
+        DrawLineCrisp(QPointF(fEndPoint.x(), 0), QPointF(fEndPoint.x(), fRect.height()));
+    }
+}
+
+void TGlyphEditPainterBase::DrawMovingMetricLine()
+{
+    if (!fActiveMetrics)
+        return;
+    const TAlphaColor color = ColorToARGB(fVeltraneProject->Metrics().LineColor()) | 0xFF000000u;
+    SetStroke(glsLine, color);
+    const TOutlineMetrics &metrics = fActiveLayer->Metrics();
+    const int dx = fDragData ? fDragData->DiffUnits().X : 0;
+    const int caret = fActiveMetrics->CaretOffset();
+    switch (fGlyphMode) {
+    case GM_MoveBearingLeftStarted:
+        DrawMetricLine(false, UnitsToCanvas(metrics.PosLSB() + caret + dx, 0).x(), color, 0, fItalicAngle, -1);
+        break;
+    case GM_MoveBearingRightStarted:
+        DrawMetricLine(false, UnitsToCanvas(metrics.PosRSB() + caret + dx, 0).x(), color, 1, fItalicAngle, -1);
+        break;
+    case GM_MoveBearingTopStarted:
+        DrawMetricLine(true, fEndPoint.y(), color, 2, 0, -1);
+        break;
+    case GM_MoveBearingBottomStarted:
+        DrawMetricLine(true, fEndPoint.y(), color, 3, 0, -1);
+        break;
+    default:
+        break;
+    }
 }
 
 void TGlyphEditPainterBase::DrawContourPoints(const TContour &aContour, int aElement, const TBaseGlyphLayer &aLayer)

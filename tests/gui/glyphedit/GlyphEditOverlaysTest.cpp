@@ -139,6 +139,24 @@ TEST(GlyphEditOverlays, HandlesOfASmallBoxSitOnARectangleWidenedToTheWorkDistanc
     }
 }
 
+TEST(GlyphEditOverlays, ProblemPointsAreMarkedOnlyWhenDetectionAndTheirDisplayAreOn)
+{
+    // A duplicate knot (points 1 and 2) and a crossing of the two contours.
+    TOverlayCanvas canvas({{{0, 0}, {200, 0}, {200, 0}, {200, 200}, {0, 200}}, {{100, 100}, {300, 100}, {300, 300}}});
+    struct TCase {
+        bool warnings, intersections, detection;
+        bool marked;
+    };
+    for (const TCase &c : {TCase{false, false, true, false}, TCase{true, false, true, true},
+                           TCase{false, true, true, true}, TCase{true, true, false, false}}) {
+        canvas.settings.ShowWarningPoints = c.warnings;
+        canvas.settings.ShowIntersections = c.intersections;
+        canvas.settings.EnableGlyphProblemDetection = c.detection;
+        canvas.Layer().InvalidateIssues();
+        EXPECT_EQ(canvas.Paint().IssueMarks > 0, c.marked) << c.warnings << c.intersections << c.detection;
+    }
+}
+
 TEST(GlyphEditOverlays, OverlappingAnchorLabelsMoveDownByOneAndAQuarterLines)
 {
     auto label = [](int x, int y, int width) {
