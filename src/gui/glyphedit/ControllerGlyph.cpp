@@ -57,11 +57,6 @@ private:
     IFontContainerEventListener &fTarget;
 };
 
-bool freeDrawMode(TGlyphMode aMode)
-{
-    return aMode == GM_FreeDrawStart || aMode == GM_FreeDrawStarted || aMode == GM_FreeDrawRestart;
-}
-
 // One container update around a change the controller makes itself.
 class TContainerUpdate {
 public:
@@ -321,20 +316,10 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aValue)
             tmrBlinkingCaret->stop();
             fCaretVisible = false;
         }
-        switch (old) {
-        case GM_MoveGuidelineDiagonalStarted:
-        case GM_MoveGuidelineDiagonalAngleStarted:
-        case GM_GuidelineHorizontalStarted:
-        case GM_MoveGuidelineHorizontalStarted:
-        case GM_GuidelineVerticalStarted:
-        case GM_MoveGuidelineVerticalStarted:
+        if (GuidelineDragGlyphMode(old))
             TheHorizontalGuidelineIndex = TheVerticalGuidelineIndex = TheDiagonalGuidelineIndex = -1;
-            break;
-        default:
-            break;
-        }
-        if (freeDrawMode(old)) {
-            if (!freeDrawMode(aValue))
+        if (FreeDrawGlyphMode(old)) {
+            if (!FreeDrawGlyphMode(aValue))
                 FreeDrawCompleted();
             fGlyphMode = aValue;
             fControllerGlyphActions.RefreshGlyph();

@@ -44,6 +44,26 @@ TStyleColors styleColors()
 
 } // namespace
 
+bool FreeDrawGlyphMode(TGlyphMode aMode)
+{
+    return aMode == GM_FreeDrawStart || aMode == GM_FreeDrawStarted || aMode == GM_FreeDrawRestart;
+}
+
+bool GuidelineDragGlyphMode(TGlyphMode aMode)
+{
+    switch (aMode) {
+    case GM_MoveGuidelineDiagonalStarted:
+    case GM_MoveGuidelineDiagonalAngleStarted:
+    case GM_GuidelineHorizontalStarted:
+    case GM_MoveGuidelineHorizontalStarted:
+    case GM_GuidelineVerticalStarted:
+    case GM_MoveGuidelineVerticalStarted:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // --- TLineCaptions ------------------------------------------------------------------
 
 void TLineCaptions::Add(int aYOrg, int aYCanvas, const QString &aCaption)
@@ -241,7 +261,7 @@ void TGlyphEditPainterBase::InitDrawOptions()
     if (fGlyphMode == GM_HandStart || fGlyphMode == GM_HandStarted) {
         o.FillOutline = true;
         o.FillColor = fColorText;
-    } else if (fGlyphMode == GM_FreeDrawStart || fGlyphMode == GM_FreeDrawStarted || fGlyphMode == GM_FreeDrawRestart) {
+    } else if (FreeDrawGlyphMode(fGlyphMode)) {
         o.FillColor = ColorGrayText;
     } else {
         o.FillColor = SetAlpha(fColorText, GlyphFillAlpha);
@@ -429,7 +449,7 @@ void TGlyphEditPainterBase::DrawGrid()
 void TGlyphEditPainterBase::DrawOutsideArea()
 {
     double low = -16384, high = 16383;
-    if (fGlyphMode == GM_FreeDrawStart || fGlyphMode == GM_FreeDrawStarted || fGlyphMode == GM_FreeDrawRestart) {
+    if (FreeDrawGlyphMode(fGlyphMode)) {
         const int upm = Font() ? Font()->UnitsPerEm() : 1000;
         const int a = upm >= 544 ? (upm / 32) * 16 : 256;
         low = -a;
@@ -745,13 +765,12 @@ bool TGlyphEditPainterBase::ShowsPlaceholder(TBaseGlyphLayer &aLayer) const
     switch (fGlyphMode) {
     case GM_UserDefinedContour:
     case GM_UserDefinedContourDragging:
-    case GM_FreeDrawStart:
-    case GM_FreeDrawStarted:
-    case GM_FreeDrawRestart:
     case GM_NewObjectStart:
     case GM_NewObjectStarted:
         return false;
     default:
+        if (FreeDrawGlyphMode(fGlyphMode))
+            return false;
         break;
     }
     TGlyphContainer *glyph = dynamic_cast<TGlyphContainer *>(aLayer.OwnerGlyph());

@@ -48,6 +48,11 @@ class TVeltraneProject;
 
 inline QColor AlphaToQColor(TAlphaColor aColor) { return QColor::fromRgba(aColor); }
 
+// The three states of the free-draw brush.
+bool FreeDrawGlyphMode(TGlyphMode aMode);
+// The drags that create, move or turn a guideline.
+bool GuidelineDragGlyphMode(TGlyphMode aMode);
+
 // One metric caption: its font y, the canvas y of its line and the text.
 struct TLineCaption {
     int vYOrg = 0;

@@ -443,17 +443,8 @@ void TGlyphEditPainterBase::DrawWarningPoints()
 
 void TGlyphEditPainterBase::DrawMovingGuideline()
 {
-    switch (fGlyphMode) {
-    case GM_MoveGuidelineDiagonalStarted:
-    case GM_MoveGuidelineDiagonalAngleStarted:
-    case GM_GuidelineHorizontalStarted:
-    case GM_MoveGuidelineHorizontalStarted:
-    case GM_GuidelineVerticalStarted:
-    case GM_MoveGuidelineVerticalStarted:
-        break;
-    default:
+    if (!GuidelineDragGlyphMode(fGlyphMode))
         return;
-    }
     TGuideLineSettings &guides = fVeltraneProject->GuideLines();
     if (!guides.ShowGuidelines() || !fDragData)
         return;
@@ -859,9 +850,7 @@ void TGlyphEditPainterBase::DrawNewObject()
 
 void TGlyphEditPainterBase::DrawFreeDraw()
 {
-    if (fGlyphMode != GM_FreeDrawStart && fGlyphMode != GM_FreeDrawStarted && fGlyphMode != GM_FreeDrawRestart)
-        return;
-    if (!fFreeDrawLayer)
+    if (!FreeDrawGlyphMode(fGlyphMode) || !fFreeDrawLayer)
         return;
     fFreeDrawLayer->DrawFMX(*fCanvas, fScrollPos, AlphaToQColor(fBackgroundColor), fScaleFactor);
     if (fGlyphMode == GM_FreeDrawStarted)
