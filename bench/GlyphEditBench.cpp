@@ -5,7 +5,7 @@
 //
 // BM_PaintGlyph500: one paint of a 1200 x 800 canvas showing that glyph in
 // point mode with every point selected while a moved copy of it is dragged,
-// the frame a point drag repaints; it must stay within the 16 ms (4.3 ms in
+// the frame a point drag repaints; it must stay within the 16 ms (4.0 ms in
 // a release build on the development machine).
 #include "document/DocumentUI.h"
 #include "document/FontContainer.h"

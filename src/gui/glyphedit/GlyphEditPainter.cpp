@@ -286,7 +286,6 @@ void TGlyphEditPainterBase::DrawLayer(TBaseGlyphLayer &aLayer, const TOutlineDra
     aLayer.DrawOnBitmap(*fImage, aOptions, transform);
     fCanvas->begin(fImage);
     fCanvas->setFont(font);
-    ++fReport.GlyphsDrawn;
 }
 
 void TGlyphEditPainterBase::DrawIndicator(int aIndex, const QPoint &aPos)

@@ -124,7 +124,6 @@ struct TGlyphPaintReport {
     TAlphaColor PlaceholderColor = 0;
     TAlphaColor ColorText = 0;
     TAlphaColor BackgroundColor = 0;
-    int GlyphsDrawn = 0;
     // Intersection and warning marks drawn.
     int IssueMarks = 0;
 
