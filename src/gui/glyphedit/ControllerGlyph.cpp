@@ -436,7 +436,8 @@ TCoordinatePoint TControllerGlyph::SmartTextOffset()
     if (!current)
         return {};
     const double scale = fControllerGlyphActions.GetActualZoomFactor();
-    return {(current->fLeft - run->Origin().X) / scale, -(current->fBase - run->Origin().Y) / scale};
+    // Both in the canvas directions, as the painter subtracts them from its origin.
+    return {(current->fLeft - run->Origin().X) / scale, (current->fBase - run->Origin().Y) / scale};
 }
 
 void TControllerGlyph::SwitchToSmartTextGlyph()

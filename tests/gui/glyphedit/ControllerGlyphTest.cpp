@@ -260,11 +260,25 @@ TEST(ControllerGlyph, LeavingTheTextToolEditsTheCurrentCharacterWhereTheLineShow
     // and the view moved by as much, so V stays where the line showed it.
     EXPECT_NEAR(c.CurrentOffsetUnits().X, 1401, 150);
     EXPECT_NEAR(window.view->GetScrollPosition().X, scrollX - c.CurrentOffsetUnits().X, 1e-6);
-    // A character the font lacks is edited as glyph 0.
+    // On a second line the view moves down by the line's distance.
     c.SetGlyphMode(GM_TextToolStarted);
     c.SmartText().SetCurrent(2);
+    c.SmartText().AddNewline();
+    c.SmartText().AddChar('H', true);
+    c.SmartText().SetCurrent(3);
+    ASSERT_EQ(c.SmartText().CurrentChar()->fCodePoint, 'H');
+    const TCoordinatePoint scroll = window.view->GetScrollPosition();
+    const TCoordinatePoint before = c.CurrentOffsetUnits();
+    c.SetGlyphMode(GM_None);
+    EXPECT_EQ(c.GlyphContainer()->Name(), QStringLiteral("H"));
+    EXPECT_GT(c.CurrentOffsetUnits().Y, 1000);
+    EXPECT_NEAR(window.view->GetScrollPosition().Y, scroll.Y + before.Y - c.CurrentOffsetUnits().Y, 1e-6);
+    EXPECT_NEAR(window.view->GetScrollPosition().X, scroll.X + before.X - c.CurrentOffsetUnits().X, 1e-6);
+    // A character the font lacks is edited as glyph 0.
+    c.SetGlyphMode(GM_TextToolStarted);
+    c.SmartText().SetCurrent(4);
     c.SmartText().AddChar(0x10FFFD, true);
-    c.SmartText().SetCurrent(2);
+    c.SmartText().SetCurrent(4);
     c.SetGlyphMode(GM_None);
     EXPECT_EQ(c.GlyphIndex(), 0);
 }
