@@ -38,11 +38,13 @@ int fail(const QString &message, int exitCode = 1)
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     static const QByteArrayList guiCommands = {"test", "optical-pairs", "optical-metrics", "auto-kern"};
+    // The overview and the glyph canvas are painted with the widgets' style.
+    static const QByteArrayList widgetCommands = {"overview", "glyph-paint"};
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (command == "overview" || guiCommands.contains(command)) {
+    if (widgetCommands.contains(command) || guiCommands.contains(command)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (command == "overview")
+        if (widgetCommands.contains(command))
             return std::make_unique<QApplication>(argc, argv);
         return std::make_unique<QGuiApplication>(argc, argv);
     }

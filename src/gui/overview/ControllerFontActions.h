@@ -1,7 +1,5 @@
-// IControllerFontActions: what the controllers of a document's glyph windows
-// ask of the document's overview frame: repainting every glyph window of the
-// document, the preview's script, language and alternate, and the main
-// window's mask toggle.
+// IControllerFontActions: what a glyph edit window's controller asks of the
+// font overview of its document. The overview frame implements it.
 #pragma once
 
 namespace vt {
@@ -10,13 +8,16 @@ struct TScriptLanguageInfo;
 
 class IControllerFontActions {
 public:
+    virtual ~IControllerFontActions() = default;
+
+    // Repaints every glyph window of the document (guidelines belong to the
+    // document, not to one window).
     virtual void UpdateAllGlyphForms() = 0;
+    // The script and language chosen for text previews.
     virtual void GetScriptLanguageInfo(TScriptLanguageInfo &aInfo) = 0;
+    // The alternate index chosen for previews.
     virtual int AlternateIndex() = 0;
     virtual void ToggleShowMask() = 0;
-
-protected:
-    ~IControllerFontActions() = default;
 };
 
 } // namespace vt

@@ -1,0 +1,282 @@
+// TControllerGlyph: the editing state of one glyph edit window: the glyph
+// shown, the design-space location and layer edited, the tool state
+// (TGlyphMode), the drag, the text run, the free-draw layer and the view
+// distances. It drives its window only through IControllerGlyphActions and
+// listens to the font's change events, turning each batch into at most one
+// refresh of the window.
+//
+// The window owns the painter and the selection helper; the controller owns
+// its drag data, layer and metrics instances, text run, free-draw layer,
+// contours and timers.
+#pragma once
+
+#include "document/FontContainerEvents.h"
+#include "document/SmartText.h"
+#include "gui/glyphedit/DragData.h"
+#include "gui/glyphedit/FreeDrawLayer.h"
+#include "model/outlines/Contour.h"
+#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace vt {
+
+class IControllerFontActions;
+class TBaseGlyphLayer;
+class TBaseLayer;
+class TBaseLayerInstance;
+class TGlyphContainer;
+class TGlyphEditPainterBase;
+class TGlyphLayerMaster;
+class TGlyphSelectionHelper;
+class TGuideLineSettings;
+class TGuideline;
+class TLayerInstance;
+class TMetricsInstance;
+class TTrueTypeFontManager;
+class TVariationMetrics;
+
+// The glyph window as its controller drives it, in slot order.
+class IControllerGlyphActions {
+public:
+    virtual ~IControllerGlyphActions() = default;
+
+    virtual void RefreshGlyph() = 0;
+    virtual void InvalidateCanvas() = 0;
+    virtual void InvalidateCaret() = 0;
+    virtual void UpdateStatus() = 0;
+    virtual void ShowStatus(const QString &aHint, const QString &aHintInfo) = 0;
+    virtual void UpdateRulerMarks(int X, int Y) = 0;
+    virtual void AutoScroll() = 0;
+    virtual int GetCanvasWidth() = 0;
+    virtual int GetCanvasHeight() = 0;
+    virtual void GlyphModeChanged(TGlyphMode aOldMode, TGlyphMode aNewMode) = 0;
+    virtual void SetMeasureTexts(const QString &aXY, const QString &aWH, const QString &aDistance,
+                                 const QString &aAngle) = 0;
+    virtual void UpdateRulers() = 0;
+    virtual void UpdateHintingIndicator() = 0;
+    virtual void FreeDrawGlobalInc() = 0;
+    virtual void FreeDrawGlobalDec() = 0;
+    virtual void TextToolChanged() = 0;
+    virtual void ResetToolBar() = 0;
+    virtual void UpdateCaption() = 0;
+    virtual int ScaleToDPI(int aValue) = 0;
+    virtual TGuideline *EditGuideline(TGuideLineSettings &aSettings, TGuideline *aGuideline) = 0;
+    virtual TCoordinatePoint CanvasPointToUnits(const TCoordinatePoint &aPoint) = 0;
+    virtual double CanvasToUnitsX(double aX) = 0;
+    virtual double CanvasToUnitsY(double aY) = 0;
+    virtual double UnitsToCanvasX(double aX) = 0;
+    virtual double UnitsToCanvasY(double aY) = 0;
+    virtual void ZoomAtPoint(const TCoordinatePoint &aPoint, double aZoomFactor) = 0;
+    virtual void SetActualZoomFactor(bool aStopAutoCenterAndZoomGlyph, double aValue) = 0;
+    virtual void CenterCoordinate(const TCoordinatePoint &aPointUnits) = 0;
+    virtual double GetActualZoomFactor() = 0;
+    virtual void ScrollBy(double aDeltaX, double aDeltaY) = 0;
+    virtual void ScrollByPixels(int aDeltaX, int aDeltaY) = 0;
+    virtual TCoordinatePoint GetScrollPosition() = 0;
+    virtual void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) = 0;
+    virtual void RefreshCursor() = 0;
+    virtual int GetSelectedPaletteIndex() = 0;
+};
+
+// Press point, last point and last modifiers of the mouse, in pixels.
+struct TMouseMoveData {
+    QPoint fPointFirst;
+    QPoint fPointLast;
+    TShiftState fShiftLast;
+
+    void SetFirst(int X, int Y) { fPointFirst = QPoint(X, Y); }
+    void SetLast(TShiftState aShift, int X, int Y)
+    {
+        fShiftLast = aShift;
+        fPointLast = QPoint(X, Y);
+    }
+    bool SameLast(TShiftState aShift, int X, int Y) const { return aShift == fShiftLast && fPointLast == QPoint(X, Y); }
+    // Halves truncate toward zero.
+    QPoint MidPoint() const
+    {
+        return {(fPointFirst.x() + fPointLast.x()) / 2, (fPointFirst.y() + fPointLast.y()) / 2};
+    }
+};
+
+enum TGlyphInvalidateEvent : quint8 { gieCaption, gieGlyph, gieGlyphDeleted };
+using TGlyphInvalidateEvents = TEnumSet<TGlyphInvalidateEvent, quint8>;
+enum class TObjectType : quint8 { Rectangle, Ellipse };
+enum TInitialZoomMode : quint8 { IZM_None, IZM_ZoomIn, IZM_ZoomOut };
+enum TCanvasHideMode : quint8 { hmNone, hmTemporary, hmPermanent };
+
+// Idle or an armed tool with no press in progress.
+bool InNormalGlyphMode(TGlyphMode aMode);
+
+class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
+public:
+    TControllerGlyph(IControllerFontActions *aControllerFontActions, TGlyphEditPainterBase &aGlyphEditPainter,
+                     TGlyphSelectionHelper &aSelection, TTrueTypeFontManager &aFontManager,
+                     IControllerGlyphActions &aControllerGlyphActions);
+    ~TControllerGlyph() override;
+    TControllerGlyph(const TControllerGlyph &) = delete;
+    TControllerGlyph &operator=(const TControllerGlyph &) = delete;
+
+    // --- queries ------------------------------------------------------------------
+    bool ValidGlyph() const;
+    bool ValidLayer() const { return fLayerInstance != nullptr; }
+    TBaseGlyphLayer *ActiveLayer() const;
+    TVariationMetrics *ActiveMetrics() const;
+    bool ActiveLayerIsMaster() const { return fActiveLayerIsMaster; }
+    TGlyphLayerMaster *ActiveLayerMaster() const { return fActiveLayerMaster; }
+    TBaseLayerInstance &BaseLayerInstance() const { return *fBaseLayerInstance; }
+    int GlyphIndex() const;
+    TGlyphContainer *GlyphContainer() const { return fGlyphContainer; }
+    TTrueTypeFontManager &FontManager() const { return fFontManager; }
+    TGlyphSelectionHelper &Selection() const { return fSelection; }
+    TDragData &DragData() const { return *fDragData; }
+    TSmartText &SmartText() const { return *fSmartText; }
+    TFreeDrawLayer &FreeDrawLayer() const { return *fFreeDrawLayer; }
+    TContour &NewTrueTypeContour() const { return *fNewTrueTypeContour; }
+    TContour &FreehandContour() const { return *fFreehandContour; }
+    bool FreeDrawIsEmpty() const { return fFreeDrawLayer->IsEmpty(); }
+    TElementSelectionMode SelectionMode() const;
+    void SetSelectionMode(TElementSelectionMode aValue);
+    TPointSelectionMode PointSelectionMode() const;
+    void SetPointSelectionMode(TPointSelectionMode aValue);
+    bool InColorEditMode() const;
+    bool InNormalMode() const { return InNormalGlyphMode(fGlyphMode); }
+    bool CurrentGlyphIsColor() const;
+    int NumberOfSelectedPoints() const;
+    int NumberOfSelectedElements() const;
+    int NumberOfSelectedColorGlyphs() const;
+    // The larger of the outline's own count and its count through components.
+    int NumberOfPoints() const;
+    int NumberOfContours() const;
+    int NumberOfCompositeGlyphMembers() const;
+    TContourSelectionMode ContourSelectionMode() const;
+    void SetContourSelectionMode(TContourSelectionMode aValue);
+    TDoubleRect PointSelectionBoundingBoxUnits() const;
+    TDoubleRect SelectionBoundingBoxUnitsElements() const;
+    TDoubleRect ColorGlyphSelectionBoundingBoxUnits() const;
+    // Side-bearing positions of the active layer; 0 without one.
+    int MetricsLeft() const;
+    int MetricsRight() const;
+    int MetricsTop() const;
+    int MetricsBottom() const;
+    TInitialZoomMode InitialZoomMode() const { return FInitialZoomMode; }
+    void SetInitialZoomMode(TInitialZoomMode aValue) { FInitialZoomMode = aValue; }
+    double ActualZoomFactor() const;
+    TGlyphMode GlyphMode() const { return fGlyphMode; }
+    void SetGlyphMode(TGlyphMode aValue);
+    bool Available() const { return fAvailable; }
+    void SetAvailable(bool aValue) { fAvailable = aValue; }
+    bool CaretVisible() const { return fCaretVisible; }
+    TGlyphInvalidateEvents InvalidateEvents() const { return fInvalidateEvents; }
+    bool LeftMouseButtonDown() const { return fLeftMouseButtonDown; }
+    const QTimer &BlinkingCaretTimer() const { return *tmrBlinkingCaret; }
+    int SelectionMargin() const { return fSelectionMargin; }
+    int DragDist() const { return fDragDist; }
+    int SnapDist() const { return fSnapDist; }
+    int WorkDist() const { return fWorkDist; }
+    const TCoordinatePoint &CurrentOffsetUnits() const { return fCurrentOffsetUnits; }
+
+    std::function<void()> OnAppliedUserAction;
+    std::function<void()> GlyphChanged;
+
+    // --- operations ---------------------------------------------------------------
+    void InitDistanceValues(double aFactor);
+    void SetGlyphContainer(TGlyphContainer *aGlyph);
+    void SelectGlyph(TGlyphContainer *aGlyph);
+    void SelectGlyphLayer(TGlyphContainer *aGlyph, TBaseLayer *aLayer);
+    bool JumpToGlyph(int aGlyphIndex);
+    void UpdateActiveLayer();
+    // Shows the glyph of the text run's current character where the run
+    // showed it.
+    void SwitchToSmartTextGlyph();
+    // Hands the painter everything it draws from, then lets it lay out the
+    // text run.
+    void SyncPainter();
+    void PaintTheGlyph();
+    // The free-draw strokes traced into contours of the glyph; the layer is
+    // emptied.
+    void FreeDrawCompleted();
+    TCoordinatePoint CanvasToUnits(float aX, float aY) const;
+    TCoordinatePoint CanvasToUnitsCP(const QPoint &aPoint) const;
+
+    // --- IFontContainerEventListener ----------------------------------------------
+    void BeginDispatch(TFontContainerEventManager *aSender) override;
+    void EndDispatch(TFontContainerEventManager *aSender) override;
+    void FontChanged(TFontContainerEventManager *aSender, TFontChangeStates aStates) override;
+    void GlyphsInserted(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
+    void GlyphsChanged(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
+    void GlyphsDeleted(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
+    void GlyphPropertiesChanged(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
+    void GlyphOutlineSelectionChanged(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
+    void GlyphSyncSelection(TFontContainerEventManager *aSender) override;
+
+private:
+    bool Affected(const TGlyphContainerList &aGlyphs) const;
+    TCoordinatePoint SmartTextOffset();
+    void CopyContainerLayer();
+    void FreeLayer();
+
+    IControllerFontActions *fControllerFontActions;
+    IControllerGlyphActions &fControllerGlyphActions;
+    TGlyphSelectionHelper &fSelection;
+    TGlyphEditPainterBase &fGlyphEditPainter;
+    TCoordinatePoint CursorPositionInUnits;
+    bool CompositeDoubleClick = false;
+    bool GuidelineDoubleClick = false;
+    int TheHorizontalGuidelineIndex = -1;
+    int TheVerticalGuidelineIndex = -1;
+    int TheDiagonalGuidelineIndex = -1;
+    TCoordinatePoint TheDiagonalCrossPoint;
+    double RotateAngleStart = 0;
+    double RotateAngleEnd = 0;
+    TMouseMoveData MouseMoveData;
+    std::unique_ptr<TDragData> fDragData;
+    std::unique_ptr<TContour> fNewTrueTypeContour;
+    std::unique_ptr<TContour> fFreehandContour;
+    QImage fBackgroundBitmapOrg;
+    TGlyphMode fGlyphMode = GM_None;
+    int fNoneCount = 0;
+    TCoordinatePoint fCurrentOffsetUnits;
+    int fSelectionMargin = 4;
+    int fDragDist = 3;
+    int fSnapDist = 6;
+    int fWorkDist = 20;
+    bool fAvailable = true;
+    TCanvasHideMode CanvasHideMode = hmNone;
+    std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
+    bool fActiveLayerIsMaster = false;
+    TGlyphLayerMaster *fActiveLayerMaster = nullptr;
+    std::unique_ptr<TMetricsInstance> fMetricsInstance;
+    std::unique_ptr<TLayerInstance> fLayerInstance;
+    TGlyphInvalidateEvents fInvalidateEvents;
+    TAlphaColor fBackgroundMonoColor = 0xFF000000;
+    double fBackgroundScale = 1;
+    QString fBackgroundFilename;
+    int fBackgroundXPos = 0;
+    int fBackgroundYPos = 0;
+    TInitialZoomMode FInitialZoomMode = IZM_None;
+    TGlyphContainer *fGlyphContainer = nullptr;
+    TTrueTypeFontManager &fFontManager;
+    bool fBackgroundMono = true;
+    bool fBackgroundVisible = false;
+    bool fCaretVisible = false;
+    std::unique_ptr<TFreeDrawLayer> fFreeDrawLayer;
+    std::unique_ptr<TSmartText> fSmartText;
+    std::unique_ptr<QTimer> tmrBlinkingCaret;
+    std::unique_ptr<QTimer> tmrAutoScroll;
+    bool fLeftMouseButtonDown = false;
+    bool AutoCenterAndZoomGlyph = true;
+    TObjectType ObjectType = TObjectType::Rectangle;
+    // The font's event manager holds its listeners shared; this one forwards
+    // to the controller and is withdrawn before the controller goes.
+    std::shared_ptr<IFontContainerEventListener> fListener;
+};
+
+} // namespace vt

@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""Where a glyph lies on the glyph edit canvas, computed apart with fontTools.
+
+usage: glyph_paint_oracle.py FONT GLYPH ZOOM SCROLLX SCROLLY WIDTH HEIGHT STEP
+
+The canvas maps a font point (x, y) to ((x - SCROLLX) * ZOOM, -(y + SCROLLY) *
+ZOOM). Every STEP-th canvas pixel centre is classified by the glyph's outline
+(non-zero winding, curves flattened finely): "inside" or "outside" when it
+lies at least 2 pixels from the outline, else left out. Prints JSON with the
+two lists and the OS/2 values the metric captions show.
+"""
+import json
+import math
+import sys
+
+from fontTools.pens.basePen import BasePen
+from fontTools.ttLib import TTFont
+
+
+class FlattenPen(BasePen):
+    def __init__(self, glyph_set):
+        super().__init__(glyph_set)
+        self.contours = []
+        self.current = []
+
+    def _moveTo(self, pt):
+        self.current = [pt]
+
+    def _lineTo(self, pt):
+        self.current.append(pt)
+
+    def _curveToOne(self, p1, p2, p3):
+        p0 = self.current[-1]
+        for i in range(1, 33):
+            t = i / 32
+            mt = 1 - t
+            self.current.append((
+                mt ** 3 * p0[0] + 3 * mt * mt * t * p1[0] + 3 * mt * t * t * p2[0] + t ** 3 * p3[0],
+                mt ** 3 * p0[1] + 3 * mt * mt * t * p1[1] + 3 * mt * t * t * p2[1] + t ** 3 * p3[1]))
+
+    def _qCurveToOne(self, p1, p2):
+        p0 = self.current[-1]
+        for i in range(1, 33):
+            t = i / 32
+            mt = 1 - t
+            self.current.append((mt * mt * p0[0] + 2 * mt * t * p1[0] + t * t * p2[0],
+                                 mt * mt * p0[1] + 2 * mt * t * p1[1] + t * t * p2[1]))
+
+    def _closePath(self):
+        if len(self.current) > 1:
+            self.contours.append(self.current)
+        self.current = []
+
+    _endPath = _closePath
+
+
+def winding(contours, x, y):
+    total = 0
+    for contour in contours:
+        n = len(contour)
+        for i in range(n):
+            (x0, y0), (x1, y1) = contour[i], contour[(i + 1) % n]
+            if y0 <= y < y1 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) > 0:
+                total += 1
+            elif y1 <= y < y0 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) < 0:
+                total -= 1
+    return total
+
+
+def distance(contours, x, y):
+    best = math.inf
+    for contour in contours:
+        n = len(contour)
+        for i in range(n):
+            (x0, y0), (x1, y1) = contour[i], contour[(i + 1) % n]
+            dx, dy = x1 - x0, y1 - y0
+            length = dx * dx + dy * dy
+            t = 0 if length == 0 else max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / length))
+            best = min(best, math.hypot(x - x0 - t * dx, y - y0 - t * dy))
+    return best
+
+
+def main():
+    font_file, glyph_name = sys.argv[1], sys.argv[2]
+    zoom, sx, sy = (float(v) for v in sys.argv[3:6])
+    width, height, step = (int(v) for v in sys.argv[6:9])
+    font = TTFont(font_file)
+    glyph_set = font.getGlyphSet()
+    pen = FlattenPen(glyph_set)
+    glyph_set[glyph_name].draw(pen)
+    inside, outside = [], []
+    for cy in range(step // 2, height, step):
+        for cx in range(step // 2, width, step):
+            # The pixel's centre in font units.
+            x = (cx + 0.5) / zoom + sx
+            y = -(cy + 0.5) / zoom - sy
+            if distance(pen.contours, x, y) * zoom < 2:
+                continue
+            (inside if winding(pen.contours, x, y) != 0 else outside).append([cx, cy])
+    os2 = font["OS/2"]
+    values = {
+        "WinAscent": os2.usWinAscent,
+        "WinDescent": -os2.usWinDescent,
+        "TypoAscender": os2.sTypoAscender,
+        "TypoDescender": os2.sTypoDescender,
+    }
+    if os2.version >= 2:
+        values["CapHeight"] = os2.sCapHeight
+        values["x-Height"] = os2.sxHeight
+    print(json.dumps({"inside": inside, "outside": outside, "os2": values}))
+
+
+if __name__ == "__main__":
+    main()
