@@ -35,7 +35,7 @@ public:
 // Records what it was asked to trace.
 class TRecordingTracer : public TBitmapTracer {
 public:
-    bool Trace(const QImage &aImage, const TRasterTraceOptions &aOptions, TOutlineContours &) override
+    bool Trace(const QImage &aImage, const TRasterTraceOptions &aOptions, TDocumentUI *, TOutlineContours &) override
     {
         ++fCalls;
         fSize = aImage.size();
