@@ -1,41 +1,36 @@
-// The OTLFD parser's cursor: tests and expectations by keyword, operator
-// and token type on top of the generic walker. The tests never make the end
-// token current; the expectations fail there with the end-of-file error.
+// The OTLFD parser's cursor: the typed expectations plus the one operator
+// "->". The tests never make the end token current; the expectations fail
+// there with the end-of-file error.
 #pragma once
 
 #include "featurecode/otlfd/otlfd.tokenizer.h"
-#include "featurecode/tokenizer.walker.h"
+#include "featurecode/tokenizer.walker.typed.h"
 
 namespace vt {
 
-class TOTLFDTokenWalker : public TTokenWalker<TOTLFDToken> {
+struct TOTLFDWalkerTraits {
+    using TTokenType = TOTLFTokenType;
+    using TKeyword = TOTLFKeyword;
+    static constexpr TOTLFTokenType kEndOfData = ttEndOfData;
+    static constexpr TOTLFTokenType kKeywordType = ttKeyword;
+    static QString TypeSymbol(TOTLFTokenType aType) { return OTLFTokenTypeSymbol(aType); }
+    static QString KeywordText(TOTLFKeyword aKeyword) { return OTLFKeywordText(aKeyword); }
+};
+
+class TOTLFDTokenWalker : public TTypedTokenWalker<TOTLFDToken, TOTLFDWalkerTraits> {
 public:
-    using TTokenWalker<TOTLFDToken>::TTokenWalker;
+    using TTypedTokenWalker<TOTLFDToken, TOTLFDWalkerTraits>::TTypedTokenWalker;
 
-    bool NextIfKeyword(TOTLFKeyword aKeyword);
-    bool NextIfType(TOTLFTokenType aTokenType);
-    bool NextIfNotType(TOTLFTokenType aTokenType);
-
-    void CheckPivotKeyword(TOTLFKeyword aKeyword) const;
-    void CheckPivotKeyword() const;
-    void CheckPivotOperand(TOTLFOperand aOperand) const;
-    void CheckPivotType(TOTLFTokenType aType) const;
-    void CheckPivotType(TOTLFTokenType aType, const QString &aTypeDesc) const;
-
-    void NextExpectKeyword(TOTLFKeyword aKeyword);
-    void NextExpectOperator(TOTLFOperand aOperand);
-    void NextExpectType(TOTLFTokenType aTokenType);
-    void NextExpectType(TOTLFTokenType aTokenType, const QString &aTypeDesc);
-    void SkipNextExpectType(TOTLFTokenType aTokenType);
-
-    // The token after the pivot unless that is the end token.
-    TOTLFDToken *PeekNext() const;
-    bool AtEnd() const { return Pivot() && Pivot()->TokenType() == ttEndOfData; }
-
-private:
-    // The next token when it passes aTest; the pivot moves to it.
-    template <class F>
-    bool NextIf(F aTest);
+    void CheckPivotOperand(TOTLFOperand aOperand) const
+    {
+        if (Pivot()->TokenType() != ttOperand || Pivot()->Operand() != aOperand)
+            Errors().RaiseExpectError(*Pivot(), OTLFOperandText(aOperand));
+    }
+    void NextExpectOperator(TOTLFOperand aOperand)
+    {
+        NextCheckEOF();
+        CheckPivotOperand(aOperand);
+    }
 };
 
 } // namespace vt
