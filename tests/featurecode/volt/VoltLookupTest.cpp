@@ -117,11 +117,13 @@ TEST(VoltLookupTest, ReversalOverSingleSubstitutions)
     // A ligature cannot run in reverse: the context goes, the body stays.
     run = fixture.Compile(
         kScript + Substitution(QStringLiteral("l"), QStringLiteral("SUB GLYPH \"f\" GLYPH \"i\" WITH GLYPH \"fi\" END_SUB"),
-                               QStringLiteral("IN_CONTEXT RIGHT GLYPH \"c\" END_CONTEXT"), reversed) +
-        QStringLiteral("DEF_FEATURE"));
-    EXPECT_TRUE(Mentions(run.log, 
-        QStringLiteral("Reverse Chaining Context does not contain single substitutions - Ignoring")))
+                               QStringLiteral("IN_CONTEXT RIGHT GLYPH \"c\" END_CONTEXT"), reversed));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(Mentions(run.log,
+                         QStringLiteral("Reverse Chaining Context does not contain single substitutions - Ignoring")))
         << run.log.Text();
+    EXPECT_EQ(LookupNames(*run.set), QStringList{"l_ref"});
+    EXPECT_EQ(run.set->Lookups()[0]->LookupKind(), 14);
 }
 
 TEST(VoltLookupTest, SplitLookupsMergeAndRepeatedInputsMakeAlternates)
