@@ -137,8 +137,8 @@ TContextRule &TVOLTParser::AddContextRule(TCompilerLookupContext &aContext, cons
 {
     TAbstractFeatureSetLookupSub *subTable = aContext.AddSubTable();
     Declare(subTable, CurrentToken());
-    TContextRule *rule =
-        static_cast<TAbstractContextBaseLookupSub *>(subTable)->Rules().Add(std::make_unique<TContextRule>(FeatureSet()));
+    TContextRuleList &rules = static_cast<TAbstractContextBaseLookupSub *>(subTable)->Rules();
+    TContextRule *rule = rules.Add(std::make_unique<TContextRule>(FeatureSet()));
     Declare(rule, CurrentToken());
     if (!aCalled.isEmpty())
         Declare(rule->SubstTables().Add(ContextReference(aCalled, aFlags), 0), CurrentToken());
@@ -215,8 +215,9 @@ void TVOLTParser::FinishReverseContext(TCompilerLookupContext &aContext, TAbstra
     if (aBody->IsUnknown())
         ResolveSimpleGSUBLookup(aBody);
     if (!dynamic_cast<TGSUBSingleLookup *>(aBody)) {
-        Errors().RaiseWarning(CompilerData(aBody)->DeclToken(),
-                              QStringLiteral("Reverse Chaining Context does not contain single substitutions - Ignoring"));
+        Errors().RaiseWarning(
+            CompilerData(aBody)->DeclToken(),
+            QStringLiteral("Reverse Chaining Context does not contain single substitutions - Ignoring"));
         // Rules without input would match anywhere: the context goes, the
         // substitution stays for whoever names it.
         FeatureSet()->DeleteLookup(&aContext);

@@ -59,7 +59,8 @@ TEST(VoltLookupTest, ContextsCallTheBodyUnderItsRefName)
     TVoltFixture fixture;
     TVoltCompileRun run = fixture.Compile(
         kScript + Substitution(QStringLiteral("l"), kAToB,
-                               QStringLiteral("IN_CONTEXT LEFT GLYPH \"c\" GLYPH \"d\" RIGHT GLYPH \"e\" END_CONTEXT")));
+                               QStringLiteral("IN_CONTEXT LEFT GLYPH \"c\" GLYPH \"d\" RIGHT GLYPH \"e\" "
+                                              "END_CONTEXT")));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
     EXPECT_EQ(LookupNames(*run.set), (QStringList{"l", "l_ref"}));
     const TAbstractFeatureSetLookup *context = run.set->Lookups()[0];
@@ -111,12 +112,13 @@ TEST(VoltLookupTest, ReversalOverSingleSubstitutions)
     const auto *reverse = dynamic_cast<const TGSUBRevChainingContextLookup *>(run.set->Lookups()[0]);
     ASSERT_NE(reverse, nullptr);
     EXPECT_EQ(FeatureLookup(*run.set), reverse);
-    EXPECT_EQ(static_cast<const TGSUBRevChainingContextLookupSub &>(*reverse->SubTables()[0]).Rule().LookAhead().Count(),
-              1);
+    const auto &reverseSub = static_cast<const TGSUBRevChainingContextLookupSub &>(*reverse->SubTables()[0]);
+    EXPECT_EQ(reverseSub.Rule().LookAhead().Count(), 1);
 
     // A ligature cannot run in reverse: the context goes, the body stays.
     run = fixture.Compile(
-        kScript + Substitution(QStringLiteral("l"), QStringLiteral("SUB GLYPH \"f\" GLYPH \"i\" WITH GLYPH \"fi\" END_SUB"),
+        kScript + Substitution(QStringLiteral("l"),
+                               QStringLiteral("SUB GLYPH \"f\" GLYPH \"i\" WITH GLYPH \"fi\" END_SUB"),
                                QStringLiteral("IN_CONTEXT RIGHT GLYPH \"c\" END_CONTEXT"), reversed));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
     EXPECT_TRUE(Mentions(run.log,
@@ -141,15 +143,17 @@ TEST(VoltLookupTest, SplitLookupsMergeAndRepeatedInputsMakeAlternates)
     EXPECT_EQ(merged->SubTables()[0]->Name(), QStringLiteral("m\\1"));
     EXPECT_EQ(merged->SubTables()[1]->Name(), QStringLiteral("m\\2"));
 
-    run = fixture.Compile(kScript + Substitution(QStringLiteral("l"), QStringLiteral("SUB GLYPH \"a\" WITH GLYPH \"c\" "
-                                                                                     "END_SUB SUB GLYPH \"e\" WITH GLYPH "
-                                                                                     "\"f\" END_SUB ") + kAToB));
+    run = fixture.Compile(kScript + Substitution(QStringLiteral("l"),
+                                                 QStringLiteral("SUB GLYPH \"a\" WITH GLYPH \"c\" END_SUB "
+                                                                "SUB GLYPH \"e\" WITH GLYPH \"f\" END_SUB ") +
+                                                     kAToB));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
     const TAbstractFeatureSetLookup *alternate = run.set->Lookups()[0];
     EXPECT_EQ(alternate->LookupKind(), 13);
     EXPECT_EQ(alternate->Name(), QStringLiteral("l"));
     EXPECT_EQ(FeatureLookup(*run.set), alternate);
-    const TGSUBSimpleList &items = static_cast<const TAbstractGSUBSimpleLookupSub &>(*alternate->SubTables()[0]).Items();
+    const TGSUBSimpleList &items =
+        static_cast<const TAbstractGSUBSimpleLookupSub &>(*alternate->SubTables()[0]).Items();
     ASSERT_EQ(items.Count(), 2);
     ASSERT_EQ(items[0]->Output().Count(), 2);
     EXPECT_EQ(items[0]->Output()[0]->GetPrimaryGlyph(), 3);

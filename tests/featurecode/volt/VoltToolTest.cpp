@@ -59,7 +59,8 @@ TEST(VoltToolTest, SingleLookupsEndInAnInternalError)
     const ProgramRun run = runProgram(
         vtfontPath(), {QStringLiteral("fea-compile"), fixture(QStringLiteral("Nutso.ttf")),
                        fixture(QStringLiteral("Nutso.vtp")), folder.filePath(QStringLiteral("out.ttf")),
-                       QStringLiteral("--lang"), QStringLiteral("volt"), QStringLiteral("--lookup"), QStringLiteral("0")});
+                       QStringLiteral("--lang"), QStringLiteral("volt"), QStringLiteral("--lookup"),
+                       QStringLiteral("0")});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.standardOutput.startsWith(
         "[Error] : Internal error: Compiling single lookups is not supported for VOLT scripts\n"))

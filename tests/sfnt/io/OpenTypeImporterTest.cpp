@@ -632,7 +632,8 @@ TEST(OpenTypeImporter, VoltSourceReplacesTheLayoutOnlyWhenAFontIsOpened)
     auto opened = Import(bytes);
     EXPECT_EQ(FeatureTags(opened->font), (QStringList{"afrc", "frac", "kern", "mark", "mkmk"}));
     EXPECT_EQ(opened->font[16]->Name(), QStringLiteral("fracinit"));
-    EXPECT_TRUE(opened->importer.ImportWarnings().isEmpty()) << opened->importer.ImportWarnings().join(u'\n').toStdString();
+    EXPECT_TRUE(opened->importer.ImportWarnings().isEmpty())
+        << opened->importer.ImportWarnings().join(u'\n').toStdString();
 
     // A project file's font keeps the layout it was saved with.
     auto fromProject = Import(bytes, TImportContext::FromProject);
