@@ -70,6 +70,7 @@ bool TVOLTParser::ParseDefinitions(TTokenList<TVOLTToken> &, TOpenTypeFeatureSet
         if (CurrentToken()->IsKeyword(kwEnd) || !fWalker.Next())
             break;
     }
+    MergeSplitLookups();
     CheckGroupClasses();
     if (FeatureSet()->Scripts().Count() > 0)
         ApplyLinkerData();
@@ -99,11 +100,6 @@ void TVOLTParser::SkipSettings()
     do
         fWalker.NextCheckEOF();
     while (!CurrentToken()->IsKeyword(kwEnd));
-}
-
-void TVOLTParser::RaiseNotBuilt(const TVOLTToken *aToken) const
-{
-    Errors().RaiseSyntaxError(aToken, QStringLiteral("Not built yet: %s"), {VOLTKeywordText(aToken->Keyword())});
 }
 
 int TVOLTParser::ReadNumber(const TVOLTToken *aToken, int aLow, int aHigh) const

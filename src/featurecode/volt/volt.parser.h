@@ -56,6 +56,8 @@ public:
     // Renames the classes called "class0", a name the class list keeps for
     // its own class.
     void CheckClasses() override;
+    // A single substitution with repeated inputs becomes an alternate one.
+    void ResolveSimpleGSUBLookup(TAbstractFeatureSetLookup *&aLookup) override;
 
 private:
     using TLookupFactory = std::function<std::unique_ptr<TAbstractFeatureSetLookup>()>;
@@ -63,11 +65,11 @@ private:
     struct TLookupHeader {
         quint16 Flags = 0;
         TGlyphClass *FilterClass = nullptr;
+        bool Reversal = false;
     };
 
     void ParseStatement();
     void SkipSettings();
-    [[noreturn]] void RaiseNotBuilt(const TVOLTToken *aToken) const;
     // A data token within the bounds.
     int ReadNumber(const TVOLTToken *aToken, int aLow, int aHigh) const;
     TVOLTToken *NextExpectText();
@@ -109,9 +111,34 @@ private:
     void ParseLookupDefinition();
     TLookupHeader ParseLookupHeader();
     TGlyphClass *ReadHeaderClass(const TVOLTToken *aToken);
-    void ParseContexts();
+    // The context lookup named after aNameToken, nil without context.
+    TCompilerLookupContext *ParseContexts(TVOLTToken *aNameToken, quint16 aFlags);
+    // A subtable with one rule; the rule calls aCalled unless it is empty.
+    TContextRule &AddContextRule(TCompilerLookupContext &aContext, const QString &aCalled, quint16 aFlags);
+    TAbstractFeatureSetLookup *ContextReference(const QString &aName, quint16 aFlags);
+    void ParseContextSides(TContextRule &aRule);
+    // The rules get the body's input; features name the context.
+    void FinishContext(TCompilerLookupContext &aContext, TAbstractFeatureSetLookup *aBody, bool aReversal);
+    void FinishReverseContext(TCompilerLookupContext &aContext, TAbstractFeatureSetLookup *&aBody);
     TAbstractFeatureSetLookup *DeclareLookup(TVOLTToken *aNameToken, quint16 aFlags, const TLookupFactory &aCreate);
     TAbstractFeatureSetLookup *ParseSubstitutionBody(TVOLTToken *aNameToken, quint16 aFlags);
+    // The parts x\1, x\2, ... of a split lookup become the subtables of x.
+    void MergeSplitLookups();
+    void ConvertToAlternate(TAbstractFeatureSetLookup *&aLookup);
+
+    // Positioning bodies (volt.parser.positions.cpp); nil for caret lists.
+    TAbstractFeatureSetLookup *ParsePositionBody(TVOLTToken *aNameToken, quint16 aFlags);
+    TAbstractFeatureSetLookupSub &DeclarePositionLookup(TVOLTToken *aNameToken, quint16 aFlags,
+                                                        const TLookupFactory &aCreate);
+    // The item an entry starts with; aMissing is set when it names no glyph.
+    TGlyphClass *ReadEntryItem(bool &aMissing);
+    void ReportSkippedEntry(bool aMissing) const;
+    TAbstractFeatureSetLookup *ParseSingleAdjustment(TVOLTToken *aNameToken, quint16 aFlags);
+    void ReadPairList(volt::TVOLTKeyword aKeyword, QList<TGlyphClass *> &aList);
+    TAbstractFeatureSetLookup *ParsePairAdjustment(TVOLTToken *aNameToken, quint16 aFlags);
+    TAbstractFeatureSetLookup *ParseCursiveAttachment(TVOLTToken *aNameToken, quint16 aFlags);
+    TAbstractFeatureSetLookup *ParseMarkAttachment(TVOLTToken *aNameToken, quint16 aFlags);
+    void ParseCaretAttachment();
 
     int fEnumLevel = 0;
     TVOLTLinkerData fLinkerData;

@@ -6,6 +6,7 @@
 #include "document/CharacterList.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "featurecode/volt/volt.compiler.h"
 #include "framework/UnitWarningCollector.h"
 #include "layout/GDEFOpenTypeFeatureSetReader.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -22,6 +23,7 @@
 #include "sfnt/TableName.h"
 #include "sfnt/TableOTBase.h"
 #include "sfnt/TableSVG.h"
+#include "sfnt/TableTSIV.h"
 #include "sfnt/io/LegacyKerning.h"
 
 #include <QDomDocument>
@@ -343,6 +345,32 @@ void TOpenTypeImporter::ImportLegacyKerning()
         return TKerningConverter().ForceKernClasses(set, *kern);
     TKerningConverter().KernToGPOS(set, *kern);
     PreferGPOSKerning(set);
+}
+
+// --- VOLT source -------------------------------------------------------------
+
+void TOpenTypeImporter::ImportVOLTSource()
+{
+    const auto *tsiv = fFontTables.Typed<TTableTSIV>("TSIV");
+    if (!tsiv)
+        return;
+    QString source;
+    for (const QString &line : tsiv->Data())
+        source += line + u'\n';
+    TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
+    TVOLTCompiler compiler(&set);
+    compiler.SetVOLTOptions(TVOLTParserOptions{vpoUseGlyphIds, vpoCopyGlyphNames});
+    std::unique_ptr<TOpenTypeFeatureSet> compiled;
+    try {
+        compiler.CompileFeatureSet(source, compiled);
+    } catch (const Exception &error) {
+        // The source is optional: the font opens with its binary layout.
+        fImportWarnings << Format(QStringLiteral("VOLT source in TSIV not compiled: %s"), {error.Message()});
+        return;
+    }
+    // A syntax error leaves no set, and its messages are not shown.
+    if (compiled && compiled->Scripts().Count() > 0)
+        set.AssignVX14(*compiled);
 }
 
 } // namespace vt

@@ -237,8 +237,7 @@ void TOpenTypeImporter::importSequence(const QByteArray &aData, qint64 aStart, T
             return fFontContainer.EndUpdate();
         if (aContext == TImportContext::Normal) {
             ImportNames();
-            // The VOLT source a font may keep in TSIV is compiled by a step
-            // of its own, once the VOLT compiler exists.
+            ImportVOLTSource();
             ImportLegacyKerning();
         }
         if (checkAbort())

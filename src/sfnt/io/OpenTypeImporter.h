@@ -184,6 +184,9 @@ private:
     // their types and ligature counts. With aGate, GPOS waits until it opens.
     void readLayoutTables(TMastersGate *aGate = nullptr);
     void ImportNames();
+    // The VOLT project a font keeps in TSIV replaces the binary layout when
+    // it compiles to a set with a script; a failing one leaves the layout.
+    void ImportVOLTSource();
     void ImportLegacyKerning();
 
     TFontContainer &fFontContainer;

@@ -12,24 +12,6 @@
 namespace vt::test {
 namespace {
 
-// a..z are glyphs 1..26, f_i 27, a.alt1 28, a.alt2 29, mark 30, fi 31.
-struct TVoltFixture {
-    TNamedGlyphFont font{LatinTestGlyphs()};
-
-    TVoltCompileRun Compile(const QString &aSource, TOTLFCompilerOptions aOptions = DefaultCompilerOptions(),
-                            TVOLTParserOptions aVoltOptions = {})
-    {
-        return CompileVolt(font.font, aSource, aOptions, aVoltOptions);
-    }
-};
-
-const QString kScript = QStringLiteral(
-    "DEF_SCRIPT NAME \"Latin\" TAG \"latn\"\n"
-    "DEF_LANGSYS NAME \"Default\" TAG \"dflt\"\n"
-    "DEF_FEATURE NAME \"Ligatures\" TAG \"liga\" LOOKUP \"l\" END_FEATURE\n"
-    "END_LANGSYS\n"
-    "END_SCRIPT\n");
-
 QString Lookup(const QString &aName, const QString &aBody,
                const QString &aHeader = QStringLiteral("PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR"))
 {
@@ -41,10 +23,6 @@ TEST(VoltCompileTest, MessagesAtTheirPlaces)
     const std::string duplicates =
         "DEF_GROUP \"g\" ENUM GLYPH \"a\" GLYPH \"a\" END_ENUM END_GROUP\n" +
         Lookup(QStringLiteral("l"), QStringLiteral("SUB GROUP \"g\" WITH GLYPH \"b\" END_SUB")).toStdString();
-    const std::string alternates =
-        Lookup(QStringLiteral("l"), QStringLiteral("SUB GLYPH \"a\" WITH GLYPH \"b\" END_SUB SUB GLYPH \"a\" WITH "
-                                                   "GLYPH \"c\" END_SUB"))
-            .toStdString();
     const struct {
         const char *source;
         const char *line;
@@ -82,10 +60,13 @@ TEST(VoltCompileTest, MessagesAtTheirPlaces)
                                                       "keyword \"DEF_GLYPH\" found", DefaultCompilerOptions()},
         {"DEF_SCRIPT NAME \"x\" TAG \"zzzz\" END_SCRIPT", "[Hint] (1: 25): \"zzzz\" is not a known script tag",
          TOTLFCompilerOptions{loUnknownTagIsHint}},
-        {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR IN_CONTEXT LEFT GLYPH \"a\" END_CONTEXT",
-         "[Error] (1: 61): Syntax error: Not built yet: IN_CONTEXT", DefaultCompilerOptions()},
-        {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR AS_POSITION",
-         "[Error] (1: 61): Syntax error: Not built yet: AS_POSITION", DefaultCompilerOptions()},
+        {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR IN_CONTEXT LEFT GLYPH \"a\" END_CONTEXT "
+         "AS_SUBSTITUTION END_SUBSTITUTION",
+         "[Error] (1: 12): Syntax error: No context items", DefaultCompilerOptions()},
+        {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR IN_CONTEXT LEFT AS_SUBSTITUTION",
+         "[Error] (1: 77): Syntax error: Unexpected keyword \"AS_SUBSTITUTION\"", DefaultCompilerOptions()},
+        {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR AS_POSITION END_POSITION",
+         "[Error] (1: 12): Syntax error: Unexpected \"l\"", DefaultCompilerOptions()},
         {"DEF_LOOKUP \"l\" PROCESS_MARKS", "[Error] (1: 16): Syntax error: \"PROCESS_BASE or SKIP_BASE\" expected but "
                                           "keyword \"PROCESS_MARKS\" found", DefaultCompilerOptions()},
         {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR IN_CONTEXT END_CONTEXT EXCEPT_CONTEXT",
@@ -93,10 +74,6 @@ TEST(VoltCompileTest, MessagesAtTheirPlaces)
          DefaultCompilerOptions()},
         {"DEF_LOOKUP \"l\" PROCESS_BASE PROCESS_MARKS \"m\" DIRECTION LTR",
          "[Error] (1: 43): Syntax error: Class \"m\" not found", DefaultCompilerOptions()},
-        {"DEF_LOOKUP \"a\\1\" PROCESS_BASE", "[Error] (1: 1): Syntax error: Not built yet: DEF_LOOKUP",
-         DefaultCompilerOptions()},
-        // Alternates come from repeated inputs, which are not built yet.
-        {alternates.c_str(), "[Error] (1: 114): Syntax error: Not built yet: SUB", DefaultCompilerOptions()},
     };
     for (const auto &row : rows) {
         TVoltFixture fixture;
@@ -246,8 +223,8 @@ TEST(VoltCompileTest, LookupHeaders)
         {"PROCESS_BASE PROCESS_MARKS MARK_GLYPH_SET \"marks\" DIRECTION LTR", 0x0010, "marks"},
         {"PROCESS_BASE PROCESS_MARKS \"*marks\" DIRECTION LTR REVERSAL", 0x0010, "marks"},
         {"PROCESS_BASE PROCESS_MARKS \"NONE\" DIRECTION LTR", 0x0008, nullptr},
-        // A mark attachment class is only looked up.
-        {"PROCESS_BASE PROCESS_MARKS \"marks\" DIRECTION LTR", 0x0000, nullptr},
+        // The model keeps no mark attachment class: the class filters.
+        {"PROCESS_BASE PROCESS_MARKS \"marks\" DIRECTION LTR", 0x0010, "marks"},
     };
     for (const auto &row : rows) {
         TVoltFixture fixture;

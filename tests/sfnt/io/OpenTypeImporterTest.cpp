@@ -604,5 +604,42 @@ TEST(FontLoadThread, ImportsTheStreamOnItsThreadAndKeepsTheImporter)
     EXPECT_TRUE(thread.OpenTypeImporter().HasPostscriptNames());
 }
 
+// The feature tags of the font's set as text, in set order, once each.
+QStringList FeatureTags(const TFontContainer &aFont)
+{
+    QStringList tags;
+    for (const auto &feature : aFont.GetFeatureSet().Features()) {
+        QString text;
+        for (int shift = 0; shift < 32; shift += 8)
+            text += QChar(char((feature->Tag() >> shift) & 0xFF));
+        if (!tags.contains(text))
+            tags << text;
+    }
+    tags.sort();
+    return tags;
+}
+
+TEST(OpenTypeImporter, VoltSourceReplacesTheLayoutOnlyWhenAFontIsOpened)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("own.ttf"));
+    runOracle(QStringLiteral("volt_tsiv_fonts.py"),
+              {QStringLiteral("own"), sourcePath(QStringLiteral("tests/featurecode/volt/fixtures/Nutso.vtp")), path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    auto opened = Import(bytes);
+    EXPECT_EQ(FeatureTags(opened->font), (QStringList{"afrc", "frac", "kern", "mark", "mkmk"}));
+    EXPECT_EQ(opened->font[16]->Name(), QStringLiteral("fracinit"));
+    EXPECT_TRUE(opened->importer.ImportWarnings().isEmpty())
+        << opened->importer.ImportWarnings().join(u'\n').toStdString();
+
+    // A project file's font keeps the layout it was saved with.
+    auto fromProject = Import(bytes, TImportContext::FromProject);
+    EXPECT_EQ(FeatureTags(fromProject->font), QStringList{"smcp"});
+    EXPECT_EQ(fromProject->font[16]->Name(), QStringLiteral("gid16"));
+}
+
 } // namespace
 } // namespace vt::test
