@@ -66,6 +66,31 @@ QString TagListText(const QList<quint32> &aTags)
     return texts.join(QStringLiteral(", "));
 }
 
+// Feature file ranges vary one letter, or one run of digits of a fixed
+// width, between a common start and end; runs of spelled-out digit names
+// ("zero" to "nine") are none.
+bool IsFeatureFileRange(const QString &aFirst, const QString &aLast)
+{
+    if (aFirst.size() != aLast.size() || aFirst == aLast)
+        return false;
+    int prefix = 0;
+    while (aFirst[prefix] == aLast[prefix])
+        ++prefix;
+    int suffix = 0;
+    while (aFirst[aFirst.size() - 1 - suffix] == aLast[aLast.size() - 1 - suffix])
+        ++suffix;
+    const QString first = aFirst.mid(prefix, aFirst.size() - prefix - suffix);
+    const QString last = aLast.mid(prefix, aLast.size() - prefix - suffix);
+    if (first.size() == 1)
+        return first[0].isLetterOrNumber() && first < last;
+    const auto digits = [](const QString &aText) {
+        return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // Digits on both sides of the varying part belong to the number.
+    const bool digitBefore = prefix > 0 && aFirst[prefix - 1].isDigit();
+    return digits(first) && digits(last) && !digitBefore && first < last;
+}
+
 } // namespace
 
 TScriptLanguageUsage *TFeatureUsage::Force(quint32 aScript, quint32 aLanguage)
@@ -124,7 +149,8 @@ QString TFEADecompiler::MemberList(const TGlyphClass &aClass) const
     const QList<int> &glyphs = aClass.Glyphs();
     for (int i = 0; i < glyphs.size(); ++i) {
         TLoopRun run;
-        if (FindRangeRunEnd(aClass, name, i, run) && run.fLast > i) {
+        if (FindRangeRunEnd(aClass, name, i, run) && run.fLast > i &&
+            IsFeatureFileRange(name(glyphs[i]), name(glyphs[run.fLast]))) {
             parts << GlyphName(glyphs[i]) + u'-' + GlyphName(glyphs[run.fLast]);
             i = run.fLast;
         } else {
