@@ -100,6 +100,12 @@ void TAbstractOpenTypeDecompiler::DecIndent()
     UpdateIndent();
 }
 
+void TAbstractOpenTypeDecompiler::SetIndentCount(int aCount)
+{
+    fIndentCount = aCount;
+    UpdateIndent();
+}
+
 void TAbstractOpenTypeDecompiler::UpdateIndent()
 {
     fIndent = QString(qMax(0, fIndentCount * fIndentSize), fIndentChar);

@@ -76,6 +76,7 @@ protected:
     void RequestLineEnd() { fPendingEndLine = true; }
     void IncIndent();
     void DecIndent();
+    void SetIndentCount(int aCount);
     // " # " and the display name of a Windows language ID.
     void WriteLanguageComment(int aLanguageId);
     void ClearOutput() { fOutput.clear(); }

@@ -531,9 +531,7 @@ void TFEADecompiler::GlyphsDecompileGlobalLookups(QString &aCode)
 void TFEADecompiler::GlyphsDecompileFeature(TFeatureUsage &aFeatureUsage, QString &aCode)
 {
     ClearOutput();
-    fIndentCount = 0;
-    IncIndent();
-    DecIndent();
+    SetIndentCount(0);
     WriteFeatureBody(aFeatureUsage);
     aCode = OutputText();
 }

@@ -101,6 +101,35 @@ TEST(FeaWriterTest, LanguagesUnderAScriptLineAreNamed)
     EXPECT_FALSE(text.contains(QStringLiteral("language DFLT")));
 }
 
+TEST(FeaWriterTest, SharedLookupsAreDefinedOnceAndReferenced)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "lookup shared { sub a by b; } shared;\n"
+                                   "feature salt { lookup shared; } salt;\n"
+                                   "feature ss01 { lookup shared; } ss01;\n"
+                                   "feature liga { sub f i by f_i; } liga;\n"));
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    EXPECT_EQ(text.count(QStringLiteral("lookup shared {")), 1) << text.toStdString();
+    EXPECT_GT(lines.indexOf(QStringLiteral("# Feature definitions")),
+              lines.indexOf(QStringLiteral("lookup shared { # GSUB lookup type SingleSubstitution")));
+    EXPECT_EQ(lines.count(QStringLiteral("    lookup shared;")), 2) << text.toStdString();
+    // A lookup of one feature for every language system is written in place.
+    EXPECT_TRUE(text.contains(QStringLiteral("feature liga { # Standard Ligatures\r\n    sub f i by f_i;\r\n")))
+        << text.toStdString();
+
+    TFEADecompiler writer(&written.Set(), QString(), QString());
+    writer.GlyphsPrepare();
+    QString code;
+    writer.GlyphsDecompileLanguagesystems(code);
+    EXPECT_EQ(code, QStringLiteral("languagesystem DFLT dflt;\r\n"));
+    ASSERT_EQ(writer.GlobalLookups().size(), 1);
+    ASSERT_EQ(writer.FeaturesAll().size(), 3u);
+    writer.GlyphsDecompileFeature(*writer.FeaturesAll().back(), code);
+    EXPECT_EQ(code, QStringLiteral("sub f i by f_i;")) << code.toStdString();
+}
+
 TEST(FeaWriterTest, SubtableBreaksOnlyBetweenPairSubtables)
 {
     TWrittenSet written;
