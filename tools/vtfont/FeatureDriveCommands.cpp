@@ -41,12 +41,12 @@ int lookupIndexOption(const VtArguments &aArguments, const TOpenTypeFeatureSet &
     return index;
 }
 
-void runFeaWrite(const VtArguments &aArguments)
+void writeFeatureFile(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
         throw VtError(QStringLiteral("usage: fea-write IN OUT.fea [--lookup INDEX]"), kArgumentExitCode);
-    TCompileTarget target = LoadCompileTarget(aArguments.Positional()[0]);
-    TFontContainer &font = target.imported->font;
+    const std::unique_ptr<TImportedFont> imported = ImportFontFile(aArguments.Positional()[0], fgnNever);
+    TFontContainer &font = imported->font;
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     const int index = lookupIndexOption(aArguments, set);
     const QString text =
@@ -56,6 +56,16 @@ void runFeaWrite(const VtArguments &aArguments)
     QFile file(aArguments.Positional()[1]);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         throw VtError(QStringLiteral("cannot write \"%1\"").arg(aArguments.Positional()[1]));
+}
+
+// fea-write knows no other failure than failure: every error exits 1.
+void runFeaWrite(const VtArguments &aArguments)
+{
+    try {
+        writeFeatureFile(aArguments);
+    } catch (const VtError &error) {
+        throw VtError(QString::fromUtf8(error.what()), kFailedExitCode);
+    }
 }
 
 TOpenTypeCompilerType languageOption(const VtArguments &aArguments)

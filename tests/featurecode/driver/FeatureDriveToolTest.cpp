@@ -88,6 +88,25 @@ TEST(FeatureDriveToolTest, RecompiledLookupsFollowTheRules)
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput.toStdString();
 }
 
+TEST(FeatureDriveToolTest, FeaWriteOfOneLookupAndItsFailures)
+{
+    QTemporaryDir folder;
+    const QString fea = folder.filePath(QStringLiteral("one.fea"));
+    ProgramRun run = runProgram(vtfontPath(), {QStringLiteral("fea-write"), dejaVu(), fea, QStringLiteral("--lookup"),
+                                               QStringLiteral("54")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    QFile file(fea);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("lookup PairAdjustment1 { # GPOS lookup type PairAdjustment\r\n")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.endsWith("} PairAdjustment1;")) << "no line break after the last line of one lookup";
+    run = runProgram(vtfontPath(), {QStringLiteral("fea-write"), dejaVu(), fea, QStringLiteral("--lookup"),
+                                    QStringLiteral("999")});
+    EXPECT_EQ(run.exitCode, 1);
+    run = runProgram(vtfontPath(), {QStringLiteral("fea-write"), folder.filePath(QStringLiteral("missing.ttf")), fea});
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 TEST(FeatureDriveToolTest, FeatureFileOfAFontCompilesWithTheOracle)
 {
     QTemporaryDir folder;
