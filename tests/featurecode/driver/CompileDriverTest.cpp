@@ -83,6 +83,25 @@ TEST(CompileDriverTest, OwnersAbortQueryCancelsAndReportsCancelled)
     EXPECT_EQ(messages.lines.last(), QStringLiteral("Cancelled"));
 }
 
+TEST(CompileDriverTest, AbortStopsWholeSetCompilesButNotLookupCompiles)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    TOpenTypeFeatureSet &set = font.font.GetFeatureSet();
+    const TOtlfdCompileRun base = CompileOtlfd(font.font, QStringLiteral("lookup first { sub a -> b; }"));
+    ASSERT_EQ(base.status, csSucceeded);
+    set.AssignVX14(*base.set);
+
+    TOpenTypeCompiler driver(&set);
+    driver.Abort();
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    driver.CompileFeatureSet(dcFEA, kFeaSource, result);
+    EXPECT_EQ(driver.Status(), csCancelled);
+    EXPECT_FALSE(result);
+    // A single lookup's parser never asks; the run ends with its own status.
+    EXPECT_TRUE(driver.CompileLookup(dcOTLFD, set.Lookups()[0], QStringLiteral("lookup first { sub a -> c; }")));
+    EXPECT_EQ(driver.Status(), csSucceeded);
+}
+
 struct TRecompileCase {
     const char *language;
     const char *original;
