@@ -6,6 +6,7 @@
 // failed or was cancelled, 2 for bad arguments, unreadable files, unknown
 // options or a language not built yet, 3 when the compiler passed an
 // exception on. Every message of the run goes to stdout, one a line.
+#include "FeatureCompile.h"
 #include "ImportedFont.h"
 #include "OtlRoundtrip.h"
 #include "RawSfnt.h"
@@ -26,18 +27,6 @@ namespace {
 constexpr int kArgumentExitCode = 2;
 constexpr int kFailedExitCode = 1;
 constexpr int kExceptionExitCode = 3;
-
-// UTF-8 unless a byte-order mark names another encoding.
-QString readSourceFile(const QString &aPath)
-{
-    QByteArray bytes;
-    try {
-        bytes = ReadWholeFile(aPath);
-    } catch (const VtError &error) {
-        throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
-    }
-    return DecodeFeatureSource(bytes);
-}
 
 void writeStdout(const QString &aText)
 {
@@ -71,7 +60,7 @@ void runFcTokens(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
         throw VtError(QStringLiteral("usage: fc-tokens LANG FILE"), kArgumentExitCode);
-    writeStdout(dumpTokens(aArguments.Positional()[0], readSourceFile(aArguments.Positional()[1])));
+    writeStdout(dumpTokens(aArguments.Positional()[0], ReadFeatureSourceFile(aArguments.Positional()[1])));
 }
 
 TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)
@@ -141,7 +130,7 @@ TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSour
 {
     TCompileRequest request;
     request.sourcePath = aSourcePath;
-    request.source = readSourceFile(aSourcePath);
+    request.source = ReadFeatureSourceFile(aSourcePath);
     request.language = aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang"))
                                                                       : QStringLiteral("fea");
     if (aArguments.HasValue(QStringLiteral("--lookup"))) {
@@ -152,14 +141,6 @@ TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSour
         request.singleLookup = true;
     }
     return request;
-}
-
-// The new lookup takes the old one's place in the list, the features and
-// the rules; the old one goes.
-void replaceLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
-{
-    aSet.ReplaceLookup(aOld, aNew, true, true);
-    aSet.DeleteLookup(aOld);
 }
 
 // Compiles onto the font's set; false when the compile did not succeed.
@@ -181,7 +162,7 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
             TAbstractFeatureSetLookup *lookup = nullptr;
             compiler->CompileLookup(aRequest.source, lookup, original);
             if (compiler->CompileStatus() == csSucceeded)
-                replaceLookup(set, original, lookup);
+                ReplaceCompiledLookup(set, original, lookup);
         } else {
             std::unique_ptr<TOpenTypeFeatureSet> compiled;
             compiler->CompileFeatureSet(aRequest.source, compiled);
@@ -200,32 +181,12 @@ void runFeaCompile(const VtArguments &aArguments)
         throw VtError(QStringLiteral("usage: fea-compile BASEFONT SOURCE OUT [--lang otlfd|fea|volt] [--options LIST] "
                                      "[--warnings-as-errors] [--lookup INDEX]"),
                       kArgumentExitCode);
-    const QString &fontPath = aArguments.Positional()[0];
-    std::unique_ptr<TImportedFont> imported;
-    TRawSfnt sfnt;
-    try {
-        imported = ImportFontFile(fontPath, fgnNever);
-        sfnt = TRawSfnt::Load(fontPath);
-    } catch (const VtError &error) {
-        throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
-    }
+    TCompileTarget target = LoadCompileTarget(aArguments.Positional()[0]);
+    std::unique_ptr<TImportedFont> &imported = target.imported;
     const TCompileRequest request = parseRequest(aArguments, aArguments.Positional()[1]);
     if (!compileOnto(imported->font, request, aArguments))
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
-    // Feature parameters name their features through the name table.
-    TTableName names;
-    if (sfnt.Has("name")) {
-        TByteReader reader(sfnt.Table("name"));
-        names.LoadFromStream(reader);
-    }
-    TNameTableForLayout layoutNames(names, imported->font.IsSymbol());
-    ReplaceLayoutTables(sfnt, WriteLayoutTables(imported->font, [&](TOpenTypeFeatureSet &aSet) {
-                            aSet.FeatureParams().AddToName(layoutNames, aSet.Features());
-                        }));
-    TByteWriter writer;
-    names.SaveToStream(writer);
-    sfnt.SetTable("name", writer.TakeData());
-    sfnt.Save(aArguments.Positional()[2]);
+    SaveCompileTarget(target, aArguments.Positional()[2]);
 }
 
 const VtCommandRegistrar fcTokens({
@@ -249,5 +210,53 @@ const VtCommandRegistrar feaCompile({
 });
 
 } // namespace
+
+QString ReadFeatureSourceFile(const QString &aPath)
+{
+    QByteArray bytes;
+    try {
+        bytes = ReadWholeFile(aPath);
+    } catch (const VtError &error) {
+        throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
+    }
+    return DecodeFeatureSource(bytes);
+}
+
+void ReplaceCompiledLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+{
+    aSet.ReplaceLookup(aOld, aNew, true, true);
+    aSet.DeleteLookup(aOld);
+}
+
+TCompileTarget LoadCompileTarget(const QString &aFontPath)
+{
+    TCompileTarget target;
+    try {
+        target.imported = ImportFontFile(aFontPath, fgnNever);
+        target.sfnt = TRawSfnt::Load(aFontPath);
+    } catch (const VtError &error) {
+        throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
+    }
+    return target;
+}
+
+void SaveCompileTarget(TCompileTarget &aTarget, const QString &aOutPath)
+{
+    // Feature parameters name their features through the name table.
+    TTableName names;
+    if (aTarget.sfnt.Has("name")) {
+        TByteReader reader(aTarget.sfnt.Table("name"));
+        names.LoadFromStream(reader);
+    }
+    TFontContainer &font = aTarget.imported->font;
+    TNameTableForLayout layoutNames(names, font.IsSymbol());
+    ReplaceLayoutTables(aTarget.sfnt, WriteLayoutTables(font, [&](TOpenTypeFeatureSet &aSet) {
+                            aSet.FeatureParams().AddToName(layoutNames, aSet.Features());
+                        }));
+    TByteWriter writer;
+    names.SaveToStream(writer);
+    aTarget.sfnt.SetTable("name", writer.TakeData());
+    aTarget.sfnt.Save(aOutPath);
+}
 
 } // namespace vt::tool

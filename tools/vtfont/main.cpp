@@ -28,7 +28,9 @@ void printHelp()
 
 int fail(const QString &message, int exitCode = 1)
 {
-    QTextStream(stderr) << "vtfont: " << message << '\n';
+    // A command that said everything itself ends with an empty message.
+    if (!message.isEmpty())
+        QTextStream(stderr) << "vtfont: " << message << '\n';
     return exitCode;
 }
 

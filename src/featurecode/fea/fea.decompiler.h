@@ -1,0 +1,156 @@
+// TFEADecompiler: a feature set as feature file text. Before writing it
+// works out, per feature, which lookups every language system shares, which
+// languages keep the script's default lookups, and which lookups are used in
+// more than one place; that decides whether a lookup is defined once and
+// referenced by name or written in place.
+#pragma once
+
+#include "featurecode/decompiler.base.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/LayoutFont.h"
+#include "layout/OpenTypeFeature.h"
+
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+class TAnchorClass;
+class TFontMaster;
+class TGlyphClass;
+class TGPOSValueLayers;
+class TNameInfo;
+class TVarAnchorLayers;
+
+enum TLookupExposure { leStandalone, leInlineSingle, leInlineMultiple };
+
+struct TScriptLanguageUsage {
+    quint32 fScript = 0;
+    quint32 fLanguage = 0;
+    TLookupList fLookups;
+    bool fIsDefault = false;
+    bool fIncludeDefault = true;
+};
+
+struct TFeatureUsage {
+    quint32 fFeature = 0;
+    std::vector<std::unique_ptr<TScriptLanguageUsage>> fUsageList;
+    TLookupList fMutualLookups;
+    int fLowestLookupId = -1;
+
+    TScriptLanguageUsage *Force(quint32 aScript, quint32 aLanguage);
+};
+
+struct TFontLocation {
+    QString fName;
+    QString fLocation;
+    const TFontMaster *fMaster = nullptr;
+};
+
+class TFontLocations {
+public:
+    void AddLocation(const QString &aName, const QString &aLocation, const TFontMaster *aMaster);
+    // "UNKNOWN" for a master without a location.
+    QString ByMaster(const TFontMaster *aMaster) const;
+    QString ForceUnique(const QString &aName) const;
+    void PrettySort();
+    const std::vector<TFontLocation> &Items() const { return fItems; }
+
+private:
+    std::vector<TFontLocation> fItems;
+};
+
+class TFEADecompiler : public TAbstractOpenTypeDecompiler {
+public:
+    TFEADecompiler(TOpenTypeFeatureSet *aFeatureSet, const QString &aFontName, const QString &aCopyright);
+    ~TFEADecompiler() override;
+
+    const std::vector<std::unique_ptr<TFeatureUsage>> &FeaturesAll() const { return fFeaturesAll; }
+    const TLookupList &GlobalLookups() const { return fGlobalLookups; }
+
+    // The pieces a Glyphs source stores; GlyphsPrepare first.
+    void GlyphsPrepare();
+    void GlyphsDecompileLanguagesystems(QString &aCode);
+    void GlyphsDecompileGlobalClasses(QString &aCode);
+    void GlyphsDecompileGlobalMarks(QString &aCode);
+    void GlyphsDecompileGlobalLookups(QString &aCode);
+    void GlyphsDecompileFeature(TFeatureUsage &aFeatureUsage, QString &aCode);
+    void GlyphsDecompileClass(TGlyphClass &aClass, QString &aName, QString &aCode);
+
+    // A name as feature files write it: a keyword gets a backslash, blanks
+    // become underscores.
+    static QString EscapeName(const QString &aName);
+
+protected:
+    void DecompileLookupEnd(TAbstractFeatureSetLookup *aLookup) override;
+    void DecompileLookupHeader(TAbstractFeatureSetLookup *aLookup) override;
+    void DecompileSubTableHeader(TAbstractFeatureSetLookup *aLookup, TAbstractFeatureSetLookupSub *aSub,
+                                 int aIndex) override;
+    void DecompileSinglePos(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompilePairPos(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileCursivePos(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileChainContextPos(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileAlternateSubst(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileChainContextSubst(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileReverseChainSubst(TAbstractFeatureSetLookupSub *aSub, int aIndex) override;
+    void DecompileSet() override;
+
+private:
+    // Layout of the document.
+    void Prepare();
+    void CalculateUsage(TFeatureUsage &aUsage);
+    void DecideStandalone();
+    void MakeStandalone(TAbstractFeatureSetLookup *aLookup);
+    void WriteHeader();
+    void WriteCommentHeader(const QString &aTitle);
+    void WriteLanguageSystems();
+    void WriteGlobalClasses();
+    void WriteGlobalLookups();
+    void WriteFeatures();
+    void WriteFeatureBody(TFeatureUsage &aUsage);
+    void WriteLookupList(const TLookupList &aLookups);
+    void ResetActive();
+    QString GlyphName(int aGlyph) const;
+    QString NamedClass(const TGlyphClass &aClass) const;
+    QString RuleClass(const TGlyphClass &aClass) const;
+    QString MemberList(const TGlyphClass &aClass) const;
+
+    // Lookup statements, values and anchors.
+    void WriteLookupFlags(const TAbstractFeatureSetLookup &aLookup);
+    QString ValueRecord(const TGPOSValueLayers &aLayers) const;
+    QString AnchorText(const TVarAnchorLayers *aLayers, int aComponent) const;
+    QString MasterLabel(const TFontMaster *aMaster) const;
+    // "(" default value, " @location:value" per other master, ")".
+    QString VariableForm(const QList<const TFontMaster *> &aMasters, const QList<int> &aValues) const;
+    QString VariableX(const TVarAnchorLayers &aLayers, int aComponent) const;
+    void WriteMarkClasses(TAnchorClass *aClass);
+    void WriteMarkClassSection();
+    void WriteLocations(bool aWithHeader);
+    void WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const QString &aKeyword);
+
+    // Feature parameters, feature variations and GDEF.
+    void WriteNameLine(const QString &aKeyword, const TNameInfo &aName);
+    void WriteFeatureParams(quint32 aTag);
+    void WriteFeatureVariations();
+    void WriteGDEF();
+
+    TFontLocations fLocations;
+    // (script, language) pairs; the default language is 0.
+    std::vector<std::pair<quint32, quint32>> fLanguageSystems;
+    std::vector<std::unique_ptr<TFeatureUsage>> fFeaturesAll;
+    QList<quint32> fFeaturesGPOS;
+    QList<quint32> fFeaturesGSUB;
+    TLookupList fLookupsGSUB;
+    TLookupList fLookupsGPOS;
+    TLookupList fGlobalLookups;
+    quint32 fActiveFeature = 0;
+    bool fIsVertical = false;
+    TLookupExposure fInline = leStandalone;
+    quint16 fActiveFlags = 0;
+    const TGlyphClass *fActiveFilterClass = nullptr;
+    QList<const TAnchorClass *> fActiveMarkClasses;
+};
+
+} // namespace vt

@@ -1,0 +1,202 @@
+// The decompiler facade and the feature file writer: document layout, names,
+// ranges, flags, subtable breaks, feature parameters and GDEF.
+#include "../fea/FeaTestSupport.h"
+#include "featurecode/decompiler.h"
+#include "featurecode/fea/fea.decompiler.h"
+#include "layout/FeatureParams.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+struct TWrittenSet {
+    TNamedGlyphFont font{LatinTestGlyphs() << QStringLiteral("Mark")};
+
+    // Compiles aSource (FEA unless aOtlfd) into the font's own set.
+    void Compile(const QString &aSource, bool aOtlfd = false)
+    {
+        TOtlfdCompileRun run = aOtlfd ? CompileOtlfd(font.font, aSource) : CompileFea(font.font, aSource);
+        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+        font.font.GetFeatureSet().AssignVX14(*run.set);
+    }
+    TOpenTypeFeatureSet &Set() { return font.font.GetFeatureSet(); }
+    QString Text() { return TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &Set(), QStringLiteral("Test"), QString()); }
+    QStringList Lines() { return Text().split(QStringLiteral("\r\n")); }
+};
+
+TEST(FeaWriterTest, FacadeRefusesLanguagesWithoutWriter)
+{
+    TWrittenSet written;
+    const QString refusal = QStringLiteral("# Decompiling not supported");
+    EXPECT_EQ(TOpenTypeDecompiler::DecompileFeatureSet(dcOTLFD, &written.Set(), QString(), QString()), refusal);
+    EXPECT_EQ(TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType(9), &written.Set(), QString(), QString()),
+              refusal);
+}
+
+TEST(FeaWriterTest, HeaderSectionsAndFinalLineBreak)
+{
+    TWrittenSet written;
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    EXPECT_EQ(lines[0], QStringLiteral("###"));
+    EXPECT_EQ(lines[1], QStringLiteral("# OpenType Layout feature definitions"));
+    EXPECT_EQ(lines[2], QStringLiteral("# Format: OpenType feature file specification version 1.27"));
+    EXPECT_TRUE(lines[3].contains(QRegularExpression(QStringLiteral("^# Generated on: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))));
+    EXPECT_EQ(lines[5], QStringLiteral("# Font name: Test"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("# Feature definitions")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Global glyph class definitions")));
+    EXPECT_FALSE(text.contains(QStringLiteral("table GDEF")));
+}
+
+TEST(FeaWriterTest, NamesAreEscaped)
+{
+    const struct {
+        const char *name;
+        const char *written;
+    } cases[] = {{"Mark", "\\Mark"}, {"NULL", "\\NULL"}, {"LanguageSystem", "\\LanguageSystem"},
+                 {" my class ", "my_class"}, {"a.alt1", "a.alt1"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TFEADecompiler::EscapeName(QString::fromLatin1(c.name)), QString::fromLatin1(c.written)) << c.name;
+}
+
+TEST(FeaWriterTest, LanguageSystemsClassesAndRanges)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral(
+        "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+        "@letters = [a b c d f];\n"
+        "feature salt {\n    sub @letters by \\Mark;\n} salt;\n"));
+    const QStringList lines = written.Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("languagesystem DFLT dflt;"))) << written.Text().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("languagesystem latn TRK;  # Latin Turkish")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("@letters = [a-d f];")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    sub @letters by \\Mark;"))) << written.Text().toStdString();
+}
+
+TEST(FeaWriterTest, LanguagesUnderAScriptLineAreNamed)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral(
+        "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\nlanguagesystem latn ROM;\n"
+        "feature liga {\n"
+        "    script latn;\n"
+        "    lookup one { lookupflag IgnoreMarks; sub f i by f_i; } one;\n"
+        "    language ROM exclude_dflt;\n"
+        "    lookup two { sub a by b; } two;\n"
+        "} liga;\n"));
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    // TRK keeps the defaults and has nothing of its own: it is still named,
+    // or a feature file compiler would leave the feature out for it.
+    EXPECT_TRUE(lines.contains(QStringLiteral("        language TRK; # Turkish"))) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("        language ROM exclude_dflt; # Romanian"))) << text.toStdString();
+    const int ignoreMarks = int(lines.indexOf(QStringLiteral("        lookupflag IgnoreMarks;")));
+    const int zero = int(lines.indexOf(QStringLiteral("            lookupflag 0;")));
+    EXPECT_GE(ignoreMarks, 0) << text.toStdString();
+    EXPECT_GT(zero, ignoreMarks) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("language DFLT")));
+}
+
+TEST(FeaWriterTest, SharedLookupsAreDefinedOnceAndReferenced)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "lookup shared { sub a by b; } shared;\n"
+                                   "feature salt { lookup shared; } salt;\n"
+                                   "feature ss01 { lookup shared; } ss01;\n"
+                                   "feature liga { sub f i by f_i; } liga;\n"));
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    EXPECT_EQ(text.count(QStringLiteral("lookup shared {")), 1) << text.toStdString();
+    EXPECT_GT(lines.indexOf(QStringLiteral("# Feature definitions")),
+              lines.indexOf(QStringLiteral("lookup shared { # GSUB lookup type SingleSubstitution")));
+    EXPECT_EQ(lines.count(QStringLiteral("    lookup shared;")), 2) << text.toStdString();
+    // A lookup of one feature for every language system is written in place.
+    EXPECT_TRUE(text.contains(QStringLiteral("feature liga { # Standard Ligatures\r\n    sub f i by f_i;\r\n")))
+        << text.toStdString();
+
+    TFEADecompiler writer(&written.Set(), QString(), QString());
+    writer.GlyphsPrepare();
+    QString code;
+    writer.GlyphsDecompileLanguagesystems(code);
+    EXPECT_EQ(code, QStringLiteral("languagesystem DFLT dflt;\r\n"));
+    ASSERT_EQ(writer.GlobalLookups().size(), 1);
+    ASSERT_EQ(writer.FeaturesAll().size(), 3u);
+    writer.GlyphsDecompileFeature(*writer.FeaturesAll().back(), code);
+    EXPECT_EQ(code, QStringLiteral("sub f i by f_i;")) << code.toStdString();
+}
+
+TEST(FeaWriterTest, SubtableBreaksOnlyBetweenPairSubtables)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("lookup pairs { subtable { pos a b <1>; } subtable { pos c d <2>; } "
+                                   "subtable { pos e f <3>; } }\n"
+                                   "lookup singles { subtable { pos a <1>; } subtable { pos c <2>; } "
+                                   "subtable { pos e <3>; } }"),
+                    true);
+    TFeatureSetLookupList &lookups = written.Set().Lookups();
+    ASSERT_EQ(lookups.Count(), 2);
+    const QString pairs = TOpenTypeDecompiler::DecompileLookup(dcFEA, lookups[0]);
+    const QString singles = TOpenTypeDecompiler::DecompileLookup(dcFEA, lookups[1]);
+    EXPECT_EQ(pairs.count(QStringLiteral("subtable;")), 2) << pairs.toStdString();
+    EXPECT_TRUE(pairs.contains(QStringLiteral("    pos a b 1;\r\n    subtable;\r\n    pos c d 2;")))
+        << pairs.toStdString();
+    EXPECT_EQ(singles.count(QStringLiteral("subtable;")), 0) << singles.toStdString();
+    EXPECT_TRUE(singles.startsWith(QStringLiteral("lookup singles { # GPOS lookup type SingleAdjustment\r\n")));
+}
+
+TEST(FeaWriterTest, NameRecordsOutsideEnglishCarryTheirPlatform)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\nfeature ss01 {\n    sub a by a.alt1;\n} ss01;\n"));
+    TNameInfoList &names = written.Set().FeatureParams().StylisticSets.Names;
+    names.AddName(1033, 1, QStringLiteral("Alternate"));
+    names.AddName(1031, 1, QStringLiteral("Alt \"a\" \\"));
+    const QString text = written.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("        name \"Alternate\"; # ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("        name 3 1 0x0407 \"Alt \\0022a\\0022 \\005C\"; # ")))
+        << text.toStdString();
+}
+
+TEST(FeaWriterTest, GlyphClassDefinitionsFollowTheGlyphTypes)
+{
+    const struct {
+        const char *ownMark; // the glyph of a set class named MARK, or none
+        const char *definition;
+        const char *classDef;
+    } cases[] = {
+        {nullptr, "@MARK = [\\Mark];", "GlyphClassDef @BASE,,@MARK,;"},
+        {"Mark", "# Glyph class \"MARK\" already defined", "GlyphClassDef @BASE,,@MARK,;"},
+        {"a", "@MARK1 = [\\Mark];", "GlyphClassDef @BASE,,@MARK1,;"},
+    };
+    for (const auto &c : cases) {
+        TWrittenSet written;
+        TFontContainer &font = written.font.font;
+        if (c.ownMark) {
+            TGlyphClass *own = written.Set().GlyphClasses().ForceByName(QStringLiteral("MARK"));
+            own->AddGlyphByID(font.GlyphIndexByName(QString::fromLatin1(c.ownMark)));
+        }
+        font.Items(font.GlyphIndexByName(QStringLiteral("a")))->fOTType = gotBase;
+        font.Items(font.GlyphIndexByName(QStringLiteral("Mark")))->fOTType = gotMark;
+        const QStringList lines = written.Lines();
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.definition))) << written.Text().toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("    ") + QString::fromLatin1(c.classDef))) << written.Text().toStdString();
+    }
+}
+
+TEST(FeaWriterTest, LocationNamesAreMadeUnique)
+{
+    TFontLocations locations;
+    locations.AddLocation(locations.ForceUnique(QStringLiteral("Bold")), QStringLiteral("wght=700d"), nullptr);
+    EXPECT_EQ(locations.ForceUnique(QStringLiteral("Bold")), QStringLiteral("Bold1"));
+    locations.AddLocation(QStringLiteral("Bold1"), QStringLiteral("wght=800d"), nullptr);
+    EXPECT_EQ(locations.ForceUnique(QStringLiteral("Bold")), QStringLiteral("Bold2"));
+    EXPECT_EQ(locations.ByMaster(nullptr), QStringLiteral("Bold"));
+}
+
+} // namespace
+} // namespace vt::test

@@ -1,0 +1,35 @@
+// What fea-compile and fc-drive share: reading a feature source, the font
+// a compile goes onto, and writing that font back with its layout tables.
+#pragma once
+
+#include "ImportedFont.h"
+#include "RawSfnt.h"
+
+#include <memory>
+
+namespace vt {
+class TAbstractFeatureSetLookup;
+class TOpenTypeFeatureSet;
+} // namespace vt
+
+namespace vt::tool {
+
+// UTF-8 unless a byte-order mark names another encoding; exit 2 when the
+// file cannot be read.
+QString ReadFeatureSourceFile(const QString &aPath);
+
+// The new lookup takes the old one's place in the list, the features and
+// the rules; the old one goes.
+void ReplaceCompiledLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+
+struct TCompileTarget {
+    std::unique_ptr<TImportedFont> imported;
+    TRawSfnt sfnt;
+};
+
+// Exit 2 when the font cannot be read.
+TCompileTarget LoadCompileTarget(const QString &aFontPath);
+// GSUB, GPOS, GDEF and the feature parameters' names replaced.
+void SaveCompileTarget(TCompileTarget &aTarget, const QString &aOutPath);
+
+} // namespace vt::tool
