@@ -40,6 +40,19 @@ private:
 template <class T>
 class TTokenList : public TLinkedList<T> {
 public:
+    // Frees every token aTest picks (comments, say, before a parse).
+    template <class P>
+    void DeleteIf(P aTest)
+    {
+        T *token = this->First();
+        while (token) {
+            auto *next = static_cast<T *>(token->NextItem());
+            if (aTest(*token))
+                delete token;
+            token = next;
+        }
+    }
+
     // Every token's dump line, the end token's included; a diagnostic aid.
     QString DumpToString() const
     {

@@ -34,13 +34,7 @@ bool IsNumberedFeature(quint32 aTag, char aKind)
 TFEAParser::TFEAParser(TTokenList<TFEAToken> &aTokens, TCompilerOutput<TFEAToken> *aOutput)
     : TAbstractOTLFParser<TFEAToken>(aTokens, aOutput), fWalker(aTokens, Errors())
 {
-    TFEAToken *token = aTokens.Last();
-    while (token) {
-        auto *previous = static_cast<TFEAToken *>(token->PrevItem());
-        if (token->TokenType() == ttLineComment)
-            delete token;
-        token = previous;
-    }
+    aTokens.DeleteIf([](const TFEAToken &aToken) { return aToken.TokenType() == ttLineComment; });
 }
 
 void TFEAParser::SetFontContainer(TFontContainer *aFont)
@@ -469,14 +463,9 @@ void TFEAParser::ParseInclude()
     delete included.Last();
     fIncludeChains.append(chain + QStringList{path});
     const int sourceIndex = int(fIncludeChains.size()) - 1;
-    for (TFEAToken *token = included.First(); token;) {
-        auto *next = static_cast<TFEAToken *>(token->NextItem());
-        if (token->TokenType() == ttLineComment)
-            delete token;
-        else
-            token->SetSourceIndex(sourceIndex);
-        token = next;
-    }
+    included.DeleteIf([](const TFEAToken &aToken) { return aToken.TokenType() == ttLineComment; });
+    for (TFEAToken *token = included.First(); token; token = static_cast<TFEAToken *>(token->NextItem()))
+        token->SetSourceIndex(sourceIndex);
     fWalker.InsertTokens(included);
 }
 

@@ -16,13 +16,7 @@ const QString kDeleteGlyphName = QStringLiteral("<delete>");
 TOTLFDParser::TOTLFDParser(TTokenList<TOTLFDToken> &aTokens, TCompilerOutput<TOTLFDToken> *aOutput)
     : TAbstractOTLFParser<TOTLFDToken>(aTokens, aOutput), fWalker(aTokens, Errors())
 {
-    TOTLFDToken *token = aTokens.First();
-    while (token) {
-        auto *next = static_cast<TOTLFDToken *>(token->NextItem());
-        if (token->TokenType() == ttLineComment)
-            delete token;
-        token = next;
-    }
+    aTokens.DeleteIf([](const TOTLFDToken &aToken) { return aToken.TokenType() == ttLineComment; });
 }
 
 // --- entries ------------------------------------------------------------
