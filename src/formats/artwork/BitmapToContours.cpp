@@ -1,6 +1,6 @@
 #include "formats/artwork/BitmapToContours.h"
 
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 

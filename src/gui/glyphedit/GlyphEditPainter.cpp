@@ -5,7 +5,7 @@
 #include "document/SmartText.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/project/VeltraneProject.h"
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/shaping/FeatureApplication.h"

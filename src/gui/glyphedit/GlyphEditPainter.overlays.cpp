@@ -7,7 +7,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/project/VeltraneProject.h"
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 #include "model/variations/VariationMetrics.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
 #include "layout/GlyphAnchors.h"

@@ -6,7 +6,7 @@
 // the per-font values are read once per update of the list, not per cell.
 #pragma once
 
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"

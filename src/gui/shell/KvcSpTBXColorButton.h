@@ -4,7 +4,7 @@
 // colour dialog at the active colour).
 #pragma once
 
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 
 #include <QToolButton>
 #include <functional>

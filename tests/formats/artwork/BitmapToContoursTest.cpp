@@ -3,7 +3,7 @@
 #include "ArtworkTestSupport.h"
 
 #include "formats/artwork/BitmapToContours.h"
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "framework/gui/utils.color.h"
+#include "framework/utils.color.h"
 
 #include <QGuiApplication>
 #include <QPalette>
