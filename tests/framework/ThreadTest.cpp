@@ -210,8 +210,10 @@ TEST_F(ThreadTest, ThreadManagerHandsOutNumbers)
 {
     InitializeUnitInitializerUnit();
     InitializeThreadManagerUnit();
-    EXPECT_EQ(TThreadManager::RegisterObject(nullptr, QStringLiteral("a")), 1);
-    EXPECT_EQ(TThreadManager::RegisterObject(nullptr, QStringLiteral("b")), 2);
+    // Threads of earlier tests may have drawn numbers already.
+    const int first = TThreadManager::RegisterObject(nullptr, QStringLiteral("a"));
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(TThreadManager::RegisterObject(nullptr, QStringLiteral("b")), first + 1);
     TUnitInitializer::Initialize();
     TUnitInitializer::Finalize();
     EXPECT_EQ(TThreadManager::LifeState(), TSingletonState::ssFreed);
