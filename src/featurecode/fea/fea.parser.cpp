@@ -148,12 +148,12 @@ void TFEAParser::ParseTopLevelStatement()
     case kwinclude: ParseInclude(); break;
     case kwlanguagesystem: ParseLanguageSystem(); break;
     case kwlookup: ParseLookup(); break;
-    case kwanchorDef:
+    case kwanchorDef: ParseAnchorDef(); break;
+    case kwmarkClass: ParseMarkClass(); break;
+    case kwvalueRecordDef: ParseValueRecordDef(); break;
     case kwconditionset:
     case kwlocationDef:
-    case kwmarkClass:
     case kwtable:
-    case kwvalueRecordDef:
     case kwvariation: RaiseNotBuilt(token);
     default: Errors().RaiseUnExpectError(*token);
     }
@@ -336,14 +336,14 @@ void TFEAParser::ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag)
             case kwparameters:
                 Errors().RaiseSyntaxError(
                     token, QStringLiteral("The parameters statement is only supported in the optical size feature (size)"));
-            case kwanchorDef:
+            case kwanchorDef: ParseAnchorDef(); break;
             case kwenum:
-            case kwenumerate:
-            case kwlocationDef:
-            case kwmarkClass:
+            case kwenumerate: ParseEnumPosition(); break;
+            case kwmarkClass: ParseMarkClass(); break;
             case kwpos:
-            case kwposition:
-            case kwvalueRecordDef: RaiseNotBuilt(token);
+            case kwposition: ParsePosition(); break;
+            case kwvalueRecordDef: ParseValueRecordDef(); break;
+            case kwlocationDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }
             break;

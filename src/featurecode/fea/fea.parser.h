@@ -12,11 +12,21 @@
 #include "featurecode/otlf.parser.base.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include "layout/GPOSMarkAttachment.h"
+#include "layout/GPOSValue.h"
+#include "layout/VarAnchorLayers.h"
+
 #include <bitset>
+#include <functional>
+#include <vector>
 
 namespace vt {
 
+class TAnchorClass;
 class TFontContainer;
+class TFontMaster;
+class TGPOSSingleLookupSub;
+class TGPOSMarkToXXXLookupSub;
 class TGSUBSingleLookup;
 class TGSUBAlternateLookup;
 
@@ -127,6 +137,56 @@ private:
     TAbstractFeatureSetLookup *ReadContextLookupReference(bool aGSUB);
     void MarkClassReferenced(TGlyphClass *aClass, TFEAToken *aToken);
 
+    // positioning rules, anchors, value records
+    // A named anchor or value record, with the token that defined it.
+    template <class TLayers>
+    struct TNamedLayers {
+        QString Name;
+        std::unique_ptr<TLayers> Layers;
+        TFEAToken *Token = nullptr;
+        bool Referenced = false;
+    };
+    template <class TLayers>
+    static TNamedLayers<TLayers> *NamedByName(std::vector<TNamedLayers<TLayers>> &aList, const QString &aName)
+    {
+        for (auto &item : aList)
+            if (item.Name == aName)
+                return &item;
+        return nullptr;
+    }
+    TFontMaster *DefaultMaster() const;
+    bool IsVerticalFeature() const;
+    static bool StartsNumber(const TFEAToken &aToken);
+    int ReadInteger();
+    // A parenthesised list of per-master entries up to its ")": aValue reads
+    // the entry's value at the pivot for its master.
+    void ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue);
+    void ReadValueRecord(TGPOSValueLayers &aLayers, bool aVertical);
+    void ReadValueFields(TGPOSValueLayers &aLayers);
+    void ReadFullValueRecord(TOTGPOSValue &aValue);
+    void ReadAnchor(TVarAnchorLayers &aLayers, bool aNullOrNamed);
+    void ReadAnchorCoordinates(TVarAnchorLayers &aLayers);
+    void ReadFullAnchor(TVarAnchorLayers &aLayers);
+    void ParseAnchorDef();
+    void ParseValueRecordDef();
+    void ParseMarkClass();
+    void ParsePosition();
+    void ParseEnumPosition();
+    void ParseSingleOrPair(TFEAToken *aReportToken, bool aEnumerated);
+    void ParseContextPosition(const TGlyphClassReferenceList &aPrefix, bool aComplete);
+    TGPOSSingleLookupSub *EnsureSingleSubtable(TActiveLookupData &aData);
+    void AddSinglePosition(TGlyphClass *aClass, const TGPOSValueLayers &aValues);
+    // The helper lookup that holds the entry afterwards.
+    TAbstractFeatureSetLookup *AddInlineValue(TGlyphClass *aClass, const TGPOSValueLayers &aValues);
+    void AddPairPosition(TGlyphClass *aFirst, TGlyphClass *aSecond, const TGPOSValueLayers &aFirstValues,
+                         const TGPOSValueLayers &aSecondValues, bool aEnumerated, TFEAToken *aReportToken);
+    void ParseCursive();
+    TGPOSMarkToXXXLookupSub *EnsureMarkSubtable(TMarkType aType);
+    void ParseMarkAttachment(TMarkType aType);
+    void SetGlyphAnchor(int aGlyph, TAnchorClass *aClass, bool aMark, int aComponent, const TVarAnchorLayers &aLayers,
+                        bool aBaseRule);
+    void CheckNamedItems() override;
+
     // aalt
     void StartAalt(TFEAToken *aTagToken);
     void ParseAaltBody();
@@ -134,6 +194,8 @@ private:
     void CollectAaltEntry(TFEAToken *aToken, const TGSUBSimpleItem &aEntry);
     void FinishAalt();
 
+    std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;
+    std::vector<TNamedLayers<TGPOSValueLayers>> fValueRecordDefs;
     QList<TLanguageSystem> fLanguageSystems;
     TFEATokenWalker fWalker;
     QString fFEAPath;
