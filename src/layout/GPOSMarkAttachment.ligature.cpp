@@ -18,7 +18,14 @@ namespace vt {
 int TGPOSMarkToLigatureLookupSub::UsedComponentCount(int aGlyph) const
 {
     const TLayoutFont *font = FeatureSet()->Font();
-    return font ? std::max(1, font->LigaCompCountUsed(aGlyph)) : 1;
+    int count = font ? std::max(1, font->LigaCompCountUsed(aGlyph)) : 1;
+    // Rules may give a ligature anchors for more components than the glyph
+    // is known to have; those anchors are written too.
+    const TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    for (const auto &pair : Pairs())
+        if (const TVarAnchorSet *set = anchors.FindAnchorSetBase(aGlyph, pair->AnchorClass()))
+            count = std::max(count, set->AnchorsLayers().MaxComponents());
+    return count;
 }
 
 int TGPOSMarkToLigatureLookupSub::GetBaseArraySize(const TGlyphClass &aBaseClass,
