@@ -53,7 +53,8 @@ void TFEAParser::SetFontContainer(TFontContainer *aFont)
 void TFEAParser::AddFeatureParam(TOpenTypeFeature *aFeature, TFeatureParam *aParam)
 {
     if (fFeatureFeatureParamDictionary.contains(aFeature))
-        RaiseError(QStringLiteral("Duplicates not allowed"));
+        Errors().RaiseSyntaxError(fProvider.FeatureToken(), QStringLiteral("Duplicate feature parameters for feature \"%s\""),
+                                  {FeatureTagToText(aFeature->Tag())});
     fFeatureFeatureParamDictionary.insert(aFeature, aParam);
 }
 
@@ -153,7 +154,7 @@ void TFEAParser::ParseTopLevelStatement()
     case kwvalueRecordDef: ParseValueRecordDef(); break;
     case kwconditionset:
     case kwlocationDef:
-    case kwtable:
+    case kwtable: ParseTable(); break;
     case kwvariation: RaiseNotBuilt(token);
     default: Errors().RaiseUnExpectError(*token);
     }
@@ -270,9 +271,9 @@ void TFEAParser::ParseFeature()
     }
     fWalker.NextExpectType(ttCurlyBracketOpen);
     fWalker.NextCheckEOF();
-    if (tag == kSizeTag)
-        RaiseNotBuilt(tagToken);
-    if (tag == kAaltTag) {
+    if (tag == kSizeTag) {
+        ParseSizeBody(tagToken);
+    } else if (tag == kAaltTag) {
         StartAalt(tagToken);
         ParseAaltBody();
     } else {
@@ -296,12 +297,14 @@ void TFEAParser::ParseFeatureIdentifier(TFEAToken *aToken, quint32 aTag)
     if (IsNumberedFeature(aTag, 's')) {
         if (aToken->Value() != QLatin1String("featureNames"))
             Errors().RaiseUnExpectError(*aToken);
-        RaiseNotBuilt(aToken);
+        ParseFeatureNames(aTag);
+        return;
     }
     if (IsNumberedFeature(aTag, 'c')) {
         if (aToken->Value() != QLatin1String("cvParameters"))
             Errors().RaiseUnExpectError(*aToken);
-        RaiseNotBuilt(aToken);
+        ParseCvParameters(aTag);
+        return;
     }
     // Elsewhere an identifier standing as a statement is passed over.
 }
@@ -488,6 +491,12 @@ void TFEAParser::SkipAnonymousBlock()
     if (!IsValidFEAName(label))
         Errors().RaiseSyntaxError(labelToken, QStringLiteral("\"%s\" is not a valid tag"), {label});
     Errors().RaiseWarning(labelToken, QStringLiteral("Anonymous tagged blocks not supported; ignoring \"%s\""), {label});
+    SkipBlock(label);
+}
+
+void TFEAParser::SkipBlock(const QString &aLabel)
+{
+    const QString &label = aLabel;
     fWalker.NextExpectType(ttCurlyBracketOpen);
     // The block ends at "} LABEL ;" written on one line.
     for (;;) {

@@ -70,6 +70,8 @@ private:
     void ParseLanguage();
     void ParseInclude();
     void SkipAnonymousBlock();
+    // From "{" up to the ";" of "} LABEL ;" on one line, unread.
+    void SkipBlock(const QString &aLabel);
     void SkipConditional();
     [[noreturn]] void RaiseNotBuilt(TFEAToken *aToken);
     quint32 ReadScriptTag();
@@ -186,6 +188,27 @@ private:
     void SetGlyphAnchor(int aGlyph, TAnchorClass *aClass, bool aMark, int aComponent, const TVarAnchorLayers &aLayers,
                         bool aBaseRule);
     void CheckNamedItems() override;
+
+    // table blocks and feature parameters
+    struct TNameRecord {
+        quint16 PlatformId = 3;
+        quint16 EncodingId = 1;
+        quint16 LanguageId = 0x0409;
+        QString Content;
+    };
+    int ReadNameNumber();
+    QString ReadNameString();
+    TNameRecord ReadNameRecord();
+    // Platform 3 only; the others are reported and answer false.
+    bool IsWindowsName(const TNameRecord &aRecord);
+    // Entries "name NAME-RECORD" between braces; aAdd takes each Windows one.
+    void ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd);
+    TFeatureParam *StartFeatureParam(const QString &aName, TFeatureParamType aType, TFEAToken *aToken);
+    void ParseSizeBody(TFEAToken *aTagToken);
+    int ReadSize();
+    void ParseFeatureNames(quint32 aTag);
+    void ParseCvParameters(quint32 aTag);
+    void ParseTable();
 
     // aalt
     void StartAalt(TFEAToken *aTagToken);
