@@ -1,0 +1,105 @@
+// Feature parameters and table blocks of feature files: the size feature,
+// stylistic set names, character variant parameters, name strings and the
+// tables that are passed over.
+#include "FeaTestSupport.h"
+
+#include "layout/FeatureParams.h"
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+TEST(FeaTableTest, MessagesAtTheirPositions)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        const char *source;
+        const char *line;
+        TCompileStatus status;
+    };
+    const TCase cases[] = {
+        {"feature size { parameters 10.0 0; } size; feature size { parameters 12.0 0; } size;",
+         "[Error] (1: 51): Syntax error: Duplicate feature parameters for feature \"size\"", csFailed},
+        {"feature ss01 { featureNames { name \"A\"; }; sub a by b; } ss01;"
+         "feature ss01 { featureNames { name \"B\"; }; sub c by d; } ss01;",
+         "[Error] (1: 71): Syntax error: Duplicate feature parameters for feature \"ss01\"", csFailed},
+        {"table BASE { HorizAxis.BaseTagList ideo romn; } BASE; feature liga { sub a by b; } liga;",
+         "[Warning] (1: 1): Table \"BASE\" not supported", csSucceeded},
+        {"table vmtx { VertOriginY a 800; } vmtx;", "[Warning] (1: 1): Table \"vmtx\" not supported", csSucceeded},
+        {"table ABCDE { } ABCDE;", "[Error] (1: 7): Syntax error: \"ABCDE\" is not a valid table tag", csFailed},
+        {"feature size { parameters 10.0 0; sizemenuname 1 \"Mac\"; } size;",
+         "[Warning] (1: 55): Ignoring obsolete name platform; only Windows platform (3) is used", csSucceeded},
+        {"feature size { parameters x 0; } size;", "[Error] (1: 27): Syntax error: Unexpected \"x\"", csFailed},
+        {"feature size { sizemenuname 0x10000 \"A\"; } size;",
+         "[Error] (1: 29): Syntax error: Value out of bounds (0..65535)", csFailed},
+        {"feature ss01 { featureNames { name \"A\\0000\"; }; sub a by b; } ss01;",
+         "[Error] (1: 36): Syntax error: Invalid special character sequence", csFailed},
+        {"feature ss01 { featureNames { name \"A\\00\"; }; sub a by b; } ss01;",
+         "[Warning] (1: 36): Expecting four hexadecimal numbers", csSucceeded},
+        {"feature cv01 { cvParameters { Other { }; }; sub a by b; } cv01;",
+         "[Error] (1: 31): Syntax error: Unexpected \"Other\"", csFailed},
+    };
+    for (const TCase &c : cases) {
+        const TOtlfdCompileRun run = CompileFea(font.font, QString::fromUtf8(c.source));
+        EXPECT_EQ(run.status, c.status) << c.source << "\n" << run.log.Text();
+        EXPECT_TRUE(run.log.Contains(QString::fromUtf8(c.line))) << c.source << "\n" << run.log.Text();
+    }
+}
+
+TEST(FeaTableTest, SizeParameters)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        const char *parameters;
+        int design, subfamily, start, end;
+    };
+    const TCase cases[] = {
+        {"10.5 0", 105, 0, 0, 0},
+        // The common form with subfamily 0 and its zero range.
+        {"10.0 0 0 0", 100, 0, 0, 0},
+        {"100 1 80 120", 100, 1, 80, 120},
+        // Ties go to the even tenth.
+        {"10.25 0", 102, 0, 0, 0},
+    };
+    for (const TCase &c : cases) {
+        const QString source = QStringLiteral("feature size { parameters %1; sizemenuname \"Caption \\00e9\"; } size;")
+                                   .arg(QString::fromUtf8(c.parameters));
+        const TOtlfdCompileRun run = CompileFea(font.font, source);
+        ASSERT_EQ(run.status, csSucceeded) << c.parameters << "\n" << run.log.Text();
+        const TFeatureParamOpticalSize &size = run.set->FeatureParams().OpticalSize;
+        EXPECT_EQ(QList<int>({size.DesignSize, size.SubfamilyValue, size.RangeStartAfter, size.RangeEndAt}),
+                  QList<int>({c.design, c.subfamily, c.start, c.end}))
+            << c.parameters;
+        ASSERT_EQ(size.Names.Count(), 1);
+        EXPECT_EQ(size.Names.Item(0)->NameString, QStringLiteral("Caption \u00e9"));
+    }
+}
+
+TEST(FeaTableTest, StylisticSetAndCharacterVariantNames)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("feature ss02 { featureNames { name \"Alternate\"; name 3 1 0x0407 \"Alternativ\"; "
+                                  "name 1 \"Mac\"; }; sub a by b; } ss02;"
+                                  "feature cv03 { cvParameters { FeatUILabelNameID { name \"Label\"; }; "
+                                  "ParamUILabelNameID { name \"First\"; }; ParamUILabelNameID { name \"Second\"; }; "
+                                  "Character 0x61; Character 98 0x61; }; sub a by c; } cv03;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    const TFeatureParams &params = run.set->FeatureParams();
+    QStringList sets;
+    for (int i = 0; i < params.StylisticSets.Names.Count(); ++i) {
+        const TNameInfo *name = params.StylisticSets.Names.Item(i);
+        sets << QStringLiteral("%1:%2:%3").arg(name->LanguageID).arg(name->NameID).arg(name->NameString);
+    }
+    EXPECT_EQ(sets.join(u' '), QStringLiteral("1033:2:Alternate 1031:2:Alternativ"));
+    const TCharacterVariant &variant = params.CharacterVariants.Items[2];
+    QStringList names;
+    for (int i = 0; i < variant.Names.Count(); ++i)
+        names << QStringLiteral("%1:%2").arg(variant.Names.Item(i)->NameID).arg(variant.Names.Item(i)->NameString);
+    EXPECT_EQ(names.join(u' '), QStringLiteral("1:Label 100:First 101:Second"));
+    EXPECT_EQ(variant.Characters, QList<quint32>({0x61, 98}));
+}
+
+} // namespace
+} // namespace vt::test
