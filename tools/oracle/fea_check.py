@@ -17,8 +17,8 @@ lookup of single substitutions may be written as either), its low flag bits,
 its mark filtering set's glyphs and its mappings (a glyph's first mapping
 in subtable order wins; positioning lookups as the values per glyph and
 per glyph pair, the entry and exit anchors per glyph and the anchors per
-mark and base or ligature component); the GDEF glyph classes when the source
-has a GDEF block; then hb-shape shapes a sample text on both fonts with
+mark and base or ligature component); the feature parameters with their
+names by text; the GDEF glyph classes when the source has a GDEF block; then hb-shape shapes a sample text on both fonts with
 every feature on, positions included. A case vtfont refuses with "Not built yet" is
 skipped; the cases the feature compiler deliberately reads otherwise are
 skipped by name below.
@@ -284,6 +284,38 @@ def glyph_classes(font):
     return dict(font["GDEF"].table.GlyphClassDef.classDefs)
 
 
+def name_text(font, name_id):
+    if not name_id or name_id == 0xFFFF or "name" not in font:
+        return None
+    record = font["name"].getName(name_id, 3, 1, 0x409)
+    return record.toUnicode() if record else None
+
+
+def feature_params(font):
+    """{feature tag: its parameters, names by their text}"""
+    result = {}
+    for table in ("GSUB", "GPOS"):
+        if table not in font or not font[table].table.FeatureList:
+            continue
+        for record in font[table].table.FeatureList.FeatureRecord:
+            params = record.Feature.FeatureParams
+            if params is None:
+                continue
+            tag = record.FeatureTag
+            if tag == "size":
+                value = (params.DesignSize, params.SubfamilyID, params.RangeStart, params.RangeEnd,
+                         name_text(font, params.SubfamilyNameID))
+            elif tag.startswith("ss"):
+                value = name_text(font, params.UINameID)
+            else:
+                labels = tuple(name_text(font, params.FirstParamUILabelNameID + i)
+                               for i in range(params.NumNamedParameters))
+                value = (name_text(font, params.FeatUILabelNameID), name_text(font, params.FeatUITooltipTextNameID),
+                         name_text(font, params.SampleTextNameID), labels, tuple(params.Character))
+            result.setdefault(tag, value)
+    return result
+
+
 def flatten(font):
     """{(table, script, language): [(feature tag, [lookup descriptions])]},
     and the GDEF glyph classes under ("GDEF",)."""
@@ -366,13 +398,16 @@ def check(vtfont, corpus, cases):
                 failed = True
                 continue
             theirs = TTFont(base)
-            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF"])
+            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name"])
             theirs_path = os.path.join(work, case + ".fealib.ttf")
             theirs.save(theirs_path)
             difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
             # Without a GDEF block feaLib makes up glyph classes of its own.
             with open(source) as f:
                 has_gdef = "table GDEF" in f.read()
+            if difference is None and feature_params(theirs) != feature_params(TTFont(ours)):
+                difference = "feature parameters: expected %s, got %s" % (feature_params(theirs),
+                                                                         feature_params(TTFont(ours)))
             if difference is None and has_gdef and glyph_classes(theirs) != glyph_classes(TTFont(ours)):
                 difference = "GDEF glyph classes: expected %s, got %s" % (glyph_classes(theirs),
                                                                          glyph_classes(TTFont(ours)))
