@@ -209,6 +209,18 @@ private:
     void ParseFeatureNames(quint32 aTag);
     void ParseCvParameters(quint32 aTag);
     void ParseTable();
+    // Reads the block's statements up to its "}"; aStatement reads one.
+    void ReadTableBlock(const std::function<void(TFEAToken *aToken)> &aStatement);
+    int ReadPlainInteger();
+    double ReadDecimal();
+    // A metric value and its ";": aSet stores it for a master.
+    void ReadMetricValue(const std::function<void(TFontMaster *aMaster, int aValue)> &aSet);
+    void ParseNameTable();
+    void ParseHeadTable();
+    void ParseHorizontalOrVerticalHeader(bool aVertical);
+    void ParseOS2Table();
+    // Bit numbers up to ";" into aWords, 32 bits each.
+    void ReadBitNumbers(QList<quint32> &aWords);
 
     // aalt
     void StartAalt(TFEAToken *aTagToken);

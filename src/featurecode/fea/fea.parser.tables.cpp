@@ -3,6 +3,8 @@
 // and the table blocks that are passed over.
 #include "featurecode/fea/fea.parser.h"
 
+#include "document/FontContainer.h"
+
 #include <cmath>
 
 namespace vt {
@@ -242,7 +244,275 @@ void TFEAParser::ParseTable()
         SkipBlock(tag);
         return;
     }
-    RaiseNotBuilt(CurrentToken());
+    TFEAToken *tagToken = CurrentToken();
+    const bool fontTable = tag == QLatin1String("name") || tag == QLatin1String("head") ||
+                           tag == QLatin1String("hhea") || tag == QLatin1String("OS/2");
+    if (fontTable && fIgnoreTables)
+        Errors().RaiseWarning(tagToken, QStringLiteral("[Only supported on loading UFO] table %s"), {tag});
+    if (tag == QLatin1String("name"))
+        ParseNameTable();
+    else if (tag == QLatin1String("head"))
+        ParseHeadTable();
+    else if (tag == QLatin1String("hhea") || tag == QLatin1String("vhea"))
+        ParseHorizontalOrVerticalHeader(tag == QLatin1String("vhea"));
+    else if (tag == QLatin1String("OS/2"))
+        ParseOS2Table();
+    else
+        RaiseNotBuilt(tagToken);
+    TFEAToken *closing = CurrentToken();
+    if (closing->Value() != tag)
+        Errors().RaiseSyntaxError(closing, QStringLiteral("Table tag mismatch \"%s\" \"%s\""), {tag, closing->Value()});
+    fWalker.NextExpectType(ttSemicolon);
+}
+
+void TFEAParser::ReadTableBlock(const std::function<void(TFEAToken *aToken)> &aStatement)
+{
+    fWalker.NextExpectType(ttCurlyBracketOpen);
+    for (;;) {
+        fWalker.NextCheckEOF();
+        TFEAToken *token = CurrentToken();
+        if (token->IsType(ttCurlyBracketClose))
+            break;
+        if (token->IsKeyword(kwinclude))
+            ParseInclude();
+        else
+            aStatement(token);
+    }
+    fWalker.NextCheckEOF();
+}
+
+int TFEAParser::ReadPlainInteger()
+{
+    bool ok = false;
+    const int value = CurrentToken()->Value().toInt(&ok);
+    if (!ok || !CurrentToken()->IsType(ttIdentifier))
+        Errors().RaiseUnExpectError(*CurrentToken());
+    return value;
+}
+
+double TFEAParser::ReadDecimal()
+{
+    bool negative = false;
+    if (CurrentToken()->IsType(ttDash) || CurrentToken()->IsType(ttDashSALeft)) {
+        negative = true;
+        fWalker.NextCheckEOF();
+    }
+    bool ok = false;
+    const double value = CurrentToken()->Value().toDouble(&ok);
+    if (!ok || !CurrentToken()->IsType(ttIdentifier))
+        Errors().RaiseUnExpectError(*CurrentToken());
+    return negative ? -value : value;
+}
+
+void TFEAParser::ReadMetricValue(const std::function<void(TFontMaster *aMaster, int aValue)> &aSet)
+{
+    const bool write = fFontContainer && !fIgnoreTables;
+    fWalker.NextCheckEOF();
+    if (CurrentToken()->IsType(ttParenthesisOpen)) {
+        bool defaultSet = false;
+        ReadMasterList([&](TFontMaster *aMaster) {
+            if (aMaster == DefaultMaster()) {
+                if (defaultSet)
+                    Errors().RaiseExpectError(*CurrentToken(),
+                                              QStringLiteral("Can not set value for default instance twice"));
+                defaultSet = true;
+            }
+            const int value = ReadInteger();
+            if (write)
+                aSet(aMaster, value);
+        });
+    } else {
+        const int value = ReadInteger();
+        if (write)
+            for (const auto &master : fFontContainer->FontMasters())
+                aSet(master.get(), value);
+    }
+    fWalker.NextExpectType(ttSemicolon);
+}
+
+void TFEAParser::ParseNameTable()
+{
+    ReadTableBlock([this](TFEAToken *aToken) {
+        if (!aToken->IsKeyword(kwnameid))
+            Errors().RaiseUnExpectError(*aToken);
+        fWalker.NextCheckEOF();
+        const int id = ReadNameNumber();
+        const TNameRecord record = ReadNameRecord();
+        if (id >= 1 && id <= 6)
+            Errors().RaiseWarning(aToken, QStringLiteral("Name id %d cannot be set from the feature file. Ignoring record."),
+                                  {id});
+        else if (id >= 32768)
+            Errors().RaiseWarning(aToken, QStringLiteral("Name id out of range."));
+        else if (IsWindowsName(record) && fFontContainer && !fIgnoreTables)
+            fFontContainer->ForceNamingRecord(record.LanguageId, id, record.Content);
+    });
+}
+
+void TFEAParser::ParseHeadTable()
+{
+    ReadTableBlock([this](TFEAToken *aToken) {
+        if (aToken->Value() != QLatin1String("FontRevision"))
+            Errors().RaiseUnExpectError(*aToken);
+        fWalker.NextCheckEOF();
+        const double revision = ReadDecimal();
+        fWalker.NextExpectType(ttSemicolon);
+        if (fFontContainer && !fIgnoreTables)
+            fFontContainer->fGlobalMetrics.SetFontRevision(TFixedRec::FromRaw(qint32(std::lround(revision * 65536))));
+    });
+}
+
+namespace {
+
+using TMetricSetter = void (*)(TFontMaster &aMaster, int aValue);
+
+struct TMetricStatement {
+    const char *Name;
+    TMetricSetter Set;
+};
+
+const TMetricStatement kHorizontalHeader[] = {
+    {"CaretOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetCaretOffset(aValue); }},
+    {"CaretSlopeRise", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetCaretSlopeRise(aValue); }},
+    {"CaretSlopeRun", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetCaretSlopeRun(aValue); }},
+    {"Ascender", [](TFontMaster &aMaster, int aValue) { aMaster.MetricsEx().SetAscender(aValue); }},
+    {"Descender", [](TFontMaster &aMaster, int aValue) { aMaster.MetricsEx().SetDescender(aValue); }},
+    {"LineGap", [](TFontMaster &aMaster, int aValue) { aMaster.MetricsEx().SetLineGap(aValue); }},
+};
+
+const TMetricStatement kVerticalHeader[] = {
+    {"CaretOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertCaretOffset(aValue); }},
+    {"CaretSlopeRise", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertCaretSlopeRise(aValue); }},
+    {"CaretSlopeRun", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertCaretSlopeRun(aValue); }},
+    {"VertTypoAscender", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertTypoAscender(aValue); }},
+    {"VertTypoDescender", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertTypoDescender(aValue); }},
+    {"VertTypoLineGap", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetVertTypoLineGap(aValue); }},
+};
+
+const TMetricStatement kOS2Metrics[] = {
+    {"TypoAscender", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetTypoAscender(aValue); }},
+    {"TypoDescender", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetTypoDescender(aValue); }},
+    {"TypoLineGap", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetTypoLineGap(aValue); }},
+    {"winAscent", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetWinAscent(aValue); }},
+    // The clipping descent is kept below the baseline, as a negative value.
+    {"winDescent", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetWinDescent(-aValue); }},
+    {"XHeight", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetxHeight(aValue); }},
+    {"CapHeight", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetCapHeight(aValue); }},
+    {"SubscriptXSize", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSubscriptXSize(aValue); }},
+    {"SubscriptXOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSubscriptXOffset(aValue); }},
+    {"SubscriptYSize", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSubscriptYSize(aValue); }},
+    {"SubscriptYOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSubscriptYOffset(aValue); }},
+    {"SuperscriptXSize", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSuperscriptXSize(aValue); }},
+    {"SuperscriptXOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSuperscriptXOffset(aValue); }},
+    {"SuperscriptYSize", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSuperscriptYSize(aValue); }},
+    {"SuperscriptYOffset", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetSuperscriptYOffset(aValue); }},
+    {"StrikeoutSize", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetStrikeoutSize(aValue); }},
+    {"StrikeoutPosition", [](TFontMaster &aMaster, int aValue) { aMaster.Metrics().SetStrikeoutPosition(aValue); }},
+};
+
+template <std::size_t N>
+const TMetricStatement *FindMetric(const TMetricStatement (&aTable)[N], const QString &aName)
+{
+    for (const TMetricStatement &statement : aTable)
+        if (aName == QLatin1String(statement.Name))
+            return &statement;
+    return nullptr;
+}
+
+} // namespace
+
+void TFEAParser::ParseHorizontalOrVerticalHeader(bool aVertical)
+{
+    ReadTableBlock([this, aVertical](TFEAToken *aToken) {
+        const TMetricStatement *statement =
+            aVertical ? FindMetric(kVerticalHeader, aToken->Value()) : FindMetric(kHorizontalHeader, aToken->Value());
+        if (!statement || !aToken->IsType(ttIdentifier))
+            Errors().RaiseUnExpectError(*aToken);
+        ReadMetricValue([statement](TFontMaster *aMaster, int aValue) { statement->Set(*aMaster, aValue); });
+    });
+}
+
+void TFEAParser::ReadBitNumbers(QList<quint32> &aWords)
+{
+    const int limit = int(aWords.size()) * 32;
+    QList<quint32> words(aWords.size(), 0);
+    while (!fWalker.NextIfType(ttSemicolon)) {
+        fWalker.NextCheckEOF();
+        const int bit = ReadPlainInteger();
+        if (bit < 0 || bit >= limit)
+            Errors().RaiseSyntaxError(CurrentToken(), QStringLiteral("Bit number out of range: %d"), {bit});
+        words[bit / 32] |= quint32(1) << (bit % 32);
+    }
+    aWords = words;
+}
+
+void TFEAParser::ParseOS2Table()
+{
+    ReadTableBlock([this](TFEAToken *aToken) {
+        const QString name = aToken->Value();
+        if (!aToken->IsType(ttIdentifier))
+            Errors().RaiseUnExpectError(*aToken);
+        if (const TMetricStatement *statement = FindMetric(kOS2Metrics, name)) {
+            ReadMetricValue([statement](TFontMaster *aMaster, int aValue) { statement->Set(*aMaster, aValue); });
+            return;
+        }
+        const bool write = fFontContainer && !fIgnoreTables;
+        TGlobalMetrics *global = write ? &fFontContainer->fGlobalMetrics : nullptr;
+        TVarInstance *instance = write ? &fFontContainer->GetDefaultVarInstance() : nullptr;
+        if (name == QLatin1String("UnicodeRange") || name == QLatin1String("CodePageRange")) {
+            const bool unicode = name == QLatin1String("UnicodeRange");
+            QList<quint32> words(unicode ? 4 : 2, 0);
+            ReadBitNumbers(words);
+            if (global && unicode) {
+                global->SetUnicodeRange1(words[0]);
+                global->SetUnicodeRange2(words[1]);
+                global->SetUnicodeRange3(words[2]);
+                global->SetUnicodeRange4(words[3]);
+            } else if (global) {
+                global->SetCodePageRange1(words[0]);
+                global->SetCodePageRange2(words[1]);
+            }
+            return;
+        }
+        if (name == QLatin1String("Panose")) {
+            quint8 bytes[10];
+            for (quint8 &byte : bytes) {
+                fWalker.NextCheckEOF();
+                byte = quint8(ReadPlainInteger());
+            }
+            fWalker.NextExpectType(ttSemicolon);
+            if (instance)
+                instance->SetPanose({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
+                                     bytes[8], bytes[9]});
+            return;
+        }
+        if (name == QLatin1String("Vendor")) {
+            fWalker.NextExpectType(ttQuotedText);
+            const QString vendor = StringTokenValue(*CurrentToken());
+            if (vendor.size() > 4)
+                Errors().RaiseExpectError(*CurrentToken(), QStringLiteral("\"%s\" is not a valid vendor ID"), {vendor});
+            fWalker.NextExpectType(ttSemicolon);
+            if (global)
+                global->SetVendID(TTag::FromBytes(vendor.toLatin1().constData(), int(vendor.size())));
+            return;
+        }
+        using TIntegerSetter = void (*)(TGlobalMetrics *aGlobal, TVarInstance *aInstance, int aValue);
+        TIntegerSetter set = nullptr;
+        if (name == QLatin1String("FSType"))
+            set = [](TGlobalMetrics *aGlobal, TVarInstance *, int aValue) { aGlobal->SetFontEmbedding(aValue); };
+        else if (name == QLatin1String("WeightClass"))
+            set = [](TGlobalMetrics *, TVarInstance *aInstance, int aValue) { aInstance->SetWeightClass(aValue); };
+        else if (name == QLatin1String("WidthClass"))
+            set = [](TGlobalMetrics *, TVarInstance *aInstance, int aValue) { aInstance->SetWidthClass(aValue); };
+        else if (name == QLatin1String("FamilyClass"))
+            set = [](TGlobalMetrics *, TVarInstance *aInstance, int aValue) { aInstance->SetFamilyClass(aValue); };
+        else
+            Errors().RaiseUnExpectError(*aToken);
+        fWalker.NextCheckEOF();
+        const int value = ReadPlainInteger();
+        fWalker.NextExpectType(ttSemicolon);
+        if (write)
+            set(global, instance, value);
+    });
 }
 
 } // namespace vt
