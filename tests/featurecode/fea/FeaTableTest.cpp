@@ -3,6 +3,7 @@
 // tables that are passed over.
 #include "FeaTestSupport.h"
 
+#include "document/FontContainer.h"
 #include "layout/FeatureParams.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,63 @@ TEST(FeaTableTest, StylisticSetAndCharacterVariantNames)
         names << QStringLiteral("%1:%2").arg(variant.Names.Item(i)->NameID).arg(variant.Names.Item(i)->NameString);
     EXPECT_EQ(names.join(u' '), QStringLiteral("1:Label 100:First 101:Second"));
     EXPECT_EQ(variant.Characters, QList<quint32>({0x61, 98}));
+}
+
+TEST(FeaTableTest, TableBlocksWriteIntoTheFont)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("table head { FontRevision 1.5; } head;\n"
+                                  "table hhea { Ascender 800; Descender -200; CaretOffset (3); } hhea;\n"
+                                  "table vhea { VertTypoAscender 500; } vhea;\n"
+                                  "table OS/2 { winDescent 250; WeightClass 800; Vendor \"ADBE\"; XHeight 400;\n"
+                                  "  UnicodeRange 0 33 127; CodePageRange 63; Panose 2 11 6 4 2 2 2 2 2 4; } OS/2;\n"
+                                  "table name { nameid 7 \"Mark \\00e9\"; nameid 3 \"x\"; nameid 0x8001 \"y\";"
+                                  " nameid 256 \"z\"; nameid 010 3 1 0x0407 \"Acht\"; } name;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(
+        QStringLiteral("[Warning] (6: 37): Name id 3 cannot be set from the feature file. Ignoring record.")))
+        << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (6: 51): Name id out of range."))) << run.log.Text();
+    TFontContainer &f = font.font;
+    EXPECT_EQ(f.fGlobalMetrics.FontRevision().Raw(), 0x18000);
+    const TFontMaster &master = *f.FontMasters().DefaultMaster();
+    EXPECT_EQ(master.MetricsEx().Ascender(), 800);
+    EXPECT_EQ(master.MetricsEx().Descender(), -200);
+    EXPECT_EQ(master.Metrics().CaretOffset(), 3);
+    EXPECT_EQ(master.Metrics().VertTypoAscender(), 500);
+    EXPECT_EQ(master.Metrics().WinDescent(), -250);
+    EXPECT_EQ(master.Metrics().xHeight(), 400);
+    EXPECT_EQ(f.GetDefaultVarInstance().WeightClass(), 800);
+    EXPECT_EQ(f.GetDefaultVarInstance().Panose().SerifStyle, 11);
+    EXPECT_EQ(f.fGlobalMetrics.VendID().Bytes(), QByteArray("ADBE"));
+    EXPECT_EQ(f.fGlobalMetrics.UnicodeRange1(), 1u);
+    EXPECT_EQ(f.fGlobalMetrics.UnicodeRange2(), 2u);
+    EXPECT_EQ(f.fGlobalMetrics.UnicodeRange4(), 0x80000000u);
+    EXPECT_EQ(f.fGlobalMetrics.CodePageRange2(), 0x80000000u);
+    auto nameOf = [&f](int aId, int aLanguage) {
+        TSingleNameList list;
+        f.AssignNameValuesByID(list, aId);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Item(i)->Language == aLanguage)
+                return list.Item(i)->Value;
+        return QString();
+    };
+    EXPECT_EQ(nameOf(7, 0x0409), QStringLiteral("Mark \u00e9"));
+    // 010 is octal.
+    EXPECT_EQ(nameOf(8, 0x0407), QStringLiteral("Acht"));
+}
+
+TEST(FeaTableTest, BitNumbersOutOfRangeAreSyntaxErrors)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun unicode = CompileFea(font.font, QStringLiteral("table OS/2 { UnicodeRange 1 128; } OS/2;"));
+    EXPECT_EQ(unicode.status, csFailed);
+    EXPECT_TRUE(unicode.log.Contains(QStringLiteral("[Error] (1: 29): Syntax error: Bit number out of range: 128")))
+        << unicode.log.Text();
+    const TOtlfdCompileRun codePage = CompileFea(font.font, QStringLiteral("table OS/2 { CodePageRange 64; } OS/2;"));
+    EXPECT_TRUE(codePage.log.Contains(QStringLiteral("[Error] (1: 28): Syntax error: Bit number out of range: 64")))
+        << codePage.log.Text();
 }
 
 } // namespace
