@@ -18,7 +18,9 @@ its mark filtering set's glyphs and its mappings (a glyph's first mapping
 in subtable order wins; positioning lookups as the values per glyph and
 per glyph pair, the entry and exit anchors per glyph and the anchors per
 mark and base or ligature component); the feature parameters with their
-names by text; the GDEF glyph classes when the source has a GDEF block; then hb-shape shapes a sample text on both fonts with
+names by text; the values of the head, hhea, OS/2 and name tables the
+source has blocks for; the GDEF glyph classes when the source has a GDEF
+block; then hb-shape shapes a sample text on both fonts with
 every feature on, positions included. A case vtfont refuses with "Not built yet" is
 skipped; the cases the feature compiler deliberately reads otherwise are
 skipped by name below.
@@ -49,6 +51,8 @@ DELIBERATE = {
     "GPOS_3": "an anchor with device tables is refused (\"Anchor format C not supported\")",
     "single_pos_NULL": "the null value record is refused (\"Null value record not implemented\")",
     "class_pair_pos_duplicates": "a pair's glyph class that names a glyph twice is refused",
+    "spec9e": "a backslash in a name string takes four hexadecimal digits on every platform, so the "
+              "Macintosh record's \\9f is refused (\"Invalid special character sequence\")",
     "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
                                "corpus's own table has it (Debian's feaLib predates that)",
 }
@@ -316,6 +320,31 @@ def feature_params(font):
     return result
 
 
+OS2_FIELDS = ("fsType", "ulUnicodeRange1", "ulUnicodeRange2", "ulUnicodeRange3", "ulUnicodeRange4",
+              "ulCodePageRange1", "ulCodePageRange2", "sTypoAscender", "sTypoDescender", "sTypoLineGap",
+              "usWinAscent", "usWinDescent", "sxHeight", "sCapHeight", "usWeightClass", "usWidthClass",
+              "achVendID", "sFamilyClass", "ySubscriptXSize", "ySubscriptXOffset", "ySubscriptYSize",
+              "ySubscriptYOffset", "ySuperscriptXSize", "ySuperscriptXOffset", "ySuperscriptYSize",
+              "ySuperscriptYOffset", "yStrikeoutSize", "yStrikeoutPosition")
+
+
+def table_values(font, text):
+    """The values of the tables the source has blocks for."""
+    result = {}
+    if "table head" in text:
+        result["head"] = round(font["head"].fontRevision, 3)
+    if "table hhea" in text:
+        h = font["hhea"]
+        result["hhea"] = (h.ascent, h.descent, h.lineGap, h.caretSlopeRise, h.caretSlopeRun, h.caretOffset)
+    if "table OS/2" in text:
+        o = font["OS/2"]
+        result["OS/2"] = tuple(getattr(o, f, None) for f in OS2_FIELDS) + (tuple(vars(o.panose).values()),)
+    if "table name" in text:
+        result["name"] = sorted((n.nameID, n.langID, n.toUnicode()) for n in font["name"].names
+                                if n.platformID == 3 and (n.nameID == 0 or 7 <= n.nameID <= 25 and n.nameID != 15))
+    return result
+
+
 def flatten(font):
     """{(table, script, language): [(feature tag, [lookup descriptions])]},
     and the GDEF glyph classes under ("GDEF",)."""
@@ -398,16 +427,20 @@ def check(vtfont, corpus, cases):
                 failed = True
                 continue
             theirs = TTFont(base)
-            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name"])
+            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name", "head", "hhea", "vhea", "OS/2"])
             theirs_path = os.path.join(work, case + ".fealib.ttf")
             theirs.save(theirs_path)
             difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
             # Without a GDEF block feaLib makes up glyph classes of its own.
             with open(source) as f:
-                has_gdef = "table GDEF" in f.read()
+                text = f.read()
+            has_gdef = "table GDEF" in text
             if difference is None and feature_params(theirs) != feature_params(TTFont(ours)):
                 difference = "feature parameters: expected %s, got %s" % (feature_params(theirs),
                                                                          feature_params(TTFont(ours)))
+            if difference is None and table_values(theirs, text) != table_values(TTFont(ours), text):
+                difference = "table values: expected %s, got %s" % (table_values(theirs, text),
+                                                                   table_values(TTFont(ours), text))
             if difference is None and has_gdef and glyph_classes(theirs) != glyph_classes(TTFont(ours)):
                 difference = "GDEF glyph classes: expected %s, got %s" % (glyph_classes(theirs),
                                                                          glyph_classes(TTFont(ours)))
