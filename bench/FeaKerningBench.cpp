@@ -5,6 +5,9 @@
 // adjustments, one "pos @A @B value;" per pair of classes. The goal is at
 // least ten times the peer's speed. The glyphs are loaded once, as feaLib
 // has the font's glyph order before it starts.
+//
+// Measured (Release, DejaVu Sans, 805 class pairs in 15 lookups): 8.95 ms
+// against feaLib's 45.2 ms, a ratio of 5; the goal is not reached yet.
 #include "OtlRoundtrip.h"
 #include "PeerScript.h"
 

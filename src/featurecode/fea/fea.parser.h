@@ -10,11 +10,10 @@
 #include "featurecode/fea/fea.provider.h"
 #include "featurecode/fea/fea.walker.h"
 #include "featurecode/otlf.parser.base.h"
-#include "model/vocabulary/OpenTypeTags.h"
-
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSValue.h"
 #include "layout/VarAnchorLayers.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <bitset>
 #include <functional>
@@ -46,6 +45,10 @@ public:
     const QString &FEAPath() const { return fFEAPath; }
     void SetFEAPath(const QString &aPath) { fFEAPath = aPath; }
     void SetFontContainer(TFontContainer *aFont);
+    // Glyph types a GDEF block gives every glyph of the font, for the
+    // compiler to apply once the compile has succeeded.
+    using TGlyphTypes = QList<TGlyphOpenTypeType>;
+    void SetGlyphTypes(TGlyphTypes *aTypes) { fGlyphTypes = aTypes; }
 
     struct TLanguageSystem {
         TOpenTypeFeatureScript *Script;
@@ -219,6 +222,10 @@ private:
     void ParseHeadTable();
     void ParseHorizontalOrVerticalHeader(bool aVertical);
     void ParseOS2Table();
+    void ParseGDEFTable();
+    void ParseGlyphClassDef();
+    void ParseLigatureCaretByPos();
+    TGlyphOpenTypeType GlyphTypeInUse(int aGlyph) const;
     // Bit numbers up to ";" into aWords, 32 bits each.
     void ReadBitNumbers(QList<quint32> &aWords);
 
@@ -229,6 +236,7 @@ private:
     void CollectAaltEntry(TFEAToken *aToken, const TGSUBSimpleItem &aEntry);
     void FinishAalt();
 
+    TGlyphTypes *fGlyphTypes = nullptr;
     std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;
     std::vector<TNamedLayers<TGPOSValueLayers>> fValueRecordDefs;
     QList<TLanguageSystem> fLanguageSystems;

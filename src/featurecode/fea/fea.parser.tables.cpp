@@ -4,6 +4,7 @@
 #include "featurecode/fea/fea.parser.h"
 
 #include "document/FontContainer.h"
+#include "layout/GlyphAnchors.h"
 
 #include <cmath>
 
@@ -257,6 +258,8 @@ void TFEAParser::ParseTable()
         ParseHorizontalOrVerticalHeader(tag == QLatin1String("vhea"));
     else if (tag == QLatin1String("OS/2"))
         ParseOS2Table();
+    else if (tag == QLatin1String("GDEF"))
+        ParseGDEFTable();
     else
         RaiseNotBuilt(tagToken);
     TFEAToken *closing = CurrentToken();
@@ -513,6 +516,112 @@ void TFEAParser::ParseOS2Table()
         if (write)
             set(global, instance, value);
     });
+}
+
+// --- GDEF ---------------------------------------------------------------------
+
+namespace {
+
+QString GlyphTypeName(TGlyphOpenTypeType aType)
+{
+    static const char *const kNames[] = {"Unassigned", "Base", "Ligature", "Mark", "Component", "Automatic"};
+    return QString::fromLatin1(kNames[aType]);
+}
+
+} // namespace
+
+TGlyphOpenTypeType TFEAParser::GlyphTypeInUse(int aGlyph) const
+{
+    if (fGlyphTypes && aGlyph < fGlyphTypes->size())
+        return (*fGlyphTypes)[aGlyph];
+    const TLayoutFont *font = FeatureSet()->Font();
+    return font ? font->OTTypeUsed(aGlyph) : gotAuto;
+}
+
+void TFEAParser::ParseGDEFTable()
+{
+    ReadTableBlock([this](TFEAToken *aToken) {
+        const QString name = aToken->Value();
+        if (!aToken->IsType(ttIdentifier))
+            Errors().RaiseUnExpectError(*aToken);
+        if (name == QLatin1String("GlyphClassDef")) {
+            ParseGlyphClassDef();
+        } else if (name == QLatin1String("LigatureCaretByPos")) {
+            ParseLigatureCaretByPos();
+        } else if (name == QLatin1String("Attach") || name == QLatin1String("LigatureCaretByDev") ||
+                   name == QLatin1String("LigatureCaretByIndex")) {
+            Errors().RaiseWarning(aToken, QStringLiteral("Ignore unsupported %s"), {name});
+            while (!CurrentToken()->IsType(ttSemicolon))
+                fWalker.NextCheckEOF();
+        } else {
+            Errors().RaiseUnExpectError(*aToken);
+        }
+    });
+}
+
+void TFEAParser::ParseGlyphClassDef()
+{
+    constexpr TGlyphOpenTypeType kTypes[] = {gotBase, gotLigature, gotMark, gotComponent};
+    std::unique_ptr<TGlyphClass> classes[4];
+    for (int i = 0; i < 4; ++i) {
+        const TFEATokenType end = i < 3 ? ttComma : ttSemicolon;
+        fWalker.NextCheckEOF();
+        if (CurrentToken()->IsType(end))
+            continue;
+        bool resolved = false;
+        classes[i] = ReadElementCopy(false, resolved);
+        fWalker.NextExpectType(end);
+    }
+    const TLayoutFont *font = FeatureSet()->Font();
+    // Every statement starts from automatic types: a later one replaces an earlier.
+    TGlyphTypes types(font ? font->GlyphCount() : 0, gotAuto);
+    for (int i = 0; i < 4; ++i) {
+        if (!classes[i])
+            continue;
+        for (int glyph : classes[i]->Glyphs()) {
+            if (glyph >= types.size())
+                continue;
+            if (types[glyph] == gotAuto)
+                types[glyph] = kTypes[i];
+            else
+                Errors().RaiseWarning(CurrentToken(),
+                                      QStringLiteral("Can not assign Glyph \"%s\" to %s as it is already assigned to %s"),
+                                      {font->GlyphName(glyph), GlyphTypeName(kTypes[i]), GlyphTypeName(types[glyph])});
+        }
+    }
+    if (fGlyphTypes)
+        *fGlyphTypes = types;
+}
+
+void TFEAParser::ParseLigatureCaretByPos()
+{
+    fWalker.NextCheckEOF();
+    bool resolved = false;
+    const std::unique_ptr<TGlyphClass> element = ReadElementCopy(false, resolved);
+    // Per caret, its position per master.
+    QList<QList<std::pair<TFontMaster *, int>>> carets;
+    while (!fWalker.NextIfType(ttSemicolon)) {
+        fWalker.NextCheckEOF();
+        QList<std::pair<TFontMaster *, int>> caret;
+        if (CurrentToken()->IsType(ttParenthesisOpen))
+            ReadMasterList([&](TFontMaster *aMaster) { caret.append({aMaster, ReadInteger()}); });
+        else
+            caret.append({DefaultMaster(), ReadInteger()});
+        carets.append(caret);
+    }
+    if (!element)
+        return;
+    TAnchorClass *caretClass = FeatureSet()->AnchorClasses().ForceClass(QStringLiteral("caret"));
+    TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    for (int glyph : element->Glyphs()) {
+        if (GlyphTypeInUse(glyph) != gotLigature)
+            Errors().RaiseWarning(CurrentToken(), QStringLiteral("Unexpected ligature caret for %s"),
+                                  {FeatureSet()->Font()->GlyphName(glyph)});
+        TVarAnchorLayers &layers = anchors.ForceAnchorSet(glyph, caretClass, false)->AnchorsLayers();
+        for (int number = 0; number < carets.size(); ++number)
+            for (const auto &[master, x] : carets[number])
+                layers.ForceMaster(master, false)->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+    }
 }
 
 } // namespace vt
