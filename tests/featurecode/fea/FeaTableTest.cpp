@@ -5,6 +5,7 @@
 
 #include "document/FontContainer.h"
 #include "layout/FeatureParams.h"
+#include "layout/GlyphAnchors.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,38 @@ TEST(FeaTableTest, BitNumbersOutOfRangeAreSyntaxErrors)
     const TOtlfdCompileRun codePage = CompileFea(font.font, QStringLiteral("table OS/2 { CodePageRange 64; } OS/2;"));
     EXPECT_TRUE(codePage.log.Contains(QStringLiteral("[Error] (1: 28): Syntax error: Bit number out of range: 64")))
         << codePage.log.Text();
+}
+
+TEST(FeaTableTest, GlyphClassesReachTheFontOnlyAfterASuccessfulCompile)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const int a = font.font.GlyphIndexByName(QStringLiteral("a"));
+    const int fi = font.font.GlyphIndexByName(QStringLiteral("f_i"));
+    const int mark = font.font.GlyphIndexByName(QStringLiteral("mark"));
+    const TOtlfdCompileRun failed = CompileFea(
+        font.font, QStringLiteral("table GDEF { GlyphClassDef [a], [f_i], [\\mark], ; } GDEF; feature liga { sub nosuch by b; } liga;"));
+    EXPECT_EQ(failed.status, csFailed);
+    EXPECT_NE(font.font.OTTypeUsed(a), gotBase);
+
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("table GDEF { GlyphClassDef [a b], [f_i], [\\mark a], ;\n"
+                                  "  LigatureCaretByPos f_i 100 200 300; LigatureCaretByPos b 50;\n"
+                                  "  Attach a 1; } GDEF;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (1: 53): Can not assign Glyph \"a\" to Mark as it is "
+                                                "already assigned to Base")))
+        << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (2: 62): Unexpected ligature caret for b"))) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (3: 3): Ignore unsupported Attach"))) << run.log.Text();
+    EXPECT_EQ(font.font.OTTypeUsed(a), gotBase);
+    EXPECT_EQ(font.font.OTTypeUsed(fi), gotLigature);
+    EXPECT_EQ(font.font.OTTypeUsed(mark), gotMark);
+    TAnchorClass *caret = run.set->AnchorClasses().ForceClass(QStringLiteral("caret"));
+    QStringList carets;
+    for (int i = 0; i < 3; ++i)
+        if (const TOTGPOSAnchor *anchor = run.set->Anchors().FindAnchor(fi, caret, false, i, nullptr))
+            carets << QString::number(anchor->XCoord());
+    EXPECT_EQ(carets.join(u' '), QStringLiteral("100 200 300"));
 }
 
 } // namespace
