@@ -233,6 +233,9 @@ protected:
 private:
     void ReadLigatureAttach(TByteReader &aStream, int aGlyph, const TAnchorClassReferenceList &aAnchorClasses);
     int UsedComponentCount(int aGlyph) const;
+    // The used count, or more when rules gave the glyph anchors for more
+    // components: none of them is lost in writing.
+    int WrittenComponentCount(int aGlyph) const;
 };
 
 class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {

@@ -21,12 +21,22 @@ int TGPOSMarkToLigatureLookupSub::UsedComponentCount(int aGlyph) const
     return font ? std::max(1, font->LigaCompCountUsed(aGlyph)) : 1;
 }
 
+int TGPOSMarkToLigatureLookupSub::WrittenComponentCount(int aGlyph) const
+{
+    int count = UsedComponentCount(aGlyph);
+    const TGlyphAnchors &anchors = FeatureSet()->Anchors();
+    for (const auto &pair : Pairs())
+        if (const TVarAnchorSet *set = anchors.FindAnchorSetBase(aGlyph, pair->AnchorClass()))
+            count = std::max(count, set->AnchorsLayers().MaxComponents());
+    return count;
+}
+
 int TGPOSMarkToLigatureLookupSub::GetBaseArraySize(const TGlyphClass &aBaseClass,
                                                    const TAnchorClassReferenceList &aAnchorClasses) const
 {
     int size = 2 + 2 * aBaseClass.GlyphCount();
     for (int glyph : aBaseClass.Glyphs())
-        size += 2 + UsedComponentCount(glyph) * aAnchorClasses.Count() * 2;
+        size += 2 + WrittenComponentCount(glyph) * aAnchorClasses.Count() * 2;
     return size;
 }
 
@@ -84,7 +94,7 @@ void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TByteWriter &aStream, const TG
     for (int glyph : aBaseClass.Glyphs()) {
         const qint64 field = aStream.Position();
         aStream.WriteUInt16(quint16(aOptimizer.OptStoreLigatureAttach(aStream, field, ofuint16, aAnchorClasses, glyph,
-                                                                      UsedComponentCount(glyph))));
+                                                                      WrittenComponentCount(glyph))));
     }
     aOptimizer.SetSubOffset(saved);
 }

@@ -2,7 +2,7 @@
 """Oracle of "vtfont fea-compile" on feature files: each case of fontTools'
 feaLib builder tests is compiled by feaLib and by vtfont into the same
 fontBuilder font (glyph order from the corpus's glyphorder.txt), and what
-the substitution lookups do is compared.
+the substitution and positioning lookups do is compared.
 
   check VTFONT CORPUS [CASE...]   compiles the cases (all .fea files of
                                    CORPUS without CASE) and prints one line
@@ -15,8 +15,13 @@ feature its lookups in order, each as its lookup type (single, multiple,
 alternate and ligature substitutions alike count as one kind, since a
 lookup of single substitutions may be written as either), its low flag bits,
 its mark filtering set's glyphs and its mappings (a glyph's first mapping
-in subtable order wins); then hb-shape shapes a sample text on both fonts
-with every feature on. A case vtfont refuses with "Not built yet" is
+in subtable order wins; positioning lookups as the values per glyph and
+per glyph pair, the entry and exit anchors per glyph and the anchors per
+mark and base or ligature component); the feature parameters with their
+names by text; the values of the head, hhea, OS/2 and name tables the
+source has blocks for; the GDEF glyph classes when the source has a GDEF
+block; then hb-shape shapes a sample text on both fonts with
+every feature on, positions included. A case vtfont refuses with "Not built yet" is
 skipped; the cases the feature compiler deliberately reads otherwise are
 skipped by name below.
 """
@@ -41,6 +46,13 @@ DELIBERATE = {
     "GSUB_6": "a contextual rule substitutes with \"by\" or a named lookup; \"from\" is refused",
     "contextual_merge_alternate": "a contextual rule substitutes with \"by\" or a named lookup; \"from\" is refused",
     "GSUB_8": "a reverse chaining rule needs a marked glyph",
+    "GPOS_1": "a value record with device tables is refused (\"Not supported\")",
+    "GPOS_2": "lookups stand in the order the features first use them, not in the order of their blocks",
+    "GPOS_3": "an anchor with device tables is refused (\"Anchor format C not supported\")",
+    "single_pos_NULL": "the null value record is refused (\"Null value record not implemented\")",
+    "class_pair_pos_duplicates": "a pair's glyph class that names a glyph twice is refused",
+    "spec9e": "a backslash in a name string takes four hexadecimal digits on every platform, so the "
+              "Macintosh record's \\9f is refused (\"Invalid special character sequence\")",
     "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
                                "corpus's own table has it (Debian's feaLib predates that)",
 }
@@ -65,10 +77,10 @@ def write_base_font(path, corpus):
     builder.save(path)
 
 
-def unwrapped(lookup):
+def unwrapped(lookup, table="GSUB"):
     kind = lookup.LookupType
     subtables = list(lookup.SubTable)
-    if kind == 7:
+    if kind == (7 if table == "GSUB" else 9):
         subtables = [s.ExtSubTable for s in subtables]
         kind = subtables[0].LookupType if subtables else 0
     return kind, subtables
@@ -106,11 +118,16 @@ def class_sets(class_def, font, coverage=None):
     return {k: frozenset(v) for k, v in classes.items()}
 
 
-def context_rules(font, kind, subtables, depth):
+def context_rules(font, table, kind, subtables, depth):
     """Each rule as (backtrack, input, lookahead, records): glyph sets per
     position (backtrack nearest first) and (sequence index, nested lookup)."""
     rules = []
-    chained = kind == 6
+    chained = kind == (6 if table == "GSUB" else 8)
+    # GSUB and GPOS name the same structures "Sub"/"Subst" and "Pos".
+    sub, subst = ("Sub", "Subst") if table == "GSUB" else ("Pos", "Pos")
+
+    def field(obj, name):
+        return getattr(obj, name.replace("Subst", subst).replace("Sub", sub))
 
     def records(rec_list, inp):
         """What each record does at its position: a nested substitution
@@ -118,7 +135,7 @@ def context_rules(font, kind, subtables, depth):
         shared by several rules hold the others' mappings too)."""
         result = []
         for r in rec_list:
-            nested = describe_lookup(font, r.LookupListIndex, depth + 1)
+            nested = describe_lookup(font, table, r.LookupListIndex, depth + 1)
             if nested[0] == "simple" and r.SequenceIndex < len(inp):
                 here = inp[r.SequenceIndex]
                 nested = nested[:3] + (tuple(m for m in nested[3] if m[0][0] in here),)
@@ -128,30 +145,30 @@ def context_rules(font, kind, subtables, depth):
     for s in subtables:
         fmt = s.Format
         if fmt == 1:
-            sets = s.ChainSubRuleSet if chained else s.SubRuleSet
+            sets = field(s, "ChainSubRuleSet") if chained else field(s, "SubRuleSet")
             for first, rule_set in zip(s.Coverage.glyphs, sets):
-                for r in (rule_set.ChainSubRule if chained else rule_set.SubRule) if rule_set else []:
+                for r in (field(rule_set, "ChainSubRule") if chained else field(rule_set, "SubRule")) if rule_set else []:
                     back = tuple(frozenset([g]) for g in (r.Backtrack if chained else []))
                     inp = (frozenset([first]),) + tuple(frozenset([g]) for g in r.Input)
                     ahead = tuple(frozenset([g]) for g in (r.LookAhead if chained else []))
-                    rules.append((back, inp, ahead, records(r.SubstLookupRecord, inp)))
+                    rules.append((back, inp, ahead, records(field(r, "SubstLookupRecord"), inp)))
         elif fmt == 2:
             input_classes = class_sets(s.InputClassDef, font)
             first_classes = class_sets(s.InputClassDef, font, s.Coverage.glyphs)
             back_classes = class_sets(s.BacktrackClassDef, font) if chained else {}
             ahead_classes = class_sets(s.LookAheadClassDef, font) if chained else {}
-            sets = s.ChainSubClassSet if chained else s.SubClassSet
+            sets = field(s, "ChainSubClassSet") if chained else field(s, "SubClassSet")
             for number, rule_set in enumerate(sets):
-                for r in (rule_set.ChainSubClassRule if chained else rule_set.SubClassRule) if rule_set else []:
+                for r in (field(rule_set, "ChainSubClassRule") if chained else field(rule_set, "SubClassRule")) if rule_set else []:
                     back = tuple(back_classes.get(c, frozenset()) for c in (r.Backtrack if chained else []))
                     inp = (first_classes.get(number, frozenset()),) + tuple(input_classes.get(c, frozenset()) for c in (r.Input if chained else r.Class))
                     ahead = tuple(ahead_classes.get(c, frozenset()) for c in (r.LookAhead if chained else []))
-                    rules.append((back, inp, ahead, records(r.SubstLookupRecord, inp)))
+                    rules.append((back, inp, ahead, records(field(r, "SubstLookupRecord"), inp)))
         elif fmt == 3:
             back = tuple(frozenset(c.glyphs) for c in (s.BacktrackCoverage if chained else []))
             inp = tuple(frozenset(c.glyphs) for c in (s.InputCoverage if chained else s.Coverage))
             ahead = tuple(frozenset(c.glyphs) for c in (s.LookAheadCoverage if chained else []))
-            rules.append((back, inp, ahead, records(s.SubstLookupRecord, inp)))
+            rules.append((back, inp, ahead, records(field(s, "SubstLookupRecord"), inp)))
     return tuple(sorted(split_first_input(rules), key=repr))
 
 
@@ -180,60 +197,193 @@ def reverse_rules(subtables):
     return tuple(sorted(rules, key=repr))
 
 
-def describe_lookup(font, index, depth=0):
-    gsub = font["GSUB"].table
-    lookup = gsub.LookupList.Lookup[index]
-    kind, subtables = unwrapped(lookup)
+def value_tuple(value):
+    if value is None:
+        return (0, 0, 0, 0)
+    return tuple(getattr(value, f, 0) or 0 for f in ("XPlacement", "YPlacement", "XAdvance", "YAdvance"))
+
+
+def anchor_tuple(anchor):
+    return None if anchor is None else (anchor.XCoordinate, anchor.YCoordinate)
+
+
+def positions(font, kind, subtables):
+    """What a positioning lookup does, glyph by glyph, the first subtable
+    that covers a glyph (or pair) winning; moves of nothing are left out."""
+    result = {}
+    if kind == 1:
+        for s in subtables:
+            glyphs = s.Coverage.glyphs
+            values = [s.Value] * len(glyphs) if s.Format == 1 else s.Value
+            for g, v in zip(glyphs, values):
+                result.setdefault((g,), value_tuple(v))
+    elif kind == 2:
+        for s in subtables:
+            if s.Format == 1:
+                for first, pair_set in zip(s.Coverage.glyphs, s.PairSet):
+                    for r in pair_set.PairValueRecord:
+                        result.setdefault((first, r.SecondGlyph), (value_tuple(r.Value1), value_tuple(r.Value2)))
+            else:
+                firsts = class_sets(s.ClassDef1, font, s.Coverage.glyphs)
+                seconds = class_sets(s.ClassDef2, font)
+                for n1, record in enumerate(s.Class1Record):
+                    for n2, r in enumerate(record.Class2Record):
+                        for g1 in sorted(firsts.get(n1, ())):
+                            for g2 in sorted(seconds.get(n2, ())):
+                                result.setdefault((g1, g2), (value_tuple(r.Value1), value_tuple(r.Value2)))
+        # A covered pair that moves nothing still ends the search; keep it only when it shows.
+        zero = ((0, 0, 0, 0), (0, 0, 0, 0))
+        result = {k: v for k, v in result.items() if v != zero}
+    elif kind == 3:
+        for s in subtables:
+            for g, r in zip(s.Coverage.glyphs, s.EntryExitRecord):
+                result.setdefault((g,), (anchor_tuple(r.EntryAnchor), anchor_tuple(r.ExitAnchor)))
+    elif kind in (4, 5, 6):
+        for s in subtables:
+            marks = (s.Mark1Coverage if kind == 6 else s.MarkCoverage).glyphs
+            bases = (s.BaseCoverage if kind == 4 else s.LigatureCoverage if kind == 5 else s.Mark2Coverage).glyphs
+            mark_records = (s.Mark1Array if kind == 6 else s.MarkArray).MarkRecord
+            for m, mark_record in zip(marks, mark_records):
+                cls = mark_record.Class
+                for i, b in enumerate(bases):
+                    if kind == 4:
+                        attach = [s.BaseArray.BaseRecord[i].BaseAnchor[cls]]
+                    elif kind == 6:
+                        attach = [s.Mark2Array.Mark2Record[i].Mark2Anchor[cls]]
+                    else:
+                        attach = [c.LigatureAnchor[cls] for c in s.LigatureArray.LigatureAttach[i].ComponentRecord]
+                    for component, anchor in enumerate(attach):
+                        key = (m, b, component)
+                        if key not in result:
+                            result[key] = (anchor_tuple(mark_record.MarkAnchor), anchor_tuple(anchor))
+        result = {k: v for k, v in result.items() if v[1] is not None}
+    return result
+
+
+def describe_lookup(font, table, index, depth=0):
+    tab = font[table].table
+    lookup = tab.LookupList.Lookup[index]
+    kind, subtables = unwrapped(lookup, table)
     filter_glyphs = ()
     if lookup.LookupFlag & 0x10:
         sets = font["GDEF"].table.MarkGlyphSetsDef.Coverage
         filter_glyphs = tuple(sorted(sets[lookup.MarkFilteringSet].glyphs))
+    flags = lookup.LookupFlag & 0x1F
+    if table == "GPOS":
+        if kind in (7, 8) and depth < 8:
+            return ("context", flags, filter_glyphs, context_rules(font, table, kind, subtables, depth))
+        return ("pos%d" % kind, flags, filter_glyphs, tuple(sorted(positions(font, kind, subtables).items(), key=repr)))
     if kind in (1, 2, 3, 4):
-        return ("simple", lookup.LookupFlag & 0x1F, filter_glyphs, tuple(sorted(mappings(kind, subtables).items())))
+        return ("simple", flags, filter_glyphs, tuple(sorted(mappings(kind, subtables).items())))
     if kind in (5, 6) and depth < 8:
-        return ("context", lookup.LookupFlag & 0x1F, filter_glyphs, context_rules(font, kind, subtables, depth))
+        return ("context", flags, filter_glyphs, context_rules(font, table, kind, subtables, depth))
     if kind == 8:
-        return ("reverse", lookup.LookupFlag & 0x1F, filter_glyphs, reverse_rules(subtables))
-    return (kind, lookup.LookupFlag & 0x1F, filter_glyphs)
+        return ("reverse", flags, filter_glyphs, reverse_rules(subtables))
+    return (kind, flags, filter_glyphs)
+
+
+def glyph_classes(font):
+    if "GDEF" not in font or not font["GDEF"].table.GlyphClassDef:
+        return {}
+    return dict(font["GDEF"].table.GlyphClassDef.classDefs)
+
+
+def name_text(font, name_id):
+    if not name_id or name_id == 0xFFFF or "name" not in font:
+        return None
+    record = font["name"].getName(name_id, 3, 1, 0x409)
+    return record.toUnicode() if record else None
+
+
+def feature_params(font):
+    """{feature tag: its parameters, names by their text}"""
+    result = {}
+    for table in ("GSUB", "GPOS"):
+        if table not in font or not font[table].table.FeatureList:
+            continue
+        for record in font[table].table.FeatureList.FeatureRecord:
+            params = record.Feature.FeatureParams
+            if params is None:
+                continue
+            tag = record.FeatureTag
+            if tag == "size":
+                value = (params.DesignSize, params.SubfamilyID, params.RangeStart, params.RangeEnd,
+                         name_text(font, params.SubfamilyNameID))
+            elif tag.startswith("ss"):
+                value = name_text(font, params.UINameID)
+            else:
+                labels = tuple(name_text(font, params.FirstParamUILabelNameID + i)
+                               for i in range(params.NumNamedParameters))
+                value = (name_text(font, params.FeatUILabelNameID), name_text(font, params.FeatUITooltipTextNameID),
+                         name_text(font, params.SampleTextNameID), labels, tuple(params.Character))
+            result.setdefault(tag, value)
+    return result
+
+
+OS2_FIELDS = ("fsType", "ulUnicodeRange1", "ulUnicodeRange2", "ulUnicodeRange3", "ulUnicodeRange4",
+              "ulCodePageRange1", "ulCodePageRange2", "sTypoAscender", "sTypoDescender", "sTypoLineGap",
+              "usWinAscent", "usWinDescent", "sxHeight", "sCapHeight", "usWeightClass", "usWidthClass",
+              "achVendID", "sFamilyClass", "ySubscriptXSize", "ySubscriptXOffset", "ySubscriptYSize",
+              "ySubscriptYOffset", "ySuperscriptXSize", "ySuperscriptXOffset", "ySuperscriptYSize",
+              "ySuperscriptYOffset", "yStrikeoutSize", "yStrikeoutPosition")
+
+
+def table_values(font, text):
+    """The values of the tables the source has blocks for."""
+    result = {}
+    if "table head" in text:
+        result["head"] = round(font["head"].fontRevision, 3)
+    if "table hhea" in text:
+        h = font["hhea"]
+        result["hhea"] = (h.ascent, h.descent, h.lineGap, h.caretSlopeRise, h.caretSlopeRun, h.caretOffset)
+    if "table OS/2" in text:
+        o = font["OS/2"]
+        result["OS/2"] = tuple(getattr(o, f, None) for f in OS2_FIELDS) + (tuple(vars(o.panose).values()),)
+    if "table name" in text:
+        result["name"] = sorted((n.nameID, n.langID, n.toUnicode()) for n in font["name"].names
+                                if n.platformID == 3 and (n.nameID == 0 or 7 <= n.nameID <= 25 and n.nameID != 15))
+    return result
 
 
 def flatten(font):
-    """{(script, language): [(feature tag, [lookup descriptions])]}"""
-    if "GSUB" not in font:
-        return {}
-    gsub = font["GSUB"].table
-    features = gsub.FeatureList.FeatureRecord if gsub.FeatureList else []
+    """{(table, script, language): [(feature tag, [lookup descriptions])]},
+    and the GDEF glyph classes under ("GDEF",)."""
     result = {}
-    for script in (gsub.ScriptList.ScriptRecord if gsub.ScriptList else []):
-        systems = []
-        if script.Script.DefaultLangSys:
-            systems.append(("dflt", script.Script.DefaultLangSys))
-        systems += [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
-        for tag, system in systems:
-            entries = []
-            for i in system.FeatureIndex:
-                record = features[i]
-                lookups = [describe_lookup(font, l) for l in sorted(record.Feature.LookupListIndex)]
-                entries.append((record.FeatureTag, lookups))
-            result[(script.ScriptTag, tag)] = sorted(entries, key=lambda e: e[0])
+    for table in ("GSUB", "GPOS"):
+        if table not in font:
+            continue
+        tab = font[table].table
+        features = tab.FeatureList.FeatureRecord if tab.FeatureList else []
+        for script in (tab.ScriptList.ScriptRecord if tab.ScriptList else []):
+            systems = []
+            if script.Script.DefaultLangSys:
+                systems.append(("dflt", script.Script.DefaultLangSys))
+            systems += [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
+            for tag, system in systems:
+                entries = []
+                for i in system.FeatureIndex:
+                    record = features[i]
+                    lookups = [describe_lookup(font, table, l) for l in sorted(record.Feature.LookupListIndex)]
+                    entries.append((record.FeatureTag, lookups))
+                result[(table, script.ScriptTag, tag)] = sorted(entries, key=lambda e: e[0])
     return result
 
 
 def first_difference(expected, actual):
     for key in sorted(set(expected) | set(actual)):
         # The writer leaves out a language system equal to its script's default.
-        if key not in actual and expected.get(key) == expected.get((key[0], "dflt")) \
-                and (key[0], "dflt") in actual:
+        if key not in actual and expected.get(key) == expected.get(key[:2] + ("dflt",)) \
+                and key[:2] + ("dflt",) in actual:
             continue
         if key not in actual:
-            return "missing language system %s/%s" % key
+            return "missing language system %s %s/%s" % key
         if key not in expected:
-            return "extra language system %s/%s" % key
+            return "extra language system %s %s/%s" % key
         if expected[key] != actual[key]:
             for e, a in zip(expected[key], actual[key]):
                 if e[0] == a[0] and e != a:
-                    return "%s/%s feature %s: expected %s, got %s" % (key[0], key[1], e[0], e[1], a[1])
-            return "%s/%s: expected features %s, got %s" % (key + ([e[0] for e in expected[key]],
+                    return "%s %s/%s feature %s: expected %s, got %s" % (key + (e[0], e[1], a[1]))
+            return "%s %s/%s: expected features %s, got %s" % (key + ([e[0] for e in expected[key]],
                                                                   [a[0] for a in actual[key]]))
     return None
 
@@ -242,15 +392,17 @@ SAMPLE_TEXT = string.ascii_lowercase + " " + string.ascii_uppercase + " fi ffi f
 
 
 def feature_tags(font):
-    if "GSUB" not in font or not font["GSUB"].table.FeatureList:
-        return []
-    return sorted({r.FeatureTag for r in font["GSUB"].table.FeatureList.FeatureRecord})
+    tags = set()
+    for table in ("GSUB", "GPOS"):
+        if table in font and font[table].table.FeatureList:
+            tags |= {r.FeatureTag for r in font[table].table.FeatureList.FeatureRecord}
+    return sorted(tags)
 
 
 def shaped(path, tags):
     """hb-shape's glyph names for the sample text with every feature on."""
     features = ",".join(tags) or "-liga"
-    run = subprocess.run(["hb-shape", "--no-positions", "--no-clusters", "--features=" + features, path,
+    run = subprocess.run(["hb-shape", "--no-clusters", "--features=" + features, path,
                           SAMPLE_TEXT], capture_output=True, text=True, check=True)
     return run.stdout.strip()
 
@@ -275,10 +427,23 @@ def check(vtfont, corpus, cases):
                 failed = True
                 continue
             theirs = TTFont(base)
-            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GDEF"])
+            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name", "head", "hhea", "vhea", "OS/2"])
             theirs_path = os.path.join(work, case + ".fealib.ttf")
             theirs.save(theirs_path)
             difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
+            # Without a GDEF block feaLib makes up glyph classes of its own.
+            with open(source) as f:
+                text = f.read()
+            has_gdef = "table GDEF" in text
+            if difference is None and feature_params(theirs) != feature_params(TTFont(ours)):
+                difference = "feature parameters: expected %s, got %s" % (feature_params(theirs),
+                                                                         feature_params(TTFont(ours)))
+            if difference is None and table_values(theirs, text) != table_values(TTFont(ours), text):
+                difference = "table values: expected %s, got %s" % (table_values(theirs, text),
+                                                                   table_values(TTFont(ours), text))
+            if difference is None and has_gdef and glyph_classes(theirs) != glyph_classes(TTFont(ours)):
+                difference = "GDEF glyph classes: expected %s, got %s" % (glyph_classes(theirs),
+                                                                         glyph_classes(TTFont(ours)))
             tags = feature_tags(theirs)
             if difference is None and shaped(theirs_path, tags) != shaped(ours, tags):
                 difference = "hb-shape differs: %s vs %s" % (shaped(theirs_path, tags), shaped(ours, tags))

@@ -15,10 +15,19 @@
 #include "featurecode/fea/fea.compiler.h"
 #include "featurecode/otlfd/otlfd.compiler.h"
 #include "featurecode/source.text.h"
+#include "sfnt/TableHead.h"
+#include "sfnt/TableHhea.h"
+#include "sfnt/TableOS_2.h"
+#include "sfnt/TableVhea.h"
 #include "sfnt/io/NameTableForLayout.h"
 #include "featurecode/volt/volt.compiler.h"
 
+#include <QMap>
+#include <QSet>
 #include <QTextStream>
+
+#include <functional>
+#include <vector>
 
 namespace vt::tool {
 
@@ -175,6 +184,191 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     return compiler->CompileStatus() == csSucceeded;
 }
 
+// The tables a feature file's table blocks write to.
+struct TFontValueTables {
+    TTableHead head;
+    TTableHhea hhea;
+    TTableVhea vhea;
+    TTableOS_2 os2;
+};
+
+// One value a feature file's table blocks may set: read from the font, and
+// written into its table.
+struct TFontValueField {
+    const char *table;
+    std::function<qint64(TFontContainer &aFont)> read;
+    std::function<void(TFontValueTables &aTables, qint64 aValue)> write;
+};
+
+const TVariationMetrics &defaultMetrics(TFontContainer &aFont)
+{
+    return aFont.FontMasters().DefaultMaster()->Metrics();
+}
+
+const TMetricsExtended &defaultMetricsEx(TFontContainer &aFont)
+{
+    return aFont.FontMasters().DefaultMaster()->MetricsEx();
+}
+
+#define VT_METRIC_FIELD(Table, Member, Getter)                                                                     \
+    TFontValueField                                                                                                \
+    {                                                                                                              \
+        Table, [](TFontContainer &aFont) -> qint64 { return defaultMetrics(aFont).Getter(); },                     \
+            [](TFontValueTables &aTables, qint64 aValue) { aTables.Member = decltype(aTables.Member)(aValue); }    \
+    }
+
+const std::vector<TFontValueField> &fontValueFields()
+{
+    static const std::vector<TFontValueField> fields{
+        {"head", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.FontRevision().Raw(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.head.SetFontRevision(TFixedRec::FromRaw(qint32(aValue))); }},
+        {"hhea", [](TFontContainer &aFont) -> qint64 { return defaultMetricsEx(aFont).Ascender(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.hhea.Ascender = qint16(aValue); }},
+        {"hhea", [](TFontContainer &aFont) -> qint64 { return defaultMetricsEx(aFont).Descender(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.hhea.Descender = qint16(aValue); }},
+        {"hhea", [](TFontContainer &aFont) -> qint64 { return defaultMetricsEx(aFont).LineGap(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.hhea.LineGap = qint16(aValue); }},
+        VT_METRIC_FIELD("hhea", hhea.CaretSlopeRise, CaretSlopeRise),
+        VT_METRIC_FIELD("hhea", hhea.CaretSlopeRun, CaretSlopeRun),
+        VT_METRIC_FIELD("hhea", hhea.CaretOffset, CaretOffset),
+        VT_METRIC_FIELD("vhea", vhea.VertTypoAscender, VertTypoAscender),
+        VT_METRIC_FIELD("vhea", vhea.VertTypoDescender, VertTypoDescender),
+        VT_METRIC_FIELD("vhea", vhea.VertTypoLineGap, VertTypoLineGap),
+        VT_METRIC_FIELD("vhea", vhea.CaretSlopeRise, VertCaretSlopeRise),
+        VT_METRIC_FIELD("vhea", vhea.CaretSlopeRun, VertCaretSlopeRun),
+        VT_METRIC_FIELD("vhea", vhea.CaretOffset, VertCaretOffset),
+        VT_METRIC_FIELD("OS/2", os2.sTypoAscender, TypoAscender),
+        VT_METRIC_FIELD("OS/2", os2.sTypoDescender, TypoDescender),
+        VT_METRIC_FIELD("OS/2", os2.sTypoLineGap, TypoLineGap),
+        VT_METRIC_FIELD("OS/2", os2.usWinAscent, WinAscent),
+        // The font keeps the clipping descent below the baseline.
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return -defaultMetrics(aFont).WinDescent(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.usWinDescent = quint16(aValue); }},
+        VT_METRIC_FIELD("OS/2", os2.sxHeight, xHeight),
+        VT_METRIC_FIELD("OS/2", os2.sCapHeight, CapHeight),
+        VT_METRIC_FIELD("OS/2", os2.ySubscriptXSize, SubscriptXSize),
+        VT_METRIC_FIELD("OS/2", os2.ySubscriptYSize, SubscriptYSize),
+        VT_METRIC_FIELD("OS/2", os2.ySubscriptXOffset, SubscriptXOffset),
+        VT_METRIC_FIELD("OS/2", os2.ySubscriptYOffset, SubscriptYOffset),
+        VT_METRIC_FIELD("OS/2", os2.ySuperscriptXSize, SuperscriptXSize),
+        VT_METRIC_FIELD("OS/2", os2.ySuperscriptYSize, SuperscriptYSize),
+        VT_METRIC_FIELD("OS/2", os2.ySuperscriptXOffset, SuperscriptXOffset),
+        VT_METRIC_FIELD("OS/2", os2.ySuperscriptYOffset, SuperscriptYOffset),
+        VT_METRIC_FIELD("OS/2", os2.yStrikeoutSize, StrikeoutSize),
+        VT_METRIC_FIELD("OS/2", os2.yStrikeoutPosition, StrikeoutPosition),
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.FontEmbedding(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.fsType = quint16(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.UnicodeRange1(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulUnicodeRange1 = quint32(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.UnicodeRange2(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulUnicodeRange2 = quint32(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.UnicodeRange3(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulUnicodeRange3 = quint32(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.UnicodeRange4(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulUnicodeRange4 = quint32(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.CodePageRange1(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulCodePageRange1 = quint32(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.fGlobalMetrics.CodePageRange2(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.ulCodePageRange2 = quint32(aValue); }},
+        {"OS/2",
+         [](TFontContainer &aFont) -> qint64 {
+             const QByteArray bytes = aFont.fGlobalMetrics.VendID().Bytes().leftJustified(4, ' ');
+             return qint64(quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16 |
+                           quint32(quint8(bytes[2])) << 8 | quint32(quint8(bytes[3])));
+         },
+         [](TFontValueTables &aTables, qint64 aValue) {
+             const char bytes[] = {char(aValue >> 24), char(aValue >> 16), char(aValue >> 8), char(aValue)};
+             aTables.os2.achVendID = TTag::FromBytes(bytes, 4);
+         }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.GetDefaultVarInstance().WeightClass(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.usWeightClass = quint16(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.GetDefaultVarInstance().WidthClass(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.usWidthClass = quint16(aValue); }},
+        {"OS/2", [](TFontContainer &aFont) -> qint64 { return aFont.GetDefaultVarInstance().FamilyClass(); },
+         [](TFontValueTables &aTables, qint64 aValue) { aTables.os2.sFamilyClass = qint16(aValue); }},
+    };
+    return fields;
+}
+
+#undef VT_METRIC_FIELD
+
+void loadNameTable(const TRawSfnt &aSfnt, TTableName &aNames)
+{
+    if (aSfnt.Has("name")) {
+        TByteReader reader(aSfnt.Table("name"));
+        aNames.LoadFromStream(reader);
+    }
+}
+
+// What a compile may change of the font: the fields above, the PANOSE
+// bytes and the names a feature file may set (0 and 7 to 25 but 15).
+struct TFontValueSnapshot {
+    QList<qint64> fields;
+    TPanose panose;
+    QMap<quint16, QStringList> names;
+
+    explicit TFontValueSnapshot(TFontContainer &aFont)
+    {
+        for (const TFontValueField &field : fontValueFields())
+            fields << field.read(aFont);
+        panose = aFont.GetDefaultVarInstance().Panose();
+        for (quint16 id = 0; id <= 25; ++id) {
+            if ((id >= 1 && id <= 6) || id == 15)
+                continue;
+            TSingleNameList list;
+            aFont.AssignNameValuesByID(list, id);
+            QStringList texts;
+            for (int i = 0; i < list.Count(); ++i)
+                texts << QStringLiteral("%1:%2").arg(list.Item(i)->Language).arg(list.Item(i)->Value);
+            names.insert(id, texts);
+        }
+    }
+};
+
+// Writes into the font's tables only what the compile changed, so that a
+// feature file without table blocks leaves them as the base font has them.
+void writeChangedFontValues(TRawSfnt &aSfnt, TFontContainer &aFont, const TFontValueSnapshot &aBefore,
+                            TTableName &aNames)
+{
+    const TFontValueSnapshot after(aFont);
+    TFontValueTables tables;
+    auto load = [&aSfnt](TFontTable &aTable, const char *aTag) {
+        if (!aSfnt.Has(aTag))
+            return false;
+        TByteReader reader(aSfnt.Table(aTag));
+        aTable.LoadFromStream(reader);
+        return true;
+    };
+    const std::pair<TFontTable *, const char *> all[] = {
+        {&tables.head, "head"}, {&tables.hhea, "hhea"}, {&tables.vhea, "vhea"}, {&tables.os2, "OS/2"}};
+    QSet<QByteArray> changed;
+    const std::vector<TFontValueField> &fields = fontValueFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (aBefore.fields[qsizetype(i)] != after.fields[qsizetype(i)])
+            changed.insert(fields[i].table);
+    if (!(aBefore.panose == after.panose))
+        changed.insert("OS/2");
+    for (const auto &[table, tag] : all) {
+        if (!changed.contains(tag) || !load(*table, tag))
+            continue;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].table == QByteArray(tag) && aBefore.fields[qsizetype(i)] != after.fields[qsizetype(i)])
+                fields[i].write(tables, after.fields[qsizetype(i)]);
+        if (table == &tables.os2 && !(aBefore.panose == after.panose))
+            tables.os2.panose = after.panose;
+        TByteWriter writer;
+        table->SaveToStream(writer);
+        aSfnt.SetTable(tag, writer.TakeData());
+    }
+    for (auto it = after.names.cbegin(); it != after.names.cend(); ++it) {
+        if (aBefore.names.value(it.key()) == it.value())
+            continue;
+        TSingleNameList list;
+        aFont.AssignNameValuesByID(list, it.key());
+        aNames.FromSingleNameList(list, it.key());
+    }
+}
+
 void runFeaCompile(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 3)
@@ -184,8 +378,16 @@ void runFeaCompile(const VtArguments &aArguments)
     TCompileTarget target = LoadCompileTarget(aArguments.Positional()[0]);
     std::unique_ptr<TImportedFont> &imported = target.imported;
     const TCompileRequest request = parseRequest(aArguments, aArguments.Positional()[1]);
+    const TFontValueSnapshot before(imported->font);
     if (!compileOnto(imported->font, request, aArguments))
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
+    // Table blocks may have changed font values and names.
+    TTableName names;
+    loadNameTable(target.sfnt, names);
+    writeChangedFontValues(target.sfnt, imported->font, before, names);
+    TByteWriter writer;
+    names.SaveToStream(writer);
+    target.sfnt.SetTable("name", writer.TakeData());
     SaveCompileTarget(target, aArguments.Positional()[2]);
 }
 
@@ -244,10 +446,7 @@ void SaveCompileTarget(TCompileTarget &aTarget, const QString &aOutPath)
 {
     // Feature parameters name their features through the name table.
     TTableName names;
-    if (aTarget.sfnt.Has("name")) {
-        TByteReader reader(aTarget.sfnt.Table("name"));
-        names.LoadFromStream(reader);
-    }
+    loadNameTable(aTarget.sfnt, names);
     TFontContainer &font = aTarget.imported->font;
     TNameTableForLayout layoutNames(names, font.IsSymbol());
     ReplaceLayoutTables(aTarget.sfnt, WriteLayoutTables(font, [&](TOpenTypeFeatureSet &aSet) {

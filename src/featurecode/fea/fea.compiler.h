@@ -5,6 +5,7 @@
 
 #include "featurecode/fea/fea.parser.h"
 #include "featurecode/otlf.compiler.base.h"
+#include "layout/LayoutFont.h"
 
 namespace vt {
 
@@ -22,12 +23,23 @@ protected:
         auto parser = std::make_unique<TFEAParser>(Tokens(), &Output());
         parser->SetFEAPath(fFEAPath);
         parser->SetFontContainer(fFontContainer);
+        parser->SetGlyphTypes(&fGlyphTypes);
         return parser;
+    }
+    // A failed compile leaves the font's glyph types as they were.
+    void DoCompileFeatureSet(std::unique_ptr<TOpenTypeFeatureSet> &aFeatureSet) override
+    {
+        fGlyphTypes.clear();
+        TAbstractOTLFCompiler<TFEAToken>::DoCompileFeatureSet(aFeatureSet);
+        if (TLayoutFont *font = fFeatureSet->Font())
+            for (int glyph = 0; glyph < fGlyphTypes.size(); ++glyph)
+                font->SetGlyphOTType(glyph, fGlyphTypes[glyph]);
     }
 
 private:
     QString fFEAPath;
     TFontContainer *fFontContainer = nullptr;
+    TFEAParser::TGlyphTypes fGlyphTypes;
 };
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "layout/FeatureSetLookup.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GSUBSimple.h"
 
 namespace vt {
@@ -23,6 +24,7 @@ public:
         fLookup = nullptr;
         fLookupSub = nullptr;
         fLookupItemType = sitInvalid;
+        fLookupPairSource = gcsUndefined;
     }
     bool Available() const { return fLookup != nullptr; }
     // Drops the last subtable; the one before it becomes current.
@@ -39,12 +41,31 @@ public:
         return dynamic_cast<TAbstractGSUBSimpleLookupSub *>(fLookupSub);
     }
 
+    // 0 without a current mark attachment subtable; else 2 when it holds
+    // a mark class equal to aMarkClass, 1 when the first of its mark classes
+    // that meets aMarkClass only overlaps it, 0 when none meets it.
+    int HasMarkToConflict(const TGlyphClass &aMarkClass) const
+    {
+        const auto *subTable = dynamic_cast<const TGPOSMarkToXXXLookupSub *>(fLookupSub);
+        if (!subTable || !dynamic_cast<const TGPOSMarkToXXXLookup *>(fLookup))
+            return 0;
+        for (const auto &markClass : subTable->Mark()) {
+            if (markClass->Matches(aMarkClass))
+                return 2;
+            if (markClass->OverlapsWith(aMarkClass))
+                return 1;
+        }
+        return 0;
+    }
+
     TFEAToken *fLookupToken = nullptr;
     QString fLookupLabel;
     TFEAToken *fLastSubtableToken = nullptr;
     TAbstractFeatureSetLookup *fLookup = nullptr;
     TAbstractFeatureSetLookupSub *fLookupSub = nullptr;
     TGSUBSimpleItemType fLookupItemType = sitInvalid;
+    // What the pairs of the current pair subtable were written as.
+    TGlyphClassSource fLookupPairSource = gcsUndefined;
 
 private:
     bool fInContext;

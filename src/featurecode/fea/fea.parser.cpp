@@ -47,7 +47,8 @@ void TFEAParser::SetFontContainer(TFontContainer *aFont)
 void TFEAParser::AddFeatureParam(TOpenTypeFeature *aFeature, TFeatureParam *aParam)
 {
     if (fFeatureFeatureParamDictionary.contains(aFeature))
-        RaiseError(QStringLiteral("Duplicates not allowed"));
+        Errors().RaiseSyntaxError(fProvider.FeatureToken(), QStringLiteral("Duplicate feature parameters for feature \"%s\""),
+                                  {FeatureTagToText(aFeature->Tag())});
     fFeatureFeatureParamDictionary.insert(aFeature, aParam);
 }
 
@@ -142,12 +143,12 @@ void TFEAParser::ParseTopLevelStatement()
     case kwinclude: ParseInclude(); break;
     case kwlanguagesystem: ParseLanguageSystem(); break;
     case kwlookup: ParseLookup(); break;
-    case kwanchorDef:
+    case kwanchorDef: ParseAnchorDef(); break;
+    case kwmarkClass: ParseMarkClass(); break;
+    case kwvalueRecordDef: ParseValueRecordDef(); break;
     case kwconditionset:
     case kwlocationDef:
-    case kwmarkClass:
-    case kwtable:
-    case kwvalueRecordDef:
+    case kwtable: ParseTable(); break;
     case kwvariation: RaiseNotBuilt(token);
     default: Errors().RaiseUnExpectError(*token);
     }
@@ -264,9 +265,9 @@ void TFEAParser::ParseFeature()
     }
     fWalker.NextExpectType(ttCurlyBracketOpen);
     fWalker.NextCheckEOF();
-    if (tag == kSizeTag)
-        RaiseNotBuilt(tagToken);
-    if (tag == kAaltTag) {
+    if (tag == kSizeTag) {
+        ParseSizeBody(tagToken);
+    } else if (tag == kAaltTag) {
         StartAalt(tagToken);
         ParseAaltBody();
     } else {
@@ -290,12 +291,14 @@ void TFEAParser::ParseFeatureIdentifier(TFEAToken *aToken, quint32 aTag)
     if (IsNumberedFeature(aTag, 's')) {
         if (aToken->Value() != QLatin1String("featureNames"))
             Errors().RaiseUnExpectError(*aToken);
-        RaiseNotBuilt(aToken);
+        ParseFeatureNames(aTag);
+        return;
     }
     if (IsNumberedFeature(aTag, 'c')) {
         if (aToken->Value() != QLatin1String("cvParameters"))
             Errors().RaiseUnExpectError(*aToken);
-        RaiseNotBuilt(aToken);
+        ParseCvParameters(aTag);
+        return;
     }
     // Elsewhere an identifier standing as a statement is passed over.
 }
@@ -330,14 +333,14 @@ void TFEAParser::ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag)
             case kwparameters:
                 Errors().RaiseSyntaxError(
                     token, QStringLiteral("The parameters statement is only supported in the optical size feature (size)"));
-            case kwanchorDef:
+            case kwanchorDef: ParseAnchorDef(); break;
             case kwenum:
-            case kwenumerate:
-            case kwlocationDef:
-            case kwmarkClass:
+            case kwenumerate: ParseEnumPosition(); break;
+            case kwmarkClass: ParseMarkClass(); break;
             case kwpos:
-            case kwposition:
-            case kwvalueRecordDef: RaiseNotBuilt(token);
+            case kwposition: ParsePosition(); break;
+            case kwvalueRecordDef: ParseValueRecordDef(); break;
+            case kwlocationDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }
             break;
@@ -477,6 +480,12 @@ void TFEAParser::SkipAnonymousBlock()
     if (!IsValidFEAName(label))
         Errors().RaiseSyntaxError(labelToken, QStringLiteral("\"%s\" is not a valid tag"), {label});
     Errors().RaiseWarning(labelToken, QStringLiteral("Anonymous tagged blocks not supported; ignoring \"%s\""), {label});
+    SkipBlock(label);
+}
+
+void TFEAParser::SkipBlock(const QString &aLabel)
+{
+    const QString &label = aLabel;
     fWalker.NextExpectType(ttCurlyBracketOpen);
     // The block ends at "} LABEL ;" written on one line.
     for (;;) {

@@ -468,9 +468,10 @@ void TFEAParser::ParseAaltBody()
             case kwinclude: ParseInclude(); break;
             case kwanchorDef:
                 Errors().RaiseWarning(token, QStringLiteral("Suspicious place to define a named anchor"));
-                RaiseNotBuilt(token);
-            case kwmarkClass:
-            case kwvalueRecordDef: RaiseNotBuilt(token);
+                ParseAnchorDef();
+                break;
+            case kwmarkClass: ParseMarkClass(); break;
+            case kwvalueRecordDef: ParseValueRecordDef(); break;
             default: Errors().RaiseUnExpectError(*token);
             }
             break;

@@ -10,13 +10,22 @@
 #include "featurecode/fea/fea.provider.h"
 #include "featurecode/fea/fea.walker.h"
 #include "featurecode/otlf.parser.base.h"
+#include "layout/GPOSMarkAttachment.h"
+#include "layout/GPOSValue.h"
+#include "layout/VarAnchorLayers.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <bitset>
+#include <functional>
+#include <vector>
 
 namespace vt {
 
+class TAnchorClass;
 class TFontContainer;
+class TFontMaster;
+class TGPOSSingleLookupSub;
+class TGPOSMarkToXXXLookupSub;
 class TGSUBSingleLookup;
 class TGSUBAlternateLookup;
 
@@ -36,6 +45,10 @@ public:
     const QString &FEAPath() const { return fFEAPath; }
     void SetFEAPath(const QString &aPath) { fFEAPath = aPath; }
     void SetFontContainer(TFontContainer *aFont);
+    // Glyph types a GDEF block gives every glyph of the font, for the
+    // compiler to apply once the compile has succeeded.
+    using TGlyphTypes = QList<TGlyphOpenTypeType>;
+    void SetGlyphTypes(TGlyphTypes *aTypes) { fGlyphTypes = aTypes; }
 
     struct TLanguageSystem {
         TOpenTypeFeatureScript *Script;
@@ -60,6 +73,8 @@ private:
     void ParseLanguage();
     void ParseInclude();
     void SkipAnonymousBlock();
+    // From "{" up to the ";" of "} LABEL ;" on one line, unread.
+    void SkipBlock(const QString &aLabel);
     void SkipConditional();
     [[noreturn]] void RaiseNotBuilt(TFEAToken *aToken);
     quint32 ReadScriptTag();
@@ -127,6 +142,93 @@ private:
     TAbstractFeatureSetLookup *ReadContextLookupReference(bool aGSUB);
     void MarkClassReferenced(TGlyphClass *aClass, TFEAToken *aToken);
 
+    // positioning rules, anchors, value records
+    // A named anchor or value record, with the token that defined it.
+    template <class TLayers>
+    struct TNamedLayers {
+        QString Name;
+        std::unique_ptr<TLayers> Layers;
+        TFEAToken *Token = nullptr;
+        bool Referenced = false;
+    };
+    template <class TLayers>
+    static TNamedLayers<TLayers> *NamedByName(std::vector<TNamedLayers<TLayers>> &aList, const QString &aName)
+    {
+        for (auto &item : aList)
+            if (item.Name == aName)
+                return &item;
+        return nullptr;
+    }
+    TFontMaster *DefaultMaster() const;
+    bool IsVerticalFeature() const;
+    static bool StartsNumber(const TFEAToken &aToken);
+    int ReadInteger();
+    // A parenthesised list of per-master entries up to its ")": aValue reads
+    // the entry's value at the pivot for its master.
+    void ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue);
+    void ReadValueRecord(TGPOSValueLayers &aLayers, bool aVertical);
+    void ReadValueFields(TGPOSValueLayers &aLayers);
+    void ReadFullValueRecord(TOTGPOSValue &aValue);
+    void ReadAnchor(TVarAnchorLayers &aLayers, bool aNullOrNamed);
+    void ReadAnchorCoordinates(TVarAnchorLayers &aLayers);
+    void ReadFullAnchor(TVarAnchorLayers &aLayers);
+    void ParseAnchorDef();
+    void ParseValueRecordDef();
+    void ParseMarkClass();
+    void ParsePosition();
+    void ParseEnumPosition();
+    void ParseSingleOrPair(TFEAToken *aReportToken, bool aEnumerated);
+    void ParseContextPosition(const TGlyphClassReferenceList &aPrefix, bool aComplete);
+    TGPOSSingleLookupSub *EnsureSingleSubtable(TActiveLookupData &aData);
+    void AddSinglePosition(TGlyphClass *aClass, const TGPOSValueLayers &aValues);
+    // The helper lookup that holds the entry afterwards.
+    TAbstractFeatureSetLookup *AddInlineValue(TGlyphClass *aClass, const TGPOSValueLayers &aValues);
+    void AddPairPosition(TGlyphClass *aFirst, TGlyphClass *aSecond, const TGPOSValueLayers &aFirstValues,
+                         const TGPOSValueLayers &aSecondValues, bool aEnumerated, TFEAToken *aReportToken);
+    void ParseCursive();
+    TGPOSMarkToXXXLookupSub *EnsureMarkSubtable(TMarkType aType);
+    void ParseMarkAttachment(TMarkType aType);
+    void SetGlyphAnchor(int aGlyph, TAnchorClass *aClass, bool aMark, int aComponent, const TVarAnchorLayers &aLayers,
+                        bool aBaseRule);
+    void CheckNamedItems() override;
+
+    // table blocks and feature parameters
+    struct TNameRecord {
+        quint16 PlatformId = 3;
+        quint16 EncodingId = 1;
+        quint16 LanguageId = 0x0409;
+        QString Content;
+    };
+    int ReadNameNumber();
+    QString ReadNameString();
+    TNameRecord ReadNameRecord();
+    // Platform 3 only; the others are reported and answer false.
+    bool IsWindowsName(const TNameRecord &aRecord);
+    // Entries "name NAME-RECORD" between braces; aAdd takes each Windows one.
+    void ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd);
+    TFeatureParam *StartFeatureParam(const QString &aName, TFeatureParamType aType, TFEAToken *aToken);
+    void ParseSizeBody(TFEAToken *aTagToken);
+    int ReadSize();
+    void ParseFeatureNames(quint32 aTag);
+    void ParseCvParameters(quint32 aTag);
+    void ParseTable();
+    // Reads the block's statements up to its "}"; aStatement reads one.
+    void ReadTableBlock(const std::function<void(TFEAToken *aToken)> &aStatement);
+    int ReadPlainInteger();
+    double ReadDecimal();
+    // A metric value and its ";": aSet stores it for a master.
+    void ReadMetricValue(const std::function<void(TFontMaster *aMaster, int aValue)> &aSet);
+    void ParseNameTable();
+    void ParseHeadTable();
+    void ParseHorizontalOrVerticalHeader(bool aVertical);
+    void ParseOS2Table();
+    void ParseGDEFTable();
+    void ParseGlyphClassDef();
+    void ParseLigatureCaretByPos();
+    TGlyphOpenTypeType GlyphTypeInUse(int aGlyph) const;
+    // Bit numbers up to ";" into aWords, 32 bits each.
+    void ReadBitNumbers(QList<quint32> &aWords);
+
     // aalt
     void StartAalt(TFEAToken *aTagToken);
     void ParseAaltBody();
@@ -134,6 +236,9 @@ private:
     void CollectAaltEntry(TFEAToken *aToken, const TGSUBSimpleItem &aEntry);
     void FinishAalt();
 
+    TGlyphTypes *fGlyphTypes = nullptr;
+    std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;
+    std::vector<TNamedLayers<TGPOSValueLayers>> fValueRecordDefs;
     QList<TLanguageSystem> fLanguageSystems;
     TFEATokenWalker fWalker;
     QString fFEAPath;

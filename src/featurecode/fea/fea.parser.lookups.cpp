@@ -196,14 +196,14 @@ void TFEAParser::ParseLookupBlockBody(bool aInFeature)
                                       QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
                 ParseScript();
                 break;
-            case kwanchorDef:
+            case kwanchorDef: ParseAnchorDef(); break;
             case kwenum:
-            case kwenumerate:
-            case kwlocationDef:
-            case kwmarkClass:
+            case kwenumerate: ParseEnumPosition(); break;
+            case kwmarkClass: ParseMarkClass(); break;
             case kwpos:
-            case kwposition:
-            case kwvalueRecordDef: RaiseNotBuilt(token);
+            case kwposition: ParsePosition(); break;
+            case kwvalueRecordDef: ParseValueRecordDef(); break;
+            case kwlocationDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }
             break;

@@ -78,7 +78,7 @@ TEST(FeaCompileTest, MessagesAtTheirPositions)
          "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks", csFailed},
         {"feature liga { sub a by nosuch; } liga;", "[Error] (1: 25): Syntax error: Glyph \"nosuch\" not found",
          csFailed},
-        {"feature liga { pos a b 10; } liga;", "[Error] (1: 16): Syntax error: Not built yet: pos", csFailed},
+        {"feature liga { pos a b 10; } liga;", nullptr, csSucceeded},
         {"anon X { anything goes } X; feature liga { sub a by b; } liga;",
          "[Warning] (1: 6): Anonymous tagged blocks not supported; ignoring \"X\"", csSucceeded},
         {"feature aalt { sub a by [b c]; } aalt;", nullptr, csSucceeded},

@@ -1,6 +1,7 @@
 // Feature files of fontTools' feaLib tests through "vtfont": the token dump
 // against an independent reading of the lexical rules, and the compiled
-// substitutions against what feaLib builds from the same files.
+// lookups and feature parameters against what feaLib builds from the same
+// files.
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -22,11 +23,16 @@ TEST(FeaOracleTest, TokenDumpsFollowTheLexicalRules)
     EXPECT_FALSE(report.contains("expected")) << report.toStdString();
 }
 
-TEST(FeaOracleTest, SubstitutionsAgreeWithFeaLib)
+TEST(FeaOracleTest, LookupsAndParametersAgreeWithFeaLib)
 {
     const QByteArray report = runOracle(QStringLiteral("fea_check.py"), {QStringLiteral("check"), vtfontPath(), corpus()});
     EXPECT_TRUE(report.contains("SingleSubstSubtable: ok")) << report.toStdString();
     EXPECT_TRUE(report.contains("spec5d1: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("GPOS_5: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("spec6d2: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("spec8b: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("spec8d: ok")) << report.toStdString();
+    EXPECT_FALSE(report.contains("expected")) << report.toStdString();
 }
 
 } // namespace
