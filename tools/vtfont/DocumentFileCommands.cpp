@@ -2,6 +2,7 @@
 // program does (every kind of file or folder, "PATH#N" for a collection
 // member), saves and exports it, or tests it, with a scripted user interface
 // whose message texts are reported.
+#include "SourceDump.h"
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
@@ -14,6 +15,7 @@
 #include "sfnt/io/FontExportSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QJsonArray>
@@ -133,6 +135,24 @@ void RunOpen(const VtArguments &aArguments)
         throw VtError(document.Failure());
 }
 
+void RunSourceDump(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    if (!document.status.Succeeded()) {
+        const QStringList messages = document.ui.Messages();
+        throw VtError(messages.isEmpty() ? document.Failure()
+                                         : document.Failure() + u'\n' + messages.join(u'\n'));
+    }
+    QJsonObject report = SourceDumpJson(document.manager->FontContainer());
+    report.insert(QStringLiteral("status"), resultName(document.status.fResult));
+    report.insert(QStringLiteral("messages"), QJsonArray::fromStringList(document.ui.Messages()));
+    QFile out(aArguments.Positional()[1]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(report).toJson(QJsonDocument::Indented)) < 0)
+        throw VtError(QStringLiteral("cannot write %1").arg(aArguments.Positional()[1]));
+}
+
 // Unused glyphs stay, so the result can be compared with its source glyph
 // by glyph.
 class TKeepEveryGlyph : public TFontExportSettings {
@@ -233,6 +253,16 @@ const VtCommandRegistrar openRegistrar({
                    "exit 0 only when the load succeeded"),
     {},
     RunOpen,
+});
+
+const VtCommandRegistrar sourceDumpRegistrar({
+    QStringLiteral("source-dump"),
+    QStringLiteral("IN OUT.json"),
+    QStringLiteral("opens IN as \"open\" does and writes the font with glyphs, export options, OpenType types, contour "
+                   "kinds, anchors and component matrices, the lookups, pairs and glyph classes, the status and the "
+                   "messages to OUT.json; a failed load exits 1 with the status text and messages on stderr"),
+    {},
+    RunSourceDump,
 });
 
 const VtCommandRegistrar roundtripRegistrar({

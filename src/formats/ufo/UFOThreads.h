@@ -1,0 +1,29 @@
+// The UFO import worker the document controller runs under the progress
+// dialog, and the unit that installs it, with the GLIF reader of the outline
+// import, for the program and the developer tool.
+#pragma once
+
+#include "document/controller/SourceFormatThreads.h"
+
+#include <memory>
+
+namespace vt {
+
+class TUFOImporter;
+
+class TUFOImporterThread final : public TSourceImportThread {
+public:
+    TUFOImporterThread(TFontContainer &aFontContainer, const QString &aFolder);
+    ~TUFOImporterThread() override;
+    void DoWork() override;
+
+private:
+    TFontContainer &fFontContainer;
+    QString fFolder;
+    std::unique_ptr<TUFOImporter> fImporter;
+};
+
+void InitializeUFOUnit();
+void FinalizeUFOUnit();
+
+} // namespace vt
