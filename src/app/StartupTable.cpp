@@ -6,6 +6,7 @@
 #include "automation/transform/TransformationThread.h"
 #include "automation/validation/ValidationTexts.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/ufo/UFOThreads.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -79,6 +80,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
+        {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},

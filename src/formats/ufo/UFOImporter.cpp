@@ -311,8 +311,11 @@ void TUFOImporter::applyAnchors()
         target->SetIsNULL(false);
         target->SetXCoord(AnchorCoordinate(std::nearbyint(anchor.x)));
         target->SetYCoord(AnchorCoordinate(std::nearbyint(anchor.y)));
-        if (name.Component > 0)
-            fFontContainer.SetGlyphOTTypeCalc(anchor.GlyphIndex, gotLigature, name.Component + 1);
+        if (name.Component > 0) {
+            fFontContainer.SetGlyphOTType(anchor.GlyphIndex, gotLigature);
+            if (fFontContainer.LigaCompCount(anchor.GlyphIndex) < name.Component + 1)
+                fFontContainer.SetLigaCompCount(anchor.GlyphIndex, name.Component + 1);
+        }
     }
     fGlyphAnchors.clear();
 }
