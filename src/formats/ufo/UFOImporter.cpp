@@ -4,6 +4,7 @@
 #include "document/GlyphContainer.h"
 #include "document/UniVarSequences.h"
 #include "featurecode/compiler.output.h"
+#include "featurecode/builder/OpenTypeFeatureBuilder.h"
 #include "featurecode/fea/fea.compiler.h"
 #include "formats/ufo/UFOGlyphs.h"
 #include "layout/AnchorClasses.h"
@@ -234,6 +235,14 @@ void TUFOImporter::glyphPass()
         for (const auto &glyphClass : set.GlyphClasses())
             if (glyphClass->Name().startsWith(QLatin1String("public."), Qt::CaseInsensitive))
                 glyphClass->SetName(glyphClass->Name().mid(7));
+    }
+    if (!set.Features().FindByTag(TagSignature('m', 'a', 'r', 'k'))
+        && !set.Features().FindByTag(TagSignature('c', 'u', 'r', 's'))) {
+        // The builder tells marks, bases and ligatures by their OpenType types.
+        fFontContainer.UpdateUsageFlags(true);
+        TOpenTypeFeatureBuilder builder(fFontContainer);
+        builder.AddCursivePositioning();
+        builder.AddAnchorBased();
     }
 }
 

@@ -24,6 +24,9 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "model/vocabulary/UnicodeNames.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +36,31 @@
 
 namespace vt {
 namespace {
+
+// Scripts and categories of code points tell the anchor features' scripts,
+// bases and marks.
+class TUnicodeDataEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QString folder = test::sourcePath(QStringLiteral("data/Unicode/"));
+        fNames.LoadFromFile(folder + QStringLiteral("UnicodeData.txt"));
+        fScripts.LoadFromFile(folder + QStringLiteral("Scripts.txt"));
+        GlobalUnicodeNames = &fNames;
+        GlobalUnicodeScripts = &fScripts;
+    }
+    void TearDown() override
+    {
+        GlobalUnicodeNames = nullptr;
+        GlobalUnicodeScripts = nullptr;
+    }
+
+private:
+    TUnicodeNames fNames;
+    TUnicodeScripts fScripts;
+};
+
+const ::testing::Environment *const kUnicodeData = ::testing::AddGlobalTestEnvironment(new TUnicodeDataEnvironment);
 
 struct TGlif {
     QString name;
@@ -327,6 +355,42 @@ TEST(UFOImporter, AnchorNamesGiveClassRoleAndLigatureComponent)
     EXPECT_EQ(moved->YCoord(), 6);
     EXPECT_EQ(read.Glyph(QStringLiteral("f_i")).OTTypeUsed(), gotLigature);
     EXPECT_EQ(read.Elements(QStringLiteral("f_i")).Count(), 0);
+}
+
+QStringList lookupNames(TOpenTypeFeatureSet &aSet)
+{
+    QStringList names;
+    for (const auto &lookup : aSet.Lookups())
+        names.append(lookup->Name());
+    return names;
+}
+
+TEST(UFOImporter, AnchorsMakeMarkAttachmentPerScript)
+{
+    const QString topBase = QStringLiteral("<unicode hex=\"%1\"/><anchor x=\"100\" y=\"700\" name=\"top\"/>") + kSquare;
+    const QString topMark = QStringLiteral("<unicode hex=\"%1\"/><anchor x=\"0\" y=\"500\" name=\"_top\"/>"
+                                           "<anchor x=\"0\" y=\"800\" name=\"top\"/>") + kSquare;
+    {
+        TUfoFolder folder({{QStringLiteral("A"), topBase.arg(QStringLiteral("0041"))},
+                           {QStringLiteral("acutecomb"), topMark.arg(QStringLiteral("0301"))},
+                           {QStringLiteral("gravecomb"), topMark.arg(QStringLiteral("0300"))}});
+        TImported read;
+        read.Import(folder);
+        TOpenTypeFeatureSet &set = read.font.GetFeatureSet();
+        EXPECT_EQ(lookupNames(set), (QStringList{"latn_mark_top", "latn_mkmk_top"}));
+        TGlyphClass *marks = set.GlyphClasses().GetClassByName(QStringLiteral("latn_mark_top"));
+        ASSERT_NE(marks, nullptr);
+        EXPECT_EQ(marks->GlyphCount(), 2);
+        TGlyphClass *bases = set.GlyphClasses().GetClassByName(QStringLiteral("latn_base_top"));
+        ASSERT_NE(bases, nullptr);
+        EXPECT_EQ(bases->Glyphs(), (QList<int>{0}));
+    }
+    // Marks and digits are neutral: they alone make nothing.
+    TUfoFolder folder({{QStringLiteral("one"), topBase.arg(QStringLiteral("0031"))},
+                       {QStringLiteral("acutecomb"), topMark.arg(QStringLiteral("0301"))}});
+    TImported read;
+    read.Import(folder);
+    EXPECT_TRUE(lookupNames(read.font.GetFeatureSet()).isEmpty());
 }
 
 TEST(UFOImporter, KerningGoesToGlyphOrClassSubtables)
