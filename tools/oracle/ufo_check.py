@@ -8,7 +8,8 @@ half to even, on-curve unless off-curve), component bases and matrices,
 anchors (GLIF anchors and single-point move contours) by the reader's naming
 rules (class, mark, ligature component). Kerning: every pair of kerning.plist
 whose sides exist, sides expanded through groups.plist, as the sides' glyph
-sets with the rounded value. Prints {"fonts": N, "glyphs": N, "mismatches": [...]}.
+sets with the rounded value. Prints {"fonts": N, "glyphs": N, "mismatches": [...],
+"lookups": [[lookup names of each font], ...]}.
 """
 import json
 import os
@@ -72,6 +73,7 @@ def side(font, name):
 def main():
     vtfont, workdir, ufos = sys.argv[1], sys.argv[2], sys.argv[3:]
     mismatches = []
+    lookups = []
     glyph_count = 0
     for index, path in enumerate(ufos):
         out = os.path.join(workdir, "dump%d.json" % index)
@@ -81,6 +83,7 @@ def main():
             continue
         with open(out, encoding="utf-8") as f:
             dump = json.load(f)
+        lookups.append([lookup["name"] for lookup in dump["lookups"]])
         font = ufoLib2.Font.open(path, lazy=False)
         glyphs = {g["name"]: g for g in dump["font"]["glyphs"]}
         if sorted(glyphs) != sorted(font.keys()):
@@ -113,7 +116,7 @@ def main():
                 missing = [sorted(k[0]) + ["/"] + sorted(k[1]) for k in want if want[k] != have.get(k)]
                 extra = [sorted(k[0]) + ["/"] + sorted(k[1]) for k in have if k not in want]
                 mismatches.append([path, "kerning", missing[:10], extra[:10]])
-    print(json.dumps({"fonts": len(ufos), "glyphs": glyph_count, "mismatches": mismatches}))
+    print(json.dumps({"fonts": len(ufos), "glyphs": glyph_count, "mismatches": mismatches, "lookups": lookups}))
 
 
 if __name__ == "__main__":

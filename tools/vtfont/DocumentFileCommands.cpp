@@ -10,6 +10,7 @@
 #include "document/project/VeltraneProject.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/vocabulary/dmGlobalNon.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportSettings.h"
@@ -138,6 +139,9 @@ void RunOpen(const VtArguments &aArguments)
 void RunSourceDump(const VtArguments &aArguments)
 {
     aArguments.RequirePositional(2);
+    // Scripts and categories of code points, as the program has them.
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
     TOpenedDocument document;
     document.Open(aArguments.Positional()[0]);
     if (!document.status.Succeeded()) {

@@ -2,6 +2,8 @@
 // against ufoLib2's reading, and a GLIF file imported into a glyph.
 #include "support/TestPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,48 @@ TEST(UFOTool, SourceDumpMatchesUfoLib2)
     EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), fonts.size()) << out.toStdString();
     EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 20) << out.toStdString();
     EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+}
+
+TEST(UFOTool, UfoLib2SourcesOfSystemFontsReadAlike)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dejaVu = folder.filePath(QStringLiteral("DejaVuSans.ufo"));
+    const QString nimbus = folder.filePath(QStringLiteral("NimbusSans.ufo"));
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), dejaVu, QStringLiteral("400")});
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf")), nimbus,
+                     QStringLiteral("400")});
+    const QByteArray out =
+        test::runOracle(QStringLiteral("ufo_check.py"), {test::vtfontPath(), folder.path(), dejaVu, nimbus});
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), 2) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 800) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+    // DejaVu's combining marks carry "_top": mark and mark-to-mark lookups.
+    const QJsonArray lookups = result.value(QStringLiteral("lookups")).toArray().first().toArray();
+    EXPECT_TRUE(lookups.contains(QStringLiteral("latn_mark_top"))) << out.toStdString();
+    EXPECT_TRUE(lookups.contains(QStringLiteral("Kerning"))) << out.toStdString();
+}
+
+TEST(UFOTool, SourceDumpOfAFailedLoadSaysWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ufo = folder.filePath(QStringLiteral("broken.ufo"));
+    ASSERT_TRUE(QDir().mkpath(ufo + QStringLiteral("/glyphs")));
+    const auto write = [&](const QString &aName, const QByteArray &aDict) {
+        QFile file(ufo + u'/' + aName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + aDict + "</plist>");
+    };
+    write(QStringLiteral("metainfo.plist"), "<dict><key>formatVersion</key><integer>2</integer></dict>");
+    write(QStringLiteral("fontinfo.plist"), "<dict><key>familyName</key></dict>");
+    const test::ProgramRun run = test::runProgram(
+        test::vtfontPath(), {QStringLiteral("source-dump"), ufo, folder.filePath(QStringLiteral("out.json"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("Not an even number of nodes in dict")) << run.standardError.toStdString();
 }
 
 } // namespace
