@@ -7,6 +7,7 @@
 
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
+#include "document/controller/SourceFormatThreads.h"
 #include "document/project/VeltraneProject.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
@@ -157,6 +158,27 @@ void RunSourceDump(const VtArguments &aArguments)
         throw VtError(QStringLiteral("cannot write %1").arg(aArguments.Positional()[1]));
 }
 
+void RunUfoExport(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    document.Require();
+    TFontContainer &font = document.manager->FontContainer();
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    if (aArguments.HasValue(QStringLiteral("--master"))
+        && !font.FontMasters().FindByName(aArguments.Value(QStringLiteral("--master")), master))
+        throw VtError(QStringLiteral("no master named %1").arg(aArguments.Value(QStringLiteral("--master"))));
+    std::unique_ptr<TProgressThreadEx> thread = CreateSourceExporter(
+        TSourceFormat::sfUFO, font, master, document.Project().ExportSettings(), aArguments.Positional()[1]);
+    TActionStatus status;
+    document.ui.RunProgress(*thread, QStringLiteral("Export UFO"), true, status);
+    if (!status.Succeeded())
+        throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
+}
+
 // Unused glyphs stay, so the result can be compared with its source glyph
 // by glyph.
 class TKeepEveryGlyph : public TFontExportSettings {
@@ -267,6 +289,15 @@ const VtCommandRegistrar sourceDumpRegistrar({
                    "messages to OUT.json; a failed load exits 1 with the status text and messages on stderr"),
     {},
     RunSourceDump,
+});
+
+const VtCommandRegistrar ufoExportRegistrar({
+    QStringLiteral("ufo-export"),
+    QStringLiteral("IN OUT.ufo [--master NAME]"),
+    QStringLiteral("opens IN as \"open\" does and writes its default master (or the master NAME) as a UFO 3 folder "
+                   "through the UFO export worker"),
+    {QStringLiteral("--master")},
+    RunUfoExport,
 });
 
 const VtCommandRegistrar roundtripRegistrar({

@@ -3,7 +3,10 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/ufo/UFOExporter.h"
 #include "formats/ufo/UFOImporter.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
 
 namespace vt {
 
@@ -49,8 +52,33 @@ void TUFOImporterThread::DoWork()
     fWarnings = fImporter->Warnings();
 }
 
+TUFOExportThread::TUFOExportThread(TFontContainer &aFontContainer, const TBaseLayer *aLayer, const QString &aFolder)
+    : TProgressThreadEx(QStringLiteral("TUFOExportThread")), fFontContainer(aFontContainer),
+      fMasterName(aLayer ? aLayer->Name() : aFontContainer.FontMasters().DefaultMaster()->Name()), fFolder(aFolder),
+      fUFOExporter(std::make_unique<TUFOExporter>())
+{
+    fUFOExporter->SetOnProgress([this](const QString &aText, int aPosition) { ReportProgress(aText, aPosition); });
+}
+
+TUFOExportThread::~TUFOExportThread() = default;
+
+void TUFOExportThread::DoWork()
+{
+    fUFOExporter->ExportToFolder(fFontContainer, fMasterName, fFolder);
+}
+
+void TUFOExportThread::Abort()
+{
+    TProgressThreadEx::Abort();
+    fUFOExporter->Abort();
+}
+
 void InitializeUFOUnit()
 {
+    RegisterSourceExporter(TSourceFormat::sfUFO, [](TFontContainer &aFont, const TBaseLayer *aLayer,
+                                                    const TCustomIniFile &, const QString &aFolder) {
+        return std::make_unique<TUFOExportThread>(aFont, aLayer, aFolder);
+    });
     RegisterSourceImporter(TSourceFormat::sfUFO, [](TFontContainer &aFont, const QString &aPath) {
         return std::make_unique<TUFOImporterThread>(aFont, aPath);
     });
@@ -62,6 +90,7 @@ void InitializeUFOUnit()
 void FinalizeUFOUnit()
 {
     RegisterSourceImporter(TSourceFormat::sfUFO, nullptr);
+    RegisterSourceExporter(TSourceFormat::sfUFO, nullptr);
     InstallOutlineArtworkReaders(nullptr);
     delete gReaders;
     gReaders = nullptr;

@@ -9,6 +9,7 @@
 
 namespace vt {
 
+class TUFOExporter;
 class TUFOImporter;
 
 class TUFOImporterThread final : public TSourceImportThread {
@@ -21,6 +22,21 @@ private:
     TFontContainer &fFontContainer;
     QString fFolder;
     std::unique_ptr<TUFOImporter> fImporter;
+};
+
+// Writes the master of the layer (the default master when nil) as a UFO.
+class TUFOExportThread final : public TProgressThreadEx {
+public:
+    TUFOExportThread(TFontContainer &aFontContainer, const TBaseLayer *aLayer, const QString &aFolder);
+    ~TUFOExportThread() override;
+    void DoWork() override;
+    void Abort() override;
+
+private:
+    TFontContainer &fFontContainer;
+    QString fMasterName;
+    QString fFolder;
+    std::unique_ptr<TUFOExporter> fUFOExporter;
 };
 
 void InitializeUFOUnit();

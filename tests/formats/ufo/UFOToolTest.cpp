@@ -52,6 +52,36 @@ TEST(UFOTool, UfoLib2SourcesOfSystemFontsReadAlike)
     EXPECT_TRUE(lookups.contains(QStringLiteral("Kerning"))) << out.toStdString();
 }
 
+TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("DejaVuSans.ufo"));
+    const QString exported = folder.filePath(QStringLiteral("exported.ufo"));
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), source, QStringLiteral("300")});
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("ufo-export"), source, exported}), 0);
+    const auto dump = [&](const QString &aUfo, const QString &aJson) {
+        EXPECT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("source-dump"), aUfo, aJson}), 0);
+        QFile file(aJson);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QJsonObject before = dump(source, folder.filePath(QStringLiteral("a.json")));
+    const QJsonObject after = dump(exported, folder.filePath(QStringLiteral("b.json")));
+    EXPECT_EQ(before.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")),
+              after.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")));
+    EXPECT_EQ(before.value(QStringLiteral("pairs")), after.value(QStringLiteral("pairs")));
+    EXPECT_EQ(before.value(QStringLiteral("classes")), after.value(QStringLiteral("classes")));
+    // ufoLib2 opens the written folder with validation.
+    const QByteArray out = test::runOraclePython(
+        "import sys, ufoLib2\nf = ufoLib2.Font.open(sys.argv[1], validate=True)\nprint(len(f), len(f.kerning))\n",
+        {exported});
+    EXPECT_TRUE(out.startsWith(QByteArray::number(before.value(QStringLiteral("font")).toObject()
+                                                      .value(QStringLiteral("glyphs")).toArray().size())))
+        << out.toStdString();
+}
+
 TEST(UFOTool, SourceDumpOfAFailedLoadSaysWhy)
 {
     QTemporaryDir folder;
