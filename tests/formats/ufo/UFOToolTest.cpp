@@ -82,6 +82,45 @@ TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
         << out.toStdString();
 }
 
+TEST(UFOTool, ImportImageAddsAGlifFilesContoursToTheGlyph)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString glif = folder.filePath(QStringLiteral("G.glif"));
+    QFile file(glif);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><glyph name=\"G\" format=\"2\"><outline>"
+               "<contour><point x=\"10\" y=\"0\" type=\"line\"/><point x=\"90.5\" y=\"0\" type=\"line\"/>"
+               "<point x=\"50\" y=\"70\" type=\"line\"/></contour>"
+               "<contour><point x=\"0\" y=\"0\" type=\"curve\"/><point x=\"0\" y=\"50\"/><point x=\"40\" y=\"50\"/>"
+               "<point x=\"40\" y=\"0\" type=\"curve\"/></contour></outline></glyph>");
+    file.close();
+    const QString font = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString project = folder.filePath(QStringLiteral("out.qzp"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("cmd"), font, project, QStringLiteral("ImportImage"),
+                                                    glif, QStringLiteral("--select"), QStringLiteral("#0")}),
+              0);
+    const auto contours = [](const QString &aFile) {
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), {QStringLiteral("outlines"), aFile,
+                                                                           QStringLiteral("--json"), QStringLiteral("--glyphs"),
+                                                                           QStringLiteral("0")});
+        return QJsonDocument::fromJson(run.standardOutput)
+            .object()
+            .value(QStringLiteral("glyphs"))
+            .toArray()
+            .first()
+            .toObject()
+            .value(QStringLiteral("contours"))
+            .toArray();
+    };
+    const QJsonArray before = contours(font);
+    const QJsonArray after = contours(project);
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after.at(before.size()).toArray(), (QJsonArray{QJsonArray{10, 0, 1}, QJsonArray{90, 0, 1},
+                                                             QJsonArray{50, 70, 1}}));
+    EXPECT_EQ(after.at(before.size() + 1).toArray().size(), 4);
+}
+
 TEST(UFOTool, SourceDumpOfAFailedLoadSaysWhy)
 {
     QTemporaryDir folder;
