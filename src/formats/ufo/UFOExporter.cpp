@@ -99,8 +99,11 @@ QString EscapeXml(const QString &aText)
 
 void SaveLinesUTF8(const QStringList &aLines, const QString &aPath)
 {
+    // A new file rather than an old one cut short: truncating files in place
+    // costs a file system far more than making them.
+    QFile::remove(aPath);
     QFile file(aPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly))
         throw EUFOException(QStringLiteral("Cannot create file \"%1\". %2").arg(aPath, file.errorString()));
     const QByteArray bytes = aLines.join(QStringLiteral("\r\n")).toUtf8();
     if (file.write(bytes) != bytes.size())
