@@ -22,7 +22,6 @@ constexpr int kMarkToMark = 4;
 constexpr int kMarkToLigature = 6;
 constexpr int kCursive = 7;
 
-const quint32 kLatin = TagSignature('l', 'a', 't', 'n');
 const quint32 kArabic = TagSignature('a', 'r', 'a', 'b');
 
 QString scriptText(quint32 aScript)
@@ -53,11 +52,8 @@ TAbstractFeatureSetLookup *TOpenTypeFeatureBuilder::NewLookup(const QString &aNa
 
 TGlyphClass *TOpenTypeFeatureBuilder::NewClass(const QString &aName)
 {
-    if (TGlyphClass *existing = FeatureSet->GlyphClasses().GetClassByName(aName)) {
-        if (existing == fClassMarkTop)
-            fClassMarkTop = nullptr;
+    if (TGlyphClass *existing = FeatureSet->GlyphClasses().GetClassByName(aName))
         FeatureSet->RemoveClass(existing);
-    }
     return FeatureSet->GlyphClasses().ForceByName(aName);
 }
 
@@ -140,8 +136,6 @@ void TOpenTypeFeatureBuilder::markStep(quint32 aScript, TAnchorClass &aAnchorCla
         sub->Pairs().ForceAnchor(aMarks, &aAnchorClass);
     };
     if (base->GlyphCount() + liga->GlyphCount() > 0 && mark->GlyphCount() > 0) {
-        if (aScript == kLatin && set.AnchorClasses().FindClass(QStringLiteral("top")) == &aAnchorClass)
-            fClassMarkTop = mark;
         if (base->GlyphCount() > 0) {
             TAbstractFeatureSetLookup *lookup = NewLookup(prefix + QStringLiteral("_mark_") + anchor, kMarkToBase);
             if (rightToLeft)

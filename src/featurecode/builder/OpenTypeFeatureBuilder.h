@@ -47,7 +47,6 @@ private:
 
     TFontContainer &fFontContainer;
     TOpenTypeScripts fScripts;
-    TGlyphClass *fClassMarkTop = nullptr;
 };
 
 } // namespace vt
