@@ -26,6 +26,7 @@ set(VT_SOURCE_FOLDERS
   featurecode/otlfd
   featurecode/fea
   featurecode/volt
+  featurecode/builder
   automation/transform
   automation/metrics
   automation/validation

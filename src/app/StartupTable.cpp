@@ -7,6 +7,7 @@
 #include "automation/validation/ValidationTexts.h"
 #include "formats/artwork/ArtworkReaders.h"
 #include "formats/artwork/BitmapTracer.h"
+#include "formats/ufo/UFOThreads.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/debug.logging.client.h"
@@ -80,6 +81,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
+        {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},

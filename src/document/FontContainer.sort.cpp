@@ -348,6 +348,7 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy)
     try {
         fDirtyGlyphIndexes = true;
         UpdateIndexes();
+        const std::vector<TGlyphContainer *> before = Glyphs();
         BeginFastGlyphNameSearch();
         using Item = std::unique_ptr<TGlyphContainer>;
         // Every order is completed by the glyph index, so a stable sort gives
@@ -423,6 +424,8 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy)
             break;
         }
         EndFastGlyphNameSearch();
+        // Classes, anchors and rules name glyphs by index.
+        layoutFollowsGlyphOrder(before);
         GlyphIndexesChanged();
     } catch (...) {
         EndFastGlyphNameSearch();

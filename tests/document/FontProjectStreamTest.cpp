@@ -5,6 +5,7 @@
 
 #include "framework/UnitWarningCollector.h"
 #include "framework/utils.streams.h"
+#include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/VariationTestHelpers.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -509,6 +510,21 @@ TEST_F(SequencesFixture, SortAndBinaryEquality)
     TFontContainer small;
     TUniVarSequences elsewhere(&small);
     EXPECT_THROW(elsewhere.Assign(list), EArgumentOutOfRangeException) << "the glyph's index is not in that font";
+}
+
+TEST(FontProjectStream, SortingGlyphsKeepsLayoutClassesOnTheirGlyphs)
+{
+    TFontContainer font;
+    font.Init(false, 0);
+    font.BeginUpdate();
+    TGlyphContainer *b = AddMapped(font, QStringLiteral("B"), {0x42});
+    TGlyphContainer *a = AddMapped(font, QStringLiteral("A"), {0x41});
+    font.EndUpdate();
+    TGlyphClass *group = font.GetFeatureSet().GlyphClasses().ForceByName(QStringLiteral("group"));
+    group->AddGlyphByID(a->GetGlyphIndex());
+    font.SortGlyphs(gsbName);
+    ASSERT_NE(a->GetGlyphIndex(), b->GetGlyphIndex() + 1) << "the sort moved A before B";
+    EXPECT_EQ(group->Glyphs(), (QList<int>{a->GetGlyphIndex()}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "document/OutlineArtwork.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/ufo/UFOThreads.h"
 #include "model/outlines/OutlineContours.h"
 
 #include <QFile>
@@ -104,10 +105,19 @@ void runArtwork(const VtArguments &aArguments)
     QTextStream(stdout) << QJsonDocument(json).toJson(QJsonDocument::Compact) << '\n';
 }
 
-// The readers stay installed for the tool's whole run.
+// The readers, glyph files through the UFO reader, and the UFO import stay
+// installed for the tool's whole run.
 struct TArtworkReadersInstaller {
-    TArtworkReadersInstaller() { InitializeArtworkUnit(); }
-    ~TArtworkReadersInstaller() { FinalizeArtworkUnit(); }
+    TArtworkReadersInstaller()
+    {
+        InitializeArtworkUnit();
+        InitializeUFOUnit();
+    }
+    ~TArtworkReadersInstaller()
+    {
+        FinalizeUFOUnit();
+        FinalizeArtworkUnit();
+    }
 };
 
 const TArtworkReadersInstaller installer;

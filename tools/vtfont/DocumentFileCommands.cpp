@@ -2,18 +2,22 @@
 // program does (every kind of file or folder, "PATH#N" for a collection
 // member), saves and exports it, or tests it, with a scripted user interface
 // whose message texts are reported.
+#include "SourceDump.h"
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
+#include "document/controller/SourceFormatThreads.h"
 #include "document/project/VeltraneProject.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/vocabulary/dmGlobalNon.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QJsonArray>
@@ -133,6 +137,48 @@ void RunOpen(const VtArguments &aArguments)
         throw VtError(document.Failure());
 }
 
+void RunSourceDump(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    // Scripts and categories of code points, as the program has them.
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    if (!document.status.Succeeded()) {
+        const QStringList messages = document.ui.Messages();
+        throw VtError(messages.isEmpty() ? document.Failure()
+                                         : document.Failure() + u'\n' + messages.join(u'\n'));
+    }
+    QJsonObject report = SourceDumpJson(document.manager->FontContainer());
+    report.insert(QStringLiteral("status"), resultName(document.status.fResult));
+    report.insert(QStringLiteral("messages"), QJsonArray::fromStringList(document.ui.Messages()));
+    QFile out(aArguments.Positional()[1]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(report).toJson(QJsonDocument::Indented)) < 0)
+        throw VtError(QStringLiteral("cannot write %1").arg(aArguments.Positional()[1]));
+}
+
+void RunUfoExport(const VtArguments &aArguments)
+{
+    aArguments.RequirePositional(2);
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    document.Require();
+    TFontContainer &font = document.manager->FontContainer();
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    if (aArguments.HasValue(QStringLiteral("--master"))
+        && !font.FontMasters().FindByName(aArguments.Value(QStringLiteral("--master")), master))
+        throw VtError(QStringLiteral("no master named %1").arg(aArguments.Value(QStringLiteral("--master"))));
+    std::unique_ptr<TProgressThreadEx> thread = CreateSourceExporter(
+        TSourceFormat::sfUFO, font, master, document.Project().ExportSettings(), aArguments.Positional()[1]);
+    TActionStatus status;
+    document.ui.RunProgress(*thread, QStringLiteral("Export UFO"), true, status);
+    if (!status.Succeeded())
+        throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
+}
+
 // Unused glyphs stay, so the result can be compared with its source glyph
 // by glyph.
 class TKeepEveryGlyph : public TFontExportSettings {
@@ -233,6 +279,25 @@ const VtCommandRegistrar openRegistrar({
                    "exit 0 only when the load succeeded"),
     {},
     RunOpen,
+});
+
+const VtCommandRegistrar sourceDumpRegistrar({
+    QStringLiteral("source-dump"),
+    QStringLiteral("IN OUT.json"),
+    QStringLiteral("opens IN as \"open\" does and writes the font with glyphs, export options, OpenType types, contour "
+                   "kinds, anchors and component matrices, the lookups, pairs and glyph classes, the status and the "
+                   "messages to OUT.json; a failed load exits 1 with the status text and messages on stderr"),
+    {},
+    RunSourceDump,
+});
+
+const VtCommandRegistrar ufoExportRegistrar({
+    QStringLiteral("ufo-export"),
+    QStringLiteral("IN OUT.ufo [--master NAME]"),
+    QStringLiteral("opens IN as \"open\" does and writes its default master (or the master NAME) as a UFO 3 folder "
+                   "through the UFO export worker"),
+    {QStringLiteral("--master")},
+    RunUfoExport,
 });
 
 const VtCommandRegistrar roundtripRegistrar({

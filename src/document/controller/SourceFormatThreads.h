@@ -28,6 +28,9 @@ public:
     using TProgressThreadEx::TProgressThreadEx;
     // Set by a UFO import that read cubic outlines.
     bool fFontWasCFF = false;
+    // What the import went on despite (a feature file that did not compile,
+    // glyphs left empty): shown once the import succeeded, one message each.
+    QStringList fWarnings;
     // The Glyphs compiler's source, form and message callback.
     QString fSource;
     bool fAsPackage = false;

@@ -380,6 +380,8 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString &aFileName)
     UI().RunProgress(*thread, SnippetText(SLoadUFO), true, status);
     if (!status.Succeeded())
         return status;
+    for (const QString &warning : std::as_const(thread->fWarnings))
+        UI().ShowMessage(warning);
     TVeltraneProject &project = ProjectFile(*this);
     project.SetFileName(fFontContainer->CalcFileName() + QStringLiteral(".ufo"));
     UpdateAutoMetricsOption();

@@ -9,7 +9,7 @@
 
 namespace vt {
 
-class TArtworkReaders final : public TOutlineArtworkReaders {
+class TArtworkReaders : public TOutlineArtworkReaders {
 public:
     // Glyph files come with the UFO reader; until then they are refused.
     void ReadGlyphFile(const QString &aFileName, int aGlyphIndex, TOutlineElements &aElements) override;

@@ -1,0 +1,548 @@
+#include "formats/ufo/UFOExporter.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "formats/ufo/UFOFontInfo.h"
+#include "layout/AnchorClasses.h"
+#include "layout/Anchors.h"
+#include "layout/GPOSPair.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/CompositeMember.h"
+#include "model/outlines/Contour.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationMetrics.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vt {
+
+namespace {
+
+const QString kCreator = QStringLiteral("com.karvello.veltrane");
+
+QStringList plistFile(const QStringList &aBody)
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                      QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+                      QStringLiteral("<plist version=\"1.0\">")};
+    lines += aBody;
+    lines.append(QStringLiteral("</plist>"));
+    return lines;
+}
+
+QStringList dict(const QStringList &aEntries)
+{
+    return QStringList{QStringLiteral("<dict>")} + aEntries + QStringList{QStringLiteral("</dict>")};
+}
+
+QString element(const QString &aName, const QString &aText)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(aName, aText);
+}
+
+TGlyphLayerMaster *layerOf(TGlyphContainer &aGlyph, const TFontMaster *aMaster)
+{
+    TGlyphLayers &layers = aGlyph.Layers();
+    for (int l = 0; l < layers.Count(); ++l)
+        if (layers[l]->Master() == aMaster)
+            return layers[l];
+    return nullptr;
+}
+
+// The style-map style of a subfamily name: only the four standard ones map.
+QString styleMapStyle(const QString &aSubfamily)
+{
+    if (aSubfamily == QLatin1String("Italic"))
+        return QStringLiteral("italic");
+    if (aSubfamily == QLatin1String("Bold"))
+        return QStringLiteral("bold");
+    if (aSubfamily == QLatin1String("Bold Italic"))
+        return QStringLiteral("bold italic");
+    return QStringLiteral("regular");
+}
+
+} // namespace
+
+QString EscapeXml(const QString &aText)
+{
+    QString escaped;
+    escaped.reserve(aText.size());
+    for (const QChar c : aText) {
+        switch (c.unicode()) {
+        case u'"': escaped += QStringLiteral("&quot;"); break;
+        case u'&': escaped += QStringLiteral("&amp;"); break;
+        case u'\'': escaped += QStringLiteral("&apos;"); break;
+        case u'<': escaped += QStringLiteral("&lt;"); break;
+        case u'>': escaped += QStringLiteral("&gt;"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void SaveLinesUTF8(const QStringList &aLines, const QString &aPath)
+{
+    // A new file rather than an old one cut short: truncating files in place
+    // costs a file system far more than making them.
+    QFile::remove(aPath);
+    QFile file(aPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EUFOException(QStringLiteral("Cannot create file \"%1\". %2").arg(aPath, file.errorString()));
+    const QByteArray bytes = aLines.join(QStringLiteral("\r\n")).toUtf8();
+    if (file.write(bytes) != bytes.size())
+        throw EUFOException(QStringLiteral("Cannot write file \"%1\". %2").arg(aPath, file.errorString()));
+}
+
+void TUFOFontInfoList::AddText(const QString &aKey, const QString &aText)
+{
+    if (!aText.isEmpty())
+        fEntries.append({aKey, {QStringLiteral("  ") + element(QStringLiteral("string"), EscapeXml(aText))}});
+}
+
+void TUFOFontInfoList::AddInteger(const QString &aKey, qint64 aValue)
+{
+    fEntries.append({aKey, {QStringLiteral("  ") + element(QStringLiteral("integer"),
+                                                           QString::number(qint32(quint32(quint64(aValue)))))}});
+}
+
+void TUFOFontInfoList::AddReal(const QString &aKey, double aValue)
+{
+    fEntries.append({aKey, {QStringLiteral("  ") + element(QStringLiteral("real"), TUFOExporter::Real(aValue))}});
+}
+
+void TUFOFontInfoList::AddBits(const QString &aKey, const QList<quint32> &aMasks)
+{
+    QList<qint64> bits;
+    for (qsizetype m = 0; m < aMasks.size(); ++m)
+        for (int b = 0; b < 32; ++b)
+            if (aMasks[m] & (1u << b))
+                bits.append(m * 32 + b);
+    AddIntegers(aKey, bits);
+}
+
+void TUFOFontInfoList::AddIntegers(const QString &aKey, const QList<qint64> &aValues)
+{
+    QStringList lines{QStringLiteral("  <array>")};
+    for (const qint64 value : aValues)
+        lines.append(QStringLiteral("    ") + element(QStringLiteral("integer"), QString::number(value)));
+    lines.append(QStringLiteral("  </array>"));
+    fEntries.append({aKey, lines});
+}
+
+void TUFOFontInfoList::AddStrings(const QString &aKey, const QStringList &aTexts)
+{
+    QStringList lines{QStringLiteral("  <array>")};
+    for (const QString &text : aTexts)
+        lines.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml(text)));
+    lines.append(QStringLiteral("  </array>"));
+    fEntries.append({aKey, lines});
+}
+
+QStringList TUFOFontInfoList::DictLines(bool aSorted) const
+{
+    QList<TUFOFontInfoEntry> entries = fEntries;
+    if (aSorted)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const TUFOFontInfoEntry &a, const TUFOFontInfoEntry &b) { return a.Key < b.Key; });
+    QStringList lines;
+    for (const TUFOFontInfoEntry &entry : entries) {
+        lines.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(entry.Key)));
+        lines += entry.Lines;
+    }
+    return dict(lines);
+}
+
+QString TUFOExporter::Real(double aValue)
+{
+    return QString::number(aValue, 'g', 15);
+}
+
+QString TUFOExporter::FileNameOfGlyph(const QString &aGlyphName)
+{
+    static const QSet<QString> kReserved{"con", "prn", "aux", "clock$", "nul", "a:-z:", "com1", "lpt1", "lpt2",
+                                         "lpt3", "com2", "com3", "com4"};
+    static const QString kIllegal = QStringLiteral("\"*+/:<>?[\\]|");
+    QString name = aGlyphName.trimmed();
+    if (name.startsWith(u'.'))
+        name[0] = u'_';
+    QStringList parts = name.split(u'.');
+    for (QString &part : parts)
+        if (kReserved.contains(part.toLower()))
+            part.prepend(u'_');
+    name = parts.join(u'.');
+    QString result;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || kIllegal.contains(c))
+            result += u'_';
+        else if (c >= u'A' && c <= u'Z')
+            result += QString(c) + u'_';
+        else
+            result += c;
+    }
+    return result.left(248);
+}
+
+QStringList TUFOExporter::UniqueFileNames(const QStringList &aGlyphNames)
+{
+    QStringList names;
+    QSet<QString> used;
+    for (const QString &glyph : aGlyphNames) {
+        QString name = FileNameOfGlyph(glyph);
+        if (used.contains(name)) {
+            const QString stem = name.left(235);
+            for (int n = 1;; ++n) {
+                name = stem + QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0'));
+                if (!used.contains(name))
+                    break;
+            }
+        }
+        used.insert(name);
+        names.append(name);
+    }
+    return names;
+}
+
+void TUFOExporter::report(const QString &aText, int aPosition)
+{
+    if (fOnProgress)
+        fOnProgress(aText, aPosition);
+}
+
+void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder)
+{
+    fFont = &aFont;
+    fFolder = aFolder;
+    report(QStringLiteral("Preparing UFO export"), 1);
+    if (!aFont.FontMasters().FindByName(aMasterName, fMaster))
+        RaiseError(QStringLiteral("The master \"%s\" is not in the font."), {aMasterName});
+    const QDir folder(aFolder);
+    if (!QDir().mkpath(folder.filePath(QStringLiteral("glyphs"))))
+        RaiseError(QStringLiteral("Cannot create folder \"%s\"."), {folder.filePath(QStringLiteral("glyphs"))});
+
+    QStringList glyphNames;
+    for (int g = 0; g < aFont.Count(); ++g)
+        glyphNames.append(aFont[g]->Name());
+    const QStringList fileNames = UniqueFileNames(glyphNames);
+    QList<int> byName(aFont.Count());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) { return glyphNames[a] < glyphNames[b]; });
+
+    if (fAbort)
+        return;
+    report(QStringLiteral("Exporting meta info"), 24);
+    TUFOFontInfoList meta;
+    meta.AddText(QStringLiteral("creator"), kCreator);
+    meta.AddInteger(QStringLiteral("formatVersion"), 3);
+    SaveLinesUTF8(plistFile(meta.DictLines(false)), folder.filePath(QStringLiteral("metainfo.plist")));
+    if (fAbort)
+        return;
+    report(QStringLiteral("Exporting font info"), 26);
+    writeFontInfo(folder.filePath(QStringLiteral("fontinfo.plist")));
+    if (fAbort)
+        return;
+    report(QStringLiteral("Exporting glyph contents"), 28);
+    QStringList contents;
+    for (const int g : std::as_const(byName)) {
+        contents.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(glyphNames[g])));
+        contents.append(QStringLiteral("  ") + element(QStringLiteral("string"), EscapeXml(fileNames[g] + QStringLiteral(".glif"))));
+    }
+    SaveLinesUTF8(plistFile(dict(contents)), folder.filePath(QStringLiteral("glyphs/contents.plist")));
+    for (qsizetype i = 0; i < byName.size(); ++i) {
+        if (fAbort)
+            return;
+        report(QStringLiteral("Exporting glyph outlines"), 35 + int(std::nearbyint(i * 50.0 / byName.size())));
+        const int g = byName[i];
+        writeGlyph(folder.filePath(QStringLiteral("glyphs/") + fileNames[g] + QStringLiteral(".glif")), *aFont[g]);
+    }
+    if (fAbort)
+        return;
+    report(QStringLiteral("Exporting lib"), 85);
+    TUFOFontInfoList lib;
+    lib.AddStrings(QStringLiteral("public.glyphOrder"), glyphNames);
+    QStringList skipped;
+    for (int g = 0; g < aFont.Count(); ++g)
+        if (!aFont[g]->fExportOptions.Contains(eoAll) && !aFont[g]->fExportOptions.Contains(eoDesktop))
+            skipped.append(glyphNames[g]);
+    if (!skipped.isEmpty())
+        lib.AddStrings(QStringLiteral("public.skipExportGlyphs"), skipped);
+    SaveLinesUTF8(plistFile(lib.DictLines(true)), folder.filePath(QStringLiteral("lib.plist")));
+    report(QStringLiteral("Exporting layer contents"), 89);
+    SaveLinesUTF8(plistFile({QStringLiteral("<array>"), QStringLiteral("  <array>"),
+                             QStringLiteral("    <string>public.default</string>"),
+                             QStringLiteral("    <string>glyphs</string>"), QStringLiteral("  </array>"),
+                             QStringLiteral("</array>")}),
+                  folder.filePath(QStringLiteral("layercontents.plist")));
+    if (fAbort)
+        return;
+    report(QStringLiteral("Exporting OpenType features"), 90);
+    writeKerning();
+}
+
+void TUFOExporter::writeFontInfo(const QString &aPath)
+{
+    TFontContainer &font = *fFont;
+    const TGlobalMetrics &g = font.fGlobalMetrics;
+    const TVarInstance &instance = font.GetDefaultVarInstance();
+    const TVariationMetrics &m = fMaster->Metrics();
+    const TMetricsExtended &ex = fMaster->MetricsEx();
+    TUFOFontInfoList info;
+    auto key = [](TKeyFontInfo aKey) { return KeyFontInfoText(aKey); };
+    const QString family = g.FontName().DefaultName();
+    const QString style = instance.StyleName().DefaultName();
+    info.AddText(key(kfi_familyName), family);
+    info.AddText(key(kfi_openTypeNamePreferredFamilyName), family);
+    info.AddText(key(kfi_styleName), style);
+    info.AddText(key(kfi_openTypeNamePreferredSubfamilyName), style);
+    info.AddText(key(kfi_styleMapFamilyName), instance.NameFontFamily().DefaultName());
+    info.AddText(key(kfi_styleMapStyleName), styleMapStyle(instance.NameFontSubfamily().DefaultName()));
+    info.AddInteger(key(kfi_versionMajor), g.FontRevision().Major);
+    info.AddInteger(key(kfi_versionMinor), g.FontRevision().Minor);
+    info.AddText(key(kfi_copyright), g.NameCopyright().DefaultName());
+    info.AddText(key(kfi_trademark), g.NameTrademark().DefaultName());
+    info.AddInteger(key(kfi_unitsPerEm), g.UnitsPerEm());
+    info.AddInteger(key(kfi_descender), m.TypoDescender());
+    info.AddInteger(key(kfi_ascender), m.TypoAscender());
+    info.AddInteger(key(kfi_xHeight), m.xHeight());
+    info.AddInteger(key(kfi_capHeight), m.CapHeight());
+    info.AddReal(key(kfi_italicAngle), ex.ItalicAngle());
+    info.AddText(key(kfi_note), fMaster->Note());
+    const QDateTime created = QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC).addSecs(g.Created());
+    info.AddText(key(kfi_openTypeHeadCreated), created.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    info.AddInteger(key(kfi_openTypeHeadLowestRecPPEM), g.LowestRecPPEM());
+    info.AddBits(key(kfi_openTypeHeadFlags), {quint32(g.Flags() & 0xFFFF)});
+    info.AddInteger(key(kfi_openTypeHheaAscender), ex.Ascender());
+    info.AddInteger(key(kfi_openTypeHheaDescender), ex.Descender());
+    info.AddInteger(key(kfi_openTypeHheaLineGap), ex.LineGap());
+    info.AddInteger(key(kfi_openTypeHheaCaretSlopeRise), m.CaretSlopeRise());
+    info.AddInteger(key(kfi_openTypeHheaCaretSlopeRun), m.CaretSlopeRun());
+    info.AddInteger(key(kfi_openTypeHheaCaretOffset), m.CaretOffset());
+    info.AddText(key(kfi_openTypeNameDesigner), g.NameDesigner().DefaultName());
+    info.AddText(key(kfi_openTypeNameDesignerURL), g.NameDesignerURL().DefaultName());
+    info.AddText(key(kfi_openTypeNameManufacturer), g.NameVendor().DefaultName());
+    info.AddText(key(kfi_openTypeNameManufacturerURL), g.NameVendorURL().DefaultName());
+    info.AddText(key(kfi_openTypeNameLicense), g.NameLicense().DefaultName());
+    info.AddText(key(kfi_openTypeNameLicenseURL), g.NameLicenseURL().DefaultName());
+    info.AddText(key(kfi_openTypeNameVersion), instance.NameVersion().DefaultName());
+    info.AddText(key(kfi_openTypeNameUniqueID), instance.NameUniqueFontID().DefaultName());
+    info.AddText(key(kfi_openTypeNameDescription), g.NameDescription().DefaultName());
+    info.AddText(key(kfi_openTypeNameCompatibleFullName), instance.NameCompatibleFull().DefaultName());
+    info.AddText(key(kfi_openTypeNameSampleText), g.NameSample().DefaultName());
+    info.AddText(key(kfi_openTypeNameWWSFamilyName), instance.NameWWSFamily().DefaultName());
+    info.AddText(key(kfi_openTypeNameWWSSubfamilyName), instance.NameWWSSubfamily().DefaultName());
+    info.AddInteger(key(kfi_openTypeOS2WidthClass), instance.WidthClass());
+    info.AddInteger(key(kfi_openTypeOS2WeightClass), instance.WeightClass());
+    // UFO 3 leaves the style bits 0, 5 and 6 to styleMapStyleName.
+    info.AddBits(key(kfi_openTypeOS2Selection), {quint32(instance.Selection() & 0xFFFF & ~0x61)});
+    info.AddText(key(kfi_openTypeOS2VendorID), QString::fromLatin1(g.VendID().Bytes()));
+    const TPanose &p = instance.Panose();
+    info.AddIntegers(key(kfi_openTypeOS2Panose), {p.FamilyType, p.SerifStyle, p.Weight, p.Proportion, p.Contrast,
+                                                  p.StrokeVariation, p.ArmStyle, p.Letterform, p.Midline, p.XHeight});
+    info.AddIntegers(key(kfi_openTypeOS2FamilyClass), {instance.FamilyClass() / 256, instance.FamilyClass() % 256});
+    info.AddBits(key(kfi_openTypeOS2UnicodeRanges),
+                 {g.UnicodeRange1(), g.UnicodeRange2(), g.UnicodeRange3(), g.UnicodeRange4()});
+    info.AddBits(key(kfi_openTypeOS2CodePageRanges), {g.CodePageRange1(), g.CodePageRange2()});
+    info.AddInteger(key(kfi_openTypeOS2TypoAscender), m.TypoAscender());
+    info.AddInteger(key(kfi_openTypeOS2TypoDescender), m.TypoDescender());
+    info.AddInteger(key(kfi_openTypeOS2TypoLineGap), m.TypoLineGap());
+    info.AddInteger(key(kfi_openTypeOS2WinAscent), m.WinAscent());
+    info.AddInteger(key(kfi_openTypeOS2WinDescent), -m.WinDescent());
+    info.AddBits(key(kfi_openTypeOS2Type), {quint32(g.FontEmbedding() & 0xFFFF)});
+    info.AddInteger(key(kfi_openTypeOS2SubscriptXSize), m.SubscriptXSize());
+    info.AddInteger(key(kfi_openTypeOS2SubscriptYSize), m.SubscriptYSize());
+    info.AddInteger(key(kfi_openTypeOS2SubscriptXOffset), m.SubscriptXOffset());
+    info.AddInteger(key(kfi_openTypeOS2SubscriptYOffset), m.SubscriptYOffset());
+    info.AddInteger(key(kfi_openTypeOS2SuperscriptXSize), m.SuperscriptXSize());
+    info.AddInteger(key(kfi_openTypeOS2SuperscriptYSize), m.SuperscriptYSize());
+    info.AddInteger(key(kfi_openTypeOS2SuperscriptXOffset), m.SuperscriptXOffset());
+    info.AddInteger(key(kfi_openTypeOS2SuperscriptYOffset), m.SuperscriptYOffset());
+    info.AddInteger(key(kfi_openTypeOS2StrikeoutSize), m.StrikeoutSize());
+    info.AddInteger(key(kfi_openTypeOS2StrikeoutPosition), m.StrikeoutPosition());
+    if (font.IncludesVertical()) {
+        info.AddInteger(key(kfi_openTypeVheaVertTypoAscender), m.VertTypoAscender());
+        info.AddInteger(key(kfi_openTypeVheaVertTypoDescender), m.VertTypoDescender());
+        info.AddInteger(key(kfi_openTypeVheaVertTypoLineGap), m.VertTypoLineGap());
+        info.AddInteger(key(kfi_openTypeVheaCaretSlopeRise), m.VertCaretSlopeRise());
+        info.AddInteger(key(kfi_openTypeVheaCaretSlopeRun), m.VertCaretSlopeRun());
+        info.AddInteger(key(kfi_openTypeVheaCaretOffset), m.VertCaretOffset());
+    }
+    info.AddText(key(kfi_postscriptFontName), instance.NamePostScript().DefaultName());
+    info.AddInteger(key(kfi_postscriptUnderlineThickness), m.UnderlineThickness());
+    info.AddInteger(key(kfi_postscriptUnderlinePosition), m.UnderlinePosition());
+    SaveLinesUTF8(plistFile(info.DictLines(true)), aPath);
+}
+
+void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                      QStringLiteral("<glyph name=\"%1\" format=\"2\">").arg(EscapeXml(aGlyph.Name()))};
+    TGlyphLayerMaster *layer = layerOf(aGlyph, fMaster);
+    const int width = layer ? int(std::nearbyint(layer->Metrics().AdvanceWidth())) : 0;
+    lines.append(QStringLiteral("  <advance width=\"%1\"/>").arg(width));
+    for (const qint32 codepoint : aGlyph.CodePoints())
+        lines.append(QStringLiteral("  <unicode hex=\"%1\"/>")
+                         .arg(QString::number(codepoint, 16).toUpper().rightJustified(4, u'0')));
+    TVarAnchorSetList *sets = nullptr;
+    const int index = aGlyph.GetGlyphIndex();
+    if (fFont->GetFeatureSet().Anchors().FindByGlyph(index, sets)) {
+        const bool ligature = aGlyph.OTTypeUsed() == gotLigature;
+        for (int s = 0; s < sets->Count(); ++s) {
+            const TVarAnchorSet *set = sets->Items(s);
+            if (set->AnchorClass()->IsCursive())
+                continue;
+            const QString anchorClass = set->AnchorClass()->Name();
+            for (int c = 0; c < set->UsedAnchorCount(); ++c) {
+                const TOTGPOSAnchor *anchor = set->FindAnchor(c, fMaster);
+                if (!IsValidAnchor(anchor))
+                    continue;
+                // Marks and ligature components as the reader takes them back.
+                QString name = set->Mark() ? u'_' + anchorClass : anchorClass;
+                if (ligature && !set->Mark())
+                    name = QStringLiteral("%1_ligComponent_%2").arg(anchorClass).arg(c + 1);
+                lines.append(QStringLiteral("  <anchor x=\"%1\" y=\"%2\" name=\"%3\"/>")
+                                 .arg(anchor->XCoord())
+                                 .arg(anchor->YCoord())
+                                 .arg(EscapeXml(name)));
+            }
+        }
+    }
+    const TOutlineElements *elements = layer ? &layer->Outline()->Elements() : nullptr;
+    if (elements && elements->Count() > 0) {
+        lines.append(QStringLiteral("  <outline>"));
+        for (int e = 0; e < elements->Count(); ++e) {
+            if (const TOutlinePath *path = (*elements)[e]->AsPath()) {
+                const TContour &contour = path->Contour();
+                const bool cubic = contour.BezierCurve() == bcCubicCFF;
+                lines.append(QStringLiteral("    <contour>"));
+                for (int p = 0; p < contour.Count(); ++p) {
+                    const TTrueTypePoint *point = contour[p];
+                    QString type;
+                    if (p == 0 && !contour.Closed() && point->OnCurve)
+                        type = QStringLiteral(" type=\"move\"");
+                    else if (point->OnCurve)
+                        type = contour[(p + contour.Count() - 1) % contour.Count()]->OnCurve
+                                   ? QStringLiteral(" type=\"line\"")
+                                   : cubic ? QStringLiteral(" type=\"curve\"") : QStringLiteral(" type=\"qcurve\"");
+                    lines.append(QStringLiteral("      <point x=\"%1\" y=\"%2\"%3/>")
+                                     .arg(qint64(std::nearbyint(point->Coordinate.X)))
+                                     .arg(qint64(std::nearbyint(point->Coordinate.Y)))
+                                     .arg(type));
+                }
+                lines.append(QStringLiteral("    </contour>"));
+            } else if (const TOutlineComponent *component = (*elements)[e]->AsComponent()) {
+                const TCompositeMember &m = component->Component();
+                QString attributes;
+                auto add = [&](const char *aName, double aValue, double aDefault) {
+                    if (std::abs(aValue - aDefault) > 1e-7)
+                        attributes += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(aName), Real(aValue));
+                };
+                add("xScale", m.xScale, 1);
+                add("xyScale", m.scale01, 0);
+                add("yxScale", m.scale10, 0);
+                add("yScale", m.yScale, 1);
+                if (const qint64 dx = qint64(std::nearbyint(m.offsetX)); dx != 0)
+                    attributes += QStringLiteral(" xOffset=\"%1\"").arg(dx);
+                if (const qint64 dy = qint64(std::nearbyint(m.offsetY)); dy != 0)
+                    attributes += QStringLiteral(" yOffset=\"%1\"").arg(dy);
+                lines.append(QStringLiteral("    <component base=\"%1\"%2/>").arg(EscapeXml(m.GlyphName()), attributes));
+            }
+        }
+        lines.append(QStringLiteral("  </outline>"));
+    }
+    lines.append(QStringLiteral("</glyph>"));
+    SaveLinesUTF8(lines, aPath);
+}
+
+void TUFOExporter::writeKerning()
+{
+    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    const TGPOSPairLookup *kerning = nullptr;
+    for (const auto &lookup : set.Lookups()) {
+        if (const auto *pairs = dynamic_cast<const TGPOSPairLookup *>(lookup.get())) {
+            if (kerning)
+                return;
+            kerning = pairs;
+        }
+    }
+    if (!kerning)
+        return;
+    QList<TGlyphClass *> firsts, seconds;
+    for (const auto &sub : kerning->SubTables()) {
+        const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());
+        for (int p = 0; p < pairs->Items().Count(); ++p) {
+            TGPOSPair *pair = pairs->Items().Items(p);
+            if (!firsts.contains(pair->ClassFirst()))
+                firsts.append(pair->ClassFirst());
+            if (!seconds.contains(pair->ClassSecond()))
+                seconds.append(pair->ClassSecond());
+        }
+    }
+    // A one-glyph side is the glyph's name: as a group of its own the glyph
+    // would stand in two groups of a side when a class holds it too.
+    auto sideName = [&](TGlyphClass *aClass, const QString &aPrefix, const QString &aShort) {
+        if (aClass->IsSingleClass() && aClass->GlyphCount() == 1)
+            return (*fFont)[aClass->GetPrimaryGlyphIndex()]->Name();
+        const QString name = aClass->Name();
+        if (name.startsWith(aPrefix))
+            return name;
+        return name.startsWith(aShort) ? QStringLiteral("public.") + name : aPrefix + name;
+    };
+    const QString first1 = QStringLiteral("public.kern1."), first2 = QStringLiteral("public.kern2.");
+    QStringList groups;
+    auto addGroup = [&](TGlyphClass *aClass, const QString &aName) {
+        if (aClass->IsSingleClass() && aClass->GlyphCount() == 1)
+            return;
+        groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(aName)));
+        groups.append(QStringLiteral("  <array>"));
+        for (const int glyph : aClass->Glyphs())
+            groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
+        groups.append(QStringLiteral("  </array>"));
+    };
+    for (TGlyphClass *c : std::as_const(firsts))
+        addGroup(c, sideName(c, first1, QStringLiteral("kern1.")));
+    for (TGlyphClass *c : std::as_const(seconds))
+        addGroup(c, sideName(c, first2, QStringLiteral("kern2.")));
+    const QDir folder(fFolder);
+    SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
+    QStringList kerningLines;
+    for (TGlyphClass *c : std::as_const(firsts)) {
+        kerningLines.append(QStringLiteral("  ") + element(QStringLiteral("key"),
+                                                           EscapeXml(sideName(c, first1, QStringLiteral("kern1.")))));
+        kerningLines.append(QStringLiteral("  <dict>"));
+        for (const auto &sub : kerning->SubTables()) {
+            const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());
+            for (int p = 0; p < pairs->Items().Count(); ++p) {
+                TGPOSPair *pair = pairs->Items().Items(p);
+                if (pair->ClassFirst() != c)
+                    continue;
+                const TGPOSValueLayerMasterPrimary *value = pair->LayersFirst().DefaultMaster();
+                kerningLines.append(QStringLiteral("    ") +
+                                    element(QStringLiteral("key"),
+                                            EscapeXml(sideName(pair->ClassSecond(), first2, QStringLiteral("kern2.")))));
+                kerningLines.append(QStringLiteral("    ") +
+                                    element(QStringLiteral("integer"),
+                                            QString::number(value ? value->Value().XAdvance() : 0)));
+            }
+        }
+        kerningLines.append(QStringLiteral("  </dict>"));
+    }
+    SaveLinesUTF8(plistFile(dict(kerningLines)), folder.filePath(QStringLiteral("kerning.plist")));
+}
+
+} // namespace vt

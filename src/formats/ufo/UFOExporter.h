@@ -1,0 +1,78 @@
+// TUFOExporter: writes one master of a font as a UFO 3 folder: metainfo,
+// fontinfo, lib, layer contents, groups and kerning, and the default layer's
+// glyphs as GLIF 2 files named by the UFO file-name rule.
+#pragma once
+
+#include "formats/ufo/UFOXml.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace vt {
+
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+
+// One entry of a property list: the key and its value's lines, indented
+// for a top-level dict.
+struct TUFOFontInfoEntry {
+    QString Key;
+    QStringList Lines;
+};
+
+// The entries of one property list, written sorted by key.
+class TUFOFontInfoList {
+public:
+    void AddText(const QString &aKey, const QString &aText);
+    void AddInteger(const QString &aKey, qint64 aValue);
+    void AddReal(const QString &aKey, double aValue);
+    // One integer per set bit, ascending.
+    void AddBits(const QString &aKey, const QList<quint32> &aMasks);
+    void AddIntegers(const QString &aKey, const QList<qint64> &aValues);
+    void AddStrings(const QString &aKey, const QStringList &aTexts);
+    // The dict lines of every entry, sorted by key (ordinal).
+    QStringList DictLines(bool aSorted) const;
+
+private:
+    QList<TUFOFontInfoEntry> fEntries;
+};
+
+class TUFOExporter : public TBaseXML {
+public:
+    using TProgress = std::function<void(const QString &, int)>;
+
+    void SetOnProgress(TProgress aEvent) { fOnProgress = std::move(aEvent); }
+    void Abort() { fAbort = true; }
+    // aMaster: the master to write, by name in aFont.
+    void ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder);
+
+    // The UFO file-name rule without the uniqueness suffix.
+    static QString FileNameOfGlyph(const QString &aGlyphName);
+    // File names for the names in order, repeated ones given a number.
+    static QStringList UniqueFileNames(const QStringList &aGlyphNames);
+    // "%.15g" with "." whatever the locale.
+    static QString Real(double aValue);
+
+private:
+    void report(const QString &aText, int aPosition);
+    void writeFontInfo(const QString &aPath);
+    void writeGlyph(const QString &aPath, TGlyphContainer &aGlyph);
+    void writeKerning();
+
+    TFontContainer *fFont = nullptr;
+    TFontMaster *fMaster = nullptr;
+    QString fFolder;
+    TProgress fOnProgress;
+    std::atomic<bool> fAbort{false};
+};
+
+// A text file as UTF-8 without byte-order mark, CR LF between lines and no
+// line break after the last.
+void SaveLinesUTF8(const QStringList &aLines, const QString &aPath);
+QString EscapeXml(const QString &aText);
+
+} // namespace vt

@@ -1,0 +1,127 @@
+// The UFO writer: glyph file names, fontinfo values, anchors and kerning
+// sides as written, and a UFO written and read back.
+#include "formats/ufo/UFOExporter.h"
+#include "formats/ufo/UFOImporter.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "layout/AnchorClasses.h"
+#include "layout/Anchors.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationMetrics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+TEST(UFOExporter, GlyphFileNamesFollowTheUfoRule)
+{
+    const QStringList names{"A", "a", ".notdef", "a_", "a|", "con.alt", "Ab*c"};
+    EXPECT_EQ(TUFOExporter::UniqueFileNames(names),
+              (QStringList{"A_", "a", "_notdef", "a_", "a_000000000000001", "_con.alt", "A_b_c"}));
+}
+
+QString readText(const QString &aPath)
+{
+    QFile file(aPath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << aPath.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+struct TWritten {
+    TTrueTypeFontManager manager;
+    TFontContainer &font = manager.FontContainer();
+    QTemporaryDir folder;
+
+    QString Path(const QString &aName) const { return folder.filePath(QStringLiteral("out.ufo/") + aName); }
+    void Export()
+    {
+        TUFOExporter exporter;
+        exporter.ExportToFolder(font, font.FontMasters().DefaultMaster()->Name(), folder.filePath(QStringLiteral("out.ufo")));
+    }
+};
+
+TEST(UFOExporter, FontInfoKeepsToUfo3)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    font.FontMasters().DefaultMaster()->SetName(QStringLiteral("Regular"));
+    font.ForceDefaultInstance();
+    TVarInstance &instance = font.GetDefaultVarInstance();
+    instance.NameFontSubfamily().ForceName(QStringLiteral("Semibold"));
+    instance.SetSelection(0x61 | 0x80);
+    font.FontMasters().DefaultMaster()->Metrics().SetWinDescent(-250);
+    written.Export();
+    const QString info = written.Path(QStringLiteral("fontinfo.plist"));
+    const QString text = readText(info);
+    EXPECT_TRUE(text.contains(QStringLiteral("<key>styleMapStyleName</key>\r\n  <string>regular</string>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<key>italicAngle</key>\r\n  <real>0</real>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<key>openTypeOS2WinDescent</key>\r\n  <integer>250</integer>")));
+    // Only bit 7 of the selection: 0, 5 and 6 belong to the style map.
+    EXPECT_TRUE(text.contains(QStringLiteral("<key>openTypeOS2Selection</key>\r\n  <array>\r\n    <integer>7</integer>\r\n  </array>")))
+        << text.toStdString();
+    EXPECT_FALSE(text.endsWith(u'\n'));
+}
+
+TEST(UFOExporter, AnchorsAreWrittenAsTheReaderTakesThem)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    font.BeginUpdate();
+    TGlyphContainer *lig = font.AddGlyph(QStringLiteral("f_i"));
+    TGlyphContainer *mark = font.AddGlyph(QStringLiteral("acutecomb"));
+    font.EndUpdate();
+    font.SetGlyphOTType(lig->GetGlyphIndex(), gotLigature);
+    font.SetGlyphOTType(mark->GetGlyphIndex(), gotMark);
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TAnchorClass *top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    for (int c = 0; c < 2; ++c) {
+        TOTGPOSAnchor *anchor = set.Anchors().ForceAnchor(lig->GetGlyphIndex(), top, false, c, master);
+        anchor->SetIsNULL(false);
+        anchor->SetXCoord(qint16(100 + c * 200));
+    }
+    set.Anchors().ForceAnchor(mark->GetGlyphIndex(), top, true, 0, master)->SetIsNULL(false);
+    written.Export();
+    const QString ligature = readText(written.Path(QStringLiteral("glyphs/f_i.glif")));
+    EXPECT_TRUE(ligature.contains(QStringLiteral("name=\"top_ligComponent_1\""))) << ligature.toStdString();
+    EXPECT_TRUE(ligature.contains(QStringLiteral("<anchor x=\"300\" y=\"0\" name=\"top_ligComponent_2\"/>")));
+    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/acutecomb.glif"))).contains(QStringLiteral("name=\"_top\"")));
+
+    // Read back: the same anchors.
+    TTrueTypeFontManager readManager;
+    TFontContainer &read = readManager.FontContainer();
+    TUFOImporter importer(read, written.folder.filePath(QStringLiteral("out.ufo")));
+    importer.Import(false, false);
+    TOpenTypeFeatureSet &readSet = read.GetFeatureSet();
+    TAnchorClass *readTop = readSet.AnchorClasses().FindClass(QStringLiteral("top"));
+    ASSERT_NE(readTop, nullptr);
+    EXPECT_EQ(readSet.Anchors().FindAnchor(0, readTop, false, 1, nullptr)->XCoord(), 300);
+    EXPECT_TRUE(IsValidAnchor(readSet.Anchors().FindAnchor(1, readTop, true, 0, nullptr)));
+}
+
+TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)
+{
+    TWritten written;
+    TUFOExporter exporter;
+    try {
+        exporter.ExportToFolder(written.font, QStringLiteral("Nowhere"), written.folder.filePath(QStringLiteral("x.ufo")));
+        FAIL() << "no error";
+    } catch (const EUFOException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The master \"Nowhere\" is not in the font."));
+    }
+    EXPECT_FALSE(QDir(written.folder.filePath(QStringLiteral("x.ufo"))).exists());
+}
+
+} // namespace
+} // namespace vt

@@ -1,0 +1,144 @@
+// The reader end to end through the developer tool: the fixture UFOs
+// against ufoLib2's reading, and a GLIF file imported into a glyph.
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vt {
+namespace {
+
+TEST(UFOTool, SourceDumpMatchesUfoLib2)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList fonts{test::sourcePath(QStringLiteral("tests/formats/ufo/data/TestFont1 (UFO2).ufo")),
+                            test::sourcePath(QStringLiteral("tests/formats/ufo/data/TestFont1 (UFO3).ufo")),
+                            test::sourcePath(QStringLiteral("tests/formats/ufo/data/DemoFont.ufo"))};
+    const QByteArray out =
+        test::runOracle(QStringLiteral("ufo_check.py"), QStringList{test::vtfontPath(), folder.path()} + fonts);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), fonts.size()) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 20) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+}
+
+TEST(UFOTool, UfoLib2SourcesOfSystemFontsReadAlike)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dejaVu = folder.filePath(QStringLiteral("DejaVuSans.ufo"));
+    const QString nimbus = folder.filePath(QStringLiteral("NimbusSans.ufo"));
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), dejaVu, QStringLiteral("400")});
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf")), nimbus,
+                     QStringLiteral("400")});
+    const QByteArray out =
+        test::runOracle(QStringLiteral("ufo_check.py"), {test::vtfontPath(), folder.path(), dejaVu, nimbus});
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), 2) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 800) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+    // DejaVu's combining marks carry "_top": mark and mark-to-mark lookups.
+    const QJsonArray lookups = result.value(QStringLiteral("lookups")).toArray().first().toArray();
+    EXPECT_TRUE(lookups.contains(QStringLiteral("latn_mark_top"))) << out.toStdString();
+    EXPECT_TRUE(lookups.contains(QStringLiteral("Kerning"))) << out.toStdString();
+}
+
+TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("DejaVuSans.ufo"));
+    const QString exported = folder.filePath(QStringLiteral("exported.ufo"));
+    test::runOracle(QStringLiteral("ufo_from_font.py"),
+                    {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), source, QStringLiteral("300")});
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("ufo-export"), source, exported}), 0);
+    const auto dump = [&](const QString &aUfo, const QString &aJson) {
+        EXPECT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("source-dump"), aUfo, aJson}), 0);
+        QFile file(aJson);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QJsonObject before = dump(source, folder.filePath(QStringLiteral("a.json")));
+    const QJsonObject after = dump(exported, folder.filePath(QStringLiteral("b.json")));
+    EXPECT_EQ(before.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")),
+              after.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")));
+    EXPECT_EQ(before.value(QStringLiteral("pairs")), after.value(QStringLiteral("pairs")));
+    EXPECT_EQ(before.value(QStringLiteral("classes")), after.value(QStringLiteral("classes")));
+    // ufoLib2 opens the written folder with validation.
+    const QByteArray out = test::runOraclePython(
+        "import sys, ufoLib2\nf = ufoLib2.Font.open(sys.argv[1], validate=True)\nprint(len(f), len(f.kerning))\n",
+        {exported});
+    EXPECT_TRUE(out.startsWith(QByteArray::number(before.value(QStringLiteral("font")).toObject()
+                                                      .value(QStringLiteral("glyphs")).toArray().size())))
+        << out.toStdString();
+}
+
+TEST(UFOTool, ImportImageAddsAGlifFilesContoursToTheGlyph)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString glif = folder.filePath(QStringLiteral("G.glif"));
+    QFile file(glif);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><glyph name=\"G\" format=\"2\"><outline>"
+               "<contour><point x=\"10\" y=\"0\" type=\"line\"/><point x=\"90.5\" y=\"0\" type=\"line\"/>"
+               "<point x=\"50\" y=\"70\" type=\"line\"/></contour>"
+               "<contour><point x=\"0\" y=\"0\" type=\"curve\"/><point x=\"0\" y=\"50\"/><point x=\"40\" y=\"50\"/>"
+               "<point x=\"40\" y=\"0\" type=\"curve\"/></contour></outline></glyph>");
+    file.close();
+    const QString font = test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString project = folder.filePath(QStringLiteral("out.qzp"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("cmd"), font, project, QStringLiteral("ImportImage"),
+                                                    glif, QStringLiteral("--select"), QStringLiteral("#0")}),
+              0);
+    const auto contours = [](const QString &aFile) {
+        const test::ProgramRun run = test::runProgram(test::vtfontPath(), {QStringLiteral("outlines"), aFile,
+                                                                           QStringLiteral("--json"), QStringLiteral("--glyphs"),
+                                                                           QStringLiteral("0")});
+        return QJsonDocument::fromJson(run.standardOutput)
+            .object()
+            .value(QStringLiteral("glyphs"))
+            .toArray()
+            .first()
+            .toObject()
+            .value(QStringLiteral("contours"))
+            .toArray();
+    };
+    const QJsonArray before = contours(font);
+    const QJsonArray after = contours(project);
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after.at(before.size()).toArray(), (QJsonArray{QJsonArray{10, 0, 1}, QJsonArray{90, 0, 1},
+                                                             QJsonArray{50, 70, 1}}));
+    EXPECT_EQ(after.at(before.size() + 1).toArray().size(), 4);
+}
+
+TEST(UFOTool, SourceDumpOfAFailedLoadSaysWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ufo = folder.filePath(QStringLiteral("broken.ufo"));
+    ASSERT_TRUE(QDir().mkpath(ufo + QStringLiteral("/glyphs")));
+    const auto write = [&](const QString &aName, const QByteArray &aDict) {
+        QFile file(ufo + u'/' + aName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + aDict + "</plist>");
+    };
+    write(QStringLiteral("metainfo.plist"), "<dict><key>formatVersion</key><integer>2</integer></dict>");
+    write(QStringLiteral("fontinfo.plist"), "<dict><key>familyName</key></dict>");
+    const test::ProgramRun run = test::runProgram(
+        test::vtfontPath(), {QStringLiteral("source-dump"), ufo, folder.filePath(QStringLiteral("out.json"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("Not an even number of nodes in dict")) << run.standardError.toStdString();
+}
+
+} // namespace
+} // namespace vt
