@@ -1,5 +1,6 @@
 #include "SourceDump.h"
 
+#include "OutlineJson.h"
 #include "ProjectDump.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
