@@ -46,7 +46,7 @@ namespace {
 TValidationPanelData PanelData(shell::TMainFormVeltrane &aWindow)
 {
     TValidationPanelData data;
-    shell::IFrameFont *frame = aWindow.ActiveFrame();
+    shell::IFrameFont *frame = aWindow.ActiveFormInfo().ActiveDocument();
     if (!frame || !frame->IsAvailable())
         return data;
     TTrueTypeFontManager &manager = frame->FontManager();

@@ -358,12 +358,14 @@ void TMainFormVeltrane::CreatePanels()
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));
     showValidation->setObjectName(QStringLiteral("acPanelsValidation"));
-    showValidation->setCheckable(true);
     showValidation->setShortcut(QKeySequence(Qt::Key_F7));
     showValidation->setShortcutContext(Qt::ApplicationShortcut);
-    connect(showValidation, &QAction::triggered, validation->toggleViewAction(), &QAction::trigger);
-    connect(validation->toggleViewAction(), &QAction::toggled, showValidation, &QAction::setChecked);
-    showValidation->setChecked(validation->toggleViewAction()->isChecked());
+    connect(showValidation, &QAction::triggered, validation, [this, validation] {
+        if (validation->isHidden())
+            ShowToolPanel(*validation);
+        else
+            validation->close();
+    });
 }
 
 void TMainFormVeltrane::CreateStatusBar()

@@ -161,8 +161,6 @@ public:
     // The program's own interface, with the dialogs of the tools built on
     // the shell, replaces the window's before any document opens.
     void InstallDocumentUI(std::unique_ptr<TDocumentUI> aUI);
-    // The frame of the active document, or nil.
-    IFrameFont *ActiveFrame();
     // The program's own arguments, processed at the first idle moment; the
     // program sets them (a test's process has arguments of its own).
     QStringList ProgramArguments;
@@ -242,6 +240,8 @@ private:
     void CreateReopenMenu(QMenu &aReopen);
     QAction *AddCommand(QMenu &aMenu, const char *aName, const char *aCaption, const QKeySequence &aShortcut,
                         std::function<void()> aAction);
+    // The frame of the active document, or nil.
+    IFrameFont *ActiveFrame();
     void ForEachFontPanel(const std::function<void(IFrameFont &)> &aAction);
     void LogLine(const QString &aText);
     // Loads one document; a project unless it was made from a font file.
