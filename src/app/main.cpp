@@ -20,6 +20,7 @@
 //                                      answers other processes;
 //   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
 //                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line.
+#include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
@@ -217,6 +218,7 @@ void TMainProcedure::RunApplication()
     auto mainWindow = std::make_unique<TMainFormVeltrane>();
     fMainWindow = mainWindow.get();
     new TFontPanels(*mainWindow);
+    InstallAutomationTools(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)

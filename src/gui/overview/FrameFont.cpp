@@ -240,6 +240,16 @@ void TFrameFont::SelectGlyph(int aGlyphIndex)
                         sscGlobal, spaFindFirst);
 }
 
+void TFrameFont::Transform()
+{
+    fSelection->Transform();
+}
+
+void TFrameFont::ImportImage()
+{
+    fSelection->ImportImage();
+}
+
 // The font's edits are the undo history's since the last save; the project
 // adds its settings.
 bool TFrameFont::IsDocumentDirty() const

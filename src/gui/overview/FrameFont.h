@@ -87,6 +87,8 @@ public:
     void SetMadeFromTemplate(bool aValue) override { fIsTemplate = aValue; }
     void InvalidateCaption() override;
     void SelectGlyph(int aGlyphIndex) override;
+    void Transform() override;
+    void ImportImage() override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;

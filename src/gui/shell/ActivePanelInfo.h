@@ -47,6 +47,10 @@ public:
     // The frame's, its tab's and its panel's captions follow the project's name.
     virtual void InvalidateCaption() = 0;
     virtual void SelectGlyph(int aGlyphIndex) = 0;
+    // The glyph transformer over the overview's selection.
+    virtual void Transform() = 0;
+    // Imports an image file into the overview's single selected glyph.
+    virtual void ImportImage() = 0;
 
 protected:
     ~IFrameFont() = default;

@@ -259,6 +259,10 @@ void TMainFormVeltrane::CreateFileCommands()
                    TCommandBracket bracket(*this);
                    aFrame.FontManager().ShowOpenTypeDesigner(false);
                }));
+    AddCommand(font, "miFontProblemReport", "&Validate...", {}, onActive([this](IFrameFont &aFrame) {
+                   TCommandBracket bracket(*this);
+                   aFrame.FontManager().ShowProblemReport();
+               }));
 
     QMenu &tools = *bar->findChild<QMenu *>(QStringLiteral("miTools"));
     QMenu *sort = tools.addMenu(QStringLiteral("&Sort Glyphs"));
@@ -272,6 +276,27 @@ void TMainFormVeltrane::CreateFileCommands()
                    onActive([order](IFrameFont &aFrame) { aFrame.FontManager().SortGlyphs(order); }));
     AddCommand(*sort, "miSortFromFile", "&From File...", {},
                onActive([](IFrameFont &aFrame) { aFrame.FontManager().SortGlyphsFromFile(); }));
+    // The overview's own commands; glyph windows bring theirs.
+    auto onOverview = [this](std::function<void(IFrameFont &)> aAction) {
+        return [this, aAction] {
+            if (fActiveFormInfo.IsFont())
+                aAction(*fActiveFormInfo.FrameFont());
+        };
+    };
+    AddCommand(tools, "miToolsTransform", "Glyph &Transformer...", {},
+               onOverview([](IFrameFont &aFrame) { aFrame.Transform(); }));
+    AddCommand(tools, "miToolsAutoMetrics", "&AutoMetrics...", {}, onActive([this](IFrameFont &aFrame) {
+                   TCommandBracket bracket(*this);
+                   aFrame.FontManager().ShowAutoMetrics();
+               }));
+    AddCommand(tools, "miToolsAutoKern", "Auto&Kern...", {}, onActive([this](IFrameFont &aFrame) {
+                   TCommandBracket bracket(*this);
+                   aFrame.FontManager().ShowAutoKern();
+               }));
+    AddCommand(tools, "miToolsImportImage", "&Import Image...", {}, onOverview([this](IFrameFont &aFrame) {
+                   TCommandBracket bracket(*this);
+                   aFrame.ImportImage();
+               }));
 
     QToolBar &standard = *findChild<QToolBar *>(QStringLiteral("tbStandard"));
     for (const char *name : {"miFileNew", "miFileOpen", "miFileOpenInstalled", "miFileSave", "miFileSaveAll", "miFilePrint"})

@@ -315,9 +315,6 @@ void TMainFormVeltrane::CreateMenus()
         menu->menuAction()->setObjectName(QString::fromLatin1(definition.Name));
         menu->menuAction()->setStatusTip(QString::fromUtf8(definition.Hint));
     }
-    // The glyph transformer works on the active document's overview selection.
-    QAction *transform = bar->findChild<QMenu *>(QStringLiteral("miTools"))->addAction(QStringLiteral("Glyph &Transformer..."));
-    transform->setObjectName(QStringLiteral("miToolsTransform"));
     // The hidden shortcuts work through the window, their menu is never shown.
     for (const char *hidden : {"miHS", "miDevTools"})
         bar->findChild<QMenu *>(QString::fromLatin1(hidden))->menuAction()->setVisible(false);
@@ -357,6 +354,18 @@ void TMainFormVeltrane::CreatePanels()
     find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
+    // F7 shows or hides the validation panel.
+    QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
+    QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));
+    showValidation->setObjectName(QStringLiteral("acPanelsValidation"));
+    showValidation->setShortcut(QKeySequence(Qt::Key_F7));
+    showValidation->setShortcutContext(Qt::ApplicationShortcut);
+    connect(showValidation, &QAction::triggered, validation, [this, validation] {
+        if (validation->isHidden())
+            ShowToolPanel(*validation);
+        else
+            validation->close();
+    });
 }
 
 void TMainFormVeltrane::CreateStatusBar()

@@ -158,6 +158,9 @@ public:
     TDocumentUI &DocumentUI() const;
     // Tests answer them instead; not owned.
     void SetDocumentUI(TDocumentUI *aUI) { fDocumentUIOverride = aUI; }
+    // The program's own interface, with the dialogs of the tools built on
+    // the shell, replaces the window's before any document opens.
+    void InstallDocumentUI(std::unique_ptr<TDocumentUI> aUI);
     // The program's own arguments, processed at the first idle moment; the
     // program sets them (a test's process has arguments of its own).
     QStringList ProgramArguments;

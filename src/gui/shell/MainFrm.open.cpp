@@ -78,6 +78,11 @@ TDocumentUI &TMainFormVeltrane::DocumentUI() const
     return fDocumentUIOverride ? *fDocumentUIOverride : *fDocumentUI;
 }
 
+void TMainFormVeltrane::InstallDocumentUI(std::unique_ptr<TDocumentUI> aUI)
+{
+    fDocumentUI = std::move(aUI);
+}
+
 void TMainFormVeltrane::LogLine(const QString &aText)
 {
     TLogCollector::LogString(aText, 0);

@@ -38,6 +38,9 @@ public:
     bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
 
+protected:
+    QWidget *Owner() const { return fOwner; }
+
 private:
     // "<title> is not available yet."
     void NotAvailable(const QString &aTitle);

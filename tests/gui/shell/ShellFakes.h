@@ -32,6 +32,8 @@ public:
     void SetMadeFromTemplate(bool aValue) override { FromTemplate = aValue; }
     void InvalidateCaption() override { ++CaptionRefreshes; }
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
+    void Transform() override { ++Transforms; }
+    void ImportImage() override { ++ImageImports; }
 
     bool Available = true;
     int Syncs = 0;
@@ -47,6 +49,8 @@ public:
     int ModifiedMarkRefreshes = 0;
     int CaptionRefreshes = 0;
     QList<int> SelectedGlyphs;
+    int Transforms = 0;
+    int ImageImports = 0;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 

@@ -1,0 +1,78 @@
+#include "app/AutomationTools.h"
+
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "gui/automation/AutoKernExForm.h"
+#include "gui/automation/AutoMetricsForm.h"
+#include "gui/automation/FrameValidation.h"
+#include "gui/automation/TransformForm.h"
+#include "gui/automation/ValidationWizardForm.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/MainFrm.h"
+
+#include <QDockWidget>
+
+namespace vt {
+
+void TProgramDocumentUI::ShowValidationWizard(TTrueTypeFontManager &aManager, const QString &aFileName)
+{
+    vt::ShowValidationWizard(Owner(), aManager, aFileName);
+}
+
+bool TProgramDocumentUI::ShowAutoMetrics(TFontContainer &aFont, TAutoMetricsChoice &aChoice)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    return settings && ShowAutoMetricsWizard(Owner(), aFont, nullptr, *settings, aChoice);
+}
+
+bool TProgramDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
+                                              bool aStartAutoKern)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    if (!aStartAutoKern || !settings)
+        return TWindowDocumentUI::ShowOpenTypeDesigner(aManager, aFeatureSet, aStartAutoKern);
+    return ShowAutoKerning(Owner(), aManager.FontContainer(), aFeatureSet, *settings, *this);
+}
+
+bool TProgramDocumentUI::ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice)
+{
+    return automation::ShowTransformWizard(Owner(), aSelectedCount, aFont, aChoice);
+}
+
+namespace {
+
+// The panel validates the overview's single selected glyph in the master
+// shown; an interpolated instance has no layer of its own to validate.
+TValidationPanelData PanelData(shell::TMainFormVeltrane &aWindow)
+{
+    TValidationPanelData data;
+    shell::IFrameFont *frame = aWindow.ActiveFormInfo().ActiveDocument();
+    if (!frame || !frame->IsAvailable())
+        return data;
+    TTrueTypeFontManager &manager = frame->FontManager();
+    data.FontManager = &manager;
+    data.SelectionCount = frame->SelectedGlyphCount();
+    data.Glyph = manager.GetSingleSelectedGlyph();
+    if (const std::unique_ptr<TLayerInstance> layer = manager.GetSingleSelectedGlyphLayer(); layer && !layer->OwnsLayer())
+        data.Layer = layer->Layer();
+    return data;
+}
+
+} // namespace
+
+void InstallAutomationTools(shell::TMainFormVeltrane &aWindow)
+{
+    aWindow.InstallDocumentUI(std::make_unique<TProgramDocumentUI>(&aWindow));
+    shell::TAppSettings *settings = shell::AppSettings();
+    auto *dock = aWindow.findChild<QDockWidget *>(QStringLiteral("dpValidation"));
+    if (!settings || !dock)
+        return;
+    auto *panel = new TFrameValidation(*settings, dock);
+    panel->setObjectName(QStringLiteral("FrameValidation"));
+    delete dock->widget();
+    dock->setWidget(panel);
+    aWindow.SetPanelRefresher(QStringLiteral("dpValidation"),
+                              [&aWindow, panel](TModelChanges) { panel->SetData(PanelData(aWindow)); });
+}
+
+} // namespace vt

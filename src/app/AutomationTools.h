@@ -1,0 +1,31 @@
+// The automation tools' dialogs and panel in the main window. The window's
+// own document interface sits below the tools' library, so the program gives
+// it an interface that adds their wizards, and puts the validation panel into
+// the "Validation" dock.
+#pragma once
+
+#include "gui/shell/WindowDocumentUI.h"
+
+namespace vt {
+
+namespace shell {
+class TMainFormVeltrane;
+}
+
+class TProgramDocumentUI : public shell::TWindowDocumentUI {
+public:
+    using TWindowDocumentUI::TWindowDocumentUI;
+
+    void ShowValidationWizard(TTrueTypeFontManager &aManager, const QString &aFileName) override;
+    bool ShowAutoMetrics(TFontContainer &aFont, TAutoMetricsChoice &aChoice) override;
+    // Only the automatic kerning is there; the designer itself answers Cancel.
+    bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
+                              bool aStartAutoKern) override;
+    bool ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice) override;
+};
+
+// Installs the interface above and the validation panel; before any document
+// opens.
+void InstallAutomationTools(shell::TMainFormVeltrane &aWindow);
+
+} // namespace vt
