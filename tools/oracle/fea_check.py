@@ -51,7 +51,7 @@ DELIBERATE = {
     "GPOS_3": "an anchor with device tables is refused (\"Anchor format C not supported\")",
     "single_pos_NULL": "the null value record is refused (\"Null value record not implemented\")",
     "class_pair_pos_duplicates": "a pair's glyph class that names a glyph twice is refused",
-    "spec9e": "a backslash in a name string takes four hexadecimal digits on every platform, so the "
+    "syntax9e": "a backslash in a name string takes four hexadecimal digits on every platform, so the "
               "Macintosh record's \\9f is refused (\"Invalid special character sequence\")",
     "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
                                "corpus's own table has it (Debian's feaLib predates that)",

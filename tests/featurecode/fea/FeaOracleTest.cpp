@@ -27,11 +27,11 @@ TEST(FeaOracleTest, LookupsAndParametersAgreeWithFeaLib)
 {
     const QByteArray report = runOracle(QStringLiteral("fea_check.py"), {QStringLiteral("check"), vtfontPath(), corpus()});
     EXPECT_TRUE(report.contains("SingleSubstSubtable: ok")) << report.toStdString();
-    EXPECT_TRUE(report.contains("spec5d1: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("syntax5d1: ok")) << report.toStdString();
     EXPECT_TRUE(report.contains("GPOS_5: ok")) << report.toStdString();
-    EXPECT_TRUE(report.contains("spec6d2: ok")) << report.toStdString();
-    EXPECT_TRUE(report.contains("spec8b: ok")) << report.toStdString();
-    EXPECT_TRUE(report.contains("spec8d: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("syntax6d2: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("syntax8b: ok")) << report.toStdString();
+    EXPECT_TRUE(report.contains("syntax8d: ok")) << report.toStdString();
     EXPECT_FALSE(report.contains("expected")) << report.toStdString();
 }
 
