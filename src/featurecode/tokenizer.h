@@ -65,6 +65,16 @@ public:
 
 VT_DECLARE_EXCEPTION(ETokenizerException, Exception);
 
+// aName is one of a language's keyword texts, in any letter case.
+template <std::size_t N>
+bool IsKeywordText(const QString &aName, const char *const (&aKeywords)[N])
+{
+    for (const char *keyword : aKeywords)
+        if (aName.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // Position keeping and the read operations, the same for every token class.
 class TTokenizerBase : public TObjectEx {
 public:

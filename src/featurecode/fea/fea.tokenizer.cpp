@@ -190,12 +190,6 @@ bool IsValidFEAName(const QString &aName)
     return true;
 }
 
-bool IsFEAKeyword(const QString &aName)
-{
-    for (const char *keyword : kKeywordTexts)
-        if (aName.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool IsFEAKeyword(const QString &aName) { return IsKeywordText(aName, kKeywordTexts); }
 
 } // namespace vt

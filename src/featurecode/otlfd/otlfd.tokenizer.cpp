@@ -167,12 +167,6 @@ bool IsValidOTLFDName(const QString &aName)
     return true;
 }
 
-bool IsOTLFDKeyword(const QString &aName)
-{
-    for (const char *keyword : kKeywordTexts)
-        if (aName.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool IsOTLFDKeyword(const QString &aName) { return IsKeywordText(aName, kKeywordTexts); }
 
 } // namespace vt
