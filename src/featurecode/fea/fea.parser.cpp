@@ -318,29 +318,15 @@ void TFEAParser::ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag)
         case ttAt: ParseClassDefinition(); break;
         case ttIdentifier: ParseFeatureIdentifier(token, aTag); break;
         case ttKeyword:
+            if (ParseRuleStatement(token))
+                break;
             switch (token->Keyword()) {
-            case kwinclude: ParseInclude(); break;
             case kwlanguage: ParseLanguage(); break;
             case kwlookup: ParseLookup(); break;
-            case kwlookupflag: ParseLookupFlag(); break;
             case kwscript: ParseScript(); break;
-            case kwsub:
-            case kwsubstitute: ParseSubstitution(); break;
-            case kwsubtable: ParseSubtable(); break;
-            case kwignore: ParseIgnore(); break;
-            case kwreversesub:
-            case kwrsub: ParseReverseSubstitution(); break;
             case kwparameters:
                 Errors().RaiseSyntaxError(
                     token, QStringLiteral("The parameters statement is only supported in the optical size feature (size)"));
-            case kwanchorDef: ParseAnchorDef(); break;
-            case kwenum:
-            case kwenumerate: ParseEnumPosition(); break;
-            case kwmarkClass: ParseMarkClass(); break;
-            case kwpos:
-            case kwposition: ParsePosition(); break;
-            case kwvalueRecordDef: ParseValueRecordDef(); break;
-            case kwlocationDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }
             break;
@@ -348,6 +334,29 @@ void TFEAParser::ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag)
         }
         first = false;
         fWalker.NextCheckEOF();
+    }
+}
+
+bool TFEAParser::ParseRuleStatement(TFEAToken *aToken)
+{
+    switch (aToken->Keyword()) {
+    case kwinclude: ParseInclude(); return true;
+    case kwlookupflag: ParseLookupFlag(); return true;
+    case kwsub:
+    case kwsubstitute: ParseSubstitution(); return true;
+    case kwsubtable: ParseSubtable(); return true;
+    case kwignore: ParseIgnore(); return true;
+    case kwreversesub:
+    case kwrsub: ParseReverseSubstitution(); return true;
+    case kwanchorDef: ParseAnchorDef(); return true;
+    case kwenum:
+    case kwenumerate: ParseEnumPosition(); return true;
+    case kwmarkClass: ParseMarkClass(); return true;
+    case kwpos:
+    case kwposition: ParsePosition(); return true;
+    case kwvalueRecordDef: ParseValueRecordDef(); return true;
+    case kwlocationDef: RaiseNotBuilt(aToken);
+    default: return false;
     }
 }
 

@@ -69,6 +69,9 @@ private:
     void ParseFeatureBody(TFEAToken *aTagToken, quint32 aTag);
     // An identifier standing as a statement in a feature of tag aTag.
     void ParseFeatureIdentifier(TFEAToken *aToken, quint32 aTag);
+    // The statements feature bodies and lookup blocks share; false when the
+    // keyword at aToken is none of them.
+    bool ParseRuleStatement(TFEAToken *aToken);
     void ParseScript();
     void ParseLanguage();
     void ParseInclude();

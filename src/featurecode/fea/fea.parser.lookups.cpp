@@ -171,15 +171,9 @@ void TFEAParser::ParseLookupBlockBody(bool aInFeature)
         case ttSemicolon: break;
         case ttAt: ParseClassDefinition(); break;
         case ttKeyword:
+            if (ParseRuleStatement(token))
+                break;
             switch (token->Keyword()) {
-            case kwinclude: ParseInclude(); break;
-            case kwlookupflag: ParseLookupFlag(); break;
-            case kwsub:
-            case kwsubstitute: ParseSubstitution(); break;
-            case kwsubtable: ParseSubtable(); break;
-            case kwignore: ParseIgnore(); break;
-            case kwreversesub:
-            case kwrsub: ParseReverseSubstitution(); break;
             case kwlanguage:
                 if (!aInFeature)
                     Errors().RaiseSyntaxError(
@@ -196,14 +190,6 @@ void TFEAParser::ParseLookupBlockBody(bool aInFeature)
                                       QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
                 ParseScript();
                 break;
-            case kwanchorDef: ParseAnchorDef(); break;
-            case kwenum:
-            case kwenumerate: ParseEnumPosition(); break;
-            case kwmarkClass: ParseMarkClass(); break;
-            case kwpos:
-            case kwposition: ParsePosition(); break;
-            case kwvalueRecordDef: ParseValueRecordDef(); break;
-            case kwlocationDef: RaiseNotBuilt(token);
             default: Errors().RaiseUnExpectError(*token);
             }
             break;
