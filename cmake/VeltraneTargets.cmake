@@ -1,7 +1,9 @@
 # Helpers that keep every folder's CMakeLists.txt to a list of its units.
 #
 # vt_add_library(<name> SOURCES <files...> [DEPS <targets...>])
-#   A static library for one source folder. Include paths are rooted at src/,
+#   A library for one source folder: shared in the sanitizer build, where
+#   every test program would otherwise carry its own copy of most of the
+#   tree (tens of gigabytes of test programs), static otherwise. Include paths are rooted at src/,
 #   so units include each other as "framework/utils.initializer.h".
 #
 # vt_add_test(<name> LABEL <label> SOURCES <files...> [DEPS <targets...>])
@@ -37,7 +39,11 @@ endfunction()
 
 function(vt_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(VT_SHARED_LIBRARIES)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vt_use_precompiled_headers(${name})

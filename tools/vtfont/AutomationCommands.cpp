@@ -51,7 +51,9 @@ void runValidate(const VtArguments &aArguments)
     if (aArguments.Positional().size() != 2)
         throw VtError(QStringLiteral("expected FONT REPORT.txt"), kBadArguments);
     const bool fix = aArguments.HasValue(QStringLiteral("--fix"));
-    TDocumentSession session(aArguments.Positional()[0]);
+    // The report names glyphs as the window's report of the same file does:
+    // the window repairs glyph names on opening unless told not to.
+    TDocumentSession session(aArguments.Positional()[0], fgnAlways);
     TFontContainer &font = session.Font();
     TUndoCheck check(session, fix);
     TRecurReportList report;

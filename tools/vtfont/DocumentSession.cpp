@@ -28,11 +28,12 @@ TSelectionTarget ParseSelectionTarget(const QString &aWord)
     throw VtError(QStringLiteral("not a selection target: %1").arg(aWord));
 }
 
-TDocumentSession::TDocumentSession(const QString &aFont) : fManager(CreateFontManager())
+TDocumentSession::TDocumentSession(const QString &aFont, TFixGlyphNames aFixGlyphNames)
+    : fManager(CreateFontManager())
 {
     fManager->SetUI(&fUI);
     QStringList warnings;
-    fImporter = ImportFontInto(Font(), ProjectFile(*fManager), aFont, fgnNever, warnings);
+    fImporter = ImportFontInto(Font(), ProjectFile(*fManager), aFont, aFixGlyphNames, warnings);
     fManager->SelectedLayerInstance().SetLayer(Font().FontMasters().DefaultMaster());
 }
 

@@ -25,7 +25,8 @@ TSelectionTarget ParseSelectionTarget(const QString &aWord);
 
 class TDocumentSession {
 public:
-    explicit TDocumentSession(const QString &aFont);
+    // Glyph names as stored unless asked for the repair the window makes on opening.
+    explicit TDocumentSession(const QString &aFont, TFixGlyphNames aFixGlyphNames = fgnNever);
 
     TTrueTypeFontManager &Manager() { return *fManager; }
     TFontContainer &Font() { return fManager->FontContainer(); }
