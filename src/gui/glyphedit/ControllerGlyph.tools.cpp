@@ -1,0 +1,1024 @@
+// The glyph edit controller's tools other than the idle selection: hand,
+// zoom, side-bearing lines, guidelines, the contour drawn point by point,
+// new rectangles and ellipses, free drawing, the lasso, measuring, the knife,
+// the paint bucket and clicks on the other glyphs of the text run.
+#include "gui/glyphedit/ControllerGlyph.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "document/SmartText.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/project/EditorSettings.h"
+#include "document/project/GuideLineSettings.h"
+#include "document/project/VeltraneProject.h"
+#include "framework/Format.h"
+#include "framework/System.h"
+#include "gui/glyphedit/ContainerUpdate.h"
+#include "gui/glyphedit/GlyphEditPainter.h"
+#include "gui/glyphedit/GlyphSelectionHelper.h"
+#include "gui/overview/ControllerFontActions.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "layout/shaping/GlyphRun.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineContours.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+
+#include <array>
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+constexpr double kCubicK = 22.4;
+constexpr double kCubicKK = 77.6;
+constexpr double kQuadK = 29.28932188134525;
+constexpr double kQuadKK = 70.71067811865476;
+
+struct TShapePointDef {
+    double X;
+    double Y;
+    bool On;
+};
+
+// The twelve-point ellipse in its 100 by 100 box, from (50, 0).
+std::array<TShapePointDef, 12> ellipse12(double k, double K)
+{
+    return {{{50, 0, true},   {k, 0, false},   {0, k, false},   {0, 50, true},
+             {0, K, false},   {k, 100, false}, {50, 100, true}, {K, 100, false},
+             {100, K, false}, {100, 50, true}, {100, k, false}, {K, 0, false}}};
+}
+
+// The twenty-point quadratic ellipse for large shapes.
+constexpr std::array<TShapePointDef, 20> kEllipse20{{
+    {50, 0, true},
+    {40.0543816310171, 0, false},
+    {21.677275132473923, 7.612046748871324, false},
+    {7.612046748871324, 21.677275132473923, false},
+    {0, 40.0543816310171, false},
+    {0, 50, true},
+    {0, 59.9456183689829, false},
+    {7.612046748871324, 78.32272486752608, false},
+    {21.677275132473923, 92.38795325112868, false},
+    {40.0543816310171, 100, false},
+    {50, 100, true},
+    {59.9456183689829, 100, false},
+    {78.32272486752608, 92.38795325112868, false},
+    {92.38795325112868, 78.32272486752608, false},
+    {100, 59.9456183689829, false},
+    {100, 50, true},
+    {100, 40.0543816310171, false},
+    {92.38795325112868, 21.677275132473923, false},
+    {78.32272486752608, 7.612046748871324, false},
+    {59.9456183689829, 0, false},
+}};
+
+constexpr std::array<TShapePointDef, 4> kRectangle{{{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}};
+
+bool ctrlHeld(TShiftState aShift) { return TSystemUtils::IncludesCtrlCommand(aShift); }
+
+bool cubicFormat(TPreferredBezierCurve aFormat) { return aFormat == pbcAsIsCubic || aFormat == pbcCubicCFF; }
+
+TCoordinatePoint reflect(const TCoordinatePoint &aPoint, const TCoordinatePoint &aCentre)
+{
+    return {2 * aCentre.X - aPoint.X, 2 * aCentre.Y - aPoint.Y};
+}
+
+} // namespace
+
+// --- shared helpers -------------------------------------------------------------------
+
+TGlyphSnapPasses TControllerGlyph::SnapPassesFor()
+{
+    TGlyphSnapPasses passes(*fDragData);
+    passes.fZoom = ActualZoomFactor();
+    passes.fPPI = fControllerGlyphActions.ScaleToDPI(96);
+    passes.fScrollPos = fControllerGlyphActions.GetScrollPosition();
+    passes.fCanvasWidth = fControllerGlyphActions.GetCanvasWidth();
+    passes.fCanvasHeight = fControllerGlyphActions.GetCanvasHeight();
+    passes.fMode = fGlyphMode;
+    if (auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project())) {
+        passes.fGuideLines = &project->GuideLines();
+        passes.fGrid = &project->Grid();
+        passes.fElementsSnapTo = project->ElementsSnapTo;
+        passes.fMaskVisible = project->MaskVisible;
+        passes.fMaskSnapTo = project->MaskSnapTo;
+    }
+    if (TBaseGlyphLayer *layer = ActiveLayer()) {
+        passes.fOutline = layer->Outline();
+        passes.fPointSelection = &layer->Selection().PointSelection();
+        passes.fLayerIsMaster = fActiveLayerIsMaster;
+        if (auto *layerNew = dynamic_cast<TGlyphLayerNew *>(layer); layerNew && layerNew->HasMask())
+            passes.fMask = layerNew->Mask().Outline();
+        passes.fSelectionBox = SelectionBoundingBoxUnitsElements();
+    }
+    passes.fItalicAngle = fFontManager.FontContainer().ItalicAngle(fBaseLayerInstance->Layer());
+    return passes;
+}
+
+bool TControllerGlyph::DragTest(int aKind) const
+{
+    const QPoint d = MouseMoveData.fPointLast - MouseMoveData.fPointFirst;
+    if (std::hypot(double(d.x()), double(d.y())) < fDragDist)
+        return false;
+    switch (aKind) {
+    case 1:
+        return ValidLayer();
+    case 2:
+        return true;
+    case 3:
+    case 4:
+        return fActiveLayerIsMaster && fActiveLayerMaster && fActiveLayerMaster->Master() &&
+               !fActiveLayerMaster->Master()->Locked();
+    default: {
+        const TBaseLayer *base = fBaseLayerInstance->Layer();
+        return base && base->IsMaster() && !base->Locked();
+    }
+    }
+}
+
+void TControllerGlyph::NoteToolEvent(TShiftState aShift, int X, int Y, bool aPress)
+{
+    if (aPress) {
+        MouseMoveData.SetFirst(X, Y);
+        StartPointObsolete = QPoint(X, Y);
+        fDragData->StartFrom(CanvasToUnits(float(X), float(Y)));
+    }
+    MouseMoveData.SetLast(aShift, X, Y);
+    fDragData->UpdateShift(aShift);
+    if (!aPress)
+        fDragData->MoveTo(CanvasToUnits(float(X), float(Y)));
+    CursorPositionInUnits = CanvasToUnits(float(X), float(Y));
+}
+
+bool TControllerGlyph::MetricsEditable() const
+{
+    auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
+    return project && ValidLayer() && project->Metrics().Visible() && !project->Metrics().Locked();
+}
+
+bool TControllerGlyph::GuidelinesEditable() const
+{
+    auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
+    return project && project->GuideLines().ShowGuidelines() && !project->GuideLines().LockGuideLines();
+}
+
+// --- side-bearing lines and guidelines ---------------------------------------------------
+
+int TControllerGlyph::BearingLineAt(const TCoordinatePoint &aUnits, int X) const
+{
+    auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
+    if (!project || !ActiveLayer())
+        return -1;
+    const TMetricsSettings &metrics = project->Metrics();
+    const double margin = std::fabs(fControllerGlyphActions.CanvasToUnitsX(X) -
+                                    fControllerGlyphActions.CanvasToUnitsX(X + fSelectionMargin));
+    const TFontContainer &font = fFontManager.FontContainer();
+    const double caret = ActiveMetrics() ? ActiveMetrics()->CaretOffset() : 0;
+    const double italic = font.ItalicAngle(fBaseLayerInstance->Layer()) * M_PI / 180;
+    // The slanted line through (x, 0): its distance measured square to it.
+    auto nearSlanted = [&](double aX) {
+        const double atY = aX - aUnits.Y * std::tan(italic);
+        return std::fabs(aUnits.X - atY) * std::cos(italic) <= margin;
+    };
+    if (metrics.HasLine(mrlLeftSideBearing) && nearSlanted(MetricsLeft() + caret))
+        return 0;
+    if (metrics.HasLine(mrlRightSideBearing) && nearSlanted(MetricsRight() + caret))
+        return 1;
+    if (font.IncludesVertical()) {
+        if (metrics.HasLine(mrlTopSideBearing) && std::fabs(aUnits.Y - MetricsTop()) <= margin)
+            return 2;
+        if (metrics.HasLine(mrlBottomSideBearing) && std::fabs(aUnits.Y - MetricsBottom()) <= margin)
+            return 3;
+    }
+    return -1;
+}
+
+bool TControllerGlyph::GuidelineAt(int X, int Y)
+{
+    TheHorizontalGuidelineIndex = TheVerticalGuidelineIndex = TheDiagonalGuidelineIndex = -1;
+    auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
+    if (!project)
+        return false;
+    TGuideLineSettings &guides = project->GuideLines();
+    const int m = fSelectionMargin;
+    TheHorizontalGuidelineIndex =
+        guides.Horizontal().PositionAtGuideLine(fControllerGlyphActions.CanvasToUnitsY(Y - m),
+                                                fControllerGlyphActions.CanvasToUnitsY(Y + m));
+    if (TheHorizontalGuidelineIndex >= 0)
+        return true;
+    TheVerticalGuidelineIndex =
+        guides.Vertical().PositionAtGuideLine(fControllerGlyphActions.CanvasToUnitsX(X + m),
+                                              fControllerGlyphActions.CanvasToUnitsX(X - m));
+    if (TheVerticalGuidelineIndex >= 0)
+        return true;
+    const double limit =
+        std::fabs(fControllerGlyphActions.CanvasToUnitsX(X) - fControllerGlyphActions.CanvasToUnitsX(X - m));
+    int index = -1;
+    if (guides.Diagonal().GuidelineAtPos(CanvasToUnits(float(X), float(Y)), index, TheDiagonalCrossPoint, limit)) {
+        TheDiagonalGuidelineIndex = index;
+        return true;
+    }
+    return false;
+}
+
+void TControllerGlyph::GrabGuideline(TShiftState aShift)
+{
+    auto &guides = dynamic_cast<TVeltraneProject &>(fFontManager.Project()).GuideLines();
+    const bool shift = aShift.testFlag(Qt::ShiftModifier);
+    const Qt::CursorShape plain = ctrlHeld(aShift) ? Qt::DragCopyCursor : Qt::SplitVCursor;
+    const TGuideline *grabbed = nullptr;
+    TGlyphMode mode = GM_None;
+    Qt::CursorShape cursor = Qt::SizeAllCursor;
+    if (TheHorizontalGuidelineIndex >= 0) {
+        grabbed = guides.Horizontal().Get(TheHorizontalGuidelineIndex);
+        mode = shift ? GM_MoveGuidelineHorizontalAngleStart : GM_MoveGuidelineHorizontalStart;
+        cursor = plain;
+    } else if (TheVerticalGuidelineIndex >= 0) {
+        grabbed = guides.Vertical().Get(TheVerticalGuidelineIndex);
+        mode = shift ? GM_MoveGuidelineVerticalAngleStart : GM_MoveGuidelineVerticalStart;
+        cursor = ctrlHeld(aShift) ? Qt::DragCopyCursor : Qt::SplitHCursor;
+    } else {
+        grabbed = guides.Diagonal().Get(TheDiagonalGuidelineIndex);
+        mode = shift ? GM_MoveGuidelineDiagonalAngleStart : GM_MoveGuidelineDiagonalStart;
+        cursor = ctrlHeld(aShift) ? Qt::DragCopyCursor : Qt::SizeAllCursor;
+        if (!shift)
+            fDragData->StartFrom(TheDiagonalCrossPoint);
+    }
+    if (shift) {
+        fDragData->StartFrom(grabbed->NearestPointOnGuideline(fDragData->PointStartUnits()));
+        cursor = Qt::CrossCursor;
+    }
+    fDragData->UpdateShift(aShift);
+    fDragData->SetGuidelinePos(fDragData->PointStartUnits());
+    fDragData->SetMovingGuideline(grabbed);
+    SetGlyphMode(mode);
+    fControllerGlyphActions.SetCanvasCursor(cursor, false);
+}
+
+bool TControllerGlyph::PressBearingOrGuideline(Qt::MouseButton aButton, TShiftState aShift, int X, int Y)
+{
+    if (aButton != Qt::LeftButton)
+        return false;
+    NoteToolEvent(aShift, X, Y, true);
+    fLeftMouseButtonDown = true;
+    if (MetricsEditable()) {
+        static constexpr TGlyphMode kModes[] = {GM_MoveBearingLeftStart, GM_MoveBearingRightStart,
+                                                GM_MoveBearingTopStart, GM_MoveBearingBottomStart};
+        const int line = BearingLineAt(CanvasToUnits(float(X), float(Y)), X);
+        if (line >= 0) {
+            SetGlyphMode(kModes[line]);
+            fControllerGlyphActions.SetCanvasCursor(line < 2 ? Qt::SplitHCursor : Qt::SplitVCursor, false);
+            return true;
+        }
+    }
+    if (GuidelinesEditable() && GuidelineAt(X, Y)) {
+        GrabGuideline(aShift);
+        return true;
+    }
+    return false;
+}
+
+void TControllerGlyph::ReleaseBearing()
+{
+    const int dx = fDragData->DiffUnits().X;
+    const TOutlineMetrics &metrics = ActiveLayer()->Metrics();
+    switch (fGlyphMode) {
+    case GM_MoveBearingLeftStarted:
+        if (metrics.AdvanceWidth() == 0 && dx > 0) {
+            fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + dx);
+        } else {
+            fSelection.OutlineMetricsLSB(metrics.ValueLSBSlanted() - dx);
+            // The outline keeps its place on the screen.
+            fControllerGlyphActions.ScrollBy(-dx, 0);
+        }
+        break;
+    case GM_MoveBearingRightStarted:
+        fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + dx);
+        break;
+    case GM_MoveBearingTopStarted:
+        fSelection.OutlineMetricsTSB(fDragData->PointEndUnits().Y - ActiveLayer()->Outline()->BoundingBoxInk().Bottom);
+        break;
+    default:
+        fSelection.OutlineMetricsBSB(ActiveLayer()->Outline()->BoundingBoxInk().Top - fDragData->PointEndUnits().Y);
+        break;
+    }
+    SetGlyphMode(GM_None);
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::ReleaseGuideline(TShiftState aShift, int X, int Y)
+{
+    auto &guides = dynamic_cast<TVeltraneProject &>(fFontManager.Project()).GuideLines();
+    const bool onCanvas = X >= 0 && Y >= 0 && X < fControllerGlyphActions.GetCanvasWidth() &&
+                          Y < fControllerGlyphActions.GetCanvasHeight();
+    const bool copy = ctrlHeld(aShift);
+    const TGuideline *grabbed = fDragData->SelectedGuideline();
+    guides.BeginUpdate();
+    switch (fGlyphMode) {
+    case GM_MoveGuidelineDiagonalStarted: {
+        fDragData->CalculateBestEndPoint(false);
+        if (onCanvas) {
+            TGuideline *added = guides.Diagonal().Duplicate(TheDiagonalGuidelineIndex);
+            added->Move(fDragData->DiffUnits().X, fDragData->DiffUnits().Y);
+        }
+        if (!copy)
+            guides.RemoveGuideline(grabbed);
+        break;
+    }
+    case GM_MoveGuidelineDiagonalAngleStarted: {
+        const TCoordinatePoint start = fDragData->PointStartUnits().Round();
+        const TCoordinatePoint end = fDragData->PointEndUnits().Round();
+        guides.RemoveGuideline(grabbed);
+        guides.Diagonal().Add(TPoint{int(start.X), int(start.Y)}, TPoint{int(end.X), int(end.Y)},
+                              gtDiagonalPoints, 0);
+        break;
+    }
+    default: {
+        if (!copy)
+            guides.RemoveGuideline(grabbed);
+        if (onCanvas) {
+            TGlyphSnapPasses passes = SnapPassesFor();
+            passes.RunGuidelineDrag(fDragData->PointEndUnits());
+            const TCoordinatePoint end = fDragData->PointEndUnits();
+            if (fGlyphMode == GM_MoveGuidelineHorizontalStarted)
+                guides.Horizontal().Add(end.Y);
+            else
+                guides.Vertical().Add(end.X);
+        }
+        break;
+    }
+    }
+    guides.EndUpdate();
+    SetGlyphMode(GM_None);
+    if (fControllerFontActions)
+        fControllerFontActions->UpdateAllGlyphForms();
+}
+
+// --- contour drawn point by point ---------------------------------------------------------
+
+void TControllerGlyph::UpdateRubberBand(int X, int Y)
+{
+    TContour &contour = *fNewTrueTypeContour;
+    if (contour.Count() > 0)
+        fDragData->StartFrom(contour.Last()->Coordinate);
+    fDragData->MoveTo(CanvasToUnits(float(X), float(Y)));
+    TGlyphSnapPasses passes = SnapPassesFor();
+    passes.SnapToGuidelines();
+    passes.SnapToOutlinePoints();
+    if (passes.fElementsSnapTo && contour.Count() > 0 && fDragData->SnapAllowed())
+        passes.SnapToContourPoints(contour, -1, nullptr);
+    passes.SnapToGridLines();
+    fDragData->CalculateBestEndPoint(passes.OneDirection());
+    fUserDefinedContourOpen = true;
+    fUserDefinedContourPoint = fDragData->PointEndUnits().Round();
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::NewUserDefinedContour()
+{
+    if (!ValidLayer())
+        return;
+    TContainerUpdate update(fFontManager.FontContainer());
+    fControllerGlyphActions.SetCanvasCursor(Qt::CrossCursor, false);
+    SetGlyphMode(GM_UserDefinedContour);
+    fNewTrueTypeContour = std::make_unique<TContour>(fNewTrueTypeContour->BezierCurve());
+    ActiveLayer()->Selection().ClearContourSelection();
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::ApplyNewUserDefinedContour()
+{
+    TContour &contour = *fNewTrueTypeContour;
+    const int open = fFontManager.Project().OpenContours();
+    contour.SetClosed(open != 2 && open != 3);
+    if (ValidLayer() && (contour.Count() > 2 || !contour.Closed())) {
+        TOutlineContours contours;
+        auto added = std::make_unique<TContour>(contour.BezierCurve());
+        added->Assign(contour);
+        contours.Add(added.release());
+        fSelection.ActionOutlineAddContours(QStringLiteral("New Contour"), contours, true);
+        fNewTrueTypeContour = std::make_unique<TContour>(contour.BezierCurve());
+    }
+    SetGlyphMode(GM_None);
+}
+
+void TControllerGlyph::ApplyBackNewUserDefinedContour()
+{
+    TContour &contour = *fNewTrueTypeContour;
+    if (contour.Count() == 0)
+        return;
+    if (contour.Count() > 1 && !contour[contour.Count() - 2]->OnCurve) {
+        const int handles = contour.BezierCurve() == bcCubicCFF ? 2 : 1;
+        for (int i = 0; i < handles && contour.Count() > 1; ++i)
+            contour.Delete(contour.Count() - 2);
+    }
+    contour.Delete(contour.Count() - 1);
+    if (OnAppliedUserAction)
+        OnAppliedUserAction();
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::ApplyPreviewNewUserDefinedContour(bool)
+{
+    const TContour &contour = *fNewTrueTypeContour;
+    if (contour.Count() == 0)
+        return;
+    const int open = fFontManager.Project().OpenContours();
+    fUserDefinedContourOpen = open == 2 || open == 3;
+    fUserDefinedContourPoint = (fUserDefinedContourOpen ? contour.Last() : contour.First())->Coordinate;
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::CancelUserDefinedContour()
+{
+    SetGlyphMode(GM_None);
+    fControllerGlyphActions.SetCanvasCursor(Qt::ArrowCursor, false);
+}
+
+// --- rectangles and ellipses --------------------------------------------------------------
+
+void TControllerGlyph::StartNewRectangle()
+{
+    ObjectType = TObjectType::Rectangle;
+    SetGlyphMode(GM_NewObjectStart);
+}
+
+void TControllerGlyph::StartNewEllipse()
+{
+    ObjectType = TObjectType::Ellipse;
+    SetGlyphMode(GM_NewObjectStart);
+}
+
+std::unique_ptr<TContour> TControllerGlyph::NewObjectContour(const TCoordinatePoint &aStart,
+                                                             const TCoordinatePoint &aEnd, TShiftState aShift) const
+{
+    double sx = std::fabs(aStart.X - aEnd.X) > 0.001 ? (aEnd.X - aStart.X) / 100 : 1;
+    double sy = std::fabs(aStart.Y - aEnd.Y) > 0.001 ? (aEnd.Y - aStart.Y) / 100 : 1;
+    if (aShift.testFlag(Qt::ShiftModifier)) {
+        const double magnitude = (std::fabs(sx) + std::fabs(sy)) / 2;
+        sx = std::copysign(magnitude, sx);
+        sy = std::copysign(magnitude, sy);
+    }
+    const bool fromCentre = ctrlHeld(aShift);
+    if (fromCentre) {
+        sx *= 2;
+        sy *= 2;
+    }
+    const bool cubic = cubicFormat(fFontManager.PreferredOutlineFormat());
+    auto contour = std::make_unique<TContour>(cubic ? bcCubicCFF : bcQuadraticTTF);
+    const double offset = fromCentre ? 50 : 0;
+    auto add = [&](const TShapePointDef &p) {
+        contour->AddNewPointDouble(std::nearbyint(aStart.X + sx * (p.X - offset)),
+                                   std::nearbyint(aStart.Y + sy * (p.Y - offset)), p.On);
+    };
+    if (ObjectType == TObjectType::Rectangle) {
+        for (const TShapePointDef &p : kRectangle)
+            add(p);
+    } else if (cubic) {
+        for (const TShapePointDef &p : ellipse12(kCubicK, kCubicKK))
+            add(p);
+    } else {
+        const double limit = fFontManager.FontContainer().UnitsPerEm() / 100.0;
+        if (std::fabs(sx) < limit && std::fabs(sy) < limit) {
+            for (const TShapePointDef &p : ellipse12(kQuadK, kQuadKK))
+                add(p);
+        } else {
+            for (const TShapePointDef &p : kEllipse20)
+                add(p);
+        }
+    }
+    contour->SetClosed(true);
+    return contour;
+}
+
+void TControllerGlyph::PassesAtPress(int X, int Y, bool aGrid)
+{
+    fDragData->MoveTo(CanvasToUnits(float(X), float(Y)));
+    TGlyphSnapPasses passes = SnapPassesFor();
+    passes.SnapToGuidelines();
+    passes.SnapToOutlinePoints();
+    if (aGrid)
+        passes.SnapToGridLines();
+    fDragData->CalculateBestEndPoint(passes.OneDirection());
+}
+
+void TControllerGlyph::AddNewObject()
+{
+    TOutlineContours contours;
+    contours.Add(NewObjectContour(fDragData->PointStartUnits(), fDragData->PointEndUnits(), fDragData->Shift())
+                     .release());
+    fSelection.ActionOutlineAddContours(
+        ObjectType == TObjectType::Rectangle ? QStringLiteral("New Rectangle") : QStringLiteral("New Ellipse"),
+        contours, true);
+}
+
+// --- lasso and text run -------------------------------------------------------------------
+
+void TControllerGlyph::ApplyLasso(const TContour &aPath)
+{
+    TBaseGlyphLayer *layer = ActiveLayer();
+    if (!layer)
+        return;
+    TGlyphLayerSelection &selection = layer->Selection();
+    if (InColorEditMode()) {
+        TElementSelection inside;
+        layer->ColorGlyphInContour(aPath, &inside);
+        selection.ClearColorGlyphSelection();
+        for (int i = 0; i < inside.Count(); ++i)
+            selection.ColorGlyphSelection().ToggleSelection(inside.Items(i));
+        return;
+    }
+    const TOutlineElements &elements = layer->Outline()->Elements();
+    for (int e = 0; e < elements.Count(); ++e) {
+        if (SelectionMode() == smElement) {
+            if (elements[e]->ElementInContour(aPath))
+                selection.ElementSelection().ToggleSelection(e);
+            continue;
+        }
+        const TOutlinePath *path = SelectionMode() == smPoint ? elements[e]->AsPath() : nullptr;
+        if (!path)
+            continue;
+        const TContour &contour = path->Contour();
+        for (int p = 0; p < contour.Count(); ++p)
+            if (aPath.PointInContour(contour[p]->Coordinate, 0))
+                selection.PointSelection().ToggleSelection(e, p);
+    }
+}
+
+bool TControllerGlyph::TextRunGlyphAt(int X, int Y, int &aIndex)
+{
+    if (fGlyphEditPainter.OutdatedGlyphRun())
+        SyncPainter();
+    const TGlyphRun *run = fGlyphEditPainter.GlyphRun();
+    const TGlyphPositioning *glyph = run ? run->GlyphAtPos(double(X), double(Y)) : nullptr;
+    const TSmartChar *item = glyph ? glyph->SmartChar() : nullptr;
+    if (!item || item->fCharType == ctPlaceholder || !item->IsCharacter())
+        return false;
+    aIndex = fSmartText->IndexOf(item);
+    return aIndex >= 0 && aIndex != fSmartText->Current();
+}
+
+void TControllerGlyph::MakeTextRunCharCurrent(int aIndex)
+{
+    fSmartText->SetCurrent(aIndex);
+    SwitchToSmartTextGlyph();
+}
+
+// --- free drawing --------------------------------------------------------------------------
+
+void TControllerGlyph::NewFreeDraw()
+{
+    TContainerUpdate update(fFontManager.FontContainer());
+    fFreeDrawLayer->Clear();
+    SetGlyphMode(GM_FreeDrawStart);
+    if (ValidLayer())
+        ActiveLayer()->Selection().ClearSelections();
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+void TControllerGlyph::FreeDrawCancelled()
+{
+    fFreeDrawLayer->Clear();
+    SetGlyphMode(GM_None);
+}
+
+void TControllerGlyph::FreeDrawUndo()
+{
+    fFreeDrawLayer->RemoveLastStroke();
+    fControllerGlyphActions.RefreshGlyph();
+}
+
+// --- pointer entry points ------------------------------------------------------------------
+
+bool TControllerGlyph::ToolMouseDown(Qt::MouseButton aButton, TShiftState aShift, int X, int Y)
+{
+    NoteToolEvent(aShift, X, Y, true);
+    if (aButton == Qt::LeftButton)
+        fLeftMouseButtonDown = true;
+    const bool left = aButton == Qt::LeftButton;
+    switch (fGlyphMode) {
+    case GM_HandStart:
+        SetGlyphMode(GM_HandStarted);
+        return true;
+    case GM_ZoomInStart:
+        if (left && (aShift.testFlag(Qt::AltModifier) != (FInitialZoomMode == IZM_ZoomOut))) {
+            fControllerGlyphActions.ZoomAtPoint({double(X), double(Y)}, ActualZoomFactor() * 0.8);
+            fControllerGlyphActions.RefreshGlyph();
+            SetGlyphMode(GM_ZoomOutStarted);
+        }
+        return true;
+    case GM_UserDefinedContour: {
+        TContour &contour = *fNewTrueTypeContour;
+        const bool right = aButton == Qt::RightButton && contour.Count() > 0 &&
+                           contour.BezierCurve() == bcQuadraticTTF;
+        if (!left && !right)
+            return true;
+        UpdateRubberBand(X, Y);
+        if (contour.Count() == 0) {
+            const TBezierCurve kind = cubicFormat(fFontManager.PreferredOutlineFormat()) ? bcCubicCFF : bcQuadraticTTF;
+            fNewTrueTypeContour = std::make_unique<TContour>(kind);
+        }
+        fNewTrueTypeContour->AddNewCoordinatePoint(fUserDefinedContourPoint, left, {});
+        if (OnAppliedUserAction)
+            OnAppliedUserAction();
+        fControllerGlyphActions.RefreshGlyph();
+        return true;
+    }
+    case GM_NewObjectStart:
+        if (left) {
+            if (ValidLayer())
+                ActiveLayer()->Selection().ClearSelections();
+            PassesAtPress(X, Y, true);
+            fDragData->SnapStart(fDragData->PointEndUnits());
+            fControllerGlyphActions.RefreshGlyph();
+        }
+        return true;
+    case GM_FreeDrawStart:
+    case GM_FreeDrawRestart: {
+        fControllerGlyphActions.SetCanvasCursor(Qt::BusyCursor, false);
+        if (fGlyphMode == GM_FreeDrawStart)
+            fFreeDrawLayer->Clear();
+        const shell::TAppSettings *settings = shell::AppSettings();
+        const TCoordinatePoint at = CanvasToUnits(float(X), float(Y));
+        fFreeDrawLayer->Start(settings ? settings->FreeDrawBrushWidth : fFreeDrawLayer->BrushWidth(), left, at.X,
+                              at.Y);
+        SetGlyphMode(GM_FreeDrawStarted);
+        fControllerGlyphActions.InvalidateCanvas();
+        return true;
+    }
+    case GM_FreehandStart:
+        if (left) {
+            fFreehandContour = std::make_unique<TContour>(bcQuadraticTTF);
+            SetGlyphMode(GM_FreehandStarted);
+            fFreehandContour->AddNewCoordinatePoint(CursorPositionInUnits, true, {});
+            if (!aShift.testFlag(Qt::ShiftModifier) && ValidLayer()) {
+                TGlyphLayerSelection &selection = ActiveLayer()->Selection();
+                selection.ClearElementSelection();
+                selection.ClearContourSelection();
+                selection.ClearPointSelection();
+            }
+        }
+        return true;
+    case GM_MeasureStart:
+        if (left) {
+            PassesAtPress(X, Y, false);
+            fDragData->SnapStart(fDragData->PointEndUnits());
+            SetGlyphMode(GM_MeasureStarted);
+            fControllerGlyphActions.RefreshGlyph();
+        }
+        return true;
+    case GM_KnifeStart:
+        if (left) {
+            if (ValidLayer())
+                ActiveLayer()->Selection().ClearSelections();
+            PassesAtPress(X, Y, true);
+            fDragData->SnapStart(fDragData->PointEndUnits());
+            SetGlyphMode(GM_KnifeStarted);
+            fControllerGlyphActions.RefreshGlyph();
+        }
+        return true;
+    case GM_PaintBucket: {
+        TElementSelection hit;
+        if (ValidLayer() && ActiveLayer()->ColorGlyphAtPos(CursorPositionInUnits, &hit) && hit.Count() > 0)
+            fFontManager.ApplyColorPaletteIndex(GlyphIndex(), hit.Items(0),
+                                                fControllerGlyphActions.GetSelectedPaletteIndex());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TControllerGlyph::ToolMouseMove(TShiftState aShift, int X, int Y)
+{
+    NoteToolEvent(aShift, X, Y, false);
+    if (!fLeftMouseButtonDown && fGlyphMode != GM_FreeDrawStarted) {
+        // Hover.
+        switch (fGlyphMode) {
+        case GM_UserDefinedContour:
+            UpdateRubberBand(X, Y);
+            return true;
+        case GM_NewObjectStart:
+            PassesAtPress(X, Y, true);
+            fDragData->SnapStart(fDragData->PointEndUnits());
+            fControllerGlyphActions.RefreshGlyph();
+            return true;
+        case GM_FreeDrawStart:
+        case GM_FreeDrawRestart:
+            if (const shell::TAppSettings *settings = shell::AppSettings())
+                fFreeDrawLayer->SetBrushWidth(settings->FreeDrawBrushWidth);
+            fControllerGlyphActions.InvalidateCanvas();
+            return true;
+        default:
+            return false;
+        }
+    }
+    auto promote = [this](int aKind, TGlyphMode aTo) {
+        if (DragTest(aKind))
+            SetGlyphMode(aTo);
+    };
+    switch (fGlyphMode) {
+    case GM_HandStarted:
+        fControllerGlyphActions.ScrollByPixels(StartPointObsolete.x() - X, StartPointObsolete.y() - Y);
+        StartPointObsolete = QPoint(X, Y);
+        break;
+    case GM_ZoomInStart:
+        promote(1, GM_ZoomInStarted);
+        break;
+    case GM_MoveBearingLeftStart:
+    case GM_MoveBearingRightStart:
+    case GM_MoveBearingTopStart:
+    case GM_MoveBearingBottomStart:
+        promote(3, TGlyphMode(fGlyphMode + 4));
+        break;
+    case GM_MoveBearingLeftStarted:
+    case GM_MoveBearingRightStarted:
+    case GM_MoveBearingTopStarted:
+    case GM_MoveBearingBottomStarted:
+        fDragData->CalculateBestEndPoint(aShift.testFlag(Qt::ShiftModifier));
+        break;
+    case GM_MoveGuidelineDiagonalStart:
+        promote(2, GM_MoveGuidelineDiagonalStarted);
+        break;
+    case GM_MoveGuidelineHorizontalStart:
+    case GM_MoveGuidelineVerticalStart:
+        promote(2, TGlyphMode(fGlyphMode + 1));
+        [[fallthrough]];
+    case GM_MoveGuidelineHorizontalStarted:
+    case GM_MoveGuidelineVerticalStarted: {
+        const bool horizontal =
+            fGlyphMode == GM_MoveGuidelineHorizontalStart || fGlyphMode == GM_MoveGuidelineHorizontalStarted;
+        fControllerGlyphActions.SetCanvasCursor(
+            ctrlHeld(aShift) ? Qt::DragCopyCursor : (horizontal ? Qt::SplitVCursor : Qt::SplitHCursor), false);
+        break;
+    }
+    case GM_MoveGuidelineDiagonalAngleStart:
+    case GM_MoveGuidelineHorizontalAngleStart:
+    case GM_MoveGuidelineVerticalAngleStart:
+        promote(2, GM_MoveGuidelineDiagonalAngleStarted);
+        break;
+    case GM_MoveGuidelineDiagonalAngleStarted: {
+        const TCoordinatePoint pivot = fDragData->GuidelinePos().Round();
+        fControllerGlyphActions.ShowStatus(
+            Format(QStringLiteral("Diagonal guideline: point 1 (%d, %d) angle %1.3f degrees"),
+                   {int(pivot.X), int(pivot.Y), fDragData->GuidelineAngle()}),
+            QString());
+        break;
+    }
+    case GM_UserDefinedContour:
+        if (fNewTrueTypeContour->Count() > 1 && DragTest(4)) {
+            SetGlyphMode(GM_UserDefinedContourDragging);
+            UpdateRubberBand(X, Y);
+            TContour &contour = *fNewTrueTypeContour;
+            const int last = contour.Count() - 1;
+            const TCoordinatePoint lastPoint = contour[last]->Coordinate;
+            const TCoordinatePoint handle = reflect(CursorPositionInUnits, lastPoint);
+            if (contour.BezierCurve() == bcCubicCFF) {
+                const TCoordinatePoint before = contour[last - 1]->Coordinate;
+                const bool smooth = last >= 2 && !contour[last - 2]->OnCurve;
+                const TCoordinatePoint first = smooth ? reflect(contour[last - 2]->Coordinate, before) : before;
+                contour.InsertNewCoordinatePoint(last, first, false);
+                contour.InsertNewCoordinatePoint(last + 1, handle, false);
+            } else {
+                contour.InsertNewCoordinatePoint(last, handle, false);
+            }
+        } else {
+            UpdateRubberBand(X, Y);
+        }
+        break;
+    case GM_UserDefinedContourDragging: {
+        UpdateRubberBand(X, Y);
+        TContour &contour = *fNewTrueTypeContour;
+        const int last = contour.Count() - 1;
+        contour[last - 1]->Coordinate = reflect(CursorPositionInUnits, contour[last]->Coordinate);
+        break;
+    }
+    case GM_NewObjectStart:
+        promote(4, GM_NewObjectStarted);
+        [[fallthrough]];
+    case GM_NewObjectStarted:
+        PassesAtPress(X, Y, true);
+        break;
+    case GM_FreeDrawStarted:
+        fFreeDrawLayer->Move(aShift, CursorPositionInUnits.X, CursorPositionInUnits.Y);
+        break;
+    case GM_FreehandStarted:
+        fFreehandContour->AddNewCoordinatePoint(CursorPositionInUnits, true, {});
+        break;
+    case GM_MeasureStarted:
+    case GM_KnifeStarted:
+        break;
+    default:
+        return false;
+    }
+    fControllerGlyphActions.InvalidateCanvas();
+    return true;
+}
+
+bool TControllerGlyph::ToolMouseUp(Qt::MouseButton aButton, TShiftState aShift, int X, int Y)
+{
+    NoteToolEvent(aShift, X, Y, false);
+    if (!aShift.testFlag(Qt::ShiftModifier) || aButton == Qt::LeftButton)
+        fLeftMouseButtonDown = false;
+    if (aButton == Qt::RightButton) {
+        if (fGlyphMode != GM_FreeDrawStarted)
+            return false;
+        SetGlyphMode(GM_FreeDrawRestart);
+        fControllerGlyphActions.InvalidateCanvas();
+        return true;
+    }
+    if (aButton != Qt::LeftButton)
+        return false;
+    switch (fGlyphMode) {
+    case GM_None: {
+        int index = -1;
+        if (TextRunGlyphAt(X, Y, index))
+            MakeTextRunCharCurrent(index);
+        return true;
+    }
+    case GM_HandStarted:
+        SetGlyphMode(GM_HandStart);
+        return true;
+    case GM_ZoomOutStarted:
+        SetGlyphMode(GM_ZoomInStart);
+        return true;
+    case GM_ZoomInStarted: {
+        const QPoint d = MouseMoveData.fPointLast - MouseMoveData.fPointFirst;
+        const QPoint mid = MouseMoveData.MidPoint();
+        double factor = 1.25;
+        // A rectangle back at its start has no size: the release is a click.
+        if (d.x() != 0 || d.y() != 0) {
+            const double rx = d.x() != 0 ? fControllerGlyphActions.GetCanvasWidth() / std::fabs(double(d.x())) : 0;
+            const double ry = d.y() != 0 ? fControllerGlyphActions.GetCanvasHeight() / std::fabs(double(d.y())) : 0;
+            factor = d.x() == 0 ? ry : (d.y() == 0 ? rx : std::min(rx, ry));
+        }
+        fControllerGlyphActions.ZoomAtPoint({double(mid.x()), double(mid.y())}, ActualZoomFactor() * factor);
+        fControllerGlyphActions.RefreshGlyph();
+        SetGlyphMode(GM_ZoomInStart);
+        return true;
+    }
+    case GM_ZoomInStart: {
+        const QPoint mid = MouseMoveData.MidPoint();
+        fControllerGlyphActions.ZoomAtPoint({double(mid.x()), double(mid.y())}, ActualZoomFactor() * 1.25);
+        fControllerGlyphActions.RefreshGlyph();
+        return true;
+    }
+    case GM_MoveBearingLeftStart:
+    case GM_MoveBearingRightStart:
+    case GM_MoveBearingTopStart:
+    case GM_MoveBearingBottomStart:
+    case GM_MoveGuidelineDiagonalStart:
+    case GM_MoveGuidelineDiagonalAngleStart:
+    case GM_MoveGuidelineHorizontalStart:
+    case GM_MoveGuidelineHorizontalAngleStart:
+    case GM_MoveGuidelineVerticalStart:
+    case GM_MoveGuidelineVerticalAngleStart:
+        SetGlyphMode(GM_None);
+        return true;
+    case GM_MoveBearingLeftStarted:
+    case GM_MoveBearingRightStarted:
+    case GM_MoveBearingTopStarted:
+    case GM_MoveBearingBottomStarted:
+        fDragData->CalculateBestEndPoint(aShift.testFlag(Qt::ShiftModifier));
+        ReleaseBearing();
+        return true;
+    case GM_MoveGuidelineDiagonalStarted:
+    case GM_MoveGuidelineDiagonalAngleStarted:
+    case GM_MoveGuidelineHorizontalStarted:
+    case GM_MoveGuidelineVerticalStarted:
+        ReleaseGuideline(aShift, X, Y);
+        return true;
+    case GM_GuidelineHorizontalStart:
+    case GM_GuidelineHorizontalStarted:
+    case GM_GuidelineVerticalStart:
+    case GM_GuidelineVerticalStarted:
+        return true;
+    case GM_UserDefinedContour:
+    case GM_UserDefinedContourDragging: {
+        SetGlyphMode(GM_UserDefinedContour);
+        TContour &contour = *fNewTrueTypeContour;
+        if (contour.Count() > 1) {
+            const double x0 = fControllerGlyphActions.UnitsToCanvasX(contour.First()->Coordinate.X);
+            const double y0 = fControllerGlyphActions.UnitsToCanvasY(contour.First()->Coordinate.Y);
+            const double x1 = fControllerGlyphActions.UnitsToCanvasX(contour.Last()->Coordinate.X);
+            const double y1 = fControllerGlyphActions.UnitsToCanvasY(contour.Last()->Coordinate.Y);
+            if (std::hypot(x1 - x0, y1 - y0) < fDragDist) {
+                contour.Delete(contour.Count() - 1);
+                ApplyNewUserDefinedContour();
+            }
+        }
+        return true;
+    }
+    case GM_NewObjectStart:
+    case GM_NewObjectStarted:
+        PassesAtPress(X, Y, true);
+        SetGlyphMode(GM_NewObjectStart);
+        AddNewObject();
+        fControllerGlyphActions.RefreshGlyph();
+        return true;
+    case GM_FreeDrawStarted:
+        SetGlyphMode(GM_FreeDrawRestart);
+        fControllerGlyphActions.InvalidateCanvas();
+        return true;
+    case GM_FreehandStart:
+        fControllerGlyphActions.RefreshGlyph();
+        SetGlyphMode(GM_None);
+        return true;
+    case GM_FreehandStarted:
+        ApplyLasso(*fFreehandContour);
+        fControllerGlyphActions.RefreshGlyph();
+        SetGlyphMode(GM_None);
+        return true;
+    case GM_MeasureStart:
+    case GM_MeasureStarted:
+        fControllerGlyphActions.RefreshGlyph();
+        SetGlyphMode(GM_MeasureStart);
+        return true;
+    case GM_KnifeStarted:
+        PassesAtPress(X, Y, true);
+        fSelection.KnifeOperation(fDragData->PointStartUnits(), fDragData->PointEndUnits());
+        SetGlyphMode(GM_KnifeStart);
+        fControllerGlyphActions.RefreshGlyph();
+        return true;
+    case GM_KnifeStart:
+    case GM_PaintBucket:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TControllerGlyph::ToolCursor(TShiftState aShift, int X, int Y, Qt::CursorShape &aCursor)
+{
+    switch (fGlyphMode) {
+    case GM_HandStart:
+    case GM_HandStarted:
+        aCursor = Qt::PointingHandCursor;
+        return true;
+    case GM_ZoomInStart:
+    case GM_ZoomInStarted:
+    case GM_UserDefinedContour:
+    case GM_MeasureStart:
+    case GM_MeasureStarted:
+    case GM_KnifeStart:
+    case GM_KnifeStarted:
+    case GM_NewObjectStart:
+    case GM_NewObjectStarted:
+    case GM_FreehandStart:
+    case GM_FreehandStarted:
+        aCursor = Qt::CrossCursor;
+        return true;
+    case GM_FreeDrawStart:
+    case GM_FreeDrawRestart:
+        aCursor = Qt::CrossCursor;
+        return true;
+    case GM_FreeDrawStarted:
+        aCursor = Qt::BusyCursor;
+        return true;
+    case GM_PaintBucket: {
+        TElementSelection hit;
+        if (ValidLayer() && ActiveLayer()->ColorGlyphAtPos(CanvasToUnits(float(X), float(Y)), &hit)) {
+            aCursor = Qt::PointingHandCursor;
+            return true;
+        }
+        return false;
+    }
+    case GM_None:
+        break;
+    default:
+        return false;
+    }
+    if (MetricsEditable()) {
+        const int line = BearingLineAt(CanvasToUnits(float(X), float(Y)), X);
+        if (line >= 0) {
+            aCursor = line < 2 ? Qt::SplitHCursor : Qt::SplitVCursor;
+            return true;
+        }
+    }
+    if (GuidelinesEditable() && GuidelineAt(X, Y)) {
+        if (aShift.testFlag(Qt::ShiftModifier))
+            aCursor = Qt::CrossCursor;
+        else if (ctrlHeld(aShift))
+            aCursor = Qt::DragCopyCursor;
+        else if (TheHorizontalGuidelineIndex >= 0)
+            aCursor = Qt::SplitVCursor;
+        else if (TheVerticalGuidelineIndex >= 0)
+            aCursor = Qt::SplitHCursor;
+        else
+            aCursor = Qt::SizeAllCursor;
+        return true;
+    }
+    int index = -1;
+    if (TextRunGlyphAt(X, Y, index)) {
+        aCursor = Qt::PointingHandCursor;
+        return true;
+    }
+    return false;
+}
+
+} // namespace vt
