@@ -334,11 +334,12 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aValue)
 
 void TControllerGlyph::FreeLayer()
 {
+    fGlyphEditPainter.SetMovingLayer(nullptr);
+    fTemporaryLayer.reset();
     fLayerInstance.reset();
     fActiveLayerIsMaster = false;
     fActiveLayerMaster = nullptr;
     fGlyphEditPainter.SetActiveLayer(nullptr);
-    fGlyphEditPainter.SetMovingLayer(nullptr);
 }
 
 void TControllerGlyph::SetGlyphContainer(TGlyphContainer *aGlyph)

@@ -121,6 +121,9 @@ using TSetPreviewText = std::function<void(const QString &aPreviewText, bool aAd
 // 192 or more) become transparent, all others aColor.
 void RecolorBackground(QImage &aBitmap, TAlphaColor aColor);
 
+// The point actions of a drag of points by the modifiers at its release.
+TPointActions PointMoveActions(TShiftState aShift);
+
 // Idle or an armed tool with no press in progress.
 bool InNormalGlyphMode(TGlyphMode aMode);
 
@@ -245,6 +248,7 @@ public:
     void StartTemporaryHand();
     void EndTemporaryHand();
     TCanvasHideMode HideMode() const { return CanvasHideMode; }
+    const TBaseGlyphLayer *TemporaryLayer() const { return fTemporaryLayer.get(); }
     void SetHideMode(TCanvasHideMode aValue) { CanvasHideMode = aValue; }
 
     void FormKeyDown(quint16 &aKey, TShiftState aShift);
@@ -376,6 +380,9 @@ private:
     bool KeyDownNormal(quint16 aKey, TShiftState aShift);
     void PrepareMeasureTexts();
     TDoubleRect ZoomBox() const;
+    // The active layer's copy that shows the drag in progress; none
+    // outside the moving modes.
+    void PrepareTemporaryLayer();
 
     bool Affected(const TGlyphContainerList &aGlyphs) const;
     TCoordinatePoint SmartTextOffset();
@@ -452,6 +459,8 @@ private:
     QPoint StartPointObsolete;
     TCoordinatePoint fUserDefinedContourPoint;
     bool fUserDefinedContourOpen = false;
+    // Lives until the next paint, as the painter may still point at it.
+    std::unique_ptr<TBaseGlyphLayer> fTemporaryLayer;
     // The font's event manager holds its listeners shared; this one forwards
     // to the controller and is withdrawn before the controller goes.
     std::shared_ptr<IFontContainerEventListener> fListener;

@@ -54,6 +54,34 @@ TEST(ControllerGlyphStatus, HoverShowsThePositionThenTheGlyphAndItsOutline)
     EXPECT_EQ(info, QStringLiteral("Resizing: H:150.00% V:150.00%"));
 }
 
+TEST(ControllerGlyphStatus, AMoveInProgressPaintsACopyAndLeavesTheDocumentAlone)
+{
+    TWindow window;
+    window.PlainView();
+    TControllerGlyph &c = window.Controller();
+    c.SetSelectionMode(smPoint);
+    window.Layer().Selection().AddPointSelection(0, 0);
+    const TCoordinatePoint point = window.Outline().Elements()[0]->AsPath()->Contour()[0]->Coordinate;
+    const int steps = window.Steps();
+    c.SetGlyphMode(GM_MovePointsStarted);
+    c.DragData().StartFrom(point);
+    c.DragData().MoveTo({point.X + 30, point.Y + 40});
+    window.view->Paint();
+    ASSERT_NE(c.TemporaryLayer(), nullptr);
+    EXPECT_EQ(window.view->Painter().MovingLayer(), c.TemporaryLayer());
+    const TCoordinatePoint moved = c.TemporaryLayer()->Outline()->Elements()[0]->AsPath()->Contour()[0]->Coordinate;
+    EXPECT_DOUBLE_EQ(moved.X, point.X + 30);
+    EXPECT_DOUBLE_EQ(moved.Y, point.Y + 40);
+    EXPECT_DOUBLE_EQ(window.Outline().Elements()[0]->AsPath()->Contour()[0]->Coordinate.X, point.X);
+    EXPECT_EQ(window.Steps(), steps);
+    EXPECT_FALSE(window.glyph->GlyphStates().Contains(gsChanged));
+
+    c.SetGlyphMode(GM_None);
+    window.view->Paint();
+    EXPECT_EQ(c.TemporaryLayer(), nullptr);
+    EXPECT_EQ(window.view->Painter().MovingLayer(), nullptr);
+}
+
 TEST(ControllerGlyphBackground, OneColourKeepsDarkPixelsAndDropsLightOnes)
 {
     struct TCase {
