@@ -18,10 +18,14 @@
 #include "gui/glyphedit/GlyphEditKeys.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/overview/ControllerFontActions.h"
+#include "layout/Anchors.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 
 #include <cmath>
@@ -165,6 +169,26 @@ void TControllerGlyph::GuidelinesFromSelection()
         guides.Horizontal().Force(box.Top);
         guides.Horizontal().Force(box.Bottom);
         made = true;
+    }
+    const TAnchorSelection &anchors = layer->Selection().AnchorSelection();
+    TVarAnchorSetList *sets = nullptr;
+    const TBaseLayer *base = fBaseLayerInstance->Layer();
+    if (!made && anchors.Count() == 1 && base &&
+        fFontManager.FontContainer().GetFeatureSet().Anchors().FindByGlyph(GlyphIndex(), sets) && sets) {
+        const TAnchorSelectionItem &item = anchors.Items(0);
+        for (int s = 0; s < sets->Count() && !made; ++s) {
+            const TVarAnchorSet &set = *sets->Items(s);
+            if (set.AnchorClass()->Id() != item.AnchorClassIndex || set.Mark() != item.Mark)
+                continue;
+            const std::unique_ptr<TVarAnchorLayerInstance> instance = set.AnchorsLayers().InstanceNeededEx(*base);
+            if (!instance || !instance->Layer() || item.ComponentIndex < 0 ||
+                item.ComponentIndex >= instance->Layer()->Anchors().Count())
+                continue;
+            const TOTGPOSAnchor &anchor = *instance->Layer()->Anchors().Items(item.ComponentIndex);
+            guides.Vertical().Force(anchor.XCoord());
+            guides.Horizontal().Force(anchor.YCoord());
+            made = true;
+        }
     }
     guides.EndUpdate();
     if (made && fControllerFontActions)

@@ -353,6 +353,8 @@ void TControllerGlyph::ReleaseGuideline(TShiftState aShift, int X, int Y)
         break;
     }
     }
+    // The grabbed guideline may be gone.
+    fDragData->SetMovingGuideline(nullptr);
     guides.EndUpdate();
     SetGlyphMode(GM_None);
     if (fControllerFontActions)

@@ -1,5 +1,7 @@
 #include "gui/glyphedit/GlyphEditKeys.h"
 
+#include "gui/glyphedit/ControllerGlyph.h"
+
 #include <QKeyEvent>
 
 namespace vt {
@@ -69,6 +71,61 @@ quint16 GlyphEditKeyOf(int aKey, const QString &aText, bool aKeypad)
 quint16 GlyphEditKeyOf(const QKeyEvent &aEvent)
 {
     return GlyphEditKeyOf(aEvent.key(), aEvent.text(), aEvent.modifiers().testFlag(Qt::KeypadModifier));
+}
+
+bool TGlyphEditKeyRouter::KeyDown(const QKeyEvent &aEvent)
+{
+    quint16 key = GlyphEditKeyOf(aEvent);
+    if (key == 0)
+        return false;
+    fController.FormKeyDown(key, aEvent.modifiers());
+    return key == 0;
+}
+
+bool TGlyphEditKeyRouter::Event(QEvent &aEvent)
+{
+    switch (aEvent.type()) {
+    case QEvent::ShortcutOverride: {
+        auto &event = static_cast<QKeyEvent &>(aEvent);
+        fOverriddenKey = event.key();
+        fOverrideUsed = KeyDown(event);
+        if (fOverrideUsed)
+            event.accept();
+        return fOverrideUsed;
+    }
+    case QEvent::KeyPress: {
+        auto &event = static_cast<QKeyEvent &>(aEvent);
+        bool used = false;
+        if (fOverriddenKey == event.key()) {
+            used = fOverrideUsed;
+            fOverriddenKey = 0;
+        } else {
+            used = KeyDown(event);
+        }
+        for (const QChar c : event.text()) {
+            QChar typed = c;
+            fController.FormKeyPress(typed);
+            used = used || typed.isNull();
+        }
+        if (used)
+            event.accept();
+        return used;
+    }
+    case QEvent::KeyRelease: {
+        auto &event = static_cast<QKeyEvent &>(aEvent);
+        if (event.isAutoRepeat())
+            return false;
+        quint16 key = GlyphEditKeyOf(event);
+        if (key == 0)
+            return false;
+        fController.FormKeyUp(key, event.modifiers());
+        if (key == 0)
+            event.accept();
+        return key == 0;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace vt

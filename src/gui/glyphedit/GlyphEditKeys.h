@@ -7,9 +7,12 @@
 #include <QString>
 #include <QtGlobal>
 
+class QEvent;
 class QKeyEvent;
 
 namespace vt {
+
+class TControllerGlyph;
 
 enum TGlyphEditKey : quint16 {
     vkBack = 8,
@@ -49,5 +52,27 @@ enum TGlyphEditKey : quint16 {
 quint16 GlyphEditKeyOf(const QKeyEvent &aEvent);
 // The same from a key and its text, as QKeyEvent reports them.
 quint16 GlyphEditKeyOf(int aKey, const QString &aText, bool aKeypad);
+
+// Hands the key events of a glyph window's canvas to its controller. A key
+// goes down at its shortcut override, so the keys the controller uses are
+// taken from the window's shortcuts (the override is accepted) and the rest
+// reach them; the key press that follows brings the typed characters. The
+// releases of an auto-repeat are not key-ups.
+class TGlyphEditKeyRouter {
+public:
+    explicit TGlyphEditKeyRouter(TControllerGlyph &aController) : fController(aController) {}
+
+    // ShortcutOverride, KeyPress and KeyRelease; true, with the event
+    // accepted, when the controller used it. Other events are left alone.
+    bool Event(QEvent &aEvent);
+
+private:
+    bool KeyDown(const QKeyEvent &aEvent);
+
+    TControllerGlyph &fController;
+    // The key whose key-down its override already handed over.
+    int fOverriddenKey = 0;
+    bool fOverrideUsed = false;
+};
 
 } // namespace vt

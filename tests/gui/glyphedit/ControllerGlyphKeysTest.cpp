@@ -223,5 +223,35 @@ TEST(ControllerGlyphKeys, WindowKeyEventsBecomeTheControllersCodes)
     }
 }
 
+TEST(ControllerGlyphKeys, TheRouterTakesUsedKeysFromTheShortcutsAndLeavesTheRest)
+{
+    TPointWindow window;
+    TGlyphEditKeyRouter router(window.Controller());
+    const TCoordinatePoint before = PointAt(window, 0, 0);
+    auto send = [&router](QEvent::Type aType, int aKey, const QString &aText, bool aRepeat = false) {
+        QKeyEvent event(aType, aKey, {}, aText, aRepeat);
+        event.ignore();
+        const bool used = router.Event(event);
+        EXPECT_EQ(used, event.isAccepted());
+        return used;
+    };
+    // A used key: its override is accepted and its key press does not act twice.
+    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_Right, QString()));
+    EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_Right, QString()));
+    EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Right, QString())) << "key-ups of arrows are the window's";
+    EXPECT_DOUBLE_EQ(PointAt(window, 0, 0).X - before.X, 10);
+    // A key the controller has no use for goes to the window's shortcuts.
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_F5, QString()));
+    // The character of a key press reaches the controller: "t" arms the text tool.
+    send(QEvent::ShortcutOverride, Qt::Key_T, QStringLiteral("t"));
+    send(QEvent::KeyPress, Qt::Key_T, QStringLiteral("t"));
+    EXPECT_EQ(window.Controller().GlyphMode(), GM_TextToolStart);
+    // A release of an auto-repeat is no key-up; the real one starts typing.
+    EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_T, QStringLiteral("t"), true));
+    EXPECT_EQ(window.Controller().GlyphMode(), GM_TextToolStart);
+    EXPECT_TRUE(send(QEvent::KeyRelease, Qt::Key_T, QStringLiteral("t")));
+    EXPECT_EQ(window.Controller().GlyphMode(), GM_TextToolStarted);
+}
+
 } // namespace
 } // namespace vt
