@@ -124,6 +124,34 @@ TEST(ControllerGlyphBackground, ALargeGlyphRendersAtMostTwoThousandPixels)
     EXPECT_TRUE(c.BackgroundBitmap().isNull());
 }
 
+TEST(ControllerGlyphBackground, SettersRememberTheScaleTracingGetsTheImageAndABadFileRaises)
+{
+    TRecordingTracer tracer;
+    InstallBitmapTracer(&tracer);
+    {
+        TWindow window;
+        TControllerGlyph &c = window.Controller();
+        const int refreshes = window.view->fRefreshCount;
+        c.SetBackgroundScale(2.5);
+        EXPECT_DOUBLE_EQ(window.settings.BackgroundInitScale, 2.5) << "the next window starts with it";
+        c.SetBackgroundScale(2.5);
+        EXPECT_EQ(window.view->fRefreshCount, refreshes + 1) << "an equal value changes nothing";
+
+        c.BackgroundFromGlyph();
+        ASSERT_FALSE(c.BackgroundBitmap().isNull());
+        c.ConvertBackgroundImage();
+        EXPECT_EQ(tracer.fCalls, 1);
+        EXPECT_EQ(tracer.fSize, c.BackgroundBitmap().size());
+        EXPECT_DOUBLE_EQ(tracer.fMultiplier, c.BackgroundScale());
+
+        const QImage before = c.BackgroundBitmap();
+        EXPECT_THROW(c.SetBackgroundFilename(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))),
+                     std::exception);
+        EXPECT_EQ(c.BackgroundBitmap(), before);
+    }
+    InstallBitmapTracer(nullptr);
+}
+
 TEST(ControllerGlyphCommands, SelectAllTwiceAddsTheComponents)
 {
     // Agrave is made of components; a contour is drawn next to them.
@@ -162,6 +190,39 @@ TEST(ControllerGlyphCommands, TransformsWithNothingSelectedMoveEverythingAndSkew
     const TCoordinatePoint skewed = HighestPoint(window.Outline());
     EXPECT_NEAR(skewed.X, moved.X + std::tan(80 * kDegree) * moved.Y, 1);
     EXPECT_EQ(window.manager->UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Transform Elements"));
+}
+
+TEST(ControllerGlyphCommands, OpeningAComponentShowsItsGlyphNextInTheRun)
+{
+    TWindow window("truetype/dejavu/DejaVuSans.ttf", QSize(400, 300), 0x00C0);
+    TControllerGlyph &c = window.Controller();
+    c.SetSelectionMode(smElement);
+    EXPECT_FALSE(c.EditSelectedComponent()) << "nothing selected";
+    window.Layer().Selection().AddElementSelection(0);
+    const TSelectionMetrics metrics = c.CalcSelectionMetrics(wpRightBottom);
+    EXPECT_TRUE(metrics.Valid);
+    EXPECT_DOUBLE_EQ(metrics.ScaleX, 1);
+    EXPECT_DOUBLE_EQ(metrics.WorkingPoint.X, c.SelectionBoundingBoxUnitsElements().Right);
+    EXPECT_DOUBLE_EQ(metrics.WorkingPoint.Y, c.SelectionBoundingBoxUnitsElements().Bottom);
+    ASSERT_TRUE(c.EditSelectedComponent());
+    EXPECT_EQ(c.GlyphContainer()->Name(), QStringLiteral("A"));
+    EXPECT_EQ(c.SmartText().Count(), 2);
+    EXPECT_EQ(c.SmartText().Current(), 1);
+}
+
+TEST(ControllerGlyphCommands, PreviousAndNextAskTheirHandlers)
+{
+    TWindow window;
+    TControllerGlyph &c = window.Controller();
+    const int index = c.GlyphIndex();
+    EXPECT_FALSE(c.GlyphNext()) << "no handler";
+    c.GetNextGlyph = [](int aIndex, int &aNewIndex) { aNewIndex = aIndex + 1; };
+    c.GetPrevGlyph = [](int aIndex, int &aNewIndex) { aNewIndex = aIndex; };
+    EXPECT_TRUE(c.GlyphNext());
+    EXPECT_EQ(c.GlyphIndex(), index + 1);
+    EXPECT_FALSE(c.GlyphPrevious()) << "the same glyph";
+    EXPECT_TRUE(window.KeyDown(vkComma));
+    EXPECT_EQ(c.GlyphIndex(), index + 1);
 }
 
 TEST(ControllerGlyphCommands, CutNeedsAMasterLayerWhileCopyDoesNot)
