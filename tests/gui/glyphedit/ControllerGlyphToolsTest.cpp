@@ -187,6 +187,97 @@ TEST(ControllerGlyphTools, AShiftDragFromAHorizontalGuidelineMakesADiagonalThrou
     EXPECT_GT(window.overview.fUpdates, 0) << "every glyph window shows the change";
 }
 
+TEST(ControllerGlyphTools, AMovedHorizontalGuidelineMovesCopiesWithCtrlAndGoesOffTheCanvas)
+{
+    struct TCase {
+        const char *name;
+        TShiftState shift;
+        int toY; // canvas y of the release
+        QList<int> expected;
+    };
+    // The view puts y = 0 at canvas y 500 of 600.
+    const TCase cases[] = {
+        {"move", {}, 200, {300}},
+        {"copy", Qt::ControlModifier, 200, {200, 300}},
+        {"off the canvas", {}, 700, {}},
+    };
+    for (const TCase &c : cases) {
+        TWindow window(kDejaVu, QSize(800, 600));
+        window.PlainView();
+        auto &guides = dynamic_cast<TVeltraneProject &>(window.manager->Project()).GuideLines();
+        guides.SetShowGuidelines(true);
+        guides.SetLockGuideLines(false);
+        guides.Horizontal().Add(200);
+        const QPoint press = window.At(650, 200);
+        ASSERT_TRUE(window.Controller().PressBearingOrGuideline(Qt::LeftButton, c.shift, press.x(), press.y()));
+        EXPECT_EQ(window.Controller().GlyphMode(), GM_MoveGuidelineHorizontalStart) << c.name;
+        window.Move(QPoint(press.x(), (press.y() + c.toY) / 2), c.shift);
+        window.Move(QPoint(press.x(), c.toY), c.shift);
+        window.Release(QPoint(press.x(), c.toY), c.shift);
+        EXPECT_EQ(window.Controller().GlyphMode(), GM_None) << c.name;
+        QList<int> values;
+        for (int i = 0; i < guides.Horizontal().GetCount(); ++i)
+            values << guides.Horizontal().Get(i)->Value();
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(values, c.expected) << c.name;
+    }
+}
+
+TEST(ControllerGlyphTools, TheLassoSelectsWhatItEnclosesAndTheKnifeCutsOnce)
+{
+    // The stem of "l" is one rectangle.
+    TWindow window(kDejaVu, QSize(800, 600), 'l');
+    window.PlainView(0.25, {-200, -1900});
+    TControllerGlyph &c = window.Controller();
+    ASSERT_EQ(window.Outline().Elements().Count(), 1);
+    const TDoubleRect box = window.Outline().BoundingBoxInk();
+    c.SetSelectionMode(smElement);
+    c.SetGlyphMode(GM_FreehandStart);
+    const QList<QPoint> around{window.At(box.Left - 50, box.Top - 50), window.At(box.Right + 50, box.Top - 50),
+                               window.At(box.Right + 50, box.Bottom + 50), window.At(box.Left - 50, box.Bottom + 50)};
+    window.Press(around[0]);
+    for (const QPoint &p : around)
+        window.Move(p);
+    window.Release(around.last());
+    EXPECT_EQ(c.GlyphMode(), GM_None);
+    EXPECT_EQ(c.NumberOfSelectedElements(), 1);
+
+    const int steps = window.Steps();
+    c.SetGlyphMode(GM_KnifeStart);
+    const double middle = (box.Top + box.Bottom) / 2;
+    window.Drag(window.At(box.Left - 100, middle), window.At(box.Right + 100, middle));
+    EXPECT_EQ(c.GlyphMode(), GM_KnifeStart) << "the knife stays armed";
+    EXPECT_EQ(window.Outline().Elements().Count(), 2);
+    EXPECT_EQ(window.Steps(), steps + 1);
+}
+
+TEST(ControllerGlyphTools, FreeDrawingPaintsWithTheLeftButtonAndErasesWithTheRight)
+{
+    TWindow window(kDejaVu);
+    window.PlainView();
+    window.settings.FreeDrawBrushWidth = 40;
+    TControllerGlyph &c = window.Controller();
+    c.NewFreeDraw();
+    window.Drag(window.At(0, 0), window.At(200, 0));
+    EXPECT_EQ(c.GlyphMode(), GM_FreeDrawRestart);
+    window.Press(window.At(100, 0), {}, Qt::RightButton);
+    window.Move(window.At(100, 100));
+    window.Release(window.At(100, 100), {}, Qt::RightButton);
+    EXPECT_EQ(c.GlyphMode(), GM_FreeDrawRestart);
+    const TFreeDrawShapes &strokes = c.FreeDrawLayer().Strokes();
+    ASSERT_EQ(strokes.Count(), 2);
+    EXPECT_TRUE(strokes[0].Draw());
+    EXPECT_FALSE(strokes[1].Draw());
+    EXPECT_EQ(strokes[0].BrushWidth(), 40);
+    EXPECT_GE(int(strokes[0].Points().size()), 2);
+    // Ctrl+Z between strokes takes the last one back.
+    EXPECT_TRUE(window.KeyDown('Z', Qt::ControlModifier));
+    EXPECT_EQ(strokes.Count(), 1);
+    c.FreeDrawCancelled();
+    EXPECT_EQ(c.GlyphMode(), GM_None);
+    EXPECT_TRUE(c.FreeDrawIsEmpty());
+}
+
 TEST(ControllerGlyphTools, TheZoomRectangleFitsAndOneBackAtItsStartIsAClick)
 {
     TWindow window(kDejaVu, QSize(800, 600));
