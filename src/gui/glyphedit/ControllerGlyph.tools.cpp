@@ -285,6 +285,10 @@ bool TControllerGlyph::PressBearingOrGuideline(Qt::MouseButton aButton, TShiftSt
 
 void TControllerGlyph::ReleaseBearing()
 {
+    if (!ValidGlyph() || !ActiveLayer()) {
+        SetGlyphMode(GM_None);
+        return;
+    }
     const int dx = fDragData->DiffUnits().X;
     const TOutlineMetrics &metrics = ActiveLayer()->Metrics();
     switch (fGlyphMode) {
@@ -825,8 +829,7 @@ bool TControllerGlyph::ToolMouseMove(TShiftState aShift, int X, int Y)
 bool TControllerGlyph::ToolMouseUp(Qt::MouseButton aButton, TShiftState aShift, int X, int Y)
 {
     NoteToolEvent(aShift, X, Y, false);
-    if (!aShift.testFlag(Qt::ShiftModifier) || aButton == Qt::LeftButton)
-        fLeftMouseButtonDown = false;
+    fLeftMouseButtonDown = false;
     if (aButton == Qt::RightButton) {
         if (fGlyphMode != GM_FreeDrawStarted)
             return false;
