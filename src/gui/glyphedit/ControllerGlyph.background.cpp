@@ -11,6 +11,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/outlines/layers/GlyphLayer.h"
+#include "model/variations/BaseLayerInstance.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <QClipboard>

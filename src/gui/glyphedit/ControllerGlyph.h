@@ -219,8 +219,8 @@ public:
     TCoordinatePoint CanvasToUnitsCP(const QPoint &aPoint) const;
 
     // --- tools, keys, status, background and commands ------------------------------
-    // (ControllerGlyph.tools.cpp, .keys.cpp, .status.cpp, .background.cpp,
-    // .commands.cpp). The pointer frame hands the tools their presses, moves
+    // (ControllerGlyph.tools.cpp, .guides.cpp, .drawing.cpp, .keys.cpp,
+    // .status.cpp, .background.cpp, .commands.cpp). The pointer frame hands the tools their presses, moves
     // and releases; each Tool* entry answers whether the mode was a tool's.
     bool ToolMouseDown(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
     bool ToolMouseMove(TShiftState aShift, int X, int Y);
@@ -355,6 +355,8 @@ private:
     TGlyphSnapPasses SnapPassesFor();
     // The drag threshold passed, with the permission of that kind.
     bool DragTest(int aKind) const;
+    // The document prefers cubic curves for new contours.
+    bool PreferredCubic() const;
     // The pointer frame's bookkeeping of an event, so the tools also work
     // when driven alone.
     void NoteToolEvent(TShiftState aShift, int X, int Y, bool aPress);

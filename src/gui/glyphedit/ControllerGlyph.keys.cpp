@@ -39,7 +39,6 @@ constexpr TShiftState kModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt:
 TShiftState modifiersOf(TShiftState aShift) { return aShift & kModifiers; }
 bool noModifiers(TShiftState aShift) { return modifiersOf(aShift) == TShiftState(); }
 bool exactly(TShiftState aShift, Qt::KeyboardModifier aModifier) { return modifiersOf(aShift) == aModifier; }
-bool ctrlDown(TShiftState aShift) { return TSystemUtils::IncludesCtrlCommand(aShift); }
 bool isArrow(quint16 aKey) { return aKey >= vkLeft && aKey <= vkDown; }
 
 int roundedUnit(double aValue) { return int(std::nearbyint(aValue)); }
@@ -200,7 +199,7 @@ void TControllerGlyph::GuidelinesFromSelection()
 void TControllerGlyph::Nudge(quint16 aKey, TShiftState aShift)
 {
     TContainerUpdate update(fFontManager.FontContainer());
-    const int step = aShift.testFlag(Qt::ShiftModifier) ? 100 : (ctrlDown(aShift) ? 1 : 10);
+    const int step = aShift.testFlag(Qt::ShiftModifier) ? 100 : (TSystemUtils::IncludesCtrlCommand(aShift) ? 1 : 10);
     const int dx = aKey == vkLeft ? -step : (aKey == vkRight ? step : 0);
     const int dy = aKey == vkUp ? step : (aKey == vkDown ? -step : 0);
     TBaseGlyphLayer *layer = ActiveLayer();
@@ -320,7 +319,7 @@ void TControllerGlyph::FormKeyDown(quint16 &aKey, TShiftState aShift)
     // 1. Free drawing between strokes keeps every key.
     if (fGlyphMode == GM_FreeDrawRestart) {
         aKey = 0;
-        if (key == 'Z' && ctrlDown(aShift))
+        if (key == 'Z' && TSystemUtils::IncludesCtrlCommand(aShift))
             FreeDrawUndo();
         else if (key == vkLeftBracket)
             fControllerGlyphActions.FreeDrawGlobalDec();
@@ -332,7 +331,7 @@ void TControllerGlyph::FormKeyDown(quint16 &aKey, TShiftState aShift)
     if (fGlyphMode == GM_TextToolStarted) {
         aKey = 0;
         const bool extend = aShift.testFlag(Qt::ShiftModifier);
-        const bool ctrl = ctrlDown(aShift);
+        const bool ctrl = TSystemUtils::IncludesCtrlCommand(aShift);
         switch (key) {
         case 'P':
             if (ctrl)
@@ -421,7 +420,7 @@ void TControllerGlyph::FormKeyDown(quint16 &aKey, TShiftState aShift)
     // 5. Hiding the glyph; a held key repeats without acting again.
     if (fGlyphMode == GM_None && key != fPreviousKey) {
         fPreviousKey = key;
-        if (key == 'H' && !ctrlDown(aShift)) {
+        if (key == 'H' && !TSystemUtils::IncludesCtrlCommand(aShift)) {
             CanvasHideMode = exactly(aShift, Qt::ShiftModifier) ? hmPermanent : hmTemporary;
             fControllerGlyphActions.InvalidateCanvas();
             aKey = 0;
@@ -530,7 +529,7 @@ void TControllerGlyph::FormKeyPress(QChar &aKey)
     if (aKey.unicode() < 32)
         return;
     if (fGlyphMode == GM_TextToolStarted) {
-        if (fKeyDownShiftState.testFlag(Qt::AltModifier) || ctrlDown(fKeyDownShiftState))
+        if (fKeyDownShiftState.testFlag(Qt::AltModifier) || TSystemUtils::IncludesCtrlCommand(fKeyDownShiftState))
             return;
         fSmartText->AddChar(aKey.unicode(), true);
         aKey = QChar();

@@ -133,8 +133,9 @@ TEST(ControllerGlyphTools, TheLeftBearingOfAZeroWidthGlyphMovesRightAsItsRightBe
         EXPECT_EQ(window.Controller().GlyphMode(), GM_None);
         const TOutlineMetrics &after = window.Layer().Metrics();
         EXPECT_EQ(after.IntValueLSB() - lsb, c.lsbChange) << c.dx;
-        if (c.rsbChange != 0)
+        if (c.rsbChange != 0) {
             EXPECT_EQ(after.IntValueRSB() - rsb, c.rsbChange) << c.dx;
+        }
     }
 }
 
