@@ -190,7 +190,7 @@ void runGlyphPaint(const VtArguments &aArguments)
             selection.SelectAllElements();
         controller.ActiveLayer()->InvalidateSelectionBoundingBoxes();
     }
-    view.Painter().SetShowAll(!aArguments.HasFlag(QStringLiteral("--glyph-only")));
+    view.Controller().SetHideMode(aArguments.HasFlag(QStringLiteral("--glyph-only")) ? hmPermanent : hmNone);
     const QImage &canvas = view.Paint();
     if (!canvas.save(aArguments.Positional()[2], "PNG"))
         throw VtError(QStringLiteral("cannot write %1").arg(aArguments.Positional()[2]));

@@ -5,6 +5,7 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/project/VeltraneProject.h"
+#include "gui/glyphedit/ContainerUpdate.h"
 #include "gui/glyphedit/GlyphEditPainter.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/overview/ControllerFontActions.h"
@@ -55,18 +56,6 @@ public:
 
 private:
     IFontContainerEventListener &fTarget;
-};
-
-// One container update around a change the controller makes itself.
-class TContainerUpdate {
-public:
-    explicit TContainerUpdate(TFontContainer &aFont) : fFont(aFont) { fFont.BeginUpdate(); }
-    ~TContainerUpdate() noexcept(false) { fFont.EndUpdate(); }
-    TContainerUpdate(const TContainerUpdate &) = delete;
-    TContainerUpdate &operator=(const TContainerUpdate &) = delete;
-
-private:
-    TFontContainer &fFont;
 };
 
 } // namespace
@@ -128,6 +117,10 @@ TControllerGlyph::TControllerGlyph(IControllerFontActions *aControllerFontAction
 
     fSelection.SetBaseLayerInstance(fBaseLayerInstance.get());
     InitDistanceValues(1.0);
+    if (const shell::TAppSettings *settings = shell::AppSettings()) {
+        fBackgroundScale = settings->BackgroundInitScale;
+        fBackgroundMonoColor = settings->BackgroundInitColor;
+    }
     fBackgroundScale = 1.0;
     fBackgroundMono = true;
     if (const shell::TAppSettings *settings = shell::AppSettings()) {
@@ -341,11 +334,12 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aValue)
 
 void TControllerGlyph::FreeLayer()
 {
+    fGlyphEditPainter.SetMovingLayer(nullptr);
+    fTemporaryLayer.reset();
     fLayerInstance.reset();
     fActiveLayerIsMaster = false;
     fActiveLayerMaster = nullptr;
     fGlyphEditPainter.SetActiveLayer(nullptr);
-    fGlyphEditPainter.SetMovingLayer(nullptr);
 }
 
 void TControllerGlyph::SetGlyphContainer(TGlyphContainer *aGlyph)
@@ -483,12 +477,6 @@ void TControllerGlyph::SyncPainter()
     p.SetFreehandContour(fFreehandContour.get());
     p.SetCaretHide(!fCaretVisible);
     p.UpdateSmartText(false);
-}
-
-void TControllerGlyph::PaintTheGlyph()
-{
-    SyncPainter();
-    fGlyphEditPainter.Paint();
 }
 
 void TControllerGlyph::FreeDrawCompleted()

@@ -14,12 +14,14 @@
 #include "document/SmartText.h"
 #include "gui/glyphedit/DragData.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
+#include "gui/glyphedit/SnapPasses.h"
 #include "model/outlines/Contour.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 
@@ -111,6 +113,16 @@ using TGlyphInvalidateEvents = TEnumSet<TGlyphInvalidateEvent, quint8>;
 enum class TObjectType : quint8 { Rectangle, Ellipse };
 enum TInitialZoomMode : quint8 { IZM_None, IZM_ZoomIn, IZM_ZoomOut };
 enum TCanvasHideMode : quint8 { hmNone, hmTemporary, hmPermanent };
+// The handler that names the glyph before or after aIndex.
+using TGetPrevNextGlyph = std::function<void(int aIndex, int &aNewIndex)>;
+using TSetPreviewText = std::function<void(const QString &aPreviewText, bool aAdd)>;
+
+// A background in one colour: pixels that are light over white (brightness
+// 192 or more) become transparent, all others aColor.
+void RecolorBackground(QImage &aBitmap, TAlphaColor aColor);
+
+// The point actions of a drag of points by the modifiers at its release.
+TPointActions PointMoveActions(TShiftState aShift);
 
 // Idle or an armed tool with no press in progress.
 bool InNormalGlyphMode(TGlyphMode aMode);
@@ -206,6 +218,127 @@ public:
     TCoordinatePoint CanvasToUnits(float aX, float aY) const;
     TCoordinatePoint CanvasToUnitsCP(const QPoint &aPoint) const;
 
+    // --- tools, keys, status, background and commands ------------------------------
+    // (ControllerGlyph.tools.cpp, .guides.cpp, .drawing.cpp, .keys.cpp,
+    // .status.cpp, .background.cpp, .commands.cpp). The pointer frame hands the tools their presses, moves
+    // and releases; each Tool* entry answers whether the mode was a tool's.
+    bool ToolMouseDown(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
+    bool ToolMouseMove(TShiftState aShift, int X, int Y);
+    bool ToolMouseUp(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
+    // The side-bearing lines, then the guidelines, under a press in the idle
+    // or colour mode; true when one was grabbed.
+    bool PressBearingOrGuideline(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
+    // The cursor of the armed tool, or of a side-bearing line, guideline or
+    // other glyph of the run under an idle hover; false when none applies.
+    bool ToolCursor(TShiftState aShift, int X, int Y, Qt::CursorShape &aCursor);
+    void StartNewRectangle();
+    void StartNewEllipse();
+    TObjectType NewObjectType() const { return ObjectType; }
+    void NewUserDefinedContour();
+    void ApplyNewUserDefinedContour();
+    void ApplyBackNewUserDefinedContour();
+    void ApplyPreviewNewUserDefinedContour(bool aAllowOpenContour);
+    void CancelUserDefinedContour();
+    void NewFreeDraw();
+    void FreeDrawCancelled();
+    void FreeDrawUndo();
+    // The rectangle or ellipse a drag from aStart to aEnd makes, rounded.
+    std::unique_ptr<TContour> NewObjectContour(const TCoordinatePoint &aStart, const TCoordinatePoint &aEnd,
+                                               TShiftState aShift) const;
+    void StartTemporaryHand();
+    void EndTemporaryHand();
+    TCanvasHideMode HideMode() const { return CanvasHideMode; }
+    const TBaseGlyphLayer *TemporaryLayer() const { return fTemporaryLayer.get(); }
+    void SetHideMode(TCanvasHideMode aValue) { CanvasHideMode = aValue; }
+
+    void FormKeyDown(quint16 &aKey, TShiftState aShift);
+    void FormKeyPress(QChar &aKey);
+    void FormKeyUp(quint16 &aKey, TShiftState aShift);
+    TGetPrevNextGlyph GetPrevGlyph;
+    TGetPrevNextGlyph GetNextGlyph;
+    TSetPreviewText OnSetPreviewText;
+
+    bool GetStatus(QString &aHint, QString &aHintInfo);
+    QString StatusGlyphInfo();
+    const TCoordinatePoint &CursorPosition() const { return CursorPositionInUnits; }
+    void SetCursorPosition(const TCoordinatePoint &aValue) { CursorPositionInUnits = aValue; }
+    TResizeRecord &ResizeRecord() { return fResizeRecord; }
+    TRotateRecord &RotateRecord() { return fRotateRecord; }
+    TSkewRecord &SkewRecord() { return fSkewRecord; }
+    TWorkingPoint ActiveWorkingPoint() const { return fActiveWorkingPoint; }
+    void SetActiveWorkingPoint(TWorkingPoint aValue) { fActiveWorkingPoint = aValue; }
+
+    const QString &BackgroundFilename() const { return fBackgroundFilename; }
+    void SetBackgroundFilename(const QString &aValue);
+    bool BackgroundVisible() const { return fBackgroundVisible; }
+    void SetBackgroundVisible(bool aValue);
+    bool BackgroundMono() const { return fBackgroundMono; }
+    void SetBackgroundMono(bool aValue);
+    TAlphaColor BackgroundMonoColor() const { return fBackgroundMonoColor; }
+    void SetBackgroundMonoColor(TAlphaColor aValue);
+    double BackgroundScale() const { return fBackgroundScale; }
+    void SetBackgroundScale(double aValue);
+    int BackgroundXPos() const { return fBackgroundXPos; }
+    void SetBackgroundXPos(int aValue);
+    int BackgroundYPos() const { return fBackgroundYPos; }
+    void SetBackgroundYPos(int aValue);
+    const QImage &BackgroundBitmap() const { return fBackgroundBitmapOrg; }
+    void BackgroundToGlyphEditPainter();
+    void BackgroundFromGlyph();
+    void BackgroundPaste();
+    void ConvertBackgroundImage();
+
+    void SelectAll();
+    void DeselectSelection();
+    void InvertSelection();
+    void DeleteSelection();
+    bool CanDelete() const;
+    void SelectAndCenterContour(int aIndex);
+    void SelectAndCenterPoint(int aContourIndex, int aPointIndex);
+    bool AllowCopyToClipboard() const;
+    bool AllowCutToClipboard() const;
+    bool AllowPasteOutlineFromClipboard() const;
+    bool AllowPasteImageFromClipboard() const;
+    void CopySelection();
+    void CutSelection();
+    void PasteSelection();
+    void PasteSelectedGlyphsToGlyph();
+    void ApplyPosition(const TCoordinatePoint &aPerformPoint, double aValueX, double aValueY);
+    void ApplyScale(const TCoordinatePoint &aPerformPoint, double aScaleX, double aScaleY);
+    void ApplyRotation(const TCoordinatePoint &aPerformPoint, double aAngle);
+    void ApplySkew2(const TCoordinatePoint &aPerformPoint, double aAngleX, double aAngleY);
+    TSelectionMetrics CalcSelectionMetrics(TWorkingPoint aWorkingPoint) const;
+    void ActionAlign(TAlignAction aAction);
+    void ActionDistribute(TDistributeAction aAction);
+    void ActionOrder(TOrderAction aAction);
+    void AddCompositeGlyphMember();
+    void AddSelectedPoints();
+    void ChangeSelectedContoursDirection();
+    void ChangeSelectedPointsCurveKind(bool aCurveKind);
+    void ClearElements();
+    void Colorize();
+    void ColrToSvg();
+    void CompleteComposites(TCompleteCompositesAction aAction);
+    void ContoursOperation(TMSIOperation aOperation);
+    void Union();
+    void ConvertGlyphOutlines(TBezierCurve aConvertTo);
+    void CustomFormula();
+    void Decolorize();
+    void Decompose();
+    void OptimizeContours();
+    void SetFirstPoint();
+    void SyncNeeded();
+    void ImportImage();
+    void TextToolAddGlyphs(const QStringList &aGlyphNames);
+    bool EditSelectedComponent();
+    bool GlyphPrevious();
+    bool GlyphNext();
+    void CenterAndZoomGlyph();
+    void ZoomToSelection(double aScale);
+    void ZoomBy(double aFactor);
+    bool AutoCenterAndZoom() const { return AutoCenterAndZoomGlyph; }
+    void Scrolled();
+
     // --- IFontContainerEventListener ----------------------------------------------
     void BeginDispatch(TFontContainerEventManager *aSender) override;
     void EndDispatch(TFontContainerEventManager *aSender) override;
@@ -218,6 +351,41 @@ public:
     void GlyphSyncSelection(TFontContainerEventManager *aSender) override;
 
 private:
+    // Tools, keys, status and commands.
+    TGlyphSnapPasses SnapPassesFor();
+    // The drag threshold passed, with the permission of that kind.
+    bool DragTest(int aKind) const;
+    // The document prefers cubic curves for new contours.
+    bool PreferredCubic() const;
+    // The pointer frame's bookkeeping of an event, so the tools also work
+    // when driven alone.
+    void NoteToolEvent(TShiftState aShift, int X, int Y, bool aPress);
+    bool MetricsEditable() const;
+    bool GuidelinesEditable() const;
+    int BearingLineAt(const TCoordinatePoint &aUnits, int X) const;
+    bool GuidelineAt(int X, int Y);
+    void GrabGuideline(TShiftState aShift);
+    void ReleaseBearing();
+    void ReleaseGuideline(TShiftState aShift, int X, int Y);
+    void UpdateRubberBand(int X, int Y);
+    void PassesAtPress(int X, int Y, bool aGrid);
+    void AddNewObject();
+    void ApplyLasso(const TContour &aPath);
+    bool TextRunGlyphAt(int X, int Y, int &aIndex);
+    void MakeTextRunCharCurrent(int aIndex);
+    void ApplyTransform(const TCoordinatePoint &aPerformPoint, TTransformAction aAction, double aValueX,
+                        double aValueY, double aAngle);
+    void SelectNextItem(bool aForward, bool aReplace);
+    void GuidelinesFromSelection();
+    void Nudge(quint16 aKey, TShiftState aShift);
+    bool KeyDownModes(quint16 aKey, TShiftState aShift);
+    bool KeyDownNormal(quint16 aKey, TShiftState aShift);
+    void PrepareMeasureTexts();
+    TDoubleRect ZoomBox() const;
+    // The active layer's copy that shows the drag in progress; none
+    // outside the moving modes.
+    void PrepareTemporaryLayer();
+
     bool Affected(const TGlyphContainerList &aGlyphs) const;
     TCoordinatePoint SmartTextOffset();
     void CopyContainerLayer();
@@ -274,6 +442,27 @@ private:
     bool fLeftMouseButtonDown = false;
     bool AutoCenterAndZoomGlyph = true;
     TObjectType ObjectType = TObjectType::Rectangle;
+    TShiftState fKeyDownShiftState;
+    quint16 fPreviousKey = 0;
+    quint16 fLastKey = 0;
+    bool KeyAlreadyDown_A = false;
+    bool KeyAlreadyDown_D = false;
+    bool KeyAlreadyDown_F = false;
+    bool KeyAlreadyDown_G = false;
+    bool KeyAlreadyDown_N = false;
+    bool KeyAlreadyDown_Q = false;
+    bool KeyAlreadyDown_S = false;
+    bool KeyAlreadyDown_W = false;
+    bool KeyAlreadyDown_Spacebar = false;
+    TResizeRecord fResizeRecord;
+    TRotateRecord fRotateRecord;
+    TSkewRecord fSkewRecord;
+    TWorkingPoint fActiveWorkingPoint = wpNone;
+    QPoint StartPointObsolete;
+    TCoordinatePoint fUserDefinedContourPoint;
+    bool fUserDefinedContourOpen = false;
+    // Lives until the next paint, as the painter may still point at it.
+    std::unique_ptr<TBaseGlyphLayer> fTemporaryLayer;
     // The font's event manager holds its listeners shared; this one forwards
     // to the controller and is withdrawn before the controller goes.
     std::shared_ptr<IFontContainerEventListener> fListener;

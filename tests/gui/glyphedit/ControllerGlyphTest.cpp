@@ -3,6 +3,7 @@
 // batches of the font and a deleted glyph.
 #include "gui/glyphedit/ControllerGlyph.h"
 #include "gui/glyphedit/OffscreenGlyphView.h"
+#include "ControllerWindow.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -23,58 +24,6 @@
 
 namespace vt {
 namespace {
-
-class TFakeOverview : public IControllerFontActions {
-public:
-    void UpdateAllGlyphForms() override {}
-    void GetScriptLanguageInfo(TScriptLanguageInfo &aInfo) override { aInfo.Init(); }
-    int AlternateIndex() override { return 0; }
-    void ToggleShowMask() override {}
-};
-
-// Records what it was asked to trace.
-class TRecordingTracer : public TBitmapTracer {
-public:
-    bool Trace(const QImage &aImage, const TRasterTraceOptions &aOptions, TDocumentUI *, TOutlineContours &) override
-    {
-        ++fCalls;
-        fSize = aImage.size();
-        fMultiplier = aOptions.Multiplier;
-        return false;
-    }
-    int fCalls = 0;
-    QSize fSize;
-    double fMultiplier = 0;
-};
-
-struct TWindow {
-    shell::TAppSettings settings;
-    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
-    TScriptedDocumentUI ui;
-    TFakeOverview overview;
-    std::unique_ptr<TOffscreenGlyphView> view;
-    TGlyphContainer *glyph = nullptr;
-
-    explicit TWindow(const char *aFont = "truetype/dejavu/DejaVuSans.ttf")
-    {
-        shell::SetAppSettings(&settings);
-        manager->SetUI(&ui);
-        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QString::fromLatin1(aFont))).Succeeded());
-        view = std::make_unique<TOffscreenGlyphView>(*manager, &overview, QSize(400, 300), 96);
-        view->SetZoom(0.1);
-        glyph = Font().Items(Font().GlyphIndexByCodepoint('A'));
-        Controller().SelectGlyph(glyph);
-    }
-    ~TWindow()
-    {
-        view.reset();
-        shell::SetAppSettings(nullptr);
-    }
-    TFontContainer &Font() const { return manager->FontContainer(); }
-    TControllerGlyph &Controller() const { return view->Controller(); }
-    int SelectedPoints() const { return Controller().ActiveLayer()->Selection().PointSelection().Count(); }
-    void SelectAllPoints() const { Controller().ActiveLayer()->Selection().SelectAllPoints(); }
-};
 
 TEST(ControllerGlyph, DistancesScaleWithTheResolutionRoundingHalvesToEven)
 {
