@@ -13,6 +13,7 @@
 #include "document/GlyphContainer.h"
 #include "gui/automation/ValidationSettings.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "model/vocabulary/dmGlobalNon.h"
 #include "model/variations/FontMasters.h"
 
 #include <QFileInfo>
@@ -52,7 +53,10 @@ void runValidate(const VtArguments &aArguments)
         throw VtError(QStringLiteral("expected FONT REPORT.txt"), kBadArguments);
     const bool fix = aArguments.HasValue(QStringLiteral("--fix"));
     // The report names glyphs as the window's report of the same file does:
-    // the window repairs glyph names on opening unless told not to.
+    // the window repairs glyph names on opening unless told not to, from
+    // the reference data it loads at start.
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
     TDocumentSession session(aArguments.Positional()[0], fgnAlways);
     TFontContainer &font = session.Font();
     TUndoCheck check(session, fix);

@@ -1,13 +1,16 @@
 // vtfont validate against the findings of vtfont check on DejaVu Sans with
 // planted faults: the report file must be exactly what the check's findings
 // give, with the wizard's default tests and with every test; fixing must be
-// one undo step that undo takes back completely.
+// one undo step that undo takes back completely. The font's names come from
+// its post table in the check and from the window's name repair in the
+// report, so glyph lines are compared by index and the names checked apart.
 #include "support/TestPaths.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,13 @@ QString ReportLines(const QString &aPath)
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), text.count(u'\n'));
     EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n")));
     return QString(text).remove(u'\r');
+}
+
+// The report with each glyph line's name left out.
+QString WithoutNames(QString aLines)
+{
+    static const QRegularExpression name(QStringLiteral("( glyph index: \\d+) - Name: [^\n]*"));
+    return aLines.replace(name, QStringLiteral("\\1"));
 }
 
 QJsonObject Validate(const QStringList &aArguments)
@@ -91,7 +101,7 @@ TEST_F(ValidationOracle, ReportIsWhatTheCheckFindingsGive)
         const QJsonObject result = Validate(QStringList{fPlanted, report} + c.options);
         const QString lines = ReportLines(report);
         const QString wanted = expected(QLatin1String(c.tests));
-        EXPECT_EQ(lines, wanted) << c.label;
+        EXPECT_EQ(WithoutNames(lines), WithoutNames(wanted)) << c.label;
         const int glyphs = int(wanted.count(QStringLiteral(" glyph index: ")));
         EXPECT_EQ(result["glyphsWithProblems"].toInt(), glyphs) << c.label;
         EXPECT_EQ(result["flagged"].toArray().size(), glyphs) << c.label;
@@ -99,6 +109,9 @@ TEST_F(ValidationOracle, ReportIsWhatTheCheckFindingsGive)
         for (const char *planted : {"Name: o\n", "Name: l\n", "Name: I\n", "Name: Agrave\n", "Name: Aacute\n",
                                     "Name: Acircumflex\n"})
             EXPECT_TRUE(lines.contains(QLatin1String(planted))) << c.label << ' ' << planted;
+        // DejaVu Sans calls U+0302 "uni0302"; the window's repair gives it its friendly name.
+        EXPECT_TRUE(lines.contains(QLatin1String(" - Name: circumflexcomb\n"))) << c.label;
+        EXPECT_FALSE(lines.contains(QLatin1String(" - Name: uni0302\n"))) << c.label;
     }
 }
 
@@ -123,7 +136,7 @@ TEST_F(ValidationOracle, FixingIsOneStepThatUndoTakesBack)
     // What the fixes leave: the scaled components and the suspicious points
     // of glyphs that had nothing to fix.
     const QString lines = ReportLines(report);
-    EXPECT_EQ(lines, expected(QStringLiteral("ScaledComponents,SuspiciousPoints")));
+    EXPECT_EQ(WithoutNames(lines), WithoutNames(expected(QStringLiteral("ScaledComponents,SuspiciousPoints"))));
     const int remaining = int(lines.count(QStringLiteral(" glyph index: ")));
     EXPECT_EQ(result["glyphsWithProblems"].toInt(), remaining);
     EXPECT_EQ(result["summary"].toString(),
