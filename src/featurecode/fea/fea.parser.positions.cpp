@@ -17,11 +17,6 @@ namespace {
 constexpr int kMinInteger = -32768;
 constexpr int kMaxInteger = 32767;
 
-bool IsNegation(const TFEAToken &aToken)
-{
-    return aToken.IsType(ttDash) || aToken.IsType(ttDashSALeft);
-}
-
 bool IsVerticalTag(quint32 aTag)
 {
     return aTag == TagSignature('v', 'h', 'a', 'l') || aTag == TagSignature('v', 'p', 'a', 'l') ||
@@ -83,21 +78,6 @@ int TFEAParser::ReadInteger()
     if (value < kMinInteger || value > kMaxInteger)
         Errors().RaiseSyntaxError(token, QStringLiteral("Value out of bounds (%d..%d)"), {kMinInteger, kMaxInteger});
     return int(value);
-}
-
-void TFEAParser::ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue)
-{
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttParenthesisClose))
-            return;
-        if (token->IsType(ttAt) || (token->IsType(ttIdentifier) && !StartsNumber(*token)))
-            RaiseNotBuilt(token);
-        if (!StartsNumber(*token) && !token->IsType(ttLesserThan))
-            Errors().RaiseUnExpectError(*token);
-        aValue(DefaultMaster());
-    }
 }
 
 // --- value records --------------------------------------------------------

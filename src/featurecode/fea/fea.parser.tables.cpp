@@ -261,7 +261,7 @@ void TFEAParser::ParseTable()
     else if (tag == QLatin1String("GDEF"))
         ParseGDEFTable();
     else
-        RaiseNotBuilt(tagToken);
+        ParseSTATTable();
     TFEAToken *closing = CurrentToken();
     if (closing->Value() != tag)
         Errors().RaiseSyntaxError(closing, QStringLiteral("Table tag mismatch \"%s\" \"%s\""), {tag, closing->Value()});
@@ -296,7 +296,7 @@ int TFEAParser::ReadPlainInteger()
 double TFEAParser::ReadDecimal()
 {
     bool negative = false;
-    if (CurrentToken()->IsType(ttDash) || CurrentToken()->IsType(ttDashSALeft)) {
+    if (IsNegation(*CurrentToken())) {
         negative = true;
         fWalker.NextCheckEOF();
     }
