@@ -598,7 +598,8 @@ void TFEAParser::ParseLigatureCaretByPos()
     fWalker.NextCheckEOF();
     bool resolved = false;
     const std::unique_ptr<TGlyphClass> element = ReadElementCopy(false, resolved);
-    // Per caret, its position per master.
+    // Per caret, its position per master; a plain number (no master) holds
+    // at every master, also at those only another caret's list names.
     QList<QList<std::pair<TFontMaster *, int>>> carets;
     while (!fWalker.NextIfType(ttSemicolon)) {
         fWalker.NextCheckEOF();
@@ -606,7 +607,7 @@ void TFEAParser::ParseLigatureCaretByPos()
         if (CurrentToken()->IsType(ttParenthesisOpen))
             ReadMasterList([&](TFontMaster *aMaster) { caret.append({aMaster, ReadInteger()}); });
         else
-            caret.append({DefaultMaster(), ReadInteger()});
+            caret.append({nullptr, ReadInteger()});
         carets.append(caret);
     }
     if (!element)
@@ -620,7 +621,16 @@ void TFEAParser::ParseLigatureCaretByPos()
         TVarAnchorLayers &layers = anchors.ForceAnchorSet(glyph, caretClass, false)->AnchorsLayers();
         for (int number = 0; number < carets.size(); ++number)
             for (const auto &[master, x] : carets[number])
-                layers.ForceMaster(master, false)->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+                layers.ForceMaster(master ? master : DefaultMaster(), false);
+        for (int number = 0; number < carets.size(); ++number) {
+            for (const auto &[master, x] : carets[number]) {
+                if (master)
+                    layers.ForceMaster(master, false)->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+                else
+                    for (const auto &layer : layers)
+                        layer->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+            }
+        }
     }
 }
 
