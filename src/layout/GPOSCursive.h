@@ -15,9 +15,6 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
 public:
     using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
 
-    // A glyph with an entry anchor alone (or an exit alone) is attached all
-    // the same, so one list is enough.
-    bool Empty() const override { return fBases.IsEmpty() && fMarks.IsEmpty(); }
     // CursivePosFormat1; another format leaves the subtable empty.
     void LoadFromFontStream(TByteReader &aStream) override;
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;

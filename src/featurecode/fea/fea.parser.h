@@ -212,6 +212,9 @@ private:
     TNameRecord ReadNameRecord();
     // Platform 3 only; the others are reported and answer false.
     bool IsWindowsName(const TNameRecord &aRecord);
+    // From "{" the entries up to "}", each starting at an identifier that
+    // aEntry reads; the pivot stays on "}".
+    void ReadIdentifierBlock(const std::function<void(TFEAToken *aToken)> &aEntry);
     // Entries "name NAME-RECORD" between braces; aAdd takes each Windows one.
     void ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd);
     TFeatureParam *StartFeatureParam(const QString &aName, TFeatureParamType aType, TFEAToken *aToken);

@@ -64,21 +64,12 @@ void TFEAParser::ParseSTATTable()
             Errors().RaiseUnExpectError(*aToken);
         }
     });
-    // A value read without a font was only checked.
-    noValues.Clear();
 }
 
 void TFEAParser::ParseSTATAxisValue(TStatAxisValue &aValue)
 {
-    fWalker.NextExpectType(ttCurlyBracketOpen);
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttCurlyBracketClose))
-            break;
-        const QString entry = token->Value();
-        if (!token->IsType(ttIdentifier))
-            Errors().RaiseUnExpectError(*token);
+    ReadIdentifierBlock([&](TFEAToken *aToken) {
+        const QString entry = aToken->Value();
         if (entry == QLatin1String("flag")) {
             quint16 flags = 0;
             while (!fWalker.NextIfType(ttSemicolon)) {
@@ -100,9 +91,9 @@ void TFEAParser::ParseSTATAxisValue(TStatAxisValue &aValue)
         } else if (entry == QLatin1String("location")) {
             ParseSTATLocation(aValue);
         } else {
-            Errors().RaiseUnExpectError(*token);
+            Errors().RaiseUnExpectError(*aToken);
         }
-    }
+    });
     // The ";" after the block.
     fWalker.NextCheckEOF();
 }

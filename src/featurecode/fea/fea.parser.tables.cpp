@@ -92,21 +92,30 @@ bool TFEAParser::IsWindowsName(const TNameRecord &aRecord)
     return false;
 }
 
-void TFEAParser::ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd)
+void TFEAParser::ReadIdentifierBlock(const std::function<void(TFEAToken *aToken)> &aEntry)
 {
     fWalker.NextExpectType(ttCurlyBracketOpen);
     for (;;) {
         fWalker.NextCheckEOF();
         TFEAToken *token = CurrentToken();
         if (token->IsType(ttCurlyBracketClose))
-            break;
-        if (!token->IsType(ttIdentifier) || token->Value() != QLatin1String("name"))
+            return;
+        if (!token->IsType(ttIdentifier))
             Errors().RaiseUnExpectError(*token);
+        aEntry(token);
+    }
+}
+
+void TFEAParser::ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd)
+{
+    ReadIdentifierBlock([&](TFEAToken *aToken) {
+        if (aToken->Value() != QLatin1String("name"))
+            Errors().RaiseUnExpectError(*aToken);
         fWalker.NextCheckEOF();
         const TNameRecord record = ReadNameRecord();
         if (IsWindowsName(record))
             aAdd(record);
-    }
+    });
     // The ";" after the block.
     fWalker.NextCheckEOF();
 }
@@ -187,16 +196,9 @@ void TFEAParser::ParseFeatureNames(quint32 aTag)
 void TFEAParser::ParseCvParameters(quint32 aTag)
 {
     TCharacterVariant &variant = *StartFeatureParam(FeatureTagToText(aTag), fptcvar, CurrentToken())->CharacterVariant();
-    fWalker.NextExpectType(ttCurlyBracketOpen);
     int parameterLabels = 0;
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttCurlyBracketClose))
-            break;
-        if (!token->IsType(ttIdentifier))
-            Errors().RaiseUnExpectError(*token);
-        const QString statement = token->Value();
+    ReadIdentifierBlock([&](TFEAToken *aToken) {
+        const QString statement = aToken->Value();
         int kind = 0;
         if (statement == QLatin1String("FeatUILabelNameID"))
             kind = 1;
@@ -210,10 +212,10 @@ void TFEAParser::ParseCvParameters(quint32 aTag)
             ReadNameBlock([&variant, kind](const TNameRecord &aRecord) {
                 variant.Names.AddName(aRecord.LanguageId, kind, aRecord.Content);
             });
-            continue;
+            return;
         }
         if (statement != QLatin1String("Character"))
-            Errors().RaiseUnExpectError(*token);
+            Errors().RaiseUnExpectError(*aToken);
         while (!fWalker.NextIfType(ttSemicolon)) {
             fWalker.NextCheckEOF();
             const QString text = CurrentToken()->Value();
@@ -225,7 +227,7 @@ void TFEAParser::ParseCvParameters(quint32 aTag)
             if (!variant.Characters.contains(character))
                 variant.Characters.append(character);
         }
-    }
+    });
     fWalker.NextCheckEOF();
 }
 

@@ -156,14 +156,7 @@ void TFEAParser::ParseConditionSet()
     if (FindConditionSet(label))
         Errors().RaiseSyntaxError(labelToken, QStringLiteral("Duplicate declaration of condition set \"%s\""), {label});
     std::vector<TCondition> &conditions = fConditionSets.emplace_back(TConditionSet{label, {}}).Conditions;
-    fWalker.NextExpectType(ttCurlyBracketOpen);
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttCurlyBracketClose))
-            break;
-        if (!token->IsType(ttIdentifier))
-            Errors().RaiseUnExpectError(*token);
+    ReadIdentifierBlock([&](TFEAToken *) {
         TVariationAxis *axis = ReadAxis();
         fWalker.NextCheckEOF();
         const double minimum = ReadAxisBound(*axis);
@@ -171,7 +164,7 @@ void TFEAParser::ParseConditionSet()
         const double maximum = ReadAxisBound(*axis);
         fWalker.NextExpectType(ttSemicolon);
         conditions.push_back({axis, minimum, maximum});
-    }
+    });
     fWalker.NextCheckEOF();
     TFEAToken *closing = CurrentToken();
     const QString closingLabel = ReadName();

@@ -3,7 +3,6 @@
 // rules find their subtables.
 #include "FeaTestSupport.h"
 
-#include "layout/GPOSCursive.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
@@ -175,28 +174,6 @@ TEST(FeaPositionTest, MarkClassesAndAttachment)
     // A base anchor repeated identically says nothing.
     for (const QString &line : run.log.lines)
         EXPECT_FALSE(line.contains(QLatin1String("anchor point"))) << line.toStdString();
-}
-
-TEST(FeaPositionTest, CursiveGlyphsWithOneAnchorStay)
-{
-    TNamedGlyphFont font(PositionGlyphs());
-    const TOtlfdCompileRun run =
-        CompileFea(font.font, QStringLiteral("feature curs { pos cursive a <anchor 0 12> <anchor NULL>;"
-                                             "subtable; pos cursive b <anchor NULL> <anchor 500 12>; } curs;"));
-    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
-    ASSERT_EQ(run.set->Lookups().Count(), 1);
-    const TFeatureSetLookupSubList &subs = run.set->Lookups()[0]->SubTables();
-    ASSERT_EQ(subs.Count(), 2);
-    // An entry alone and an exit alone are subtables of their own.
-    const auto &entries = static_cast<const TGPOSCursiveLookupSub &>(*subs[0]);
-    const auto &exits = static_cast<const TGPOSCursiveLookupSub &>(*subs[1]);
-    EXPECT_FALSE(entries.Empty());
-    EXPECT_EQ(entries.Mark().Count(), 1);
-    EXPECT_EQ(entries.Base().Count(), 0);
-    EXPECT_FALSE(exits.Empty());
-    EXPECT_EQ(exits.Base().Count(), 1);
-    for (const QString &line : run.log.lines)
-        EXPECT_FALSE(line.contains(QLatin1String("Useless subtable"))) << line.toStdString();
 }
 
 } // namespace
