@@ -432,7 +432,8 @@ const VtCommandRegistrar feaCompile({
     QStringLiteral("BASEFONT SOURCE OUT [--lang otlfd|fea|volt] [--options LIST] [--warnings-as-errors] "
                    "[--lookup INDEX] [--volt-glyph-ids] [--volt-case-sensitive]"),
     QStringLiteral("compiles SOURCE onto BASEFONT's feature set (or, with --lookup, as lookup INDEX) and writes "
-                   "GSUB, GPOS, GDEF, the feature parameters' names and the values of table blocks (STAT among them) into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
+                   "GSUB, GPOS, GDEF, the feature parameters' names and the values of table blocks (STAT among them) "
+                   "into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
                    "arguments, 3 compiler exception"),
     {QStringLiteral("--lang"), QStringLiteral("--options"), QStringLiteral("--lookup")},
     runFeaCompile,

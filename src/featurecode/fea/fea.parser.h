@@ -171,7 +171,10 @@ private:
     TFontMaster *DefaultMaster() const;
     bool IsVerticalFeature() const;
     // A hyphen that negates the number after it.
-    static bool IsNegation(const TFEAToken &aToken) { return aToken.IsType(fea::ttDash) || aToken.IsType(fea::ttDashSALeft); }
+    static bool IsNegation(const TFEAToken &aToken)
+    {
+        return aToken.IsType(fea::ttDash) || aToken.IsType(fea::ttDashSALeft);
+    }
     static bool StartsNumber(const TFEAToken &aToken);
     int ReadInteger();
     void ReadValueRecord(TGPOSValueLayers &aLayers, bool aVertical);

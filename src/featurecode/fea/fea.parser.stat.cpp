@@ -80,7 +80,8 @@ void TFEAParser::ParseSTATAxisValue(TStatAxisValue &aValue)
                 else if (flag == QLatin1String("ElidableAxisValueName"))
                     flags |= kElidableAxisValueName;
                 else
-                    Errors().RaiseWarning(CurrentToken(), QStringLiteral("axis flag value \"%s\" is not supported"), {flag});
+                    Errors().RaiseWarning(CurrentToken(), QStringLiteral("axis flag value \"%s\" is not supported"),
+                                          {flag});
             }
             aValue.SetFlags(flags);
         } else if (entry == QLatin1String("name")) {

@@ -49,7 +49,10 @@ public:
     void FeatureEnd();
     void AddLookup(TAbstractFeatureSetLookup *aLookup);
     // The lookups registered before any script statement, referenced at aToken.
-    void AddDefaultLookups(TOpenTypeFeature &aFeature, TFEAToken *aToken) { AddLookupsToFeature(aFeature, fLookups, aToken); }
+    void AddDefaultLookups(TOpenTypeFeature &aFeature, TFEAToken *aToken)
+    {
+        AddLookupsToFeature(aFeature, fLookups, aToken);
+    }
     void SetActiveScript(TFEAToken *aToken, quint32 aScriptTag);
     void SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults);
     // A language statement before any script statement falls back on the

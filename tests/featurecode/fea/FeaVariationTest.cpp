@@ -55,13 +55,14 @@ TEST(FeaVariationTest, MessagesAtTheirPositions)
         {"locationDef opsz=12u @small;", "[Error] (1: 13): Syntax error: Axis opsz not found", csFailed},
         {"feature kern { pos a <0 (@nowhere:5) 0 0>; } kern;",
          "[Error] (1: 27): Syntax error: Location \"nowhere\" not found", csFailed},
-        {"feature kern { pos a <0 (wght=900u 5) 0 0>; } kern;", "[Error] (1: 36): Syntax error: \":\" expected but \"5\" found",
-         csFailed},
+        {"feature kern { pos a <0 (wght=900u 5) 0 0>; } kern;",
+         "[Error] (1: 36): Syntax error: \":\" expected but \"5\" found", csFailed},
         // Inside an anchor's list only entries stand.
         {"markClass a.alt1 <anchor 0 (wght=900u:22 ; )> @TOP;", "[Error] (1: 42): Syntax error: Unexpected \";\"",
          csFailed},
         {"feature kern { pos a (10 20); } kern;",
-         "[Error] (1: 26): Syntax error: \"Can not set value for default instance twice\" expected but \"20\" found", csFailed},
+         "[Error] (1: 26): Syntax error: \"Can not set value for default instance twice\" expected but \"20\" found",
+         csFailed},
         {"conditionset heavy { wght 100 900; } heavy;",
          "[Warning] (1: 27): Value (100.00) out of bounds (200.00..1000.00)", csSucceeded},
         {"conditionset heavy { opsz 10 20; } heavy;", "[Error] (1: 22): Syntax error: Axis opsz not found", csFailed},
@@ -99,7 +100,8 @@ TEST(FeaVariationTest, LocationsNeedTheFontsAxes)
     const TOtlfdCompileRun run =
         CompileFea(font.font, QStringLiteral("feature kern { pos a <0 (wght=900u:22) 0 0>; } kern;"));
     EXPECT_EQ(run.status, csFailed);
-    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Error] (1: 26): Syntax error: Axis wght not found"))) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Error] (1: 26): Syntax error: Axis wght not found")))
+        << run.log.Text();
 }
 
 TEST(FeaVariationTest, ValuesGoToTheMastersOfTheirLocations)
@@ -127,7 +129,11 @@ TEST(FeaVariationTest, ValuesGoToTheMastersOfTheirLocations)
         if (!layer)
             return QStringLiteral("-");
         const TOTGPOSValue &v = layer->Value();
-        return QStringLiteral("%1 %2 %3 %4").arg(v.XPlacement()).arg(v.YPlacement()).arg(v.XAdvance()).arg(v.YAdvance());
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(v.XPlacement())
+            .arg(v.YPlacement())
+            .arg(v.XAdvance())
+            .arg(v.YAdvance());
     };
     // The plain XAdvance holds at every master the YPlacement list names.
     EXPECT_EQ(value(0, base), QStringLiteral("0 0 5 0"));
@@ -216,7 +222,8 @@ TEST(FeaVariationTest, StatBlockReplacesTheAxisValues)
                                   "  DesignAxis wght 2 { name \"Weight\"; };"
                                   "  AxisValue { location wght 400; name \"Regular\"; flag ElidableAxisValueName; };"
                                   "  AxisValue { location wght 700 400; name \"Bold\"; };"
-                                  "  AxisValue { location wght 300 250 350; name \"Light\"; flag OlderSiblingFontAttribute; };"
+                                  "  AxisValue { location wght 300 250 350; name \"Light\";"
+                                  "              flag OlderSiblingFontAttribute; };"
                                   "  AxisValue { location wght 900; location wdth 150; name \"Heavy Wide\"; };"
                                   "  AxisValue { location ital 1; name \"Italic\"; };"
                                   "} STAT;"));
