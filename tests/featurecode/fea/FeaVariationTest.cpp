@@ -173,6 +173,26 @@ TEST(FeaVariationTest, AnchorsTakeTheirValuesAtTheirMasters)
     EXPECT_EQ(at("b", false, heavy), QStringLiteral("330,700"));
 }
 
+TEST(FeaVariationTest, LigatureCaretsTakeTheirValuesAtTheirMasters)
+{
+    TVariableTestFont font;
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("table GDEF { GlyphClassDef , [f_i], , ;"
+                                  "  LigatureCaretByPos f_i 300 (wght=200u:400 wght=900u:420); } GDEF;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    TFontMaster *base = font.MasterAt(200, 100);
+    TFontMaster *heavy = font.MasterAt(900, 100);
+    ASSERT_TRUE(base && heavy);
+    TAnchorClass *caret = run.set->AnchorClasses().ForceClass(QStringLiteral("caret"));
+    auto at = [&](int aCaret, TFontMaster *aMaster) {
+        const TOTGPOSAnchor *anchor = run.set->Anchors().FindAnchor(
+            font.font.GlyphIndexByName(QStringLiteral("f_i")), caret, false, aCaret, aMaster);
+        return anchor ? int(anchor->XCoord()) : -1;
+    };
+    // The plain caret holds at the master only the other caret's list names.
+    EXPECT_EQ(QList<int>({at(0, base), at(0, heavy), at(1, base), at(1, heavy)}), QList<int>({300, 300, 400, 420}));
+}
+
 TEST(FeaVariationTest, VariationBlocksBecomeFeatureVariations)
 {
     TVariableTestFont font;
