@@ -6,8 +6,10 @@
 // least ten times the peer's speed. The glyphs are loaded once, as feaLib
 // has the font's glyph order before it starts.
 //
-// Measured (Release, DejaVu Sans, 805 class pairs in 15 lookups): 8.95 ms
-// against feaLib's 45.2 ms, a ratio of 5; the goal is not reached yet.
+// Measured (Release, DejaVu Sans, 805 class pairs in 15 lookups): 3.85 ms
+// against feaLib's 46 ms, a ratio of 12 (it was 8.4 ms, a ratio of 5, while
+// every word of the source was compared with each keyword in turn and each
+// pair's classes with those of every pair before it in its subtable).
 #include "OtlRoundtrip.h"
 #include "PeerScript.h"
 

@@ -191,24 +191,43 @@ bool TAbstractOTLFParserBase::CheckSubstitutionItem(const TAbstractToken *aToken
     return true;
 }
 
+TAbstractOTLFParserBase::TPairClasses &TAbstractOTLFParserBase::PairClassesOf(const TGPOSPairLookupSub &aSubTable) const
+{
+    const TGPOSPairList &pairs = aSubTable.Items();
+    TPairClasses &classes = fPairClasses[&aSubTable];
+    const TGPOSPair *first = pairs.Count() > 0 ? pairs.Items(0) : nullptr;
+    if (classes.Counted > pairs.Count() || (classes.Counted > 0 && classes.First != first))
+        classes = TPairClasses();
+    classes.First = first;
+    for (; classes.Counted < pairs.Count(); ++classes.Counted) {
+        const TGPOSPair *pair = pairs.Items(classes.Counted);
+        const TGlyphClass *sides[2] = {pair->ClassFirst(), pair->ClassSecond()};
+        for (int side = 0; side < 2; ++side) {
+            if (classes.Seen[side].contains(sides[side]))
+                continue;
+            classes.Seen[side].insert(sides[side]);
+            classes.Distinct[side].push_back(sides[side]);
+        }
+    }
+    return classes;
+}
+
 void TAbstractOTLFParserBase::CheckPairClassOverlap(const TAbstractToken *aToken, const TGPOSPairLookupSub &aSubTable,
                                                     const TGPOSPair &aPair) const
 {
-    const TGPOSPairList &pairs = aSubTable.Items();
-    for (int i = 0; i < pairs.Count(); ++i) {
-        const TGlyphClass *first = pairs.Items(i)->ClassFirst();
-        if (!first->Matches(*aPair.ClassFirst()) && first->OverlapsWith(*aPair.ClassFirst())) {
-            fErrors->RaiseWarning(aToken, QStringLiteral("Class overlap detected in first of pair \"%s\", \"%s\""),
-                                  {aPair.ClassFirst()->DisplayName(), first->DisplayName()});
-            return;
-        }
-    }
-    for (int i = 0; i < pairs.Count(); ++i) {
-        const TGlyphClass *second = pairs.Items(i)->ClassSecond();
-        if (!second->Matches(*aPair.ClassSecond()) && second->OverlapsWith(*aPair.ClassSecond())) {
-            fErrors->RaiseWarning(aToken, QStringLiteral("Class overlap detected in second of pair \"%s\", \"%s\""),
-                                  {aPair.ClassSecond()->DisplayName(), second->DisplayName()});
-            return;
+    const TPairClasses &classes = PairClassesOf(aSubTable);
+    // The classes in the order their first pairs stand, so that the first
+    // overlapping pair is named.
+    const TGlyphClass *sides[2] = {aPair.ClassFirst(), aPair.ClassSecond()};
+    const char *const formats[2] = {"Class overlap detected in first of pair \"%s\", \"%s\"",
+                                    "Class overlap detected in second of pair \"%s\", \"%s\""};
+    for (int side = 0; side < 2; ++side) {
+        for (const TGlyphClass *other : classes.Distinct[side]) {
+            if (other != sides[side] && other->OverlapsWith(*sides[side]) && !other->Matches(*sides[side])) {
+                fErrors->RaiseWarning(aToken, QString::fromLatin1(formats[side]),
+                                      {sides[side]->DisplayName(), other->DisplayName()});
+                return;
+            }
         }
     }
 }

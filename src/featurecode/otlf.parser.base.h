@@ -15,9 +15,12 @@
 #include "layout/OpenTypeFeatureSet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace vt {
 
@@ -129,6 +132,19 @@ private:
     void ReportEmptyPairs(const TGPOSPairLookup &aLookup) const;
     void ReportUnreachablePairs(const TGPOSPairLookup &aLookup) const;
 
+    // The distinct classes on either side of a pair subtable's pairs, for
+    // the overlap check: kerning repeats a few classes over thousands of
+    // pairs. Brought up to date with the pairs appended since the last
+    // check; made afresh when the subtable is no longer the one counted.
+    struct TPairClasses {
+        const TGPOSPair *First = nullptr;
+        int Counted = 0;
+        QSet<const TGlyphClass *> Seen[2];
+        std::vector<const TGlyphClass *> Distinct[2];
+    };
+    TPairClasses &PairClassesOf(const TGPOSPairLookupSub &aSubTable) const;
+
+    mutable std::unordered_map<const TGPOSPairLookupSub *, TPairClasses> fPairClasses;
     std::unique_ptr<TParserErrorHandlerBase> fErrors;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
     TOTLFCompilerOptions fOptions;

@@ -4,6 +4,51 @@
 
 namespace vt {
 
+namespace {
+
+constexpr int kKeywordBuckets = 128;
+
+// The bucket of a word by its first code unit, the letters folded unless
+// case matters; -1 for a code unit beyond ASCII, whose folding may meet any.
+int KeywordBucket(const QString &aWord, bool aCaseSensitive)
+{
+    if (aWord.isEmpty())
+        return 0;
+    const char16_t first = aWord[0].unicode();
+    if (first >= kKeywordBuckets)
+        return -1;
+    return aCaseSensitive ? first : QChar::toLower(first);
+}
+
+} // namespace
+
+int TTokenizerSettings::KeywordIndex(int aList, const QString &aWord) const
+{
+    const TStringList *lists[] = {&fKeywords1, &fKeywords2};
+    const TStringList &list = *lists[aList];
+    if (fKeywordBuckets.empty()) {
+        fKeywordBuckets.resize(std::size(lists));
+        for (std::size_t l = 0; l < std::size(lists); ++l) {
+            std::vector<std::vector<int>> &buckets = fKeywordBuckets[l];
+            buckets.resize(kKeywordBuckets);
+            for (int i = 0; i < lists[l]->Count(); ++i) {
+                const int bucket = KeywordBucket((*lists[l])[i], lists[l]->CaseSensitive());
+                for (int b = 0; b < kKeywordBuckets; ++b)
+                    if (bucket == b || bucket < 0)
+                        buckets[std::size_t(b)].push_back(i);
+            }
+        }
+    }
+    const int bucket = KeywordBucket(aWord, list.CaseSensitive());
+    if (bucket < 0)
+        return list.IndexOf(aWord);
+    const Qt::CaseSensitivity sensitivity = list.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int i : fKeywordBuckets[std::size_t(aList)][std::size_t(bucket)])
+        if (list[i].compare(aWord, sensitivity) == 0)
+            return i;
+    return -1;
+}
+
 TTokenizerBase::TTokenizerBase(TTokenizerSettingsClass aSettingsClass) : fSettings(aSettingsClass())
 {
     fBuilder.reserve(1024);

@@ -161,9 +161,9 @@ protected:
             return token;
         }
         const QString word = ReadWord();
-        if (const int i = fSettings->Keywords1().IndexOf(word); i >= 0)
+        if (const int i = fSettings->KeywordIndex(0, word); i >= 0)
             HandleKeyword1(i, word, token.get());
-        else if (const int j = fSettings->Keywords2().IndexOf(word); j >= 0)
+        else if (const int j = fSettings->KeywordIndex(1, word); j >= 0)
             HandleKeyword2(j, word, token.get());
         else
             HandleWord(word, token.get());

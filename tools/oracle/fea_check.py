@@ -19,13 +19,26 @@ in subtable order wins; positioning lookups as the values per glyph and
 per glyph pair, the entry and exit anchors per glyph and the anchors per
 mark and base or ligature component); the feature parameters with their
 names by text; the values of the head, hhea, OS/2 and name tables the
-source has blocks for; the GDEF glyph classes when the source has a GDEF
-block; then hb-shape shapes a sample text on both fonts with
-every feature on, positions included. A case vtfont refuses with "Not built yet" is
-skipped; the cases the feature compiler deliberately reads otherwise are
-skipped by name below.
+source has blocks for; the STAT design axes and axis values (names by text)
+when the source has a STAT block; the GDEF glyph classes when the source has
+a GDEF block; then hb-shape shapes a sample text on both fonts with every
+feature on, positions included. The cases the feature compiler deliberately
+reads otherwise are skipped by name below.
+
+A source with designspace locations, condition sets or variation blocks is
+compiled into the same font made variable (the axes of feaLib's own tests:
+wght 200..1000 and wdth 100..200, defaults at the minimum). Its locations
+need a unit suffix for vtfont, so vtfont compiles a copy whose locations
+without one are marked as user values ("wght=900" becomes "wght=900u"), the
+way feaLib reads them. Both fonts are then pinned by fontTools' instancer at
+the default, at each axis end and at every location the source names, and
+the instances are compared as above (feature variations applied, variable
+values and anchors at their values there); hb-shape shapes at each of those
+locations too.
 """
+import itertools
 import os
+import re
 import string
 import subprocess
 import sys
@@ -35,6 +48,7 @@ from fontTools.feaLib.builder import addOpenTypeFeatures
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
 
 # Cases whose reading differs from Debian's feaLib on purpose.
 DELIBERATE = {
@@ -53,6 +67,8 @@ DELIBERATE = {
     "class_pair_pos_duplicates": "a pair's glyph class that names a glyph twice is refused",
     "syntax9e": "a backslash in a name string takes four hexadecimal digits on every platform, so the "
               "Macintosh record's \\9f is refused (\"Invalid special character sequence\")",
+    "variation_replaces_feature": "in its region a variation block's lookups replace the feature's own; feaLib adds "
+                                  "them to the feature's",
     "duplicate_language_stmt": "a repeated script and language statement adds to the same language, as the "
                                "corpus's own table has it (Debian's feaLib predates that)",
 }
@@ -63,7 +79,39 @@ def glyph_order(corpus):
         return [line.strip() for line in f if line.strip()]
 
 
-def write_base_font(path, corpus):
+# The axes of feaLib's builder tests: tag, minimum, default, maximum, name.
+AXES = [("wght", 200, 200, 1000, "Weight"), ("wdth", 100, 100, 200, "Width")]
+LOCATION = re.compile(r"\b([A-Za-z]{4})\s*=\s*(-?[0-9]+(?:\.[0-9]+)?)(?![0-9.udn])")
+
+
+def is_variable(text):
+    return bool(LOCATION.search(text) or "conditionset" in text or re.search(r"^\s*variation\s", text, re.M))
+
+
+def with_units(text):
+    """The source with its unitless locations marked as user values."""
+    return LOCATION.sub(lambda m: "%s=%su" % (m.group(1), m.group(2)), text)
+
+
+def locations(text):
+    """Where to compare a variable case: the default, each axis end, every
+    location the source names and every condition bound, one axis at a time
+    and all named values combined."""
+    values = {tag: {default, low, high} for tag, low, default, high, _ in AXES}
+    for tag, value in LOCATION.findall(text):
+        if tag in values:
+            values[tag].add(float(value))
+    for tag, low, high in re.findall(r"\b([A-Za-z]{4})\s+(-?[0-9.]+)\s+(-?[0-9.]+)\s*;", text):
+        if tag in values:
+            values[tag] |= {float(low), float(high)}
+    result = []
+    tags = [a[0] for a in AXES]
+    for combination in itertools.product(*[sorted(values[t]) for t in tags]):
+        result.append(dict(zip(tags, combination)))
+    return result
+
+
+def write_base_font(path, corpus, variable=False):
     names = glyph_order(corpus)
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(names)
@@ -74,6 +122,9 @@ def write_base_font(path, corpus):
     builder.setupOS2()
     builder.setupPost()
     builder.setupNameTable({"familyName": "FeaOracle", "styleName": "Regular"})
+    if variable:
+        builder.setupFvar(AXES, [])
+        builder.setupGvar({})
     builder.save(path)
 
 
@@ -345,6 +396,28 @@ def table_values(font, text):
     return result
 
 
+def stat_values(font):
+    """The STAT design axes by tag (ordering, name) and the axis values as
+    (format, flags, name, ((axis tag, value), ...), range or linked value)."""
+    if "STAT" not in font:
+        return None
+    table = font["STAT"].table
+    axes = table.DesignAxisRecord.Axis if table.DesignAxisRecord else []
+    tags = [a.AxisTag for a in axes]
+    design = sorted((a.AxisTag, a.AxisOrdering, name_text(font, a.AxisNameID)) for a in axes)
+    values = []
+    for v in (table.AxisValueArray.AxisValue if table.AxisValueArray else []):
+        if v.Format == 4:
+            items = tuple((tags[r.AxisIndex], round(r.Value, 3)) for r in v.AxisValueRecord)
+            extra = None
+        else:
+            items = ((tags[v.AxisIndex], round(v.Value if v.Format != 2 else v.NominalValue, 3)),)
+            extra = (round(v.RangeMinValue, 3), round(v.RangeMaxValue, 3)) if v.Format == 2 else \
+                round(v.LinkedValue, 3) if v.Format == 3 else None
+        values.append((v.Format, v.Flags, name_text(font, v.ValueNameID), items, extra))
+    return design, sorted(values, key=repr), name_text(font, table.ElidedFallbackNameID)
+
+
 def flatten(font):
     """{(table, script, language): [(feature tag, [lookup descriptions])]},
     and the GDEF glyph classes under ("GDEF",)."""
@@ -399,54 +472,78 @@ def feature_tags(font):
     return sorted(tags)
 
 
-def shaped(path, tags):
-    """hb-shape's glyph names for the sample text with every feature on."""
+def shaped(path, tags, variations=None):
+    """hb-shape's glyph names for the sample text with every feature on,
+    at the given variations ("wght=900,wdth=100")."""
     features = ",".join(tags) or "-liga"
-    run = subprocess.run(["hb-shape", "--no-clusters", "--features=" + features, path,
+    options = ["--variations=" + variations] if variations else []
+    run = subprocess.run(["hb-shape", "--no-clusters", "--features=" + features] + options + [path,
                           SAMPLE_TEXT], capture_output=True, text=True, check=True)
     return run.stdout.strip()
+
+
+def compare(theirs, ours, text):
+    """The first difference between two static fonts, or None."""
+    difference = first_difference(flatten(theirs), flatten(ours))
+    if difference is None and feature_params(theirs) != feature_params(ours):
+        difference = "feature parameters: expected %s, got %s" % (feature_params(theirs), feature_params(ours))
+    if difference is None and table_values(theirs, text) != table_values(ours, text):
+        difference = "table values: expected %s, got %s" % (table_values(theirs, text), table_values(ours, text))
+    if difference is None and "table STAT" in text and stat_values(theirs) != stat_values(ours):
+        difference = "STAT: expected %s, got %s" % (stat_values(theirs), stat_values(ours))
+    # Without a GDEF block feaLib makes up glyph classes of its own.
+    if difference is None and "table GDEF" in text and glyph_classes(theirs) != glyph_classes(ours):
+        difference = "GDEF glyph classes: expected %s, got %s" % (glyph_classes(theirs), glyph_classes(ours))
+    return difference
+
+
+def check_case(vtfont, work, base, source, case):
+    with open(source) as f:
+        text = f.read()
+    variable = is_variable(text)
+    ours = os.path.join(work, case + ".ttf")
+    compiled = source
+    if variable:
+        compiled = os.path.join(work, case + ".fea")
+        with open(compiled, "w") as f:
+            f.write(with_units(text))
+    run = subprocess.run([vtfont, "fea-compile", base[variable], compiled, ours], capture_output=True, text=True)
+    if run.returncode != 0:
+        return "vtfont failed: %s" % (run.stdout + run.stderr).strip().splitlines()[-3:]
+    theirs = TTFont(base[variable])
+    addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name", "head", "hhea", "vhea", "OS/2", "STAT"])
+    theirs_path = os.path.join(work, case + ".fealib.ttf")
+    theirs.save(theirs_path)
+    tags = feature_tags(theirs)
+    if not variable:
+        difference = compare(theirs, TTFont(ours), text)
+        if difference is None and shaped(theirs_path, tags) != shaped(ours, tags):
+            difference = "hb-shape differs: %s vs %s" % (shaped(theirs_path, tags), shaped(ours, tags))
+        return difference
+    for location in locations(text):
+        where = ",".join("%s=%g" % item for item in location.items())
+        pinned = [instancer.instantiateVariableFont(TTFont(path), location) for path in (theirs_path, ours)]
+        difference = compare(pinned[0], pinned[1], text)
+        if difference is None:
+            expected, actual = shaped(theirs_path, tags, where), shaped(ours, tags, where)
+            if expected != actual:
+                difference = "hb-shape differs: %s vs %s" % (expected, actual)
+        if difference is not None:
+            return "at %s: %s" % (where, difference)
+    return None
 
 
 def check(vtfont, corpus, cases):
     failed = False
     with tempfile.TemporaryDirectory() as work:
-        base = os.path.join(work, "base.ttf")
-        write_base_font(base, corpus)
+        base = {False: os.path.join(work, "base.ttf"), True: os.path.join(work, "base-variable.ttf")}
+        write_base_font(base[False], corpus)
+        write_base_font(base[True], corpus, variable=True)
         for case in cases:
-            source = os.path.join(corpus, case + ".fea")
             if case in DELIBERATE:
                 print("%s: skip %s" % (case, DELIBERATE[case]))
                 continue
-            ours = os.path.join(work, case + ".ttf")
-            run = subprocess.run([vtfont, "fea-compile", base, source, ours], capture_output=True, text=True)
-            if "Not built yet" in run.stdout:
-                print("%s: skip not built yet" % case)
-                continue
-            if run.returncode != 0:
-                print("%s: vtfont failed: %s" % (case, (run.stdout + run.stderr).strip().splitlines()[-3:]))
-                failed = True
-                continue
-            theirs = TTFont(base)
-            addOpenTypeFeatures(theirs, source, tables=["GSUB", "GPOS", "GDEF", "name", "head", "hhea", "vhea", "OS/2"])
-            theirs_path = os.path.join(work, case + ".fealib.ttf")
-            theirs.save(theirs_path)
-            difference = first_difference(flatten(theirs), flatten(TTFont(ours)))
-            # Without a GDEF block feaLib makes up glyph classes of its own.
-            with open(source) as f:
-                text = f.read()
-            has_gdef = "table GDEF" in text
-            if difference is None and feature_params(theirs) != feature_params(TTFont(ours)):
-                difference = "feature parameters: expected %s, got %s" % (feature_params(theirs),
-                                                                         feature_params(TTFont(ours)))
-            if difference is None and table_values(theirs, text) != table_values(TTFont(ours), text):
-                difference = "table values: expected %s, got %s" % (table_values(theirs, text),
-                                                                   table_values(TTFont(ours), text))
-            if difference is None and has_gdef and glyph_classes(theirs) != glyph_classes(TTFont(ours)):
-                difference = "GDEF glyph classes: expected %s, got %s" % (glyph_classes(theirs),
-                                                                         glyph_classes(TTFont(ours)))
-            tags = feature_tags(theirs)
-            if difference is None and shaped(theirs_path, tags) != shaped(ours, tags):
-                difference = "hb-shape differs: %s vs %s" % (shaped(theirs_path, tags), shaped(ours, tags))
+            difference = check_case(vtfont, work, base, os.path.join(corpus, case + ".fea"), case)
             print("%s: %s" % (case, difference or "ok"))
             failed = failed or difference is not None
     return 1 if failed else 0

@@ -20,8 +20,10 @@
 #include "sfnt/TableOS_2.h"
 #include "sfnt/TableVhea.h"
 #include "sfnt/io/NameTableForLayout.h"
+#include "sfnt/variations/VarExporter.h"
 #include "featurecode/volt/volt.compiler.h"
 
+#include <QBuffer>
 #include <QMap>
 #include <QSet>
 #include <QTextStream>
@@ -300,15 +302,33 @@ void loadNameTable(const TRawSfnt &aSfnt, TTableName &aNames)
     }
 }
 
+// What a STAT block sets: the axes' tags, order and names, the axis values
+// and the elided fallback name.
+QByteArray statContent(TFontContainer &aFont)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    for (const auto &axis : aFont.VariationAxes()) {
+        buffer.write(axis->AxisTag.Bytes());
+        buffer.write(QByteArray::number(axis->axisOrdering));
+        axis->Names.SaveToStream(buffer);
+    }
+    aFont.StyleAttributes().SaveToProjectStream(buffer);
+    return buffer.data();
+}
+
 // What a compile may change of the font: the fields above, the PANOSE
-// bytes and the names a feature file may set (0 and 7 to 25 but 15).
+// bytes, the names a feature file may set (0 and 7 to 25 but 15) and what
+// STAT holds.
 struct TFontValueSnapshot {
     QList<qint64> fields;
     TPanose panose;
     QMap<quint16, QStringList> names;
+    QByteArray stat;
 
     explicit TFontValueSnapshot(TFontContainer &aFont)
     {
+        stat = statContent(aFont);
         for (const TFontValueField &field : fontValueFields())
             fields << field.read(aFont);
         panose = aFont.GetDefaultVarInstance().Panose();
@@ -360,6 +380,13 @@ void writeChangedFontValues(TRawSfnt &aSfnt, TFontContainer &aFont, const TFontV
         table->SaveToStream(writer);
         aSfnt.SetTable(tag, writer.TakeData());
     }
+    if (aBefore.stat != after.stat) {
+        aFont.VariationAxes().AddToName(aNames.NameList);
+        aFont.StyleAttributes().AddToName(aNames.NameList);
+        TByteWriter writer;
+        TVarExporter(aFont).SaveToStreamSTAT(writer);
+        aSfnt.SetTable("STAT", writer.TakeData());
+    }
     for (auto it = after.names.cbegin(); it != after.names.cend(); ++it) {
         if (aBefore.names.value(it.key()) == it.value())
             continue;
@@ -405,7 +432,8 @@ const VtCommandRegistrar feaCompile({
     QStringLiteral("BASEFONT SOURCE OUT [--lang otlfd|fea|volt] [--options LIST] [--warnings-as-errors] "
                    "[--lookup INDEX] [--volt-glyph-ids] [--volt-case-sensitive]"),
     QStringLiteral("compiles SOURCE onto BASEFONT's feature set (or, with --lookup, as lookup INDEX) and writes "
-                   "GSUB, GPOS, GDEF and the feature parameters' names into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
+                   "GSUB, GPOS, GDEF, the feature parameters' names and the values of table blocks (STAT among them) "
+                   "into OUT; the compiler's messages go to stdout; exit 1 failed, 2 bad "
                    "arguments, 3 compiler exception"),
     {QStringLiteral("--lang"), QStringLiteral("--options"), QStringLiteral("--lookup")},
     runFeaCompile,

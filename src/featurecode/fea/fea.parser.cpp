@@ -94,12 +94,6 @@ void TFEAParser::RemoveEmptyClasses()
             FeatureSet()->RemoveClass(classes[i]);
 }
 
-void TFEAParser::RaiseNotBuilt(TFEAToken *aToken)
-{
-    const QString text = aToken->TokenType() == ttKeyword ? FEAKeywordText(aToken->Keyword()) : aToken->Value();
-    Errors().RaiseSyntaxError(aToken, QStringLiteral("Not built yet: %s"), {text});
-}
-
 // --- glyphs -------------------------------------------------------------
 
 int TFEAParser::FindGlyph(const QString &aText) const
@@ -146,10 +140,10 @@ void TFEAParser::ParseTopLevelStatement()
     case kwanchorDef: ParseAnchorDef(); break;
     case kwmarkClass: ParseMarkClass(); break;
     case kwvalueRecordDef: ParseValueRecordDef(); break;
-    case kwconditionset:
-    case kwlocationDef:
+    case kwconditionset: ParseConditionSet(); break;
+    case kwlocationDef: ParseLocationDef(); break;
     case kwtable: ParseTable(); break;
-    case kwvariation: RaiseNotBuilt(token);
+    case kwvariation: ParseVariation(); break;
     default: Errors().RaiseUnExpectError(*token);
     }
     fProcessedKeywords.set(keyword);
@@ -355,7 +349,7 @@ bool TFEAParser::ParseRuleStatement(TFEAToken *aToken)
     case kwpos:
     case kwposition: ParsePosition(); return true;
     case kwvalueRecordDef: ParseValueRecordDef(); return true;
-    case kwlocationDef: RaiseNotBuilt(aToken);
+    case kwlocationDef: ParseLocationDef(); return true;
     default: return false;
     }
 }
@@ -383,7 +377,7 @@ void TFEAParser::ParseLanguage()
     ClearLookupData();
     if (!fProvider.HasActiveScript()) {
         if (!fProvider.ForceActiveScript())
-            Errors().RaiseSyntaxError(keyword, QStringLiteral("No script statement found for this language statement"));
+            Errors().RaiseSyntaxError(keyword, QStringLiteral("No script for this language statement"));
         Errors().RaiseWarning(keyword,
                               QStringLiteral("No script statement found, so use first script from defined language "
                                              "systems \"%s\""),

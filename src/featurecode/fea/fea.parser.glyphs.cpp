@@ -13,11 +13,6 @@ using namespace fea;
 
 namespace {
 
-QString WithoutBackslash(const QString &aText)
-{
-    return aText.startsWith(u'\\') ? aText.mid(1) : aText;
-}
-
 // Which kinds may share a lookup in an explicit lookup block.
 bool KindsShareBlockLookup(TGSUBSimpleItemType aFirst, TGSUBSimpleItemType aNext)
 {

@@ -13,6 +13,7 @@
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSValue.h"
 #include "layout/VarAnchorLayers.h"
+#include "model/variations/DSLocation.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <bitset>
@@ -28,6 +29,8 @@ class TGPOSSingleLookupSub;
 class TGPOSMarkToXXXLookupSub;
 class TGSUBSingleLookup;
 class TGSUBAlternateLookup;
+class TStatAxisValue;
+class TVariationAxis;
 
 inline constexpr quint32 kAaltTag = TagSignature('a', 'a', 'l', 't');
 
@@ -79,7 +82,6 @@ private:
     // From "{" up to the ";" of "} LABEL ;" on one line, unread.
     void SkipBlock(const QString &aLabel);
     void SkipConditional();
-    [[noreturn]] void RaiseNotBuilt(TFEAToken *aToken);
     quint32 ReadScriptTag();
     quint32 ReadLanguageSystemLanguageTag();
     quint32 ReadFeatureTag(TFEAToken *aToken);
@@ -109,6 +111,10 @@ private:
     bool IsEmptyPlaceholder(const TAbstractFeatureSetLookup &aLookup) const;
 
     // names, glyphs, classes, substitutions
+    static QString WithoutBackslash(const QString &aText)
+    {
+        return aText.startsWith(u'\\') ? aText.mid(1) : aText;
+    }
     QString ReadName();
     bool IsGlyphName(const QString &aText, bool aWarn);
     // The glyph the text names in the font, -1 without a report.
@@ -164,11 +170,13 @@ private:
     }
     TFontMaster *DefaultMaster() const;
     bool IsVerticalFeature() const;
+    // A hyphen that negates the number after it.
+    static bool IsNegation(const TFEAToken &aToken)
+    {
+        return aToken.IsType(fea::ttDash) || aToken.IsType(fea::ttDashSALeft);
+    }
     static bool StartsNumber(const TFEAToken &aToken);
     int ReadInteger();
-    // A parenthesised list of per-master entries up to its ")": aValue reads
-    // the entry's value at the pivot for its master.
-    void ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue);
     void ReadValueRecord(TGPOSValueLayers &aLayers, bool aVertical);
     void ReadValueFields(TGPOSValueLayers &aLayers);
     void ReadFullValueRecord(TOTGPOSValue &aValue);
@@ -207,6 +215,9 @@ private:
     TNameRecord ReadNameRecord();
     // Platform 3 only; the others are reported and answer false.
     bool IsWindowsName(const TNameRecord &aRecord);
+    // From "{" the entries up to "}", each starting at an identifier that
+    // aEntry reads; the pivot stays on "}".
+    void ReadIdentifierBlock(const std::function<void(TFEAToken *aToken)> &aEntry);
     // Entries "name NAME-RECORD" between braces; aAdd takes each Windows one.
     void ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd);
     TFeatureParam *StartFeatureParam(const QString &aName, TFeatureParamType aType, TFEAToken *aToken);
@@ -232,6 +243,41 @@ private:
     // Bit numbers up to ";" into aWords, 32 bits each.
     void ReadBitNumbers(QList<quint32> &aWords);
 
+    // locations, variable values, condition sets, variation blocks
+    struct TCondition {
+        TVariationAxis *Axis;
+        double Min;
+        double Max;
+    };
+    struct TConditionSet {
+        QString Name;
+        std::vector<TCondition> Conditions;
+    };
+    // The font's axis of the tag at the pivot; a syntax error when the font
+    // (or a font at all) lacks it, since every user of the axis needs its range.
+    TVariationAxis *ReadAxis();
+    // An axis value with its unit and side; the pivot stays on its last token.
+    void ReadAxisValue(TDSLocation &aLocation, const TTag &aTag);
+    // Axis values separated by ","; the pivot stays on the last value.
+    std::unique_ptr<TDSLocation> ReadLocation();
+    TFontMaster *MasterAt(const TDSLocation &aLocation);
+    void ParseLocationDef();
+    // A parenthesised list of per-master entries up to its ")": aValue reads
+    // the entry's value at the pivot for its master.
+    void ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue);
+    // A decimal, warned when outside the axis's design space.
+    double ReadAxisBound(const TVariationAxis &aAxis);
+    void ParseConditionSet();
+    const TConditionSet *FindConditionSet(const QString &aName) const;
+    void ParseVariation();
+    // The features the variation block's alternate feature stands in for.
+    QList<TOpenTypeFeature *> FeaturesToVary(quint32 aTag, TFEAToken *aTagToken);
+
+    // STAT
+    void ParseSTATTable();
+    void ParseSTATAxisValue(TStatAxisValue &aValue);
+    void ParseSTATLocation(TStatAxisValue &aValue);
+
     // aalt
     void StartAalt(TFEAToken *aTagToken);
     void ParseAaltBody();
@@ -240,6 +286,8 @@ private:
     void FinishAalt();
 
     TGlyphTypes *fGlyphTypes = nullptr;
+    TDSLocations fLocationDefs;
+    std::vector<TConditionSet> fConditionSets;
     std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;
     std::vector<TNamedLayers<TGPOSValueLayers>> fValueRecordDefs;
     QList<TLanguageSystem> fLanguageSystems;

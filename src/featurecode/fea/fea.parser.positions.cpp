@@ -8,6 +8,9 @@
 #include "layout/GPOSSingle.h"
 #include "layout/GlyphAnchors.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace vt {
 
 using namespace fea;
@@ -16,11 +19,6 @@ namespace {
 
 constexpr int kMinInteger = -32768;
 constexpr int kMaxInteger = 32767;
-
-bool IsNegation(const TFEAToken &aToken)
-{
-    return aToken.IsType(ttDash) || aToken.IsType(ttDashSALeft);
-}
 
 bool IsVerticalTag(quint32 aTag)
 {
@@ -85,21 +83,6 @@ int TFEAParser::ReadInteger()
     return int(value);
 }
 
-void TFEAParser::ReadMasterList(const std::function<void(TFontMaster *aMaster)> &aValue)
-{
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttParenthesisClose))
-            return;
-        if (token->IsType(ttAt) || (token->IsType(ttIdentifier) && !StartsNumber(*token)))
-            RaiseNotBuilt(token);
-        if (!StartsNumber(*token) && !token->IsType(ttLesserThan))
-            Errors().RaiseUnExpectError(*token);
-        aValue(DefaultMaster());
-    }
-}
-
 // --- value records --------------------------------------------------------
 
 void TFEAParser::ReadFullValueRecord(TOTGPOSValue &aValue)
@@ -114,6 +97,9 @@ void TFEAParser::ReadFullValueRecord(TOTGPOSValue &aValue)
 
 void TFEAParser::ReadValueFields(TGPOSValueLayers &aLayers)
 {
+    // A field written as a plain number holds at every master, also at
+    // those only another field's list names.
+    std::optional<int> plain[vfYAdvance + 1];
     for (int field = vfXPlacement; field <= vfYAdvance; ++field) {
         if (field != vfXPlacement)
             fWalker.NextCheckEOF();
@@ -123,10 +109,15 @@ void TFEAParser::ReadValueFields(TGPOSValueLayers &aLayers)
                 aLayers.ForceMaster(aMaster, false)->Value().SetValueByFormat(field, value);
             });
         } else {
-            const int value = ReadInteger();
-            aLayers.ForceMaster(DefaultMaster(), false)->Value().SetValueByFormat(field, value);
+            plain[field] = ReadInteger();
         }
     }
+    if (std::any_of(std::begin(plain), std::end(plain), [](const auto &aValue) { return aValue.has_value(); }))
+        aLayers.ForceMaster(DefaultMaster(), false);
+    for (const auto &layer : aLayers)
+        for (int field = vfXPlacement; field <= vfYAdvance; ++field)
+            if (plain[field])
+                layer->Value().SetValueByFormat(field, *plain[field]);
 }
 
 void TFEAParser::ReadValueRecord(TGPOSValueLayers &aLayers, bool aVertical)
@@ -209,6 +200,10 @@ void TFEAParser::ReadAnchorCoordinates(TVarAnchorLayers &aLayers)
     auto anchorOf = [&aLayers](TFontMaster *aMaster) {
         return aLayers.ForceMaster(aMaster, false)->Anchors().ForceAnchor(0);
     };
+    // A coordinate written as a plain number holds at every master, also at
+    // those only the other coordinate's list names.
+    std::optional<int> plainX;
+    std::optional<int> plainY;
     const QString invalid = QStringLiteral("Invalid format");
     for (;;) {
         if (CurrentToken()->IsType(ttParenthesisOpen)) {
@@ -242,18 +237,27 @@ void TFEAParser::ReadAnchorCoordinates(TVarAnchorLayers &aLayers)
             TFEAToken *token = CurrentToken();
             const int value = ReadInteger();
             if (state == 0) {
-                anchorOf(DefaultMaster())->SetXCoord(qint16(value));
+                plainX = value;
                 state = 1;
             } else if (state == 1) {
-                anchorOf(DefaultMaster())->SetYCoord(qint16(value));
+                plainY = value;
                 state = 2;
             } else {
                 Errors().RaiseSyntaxError(token, invalid);
             }
         }
         if (state >= 2)
-            return;
+            break;
         fWalker.NextCheckEOF();
+    }
+    if (plainX || plainY)
+        anchorOf(DefaultMaster());
+    for (const auto &layer : aLayers) {
+        TOTGPOSAnchor *anchor = layer->Anchors().ForceAnchor(0);
+        if (plainX)
+            anchor->SetXCoord(qint16(*plainX));
+        if (plainY)
+            anchor->SetYCoord(qint16(*plainY));
     }
 }
 

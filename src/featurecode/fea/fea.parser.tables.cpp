@@ -92,21 +92,30 @@ bool TFEAParser::IsWindowsName(const TNameRecord &aRecord)
     return false;
 }
 
-void TFEAParser::ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd)
+void TFEAParser::ReadIdentifierBlock(const std::function<void(TFEAToken *aToken)> &aEntry)
 {
     fWalker.NextExpectType(ttCurlyBracketOpen);
     for (;;) {
         fWalker.NextCheckEOF();
         TFEAToken *token = CurrentToken();
         if (token->IsType(ttCurlyBracketClose))
-            break;
-        if (!token->IsType(ttIdentifier) || token->Value() != QLatin1String("name"))
+            return;
+        if (!token->IsType(ttIdentifier))
             Errors().RaiseUnExpectError(*token);
+        aEntry(token);
+    }
+}
+
+void TFEAParser::ReadNameBlock(const std::function<void(const TNameRecord &aRecord)> &aAdd)
+{
+    ReadIdentifierBlock([&](TFEAToken *aToken) {
+        if (aToken->Value() != QLatin1String("name"))
+            Errors().RaiseUnExpectError(*aToken);
         fWalker.NextCheckEOF();
         const TNameRecord record = ReadNameRecord();
         if (IsWindowsName(record))
             aAdd(record);
-    }
+    });
     // The ";" after the block.
     fWalker.NextCheckEOF();
 }
@@ -187,16 +196,9 @@ void TFEAParser::ParseFeatureNames(quint32 aTag)
 void TFEAParser::ParseCvParameters(quint32 aTag)
 {
     TCharacterVariant &variant = *StartFeatureParam(FeatureTagToText(aTag), fptcvar, CurrentToken())->CharacterVariant();
-    fWalker.NextExpectType(ttCurlyBracketOpen);
     int parameterLabels = 0;
-    for (;;) {
-        fWalker.NextCheckEOF();
-        TFEAToken *token = CurrentToken();
-        if (token->IsType(ttCurlyBracketClose))
-            break;
-        if (!token->IsType(ttIdentifier))
-            Errors().RaiseUnExpectError(*token);
-        const QString statement = token->Value();
+    ReadIdentifierBlock([&](TFEAToken *aToken) {
+        const QString statement = aToken->Value();
         int kind = 0;
         if (statement == QLatin1String("FeatUILabelNameID"))
             kind = 1;
@@ -210,10 +212,10 @@ void TFEAParser::ParseCvParameters(quint32 aTag)
             ReadNameBlock([&variant, kind](const TNameRecord &aRecord) {
                 variant.Names.AddName(aRecord.LanguageId, kind, aRecord.Content);
             });
-            continue;
+            return;
         }
         if (statement != QLatin1String("Character"))
-            Errors().RaiseUnExpectError(*token);
+            Errors().RaiseUnExpectError(*aToken);
         while (!fWalker.NextIfType(ttSemicolon)) {
             fWalker.NextCheckEOF();
             const QString text = CurrentToken()->Value();
@@ -225,7 +227,7 @@ void TFEAParser::ParseCvParameters(quint32 aTag)
             if (!variant.Characters.contains(character))
                 variant.Characters.append(character);
         }
-    }
+    });
     fWalker.NextCheckEOF();
 }
 
@@ -261,7 +263,7 @@ void TFEAParser::ParseTable()
     else if (tag == QLatin1String("GDEF"))
         ParseGDEFTable();
     else
-        RaiseNotBuilt(tagToken);
+        ParseSTATTable();
     TFEAToken *closing = CurrentToken();
     if (closing->Value() != tag)
         Errors().RaiseSyntaxError(closing, QStringLiteral("Table tag mismatch \"%s\" \"%s\""), {tag, closing->Value()});
@@ -296,7 +298,7 @@ int TFEAParser::ReadPlainInteger()
 double TFEAParser::ReadDecimal()
 {
     bool negative = false;
-    if (CurrentToken()->IsType(ttDash) || CurrentToken()->IsType(ttDashSALeft)) {
+    if (IsNegation(*CurrentToken())) {
         negative = true;
         fWalker.NextCheckEOF();
     }
@@ -598,7 +600,8 @@ void TFEAParser::ParseLigatureCaretByPos()
     fWalker.NextCheckEOF();
     bool resolved = false;
     const std::unique_ptr<TGlyphClass> element = ReadElementCopy(false, resolved);
-    // Per caret, its position per master.
+    // Per caret, its position per master; a plain number (no master) holds
+    // at every master, also at those only another caret's list names.
     QList<QList<std::pair<TFontMaster *, int>>> carets;
     while (!fWalker.NextIfType(ttSemicolon)) {
         fWalker.NextCheckEOF();
@@ -606,7 +609,7 @@ void TFEAParser::ParseLigatureCaretByPos()
         if (CurrentToken()->IsType(ttParenthesisOpen))
             ReadMasterList([&](TFontMaster *aMaster) { caret.append({aMaster, ReadInteger()}); });
         else
-            caret.append({DefaultMaster(), ReadInteger()});
+            caret.append({nullptr, ReadInteger()});
         carets.append(caret);
     }
     if (!element)
@@ -620,7 +623,16 @@ void TFEAParser::ParseLigatureCaretByPos()
         TVarAnchorLayers &layers = anchors.ForceAnchorSet(glyph, caretClass, false)->AnchorsLayers();
         for (int number = 0; number < carets.size(); ++number)
             for (const auto &[master, x] : carets[number])
-                layers.ForceMaster(master, false)->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+                layers.ForceMaster(master ? master : DefaultMaster(), false);
+        for (int number = 0; number < carets.size(); ++number) {
+            for (const auto &[master, x] : carets[number]) {
+                if (master)
+                    layers.ForceMaster(master, false)->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+                else
+                    for (const auto &layer : layers)
+                        layer->Anchors().ForceAnchor(number)->SetXCoord(qint16(x));
+            }
+        }
     }
 }
 

@@ -133,16 +133,16 @@ bool TFeatureLookupProvider::ForceActiveScript()
 }
 
 void TFeatureLookupProvider::AddLookupsToFeature(TOpenTypeFeature &aFeature,
-                                                 const QList<TAbstractFeatureSetLookup *> &aLookups)
+                                                 const QList<TAbstractFeatureSetLookup *> &aLookups, TFEAToken *aToken)
 {
     for (TAbstractFeatureSetLookup *lookup : aLookups) {
         if (auto *data = fParser.FindCompilerData(lookup))
-            data->SetRefToken(fFeatureToken);
+            data->SetRefToken(aToken);
         if (aFeature.Lookups().Contains(lookup)) {
             const auto *data = fParser.FindCompilerData(lookup);
-            fParser.Errors().RaiseWarning(data ? data->DeclToken() : fFeatureToken,
+            fParser.Errors().RaiseWarning(data ? data->DeclToken() : aToken,
                                           QStringLiteral("Lookup \"%s\" already used in feature \"%s\"."),
-                                          {StripTemporaryPrefix(lookup->Name()), FeatureTagToText(fFeatureTag)});
+                                          {StripTemporaryPrefix(lookup->Name()), FeatureTagToText(aFeature.Tag())});
             continue;
         }
         aFeature.Lookups().Add(lookup);
@@ -173,11 +173,11 @@ void TFeatureLookupProvider::FeatureEnd()
                     fParser.AddFeatureParam(feature, fFeatureParam);
                 if (record->fIncludeDefaults) {
                     if (record->fIsLanguageSystem)
-                        AddLookupsToFeature(*feature, fLookups);
+                        AddLookupsToFeature(*feature, fLookups, fFeatureToken);
                     if (defaults && defaults != record.get())
-                        AddLookupsToFeature(*feature, defaults->fLookups);
+                        AddLookupsToFeature(*feature, defaults->fLookups, fFeatureToken);
                 }
-                AddLookupsToFeature(*feature, record->fLookups);
+                AddLookupsToFeature(*feature, record->fLookups, fFeatureToken);
             }
         }
     }

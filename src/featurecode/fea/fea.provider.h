@@ -48,6 +48,11 @@ public:
     void FeatureStart(TFEAToken *aToken, quint32 aFeatureTag);
     void FeatureEnd();
     void AddLookup(TAbstractFeatureSetLookup *aLookup);
+    // The lookups registered before any script statement, referenced at aToken.
+    void AddDefaultLookups(TOpenTypeFeature &aFeature, TFEAToken *aToken)
+    {
+        AddLookupsToFeature(aFeature, fLookups, aToken);
+    }
     void SetActiveScript(TFEAToken *aToken, quint32 aScriptTag);
     void SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults);
     // A language statement before any script statement falls back on the
@@ -64,7 +69,8 @@ private:
     TScriptLookups *FindScript(quint32 aTag) const;
     TScriptLookups *AddScriptRecord(TOpenTypeFeatureScript *aScript);
     void RegisterLanguageSystems();
-    void AddLookupsToFeature(TOpenTypeFeature &aFeature, const QList<TAbstractFeatureSetLookup *> &aLookups);
+    void AddLookupsToFeature(TOpenTypeFeature &aFeature, const QList<TAbstractFeatureSetLookup *> &aLookups,
+                             TFEAToken *aToken);
 
     TFEAParser &fParser;
     QList<TAbstractFeatureSetLookup *> fLookups;

@@ -32,6 +32,11 @@ TEST(FeaOracleTest, LookupsAndParametersAgreeWithFeaLib)
     EXPECT_TRUE(report.contains("syntax6d2: ok")) << report.toStdString();
     EXPECT_TRUE(report.contains("syntax8b: ok")) << report.toStdString();
     EXPECT_TRUE(report.contains("syntax8d: ok")) << report.toStdString();
+    // Variable values, anchors, condition sets, feature variations and STAT.
+    for (const char *name : {"variable_scalar_valuerecord", "variable_mark_anchor", "variable_bug2772",
+                             "variable_anchors", "variable_cursive", "variation_conditionsets", "variation_new_feature",
+                             "variation_positions", "STAT_test"})
+        EXPECT_TRUE(report.contains(QByteArray(name) + ": ok")) << name << "\n" << report.toStdString();
     EXPECT_FALSE(report.contains("expected")) << report.toStdString();
 }
 
