@@ -12,6 +12,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/vocabulary/TagSettings.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -318,8 +319,34 @@ void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGl
             if (!fIsBackground)
                 fImporter.AddAnchor(aOutline.fGlyphIndex, realAttribute(child, QStringLiteral("x"), 0),
                                     realAttribute(child, QStringLiteral("y"), 0), child.attribute(QStringLiteral("name")));
+        } else if (name == QLatin1String("lib")) {
+            readGlyphLib(*font.Items(aOutline.fGlyphIndex), fImporter.RequiredChild(child, QStringLiteral("dict")));
         }
     }
+}
+
+void TUFOGlyphOutlines::readGlyphLib(TGlyphContainer &aGlyph, const QDomElement &aDict)
+{
+    fImporter.WalkDict(aDict, [&](const QString &aKey, const QDomElement &aValue) {
+        if (aKey == QLatin1String("public.markColor")) {
+            const QStringList parts = fImporter.ReadText(aValue).split(u',');
+            if (parts.size() != 4)
+                return;
+            // Red, green, blue, alpha in 0..1; a part outside that is 0.
+            quint32 bytes[4] = {};
+            for (int i = 0; i < 4; ++i) {
+                const double value = TBaseXML::ParseReal(parts[i].trimmed());
+                bytes[i] = value >= 0 && value <= 1 ? quint32(std::nearbyint(value * 255)) : 0;
+            }
+            const int index = fImporter.FontContainer().Tags().ForceColor(
+                TAlphaColor((bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2]));
+            if (index >= 0)
+                aGlyph.TagObject().SetTagIndex(index);
+        } else if (aKey == QLatin1String("public.verticalOrigin") && !fIsBackground) {
+            if (TGlyphLayerMaster *layer = aGlyph.Layers().DefaultMaster())
+                layer->Metrics().SetVerticalOffset(fImporter.ReadValue(aValue));
+        }
+    });
 }
 
 void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName,

@@ -15,6 +15,7 @@
 
 namespace vt {
 
+class TGlyphContainer;
 class TOutlineElements;
 class TUFOImporter;
 class TUFOGlyphOutline;
@@ -100,6 +101,9 @@ public:
 private:
     void readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aGlyph);
     void readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aOutlineNode);
+    // public.markColor as the glyph's colour tag, public.verticalOrigin as
+    // its default layer's vertical offset.
+    void readGlyphLib(TGlyphContainer &aGlyph, const QDomElement &aDict);
 };
 
 // The anchor class, role and ligature component a GLIF anchor name stands

@@ -1,6 +1,7 @@
 #include "formats/ufo/UFOImporter.h"
 
 #include "document/FontContainer.h"
+#include "document/GaspRanges.h"
 #include "document/GlyphContainer.h"
 #include "document/UniVarSequences.h"
 #include "featurecode/compiler.output.h"
@@ -453,6 +454,7 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
         g.SetModified(seconds);
         break;
     }
+    case kfi_openTypeGaspRangeRecords: readGaspRanges(aValue); break;
     case kfi_openTypeHeadLowestRecPPEM: g.SetLowestRecPPEM(ReadNum(aValue, true)); break;
     case kfi_openTypeHeadFlags: {
         qint32 flags = 0;
@@ -581,6 +583,26 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
     case kfi_postscriptUnderlinePosition: m.SetUnderlinePosition(ReadNum(aValue)); break;
     default: break;
     }
+}
+
+void TUFOImporter::readGaspRanges(const QDomElement &aValue)
+{
+    if (aValue.tagName() != QLatin1String("array"))
+        RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
+    for (QDomElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+        qint32 behavior = 0;
+        qint32 maxPPEM = 0;
+        WalkDict(record, [&](const QString &aField, const QDomElement &aFieldValue) {
+            if (aField == QLatin1String("rangeGaspBehavior")) {
+                ReadBits(aFieldValue, 31, [&](int aBit) { behavior |= 1 << aBit; });
+            } else if (aField == QLatin1String("rangeMaxPPEM")) {
+                maxPPEM = ReadInt(aFieldValue, true);
+                CheckRange(maxPPEM, 0, 65535);
+            }
+        });
+        fFontContainer.GaspRanges().AddGaspRange(maxPPEM, behavior);
+    }
+    fFontContainer.GaspRanges().UpdateMetrics(*fMetrics);
 }
 
 void TUFOImporter::applyMetricDefaults()

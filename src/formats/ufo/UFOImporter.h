@@ -72,6 +72,7 @@ private:
     void backgroundPass();
     void readFontInfo();
     void fontInfoEntry(const QString &aKey, const QDomElement &aValue);
+    void readGaspRanges(const QDomElement &aValue);
     void applyMetricDefaults();
     void readLib();
     void libEntry(const QString &aKey, const QDomElement &aValue);

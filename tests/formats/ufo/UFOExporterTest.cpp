@@ -5,15 +5,20 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "document/GaspRanges.h"
 #include "document/TrueTypeFontManager.h"
+#include "document/UniVarSequences.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
+#include "layout/GSUBSingle.h"
 #include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +113,71 @@ TEST(UFOExporter, AnchorsAreWrittenAsTheReaderTakesThem)
     ASSERT_NE(readTop, nullptr);
     EXPECT_EQ(readSet.Anchors().FindAnchor(0, readTop, false, 1, nullptr)->XCoord(), 300);
     EXPECT_TRUE(IsValidAnchor(readSet.Anchors().FindAnchor(1, readTop, true, 0, nullptr)));
+}
+
+// fontinfo's gasp and name records, lib's meta and variation sequences,
+// a glyph's colour and the feature file, each as written and as read back.
+TEST(UFOExporter, RecordsMetaGlyphLibAndFeaturesAreWritten)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    font.BeginUpdate();
+    TGlyphContainer *a = font.AddGlyph(QStringLiteral("a"));
+    TGlyphContainer *b = font.AddGlyph(QStringLiteral("b"));
+    font.EndUpdate();
+    font.AddCharacter(0x61, a->GetGlyphIndex());
+    font.GaspRanges().AddGaspRange(8, 2);
+    font.GaspRanges().AddGaspRange(65535, 15);
+    font.GaspRanges().UpdateMetrics(font.FontMasters().DefaultMaster()->Metrics());
+    font.fGlobalMetrics.NameDesigner().ForceName(QStringLiteral("Default"));
+    font.ForceNamingRecord(1031, 9, QStringLiteral("Gestalter & Co"));
+    font.fGlobalMetrics.SetDataDlng(QStringLiteral("Latn"));
+    font.fGlobalMetrics.SetDataSlng(QStringLiteral("Latn, Cyrl"));
+    font.UniVarSequences().AddSequence(0x61, 0xFE00, b);
+    b->TagObject().SetTagColor(0xFF00FF00);
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    auto *single = static_cast<TGSUBSingleLookupSub *>(set.AddLookup(11)->AddSubTable());
+    set.Lookups().Items(0)->SetName(QStringLiteral("salt_a"));
+    single->AddPair(a->GetGlyphIndex(), b->GetGlyphIndex());
+    set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('s', 'a', 'l', 't'), false,
+                           set.Lookups().Items(0));
+    written.Export();
+
+    const QString info = readText(written.Path(QStringLiteral("fontinfo.plist")));
+    EXPECT_TRUE(info.contains(QStringLiteral("<key>openTypeGaspRangeRecords</key>\r\n  <array>\r\n    <dict>\r\n"
+                                             "      <key>rangeGaspBehavior</key>\r\n      <array>\r\n"
+                                             "        <integer>1</integer>\r\n      </array>\r\n"
+                                             "      <key>rangeMaxPPEM</key>\r\n      <integer>8</integer>\r\n"
+                                             "    </dict>")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("<key>languageID</key>\r\n      <integer>1031</integer>\r\n"
+                                             "      <key>string</key>\r\n      <string>Gestalter &amp; Co</string>")));
+    const QString lib = readText(written.Path(QStringLiteral("lib.plist")));
+    EXPECT_TRUE(lib.contains(QStringLiteral("<key>slng</key>\r\n    <array>\r\n      <string>Latn, Cyrl</string>")))
+        << lib.toStdString();
+    EXPECT_TRUE(lib.contains(QStringLiteral("<key>FE00</key>\r\n    <dict>\r\n      <key>0061</key>\r\n"
+                                            "      <string>b</string>")));
+    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/b.glif")))
+                    .contains(QStringLiteral("<key>public.markColor</key>\r\n      <string>0,1,0,1</string>")));
+    const QString features = readText(written.Path(QStringLiteral("features.fea")));
+    EXPECT_TRUE(features.contains(QStringLiteral("feature salt"))) << features.toStdString();
+    EXPECT_TRUE(features.contains(QStringLiteral("sub a by b;"))) << features.toStdString();
+    // The source font keeps its own set: the export worked on a copy.
+    EXPECT_EQ(set.Lookups().Count(), 1);
+
+    // Read back: the feature file compiles to the same substitution.
+    TTrueTypeFontManager readManager;
+    TFontContainer &read = readManager.FontContainer();
+    TUFOImporter importer(read, written.folder.filePath(QStringLiteral("out.ufo")));
+    importer.Import(false, false);
+    EXPECT_TRUE(importer.Warnings().isEmpty()) << importer.Warnings().join(u'\n').toStdString();
+    EXPECT_NE(read.GetFeatureSet().Features().FindByTag(TagSignature('s', 'a', 'l', 't')), nullptr);
+    EXPECT_EQ(read.UniVarSequences().Count(), 1);
+    EXPECT_EQ(read.GaspRanges().Count(), 2);
+    TGlyphContainer *readB = nullptr;
+    ASSERT_TRUE(read.GlyphByName(QStringLiteral("b"), readB));
+    EXPECT_EQ(readB->TagObject().TagColor(), 0xFF00FF00u);
+    EXPECT_EQ(read.GetSingleNameListByNameID(9)->Count(), 1) << "only language 1033 is read";
 }
 
 TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)
