@@ -11,6 +11,7 @@
 #include "layout/GPOSPair.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
@@ -39,6 +40,10 @@ namespace {
 
 const QString kCreator = QStringLiteral("com.karvello.veltrane");
 constexpr quint16 kXAdvance = 0x0004;
+// The feature set's lookup factory's mark attachment kinds.
+constexpr int kMarkToBase = 3;
+constexpr int kMarkToMark = 4;
+constexpr int kMarkToLigature = 6;
 
 QStringList plistFile(const QStringList &aBody)
 {
@@ -390,10 +395,48 @@ QStringList TUFOExporter::variationSequences() const
     return dict(lines);
 }
 
+// A feature file gives a mark one class per lookup, while subtables of one
+// mark attachment lookup may each class it differently (a mark under "top"
+// here and "hook" there). Each subtable becomes a lookup of its own, the
+// last first and the first last, so that where two of them position the
+// same pair the first subtable still decides, as it did in the one lookup.
+void TUFOExporter::splitMarkLookups()
+{
+    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    TFeatureSetLookupList &lookups = set.Lookups();
+    for (int l = 0; l < lookups.Count(); ++l) {
+        TAbstractFeatureSetLookup *lookup = lookups.Items(l);
+        const int kind = lookup->LookupKind();
+        const int count = lookup->SubTables().Count();
+        if ((kind != kMarkToBase && kind != kMarkToMark && kind != kMarkToLigature) || count < 2)
+            continue;
+        QList<TAbstractFeatureSetLookup *> parts;
+        for (int k = count - 2; k >= 0; --k) {
+            TAbstractFeatureSetLookup *part = lookups.Insert(l + 1 + int(parts.size()), set.CreateLookup(kind));
+            part->Clone(*lookup);
+            if (!lookup->Name().isEmpty())
+                part->SetName(QStringLiteral("%1_%2").arg(lookup->Name()).arg(k + 1));
+            for (int other = count - 1; other >= 0; --other)
+                if (other != k)
+                    part->SubTables().Delete(other);
+            parts.append(part);
+        }
+        for (int k = count - 2; k >= 0; --k)
+            lookup->SubTables().Delete(k);
+        for (TOpenTypeFeatureList *features : {&set.Features(), &set.VarFeatures()})
+            for (const auto &feature : *features)
+                if (const int at = feature->Lookups().IndexOf(lookup); at >= 0)
+                    for (qsizetype p = 0; p < parts.size(); ++p)
+                        feature->Lookups().Insert(at + 1 + int(p), parts[p]);
+        l += int(parts.size());
+    }
+}
+
 void TUFOExporter::writeFeatures(const QString &aPath)
 {
     TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
     set.CleanUp();
+    splitMarkLookups();
     const QString text = TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &set, fFont->DisplayName(),
                                                                   fFont->fGlobalMetrics.NameCopyright().DefaultName());
     SaveLinesUTF8(text.split(QStringLiteral("\r\n")).join(u'\n').split(u'\n'), aPath);

@@ -74,6 +74,7 @@ private:
     QStringList glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerMaster &aLayer) const;
     void writeLib(const QString &aPath, const QStringList &aGlyphNames);
     QStringList variationSequences() const;
+    void splitMarkLookups();
     void writeFeatures(const QString &aPath);
     void writeKerning();
 

@@ -10,7 +10,9 @@
 #include "document/UniVarSequences.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GSUBSingle.h"
+#include "layout/GlyphClass.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -178,6 +180,46 @@ TEST(UFOExporter, RecordsMetaGlyphLibAndFeaturesAreWritten)
     ASSERT_TRUE(read.GlyphByName(QStringLiteral("b"), readB));
     EXPECT_EQ(readB->TagObject().TagColor(), 0xFF00FF00u);
     EXPECT_EQ(read.GetSingleNameListByNameID(9)->Count(), 1) << "only language 1033 is read";
+}
+
+// One mark lookup whose two subtables class the same mark differently is
+// written as two lookups, the second subtable's first, so that the first
+// still decides where both attach.
+TEST(UFOExporter, MarkSubtablesThatClassAMarkTwiceBecomeLookups)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    font.BeginUpdate();
+    TGlyphContainer *base = font.AddGlyph(QStringLiteral("a"));
+    TGlyphContainer *mark = font.AddGlyph(QStringLiteral("gravecomb"));
+    font.EndUpdate();
+    font.SetGlyphOTType(base->GetGlyphIndex(), gotBase);
+    font.SetGlyphOTType(mark->GetGlyphIndex(), gotMark);
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    TAbstractFeatureSetLookup *lookup = set.AddLookup(3);
+    lookup->SetName(QStringLiteral("marks"));
+    for (const QString &name : {QStringLiteral("top"), QStringLiteral("hook")}) {
+        TAnchorClass *anchorClass = set.AnchorClasses().ForceClass(name);
+        set.Anchors().ForceAnchor(base->GetGlyphIndex(), anchorClass, false, 0, master)->SetIsNULL(false);
+        set.Anchors().ForceAnchor(mark->GetGlyphIndex(), anchorClass, true, 0, master)->SetIsNULL(false);
+        auto *sub = static_cast<TGPOSMarkToXXXLookupSub *>(lookup->AddSubTable());
+        TGlyphClass *marks = set.GlyphClasses().ForceByGlyphId(mark->GetGlyphIndex());
+        sub->Base().Add(set.GlyphClasses().ForceByGlyphId(base->GetGlyphIndex()));
+        sub->Mark().Add(marks);
+        sub->Pairs().ForceAnchor(marks, anchorClass);
+    }
+    set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('m', 'a', 'r', 'k'), false, lookup);
+    written.Export();
+    const QString features = readText(written.Path(QStringLiteral("features.fea")));
+    const qsizetype hook = features.indexOf(QStringLiteral("lookup marks {"));
+    const qsizetype top = features.indexOf(QStringLiteral("lookup marks_1 {"));
+    ASSERT_GE(hook, 0) << features.toStdString();
+    ASSERT_GT(top, hook) << features.toStdString();
+    EXPECT_TRUE(features.mid(hook, top - hook).contains(QStringLiteral("mark @hook")));
+    EXPECT_FALSE(features.mid(hook, top - hook).contains(QStringLiteral("mark @top")));
+    // The font itself keeps its one lookup.
+    EXPECT_EQ(lookup->SubTables().Count(), 2);
 }
 
 TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)

@@ -99,6 +99,26 @@ TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
         << out.toStdString();
 }
 
+// fontmake builds the exported sources of a TrueType and a CFF font back to
+// the same glyph order, cmap, advances, outlines, plain GSUB/GPOS lookups and
+// GDEF; what the feature-file writer changes is listed apart.
+TEST(UFOTool, FontmakeBuildsExportedFontsAlike)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray out = test::runOracle(
+        QStringLiteral("ufo_fontmake_check.py"),
+        {test::vtfontPath(), folder.path(), test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")),
+         test::systemFont(QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf"))},
+        900000);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (result.contains(QStringLiteral("skipped")))
+        GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), 2) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 6000) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+}
+
 TEST(UFOTool, ImportImageAddsAGlifFilesContoursToTheGlyph)
 {
     QTemporaryDir folder;
