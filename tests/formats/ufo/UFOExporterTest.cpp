@@ -58,6 +58,24 @@ struct TWritten {
     }
 };
 
+struct TTypedGlyph {
+    QString Name;
+    TGlyphOpenTypeType Type;
+};
+
+// Two glyphs added with their OpenType types.
+std::pair<TGlyphContainer *, TGlyphContainer *> addTypedGlyphs(TFontContainer &aFont, const TTypedGlyph &aFirst,
+                                                               const TTypedGlyph &aSecond)
+{
+    aFont.BeginUpdate();
+    TGlyphContainer *first = aFont.AddGlyph(aFirst.Name);
+    TGlyphContainer *second = aFont.AddGlyph(aSecond.Name);
+    aFont.EndUpdate();
+    aFont.SetGlyphOTType(first->GetGlyphIndex(), aFirst.Type);
+    aFont.SetGlyphOTType(second->GetGlyphIndex(), aSecond.Type);
+    return {first, second};
+}
+
 TEST(UFOExporter, FontInfoKeepsToUfo3)
 {
     TWritten written;
@@ -84,12 +102,7 @@ TEST(UFOExporter, AnchorsAreWrittenAsTheReaderTakesThem)
 {
     TWritten written;
     TFontContainer &font = written.font;
-    font.BeginUpdate();
-    TGlyphContainer *lig = font.AddGlyph(QStringLiteral("f_i"));
-    TGlyphContainer *mark = font.AddGlyph(QStringLiteral("acutecomb"));
-    font.EndUpdate();
-    font.SetGlyphOTType(lig->GetGlyphIndex(), gotLigature);
-    font.SetGlyphOTType(mark->GetGlyphIndex(), gotMark);
+    const auto [lig, mark] = addTypedGlyphs(font, {QStringLiteral("f_i"), gotLigature}, {QStringLiteral("acutecomb"), gotMark});
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     TAnchorClass *top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
     TFontMaster *master = font.FontMasters().DefaultMaster();
@@ -189,12 +202,7 @@ TEST(UFOExporter, MarkSubtablesThatClassAMarkTwiceBecomeLookups)
 {
     TWritten written;
     TFontContainer &font = written.font;
-    font.BeginUpdate();
-    TGlyphContainer *base = font.AddGlyph(QStringLiteral("a"));
-    TGlyphContainer *mark = font.AddGlyph(QStringLiteral("gravecomb"));
-    font.EndUpdate();
-    font.SetGlyphOTType(base->GetGlyphIndex(), gotBase);
-    font.SetGlyphOTType(mark->GetGlyphIndex(), gotMark);
+    const auto [base, mark] = addTypedGlyphs(font, {QStringLiteral("a"), gotBase}, {QStringLiteral("gravecomb"), gotMark});
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     TFontMaster *master = font.FontMasters().DefaultMaster();
     TAbstractFeatureSetLookup *lookup = set.AddLookup(3);
