@@ -14,7 +14,6 @@
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/TagSettings.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,7 +29,7 @@ int roundEven(double aValue)
     return int(std::nearbyint(aValue));
 }
 
-double realAttribute(const QDomElement &aNode, const QString &aName, double aDefault)
+double realAttribute(const TXmlElement &aNode, const QString &aName, double aDefault)
 {
     const QString text = aNode.attribute(aName);
     return text.isEmpty() ? aDefault : TBaseXML::ParseReal(text);
@@ -160,15 +159,16 @@ void TUFOGlyphComponent::AddToGlyph(int aGlyphIndex)
         elements.DecomposeElement(elements.Count() - 1);
 }
 
-QDomElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
+TXmlElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
 {
     QFile file(aPath);
     if (!file.exists())
         aImporter.RaiseError(QStringLiteral("Required file is missing: ") + aPath);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly))
         aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);
-    QDomElement glyph = document.documentElement();
+    const TXmlElement glyph = ReadXmlDocument(file);
+    if (glyph.isNull())
+        aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);
     if (glyph.tagName() != QLatin1String("glyph"))
         aImporter.RaiseNotFound(QStringLiteral("glyph"));
     if (!glyph.hasAttribute(QStringLiteral("format")))
@@ -179,7 +179,7 @@ QDomElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
     return glyph;
 }
 
-UFOPointType pointType(TUFOImporter &aImporter, const QDomElement &aPoint)
+UFOPointType pointType(TUFOImporter &aImporter, const TXmlElement &aPoint)
 {
     if (!aPoint.hasAttribute(QStringLiteral("type")))
         return ufo_pt_offcurve;
@@ -274,7 +274,7 @@ void TUFOGlyphOutlines::Clear()
 void TUFOGlyphOutlines::ReadGlyphFile(int aIndex, const QString &aPath)
 {
     TUFOGlyphOutline &outline = *fOutlines[std::size_t(aIndex)];
-    const QDomElement glyph = loadGlyph(fImporter, aPath);
+    const TXmlElement glyph = loadGlyph(fImporter, aPath);
     readGlyph(outline, fNames[aIndex], glyph);
 }
 
@@ -283,18 +283,18 @@ void TUFOGlyphOutlines::ReadSingle(int aGlyphIndex, const QString &aGlyphName, c
 {
     Prepare({aGlyphIndex}, {aGlyphName});
     TUFOGlyphOutline &outline = *fOutlines.front();
-    const QDomElement glyph = loadGlyph(fImporter, aPath);
+    const TXmlElement glyph = loadGlyph(fImporter, aPath);
     readGlyph(outline, aGlyphName, glyph);
     outline.PreProcess();
     for (const auto &part : outline.fParts)
         part->AddToOutlineElements(aElements);
 }
 
-void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aGlyph)
+void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const TXmlElement &aGlyph)
 {
     TFontContainer &font = fImporter.FontContainer();
     const bool full = fImporter.FullImport();
-    for (QDomElement child = aGlyph.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (TXmlElement child = aGlyph.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString name = child.tagName();
         if (name == QLatin1String("outline")) {
             readOutline(aOutline, aGlyphName, child);
@@ -325,9 +325,9 @@ void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGl
     }
 }
 
-void TUFOGlyphOutlines::readGlyphLib(TGlyphContainer &aGlyph, const QDomElement &aDict)
+void TUFOGlyphOutlines::readGlyphLib(TGlyphContainer &aGlyph, const TXmlElement &aDict)
 {
-    fImporter.WalkDict(aDict, [&](const QString &aKey, const QDomElement &aValue) {
+    fImporter.WalkDict(aDict, [&](const QString &aKey, const TXmlElement &aValue) {
         if (aKey == QLatin1String("public.markColor")) {
             const QStringList parts = fImporter.ReadText(aValue).split(u',');
             if (parts.size() != 4)
@@ -350,9 +350,9 @@ void TUFOGlyphOutlines::readGlyphLib(TGlyphContainer &aGlyph, const QDomElement 
 }
 
 void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName,
-                                    const QDomElement &aOutlineNode)
+                                    const TXmlElement &aOutlineNode)
 {
-    for (QDomElement child = aOutlineNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (TXmlElement child = aOutlineNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("component")) {
             if (!child.hasAttribute(QStringLiteral("base")))
                 fImporter.RaiseNotFound(QStringLiteral("base"));
@@ -377,7 +377,7 @@ void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &a
             aOutline.fParts.push_back(std::move(component));
         } else if (child.tagName() == QLatin1String("contour")) {
             auto contour = std::make_unique<TUFOGlyphContour>(this);
-            for (QDomElement p = child.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
+            for (TXmlElement p = child.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
                 if (p.tagName() != QLatin1String("point"))
                     fImporter.RaiseNotFound(QStringLiteral("point"));
                 TUFOPoint point;

@@ -23,7 +23,6 @@
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -90,19 +89,18 @@ void TUFOImporter::AddAnchor(int aGlyphIndex, double aX, double aY, const QStrin
     fGlyphAnchors.push_back(TUFOGlyphAnchor{aGlyphIndex, aX, aY, aName});
 }
 
-QDomElement TUFOImporter::loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
+TXmlElement TUFOImporter::loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
                                     const QString &aRootChild) const
 {
     QFile file(aPath);
     if (!file.exists()) {
         if (aRequired)
             RaiseError(kMissing + aShownName);
-        return QDomElement();
+        return TXmlElement();
     }
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const TXmlElement root = file.open(QIODevice::ReadOnly) ? ReadXmlDocument(file) : TXmlElement();
+    if (root.isNull())
         RaiseError(QStringLiteral("Failed to import UFO ") + aShownName);
-    const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("plist"))
         RaiseNotFound(QStringLiteral("plist"));
     return RequiredChild(root, aRootChild);
@@ -159,9 +157,9 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
 
 void TUFOImporter::readMetaInfo()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("metainfo.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("metainfo.plist")),
                                        QStringLiteral("metainfo.plist"), true, QStringLiteral("dict"));
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) {
         if (aKey == QLatin1String("creator"))
             fCreator = ReadText(aValue);
         else if (aKey == QLatin1String("formatVersion"))
@@ -171,13 +169,13 @@ void TUFOImporter::readMetaInfo()
 
 void TUFOImporter::readLayerContents()
 {
-    const QDomElement array = loadPlist(QDir(fFolder).filePath(QStringLiteral("layercontents.plist")),
+    const TXmlElement array = loadPlist(QDir(fFolder).filePath(QStringLiteral("layercontents.plist")),
                                         QStringLiteral("layercontents.plist"), true, QStringLiteral("array"));
-    for (QDomElement layer = array.firstChildElement(); !layer.isNull(); layer = layer.nextSiblingElement()) {
+    for (TXmlElement layer = array.firstChildElement(); !layer.isNull(); layer = layer.nextSiblingElement()) {
         if (layer.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s - %s"), {layer.tagName(), layer.text()});
-        const QDomElement name = layer.firstChildElement();
-        const QDomElement folder = name.nextSiblingElement();
+        const TXmlElement name = layer.firstChildElement();
+        const TXmlElement folder = name.nextSiblingElement();
         if (name.isNull() || folder.isNull() || !folder.nextSiblingElement().isNull())
             RaiseError(QStringLiteral("Expecting an array with two strings: %s - %s"), {layer.tagName(), layer.text()});
         const QString layerName = ReadText(name);
@@ -191,12 +189,12 @@ void TUFOImporter::readLayerContents()
 void TUFOImporter::readContents(const QString &aLayerFolder)
 {
     fGlyphMapping.clear();
-    const QDomElement dict =
+    const TXmlElement dict =
         loadPlist(QDir(QDir(fFolder).filePath(aLayerFolder)).filePath(QStringLiteral("contents.plist")),
                   QStringLiteral("contents.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) {
         fGlyphMapping.append(TUFOGlyphMapping{aKey, fileNamePart(ReadText(aValue))});
     });
 }
@@ -332,16 +330,16 @@ void TUFOImporter::applyAnchors()
 
 void TUFOImporter::readGroups()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("groups.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("groups.plist")),
                                        QStringLiteral("groups.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
     TGlyphClassList &classes = fFontContainer.GetFeatureSet().GlyphClasses();
-    WalkDict(dict, [&](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [&](const QString &aKey, const TXmlElement &aValue) {
         TGlyphClass *glyphClass = classes.ForceByName(aKey);
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
-        for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             TGlyphContainer *glyph = nullptr;
             if (fFontContainer.GlyphByName(ReadText(item), glyph))
                 glyphClass->AddGlyphByID(glyph->GetGlyphIndex());
@@ -351,14 +349,14 @@ void TUFOImporter::readGroups()
 
 void TUFOImporter::readKerning()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("kerning.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("kerning.plist")),
                                        QStringLiteral("kerning.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { kerningEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { kerningEntry(aKey, aValue); });
 }
 
-void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue)
+void TUFOImporter::kerningEntry(const QString &aFirst, const TXmlElement &aValue)
 {
     TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
     if (!fKerning) {
@@ -389,7 +387,7 @@ void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue
         return;
     if (aValue.tagName() != QLatin1String("dict"))
         RaiseNotFound(QStringLiteral("dict"));
-    WalkDict(aValue, [&](const QString &aKey, const QDomElement &aAmount) {
+    WalkDict(aValue, [&](const QString &aKey, const TXmlElement &aAmount) {
         TGlyphClass *second = side(aKey);
         if (!second)
             return;
@@ -408,14 +406,14 @@ void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue
 
 void TUFOImporter::readFontInfo()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("fontinfo.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("fontinfo.plist")),
                                        QStringLiteral("fontinfo.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { fontInfoEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { fontInfoEntry(aKey, aValue); });
 }
 
-void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
+void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
 {
     const TKeyFontInfo key = KeyFontInfoFromText(aKey);
     if (key == kfi_unknown)
@@ -484,10 +482,10 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
     case kfi_openTypeNameRecords:
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
-        for (QDomElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+        for (TXmlElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
             qint32 nameID = 0, languageID = 0;
             QString text;
-            WalkDict(record, [&](const QString &aField, const QDomElement &aFieldValue) {
+            WalkDict(record, [&](const QString &aField, const TXmlElement &aFieldValue) {
                 if (aField == QLatin1String("nameID"))
                     nameID = ReadInt(aFieldValue, true);
                 else if (aField == QLatin1String("languageID"))
@@ -585,14 +583,14 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
     }
 }
 
-void TUFOImporter::readGaspRanges(const QDomElement &aValue)
+void TUFOImporter::readGaspRanges(const TXmlElement &aValue)
 {
     if (aValue.tagName() != QLatin1String("array"))
         RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
-    for (QDomElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+    for (TXmlElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
         qint32 behavior = 0;
         qint32 maxPPEM = 0;
-        WalkDict(record, [&](const QString &aField, const QDomElement &aFieldValue) {
+        WalkDict(record, [&](const QString &aField, const TXmlElement &aFieldValue) {
             if (aField == QLatin1String("rangeGaspBehavior")) {
                 ReadBits(aFieldValue, 31, [&](int aBit) { behavior |= 1 << aBit; });
             } else if (aField == QLatin1String("rangeMaxPPEM")) {
@@ -633,20 +631,20 @@ void TUFOImporter::applyMetricDefaults()
 
 void TUFOImporter::readLib()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("lib.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("lib.plist")),
                                        QStringLiteral("lib.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { libEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { libEntry(aKey, aValue); });
 }
 
-void TUFOImporter::applyGlyphOrder(const QDomElement &aValue)
+void TUFOImporter::applyGlyphOrder(const TXmlElement &aValue)
 {
     if (aValue.tagName() != QLatin1String("array"))
         RaiseNotFound(QStringLiteral("array"));
     fFontContainer.InitGlyphReordering();
     int position = 0;
-    for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement(), ++position) {
+    for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement(), ++position) {
         TGlyphContainer *glyph = nullptr;
         if (fFontContainer.GlyphByName(item.text(), glyph))
             glyph->fGlyphReorderIndex = position;
@@ -654,7 +652,7 @@ void TUFOImporter::applyGlyphOrder(const QDomElement &aValue)
     fFontContainer.SortGlyphs(gsbGlyphReorderIndex);
 }
 
-void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
+void TUFOImporter::libEntry(const QString &aKey, const TXmlElement &aValue)
 {
     if (aKey == QLatin1String("public.glyphOrder")) {
         applyGlyphOrder(aValue);
@@ -663,10 +661,10 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
     if (!fFullImport)
         return;
     if (aKey == QLatin1String("public.openTypeMeta")) {
-        WalkDict(aValue, [this](const QString &aTag, const QDomElement &aTags) {
+        WalkDict(aValue, [this](const QString &aTag, const TXmlElement &aTags) {
             QStringList texts;
             if (aTags.tagName() == QLatin1String("array"))
-                for (QDomElement t = aTags.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
+                for (TXmlElement t = aTags.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
                     texts.append(ReadText(t));
             if (aTag == QLatin1String("dlng"))
                 fGlobalMetrics->SetDataDlng(texts.join(QStringLiteral(", ")));
@@ -674,7 +672,7 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
                 fGlobalMetrics->SetDataSlng(texts.join(QStringLiteral(", ")));
         });
     } else if (aKey == QLatin1String("public.openTypeCategories")) {
-        WalkDict(aValue, [this](const QString &aGlyph, const QDomElement &aCategory) {
+        WalkDict(aValue, [this](const QString &aGlyph, const TXmlElement &aCategory) {
             static const std::pair<const char *, TGlyphOpenTypeType> kTypes[] = {
                 {"base", gotBase}, {"mark", gotMark}, {"component", gotComponent}, {"ligature", gotLigature}};
             TGlyphContainer *glyph = nullptr;
@@ -688,14 +686,14 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
         // Only the listed glyphs stay out of the exported fonts.
-        for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             TGlyphContainer *glyph = nullptr;
             if (fFontContainer.GlyphByName(item.text(), glyph))
                 glyph->SetExportOptions({eoNone});
         }
     } else if (aKey == QLatin1String("public.unicodeVariationSequences")) {
-        WalkDict(aValue, [this](const QString &aSelector, const QDomElement &aBases) {
-            WalkDict(aBases, [&](const QString &aBase, const QDomElement &aGlyphName) {
+        WalkDict(aValue, [this](const QString &aSelector, const TXmlElement &aBases) {
+            WalkDict(aBases, [&](const QString &aBase, const TXmlElement &aGlyphName) {
                 TGlyphContainer *glyph = nullptr;
                 if (fFontContainer.GlyphByName(aGlyphName.text(), glyph))
                     fFontContainer.UniVarSequences().AddSequence(aBase.toInt(nullptr, 16), aSelector.toInt(nullptr, 16),
@@ -716,15 +714,14 @@ void TUFOImporter::ReorderGlyphsFromFile()
 {
     fFullImport = false;
     QFile file(fFolder);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const TXmlElement root = file.open(QIODevice::ReadOnly) ? ReadXmlDocument(file) : TXmlElement();
+    if (root.isNull())
         RaiseError(QStringLiteral("Failed to open file ") + fFolder);
-    const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("plist"))
         RaiseNotFound(QStringLiteral("plist"));
     TFontUpdateBracket update(fFontContainer);
     WalkDict(RequiredChild(root, QStringLiteral("dict")),
-             [this](const QString &aKey, const QDomElement &aValue) { libEntry(aKey, aValue); });
+             [this](const QString &aKey, const TXmlElement &aValue) { libEntry(aKey, aValue); });
 }
 
 namespace UFOImporter {
