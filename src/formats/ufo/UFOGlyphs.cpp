@@ -161,11 +161,14 @@ void TUFOGlyphComponent::AddToGlyph(int aGlyphIndex)
 
 TXmlElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
 {
+    // Opened first and asked about only when that fails: one look-up of the
+    // path per glyph instead of two.
     QFile file(aPath);
-    if (!file.exists())
-        aImporter.RaiseError(QStringLiteral("Required file is missing: ") + aPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            aImporter.RaiseError(QStringLiteral("Required file is missing: ") + aPath);
         aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);
+    }
     const TXmlElement glyph = ReadXmlDocument(file);
     if (glyph.isNull())
         aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);

@@ -1,5 +1,6 @@
 #include "formats/ufo/UFOImporter.h"
 
+#include "document/FastGlyphNameSearch.h"
 #include "document/FontContainer.h"
 #include "document/GaspRanges.h"
 #include "document/GlyphContainer.h"
@@ -643,11 +644,15 @@ void TUFOImporter::applyGlyphOrder(const TXmlElement &aValue)
     if (aValue.tagName() != QLatin1String("array"))
         RaiseNotFound(QStringLiteral("array"));
     fFontContainer.InitGlyphReordering();
-    int position = 0;
-    for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement(), ++position) {
-        TGlyphContainer *glyph = nullptr;
-        if (fFontContainer.GlyphByName(item.text(), glyph))
-            glyph->fGlyphReorderIndex = position;
+    {
+        const TFastGlyphNameSearch search(fFontContainer);
+        int position = 0;
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull();
+             item = item.nextSiblingElement(), ++position) {
+            TGlyphContainer *glyph = nullptr;
+            if (fFontContainer.GlyphByName(item.text(), glyph))
+                glyph->fGlyphReorderIndex = position;
+        }
     }
     fFontContainer.SortGlyphs(gsbGlyphReorderIndex);
 }

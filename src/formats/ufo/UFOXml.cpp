@@ -37,6 +37,16 @@ void TBaseXML::RaiseNotFound(const QString &aName) const
 
 double TBaseXML::ParseReal(const QString &aText)
 {
+    // Coordinates are whole numbers nearly always; the general conversion
+    // costs far more than the digits.
+    qsizetype i = 0;
+    const bool negative = !aText.isEmpty() && aText[0] == u'-';
+    i += negative;
+    qint64 whole = 0;
+    for (; i < aText.size() && i < 16 && aText[i] >= u'0' && aText[i] <= u'9'; ++i)
+        whole = whole * 10 + (aText[i].unicode() - u'0');
+    if (i == aText.size() && i > qsizetype(negative))
+        return double(negative ? -whole : whole);
     bool ok = false;
     const double value = aText.trimmed().toDouble(&ok);
     if (!ok)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace vt {
 
 QString TXmlElement::text() const
@@ -236,7 +238,7 @@ private:
             ++fPos;
     }
 
-    // Element names repeat in every file: one string each.
+    // Element and attribute names repeat in every file: one string each.
     QString intern(QStringView aName)
     {
         for (const QString &known : std::as_const(fNames))
@@ -280,11 +282,10 @@ private:
             if (!decode(fText.mid(fPos, end - fPos), true, value))
                 return false;
             fPos = end + 1;
-            const QString key = attribute.toString();
             for (const auto &known : std::as_const(attributes))
-                if (known.first == key)
+                if (known.first == attribute)
                     return false;
-            attributes.append({key, value});
+            attributes.append({intern(attribute), value});
         }
         fRootSeen = true;
         fBuilder.Open(intern(tag), std::move(attributes));
@@ -329,6 +330,14 @@ private:
     // attribute every blank of a line end or tab becomes a space.
     static bool decode(QStringView aRun, bool aAttribute, QString &aValue)
     {
+        // Most runs hold nothing to change: copied whole.
+        const auto plain = [aAttribute](QChar c) {
+            return c != u'&' && c != u'<' && c != u'\r' && !(aAttribute && (c == u'\n' || c == u'\t'));
+        };
+        if (std::all_of(aRun.begin(), aRun.end(), plain)) {
+            aValue = aRun.toString();
+            return true;
+        }
         aValue.reserve(aRun.size());
         for (qsizetype i = 0; i < aRun.size(); ++i) {
             const QChar c = aRun[i];
