@@ -66,6 +66,10 @@ QString TXmlElement::attribute(const QString &aName, const QString &aDefault) co
 
 namespace {
 
+// Property lists and glyphs nest a few levels; a document nested deeper than
+// this is refused rather than walked by the recursive text reading.
+constexpr size_t kMaxDepth = 256;
+
 // Builds the nodes: each new node is linked as the last child of the open
 // element, and runs of character data become one text node unless they are
 // only whitespace.
@@ -76,6 +80,7 @@ public:
     void Open(const QString &aName, TXmlAttributes aAttributes)
     {
         Flush();
+        fTooDeep = fTooDeep || fOpen.size() >= kMaxDepth;
         const int index = add(TXmlNode{aName, QString(), std::move(aAttributes)});
         fOpen.push_back(index);
         fLastChild.push_back(-1);
@@ -86,7 +91,7 @@ public:
         fOpen.pop_back();
         fLastChild.pop_back();
     }
-    bool Complete() const { return fOpen.empty() && !fNodes.empty(); }
+    bool Complete() const { return fOpen.empty() && !fNodes.empty() && !fTooDeep; }
     // The name of the innermost open element; empty when none is open.
     const QString &OpenName() const
     {
@@ -132,6 +137,7 @@ private:
     std::vector<int> fLastChild;
     QString fText;
     bool fKeep = false;
+    bool fTooDeep = false;
 };
 
 // A scanner for the documents UFO sources are made of: UTF-8, elements,
@@ -407,7 +413,7 @@ TXmlElement readWithStreamReader(const QByteArray &aBytes)
         default: builder.Flush(); break;
         }
     }
-    if (reader.hasError() || nodes->empty())
+    if (reader.hasError() || !builder.Complete())
         return TXmlElement();
     return TXmlElement(std::move(nodes), 0);
 }

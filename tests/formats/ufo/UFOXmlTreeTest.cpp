@@ -52,6 +52,9 @@ TEST(UFOXmlTree, DocumentsReadAsTheDomReadsThem)
         {"a repeated attribute", "<a x=\"1\" x=\"2\"/>", ""},
         {"text after the document", "<a/>x", ""},
         {"invalid UTF-8", "<a>\xC3</a>", ""},
+        {"nested past any plist", QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300), ""},
+        {"nested past any plist, read by the stream reader",
+         "<!DOCTYPE a [<!ENTITY e \"v\">]>" + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300), ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.label);
