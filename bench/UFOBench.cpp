@@ -1,6 +1,7 @@
 // Reading a fixture UFO whole into a font and writing it as a UFO again,
 // beside ufoLib2 doing the same (tools/bench_ufo.py, reported as the
-// counters peer_read_ms and peer_write_ms).
+// counters peer_read_ms and peer_write_ms). VT_BENCH_UFO names another UFO
+// to time, such as a whole font's.
 #include "document/FontContainer.h"
 #include "formats/ufo/UFOExporter.h"
 #include "formats/ufo/UFOImporter.h"
@@ -15,7 +16,7 @@ using namespace vt;
 
 namespace {
 
-const QString kUfo = QStringLiteral(VT_SOURCE_DIR "/tests/formats/ufo/data/TestFont1 (UFO3).ufo");
+const QString kUfo = qEnvironmentVariable("VT_BENCH_UFO", QStringLiteral(VT_SOURCE_DIR "/tests/formats/ufo/data/TestFont1 (UFO3).ufo"));
 
 QList<QByteArray> peerTimes(const QString &aOut)
 {

@@ -284,9 +284,10 @@ const VtCommandRegistrar openRegistrar({
 const VtCommandRegistrar sourceDumpRegistrar({
     QStringLiteral("source-dump"),
     QStringLiteral("IN OUT.json"),
-    QStringLiteral("opens IN as \"open\" does and writes the font with glyphs, export options, OpenType types, contour "
-                   "kinds, anchors and component matrices, the lookups, pairs and glyph classes, the status and the "
-                   "messages to OUT.json; a failed load exits 1 with the status text and messages on stderr"),
+    QStringLiteral("opens IN as \"open\" does and writes the font with its masters' design coordinates, glyphs with "
+                   "export options, OpenType types, automatic attachment, metric expressions, contour kinds, anchors "
+                   "and component matrices, the lookups, pairs, glyph classes and feature variations, the status and "
+                   "the messages to OUT.json; a failed load exits 1 with the status text and messages on stderr"),
     {},
     RunSourceDump,
 });

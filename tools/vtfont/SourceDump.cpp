@@ -6,7 +6,9 @@
 #include "document/GlyphContainer.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
+#include "layout/FeatureVariations.h"
 #include "layout/GPOSPair.h"
+#include "layout/GSUBSingle.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
@@ -20,6 +22,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QJsonArray>
@@ -99,6 +102,18 @@ QJsonObject layerJson(TFontContainer &aFont, int aGlyph, const TGlyphLayerMaster
     return json;
 }
 
+// The metric expressions of the glyph's default-master layer.
+QJsonObject expressionsJson(TGlyphContainer &aGlyph)
+{
+    const TGlyphLayerMaster *layer = aGlyph.Layers().DefaultMaster();
+    if (!layer)
+        return QJsonObject{};
+    const TOutlineMetrics &metrics = layer->Metrics();
+    return QJsonObject{{"lsb", metrics.Expression(edLSB)},
+                       {"rsb", metrics.Expression(edRSB)},
+                       {"aw", metrics.Expression(edAW)}};
+}
+
 QJsonArray glyphsJson(TFontContainer &aFont)
 {
     QJsonArray glyphs;
@@ -116,6 +131,8 @@ QJsonArray glyphsJson(TFontContainer &aFont)
                                   {"codepoints", points},
                                   {"export", !glyph->fExportOptions.Contains(eoNone)},
                                   {"type", typeName(glyph->OTTypeUsed())},
+                                  {"autoAttach", glyph->AutoAttach()},
+                                  {"expressions", expressionsJson(*glyph)},
                                   {"layers", layers}});
     }
     return glyphs;
@@ -129,12 +146,66 @@ QJsonArray classGlyphs(TFontContainer &aFont, const TGlyphClass &aClass)
     return names;
 }
 
+// Per master beside the project dump's: primary or not, and the design
+// coordinate of every used axis.
+void addMasterDesign(TFontContainer &aFont, QJsonObject &aFontJson)
+{
+    QJsonArray masters = aFontJson.value(QStringLiteral("masters")).toArray();
+    const TVariationAxes &axes = aFont.VariationAxes();
+    for (int m = 0; m < masters.size() && m < aFont.FontMasters().Count(); ++m) {
+        const TFontMaster *master = aFont.FontMasters().Items(m);
+        QJsonObject design;
+        for (int a = 0; a < axes.Count(); ++a)
+            if (axes[a]->axisUsed && master->Coordinates().ValidIndex(axes[a]->LocationIndex()))
+                design.insert(TagToString(axes[a]->AxisTag), master->Coordinates()[axes[a]->LocationIndex()]);
+        QJsonObject json = masters[m].toObject();
+        json.insert(QStringLiteral("primary"), master->IsPrimary());
+        json.insert(QStringLiteral("design"), design);
+        masters[m] = json;
+    }
+    aFontJson.insert(QStringLiteral("masters"), masters);
+}
+
+// Feature variations: conditions in user units, the substituted feature's
+// tag and the glyph pairs of its replacement's single substitutions.
+QJsonArray variationsJson(TFontContainer &aFont, TOpenTypeFeatureSet &aSet)
+{
+    const auto glyphName = [&aFont](int aGlyph) {
+        return aGlyph >= 0 && aGlyph < aFont.Count() ? aFont[aGlyph]->Name() : QString::number(aGlyph);
+    };
+    QJsonArray variations;
+    for (const auto &variation : aSet.Variations()) {
+        QJsonArray conditions, subs;
+        for (const auto &condition : variation->Conditions())
+            conditions.append(QJsonArray{condition->Axis() ? TagToString(condition->Axis()->AxisTag) : QString(),
+                                         condition->MinValue(), condition->MaxValue()});
+        QString feature;
+        for (const auto &substitution : variation->Substitutions()) {
+            if (feature.isEmpty() && substitution->FeatureFrom())
+                feature = TagSignatureToString(substitution->FeatureFrom()->Tag());
+            if (!substitution->FeatureTo())
+                continue;
+            for (const auto &lookup : substitution->FeatureTo()->Lookups())
+                for (const auto &sub : lookup->SubTables())
+                    if (const auto *single = dynamic_cast<const TGSUBSingleLookupSub *>(sub.get())) {
+                        TFlatItemList flat;
+                        single->GetFlatList(flat);
+                        for (int i = 0; i < flat.Count(); ++i)
+                            subs.append(QJsonArray{glyphName(flat[i]->Left), glyphName(flat[i]->Right)});
+                    }
+        }
+        variations.append(QJsonObject{{"conditions", conditions}, {"feature", feature}, {"subs", subs}});
+    }
+    return variations;
+}
+
 } // namespace
 
 QJsonObject SourceDumpJson(TFontContainer &aFont)
 {
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     QJsonObject font = FontJson(aFont, false);
+    addMasterDesign(aFont, font);
     font.insert(QStringLiteral("glyphs"), glyphsJson(aFont));
     QJsonArray lookups, pairs;
     for (const auto &lookup : set.Lookups()) {
@@ -172,7 +243,11 @@ QJsonObject SourceDumpJson(TFontContainer &aFont)
     for (const auto &glyphClass : set.GlyphClasses())
         if (!glyphClass->IsSingleClass())
             classes.insert(glyphClass->Name(), classGlyphs(aFont, *glyphClass));
-    return QJsonObject{{"font", font}, {"lookups", lookups}, {"pairs", pairs}, {"classes", classes}};
+    return QJsonObject{{"font", font},
+                       {"lookups", lookups},
+                       {"pairs", pairs},
+                       {"classes", classes},
+                       {"variations", variationsJson(aFont, set)}};
 }
 
 } // namespace vt::tool

@@ -1,5 +1,8 @@
 #include "featurecode/builder/OpenTypeFeatureBuilder.h"
 
+#include "featurecode/builder/BuilderGlyphTests.h"
+
+#include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "layout/AnchorClasses.h"
@@ -8,9 +11,13 @@
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace vt {
 
@@ -35,6 +42,7 @@ TOpenTypeFeatureBuilder::TOpenTypeFeatureBuilder(TFontContainer &aFontContainer)
     : FeatureSet(&aFontContainer.GetFeatureSet()), fFontContainer(aFontContainer), fScripts(aFontContainer)
 {
     fFontContainer.BeginFastGlyphNameSearch();
+    computeNarrowWidth();
 }
 
 TOpenTypeFeatureBuilder::~TOpenTypeFeatureBuilder()
@@ -62,8 +70,64 @@ void TOpenTypeFeatureBuilder::Register(quint32 aScript, quint32 aFeature, TAbstr
     FeatureSet->AddLookupToFeature(aScript, aFeature, false, aLookup);
 }
 
+TGlyphContainer *TOpenTypeFeatureBuilder::glyphNamed(const QString &aName) const
+{
+    TGlyphContainer *glyph = nullptr;
+    return fFontContainer.GlyphByName(aName, glyph) ? glyph : nullptr;
+}
+
+void TOpenTypeFeatureBuilder::computeNarrowWidth()
+{
+    int widest = -1;
+    for (int g = 0; g < fFontContainer.Count(); ++g) {
+        const TComplexGlyphName parsed(fFontContainer[g]->Name());
+        if (parsed.SuffixList().isEmpty() || parsed.SuffixList().last() != QLatin1String("narrow"))
+            continue;
+        TGlyphContainer *mark = glyphNamed(parsed.GlyphNameWithoutSuffix());
+        if (!mark || !IsMarkGlyph(*mark))
+            continue;
+        TOutlineBase *outline = mark->Layers().MainOutline();
+        if (!outline)
+            continue;
+        const TDoubleRect ink = outline->BoundingBoxInk();
+        widest = std::max(widest, int(std::nearbyint(ink.Right - ink.Left)));
+    }
+    if (widest > 0)
+        fNarrowWidth = widest;
+}
+
+void TOpenTypeFeatureBuilder::CollectSuffixPairs(QList<int> &aInputs, QList<int> &aOutputs, const QString &aSuffix,
+                                                 quint32 aCategories)
+{
+    for (int g = 0; g < fFontContainer.Count(); ++g) {
+        const TComplexGlyphName parsed(fFontContainer[g]->Name());
+        const QStringList &suffixes = parsed.SuffixList();
+        if (suffixes.isEmpty() || suffixes.last() != aSuffix)
+            continue;
+        const QString baseName = TComplexGlyphName::ToGlyphName(parsed.Base(), parsed.Script(),
+                                                                 suffixes.mid(0, suffixes.size() - 1).join(u'.'));
+        TGlyphContainer *base = glyphNamed(baseName);
+        if (!base || aInputs.contains(base->GetGlyphIndex()))
+            continue;
+        if (aCategories != 0 && !InCategories(*base, aCategories))
+            continue;
+        aInputs.append(base->GetGlyphIndex());
+        aOutputs.append(g);
+    }
+}
+
+TGlyphContainer *TOpenTypeFeatureBuilder::ComponentGlyph(const TComplexGlyphName &aName, int aIndex) const
+{
+    if (TGlyphContainer *suffixed = glyphNamed(aName.LigatureWithSuffix(aIndex)))
+        return suffixed;
+    if (TGlyphContainer *plain = glyphNamed(aName.LigatureWithoutSuffix(aIndex)))
+        return IsMarkGlyph(*plain) ? plain : nullptr;
+    return glyphNamed(aName.Ligatures().at(aIndex));
+}
+
 void TOpenTypeFeatureBuilder::AddAnchorBased()
 {
+    static const quint32 kLatin = TagSignature('l', 'a', 't', 'n');
     for (int s = 0; s < fScripts.Count(); ++s) {
         const quint32 script = fScripts.Items(s).fOpenTypeScriptEnum;
         if (!IsKnownScriptTag(script) || IsNeutralScript(script))
@@ -71,6 +135,16 @@ void TOpenTypeFeatureBuilder::AddAnchorBased()
         TAnchorClassList &classes = FeatureSet->AnchorClasses();
         for (int c = 0; c < classes.Count(); ++c)
             markStep(script, *classes.Items(c));
+        if (script == kLatin) {
+            dotlessStep();
+            markCompositionStep(QStringLiteral("narrow"), {QStringLiteral("narrow")}, false,
+                                [this](TGlyphContainer &aGlyph) { return IsNarrowBase(aGlyph, fNarrowWidth); });
+            markCompositionStep(QStringLiteral("case"), {QStringLiteral("case"), QStringLiteral("cap")}, false,
+                                [](TGlyphContainer &aGlyph) { return IsCaseBase(aGlyph); });
+            markCompositionStep(QStringLiteral("cap"), {QStringLiteral("cap")}, true,
+                                [](TGlyphContainer &aGlyph) { return IsCapBase(aGlyph); });
+        }
+        stackedMarkStep(script);
     }
 }
 
@@ -83,6 +157,11 @@ void TOpenTypeFeatureBuilder::markStep(quint32 aScript, TAnchorClass &aAnchorCla
     set.ClearReferences();
     set.Lookups().ReferenceClasses(false);
     const QString prefix = scriptText(aScript);
+    const bool latinTop = aScript == TagSignature('l', 'a', 't', 'n')
+                          && FeatureSet->AnchorClasses().FindClass(QStringLiteral("top")) == &aAnchorClass;
+    // The class it pointed to goes with the NewClass below.
+    if (latinTop)
+        fClassMarkTop = nullptr;
     TGlyphClass *base = NewClass(prefix + QStringLiteral("_base_") + anchor);
     TGlyphClass *liga = NewClass(prefix + QStringLiteral("_liga_") + anchor);
     TGlyphClass *mark = NewClass(prefix + QStringLiteral("_mark_") + anchor);
@@ -136,6 +215,8 @@ void TOpenTypeFeatureBuilder::markStep(quint32 aScript, TAnchorClass &aAnchorCla
         sub->Pairs().ForceAnchor(aMarks, &aAnchorClass);
     };
     if (base->GlyphCount() + liga->GlyphCount() > 0 && mark->GlyphCount() > 0) {
+        if (latinTop)
+            fClassMarkTop = mark;
         if (base->GlyphCount() > 0) {
             TAbstractFeatureSetLookup *lookup = NewLookup(prefix + QStringLiteral("_mark_") + anchor, kMarkToBase);
             if (rightToLeft)

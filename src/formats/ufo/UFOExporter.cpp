@@ -1,13 +1,17 @@
 #include "formats/ufo/UFOExporter.h"
 
 #include "document/FontContainer.h"
+#include "document/FontSilentUpdate.h"
 #include "document/GlyphContainer.h"
+#include "document/UniVarSequences.h"
+#include "featurecode/decompiler.h"
 #include "formats/ufo/UFOFontInfo.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
@@ -35,6 +39,11 @@ namespace vt {
 namespace {
 
 const QString kCreator = QStringLiteral("com.karvello.veltrane");
+constexpr quint16 kXAdvance = 0x0004;
+// The feature set's lookup factory's mark attachment kinds.
+constexpr int kMarkToBase = 3;
+constexpr int kMarkToMark = 4;
+constexpr int kMarkToLigature = 6;
 
 QStringList plistFile(const QStringList &aBody)
 {
@@ -55,6 +64,37 @@ QStringList dict(const QStringList &aEntries)
 QString element(const QString &aName, const QString &aText)
 {
     return QStringLiteral("<%1>%2</%1>").arg(aName, aText);
+}
+
+// An array of strings indented by aIndent.
+QStringList stringArray(const QStringList &aTexts, int aIndent)
+{
+    const QString indent(aIndent, u' ');
+    QStringList lines{indent + QStringLiteral("<array>")};
+    for (const QString &text : aTexts)
+        lines.append(indent + QStringLiteral("  ") + element(QStringLiteral("string"), EscapeXml(text)));
+    lines.append(indent + QStringLiteral("</array>"));
+    return lines;
+}
+
+// Lines moved right by two spaces: one level deeper in a dict.
+QStringList indented(const QStringList &aLines)
+{
+    QStringList lines;
+    lines.reserve(aLines.size());
+    for (const QString &line : aLines)
+        lines.append(QStringLiteral("  ") + line);
+    return lines;
+}
+
+// Each bit number of the mask as an integer element, ascending.
+QStringList bitIntegers(quint32 aMask, const QString &aIndent)
+{
+    QStringList lines;
+    for (int b = 0; b < 32; ++b)
+        if (aMask & (1u << b))
+            lines.append(aIndent + element(QStringLiteral("integer"), QString::number(b)));
+    return lines;
 }
 
 TGlyphLayerMaster *layerOf(TGlyphContainer &aGlyph, const TFontMaster *aMaster)
@@ -148,11 +188,12 @@ void TUFOFontInfoList::AddIntegers(const QString &aKey, const QList<qint64> &aVa
 
 void TUFOFontInfoList::AddStrings(const QString &aKey, const QStringList &aTexts)
 {
-    QStringList lines{QStringLiteral("  <array>")};
-    for (const QString &text : aTexts)
-        lines.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml(text)));
-    lines.append(QStringLiteral("  </array>"));
-    fEntries.append({aKey, lines});
+    fEntries.append({aKey, stringArray(aTexts, 2)});
+}
+
+void TUFOFontInfoList::AddLines(const QString &aKey, const QStringList &aLines)
+{
+    fEntries.append({aKey, indented(aLines)});
 }
 
 QStringList TUFOFontInfoList::DictLines(bool aSorted) const
@@ -225,22 +266,42 @@ void TUFOExporter::report(const QString &aText, int aPosition)
         fOnProgress(aText, aPosition);
 }
 
+void TUFOExporter::makeWorkingCopy(TFontContainer &aFont, const QString &aMasterName)
+{
+    fCopy = std::make_unique<TFontContainer>();
+    TFontContainer &copy = *fCopy;
+    {
+        TFontSilentUpdate update(copy);
+        copy.AssignVX14(aFont);
+        if (!copy.FontMasters().FindByName(aMasterName, fMaster))
+            RaiseError(QStringLiteral("The master \"%s\" is not in the font."), {aMasterName});
+        report(QStringLiteral("Preparing glyph names"), 20);
+        copy.ForceBasicUniqueGlyphNames();
+    }
+    TFontSilentUpdate update(copy);
+    copy.ForceDefault(fMaster);
+    copy.ForceSingleInstance();
+}
+
 void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder)
 {
-    fFont = &aFont;
     fFolder = aFolder;
     report(QStringLiteral("Preparing UFO export"), 1);
-    if (!aFont.FontMasters().FindByName(aMasterName, fMaster))
-        RaiseError(QStringLiteral("The master \"%s\" is not in the font."), {aMasterName});
+    makeWorkingCopy(aFont, aMasterName);
+    TFontContainer &font = *fCopy;
+    fFont = &font;
     const QDir folder(aFolder);
     if (!QDir().mkpath(folder.filePath(QStringLiteral("glyphs"))))
         RaiseError(QStringLiteral("Cannot create folder \"%s\"."), {folder.filePath(QStringLiteral("glyphs"))});
 
+    if (fAbort)
+        return;
+    report(QStringLiteral("Preparing glyph file names"), 22);
     QStringList glyphNames;
-    for (int g = 0; g < aFont.Count(); ++g)
-        glyphNames.append(aFont[g]->Name());
+    for (int g = 0; g < font.Count(); ++g)
+        glyphNames.append(font[g]->Name());
     const QStringList fileNames = UniqueFileNames(glyphNames);
-    QList<int> byName(aFont.Count());
+    QList<int> byName(font.Count());
     std::iota(byName.begin(), byName.end(), 0);
     std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) { return glyphNames[a] < glyphNames[b]; });
 
@@ -269,20 +330,12 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
             return;
         report(QStringLiteral("Exporting glyph outlines"), 35 + int(std::nearbyint(i * 50.0 / byName.size())));
         const int g = byName[i];
-        writeGlyph(folder.filePath(QStringLiteral("glyphs/") + fileNames[g] + QStringLiteral(".glif")), *aFont[g]);
+        writeGlyph(folder.filePath(QStringLiteral("glyphs/") + fileNames[g] + QStringLiteral(".glif")), *font[g]);
     }
     if (fAbort)
         return;
     report(QStringLiteral("Exporting lib"), 85);
-    TUFOFontInfoList lib;
-    lib.AddStrings(QStringLiteral("public.glyphOrder"), glyphNames);
-    QStringList skipped;
-    for (int g = 0; g < aFont.Count(); ++g)
-        if (!aFont[g]->fExportOptions.Contains(eoAll) && !aFont[g]->fExportOptions.Contains(eoDesktop))
-            skipped.append(glyphNames[g]);
-    if (!skipped.isEmpty())
-        lib.AddStrings(QStringLiteral("public.skipExportGlyphs"), skipped);
-    SaveLinesUTF8(plistFile(lib.DictLines(true)), folder.filePath(QStringLiteral("lib.plist")));
+    writeLib(folder.filePath(QStringLiteral("lib.plist")), glyphNames);
     report(QStringLiteral("Exporting layer contents"), 89);
     SaveLinesUTF8(plistFile({QStringLiteral("<array>"), QStringLiteral("  <array>"),
                              QStringLiteral("    <string>public.default</string>"),
@@ -292,7 +345,101 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
     if (fAbort)
         return;
     report(QStringLiteral("Exporting OpenType features"), 90);
+    writeFeatures(folder.filePath(QStringLiteral("features.fea")));
     writeKerning();
+}
+
+void TUFOExporter::writeLib(const QString &aPath, const QStringList &aGlyphNames)
+{
+    TFontContainer &font = *fFont;
+    TUFOFontInfoList lib;
+    lib.AddStrings(QStringLiteral("public.glyphOrder"), aGlyphNames);
+    const QString dlng = font.fGlobalMetrics.DataDlng().trimmed();
+    const QString slng = font.fGlobalMetrics.DataSlng().trimmed();
+    if (!dlng.isEmpty() && !slng.isEmpty())
+        lib.AddLines(QStringLiteral("public.openTypeMeta"),
+                     dict(QStringList{QStringLiteral("  <key>dlng</key>")} + stringArray({dlng}, 2)
+                          + QStringList{QStringLiteral("  <key>slng</key>")} + stringArray({slng}, 2)));
+    QStringList skipped;
+    for (int g = 0; g < font.Count(); ++g)
+        if (!font[g]->fExportOptions.Contains(eoAll) && !font[g]->fExportOptions.Contains(eoDesktop))
+            skipped.append(aGlyphNames[g]);
+    if (!skipped.isEmpty())
+        lib.AddStrings(QStringLiteral("public.skipExportGlyphs"), skipped);
+    if (font.UniVarSequences().Count() > 0)
+        lib.AddLines(QStringLiteral("public.unicodeVariationSequences"), variationSequences());
+    SaveLinesUTF8(plistFile(lib.DictLines(true)), aPath);
+}
+
+// Per selector, ascending, the base code points in the font's order.
+QStringList TUFOExporter::variationSequences() const
+{
+    const auto hex = [](qint64 aCodepoint) { return QString::number(aCodepoint, 16).toUpper().rightJustified(4, u'0'); };
+    QList<qint64> selectors;
+    for (const TUniVarSequence &sequence : fFont->UniVarSequences())
+        if (!selectors.contains(sequence.Selector))
+            selectors.append(sequence.Selector);
+    std::sort(selectors.begin(), selectors.end());
+    QStringList lines;
+    for (const qint64 selector : std::as_const(selectors)) {
+        lines.append(QStringLiteral("  ") + element(QStringLiteral("key"), hex(selector)));
+        lines.append(QStringLiteral("  <dict>"));
+        for (const TUniVarSequence &sequence : fFont->UniVarSequences()) {
+            if (sequence.Selector != selector || !sequence.Glyph)
+                continue;
+            lines.append(QStringLiteral("    ") + element(QStringLiteral("key"), hex(sequence.Base)));
+            lines.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml(sequence.Glyph->Name())));
+        }
+        lines.append(QStringLiteral("  </dict>"));
+    }
+    return dict(lines);
+}
+
+// A feature file gives a mark one class per lookup, while subtables of one
+// mark attachment lookup may each class it differently (a mark under "top"
+// here and "hook" there). Each subtable becomes a lookup of its own, the
+// last first and the first last, so that where two of them position the
+// same pair the first subtable still decides, as it did in the one lookup.
+void TUFOExporter::splitMarkLookups()
+{
+    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    TFeatureSetLookupList &lookups = set.Lookups();
+    for (int l = 0; l < lookups.Count(); ++l) {
+        TAbstractFeatureSetLookup *lookup = lookups.Items(l);
+        const int kind = lookup->LookupKind();
+        const int count = lookup->SubTables().Count();
+        if ((kind != kMarkToBase && kind != kMarkToMark && kind != kMarkToLigature) || count < 2)
+            continue;
+        QList<TAbstractFeatureSetLookup *> parts;
+        for (int k = count - 2; k >= 0; --k) {
+            TAbstractFeatureSetLookup *part = lookups.Insert(l + 1 + int(parts.size()), set.CreateLookup(kind));
+            part->Clone(*lookup);
+            if (!lookup->Name().isEmpty())
+                part->SetName(QStringLiteral("%1_%2").arg(lookup->Name()).arg(k + 1));
+            for (int other = count - 1; other >= 0; --other)
+                if (other != k)
+                    part->SubTables().Delete(other);
+            parts.append(part);
+        }
+        for (int k = count - 2; k >= 0; --k)
+            lookup->SubTables().Delete(k);
+        for (TOpenTypeFeatureList *features : {&set.Features(), &set.VarFeatures()})
+            for (const auto &feature : *features)
+                if (const int at = feature->Lookups().IndexOf(lookup); at >= 0)
+                    for (qsizetype p = 0; p < parts.size(); ++p)
+                        feature->Lookups().Insert(at + 1 + int(p), parts[p]);
+        l += int(parts.size());
+    }
+}
+
+void TUFOExporter::writeFeatures(const QString &aPath)
+{
+    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    set.CleanUp();
+    splitMarkLookups();
+    const QString text = TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &set, fFont->DisplayName(),
+                                                                  fFont->fGlobalMetrics.NameCopyright().DefaultName());
+    SaveLinesUTF8(text.split(QStringLiteral("\r\n")).join(u'\n').split(u'\n'), aPath);
 }
 
 void TUFOExporter::writeFontInfo(const QString &aPath)
@@ -382,10 +529,63 @@ void TUFOExporter::writeFontInfo(const QString &aPath)
         info.AddInteger(key(kfi_openTypeVheaCaretSlopeRun), m.VertCaretSlopeRun());
         info.AddInteger(key(kfi_openTypeVheaCaretOffset), m.VertCaretOffset());
     }
+    if (!font.GaspRanges().empty())
+        info.AddLines(key(kfi_openTypeGaspRangeRecords), gaspRecords());
+    if (const QStringList records = nameRecords(); !records.isEmpty())
+        info.AddLines(key(kfi_openTypeNameRecords), records);
     info.AddText(key(kfi_postscriptFontName), instance.NamePostScript().DefaultName());
     info.AddInteger(key(kfi_postscriptUnderlineThickness), m.UnderlineThickness());
     info.AddInteger(key(kfi_postscriptUnderlinePosition), m.UnderlinePosition());
     SaveLinesUTF8(plistFile(info.DictLines(true)), aPath);
+}
+
+// The ranges as the exported master's gasp values give them.
+QStringList TUFOExporter::gaspRecords() const
+{
+    TGaspRanges ranges;
+    ranges.Assign(fFont->GaspRanges());
+    ranges.ProcessMetrics(fMaster->Metrics());
+    QStringList lines{QStringLiteral("<array>")};
+    for (const TGaspRange &range : ranges) {
+        lines += {QStringLiteral("  <dict>"), QStringLiteral("    <key>rangeGaspBehavior</key>"),
+                  QStringLiteral("    <array>")};
+        lines += bitIntegers(quint32(range.RangeGaspBehavior), QStringLiteral("      "));
+        lines += {QStringLiteral("    </array>"), QStringLiteral("    <key>rangeMaxPPEM</key>"),
+                  QStringLiteral("    ") + element(QStringLiteral("integer"), QString::number(range.RangeMaxPPEM)),
+                  QStringLiteral("  </dict>")};
+    }
+    lines.append(QStringLiteral("</array>"));
+    return lines;
+}
+
+// The names of IDs 0 to 25 in languages other than the default one; the
+// default-language names are the keys of their own.
+QStringList TUFOExporter::nameRecords() const
+{
+    QStringList records;
+    for (qint32 nameID = 0; nameID <= 25; ++nameID) {
+        const TSingleNameList *names = fFont->GetSingleNameListByNameID(nameID);
+        for (int i = 0; names && i < names->Count(); ++i) {
+            const TSingleName *name = names->Item(i);
+            if (name->IsDefault())
+                continue;
+            const auto integer = [](const char *aKey, qint64 aValue) {
+                return QStringList{QStringLiteral("    <key>%1</key>").arg(QLatin1String(aKey)),
+                                   QStringLiteral("    ") + element(QStringLiteral("integer"), QString::number(aValue))};
+            };
+            records.append(QStringLiteral("  <dict>"));
+            records += integer("nameID", nameID);
+            records += integer("platformID", 3);
+            records += integer("encodingID", 1);
+            records += integer("languageID", name->Language);
+            records += {QStringLiteral("    <key>string</key>"),
+                        QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml(name->Value)),
+                        QStringLiteral("  </dict>")};
+        }
+    }
+    if (records.isEmpty())
+        return records;
+    return QStringList{QStringLiteral("<array>")} + records + QStringList{QStringLiteral("</array>")};
 }
 
 void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
@@ -465,8 +665,40 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
         }
         lines.append(QStringLiteral("  </outline>"));
     }
+    if (layer)
+        lines += glyphLib(aGlyph, *layer);
     lines.append(QStringLiteral("</glyph>"));
     SaveLinesUTF8(lines, aPath);
+}
+
+// The layer's colour tag (else the glyph's) and its vertical origin.
+QStringList TUFOExporter::glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerMaster &aLayer) const
+{
+    QStringList entries;
+    const TTagObject *tag = aLayer.HasTag() && aLayer.TagObject().Available() ? &aLayer.TagObject()
+                            : aGlyph.HasTag() && aGlyph.TagObject().Available() ? &aGlyph.TagObject()
+                                                                               : nullptr;
+    if (tag) {
+        const TAlphaColor color = tag->TagColor();
+        const auto part = [](quint32 aByte) { return Real(aByte / 255.0); };
+        entries += {QStringLiteral("    <key>public.markColor</key>"),
+                    QStringLiteral("      ") + element(QStringLiteral("string"),
+                                                       QStringList{part((color >> 16) & 0xFF), part((color >> 8) & 0xFF),
+                                                                   part(color & 0xFF), part(color >> 24)}
+                                                           .join(u','))};
+    }
+    const double origin = aLayer.Metrics().VerticalOffset();
+    if (fFont->IncludesVertical() && std::abs(origin) > 1e-4) {
+        const double whole = std::nearbyint(origin);
+        entries += {QStringLiteral("    <key>public.verticalOrigin</key>"),
+                    QStringLiteral("      ") + (std::abs(origin - whole) <= 1e-7
+                                                    ? element(QStringLiteral("integer"), QString::number(qint64(whole)))
+                                                    : element(QStringLiteral("real"), Real(origin)))};
+    }
+    if (entries.isEmpty())
+        return entries;
+    return QStringList{QStringLiteral("  <lib>"), QStringLiteral("    <dict>")} + entries
+           + QStringList{QStringLiteral("    </dict>"), QStringLiteral("  </lib>")};
 }
 
 void TUFOExporter::writeKerning()
@@ -482,6 +714,13 @@ void TUFOExporter::writeKerning()
     }
     if (!kerning)
         return;
+    // Kerning files hold one advance per pair: anything else stays in the
+    // feature file alone.
+    for (const auto &sub : kerning->SubTables()) {
+        const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());
+        if (pairs->GetValueFormatsLeft() != kXAdvance || pairs->GetValueFormatsRight() != 0)
+            return;
+    }
     QList<TGlyphClass *> firsts, seconds;
     for (const auto &sub : kerning->SubTables()) {
         const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());

@@ -1,6 +1,7 @@
 // TUFOExporter: writes one master of a font as a UFO 3 folder: metainfo,
-// fontinfo, lib, layer contents, groups and kerning, and the default layer's
-// glyphs as GLIF 2 files named by the UFO file-name rule.
+// fontinfo, lib, layer contents, the feature file, groups and kerning, and
+// the default layer's glyphs as GLIF 2 files named by the UFO file-name rule.
+// It works on its own copy of the font.
 #pragma once
 
 #include "formats/ufo/UFOXml.h"
@@ -10,12 +11,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vt {
 
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
+class TGlyphLayerMaster;
 
 // One entry of a property list: the key and its value's lines, indented
 // for a top-level dict.
@@ -34,6 +37,8 @@ public:
     void AddBits(const QString &aKey, const QList<quint32> &aMasks);
     void AddIntegers(const QString &aKey, const QList<qint64> &aValues);
     void AddStrings(const QString &aKey, const QStringList &aTexts);
+    // A nested value given as lines at column 0.
+    void AddLines(const QString &aKey, const QStringList &aLines);
     // The dict lines of every entry, sorted by key (ordinal).
     QStringList DictLines(bool aSorted) const;
 
@@ -58,11 +63,22 @@ public:
     static QString Real(double aValue);
 
 private:
+    // The copy the export works on: the master made the default and alone,
+    // glyph names unique and plain.
+    void makeWorkingCopy(TFontContainer &aFont, const QString &aMasterName);
     void report(const QString &aText, int aPosition);
     void writeFontInfo(const QString &aPath);
+    QStringList gaspRecords() const;
+    QStringList nameRecords() const;
     void writeGlyph(const QString &aPath, TGlyphContainer &aGlyph);
+    QStringList glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerMaster &aLayer) const;
+    void writeLib(const QString &aPath, const QStringList &aGlyphNames);
+    QStringList variationSequences() const;
+    void splitMarkLookups();
+    void writeFeatures(const QString &aPath);
     void writeKerning();
 
+    std::unique_ptr<TFontContainer> fCopy;
     TFontContainer *fFont = nullptr;
     TFontMaster *fMaster = nullptr;
     QString fFolder;

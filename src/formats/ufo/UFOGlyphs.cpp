@@ -12,8 +12,8 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/vocabulary/TagSettings.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,7 +29,7 @@ int roundEven(double aValue)
     return int(std::nearbyint(aValue));
 }
 
-double realAttribute(const QDomElement &aNode, const QString &aName, double aDefault)
+double realAttribute(const TXmlElement &aNode, const QString &aName, double aDefault)
 {
     const QString text = aNode.attribute(aName);
     return text.isEmpty() ? aDefault : TBaseXML::ParseReal(text);
@@ -159,15 +159,19 @@ void TUFOGlyphComponent::AddToGlyph(int aGlyphIndex)
         elements.DecomposeElement(elements.Count() - 1);
 }
 
-QDomElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
+TXmlElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
 {
+    // Opened first and asked about only when that fails: one look-up of the
+    // path per glyph instead of two.
     QFile file(aPath);
-    if (!file.exists())
-        aImporter.RaiseError(QStringLiteral("Required file is missing: ") + aPath);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            aImporter.RaiseError(QStringLiteral("Required file is missing: ") + aPath);
         aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);
-    QDomElement glyph = document.documentElement();
+    }
+    const TXmlElement glyph = ReadXmlDocument(file);
+    if (glyph.isNull())
+        aImporter.RaiseError(QStringLiteral("Failed to import UFO ") + aPath);
     if (glyph.tagName() != QLatin1String("glyph"))
         aImporter.RaiseNotFound(QStringLiteral("glyph"));
     if (!glyph.hasAttribute(QStringLiteral("format")))
@@ -178,7 +182,7 @@ QDomElement loadGlyph(TUFOImporter &aImporter, const QString &aPath)
     return glyph;
 }
 
-UFOPointType pointType(TUFOImporter &aImporter, const QDomElement &aPoint)
+UFOPointType pointType(TUFOImporter &aImporter, const TXmlElement &aPoint)
 {
     if (!aPoint.hasAttribute(QStringLiteral("type")))
         return ufo_pt_offcurve;
@@ -273,7 +277,7 @@ void TUFOGlyphOutlines::Clear()
 void TUFOGlyphOutlines::ReadGlyphFile(int aIndex, const QString &aPath)
 {
     TUFOGlyphOutline &outline = *fOutlines[std::size_t(aIndex)];
-    const QDomElement glyph = loadGlyph(fImporter, aPath);
+    const TXmlElement glyph = loadGlyph(fImporter, aPath);
     readGlyph(outline, fNames[aIndex], glyph);
 }
 
@@ -282,18 +286,18 @@ void TUFOGlyphOutlines::ReadSingle(int aGlyphIndex, const QString &aGlyphName, c
 {
     Prepare({aGlyphIndex}, {aGlyphName});
     TUFOGlyphOutline &outline = *fOutlines.front();
-    const QDomElement glyph = loadGlyph(fImporter, aPath);
+    const TXmlElement glyph = loadGlyph(fImporter, aPath);
     readGlyph(outline, aGlyphName, glyph);
     outline.PreProcess();
     for (const auto &part : outline.fParts)
         part->AddToOutlineElements(aElements);
 }
 
-void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aGlyph)
+void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const TXmlElement &aGlyph)
 {
     TFontContainer &font = fImporter.FontContainer();
     const bool full = fImporter.FullImport();
-    for (QDomElement child = aGlyph.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (TXmlElement child = aGlyph.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString name = child.tagName();
         if (name == QLatin1String("outline")) {
             readOutline(aOutline, aGlyphName, child);
@@ -318,14 +322,40 @@ void TUFOGlyphOutlines::readGlyph(TUFOGlyphOutline &aOutline, const QString &aGl
             if (!fIsBackground)
                 fImporter.AddAnchor(aOutline.fGlyphIndex, realAttribute(child, QStringLiteral("x"), 0),
                                     realAttribute(child, QStringLiteral("y"), 0), child.attribute(QStringLiteral("name")));
+        } else if (name == QLatin1String("lib")) {
+            readGlyphLib(*font.Items(aOutline.fGlyphIndex), fImporter.RequiredChild(child, QStringLiteral("dict")));
         }
     }
 }
 
-void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName,
-                                    const QDomElement &aOutlineNode)
+void TUFOGlyphOutlines::readGlyphLib(TGlyphContainer &aGlyph, const TXmlElement &aDict)
 {
-    for (QDomElement child = aOutlineNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    fImporter.WalkDict(aDict, [&](const QString &aKey, const TXmlElement &aValue) {
+        if (aKey == QLatin1String("public.markColor")) {
+            const QStringList parts = fImporter.ReadText(aValue).split(u',');
+            if (parts.size() != 4)
+                return;
+            // Red, green, blue, alpha in 0..1; a part outside that is 0.
+            quint32 bytes[4] = {};
+            for (int i = 0; i < 4; ++i) {
+                const double value = TBaseXML::ParseReal(parts[i].trimmed());
+                bytes[i] = value >= 0 && value <= 1 ? quint32(std::nearbyint(value * 255)) : 0;
+            }
+            const int index = fImporter.FontContainer().Tags().ForceColor(
+                TAlphaColor((bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2]));
+            if (index >= 0)
+                aGlyph.TagObject().SetTagIndex(index);
+        } else if (aKey == QLatin1String("public.verticalOrigin") && !fIsBackground) {
+            if (TGlyphLayerMaster *layer = aGlyph.Layers().DefaultMaster())
+                layer->Metrics().SetVerticalOffset(fImporter.ReadValue(aValue));
+        }
+    });
+}
+
+void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName,
+                                    const TXmlElement &aOutlineNode)
+{
+    for (TXmlElement child = aOutlineNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("component")) {
             if (!child.hasAttribute(QStringLiteral("base")))
                 fImporter.RaiseNotFound(QStringLiteral("base"));
@@ -350,7 +380,7 @@ void TUFOGlyphOutlines::readOutline(TUFOGlyphOutline &aOutline, const QString &a
             aOutline.fParts.push_back(std::move(component));
         } else if (child.tagName() == QLatin1String("contour")) {
             auto contour = std::make_unique<TUFOGlyphContour>(this);
-            for (QDomElement p = child.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
+            for (TXmlElement p = child.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
                 if (p.tagName() != QLatin1String("point"))
                     fImporter.RaiseNotFound(QStringLiteral("point"));
                 TUFOPoint point;

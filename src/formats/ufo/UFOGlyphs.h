@@ -4,9 +4,9 @@
 // a component always finds its base filled.
 #pragma once
 
+#include "formats/ufo/UFOXmlTree.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 
-#include <QDomElement>
 #include <QHash>
 #include <QString>
 
@@ -15,6 +15,7 @@
 
 namespace vt {
 
+class TGlyphContainer;
 class TOutlineElements;
 class TUFOImporter;
 class TUFOGlyphOutline;
@@ -98,8 +99,11 @@ public:
     QStringList fNames;
 
 private:
-    void readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aGlyph);
-    void readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const QDomElement &aOutlineNode);
+    void readGlyph(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const TXmlElement &aGlyph);
+    void readOutline(TUFOGlyphOutline &aOutline, const QString &aGlyphName, const TXmlElement &aOutlineNode);
+    // public.markColor as the glyph's colour tag, public.verticalOrigin as
+    // its default layer's vertical offset.
+    void readGlyphLib(TGlyphContainer &aGlyph, const TXmlElement &aDict);
 };
 
 // The anchor class, role and ligature component a GLIF anchor name stands

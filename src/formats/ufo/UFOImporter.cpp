@@ -1,6 +1,8 @@
 #include "formats/ufo/UFOImporter.h"
 
+#include "document/FastGlyphNameSearch.h"
 #include "document/FontContainer.h"
+#include "document/GaspRanges.h"
 #include "document/GlyphContainer.h"
 #include "document/UniVarSequences.h"
 #include "featurecode/compiler.output.h"
@@ -22,7 +24,6 @@
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,19 +90,18 @@ void TUFOImporter::AddAnchor(int aGlyphIndex, double aX, double aY, const QStrin
     fGlyphAnchors.push_back(TUFOGlyphAnchor{aGlyphIndex, aX, aY, aName});
 }
 
-QDomElement TUFOImporter::loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
+TXmlElement TUFOImporter::loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
                                     const QString &aRootChild) const
 {
     QFile file(aPath);
     if (!file.exists()) {
         if (aRequired)
             RaiseError(kMissing + aShownName);
-        return QDomElement();
+        return TXmlElement();
     }
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const TXmlElement root = file.open(QIODevice::ReadOnly) ? ReadXmlDocument(file) : TXmlElement();
+    if (root.isNull())
         RaiseError(QStringLiteral("Failed to import UFO ") + aShownName);
-    const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("plist"))
         RaiseNotFound(QStringLiteral("plist"));
     return RequiredChild(root, aRootChild);
@@ -158,9 +158,9 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
 
 void TUFOImporter::readMetaInfo()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("metainfo.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("metainfo.plist")),
                                        QStringLiteral("metainfo.plist"), true, QStringLiteral("dict"));
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) {
         if (aKey == QLatin1String("creator"))
             fCreator = ReadText(aValue);
         else if (aKey == QLatin1String("formatVersion"))
@@ -170,13 +170,13 @@ void TUFOImporter::readMetaInfo()
 
 void TUFOImporter::readLayerContents()
 {
-    const QDomElement array = loadPlist(QDir(fFolder).filePath(QStringLiteral("layercontents.plist")),
+    const TXmlElement array = loadPlist(QDir(fFolder).filePath(QStringLiteral("layercontents.plist")),
                                         QStringLiteral("layercontents.plist"), true, QStringLiteral("array"));
-    for (QDomElement layer = array.firstChildElement(); !layer.isNull(); layer = layer.nextSiblingElement()) {
+    for (TXmlElement layer = array.firstChildElement(); !layer.isNull(); layer = layer.nextSiblingElement()) {
         if (layer.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s - %s"), {layer.tagName(), layer.text()});
-        const QDomElement name = layer.firstChildElement();
-        const QDomElement folder = name.nextSiblingElement();
+        const TXmlElement name = layer.firstChildElement();
+        const TXmlElement folder = name.nextSiblingElement();
         if (name.isNull() || folder.isNull() || !folder.nextSiblingElement().isNull())
             RaiseError(QStringLiteral("Expecting an array with two strings: %s - %s"), {layer.tagName(), layer.text()});
         const QString layerName = ReadText(name);
@@ -190,12 +190,12 @@ void TUFOImporter::readLayerContents()
 void TUFOImporter::readContents(const QString &aLayerFolder)
 {
     fGlyphMapping.clear();
-    const QDomElement dict =
+    const TXmlElement dict =
         loadPlist(QDir(QDir(fFolder).filePath(aLayerFolder)).filePath(QStringLiteral("contents.plist")),
                   QStringLiteral("contents.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) {
         fGlyphMapping.append(TUFOGlyphMapping{aKey, fileNamePart(ReadText(aValue))});
     });
 }
@@ -331,16 +331,16 @@ void TUFOImporter::applyAnchors()
 
 void TUFOImporter::readGroups()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("groups.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("groups.plist")),
                                        QStringLiteral("groups.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
     TGlyphClassList &classes = fFontContainer.GetFeatureSet().GlyphClasses();
-    WalkDict(dict, [&](const QString &aKey, const QDomElement &aValue) {
+    WalkDict(dict, [&](const QString &aKey, const TXmlElement &aValue) {
         TGlyphClass *glyphClass = classes.ForceByName(aKey);
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
-        for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             TGlyphContainer *glyph = nullptr;
             if (fFontContainer.GlyphByName(ReadText(item), glyph))
                 glyphClass->AddGlyphByID(glyph->GetGlyphIndex());
@@ -350,14 +350,14 @@ void TUFOImporter::readGroups()
 
 void TUFOImporter::readKerning()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("kerning.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("kerning.plist")),
                                        QStringLiteral("kerning.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { kerningEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { kerningEntry(aKey, aValue); });
 }
 
-void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue)
+void TUFOImporter::kerningEntry(const QString &aFirst, const TXmlElement &aValue)
 {
     TOpenTypeFeatureSet &set = fFontContainer.GetFeatureSet();
     if (!fKerning) {
@@ -388,7 +388,7 @@ void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue
         return;
     if (aValue.tagName() != QLatin1String("dict"))
         RaiseNotFound(QStringLiteral("dict"));
-    WalkDict(aValue, [&](const QString &aKey, const QDomElement &aAmount) {
+    WalkDict(aValue, [&](const QString &aKey, const TXmlElement &aAmount) {
         TGlyphClass *second = side(aKey);
         if (!second)
             return;
@@ -407,14 +407,14 @@ void TUFOImporter::kerningEntry(const QString &aFirst, const QDomElement &aValue
 
 void TUFOImporter::readFontInfo()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("fontinfo.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("fontinfo.plist")),
                                        QStringLiteral("fontinfo.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { fontInfoEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { fontInfoEntry(aKey, aValue); });
 }
 
-void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
+void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
 {
     const TKeyFontInfo key = KeyFontInfoFromText(aKey);
     if (key == kfi_unknown)
@@ -453,6 +453,7 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
         g.SetModified(seconds);
         break;
     }
+    case kfi_openTypeGaspRangeRecords: readGaspRanges(aValue); break;
     case kfi_openTypeHeadLowestRecPPEM: g.SetLowestRecPPEM(ReadNum(aValue, true)); break;
     case kfi_openTypeHeadFlags: {
         qint32 flags = 0;
@@ -482,10 +483,10 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
     case kfi_openTypeNameRecords:
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
-        for (QDomElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+        for (TXmlElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
             qint32 nameID = 0, languageID = 0;
             QString text;
-            WalkDict(record, [&](const QString &aField, const QDomElement &aFieldValue) {
+            WalkDict(record, [&](const QString &aField, const TXmlElement &aFieldValue) {
                 if (aField == QLatin1String("nameID"))
                     nameID = ReadInt(aFieldValue, true);
                 else if (aField == QLatin1String("languageID"))
@@ -583,6 +584,26 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const QDomElement &aValue)
     }
 }
 
+void TUFOImporter::readGaspRanges(const TXmlElement &aValue)
+{
+    if (aValue.tagName() != QLatin1String("array"))
+        RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
+    for (TXmlElement record = aValue.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+        qint32 behavior = 0;
+        qint32 maxPPEM = 0;
+        WalkDict(record, [&](const QString &aField, const TXmlElement &aFieldValue) {
+            if (aField == QLatin1String("rangeGaspBehavior")) {
+                ReadBits(aFieldValue, 31, [&](int aBit) { behavior |= 1 << aBit; });
+            } else if (aField == QLatin1String("rangeMaxPPEM")) {
+                maxPPEM = ReadInt(aFieldValue, true);
+                CheckRange(maxPPEM, 0, 65535);
+            }
+        });
+        fFontContainer.GaspRanges().AddGaspRange(maxPPEM, behavior);
+    }
+    fFontContainer.GaspRanges().UpdateMetrics(*fMetrics);
+}
+
 void TUFOImporter::applyMetricDefaults()
 {
     TVariationMetrics &m = *fMetrics;
@@ -611,28 +632,32 @@ void TUFOImporter::applyMetricDefaults()
 
 void TUFOImporter::readLib()
 {
-    const QDomElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("lib.plist")),
+    const TXmlElement dict = loadPlist(QDir(fFolder).filePath(QStringLiteral("lib.plist")),
                                        QStringLiteral("lib.plist"), false, QStringLiteral("dict"));
     if (dict.isNull())
         return;
-    WalkDict(dict, [this](const QString &aKey, const QDomElement &aValue) { libEntry(aKey, aValue); });
+    WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { libEntry(aKey, aValue); });
 }
 
-void TUFOImporter::applyGlyphOrder(const QDomElement &aValue)
+void TUFOImporter::applyGlyphOrder(const TXmlElement &aValue)
 {
     if (aValue.tagName() != QLatin1String("array"))
         RaiseNotFound(QStringLiteral("array"));
     fFontContainer.InitGlyphReordering();
-    int position = 0;
-    for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement(), ++position) {
-        TGlyphContainer *glyph = nullptr;
-        if (fFontContainer.GlyphByName(item.text(), glyph))
-            glyph->fGlyphReorderIndex = position;
+    {
+        const TFastGlyphNameSearch search(fFontContainer);
+        int position = 0;
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull();
+             item = item.nextSiblingElement(), ++position) {
+            TGlyphContainer *glyph = nullptr;
+            if (fFontContainer.GlyphByName(item.text(), glyph))
+                glyph->fGlyphReorderIndex = position;
+        }
     }
     fFontContainer.SortGlyphs(gsbGlyphReorderIndex);
 }
 
-void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
+void TUFOImporter::libEntry(const QString &aKey, const TXmlElement &aValue)
 {
     if (aKey == QLatin1String("public.glyphOrder")) {
         applyGlyphOrder(aValue);
@@ -641,10 +666,10 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
     if (!fFullImport)
         return;
     if (aKey == QLatin1String("public.openTypeMeta")) {
-        WalkDict(aValue, [this](const QString &aTag, const QDomElement &aTags) {
+        WalkDict(aValue, [this](const QString &aTag, const TXmlElement &aTags) {
             QStringList texts;
             if (aTags.tagName() == QLatin1String("array"))
-                for (QDomElement t = aTags.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
+                for (TXmlElement t = aTags.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
                     texts.append(ReadText(t));
             if (aTag == QLatin1String("dlng"))
                 fGlobalMetrics->SetDataDlng(texts.join(QStringLiteral(", ")));
@@ -652,7 +677,7 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
                 fGlobalMetrics->SetDataSlng(texts.join(QStringLiteral(", ")));
         });
     } else if (aKey == QLatin1String("public.openTypeCategories")) {
-        WalkDict(aValue, [this](const QString &aGlyph, const QDomElement &aCategory) {
+        WalkDict(aValue, [this](const QString &aGlyph, const TXmlElement &aCategory) {
             static const std::pair<const char *, TGlyphOpenTypeType> kTypes[] = {
                 {"base", gotBase}, {"mark", gotMark}, {"component", gotComponent}, {"ligature", gotLigature}};
             TGlyphContainer *glyph = nullptr;
@@ -666,14 +691,14 @@ void TUFOImporter::libEntry(const QString &aKey, const QDomElement &aValue)
         if (aValue.tagName() != QLatin1String("array"))
             RaiseError(QStringLiteral("Expecting an array: %s"), {aValue.tagName()});
         // Only the listed glyphs stay out of the exported fonts.
-        for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        for (TXmlElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             TGlyphContainer *glyph = nullptr;
             if (fFontContainer.GlyphByName(item.text(), glyph))
                 glyph->SetExportOptions({eoNone});
         }
     } else if (aKey == QLatin1String("public.unicodeVariationSequences")) {
-        WalkDict(aValue, [this](const QString &aSelector, const QDomElement &aBases) {
-            WalkDict(aBases, [&](const QString &aBase, const QDomElement &aGlyphName) {
+        WalkDict(aValue, [this](const QString &aSelector, const TXmlElement &aBases) {
+            WalkDict(aBases, [&](const QString &aBase, const TXmlElement &aGlyphName) {
                 TGlyphContainer *glyph = nullptr;
                 if (fFontContainer.GlyphByName(aGlyphName.text(), glyph))
                     fFontContainer.UniVarSequences().AddSequence(aBase.toInt(nullptr, 16), aSelector.toInt(nullptr, 16),
@@ -694,15 +719,14 @@ void TUFOImporter::ReorderGlyphsFromFile()
 {
     fFullImport = false;
     QFile file(fFolder);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    const TXmlElement root = file.open(QIODevice::ReadOnly) ? ReadXmlDocument(file) : TXmlElement();
+    if (root.isNull())
         RaiseError(QStringLiteral("Failed to open file ") + fFolder);
-    const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("plist"))
         RaiseNotFound(QStringLiteral("plist"));
     TFontUpdateBracket update(fFontContainer);
     WalkDict(RequiredChild(root, QStringLiteral("dict")),
-             [this](const QString &aKey, const QDomElement &aValue) { libEntry(aKey, aValue); });
+             [this](const QString &aKey, const TXmlElement &aValue) { libEntry(aKey, aValue); });
 }
 
 namespace UFOImporter {

@@ -63,7 +63,7 @@ private:
     bool aborted() const { return fOnCheckAbort && fOnCheckAbort(); }
     // Loads folder/name; nullopt-like empty element when the optional file
     // is missing.
-    QDomElement loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
+    TXmlElement loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
                           const QString &aRootChild) const;
     void readMetaInfo();
     void readLayerContents();
@@ -71,16 +71,17 @@ private:
     void glyphPass();
     void backgroundPass();
     void readFontInfo();
-    void fontInfoEntry(const QString &aKey, const QDomElement &aValue);
+    void fontInfoEntry(const QString &aKey, const TXmlElement &aValue);
+    void readGaspRanges(const TXmlElement &aValue);
     void applyMetricDefaults();
     void readLib();
-    void libEntry(const QString &aKey, const QDomElement &aValue);
-    void applyGlyphOrder(const QDomElement &aValue);
+    void libEntry(const QString &aKey, const TXmlElement &aValue);
+    void applyGlyphOrder(const TXmlElement &aValue);
     void compileFeatures();
     void applyAnchors();
     void readGroups();
     void readKerning();
-    void kerningEntry(const QString &aFirst, const QDomElement &aValue);
+    void kerningEntry(const QString &aFirst, const TXmlElement &aValue);
 
     TFontContainer &fFontContainer;
     TFontMaster *fMaster = nullptr;

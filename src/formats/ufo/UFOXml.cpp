@@ -1,7 +1,6 @@
 #include "formats/ufo/UFOXml.h"
 
 #include <QDate>
-#include <QDomNodeList>
 
 #include <cmath>
 
@@ -38,6 +37,16 @@ void TBaseXML::RaiseNotFound(const QString &aName) const
 
 double TBaseXML::ParseReal(const QString &aText)
 {
+    // Coordinates are whole numbers nearly always; the general conversion
+    // costs far more than the digits.
+    qsizetype i = 0;
+    const bool negative = !aText.isEmpty() && aText[0] == u'-';
+    i += negative;
+    qint64 whole = 0;
+    for (; i < aText.size() && i < 16 && aText[i] >= u'0' && aText[i] <= u'9'; ++i)
+        whole = whole * 10 + (aText[i].unicode() - u'0');
+    if (i == aText.size() && i > qsizetype(negative))
+        return double(negative ? -whole : whole);
     bool ok = false;
     const double value = aText.trimmed().toDouble(&ok);
     if (!ok)
@@ -45,7 +54,7 @@ double TBaseXML::ParseReal(const QString &aText)
     return value;
 }
 
-QString TBaseXML::ReadText(const QDomElement &aNode) const
+QString TBaseXML::ReadText(const TXmlElement &aNode) const
 {
     if (aNode.tagName() != QLatin1String("string"))
         RaiseError(QStringLiteral("Expecting a string: %s - %s"), {aNode.tagName(), aNode.text()});
@@ -63,7 +72,7 @@ QString TBaseXML::ReadText(const QDomElement &aNode) const
     return text;
 }
 
-qint32 TBaseXML::ReadInt(const QDomElement &aNode, bool aNonNegative) const
+qint32 TBaseXML::ReadInt(const TXmlElement &aNode, bool aNonNegative) const
 {
     if (aNode.tagName() != QLatin1String("integer"))
         RaiseError(QStringLiteral("Expecting an integer: %s - %s"), {aNode.tagName(), aNode.text()});
@@ -73,7 +82,7 @@ qint32 TBaseXML::ReadInt(const QDomElement &aNode, bool aNonNegative) const
     return value;
 }
 
-qint32 TBaseXML::ReadNum(const QDomElement &aNode, bool aNonNegative) const
+qint32 TBaseXML::ReadNum(const TXmlElement &aNode, bool aNonNegative) const
 {
     const QString name = aNode.tagName();
     if (name != QLatin1String("integer") && name != QLatin1String("real"))
@@ -84,7 +93,7 @@ qint32 TBaseXML::ReadNum(const QDomElement &aNode, bool aNonNegative) const
     return value;
 }
 
-double TBaseXML::ReadValue(const QDomElement &aNode) const
+double TBaseXML::ReadValue(const TXmlElement &aNode) const
 {
     const QString name = aNode.tagName();
     if (name != QLatin1String("integer") && name != QLatin1String("real"))
@@ -98,11 +107,11 @@ void TBaseXML::CheckRange(qint32 aValue, qint32 aLower, qint32 aUpper) const
         RaiseError(QStringLiteral("Integer out of range: %d [%d-%d]"), {aValue, aLower, aUpper});
 }
 
-void TBaseXML::ReadBits(const QDomElement &aNode, int aHighest, const std::function<void(int)> &aSetBit) const
+void TBaseXML::ReadBits(const TXmlElement &aNode, int aHighest, const std::function<void(int)> &aSetBit) const
 {
     if (aNode.tagName() != QLatin1String("array"))
         RaiseError(QStringLiteral("Expecting bit numbers: %s - %s"), {aNode.tagName(), aNode.text()});
-    for (QDomElement item = aNode.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+    for (TXmlElement item = aNode.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         const qint32 bit = ReadInt(item, true);
         if (bit > aHighest)
             RaiseError(QStringLiteral("Bit number out of range: %d"), {bit});
@@ -110,19 +119,19 @@ void TBaseXML::ReadBits(const QDomElement &aNode, int aHighest, const std::funct
     }
 }
 
-QList<qint32> TBaseXML::ReadIntegerList(const QDomElement &aNode, int aCount) const
+QList<qint32> TBaseXML::ReadIntegerList(const TXmlElement &aNode, int aCount) const
 {
     if (aNode.tagName() != QLatin1String("array"))
         RaiseError(QStringLiteral("Expecting array of integers: %s - %s"), {aNode.tagName(), aNode.text()});
     QList<qint32> values;
-    for (QDomElement item = aNode.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+    for (TXmlElement item = aNode.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
         values.append(ReadInt(item, true));
     if (values.size() != aCount)
         RaiseError(QStringLiteral("Expecting %d integers"), {aCount});
     return values;
 }
 
-qint64 TBaseXML::ReadDate(const QDomElement &aNode) const
+qint64 TBaseXML::ReadDate(const TXmlElement &aNode) const
 {
     if (aNode.tagName() != QLatin1String("string"))
         RaiseError(QStringLiteral("Expecting a string: %s - %s"), {aNode.tagName(), aNode.text()});
@@ -133,19 +142,19 @@ qint64 TBaseXML::ReadDate(const QDomElement &aNode) const
     return epoch.secsTo(when);
 }
 
-QDomElement TBaseXML::RequiredChild(const QDomElement &aParent, const QString &aName) const
+TXmlElement TBaseXML::RequiredChild(const TXmlElement &aParent, const QString &aName) const
 {
-    const QDomElement child = aParent.firstChildElement(aName);
+    const TXmlElement child = aParent.firstChildElement(aName);
     if (child.isNull())
         RaiseNotFound(aName);
     return child;
 }
 
-void TBaseXML::WalkDict(const QDomElement &aDict,
-                        const std::function<void(const QString &, const QDomElement &)> &aEntry) const
+void TBaseXML::WalkDict(const TXmlElement &aDict,
+                        const std::function<void(const QString &, const TXmlElement &)> &aEntry) const
 {
-    QList<QDomElement> children;
-    for (QDomElement item = aDict.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+    QList<TXmlElement> children;
+    for (TXmlElement item = aDict.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
         children.append(item);
     if (children.size() % 2 != 0)
         RaiseError(QStringLiteral("Not an even number of nodes in dict"));

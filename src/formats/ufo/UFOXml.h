@@ -3,9 +3,9 @@
 // over a plist dict as (key, value) pairs.
 #pragma once
 
+#include "formats/ufo/UFOXmlTree.h"
 #include "framework/utils.exceptions.h"
 
-#include <QDomElement>
 #include <QString>
 
 #include <functional>
@@ -25,24 +25,24 @@ public:
     // Numbers are read with "." whatever the locale.
     static double ParseReal(const QString &aText);
 
-    QString ReadText(const QDomElement &aNode) const;
-    qint32 ReadInt(const QDomElement &aNode, bool aNonNegative = false) const;
+    QString ReadText(const TXmlElement &aNode) const;
+    qint32 ReadInt(const TXmlElement &aNode, bool aNonNegative = false) const;
     // An integer or a real, rounded half to even.
-    qint32 ReadNum(const QDomElement &aNode, bool aNonNegative = false) const;
+    qint32 ReadNum(const TXmlElement &aNode, bool aNonNegative = false) const;
     // An integer or a real, kept as a real.
-    double ReadValue(const QDomElement &aNode) const;
+    double ReadValue(const TXmlElement &aNode) const;
     void CheckRange(qint32 aValue, qint32 aLower, qint32 aUpper) const;
     // One bit per listed number, each in 0..aHighest.
-    void ReadBits(const QDomElement &aNode, int aHighest, const std::function<void(int)> &aSetBit) const;
-    QList<qint32> ReadIntegerList(const QDomElement &aNode, int aCount) const;
+    void ReadBits(const TXmlElement &aNode, int aHighest, const std::function<void(int)> &aSetBit) const;
+    QList<qint32> ReadIntegerList(const TXmlElement &aNode, int aCount) const;
     // Seconds since 1904-01-01 00:00 of a "yyyy/mm/dd hh:nn:ss" text.
-    qint64 ReadDate(const QDomElement &aNode) const;
+    qint64 ReadDate(const TXmlElement &aNode) const;
 
     // The first child element of that name; "%s not found" without one.
-    QDomElement RequiredChild(const QDomElement &aParent, const QString &aName) const;
+    TXmlElement RequiredChild(const TXmlElement &aParent, const QString &aName) const;
     // Every (key, value) pair of a dict; an odd child count or a pair not
     // headed by "key" fails.
-    void WalkDict(const QDomElement &aDict, const std::function<void(const QString &, const QDomElement &)> &aEntry) const;
+    void WalkDict(const TXmlElement &aDict, const std::function<void(const QString &, const TXmlElement &)> &aEntry) const;
 };
 
 

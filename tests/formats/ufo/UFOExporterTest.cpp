@@ -5,15 +5,22 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "document/GaspRanges.h"
 #include "document/TrueTypeFontManager.h"
+#include "document/UniVarSequences.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
+#include "layout/GPOSMarkAttachment.h"
+#include "layout/GSUBSingle.h"
+#include "layout/GlyphClass.h"
 #include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +58,24 @@ struct TWritten {
     }
 };
 
+struct TTypedGlyph {
+    QString Name;
+    TGlyphOpenTypeType Type;
+};
+
+// Two glyphs added with their OpenType types.
+std::pair<TGlyphContainer *, TGlyphContainer *> addTypedGlyphs(TFontContainer &aFont, const TTypedGlyph &aFirst,
+                                                               const TTypedGlyph &aSecond)
+{
+    aFont.BeginUpdate();
+    TGlyphContainer *first = aFont.AddGlyph(aFirst.Name);
+    TGlyphContainer *second = aFont.AddGlyph(aSecond.Name);
+    aFont.EndUpdate();
+    aFont.SetGlyphOTType(first->GetGlyphIndex(), aFirst.Type);
+    aFont.SetGlyphOTType(second->GetGlyphIndex(), aSecond.Type);
+    return {first, second};
+}
+
 TEST(UFOExporter, FontInfoKeepsToUfo3)
 {
     TWritten written;
@@ -77,12 +102,7 @@ TEST(UFOExporter, AnchorsAreWrittenAsTheReaderTakesThem)
 {
     TWritten written;
     TFontContainer &font = written.font;
-    font.BeginUpdate();
-    TGlyphContainer *lig = font.AddGlyph(QStringLiteral("f_i"));
-    TGlyphContainer *mark = font.AddGlyph(QStringLiteral("acutecomb"));
-    font.EndUpdate();
-    font.SetGlyphOTType(lig->GetGlyphIndex(), gotLigature);
-    font.SetGlyphOTType(mark->GetGlyphIndex(), gotMark);
+    const auto [lig, mark] = addTypedGlyphs(font, {QStringLiteral("f_i"), gotLigature}, {QStringLiteral("acutecomb"), gotMark});
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     TAnchorClass *top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
     TFontMaster *master = font.FontMasters().DefaultMaster();
@@ -108,6 +128,106 @@ TEST(UFOExporter, AnchorsAreWrittenAsTheReaderTakesThem)
     ASSERT_NE(readTop, nullptr);
     EXPECT_EQ(readSet.Anchors().FindAnchor(0, readTop, false, 1, nullptr)->XCoord(), 300);
     EXPECT_TRUE(IsValidAnchor(readSet.Anchors().FindAnchor(1, readTop, true, 0, nullptr)));
+}
+
+// fontinfo's gasp and name records, lib's meta and variation sequences,
+// a glyph's colour and the feature file, each as written and as read back.
+TEST(UFOExporter, RecordsMetaGlyphLibAndFeaturesAreWritten)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    font.BeginUpdate();
+    TGlyphContainer *a = font.AddGlyph(QStringLiteral("a"));
+    TGlyphContainer *b = font.AddGlyph(QStringLiteral("b"));
+    font.EndUpdate();
+    font.AddCharacter(0x61, a->GetGlyphIndex());
+    font.GaspRanges().AddGaspRange(8, 2);
+    font.GaspRanges().AddGaspRange(65535, 15);
+    font.GaspRanges().UpdateMetrics(font.FontMasters().DefaultMaster()->Metrics());
+    font.fGlobalMetrics.NameDesigner().ForceName(QStringLiteral("Default"));
+    font.ForceNamingRecord(1031, 9, QStringLiteral("Gestalter & Co"));
+    font.fGlobalMetrics.SetDataDlng(QStringLiteral("Latn"));
+    font.fGlobalMetrics.SetDataSlng(QStringLiteral("Latn, Cyrl"));
+    font.UniVarSequences().AddSequence(0x61, 0xFE00, b);
+    b->TagObject().SetTagColor(0xFF00FF00);
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    auto *single = static_cast<TGSUBSingleLookupSub *>(set.AddLookup(11)->AddSubTable());
+    set.Lookups().Items(0)->SetName(QStringLiteral("salt_a"));
+    single->AddPair(a->GetGlyphIndex(), b->GetGlyphIndex());
+    set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('s', 'a', 'l', 't'), false,
+                           set.Lookups().Items(0));
+    written.Export();
+
+    const QString info = readText(written.Path(QStringLiteral("fontinfo.plist")));
+    EXPECT_TRUE(info.contains(QStringLiteral("<key>openTypeGaspRangeRecords</key>\r\n  <array>\r\n    <dict>\r\n"
+                                             "      <key>rangeGaspBehavior</key>\r\n      <array>\r\n"
+                                             "        <integer>1</integer>\r\n      </array>\r\n"
+                                             "      <key>rangeMaxPPEM</key>\r\n      <integer>8</integer>\r\n"
+                                             "    </dict>")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("<key>languageID</key>\r\n      <integer>1031</integer>\r\n"
+                                             "      <key>string</key>\r\n      <string>Gestalter &amp; Co</string>")));
+    const QString lib = readText(written.Path(QStringLiteral("lib.plist")));
+    EXPECT_TRUE(lib.contains(QStringLiteral("<key>slng</key>\r\n    <array>\r\n      <string>Latn, Cyrl</string>")))
+        << lib.toStdString();
+    EXPECT_TRUE(lib.contains(QStringLiteral("<key>FE00</key>\r\n    <dict>\r\n      <key>0061</key>\r\n"
+                                            "      <string>b</string>")));
+    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/b.glif")))
+                    .contains(QStringLiteral("<key>public.markColor</key>\r\n      <string>0,1,0,1</string>")));
+    const QString features = readText(written.Path(QStringLiteral("features.fea")));
+    EXPECT_TRUE(features.contains(QStringLiteral("feature salt"))) << features.toStdString();
+    EXPECT_TRUE(features.contains(QStringLiteral("sub a by b;"))) << features.toStdString();
+    // The source font keeps its own set: the export worked on a copy.
+    EXPECT_EQ(set.Lookups().Count(), 1);
+
+    // Read back: the feature file compiles to the same substitution.
+    TTrueTypeFontManager readManager;
+    TFontContainer &read = readManager.FontContainer();
+    TUFOImporter importer(read, written.folder.filePath(QStringLiteral("out.ufo")));
+    importer.Import(false, false);
+    EXPECT_TRUE(importer.Warnings().isEmpty()) << importer.Warnings().join(u'\n').toStdString();
+    EXPECT_NE(read.GetFeatureSet().Features().FindByTag(TagSignature('s', 'a', 'l', 't')), nullptr);
+    EXPECT_EQ(read.UniVarSequences().Count(), 1);
+    EXPECT_EQ(read.GaspRanges().Count(), 2);
+    TGlyphContainer *readB = nullptr;
+    ASSERT_TRUE(read.GlyphByName(QStringLiteral("b"), readB));
+    EXPECT_EQ(readB->TagObject().TagColor(), 0xFF00FF00u);
+    EXPECT_EQ(read.GetSingleNameListByNameID(9)->Count(), 1) << "only language 1033 is read";
+}
+
+// One mark lookup whose two subtables class the same mark differently is
+// written as two lookups, the second subtable's first, so that the first
+// still decides where both attach.
+TEST(UFOExporter, MarkSubtablesThatClassAMarkTwiceBecomeLookups)
+{
+    TWritten written;
+    TFontContainer &font = written.font;
+    const auto [base, mark] = addTypedGlyphs(font, {QStringLiteral("a"), gotBase}, {QStringLiteral("gravecomb"), gotMark});
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TFontMaster *master = font.FontMasters().DefaultMaster();
+    TAbstractFeatureSetLookup *lookup = set.AddLookup(3);
+    lookup->SetName(QStringLiteral("marks"));
+    for (const QString &name : {QStringLiteral("top"), QStringLiteral("hook")}) {
+        TAnchorClass *anchorClass = set.AnchorClasses().ForceClass(name);
+        set.Anchors().ForceAnchor(base->GetGlyphIndex(), anchorClass, false, 0, master)->SetIsNULL(false);
+        set.Anchors().ForceAnchor(mark->GetGlyphIndex(), anchorClass, true, 0, master)->SetIsNULL(false);
+        auto *sub = static_cast<TGPOSMarkToXXXLookupSub *>(lookup->AddSubTable());
+        TGlyphClass *marks = set.GlyphClasses().ForceByGlyphId(mark->GetGlyphIndex());
+        sub->Base().Add(set.GlyphClasses().ForceByGlyphId(base->GetGlyphIndex()));
+        sub->Mark().Add(marks);
+        sub->Pairs().ForceAnchor(marks, anchorClass);
+    }
+    set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('m', 'a', 'r', 'k'), false, lookup);
+    written.Export();
+    const QString features = readText(written.Path(QStringLiteral("features.fea")));
+    const qsizetype hook = features.indexOf(QStringLiteral("lookup marks {"));
+    const qsizetype top = features.indexOf(QStringLiteral("lookup marks_1 {"));
+    ASSERT_GE(hook, 0) << features.toStdString();
+    ASSERT_GT(top, hook) << features.toStdString();
+    EXPECT_TRUE(features.mid(hook, top - hook).contains(QStringLiteral("mark @hook")));
+    EXPECT_FALSE(features.mid(hook, top - hook).contains(QStringLiteral("mark @top")));
+    // The font itself keeps its one lookup.
+    EXPECT_EQ(lookup->SubTables().Count(), 2);
 }
 
 TEST(UFOExporter, AMasterMissingFromTheFontIsAnError)

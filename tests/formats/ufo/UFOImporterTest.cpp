@@ -1,6 +1,7 @@
 // The UFO reader on small sources written for each case: fontinfo defaults
 // and value forms, GLIF curve kinds and component order, anchor names,
 // groups and kerning, lib keys, and the errors with their texts.
+#include "featurecode/builder/OpenTypeFeatureBuilder.h"
 #include "formats/ufo/UFOGlyphs.h"
 #include "formats/ufo/UFOImporter.h"
 
@@ -9,6 +10,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
+#include "layout/ContextLookup.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
@@ -391,6 +393,176 @@ TEST(UFOImporter, AnchorsMakeMarkAttachmentPerScript)
     TImported read;
     read.Import(folder);
     EXPECT_TRUE(lookupNames(read.font.GetFeatureSet()).isEmpty());
+}
+
+// The glyphs of a class by name, in class order; empty when the class is missing.
+QStringList classGlyphNames(TImported &aRead, const QString &aClass)
+{
+    QStringList names;
+    if (const TGlyphClass *glyphClass = aRead.font.GetFeatureSet().GlyphClasses().GetClassByName(aClass))
+        for (const int glyph : glyphClass->Glyphs())
+            names.append(aRead.font[glyph]->Name());
+    return names;
+}
+
+QString glif(const QString &aUnicode, const QString &aAnchors, int aAdvance = 500)
+{
+    QString body = QStringLiteral("<advance width=\"%1\"/>").arg(aAdvance);
+    if (!aUnicode.isEmpty())
+        body += QStringLiteral("<unicode hex=\"%1\"/>").arg(aUnicode);
+    return body + aAnchors + kSquare;
+}
+
+// The mark composition of 'ccmp', one table row per step: the glyphs
+// (name, code point, anchors, advance), the lookups expected and, for the
+// base and mark classes the step keeps, their glyphs.
+TEST(UFOImporter, AnchorsMakeTheLatinMarkCompositionSteps)
+{
+    const QString top = QStringLiteral("<anchor x=\"100\" y=\"700\" name=\"top\"/>");
+    const QString topMark = QStringLiteral("<anchor x=\"0\" y=\"500\" name=\"_top\"/>");
+    struct TCase {
+        const char *label;
+        QList<TGlif> glyphs;
+        QStringList lookups;
+        QStringList absent;
+        QString baseClass;
+        QStringList bases;
+        QString markClass;
+        QStringList marks;
+    };
+    const QList<TCase> cases{
+        {"dotless i and j before top marks",
+         {{"i", glif("0069", top)}, {"dotlessi", glif("0131", top)}, {"j", glif("006A", top)},
+          {"uni0237", glif("0237", top)}, {"acutecomb", glif("0301", topMark)}},
+         {"latn_mark_top", "latn_ccmp_todotless_ref", "latn_ccmp_todotless"},
+         {},
+         "latn_base_todotless",
+         {"i", "j"},
+         "latn_mark_top",
+         {"acutecomb"}},
+        {"no top marks, no dotless lookup",
+         {{"i", glif("0069", top)}, {"dotlessi", glif("0131", top)}},
+         {},
+         {"latn_ccmp_todotless", "latn_ccmp_todotless_ref"},
+         "latn_base_todotless",
+         {},
+         "",
+         {}},
+        {"narrow marks after bases narrower than the widest such mark",
+         {{"A", glif("0041", top, 600)}, {"i", glif("0069", top, 60)}, {"acutecomb", glif("0301", topMark)},
+          {"acutecomb.narrow", glif("", topMark)}},
+         {"latn_ccmp_tonarrow_ref", "latn_ccmp_tonarrow"},
+         {},
+         "latn_base_narrow",
+         {"i"},
+         "latn_mark_tonarrow",
+         {"acutecomb"}},
+        {"no narrow variant, no narrow lookups",
+         {{"i", glif("0069", top, 60)}, {"acutecomb", glif("0301", topMark)}},
+         {},
+         {"latn_ccmp_tonarrow", "latn_ccmp_tonarrow_ref"},
+         "latn_base_narrow",
+         {},
+         "",
+         {}},
+        {"case marks after capitals; a cap variant only where no case one exists",
+         {{"A", glif("0041", top)}, {"a", glif("0061", top)}, {"acutecomb", glif("0301", topMark)},
+          {"acutecomb.case", glif("", topMark)}, {"gravecomb", glif("0300", topMark)},
+          {"gravecomb.cap", glif("", topMark)}, {"acutecomb.cap", glif("", topMark)}},
+         {"latn_ccmp_tocase_ref", "latn_ccmp_tocase"},
+         {},
+         "latn_base_case",
+         {"A"},
+         "latn_mark_tocase",
+         {"acutecomb", "gravecomb"}},
+        {"cap marks after small capitals",
+         {{"a", glif("0061", top)}, {"a.sc", glif("", top)}, {"acutecomb", glif("0301", topMark)},
+          {"acutecomb.cap", glif("", topMark)}},
+         {"latn_ccmp_tocap_ref", "latn_ccmp_tocap"},
+         {},
+         "latn_base_cap",
+         {"a.sc"},
+         "latn_mark_tocap",
+         {"acutecomb"}},
+        {"no small capital, no cap lookups and no base class",
+         {{"a", glif("0061", top)}, {"acutecomb", glif("0301", topMark)}, {"acutecomb.cap", glif("", topMark)}},
+         {},
+         {"latn_ccmp_tocap", "latn_ccmp_tocap_ref"},
+         "latn_base_cap",
+         {},
+         "",
+         {}},
+        {"a ligature of marks is a stacked mark",
+         {{"a", glif("0061", top)}, {"acutecomb", glif("0301", topMark)}, {"gravecomb", glif("0300", topMark)},
+          {"acutecomb_gravecomb", glif("", topMark)}},
+         {"latn_ccmp_mark_stacked"},
+         {},
+         "",
+         {},
+         "",
+         {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        TUfoFolder folder(c.glyphs);
+        TImported read;
+        read.Import(folder);
+        const QStringList names = lookupNames(read.font.GetFeatureSet());
+        for (const QString &lookup : c.lookups)
+            EXPECT_TRUE(names.contains(lookup)) << lookup.toStdString() << " in " << names.join(u' ').toStdString();
+        for (const QString &lookup : c.absent)
+            EXPECT_FALSE(names.contains(lookup)) << lookup.toStdString();
+        if (!c.baseClass.isEmpty()) {
+            EXPECT_EQ(classGlyphNames(read, c.baseClass), c.bases);
+        }
+        if (!c.markClass.isEmpty()) {
+            EXPECT_EQ(classGlyphNames(read, c.markClass), c.marks);
+        }
+    }
+}
+
+TEST(UFOImporter, TheDotlessLookupFiltersWithTheTopMarksAndReplacesTheBase)
+{
+    const QString top = QStringLiteral("<anchor x=\"100\" y=\"700\" name=\"top\"/>");
+    TUfoFolder folder({{"i", glif("0069", top)}, {"dotlessi", glif("0131", top)},
+                       {"acutecomb", glif("0301", QStringLiteral("<anchor x=\"0\" y=\"500\" name=\"_top\"/>"))}});
+    TImported read;
+    read.Import(folder);
+    TOpenTypeFeatureSet &set = read.font.GetFeatureSet();
+    TAbstractFeatureSetLookup *lookup = set.Lookups().FindByName(QStringLiteral("latn_ccmp_todotless"));
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->FilterClass(), set.GlyphClasses().GetClassByName(QStringLiteral("latn_mark_top")));
+    const auto *rules = static_cast<const TGSUBChainedContextLookupSub *>(lookup->SubTables().Items(0));
+    ASSERT_EQ(rules->Rules().Count(), 1);
+    const TContextRule &rule = *rules->Rules()[0];
+    EXPECT_EQ(rule.SubstTables().Count(), 1);
+    EXPECT_EQ(rule.SubstTables()[0]->Table(), set.Lookups().FindByName(QStringLiteral("latn_ccmp_todotless_ref")));
+    EXPECT_EQ(rule.LookAhead().Count(), 1);
+    // A second run keeps the class's glyphs once each.
+    TOpenTypeFeatureBuilder builder(read.font);
+    builder.AddAnchorBased();
+    EXPECT_EQ(classGlyphNames(read, QStringLiteral("latn_base_todotless")), QStringList{"i"});
+    EXPECT_EQ(lookupNames(set).count(QStringLiteral("latn_ccmp_todotless")), 1);
+}
+
+TEST(UFOImporter, HebrewMarkToLigatureGoesLeftToRight)
+{
+    const QString top = QStringLiteral("<anchor x=\"100\" y=\"700\" name=\"top\"/>");
+    TUfoFolder folder(
+        {{"alef", glif("05D0", top)},
+         {"bet_alef", glif("", QStringLiteral("<anchor x=\"100\" y=\"700\" name=\"top_ligComponent_1\"/>"
+                                              "<anchor x=\"300\" y=\"700\" name=\"top_ligComponent_2\"/>"))},
+         {"bet", glif("05D1", top)},
+         {"qamats", glif("05B8", QStringLiteral("<anchor x=\"0\" y=\"500\" name=\"_top\"/>"))}});
+    TImported read;
+    read.Import(folder);
+    TOpenTypeFeatureSet &set = read.font.GetFeatureSet();
+    TAbstractFeatureSetLookup *toBase = set.Lookups().FindByName(QStringLiteral("hebr_mark_top"));
+    TAbstractFeatureSetLookup *toLigature = set.Lookups().FindByName(QStringLiteral("hebr_mklg_top"));
+    ASSERT_NE(toBase, nullptr);
+    ASSERT_NE(toLigature, nullptr);
+    EXPECT_EQ(toBase->Flags() & kLookupFlagRightToLeft, kLookupFlagRightToLeft);
+    EXPECT_EQ(toLigature->Flags() & kLookupFlagRightToLeft, 0);
 }
 
 TEST(UFOImporter, KerningGoesToGlyphOrClassSubtables)

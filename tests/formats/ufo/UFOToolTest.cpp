@@ -71,8 +71,25 @@ TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
     const QJsonObject after = dump(exported, folder.filePath(QStringLiteral("b.json")));
     EXPECT_EQ(before.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")),
               after.value(QStringLiteral("font")).toObject().value(QStringLiteral("glyphs")));
-    EXPECT_EQ(before.value(QStringLiteral("pairs")), after.value(QStringLiteral("pairs")));
-    EXPECT_EQ(before.value(QStringLiteral("classes")), after.value(QStringLiteral("classes")));
+    // The kerning comes back through the feature file, whose compile names
+    // lookups and subtables its own way: pairs compare by sides and values.
+    const auto pairs = [](const QJsonObject &aDump) {
+        QJsonArray sides;
+        for (const QJsonValue &pair : aDump.value(QStringLiteral("pairs")).toArray()) {
+            QJsonObject side = pair.toObject();
+            side.remove(QStringLiteral("lookup"));
+            side.remove(QStringLiteral("subtable"));
+            sides.append(side);
+        }
+        return sides;
+    };
+    EXPECT_EQ(pairs(before), pairs(after));
+    EXPECT_FALSE(pairs(before).isEmpty());
+    // Every class comes back; mark classes of the feature file add their own.
+    const QJsonObject classesAfter = after.value(QStringLiteral("classes")).toObject();
+    const QJsonObject classesBefore = before.value(QStringLiteral("classes")).toObject();
+    for (auto it = classesBefore.begin(); it != classesBefore.end(); ++it)
+        EXPECT_EQ(classesAfter.value(it.key()), it.value()) << it.key().toStdString();
     // ufoLib2 opens the written folder with validation.
     const QByteArray out = test::runOraclePython(
         "import sys, ufoLib2\nf = ufoLib2.Font.open(sys.argv[1], validate=True)\nprint(len(f), len(f.kerning))\n",
@@ -80,6 +97,26 @@ TEST(UFOTool, AnExportedUfoReadsBackAlikeAndValidates)
     EXPECT_TRUE(out.startsWith(QByteArray::number(before.value(QStringLiteral("font")).toObject()
                                                       .value(QStringLiteral("glyphs")).toArray().size())))
         << out.toStdString();
+}
+
+// fontmake builds the exported sources of a TrueType and a CFF font back to
+// the same glyph order, cmap, advances, outlines, plain GSUB/GPOS lookups and
+// GDEF; what the feature-file writer changes is listed apart.
+TEST(UFOTool, FontmakeBuildsExportedFontsAlike)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray out = test::runOracle(
+        QStringLiteral("ufo_fontmake_check.py"),
+        {test::vtfontPath(), folder.path(), test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")),
+         test::systemFont(QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf"))},
+        900000);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (result.contains(QStringLiteral("skipped")))
+        GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), 2) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 6000) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
 }
 
 TEST(UFOTool, ImportImageAddsAGlifFilesContoursToTheGlyph)
