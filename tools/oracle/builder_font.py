@@ -37,7 +37,7 @@ UNENCODED = (
     ["a.sc", "A.sc", "i.sc", "b.sc", "a.pc", "a.ss01", "g.ss01", "alpha.ss01", "a.salt", "a.cv01", "a.cv01.ss01",
      "g.cv01", "g.cv02", "Q.swsh", "A.titl", "one.onum", "one.tnum", "zero.zero", "hyphen.case",
      "parenleft.case", "one.sinf", "a.ordn", "o.ordn", "A.ornm", "b.ornm", "s_t", "T_h", "c_t.dlig",
-     "f_f.dlig", "longs_t.hlig", "s.hist", "i.loclTRK_AZE", "i.dotaccent", "e.loclROM", "onehalf.afrc",
+     "f_f.dlig", "longs_t.hlig", "t.hist", "i.loclTRK_AZE", "i.dotaccent", "e.loclROM", "onehalf.afrc",
      "oneovertwo.afrc", "onequarter.afrc", "threequarters.afrc", "a.alt1", "a.alt2", "b.alt1",
      "uni0628.fina"]
 )

@@ -93,14 +93,60 @@ def views(lang, font, original):
                 single.mapping = {glyph: alternates[0] for glyph, alternates in sub.alternates.items()}
                 singles.append(single)
             lookup.LookupType, lookup.SubTable = 1, singles
-    # A contextual VOLT lookup carries what it applies inline, so each rule
-    # brings its own copy of the applied lookup back: lookups count once
-    # per content.
-    result = []
-    for tag in ("GSUB", "GPOS"):
-        lookups, features = volt_layout_check.table_view(font, tag)
-        result.append((sorted(set(repr(lookup) for lookup in lookups)), features))
-    return tuple(result)
+    return tuple(behaviour_view(font, tag) for tag in ("GSUB", "GPOS"))
+
+
+def first_glyph(entry):
+    return entry[0][0] if isinstance(entry[0], tuple) else entry[0]
+
+
+def behaviour_view(font, tag):
+    """The lookups features use, each by its content, and the features per
+    script and language system. A VOLT contextual lookup carries the
+    substitution it applies inline, one copy per rule, so what a rule
+    applies is compared as far as the rule's input reaches it."""
+    if tag not in font:
+        return [], {}
+    ids = font.getReverseGlyphMap()
+    count = len(font.getGlyphOrder())
+    table = font[tag].table
+    contextual = 8 if tag == "GPOS" else 6
+    raw = []
+    for lookup in table.LookupList.Lookup:
+        kind, subtables = lookup.LookupType, list(lookup.SubTable)
+        if kind in (7, 9) and subtables:
+            kind, subtables = subtables[0].ExtensionLookupType, [sub.ExtSubTable for sub in subtables]
+        entries = []
+        for sub in subtables:
+            if kind == contextual:
+                entries.extend(volt_layout_check.context_rules(sub, ids, count))
+            else:
+                entries.extend(volt_layout_check.flatten(kind, sub, ids, count, tag == "GPOS"))
+        raw.append((kind, lookup.LookupFlag, entries))
+
+    def content(index, reach=None):
+        kind, flag, entries = raw[index]
+        if kind == contextual:
+            rules = [repr((tuple(map(sorted, back)), tuple(map(sorted, inp)), tuple(map(sorted, ahead)),
+                           tuple((seq, content(nested, inp[seq] if seq < len(inp) else None))
+                                 for seq, nested in nested_records)))
+                     for back, inp, ahead, nested_records in entries]
+            return repr((kind, flag, sorted(rules)))
+        if reach is not None:
+            entries = [entry for entry in entries if first_glyph(entry) in reach]
+        return repr((kind, flag, sorted(map(repr, entries))))
+
+    records = table.FeatureList.FeatureRecord
+    used = sorted({i for record in records for i in record.Feature.LookupListIndex})
+    features = {}
+    for script in table.ScriptList.ScriptRecord:
+        systems = [("dflt", script.Script.DefaultLangSys)] if script.Script.DefaultLangSys else []
+        systems += [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
+        for language, system in systems:
+            features[(script.ScriptTag, language)] = sorted(
+                (records[i].FeatureTag, tuple(sorted(content(k) for k in records[i].Feature.LookupListIndex)))
+                for i in system.FeatureIndex)
+    return sorted(set(content(i) for i in used)), features
 
 
 def check_font(vtfont, lang, path):
@@ -146,7 +192,7 @@ def first_difference(expected, actual):
     if isinstance(expected, tuple) and len(expected) == 2 and isinstance(expected[0], tuple):
         for tag, a, b in zip(("GSUB", "GPOS"), expected, actual):
             if a != b:
-                return "%s %s" % (tag, volt_layout_check.first_difference(b, a))
+                return "%s %s" % (tag, volt_layout_check.first_difference(b, a)[:600])
     lookups_a, lookups_b = expected[0], actual[0]
     for index, (a, b) in enumerate(zip(lookups_a, lookups_b)):
         if a != b:

@@ -432,10 +432,13 @@ void TVOLTDecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int)
     Emit({bases, marks, QStringLiteral("END_ATTACH")});
 }
 
+// VOLT reads a second SUB of the same input as an alternate: an item that
+// repeats an earlier one is written once.
 void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, int)
 {
+    QSet<QString> written;
     for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items()) {
-        if (item->Input().Count() == 0 || item->Output().Count() == 0)
+        if (item->Input().Count() == 0 || item->Output().Count() == 0 || !ReachedInline(*item))
             continue;
         QString input = QStringLiteral("SUB");
         for (int i = 0; i < item->Input().Count(); ++i)
@@ -443,6 +446,9 @@ void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, i
         QString output = QStringLiteral("WITH");
         for (int i = 0; i < item->Output().Count(); ++i)
             output += Reference(*item->Output()[i]);
+        if (written.contains(input + output))
+            continue;
+        written.insert(input + output);
         Emit({input, output, QStringLiteral("END_SUB")});
     }
 }
@@ -450,7 +456,7 @@ void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, i
 void TVOLTDecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub *aSub, int)
 {
     for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items()) {
-        if (item->Input().Count() == 0 || item->Output().Count() == 0)
+        if (item->Input().Count() == 0 || item->Output().Count() == 0 || !ReachedInline(*item))
             continue;
         QString input = QStringLiteral("SUB");
         for (int i = 0; i < item->Input().Count(); ++i)
@@ -586,8 +592,25 @@ void TVOLTDecompiler::WriteInlineLookup(const TContextRule &aRule)
     if (lookup->SubTables().Count() == 0 || lookup->SubTables()[0]->Empty())
         return Refuse(QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup"));
     WriteLine(OpenText(*lookup));
+    fInlineInput = &aRule.Input();
     DecompileSubTableBody(lookup->LookupKind(), lookup->SubTables()[0], 0);
+    fInlineInput = nullptr;
     WriteLine(CloseText(*lookup));
+}
+
+// VOLT takes a contextual lookup's input from the substitution it carries:
+// an item the rule's input would not reach must not be written there, or
+// the text would substitute where the set does not.
+bool TVOLTDecompiler::ReachedInline(const TGSUBSimpleItem &aItem) const
+{
+    if (!fInlineInput)
+        return true;
+    for (int i = 0; i < aItem.Input().Count() && i < fInlineInput->Count(); ++i) {
+        const TGlyphClass *input = aItem.Input()[i];
+        if (!input || !(*fInlineInput)[i]->ContainsGlyph(input->GetPrimaryGlyphIndex()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vt

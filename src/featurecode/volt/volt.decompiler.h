@@ -15,6 +15,8 @@ namespace vt {
 
 class TContextRule;
 class TGlyphClass;
+class TGlyphClassReferenceList;
+class TGSUBSimpleItem;
 class TGPOSValueLayers;
 
 class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
@@ -51,6 +53,7 @@ private:
     QString ContextualName(TAbstractFeatureSetLookup *aLookup, int aSubTable, const TContextRule &aRule);
     void WriteContext(const TContextRule &aRule, bool aException);
     void WriteInlineLookup(const TContextRule &aRule);
+    bool ReachedInline(const TGSUBSimpleItem &aItem) const;
     // The names a feature refers to for one lookup.
     QStringList VoltNames(TAbstractFeatureSetLookup *aLookup);
     QString SubTableName(TAbstractFeatureSetLookup *aLookup, int aIndex);
@@ -64,6 +67,9 @@ private:
     void Refuse(const QString &aText) { WriteLine(aText); }
 
     int fSubIndex = 0;
+    // The input of the contextual rule whose substitution is being written
+    // inline; nil elsewhere.
+    const TGlyphClassReferenceList *fInlineInput = nullptr;
     QStringList fOrgClassNames;
     QStringList fBadNames;
     QStringList fNotes;
