@@ -9,7 +9,9 @@ built font does what fontTools' feaLib builds onto the plain font from the
 built set written as a feature file ("vtfont fea-write"), compared as GSUB
 and GPOS lookups by content with features per script and language system
 (volt_layout_check.table_view); hb-shape turns "1/2" into numerator,
-fraction slash and denominator under 'frac'.
+fraction slash and denominator under 'frac'; the built set written as OTLFD
+and as VOLT compiles back to the same layout (writer_roundtrip_check); the
+extended fractions leave "12/31/2020" alone.
 """
 import json
 import os
@@ -20,6 +22,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import builder_font  # noqa: E402
 import volt_layout_check  # noqa: E402
+import writer_roundtrip_check  # noqa: E402
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 
@@ -98,6 +101,15 @@ def check(vtfont):
         fraction = glyphs == ["one.numr", "fraction", "two.dnom"]
         print("1/2 under frac: %s" % " ".join(glyphs))
         failures += [] if fraction else ["frac"]
+        for lang in ("otlfd", "volt"):
+            line = writer_roundtrip_check.check_font(vtfont, lang, path("built.ttf"))
+            print("%s: %s" % (lang, line))
+            failures += [] if line.endswith("lookups agree") else [lang]
+        run([vtfont, "build-features", path("base.ttf"), path("extended.ttf"), "frac-ext"])
+        date = run(["hb-shape", "--features=frac", "--no-positions", path("extended.ttf"), "12/31/2020"]).strip()
+        plain = run(["hb-shape", "--no-positions", path("base.ttf"), "12/31/2020"]).strip()
+        print("12/31/2020 under extended frac: %s" % ("unchanged" if date == plain else date))
+        failures += [] if date == plain else ["date"]
     print("ok" if not failures else "failed: %s" % ", ".join(failures))
     return 1 if failures else 0
 
