@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -28,6 +30,7 @@ constexpr quint16 kIgnoreMarks = 0x0008;
 constexpr int kPairKind = 2;
 constexpr int kContextPosKind = 5;
 constexpr int kSingleSubstKind = 11;
+constexpr int kLigatureKind = 14;
 constexpr int kContextSubstKind = 15;
 constexpr int kReverseKind = 17;
 
@@ -589,13 +592,25 @@ void TVOLTDecompiler::WriteInlineLookup(const TContextRule &aRule)
     if (lookup->SubTables().Count() > 1)
         return Refuse(QStringLiteral("Bummer; VOLT does not support lookups with multiple subtables within a "
                                      "contextual lookup"));
-    if (lookup->SubTables().Count() == 0 || lookup->SubTables()[0]->Empty())
-        return Refuse(QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup"));
-    WriteLine(OpenText(*lookup));
     fInlineInput = &aRule.Input();
+    const bool reached = lookup->SubTables().Count() > 0 && !lookup->SubTables()[0]->Empty() &&
+                         (!lookup->IsGSUB() || Reaches(*lookup->SubTables()[0]));
+    if (!reached) {
+        fInlineInput = nullptr;
+        return Refuse(QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup"));
+    }
+    WriteLine(OpenText(*lookup));
     DecompileSubTableBody(lookup->LookupKind(), lookup->SubTables()[0], 0);
     fInlineInput = nullptr;
     WriteLine(CloseText(*lookup));
+}
+
+bool TVOLTDecompiler::Reaches(TAbstractFeatureSetLookupSub &aSub) const
+{
+    if (aSub.Parent()->LookupKind() > kLigatureKind)
+        return true;
+    const auto &items = static_cast<TAbstractGSUBSimpleLookupSub &>(aSub).Items();
+    return std::any_of(items.begin(), items.end(), [this](const auto &aItem) { return ReachedInline(*aItem); });
 }
 
 // VOLT takes a contextual lookup's input from the substitution it carries:
@@ -607,7 +622,10 @@ bool TVOLTDecompiler::ReachedInline(const TGSUBSimpleItem &aItem) const
         return true;
     for (int i = 0; i < aItem.Input().Count() && i < fInlineInput->Count(); ++i) {
         const TGlyphClass *input = aItem.Input()[i];
-        if (!input || !(*fInlineInput)[i]->ContainsGlyph(input->GetPrimaryGlyphIndex()))
+        const TGlyphClass *reach = (*fInlineInput)[i];
+        if (!input || !reach ||
+            std::none_of(input->Glyphs().begin(), input->Glyphs().end(),
+                         [reach](int aGlyph) { return reach->ContainsGlyph(aGlyph); }))
             return false;
     }
     return true;

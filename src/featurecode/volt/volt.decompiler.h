@@ -54,6 +54,8 @@ private:
     void WriteContext(const TContextRule &aRule, bool aException);
     void WriteInlineLookup(const TContextRule &aRule);
     bool ReachedInline(const TGSUBSimpleItem &aItem) const;
+    // Some item of a simple substitution is reached by the inline input.
+    bool Reaches(TAbstractFeatureSetLookupSub &aSub) const;
     // The names a feature refers to for one lookup.
     QStringList VoltNames(TAbstractFeatureSetLookup *aLookup);
     QString SubTableName(TAbstractFeatureSetLookup *aLookup, int aIndex);
