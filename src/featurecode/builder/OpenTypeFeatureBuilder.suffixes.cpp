@@ -53,11 +53,10 @@ void TOpenTypeFeatureBuilder::CollectGenericPairs(quint32 aFeature, quint32 aScr
         TGlyphContainer *glyph = fFontContainer[g];
         const TComplexGlyphName name(glyph->Name());
         const QStringList &suffixes = name.SuffixList();
-        TGlyphContainer *base = nullptr;
-        if (!suffixes.isEmpty() && suffixes.last() == aSuffix) {
-            base = GlyphByName(WithoutLastSuffix(name));
-        } else if (!ending.isEmpty() && name.Ligatures().size() == 1 && name.Base().endsWith(ending) &&
-                   name.Base().size() > ending.size()) {
+        TGlyphContainer *base = !suffixes.isEmpty() && suffixes.last() == aSuffix ? GlyphByName(WithoutLastSuffix(name))
+                                                                                   : nullptr;
+        if (!base && !ending.isEmpty() && name.Ligatures().size() == 1 && name.Base().endsWith(ending) &&
+            name.Base().size() > ending.size()) {
             base = GlyphByName(
                 TComplexGlyphName::ToGlyphName(name.Base().chopped(ending.size()), name.Script(), name.Suffixes()));
         }

@@ -296,6 +296,30 @@ TEST(FeatureBuilderTest, NumberAlternatesFallBackOnCircledForms)
     EXPECT_EQ(f.Items("latn_nalt"), QStringLiteral("A > uni24B6, a > uni24D0, one > uni2460"));
 }
 
+TEST(FeatureBuilderTest, GenericSubstitutionsBySuffixAndNameEnding)
+{
+    const struct {
+        const char *tag;
+        const char *lookup;
+        const char *items;
+    } cases[] = {
+        // 'case' also takes "cap" forms and the "lf" forms of numbers only.
+        {"case", "common_case", "hyphen > hyphen.case, period > period.cap, one > one.lf"},
+        {"sups", "common_sups", "two > twosuperior"},
+        {"sinf", "common_sinf", "two > twoinferior"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        TBuilderFont f(Latin() << QStringLiteral("hyphen=002D") << QStringLiteral("hyphen.case")
+                               << QStringLiteral("period=002E") << QStringLiteral("period.cap")
+                               << QStringLiteral("one=0031") << QStringLiteral("one.lf") << QStringLiteral("a.lf")
+                               << QStringLiteral("two=0032") << QStringLiteral("twosuperior=00B2")
+                               << QStringLiteral("twoinferior=2082"));
+        TOpenTypeFeatureBuilder(f.font).AddGenericSubst(TagSignature(c.tag[0], c.tag[1], c.tag[2], c.tag[3]));
+        EXPECT_EQ(f.Items(c.lookup), QLatin1String(c.items));
+    }
+}
+
 TEST(FeatureBuilderTest, PositionalFormsKeepTheFirstSourceAndSyriacOnlyTags)
 {
     TBuilderFont f({QStringLiteral(".notdef"), QStringLiteral("uni0628=0628"), QStringLiteral("uniFE90=FE90"),
