@@ -66,14 +66,13 @@ QString TOTLFDDecompiler::QuoteName(const QString &aName)
 
 QString TOTLFDDecompiler::GlyphName(int aGlyph) const { return QuoteName(fFeatureSet->Font()->GlyphName(aGlyph)); }
 
-// Rules test the characters only: a glyph named like a keyword stays bare
-// there, as the rule grammar reads glyph names where keywords cannot stand.
+// After "@" the compiler reads any identifier, keywords included, so a
+// class name needs quotes only for its characters; a glyph named like a
+// keyword would be read as the keyword and is quoted.
 QString TOTLFDDecompiler::ClassReference(const TGlyphClass &aClass) const
 {
-    if (aClass.IsSingleClass()) {
-        const QString name = fFeatureSet->Font()->GlyphName(aClass.GetPrimaryGlyphIndex());
-        return IsValidOTLFDName(name) ? name : Quoted(name);
-    }
+    if (aClass.IsSingleClass())
+        return GlyphName(aClass.GetPrimaryGlyphIndex());
     return u'@' + (IsValidOTLFDName(aClass.Name()) ? aClass.Name() : Quoted(aClass.Name()));
 }
 

@@ -86,10 +86,14 @@ TEST(OtlfdWriterTest, NamesQuotedByTheCharacterAndKeywordTests)
     w.Compile(kLigaScript + QStringLiteral("class @c [a \"lookup\"]; lookup l { sub \"lookup\" -> b; sub @c -> z; }"));
     w.Set().GlyphClasses().GetClassByName(QStringLiteral("c"))->SetName(QStringLiteral("a\"b"));
     const QString text = w.Text(dcOTLFD);
-    // Declarations quote a keyword; rules test the characters only.
+    // A glyph named like a keyword is quoted in rules too, or it would read
+    // back as the keyword; inner quotes are doubled.
     EXPECT_TRUE(text.contains(QStringLiteral("class @\"a\"\"b\" [a \"lookup\"];"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("sub lookup -> b;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("sub \"lookup\" -> b;"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("sub @\"a\"\"b\" -> z;"))) << text.toStdString();
+    TOtlfdCompileRun run = CompileOtlfd(w.font.font, text);
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text() << "\n" << text.toStdString();
+    EXPECT_TRUE(run.set->GlyphClasses().GetClassByName(QStringLiteral("a\"b")));
 }
 
 TEST(OtlfdWriterTest, DeletionsAndPairFormats)
