@@ -4,6 +4,7 @@
 // "vtfont fea-write --lang otlfd" on real fonts.
 #include "support/TestPaths.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,35 @@ TEST(FeatureBuildToolTest, RefusesUnknownOperations)
         EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardOutput.isEmpty());
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("out.ttf"))));
+    }
+}
+
+TEST(FeatureBuildToolTest, FeaWriteTakesTheLanguage)
+{
+    QTemporaryDir folder;
+    const QString font = systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    const QString out = folder.filePath(QStringLiteral("lookup.txt"));
+    const struct {
+        const char *lang;
+        int exitCode;
+        const char *begins;
+    } cases[] = {{"otlfd", 0, "lookup "}, {"volt", 0, "DEF_LOOKUP "}, {"fea", 0, "lookup "},
+                 {"klingon", 1, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        QFile::remove(out);
+        const ProgramRun run = runProgram(vtfontPath(), {QStringLiteral("fea-write"), font, out, QStringLiteral("--lookup"),
+                                                         QStringLiteral("0"), QStringLiteral("--lang"),
+                                                         QLatin1String(c.lang)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
+        if (!c.begins) {
+            EXPECT_TRUE(run.standardError.contains("unknown language \"klingon\"")) << run.standardError.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(c.begins));
     }
 }
 
