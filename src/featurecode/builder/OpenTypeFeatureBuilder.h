@@ -20,17 +20,19 @@
 namespace vt {
 
 class TAbstractFeatureSetLookup;
-class TAbstractGSUBSimpleLookupSub;
 class TAnchorClass;
+class TFontContainer;
+class TGlyphClass;
+class TOpenTypeFeatureSet;
+
+// Used by the operations made from glyph names and code points.
+class TAbstractGSUBSimpleLookupSub;
 class TComplexGlyphName;
 class TGlyphContainer;
 class TGSUBSimpleList;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
 class TUnicodeMapping;
-class TFontContainer;
-class TGlyphClass;
-class TOpenTypeFeatureSet;
 
 // One alternative fraction: the glyph name holding it and the figures it
 // stands for. The table lists them in the order the items are made.
@@ -143,12 +145,12 @@ private:
                                 TGlyphClass *aRightDenominator);
     void CollectGenericPairs(quint32 aFeature, quint32 aScript, const QString &aSuffix, quint32 aCategories,
                              TGlyphList &aInputs, TGlyphList &aOutputs);
-
-    TFontContainer &fFontContainer;
-    TOpenTypeScripts fScripts;
     // Glyphs already placed as a ligature's output during this builder's
     // life, by glyph index: a glyph goes into one ligature feature only.
     QSet<int> fLigatures;
+
+    TFontContainer &fFontContainer;
+    TOpenTypeScripts fScripts;
 };
 
 } // namespace vt
