@@ -39,26 +39,31 @@ void TAbstractOpenTypeDecompiler::WalkLookup(TAbstractFeatureSetLookup *aLookup)
         for (int i = 0; i < subTables.Count(); ++i) {
             TAbstractFeatureSetLookupSub *sub = subTables[i];
             DecompileSubTableHeader(aLookup, sub, i);
-            switch (kind) {
-            case 1: DecompileSinglePos(sub, i); break;
-            case 2: DecompilePairPos(sub, i); break;
-            case 3:
-            case 4:
-            case 6: DecompileMarkPos(sub, i); break;
-            case 5: DecompileChainContextPos(sub, i); break;
-            case 7: DecompileCursivePos(sub, i); break;
-            case 11: DecompileSingleSubst(sub, i); break;
-            case 12: DecompileMultipleSubst(sub, i); break;
-            case 13: DecompileAlternateSubst(sub, i); break;
-            case 14: DecompileLigatureSubst(sub, i); break;
-            case 15: DecompileChainContextSubst(sub, i); break;
-            case 17: DecompileReverseChainSubst(sub, i); break;
-            default: break;
-            }
+            DecompileSubTableBody(kind, sub, i);
             DecompileSubTableEnd(aLookup, sub, i);
         }
     }
     DecompileLookupEnd(aLookup);
+}
+
+void TAbstractOpenTypeDecompiler::DecompileSubTableBody(int aKind, TAbstractFeatureSetLookupSub *aSub, int aIndex)
+{
+    switch (aKind) {
+    case 1: DecompileSinglePos(aSub, aIndex); break;
+    case 2: DecompilePairPos(aSub, aIndex); break;
+    case 3:
+    case 4:
+    case 6: DecompileMarkPos(aSub, aIndex); break;
+    case 5: DecompileChainContextPos(aSub, aIndex); break;
+    case 7: DecompileCursivePos(aSub, aIndex); break;
+    case 11: DecompileSingleSubst(aSub, aIndex); break;
+    case 12: DecompileMultipleSubst(aSub, aIndex); break;
+    case 13: DecompileAlternateSubst(aSub, aIndex); break;
+    case 14: DecompileLigatureSubst(aSub, aIndex); break;
+    case 15: DecompileChainContextSubst(aSub, aIndex); break;
+    case 17: DecompileReverseChainSubst(aSub, aIndex); break;
+    default: break;
+    }
 }
 
 void TAbstractOpenTypeDecompiler::BeginLine()

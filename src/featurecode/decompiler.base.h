@@ -66,6 +66,9 @@ protected:
 
     // The lookup walk: header, each subtable to its kind's emitter, end.
     void WalkLookup(TAbstractFeatureSetLookup *aLookup);
+    // One subtable to the emitter of its lookup kind; a kind without one
+    // (unknown, 0) writes nothing.
+    void DecompileSubTableBody(int aKind, TAbstractFeatureSetLookupSub *aSub, int aIndex);
 
     void BeginLine();
     void WriteLine(const QString &aText);

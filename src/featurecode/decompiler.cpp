@@ -1,6 +1,8 @@
 #include "featurecode/decompiler.h"
 
 #include "featurecode/fea/fea.decompiler.h"
+#include "featurecode/otlfd/otlfd.decompiler.h"
+#include "featurecode/volt/volt.decompiler.h"
 #include "layout/FeatureSetLookup.h"
 
 namespace vt {
@@ -15,6 +17,10 @@ std::unique_ptr<TAbstractOpenTypeDecompiler> createWriter(TOpenTypeCompilerType 
 {
     if (aType == dcFEA)
         return std::make_unique<TFEADecompiler>(aFeatureSet, aFontName, aCopyright);
+    if (aType == dcOTLFD)
+        return std::make_unique<TOTLFDDecompiler>(aFeatureSet, aFontName, aCopyright);
+    if (aType == dcVOLT)
+        return std::make_unique<TVOLTDecompiler>(aFeatureSet, aFontName, aCopyright);
     return nullptr;
 }
 

@@ -85,8 +85,11 @@ public:
     // the one numbered first get the item index -1.
     void SortByGlyphIndex();
     void DeleteDuplicates();
+    // Numbered afresh first: an item an earlier sort marked as a duplicate
+    // would sort ahead of the one it repeats and take it along.
     void PrepareForFontSave()
     {
+        NumberItems();
         SortByGlyphIndex();
         DeleteDuplicates();
     }

@@ -274,6 +274,20 @@ TEST(GSUBLigatureTest, WritesOneSetPerFirstGlyphLongestFirst)
     EXPECT_EQ(Shapes(k.Read(*sub, bytes)->Items()), (Shape{{{{f}, {f}, {i}}, {{ffi}}}, {{{f}, {i}}, {{fi}}}}));
 }
 
+// Sorting marks the later of two items with one input; the save's own
+// sort must not let the marked one take the first along.
+TEST(GSUBSingleTest, SaveKeepsTheFirstOfItemsWithOneInput)
+{
+    Kinds k;
+    auto *sub = k.NewSub<TGSUBSingleLookupSub>(11);
+    const int s = 5, longs = 40, hist = 41;
+    Kinds::Add(*sub, {{s}}, {{longs}});
+    Kinds::Add(*sub, {{s}}, {{hist}});
+    sub->SortItems();
+    sub->PrepareForFontSave();
+    EXPECT_EQ(Shapes(sub->Items()), (Shape{{{{s}}, {{longs}}}}));
+}
+
 TEST(GSUBLigatureTest, ClassItemsExpandIntoCombinations)
 {
     const int f = 5, F = 6, i = 9, l = 10;

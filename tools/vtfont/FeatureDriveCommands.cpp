@@ -41,17 +41,32 @@ int lookupIndexOption(const VtArguments &aArguments, const TOpenTypeFeatureSet &
     return index;
 }
 
+TOpenTypeCompilerType languageOption(const VtArguments &aArguments)
+{
+    const QString language =
+        aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang")) : QStringLiteral("fea");
+    if (language == QLatin1String("fea"))
+        return dcFEA;
+    if (language == QLatin1String("otlfd"))
+        return dcOTLFD;
+    if (language == QLatin1String("volt"))
+        return dcVOLT;
+    throw VtError(QStringLiteral("unknown language \"%1\"; one of fea, otlfd, volt").arg(language), kArgumentExitCode);
+}
+
 void writeFeatureFile(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
-        throw VtError(QStringLiteral("usage: fea-write IN OUT.fea [--lookup INDEX]"), kArgumentExitCode);
+        throw VtError(QStringLiteral("usage: fea-write IN OUT [--lookup INDEX] [--lang fea|otlfd|volt]"),
+                      kArgumentExitCode);
+    const TOpenTypeCompilerType language = languageOption(aArguments);
     const std::unique_ptr<TImportedFont> imported = ImportFontFile(aArguments.Positional()[0], fgnNever);
     TFontContainer &font = imported->font;
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     const int index = lookupIndexOption(aArguments, set);
     const QString text =
-        index >= 0 ? TOpenTypeDecompiler::DecompileLookup(dcFEA, set.Lookups()[index])
-                   : TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &set, font.DisplayName(),
+        index >= 0 ? TOpenTypeDecompiler::DecompileLookup(language, set.Lookups()[index])
+                   : TOpenTypeDecompiler::DecompileFeatureSet(language, &set, font.DisplayName(),
                                                               font.fGlobalMetrics.NameCopyright().DefaultName());
     QFile file(aArguments.Positional()[1]);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
@@ -66,19 +81,6 @@ void runFeaWrite(const VtArguments &aArguments)
     } catch (const VtError &error) {
         throw VtError(QString::fromUtf8(error.what()), kFailedExitCode);
     }
-}
-
-TOpenTypeCompilerType languageOption(const VtArguments &aArguments)
-{
-    const QString language =
-        aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang")) : QStringLiteral("fea");
-    if (language == QLatin1String("fea"))
-        return dcFEA;
-    if (language == QLatin1String("otlfd"))
-        return dcOTLFD;
-    if (language == QLatin1String("volt"))
-        return dcVOLT;
-    throw VtError(QStringLiteral("unknown language \"%1\"; one of fea, otlfd, volt").arg(language), kArgumentExitCode);
 }
 
 const char *compileStatusName(TCompileStatus aStatus)
@@ -157,10 +159,10 @@ void runFcDrive(const VtArguments &aArguments)
 
 const VtCommandRegistrar feaWrite({
     QStringLiteral("fea-write"),
-    QStringLiteral("IN OUT.fea [--lookup INDEX]"),
-    QStringLiteral("writes IN's feature set (or, with --lookup, lookup INDEX) as a feature file, UTF-8 without "
-                   "byte-order mark"),
-    {QStringLiteral("--lookup")},
+    QStringLiteral("IN OUT [--lookup INDEX] [--lang fea|otlfd|volt]"),
+    QStringLiteral("writes IN's feature set (or, with --lookup, lookup INDEX) as feature source of the language "
+                   "(a feature file by default), UTF-8 without byte-order mark"),
+    {QStringLiteral("--lookup"), QStringLiteral("--lang")},
     runFeaWrite,
 });
 

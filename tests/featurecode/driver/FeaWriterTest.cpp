@@ -31,9 +31,10 @@ TEST(FeaWriterTest, FacadeRefusesLanguagesWithoutWriter)
 {
     TWrittenSet written;
     const QString refusal = QStringLiteral("# Decompiling not supported");
-    EXPECT_EQ(TOpenTypeDecompiler::DecompileFeatureSet(dcOTLFD, &written.Set(), QString(), QString()), refusal);
     EXPECT_EQ(TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType(9), &written.Set(), QString(), QString()),
               refusal);
+    for (TOpenTypeCompilerType type : {dcOTLFD, dcVOLT, dcFEA})
+        EXPECT_NE(TOpenTypeDecompiler::DecompileFeatureSet(type, &written.Set(), QString(), QString()), refusal);
 }
 
 TEST(FeaWriterTest, HeaderSectionsAndFinalLineBreak)
