@@ -3,16 +3,18 @@
 // the bases of the Latin mark-composition steps.
 #pragma once
 
+#include "model/vocabulary/UnicodeNames.h"
+
 #include <QtGlobal>
 
 namespace vt {
 
 class TGlyphContainer;
 
-// Category sets are bits of TGeneralCategory in its declared order.
-inline constexpr quint32 kCasedLetters = 0x0003;
-inline constexpr quint32 kUppercaseLetters = 0x0001;
-inline constexpr quint32 kNonspacingMarks = 0x0020;
+// Category sets: bits of TGeneralCategory by its declared order.
+inline constexpr quint32 kUppercaseLetters = 1u << int(gcUppercaseLetter);
+inline constexpr quint32 kCasedLetters = kUppercaseLetters | (1u << int(gcLowercaseLetter));
+inline constexpr quint32 kNonspacingMarks = 1u << int(gcNonspacingMark);
 
 // False when the preferred code point has no Unicode entry.
 bool InCategories(TGlyphContainer &aGlyph, quint32 aCategories);

@@ -3,6 +3,8 @@
 // the capital spacing that widens capitals.
 #include "featurecode/builder/OpenTypeFeatureBuilder.h"
 
+#include "featurecode/builder/BuilderGlyphTests.h"
+
 #include "document/ColorGlyphs.h"
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
@@ -23,9 +25,6 @@
 namespace vt {
 
 namespace {
-
-// Bits of the general categories, in their declared order.
-constexpr quint32 kCasedLetters = (1u << int(gcUppercaseLetter)) | (1u << int(gcLowercaseLetter));
 
 bool IsCaseDecomposition(const TUnicodeMapping *aInfo, TGeneralCategory aCategory)
 {

@@ -32,24 +32,24 @@ void TOpenTypeFeatureBuilder::dotlessStep()
 {
     if (!fClassMarkTop)
         return;
-    QList<int> inputs, outputs;
+    TGlyphList inputs, outputs;
     for (const auto &[dotted, dotless] : {std::pair{0x0069, 0x0131}, std::pair{0x006A, 0x0237}}) {
-        TGlyphContainer *from = nullptr;
-        TGlyphContainer *to = nullptr;
-        if (fFontContainer.GlyphByCodepoint(dotted, from) && fFontContainer.GlyphByCodepoint(dotless, to)) {
-            inputs.append(from->GetGlyphIndex());
-            outputs.append(to->GetGlyphIndex());
+        TGlyphContainer *from = GlyphByCodePoint(dotted);
+        TGlyphContainer *to = GlyphByCodePoint(dotless);
+        if (from && to) {
+            inputs << from;
+            outputs << to;
         }
     }
-    CollectSuffixPairs(inputs, outputs, QStringLiteral("dotless"), kCasedLetters);
+    CollectSuffixPairs(QStringLiteral("dotless"), kCasedLetters, inputs, outputs);
     if (inputs.isEmpty())
         return;
     TGlyphClass *bases = FeatureSet->GlyphClasses().ForceByName(QStringLiteral("latn_base_todotless"));
     TAbstractFeatureSetLookup *nested = NewLookup(QStringLiteral("latn_ccmp_todotless_ref"), kSingle);
     auto *pairs = static_cast<TGSUBSingleLookupSub *>(nested->AddSubTable());
     for (qsizetype i = 0; i < inputs.size(); ++i) {
-        pairs->AddPair(inputs[i], outputs[i]);
-        bases->AddUniqueGlyphByID(inputs[i]);
+        pairs->AddPair(inputs[i]->GetGlyphIndex(), outputs[i]->GetGlyphIndex());
+        bases->AddUniqueGlyphByID(inputs[i]->GetGlyphIndex());
     }
     TAbstractFeatureSetLookup *lookup = NewLookup(QStringLiteral("latn_ccmp_todotless"), kChainedContext);
     Register(kLatin, kCcmp, lookup);
@@ -63,9 +63,9 @@ void TOpenTypeFeatureBuilder::markCompositionStep(const QString &aStep, const QS
                                                   bool aNewBaseClass,
                                                   const std::function<bool(TGlyphContainer &)> &aIsBase)
 {
-    QList<int> inputs, outputs;
+    TGlyphList inputs, outputs;
     for (const QString &suffix : aSuffixes)
-        CollectSuffixPairs(inputs, outputs, suffix, kNonspacingMarks);
+        CollectSuffixPairs(suffix, kNonspacingMarks, inputs, outputs);
     if (inputs.isEmpty())
         return;
     TGlyphClassList &classes = FeatureSet->GlyphClasses();
@@ -86,8 +86,8 @@ void TOpenTypeFeatureBuilder::markCompositionStep(const QString &aStep, const QS
     TAbstractFeatureSetLookup *nested = NewLookup(QStringLiteral("latn_ccmp_to") + aStep + QStringLiteral("_ref"), kSingle);
     auto *pairs = static_cast<TGSUBSingleLookupSub *>(nested->AddSubTable());
     for (qsizetype i = 0; i < inputs.size(); ++i) {
-        pairs->AddPair(inputs[i], outputs[i]);
-        marks->AddUniqueGlyphByID(inputs[i]);
+        pairs->AddPair(inputs[i]->GetGlyphIndex(), outputs[i]->GetGlyphIndex());
+        marks->AddUniqueGlyphByID(inputs[i]->GetGlyphIndex());
     }
     TAbstractFeatureSetLookup *lookup = NewLookup(QStringLiteral("latn_ccmp_to") + aStep, kChainedContext);
     Register(kLatin, kCcmp, lookup);
@@ -116,7 +116,7 @@ void TOpenTypeFeatureBuilder::stackedMarkStep(quint32 aScript)
     for (int g = 0; g < fFontContainer.Count(); ++g) {
         TGlyphContainer &glyph = *fFontContainer[g];
         const TComplexGlyphName name(glyph.Name());
-        TGlyphContainer *first = name.Ligatures().size() > 1 ? glyphNamed(name.LigatureWithoutSuffix(0)) : nullptr;
+        TGlyphContainer *first = name.Ligatures().size() > 1 ? GlyphByName(name.LigatureWithoutSuffix(0)) : nullptr;
         if (first && IsMarkGlyph(*first) && UsedWithScript(*first, aScript)) {
             QList<int> components;
             for (int c = 0; c < name.Ligatures().size(); ++c) {

@@ -70,12 +70,6 @@ void TOpenTypeFeatureBuilder::Register(quint32 aScript, quint32 aFeature, TAbstr
     FeatureSet->AddLookupToFeature(aScript, aFeature, false, aLookup);
 }
 
-TGlyphContainer *TOpenTypeFeatureBuilder::glyphNamed(const QString &aName) const
-{
-    TGlyphContainer *glyph = nullptr;
-    return fFontContainer.GlyphByName(aName, glyph) ? glyph : nullptr;
-}
-
 void TOpenTypeFeatureBuilder::computeNarrowWidth()
 {
     int widest = -1;
@@ -83,7 +77,7 @@ void TOpenTypeFeatureBuilder::computeNarrowWidth()
         const TComplexGlyphName parsed(fFontContainer[g]->Name());
         if (parsed.SuffixList().isEmpty() || parsed.SuffixList().last() != QLatin1String("narrow"))
             continue;
-        TGlyphContainer *mark = glyphNamed(parsed.GlyphNameWithoutSuffix());
+        TGlyphContainer *mark = GlyphByName(parsed.GlyphNameWithoutSuffix());
         if (!mark || !IsMarkGlyph(*mark))
             continue;
         TOutlineBase *outline = mark->Layers().MainOutline();
@@ -94,35 +88,6 @@ void TOpenTypeFeatureBuilder::computeNarrowWidth()
     }
     if (widest > 0)
         fNarrowWidth = widest;
-}
-
-void TOpenTypeFeatureBuilder::CollectSuffixPairs(QList<int> &aInputs, QList<int> &aOutputs, const QString &aSuffix,
-                                                 quint32 aCategories)
-{
-    for (int g = 0; g < fFontContainer.Count(); ++g) {
-        const TComplexGlyphName parsed(fFontContainer[g]->Name());
-        const QStringList &suffixes = parsed.SuffixList();
-        if (suffixes.isEmpty() || suffixes.last() != aSuffix)
-            continue;
-        const QString baseName = TComplexGlyphName::ToGlyphName(parsed.Base(), parsed.Script(),
-                                                                 suffixes.mid(0, suffixes.size() - 1).join(u'.'));
-        TGlyphContainer *base = glyphNamed(baseName);
-        if (!base || aInputs.contains(base->GetGlyphIndex()))
-            continue;
-        if (aCategories != 0 && !InCategories(*base, aCategories))
-            continue;
-        aInputs.append(base->GetGlyphIndex());
-        aOutputs.append(g);
-    }
-}
-
-TGlyphContainer *TOpenTypeFeatureBuilder::ComponentGlyph(const TComplexGlyphName &aName, int aIndex) const
-{
-    if (TGlyphContainer *suffixed = glyphNamed(aName.LigatureWithSuffix(aIndex)))
-        return suffixed;
-    if (TGlyphContainer *plain = glyphNamed(aName.LigatureWithoutSuffix(aIndex)))
-        return IsMarkGlyph(*plain) ? plain : nullptr;
-    return glyphNamed(aName.Ligatures().at(aIndex));
 }
 
 void TOpenTypeFeatureBuilder::AddAnchorBased()

@@ -3,6 +3,7 @@
 // built from glyphs, and lookups finished by their items.
 #include "featurecode/builder/OpenTypeFeatureBuilder.h"
 
+#include "featurecode/builder/BuilderGlyphTests.h"
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -44,24 +45,6 @@ const TUnicodeMapping *TOpenTypeFeatureBuilder::CodePointInfo(TGlyphContainer *a
     return GlobalUnicodeNames && codePoint >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(codePoint) : nullptr;
 }
 
-// aCategories is a bit set over the general categories in their declared
-// order; a glyph without Unicode entry fails every test.
-bool TOpenTypeFeatureBuilder::InCategories(TGlyphContainer *aGlyph, quint32 aCategories)
-{
-    const TUnicodeMapping *info = CodePointInfo(aGlyph);
-    return info && (aCategories & (1u << int(info->GeneralCategory)));
-}
-
-bool TOpenTypeFeatureBuilder::IsMarkEx(TGlyphContainer *aGlyph)
-{
-    if (aGlyph->OTTypeUsed() == gotMark)
-        return true;
-    const qint32 first = aGlyph->GetFirstCodePoint();
-    const TUnicodeMapping *info =
-        GlobalUnicodeNames && first >= 0 ? GlobalUnicodeNames->GetUnicodeCodePointInfo(first) : nullptr;
-    return info && info->GeneralCategory == gcNonspacingMark;
-}
-
 bool TOpenTypeFeatureBuilder::BelongsTo(TGlyphContainer *aGlyph, quint32 aScript)
 {
     const quint32 script = aGlyph->GetScript();
@@ -95,7 +78,7 @@ void TOpenTypeFeatureBuilder::CollectSuffixPairs(const QString &aSuffix, quint32
         TGlyphContainer *base = GlyphByName(WithoutLastSuffix(name));
         if (!base || aInputs.contains(base))
             continue;
-        if (aCategories != 0 && !InCategories(base, aCategories))
+        if (aCategories != 0 && !InCategories(*base, aCategories))
             continue;
         aInputs << base;
         aOutputs << glyph;
@@ -107,7 +90,7 @@ TGlyphContainer *TOpenTypeFeatureBuilder::ComponentGlyph(const TComplexGlyphName
     if (TGlyphContainer *suffixed = GlyphByName(aName.LigatureWithSuffix(aIndex)))
         return suffixed;
     if (TGlyphContainer *plain = GlyphByName(aName.LigatureWithoutSuffix(aIndex)))
-        return IsMarkEx(plain) ? plain : nullptr;
+        return IsMarkGlyph(*plain) ? plain : nullptr;
     return GlyphByName(aName.Ligatures().at(aIndex));
 }
 
@@ -119,7 +102,7 @@ bool TOpenTypeFeatureBuilder::AddLigatureFromName(TGSUBSimpleList &aItems, TGlyp
     TGlyphList components;
     for (int i = 0; i < aName.Ligatures().size(); ++i) {
         TGlyphContainer *component = ComponentGlyph(aName, i);
-        if (!component || (i == 0 && IsMarkEx(component)))
+        if (!component || (i == 0 && IsMarkGlyph(*component)))
             return false;
         components << component;
     }

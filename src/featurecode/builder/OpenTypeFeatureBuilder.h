@@ -97,14 +97,6 @@ public:
     TGlyphClass *NewClass(const QString &aName);
     void Register(quint32 aScript, quint32 aFeature, TAbstractFeatureSetLookup *aLookup);
 
-    // For every glyph whose last suffix is aSuffix, the glyph named without
-    // it joins aInputs and the suffixed one aOutputs at the same place; the
-    // first suffixed glyph of a base wins. A non-empty category set (bits of
-    // TGeneralCategory) asks the base's character to be in it.
-    void CollectSuffixPairs(QList<int> &aInputs, QList<int> &aOutputs, const QString &aSuffix, quint32 aCategories);
-    // Ligature component i of a parsed name: the component with the name's
-    // suffixes, else without them when that is a mark, else the bare text.
-    TGlyphContainer *ComponentGlyph(const TComplexGlyphName &aName, int aIndex) const;
 
     // The widest ink among marks with a "narrow" variant; -1 when none.
     int NarrowWidth() const { return fNarrowWidth; }
@@ -118,7 +110,6 @@ private:
     void markCompositionStep(const QString &aStep, const QStringList &aSuffixes, bool aNewBaseClass,
                              const std::function<bool(TGlyphContainer &)> &aIsBase);
     void stackedMarkStep(quint32 aScript);
-    TGlyphContainer *glyphNamed(const QString &aName) const;
     void computeNarrowWidth();
 
     // The kinds of the feature set's lookup factory that the operations make.
@@ -137,13 +128,17 @@ private:
     TGlyphContainer *GlyphByName(const QString &aName) const;
     TGlyphContainer *GlyphByCodePoint(qint32 aCodePoint) const;
     static const TUnicodeMapping *CodePointInfo(TGlyphContainer *aGlyph);
-    static bool InCategories(TGlyphContainer *aGlyph, quint32 aCategories);
-    static bool IsMarkEx(TGlyphContainer *aGlyph);
     // The glyph belongs to the script or is neutral.
     static bool BelongsTo(TGlyphContainer *aGlyph, quint32 aScript);
     // The known scripts of the font, in the order of their descriptions.
     QList<quint32> KnownScripts() const;
+    // For every glyph whose last suffix is aSuffix, the glyph named without
+    // it joins aInputs and the suffixed one aOutputs at the same place; the
+    // first suffixed glyph of a base wins. A non-empty category set (bits of
+    // TGeneralCategory) asks the base's character to be in it.
     void CollectSuffixPairs(const QString &aSuffix, quint32 aCategories, TGlyphList &aInputs, TGlyphList &aOutputs);
+    // Ligature component i of a parsed name: the component with the name's
+    // suffixes, else without them when that is a mark, else the bare text.
     TGlyphContainer *ComponentGlyph(const TComplexGlyphName &aName, int aIndex) const;
     // aMinimum > 0: at least that many components; else exactly -aMinimum.
     bool AddLigatureFromName(TGSUBSimpleList &aItems, TGlyphContainer *aTarget, const TComplexGlyphName &aName,

@@ -4,6 +4,7 @@
 // that also follow from Unicode decompositions.
 #include "featurecode/builder/OpenTypeFeatureBuilder.h"
 
+#include "featurecode/builder/BuilderGlyphTests.h"
 #include "document/ComplexGlyphName.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -62,7 +63,7 @@ void TOpenTypeFeatureBuilder::CollectGenericPairs(quint32 aFeature, quint32 aScr
         }
         if (!base || !BelongsTo(base, aScript) || aInputs.contains(base))
             continue;
-        if (aCategories != 0 && !InCategories(base, aCategories))
+        if (aCategories != 0 && !InCategories(*base, aCategories))
             continue;
         aInputs << base;
         aOutputs << glyph;

@@ -1,6 +1,7 @@
 // The OTLFD and VOLT writers behind the decompiler facade: the text of each
 // construct, what either language cannot say, and texts that compile back
 // to the same set.
+#include "../LookupSummary.h"
 #include "../fea/FeaTestSupport.h"
 #include "../volt/VoltTestSupport.h"
 #include "featurecode/decompiler.h"
@@ -16,19 +17,6 @@
 
 namespace vt::test {
 namespace {
-
-// The lookups of a set as "name:kind:items per subtable", in list order.
-QString Lookups(const TOpenTypeFeatureSet &aSet)
-{
-    QStringList parts;
-    for (const auto &lookup : aSet.Lookups()) {
-        QStringList items;
-        for (const auto &sub : lookup->SubTables())
-            items << QString::number(sub->GetItemCount());
-        parts << QStringLiteral("%1:%2:%3").arg(lookup->Name()).arg(lookup->LookupKind()).arg(items.join(u'+'));
-    }
-    return parts.join(u' ');
-}
 
 struct TWriterFont {
     TNamedGlyphFont font{LatinTestGlyphs() << QStringLiteral("lookup") << QStringLiteral("A")};
@@ -145,10 +133,10 @@ TEST(OtlfdWriterTest, TextCompilesBackToTheSameSet)
         "lookup pr { subtable one { pos a b <-10> <0>; } subtable two { pos @first c <-20> <0>; } } "
         "lookup sp { pos a <5>; }"));
     const QString first = w.Text(dcOTLFD);
-    const QString lookups = Lookups(w.Set());
+    const QString lookups = LookupSummary(w.Set());
     TOtlfdCompileRun run = CompileOtlfd(w.font.font, first);
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text() << "\n" << first.toStdString();
-    EXPECT_EQ(Lookups(*run.set), lookups);
+    EXPECT_EQ(LookupSummary(*run.set), lookups);
     w.Set().AssignVX14(*run.set);
     EXPECT_EQ(w.Text(dcOTLFD), first);
 }
@@ -176,7 +164,7 @@ TEST(VoltWriterTest, SubtablesBecomeLookupsNamedByNumberAndFormat)
     EXPECT_TRUE(lines.contains(QStringLiteral(" 1 1 BY POS ADV -10 END_POS POS END_POS")));
     TVoltCompileRun run = CompileVolt(w.font.font, w.Text(dcVOLT));
     ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
-    EXPECT_EQ(Lookups(*run.set), QStringLiteral("kern:2:1+1"));
+    EXPECT_EQ(LookupSummary(*run.set), QStringLiteral("kern:2:1+1"));
 }
 
 // Several code points are listed as VOLT lists them ("U+" and hexadecimal),

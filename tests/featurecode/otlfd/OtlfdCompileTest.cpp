@@ -2,6 +2,7 @@
 // lookups with flags, subtables and substitution rules, and the types the
 // placeholder lookups resolve to.
 #include "OtlfdTestSupport.h"
+#include "../LookupSummary.h"
 
 #include "layout/GSUBSimple.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -10,19 +11,6 @@
 
 namespace vt::test {
 namespace {
-
-// The lookups of a set as "name:kind:subtables:items", in list order.
-QString LookupSummary(const TOpenTypeFeatureSet &aSet)
-{
-    QStringList parts;
-    for (const auto &lookup : aSet.Lookups()) {
-        QStringList items;
-        for (const auto &sub : lookup->SubTables())
-            items << QString::number(sub->GetItemCount());
-        parts << QStringLiteral("%1:%2:%3").arg(lookup->Name()).arg(lookup->LookupKind()).arg(items.join(u'+'));
-    }
-    return parts.join(u' ');
-}
 
 TEST(OtlfdCompileTest, SubstitutionLookupsResolveToTheirKind)
 {
