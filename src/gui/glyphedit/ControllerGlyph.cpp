@@ -1,4 +1,5 @@
 #include "gui/glyphedit/ControllerGlyph.h"
+#include "gui/glyphedit/ContainerUpdate.h"
 
 #include "document/FontContainer.h"
 #include "document/ColorGlyphs.h"
@@ -17,6 +18,8 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/MetricsInstance.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -55,18 +58,6 @@ public:
 
 private:
     IFontContainerEventListener &fTarget;
-};
-
-// One container update around a change the controller makes itself.
-class TContainerUpdate {
-public:
-    explicit TContainerUpdate(TFontContainer &aFont) : fFont(aFont) { fFont.BeginUpdate(); }
-    ~TContainerUpdate() noexcept(false) { fFont.EndUpdate(); }
-    TContainerUpdate(const TContainerUpdate &) = delete;
-    TContainerUpdate &operator=(const TContainerUpdate &) = delete;
-
-private:
-    TFontContainer &fFont;
 };
 
 } // namespace
@@ -487,7 +478,14 @@ void TControllerGlyph::SyncPainter()
 
 void TControllerGlyph::PaintTheGlyph()
 {
+    PreparePointerPreview();
     SyncPainter();
+    fGlyphEditPainter.SetMovingLayer(fPreviewLayer.get());
+    // The preview lives for this paint only, also when painting fails.
+    const auto release = qScopeGuard([this] {
+        fGlyphEditPainter.SetMovingLayer(nullptr);
+        fPreviewLayer.reset();
+    });
     fGlyphEditPainter.Paint();
 }
 

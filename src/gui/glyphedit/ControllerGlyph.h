@@ -14,6 +14,7 @@
 #include "document/SmartText.h"
 #include "gui/glyphedit/DragData.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
+#include "gui/glyphedit/GlyphCursors.h"
 #include "model/outlines/Contour.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -25,8 +26,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vt {
+
+class TElementSelection;
+class TGlyphLayerSelection;
+class TGlyphLayerTemp;
+class TGlyphSnapPasses;
 
 class IControllerFontActions;
 class TBaseGlyphLayer;
@@ -82,6 +89,8 @@ public:
     virtual void ScrollByPixels(int aDeltaX, int aDeltaY) = 0;
     virtual TCoordinatePoint GetScrollPosition() = 0;
     virtual void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) = 0;
+    // The editor's own cursors and the system ones it names (GlyphCursors.h).
+    virtual void SetCanvasCursor(TGlyphCursor aCursor, bool aScreenOnly) = 0;
     virtual void RefreshCursor() = 0;
     virtual int GetSelectedPaletteIndex() = 0;
 };
@@ -206,6 +215,32 @@ public:
     TCoordinatePoint CanvasToUnits(float aX, float aY) const;
     TCoordinatePoint CanvasToUnitsCP(const QPoint &aPoint) const;
 
+    // --- pointer input and handle transforms (ControllerGlyph.pointer.cpp,
+    // ControllerGlyph.handles.cpp) -------------------------------------------------
+    // aShift holds the modifier keys, aButtons the buttons held after the event.
+    void MouseDown(Qt::MouseButton aButton, TShiftState aShift, int X, int Y, bool aDoubleClick = false);
+    void MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, int X, int Y);
+    void MouseUp(Qt::MouseButton aButton, TShiftState aShift, Qt::MouseButtons aButtons, int X, int Y);
+    void DblClick();
+    // The selection handle under a canvas point; wpNone when there is none.
+    TWorkingPoint HandleAt(int X, int Y);
+    TWorkingPoint ActiveWorkingPoint() const { return fActiveWorkingPoint; }
+    const TResizeRecord &ResizeRecord() const { return fResizeRecord; }
+    const TRotateRecord &RotateRecord() const { return fRotateRecord; }
+    const TSkewRecord &SkewRecord() const { return fSkewRecord; }
+    bool AutoCenterAndZoomGlyphOn() const { return AutoCenterAndZoomGlyph; }
+    void SetAutoCenterAndZoomGlyph(bool aValue) { AutoCenterAndZoomGlyph = aValue; }
+    // Fits the ink box, stretched to the clipping ascent and descent, into
+    // the canvas.
+    void CenterAndZoomGlyph();
+    // The drag's preview for this paint: a detached copy of the active layer
+    // moved or transformed as the release would commit it, or the selection
+    // a band would make; none when the drag changes nothing yet.
+    void PreparePointerPreview();
+    // The guideline, grid and outline settings of the project and the view,
+    // for one run of snap passes.
+    void PrepareSnapPasses(TGlyphSnapPasses &aPasses);
+
     // --- IFontContainerEventListener ----------------------------------------------
     void BeginDispatch(TFontContainerEventManager *aSender) override;
     void EndDispatch(TFontContainerEventManager *aSender) override;
@@ -218,6 +253,41 @@ public:
     void GlyphSyncSelection(TFontContainerEventManager *aSender) override;
 
 private:
+    // --- pointer input and handle transforms ----------------------------------------
+    bool DragTest(int aPermission) const;
+    TDoubleRect PickRect(int X, int Y) const;
+    void PressIdle(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
+    void DragSelectionState(TShiftState aShift, int X, int Y, std::optional<TGlyphCursor> &aCursor);
+    std::optional<TGlyphCursor> HoverIdle(TShiftState aShift, int X, int Y);
+    void ReleaseSelectionState(TShiftState aShift, int X, int Y);
+    TPointActions MoveFlags(TShiftState aShift) const;
+    void RunPointSnaps(bool aOutline);
+    void RunBoxSnaps();
+    // The four corners of the rubber band in units, following the slant.
+    void BandPath(TContour &aPath) const;
+    void ApplyLasso(const TContour &aPath, TGlyphLayerSelection &aSelection);
+    bool ElementsUnder(const TCoordinatePoint &aPos, TElementSelection &aFound);
+    std::unique_ptr<TGlyphLayerTemp> NewPreviewLayer();
+    // The selection box the handles sit on; false when there are none.
+    bool HandleBox(TDoubleRect &aBox) const;
+    QPointF HandlePosition(TWorkingPoint aHandle, const QRectF &aWidened) const;
+    void ResizeStart(TWorkingPoint aHandle, const TDoubleRect &aBox, int X, int Y, TShiftState aShift);
+    void ResizeUpdate(int X, int Y, TShiftState aShift);
+    bool ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor, bool aProportional);
+    void RotateUpdate(int X, int Y, TShiftState aShift);
+    void SkewStart(TWorkingPoint aHandle);
+    void SkewUpdate(int X, int Y, TShiftState aShift);
+    void HandleDragUpdate(int X, int Y, TShiftState aShift);
+
+    TWorkingPoint fActiveWorkingPoint = wpNone;
+    TResizeRecord fResizeRecord;
+    TRotateRecord fRotateRecord;
+    TSkewRecord fSkewRecord;
+    QPoint StartPointObsolete;
+    QPoint EndPointObsolete;
+    TCoordinatePoint EndPointUnitsObsolete;
+    std::unique_ptr<TGlyphLayerTemp> fPreviewLayer;
+
     bool Affected(const TGlyphContainerList &aGlyphs) const;
     TCoordinatePoint SmartTextOffset();
     void CopyContainerLayer();
