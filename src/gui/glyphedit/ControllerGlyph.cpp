@@ -479,6 +479,9 @@ void TControllerGlyph::SyncPainter()
 void TControllerGlyph::PaintTheGlyph()
 {
     PreparePointerPreview();
+    fControllerGlyphActions.UpdateRulers();
+    fControllerGlyphActions.UpdateStatus();
+    fControllerGlyphActions.UpdateHintingIndicator();
     SyncPainter();
     fGlyphEditPainter.SetMovingLayer(fPreviewLayer.get());
     // The preview lives for this paint only, also when painting fails.
