@@ -123,6 +123,8 @@ enum TCanvasHideMode : quint8 { hmNone, hmTemporary, hmPermanent };
 
 // Idle or an armed tool with no press in progress.
 bool InNormalGlyphMode(TGlyphMode aMode);
+// What a point drag keeps or forces, by the modifiers at its release.
+TPointActions PointMoveActions(TShiftState aShift);
 
 class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
 public:
@@ -260,7 +262,6 @@ private:
     void DragSelectionState(TShiftState aShift, int X, int Y, std::optional<TGlyphCursor> &aCursor);
     std::optional<TGlyphCursor> HoverIdle(TShiftState aShift, int X, int Y);
     void ReleaseSelectionState(TShiftState aShift, int X, int Y);
-    TPointActions MoveFlags(TShiftState aShift) const;
     void RunPointSnaps(bool aOutline);
     void RunBoxSnaps();
     // The four corners of the rubber band in units, following the slant.

@@ -76,7 +76,7 @@ bool TControllerGlyph::ElementsUnder(const TCoordinatePoint &aPos, TElementSelec
     return ActiveLayer()->Outline()->Elements().ElementsAtPos(aPos, fDragDist / ActualZoomFactor(), aFound, types);
 }
 
-TPointActions TControllerGlyph::MoveFlags(TShiftState aShift) const
+TPointActions PointMoveActions(TShiftState aShift)
 {
     if (CtrlHeld(aShift) && AltHeld(aShift))
         return {paMoveForceC1};
@@ -516,7 +516,7 @@ void TControllerGlyph::ReleaseSelectionState(TShiftState aShift, int X, int Y)
         break;
     case GM_MovePointsStarted:
         RunPointSnaps(true);
-        fSelection.GlyphMoveSelectedPoints(fDragData->DiffUnits().X, fDragData->DiffUnits().Y, MoveFlags(aShift));
+        fSelection.GlyphMoveSelectedPoints(fDragData->DiffUnits().X, fDragData->DiffUnits().Y, PointMoveActions(aShift));
         break;
     case GM_MoveElementsAlreadySelectedStart:
         SetContourSelectionMode(ContourSelectionMode() == csmResize ? csmRotateAndSkew : csmResize);
@@ -628,7 +628,7 @@ void TControllerGlyph::PreparePointerPreview()
         fPreviewLayer = NewPreviewLayer();
         fPreviewLayer->Outline()->Elements().DoMovePoints(fPreviewLayer->Selection().PointSelection(),
                                                          fDragData->DiffUnits().X, fDragData->DiffUnits().Y,
-                                                         MoveFlags(fDragData->Shift()), nullptr);
+                                                         PointMoveActions(fDragData->Shift()), nullptr);
         break;
     case GM_MoveElementsStarted: {
         RunBoxSnaps();

@@ -393,7 +393,7 @@ bool TFrameGlyph::RulerEvent(TRulerImage &aRuler, QEvent *aEvent)
         return false;
     auto *e = static_cast<QMouseEvent *>(aEvent);
     const bool top = &aRuler == ImageGridWidth;
-    const QPoint at = PaintBox1->mapFrom(&aRuler, e->position().toPoint());
+    const QPoint at = PaintBox1->mapFromGlobal(aRuler.mapToGlobal(e->position().toPoint()));
     const TCoordinatePoint units = CanvasPointToUnits({double(at.x()), double(at.y())});
     TControllerGlyph &c = *fControllerGlyph;
     TDragData &drag = c.DragData();
