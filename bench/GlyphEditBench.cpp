@@ -4,9 +4,13 @@
 // 16 ms; the goal for the snapping part is 4 ms.
 //
 // BM_PaintGlyph500: one paint of a 1200 x 800 canvas showing that glyph in
-// point mode with every point selected while a moved copy of it is dragged,
-// the frame a point drag repaints; it must stay within the 16 ms (4.0 ms in
-// a release build on the development machine).
+// point mode with every point selected while it is dragged 30 units, the
+// frame a point drag repaints; it must stay within the 16 ms (4.0 ms in a
+// release build on the development machine).
+//
+// BM_DragPoint500: one mouse move of a point drag on that glyph through the
+// glyph window with a 1200 x 800 canvas: the controller's move, the preview
+// of the moved points and the repaint of the canvas. Firm limit 16 ms.
 #include "document/DocumentUI.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -15,6 +19,7 @@
 #include "document/project/EditorSettings.h"
 #include "document/project/GuideLineSettings.h"
 #include "gui/glyphedit/DragData.h"
+#include "gui/glyphedit/FrameGlyph.h"
 #include "gui/glyphedit/OffscreenGlyphView.h"
 #include "gui/glyphedit/SnapPasses.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -24,8 +29,9 @@
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -94,19 +100,27 @@ void BM_SnapPointDragMove(benchmark::State &state)
 }
 BENCHMARK(BM_SnapPointDragMove)->Unit(benchmark::kMillisecond);
 
-void BM_PaintGlyph500(benchmark::State &state)
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// The one application object of the process, offscreen unless told otherwise.
+void EnsureApplication()
 {
-    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!QFileInfo::exists(font)) {
-        state.SkipWithError("font missing");
-        return;
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_glyphedit";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    static QApplication application(argc, argv);
+}
+
+void BM_PaintGlyph500(benchmark::State &state)
+{
+    const QString font = kDejaVu;
+    if (!QFileInfo::exists(font)) {
+        state.SkipWithError("font missing");
+        return;
+    }
+    EnsureApplication();
     shell::TAppSettings settings;
     settings.ForceLightGlyphBackground = true;
     shell::SetAppSettings(&settings);
@@ -131,18 +145,74 @@ void BM_PaintGlyph500(benchmark::State &state)
         addRings(*layer.Outline());
         controller.SetSelectionMode(smPoint);
         layer.Selection().SelectAllPoints();
-        // The moved copy a point drag shows, 30 units to the right.
-        TGlyphLayerIntermediate moving(layer.Owner(), controller.BaseLayerInstance().Layer()->Tuple());
-        moving.CopyFrom(layer);
-        moving.Outline()->Elements().MoveGlyph(nullptr, 30, 0);
+        // The paint shows the points moved by the drag, 30 units to the right.
+        controller.DragData().StartFrom({0, 0});
+        controller.DragData().MoveTo({30, 0});
         controller.SetGlyphMode(GM_MovePointsStarted);
-        view.Painter().SetMovingLayer(&moving);
         for (auto _ : state)
             benchmark::DoNotOptimize(view.Paint().constBits());
-        view.Painter().SetMovingLayer(nullptr);
     }
     shell::SetAppSettings(nullptr);
 }
 BENCHMARK(BM_PaintGlyph500)->Unit(benchmark::kMillisecond);
+
+void BM_DragPoint500(benchmark::State &state)
+{
+    if (!QFileInfo::exists(kDejaVu)) {
+        state.SkipWithError("font missing");
+        return;
+    }
+    EnsureApplication();
+    shell::TAppSettings settings;
+    settings.ForceLightGlyphBackground = true;
+    shell::SetAppSettings(&settings);
+    {
+        std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+        TScriptedDocumentUI ui;
+        manager->SetUI(&ui);
+        if (!manager->LoadFontFromFileEx(kDejaVu).Succeeded()) {
+            state.SkipWithError("font not opened");
+            shell::SetAppSettings(nullptr);
+            return;
+        }
+        TGlyphContainer *glyph = nullptr;
+        manager->FontContainer().GlyphByName(QStringLiteral("H"), glyph);
+        TOutlineBase &outline = *glyph->Layers().MainOutline();
+        outline.Elements().Clear();
+        addRings(outline);
+        TDockPanelGlyph panel(nullptr, nullptr, *manager, nullptr);
+        TFrameGlyph &frame = panel.FrameGlyph();
+        panel.resize(1200, 800);
+        panel.show();
+        QApplication::processEvents();
+        // Grow the panel until the canvas itself is 1200 x 800.
+        panel.resize(panel.size() + QSize(1200, 800) - frame.Canvas().size());
+        QApplication::processEvents();
+        frame.SetGlyphContainer(glyph);
+        frame.Initialize(nullptr, 0);
+        frame.ControllerGlyph().SetSelectionMode(smPoint);
+        frame.SetActualZoomFactor(true, 0.4);
+        frame.CenterCoordinate({1000, 700});
+        QWidget &canvas = frame.Canvas();
+        // Press on the first ring's first point and drag it.
+        const QPoint press(int(std::lround(frame.UnitsToCanvasX(280))), int(std::lround(frame.UnitsToCanvasY(700))));
+        auto send = [&canvas](QEvent::Type aType, QPoint aAt, Qt::MouseButtons aButtons) {
+            QMouseEvent event(aType, aAt, canvas.mapToGlobal(aAt), Qt::LeftButton, aButtons, Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &event);
+        };
+        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        send(QEvent::MouseMove, press + QPoint(10, 0), Qt::LeftButton);
+        if (frame.ControllerGlyph().GlyphMode() != GM_MovePointsStarted || canvas.size() != QSize(1200, 800))
+            state.SkipWithError("no point drag on a 1200 x 800 canvas");
+        int step = 0;
+        for (auto _ : state) {
+            send(QEvent::MouseMove, press + QPoint(12 + step++ % 40, 3), Qt::LeftButton);
+            canvas.repaint();
+        }
+        send(QEvent::MouseButtonRelease, press, Qt::NoButton);
+    }
+    shell::SetAppSettings(nullptr);
+}
+BENCHMARK(BM_DragPoint500)->Unit(benchmark::kMillisecond);
 
 } // namespace
