@@ -30,6 +30,7 @@
 
 namespace vt {
 
+class TAnchorSelection;
 class TElementSelection;
 class TGlyphLayerSelection;
 class TGlyphLayerTemp;
@@ -268,6 +269,8 @@ private:
     void BandPath(TContour &aPath) const;
     void ApplyLasso(const TContour &aPath, TGlyphLayerSelection &aSelection);
     bool ElementsUnder(const TCoordinatePoint &aPos, TElementSelection &aFound);
+    // The project's anchors are shown and not locked, and some lie near the point.
+    bool AnchorsUnder(int X, int Y, TAnchorSelection &aFound);
     std::unique_ptr<TGlyphLayerTemp> NewPreviewLayer();
     // The selection box the handles sit on; false when there are none.
     bool HandleBox(TDoubleRect &aBox) const;

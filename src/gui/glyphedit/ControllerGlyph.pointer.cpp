@@ -5,6 +5,7 @@
 // the document before its release; the release makes one undoable operation.
 #include "gui/glyphedit/ControllerGlyph.h"
 
+#include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/project/VeltraneProject.h"
@@ -13,6 +14,9 @@
 #include "gui/glyphedit/GlyphEditPainter.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/glyphedit/SnapPasses.h"
+#include "layout/Anchors.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -74,6 +78,17 @@ bool TControllerGlyph::ElementsUnder(const TCoordinatePoint &aPos, TElementSelec
     const TElementTypes types =
         SelectionMode() == smElement ? TElementTypes{etPath, etComponent} : TElementTypes{etComponent};
     return ActiveLayer()->Outline()->Elements().ElementsAtPos(aPos, fDragDist / ActualZoomFactor(), aFound, types);
+}
+
+bool TControllerGlyph::AnchorsUnder(int X, int Y, TAnchorSelection &aFound)
+{
+    auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
+    const TBaseLayer *base = fBaseLayerInstance->Layer();
+    if (!project || !project->Anchors().Visible() || project->Anchors().Locked() || !ValidLayer() || !base)
+        return false;
+    return fFontManager.FontContainer().GetFeatureSet().Anchors().AnchorsInRectangle(GlyphIndex(), *base,
+                                                                                     PickRect(X, Y), &aFound) &&
+           !aFound.IsEmpty();
 }
 
 TPointActions PointMoveActions(TShiftState aShift)
@@ -199,6 +214,25 @@ void TControllerGlyph::PressIdle(Qt::MouseButton aButton, TShiftState aShift, in
         return;
     TBaseGlyphLayer &layer = *ActiveLayer();
     TGlyphLayerSelection &selection = layer.Selection();
+    if (TAnchorSelection found; fLeftMouseButtonDown && AnchorsUnder(X, Y, found)) {
+        TAnchorSelection &anchors = selection.AnchorSelection();
+        const TAnchorSelectionItem item = PreferSelected(found, anchors);
+        if (const TOTGPOSAnchor *anchor = fFontManager.FontContainer().GetFeatureSet().Anchors().FindAnchorById(
+                GlyphIndex(), item.AnchorClassIndex, item.Mark, item.ComponentIndex, fBaseLayerInstance->Layer()))
+            fDragData->SnapStart({double(anchor->XCoord()), double(anchor->YCoord())});
+        if (shift) {
+            SetGlyphMode(GM_DUMMY);
+            anchors.ToggleSelection(item);
+        } else {
+            if (!anchors.SelectionExists(item)) {
+                anchors.Clear();
+                anchors.AddSelection(item);
+            }
+            SetGlyphMode(GM_MoveAnchorStart);
+        }
+        fControllerGlyphActions.RefreshGlyph();
+        return;
+    }
     if (InColorEditMode()) {
         TElementSelection hits;
         if (layer.ColorGlyphAtPos(CursorPositionInUnits, &hits)) {
@@ -393,9 +427,15 @@ void TControllerGlyph::DragSelectionState(TShiftState aShift, int X, int Y, std:
         SetGlyphMode(fGlyphMode == GM_PointWorkingControlPointStart ? GM_PointWorkingControlPointStarted
                                                                      : GM_ContourWorkingControlPointStarted);
         break;
+    case GM_MoveAnchorStart:
+        if (!DragTest(5))
+            return;
+        SetGlyphMode(GM_MoveAnchorStarted);
+        break;
     case GM_RectangleSelectionStarted:
     case GM_PointWorkingControlPointStarted:
     case GM_ContourWorkingControlPointStarted:
+    case GM_MoveAnchorStarted:
         break;
     default:
         return;
@@ -405,6 +445,8 @@ void TControllerGlyph::DragSelectionState(TShiftState aShift, int X, int Y, std:
 
 std::optional<TGlyphCursor> TControllerGlyph::HoverIdle(TShiftState aShift, int X, int Y)
 {
+    if (TAnchorSelection found; AnchorsUnder(X, Y, found))
+        return gcMovePoint;
     if (!ValidLayer())
         return std::nullopt;
     TBaseGlyphLayer &layer = *ActiveLayer();
@@ -557,6 +599,12 @@ void TControllerGlyph::ReleaseSelectionState(TShiftState aShift, int X, int Y)
             ActiveLayer()->SelectionBoundingBoxes().SetControlPoint(CanvasToUnits(float(X), float(Y)));
         fControllerGlyphActions.RefreshGlyph();
         break;
+    case GM_MoveAnchorStarted:
+        RunPointSnaps(false);
+        fFontManager.LayerMoveAnchors(*fGlyphContainer, fBaseLayerInstance->Layer(), fDragData->DiffUnits().X,
+                                      fDragData->DiffUnits().Y);
+        break;
+    case GM_MoveAnchorStart:
     case GM_MovePointsStart:
     case GM_MoveElementsStart:
     case GM_PointWorkingPointStart:
@@ -575,6 +623,16 @@ void TControllerGlyph::DblClick()
 {
     if (!ValidLayer())
         return;
+    if (TAnchorSelection found; fActiveLayerMaster && AnchorsUnder(MouseMoveData.fPointFirst.x(),
+                                                                   MouseMoveData.fPointFirst.y(), found)) {
+        const TAnchorSelectionItem &item = found.Items(0);
+        if (const TOTGPOSAnchor *anchor = fFontManager.FontContainer().GetFeatureSet().Anchors().FindAnchorById(
+                GlyphIndex(), item.AnchorClassIndex, item.Mark, item.ComponentIndex, fBaseLayerInstance->Layer())) {
+            fFontManager.EditAnchor(*fGlyphContainer, fActiveLayerMaster->Master(), item.AnchorClassIndex, item.Mark,
+                                    item.ComponentIndex, anchor->XCoord(), anchor->YCoord());
+            return;
+        }
+    }
     switch (fGlyphMode) {
     case GM_ZoomInStart:
     case GM_UserDefinedContour:

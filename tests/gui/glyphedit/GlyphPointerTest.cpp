@@ -14,7 +14,10 @@
 #include "document/project/VeltraneProject.h"
 #include "gui/overview/ControllerFontActions.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "layout/Anchors.h"
+#include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -243,6 +246,41 @@ TEST(GlyphPointer, ADoubleClickOnEmptySpaceSwitchesElementAndPointMode)
         w.Release(empty);
         EXPECT_EQ(c.SelectionMode(), expected);
     }
+}
+
+TEST(GlyphPointer, AnAnchorDragMovesItByTheWholeUnitOffsetInOneStep)
+{
+    TPointerWindow w;
+    TGlyphAnchors &anchors = w.Font().GetFeatureSet().Anchors();
+    const int glyph = w.Controller().GlyphIndex();
+    const TBaseLayer *layer = w.Controller().BaseLayerInstance().Layer();
+    // Find an anchor of "I" by looking where the press lands.
+    TOTGPOSAnchor *anchor = nullptr;
+    TAnchorSelection hit;
+    for (int y = 0; y < 800 && !anchor; y += 2)
+        for (int x = 0; x < 1200 && !anchor; x += 2)
+            if (anchors.AnchorsInRectangle(glyph, *layer, TDoubleRect::Create({x / kZoom - 400.0, -y / kZoom + 2400.0},
+                                                                              {x / kZoom - 400.0, -y / kZoom + 2400.0},
+                                                                              true),
+                                           &hit) && !hit.IsEmpty())
+                anchor = anchors.FindAnchorById(glyph, hit.Items(0).AnchorClassIndex, hit.Items(0).Mark,
+                                                hit.Items(0).ComponentIndex, layer);
+    ASSERT_TRUE(anchor) << "DejaVu Sans' I carries anchors";
+    const TCoordinatePoint before{double(anchor->XCoord()), double(anchor->YCoord())};
+    const int steps = w.UndoCount();
+    const QPoint at = TPointerWindow::Canvas(before.X, before.Y);
+    w.Press(at);
+    ASSERT_EQ(w.Controller().GlyphMode(), GM_MoveAnchorStart);
+    w.Move(at + QPoint(10, -6));
+    EXPECT_EQ(w.Controller().GlyphMode(), GM_MoveAnchorStarted);
+    w.Move(at + QPoint(20, -12));
+    w.Release(at + QPoint(20, -12));
+    EXPECT_EQ(w.UndoCount(), steps + 1);
+    anchor = anchors.FindAnchorById(glyph, hit.Items(0).AnchorClassIndex, hit.Items(0).Mark,
+                                    hit.Items(0).ComponentIndex, layer);
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->XCoord(), before.X + 80);
+    EXPECT_EQ(anchor->YCoord(), before.Y + 48);
 }
 
 // --- Handles ----------------------------------------------------------------------------
