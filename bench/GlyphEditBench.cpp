@@ -115,105 +115,97 @@ void EnsureApplication()
     static QApplication application(argc, argv);
 }
 
-void BM_PaintGlyph500(benchmark::State &state)
-{
-    const QString font = kDejaVu;
-    if (!QFileInfo::exists(font)) {
-        state.SkipWithError("font missing");
-        return;
-    }
-    EnsureApplication();
-    shell::TAppSettings settings;
-    settings.ForceLightGlyphBackground = true;
-    shell::SetAppSettings(&settings);
+// DejaVu Sans opened with the settings a glyph window reads, its "H" made of
+// the rings; Glyph() is null when the font could not be opened.
+class TRingFont {
+public:
+    explicit TRingFont(benchmark::State &aState)
     {
-        std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
-        TScriptedDocumentUI ui;
-        manager->SetUI(&ui);
-        if (!manager->LoadFontFromFileEx(font).Succeeded()) {
-            state.SkipWithError("font not opened");
-            shell::SetAppSettings(nullptr);
+        EnsureApplication();
+        fSettings.ForceLightGlyphBackground = true;
+        shell::SetAppSettings(&fSettings);
+        fManager = CreateFontManager();
+        fManager->SetUI(&fUI);
+        if (!QFileInfo::exists(kDejaVu) || !fManager->LoadFontFromFileEx(kDejaVu).Succeeded()) {
+            aState.SkipWithError("DejaVu Sans not opened");
             return;
         }
-        TGlyphContainer *glyph = nullptr;
-        manager->FontContainer().GlyphByName(QStringLiteral("H"), glyph);
-        TOffscreenGlyphView view(*manager, nullptr, QSize(1200, 800), 96);
-        view.SetZoom(0.4);
-        view.SetScroll({-100, -1500});
-        TControllerGlyph &controller = view.Controller();
-        controller.SelectGlyph(glyph);
-        TBaseGlyphLayer &layer = *controller.ActiveLayer();
-        layer.Outline()->Elements().Clear();
-        addRings(*layer.Outline());
-        controller.SetSelectionMode(smPoint);
-        layer.Selection().SelectAllPoints();
-        // The paint shows the points moved by the drag, 30 units to the right.
-        controller.DragData().StartFrom({0, 0});
-        controller.DragData().MoveTo({30, 0});
-        controller.SetGlyphMode(GM_MovePointsStarted);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(view.Paint().constBits());
+        fManager->FontContainer().GlyphByName(QStringLiteral("H"), fGlyph);
+        TOutlineBase &outline = *fGlyph->Layers().MainOutline();
+        outline.Elements().Clear();
+        addRings(outline);
     }
-    shell::SetAppSettings(nullptr);
+    ~TRingFont()
+    {
+        fManager.reset();
+        shell::SetAppSettings(nullptr);
+    }
+    TTrueTypeFontManager &Manager() const { return *fManager; }
+    TGlyphContainer *Glyph() const { return fGlyph; }
+
+private:
+    shell::TAppSettings fSettings;
+    TScriptedDocumentUI fUI;
+    std::unique_ptr<TTrueTypeFontManager> fManager;
+    TGlyphContainer *fGlyph = nullptr;
+};
+
+void BM_PaintGlyph500(benchmark::State &state)
+{
+    TRingFont font(state);
+    if (!font.Glyph())
+        return;
+    TOffscreenGlyphView view(font.Manager(), nullptr, QSize(1200, 800), 96);
+    view.SetZoom(0.4);
+    view.SetScroll({-100, -1500});
+    TControllerGlyph &controller = view.Controller();
+    controller.SelectGlyph(font.Glyph());
+    controller.SetSelectionMode(smPoint);
+    controller.ActiveLayer()->Selection().SelectAllPoints();
+    // The paint shows the points moved by the drag, 30 units to the right.
+    controller.DragData().StartFrom({0, 0});
+    controller.DragData().MoveTo({30, 0});
+    controller.SetGlyphMode(GM_MovePointsStarted);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.Paint().constBits());
 }
 BENCHMARK(BM_PaintGlyph500)->Unit(benchmark::kMillisecond);
 
 void BM_DragPoint500(benchmark::State &state)
 {
-    if (!QFileInfo::exists(kDejaVu)) {
-        state.SkipWithError("font missing");
+    TRingFont font(state);
+    if (!font.Glyph())
         return;
+    TDockPanelGlyph panel(nullptr, nullptr, font.Manager(), nullptr);
+    TFrameGlyph &frame = panel.FrameGlyph();
+    panel.resize(1200, 800);
+    panel.show();
+    QApplication::processEvents();
+    // Grow the panel until the canvas itself is 1200 x 800.
+    panel.resize(panel.size() + QSize(1200, 800) - frame.Canvas().size());
+    QApplication::processEvents();
+    frame.SetGlyphContainer(font.Glyph());
+    frame.Initialize(nullptr, 0);
+    frame.ControllerGlyph().SetSelectionMode(smPoint);
+    frame.SetActualZoomFactor(true, 0.4);
+    frame.CenterCoordinate({1000, 700});
+    QWidget &canvas = frame.Canvas();
+    // Press on the first ring's first point and drag it.
+    const QPoint press(int(std::lround(frame.UnitsToCanvasX(280))), int(std::lround(frame.UnitsToCanvasY(700))));
+    auto send = [&canvas](QEvent::Type aType, QPoint aAt, Qt::MouseButtons aButtons) {
+        QMouseEvent event(aType, aAt, canvas.mapToGlobal(aAt), Qt::LeftButton, aButtons, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(10, 0), Qt::LeftButton);
+    if (frame.ControllerGlyph().GlyphMode() != GM_MovePointsStarted || canvas.size() != QSize(1200, 800))
+        state.SkipWithError("no point drag on a 1200 x 800 canvas");
+    int step = 0;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, press + QPoint(12 + step++ % 40, 3), Qt::LeftButton);
+        canvas.repaint();
     }
-    EnsureApplication();
-    shell::TAppSettings settings;
-    settings.ForceLightGlyphBackground = true;
-    shell::SetAppSettings(&settings);
-    {
-        std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
-        TScriptedDocumentUI ui;
-        manager->SetUI(&ui);
-        if (!manager->LoadFontFromFileEx(kDejaVu).Succeeded()) {
-            state.SkipWithError("font not opened");
-            shell::SetAppSettings(nullptr);
-            return;
-        }
-        TGlyphContainer *glyph = nullptr;
-        manager->FontContainer().GlyphByName(QStringLiteral("H"), glyph);
-        TOutlineBase &outline = *glyph->Layers().MainOutline();
-        outline.Elements().Clear();
-        addRings(outline);
-        TDockPanelGlyph panel(nullptr, nullptr, *manager, nullptr);
-        TFrameGlyph &frame = panel.FrameGlyph();
-        panel.resize(1200, 800);
-        panel.show();
-        QApplication::processEvents();
-        // Grow the panel until the canvas itself is 1200 x 800.
-        panel.resize(panel.size() + QSize(1200, 800) - frame.Canvas().size());
-        QApplication::processEvents();
-        frame.SetGlyphContainer(glyph);
-        frame.Initialize(nullptr, 0);
-        frame.ControllerGlyph().SetSelectionMode(smPoint);
-        frame.SetActualZoomFactor(true, 0.4);
-        frame.CenterCoordinate({1000, 700});
-        QWidget &canvas = frame.Canvas();
-        // Press on the first ring's first point and drag it.
-        const QPoint press(int(std::lround(frame.UnitsToCanvasX(280))), int(std::lround(frame.UnitsToCanvasY(700))));
-        auto send = [&canvas](QEvent::Type aType, QPoint aAt, Qt::MouseButtons aButtons) {
-            QMouseEvent event(aType, aAt, canvas.mapToGlobal(aAt), Qt::LeftButton, aButtons, Qt::NoModifier);
-            QApplication::sendEvent(&canvas, &event);
-        };
-        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
-        send(QEvent::MouseMove, press + QPoint(10, 0), Qt::LeftButton);
-        if (frame.ControllerGlyph().GlyphMode() != GM_MovePointsStarted || canvas.size() != QSize(1200, 800))
-            state.SkipWithError("no point drag on a 1200 x 800 canvas");
-        int step = 0;
-        for (auto _ : state) {
-            send(QEvent::MouseMove, press + QPoint(12 + step++ % 40, 3), Qt::LeftButton);
-            canvas.repaint();
-        }
-        send(QEvent::MouseButtonRelease, press, Qt::NoButton);
-    }
-    shell::SetAppSettings(nullptr);
+    send(QEvent::MouseButtonRelease, press, Qt::NoButton);
 }
 BENCHMARK(BM_DragPoint500)->Unit(benchmark::kMillisecond);
 

@@ -239,13 +239,76 @@ void TFrameGlyph::UpdateRulers()
     OldGrid = QPoint(-100, -100);
 }
 
+namespace {
+
+// One ruler's drawing: a picture of the ruler's size in the button colours,
+// with the small label font, which replaces the ruler's picture at the end.
+class TRulerCanvas {
+public:
+    TRulerCanvas(TRulerImage &aRuler, const QPalette &aColours, int aPPI)
+        : fRuler(aRuler), fImage(aRuler.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32),
+          fText(aColours.color(QPalette::ButtonText)), fPPI(aPPI)
+    {
+        fImage.fill(aColours.color(QPalette::Button));
+        fPainter.begin(&fImage);
+        QFont font(QStringLiteral("Segoe UI"));
+        font.setPixelSize(Scaled(9, aPPI));
+        fPainter.setFont(font);
+        fPainter.setPen(fText);
+    }
+    ~TRulerCanvas()
+    {
+        fPainter.end();
+        fRuler.SetPicture(std::move(fImage));
+    }
+    QPainter &Painter() { return fPainter; }
+    int Width() const { return fImage.width(); }
+    int Height() const { return fImage.height(); }
+    void TextPen() { fPainter.setPen(fText); }
+    // Ten ticks from aPos toward aNext, along the bottom edge of the top
+    // ruler or the right edge of the left one: the first longest, the sixth
+    // longer, each with a silver shadow.
+    void Ticks(int aPos, int aNext, bool aTop)
+    {
+        for (int j = 0; j < 10; ++j) {
+            const int t = aPos + RoundEven(j * (aNext - aPos) / 10.0);
+            const int len = j == 0 ? Scaled(7, fPPI) : j == 5 ? Scaled(6, fPPI) : Scaled(4, fPPI);
+            const int edge = aTop ? Height() : Width();
+            fPainter.setPen(fText);
+            if (aTop)
+                fPainter.drawLine(t, edge, t, edge - len);
+            else
+                fPainter.drawLine(edge, t, edge - len, t);
+            fPainter.setPen(QColor(0xC0, 0xC0, 0xC0));
+            if (aTop)
+                fPainter.drawLine(t + 1, edge + 1, t + 1, edge - len);
+            else
+                fPainter.drawLine(edge + 1, t + 1, edge - len + 1, t + 1);
+        }
+    }
+
+private:
+    TRulerImage &fRuler;
+    QImage fImage;
+    QPainter fPainter;
+    QColor fText;
+    int fPPI;
+};
+
+// The index of the labelled tick at or before a font-unit position.
+qint64 RulerIndex(double aUnits, double aInterval)
+{
+    return qint64(RoundEven(aUnits * 10)) / qint64(RoundEven(aInterval * 10));
+}
+
+} // namespace
+
 void TFrameGlyph::DrawRulerTop(int aPPI)
 {
     const QPalette &colours = palette();
     const int w = PaintBox1->width();
-    QImage image(ImageGridWidth->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(colours.color(QPalette::Button));
-    QPainter p(&image);
+    TRulerCanvas ruler(*ImageGridWidth, colours, aPPI);
+    QPainter &p = ruler.Painter();
     const TControllerGlyph &c = *fControllerGlyph;
     const TDragData &drag = c.DragData();
     const int offset = c.GlyphMode() == GM_MoveBearingLeftStarted
@@ -253,74 +316,53 @@ void TFrameGlyph::DrawRulerTop(int aPPI)
                                  RoundEven(UnitsToCanvasX(drag.PointStartUnits().X))
                            : 0;
     const double interval = RulerInterval(40 / fActualZoomFactor, aPPI);
-    const double left = CanvasToUnitsX(30), right = CanvasToUnitsX(w - 30);
-    const qint64 first = qint64(RoundEven(left * 10)) / qint64(RoundEven(interval * 10)) - 2;
-    const qint64 last = qint64(RoundEven(right * 10)) / qint64(RoundEven(interval * 10)) + 1;
+    const qint64 first = RulerIndex(CanvasToUnitsX(30), interval) - 2;
+    const qint64 last = RulerIndex(CanvasToUnitsX(w - 30), interval) + 1;
+    const int h = ruler.Height();
     if (TBaseGlyphLayer *layer = c.ActiveLayer()) {
         const int x1 = RoundEven(UnitsToCanvasX(layer->Metrics().PosLSB())) + offset;
         const int x2 = RoundEven(UnitsToCanvasX(layer->Metrics().PosRSB()));
-        p.fillRect(QRect(QPoint(x1, 0), QPoint(x2, image.height())).normalized(), colours.color(QPalette::Light));
+        p.fillRect(QRect(QPoint(x1, 0), QPoint(x2, h)).normalized(), colours.color(QPalette::Light));
     }
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(Scaled(9, aPPI));
-    p.setFont(font);
-    p.setPen(colours.color(QPalette::ButtonText));
-    p.drawLine(0, image.height() - 1, image.width(), image.height() - 1);
+    p.drawLine(0, h - 1, ruler.Width(), h - 1);
     fRulerReport.TopInterval = interval;
     fRulerReport.TopLabels.clear();
-    const int h = image.height();
     for (qint64 i = first; i <= last; ++i) {
         const int x = RoundEven(UnitsToCanvasX(i * interval)) + offset;
         const int x2 = RoundEven(UnitsToCanvasX((i + 1) * interval)) + offset;
         if (Scaled(30, aPPI) < x && x < w - Scaled(50, aPPI)) {
             const qint64 label = qint64(std::nearbyint(i * interval));
             const QString text = QString::number(label);
-            const int tw = p.fontMetrics().horizontalAdvance(text);
-            p.setPen(colours.color(QPalette::ButtonText));
-            p.drawText(QRect(x - tw / 2, 0, image.width() - (x - tw / 2), h - Scaled(7, aPPI)),
+            const int left = x - p.fontMetrics().horizontalAdvance(text) / 2;
+            ruler.TextPen();
+            p.drawText(QRect(left, 0, ruler.Width() - left, h - Scaled(7, aPPI)),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
             fRulerReport.TopLabels.append(label);
         }
-        for (int j = 0; j < 10; ++j) {
-            const int tx = x + RoundEven(j * (x2 - x) / 10.0);
-            const int len = j == 0 ? Scaled(7, aPPI) : j == 5 ? Scaled(6, aPPI) : Scaled(4, aPPI);
-            p.setPen(colours.color(QPalette::ButtonText));
-            p.drawLine(tx, h, tx, h - len);
-            p.setPen(QColor(0xC0, 0xC0, 0xC0));
-            p.drawLine(tx + 1, h + 1, tx + 1, h - len);
-        }
+        ruler.Ticks(x, x2, true);
     }
     const QString units = QStringLiteral("units");
-    p.setPen(colours.color(QPalette::ButtonText));
-    p.drawText(image.width() - 10 - p.fontMetrics().horizontalAdvance(units), p.fontMetrics().ascent(), units);
-    p.end();
-    ImageGridWidth->SetPicture(std::move(image));
+    ruler.TextPen();
+    p.drawText(ruler.Width() - 10 - p.fontMetrics().horizontalAdvance(units), p.fontMetrics().ascent(), units);
 }
 
 void TFrameGlyph::DrawRulerLeft(int aPPI)
 {
     const QPalette &colours = palette();
     const int hCanvas = PaintBox1->height();
-    QImage image(ImageGridHeight->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(colours.color(QPalette::Button));
-    QPainter p(&image);
+    TRulerCanvas ruler(*ImageGridHeight, colours, aPPI);
+    QPainter &p = ruler.Painter();
     const double interval = RulerInterval(65 / fActualZoomFactor, aPPI);
-    const double low = CanvasToUnitsY(hCanvas - 30), high = CanvasToUnitsY(30);
-    const qint64 first = qint64(RoundEven(low * 10)) / qint64(RoundEven(interval * 10)) - 2;
-    const qint64 last = qint64(RoundEven(high * 10)) / qint64(RoundEven(interval * 10)) + 1;
-    const TControllerGlyph &c = *fControllerGlyph;
-    if (TBaseGlyphLayer *layer = c.ActiveLayer(); layer && fFontManager.FontContainer().IncludesVertical()) {
+    const qint64 first = RulerIndex(CanvasToUnitsY(hCanvas - 30), interval) - 2;
+    const qint64 last = RulerIndex(CanvasToUnitsY(30), interval) + 1;
+    const int w = ruler.Width();
+    if (TBaseGlyphLayer *layer = fControllerGlyph->ActiveLayer(); layer && fFontManager.FontContainer().IncludesVertical()) {
         const double top = std::nearbyint(layer->Metrics().VerticalOffset());
         const int y1 = RoundEven(UnitsToCanvasY(top));
         const int y2 = RoundEven(UnitsToCanvasY(top - std::nearbyint(layer->Metrics().AdvanceHeight())));
-        p.fillRect(QRect(QPoint(0, y1), QPoint(image.width(), y2)).normalized(), colours.color(QPalette::Light));
+        p.fillRect(QRect(QPoint(0, y1), QPoint(w, y2)).normalized(), colours.color(QPalette::Light));
     }
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(Scaled(9, aPPI));
-    p.setFont(font);
-    p.setPen(colours.color(QPalette::ButtonText));
-    const int w = image.width();
-    p.drawLine(w - 1, 0, w - 1, image.height() - 1);
+    p.drawLine(w - 1, 0, w - 1, ruler.Height() - 1);
     fRulerReport.LeftInterval = interval;
     fRulerReport.LeftLabels.clear();
     for (qint64 i = first; i <= last; ++i) {
@@ -331,7 +373,8 @@ void TFrameGlyph::DrawRulerLeft(int aPPI)
             const QString text = QString::number(label);
             const int th = p.fontMetrics().height();
             const int n = int(text.size());
-            p.setPen(colours.color(QPalette::ButtonText));
+            ruler.TextPen();
+            // One character per row, centred on the tick.
             for (int k = 0; k < n; ++k) {
                 const QString ch = text.mid(k, 1);
                 const int cy = RoundEven(th * (k - n / 2.0) * 0.8 + y + 1);
@@ -340,17 +383,8 @@ void TFrameGlyph::DrawRulerLeft(int aPPI)
             }
             fRulerReport.LeftLabels.append(label);
         }
-        for (int j = 0; j < 10; ++j) {
-            const int ty = y + RoundEven(j * (y2 - y) / 10.0);
-            const int len = j == 0 ? Scaled(7, aPPI) : j == 5 ? Scaled(6, aPPI) : Scaled(4, aPPI);
-            p.setPen(colours.color(QPalette::ButtonText));
-            p.drawLine(w, ty, w - len, ty);
-            p.setPen(QColor(0xC0, 0xC0, 0xC0));
-            p.drawLine(w + 1, ty + 1, w - len + 1, ty + 1);
-        }
+        ruler.Ticks(y, y2, false);
     }
-    p.end();
-    ImageGridHeight->SetPicture(std::move(image));
 }
 
 void TFrameGlyph::UpdateRulerMarks(int X, int Y)
