@@ -243,6 +243,8 @@ TEST_F(FrameFontTest, ClosingTheDocumentClosesItsGlyphWindows)
     fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(2), fFrame->parentWidget(), 0);
     fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(3), fFrame->parentWidget(), 1);
     ASSERT_EQ(fWindow->Documents().Tabs().count(), 3);
+    // A glyph tab moved before its document's goes with the document too.
+    fWindow->Documents().Tabs().moveTab(2, 0);
     fWindow->CloseAllDocuments(false, true);
     EXPECT_EQ(fWindow->Documents().Tabs().count(), 0);
     EXPECT_TRUE(fPanels->Items().isEmpty());
