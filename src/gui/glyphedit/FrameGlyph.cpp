@@ -406,6 +406,58 @@ void TFrameGlyph::ChangeSelectedPointsCurveKind(bool aCurveKind)
     fSelection->GlyphSelectedPointsChangeCurveKind(aCurveKind);
 }
 
+void TFrameGlyph::ActionAlign(TAlignAction aAlignAction)
+{
+    if (fControllerGlyph->SelectionMode() == smElement)
+        fSelection->ActionOutlineElementsAlign(aAlignAction);
+    else if (fControllerGlyph->SelectionMode() == smPoint)
+        fSelection->ActionOutlinePointsAlign(aAlignAction);
+}
+
+void TFrameGlyph::ActionDistribute(TDistributeAction aDistributeAction)
+{
+    if (fControllerGlyph->SelectionMode() == smElement)
+        fSelection->ActionOutlineElementsDistribute(aDistributeAction);
+    else if (fControllerGlyph->SelectionMode() == smPoint)
+        fSelection->ActionOutlinePointsDistribute(aDistributeAction);
+}
+
+void TFrameGlyph::ForceSelectedPoints(TPointAction aAction) { fSelection->GlyphMoveSelectedPoints(0, 0, {aAction}); }
+
+void TFrameGlyph::AddSelectedPoints() { fSelection->AddSelectedPoints(); }
+
+void TFrameGlyph::JoinPoints() { fSelection->JoinContours(); }
+
+void TFrameGlyph::SplitPoints() { fSelection->SplitContours(); }
+
+void TFrameGlyph::ChangeSelectedContoursDirection() { fSelection->ChangeDirectionSelectedContours(); }
+
+void TFrameGlyph::OptimizeContours() { fSelection->OptimizeContours(); }
+
+void TFrameGlyph::MakeEmpty() { fSelection->ActionGlyphMakeEmpty(); }
+
+void TFrameGlyph::GlyphsDecompose() { fSelection->ActionGlyphDecompose(); }
+
+void TFrameGlyph::ClearMask() { fSelection->ActionOutlineClearMask(); }
+
+void TFrameGlyph::AddToMask() { fSelection->ActionOutlineAddToMask(); }
+
+void TFrameGlyph::SetAsMask() { fSelection->ActionOutlineSetAsMask(); }
+
+void TFrameGlyph::ImportImage() { fSelection->ImportImage(); }
+
+void TFrameGlyph::CustomFormula() { fSelection->CustomFormula(); }
+
+void TFrameGlyph::AddCompositeGlyphMember() { fSelection->ShowAddCompositeGlyphMember(); }
+
+void TFrameGlyph::ConvertGlyphOutlines(TBezierCurve aConvertTo) { fSelection->ActionConvertCurves(aConvertTo); }
+
+void TFrameGlyph::MSI_MergeContours() { fSelection->ContoursOperation(opUnion); }
+
+void TFrameGlyph::MSI_IntersectionOfContours() { fSelection->ContoursOperation(opIntersection); }
+
+void TFrameGlyph::MSI_ExclusionOfContours() { fSelection->ContoursOperation(opExclusion); }
+
 void TFrameGlyph::SwapWithMask()
 {
     SyncNeeded();

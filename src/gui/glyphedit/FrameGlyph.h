@@ -137,6 +137,33 @@ public:
     bool CurrentGlyphIsColor() const { return fControllerGlyph->CurrentGlyphIsColor(); }
     void RotateSelection(double aAngle);
     void ChangeSelectedPointsCurveKind(bool aCurveKind);
+    // By the selection mode: the elements' or the points' alignment and
+    // distribution; other modes do nothing.
+    void ActionAlign(TAlignAction aAlignAction);
+    void ActionDistribute(TDistributeAction aDistributeAction);
+    // The selected points' forcing steps, each one undo step without a move.
+    void SelectedPointsForceAlign() { ForceSelectedPoints(paForceAlign); }
+    void SelectedPointsForceG1() { ForceSelectedPoints(paSetForceG1); }
+    void SelectedPointsHarmonize() { ForceSelectedPoints(paSetForceHarmonize); }
+    void SelectedPointsRound() { ForceSelectedPoints(paSetForceRound); }
+    // The selection helper's operations of the same meaning.
+    void AddSelectedPoints();
+    void JoinPoints();
+    void SplitPoints();
+    void ChangeSelectedContoursDirection();
+    void OptimizeContours();
+    void MakeEmpty();
+    void GlyphsDecompose();
+    void ClearMask();
+    void AddToMask();
+    void SetAsMask();
+    void ImportImage();
+    void CustomFormula();
+    void AddCompositeGlyphMember();
+    void ConvertGlyphOutlines(TBezierCurve aConvertTo);
+    void MSI_MergeContours();
+    void MSI_IntersectionOfContours();
+    void MSI_ExclusionOfContours();
     void SwapWithMask();
     void PrintGlyph();
     // The free drawing of the window becomes contours of the glyph; the
@@ -223,6 +250,7 @@ private:
     void DrawRulerLeft(int aPPI);
     void DrawRulerMarks();
     void UpdateToolButtons();
+    void ForceSelectedPoints(TPointAction aAction);
     void ShowGuidelinesNotAvailable();
     void WriteViewLog();
 

@@ -12,6 +12,10 @@
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayerSelection.h"
 #include "support/TestPaths.h"
 
 #include <QAction>
@@ -273,6 +277,24 @@ TEST(FrameGlyph, AGuidelineIsPulledFromTheTopRulerOnlyOntoTheCanvas)
     SendMouse(ruler, QEvent::MouseButtonPress, QPoint(300, 9), Qt::LeftButton);
     SendMouse(ruler, QEvent::MouseButtonRelease, QPoint(300, 9), Qt::NoButton);
     EXPECT_EQ(guides.Horizontal().GetCount(), 1);
+}
+
+TEST(FrameGlyph, AlignmentFollowsTheSelectionMode)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    TControllerGlyph &c = frame.ControllerGlyph();
+    TContour &rectangle = c.ActiveLayer()->Outline()->Elements().Items(0)->AsPath()->Contour();
+    c.SetSelectionMode(smPoint);
+    c.ActiveLayer()->Selection().AddPointSelection(0, 0);
+    c.ActiveLayer()->Selection().AddPointSelection(0, 2);
+    frame.ActionAlign(aaAlignLeft);
+    EXPECT_EQ(rectangle[0]->Coordinate.X, 201);
+    EXPECT_EQ(rectangle[2]->Coordinate.X, 201) << "the points line up on the leftmost";
+    EXPECT_EQ(rectangle[1]->Coordinate.X, 403);
+    c.SetSelectionMode(smColorSVG);
+    frame.ActionAlign(aaAlignRight);
+    EXPECT_EQ(rectangle[0]->Coordinate.X, 201) << "other modes align nothing";
 }
 
 } // namespace
