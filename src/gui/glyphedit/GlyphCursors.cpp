@@ -2,6 +2,12 @@
 
 #include <QPixmap>
 
+// The cursor images live in a resource file of this static library.
+static void InitCursorResources()
+{
+    Q_INIT_RESOURCE(GlyphCursors);
+}
+
 namespace vt {
 
 QCursor GlyphEditCursor(TGlyphCursor aCursor)
@@ -28,6 +34,8 @@ QCursor GlyphEditCursor(TGlyphCursor aCursor)
     default:
         break;
     }
+    static const bool initialized = (InitCursorResources(), true);
+    Q_UNUSED(initialized);
     const QPixmap image(QStringLiteral(":/cursors/%1.png").arg(int(aCursor)));
     return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0);
 }

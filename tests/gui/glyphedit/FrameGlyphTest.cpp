@@ -297,5 +297,19 @@ TEST(FrameGlyph, AlignmentFollowsTheSelectionMode)
     EXPECT_EQ(rectangle[0]->Coordinate.X, 201) << "other modes align nothing";
 }
 
+TEST(FrameGlyph, TheEditorsOwnCursorsComeFromItsImages)
+{
+    for (int id = gcZoomIn; id <= gcSegment; ++id) {
+        if (id == 6)
+            continue;
+        const QCursor cursor = GlyphEditCursor(TGlyphCursor(id));
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << id;
+        EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32)) << id;
+        EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0)) << id;
+    }
+    EXPECT_EQ(GlyphEditCursor(gcSizeNS).shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(GlyphEditCursor(gcDefault).shape(), Qt::ArrowCursor);
+}
+
 } // namespace
 } // namespace vt
