@@ -98,9 +98,14 @@ TFrameGlyph::~TFrameGlyph()
 {
     fDestroying = true;
     fControllerGlyph->SetAvailable(false);
-    if (fMainWindow && fDockPanelGlyph) {
-        fMainWindow->Documents().Remove(fDockPanelGlyph);
-        fMainWindow->Documents().Tabs().update();
+    if (fMainWindow) {
+        // Nothing may still take this window for the active one.
+        fMainWindow->ActiveFormInfo().Closed(this);
+        QCoreApplication::postEvent(fMainWindow, new QEvent(shell::TMainFormVeltrane::ActiveFormChangeEvent));
+        if (fDockPanelGlyph) {
+            fMainWindow->Documents().Remove(fDockPanelGlyph);
+            fMainWindow->Documents().Tabs().update();
+        }
     }
     if (OnFrameGlyphDestroy)
         OnFrameGlyphDestroy(*this);

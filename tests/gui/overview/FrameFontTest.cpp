@@ -238,6 +238,17 @@ TEST_F(FrameFontTest, ADoubleClickOpensOneWindowWhateverIsOpen)
     EXPECT_EQ(fWindow->Documents().Tabs().tabText(1), frame.ShortCaption());
 }
 
+TEST_F(FrameFontTest, AClosedGlyphWindowIsNoLongerTheActivePanel)
+{
+    TFrameGlyph &frame = fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(2), fFrame->parentWidget(), 0);
+    fWindow->ActiveFormInfo().Activate(&frame);
+    ASSERT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &frame);
+    frame.CloseDockPanel();
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), nullptr);
+    EXPECT_EQ(fFrame->GlyphWindows().Count(), 0);
+    fWindow->UpdateMenuAndToolWindows({mcAny});
+}
+
 TEST_F(FrameFontTest, ClosingTheDocumentClosesItsGlyphWindows)
 {
     fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(2), fFrame->parentWidget(), 0);
