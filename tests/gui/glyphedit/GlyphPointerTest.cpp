@@ -219,6 +219,47 @@ TEST(GlyphPointer, ClickingASelectedElementFlipsResizeAndRotate)
     EXPECT_EQ(c.ContourSelectionMode(), csmResize);
 }
 
+TEST(GlyphPointer, AnElementDragMovesItAndWithCtrlCopiesIt)
+{
+    for (const bool ctrl : {false, true}) {
+        TPointerWindow w;
+        w.Controller().SetSelectionMode(smElement);
+        const int steps = w.UndoCount();
+        const QPoint inside = TPointerWindow::Canvas(300, 700);
+        const TShiftState keys = ctrl ? Qt::ControlModifier : TShiftState{};
+        w.Drag(inside, inside + QPoint(40, 0), keys);
+        EXPECT_EQ(w.UndoCount(), steps + 1) << ctrl;
+        const TOutlineElements &elements = w.Layer().Outline()->Elements();
+        ASSERT_EQ(elements.Count(), ctrl ? 2 : 1);
+        const TContour &moved = elements.Items(elements.Count() - 1)->AsPath()->Contour();
+        EXPECT_EQ(moved[0]->Coordinate.X, 201 + 160) << ctrl;
+        EXPECT_EQ(w.PointAt(0).X, ctrl ? 201 : 361) << "a copy leaves the original";
+    }
+}
+
+TEST(GlyphPointer, AClickOnTheOutlineAddsAPointAndADragMovesTheSegment)
+{
+    TPointerWindow w;
+    w.Controller().SetSelectionMode(smPoint);
+    const QPoint edge = TPointerWindow::Canvas(201, 700);
+    w.Press(edge);
+    ASSERT_EQ(w.Controller().GlyphMode(), GM_OutlineSelectedStart);
+    w.Release(edge);
+    EXPECT_EQ(w.Rectangle().Count(), 5) << "a point on the left side";
+    w.manager->PerformUndo();
+    ASSERT_EQ(w.Rectangle().Count(), 4);
+    const int steps = w.UndoCount();
+    w.Drag(edge, edge + QPoint(-40, 0));
+    EXPECT_EQ(w.UndoCount(), steps + 1);
+    // The side bends left through a control point; the other sides stay.
+    double leftmost = 201;
+    for (int i = 0; i < w.Rectangle().Count(); ++i)
+        leftmost = std::min(leftmost, w.Rectangle()[i]->Coordinate.X);
+    EXPECT_LT(leftmost, 201 - 100);
+    EXPECT_EQ(w.PointAt(1).X, 403);
+    EXPECT_EQ(w.PointAt(2).X, 403);
+}
+
 TEST(GlyphPointer, MoveFlagsFollowTheModifiersAtTheRelease)
 {
     struct TCase {
