@@ -30,20 +30,19 @@
 
 namespace vt {
 
-class TAnchorSelection;
-class TElementSelection;
-class TGlyphLayerSelection;
-class TGlyphLayerTemp;
-class TGlyphSnapPasses;
-
 class IControllerFontActions;
+class TAnchorSelection;
 class TBaseGlyphLayer;
 class TBaseLayer;
 class TBaseLayerInstance;
+class TElementSelection;
 class TGlyphContainer;
 class TGlyphEditPainterBase;
 class TGlyphLayerMaster;
+class TGlyphLayerSelection;
+class TGlyphLayerTemp;
 class TGlyphSelectionHelper;
+class TGlyphSnapPasses;
 class TGuideLineSettings;
 class TGuideline;
 class TLayerInstance;
@@ -237,8 +236,8 @@ public:
     // the canvas.
     void CenterAndZoomGlyph();
     // The drag's preview for this paint: a detached copy of the active layer
-    // moved or transformed as the release would commit it, or the selection
-    // a band would make; none when the drag changes nothing yet.
+    // moved or transformed as the release would commit it; none for the
+    // other states.
     void PreparePointerPreview();
     // The guideline, grid and outline settings of the project and the view,
     // for one run of snap passes.
@@ -277,7 +276,7 @@ private:
     QPointF HandlePosition(TWorkingPoint aHandle, const QRectF &aWidened) const;
     void ResizeStart(TWorkingPoint aHandle, const TDoubleRect &aBox, int X, int Y, TShiftState aShift);
     void ResizeUpdate(int X, int Y, TShiftState aShift);
-    bool ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor, bool aProportional);
+    bool ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor, bool aShift);
     void RotateUpdate(int X, int Y, TShiftState aShift);
     void SkewStart(TWorkingPoint aHandle);
     void SkewUpdate(int X, int Y, TShiftState aShift);

@@ -532,10 +532,8 @@ void TControllerGlyph::MouseUp(Qt::MouseButton aButton, TShiftState aShift, Qt::
     }
     if (fGlyphMode == GM_None)
         fControllerGlyphActions.SetCanvasCursor(gcDefault, false);
-    if (CompositeDoubleClick) {
-        CompositeDoubleClick = false;
-        // Opening the selected component belongs to the editing commands.
-    }
+    // A double click's mark lasts until its release.
+    CompositeDoubleClick = false;
 }
 
 void TControllerGlyph::ReleaseSelectionState(TShiftState aShift, int X, int Y)
