@@ -787,7 +787,7 @@ void TFrameGlyph::resizeEvent(QResizeEvent *aEvent)
 
 void TFrameGlyph::WriteViewLog()
 {
-    static const QString path = qEnvironmentVariable("VELTRANE_TEST_GLYPH_VIEW_LOG");
+    const QString path = qEnvironmentVariable("VELTRANE_TEST_GLYPH_VIEW_LOG");
     if (path.isEmpty())
         return;
     const TControllerGlyph &c = *fControllerGlyph;

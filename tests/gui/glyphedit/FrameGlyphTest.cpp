@@ -19,6 +19,12 @@
 #include "support/TestPaths.h"
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -309,6 +315,48 @@ TEST(FrameGlyph, TheEditorsOwnCursorsComeFromItsImages)
     }
     EXPECT_EQ(GlyphEditCursor(gcSizeNS).shape(), Qt::SizeVerCursor);
     EXPECT_EQ(GlyphEditCursor(gcDefault).shape(), Qt::ArrowCursor);
+}
+
+TEST(FrameGlyph, TheViewLogWritesALineForEachPaintThatChangedSomething)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("view.log"));
+    qputenv("VELTRANE_TEST_GLYPH_VIEW_LOG", log.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("VELTRANE_TEST_GLYPH_VIEW_LOG"); });
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    auto lines = [&log] {
+        QFile file(log);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().split('\n');
+    };
+    const qsizetype before = lines().size();
+    frame.Canvas().repaint();
+    frame.Canvas().repaint();
+    QList<QByteArray> written = lines();
+    // Whatever the window showed before it had its glyph, these two paints
+    // add one line.
+    ASSERT_EQ(written.size(), std::max<qsizetype>(before, 1) + 1) << "the second paint changed nothing";
+    const QJsonObject line = QJsonDocument::fromJson(written.at(written.size() - 2)).object();
+    EXPECT_EQ(line.value("name").toString(), QStringLiteral("I"));
+    EXPECT_EQ(line.value("glyph").toInt(), w.Glyph("I").GetGlyphIndex());
+    EXPECT_EQ(line.value("layer").toString(), QStringLiteral("Book"));
+    EXPECT_EQ(line.value("selectionMode").toString(), QStringLiteral("element"));
+    EXPECT_EQ(line.value("zoom").toDouble(), frame.ActualZoomFactor());
+    const QJsonArray scroll = line.value("scroll").toArray();
+    EXPECT_EQ(scroll.at(0).toDouble(), frame.ScrollBarWidthPosition());
+    EXPECT_EQ(scroll.at(1).toDouble(), frame.ScrollBarHeightPosition());
+    const QJsonArray canvas = line.value("canvas").toArray();
+    const QPoint at = frame.Canvas().mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(canvas, (QJsonArray{at.x(), at.y(), frame.GetCanvasWidth(), frame.GetCanvasHeight()}));
+    EXPECT_EQ(line.value("rulerTop").toArray().at(3).toInt(), frame.RulerTop().height());
+    frame.ControllerGlyph().SetSelectionMode(smPoint);
+    frame.Canvas().repaint();
+    const qsizetype count = written.size();
+    written = lines();
+    ASSERT_EQ(written.size(), count + 1);
+    EXPECT_EQ(QJsonDocument::fromJson(written.at(written.size() - 2)).object().value("selectionMode").toString(),
+              QStringLiteral("point"));
 }
 
 } // namespace
