@@ -160,6 +160,28 @@ TEST(FrameGlyph, TheBarsOnTheCanvasFollowTheMode)
     EXPECT_FALSE(frame.MeasurePanel().isVisibleTo(&frame));
 }
 
+TEST(FrameGlyph, OpeningFitsTheInkBoxStretchedToTheClippingMetrics)
+{
+    // DejaVu Sans clips at 1901 and -483; "I" inks 201..403, "space" inks
+    // nothing and is 651 wide.
+    struct TCase {
+        const char *glyph;
+        double left, right;
+    };
+    for (const TCase &c : {TCase{"I", 201, 403}, TCase{"space", 0, 651}}) {
+        TGlyphWindows w;
+        TFrameGlyph &frame = w.Open(c.glyph);
+        const double zoom =
+            std::min(frame.GetCanvasWidth() / (c.right - c.left), frame.GetCanvasHeight() / (1901.0 + 483)) * 0.92;
+        EXPECT_FLOAT_EQ(frame.ActualZoomFactor(), float(zoom)) << c.glyph;
+        const TCoordinatePoint centre =
+            UnitsAt(frame, QPoint(frame.GetCanvasWidth() / 2, frame.GetCanvasHeight() / 2));
+        EXPECT_NEAR(centre.X, (c.left + c.right) / 2, 1 / zoom) << c.glyph;
+        EXPECT_NEAR(centre.Y, (1901 - 483) / 2.0, 1 / zoom) << c.glyph;
+        EXPECT_TRUE(frame.ControllerGlyph().AutoCenterAndZoomGlyphOn());
+    }
+}
+
 TEST(FrameGlyph, TwoWindowsOnOneGlyphKeepTheirOwnZoomScrollAndMode)
 {
     TGlyphWindows w;
