@@ -131,8 +131,10 @@ TWorkingPoint TControllerGlyph::HandleAt(int X, int Y)
         return wpNone;
     const bool horizontal = std::abs(box.Right - box.Left) > 0.1;
     const bool vertical = std::abs(box.Bottom - box.Top) > 0.1;
-    QRectF px = QRectF(QPointF(fControllerGlyphActions.UnitsToCanvasX(box.Left), fControllerGlyphActions.UnitsToCanvasY(box.Top)),
-                       QPointF(fControllerGlyphActions.UnitsToCanvasX(box.Right), fControllerGlyphActions.UnitsToCanvasY(box.Bottom)))
+    QRectF px = QRectF(QPointF(fControllerGlyphActions.UnitsToCanvasX(box.Left),
+                               fControllerGlyphActions.UnitsToCanvasY(box.Top)),
+                       QPointF(fControllerGlyphActions.UnitsToCanvasX(box.Right),
+                               fControllerGlyphActions.UnitsToCanvasY(box.Bottom)))
                     .normalized();
     if (px.width() < fWorkDist) {
         const double grow = (fWorkDist - px.width()) / 2;
@@ -144,7 +146,7 @@ TWorkingPoint TControllerGlyph::HandleAt(int X, int Y)
     }
     for (int h = wpLeftTop; h <= wpLeft; ++h) {
         const auto handle = TWorkingPoint(h);
-        const bool active = CornerHandle(handle) ? horizontal && vertical
+        const bool active = CornerHandle(handle)         ? horizontal && vertical
                             : VerticalSideHandle(handle) ? vertical
                                                          : horizontal;
         if (active && near(HandlePosition(handle, px)))
@@ -174,7 +176,7 @@ void TControllerGlyph::ResizeUpdate(int X, int Y, TShiftState aShift)
     EndPointObsolete = QPoint(X, Y);
     EndPointUnitsObsolete = CanvasToUnits(float(X), float(Y));
     const double dX0 = r.V2PointOrgTo.X - r.V2PointOrgFrom.X, dY0 = r.V2PointOrgTo.Y - r.V2PointOrgFrom.Y;
-    const bool extent = CornerHandle(handle)       ? std::abs(dX0) > 0.1 && std::abs(dY0) > 0.1
+    const bool extent = CornerHandle(handle)         ? std::abs(dX0) > 0.1 && std::abs(dY0) > 0.1
                         : VerticalSideHandle(handle) ? std::abs(dY0) > 0.1
                                                      : std::abs(dX0) > 0.1;
     const QPoint moved = EndPointObsolete - StartPointObsolete;
@@ -213,7 +215,9 @@ bool TControllerGlyph::ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor
     const TResizeRecord &r = fResizeRecord;
     const TWorkingPoint handle = r.V2ActiveWorkingPoint;
     const TCoordinatePoint F = r.V2PointOrgFrom;
-    auto toPx = [this](const TCoordinatePoint &p) { return QPointF(fControllerGlyphActions.UnitsToCanvasX(p.X), fControllerGlyphActions.UnitsToCanvasY(p.Y)); };
+    auto toPx = [this](const TCoordinatePoint &p) {
+        return QPointF(fControllerGlyphActions.UnitsToCanvasX(p.X), fControllerGlyphActions.UnitsToCanvasY(p.Y));
+    };
     const QRectF area = QRectF(toPx(F), aCursor).normalized().adjusted(-fSnapDist, -fSnapDist, fSnapDist, fSnapDist);
     double bestHorizontal = fSnapDist, bestVertical = fSnapDist;
     // The reference line through F, fixed for this update.
@@ -280,12 +284,16 @@ bool TControllerGlyph::ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor
             step *= 2;
         const int width = fControllerGlyphActions.GetCanvasWidth();
         const int height = fControllerGlyphActions.GetCanvasHeight();
-        const qint64 xLast = (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsX(width))), step) + 1) * step;
-        for (qint64 x = (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsX(0))), step) - 1) * step; x < xLast; x += step)
+        const qint64 xLast =
+            (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsX(width))), step) + 1) * step;
+        for (qint64 x = (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsX(0))), step) - 1) * step;
+             x < xLast; x += step)
             offer({double(x), 0}, {double(x), 1}, lkVertical);
-        const qint64 yLast = (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsY(0))), step) + 1) * step;
-        for (qint64 y = (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsY(height))), step) - 1) * step; y < yLast;
-             y += step)
+        const qint64 yLast =
+            (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsY(0))), step) + 1) * step;
+        for (qint64 y =
+                 (DivTrunc(qint64(std::nearbyint(fControllerGlyphActions.CanvasToUnitsY(height))), step) - 1) * step;
+             y < yLast; y += step)
             offer({0, double(y)}, {1, double(y)}, lkHorizontal);
     }
     return snapped;
@@ -296,7 +304,8 @@ bool TControllerGlyph::ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor
 void TControllerGlyph::RotateUpdate(int X, int Y, TShiftState aShift)
 {
     const TCoordinatePoint centre = ActiveLayer()->SelectionBoundingBoxes().ControlPoint();
-    const TPoint centrePx{int(std::nearbyint(fControllerGlyphActions.UnitsToCanvasX(centre.X))), int(std::nearbyint(fControllerGlyphActions.UnitsToCanvasY(centre.Y)))};
+    const TPoint centrePx{int(std::nearbyint(fControllerGlyphActions.UnitsToCanvasX(centre.X))),
+                          int(std::nearbyint(fControllerGlyphActions.UnitsToCanvasY(centre.Y)))};
     RotateAngleStart = AngleBetweenTPoints(centrePx, {StartPointObsolete.x(), StartPointObsolete.y()});
     RotateAngleEnd = AngleBetweenTPoints(centrePx, {X, Y});
     double angle = RotateAngleEnd - RotateAngleStart;

@@ -36,8 +36,7 @@ bool CtrlHeld(TShiftState aShift) { return aShift.testFlag(Qt::ControlModifier);
 bool AltHeld(TShiftState aShift) { return aShift.testFlag(Qt::AltModifier); }
 
 // The first found item that is already selected, else the first found.
-template <class TList>
-auto PreferSelected(const TList &aFound, const TList &aSelected)
+template <class TList> auto PreferSelected(const TList &aFound, const TList &aSelected)
 {
     const int selected = aFound.FindFirst(aSelected);
     return aFound.Items(selected >= 0 ? selected : 0);
@@ -264,8 +263,7 @@ void TControllerGlyph::PressIdle(Qt::MouseButton aButton, TShiftState aShift, in
                 return;
             }
             if (mode == smPoint && PointSelectionMode() == psmRotateAndSkew) {
-                SetGlyphMode(handle == wpControlPoint ? GM_PointWorkingControlPointStart
-                                                      : GM_PointWorkingPointStart);
+                SetGlyphMode(handle == wpControlPoint ? GM_PointWorkingControlPointStart : GM_PointWorkingPointStart);
                 return;
             }
             if (mode == smPoint && PointSelectionMode() == psmResize && handle != wpCenter &&
@@ -425,7 +423,7 @@ void TControllerGlyph::DragSelectionState(TShiftState aShift, int X, int Y, std:
         if (!DragTest(4))
             return;
         SetGlyphMode(fGlyphMode == GM_PointWorkingControlPointStart ? GM_PointWorkingControlPointStarted
-                                                                     : GM_ContourWorkingControlPointStarted);
+                                                                    : GM_ContourWorkingControlPointStarted);
         break;
     case GM_MoveAnchorStart:
         if (!DragTest(5))
@@ -556,7 +554,8 @@ void TControllerGlyph::ReleaseSelectionState(TShiftState aShift, int X, int Y)
         break;
     case GM_MovePointsStarted:
         RunPointSnaps(true);
-        fSelection.GlyphMoveSelectedPoints(fDragData->DiffUnits().X, fDragData->DiffUnits().Y, PointMoveActions(aShift));
+        fSelection.GlyphMoveSelectedPoints(fDragData->DiffUnits().X, fDragData->DiffUnits().Y,
+                                           PointMoveActions(aShift));
         break;
     case GM_MoveElementsAlreadySelectedStart:
         SetContourSelectionMode(ContourSelectionMode() == csmResize ? csmRotateAndSkew : csmResize);
@@ -621,8 +620,8 @@ void TControllerGlyph::DblClick()
 {
     if (!ValidLayer())
         return;
-    if (TAnchorSelection found; fActiveLayerMaster && AnchorsUnder(MouseMoveData.fPointFirst.x(),
-                                                                   MouseMoveData.fPointFirst.y(), found)) {
+    if (TAnchorSelection found;
+        fActiveLayerMaster && AnchorsUnder(MouseMoveData.fPointFirst.x(), MouseMoveData.fPointFirst.y(), found)) {
         const TAnchorSelectionItem &item = found.Items(0);
         if (const TOTGPOSAnchor *anchor = fFontManager.FontContainer().GetFeatureSet().Anchors().FindAnchorById(
                 GlyphIndex(), item.AnchorClassIndex, item.Mark, item.ComponentIndex, fBaseLayerInstance->Layer())) {
@@ -683,8 +682,8 @@ void TControllerGlyph::PreparePointerPreview()
         RunPointSnaps(true);
         fPreviewLayer = NewPreviewLayer();
         fPreviewLayer->Outline()->Elements().DoMovePoints(fPreviewLayer->Selection().PointSelection(),
-                                                         fDragData->DiffUnits().X, fDragData->DiffUnits().Y,
-                                                         PointMoveActions(fDragData->Shift()), nullptr);
+                                                          fDragData->DiffUnits().X, fDragData->DiffUnits().Y,
+                                                          PointMoveActions(fDragData->Shift()), nullptr);
         break;
     case GM_MoveElementsStarted: {
         RunBoxSnaps();
@@ -696,8 +695,7 @@ void TControllerGlyph::PreparePointerPreview()
     case GM_OutlineSelectedStarted:
         fPreviewLayer = NewPreviewLayer();
         fPreviewLayer->Outline()->Elements().PerformSegmentMove(CanvasToUnitsCP(MouseMoveData.fPointFirst),
-                                                                CursorPositionInUnits,
-                                                                fDragDist / ActualZoomFactor());
+                                                                CursorPositionInUnits, fDragDist / ActualZoomFactor());
         break;
     case GM_PointWorkingPointStarted:
         if (PointSelectionMode() == psmResize) {

@@ -212,7 +212,8 @@ void TFrameGlyph::CreateComponents()
     freeDraw->addWidget(btnFreeDrawConvert);
     pnlFreeDraw->setAutoFillBackground(true);
     pnlFreeDraw->hide();
-    connect(btnFreeDrawUndo, &QPushButton::clicked, this, [this] { fControllerGlyph->FreeDrawLayer().RemoveLastStroke(); });
+    connect(btnFreeDrawUndo, &QPushButton::clicked, this,
+            [this] { fControllerGlyph->FreeDrawLayer().RemoveLastStroke(); });
     connect(btnFreeDrawConvert, &QPushButton::clicked, this, [this] { FreeDrawCompleted(); });
     connect(seBrushWidth, &QSpinBox::valueChanged, this, [this](int aValue) {
         if (fControllerGlyph && fControllerGlyph->Available())
@@ -641,7 +642,8 @@ void TFrameGlyph::UpdateCaption()
     const QString project = ProjectNameOf(fFontManager);
     const QString font = fFontManager.FontContainer().DisplayName();
     if (fControllerGlyph->ValidGlyph()) {
-        QString kind = fControllerGlyph->ValidLayer() ? fControllerGlyph->ActiveLayer()->OutlineTypeString() : QString();
+        QString kind =
+            fControllerGlyph->ValidLayer() ? fControllerGlyph->ActiveLayer()->OutlineTypeString() : QString();
         if (fControllerGlyph->CurrentGlyphIsColor())
             kind += QStringLiteral("/Color");
         const int index = fControllerGlyph->GlyphIndex();
@@ -802,20 +804,19 @@ void TFrameGlyph::WriteViewLog()
     };
     const QString layer = c.ActiveLayerMaster() ? c.ActiveLayerMaster()->Master()->Name() : QString();
     static const char *const modes[] = {"unknown", "element", "point", "colorCOLR", "colorSVG"};
-    const QString line =
-        QStringLiteral("{\"window\":%1,\"glyph\":%2,\"name\":%3,\"layer\":%4,\"selectionMode\":\"%5\","
-                       "\"glyphMode\":%6,\"selectedPoints\":%7,\"selectedElements\":%8,\"zoom\":%9,"
-                       "\"scroll\":[%10,%11],\"canvas\":%12,\"rulerTop\":%13,\"rulerLeft\":%14}")
-            .arg(fWindowNumber)
-            .arg(c.GlyphIndex())
-            .arg(quoted(GlyphName()), quoted(layer), QLatin1String(modes[c.SelectionMode()]))
-            .arg(int(c.GlyphMode()))
-            .arg(c.NumberOfSelectedPoints())
-            .arg(c.NumberOfSelectedElements())
-            .arg(fActualZoomFactor, 0, 'g', 17)
-            .arg(ScrollBarWidthPosition(), 0, 'g', 17)
-            .arg(ScrollBarHeightPosition(), 0, 'g', 17)
-            .arg(rect(*PaintBox1), rect(*ImageGridWidth), rect(*ImageGridHeight));
+    const QString line = QStringLiteral("{\"window\":%1,\"glyph\":%2,\"name\":%3,\"layer\":%4,\"selectionMode\":\"%5\","
+                                        "\"glyphMode\":%6,\"selectedPoints\":%7,\"selectedElements\":%8,\"zoom\":%9,"
+                                        "\"scroll\":[%10,%11],\"canvas\":%12,\"rulerTop\":%13,\"rulerLeft\":%14}")
+                             .arg(fWindowNumber)
+                             .arg(c.GlyphIndex())
+                             .arg(quoted(GlyphName()), quoted(layer), QLatin1String(modes[c.SelectionMode()]))
+                             .arg(int(c.GlyphMode()))
+                             .arg(c.NumberOfSelectedPoints())
+                             .arg(c.NumberOfSelectedElements())
+                             .arg(fActualZoomFactor, 0, 'g', 17)
+                             .arg(ScrollBarWidthPosition(), 0, 'g', 17)
+                             .arg(ScrollBarHeightPosition(), 0, 'g', 17)
+                             .arg(rect(*PaintBox1), rect(*ImageGridWidth), rect(*ImageGridHeight));
     if (line == fLastViewLogLine)
         return;
     fLastViewLogLine = line;

@@ -193,11 +193,13 @@ void TFrameGlyph::wheelEvent(QWheelEvent *aEvent)
         const QPoint mouse = PaintBox1->mapFrom(this, aEvent->position().toPoint());
         const int hw = PaintBox1->width() / 2, hh = PaintBox1->height() / 2;
         if (up)
-            ZoomAtPoint({double(hw + RoundEven((mouse.x() - hw) * 0.2)), double(hh + RoundEven((mouse.y() - hh) * 0.2))},
-                        fActualZoomFactor / 0.8);
+            ZoomAtPoint(
+                {double(hw + RoundEven((mouse.x() - hw) * 0.2)), double(hh + RoundEven((mouse.y() - hh) * 0.2))},
+                fActualZoomFactor / 0.8);
         else
-            ZoomAtPoint({double(hw - RoundEven((mouse.x() - hw) * 0.25)), double(hh - RoundEven((mouse.y() - hh) * 0.25))},
-                        fActualZoomFactor * 0.8);
+            ZoomAtPoint(
+                {double(hw - RoundEven((mouse.x() - hw) * 0.25)), double(hh - RoundEven((mouse.y() - hh) * 0.25))},
+                fActualZoomFactor * 0.8);
     } else {
         fScrollBarHeight->setValue(fScrollBarHeight->value() + (up ? -step : step));
     }
@@ -311,10 +313,10 @@ void TFrameGlyph::DrawRulerTop(int aPPI)
     QPainter &p = ruler.Painter();
     const TControllerGlyph &c = *fControllerGlyph;
     const TDragData &drag = c.DragData();
-    const int offset = c.GlyphMode() == GM_MoveBearingLeftStarted
-                           ? RoundEven(UnitsToCanvasX(drag.PointEndUnits().X)) -
-                                 RoundEven(UnitsToCanvasX(drag.PointStartUnits().X))
-                           : 0;
+    const int offset =
+        c.GlyphMode() == GM_MoveBearingLeftStarted
+            ? RoundEven(UnitsToCanvasX(drag.PointEndUnits().X)) - RoundEven(UnitsToCanvasX(drag.PointStartUnits().X))
+            : 0;
     const double interval = RulerInterval(40 / fActualZoomFactor, aPPI);
     const qint64 first = RulerIndex(CanvasToUnitsX(30), interval) - 2;
     const qint64 last = RulerIndex(CanvasToUnitsX(w - 30), interval) + 1;
@@ -356,7 +358,8 @@ void TFrameGlyph::DrawRulerLeft(int aPPI)
     const qint64 first = RulerIndex(CanvasToUnitsY(hCanvas - 30), interval) - 2;
     const qint64 last = RulerIndex(CanvasToUnitsY(30), interval) + 1;
     const int w = ruler.Width();
-    if (TBaseGlyphLayer *layer = fControllerGlyph->ActiveLayer(); layer && fFontManager.FontContainer().IncludesVertical()) {
+    if (TBaseGlyphLayer *layer = fControllerGlyph->ActiveLayer();
+        layer && fFontManager.FontContainer().IncludesVertical()) {
         const double top = std::nearbyint(layer->Metrics().VerticalOffset());
         const int y1 = RoundEven(UnitsToCanvasY(top));
         const int y2 = RoundEven(UnitsToCanvasY(top - std::nearbyint(layer->Metrics().AdvanceHeight())));
@@ -470,8 +473,8 @@ bool TFrameGlyph::RulerEvent(TRulerImage &aRuler, QEvent *aEvent)
         MouseMoveData.SetLast(e->modifiers(), at.x(), at.y());
         drag.UpdateShift(e->modifiers());
         drag.MoveTo(units);
-        const bool inside = top ? at.y() >= 0 && at.y() <= PaintBox1->height() - 1
-                                : at.x() >= 0 && at.x() <= PaintBox1->width() - 1;
+        const bool inside =
+            top ? at.y() >= 0 && at.y() <= PaintBox1->height() - 1 : at.x() >= 0 && at.x() <= PaintBox1->width() - 1;
         if (inside && project) {
             drag.MoveTo(drag.PointEndUnits().Round());
             if (TBaseGlyphLayer *layer = c.ActiveLayer()) {

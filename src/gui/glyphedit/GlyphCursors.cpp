@@ -3,10 +3,7 @@
 #include <QPixmap>
 
 // The cursor images live in a resource file of this static library.
-static void InitCursorResources()
-{
-    Q_INIT_RESOURCE(GlyphCursors);
-}
+static void InitCursorResources() { Q_INIT_RESOURCE(GlyphCursors); }
 
 namespace vt {
 

@@ -47,8 +47,8 @@ struct TGlyphWindows {
     {
         shell::SetAppSettings(&settings);
         manager->SetUI(&ui);
-        EXPECT_TRUE(
-            manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
+        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")))
+                        .Succeeded());
     }
     ~TGlyphWindows()
     {
@@ -94,9 +94,8 @@ TEST(FrameGlyph, CaptionsNameTheProjectFontKindIndexAndGlyph)
     TGlyphWindows w;
     TFrameGlyph &frame = w.Open("a");
     const int index = w.Glyph("a").GetGlyphIndex();
-    EXPECT_EQ(frame.FullCaption(), QStringLiteral("%1 - DejaVu Sans Book - Simple - Glyph Index: %2 - Name: a")
-                                       .arg(w.Project())
-                                       .arg(index));
+    EXPECT_EQ(frame.FullCaption(),
+              QStringLiteral("%1 - DejaVu Sans Book - Simple - Glyph Index: %2 - Name: a").arg(w.Project()).arg(index));
     EXPECT_EQ(frame.ShortCaption(), QStringLiteral("a - %1").arg(w.Project()));
     EXPECT_EQ(frame.GlyphName(), QStringLiteral("a"));
     // A glyph with colour layers says so after its outline kind.
@@ -129,7 +128,8 @@ TEST(FrameGlyph, ThePenToolBarAppliesFromThreePointsAndGoesBackFromOne)
         int points;
         bool back, apply;
     };
-    for (const TCase &k : {TCase{0, false, false}, TCase{1, true, false}, TCase{2, true, false}, TCase{3, true, true}}) {
+    for (const TCase &k :
+         {TCase{0, false, false}, TCase{1, true, false}, TCase{2, true, false}, TCase{3, true, true}}) {
         while (c.NewTrueTypeContour().Count() < k.points)
             c.NewTrueTypeContour().AddNewPointDouble(c.NewTrueTypeContour().Count() * 100, 0, true);
         c.OnAppliedUserAction();
@@ -174,8 +174,7 @@ TEST(FrameGlyph, OpeningFitsTheInkBoxStretchedToTheClippingMetrics)
         const double zoom =
             std::min(frame.GetCanvasWidth() / (c.right - c.left), frame.GetCanvasHeight() / (1901.0 + 483)) * 0.92;
         EXPECT_FLOAT_EQ(frame.ActualZoomFactor(), float(zoom)) << c.glyph;
-        const TCoordinatePoint centre =
-            UnitsAt(frame, QPoint(frame.GetCanvasWidth() / 2, frame.GetCanvasHeight() / 2));
+        const TCoordinatePoint centre = UnitsAt(frame, QPoint(frame.GetCanvasWidth() / 2, frame.GetCanvasHeight() / 2));
         EXPECT_NEAR(centre.X, (c.left + c.right) / 2, 1 / zoom) << c.glyph;
         EXPECT_NEAR(centre.Y, (1901 - 483) / 2.0, 1 / zoom) << c.glyph;
         EXPECT_TRUE(frame.ControllerGlyph().AutoCenterAndZoomGlyphOn());
@@ -261,8 +260,8 @@ TEST(FrameGlyph, CtrlWheelZoomsAboutTheMouse)
         const TCoordinatePoint before = UnitsAt(frame, mouse);
         const double zoom = frame.ActualZoomFactor();
         const QPoint at = frame.mapFromGlobal(frame.Canvas().mapToGlobal(mouse));
-        QWheelEvent wheel(at, frame.mapToGlobal(at), {}, QPoint(0, up ? 120 : -120), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, frame.mapToGlobal(at), {}, QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&frame, &wheel);
         EXPECT_FLOAT_EQ(frame.ActualZoomFactor(), float(up ? zoom / 0.8 : zoom * 0.8));
         const TCoordinatePoint after = UnitsAt(frame, mouse);

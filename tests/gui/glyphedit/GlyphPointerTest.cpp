@@ -54,8 +54,8 @@ struct TPointerWindow {
     {
         shell::SetAppSettings(&settings);
         manager->SetUI(&ui);
-        EXPECT_TRUE(
-            manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
+        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")))
+                        .Succeeded());
         view = std::make_unique<TOffscreenGlyphView>(*manager, &overview, QSize(1200, 800), 96);
         view->SetZoom(kZoom);
         view->SetScroll({-400, -2400});
@@ -82,7 +82,10 @@ struct TPointerWindow {
         return {int(std::lround((aX + 400) * kZoom)), int(std::lround(-(aY - 2400) * kZoom))};
     }
 
-    void Press(QPoint aAt, TShiftState aShift = {}) { Controller().MouseDown(Qt::LeftButton, aShift, aAt.x(), aAt.y()); }
+    void Press(QPoint aAt, TShiftState aShift = {})
+    {
+        Controller().MouseDown(Qt::LeftButton, aShift, aAt.x(), aAt.y());
+    }
     void Move(QPoint aAt, TShiftState aShift = {}) { Controller().MouseMove(aShift, Qt::LeftButton, aAt.x(), aAt.y()); }
     void Release(QPoint aAt, TShiftState aShift = {})
     {
@@ -105,8 +108,8 @@ TEST(GlyphPointer, ADragStartsAtTheDragDistanceAndNotBefore)
         QPoint offset;
         bool started;
     };
-    for (const TCase &c : {TCase{{3, 0}, true}, TCase{{0, -3}, true}, TCase{{2, 0}, false}, TCase{{2, 2}, false},
-                           TCase{{2, 3}, true}}) {
+    for (const TCase &c :
+         {TCase{{3, 0}, true}, TCase{{0, -3}, true}, TCase{{2, 0}, false}, TCase{{2, 2}, false}, TCase{{2, 3}, true}}) {
         TPointerWindow w;
         w.Controller().SetSelectionMode(smPoint);
         const QPoint corner = TPointerWindow::Canvas(201, 0);
@@ -300,10 +303,11 @@ TEST(GlyphPointer, AnAnchorDragMovesItByTheWholeUnitOffsetInOneStep)
     TAnchorSelection hit;
     for (int y = 0; y < 800 && !anchor; y += 2)
         for (int x = 0; x < 1200 && !anchor; x += 2)
-            if (anchors.AnchorsInRectangle(glyph, *layer, TDoubleRect::Create({x / kZoom - 400.0, -y / kZoom + 2400.0},
-                                                                              {x / kZoom - 400.0, -y / kZoom + 2400.0},
-                                                                              true),
-                                           &hit) && !hit.IsEmpty())
+            if (anchors.AnchorsInRectangle(glyph, *layer,
+                                           TDoubleRect::Create({x / kZoom - 400.0, -y / kZoom + 2400.0},
+                                                               {x / kZoom - 400.0, -y / kZoom + 2400.0}, true),
+                                           &hit) &&
+                !hit.IsEmpty())
                 anchor = anchors.FindAnchorById(glyph, hit.Items(0).AnchorClassIndex, hit.Items(0).Mark,
                                                 hit.Items(0).ComponentIndex, layer);
     ASSERT_TRUE(anchor) << "DejaVu Sans' I carries anchors";
