@@ -770,7 +770,8 @@ bool TFrameGlyph::CanvasEvent(QEvent *aEvent)
 
 bool TFrameGlyph::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
-    if (fDestroying)
+    // The canvas and rulers exist before the controller and after it.
+    if (fDestroying || !fControllerGlyph)
         return false;
     if (aWatched == PaintBox1)
         return CanvasEvent(aEvent);
@@ -782,7 +783,8 @@ bool TFrameGlyph::eventFilter(QObject *aWatched, QEvent *aEvent)
 void TFrameGlyph::resizeEvent(QResizeEvent *aEvent)
 {
     TKVBaseFrame::resizeEvent(aEvent);
-    UpdateRulers();
+    if (fControllerGlyph)
+        UpdateRulers();
 }
 
 // --- View log ---------------------------------------------------------------------------
