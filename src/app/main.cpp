@@ -19,7 +19,13 @@
 //                                      after a line "ready" once this instance
 //                                      answers other processes;
 //   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
-//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line.
+//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line;
+//   VELTRANE_TEST_GLYPH_VIEW_LOG=<file> each glyph window appends, after a paint
+//                                      whose values differ from its last line, a
+//                                      UTF-8 JSON line of its window number, glyph,
+//                                      layer, modes, selection counts, zoom, scroll
+//                                      position and the screen rectangles of its
+//                                      canvas and rulers (FrameGlyph.cpp).
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/SplashFrm.h"

@@ -1,5 +1,5 @@
 // One container update around a change the glyph edit controller makes
-// itself, so the font's listeners see one change batch per user action.
+// itself; the update ends also when the change fails.
 #pragma once
 
 #include "document/FontContainer.h"

@@ -463,36 +463,6 @@ bool TControllerGlyph::GlyphNext()
 
 // --- zoom ---------------------------------------------------------------------------------------
 
-void TControllerGlyph::CenterAndZoomGlyph()
-{
-    if (!ValidLayer())
-        return;
-    AutoCenterAndZoomGlyph = true;
-    TDoubleRect box = ActiveLayer()->Outline()->BoundingBoxInk();
-    if (box.Right - box.Left == 0) {
-        box.Left = MetricsLeft();
-        box.Right = MetricsRight();
-    }
-    if (const TVariationMetrics *metrics = ActiveMetrics()) {
-        box.Bottom = std::max<double>(box.Bottom, metrics->WinAscent());
-        box.Top = std::min<double>(box.Top, metrics->WinDescent());
-    }
-    const double zoom = ActualZoomFactor();
-    const double w = box.Right - box.Left;
-    const double h = box.Bottom - box.Top;
-    const double cw = fControllerGlyphActions.GetCanvasWidth() / zoom;
-    const double ch = fControllerGlyphActions.GetCanvasHeight() / zoom;
-    double value = 0.2;
-    if (w > 0 && h > 0)
-        value = zoom * std::min(cw / w, ch / h) * 0.92;
-    else if (w > 0)
-        value = zoom * cw / w * 0.92;
-    else if (h > 0)
-        value = zoom * ch / h * 0.92;
-    fControllerGlyphActions.SetActualZoomFactor(false, value);
-    fControllerGlyphActions.CenterCoordinate(box.CenterPoint());
-}
-
 TDoubleRect TControllerGlyph::ZoomBox() const
 {
     TBaseGlyphLayer *layer = ActiveLayer();

@@ -1,4 +1,5 @@
 #include "gui/glyphedit/ControllerGlyph.h"
+#include "gui/glyphedit/ContainerUpdate.h"
 
 #include "document/FontContainer.h"
 #include "document/ColorGlyphs.h"
@@ -18,6 +19,8 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/MetricsInstance.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -335,7 +338,7 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aValue)
 void TControllerGlyph::FreeLayer()
 {
     fGlyphEditPainter.SetMovingLayer(nullptr);
-    fTemporaryLayer.reset();
+    fPreviewLayer.reset();
     fLayerInstance.reset();
     fActiveLayerIsMaster = false;
     fActiveLayerMaster = nullptr;

@@ -14,6 +14,7 @@
 #include "document/SmartText.h"
 #include "gui/glyphedit/DragData.h"
 #include "gui/glyphedit/FreeDrawLayer.h"
+#include "gui/glyphedit/GlyphCursors.h"
 #include "gui/glyphedit/SnapPasses.h"
 #include "model/outlines/Contour.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
@@ -27,17 +28,23 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vt {
 
 class IControllerFontActions;
+class TAnchorSelection;
 class TBaseGlyphLayer;
 class TBaseLayer;
 class TBaseLayerInstance;
+class TElementSelection;
 class TGlyphContainer;
 class TGlyphEditPainterBase;
 class TGlyphLayerMaster;
+class TGlyphLayerSelection;
+class TGlyphLayerTemp;
 class TGlyphSelectionHelper;
+class TGlyphSnapPasses;
 class TGuideLineSettings;
 class TGuideline;
 class TLayerInstance;
@@ -84,6 +91,8 @@ public:
     virtual void ScrollByPixels(int aDeltaX, int aDeltaY) = 0;
     virtual TCoordinatePoint GetScrollPosition() = 0;
     virtual void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) = 0;
+    // The editor's own cursors and the system ones it names (GlyphCursors.h).
+    virtual void SetCanvasCursor(TGlyphCursor aCursor, bool aScreenOnly) = 0;
     virtual void RefreshCursor() = 0;
     virtual int GetSelectedPaletteIndex() = 0;
 };
@@ -121,11 +130,10 @@ using TSetPreviewText = std::function<void(const QString &aPreviewText, bool aAd
 // 192 or more) become transparent, all others aColor.
 void RecolorBackground(QImage &aBitmap, TAlphaColor aColor);
 
-// The point actions of a drag of points by the modifiers at its release.
-TPointActions PointMoveActions(TShiftState aShift);
-
 // Idle or an armed tool with no press in progress.
 bool InNormalGlyphMode(TGlyphMode aMode);
+// What a point drag keeps or forces, by the modifiers at its release.
+TPointActions PointMoveActions(TShiftState aShift);
 
 class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
 public:
@@ -248,7 +256,8 @@ public:
     void StartTemporaryHand();
     void EndTemporaryHand();
     TCanvasHideMode HideMode() const { return CanvasHideMode; }
-    const TBaseGlyphLayer *TemporaryLayer() const { return fTemporaryLayer.get(); }
+    // The drag's preview the last paint showed; none outside a drag.
+    const TBaseGlyphLayer *TemporaryLayer() const;
     void SetHideMode(TCanvasHideMode aValue) { CanvasHideMode = aValue; }
 
     void FormKeyDown(quint16 &aKey, TShiftState aShift);
@@ -333,11 +342,31 @@ public:
     bool EditSelectedComponent();
     bool GlyphPrevious();
     bool GlyphNext();
-    void CenterAndZoomGlyph();
     void ZoomToSelection(double aScale);
     void ZoomBy(double aFactor);
-    bool AutoCenterAndZoom() const { return AutoCenterAndZoomGlyph; }
     void Scrolled();
+
+    // --- pointer input and handle transforms (ControllerGlyph.pointer.cpp,
+    // ControllerGlyph.handles.cpp) -------------------------------------------------
+    // aShift holds the modifier keys, aButtons the buttons held after the event.
+    void MouseDown(Qt::MouseButton aButton, TShiftState aShift, int X, int Y, bool aDoubleClick = false);
+    void MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, int X, int Y);
+    void MouseUp(Qt::MouseButton aButton, TShiftState aShift, Qt::MouseButtons aButtons, int X, int Y);
+    void DblClick();
+    // The selection handle under a canvas point; wpNone when there is none.
+    TWorkingPoint HandleAt(int X, int Y);
+    bool AutoCenterAndZoomGlyphOn() const { return AutoCenterAndZoomGlyph; }
+    void SetAutoCenterAndZoomGlyph(bool aValue) { AutoCenterAndZoomGlyph = aValue; }
+    // Fits the ink box, stretched to the clipping ascent and descent, into
+    // the canvas.
+    void CenterAndZoomGlyph();
+    // The drag's preview for this paint: a detached copy of the active layer
+    // moved or transformed as the release would commit it; none for the
+    // other states.
+    void PreparePointerPreview();
+    // The guideline, grid and outline settings of the project and the view,
+    // for one run of snap passes.
+    void PrepareSnapPasses(TGlyphSnapPasses &aPasses);
 
     // --- IFontContainerEventListener ----------------------------------------------
     void BeginDispatch(TFontContainerEventManager *aSender) override;
@@ -353,8 +382,6 @@ public:
 private:
     // Tools, keys, status and commands.
     TGlyphSnapPasses SnapPassesFor();
-    // The drag threshold passed, with the permission of that kind.
-    bool DragTest(int aKind) const;
     // The document prefers cubic curves for new contours.
     bool PreferredCubic() const;
     // The pointer frame's bookkeeping of an event, so the tools also work
@@ -370,7 +397,6 @@ private:
     void UpdateRubberBand(int X, int Y);
     void PassesAtPress(int X, int Y, bool aGrid);
     void AddNewObject();
-    void ApplyLasso(const TContour &aPath);
     bool TextRunGlyphAt(int X, int Y, int &aIndex);
     void MakeTextRunCharCurrent(int aIndex);
     void ApplyTransform(const TCoordinatePoint &aPerformPoint, TTransformAction aAction, double aValueX,
@@ -382,9 +408,38 @@ private:
     bool KeyDownNormal(quint16 aKey, TShiftState aShift);
     void PrepareMeasureTexts();
     TDoubleRect ZoomBox() const;
-    // The active layer's copy that shows the drag in progress; none
-    // outside the moving modes.
-    void PrepareTemporaryLayer();
+
+    // --- pointer input and handle transforms ----------------------------------------
+    // The drag threshold passed, with the permission of that kind.
+    bool DragTest(int aPermission) const;
+    TDoubleRect PickRect(int X, int Y) const;
+    void PressIdle(Qt::MouseButton aButton, TShiftState aShift, int X, int Y);
+    void DragSelectionState(TShiftState aShift, int X, int Y, std::optional<TGlyphCursor> &aCursor);
+    std::optional<TGlyphCursor> HoverIdle(TShiftState aShift, int X, int Y);
+    void ReleaseSelectionState(TShiftState aShift, int X, int Y);
+    void RunPointSnaps(bool aOutline);
+    void RunBoxSnaps();
+    // The four corners of the rubber band in units, following the slant.
+    void BandPath(TContour &aPath) const;
+    void ApplyLasso(const TContour &aPath, TGlyphLayerSelection &aSelection);
+    bool ElementsUnder(const TCoordinatePoint &aPos, TElementSelection &aFound);
+    // The project's anchors are shown and not locked, and some lie near the point.
+    bool AnchorsUnder(int X, int Y, TAnchorSelection &aFound);
+    std::unique_ptr<TGlyphLayerTemp> NewPreviewLayer();
+    // The selection box the handles sit on; false when there are none.
+    bool HandleBox(TDoubleRect &aBox) const;
+    QPointF HandlePosition(TWorkingPoint aHandle, const QRectF &aWidened) const;
+    void ResizeStart(TWorkingPoint aHandle, const TDoubleRect &aBox, int X, int Y, TShiftState aShift);
+    void ResizeUpdate(int X, int Y, TShiftState aShift);
+    bool ResizeSnap(TCoordinatePoint &aEnd, const QPointF &aCursor, bool aShift);
+    void RotateUpdate(int X, int Y, TShiftState aShift);
+    void SkewStart(TWorkingPoint aHandle);
+    void SkewUpdate(int X, int Y, TShiftState aShift);
+    void HandleDragUpdate(int X, int Y, TShiftState aShift);
+
+    QPoint EndPointObsolete;
+    TCoordinatePoint EndPointUnitsObsolete;
+    std::unique_ptr<TGlyphLayerTemp> fPreviewLayer;
 
     bool Affected(const TGlyphContainerList &aGlyphs) const;
     TCoordinatePoint SmartTextOffset();
@@ -462,7 +517,6 @@ private:
     TCoordinatePoint fUserDefinedContourPoint;
     bool fUserDefinedContourOpen = false;
     // Lives until the next paint, as the painter may still point at it.
-    std::unique_ptr<TBaseGlyphLayer> fTemporaryLayer;
     // The font's event manager holds its listeners shared; this one forwards
     // to the controller and is withdrawn before the controller goes.
     std::shared_ptr<IFontContainerEventListener> fListener;

@@ -173,79 +173,16 @@ void TControllerGlyph::PrepareMeasureTexts()
         Format(QStringLiteral("%1.2f"), {drag.LenghtUnits()}), Format(QStringLiteral("%1.2f"), {drag.AngleDegrees()}));
 }
 
-TPointActions PointMoveActions(TShiftState aShift)
-{
-    const bool alt = aShift.testFlag(Qt::AltModifier);
-    if (TSystemUtils::IncludesCtrlCommand(aShift)) {
-        if (alt)
-            return {paMoveForceC1};
-        return aShift.testFlag(Qt::ShiftModifier) ? TPointActions{paMoveForceG1} : TPointActions{};
-    }
-    return alt ? TPointActions{paKeepOnInLine} : TPointActions{paKeepG1, paKeepC1};
-}
 
-void TControllerGlyph::PrepareTemporaryLayer()
+const TBaseGlyphLayer *TControllerGlyph::TemporaryLayer() const
 {
-    TBaseGlyphLayer &active = *ActiveLayer();
-    const TBaseLayer *base = fBaseLayerInstance->Layer();
-    auto layer = std::make_unique<TGlyphLayerTemp>(active.Owner(), base ? base->Tuple() : TVarTuple());
-    // Detached: the preview never reaches the document.
-    layer->Outline()->OnChange = nullptr;
-    layer->Outline()->Assign(*active.Outline());
-    layer->Metrics().Assign(active.Metrics());
-    TOutlineElements &elements = layer->Outline()->Elements();
-    const TGlyphLayerSelection &selection = active.Selection();
-    const TPoint diff = fDragData->DiffUnits();
-    auto transformElements = [&](const TCM &aMatrix) {
-        for (int i = 0; i < selection.ElementSelection().Count(); ++i)
-            if (elements.ValidIndex(selection.ElementSelection().Items(i)))
-                elements[selection.ElementSelection().Items(i)]->TransMatrix(aMatrix);
-    };
-    switch (fGlyphMode) {
-    case GM_MovePointsStarted:
-        elements.DoMovePoints(selection.PointSelection(), diff.X, diff.Y, PointMoveActions(fDragData->Shift()), nullptr);
-        break;
-    case GM_MoveElementsStarted: {
-        TCM move;
-        MatrixTranslate(move, diff.X, diff.Y);
-        transformElements(move);
-        break;
-    }
-    case GM_OutlineSelectedStarted: {
-        const TCoordinatePoint press = CanvasToUnitsCP(MouseMoveData.fPointFirst);
-        const double margin = fDragDist / ActualZoomFactor();
-        for (int e = 0; e < elements.Count(); ++e)
-            if (TOutlinePath *path = elements[e]->AsPath();
-                path && path->Contour().PerformSegmentMove(press, CursorPositionInUnits, margin))
-                break;
-        break;
-    }
-    case GM_PointWorkingPointStarted:
-        if (PointSelectionMode() == psmResize)
-            for (int i = 0; i < selection.PointSelection().Count(); ++i) {
-                TTrueTypePoint *node = nullptr;
-                if (elements.GetNode(selection.PointSelection().Items(i), node))
-                    node->Coordinate = MatrixTransformPoint(fResizeRecord.Matrix(), node->Coordinate);
-            }
-        break;
-    default: {
-        const bool side = fActiveWorkingPoint == wpTop || fActiveWorkingPoint == wpRight ||
-                          fActiveWorkingPoint == wpBottom || fActiveWorkingPoint == wpLeft;
-        if (ContourSelectionMode() == csmResize)
-            transformElements(fResizeRecord.Matrix());
-        else
-            transformElements(side ? fSkewRecord.Matrix() : fRotateRecord.Matrix());
-        break;
-    }
-    }
-    elements.Changed();
-    fTemporaryLayer = std::move(layer);
+    return fPreviewLayer.get();
 }
 
 void TControllerGlyph::PaintTheGlyph()
 {
     // The painter is handed the new one, or none, below.
-    fTemporaryLayer.reset();
+    fPreviewLayer.reset();
     if (fAvailable)
         UpdateActiveLayer();
     std::unique_ptr<TContour> newObject;
@@ -283,17 +220,11 @@ void TControllerGlyph::PaintTheGlyph()
             passes.RunLineDrag();
             break;
         case GM_MovePointsStarted:
-            passes.RunPointDrag();
-            PrepareTemporaryLayer();
-            break;
         case GM_MoveElementsStarted:
-            passes.RunElementDrag();
-            PrepareTemporaryLayer();
-            break;
         case GM_OutlineSelectedStarted:
         case GM_PointWorkingPointStarted:
         case GM_ContourWorkingPointStarted:
-            PrepareTemporaryLayer();
+            PreparePointerPreview();
             break;
         default:
             break;
@@ -310,7 +241,7 @@ void TControllerGlyph::PaintTheGlyph()
     p.SetBackgroundVisible(fBackgroundVisible);
     p.SetBackgroundScale(fBackgroundScale);
     p.SetBackgroundPos(TPoint{fBackgroundXPos, fBackgroundYPos});
-    p.SetMovingLayer(fTemporaryLayer.get());
+    p.SetMovingLayer(fPreviewLayer.get());
     try {
         p.Paint();
     } catch (...) {

@@ -46,50 +46,8 @@ TCoordinatePoint reflect(const TCoordinatePoint &aPoint, const TCoordinatePoint 
 TGlyphSnapPasses TControllerGlyph::SnapPassesFor()
 {
     TGlyphSnapPasses passes(*fDragData);
-    passes.fZoom = ActualZoomFactor();
-    passes.fPPI = fControllerGlyphActions.ScaleToDPI(96);
-    passes.fScrollPos = fControllerGlyphActions.GetScrollPosition();
-    passes.fCanvasWidth = fControllerGlyphActions.GetCanvasWidth();
-    passes.fCanvasHeight = fControllerGlyphActions.GetCanvasHeight();
-    passes.fMode = fGlyphMode;
-    if (auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project())) {
-        passes.fGuideLines = &project->GuideLines();
-        passes.fGrid = &project->Grid();
-        passes.fElementsSnapTo = project->ElementsSnapTo;
-        passes.fMaskVisible = project->MaskVisible;
-        passes.fMaskSnapTo = project->MaskSnapTo;
-    }
-    if (TBaseGlyphLayer *layer = ActiveLayer()) {
-        passes.fOutline = layer->Outline();
-        passes.fPointSelection = &layer->Selection().PointSelection();
-        passes.fLayerIsMaster = fActiveLayerIsMaster;
-        if (auto *layerNew = dynamic_cast<TGlyphLayerNew *>(layer); layerNew && layerNew->HasMask())
-            passes.fMask = layerNew->Mask().Outline();
-        passes.fSelectionBox = SelectionBoundingBoxUnitsElements();
-    }
-    passes.fItalicAngle = fFontManager.FontContainer().ItalicAngle(fBaseLayerInstance->Layer());
+    PrepareSnapPasses(passes);
     return passes;
-}
-
-bool TControllerGlyph::DragTest(int aKind) const
-{
-    const QPoint d = MouseMoveData.fPointLast - MouseMoveData.fPointFirst;
-    if (std::hypot(double(d.x()), double(d.y())) < fDragDist)
-        return false;
-    switch (aKind) {
-    case 1:
-        return ValidLayer();
-    case 2:
-        return true;
-    case 3:
-    case 4:
-        return fActiveLayerIsMaster && fActiveLayerMaster && fActiveLayerMaster->Master() &&
-               !fActiveLayerMaster->Master()->Locked();
-    default: {
-        const TBaseLayer *base = fBaseLayerInstance->Layer();
-        return base && base->IsMaster() && !base->Locked();
-    }
-    }
 }
 
 void TControllerGlyph::NoteToolEvent(TShiftState aShift, int X, int Y, bool aPress)
@@ -119,37 +77,6 @@ bool TControllerGlyph::GuidelinesEditable() const
 }
 
 // --- lasso and text run -------------------------------------------------------------------
-
-void TControllerGlyph::ApplyLasso(const TContour &aPath)
-{
-    TBaseGlyphLayer *layer = ActiveLayer();
-    if (!layer)
-        return;
-    TGlyphLayerSelection &selection = layer->Selection();
-    if (InColorEditMode()) {
-        TElementSelection inside;
-        layer->ColorGlyphInContour(aPath, &inside);
-        selection.ClearColorGlyphSelection();
-        for (int i = 0; i < inside.Count(); ++i)
-            selection.ColorGlyphSelection().ToggleSelection(inside.Items(i));
-        return;
-    }
-    const TOutlineElements &elements = layer->Outline()->Elements();
-    for (int e = 0; e < elements.Count(); ++e) {
-        if (SelectionMode() == smElement) {
-            if (elements[e]->ElementInContour(aPath))
-                selection.ElementSelection().ToggleSelection(e);
-            continue;
-        }
-        const TOutlinePath *path = SelectionMode() == smPoint ? elements[e]->AsPath() : nullptr;
-        if (!path)
-            continue;
-        const TContour &contour = path->Contour();
-        for (int p = 0; p < contour.Count(); ++p)
-            if (aPath.PointInContour(contour[p]->Coordinate, 0))
-                selection.PointSelection().ToggleSelection(e, p);
-    }
-}
 
 bool TControllerGlyph::TextRunGlyphAt(int X, int Y, int &aIndex)
 {
@@ -506,7 +433,8 @@ bool TControllerGlyph::ToolMouseUp(Qt::MouseButton aButton, TShiftState aShift, 
         SetGlyphMode(GM_None);
         return true;
     case GM_FreehandStarted:
-        ApplyLasso(*fFreehandContour);
+        if (TBaseGlyphLayer *layer = ActiveLayer())
+            ApplyLasso(*fFreehandContour, layer->Selection());
         fControllerGlyphActions.RefreshGlyph();
         SetGlyphMode(GM_None);
         return true;

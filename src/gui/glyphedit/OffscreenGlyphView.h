@@ -30,6 +30,7 @@ public:
     int fInvalidateCount = 0;
     int fCaptionCount = 0;
     int fModeChanges = 0;
+    TGlyphCursor fCursor = gcDefault;
 
     // IGlyphPaintBox
     QSize PaintBoxSize() const override { return fSize; }
@@ -69,6 +70,7 @@ public:
     void ScrollByPixels(int aDeltaX, int aDeltaY) override;
     TCoordinatePoint GetScrollPosition() override { return fScroll; }
     void SetCanvasCursor(Qt::CursorShape, bool) override {}
+    void SetCanvasCursor(TGlyphCursor aCursor, bool) override { fCursor = aCursor; }
     void RefreshCursor() override {}
     int GetSelectedPaletteIndex() override { return -1; }
 

@@ -2,6 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
+#include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
@@ -14,12 +15,14 @@
 #include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "model/variations/BaseLayerInstance.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -85,11 +88,18 @@ TFrameFont::TFrameFont(shell::TMainFormVeltrane &aMainWindow, QWidget *aParent)
         if (!fInDispatch && OnGlyphSelectionChanged)
             OnGlyphSelectionChanged();
     };
+    fGlyphListView->OnItemDblClick = [this](TGlyphListView &, TGlyphListItem *aItem) {
+        if (TGlyphContainer *glyph = aItem ? TGlyphListView::GetRowData(aItem)->GlyphContainer() : nullptr)
+            OpenGlyphWindow(*glyph, parentWidget(), 0);
+    };
+    fGlyphListView->installEventFilter(this);
 }
 
 TFrameFont::~TFrameFont()
 {
     fAvailable = false;
+    // The windows listen to the document, which goes with this frame.
+    fGlyphWindows.CloseAll();
     fSelection.reset();
     fPosition.reset();
     fSearchHelper.reset();
@@ -473,6 +483,62 @@ bool TFrameFont::Confirm(const QString &aText)
 void TFrameFont::Inform(const QString &aText)
 {
     fMainWindow.DocumentUI().ShowMessage(aText);
+}
+
+} // namespace vt
+
+namespace vt {
+
+bool TFrameFont::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched == fGlyphListView && aEvent->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(aEvent);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            OpenSelectedGlyphWindows();
+            return true;
+        }
+    }
+    return TKVBaseFrame::eventFilter(aWatched, aEvent);
+}
+
+void TFrameFont::OpenSelectedGlyphWindows()
+{
+    constexpr int kMostGlyphWindows = 10;
+    if (!fAvailable || fSelection->Count() == 0)
+        return;
+    fSelection->SyncNeeded();
+    const TSelectedGlyphList &selected = fFontManager->SelectedGlyphList();
+    QList<int> indexes;
+    for (int i = 0; i < selected.Count(); ++i)
+        indexes.append(selected.Items(i));
+    const int n = std::min(int(indexes.size()), kMostGlyphWindows - fGlyphWindows.Count());
+    TFontContainer &font = fFontManager->FontContainer();
+    for (int i = 0; i < n; ++i)
+        if (font.ValidGlyphId(indexes.at(i)))
+            OpenGlyphWindow(*font.Items(indexes.at(i)), parentWidget(), i);
+}
+
+TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aParentTab, int aIndex)
+{
+    auto *panel = new TDockPanelGlyph(this, this, *fFontManager, &fMainWindow);
+    TFrameGlyph &frame = panel->FrameGlyph();
+    fGlyphWindows.Add(&frame);
+    frame.OnFrameGlyphDestroy = [this](TFrameGlyph &aFrame) { fGlyphWindows.Remove(&aFrame); };
+    frame.UpdateAllGlyphs = [this](TFrameGlyph &) { InvalidateGlyphWindows(); };
+    frame.EditGlyph = [this](TFrameGlyph &aSender, TGlyphContainer &aOther) {
+        OpenGlyphWindow(aOther, aSender.DockPanel(), 0);
+    };
+    frame.DragFontFiles = [this](TFrameGlyph &, const QStringList &aFiles) {
+        if (DragFontFiles)
+            DragFontFiles(aFiles);
+    };
+    frame.UpdateLayer(fFontManager->FontContainer().LayerInstance().Layer());
+    frame.SetGlyphContainer(&aGlyph);
+    frame.Initialize(aParentTab, aIndex);
+    panel->show();
+    frame.Canvas().setFocus();
+    return frame;
 }
 
 } // namespace vt

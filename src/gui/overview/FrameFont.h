@@ -10,6 +10,7 @@
 #include "document/FontContainerEvents.h"
 #include "framework/gui/Frames.KVBase.h"
 #include "gui/overview/ControllerFontActions.h"
+#include "gui/glyphedit/FrameGlyph.h"
 #include "gui/overview/Search.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
@@ -63,6 +64,12 @@ public:
     bool IsDocumentDirty() const;
     void InvalidateFontModified();
 
+    // Glyph windows: one for each selected glyph, at most ten open for the
+    // document; one more for a glyph, its tab after aParentTab's (plus aIndex).
+    void OpenSelectedGlyphWindows();
+    TFrameGlyph &OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aParentTab, int aIndex);
+    const TFontOverviewWindowMgr &GlyphWindows() const { return fGlyphWindows; }
+
     // Events the main window sets.
     std::function<void()> OnGlyphSelectionChanged;
     std::function<void()> OnElementSelectionChanged;
@@ -81,7 +88,7 @@ public:
     int GlyphCount() const override;
     int SelectedGlyphCount() const override;
     void UpdateTheOverview() override;
-    void InvalidateGlyphWindows() override {}
+    void InvalidateGlyphWindows() override { fGlyphWindows.InvalidateAll(); }
     void RefreshModifiedMark() override { InvalidateFontModified(); }
     TTrueTypeFontManager &FontManager() const override { return *fFontManager; }
     void SetMadeFromTemplate(bool aValue) override { fIsTemplate = aValue; }
@@ -101,11 +108,14 @@ public:
     void GlyphOutlineSelectionChanged(TFontContainerEventManager *aSender, const TGlyphContainerList &aGlyphs) override;
     void GlyphSyncSelection(TFontContainerEventManager *aSender) override;
 
-    // IControllerFontActions: glyph windows come with their own panels.
+    // IControllerFontActions
     void UpdateAllGlyphForms() override { InvalidateGlyphWindows(); }
     void GetScriptLanguageInfo(TScriptLanguageInfo &) override {}
     int AlternateIndex() override { return 0; }
     void ToggleShowMask() override {}
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     // IOverviewSearchFrame
@@ -136,6 +146,7 @@ private:
     std::unique_ptr<TFontOverViewFrmSearchHelper> fSearchHelper;
     std::unique_ptr<TTrueTypeFontManager> fFontManager;
     bool fInDispatch = false;
+    TFontOverviewWindowMgr fGlyphWindows;
 };
 
 } // namespace vt

@@ -5,6 +5,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt::shell {
 
 namespace {
@@ -66,11 +68,23 @@ TDocumentArea::TDocumentArea(QWidget *aParent)
 
 void TDocumentArea::DockAsTabbedDoc(QWidget *aPage, const QString &aCaption)
 {
+    InsertAsTabbedDoc(aPage, aCaption, fTabs->count());
+}
+
+void TDocumentArea::InsertAsTabbedDoc(QWidget *aPage, const QString &aCaption, int aIndex)
+{
     fStack->addWidget(aPage);
-    const int index = fTabs->addTab(aCaption);
+    const int index = fTabs->insertTab(std::clamp(aIndex, 0, fTabs->count()), aCaption);
     fTabs->setTabData(index, QVariant::fromValue(aPage));
     fTabs->setCurrentIndex(index);
     fStack->setCurrentWidget(aPage);
+}
+
+void TDocumentArea::SetCaption(QWidget *aPage, const QString &aCaption)
+{
+    const int index = IndexOf(aPage);
+    if (index >= 0)
+        fTabs->setTabText(index, aCaption);
 }
 
 void TDocumentArea::Remove(QWidget *aPage)

@@ -20,6 +20,9 @@ public:
 
     // Puts a page into the area as the active tab; the area owns it from then on.
     void DockAsTabbedDoc(QWidget *aPage, const QString &aCaption);
+    // The same at tab position aIndex (clamped into the tab bar).
+    void InsertAsTabbedDoc(QWidget *aPage, const QString &aCaption, int aIndex);
+    void SetCaption(QWidget *aPage, const QString &aCaption);
     // Takes a page out of the area without freeing it.
     void Remove(QWidget *aPage);
     void Activate(QWidget *aPage);

@@ -953,6 +953,9 @@ bool TMainFormVeltrane::CloseAllDocuments(bool aRemember, bool aForce)
     bool refused = false;
     const QList<QWidget *> pages = fDocuments->Pages();
     for (auto page = pages.crbegin(); page != pages.crend() && !refused; ++page) {
+        // A document takes its glyph windows with it, wherever their tabs were.
+        if (fDocuments->IndexOf(*page) < 0)
+            continue;
         auto *panel = dynamic_cast<IDocumentPanel *>(*page);
         if (!panel || panel->GlyphFrame())
             continue;

@@ -253,13 +253,13 @@ TEST(ControllerGlyphCommands, ZoomToOnePointIsFiveAndAnEmptyGlyphFitsItsAdvanceA
     window.Layer().Selection().AddPointSelection(0, 0);
     c.ZoomToSelection(0.75);
     EXPECT_DOUBLE_EQ(c.ActualZoomFactor(), 5);
-    EXPECT_FALSE(c.AutoCenterAndZoom());
+    EXPECT_FALSE(c.AutoCenterAndZoomGlyphOn());
 
     TWindow empty("truetype/dejavu/DejaVuSans.ttf", QSize(400, 300), ' ');
     empty.PlainView();
     TControllerGlyph &e = empty.Controller();
     e.CenterAndZoomGlyph();
-    EXPECT_TRUE(e.AutoCenterAndZoom());
+    EXPECT_TRUE(e.AutoCenterAndZoomGlyphOn());
     const TVariationMetrics &m = *e.ActiveMetrics();
     const double w = e.MetricsRight() - e.MetricsLeft();
     // The clipping descent is kept below the baseline, negative.

@@ -7,6 +7,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
+#include "gui/glyphedit/FrameGlyph.h"
 #include "gui/overview/DockPanelFont.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
 #include "gui/overview/FontPanels.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -185,6 +189,76 @@ TEST_F(FrameFontTest, ASavedProjectNamesTheTabAndTheWindow)
     EXPECT_EQ(fWindow->Documents().Tabs().tabText(0), QStringLiteral("Named"));
     EXPECT_EQ(fWindow->windowTitle(), QStringLiteral("Karvello Veltrane - [%1 - %2]")
                                           .arg(Manager().FontContainer().DisplayName(), fFolder.filePath("Named.qzp")));
+}
+
+TEST_F(FrameFontTest, ReturnOpensAWindowForEachSelectedGlyphUpToTen)
+{
+    struct TCase {
+        int selected, open, opened;
+    };
+    for (const TCase &c : {TCase{12, 0, 10}, TCase{12, 7, 3}, TCase{3, 10, 0}, TCase{2, 0, 2}}) {
+        for (int i = 0; i < c.open; ++i)
+            fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(1), fFrame->parentWidget(), 0);
+        QList<int> cells;
+        for (int i = 0; i < c.selected; ++i)
+            cells.append(i + 2);
+        SelectCells(cells);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&List(), &enter);
+        EXPECT_EQ(fFrame->GlyphWindows().Count(), c.open + c.opened) << c.selected << " " << c.open;
+        // Each tab follows the document's, in the selection's order.
+        for (int i = 0; i < c.opened; ++i) {
+            TFrameGlyph &frame = *fFrame->GlyphWindows().Items(c.open + i);
+            EXPECT_EQ(frame.GlyphName(), TGlyphListView::GetRowData(List().Items().at(size_t(i + 2)))->GlyphContainer()->Name());
+            EXPECT_EQ(fWindow->Documents().IndexOf(frame.DockPanel()), i + 1);
+        }
+        const int tabs = fWindow->Documents().Tabs().count();
+        EXPECT_EQ(tabs, 1 + c.open + c.opened);
+        // Closing a window takes its tab away and leaves the others.
+        if (fFrame->GlyphWindows().Count() > 0) {
+            fFrame->GlyphWindows().Items(0)->CloseDockPanel();
+            EXPECT_EQ(fWindow->Documents().Tabs().count(), tabs - 1);
+        }
+        while (fFrame->GlyphWindows().Count() > 0)
+            fFrame->GlyphWindows().Items(0)->CloseDockPanel();
+    }
+}
+
+TEST_F(FrameFontTest, ADoubleClickOpensOneWindowWhateverIsOpen)
+{
+    for (int i = 0; i < 10; ++i)
+        fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(1), fFrame->parentWidget(), 0);
+    const TGlyphListItem *cell = List().Items().at(4);
+    ASSERT_TRUE(List().OnItemDblClick);
+    List().OnItemDblClick(List(), const_cast<TGlyphListItem *>(cell));
+    ASSERT_EQ(fFrame->GlyphWindows().Count(), 11);
+    TFrameGlyph &frame = *fFrame->GlyphWindows().Items(10);
+    EXPECT_EQ(frame.GlyphName(), TGlyphListView::GetRowData(cell)->GlyphContainer()->Name());
+    EXPECT_EQ(fWindow->Documents().IndexOf(frame.DockPanel()), 1) << "right after the document's tab";
+    EXPECT_EQ(fWindow->Documents().Tabs().tabText(1), frame.ShortCaption());
+}
+
+TEST_F(FrameFontTest, AClosedGlyphWindowIsNoLongerTheActivePanel)
+{
+    TFrameGlyph &frame = fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(2), fFrame->parentWidget(), 0);
+    fWindow->ActiveFormInfo().Activate(&frame);
+    ASSERT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &frame);
+    frame.CloseDockPanel();
+    EXPECT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), nullptr);
+    EXPECT_EQ(fFrame->GlyphWindows().Count(), 0);
+    fWindow->UpdateMenuAndToolWindows({mcAny});
+}
+
+TEST_F(FrameFontTest, ClosingTheDocumentClosesItsGlyphWindows)
+{
+    fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(2), fFrame->parentWidget(), 0);
+    fFrame->OpenGlyphWindow(*Manager().FontContainer().Items(3), fFrame->parentWidget(), 1);
+    ASSERT_EQ(fWindow->Documents().Tabs().count(), 3);
+    // A glyph tab moved before its document's goes with the document too.
+    fWindow->Documents().Tabs().moveTab(2, 0);
+    fWindow->CloseAllDocuments(false, true);
+    EXPECT_EQ(fWindow->Documents().Tabs().count(), 0);
+    EXPECT_TRUE(fPanels->Items().isEmpty());
 }
 
 } // namespace
