@@ -21,6 +21,7 @@
 #include "sfnt/TableVhea.h"
 #include "sfnt/io/NameTableForLayout.h"
 #include "featurecode/volt/volt.compiler.h"
+#include "formats/glyphs/GlyphsTokenizer.h"
 
 #include <QMap>
 #include <QSet>
@@ -47,6 +48,11 @@ void writeStdout(const QString &aText)
 // The tokens of a source in one language, for fc-tokens.
 QString dumpTokens(const QString &aLanguage, const QString &aText)
 {
+    if (aLanguage == QLatin1String("glyphs")) {
+        TTokenList<TGlyphsToken> tokens;
+        TGlyphsTokenizer().Tokenize(aText, tokens);
+        return tokens.DumpToString();
+    }
     if (aLanguage == QLatin1String("otlfd")) {
         TTokenList<TOTLFDToken> tokens;
         TOTLFDTokenizer().Tokenize(aText, tokens);
@@ -69,7 +75,11 @@ void runFcTokens(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
         throw VtError(QStringLiteral("usage: fc-tokens LANG FILE"), kArgumentExitCode);
-    writeStdout(dumpTokens(aArguments.Positional()[0], ReadFeatureSourceFile(aArguments.Positional()[1])));
+    const QString &language = aArguments.Positional()[0];
+    const QString &file = aArguments.Positional()[1];
+    // A Glyphs source is read as its reader reads it: every line break as CR LF.
+    writeStdout(dumpTokens(language, language == QLatin1String("glyphs") ? LoadGlyphsText(file)
+                                                                         : ReadFeatureSourceFile(file)));
 }
 
 TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)
@@ -395,7 +405,7 @@ const VtCommandRegistrar fcTokens({
     QStringLiteral("fc-tokens"),
     QStringLiteral("LANG FILE"),
     QStringLiteral("dumps the tokens of a feature source (UTF-8 unless a byte-order mark says otherwise) in "
-                   "language LANG (otlfd, volt)"),
+                   "language LANG (otlfd, fea, volt, glyphs)"),
     {},
     runFcTokens,
 });

@@ -1,0 +1,207 @@
+#include "formats/glyphs/GlyphsTokenizer.h"
+
+#include "featurecode/source.text.h"
+#include "framework/System.h"
+
+#include <QFile>
+
+namespace vt {
+
+using namespace glyphs;
+
+namespace {
+
+struct TTypeTexts {
+    const char *Symbol;
+    const char *Name;
+};
+
+constexpr TTypeTexts kTypeTexts[] = {
+    {"<unknown>", "<UNKNOWN>"},         {"#", "LineComment"},           {"{", "CurlyBracketOpen"},
+    {"}", "CurlyBracketClose"},         {"(", "ParenthesisOpen"},       {")", "ParenthesisClose"},
+    {"[", "BracketOpen"},               {"]", "BracketClose"},          {"@", "At"},
+    {":", "Colon"},                     {";", "Semicolon"},             {",", "Comma"},
+    {"=", "Equal"},                     {">", "Greater-Than"},          {"<", "Lesser-Than"},
+    {"<contextual>", "SingleQuote"},    {"<operator>", "Operator"},     {"<keyword>", "Keyword"},
+    {"<identifier>", "Identifier"},     {"<quotedtext>", "QuotedText"}, {"<end-of-data>", "<END-OF-DATA>"}};
+
+TGlyphsTokenType SingleCharType(QChar aChar)
+{
+    switch (aChar.unicode()) {
+    case u'{': return ttCurlyBracketOpen;
+    case u'}': return ttCurlyBracketClose;
+    case u'(': return ttParenthesisOpen;
+    case u')': return ttParenthesisClose;
+    case u'[': return ttBracketOpen;
+    case u']': return ttBracketClose;
+    case u'@': return ttAt;
+    case u':': return ttColon;
+    case u';': return ttSemicolon;
+    case u',': return ttComma;
+    case u'=': return ttEqual;
+    case u'>': return ttGreaterThan;
+    case u'<': return ttLesserThan;
+    default: return ttUnknown;
+    }
+}
+
+bool IsOctalDigit(QChar aChar) { return aChar >= u'0' && aChar <= u'7'; }
+
+// An escaped line feed completes a CR the text already ends with; alone it
+// is a whole CR LF, as the loader writes every line break.
+void AppendEscapedChar(QString &aText, int aCode)
+{
+    if (aCode == 0)
+        return;
+    if (aCode == 10)
+        aText += aText.endsWith(u'\r') ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    else
+        aText += QChar(char16_t(aCode));
+}
+
+} // namespace
+
+QString GlyphsTokenTypeSymbol(TGlyphsTokenType aType) { return QString::fromLatin1(kTypeTexts[aType].Symbol); }
+QString GlyphsTokenTypeName(TGlyphsTokenType aType) { return QString::fromLatin1(kTypeTexts[aType].Name); }
+
+QString TGlyphsToken::GetDumpText() const
+{
+    return QStringLiteral("[%1:%2] [%3] [%4]\r\n").arg(Line()).arg(Col()).arg(GlyphsTokenTypeName(fTokenType), fValue);
+}
+
+QString TGlyphsToken::UnquotedValue() const
+{
+    if (fTokenType == ttQuotedText)
+        return fValue.mid(1, fValue.size() - 2);
+    return fValue;
+}
+
+TGlyphsTokenizerSettings::TGlyphsTokenizerSettings()
+{
+    WhiteSpaceChars().set(9);
+    WhiteSpaceChars().set(32);
+    for (const char c : {'"', '#', '\'', '(', ')', ',', ':', ';', '<', '=', '>', '@', '[', ']', '{', '}'})
+        CommandChars().set(uchar(c));
+}
+
+void TGlyphsTokenizer::HandleCommandChar(QChar aChar, TGlyphsToken *aToken)
+{
+    Advance();
+    switch (aChar.unicode()) {
+    case u'"':
+        aToken->SetValue(u'"' + ReadQuotedText() + u'"', ttQuotedText);
+        return;
+    case u'#':
+        aToken->SetValue(u'#' + ReadLine(), ttLineComment);
+        return;
+    case u'\'':
+        aToken->SetValue(QStringLiteral("'"), ttContextual);
+        return;
+    default:
+        aToken->SetValue(QString(aChar), SingleCharType(aChar));
+        return;
+    }
+}
+
+bool TGlyphsTokenizer::ReadOctalEscape(int &aCode)
+{
+    const QChar first = CurrentChar();
+    if (!IsOctalDigit(first))
+        return false;
+    ++fCurrentPos;
+    const QChar second = CurrentChar();
+    --fCurrentPos;
+    if (!IsOctalDigit(second))
+        return false;
+    Advance();
+    Advance();
+    aCode = (first.unicode() - u'0') * 8 + (second.unicode() - u'0');
+    return true;
+}
+
+int TGlyphsTokenizer::ReadUnicodeEscape()
+{
+    QString digits;
+    for (int i = 0; i < 4; ++i) {
+        digits += CurrentChar();
+        Advance();
+    }
+    bool ok = false;
+    const int code = digits.toInt(&ok, 16);
+    return ok ? code : 0;
+}
+
+QString TGlyphsTokenizer::ReadQuotedText()
+{
+    QString text;
+    for (;;) {
+        QChar stop;
+        text += ReadUntilAny({u'\\', u'"'}, stop);
+        if (!HasData())
+            return text;
+        Advance();
+        if (stop == u'"' || !HasData())
+            return text;
+        const QChar escaped = CurrentChar();
+        if (escaped == u'\\' || escaped == u'"') {
+            text += escaped;
+            Advance();
+        } else if (escaped == u'0') {
+            Advance();
+            int code = 0;
+            // "\0" without two octal digits after it is no escape: its
+            // characters stay text and the string goes on.
+            if (ReadOctalEscape(code))
+                AppendEscapedChar(text, code);
+            else
+                text += QStringLiteral("\\0");
+        } else if (escaped == u'U') {
+            Advance();
+            AppendEscapedChar(text, ReadUnicodeEscape());
+        } else {
+            text += u'\\';
+        }
+    }
+}
+
+void TGlyphsTokenWalker::NextExpectTag(const QString &aDescription)
+{
+    NextCheckEOF();
+    if (Pivot()->Value().size() > 4)
+        Errors().RaiseExpectError(*Pivot(), QStringLiteral("\"%s\" is not a valid %s tag"),
+                                  {Pivot()->Value(), aDescription});
+}
+
+QString GlyphsTextFromBytes(const QByteArray &aBytes)
+{
+    const QString decoded = DecodeFeatureSource(aBytes);
+    QString text;
+    text.reserve(decoded.size() + decoded.size() / 16);
+    qsizetype start = 0;
+    const qsizetype n = decoded.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = decoded[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        text += QStringView(decoded).mid(start, i - start);
+        text += QStringLiteral("\r\n");
+        if (c == u'\r' && i + 1 < n && decoded[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        text += QStringView(decoded).mid(start);
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString LoadGlyphsText(const QString &aFileName)
+{
+    QFile file(aFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileNotFoundError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFileName, file.errorString()));
+    return GlyphsTextFromBytes(file.readAll());
+}
+
+} // namespace vt
