@@ -165,7 +165,9 @@ void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyp
         return;
     for (const auto &entry : attr->Children()) {
         if (entry->Key() == QLatin1String("colorPalette")) {
-            const qint32 paletteIndex = entry->ValueAsInteger();
+            // "*" stands for the text colour, which no palette holds.
+            const qint32 paletteIndex =
+                entry->Value() == QLatin1String("*") ? kForegroundPaletteEntry : entry->ValueAsInteger();
             if (!font.Palettes().ValidEntryIndex(paletteIndex))
                 return;
             TGlyphContainer *colorGlyph = font.AddGlyph(aGlyph.Name() + QStringLiteral(".clr%1").arg(fColorIndex++));
