@@ -77,10 +77,13 @@ void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
         bool wasDictionary = false;
         readValue(entry, wasDictionary);
         // What follows a dictionary, normally ";", is passed over unread.
+        walker.NextCheckEOF();
         if (wasDictionary)
-            walker.NextCheckEOF();
-        else
-            walker.NextExpectType(ttSemicolon);
+            continue;
+        // A "#" outside quotes is never part of the text.
+        if (walker.Pivot()->TokenType() == ttLineComment)
+            fErrors->RaiseUnExpectError(*walker.Pivot());
+        walker.CheckPivotType(ttSemicolon);
     }
 }
 

@@ -204,7 +204,15 @@ void TGlyphsParser::readKerningDirection(TGlyphsItem &aKerning, bool aRightToLef
         set.DeleteLookup(lookup);
         return;
     }
-    set.AddLookupToFeature(TagSignature('k', 'e', 'r', 'n'), lookup, aRightToLeft ? 1 : 0);
+    const quint32 kern = TagSignature('k', 'e', 'r', 'n');
+    set.AddLookupToFeature(kern, lookup, aRightToLeft ? 1 : 0);
+    // A set without a script of that direction would keep the kerning out
+    // of every feature, and an export would drop it: the default script
+    // carries it then.
+    for (const auto &feature : set.Features())
+        if (feature->Lookups().IndexOf(lookup) >= 0)
+            return;
+    set.AddLookupToFeature(TagSignature('D', 'F', 'L', 'T'), kern, false, lookup);
 }
 
 void TGlyphsParser::buildAnchorFeatures()

@@ -26,6 +26,7 @@ class TGlyphContainer;
 class TGlyphLayerMaster;
 class TOutlineElements;
 class TSingleNameList;
+class TTagObject;
 class TVarInstance;
 
 // The font-wide metric values every master starts from.
