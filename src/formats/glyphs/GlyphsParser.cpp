@@ -37,7 +37,9 @@ QStringList readGlyphOrder(const QString &aFileName)
         QString name = piece.trimmed();
         if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
             name = name.mid(1, name.size() - 2);
-        names.append(name);
+        // A comma before ")" names no glyph.
+        if (!name.isEmpty())
+            names.append(name);
     }
     return names;
 }
