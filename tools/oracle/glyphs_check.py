@@ -41,21 +41,42 @@ def load_raw(path):
 
 
 def glyph_file_name(name):
-    # The reader's rule for glyph files: "_" after every capital letter.
-    return "".join(c + "_" if "A" <= c <= "Z" else c for c in name)
+    # The reader's rule for glyph files: a leading "." and characters file
+    # systems refuse become "_", reserved device names get "_" in front,
+    # and "_" follows every capital letter.
+    if name.startswith("."):
+        name = "_" + name[1:]
+    reserved = {"CON", "PRN", "AUX", "NUL"} | {"COM%d" % i for i in range(1, 10)} | {"LPT%d" % i for i in range(1, 10)}
+    name = ".".join("_" + p if p.upper() in reserved else p for p in name.split("."))
+    out = ""
+    for c in name:
+        if ord(c) < 32 or ord(c) == 127 or c in '"*+/:<>?[\\]|':
+            out += "_"
+            continue
+        out += c + ("_" if "A" <= c <= "Z" else "")
+    return out[:248]
 
 
-def load_font(path, raw):
-    if os.path.isdir(path):
-        import tempfile
-        text = openstep_plist.dumps(raw)
-        with tempfile.NamedTemporaryFile("w", suffix=".glyphs", delete=False, encoding="utf-8") as f:
-            f.write(text)
-        try:
-            return glyphsLib.GSFont(f.name)
-        finally:
-            os.unlink(f.name)
-    return glyphsLib.GSFont(path)
+def load_font(path):
+    if not os.path.isdir(path):
+        return glyphsLib.GSFont(path)
+    # glyphsLib reads single files only: the package's texts put together.
+    import tempfile
+    with open(os.path.join(path, "fontinfo.plist"), encoding="utf-8") as f:
+        text = f.read().rstrip()
+    with open(os.path.join(path, "order.plist"), encoding="utf-8") as f:
+        order = openstep_plist.load(f, use_numbers=False)
+    pieces = []
+    for name in order:
+        with open(os.path.join(path, "glyphs", glyph_file_name(name) + ".glyph"), encoding="utf-8") as f:
+            pieces.append(f.read().strip())
+    text = text[:-1] + "glyphs = (\n" + ",\n".join(pieces) + "\n);\n}\n"
+    with tempfile.NamedTemporaryFile("w", suffix=".glyphs", delete=False, encoding="utf-8") as f:
+        f.write(text)
+    try:
+        return glyphsLib.GSFont(f.name)
+    finally:
+        os.unlink(f.name)
 
 
 def anchor_key(name, version, x, y):
@@ -139,7 +160,7 @@ def check(vtfont, workdir, index, path, mismatches, lookups):
         dump = json.load(f)
     lookups.append([lookup["name"] for lookup in dump["lookups"]])
     raw = load_raw(path)
-    font = load_font(path, raw)
+    font = load_font(path)
     version = 2 if int(raw.get(".formatVersion", "2")) == 2 else 3
     have = dump["font"]
     axes = expected_axes(raw)
