@@ -17,6 +17,40 @@ namespace {
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(aText));
 }
 
+// The numbers sources hold by the million: a sign, up to fifteen digits and
+// a decimal point. The quotient of two exact doubles is correctly rounded,
+// so the result equals the general conversion's, which takes everything else.
+bool TryPlainDecimal(const QString &aText, double &aValue)
+{
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = aText.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && aText[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const char16_t c = aText[i].unicode();
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || digits == 15)
+            return false;
+        mantissa = mantissa * 10 + (c - u'0');
+        ++digits;
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (digits == 0)
+        return false;
+    const double value = decimals > 0 ? double(mantissa) / kPowers[decimals] : double(mantissa);
+    aValue = negative ? -value : value;
+    return true;
+}
+
 quint8 ColorByte(TGlyphsItem &aItem) { return quint8(std::clamp(aItem.ValueAsInteger(), 0, 255)); }
 
 } // namespace
@@ -42,6 +76,9 @@ TGlyphsItem *FindCustomParameter(const TGlyphsItem *aParameters, const QString &
 
 TGlyphsItem &TGlyphsItems::Add(std::unique_ptr<TGlyphsItem> aItem)
 {
+    // Most dictionaries and arrays of a source hold a few entries.
+    if (fItems.empty())
+        fItems.reserve(4);
     fItems.push_back(std::move(aItem));
     return *fItems.back();
 }
@@ -152,9 +189,16 @@ qint32 TGlyphsItem::ValueAsHex()
     return value;
 }
 
-double TGlyphsItem::ValueAsFloat() { return StrToFloatInvariant(Value()); }
+double TGlyphsItem::ValueAsFloat()
+{
+    double value = 0;
+    return TryPlainDecimal(Value(), value) ? value : StrToFloatInvariant(fValue);
+}
 
-bool TGlyphsItem::TryValueAsFloat(double &aValue) { return TryStrToFloatInvariant(Value(), aValue); }
+bool TGlyphsItem::TryValueAsFloat(double &aValue)
+{
+    return TryPlainDecimal(Value(), aValue) || TryStrToFloatInvariant(fValue, aValue);
+}
 
 double TGlyphsItem::KeyAsFloat() const { return StrToFloatInvariant(fKey); }
 

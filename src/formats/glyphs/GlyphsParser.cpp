@@ -74,7 +74,7 @@ void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
         if (key->TokenType() != ttIdentifier && key->TokenType() != ttQuotedText)
             fErrors->RaiseUnExpectError(*key);
         TGlyphsItem &entry = aNode.AddChild(key->UnquotedValue(), key);
-        walker.NextExpectType(ttEqual);
+        expectNext(ttEqual);
         walker.NextCheckEOF();
         bool wasDictionary = false;
         readValue(entry, wasDictionary);
@@ -85,8 +85,21 @@ void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
         // A "#" outside quotes is never part of the text.
         if (walker.Pivot()->TokenType() == ttLineComment)
             fErrors->RaiseUnExpectError(*walker.Pivot());
-        walker.CheckPivotType(ttSemicolon);
+        checkPivot(ttSemicolon);
     }
+}
+
+void TGlyphsParser::checkPivot(TGlyphsTokenType aType) const
+{
+    // The walker's own check would word its message for every token read.
+    if (fWalker->Pivot()->TokenType() != aType)
+        fErrors->RaiseExpectError(*fWalker->Pivot(), GlyphsTokenTypeSymbol(aType));
+}
+
+void TGlyphsParser::expectNext(TGlyphsTokenType aType)
+{
+    fWalker->NextCheckEOF();
+    checkPivot(aType);
 }
 
 void TGlyphsParser::readValue(TGlyphsItem &aNode, bool &aWasDictionary)
@@ -104,9 +117,8 @@ void TGlyphsParser::readValue(TGlyphsItem &aNode, bool &aWasDictionary)
         // Data is read and dropped.
         fWalker->NextCheckEOF();
         if (fWalker->Pivot()->TokenType() == ttIdentifier)
-            fWalker->NextExpectType(ttGreaterThan);
-        else
-            fWalker->CheckPivotType(ttGreaterThan);
+            fWalker->NextCheckEOF();
+        checkPivot(ttGreaterThan);
         return;
     case ttIdentifier:
     case ttQuotedText:
@@ -192,6 +204,7 @@ bool TGlyphsParser::ParseFont(TFontContainer &aFont)
     aFont.ClearAll();
     fKernClassNames.clear();
     fKernClasses.clear();
+    fGlyphsByName.clear();
     ReadDocument();
     aFont.Tags().InitGlyphs();
     mapTree();

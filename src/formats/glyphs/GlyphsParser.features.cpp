@@ -159,8 +159,8 @@ void TGlyphsParser::readKerningDirection(TGlyphsItem &aKerning, bool aRightToLef
     auto side = [&](const QString &aName) -> TGlyphClass * {
         if (aName.startsWith(u'@'))
             return classes.GetClassByName(aName.mid(1));
-        TGlyphContainer *glyph = nullptr;
-        if (!font.GlyphByName(aName, glyph))
+        TGlyphContainer *glyph = glyphByName(aName);
+        if (!glyph)
             return nullptr;
         TGlyphClass *glyphClass = classes.ForceByName(aName);
         glyphClass->AddUniqueGlyphByID(glyph->GetGlyphIndex());

@@ -65,6 +65,13 @@ void TGlyphsParser::addKernClassGlyph(const QString &aClassName, int aGlyphIndex
         found->append(aGlyphIndex);
 }
 
+TGlyphContainer *TGlyphsParser::newGlyph(const QString &aName)
+{
+    TGlyphContainer *glyph = fFontContainer->AddGlyph(aName);
+    fGlyphsByName.insert(aName, glyph);
+    return glyph;
+}
+
 void TGlyphsParser::readGlyphRecords()
 {
     for (const auto &item : fRoot->Children().Needed(QStringLiteral("glyphs")).Children())
@@ -80,6 +87,9 @@ void TGlyphsParser::readGlyphRecord(TGlyphsItem &aItem)
     if (TGlyphsItem *exported = items.Find(QStringLiteral("export")); exported && !exported->ValueAsBoolean())
         glyph->SetExportOptions({eoNone});
     glyph->SetNameDirect(items.ValueAsText(QStringLiteral("glyphname")));
+    // The first glyph of a name is the one names find.
+    if (!fGlyphsByName.contains(glyph->Name()))
+        fGlyphsByName.insert(glyph->Name(), glyph);
     if (TGlyphsItem *color = items.Find(QStringLiteral("color")))
         setTag(*color, glyph->TagObject());
     const bool hex = fFormatVersion < 3;
@@ -170,7 +180,7 @@ void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyp
                 entry->Value() == QLatin1String("*") ? kForegroundPaletteEntry : entry->ValueAsInteger();
             if (!font.Palettes().ValidEntryIndex(paletteIndex))
                 return;
-            TGlyphContainer *colorGlyph = font.AddGlyph(aGlyph.Name() + QStringLiteral(".clr%1").arg(fColorIndex++));
+            TGlyphContainer *colorGlyph = newGlyph(aGlyph.Name() + QStringLiteral(".clr%1").arg(fColorIndex++));
             aGlyph.EditColorGlyphs().Add(colorGlyph, paletteIndex);
             readLayer(aLayer, *colorGlyph, aMaster);
             return;
@@ -241,9 +251,9 @@ void TGlyphsParser::readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, T
         variation->Substitutions().AddSubstitution(feature, substitute);
     }
     const QString bracketName = aGlyph.Name() + QStringLiteral(".BRACKET");
-    TGlyphContainer *bracket = nullptr;
-    if (!font.GlyphByName(bracketName, bracket))
-        bracket = font.AddGlyph(bracketName);
+    TGlyphContainer *bracket = glyphByName(bracketName);
+    if (!bracket)
+        bracket = newGlyph(bracketName);
     if (list && !list->IncludesGlyph(aGlyph.GetGlyphIndex()))
         list->AddPair(aGlyph.GetGlyphIndex(), bracket->GetGlyphIndex());
     readLayer(aLayer, *bracket, aMaster);

@@ -72,6 +72,8 @@ private:
     void readDictionary(TGlyphsItem &aNode);
     void readArray(TGlyphsItem &aNode);
     void readValue(TGlyphsItem &aNode, bool &aWasDictionary);
+    void checkPivot(TGlyphsTokenType aType) const;
+    void expectNext(TGlyphsTokenType aType);
     void readPackageGlyphs();
     void check();
     void progress(int aPercentage);
@@ -102,6 +104,10 @@ private:
     void readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void addKernClassGlyph(const QString &aClassName, int aGlyphIndex);
+    // The first glyph of that name, or nil; glyphs made while reading layers
+    // are appended through newGlyph so that they are found too.
+    TGlyphContainer *glyphByName(const QString &aName) const { return fGlyphsByName.value(aName, nullptr); }
+    TGlyphContainer *newGlyph(const QString &aName);
 
     // Layer content (GlyphsParser.layers.cpp).
     void readLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
@@ -137,6 +143,8 @@ private:
     // Kerning groups by class name, in the order they were first named.
     QStringList fKernClassNames;
     QHash<QString, QList<int>> fKernClasses;
+    // The container's own search by name is linear while glyphs are added.
+    QHash<QString, TGlyphContainer *> fGlyphsByName;
     QString fAppVersion;
     int fFormatVersion = 2;
     bool fIgnoreAxisLocations = false;

@@ -170,8 +170,8 @@ void TGlyphsParser::readAnchors(TGlyphsItem &aAnchors, int aGlyphIndex, TFontMas
 void TGlyphsParser::readComponentsV2(TGlyphsItem &aComponents, TOutlineElements &aElements)
 {
     for (const auto &item : aComponents.Children()) {
-        TGlyphContainer *glyph = nullptr;
-        if (!fFontContainer->GlyphByName(item->Children().ValueAsText(QStringLiteral("name")), glyph))
+        TGlyphContainer *glyph = glyphByName(item->Children().ValueAsText(QStringLiteral("name")));
+        if (!glyph)
             continue;
         TCompositeMember &member = aElements.AddComponent()->Component();
         member.SetGlyph(glyph);
@@ -236,9 +236,9 @@ void TGlyphsParser::readShapes(TGlyphsItem &aShapes, TOutlineElements &aElements
             }
         }
         TGlyphsItem *ref = items.Find(QStringLiteral("ref"));
-        TGlyphContainer *glyph = nullptr;
         // A mask outline holds no components.
-        if (!ref || !aComponents || !fFontContainer->GlyphByName(ref->Value(), glyph))
+        TGlyphContainer *glyph = ref && aComponents ? glyphByName(ref->Value()) : nullptr;
+        if (!glyph)
             continue;
         double a00 = 1, a01 = 0, a10 = 0, a11 = 1, px = 0, py = 0;
         if (TGlyphsItem *pos = items.Find(QStringLiteral("pos"))) {

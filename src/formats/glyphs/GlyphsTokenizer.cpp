@@ -97,10 +97,49 @@ void TGlyphsTokenizer::HandleCommandChar(QChar aChar, TGlyphsToken *aToken)
     case u'\'':
         aToken->SetValue(QStringLiteral("'"), ttContextual);
         return;
-    default:
-        aToken->SetValue(QString(aChar), SingleCharType(aChar));
+    default: {
+        // One shared text per character: most tokens are punctuation.
+        static const QString kTexts[] = {QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("("),
+                                         QStringLiteral(")"), QStringLiteral("["), QStringLiteral("]"),
+                                         QStringLiteral("@"), QStringLiteral(":"), QStringLiteral(";"),
+                                         QStringLiteral(","), QStringLiteral("="), QStringLiteral(">"),
+                                         QStringLiteral("<")};
+        const TGlyphsTokenType type = SingleCharType(aChar);
+        aToken->SetValue(kTexts[type - ttCurlyBracketOpen], type);
         return;
     }
+    }
+}
+
+std::unique_ptr<TGlyphsToken> TGlyphsTokenizer::ReadToken()
+{
+    SkipWhiteSpace();
+    if (!HasData())
+        return nullptr;
+    std::unique_ptr<TGlyphsToken> token = CreateToken();
+    const QChar *text = fTokenData.constData();
+    const qsizetype size = fTokenData.size();
+    const qsizetype start = fCurrentPos - 1;
+    if (Settings().IsCommand(text[start])) {
+        HandleCommandChar(text[start], token.get());
+        return token;
+    }
+    qsizetype end = start;
+    while (end < size && !Settings().IsWhiteSpace(text[end]) && !Settings().IsCommand(text[end]) &&
+           !IsLineBreak(text[end]))
+        ++end;
+    token->SetValue(fTokenData.mid(start, end - start), ttIdentifier);
+    fCurrentPos += int(end - start);
+    fCurrentCol += int(end - start);
+    // The line break that ends a word is consumed with it.
+    if (end < size) {
+        const QChar stop = text[end];
+        if (IsLineBreak(stop)) {
+            ++fCurrentPos;
+            NewLine(stop);
+        }
+    }
+    return token;
 }
 
 bool TGlyphsTokenizer::ReadOctalEscape(int &aCode)

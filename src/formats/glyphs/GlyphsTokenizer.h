@@ -93,7 +93,8 @@ protected:
         return std::make_unique<TGlyphsToken>(aLine, aCol);
     }
     void HandleCommandChar(QChar aChar, TGlyphsToken *aToken) override;
-    void HandleWord(const QString &aWord, TGlyphsToken *aToken) override { aToken->SetValue(aWord); }
+    // Words are read straight out of the text: sources hold them by the million.
+    std::unique_ptr<TGlyphsToken> ReadToken() override;
     void HandleEndToken(TGlyphsToken *aToken) override { aToken->SetValue(QString(), glyphs::ttEndOfData); }
 
 private:
