@@ -217,11 +217,12 @@ QString TGlyphsItem::ValueUncurled()
 qint64 TGlyphsItem::ValueAsDate()
 {
     const QString &value = Value();
-    const QDateTime when = QDateTime::fromString(value.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!when.isValid())
+    // Read as universal time: a local clock's summer hour would shift the count.
+    const QDate date = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(value.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid() || value.size() < 19 || value[10] != u' ')
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value));
-    const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), when.timeSpec());
-    return epoch.secsTo(when);
+    return QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC).secsTo(QDateTime(date, time, Qt::UTC));
 }
 
 quint32 TGlyphsItem::ValueAsBits()

@@ -99,6 +99,30 @@ TEST(GlyphsTool, SourcesOutsideTheOracle)
     EXPECT_TRUE(failed.contains("Key familyName not found.")) << failed.toStdString();
 }
 
+TEST(GlyphsTool, FeatureCodeThatFailsIsReportedAndTheImportGoesOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("bad.glyphs"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\n.formatVersion = 3;\nfamilyName = Bad;\nfontMaster = ({id = m1;});\n"
+               "features = ({tag = liga; code = \"sub a by ;\";});\n"
+               "glyphs = ({glyphname = a; layers = ({layerId = m1; width = 500;});});\n"
+               "unitsPerEm = 1000;\nversionMajor = 1;\nversionMinor = 0;\n}\n");
+    file.close();
+    int code = 0;
+    const QString dump = folder.filePath(QStringLiteral("bad.json"));
+    vtfontOutput({QStringLiteral("source-dump"), source, dump}, code);
+    ASSERT_EQ(code, 0);
+    QFile out(dump);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(out.readAll()).object();
+    EXPECT_EQ(report.value(QStringLiteral("status")).toString(), QStringLiteral("arSucceeded"));
+    EXPECT_EQ(report.value(QStringLiteral("messages")).toArray(),
+              QJsonArray{QStringLiteral("[Error] (2: 10): Syntax error: Unexpected \";\"")});
+}
+
 TEST(GlyphsTool, GlyphsLibSourcesOfAUfoReadAsTheUfo)
 {
     QTemporaryDir folder;
