@@ -14,6 +14,10 @@ using namespace glyphs;
 
 namespace {
 
+// Sources nest a handful of levels; a crafted one nested deeper would run
+// the reader out of stack.
+constexpr int kMaxNesting = 256;
+
 // Closes the font's update bracket however the read ends.
 class TFontUpdateBracket {
 public:
@@ -58,19 +62,29 @@ TGlyphsParser::~TGlyphsParser() = default;
 void TGlyphsParser::ReadDocument()
 {
     fRoot->Clear();
+    fNesting = 0;
     fWalker->NextCheckEOF();
     fWalker->CheckPivotType(ttCurlyBracketOpen);
     readDictionary(*fRoot);
 }
 
+void TGlyphsParser::enterNesting()
+{
+    if (++fNesting > kMaxNesting)
+        fErrors->RaiseSyntaxError(fWalker->Pivot(), QStringLiteral("Nested deeper than %d levels"), {kMaxNesting});
+}
+
 void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
 {
     TGlyphsTokenWalker &walker = *fWalker;
+    enterNesting();
     for (;;) {
         walker.NextCheckEOF();
         TGlyphsToken *key = walker.Pivot();
-        if (key->TokenType() == ttCurlyBracketClose)
+        if (key->TokenType() == ttCurlyBracketClose) {
+            --fNesting;
             return;
+        }
         if (key->TokenType() != ttIdentifier && key->TokenType() != ttQuotedText)
             fErrors->RaiseUnExpectError(*key);
         TGlyphsItem &entry = aNode.AddChild(key->UnquotedValue(), key);
@@ -132,6 +146,7 @@ void TGlyphsParser::readValue(TGlyphsItem &aNode, bool &aWasDictionary)
 void TGlyphsParser::readArray(TGlyphsItem &aNode)
 {
     TGlyphsTokenWalker &walker = *fWalker;
+    enterNesting();
     walker.NextCheckEOF();
     TGlyphsTokenType previous = ttUnknown;
     while (walker.Pivot()->TokenType() != ttParenthesisClose) {
@@ -155,6 +170,7 @@ void TGlyphsParser::readArray(TGlyphsItem &aNode)
             previous = ttUnknown;
         }
     }
+    --fNesting;
 }
 
 void TGlyphsParser::readPackageGlyphs()
@@ -170,6 +186,7 @@ void TGlyphsParser::readPackageGlyphs()
         TGlyphsTokenizer().Tokenize(
             LoadGlyphsText(glyphFolder.filePath(GlyphNameToFileName(names[k]) + QStringLiteral(".glyph"))), tokens);
         fWalker = std::make_unique<TGlyphsTokenWalker>(tokens, *fErrors);
+        fNesting = 0;
         fWalker->NextCheckEOF();
         fWalker->CheckPivotType(ttCurlyBracketOpen);
         readDictionary(glyphs.AddChild(QString(), fWalker->Pivot()));

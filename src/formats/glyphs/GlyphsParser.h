@@ -73,6 +73,7 @@ private:
     void readArray(TGlyphsItem &aNode);
     void readValue(TGlyphsItem &aNode, bool &aWasDictionary);
     void checkPivot(TGlyphsTokenType aType) const;
+    void enterNesting();
     void expectNext(TGlyphsTokenType aType);
     void readPackageGlyphs();
     void check();
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<TParserErrorHandler<TGlyphsToken>> fErrors;
     std::unique_ptr<TGlyphsTokenWalker> fWalker;
     int fLastProgress = -1;
+    int fNesting = 0;
     TCompilerOutput<TGlyphsToken> &fOutput;
     TGlyphsTokenList &fTokens;
     std::unique_ptr<TGlyphsItem> fRoot;
