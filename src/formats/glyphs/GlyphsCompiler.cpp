@@ -1,6 +1,7 @@
 #include "formats/glyphs/GlyphsCompiler.h"
 
 #include "formats/glyphs/GlyphsParser.h"
+#include "framework/utils.garbagecollector.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,13 @@ void TGlyphsCompiler::run()
         TGlyphsCompiler &fCompiler;
         ~TReport() { fCompiler.ReportResult(); }
     } report{*this};
-    TGlyphsParser parser(fTokens, Output());
+    // The item tree goes with the parser to the collector, whose thread
+    // frees its many nodes while the font is being shown.
+    struct TParserHandOver {
+        std::unique_ptr<TGlyphsParser> fParser;
+        ~TParserHandOver() { TGarbageCollector::Collect(std::move(fParser)); }
+    } handOver{std::make_unique<TGlyphsParser>(fTokens, Output())};
+    TGlyphsParser &parser = *handOver.fParser;
     parser.SetOnUpdateProgress([this](const QString &aText, int aPercentage) { updateProgress(aText, aPercentage); });
     parser.SetOnCheckAbort([this] {
         if (fAborted) {
@@ -80,7 +87,9 @@ TGlyphsCompilerThread::TGlyphsCompilerThread(TFontContainer &aFontContainer)
     fCompiler->SetOnUpdateProgress([this](const QString &aText, int aPercentage) { ReportProgress(aText, aPercentage); });
 }
 
-TGlyphsCompilerThread::~TGlyphsCompilerThread() = default;
+// The compiler's token list is freed by the collector's thread, not by the
+// main thread that ends the import.
+TGlyphsCompilerThread::~TGlyphsCompilerThread() { TGarbageCollector::Collect(std::move(fCompiler)); }
 
 void TGlyphsCompilerThread::DoWork()
 {
