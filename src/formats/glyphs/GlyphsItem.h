@@ -5,6 +5,7 @@
 #pragma once
 
 #include "featurecode/parser.errors.h"
+#include "framework/utils.slotpool.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 
@@ -55,6 +56,8 @@ private:
 class TGlyphsItem {
 public:
     explicit TGlyphsItem(TGlyphsItems *aParent) : fParent(aParent), fChildren(this) {}
+    // One node per token or so: a source makes them by the hundred thousand.
+    VT_SLOT_POOLED(TGlyphsItem)
     TGlyphsItem(const TGlyphsItem &) = delete;
     TGlyphsItem &operator=(const TGlyphsItem &) = delete;
 

@@ -113,12 +113,23 @@ void TGlyphsTokenizer::HandleCommandChar(QChar aChar, TGlyphsToken *aToken)
 
 std::unique_ptr<TGlyphsToken> TGlyphsTokenizer::ReadToken()
 {
-    SkipWhiteSpace();
-    if (!HasData())
-        return nullptr;
-    std::unique_ptr<TGlyphsToken> token = CreateToken();
     const QChar *text = fTokenData.constData();
     const qsizetype size = fTokenData.size();
+    // Blanks and tabs by the run; line breaks as the base counts them.
+    for (;;) {
+        qsizetype blank = fCurrentPos - 1;
+        while (blank < size && Settings().IsWhiteSpace(text[blank]))
+            ++blank;
+        fCurrentCol += int(blank - (fCurrentPos - 1));
+        fCurrentPos = int(blank + 1);
+        if (blank >= size)
+            return nullptr;
+        if (!IsLineBreak(text[blank]))
+            break;
+        ++fCurrentPos;
+        NewLine(text[blank]);
+    }
+    std::unique_ptr<TGlyphsToken> token = CreateToken();
     const qsizetype start = fCurrentPos - 1;
     if (Settings().IsCommand(text[start])) {
         HandleCommandChar(text[start], token.get());
@@ -214,24 +225,28 @@ void TGlyphsTokenWalker::NextExpectTag(const QString &aDescription)
 QString GlyphsTextFromBytes(const QByteArray &aBytes)
 {
     const QString decoded = DecodeFeatureSource(aBytes);
-    QString text;
-    text.reserve(decoded.size() + decoded.size() / 16);
-    qsizetype start = 0;
     const qsizetype n = decoded.size();
+    // At most every character a break made two, and one more for the last line.
+    QString text(n * 2 + 2, Qt::Uninitialized);
+    const QChar *from = decoded.constData();
+    QChar *to = text.data();
+    qsizetype length = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = decoded[i];
-        if (c != u'\r' && c != u'\n')
+        const QChar c = from[i];
+        if (c != u'\r' && c != u'\n') {
+            to[length++] = c;
             continue;
-        text += QStringView(decoded).mid(start, i - start);
-        text += QStringLiteral("\r\n");
-        if (c == u'\r' && i + 1 < n && decoded[i + 1] == u'\n')
+        }
+        to[length++] = u'\r';
+        to[length++] = u'\n';
+        if (c == u'\r' && i + 1 < n && from[i + 1] == u'\n')
             ++i;
-        start = i + 1;
     }
-    if (start < n) {
-        text += QStringView(decoded).mid(start);
-        text += QStringLiteral("\r\n");
+    if (n > 0 && from[n - 1] != u'\r' && from[n - 1] != u'\n') {
+        to[length++] = u'\r';
+        to[length++] = u'\n';
     }
+    text.truncate(length);
     return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "featurecode/tokenizer.h"
 #include "featurecode/tokenizer.walker.typed.h"
+#include "framework/utils.slotpool.h"
 
 namespace vt {
 
@@ -53,6 +54,8 @@ QString GlyphsTokenTypeName(TGlyphsTokenType aType);
 class TGlyphsToken : public TAbstractToken {
 public:
     using TAbstractToken::TAbstractToken;
+    // A source holds tokens by the million.
+    VT_SLOT_POOLED(TGlyphsToken)
 
     TGlyphsTokenType TokenType() const { return fTokenType; }
     TGlyphsKeyword Keyword() const { return TGlyphsKeyword(fTokenData); }
