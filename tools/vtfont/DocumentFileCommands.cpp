@@ -9,6 +9,7 @@
 #include "document/controller/ControllerProject.h"
 #include "document/controller/SourceFormatThreads.h"
 #include "document/project/VeltraneProject.h"
+#include "formats/glyphs/GlyphsCompiler.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -30,6 +31,14 @@
 namespace vt::tool {
 
 namespace {
+
+// Glyphs sources open through their import worker for the tool's whole run.
+struct TGlyphsImporterInstaller {
+    TGlyphsImporterInstaller() { InitializeGlyphsUnit(); }
+    ~TGlyphsImporterInstaller() { FinalizeGlyphsUnit(); }
+};
+
+const TGlyphsImporterInstaller glyphsInstaller;
 
 QString resultName(TActionResult aResult)
 {

@@ -22,6 +22,7 @@
 #include "sfnt/io/NameTableForLayout.h"
 #include "sfnt/variations/VarExporter.h"
 #include "featurecode/volt/volt.compiler.h"
+#include "formats/glyphs/GlyphsTokenizer.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -49,6 +50,11 @@ void writeStdout(const QString &aText)
 // The tokens of a source in one language, for fc-tokens.
 QString dumpTokens(const QString &aLanguage, const QString &aText)
 {
+    if (aLanguage == QLatin1String("glyphs")) {
+        TTokenList<TGlyphsToken> tokens;
+        TGlyphsTokenizer().Tokenize(aText, tokens);
+        return tokens.DumpToString();
+    }
     if (aLanguage == QLatin1String("otlfd")) {
         TTokenList<TOTLFDToken> tokens;
         TOTLFDTokenizer().Tokenize(aText, tokens);
@@ -71,7 +77,11 @@ void runFcTokens(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
         throw VtError(QStringLiteral("usage: fc-tokens LANG FILE"), kArgumentExitCode);
-    writeStdout(dumpTokens(aArguments.Positional()[0], ReadFeatureSourceFile(aArguments.Positional()[1])));
+    const QString &language = aArguments.Positional()[0];
+    const QString &file = aArguments.Positional()[1];
+    // A Glyphs source is read as its reader reads it: every line break as CR LF.
+    writeStdout(dumpTokens(language, language == QLatin1String("glyphs") ? LoadGlyphsText(file)
+                                                                         : ReadFeatureSourceFile(file)));
 }
 
 TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)
@@ -422,7 +432,7 @@ const VtCommandRegistrar fcTokens({
     QStringLiteral("fc-tokens"),
     QStringLiteral("LANG FILE"),
     QStringLiteral("dumps the tokens of a feature source (UTF-8 unless a byte-order mark says otherwise) in "
-                   "language LANG (otlfd, volt)"),
+                   "language LANG (otlfd, fea, volt, glyphs)"),
     {},
     runFcTokens,
 });

@@ -138,6 +138,25 @@ QJsonArray glyphsJson(TFontContainer &aFont)
     return glyphs;
 }
 
+// Design coordinates as the source gave them, beside the dump's user locations.
+QJsonArray coordinatesJson(const TVarCoordinates &aCoordinates)
+{
+    QJsonArray values;
+    for (const float value : aCoordinates)
+        values.append(double(value));
+    return values;
+}
+
+QJsonObject designJson(const TFontContainer &aFont)
+{
+    QJsonArray masters, instances;
+    for (int m = 0; m < aFont.FontMasters().Count(); ++m)
+        masters.append(coordinatesJson(aFont.FontMasters().Items(m)->Coordinates()));
+    for (int i = 0; i < aFont.VarInstances().Count(); ++i)
+        instances.append(coordinatesJson(aFont.VarInstances().Items(i)->Coordinates()));
+    return QJsonObject{{"masters", masters}, {"instances", instances}};
+}
+
 QJsonArray classGlyphs(TFontContainer &aFont, const TGlyphClass &aClass)
 {
     QJsonArray names;
@@ -247,7 +266,8 @@ QJsonObject SourceDumpJson(TFontContainer &aFont)
                        {"lookups", lookups},
                        {"pairs", pairs},
                        {"classes", classes},
-                       {"variations", variationsJson(aFont, set)}};
+                       {"variations", variationsJson(aFont, set)},
+                       {"design", designJson(aFont)}};
 }
 
 } // namespace vt::tool

@@ -1,0 +1,119 @@
+#include "formats/glyphs/GlyphsCompiler.h"
+
+#include "formats/glyphs/GlyphsParser.h"
+#include "framework/utils.garbagecollector.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vt {
+
+TGlyphsCompiler::TGlyphsCompiler(TFontContainer &aFontContainer) : fFontContainer(aFontContainer) {}
+
+TGlyphsCompiler::~TGlyphsCompiler() = default;
+
+void TGlyphsCompiler::updateProgress(const QString &aText, int aPercentage) const
+{
+    if (fOnUpdateProgress)
+        fOnUpdateProgress(aText, aPercentage);
+}
+
+void TGlyphsCompiler::load(const QString &aFileName)
+{
+    updateProgress(QStringLiteral("Loading glyphs file..."), 4);
+    const QString text = LoadGlyphsText(aFileName);
+    updateProgress(QStringLiteral("Processing font data..."), 6);
+    TGlyphsTokenizer().Tokenize(text, fTokens);
+}
+
+void TGlyphsCompiler::CompileFont(const QString &aFileName)
+{
+    fPath = QFileInfo(aFileName).absolutePath();
+    load(aFileName);
+    run();
+}
+
+void TGlyphsCompiler::CompileFontPackage(const QString &aFolder)
+{
+    fPath = aFolder;
+    fAsPackage = true;
+    load(QDir(aFolder).filePath(QStringLiteral("fontinfo.plist")));
+    run();
+}
+
+void TGlyphsCompiler::Abort()
+{
+    fAborted = true;
+    MarkCancelled();
+}
+
+void TGlyphsCompiler::run()
+{
+    StartCompile();
+    // The report closes every run, however it ends.
+    struct TReport {
+        TGlyphsCompiler &fCompiler;
+        ~TReport() { fCompiler.ReportResult(); }
+    } report{*this};
+    // The item tree goes with the parser to the collector, whose thread
+    // frees its many nodes while the font is being shown.
+    struct TParserHandOver {
+        std::unique_ptr<TGlyphsParser> fParser;
+        ~TParserHandOver() { TGarbageCollector::Collect(std::move(fParser)); }
+    } handOver{std::make_unique<TGlyphsParser>(fTokens, Output())};
+    TGlyphsParser &parser = *handOver.fParser;
+    parser.SetOnUpdateProgress([this](const QString &aText, int aPercentage) { updateProgress(aText, aPercentage); });
+    parser.SetOnCheckAbort([this] {
+        if (fAborted) {
+            fStatus = csCancelled;
+            throw ECompilerAborted(QStringLiteral("Compiler aborted"));
+        }
+    });
+    parser.SetOnFeatureMessage(fOnFeatureMessage);
+    parser.SetPath(fPath);
+    parser.SetAsPackage(fAsPackage);
+    try {
+        parser.ParseFont(fFontContainer);
+        fStatus = csSucceeded;
+    } catch (const ECompilerAborted &) {
+        fStatus = csCancelled;
+    }
+}
+
+TGlyphsCompilerThread::TGlyphsCompilerThread(TFontContainer &aFontContainer)
+    : TSourceImportThread(QStringLiteral("TGlyphsCompilerThread")),
+      fCompiler(std::make_unique<TGlyphsCompiler>(aFontContainer))
+{
+    fCompiler->SetOnUpdateProgress([this](const QString &aText, int aPercentage) { ReportProgress(aText, aPercentage); });
+}
+
+// The compiler's token list is freed by the collector's thread, not by the
+// main thread that ends the import.
+TGlyphsCompilerThread::~TGlyphsCompilerThread() { TGarbageCollector::Collect(std::move(fCompiler)); }
+
+void TGlyphsCompilerThread::DoWork()
+{
+    fCompiler->SetOnFeatureMessage(fOnMessage);
+    if (fAsPackage)
+        fCompiler->CompileFontPackage(fSource);
+    else
+        fCompiler->CompileFont(fSource);
+}
+
+void TGlyphsCompilerThread::Abort()
+{
+    TProgressThreadEx::Abort();
+    ReportProgress(QStringLiteral("Aborting..."), 100);
+    fCompiler->Abort();
+}
+
+void InitializeGlyphsUnit()
+{
+    RegisterSourceImporter(TSourceFormat::sfGlyphs, [](TFontContainer &aFont, const QString &) {
+        return std::make_unique<TGlyphsCompilerThread>(aFont);
+    });
+}
+
+void FinalizeGlyphsUnit() { RegisterSourceImporter(TSourceFormat::sfGlyphs, nullptr); }
+
+} // namespace vt
