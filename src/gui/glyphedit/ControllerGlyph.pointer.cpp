@@ -195,6 +195,10 @@ void TControllerGlyph::MouseDown(Qt::MouseButton aButton, TShiftState aShift, in
     if (aDoubleClick)
         return;
     TheHorizontalGuidelineIndex = TheVerticalGuidelineIndex = TheDiagonalGuidelineIndex = -1;
+    if (aButton == Qt::MiddleButton) {
+        StartTemporaryHand();
+        fLeftMouseButtonDown = true;
+    }
     if (fGlyphMode == GM_HandStart) {
         SetGlyphMode(GM_HandStarted);
         return;
@@ -205,6 +209,8 @@ void TControllerGlyph::MouseDown(Qt::MouseButton aButton, TShiftState aShift, in
     CursorPositionInUnits = CanvasToUnits(float(X), float(Y));
     if (fGlyphMode == GM_None)
         PressIdle(aButton, aShift, X, Y);
+    else
+        ToolMouseDown(aButton, aShift, X, Y);
 }
 
 void TControllerGlyph::PressIdle(Qt::MouseButton aButton, TShiftState aShift, int X, int Y)
@@ -244,7 +250,7 @@ void TControllerGlyph::PressIdle(Qt::MouseButton aButton, TShiftState aShift, in
                 selection.ClearColorGlyphSelection();
                 selection.AddColorGlyphSelection(index);
             }
-        } else if (!shift) {
+        } else if (!PressBearingOrGuideline(aButton, aShift, X, Y) && !shift) {
             selection.ClearColorGlyphSelection();
         }
         return;
@@ -317,6 +323,8 @@ void TControllerGlyph::PressIdle(Qt::MouseButton aButton, TShiftState aShift, in
         fControllerGlyphActions.SetCanvasCursor(gcSegment, false);
         return;
     }
+    if (PressBearingOrGuideline(aButton, aShift, X, Y))
+        return;
     if (!shift) {
         selection.ClearElementSelection();
         selection.ClearPointSelection();
@@ -341,7 +349,9 @@ void TControllerGlyph::MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, 
         fControllerGlyphActions.UpdateStatus();
         fControllerGlyphActions.UpdateRulerMarks(X, Y);
         try {
-            if (fLeftMouseButtonDown)
+            if (ToolMouseMove(aShift, X, Y))
+                ; // a tool's press or hover
+            else if (fLeftMouseButtonDown)
                 DragSelectionState(aShift, X, Y, cursor);
             else if (fGlyphMode == GM_None && ValidGlyph())
                 cursor = HoverIdle(aShift, X, Y);
@@ -351,7 +361,10 @@ void TControllerGlyph::MouseMove(TShiftState aShift, Qt::MouseButtons aButtons, 
             TTrueTypeFontManager::Beep();
         }
     }
-    if (!fLeftMouseButtonDown)
+    Qt::CursorShape toolCursor = Qt::ArrowCursor;
+    if (!fLeftMouseButtonDown && !cursor && ToolCursor(aShift, X, Y, toolCursor))
+        fControllerGlyphActions.SetCanvasCursor(toolCursor, false);
+    else if (!fLeftMouseButtonDown)
         fControllerGlyphActions.SetCanvasCursor(cursor.value_or(gcDefault), false);
     else if (cursor)
         fControllerGlyphActions.SetCanvasCursor(*cursor, false);
@@ -516,6 +529,7 @@ void TControllerGlyph::MouseUp(Qt::MouseButton aButton, TShiftState aShift, Qt::
     tmrAutoScroll->stop();
     if (aButton == Qt::MiddleButton) {
         fLeftMouseButtonDown = false;
+        EndTemporaryHand();
         return;
     }
     MouseMoveData.SetLast(aShift, X, Y);
@@ -526,7 +540,8 @@ void TControllerGlyph::MouseUp(Qt::MouseButton aButton, TShiftState aShift, Qt::
         CursorPositionInUnits = CanvasToUnits(float(X), float(Y));
         if (!aButtons.testFlag(Qt::LeftButton))
             fLeftMouseButtonDown = false;
-        if (aButton == Qt::LeftButton && ValidGlyph())
+        // The tools answer for their own modes; the selection states are the rest.
+        if (!ToolMouseUp(aButton, aShift, X, Y) && aButton == Qt::LeftButton && ValidGlyph())
             ReleaseSelectionState(aShift, X, Y);
     }
     if (fGlyphMode == GM_None)

@@ -8,6 +8,7 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "formats/artwork/BitmapTracer.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -158,6 +159,48 @@ TEST(FrameGlyph, TheBarsOnTheCanvasFollowTheMode)
     EXPECT_TRUE(frame.MeasurePanel().isVisibleTo(&frame));
     c.SetGlyphMode(GM_None);
     EXPECT_FALSE(frame.MeasurePanel().isVisibleTo(&frame));
+}
+
+TEST(FrameGlyph, FreeDrawingOnTheCanvasBecomesContoursThroughTheBar)
+{
+    // The program's own tracer, as the window finds it at run time.
+    TBitmapContoursTracer tracer;
+    InstallBitmapTracer(&tracer);
+    const auto uninstall = qScopeGuard([] { InstallBitmapTracer(nullptr); });
+    TGlyphWindows w;
+    w.settings.FreeDrawBrushWidth = 60;
+    TFrameGlyph &frame = w.Open("space");
+    TControllerGlyph &c = frame.ControllerGlyph();
+    TOutlineBase &outline = *w.Glyph("space").Layers().DefaultMaster()->Outline();
+    ASSERT_EQ(outline.Elements().Count(), 0);
+    c.NewFreeDraw();
+    QWidget &canvas = frame.Canvas();
+    const QPoint centre = canvas.rect().center();
+    auto stroke = [&](QPoint aFrom, QPoint aTo) {
+        SendMouse(canvas, QEvent::MouseButtonPress, aFrom, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            SendMouse(canvas, QEvent::MouseMove, aFrom + (aTo - aFrom) * step / 10, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseButtonRelease, aTo, Qt::NoButton);
+    };
+    stroke(centre - QPoint(60, 0), centre + QPoint(60, 0));
+    stroke(centre - QPoint(0, 200), centre + QPoint(0, -120));
+    ASSERT_EQ(c.FreeDrawLayer().Strokes().Count(), 2);
+    ASSERT_TRUE(frame.ConvertToContoursButton().isEnabled());
+    frame.DeleteLastStrokeButton().click();
+    EXPECT_EQ(c.FreeDrawLayer().Strokes().Count(), 1) << "the bar takes the last stroke back";
+    frame.ConvertToContoursButton().click();
+    EXPECT_EQ(c.GlyphMode(), GM_None);
+    EXPECT_TRUE(c.FreeDrawIsEmpty());
+    // The one horizontal stroke, traced: one contour about as wide as the
+    // stroke plus the brush, centred where it was drawn.
+    ASSERT_EQ(outline.Elements().Count(), 1);
+    const TDoubleRect ink = outline.BoundingBoxInk();
+    const TCoordinatePoint left = UnitsAt(frame, centre - QPoint(60, 0));
+    const TCoordinatePoint right = UnitsAt(frame, centre + QPoint(60, 0));
+    const double brush = 60.0;
+    EXPECT_NEAR(ink.Left, left.X - brush / 2, brush / 2);
+    EXPECT_NEAR(ink.Right, right.X + brush / 2, brush / 2);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2, left.Y, brush / 2);
 }
 
 TEST(FrameGlyph, OpeningFitsTheInkBoxStretchedToTheClippingMetrics)
