@@ -153,8 +153,10 @@ def context_rules(font, table, kind, subtables, depth):
                     ahead = tuple(frozenset([g]) for g in (r.LookAhead if chained else []))
                     rules.append((back, inp, ahead, records(field(r, "SubstLookupRecord"), inp)))
         elif fmt == 2:
-            input_classes = class_sets(s.InputClassDef, font)
-            first_classes = class_sets(s.InputClassDef, font, s.Coverage.glyphs)
+            # Plain context subtables name their one class definition ClassDef.
+            input_class_def = s.InputClassDef if chained else s.ClassDef
+            input_classes = class_sets(input_class_def, font)
+            first_classes = class_sets(input_class_def, font, s.Coverage.glyphs)
             back_classes = class_sets(s.BacktrackClassDef, font) if chained else {}
             ahead_classes = class_sets(s.LookAheadClassDef, font) if chained else {}
             sets = field(s, "ChainSubClassSet") if chained else field(s, "SubClassSet")
@@ -252,11 +254,12 @@ def positions(font, kind, subtables):
                         attach = [s.Mark2Array.Mark2Record[i].Mark2Anchor[cls]]
                     else:
                         attach = [c.LigatureAnchor[cls] for c in s.LigatureArray.LigatureAttach[i].ComponentRecord]
+                    # A subtable without an anchor for the pair leaves it
+                    # to the next one, as shapers do.
                     for component, anchor in enumerate(attach):
                         key = (m, b, component)
-                        if key not in result:
+                        if key not in result and anchor is not None:
                             result[key] = (anchor_tuple(mark_record.MarkAnchor), anchor_tuple(anchor))
-        result = {k: v for k, v in result.items() if v[1] is not None}
     return result
 
 
@@ -363,7 +366,8 @@ def flatten(font):
                 entries = []
                 for i in system.FeatureIndex:
                     record = features[i]
-                    lookups = [describe_lookup(font, table, l) for l in sorted(record.Feature.LookupListIndex)]
+                    # A lookup listed twice in a feature is applied once.
+                    lookups = [describe_lookup(font, table, l) for l in sorted(set(record.Feature.LookupListIndex))]
                     entries.append((record.FeatureTag, lookups))
                 result[(table, script.ScriptTag, tag)] = sorted(entries, key=lambda e: e[0])
     return result

@@ -26,6 +26,8 @@ namespace vt {
 
 namespace {
 
+constexpr int kKindLigature = 14;
+
 const char *const kLookupFlagNames[] = {"RightToLeft", "IgnoreBaseGlyphs", "IgnoreLigatures", "IgnoreMarks"};
 
 // One number per master, the default master's first.
@@ -362,14 +364,63 @@ void TFEADecompiler::WriteMarkClassSection()
     for (int i = 0; i < classes.Count(); ++i)
         if (!classes[i]->IsCursive())
             WriteMarkClasses(classes[i]);
+    TFeatureSetLookupList &lookups = fFeatureSet->Lookups();
+    for (int i = 0; i < lookups.Count(); ++i) {
+        const int kind = lookups[i]->LookupKind();
+        if (lookups[i]->IsGPOS() && (kind == 3 || kind == 4 || kind == 6) && !fMarkGroups.count(lookups[i]))
+            if (std::vector<TFEAMarkGroup> *groups = PlanMarkGroups(lookups[i]))
+                for (TFEAMarkGroup &group : *groups)
+                    WriteMarkGroupClasses(group);
+    }
     RequestEmptyLine();
 }
 
-void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int)
+void TFEADecompiler::WriteMarkRule(int aKind, int aGlyph, int aComponents, const std::function<QString(int)> &aAnchor,
+                                   const QString &aMarkText)
+{
+    const QString word = aKind == 3 ? QStringLiteral("base") : aKind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
+    BeginLine();
+    WriteFormat(QStringLiteral("pos ") + word + u' ' + GlyphName(aGlyph));
+    if (aKind != 6 || aComponents == 0) {
+        WriteFormat(u' ' + aAnchor(0) + aMarkText + u';');
+        RequestLineEnd();
+        return;
+    }
+    RequestLineEnd();
+    IncIndent();
+    BeginLine();
+    for (int component = 0; component < aComponents; ++component) {
+        if (component > 0) {
+            RequestLineEnd();
+            WriteLine(QStringLiteral("ligComponent"));
+            BeginLine();
+        }
+        WriteFormat(aAnchor(component) + aMarkText);
+    }
+    WriteFormat(QStringLiteral(";"));
+    RequestLineEnd();
+    DecIndent();
+}
+
+void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aIndex)
 {
     auto *sub = static_cast<TGPOSMarkToXXXLookupSub *>(aSub);
     const int kind = sub->Parent()->LookupKind();
-    const QString word = kind == 3 ? QStringLiteral("base") : kind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
+    // A lookup with mark classes of its own writes all its rules at its
+    // first subtable.
+    auto groups = fMarkGroups.find(sub->Parent());
+    if (groups == fMarkGroups.end() && fDecompilerMode == dmLookup && aIndex == 0) {
+        if (std::vector<TFEAMarkGroup> *planned = PlanMarkGroups(sub->Parent())) {
+            for (TFEAMarkGroup &group : *planned)
+                WriteMarkGroupClasses(group);
+            groups = fMarkGroups.find(sub->Parent());
+        }
+    }
+    if (groups != fMarkGroups.end()) {
+        if (aIndex == 0)
+            WriteMarkGroupRules(kind, groups->second);
+        return;
+    }
     QList<const TAnchorClass *> handled;
     if (fDecompilerMode == dmLookup) {
         for (const auto &pair : sub->Pairs())
@@ -389,28 +440,8 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int)
             for (int glyph : sub->Base()[c]->Glyphs()) {
                 const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
                 const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
-                BeginLine();
-                WriteFormat(QStringLiteral("pos ") + word + u' ' + GlyphName(glyph));
-                if (kind != 6 || !layers) {
-                    WriteFormat(u' ' + AnchorText(layers, 0) + markText + u';');
-                    RequestLineEnd();
-                    continue;
-                }
-                RequestLineEnd();
-                IncIndent();
-                BeginLine();
-                const int components = std::max(1, layers->MaxComponents());
-                for (int component = 0; component < components; ++component) {
-                    if (component > 0) {
-                        RequestLineEnd();
-                        WriteLine(QStringLiteral("ligComponent"));
-                        BeginLine();
-                    }
-                    WriteFormat(AnchorText(layers, component) + markText);
-                }
-                WriteFormat(QStringLiteral(";"));
-                RequestLineEnd();
-                DecIndent();
+                WriteMarkRule(kind, glyph, layers ? std::max(1, layers->MaxComponents()) : 0,
+                              [&](int aComponent) { return AnchorText(layers, aComponent); }, markText);
             }
         }
     }
@@ -494,10 +525,19 @@ void TFEADecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub *aSub,
 
 void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, int)
 {
+    // A ligature of one glyph reads as a single substitution, which a
+    // ligature lookup's block cannot hold beside true ligatures: it stays
+    // in the text as a comment only.
+    bool longLigatures = false;
+    TAbstractFeatureSetLookup *lookup = aSub->Parent();
+    if (lookup && lookup->LookupKind() == kKindLigature)
+        for (int s = 0; s < lookup->SubTables().Count() && !longLigatures; ++s)
+            for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(lookup->SubTables()[s])->Items())
+                longLigatures = longLigatures || item->Input().Count() > 1;
     for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items()) {
         if (item->Input().Count() == 0)
             continue;
-        QString line = QStringLiteral("sub");
+        QString line = longLigatures && item->Input().Count() == 1 ? QStringLiteral("# sub") : QStringLiteral("sub");
         for (int i = 0; i < item->Input().Count(); ++i)
             line += u' ' + RuleClass(*item->Input()[i]);
         line += QStringLiteral(" by");
