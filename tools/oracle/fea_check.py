@@ -240,6 +240,8 @@ def positions(font, kind, subtables):
         for s in subtables:
             for g, r in zip(s.Coverage.glyphs, s.EntryExitRecord):
                 result.setdefault((g,), (anchor_tuple(r.EntryAnchor), anchor_tuple(r.ExitAnchor)))
+        # A glyph with neither anchor joins nothing.
+        result = {k: v for k, v in result.items() if v != (None, None)}
     elif kind in (4, 5, 6):
         for s in subtables:
             marks = (s.Mark1Coverage if kind == 6 else s.MarkCoverage).glyphs
@@ -272,6 +274,14 @@ def describe_lookup(font, table, index, depth=0):
         sets = font["GDEF"].table.MarkGlyphSetsDef.Coverage
         filter_glyphs = tuple(sorted(sets[lookup.MarkFilteringSet].glyphs))
     flags = lookup.LookupFlag & 0x1F
+    if lookup.LookupFlag & 0xFF00 and not lookup.LookupFlag & 0x10 and "GDEF" in font \
+            and font["GDEF"].table.MarkAttachClassDef:
+        # A mark attachment type skips the marks of other classes, as a
+        # filtering set of its class's marks does.
+        number = lookup.LookupFlag >> 8
+        class_defs = font["GDEF"].table.MarkAttachClassDef.classDefs
+        filter_glyphs = tuple(sorted(g for g, c in class_defs.items() if c == number))
+        flags |= 0x10
     if table == "GPOS":
         if kind in (7, 8) and depth < 8:
             return ("context", flags, filter_glyphs, context_rules(font, table, kind, subtables, depth))

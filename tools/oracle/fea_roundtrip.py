@@ -16,8 +16,8 @@ what the layout then does is compared with what the font's own tables do.
 Compared, with the lookup descriptions of fea_check.py: per script and
 language system the features in order and per feature what its lookups do
 (a mark positioned by the first subtable that has anchors for it and its
-base, as shapers do); the language systems; the feature parameters; the
-GDEF glyph classes and ligature carets. Prints "ok" lines; otherwise the
+base, as shapers do), language systems that shapers treat as absent left
+out; the feature parameters; the GDEF glyph classes and ligature carets. Prints "ok" lines; otherwise the
 first differences, exit status 1.
 """
 import os
@@ -32,17 +32,6 @@ from fea_check import feature_params, first_difference, flatten, glyph_classes, 
 from oracle_modes import run_modes
 
 LAYOUT = ("GSUB", "GPOS", "GDEF")
-
-
-def language_systems(font):
-    systems = set()
-    for table in ("GSUB", "GPOS"):
-        if table in font and font[table].table.ScriptList:
-            for record in font[table].table.ScriptList.ScriptRecord:
-                if record.Script.DefaultLangSys:
-                    systems.add((record.ScriptTag, "dflt"))
-                systems |= {(record.ScriptTag, l.LangSysTag) for l in record.Script.LangSysRecord}
-    return systems
 
 
 def carets(font):
@@ -109,6 +98,10 @@ def canonical(value):
     if isinstance(value, frozenset):
         return frozenset(canonical(v) for v in value)
     if isinstance(value, tuple):
+        if len(value) == 4 and value[0] == "reverse":
+            # One rule per substituted glyph: a rule of a class and its
+            # rules glyph by glyph do the same.
+            return value[:3] + (frozenset((back, ahead, pair) for back, ahead, pairs in value[3] for pair in pairs),)
         if len(value) == 4 and isinstance(value[0], str) and isinstance(value[3], tuple):
             return value[:3] + (frozenset(canonical(v) for v in value[3]),)
         return tuple(canonical(v) for v in value)
@@ -133,7 +126,17 @@ def flattened(font):
                 for source, target in (lookup[3] if lookup[0] == "simple" else ()):
                     alternates.setdefault(source, set()).update(target[1:] if target[:1] == ("alt",) else target)
         flat[key] = kept
-    return flat, {k: frozenset(v) for k, v in alternates.items()}
+    return systems_that_matter(flat), {k: frozenset(v) for k, v in alternates.items()}
+
+
+def systems_that_matter(flat):
+    """Without the language systems that shapers treat as absent: a language
+    equal to its script's default, and a script with no features in any of
+    its language systems (a feature file names language systems for both
+    tables at once, and a compiler leaves out those without features)."""
+    kept = {k: v for k, v in flat.items() if k[2] == "dflt" or v != flat.get(k[:2] + ("dflt",))}
+    empty_scripts = {k[:2] for k in kept if all(not v for k2, v in kept.items() if k2[:2] == k[:2])}
+    return {k: v for k, v in kept.items() if k[:2] not in empty_scripts}
 
 
 def lookup_difference(expected, actual):
@@ -168,13 +171,19 @@ def differences(expected, actual, gdef_classes=True):
     difference = lookup_difference(expected, actual)
     if difference:
         problems.append(difference[:1500])
-    if language_systems(expected) != language_systems(actual):
-        problems.append("language systems: expected %s, got %s" % (sorted(language_systems(expected)),
-                                                                   sorted(language_systems(actual))))
-    if feature_params(expected) != feature_params(actual):
-        problems.append("feature parameters: expected %s, got %s" % (feature_params(expected), feature_params(actual)))
-    if gdef_classes and glyph_classes(expected) != glyph_classes(actual):
-        problems.append("GDEF glyph classes differ")
+    # A feature's parameters without a name or character say nothing.
+    def params(font):
+        return {tag: value for tag, value in feature_params(font).items()
+                if not isinstance(value, tuple) or any(v not in (None, ()) for v in value)}
+    if params(expected) != params(actual):
+        problems.append("feature parameters: expected %s, got %s" % (params(expected), params(actual)))
+    # fontTools names a glyph whose name the font repeats with "#" and a
+    # number, which no feature file can name.
+    def named(classes):
+        return {g: c for g, c in classes.items() if "#" not in g}
+    if gdef_classes and named(glyph_classes(expected)) != named(glyph_classes(actual)):
+        problems.append("GDEF glyph classes: %s" % sorted(set(named(glyph_classes(expected)).items())
+                                                          ^ set(named(glyph_classes(actual)).items()))[:5])
     if carets(expected) != carets(actual):
         problems.append("ligature carets: expected %s, got %s" % (carets(expected), carets(actual)))
     return problems
@@ -206,7 +215,7 @@ def check_corpus(vtfont, corpus):
             built = os.path.join(work, case + ".ttf")
             font = TTFont(base)
             try:
-                addOpenTypeFeatures(font, os.path.join(corpus, case + ".fea"), tables=LAYOUT)
+                addOpenTypeFeatures(font, os.path.join(corpus, case + ".fea"), tables=LAYOUT + ("name",))
             except Exception:
                 lines.append("%s: skip feaLib refuses the case" % case)
                 continue

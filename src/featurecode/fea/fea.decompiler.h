@@ -147,9 +147,18 @@ private:
     QString VariableX(const TVarAnchorLayers &aLayers, int aComponent) const;
     void WriteMarkClasses(TAnchorClass *aClass);
     void WriteMarkClassSection();
-    // One "pos base|mark|ligature" rule; aAnchor gives a component's anchor.
-    void WriteMarkRule(int aKind, int aGlyph, int aComponents, const std::function<QString(int)> &aAnchor,
-                       const QString &aMarkText);
+    // One base glyph's anchors for one mark class: aAnchor gives a
+    // component's anchor text.
+    struct TMarkRule {
+        int fGlyph;
+        QString fMarkText;
+        int fComponents;
+        std::function<QString(int)> fAnchor;
+    };
+    // "pos base" and "pos mark" rules one per line; a ligature's rules
+    // joined into one statement, since a later statement for the same
+    // ligature replaces an earlier one.
+    void WriteMarkRules(int aKind, const std::vector<TMarkRule> &aRules);
     // The own mark classes of aLookup, made when its rules written through
     // the anchor classes would attach otherwise than its subtables do.
     std::vector<TFEAMarkGroup> *PlanMarkGroups(TAbstractFeatureSetLookup *aLookup);

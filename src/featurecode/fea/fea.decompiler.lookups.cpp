@@ -375,31 +375,50 @@ void TFEADecompiler::WriteMarkClassSection()
     RequestEmptyLine();
 }
 
-void TFEADecompiler::WriteMarkRule(int aKind, int aGlyph, int aComponents, const std::function<QString(int)> &aAnchor,
-                                   const QString &aMarkText)
+void TFEADecompiler::WriteMarkRules(int aKind, const std::vector<TMarkRule> &aRules)
 {
     const QString word = aKind == 3 ? QStringLiteral("base") : aKind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
-    BeginLine();
-    WriteFormat(QStringLiteral("pos ") + word + u' ' + GlyphName(aGlyph));
-    if (aKind != 6 || aComponents == 0) {
-        WriteFormat(u' ' + aAnchor(0) + aMarkText + u';');
-        RequestLineEnd();
+    if (aKind != 6) {
+        for (const TMarkRule &rule : aRules)
+            WriteLine(QStringLiteral("pos ") + word + u' ' + GlyphName(rule.fGlyph) + u' ' + rule.fAnchor(0) +
+                      rule.fMarkText + u';');
         return;
     }
-    RequestLineEnd();
-    IncIndent();
-    BeginLine();
-    for (int component = 0; component < aComponents; ++component) {
-        if (component > 0) {
-            RequestLineEnd();
-            WriteLine(QStringLiteral("ligComponent"));
-            BeginLine();
+    QList<int> ligatures;
+    for (const TMarkRule &rule : aRules)
+        if (!ligatures.contains(rule.fGlyph))
+            ligatures << rule.fGlyph;
+    for (int ligature : ligatures) {
+        // The first rule of a mark class decides, as the first subtable does.
+        std::vector<const TMarkRule *> rules;
+        int components = 1;
+        for (const TMarkRule &rule : aRules)
+            if (rule.fGlyph == ligature &&
+                std::none_of(rules.begin(), rules.end(), [&](const auto *r) { return r->fMarkText == rule.fMarkText; })) {
+                rules.push_back(&rule);
+                components = std::max(components, rule.fComponents);
+            }
+        if (components == 1 && rules.size() == 1) {
+            WriteLine(QStringLiteral("pos ligature ") + GlyphName(ligature) + u' ' + rules[0]->fAnchor(0) +
+                      rules[0]->fMarkText + u';');
+            continue;
         }
-        WriteFormat(aAnchor(component) + aMarkText);
+        WriteLine(QStringLiteral("pos ligature ") + GlyphName(ligature));
+        IncIndent();
+        for (int component = 0; component < components; ++component) {
+            if (component > 0)
+                WriteLine(QStringLiteral("ligComponent"));
+            QStringList items;
+            for (const TMarkRule *rule : rules)
+                if (component < std::max(1, rule->fComponents))
+                    items << rule->fAnchor(component) + rule->fMarkText;
+            if (items.isEmpty())
+                items << QStringLiteral("<anchor NULL>");
+            for (int i = 0; i < items.size(); ++i)
+                WriteLine(items[i] + (component == components - 1 && i == items.size() - 1 ? QStringLiteral(";") : QString()));
+        }
+        DecIndent();
     }
-    WriteFormat(QStringLiteral(";"));
-    RequestLineEnd();
-    DecIndent();
 }
 
 void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aIndex)
@@ -421,30 +440,40 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aI
             WriteMarkGroupRules(kind, groups->second);
         return;
     }
-    QList<const TAnchorClass *> handled;
-    if (fDecompilerMode == dmLookup) {
-        for (const auto &pair : sub->Pairs())
-            if (!handled.contains(pair->AnchorClass())) {
-                handled << pair->AnchorClass();
-                WriteMarkClasses(pair->AnchorClass());
-            }
-        handled.clear();
-    }
-    for (const auto &pair : sub->Pairs()) {
-        TAnchorClass *anchorClass = pair->AnchorClass();
-        if (!fActiveMarkClasses.contains(anchorClass) || handled.contains(anchorClass))
-            continue;
-        handled << anchorClass;
-        const QString markText = QStringLiteral(" mark @") + EscapeName(anchorClass->Name());
-        for (int c = 0; c < sub->Base().Count(); ++c) {
-            for (int glyph : sub->Base()[c]->Glyphs()) {
-                const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
-                const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
-                WriteMarkRule(kind, glyph, layers ? std::max(1, layers->MaxComponents()) : 0,
-                              [&](int aComponent) { return AnchorText(layers, aComponent); }, markText);
+    // Statements of one ligature join across the lookup's subtables.
+    if (kind == 6 && aIndex > 0)
+        return;
+    QList<TGPOSMarkToXXXLookupSub *> subtables{sub};
+    for (int s = 1; kind == 6 && s < sub->Parent()->SubTables().Count(); ++s)
+        subtables << static_cast<TGPOSMarkToXXXLookupSub *>(sub->Parent()->SubTables()[s]);
+    std::vector<TMarkRule> rules;
+    for (TGPOSMarkToXXXLookupSub *subtable : subtables) {
+        QList<const TAnchorClass *> handled;
+        if (fDecompilerMode == dmLookup) {
+            for (const auto &pair : subtable->Pairs())
+                if (!handled.contains(pair->AnchorClass())) {
+                    handled << pair->AnchorClass();
+                    WriteMarkClasses(pair->AnchorClass());
+                }
+            handled.clear();
+        }
+        for (const auto &pair : subtable->Pairs()) {
+            TAnchorClass *anchorClass = pair->AnchorClass();
+            if (!fActiveMarkClasses.contains(anchorClass) || handled.contains(anchorClass))
+                continue;
+            handled << anchorClass;
+            const QString markText = QStringLiteral(" mark @") + EscapeName(anchorClass->Name());
+            for (int c = 0; c < subtable->Base().Count(); ++c) {
+                for (int glyph : subtable->Base()[c]->Glyphs()) {
+                    const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
+                    const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
+                    rules.push_back({glyph, markText, layers ? std::max(1, layers->MaxComponents()) : 1,
+                                     [this, layers](int aComponent) { return AnchorText(layers, aComponent); }});
+                }
             }
         }
     }
+    WriteMarkRules(kind, rules);
 }
 
 // --- Context rules ---

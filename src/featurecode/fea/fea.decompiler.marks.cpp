@@ -235,20 +235,21 @@ void TFEADecompiler::WriteMarkGroupClasses(TFEAMarkGroup &aGroup)
 
 void TFEADecompiler::WriteMarkGroupRules(int aKind, const std::vector<TFEAMarkGroup> &aGroups)
 {
+    std::vector<TMarkRule> rules;
     for (const TFEAMarkGroup &group : aGroups) {
         if (!group.fDefined)
             continue;
         const QString markText = QStringLiteral(" mark @") + EscapeName(group.fName);
         for (const auto &[base, classes] : group.fBases)
-            WriteMarkRule(aKind, base, aKind == kKindMarkToLigature ? int(classes.size()) : 1,
-                          [&, base = base, &classes = classes](int aComponent) {
-                              const TAnchorClass *anchorClass = classes.value(aComponent);
-                              const TVarAnchorSet *set =
-                                  anchorClass ? fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass) : nullptr;
-                              return AnchorText(set ? &set->AnchorsLayers() : nullptr, aComponent);
-                          },
-                          markText);
+            rules.push_back({base, markText, aKind == kKindMarkToLigature ? int(classes.size()) : 1,
+                             [this, base = base, classes = classes](int aComponent) {
+                                 const TAnchorClass *anchorClass = classes.value(aComponent);
+                                 const TVarAnchorSet *set =
+                                     anchorClass ? fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass) : nullptr;
+                                 return AnchorText(set ? &set->AnchorsLayers() : nullptr, aComponent);
+                             }});
     }
+    WriteMarkRules(aKind, rules);
 }
 
 } // namespace vt

@@ -1,0 +1,49 @@
+// "vtfont fea-write" against fontTools' feaLib: the feature file written for
+// a font builds, in the font without its layout tables, lookups that do what
+// the font's own do (tools/oracle/fea_roundtrip.py).
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+namespace vt::test {
+namespace {
+
+// DejaVu Sans attaches some marks through two anchor classes in different
+// subtables of one lookup, Ezra SIL likewise and holds a one-glyph ligature
+// among longer ones, the URW fonts use lookups in several features and
+// Amiri nests lookups in chaining rules of every kind.
+std::vector<const char *> RoundtripFonts()
+{
+    return sweepFonts<const char *>(
+        {"truetype/dejavu/DejaVuSans.ttf", "truetype/ezra/SILEOT.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
+         "opentype/urw-base35/C059-Roman.otf", "truetype/noto/NotoSansMono-Regular.ttf"},
+        {"truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/dejavu/DejaVuSansMono.ttf", "truetype/dejavu/DejaVuSerif.ttf",
+         "truetype/dejavu/DejaVuSerif-Bold.ttf", "truetype/dejavu/DejaVuMathTeXGyre.ttf", "truetype/ezra/SILEOTSR.ttf",
+         "opentype/fonts-hosny-amiri/AmiriQuran.ttf", "opentype/cantarell/Cantarell-Regular.otf",
+         "opentype/urw-base35/NimbusSans-Regular.otf", "opentype/urw-base35/URWGothic-Book.otf",
+         "truetype/liberation2/LiberationSans-Regular.ttf", "truetype/liberation2/LiberationSerif-Regular.ttf",
+         "truetype/liberation2/LiberationMono-Regular.ttf"});
+}
+
+class FeaRoundtripOracleTest : public testing::TestWithParam<const char *> {};
+
+TEST_P(FeaRoundtripOracleTest, WrittenFeatureFileBuildsTheFontsLayout)
+{
+    const QByteArray report =
+        runOracle(QStringLiteral("fea_roundtrip.py"), {QStringLiteral("font"), vtfontPath(), systemFont(QString::fromLatin1(GetParam()))});
+    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundtripOracleTest, testing::ValuesIn(RoundtripFonts()));
+
+// Each static case of feaLib's builder tests, built by feaLib, written and
+// built again.
+TEST(FeaCorpusRoundtripOracleTest, FeaLibCasesComeBackAlike)
+{
+    const QByteArray report = runOracle(QStringLiteral("fea_roundtrip.py"),
+                                        {QStringLiteral("corpus"), vtfontPath(), sourcePath(QStringLiteral("tests/featurecode/fea/corpus"))});
+    EXPECT_FALSE(report.isEmpty());
+}
+
+} // namespace
+} // namespace vt::test
