@@ -25,6 +25,7 @@ every feature on, positions included. A case vtfont refuses with "Not built yet"
 skipped; the cases the feature compiler deliberately reads otherwise are
 skipped by name below.
 """
+import functools
 import os
 import string
 import subprocess
@@ -265,6 +266,8 @@ def positions(font, kind, subtables):
     return result
 
 
+# Chaining rules describe the lookups they apply again and again.
+@functools.lru_cache(maxsize=None)
 def describe_lookup(font, table, index, depth=0):
     tab = font[table].table
     lookup = tab.LookupList.Lookup[index]

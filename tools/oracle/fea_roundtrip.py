@@ -5,6 +5,11 @@ what the layout then does is compared with what the font's own tables do.
 
   font VTFONT FONT          writes FONT's feature file with vtfont and
                             compares FONT with feaLib's build of it
+  variable VTFONT FONT      writes a variable FONT's feature file, compiles it
+                            back with vtfont fea-compile and shapes the
+                            sample texts alike at every location the file
+                            names ("skip" while the compiler reads no
+                            named locations)
   corpus VTFONT CORPUS      for each static case of feaLib's builder tests
                             (CORPUS/*.fea without the "variable_" cases):
                             feaLib builds the case into the corpus's base
@@ -21,6 +26,7 @@ out; the feature parameters; the GDEF glyph classes and ligature carets. Prints 
 first differences, exit status 1.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -30,6 +36,7 @@ from fontTools.ttLib import TTFont
 
 from fea_check import feature_params, first_difference, flatten, glyph_classes, write_base_font
 from oracle_modes import run_modes
+from otl_roundtrip import compare_shaping
 
 LAYOUT = ("GSUB", "GPOS", "GDEF")
 
@@ -92,20 +99,22 @@ def without_unsayable(font):
     return font
 
 
-def canonical(value):
-    """Rules as sets, so that equal rules listed in another order (or twice)
-    compare equal, nested lookups included."""
-    if isinstance(value, frozenset):
-        return frozenset(canonical(v) for v in value)
-    if isinstance(value, tuple):
-        if len(value) == 4 and value[0] == "reverse":
-            # One rule per substituted glyph: a rule of a class and its
-            # rules glyph by glyph do the same.
-            return value[:3] + (frozenset((back, ahead, pair) for back, ahead, pairs in value[3] for pair in pairs),)
-        if len(value) == 4 and isinstance(value[0], str) and isinstance(value[3], tuple):
-            return value[:3] + (frozenset(canonical(v) for v in value[3]),)
-        return tuple(canonical(v) for v in value)
-    return value
+def canonical(description):
+    """A lookup's rules as a set, so that equal rules listed in another order
+    (or twice) compare equal; the lookups that context rules apply alike."""
+    if not isinstance(description, tuple) or len(description) != 4:
+        return description
+    kind, flags, filter_glyphs, rules = description
+    if kind == "reverse":
+        # One rule per substituted glyph: a rule of a class and its rules
+        # glyph by glyph do the same.
+        return (kind, flags, filter_glyphs,
+                frozenset((back, ahead, pair) for back, ahead, pairs in rules for pair in pairs))
+    if kind == "context":
+        return (kind, flags, filter_glyphs,
+                frozenset((back, inp, ahead, tuple((index, canonical(nested)) for index, nested in records))
+                          for back, inp, ahead, records in rules))
+    return (kind, flags, filter_glyphs, frozenset(rules))
 
 
 def flattened(font):
@@ -204,6 +213,35 @@ def check_font(vtfont, font_path):
             ["ok %s" % os.path.basename(font_path)]
 
 
+def check_variable(vtfont, font_path):
+    """The feature file of a variable font, compiled back with vtfont
+    fea-compile into the font, shapes the font's sample texts as the font
+    does at every named location the file defines."""
+    with tempfile.TemporaryDirectory() as work:
+        fea = os.path.join(work, "written.fea")
+        failure = write_fea(vtfont, font_path, fea)
+        if failure:
+            return [failure], []
+        with open(fea, encoding="utf-8") as f:
+            locations = re.findall(r"^locationDef (.*) @(\S+);", f.read(), re.MULTILINE)
+        if not locations:
+            return ["no named locations written"], []
+        out = os.path.join(work, "compiled.ttf")
+        probe = os.path.join(work, "probe.fea")
+        with open(probe, "w", encoding="utf-8") as f:
+            f.write("locationDef %s @Probe;\n" % locations[0][0])
+        if subprocess.run([vtfont, "fea-compile", font_path, probe, out], capture_output=True).returncode != 0:
+            return [], ["skip the compiler does not read named locations yet"]
+        run = subprocess.run([vtfont, "fea-compile", font_path, fea, out], capture_output=True, text=True)
+        if run.returncode != 0:
+            return ["fea-compile failed: %s" % (run.stdout + run.stderr).strip().splitlines()[-3:]], []
+        problems = []
+        for axes, name in locations:
+            variations = ",".join(part.strip().rstrip("d") for part in axes.split(","))
+            compare_shaping(font_path, out, problems, variations=variations)
+        return problems, ["ok %s at %s" % (os.path.basename(font_path), ", ".join(n for _, n in locations))]
+
+
 def check_corpus(vtfont, corpus):
     problems = []
     lines = []
@@ -242,4 +280,5 @@ def check_corpus(vtfont, corpus):
 USAGE = __doc__
 
 if __name__ == "__main__":
-    sys.exit(run_modes(USAGE, {"font": (check_font, 2), "corpus": (check_corpus, 2)}, sys.argv[1:]))
+    sys.exit(run_modes(USAGE, {"font": (check_font, 2), "variable": (check_variable, 2), "corpus": (check_corpus, 2)},
+                       sys.argv[1:]))

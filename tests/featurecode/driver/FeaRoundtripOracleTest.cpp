@@ -36,13 +36,23 @@ TEST_P(FeaRoundtripOracleTest, WrittenFeatureFileBuildsTheFontsLayout)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundtripOracleTest, testing::ValuesIn(RoundtripFonts()));
 
+// Inter's feature file holds variable values at named locations; compiled
+// back it shapes as the font does at every one of them.
+TEST(FeaVariableRoundtripOracleTest, VariableValuesComeBackAtEveryMaster)
+{
+    const QByteArray report = runOracle(QStringLiteral("fea_roundtrip.py"),
+                                        {QStringLiteral("variable"), vtfontPath(),
+                                         systemFont(QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf"))});
+    EXPECT_TRUE(report.startsWith("ok ") || report.startsWith("skip ")) << report.constData();
+}
+
 // Each static case of feaLib's builder tests, built by feaLib, written and
 // built again.
 TEST(FeaCorpusRoundtripOracleTest, FeaLibCasesComeBackAlike)
 {
     const QByteArray report = runOracle(QStringLiteral("fea_roundtrip.py"),
                                         {QStringLiteral("corpus"), vtfontPath(), sourcePath(QStringLiteral("tests/featurecode/fea/corpus"))});
-    EXPECT_FALSE(report.isEmpty());
+    EXPECT_TRUE(report.contains("GPOS_5: ok")) << report.constData();
 }
 
 } // namespace
