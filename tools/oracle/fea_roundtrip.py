@@ -10,6 +10,9 @@ what the layout then does is compared with what the font's own tables do.
                             sample texts alike at every location the file
                             names ("skip" while the compiler reads no
                             named locations)
+  fonts VTFONT FOLDER       every font under FOLDER with layout tables, the
+                            static ones as "font" checks them, the variable
+                            ones as "variable" does
   corpus VTFONT CORPUS      for each static case of feaLib's builder tests
                             (CORPUS/*.fea without the "variable_" cases):
                             feaLib builds the case into the corpus's base
@@ -242,6 +245,29 @@ def check_variable(vtfont, font_path):
         return problems, ["ok %s at %s" % (os.path.basename(font_path), ", ".join(n for _, n in locations))]
 
 
+def check_folder(vtfont, folder):
+    """Every font under folder with layout tables: static ones as "font"
+    checks them, variable ones as "variable" does."""
+    problems = []
+    lines = []
+    for root, _, files in sorted(os.walk(folder)):
+        for name in sorted(files):
+            if not name.lower().endswith((".ttf", ".otf")):
+                continue
+            path = os.path.join(root, name)
+            try:
+                font = TTFont(path, lazy=True)
+                layout = "GSUB" in font or "GPOS" in font
+                variable = "fvar" in font
+            except Exception:
+                continue
+            if layout:
+                found, ok = (check_variable if variable else check_font)(vtfont, path)
+                problems += found
+                lines += ok if not found else []
+    return problems, lines
+
+
 def check_corpus(vtfont, corpus):
     problems = []
     lines = []
@@ -280,5 +306,5 @@ def check_corpus(vtfont, corpus):
 USAGE = __doc__
 
 if __name__ == "__main__":
-    sys.exit(run_modes(USAGE, {"font": (check_font, 2), "variable": (check_variable, 2), "corpus": (check_corpus, 2)},
-                       sys.argv[1:]))
+    sys.exit(run_modes(USAGE, {"font": (check_font, 2), "variable": (check_variable, 2), "fonts": (check_folder, 2),
+                               "corpus": (check_corpus, 2)}, sys.argv[1:]))

@@ -10,20 +10,13 @@ namespace {
 
 // DejaVu Sans attaches some marks through two anchor classes in different
 // subtables of one lookup, Ezra SIL likewise and holds a one-glyph ligature
-// among longer ones, the URW fonts use lookups in several features and
-// Amiri nests lookups in chaining rules of every kind.
-std::vector<const char *> RoundtripFonts()
-{
-    return sweepFonts<const char *>(
-        {"truetype/dejavu/DejaVuSans.ttf", "truetype/ezra/SILEOT.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
-         "opentype/urw-base35/C059-Roman.otf", "truetype/noto/NotoSansMono-Regular.ttf"},
-        {"truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/dejavu/DejaVuSansMono.ttf", "truetype/dejavu/DejaVuSerif.ttf",
-         "truetype/dejavu/DejaVuSerif-Bold.ttf", "truetype/dejavu/DejaVuMathTeXGyre.ttf", "truetype/ezra/SILEOTSR.ttf",
-         "opentype/fonts-hosny-amiri/AmiriQuran.ttf", "opentype/cantarell/Cantarell-Regular.otf",
-         "opentype/urw-base35/NimbusSans-Regular.otf", "opentype/urw-base35/URWGothic-Book.otf",
-         "truetype/liberation2/LiberationSans-Regular.ttf", "truetype/liberation2/LiberationSerif-Regular.ttf",
-         "truetype/liberation2/LiberationMono-Regular.ttf"});
-}
+// among longer ones, the URW fonts use lookups in several features, Noto
+// Sans Mono has languages without the script's defaults and Amiri nests
+// lookups in chaining rules of every kind. Every other font is in the full
+// sweep below.
+const char *const kRoundtripFonts[] = {
+    "truetype/dejavu/DejaVuSans.ttf", "truetype/ezra/SILEOT.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
+    "opentype/urw-base35/C059-Roman.otf", "truetype/noto/NotoSansMono-Regular.ttf"};
 
 class FeaRoundtripOracleTest : public testing::TestWithParam<const char *> {};
 
@@ -34,7 +27,18 @@ TEST_P(FeaRoundtripOracleTest, WrittenFeatureFileBuildsTheFontsLayout)
     EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundtripOracleTest, testing::ValuesIn(RoundtripFonts()));
+INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundtripOracleTest, testing::ValuesIn(kRoundtripFonts));
+
+// With VT_FULL_SWEEPS=1: every font of the system's font folder that has
+// layout tables.
+TEST(FeaFontSweepOracleTest, EveryInstalledFontWithLayoutTables)
+{
+    if (!fullSweeps())
+        GTEST_SKIP() << "set VT_FULL_SWEEPS=1";
+    const QByteArray report = runOracle(QStringLiteral("fea_roundtrip.py"),
+                                        {QStringLiteral("fonts"), vtfontPath(), QStringLiteral("/usr/share/fonts")}, 3600000);
+    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+}
 
 // Inter's feature file holds variable values at named locations; compiled
 // back it shapes as the font does at every one of them.
