@@ -202,6 +202,10 @@ def differences(expected, actual, gdef_classes=True):
 
 
 def check_font(vtfont, font_path):
+    font = TTFont(font_path, lazy=True)
+    if "post" in font and font["post"].formatType == 3 and "CFF " not in font:
+        # A feature file names glyphs; this font has no names for them.
+        return [], ["skip %s names no glyphs" % os.path.basename(font_path)]
     with tempfile.TemporaryDirectory() as work:
         fea = os.path.join(work, "written.fea")
         failure = write_fea(vtfont, font_path, fea)
