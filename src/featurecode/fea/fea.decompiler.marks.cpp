@@ -55,14 +55,14 @@ public:
 
 private:
     struct Key {
-        int glyph;
-        const TAnchorClass *anchorClass;
-        bool mark;
-        int component;
+        int fGlyph;
+        const TAnchorClass *fAnchorClass;
+        bool fMark;
+        int fComponent;
         bool operator==(const Key &) const = default;
         friend size_t qHash(const Key &aKey, size_t aSeed)
         {
-            return qHashMulti(aSeed, aKey.glyph, aKey.anchorClass, aKey.mark, aKey.component);
+            return qHashMulti(aSeed, aKey.fGlyph, aKey.fAnchorClass, aKey.fMark, aKey.fComponent);
         }
     };
 
