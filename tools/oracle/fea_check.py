@@ -36,6 +36,7 @@ the instances are compared as above (feature variations applied, variable
 values and anchors at their values there); hb-shape shapes at each of those
 locations too.
 """
+import functools
 import itertools
 import os
 import re
@@ -204,8 +205,10 @@ def context_rules(font, table, kind, subtables, depth):
                     ahead = tuple(frozenset([g]) for g in (r.LookAhead if chained else []))
                     rules.append((back, inp, ahead, records(field(r, "SubstLookupRecord"), inp)))
         elif fmt == 2:
-            input_classes = class_sets(s.InputClassDef, font)
-            first_classes = class_sets(s.InputClassDef, font, s.Coverage.glyphs)
+            # Plain context subtables name their one class definition ClassDef.
+            input_class_def = s.InputClassDef if chained else s.ClassDef
+            input_classes = class_sets(input_class_def, font)
+            first_classes = class_sets(input_class_def, font, s.Coverage.glyphs)
             back_classes = class_sets(s.BacktrackClassDef, font) if chained else {}
             ahead_classes = class_sets(s.LookAheadClassDef, font) if chained else {}
             sets = field(s, "ChainSubClassSet") if chained else field(s, "SubClassSet")
@@ -289,6 +292,8 @@ def positions(font, kind, subtables):
         for s in subtables:
             for g, r in zip(s.Coverage.glyphs, s.EntryExitRecord):
                 result.setdefault((g,), (anchor_tuple(r.EntryAnchor), anchor_tuple(r.ExitAnchor)))
+        # A glyph with neither anchor joins nothing.
+        result = {k: v for k, v in result.items() if v != (None, None)}
     elif kind in (4, 5, 6):
         for s in subtables:
             marks = (s.Mark1Coverage if kind == 6 else s.MarkCoverage).glyphs
@@ -303,14 +308,17 @@ def positions(font, kind, subtables):
                         attach = [s.Mark2Array.Mark2Record[i].Mark2Anchor[cls]]
                     else:
                         attach = [c.LigatureAnchor[cls] for c in s.LigatureArray.LigatureAttach[i].ComponentRecord]
+                    # A subtable without an anchor for the pair leaves it
+                    # to the next one, as shapers do.
                     for component, anchor in enumerate(attach):
                         key = (m, b, component)
-                        if key not in result:
+                        if key not in result and anchor is not None:
                             result[key] = (anchor_tuple(mark_record.MarkAnchor), anchor_tuple(anchor))
-        result = {k: v for k, v in result.items() if v[1] is not None}
     return result
 
 
+# Chaining rules describe the lookups they apply again and again.
+@functools.lru_cache(maxsize=None)
 def describe_lookup(font, table, index, depth=0):
     tab = font[table].table
     lookup = tab.LookupList.Lookup[index]
@@ -320,6 +328,14 @@ def describe_lookup(font, table, index, depth=0):
         sets = font["GDEF"].table.MarkGlyphSetsDef.Coverage
         filter_glyphs = tuple(sorted(sets[lookup.MarkFilteringSet].glyphs))
     flags = lookup.LookupFlag & 0x1F
+    if lookup.LookupFlag & 0xFF00 and not lookup.LookupFlag & 0x10 and "GDEF" in font \
+            and font["GDEF"].table.MarkAttachClassDef:
+        # A mark attachment type skips the marks of other classes, as a
+        # filtering set of its class's marks does.
+        number = lookup.LookupFlag >> 8
+        class_defs = font["GDEF"].table.MarkAttachClassDef.classDefs
+        filter_glyphs = tuple(sorted(g for g, c in class_defs.items() if c == number))
+        flags |= 0x10
     if table == "GPOS":
         if kind in (7, 8) and depth < 8:
             return ("context", flags, filter_glyphs, context_rules(font, table, kind, subtables, depth))
@@ -436,7 +452,8 @@ def flatten(font):
                 entries = []
                 for i in system.FeatureIndex:
                     record = features[i]
-                    lookups = [describe_lookup(font, table, l) for l in sorted(record.Feature.LookupListIndex)]
+                    # A lookup listed twice in a feature is applied once.
+                    lookups = [describe_lookup(font, table, l) for l in sorted(set(record.Feature.LookupListIndex))]
                     entries.append((record.FeatureTag, lookups))
                 result[(table, script.ScriptTag, tag)] = sorted(entries, key=lambda e: e[0])
     return result

@@ -246,11 +246,15 @@ void TFEADecompiler::CalculateUsage(TFeatureUsage &aUsage)
     });
     if (list.empty())
         return;
+    // A feature file says 'aalt' once for every language system, so it
+    // offers the alternates of all of them.
+    if (aUsage.fFeature == kTagAalt)
+        for (const auto &entry : list)
+            aUsage.fMutualLookups.AddUniqueRange(entry->fLookups);
     for (TAbstractFeatureSetLookup *lookup : list.front()->fLookups) {
         bool shared = true;
-        if (aUsage.fFeature != kTagAalt)
-            for (size_t i = 1; i < list.size() && shared; ++i)
-                shared = list[i]->fLookups.contains(lookup);
+        for (size_t i = 1; i < list.size() && shared; ++i)
+            shared = list[i]->fLookups.contains(lookup);
         if (shared)
             aUsage.fMutualLookups.AddUnique(lookup);
     }
@@ -268,6 +272,15 @@ void TFEADecompiler::CalculateUsage(TFeatureUsage &aUsage)
             if (entry->fIncludeDefault)
                 entry->fLookups.RemoveRange(defaultEntry->fLookups);
         }
+    }
+    // Lookups written before any script statement are the defaults, which
+    // "exclude_dflt" drops too: such a language names them again.
+    for (const auto &entry : list) {
+        if (entry->fIncludeDefault || aUsage.fMutualLookups.isEmpty() || aUsage.fFeature == kTagAalt)
+            continue;
+        TLookupList lookups = aUsage.fMutualLookups;
+        lookups.AddUniqueRange(entry->fLookups);
+        entry->fLookups = lookups;
     }
 }
 
@@ -317,6 +330,49 @@ void TFEADecompiler::DecideStandalone()
             continue;
         MakeStandalone(lookup);
     }
+    KeepLookupOrder();
+}
+
+void TFEADecompiler::KeepLookupOrder()
+{
+    // Feature file compilers number each table's lookups in the order their
+    // blocks stand, and that order is the order in which they apply. The
+    // standalone lookups stand first, so each one written in place must
+    // come after all of them and after those written in place before it.
+    const auto table = [](const TAbstractFeatureSetLookup *aLookup) { return aLookup->IsGPOS() ? 1 : 0; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        int highest[2] = {-1, -1};
+        for (const TAbstractFeatureSetLookup *lookup : fGlobalLookups)
+            highest[table(lookup)] = std::max(highest[table(lookup)], lookup->Id234());
+        const auto place = [&](const TLookupList &aLookups) {
+            for (TAbstractFeatureSetLookup *lookup : aLookups) {
+                if (fGlobalLookups.contains(lookup))
+                    continue;
+                int &last = highest[table(lookup)];
+                if (lookup->Id234() < last) {
+                    MakeStandalone(lookup);
+                    changed = true;
+                } else {
+                    last = lookup->Id234();
+                }
+            }
+        };
+        for (const auto &usage : fFeaturesAll) {
+            if (usage->fFeature == kTagAalt)
+                continue;
+            place(usage->fMutualLookups);
+            for (const auto &entry : usage->fUsageList)
+                place(entry->fLookups);
+        }
+    }
+    // In the order of their numbers, each after the lookups its rules use.
+    TLookupList standalone = fGlobalLookups;
+    std::stable_sort(standalone.begin(), standalone.end(),
+                     [](const auto *a, const auto *b) { return a->Id234() < b->Id234(); });
+    fGlobalLookups.clear();
+    for (TAbstractFeatureSetLookup *lookup : standalone)
+        MakeStandalone(lookup);
 }
 
 // --- The document ---

@@ -10,6 +10,10 @@
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeature.h"
 
+#include <QSet>
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,6 +64,19 @@ private:
     std::vector<TFontLocation> fItems;
 };
 
+// A mark class of its own for one mark attachment lookup that the anchor
+// classes' mark classes cannot say: feature file compilers give a mark one
+// class per lookup, and a lookup's subtables may attach it through several.
+struct TFEAMarkGroup {
+    QString fName;
+    // Each mark with the anchor class of its mark anchor.
+    QList<std::pair<int, const TAnchorClass *>> fMarks;
+    // Each base with, per component, the anchor class of its base anchor
+    // (none: no attachment on that component).
+    QList<std::pair<int, QList<const TAnchorClass *>>> fBases;
+    bool fDefined = false;
+};
+
 class TFEADecompiler : public TAbstractOpenTypeDecompiler {
 public:
     TFEADecompiler(TOpenTypeFeatureSet *aFeatureSet, const QString &aFontName, const QString &aCopyright);
@@ -102,6 +119,9 @@ private:
     void Prepare();
     void CalculateUsage(TFeatureUsage &aUsage);
     void DecideStandalone();
+    // Lookups written in place that would stand before a standalone one of
+    // a higher number become standalone too.
+    void KeepLookupOrder();
     void MakeStandalone(TAbstractFeatureSetLookup *aLookup);
     void WriteHeader();
     void WriteCommentHeader(const QString &aTitle);
@@ -127,6 +147,23 @@ private:
     QString VariableX(const TVarAnchorLayers &aLayers, int aComponent) const;
     void WriteMarkClasses(TAnchorClass *aClass);
     void WriteMarkClassSection();
+    // One base glyph's anchors for one mark class: aAnchor gives a
+    // component's anchor text.
+    struct TMarkRule {
+        int fGlyph;
+        QString fMarkText;
+        int fComponents;
+        std::function<QString(int)> fAnchor;
+    };
+    // "pos base" and "pos mark" rules one per line; a ligature's rules
+    // joined into one statement, since a later statement for the same
+    // ligature replaces an earlier one.
+    void WriteMarkRules(int aKind, const std::vector<TMarkRule> &aRules);
+    // The own mark classes of aLookup, made when its rules written through
+    // the anchor classes would attach otherwise than its subtables do.
+    std::vector<TFEAMarkGroup> *PlanMarkGroups(TAbstractFeatureSetLookup *aLookup);
+    void WriteMarkGroupClasses(TFEAMarkGroup &aGroup);
+    void WriteMarkGroupRules(int aKind, const std::vector<TFEAMarkGroup> &aGroups);
     void WriteLocations(bool aWithHeader);
     void WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const QString &aKeyword);
 
@@ -151,6 +188,8 @@ private:
     quint16 fActiveFlags = 0;
     const TGlyphClass *fActiveFilterClass = nullptr;
     QList<const TAnchorClass *> fActiveMarkClasses;
+    std::map<const TAbstractFeatureSetLookup *, std::vector<TFEAMarkGroup>> fMarkGroups;
+    QSet<QString> fMarkGroupNames;
 };
 
 } // namespace vt

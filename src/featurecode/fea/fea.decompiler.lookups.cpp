@@ -26,6 +26,8 @@ namespace vt {
 
 namespace {
 
+constexpr int kKindLigature = 14;
+
 const char *const kLookupFlagNames[] = {"RightToLeft", "IgnoreBaseGlyphs", "IgnoreLigatures", "IgnoreMarks"};
 
 // One number per master, the default master's first.
@@ -362,58 +364,116 @@ void TFEADecompiler::WriteMarkClassSection()
     for (int i = 0; i < classes.Count(); ++i)
         if (!classes[i]->IsCursive())
             WriteMarkClasses(classes[i]);
+    TFeatureSetLookupList &lookups = fFeatureSet->Lookups();
+    for (int i = 0; i < lookups.Count(); ++i) {
+        const int kind = lookups[i]->LookupKind();
+        if (lookups[i]->IsGPOS() && (kind == 3 || kind == 4 || kind == 6) && !fMarkGroups.count(lookups[i]))
+            if (std::vector<TFEAMarkGroup> *groups = PlanMarkGroups(lookups[i]))
+                for (TFEAMarkGroup &group : *groups)
+                    WriteMarkGroupClasses(group);
+    }
     RequestEmptyLine();
 }
 
-void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int)
+void TFEADecompiler::WriteMarkRules(int aKind, const std::vector<TMarkRule> &aRules)
+{
+    const QString word = aKind == 3 ? QStringLiteral("base") : aKind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
+    if (aKind != 6) {
+        for (const TMarkRule &rule : aRules)
+            WriteLine(QStringLiteral("pos ") + word + u' ' + GlyphName(rule.fGlyph) + u' ' + rule.fAnchor(0) +
+                      rule.fMarkText + u';');
+        return;
+    }
+    QList<int> ligatures;
+    for (const TMarkRule &rule : aRules)
+        if (!ligatures.contains(rule.fGlyph))
+            ligatures << rule.fGlyph;
+    for (int ligature : ligatures) {
+        // The first rule of a mark class decides, as the first subtable does.
+        std::vector<const TMarkRule *> rules;
+        int components = 1;
+        for (const TMarkRule &rule : aRules)
+            if (rule.fGlyph == ligature &&
+                std::none_of(rules.begin(), rules.end(), [&](const auto *r) { return r->fMarkText == rule.fMarkText; })) {
+                rules.push_back(&rule);
+                components = std::max(components, rule.fComponents);
+            }
+        if (components == 1 && rules.size() == 1) {
+            WriteLine(QStringLiteral("pos ligature ") + GlyphName(ligature) + u' ' + rules[0]->fAnchor(0) +
+                      rules[0]->fMarkText + u';');
+            continue;
+        }
+        WriteLine(QStringLiteral("pos ligature ") + GlyphName(ligature));
+        IncIndent();
+        for (int component = 0; component < components; ++component) {
+            if (component > 0)
+                WriteLine(QStringLiteral("ligComponent"));
+            QStringList items;
+            for (const TMarkRule *rule : rules)
+                if (component < std::max(1, rule->fComponents))
+                    items << rule->fAnchor(component) + rule->fMarkText;
+            if (items.isEmpty())
+                items << QStringLiteral("<anchor NULL>");
+            for (int i = 0; i < items.size(); ++i)
+                WriteLine(items[i] + (component == components - 1 && i == items.size() - 1 ? QStringLiteral(";") : QString()));
+        }
+        DecIndent();
+    }
+}
+
+void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aIndex)
 {
     auto *sub = static_cast<TGPOSMarkToXXXLookupSub *>(aSub);
     const int kind = sub->Parent()->LookupKind();
-    const QString word = kind == 3 ? QStringLiteral("base") : kind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
-    QList<const TAnchorClass *> handled;
-    if (fDecompilerMode == dmLookup) {
-        for (const auto &pair : sub->Pairs())
-            if (!handled.contains(pair->AnchorClass())) {
-                handled << pair->AnchorClass();
-                WriteMarkClasses(pair->AnchorClass());
-            }
-        handled.clear();
+    // A lookup with mark classes of its own writes all its rules at its
+    // first subtable.
+    auto groups = fMarkGroups.find(sub->Parent());
+    if (groups == fMarkGroups.end() && fDecompilerMode == dmLookup && aIndex == 0) {
+        if (std::vector<TFEAMarkGroup> *planned = PlanMarkGroups(sub->Parent())) {
+            for (TFEAMarkGroup &group : *planned)
+                WriteMarkGroupClasses(group);
+            groups = fMarkGroups.find(sub->Parent());
+        }
     }
-    for (const auto &pair : sub->Pairs()) {
-        TAnchorClass *anchorClass = pair->AnchorClass();
-        if (!fActiveMarkClasses.contains(anchorClass) || handled.contains(anchorClass))
-            continue;
-        handled << anchorClass;
-        const QString markText = QStringLiteral(" mark @") + EscapeName(anchorClass->Name());
-        for (int c = 0; c < sub->Base().Count(); ++c) {
-            for (int glyph : sub->Base()[c]->Glyphs()) {
-                const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
-                const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
-                BeginLine();
-                WriteFormat(QStringLiteral("pos ") + word + u' ' + GlyphName(glyph));
-                if (kind != 6 || !layers) {
-                    WriteFormat(u' ' + AnchorText(layers, 0) + markText + u';');
-                    RequestLineEnd();
-                    continue;
+    if (groups != fMarkGroups.end()) {
+        if (aIndex == 0)
+            WriteMarkGroupRules(kind, groups->second);
+        return;
+    }
+    // Statements of one ligature join across the lookup's subtables.
+    if (kind == 6 && aIndex > 0)
+        return;
+    QList<TGPOSMarkToXXXLookupSub *> subtables{sub};
+    for (int s = 1; kind == 6 && s < sub->Parent()->SubTables().Count(); ++s)
+        subtables << static_cast<TGPOSMarkToXXXLookupSub *>(sub->Parent()->SubTables()[s]);
+    std::vector<TMarkRule> rules;
+    for (TGPOSMarkToXXXLookupSub *subtable : subtables) {
+        QList<const TAnchorClass *> handled;
+        if (fDecompilerMode == dmLookup) {
+            for (const auto &pair : subtable->Pairs())
+                if (!handled.contains(pair->AnchorClass())) {
+                    handled << pair->AnchorClass();
+                    WriteMarkClasses(pair->AnchorClass());
                 }
-                RequestLineEnd();
-                IncIndent();
-                BeginLine();
-                const int components = std::max(1, layers->MaxComponents());
-                for (int component = 0; component < components; ++component) {
-                    if (component > 0) {
-                        RequestLineEnd();
-                        WriteLine(QStringLiteral("ligComponent"));
-                        BeginLine();
-                    }
-                    WriteFormat(AnchorText(layers, component) + markText);
+            handled.clear();
+        }
+        for (const auto &pair : subtable->Pairs()) {
+            TAnchorClass *anchorClass = pair->AnchorClass();
+            if (!fActiveMarkClasses.contains(anchorClass) || handled.contains(anchorClass))
+                continue;
+            handled << anchorClass;
+            const QString markText = QStringLiteral(" mark @") + EscapeName(anchorClass->Name());
+            for (int c = 0; c < subtable->Base().Count(); ++c) {
+                for (int glyph : subtable->Base()[c]->Glyphs()) {
+                    const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
+                    const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
+                    rules.push_back({glyph, markText, layers ? std::max(1, layers->MaxComponents()) : 1,
+                                     [this, layers](int aComponent) { return AnchorText(layers, aComponent); }});
                 }
-                WriteFormat(QStringLiteral(";"));
-                RequestLineEnd();
-                DecIndent();
             }
         }
     }
+    WriteMarkRules(kind, rules);
 }
 
 // --- Context rules ---
@@ -494,10 +554,19 @@ void TFEADecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub *aSub,
 
 void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, int)
 {
+    // A ligature of one glyph reads as a single substitution, which a
+    // ligature lookup's block cannot hold beside true ligatures: it stays
+    // in the text as a comment only.
+    bool longLigatures = false;
+    TAbstractFeatureSetLookup *lookup = aSub->Parent();
+    if (lookup && lookup->LookupKind() == kKindLigature)
+        for (int s = 0; s < lookup->SubTables().Count() && !longLigatures; ++s)
+            for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(lookup->SubTables()[s])->Items())
+                longLigatures = longLigatures || item->Input().Count() > 1;
     for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items()) {
         if (item->Input().Count() == 0)
             continue;
-        QString line = QStringLiteral("sub");
+        QString line = longLigatures && item->Input().Count() == 1 ? QStringLiteral("# sub") : QStringLiteral("sub");
         for (int i = 0; i < item->Input().Count(); ++i)
             line += u' ' + RuleClass(*item->Input()[i]);
         line += QStringLiteral(" by");

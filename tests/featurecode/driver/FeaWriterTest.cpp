@@ -189,6 +189,118 @@ TEST(FeaWriterTest, GlyphClassDefinitionsFollowTheGlyphTypes)
     }
 }
 
+TEST(FeaWriterTest, MarksAttachedThroughSeveralClassesGetClassesOfTheirLookup)
+{
+    TWrittenSet written;
+    // x attaches to a through "top" (first subtable), to b through "hook";
+    // y only through "hook". A feature file gives a mark one class per
+    // lookup, so the lookup gets classes of its own.
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "markClass x <anchor 0 500> @top;\n"
+                                   "markClass x <anchor 0 500> @hook;\n"
+                                   "markClass y <anchor 0 400> @hook;\n"
+                                   "lookup marks {\n"
+                                   "    pos base a <anchor 100 700> mark @top;\n"
+                                   "    subtable;\n"
+                                   "    pos base [a b] <anchor 200 800> mark @hook;\n"
+                                   "} marks;\n"
+                                   "feature mark { lookup marks; } mark;\n"));
+    ASSERT_EQ(written.Set().Lookups().Count(), 1);
+    ASSERT_EQ(written.Set().Lookups()[0]->SubTables().Count(), 2);
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    for (const char *line : {"markClass x <anchor 0 500> @top_1;", "markClass y <anchor 0 400> @hook_1;",
+                             "    pos base a <anchor 100 700> mark @top_1;", "    pos base b <anchor 200 800> mark @top_1;",
+                             "    pos base a <anchor 200 800> mark @hook_1;", "    pos base b <anchor 200 800> mark @hook_1;"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("mark @top;"))) << text.toStdString();
+
+    const QString one = TOpenTypeDecompiler::DecompileLookup(dcFEA, written.Set().Lookups()[0]);
+    EXPECT_TRUE(one.contains(QStringLiteral("markClass x <anchor 0 500> @top_1;"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("pos base b <anchor 200 800> mark @top_1;"))) << one.toStdString();
+}
+
+TEST(FeaWriterTest, MarksOfOneClassPerLookupKeepTheAnchorClassNames)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "markClass x <anchor 0 500> @top;\n"
+                                   "markClass y <anchor 0 -100> @bottom;\n"
+                                   "feature mark {\n"
+                                   "    pos base a <anchor 100 700> mark @top <anchor 100 0> mark @bottom;\n"
+                                   "} mark;\n"));
+    const QStringList lines = written.Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("markClass x <anchor 0 500> @top;"))) << written.Text().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    pos base a <anchor 100 700> mark @top;")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    pos base a <anchor 100 0> mark @bottom;")));
+}
+
+TEST(FeaWriterTest, LigatureAttachmentsAreOneStatement)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "markClass x <anchor 0 500> @top;\n"
+                                   "markClass y <anchor 0 -100> @bottom;\n"
+                                   "feature mark {\n"
+                                   "    pos ligature f_i <anchor 100 700> mark @top <anchor 100 0> mark @bottom\n"
+                                   "        ligComponent <anchor 300 700> mark @top <anchor 300 0> mark @bottom;\n"
+                                   "} mark;\n"));
+    const QString text = written.Text();
+    // A second statement for the ligature would replace the first.
+    EXPECT_EQ(text.count(QStringLiteral("pos ligature f_i")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("    pos ligature f_i\r\n"
+                                             "        <anchor 100 700> mark @top\r\n"
+                                             "        <anchor 100 0> mark @bottom\r\n"
+                                             "        ligComponent\r\n"
+                                             "        <anchor 300 700> mark @top\r\n"
+                                             "        <anchor 300 0> mark @bottom;\r\n")))
+        << text.toStdString();
+}
+
+TEST(FeaWriterTest, LookupsStandInTheirOrder)
+{
+    TWrittenSet written;
+    // "shared" is used twice and so written first among the standalone
+    // lookups; "first" comes before it and must not follow it in the text.
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "lookup first { sub a by b; } first;\n"
+                                   "lookup shared { sub c by d; } shared;\n"
+                                   "lookup last { sub e by f; } last;\n"
+                                   "feature liga { lookup first; lookup shared; lookup last; } liga;\n"
+                                   "feature salt { lookup shared; } salt;\n"));
+    const QString text = written.Text();
+    const qsizetype first = text.indexOf(QStringLiteral("lookup first {"));
+    const qsizetype shared = text.indexOf(QStringLiteral("lookup shared {"));
+    const qsizetype last = text.indexOf(QStringLiteral("lookup last {"));
+    const qsizetype features = text.indexOf(QStringLiteral("# Feature definitions"));
+    EXPECT_TRUE(first >= 0 && first < shared && shared < features) << text.toStdString();
+    // Written in place after every standalone lookup keeps its place.
+    EXPECT_GT(last, features) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("    lookup first;\r\n    lookup shared;\r\n"))) << text.toStdString();
+}
+
+TEST(FeaWriterTest, LanguagesWithoutDefaultsNameTheSharedLookupsAgain)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+                                   "lookup common { sub a by b; } common;\n"
+                                   "feature liga {\n"
+                                   "    lookup common;\n"
+                                   "    script latn;\n"
+                                   "    lookup latinonly { sub c by d; } latinonly;\n"
+                                   "    language TRK exclude_dflt;\n"
+                                   "    lookup common;\n"
+                                   "    lookup trkonly { sub e by f; } trkonly;\n"
+                                   "} liga;\n"));
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    // exclude_dflt drops what stands before the script statement too.
+    EXPECT_TRUE(lines.contains(QStringLiteral("        language TRK exclude_dflt; # Turkish"))) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    lookup common;"))) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("            lookup common;"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("lookup common {")), 1) << text.toStdString();
+}
+
 TEST(FeaWriterTest, LocationNamesAreMadeUnique)
 {
     TFontLocations locations;

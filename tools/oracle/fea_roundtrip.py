@@ -1,0 +1,314 @@
+#!/usr/bin/python3
+"""Oracle of "vtfont fea-write": the feature file written for a font is
+compiled by fontTools' feaLib into the font without its layout tables, and
+what the layout then does is compared with what the font's own tables do.
+
+  font VTFONT FONT          writes FONT's feature file with vtfont and
+                            compares FONT with feaLib's build of it
+  variable VTFONT FONT      writes a variable FONT's feature file, compiles it
+                            back with vtfont fea-compile and shapes the
+                            sample texts alike at every location the file
+                            names ("skip" while the compiler reads no
+                            named locations)
+  fonts VTFONT FOLDER       every font under FOLDER with layout tables, the
+                            static ones as "font" checks them, the variable
+                            ones as "variable" does
+  corpus VTFONT CORPUS      for each static case of feaLib's builder tests
+                            (CORPUS/*.fea without the "variable_" cases):
+                            feaLib builds the case into the corpus's base
+                            font, vtfont writes that font's feature file, and
+                            feaLib's build of the written file is compared
+                            with the first build; cases feaLib itself refuses
+                            are skipped
+
+Compared, with the lookup descriptions of fea_check.py: per script and
+language system the features in order and per feature what its lookups do
+(a mark positioned by the first subtable that has anchors for it and its
+base, as shapers do), language systems that shapers treat as absent left
+out; the feature parameters; the GDEF glyph classes and ligature carets. Prints "ok" lines; otherwise the
+first differences, exit status 1.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from fontTools.feaLib.builder import addOpenTypeFeatures
+from fontTools.ttLib import TTFont
+
+from fea_check import feature_params, first_difference, flatten, glyph_classes, write_base_font
+from oracle_modes import run_modes
+from otl_roundtrip import compare_shaping
+
+LAYOUT = ("GSUB", "GPOS", "GDEF")
+
+
+def carets(font):
+    if "GDEF" not in font or not font["GDEF"].table.LigCaretList:
+        return {}
+    table = font["GDEF"].table.LigCaretList
+    return {glyph: tuple(c.Coordinate for c in ligature.CaretValue)
+            for glyph, ligature in zip(table.Coverage.glyphs, table.LigGlyph)}
+
+
+def write_fea(vtfont, font_path, fea_path):
+    run = subprocess.run([vtfont, "fea-write", font_path, fea_path], capture_output=True, text=True)
+    if run.returncode != 0:
+        return "fea-write failed: %s" % (run.stdout + run.stderr).strip()
+    return None
+
+
+def rebuilt(font_path, fea_path, out_path):
+    """feaLib's build of the feature file into the font without layout tables."""
+    font = TTFont(font_path)
+    for table in LAYOUT:
+        if table in font:
+            del font[table]
+    # Feature parameters name their texts in the name table.
+    addOpenTypeFeatures(font, fea_path, tables=LAYOUT + ("name",))
+    font.save(out_path)
+    return TTFont(out_path)
+
+
+def without_unsayable(font):
+    """The font as a feature file can say it: a ligature of one glyph in a
+    lookup of longer ligatures reads as a single substitution there, which
+    such a lookup cannot hold, so the writer leaves it out; a required
+    feature comes back as an ordinary feature of its tag, since the writer
+    names no required features."""
+    if "GSUB" in font:
+        for lookup in font["GSUB"].table.LookupList.Lookup:
+            subtables = [s.ExtSubTable if lookup.LookupType == 7 else s for s in lookup.SubTable]
+            ligatures = [s for s in subtables if s.LookupType == 4]
+            if not any(l.Component for s in ligatures for ls in s.ligatures.values() for l in ls):
+                continue
+            for s in ligatures:
+                s.ligatures = {k: [l for l in ls if l.Component] for k, ls in s.ligatures.items()}
+                s.ligatures = {k: ls for k, ls in s.ligatures.items() if ls}
+    for table in ("GSUB", "GPOS"):
+        if table not in font or not font[table].table.ScriptList:
+            continue
+        tab = font[table].table
+        for record in tab.FeatureList.FeatureRecord:
+            record.FeatureTag = record.FeatureTag.strip().ljust(4)
+        for script in tab.ScriptList.ScriptRecord:
+            systems = [script.Script.DefaultLangSys] + [l.LangSys for l in script.Script.LangSysRecord]
+            for system in systems:
+                if system and system.ReqFeatureIndex != 0xFFFF:
+                    if system.ReqFeatureIndex not in system.FeatureIndex:
+                        system.FeatureIndex.append(system.ReqFeatureIndex)
+                    system.ReqFeatureIndex = 0xFFFF
+    return font
+
+
+def canonical(description):
+    """A lookup's rules as a set, so that equal rules listed in another order
+    (or twice) compare equal; the lookups that context rules apply alike."""
+    if not isinstance(description, tuple) or len(description) != 4:
+        return description
+    kind, flags, filter_glyphs, rules = description
+    if kind == "reverse":
+        # One rule per substituted glyph: a rule of a class and its rules
+        # glyph by glyph do the same.
+        return (kind, flags, filter_glyphs,
+                frozenset((back, ahead, pair) for back, ahead, pairs in rules for pair in pairs))
+    if kind == "context":
+        return (kind, flags, filter_glyphs,
+                frozenset((back, inp, ahead, tuple((index, canonical(nested)) for index, nested in records))
+                          for back, inp, ahead, records in rules))
+    return (kind, flags, filter_glyphs, frozenset(rules))
+
+
+def flattened(font):
+    """fea_check's flattening with the rules as sets, and 'aalt' taken out
+    of the language systems: a feature file says 'aalt' for all of them at
+    once, so it is compared as the alternates it offers anywhere (feature
+    file compilers split it into single and alternate substitutions their
+    own way)."""
+    flat = {}
+    alternates = {}
+    for key, entries in flatten(font).items():
+        kept = []
+        for tag, lookups in entries:
+            if tag != "aalt":
+                kept.append((tag, [canonical(l) for l in lookups]))
+                continue
+            for lookup in lookups:
+                for source, target in (lookup[3] if lookup[0] == "simple" else ()):
+                    alternates.setdefault(source, set()).update(target[1:] if target[:1] == ("alt",) else target)
+        flat[key] = kept
+    return systems_that_matter(flat), {k: frozenset(v) for k, v in alternates.items()}
+
+
+def systems_that_matter(flat):
+    """Without the language systems that shapers treat as absent: a language
+    equal to its script's default, and a script with no features in any of
+    its language systems (a feature file names language systems for both
+    tables at once, and a compiler leaves out those without features)."""
+    kept = {k: v for k, v in flat.items() if k[2] == "dflt" or v != flat.get(k[:2] + ("dflt",))}
+    empty_scripts = {k[:2] for k in kept if all(not v for k2, v in kept.items() if k2[:2] == k[:2])}
+    return {k: v for k, v in kept.items() if k[:2] not in empty_scripts}
+
+
+def lookup_difference(expected, actual):
+    """The first feature whose lookups differ, shown by the first rule that differs."""
+    flat_expected, alternates_expected = flattened(expected)
+    flat_actual, alternates_actual = flattened(actual)
+    if alternates_expected != alternates_actual:
+        return "aalt alternates: missing %s; extra %s" % (
+            sorted(set(alternates_expected.items()) - set(alternates_actual.items()), key=repr)[:3],
+            sorted(set(alternates_actual.items()) - set(alternates_expected.items()), key=repr)[:3])
+    for key in sorted(set(flat_expected) & set(flat_actual)):
+        for (tag, lookups_e), (tag_a, lookups_a) in zip(flat_expected[key], flat_actual[key]):
+            if tag != tag_a or lookups_e == lookups_a:
+                continue
+            if len(lookups_e) != len(lookups_a):
+                return "%s %s/%s feature %s: %d lookups, got %d" % (key + (tag, len(lookups_e), len(lookups_a)))
+            for index, (e, a) in enumerate(zip(lookups_e, lookups_a)):
+                if e == a:
+                    continue
+                if e[:3] != a[:3]:
+                    return "%s %s/%s feature %s lookup %d: expected %s, got %s" % (key + (tag, index, e[:3], a[:3]))
+                rules_e = set(e[3]) if len(e) > 3 else set()
+                rules_a = set(a[3]) if len(a) > 3 else set()
+                return "%s %s/%s feature %s lookup %d (%s): missing %s; extra %s" % (
+                    key + (tag, index, e[0], sorted(rules_e - rules_a, key=repr)[:3],
+                           sorted(rules_a - rules_e, key=repr)[:3]))
+    return first_difference(flat_expected, flat_actual)
+
+
+def differences(expected, actual, gdef_classes=True):
+    problems = []
+    difference = lookup_difference(expected, actual)
+    if difference:
+        problems.append(difference[:1500])
+    # A feature's parameters without a name or character say nothing.
+    def params(font):
+        return {tag: value for tag, value in feature_params(font).items()
+                if not isinstance(value, tuple) or any(v not in (None, ()) for v in value)}
+    if params(expected) != params(actual):
+        problems.append("feature parameters: expected %s, got %s" % (params(expected), params(actual)))
+    # fontTools names a glyph whose name the font repeats with "#" and a
+    # number, which no feature file can name.
+    def named(classes):
+        return {g: c for g, c in classes.items() if "#" not in g}
+    if gdef_classes and named(glyph_classes(expected)) != named(glyph_classes(actual)):
+        problems.append("GDEF glyph classes: %s" % sorted(set(named(glyph_classes(expected)).items())
+                                                          ^ set(named(glyph_classes(actual)).items()))[:5])
+    if carets(expected) != carets(actual):
+        problems.append("ligature carets: expected %s, got %s" % (carets(expected), carets(actual)))
+    return problems
+
+
+def check_font(vtfont, font_path):
+    font = TTFont(font_path, lazy=True)
+    if "post" in font and font["post"].formatType == 3 and "CFF " not in font:
+        # A feature file names glyphs; this font has no names for them.
+        return [], ["skip %s names no glyphs" % os.path.basename(font_path)]
+    with tempfile.TemporaryDirectory() as work:
+        fea = os.path.join(work, "written.fea")
+        failure = write_fea(vtfont, font_path, fea)
+        if failure:
+            return [failure], []
+        try:
+            actual = rebuilt(font_path, fea, os.path.join(work, "rebuilt.ttf"))
+        except Exception as error:  # feaLib's refusal is the finding
+            return ["feaLib refuses the written file: %s" % error], []
+        problems = differences(without_unsayable(TTFont(font_path)), actual, "GDEF" in TTFont(font_path))
+        return ["%s: %s" % (os.path.basename(font_path), p) for p in problems], \
+            ["ok %s" % os.path.basename(font_path)]
+
+
+def check_variable(vtfont, font_path):
+    """The feature file of a variable font, compiled back with vtfont
+    fea-compile into the font, shapes the font's sample texts as the font
+    does at every named location the file defines."""
+    with tempfile.TemporaryDirectory() as work:
+        fea = os.path.join(work, "written.fea")
+        failure = write_fea(vtfont, font_path, fea)
+        if failure:
+            return [failure], []
+        with open(fea, encoding="utf-8") as f:
+            locations = re.findall(r"^locationDef (.*) @(\S+);", f.read(), re.MULTILINE)
+        if not locations:
+            return ["no named locations written"], []
+        out = os.path.join(work, "compiled.ttf")
+        probe = os.path.join(work, "probe.fea")
+        with open(probe, "w", encoding="utf-8") as f:
+            f.write("locationDef %s @Probe;\n" % locations[0][0])
+        if subprocess.run([vtfont, "fea-compile", font_path, probe, out], capture_output=True).returncode != 0:
+            return [], ["skip the compiler does not read named locations yet"]
+        run = subprocess.run([vtfont, "fea-compile", font_path, fea, out], capture_output=True, text=True)
+        if run.returncode != 0:
+            return ["fea-compile failed: %s" % (run.stdout + run.stderr).strip().splitlines()[-3:]], []
+        problems = []
+        for axes, name in locations:
+            variations = ",".join(part.strip().rstrip("d") for part in axes.split(","))
+            compare_shaping(font_path, out, problems, variations=variations)
+        return problems, ["ok %s at %s" % (os.path.basename(font_path), ", ".join(n for _, n in locations))]
+
+
+def check_folder(vtfont, folder):
+    """Every font under folder with layout tables: static ones as "font"
+    checks them, variable ones as "variable" does."""
+    problems = []
+    lines = []
+    for root, _, files in sorted(os.walk(folder)):
+        for name in sorted(files):
+            if not name.lower().endswith((".ttf", ".otf")):
+                continue
+            path = os.path.join(root, name)
+            try:
+                font = TTFont(path, lazy=True)
+                layout = "GSUB" in font or "GPOS" in font
+                variable = "fvar" in font
+            except Exception:
+                continue
+            if layout:
+                found, ok = (check_variable if variable else check_font)(vtfont, path)
+                problems += found
+                lines += ok if not found else []
+    return problems, lines
+
+
+def check_corpus(vtfont, corpus):
+    problems = []
+    lines = []
+    with tempfile.TemporaryDirectory() as work:
+        base = os.path.join(work, "base.ttf")
+        write_base_font(base, corpus)
+        cases = sorted(f[:-4] for f in os.listdir(corpus) if f.endswith(".fea") and not f.startswith("variable_"))
+        for case in cases:
+            built = os.path.join(work, case + ".ttf")
+            font = TTFont(base)
+            try:
+                addOpenTypeFeatures(font, os.path.join(corpus, case + ".fea"), tables=LAYOUT + ("name",))
+            except Exception:
+                lines.append("%s: skip feaLib refuses the case" % case)
+                continue
+            if not any(t in font for t in ("GSUB", "GPOS")):
+                lines.append("%s: skip no layout tables" % case)
+                continue
+            font.save(built)
+            fea = os.path.join(work, case + ".written.fea")
+            failure = write_fea(vtfont, built, fea)
+            if not failure:
+                try:
+                    failure = differences(without_unsayable(TTFont(built)),
+                                          rebuilt(built, fea, os.path.join(work, case + ".2.ttf")))
+                    failure = failure[0] if failure else None
+                except Exception as error:
+                    failure = "feaLib refuses the written file: %s" % error
+            if failure:
+                problems.append("%s: %s" % (case, failure))
+            else:
+                lines.append("%s: ok" % case)
+    return problems, lines
+
+
+USAGE = __doc__
+
+if __name__ == "__main__":
+    sys.exit(run_modes(USAGE, {"font": (check_font, 2), "variable": (check_variable, 2), "fonts": (check_folder, 2),
+                               "corpus": (check_corpus, 2)}, sys.argv[1:]))
