@@ -126,7 +126,9 @@ TGlyphClass *TFEAParser::ReadClassReference(bool aCopy)
     TFEAToken *token = CurrentToken();
     if (token->TokenType() == ttQuotedText)
         token->SetValue(StringTokenValue(*token));
-    fWalker.CheckPivotType(ttIdentifier);
+    // A class may be named like a keyword ("@BASE"), as its definition allows.
+    if (!token->IsType(ttKeyword))
+        fWalker.CheckPivotType(ttIdentifier);
     const QString name = ReadName();
     TGlyphClass *glyphClass = ClassByName(name, false);
     if (!glyphClass)

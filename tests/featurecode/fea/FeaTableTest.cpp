@@ -192,5 +192,18 @@ TEST(FeaTableTest, GlyphClassesReachTheFontOnlyAfterASuccessfulCompile)
     EXPECT_EQ(carets.join(u' '), QStringLiteral("100 200 300"));
 }
 
+TEST(FeaTableTest, ClassesNamedLikeKeywordsAreReferencedAsDefined)
+{
+    // The feature-file writer names the glyph classes of GDEF @BASE, @LIGA and @MARK.
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileFea(
+        font.font, QStringLiteral("@BASE = [a];\n@LIGA = [f_i];\n@MARK = [\\mark];\n"
+                                  "table GDEF { GlyphClassDef @BASE, @LIGA, @MARK, ; } GDEF;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_EQ(font.font.OTTypeUsed(font.font.GlyphIndexByName(QStringLiteral("a"))), gotBase);
+    EXPECT_EQ(font.font.OTTypeUsed(font.font.GlyphIndexByName(QStringLiteral("f_i"))), gotLigature);
+    EXPECT_EQ(font.font.OTTypeUsed(font.font.GlyphIndexByName(QStringLiteral("mark"))), gotMark);
+}
+
 } // namespace
 } // namespace vt::test
