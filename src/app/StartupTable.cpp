@@ -7,6 +7,7 @@
 #include "automation/validation/ValidationTexts.h"
 #include "formats/artwork/ArtworkReaders.h"
 #include "formats/artwork/BitmapTracer.h"
+#include "formats/glyphs/GlyphsDecompiler.h"
 #include "formats/ufo/UFOThreads.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
@@ -82,6 +83,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
+        {"GlyphsExport", &InitializeGlyphsExportUnit, &FinalizeGlyphsExportUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},
