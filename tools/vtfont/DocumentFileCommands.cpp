@@ -206,6 +206,11 @@ void RunGlyphsExport(const VtArguments &aArguments)
     runSourceExport(aArguments, TSourceFormat::sfGlyphs, QStringLiteral("Export Glyphs file"));
 }
 
+void RunDesignspaceExport(const VtArguments &aArguments)
+{
+    runSourceExport(aArguments, TSourceFormat::sfDesignspace, QStringLiteral("Export Designspace and UFOs"));
+}
+
 // The source exporters stay installed for the tool's whole run.
 struct TSourceExportersInstaller {
     TSourceExportersInstaller() { InitializeGlyphsExportUnit(); }
@@ -342,6 +347,15 @@ const VtCommandRegistrar glyphsExportRegistrar({
                    "exit 4 when cancelled"),
     {},
     RunGlyphsExport,
+});
+
+const VtCommandRegistrar designspaceExportRegistrar({
+    QStringLiteral("designspace-export"),
+    QStringLiteral("IN OUT.designspace"),
+    QStringLiteral("opens IN as \"open\" does and writes it as a designspace document with one UFO per master in "
+                   "the folder masters beside it; exit 4 when cancelled"),
+    {},
+    RunDesignspaceExport,
 });
 
 const VtCommandRegistrar roundtripRegistrar({
