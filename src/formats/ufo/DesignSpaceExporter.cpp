@@ -50,8 +50,8 @@ namespace {
 
 using DesignSpaceLib::Number;
 
-constexpr quint32 kRvrn = TagSignature('r', 'v', 'r', 'n');
-constexpr quint32 kRclt = TagSignature('r', 'c', 'l', 't');
+using DesignSpaceLib::kRclt;
+using DesignSpaceLib::kRvrn;
 
 QString attribute(const QString &aName, const QString &aValue)
 {

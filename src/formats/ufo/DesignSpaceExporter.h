@@ -8,6 +8,7 @@
 #include "framework/threading.progressthread.h"
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,8 @@ extern const QString kFeatureWriters;     // the UFO compiler's feature-writer l
 extern const QString kAdditionalLocations; // the STAT builder's additional locations
 extern const QString kFeatureVarsTag;      // the variable-font builder's feature-variations tag
 extern const QString kSkipExportGlyphs;
+inline constexpr quint32 kRvrn = TagSignature('r', 'v', 'r', 'n');
+inline constexpr quint32 kRclt = TagSignature('r', 'c', 'l', 't');
 // "0.##########" with "." whatever the locale.
 QString Number(double aValue);
 } // namespace DesignSpaceLib

@@ -4,6 +4,7 @@
 #include "document/GlyphContainer.h"
 #include "formats/artwork/ArtworkReaders.h"
 #include "formats/ufo/DesignSpaceExporter.h"
+#include "formats/ufo/DesignSpaceImporter.h"
 #include "formats/ufo/UFOExporter.h"
 #include "formats/ufo/UFOImporter.h"
 #include "model/variations/FontMaster.h"
@@ -84,6 +85,9 @@ void InitializeUFOUnit()
                                                             const TCustomIniFile &, const QString &aFile) {
         return std::make_unique<TDesignspaceExportThread>(aFont, aFile);
     });
+    RegisterSourceImporter(TSourceFormat::sfDesignspace, [](TFontContainer &aFont, const QString &aPath) {
+        return std::make_unique<TDesignSpaceImporterThread>(aFont, aPath);
+    });
     RegisterSourceImporter(TSourceFormat::sfUFO, [](TFontContainer &aFont, const QString &aPath) {
         return std::make_unique<TUFOImporterThread>(aFont, aPath);
     });
@@ -95,6 +99,7 @@ void InitializeUFOUnit()
 void FinalizeUFOUnit()
 {
     RegisterSourceImporter(TSourceFormat::sfUFO, nullptr);
+    RegisterSourceImporter(TSourceFormat::sfDesignspace, nullptr);
     RegisterSourceExporter(TSourceFormat::sfUFO, nullptr);
     RegisterSourceExporter(TSourceFormat::sfDesignspace, nullptr);
     InstallOutlineArtworkReaders(nullptr);
