@@ -5,6 +5,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "layout/AnchorClasses.h"
+#include "layout/FeatureVariations.h"
 #include "layout/Anchors.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphAnchors.h"
@@ -20,6 +21,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxis.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QJsonArray>
@@ -172,7 +174,28 @@ QJsonObject SourceDumpJson(TFontContainer &aFont)
     for (const auto &glyphClass : set.GlyphClasses())
         if (!glyphClass->IsSingleClass())
             classes.insert(glyphClass->Name(), classGlyphs(aFont, *glyphClass));
-    return QJsonObject{{"font", font}, {"lookups", lookups}, {"pairs", pairs}, {"classes", classes}};
+    // Feature variations: conditions in the model's user units, and per
+    // substituted feature the lookups of its substitute.
+    QJsonArray variations;
+    for (const auto &variation : set.Variations()) {
+        QJsonArray conditions, substitutions;
+        for (const auto &condition : variation->Conditions())
+            conditions.append(QJsonArray{condition->Axis() ? TagToString(condition->Axis()->AxisTag) : QString(),
+                                         condition->MinValue(), condition->MaxValue()});
+        for (const auto &substitution : variation->Substitutions()) {
+            QJsonArray lookupNames;
+            if (substitution->FeatureTo())
+                for (const auto &lookup : substitution->FeatureTo()->Lookups())
+                    lookupNames.append(lookup->Name());
+            substitutions.append(QJsonObject{
+                {"feature", substitution->FeatureFrom() ? TagSignatureToString(substitution->FeatureFrom()->Tag())
+                                                        : QString()},
+                {"lookups", lookupNames}});
+        }
+        variations.append(QJsonObject{{"conditions", conditions}, {"substitutions", substitutions}});
+    }
+    return QJsonObject{{"font", font},       {"lookups", lookups},          {"pairs", pairs},
+                       {"classes", classes}, {"variations", variations}};
 }
 
 } // namespace vt::tool

@@ -114,10 +114,13 @@ public:
         fBuilder.BeginIndent(QStringLiteral("<location>"));
         for (int c = 0; c < v.axisCombinations.Count(); ++c) {
             const TAxisItem *item = v.axisCombinations[c];
+            // Location labels take user values only; the value is kept in
+            // design units.
             if (item->axis && item->axis->axisUsed)
                 fBuilder.Append(QStringLiteral("<dimension%1%2/>")
                                     .arg(attribute(QStringLiteral("name"), item->axis->Names.DefaultName()),
-                                         attribute(QStringLiteral("xvalue"), item->value)));
+                                         attribute(QStringLiteral("uservalue"),
+                                                   item->axis->DesignSpaceToUser(item->value))));
         }
         fBuilder.EndIndent(QStringLiteral("</location>"));
         fBuilder.ExportLabelnames(v.ValueNames);
