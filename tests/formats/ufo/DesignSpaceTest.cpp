@@ -4,11 +4,14 @@
 #include "formats/ufo/DesignSpaceImporter.h"
 
 #include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/FeatureVariations.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/StatAxisValues.h"
@@ -93,6 +96,14 @@ TEST(DesignSpaceImporter, DefaultSourceComesFirstAndEqualNamesAreReadOnce)
         EXPECT_EQ(names, c.masters) << c.name;
         EXPECT_EQ(document.font.FontMasters().DefaultMaster()->Name(), c.masters.first()) << c.name;
         EXPECT_GT(document.font.Count(), 0) << c.name;
+        // Every master keeps the source's widths, not only the first.
+        TGlyphContainer *a = nullptr;
+        ASSERT_TRUE(document.font.GlyphByName(QStringLiteral("a"), a));
+        for (int m = 0; m < document.font.FontMasters().Count(); ++m) {
+            const TGlyphLayerMaster *layer = a->Layers().FindByMaster(document.font.FontMasters()[m]);
+            ASSERT_NE(layer, nullptr) << c.name;
+            EXPECT_EQ(layer->Metrics().AdvanceWidth(), 388) << c.name << m;
+        }
     }
 }
 
