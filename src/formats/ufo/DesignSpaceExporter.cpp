@@ -412,11 +412,18 @@ void TDesignSpaceExporter::writeAxes(TFontContainer &aFont)
             labels.Store();
             fBuilder->EndIndent(QStringLiteral("</labels>"));
         }
-        if (axis.AxisValueMaps.NonLinear())
-            for (const TAxisValueMap &map : axis.AxisValueMaps)
-                fBuilder->Append(QStringLiteral("<map%1%2/>")
-                                     .arg(attribute(QStringLiteral("input"), map.fromCoordinate),
-                                          attribute(QStringLiteral("output"), map.toCoordinate)));
+        // An axis whose default is its minimum or maximum holds one user
+        // value twice (both ends of a segment map); a document takes each
+        // input once.
+        QList<double> inputs;
+        for (const TAxisValueMap &map : axis.AxisValueMaps) {
+            if (!axis.AxisValueMaps.NonLinear() || inputs.contains(map.fromCoordinate))
+                continue;
+            inputs.append(map.fromCoordinate);
+            fBuilder->Append(QStringLiteral("<map%1%2/>")
+                                 .arg(attribute(QStringLiteral("input"), map.fromCoordinate),
+                                      attribute(QStringLiteral("output"), map.toCoordinate)));
+        }
         fBuilder->EndIndent(QStringLiteral("</axis>"));
     }
     fBuilder->EndIndent(QStringLiteral("</axes>"));

@@ -272,6 +272,16 @@ TEST(DesignSpaceExporter, LinearMapsAndWholeRangesWriteNothingExtra)
                                              "      <string>calt</string>")));
 }
 
+TEST(DesignSpaceExporter, EachMapInputIsWrittenOnce)
+{
+    TRoundTrip trip(QStringLiteral(
+        "<axes><axis tag=\"wdth\" name=\"Width\" minimum=\"100\" default=\"100\" maximum=\"125\">"
+        "<map input=\"100\" output=\"100\"/><map input=\"100\" output=\"100\"/><map input=\"110\" output=\"115\"/>"
+        "<map input=\"125\" output=\"125\"/></axis></axes>"));
+    EXPECT_EQ(trip.text.count(QStringLiteral("<map input=\"100\"")), 1) << trip.text.toStdString();
+    EXPECT_TRUE(trip.text.contains(QStringLiteral("<map input=\"110\" output=\"115\"/>")));
+}
+
 TEST(DesignSpaceExporter, AbortWritesNeitherDocumentNorMasters)
 {
     TRoundTrip trip(kWeight + QStringLiteral("<sources>") + source("Regular", 80) + QStringLiteral("</sources>"), true);
