@@ -124,8 +124,16 @@ void TGlyphsDictionaryRoot::DecomposeFont(TFontContainer &aFont)
             if (!axes[a]->HasAxisValueMaps())
                 continue;
             TGlyphsDictionaryBase &maps = mappings.AddPairDict(GlyphsQuoted(tagText(axes[a]->AxisTag)));
-            for (const TAxisValueMap &map : axes[a]->AxisValueMaps)
-                maps.AddPair(GlyphsQuoted(GlyphsNumber(map.fromCoordinate)), map.toCoordinate);
+            // An axis whose default is an end holds that input twice; a
+            // dictionary takes each key once.
+            QStringList inputs;
+            for (const TAxisValueMap &map : axes[a]->AxisValueMaps) {
+                const QString input = GlyphsQuoted(GlyphsNumber(map.fromCoordinate));
+                if (inputs.contains(input))
+                    continue;
+                inputs.append(input);
+                maps.AddPair(input, map.toCoordinate);
+            }
         }
     }
     parameters.AddDict().AddNameValue(QStringLiteral("Variable Font Origin"),
