@@ -139,9 +139,13 @@ void TGlyphsDictionaryRoot::DecomposeFont(TFontContainer &aFont)
     parameters.AddDict().AddNameValue(QStringLiteral("Variable Font Origin"),
                                       TGlyphsDictionaryBase::MasterID(masterIndexOf(defaultMaster)));
 
-    if (axes.Count() > 0) {
+    // Locations hold the used axes only; an unused axis listed here would
+    // shift every master's and instance's values onto the wrong axis.
+    if (axes.Used() > 0) {
         TGlyphsStorageList &list = AddPairList(QStringLiteral("axes"));
         for (int a = 0; a < axes.Count(); ++a) {
+            if (!axes[a]->axisUsed)
+                continue;
             TGlyphsDictionaryBase &axis = list.AddDict();
             axis.AddPair(kName, axes[a]->Names.DefaultName());
             axis.AddPair(QStringLiteral("tag"), tagText(axes[a]->AxisTag));

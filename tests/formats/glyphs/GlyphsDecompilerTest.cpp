@@ -11,6 +11,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxis.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QFile>
@@ -41,6 +42,8 @@ TEST(GlyphsDecompiler, StaticFontNamesItsOriginMaster)
 {
     TWrittenGlyphs written;
     written.font.FontMasters().DefaultMaster()->SetName(QStringLiteral("Semi Bold"));
+    // An axis outside the design space is no axis of the Glyphs file.
+    written.font.AddVariationAxis(-1, true)->axisUsed = false;
     written.font.AddCharacter(65, written.font.AddGlyph(QStringLiteral("A"))->GetGlyphIndex());
     const QString text = written.Export();
     EXPECT_TRUE(text.startsWith(QStringLiteral("{\r\n.appVersion = ")));
