@@ -10,6 +10,7 @@
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/VarAnchorLayers.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
@@ -337,8 +338,10 @@ void TGlyphsDictionaryLayer::addAnchors(TFontContainer &aFont, TGlyphContainer &
     for (int s = 0; s < sets->Count(); ++s) {
         const TVarAnchorSet *set = sets->Items(s);
         const QString name = set->Mark() ? u'_' + set->AnchorClass()->Name() : set->AnchorClass()->Name();
+        // A master without anchors of its own takes them interpolated.
+        const std::unique_ptr<TVarAnchorLayerInstance> layer = set->AnchorsLayers().InstanceNeededEx(aMaster);
         for (int c = 0; c < set->UsedAnchorCount(); ++c) {
-            const TOTGPOSAnchor *anchor = set->FindAnchor(c, &aMaster);
+            const TOTGPOSAnchor *anchor = layer->Layer() ? layer->Layer()->Anchors().FindAnchor(c) : nullptr;
             if (!IsValidAnchor(anchor))
                 continue;
             // Later ligature components carry their number, so that reading

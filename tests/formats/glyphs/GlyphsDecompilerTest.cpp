@@ -11,7 +11,9 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/TagSettings.h"
 
 #include <QFile>
@@ -103,6 +105,39 @@ TEST(GlyphsDecompiler, LigatureAnchorsKeepTheirComponents)
                                              "{\r\nname = top_2;\r\npos = (300,500);\r\n}")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("{\r\nname = _top;\r\npos = (0,0);\r\n}")));
+}
+
+TEST(GlyphsDecompiler, IntermediateLayersNameTheirMasterAndTakeAnchors)
+{
+    TWrittenGlyphs written;
+    TFontContainer &font = written.font;
+    TVariationAxis *weight = font.AddVariationAxis(-1, false);
+    weight->InitByTag(QStringLiteral("wght"));
+    weight->minValue = 100;
+    weight->defaultValue = 400;
+    weight->maxValue = 900;
+    font.VariationAxes().RebuildIds();
+    TFontMasters &masters = font.FontMasters();
+    TFontMaster *regular = masters.DefaultMaster();
+    regular->SetName(QStringLiteral("Regular"));
+    TFontMaster *middle = masters.AddMaster();
+    middle->SetName(QStringLiteral("Semi"));
+    middle->SetCoordinates(TVarCoordinates{600});
+    masters.ForceIntermediate(middle);
+    TGlyphContainer *a = font.AddGlyph(QStringLiteral("a"));
+    a->Layers().ForceMaster(middle, false);
+    TOpenTypeFeatureSet &set = font.GetFeatureSet();
+    TAnchorClass *top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
+    TOTGPOSAnchor *anchor = set.Anchors().ForceAnchor(a->GetGlyphIndex(), top, false, 0, regular);
+    anchor->SetIsNULL(false);
+    anchor->SetXCoord(250);
+    anchor->SetYCoord(500);
+    const QString text = written.Export();
+    EXPECT_TRUE(text.contains(QStringLiteral("anchors = (\r\n{\r\nname = top;\r\npos = (250,500);\r\n}\r\n);\r\n"
+                                             "associatedMasterId = m000;\r\nattr = {\r\ncoordinates = (\r\n600\r\n);\r\n};\r\n"
+                                             "layerId = m001;\r\nname = Semi;")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("\r\nid = m")), 1) << "only primary masters are font masters";
 }
 
 TEST(GlyphsDecompiler, CancelledExportWritesNothingAndEndsCancelled)
