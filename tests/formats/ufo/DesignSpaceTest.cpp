@@ -272,6 +272,20 @@ TEST(DesignSpaceExporter, LinearMapsAndWholeRangesWriteNothingExtra)
                                              "      <string>calt</string>")));
 }
 
+TEST(DesignSpaceExporter, ItalicLocationWrittenBack)
+{
+    for (const int italic : {0, 1}) {
+        TRoundTrip trip(kWeight + QStringLiteral("<lib><dict><key>org.statmake.additionalLocations</key><dict>"
+                                                 "<key>Italic</key><integer>%1</integer></dict></dict></lib>")
+                                      .arg(italic));
+        EXPECT_TRUE(trip.text.contains(QStringLiteral("<key>org.statmake.additionalLocations</key>\r\n      <dict>\r\n"
+                                                      "        <key>Italic</key>\r\n        <integer>%1</integer>")
+                                           .arg(italic)))
+            << trip.text.toStdString();
+        EXPECT_FALSE(trip.text.contains(QStringLiteral("tag=\"ital\""))) << "the axis is outside the design space";
+    }
+}
+
 TEST(DesignSpaceExporter, EachMapInputIsWrittenOnce)
 {
     TRoundTrip trip(QStringLiteral(
