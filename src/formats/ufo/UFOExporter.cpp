@@ -57,15 +57,6 @@ QString element(const QString &aName, const QString &aText)
     return QStringLiteral("<%1>%2</%1>").arg(aName, aText);
 }
 
-TGlyphLayerMaster *layerOf(TGlyphContainer &aGlyph, const TFontMaster *aMaster)
-{
-    TGlyphLayers &layers = aGlyph.Layers();
-    for (int l = 0; l < layers.Count(); ++l)
-        if (layers[l]->Master() == aMaster)
-            return layers[l];
-    return nullptr;
-}
-
 // The style-map style of a subfamily name: only the four standard ones map.
 QString styleMapStyle(const QString &aSubfamily)
 {
@@ -392,7 +383,10 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
 {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
                       QStringLiteral("<glyph name=\"%1\" format=\"2\">").arg(EscapeXml(aGlyph.Name()))};
-    TGlyphLayerMaster *layer = layerOf(aGlyph, fMaster);
+    // A glyph without a layer of its own at the master is written as it
+    // stands there, interpolated: an empty glyph would break the family.
+    const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(*fMaster);
+    const TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
     const int width = layer ? int(std::nearbyint(layer->Metrics().AdvanceWidth())) : 0;
     lines.append(QStringLiteral("  <advance width=\"%1\"/>").arg(width));
     for (const qint32 codepoint : aGlyph.CodePoints())

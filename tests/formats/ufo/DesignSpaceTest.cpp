@@ -296,6 +296,21 @@ TEST(DesignSpaceExporter, EachMapInputIsWrittenOnce)
     EXPECT_TRUE(trip.text.contains(QStringLiteral("<map input=\"110\" output=\"115\"/>")));
 }
 
+TEST(DesignSpaceExporter, MastersWithoutOwnLayersWriteTheGlyphAsItStandsThere)
+{
+    TDocument document;
+    document.Read(kWeight + QStringLiteral("<sources>") + source("Regular", 80) + QStringLiteral("</sources>"));
+    TFontMaster *black = document.font.FontMasters().AddMaster();
+    black->SetName(QStringLiteral("Black"));
+    black->SetCoordinates(TVarCoordinates{200});
+    QTemporaryDir out;
+    TDesignSpaceExporter exporter;
+    exporter.ExportToFile(document.font, out.filePath(QStringLiteral("out.designspace")));
+    const QString glyph = readAll(out.filePath(QStringLiteral("masters/Black.ufo/glyphs/a.glif")));
+    EXPECT_TRUE(glyph.contains(QStringLiteral("<advance width=\"388\"/>"))) << glyph.toStdString();
+    EXPECT_EQ(glyph.count(QStringLiteral("<point ")), 3);
+}
+
 TEST(DesignSpaceExporter, AbortWritesNeitherDocumentNorMasters)
 {
     TRoundTrip trip(kWeight + QStringLiteral("<sources>") + source("Regular", 80) + QStringLiteral("</sources>"), true);
