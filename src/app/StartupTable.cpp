@@ -8,6 +8,7 @@
 #include "formats/artwork/ArtworkReaders.h"
 #include "formats/artwork/BitmapTracer.h"
 #include "formats/glyphs/GlyphsCompiler.h"
+#include "formats/glyphs/GlyphsDecompiler.h"
 #include "formats/ufo/UFOThreads.h"
 #include "document/controller/ControllerTexts.h"
 #include "framework/UnitWarningCollector.h"
@@ -84,6 +85,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
         {"GlyphsThreads", &InitializeGlyphsUnit, &FinalizeGlyphsUnit},
+        {"GlyphsExport", &InitializeGlyphsExportUnit, &FinalizeGlyphsExportUnit},
         {"TransformationThread", &InitializeTransformUnit, &FinalizeTransformUnit},
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},

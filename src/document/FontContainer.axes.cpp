@@ -203,6 +203,9 @@ void TFontContainer::ImportMasterData(TFontMaster *aDstMaster, TFontContainer &a
         instance->Layer()->Main().SaveToUniversalStream(copy);
         copy.seek(0);
         layer->Main().LoadFromUniversalStream(copy, false, 1.0);
+        // The whole layer, its advance width and side bearings too: a master
+        // merged without them would stand at width 0.
+        layer->Metrics().Assign(instance->Layer()->Metrics());
         if (source.HasTag() && source.TagObject().Available() && !source.TagObject().EqualsEx(target->TagObject()))
             layer->TagObject().SetTagIndex(fTags->ForceColor(source.TagObject().TagColor()));
     }

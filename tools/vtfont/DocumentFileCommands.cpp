@@ -10,6 +10,7 @@
 #include "document/controller/SourceFormatThreads.h"
 #include "document/project/VeltraneProject.h"
 #include "formats/glyphs/GlyphsCompiler.h"
+#include "formats/glyphs/GlyphsDecompiler.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -188,6 +189,45 @@ void RunUfoExport(const VtArguments &aArguments)
         throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
 }
 
+// IN opened as ufo-export opens it and written through the format's export
+// worker; a cancelled export exits 4.
+void runSourceExport(const VtArguments &aArguments, TSourceFormat aFormat, const QString &aCaption)
+{
+    aArguments.RequirePositional(2);
+    TdmGlobalNon referenceData;
+    referenceData.InitFontData();
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    document.Require();
+    std::unique_ptr<TProgressThreadEx> thread =
+        CreateSourceExporter(aFormat, document.manager->FontContainer(), nullptr, document.Project().ExportSettings(),
+                             QFileInfo(aArguments.Positional()[1]).absoluteFilePath());
+    TActionStatus status;
+    document.ui.RunProgress(*thread, aCaption, true, status);
+    if (status.fResult == TActionResult::arCancelled)
+        throw VtError(QStringLiteral("the export was cancelled"), 4);
+    if (!status.Succeeded())
+        throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
+}
+
+void RunGlyphsExport(const VtArguments &aArguments)
+{
+    runSourceExport(aArguments, TSourceFormat::sfGlyphs, QStringLiteral("Export Glyphs file"));
+}
+
+void RunDesignspaceExport(const VtArguments &aArguments)
+{
+    runSourceExport(aArguments, TSourceFormat::sfDesignspace, QStringLiteral("Export Designspace and UFOs"));
+}
+
+// The source exporters stay installed for the tool's whole run.
+struct TSourceExportersInstaller {
+    TSourceExportersInstaller() { InitializeGlyphsExportUnit(); }
+    ~TSourceExportersInstaller() { FinalizeGlyphsExportUnit(); }
+};
+
+const TSourceExportersInstaller sourceExportersInstaller;
+
 // Unused glyphs stay, so the result can be compared with its source glyph
 // by glyph.
 class TKeepEveryGlyph : public TFontExportSettings {
@@ -308,6 +348,24 @@ const VtCommandRegistrar ufoExportRegistrar({
                    "through the UFO export worker"),
     {QStringLiteral("--master")},
     RunUfoExport,
+});
+
+const VtCommandRegistrar glyphsExportRegistrar({
+    QStringLiteral("glyphs-export"),
+    QStringLiteral("IN OUT.glyphs"),
+    QStringLiteral("opens IN as \"open\" does and writes it as a Glyphs 3 file through the Glyphs export worker; "
+                   "exit 4 when cancelled"),
+    {},
+    RunGlyphsExport,
+});
+
+const VtCommandRegistrar designspaceExportRegistrar({
+    QStringLiteral("designspace-export"),
+    QStringLiteral("IN OUT.designspace"),
+    QStringLiteral("opens IN as \"open\" does and writes it as a designspace document with one UFO per master in "
+                   "the folder masters beside it; exit 4 when cancelled"),
+    {},
+    RunDesignspaceExport,
 });
 
 const VtCommandRegistrar roundtripRegistrar({

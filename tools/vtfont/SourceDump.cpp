@@ -23,6 +23,7 @@
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QJsonArray>

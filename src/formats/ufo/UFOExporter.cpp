@@ -97,15 +97,6 @@ QStringList bitIntegers(quint32 aMask, const QString &aIndent)
     return lines;
 }
 
-TGlyphLayerMaster *layerOf(TGlyphContainer &aGlyph, const TFontMaster *aMaster)
-{
-    TGlyphLayers &layers = aGlyph.Layers();
-    for (int l = 0; l < layers.Count(); ++l)
-        if (layers[l]->Master() == aMaster)
-            return layers[l];
-    return nullptr;
-}
-
 // The style-map style of a subfamily name: only the four standard ones map.
 QString styleMapStyle(const QString &aSubfamily)
 {
@@ -281,6 +272,9 @@ void TUFOExporter::makeWorkingCopy(TFontContainer &aFont, const QString &aMaster
     TFontSilentUpdate update(copy);
     copy.ForceDefault(fMaster);
     copy.ForceSingleInstance();
+    // A UFO holds one master: its features name no locations (a designspace
+    // document carries the axes).
+    copy.ForceGlobalAxes();
 }
 
 void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterName, const QString &aFolder)
@@ -592,7 +586,10 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
 {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
                       QStringLiteral("<glyph name=\"%1\" format=\"2\">").arg(EscapeXml(aGlyph.Name()))};
-    TGlyphLayerMaster *layer = layerOf(aGlyph, fMaster);
+    // A glyph without a layer of its own at the master is written as it
+    // stands there, interpolated: an empty glyph would break the family.
+    const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(*fMaster);
+    const TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
     const int width = layer ? int(std::nearbyint(layer->Metrics().AdvanceWidth())) : 0;
     lines.append(QStringLiteral("  <advance width=\"%1\"/>").arg(width));
     for (const qint32 codepoint : aGlyph.CodePoints())
@@ -672,7 +669,7 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
 }
 
 // The layer's colour tag (else the glyph's) and its vertical origin.
-QStringList TUFOExporter::glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerMaster &aLayer) const
+QStringList TUFOExporter::glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerNew &aLayer) const
 {
     QStringList entries;
     const TTagObject *tag = aLayer.HasTag() && aLayer.TagObject().Available() ? &aLayer.TagObject()

@@ -19,6 +19,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayerMaster;
+class TGlyphLayerNew;
 
 // One entry of a property list: the key and its value's lines, indented
 // for a top-level dict.
@@ -71,7 +72,7 @@ private:
     QStringList gaspRecords() const;
     QStringList nameRecords() const;
     void writeGlyph(const QString &aPath, TGlyphContainer &aGlyph);
-    QStringList glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerMaster &aLayer) const;
+    QStringList glyphLib(const TGlyphContainer &aGlyph, const TGlyphLayerNew &aLayer) const;
     void writeLib(const QString &aPath, const QStringList &aGlyphNames);
     QStringList variationSequences() const;
     void splitMarkLookups();

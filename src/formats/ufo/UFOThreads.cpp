@@ -3,6 +3,8 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "formats/artwork/ArtworkReaders.h"
+#include "formats/ufo/DesignSpaceExporter.h"
+#include "formats/ufo/DesignSpaceImporter.h"
 #include "formats/ufo/UFOExporter.h"
 #include "formats/ufo/UFOImporter.h"
 #include "model/variations/FontMaster.h"
@@ -79,6 +81,13 @@ void InitializeUFOUnit()
                                                     const TCustomIniFile &, const QString &aFolder) {
         return std::make_unique<TUFOExportThread>(aFont, aLayer, aFolder);
     });
+    RegisterSourceExporter(TSourceFormat::sfDesignspace, [](TFontContainer &aFont, const TBaseLayer *,
+                                                            const TCustomIniFile &, const QString &aFile) {
+        return std::make_unique<TDesignspaceExportThread>(aFont, aFile);
+    });
+    RegisterSourceImporter(TSourceFormat::sfDesignspace, [](TFontContainer &aFont, const QString &aPath) {
+        return std::make_unique<TDesignSpaceImporterThread>(aFont, aPath);
+    });
     RegisterSourceImporter(TSourceFormat::sfUFO, [](TFontContainer &aFont, const QString &aPath) {
         return std::make_unique<TUFOImporterThread>(aFont, aPath);
     });
@@ -90,7 +99,9 @@ void InitializeUFOUnit()
 void FinalizeUFOUnit()
 {
     RegisterSourceImporter(TSourceFormat::sfUFO, nullptr);
+    RegisterSourceImporter(TSourceFormat::sfDesignspace, nullptr);
     RegisterSourceExporter(TSourceFormat::sfUFO, nullptr);
+    RegisterSourceExporter(TSourceFormat::sfDesignspace, nullptr);
     InstallOutlineArtworkReaders(nullptr);
     delete gReaders;
     gReaders = nullptr;
