@@ -10,9 +10,11 @@
 #include "layout/OTClassDef.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
+#include "model/variations/ItemVariationStore.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <unordered_map>
@@ -524,6 +526,12 @@ void TGPOSPairLookupSub::WriteFormat2(TByteWriter &aStream, TTableOptimizer &aOp
 
 qint64 TGPOSPairLookupSub::MeasuredSize()
 {
+    TItemVariationStore *store = FeatureSet()->Font() ? FeatureSet()->Font()->ItemVariationStore() : nullptr;
+    const TItemVariationStore::TExtent extent = store ? store->Extent() : TItemVariationStore::TExtent();
+    const auto rollBack = qScopeGuard([&] {
+        if (store)
+            store->RollBack(extent);
+    });
     TByteWriter scratch;
     TTableOptimizer optimizer(&scratch, 0);
     optimizer.SetDummyMode(true);
