@@ -577,7 +577,10 @@ void TGPOSPairLookupSub::SplitOversized()
         const int a = firsts.IndexOf(pair->ClassFirst());
         // The second class is looked up among the first classes, so pairs
         // of one first class stay together unless that class is also second.
-        const int b = firsts.IndexOf(pair->ClassSecond());
+        // A class-based subtable takes every glyph of its first classes,
+        // whatever follows, so a later subtable would never see the pairs
+        // split off from such a class: there they always stay together.
+        const int b = fSaveFormat == plsfClasses ? -1 : firsts.IndexOf(pair->ClassSecond());
         TGPOSPairLookupSub *target = a < halfFirst ? (b < halfSecond ? this : fresh[2])
                                                    : (b < halfSecond ? fresh[0] : fresh[1]);
         if (target != this)

@@ -490,8 +490,7 @@ void TItemVariationStore::RollBack(const TExtent &aExtent)
     }
     while (fVariationRegionList.Count() > aExtent.fRegions)
         fVariationRegionList.Delete(fVariationRegionList.Count() - 1);
-    // A subtable may grow back to the row count its index was built for,
-    // with other rows, or a new one may take a dropped one's address.
+    // The merge indexes may describe rows that are gone; they are built anew.
     fMergeIndexes.clear();
 }
 
