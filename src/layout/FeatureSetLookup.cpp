@@ -433,9 +433,13 @@ void TAbstractFeatureSetLookup::ResolveLookupReferences(const TFeatureSetLookupL
 void TAbstractFeatureSetLookup::SplitForSave()
 {
     // A subtable may insert the part it splits off right after itself; the
-    // count is read anew so that the part is split in turn.
-    for (int i = 0; i < fSubTables.Count(); ++i)
+    // count is read anew so that the part is split in turn. Subtables too
+    // large for their 16-bit offsets split first, then those whose rules
+    // cannot be written as they stand.
+    for (int i = 0; i < fSubTables.Count(); ++i) {
+        fSubTables[i]->PrepareForSave();
         fSubTables[i]->SplitForSave();
+    }
 }
 
 void TAbstractFeatureSetLookup::PrepareForFontSave()

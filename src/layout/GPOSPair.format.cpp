@@ -10,9 +10,11 @@
 #include "layout/OTClassDef.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/TableOptimizer.h"
+#include "model/variations/ItemVariationStore.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <unordered_map>
@@ -524,6 +526,12 @@ void TGPOSPairLookupSub::WriteFormat2(TByteWriter &aStream, TTableOptimizer &aOp
 
 qint64 TGPOSPairLookupSub::MeasuredSize()
 {
+    TItemVariationStore *store = FeatureSet()->Font() ? FeatureSet()->Font()->ItemVariationStore() : nullptr;
+    const TItemVariationStore::TExtent extent = store ? store->Extent() : TItemVariationStore::TExtent();
+    const auto rollBack = qScopeGuard([&] {
+        if (store)
+            store->RollBack(extent);
+    });
     TByteWriter scratch;
     TTableOptimizer optimizer(&scratch, 0);
     optimizer.SetDummyMode(true);
@@ -569,7 +577,10 @@ void TGPOSPairLookupSub::SplitOversized()
         const int a = firsts.IndexOf(pair->ClassFirst());
         // The second class is looked up among the first classes, so pairs
         // of one first class stay together unless that class is also second.
-        const int b = firsts.IndexOf(pair->ClassSecond());
+        // A class-based subtable takes every glyph of its first classes,
+        // whatever follows, so a later subtable would never see the pairs
+        // split off from such a class: there they always stay together.
+        const int b = fSaveFormat == plsfClasses ? -1 : firsts.IndexOf(pair->ClassSecond());
         TGPOSPairLookupSub *target = a < halfFirst ? (b < halfSecond ? this : fresh[2])
                                                    : (b < halfSecond ? fresh[0] : fresh[1]);
         if (target != this)

@@ -69,6 +69,20 @@ static TOpenTypeFeature *AddNamedFeature(TOpenTypeFeatureSet &aSet, quint32 aTag
     return feature;
 }
 
+// A named language system whose features all belong to the other table
+// (GSUB against GPOS) is absent from the lookup's table, where its text
+// takes the default language system's features; a feature of its own there
+// would leave it that one feature alone.
+static bool OnlyInOtherTable(const TOpenTypeFeatureLanguage *aLanguage, const TAbstractFeatureSetLookup *aLookup)
+{
+    if (aLanguage->Features().IsEmpty())
+        return false;
+    for (const auto &feature : aLanguage->Features())
+        if (feature->Lookups().ContainsLookupType(aLookup->IsGSUB()))
+            return false;
+    return true;
+}
+
 // The language system's feature of the tag takes the lookup; a language
 // system without one gets a new feature of its own.
 static void AddLookupToLanguage(TOpenTypeFeatureSet &aSet, TOpenTypeFeatureLanguage *aLanguage, quint32 aTag,
@@ -76,6 +90,8 @@ static void AddLookupToLanguage(TOpenTypeFeatureSet &aSet, TOpenTypeFeatureLangu
 {
     TOpenTypeFeature *feature = aLanguage->Features().FindByTag(aTag);
     if (!feature) {
+        if (OnlyInOtherTable(aLanguage, aLookup))
+            return;
         feature = AddNamedFeature(aSet, aTag);
         aLanguage->Features().Add(feature);
     }
@@ -90,9 +106,34 @@ static void ShareWithNamedLanguages(TOpenTypeFeatureScript *aScript, TOpenTypeFe
     for (const auto &language : aScript->Languages()) {
         if (TOpenTypeFeature *own = language->Features().FindByTag(aShared->Tag()))
             AddLookupTo(own, false, aLookup);
-        else
+        else if (!OnlyInOtherTable(language.get(), aLookup))
             language->Features().Add(aShared);
     }
+}
+
+// Emptying a feature that language systems of other scripts refer to as
+// well would take their lookups away: the script's language systems get a
+// new feature of the tag in its place, and the others keep the old one.
+// The default script follows Latin's feature (see below), so sharing with
+// it alone keeps the feature.
+static TOpenTypeFeature *OwnFeatureToClear(TOpenTypeFeatureSet &aSet, TOpenTypeFeatureScript *aScript,
+                                           TOpenTypeFeature *aFeature)
+{
+    bool shared = false;
+    for (const auto &script : aSet.Scripts())
+        shared = shared || (script.get() != aScript && script->Tag() != kDefaultScript &&
+                            script->ContainsFeature(aFeature));
+    if (!shared)
+        return aFeature;
+    TOpenTypeFeature *own = AddNamedFeature(aSet, aFeature->Tag());
+    for (TOpenTypeFeatureLanguage *language : aScript->AllLanguages()) {
+        const int at = language->Features().IndexOf(aFeature);
+        if (at >= 0) {
+            language->Features().Delete(at);
+            language->Features().Insert(at, own);
+        }
+    }
+    return own;
 }
 
 void TOpenTypeFeatureSet::AddLookupToFeature(quint32 aScript, quint32 aFeature, bool aClearFirst,
@@ -102,6 +143,8 @@ void TOpenTypeFeatureSet::AddLookupToFeature(quint32 aScript, quint32 aFeature, 
     TOpenTypeFeatureLanguage *defaultLanguage = script->ForceLanguage(0);
     TOpenTypeFeature *feature = defaultLanguage->Features().FindByTag(aFeature);
     if (feature) {
+        if (aClearFirst)
+            feature = OwnFeatureToClear(*this, script, feature);
         AddLookupTo(feature, aClearFirst, aLookup);
         for (const auto &language : script->Languages())
             AddLookupToLanguage(*this, language.get(), aFeature, aLookup);
@@ -118,7 +161,9 @@ void TOpenTypeFeatureSet::AddLookupToFeature(quint32 aScript, quint32 aFeature, 
     // shapes with the Latin feature itself.
     TOpenTypeFeatureLanguage *fallback = defaultScript->ForceLanguage(0);
     if (TOpenTypeFeature *own = fallback->Features().FindByTag(aFeature)) {
-        AddLookupTo(own, aClearFirst, aLookup);
+        // The default script's feature serves the text of every script the
+        // font does not name: it keeps its lookups.
+        AddLookupTo(own, false, aLookup);
         for (const auto &language : defaultScript->Languages())
             AddLookupToLanguage(*this, language.get(), aFeature, aLookup);
         return;

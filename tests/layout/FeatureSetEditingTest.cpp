@@ -61,6 +61,49 @@ TEST_F(Editing, LatinSharesItsNewFeatureWithDefaultScriptWhenThereIsOne)
     EXPECT_EQ(shared->Lookups()[0], third);
 }
 
+// A kerning lookup that replaces Latin's: the kerning of other scripts that
+// shared Latin's or the default script's feature stays, and a language
+// system that only substitution names gets no positioning feature of its
+// own (it goes on taking the default language system's).
+TEST_F(Editing, ReplacingLatinsLookupsLeavesOtherScriptsAndTablesTheirs)
+{
+    TAbstractFeatureSetLookup *greekKern = set.AddLookup(2);
+    TAbstractFeatureSetLookup *defaultKern = set.AddLookup(2);
+    TAbstractFeatureSetLookup *marks = set.AddLookup(2);
+    TAbstractFeatureSetLookup *locl = set.AddLookup(11);
+    TOpenTypeFeature *kern = set.AddFeature(Tag("kern"));
+    kern->Lookups().Add(greekKern);
+    TOpenTypeFeature *fallbackKern = set.AddFeature(Tag("kern"));
+    fallbackKern->Lookups().Add(defaultKern);
+    TOpenTypeFeature *mark = set.AddFeature(Tag("mark"));
+    mark->Lookups().Add(marks);
+    TOpenTypeFeature *local = set.AddFeature(Tag("locl"));
+    local->Lookups().Add(locl);
+    TOpenTypeFeatureScript *latn = set.AddScript(Tag("latn"));
+    latn->ForceLanguage(0)->Features().Add(mark);
+    latn->ForceLanguage(0)->Features().Add(kern);
+    latn->ForceLanguage(Tag("TRK "))->Features().Add(kern);
+    latn->ForceLanguage(Tag("CAT "))->Features().Add(local);
+    set.AddScript(Tag("grek"))->ForceLanguage(0)->Features().Add(kern);
+    set.AddScript(Tag("DFLT"))->ForceLanguage(0)->Features().Add(fallbackKern);
+
+    TAbstractFeatureSetLookup *fresh = set.AddLookup(2);
+    set.AddLookupToFeature(Tag("latn"), Tag("kern"), true, fresh);
+    TOpenTypeFeature *latinKern = Default("latn")->Features().FindByTag(Tag("kern"));
+    EXPECT_NE(latinKern, kern);
+    EXPECT_EQ(latinKern->Lookups().Count(), 1);
+    EXPECT_TRUE(latinKern->Lookups().Contains(fresh));
+    EXPECT_EQ(latn->Languages().FindByTag(Tag("TRK "))->Features().FindByTag(Tag("kern")), latinKern);
+    EXPECT_EQ(Default("latn")->Features()[0], mark); // in its place
+    EXPECT_EQ(Default("grek")->Features().FindByTag(Tag("kern")), kern);
+    EXPECT_EQ(kern->Lookups().Count(), 1);
+    EXPECT_TRUE(kern->Lookups().Contains(greekKern));
+    EXPECT_EQ(Default("DFLT")->Features().FindByTag(Tag("kern")), fallbackKern);
+    EXPECT_EQ(fallbackKern->Lookups().Count(), 2);
+    EXPECT_TRUE(fallbackKern->Lookups().Contains(defaultKern));
+    EXPECT_EQ(latn->Languages().FindByTag(Tag("CAT "))->Features().Count(), 1);
+}
+
 TEST_F(Editing, LookupJoinsTheScriptsOfOneDirectionThroughOneSharedFeature)
 {
     set.AddScript(Tag("latn"));

@@ -5,6 +5,8 @@
 #include "WriterFixtures.h"
 
 #include "layout/FeatureVariations.h"
+#include "layout/GPOSPair.h"
+#include "layout/GPOSSingle.h"
 
 #include <gtest/gtest.h>
 
@@ -297,5 +299,93 @@ TEST(FeatureSetWriter, EverySixteenBitOffsetIsChecked)
             EXPECT_EQ(e.Message(), "The font contains too many OpenType features. Try to reduce the number of "
                                    "lookups, subtables, and rules.");
         }
+    }
+}
+
+namespace {
+
+// The subtables of the lookup at aLookupTable, through Extension records.
+QList<qint64> SubtableOffsets(const QByteArray &aTable, qint64 aLookupTable)
+{
+    QList<qint64> result;
+    const bool extension = U16(aTable, aLookupTable) == 9;
+    for (int k = 0; k < U16(aTable, aLookupTable + 4); ++k) {
+        const qint64 subtable = aLookupTable + U16(aTable, aLookupTable + 6 + 2 * k);
+        result << (extension ? subtable + U32(aTable, subtable + 4) : subtable);
+    }
+    return result;
+}
+
+// Four value fields on the regular master.
+void SetFourFields(TGPOSValueLayers &aLayers, TFontMaster *aMaster, int aValue)
+{
+    TOTGPOSValue &value = aLayers.ForceMaster(aMaster, false)->Value();
+    value.SetXPlacement(qint16(aValue));
+    value.SetYPlacement(1);
+    value.SetXAdvance(qint16(aValue + 1));
+    value.SetYAdvance(1);
+}
+
+} // namespace
+
+// Positioning subtables whose offsets cannot reach their data as one
+// subtable used to fail the writing; the writer splits them, every item kept.
+TEST(FeatureSetWriter, SubtablesPastTheirOffsetsAreSplitWhenWritten)
+{
+    struct Case {
+        const char *what;
+        int kind;
+        int items;
+        std::function<void(Writer &, TAbstractFeatureSetLookupSub &)> fill;
+        // The items of one written subtable at aSubtable.
+        std::function<int(const QByteArray &, qint64)> count;
+    };
+    const QList<Case> cases = {
+        {"pairs of 18 bytes, format 1", 2, 100 * 100,
+         [](Writer &w, TAbstractFeatureSetLookupSub &aSub) {
+             auto &sub = static_cast<TGPOSPairLookupSub &>(aSub);
+             for (int g = 1; g <= 100; ++g)
+                 for (int h = 1; h <= 100; ++h) {
+                     TGPOSPair *pair = sub.Items().Add(std::make_unique<TGPOSPair>(
+                         &w.set, w.set.GlyphClasses().ForceByGlyphId(g), w.set.GlyphClasses().ForceByGlyphId(h)));
+                     SetFourFields(pair->LayersFirst(), w.font.fRegular, g * 100 + h);
+                     SetFourFields(pair->LayersSecond(), w.font.fRegular, h);
+                 }
+         },
+         [](const QByteArray &aTable, qint64 aSubtable) {
+             EXPECT_EQ(U16(aTable, aSubtable), 1);
+             int pairs = 0;
+             for (int i = 0; i < U16(aTable, aSubtable + 8); ++i)
+                 pairs += U16(aTable, aSubtable + U16(aTable, aSubtable + 10 + 2 * i));
+             return pairs;
+         }},
+        {"single values of 8 bytes, format 2", 1, 9000,
+         [](Writer &w, TAbstractFeatureSetLookupSub &aSub) {
+             auto &sub = static_cast<TGPOSSingleLookupSub &>(aSub);
+             for (int g = 1; g <= 9000; ++g)
+                 SetFourFields(sub.Items()
+                                   .Add(std::make_unique<TGPOSSingle>(&w.set, w.set.GlyphClasses().ForceByGlyphId(g)))
+                                   ->Layers(),
+                               w.font.fRegular, g % 1000);
+         },
+         [](const QByteArray &aTable, qint64 aSubtable) {
+             EXPECT_EQ(U16(aTable, aSubtable), 2);
+             return int(U16(aTable, aSubtable + 6));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer w;
+        TAbstractFeatureSetLookup *lookup = w.set.AddLookup(c.kind);
+        c.fill(w, *lookup->AddSubTable());
+        AddFeature(w.set, "kern", {lookup});
+        QByteArray table;
+        ASSERT_NO_THROW(table = WriteTable(w.set));
+        const QList<qint64> subtables = SubtableOffsets(table, LookupOffsets(table)[0]);
+        EXPECT_GT(subtables.size(), 1);
+        int items = 0;
+        for (qint64 subtable : subtables)
+            items += c.count(table, subtable);
+        EXPECT_EQ(items, c.items);
     }
 }

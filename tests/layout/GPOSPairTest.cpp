@@ -13,6 +13,8 @@
 #include "layout/OTClassDef.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -654,6 +656,37 @@ TEST(GPOSPairTest, SplitDividesPairsWhenClassesMoveNone)
                   "Pair subtable \"kern classes\" of lookup \"kern lookup\" is too large to be written and cannot "
                   "be split");
     }
+}
+
+// Classes kerned on both sides: a class-based subtable takes every glyph of
+// its first classes, so each first class keeps all its pairs in one of the
+// parts the set's save pass splits the subtable into.
+TEST(GPOSPairTest, SplitKeepsEachFirstClassOfAClassSubtableTogether)
+{
+    Pairs p;
+    QList<TGlyphClass *> classes;
+    for (int c = 0; c < 120; ++c)
+        classes << p.Class({1000 + 2 * c, 1001 + 2 * c});
+    for (TGlyphClass *first : classes)
+        for (TGlyphClass *second : classes)
+            SetAllFields(*p.Add(first, second, 0), int(first->Glyphs()[0] + second->Glyphs()[0]));
+    p.lookup->PrepareForFontSave();
+    ASSERT_EQ(p.sub->SaveFormat(), plsfClasses);
+    p.lookup->SplitForSave();
+    ASSERT_GT(p.lookup->SubTables().Count(), 1);
+    QHash<const TGlyphClass *, int> subtableOf;
+    int total = 0;
+    for (int k = 0; k < p.lookup->SubTables().Count(); ++k) {
+        auto *sub = static_cast<TGPOSPairLookupSub *>(p.lookup->SubTables().Items(k));
+        EXPECT_EQ(sub->SaveFormat(), plsfClasses);
+        EXPECT_LE(p.Write(*sub).size(), 0xFFFF);
+        for (const auto &pair : sub->Items()) {
+            EXPECT_EQ(subtableOf.value(pair->ClassFirst(), k), k) << pair->ClassFirst()->Glyphs()[0];
+            subtableOf.insert(pair->ClassFirst(), k);
+        }
+        total += sub->Items().Count();
+    }
+    EXPECT_EQ(total, 120 * 120);
 }
 
 TEST(GPOSPairTest, StreamsKeepPairsAndTheFormat1Demand)

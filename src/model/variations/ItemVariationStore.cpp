@@ -470,6 +470,30 @@ void TItemVariationStore::ApplicableTuples(int aDeltaOuter, TVarTupleRefs &aVarT
     }
 }
 
+TItemVariationStore::TExtent TItemVariationStore::Extent() const
+{
+    TExtent extent;
+    extent.fRegions = fVariationRegionList.Count();
+    for (const auto &subtable : fItemVariationDataSubtables)
+        extent.fRows.append(subtable->DeltaSets.Count());
+    return extent;
+}
+
+void TItemVariationStore::RollBack(const TExtent &aExtent)
+{
+    while (fItemVariationDataSubtables.Count() > aExtent.fRows.size())
+        fItemVariationDataSubtables.Delete(fItemVariationDataSubtables.Count() - 1);
+    for (int i = 0; i < fItemVariationDataSubtables.Count(); ++i) {
+        TDeltaSets &rows = fItemVariationDataSubtables[i]->DeltaSets;
+        while (rows.Count() > aExtent.fRows[i])
+            rows.Delete(rows.Count() - 1);
+    }
+    while (fVariationRegionList.Count() > aExtent.fRegions)
+        fVariationRegionList.Delete(fVariationRegionList.Count() - 1);
+    // The merge indexes may describe rows that are gone; they are built anew.
+    fMergeIndexes.clear();
+}
+
 int TItemVariationStore::ForceRegion(const TVariationRegion &aVariationRegion)
 {
     const int index = fVariationRegionList.FindEqualRegion(aVariationRegion);

@@ -149,6 +149,18 @@ public:
     void CollectVariation(std::unique_ptr<TItemVariationOptimizeEntry> aEntry);
     void ProcessCollectedEntries();
 
+    // How far the regions, subtables and rows reach at one moment. A table
+    // written only to measure its size merges its items like the real
+    // writing does; rolling back to the extent taken before drops them
+    // again, so the store numbers its rows in the order the table is
+    // finally written, whatever was measured first.
+    struct TExtent {
+        int fRegions = 0;
+        QList<int> fRows;
+    };
+    TExtent Extent() const;
+    void RollBack(const TExtent &aExtent);
+
     void LogDeltas(int, int) const {}
     void LogStore() const;
 

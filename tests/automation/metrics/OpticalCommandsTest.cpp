@@ -2,6 +2,7 @@
 // metrics reaching the optical calculator through "cmd".
 #include "OpticalTestFont.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,6 +110,32 @@ TEST(OpticalCommands, CmdAutoMetricsWritesTheOpticalBearingsOfTheStoredFactor)
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+// Two hundred letters, each its own class on either side, kern in a class
+// subtable too large for its offsets: the written lookup is split, kerns
+// every glyph pair as the run reported, and the font's other kerning and
+// language systems stay.
+TEST(OpticalCommands, AutoKernWritesALookupTooLargeForOneSubtable)
+{
+    QTemporaryDir dir;
+    const QString font = test::MakeLatinRowsFont(dir, 200);
+    const QString out = dir.filePath(QStringLiteral("kerned.ttf"));
+    const test::ProgramRun run = test::runProgram(test::vtfontPath(), {QStringLiteral("auto-kern"), font, out});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QString report = dir.filePath(QStringLiteral("report.json"));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(run.standardOutput);
+    file.close();
+    EXPECT_EQ(QJsonDocument::fromJson(run.standardOutput)[QStringLiteral("firstClasses")].toArray().size(), 200);
+    const QByteArray checked = test::runOracle(QStringLiteral("auto_kern_check.py"),
+                                               {QStringLiteral("check"), font, out, report, QStringLiteral("0"),
+                                                QStringLiteral("0")});
+    EXPECT_TRUE(checked.contains("ok 40000 glyph pairs")) << checked.constData();
+    const qsizetype at = checked.indexOf("subtables ");
+    ASSERT_GE(at, 0) << checked.constData();
+    EXPECT_GT(checked.mid(at + 10).split('\n').first().toInt(), 1) << checked.constData();
 }
 
 TEST(OpticalCommands, UnknownSettingsAndValuesAreRefused)

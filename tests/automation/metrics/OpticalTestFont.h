@@ -56,6 +56,67 @@ fb.save(out)
     return path;
 }
 
+// aCount Latin letters from U+0100 on, each a 100-unit-high rectangle with
+// side bearings no other letter has (every letter its own kerning class on
+// either side), and no basic letters to compare them by. Its layout: 'kern'
+// of DFLT shared by 'cyrl' (one pair lookup), 'kern' and 'dist' of 'latn'
+// shared by the language system 'TRK ', and 'locl' of the GSUB language
+// system 'CAT ', which GPOS does not name.
+inline QString MakeLatinRowsFont(const QTemporaryDir &aDir, int aCount)
+{
+    const QString path = aDir.filePath(QStringLiteral("rows.ttf"));
+    static const QByteArray code = R"PY(
+import sys
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+count, out = int(sys.argv[1]), sys.argv[2]
+def rect(x0, x1):
+    p = TTGlyphPen(None)
+    p.moveTo((x0, 0)); p.lineTo((x0, 100)); p.lineTo((x1, 100)); p.lineTo((x1, 0)); p.closePath()
+    return p.glyph()
+glyphs = {'.notdef': (TTGlyphPen(None).glyph(), 500, 0), 'space': (TTGlyphPen(None).glyph(), 250, 0)}
+cmap = {0x20: 'space'}
+for i in range(count):
+    lsb, ink, rsb = 20 + (i * 37) % count, 200 + (i * 13) % 300, 20 + i
+    name = 'u%04X' % (0x100 + i)
+    glyphs[name] = (rect(lsb, lsb + ink), lsb + ink + rsb, lsb)
+    cmap[0x100 + i] = name
+glyphs['de'] = (rect(50, 450), 500, 50)
+cmap[0x434] = 'de'
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(list(glyphs))
+fb.setupCharacterMap(cmap)
+fb.setupGlyf({n: g for n, (g, w, l) in glyphs.items()})
+fb.setupHorizontalMetrics({n: (w, l) for n, (g, w, l) in glyphs.items()})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Optical Rows', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+addOpenTypeFeaturesFromString(fb.font, """
+languagesystem DFLT dflt;
+languagesystem cyrl dflt;
+languagesystem latn dflt;
+languagesystem latn TRK;
+languagesystem latn CAT;
+lookup CYRL_KERN { pos de de -30; } CYRL_KERN;
+lookup LATN_KERN { pos u0100 u0101 -20; } LATN_KERN;
+lookup LATN_DIST { pos u0102 10; } LATN_DIST;
+feature kern {
+  script DFLT; lookup CYRL_KERN;
+  script cyrl; lookup CYRL_KERN;
+  script latn; language dflt exclude_dflt; lookup LATN_KERN;
+  language TRK exclude_dflt; lookup LATN_KERN;
+} kern;
+feature dist { script latn; language dflt exclude_dflt; lookup LATN_DIST; language TRK exclude_dflt; lookup LATN_DIST; } dist;
+feature locl { script latn; language CAT; sub u0103 by u0104; } locl;
+""")
+fb.save(out)
+)PY";
+    runOraclePython(code, {QString::number(aCount), path});
+    return path;
+}
+
 inline std::unique_ptr<TFontContainer> ImportOpticalFont(const QString &aPath)
 {
     auto font = std::make_unique<TFontContainer>();

@@ -164,6 +164,40 @@ TEST(ItemVariationStore, MergeVariationSharesRowsAndSkipsZeros)
     EXPECT_EQ(store.fItemVariationDataSubtables.Count(), 2);
 }
 
+// Rows, subtables and regions merged after an extent was taken go on a
+// roll back; what is merged afterwards is numbered as if they had never been
+// there, also where a subtable grows back to the rows it had.
+TEST(ItemVariationStore, RollBackDropsWhatWasMergedSince)
+{
+    TItemVariationStore store;
+    AddRegion(store, 0, 1, 1);
+    auto merge = [&store](std::initializer_list<int> regions, std::initializer_list<int> row) {
+        TItemVariationDataSubtable item;
+        for (int r : regions)
+            item.RegionIndexes.Add(r);
+        item.DeltaSets.Add(std::make_unique<TDeltaSet>(row));
+        TVarValueRecord record;
+        store.MergeVariation(item, record);
+        return std::pair<int, int>(record.deltaSetOuterIndex, record.deltaSetInnerIndex);
+    };
+    using Indexes = std::pair<int, int>;
+    EXPECT_EQ(merge({0}, {5}), Indexes(0, 0));
+    const TItemVariationStore::TExtent extent = store.Extent();
+    EXPECT_EQ(merge({0}, {6}), Indexes(0, 1));
+    EXPECT_EQ(merge({0}, {7}), Indexes(0, 2));
+    AddRegion(store, -1, -1, 0);
+    EXPECT_EQ(merge({0, 1}, {1, 2}), Indexes(1, 0));
+    store.RollBack(extent);
+    EXPECT_EQ(store.fVariationRegionList.Count(), 1);
+    EXPECT_EQ(store.fItemVariationDataSubtables.Count(), 1);
+    EXPECT_EQ(store.fItemVariationDataSubtables[0]->DeltaSets.Count(), 1);
+    // Two other rows bring the subtable back to three.
+    EXPECT_EQ(merge({0}, {7}), Indexes(0, 1));
+    EXPECT_EQ(merge({0}, {8}), Indexes(0, 2));
+    EXPECT_EQ(merge({0}, {6}), Indexes(0, 3));
+    EXPECT_EQ(merge({0}, {5}), Indexes(0, 0));
+}
+
 // Merges look rows and 16-bit column counts up instead of scanning the
 // subtables; rows, columns or subtables changed between merges are seen.
 TEST(ItemVariationStore, MergeVariationSeesSubtablesChangedBetweenMerges)
