@@ -1,0 +1,128 @@
+// Which of the main window's commands are enabled or checked after a change,
+// what the status bar says and what undo and redo are called. The rules
+// themselves are in CommandConditions.cpp; this applies them to the items
+// the window holds.
+#include "gui/shell/MainFrm.h"
+
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/project/VeltraneProject.h"
+#include "framework/Exception.h"
+#include "framework/utils.performancemanager.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/CommandConditions.h"
+#include "gui/shell/DocumentArea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QScopeGuard>
+
+namespace vt::shell {
+
+namespace {
+
+// The project's font-modified flag follows its undo history first.
+bool IsModified(IFrameFont &aFrame)
+{
+    TTrueTypeFontManager &manager = aFrame.FontManager();
+    auto *project = dynamic_cast<TVeltraneProject *>(&manager.Project());
+    if (!project)
+        return manager.UndoRedoRepeat().Modified();
+    project->FontDirtyChanged(manager.UndoRedoRepeat().Modified());
+    return project->IsDirty();
+}
+
+} // namespace
+
+void TMainFormVeltrane::UpdateMenuItems()
+{
+    if (fInUpdateMenuItems)
+        return;
+    fInUpdateMenuItems = true;
+    const QString timer = QStringLiteral("TMainFormVeltrane.UpdateMenuItems");
+    TPerformanceManager::StartTimer(timer);
+    const auto reset = qScopeGuard([this, &timer] {
+        TPerformanceManager::PauseTimer(timer);
+        fInUpdateMenuItems = false;
+    });
+    QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
+    try {
+        StatusTextsOfActivePanel(texts);
+        ApplyCommandStates(ComputeCommandStates(CommandInputs()));
+    } catch (const Exception &e) {
+        texts[0] = e.Message();
+        QApplication::beep();
+    } catch (const std::exception &e) {
+        texts[0] = QString::fromLocal8Bit(e.what());
+        QApplication::beep();
+    }
+    SetStatusTexts(texts[0], texts[1], texts[2]);
+    // Find searches the active document's glyphs; without a document it has
+    // nothing to search and goes away.
+    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    if (!fActiveFormInfo.ActiveDocument() && find->isVisible())
+        find->close();
+}
+
+TCommandInputs TMainFormVeltrane::CommandInputs()
+{
+    TCommandInputs inputs;
+    IFrameFont *document = fActiveFormInfo.ActiveDocument();
+    const bool overview = fActiveFormInfo.IsFont();
+    if (overview)
+        fOverviewState = fActiveFormInfo.FrameFont()->CommandState();
+    const bool glyph = document && fActiveFormInfo.IsValidGlyph();
+    if (glyph)
+        fGlyphState = fActiveFormInfo.FrameGlyph()->CommandState();
+    inputs.Overview = overview ? &fOverviewState : nullptr;
+    inputs.Glyph = glyph ? &fGlyphState : nullptr;
+    inputs.Conditions = ComputeCommandConditions(document != nullptr, inputs.Overview,
+                                                 overview ? fActiveFormInfo.FrameFont()->SelectedGlyphCount() : 0,
+                                                 inputs.Glyph);
+    if (const TAppSettings *settings = AppSettings()) {
+        inputs.ThemeMode = settings->ThemeMode;
+        inputs.CompleteCompositesAction = settings->CompleteCompositesAction;
+        inputs.FilledOutline = settings->FilledOutline;
+    }
+    for (QWidget *page : fDocuments->Pages()) {
+        auto *panel = dynamic_cast<IDocumentPanel *>(page);
+        IFrameFont *frame = panel && !panel->GlyphFrame() ? panel->FontFrame() : nullptr;
+        if (frame && frame->IsAvailable() && IsModified(*frame))
+            inputs.AnyModified = true;
+    }
+    if (!document)
+        return inputs;
+    TTrueTypeFontManager &manager = document->FontManager();
+    inputs.SymbolFont = manager.FontContainer().IsSymbol();
+    const TTagSettings &tags = manager.FontContainer().Tags();
+    inputs.HasTagSettings = true;
+    for (int i = 0; i < tags.Count(); ++i)
+        inputs.TagNames.append(tags[i].TagDescription());
+    const TkvcUndoRedoRepeatStreamer &undo = manager.UndoRedoRepeat();
+    if (undo.CanUndo())
+        inputs.UndoName = undo.GetCurrentUndoName();
+    if (undo.CanRedo())
+        inputs.RedoName = undo.GetCurrentRedoName();
+    return inputs;
+}
+
+// Items the window does not hold (yet) are left to whoever adds them.
+void TMainFormVeltrane::ApplyCommandStates(const TCommandStates &aStates)
+{
+    for (QAction *action : findChildren<QAction *>()) {
+        const auto state = aStates.find(action->objectName());
+        if (state == aStates.end())
+            continue;
+        if (state->second.Enabled)
+            action->setEnabled(*state->second.Enabled);
+        if (state->second.Checked) {
+            action->setCheckable(true);
+            action->setChecked(*state->second.Checked);
+        }
+        if (state->second.Caption)
+            action->setText(*state->second.Caption);
+    }
+}
+
+} // namespace vt::shell
