@@ -137,7 +137,8 @@ void GlyphEditingRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Enable({"btnPointsForceG1", "btnPointsForceAlign", "btnPointsForceHarmonize", "btnPointsForceRound"}, c.Q);
     aRules.Enable({"miEditCurveOn", "miEditCurveOff", "miInsertPoints"}, c.p1);
     aRules.Enable({"miEditCompositesNew", "miEditCustomFormula", "btnCompositesNew", "btnCustomFormula"}, c.S || c.M);
-    aRules.Enable({"miToolsImportImage", "btnImportImage"}, c.M);
+    // The overview imports into its selected glyph too.
+    aRules.Enable({"miToolsImportImage", "btnImportImage"}, c.S || c.M);
     aRules.Enable({"miAddCGM", "btnAddCGM"}, c.A);
     aRules.Enable({"miEditJoinContours"}, c.J);
     aRules.Enable({"miEditSplitContours"}, c.T);

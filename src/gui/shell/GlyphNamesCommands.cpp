@@ -67,7 +67,7 @@ void TMainFormVeltrane::CreateGlyphNameCommands(QMenu &aTools)
                        aFrame.SyncNeeded();
                        aFrame.FontManager().ChangeGlyphNames(freeEdit);
                    }));
-    QMenu *convert = aTools.addMenu(QStringLiteral("&Convert Font"));
+    QMenu *convert = aTools.addMenu(QStringLiteral("Con&vert Font"));
     convert->setObjectName(QStringLiteral("miToolsConvertFont"));
     AddCommand(*convert, "miToolsConvertFontToUnicode", "Convert to &Unicode Font", {}, [this] {
         if (!fActiveFormInfo.IsFont())

@@ -147,7 +147,7 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
                 TSystemUtils::LaunchExternal(ExternalLocation(*settings, i), ExternalTitle(*settings, i));
         });
     }
-    AddCommand(tools, "miToolsCustom", "Configure &Externals...", {},
+    AddCommand(tools, "miToolsCustom", "Configure E&xternals...", {},
                [this] { NotAvailableYet(QStringLiteral("Configure Externals")); });
     UpdateCustomTools();
 

@@ -125,7 +125,7 @@ void TMainFormVeltrane::CreateViewCommands()
             connect(action, &QAction::triggered, this, [this, name = QString::fromLatin1(definition.Target)] {
                 QWidget *bar = name == QLatin1String("ChromeTabs1") ? static_cast<QWidget *>(&fDocuments->Tabs())
                                                                     : findChild<QWidget *>(name);
-                bar->setVisible(!bar->isVisible());
+                bar->setVisible(bar->isHidden());
             });
         toolbars.append(action);
     }
@@ -183,7 +183,8 @@ void TMainFormVeltrane::CreateViewCommands()
 
 void TMainFormVeltrane::TogglePanel(QDockWidget &aPanel, bool aForceShow)
 {
-    if (aPanel.isVisible() && !aForceShow)
+    // Hidden rather than not visible: a panel of a window not shown yet counts as shown.
+    if (!aPanel.isHidden() && !aForceShow)
         aPanel.close();
     else
         ShowToolPanel(aPanel);
@@ -192,7 +193,7 @@ void TMainFormVeltrane::TogglePanel(QDockWidget &aPanel, bool aForceShow)
 void TMainFormVeltrane::ToggleGlyphPropertiesVisiblity()
 {
     QDockWidget &panel = *findChild<QDockWidget *>(QStringLiteral("dpGlyphProperties"));
-    if (panel.isVisible())
+    if (!panel.isHidden())
         panel.close();
     else
         ShowToolPanel(panel);
@@ -213,7 +214,7 @@ void TMainFormVeltrane::SubmenuPopupPanels()
 {
     for (const TToggleDefinition &definition : PanelActions)
         Command(QString::fromLatin1(definition.Action))
-            ->setChecked(findChild<QDockWidget *>(QString::fromLatin1(definition.Target))->isVisible());
+            ->setChecked(!findChild<QDockWidget *>(QString::fromLatin1(definition.Target))->isHidden());
 }
 
 void TMainFormVeltrane::SubmenuPopupToolbars()
@@ -228,7 +229,7 @@ void TMainFormVeltrane::SubmenuPopupToolbars()
         const QString name = QString::fromLatin1(definition.Target);
         const QWidget *bar = name == QLatin1String("ChromeTabs1") ? static_cast<QWidget *>(&fDocuments->Tabs())
                                                                   : findChild<QWidget *>(name);
-        action->setChecked(bar->isVisible());
+        action->setChecked(!bar->isHidden());
     }
 }
 

@@ -871,3 +871,27 @@ TEST_F(UpdateCycleTest, SymbolFontConversionsAndNames)
     EXPECT_EQ(ui.Messages().last(), QStringLiteral("Generate glyph name does not work with Symbol fonts"));
     fWindow->SetDocumentUI(nullptr);
 }
+
+// Alt+L opens the Tools menu; these letters reach one item each there.
+TEST_F(UpdateCycleTest, ToolsMenuMnemonicsAreUnique)
+{
+    auto mnemonics = [](QMenu &aMenu) {
+        std::map<QChar, QStringList> items;
+        for (QAction *item : aMenu.actions()) {
+            const QString text = item->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (item->isVisible() && amp >= 0 && amp + 1 < text.size())
+                items[text.at(amp + 1).toLower()].append(text);
+        }
+        return items;
+    };
+    QMenu *tools = fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miTools"));
+    EXPECT_EQ(tools->title(), QStringLiteral("Too&ls"));
+    auto items = mnemonics(*tools);
+    EXPECT_EQ(items[u'g'], QStringList({"&Grid Options..."}));
+    EXPECT_EQ(items[u'l'], QStringList({"Guide&lines Options..."}));
+    EXPECT_EQ(items[u'm'], QStringList({"&Metrics Options..."}));
+    EXPECT_EQ(items[u'n'], QStringList({"Glyph &Names"}));
+    auto names = mnemonics(*tools->findChild<QMenu *>(QStringLiteral("miToolsGlyphNames")));
+    EXPECT_EQ(names[u'g'], QStringList({"&Generate"}));
+}
