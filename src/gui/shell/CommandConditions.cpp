@@ -87,6 +87,86 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Check({"btnFilledOutline", "miViewFillOutline"}, aInputs.FilledOutline);
 }
 
+void ViewRules(const TCommandInputs &aInputs, TRuleSet &aRules)
+{
+    const TCommandConditions &c = aInputs.Conditions;
+    aRules.Enable({"acMaskView", "acMaskSnapTo", "acViewPointsSnapTo", "acToolsAutoUpdateMetrics"}, c.D);
+    aRules.Check({"acViewRulers"}, aInputs.ShowRulers);
+    aRules.Check({"acViewScrollbars"}, aInputs.ShowScrollbars);
+    if (c.D) {
+        const TProjectViewState &p = aInputs.Project;
+        aRules.Check({"btnSnapToUserDefinedGuidelines"}, p.GuidelinesSnap);
+        aRules.Check({"btnShowUserDefinedGuidelines"}, p.GuidelinesShow);
+        aRules.Check({"btnLockUserDefinedGuidelines"}, p.GuidelinesLock);
+        aRules.Check({"btnShowGrid"}, p.GridShow);
+        aRules.Check({"btnSnapToGrid"}, p.GridSnap);
+        aRules.Check({"acMaskView"}, p.MaskVisible);
+        aRules.Check({"acMaskSnapTo"}, p.MaskSnap);
+        aRules.Check({"acViewPointsSnapTo"}, p.ElementsSnap);
+        aRules.Check({"acToolsAutoUpdateMetrics"}, p.AutoUpdateMetrics);
+        aRules.Check({"btnShowAnchors", "btnAnchorsShow"}, p.AnchorsShow);
+        aRules.Check({"btnLockAnchors", "btnAnchorsLock"}, p.AnchorsLock);
+    }
+    aRules.Check({"miEditCurveOn", "miEditCurveOff"}, false);
+}
+
+struct TToolMode {
+    const char *Button;
+    TGlyphMode Mode;
+};
+
+constexpr TToolMode ToolModes[] = {
+    {"btnSelection", GM_None},        {"btnFreehand", GM_FreehandStart}, {"btnHand", GM_HandStart},
+    {"btnTextTool", GM_TextToolStarted}, {"btnMeasure", GM_MeasureStart}, {"btnKnife", GM_KnifeStart},
+    {"btnPaintBucket", GM_PaintBucket},
+};
+
+// The tools and toggles of the Drawing and Grid toolbars, by the active panel.
+void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
+{
+    const TCommandConditions &c = aInputs.Conditions;
+    static constexpr std::initializer_list<const char *> Tools = {
+        "btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnPaintBucket", "btnZoomToSelection"};
+    static constexpr std::initializer_list<const char *> Toggles = {
+        "btnShowGrid",    "btnSnapToGrid",    "btnShowUserDefinedGuidelines", "btnSnapToUserDefinedGuidelines",
+        "btnLockUserDefinedGuidelines", "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock",
+        "btnShowConnections", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics"};
+    if (c.O) {
+        aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);
+        aRules.Check({"btnCenter"}, false);
+        aRules.Enable(Tools, false);
+        aRules.Enable(Toggles, false);
+        aRules.Enable({"btnPreviousGlyph", "btnNextGlyph"}, false);
+        return;
+    }
+    if (!c.L) {
+        aRules.Enable(Tools, false);
+        aRules.Enable(Toggles, false);
+        aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter", "btnFilledOutline", "miViewFillOutline",
+                       "miViewOpenContours"},
+                      false);
+        aRules.Enable({"btnPreviousGlyph", "btnNextGlyph"}, c.G);
+        return;
+    }
+    const TGlyphCommandState &glyph = *aInputs.Glyph;
+    aRules.Enable({"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnZoomIn", "btnZoomOut",
+                   "btnCenter", "btnShowGrid", "btnShowUserDefinedGuidelines", "btnLockUserDefinedGuidelines",
+                   "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock", "btnShowMetrics",
+                   "btnLockMetrics", "btnPreviousGlyph", "btnNextGlyph"},
+                  true);
+    aRules.Enable({"btnPaintBucket"}, c.C);
+    for (const TToolMode &tool : ToolModes)
+        aRules.Check({tool.Button}, glyph.GlyphMode == tool.Mode);
+    aRules.Enable({"btnZoomToSelection"}, glyph.HasSelection);
+    aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnections",
+                   "btnShowFirstAndLastPoints"},
+                  !c.C);
+    aRules.Check({"btnShowConnections"}, aInputs.ShowConnections);
+    aRules.Check({"btnShowFirstAndLastPoints"}, aInputs.ShowFirstAndLastPoints);
+    aRules.Check({"btnShowMetrics"}, aInputs.Project.MetricsShow);
+    aRules.Check({"btnLockMetrics"}, aInputs.Project.MetricsLock);
+}
+
 void FileAndSelectionRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 {
     const TCommandConditions &c = aInputs.Conditions;
@@ -228,6 +308,8 @@ TCommandStates ComputeCommandStates(const TCommandInputs &aInputs)
     const TCommandConditions &c = aInputs.Conditions;
     if (c.G && IsDragging(aInputs.Glyph->GlyphMode))
         return states;
+    ViewRules(aInputs, rules);
+    DrawingToolbarRules(aInputs, rules);
     FileAndSelectionRules(aInputs, rules);
     GlyphEditingRules(aInputs, rules);
     FontAndToolsRules(aInputs, rules);

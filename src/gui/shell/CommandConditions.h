@@ -61,6 +61,16 @@ struct TCommandConditions {
 TCommandConditions ComputeCommandConditions(bool aDocument, const TOverviewCommandState *aOverview, int aSelectedGlyphs,
                                             const TGlyphCommandState *aGlyph);
 
+// The active document's editor settings the toggle buttons show.
+struct TProjectViewState {
+    bool GuidelinesSnap = false, GuidelinesShow = false, GuidelinesLock = false;
+    bool GridShow = false, GridSnap = false;
+    bool MaskVisible = false, MaskSnap = false, ElementsSnap = false;
+    bool AutoUpdateMetrics = false;
+    bool AnchorsShow = false, AnchorsLock = false;
+    bool MetricsShow = false, MetricsLock = false;
+};
+
 // What the rules read besides the conditions.
 struct TCommandInputs {
     TCommandConditions Conditions;
@@ -69,6 +79,11 @@ struct TCommandInputs {
     int ThemeMode = 0;
     int CompleteCompositesAction = 0;
     bool FilledOutline = false;
+    bool ShowRulers = false;
+    bool ShowScrollbars = false;
+    bool ShowConnections = false;
+    bool ShowFirstAndLastPoints = false;
+    TProjectViewState Project;
     bool SymbolFont = false;
     bool AnyModified = false;
     bool HasTagSettings = false;

@@ -6,6 +6,7 @@
 
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
+#include "document/project/GuideLineSettings.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/Exception.h"
 #include "framework/utils.performancemanager.h"
@@ -31,6 +32,23 @@ bool IsModified(IFrameFont &aFrame)
         return manager.UndoRedoRepeat().Modified();
     project->FontDirtyChanged(manager.UndoRedoRepeat().Modified());
     return project->IsDirty();
+}
+
+void ProjectViewState(TVeltraneProject &aProject, TProjectViewState &aState)
+{
+    const TGuideLineSettings &guidelines = aProject.GuideLines();
+    aState.GuidelinesSnap = guidelines.SnapGuideLines();
+    aState.GuidelinesShow = guidelines.ShowGuidelines();
+    aState.GuidelinesLock = guidelines.LockGuideLines();
+    aState.GridShow = aProject.Grid().Visible();
+    aState.GridSnap = aProject.Grid().SnapToGrid();
+    aState.MaskVisible = aProject.MaskVisible;
+    aState.MaskSnap = aProject.MaskSnapTo;
+    aState.ElementsSnap = aProject.ElementsSnapTo;
+    aState.AnchorsShow = aProject.Anchors().Visible();
+    aState.AnchorsLock = aProject.Anchors().Locked();
+    aState.MetricsShow = aProject.Metrics().Visible();
+    aState.MetricsLock = aProject.Metrics().Locked();
 }
 
 } // namespace
@@ -84,6 +102,10 @@ TCommandInputs TMainFormVeltrane::CommandInputs()
         inputs.ThemeMode = settings->ThemeMode;
         inputs.CompleteCompositesAction = settings->CompleteCompositesAction;
         inputs.FilledOutline = settings->FilledOutline;
+        inputs.ShowRulers = settings->ShowRulers;
+        inputs.ShowScrollbars = settings->ShowScrollbars;
+        inputs.ShowConnections = settings->ShowConnectionsBetweenPoints;
+        inputs.ShowFirstAndLastPoints = settings->ShowFirstAndLastPointIndicators;
     }
     for (QWidget *page : fDocuments->Pages()) {
         auto *panel = dynamic_cast<IDocumentPanel *>(page);
@@ -95,6 +117,9 @@ TCommandInputs TMainFormVeltrane::CommandInputs()
         return inputs;
     TTrueTypeFontManager &manager = document->FontManager();
     inputs.SymbolFont = manager.FontContainer().IsSymbol();
+    inputs.Project.AutoUpdateMetrics = manager.FontContainer().AutoUpdateLinkedMetrics();
+    if (auto *project = dynamic_cast<TVeltraneProject *>(&manager.Project()))
+        ProjectViewState(*project, inputs.Project);
     const TTagSettings &tags = manager.FontContainer().Tags();
     inputs.HasTagSettings = true;
     for (int i = 0; i < tags.Count(); ++i)

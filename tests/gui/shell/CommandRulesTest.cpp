@@ -169,4 +169,46 @@ TEST(CommandRulesTest, ASelectionInTheOverviewEnablesTheGlyphCommands)
         EXPECT_FALSE(Enabled(states, name)) << name;
 }
 
+TEST(CommandRulesTest, TheGlyphModeChecksItsTool)
+{
+    struct TCase {
+        TGlyphMode Mode;
+        const char *Tool;
+    };
+    const TCase cases[] = {{GM_None, "btnSelection"},         {GM_FreehandStart, "btnFreehand"},
+                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "btnTextTool"},
+                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnKnife"}};
+    for (const TCase &c : cases) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.GlyphMode = c.Mode;
+        const TCommandStates states = StatesFor(glyph);
+        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnKnife"})
+            EXPECT_EQ(states.at(QString::fromLatin1(tool)).Checked, qstrcmp(tool, c.Tool) == 0) << c.Mode << tool;
+        EXPECT_FALSE(Enabled(states, "btnPaintBucket")) << "outlines are not painted";
+        EXPECT_TRUE(Enabled(states, "btnSnapToGrid"));
+    }
+}
+
+TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
+{
+    const TOverviewCommandState overview;
+    TCommandInputs inputs;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    inputs.Project.GridShow = true;
+    inputs.Project.GuidelinesLock = true;
+    inputs.Project.AutoUpdateMetrics = true;
+    inputs.ThemeMode = 2;
+    const TCommandStates states = ComputeCommandStates(inputs);
+    EXPECT_EQ(states.at(QStringLiteral("btnShowGrid")).Checked, true);
+    EXPECT_FALSE(Enabled(states, "btnShowGrid")) << "an overview has no grid";
+    EXPECT_EQ(states.at(QStringLiteral("btnLockUserDefinedGuidelines")).Checked, true);
+    EXPECT_EQ(states.at(QStringLiteral("btnSnapToGrid")).Checked, false);
+    EXPECT_EQ(states.at(QStringLiteral("acToolsAutoUpdateMetrics")).Checked, true);
+    EXPECT_TRUE(Enabled(states, "acToolsAutoUpdateMetrics"));
+    EXPECT_EQ(states.at(QStringLiteral("acThemeDark")).Checked, true);
+    EXPECT_EQ(states.at(QStringLiteral("acThemeAuto")).Checked, false);
+    EXPECT_FALSE(states.at(QStringLiteral("acThemeDark")).Enabled.has_value()) << "theme items stay enabled";
+}
+
 } // namespace

@@ -895,3 +895,46 @@ TEST_F(UpdateCycleTest, ToolsMenuMnemonicsAreUnique)
     auto names = mnemonics(*tools->findChild<QMenu *>(QStringLiteral("miToolsGlyphNames")));
     EXPECT_EQ(names[u'g'], QStringList({"&Generate"}));
 }
+
+TEST_F(UpdateCycleTest, HelpWithoutItsFileSaysWhereItLooked)
+{
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    ASSERT_FALSE(QFile::exists(TMainFormVeltrane::HelpFileName()));
+    QTest::keyClick(fWindow.get(), Qt::Key_F1);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Messages().first(), QStringLiteral("Karvello Veltrane could not open the help file %1.")
+                                         .arg(TMainFormVeltrane::HelpFileName()));
+    fWindow->SetDocumentUI(nullptr);
+}
+
+TEST_F(UpdateCycleTest, CustomToolsFollowTheExternalsSettings)
+{
+    fSettings.ExternalsLocation1 = QStringLiteral("/usr/bin/true");
+    fSettings.ExternalsTitle1 = QStringLiteral("True");
+    fSettings.ExternalsLocation3 = QStringLiteral("/usr/bin/false");
+    fWindow->UpdateCustomTools();
+    struct TCase {
+        const char *Name;
+        bool Visible;
+        const char *Caption;
+    };
+    for (const TCase &c : {TCase{"miToolsLaunchCustom1", true, "True"}, TCase{"miToolsLaunchCustom2", false, ""},
+                           TCase{"miToolsLaunchCustom3", true, ""}}) {
+        QAction *item = fWindow->Command(QString::fromLatin1(c.Name));
+        EXPECT_EQ(item->isVisible(), c.Visible) << c.Name;
+        EXPECT_EQ(item->text(), QString::fromLatin1(c.Caption)) << c.Name;
+    }
+}
+
+TEST_F(UpdateCycleTest, CommandsWaitingForTheirDialogsSaySo)
+{
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    for (const char *name : {"miToolsOptions", "miHelpAbout", "miToolsCustom", "miHelpCheckforUpdates"})
+        fWindow->Command(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(ui.Messages(), QStringList({"Options is not available yet.", "About is not available yet.",
+                                          "Configure Externals is not available yet.",
+                                          "Check for Updates is not available yet."}));
+    fWindow->SetDocumentUI(nullptr);
+}
