@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -47,13 +46,11 @@ QUrl WebPage(const QString &aAddress)
     return url;
 }
 
-// The desktop's character map; none when neither is installed.
-QString CharacterMapProgram()
+// The desktop's character map is offered when one is installed.
+bool HasCharacterMap()
 {
-    for (const char *name : {"gucharmap", "kcharselect"})
-        if (QString program = QStandardPaths::findExecutable(QString::fromLatin1(name)); !program.isEmpty())
-            return program;
-    return {};
+    return !QStandardPaths::findExecutable(QStringLiteral("gucharmap")).isEmpty() ||
+           !QStandardPaths::findExecutable(QStringLiteral("kcharselect")).isEmpty();
 }
 
 } // namespace
@@ -136,8 +133,8 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
     AddCommand(tools, "miToolsLaunchFontsFolder", "&Fonts Folder", QKeySequence(Qt::CTRL | Qt::Key_F11),
                [] { TSystemUtils::LaunchWindowsFontsFolder(); });
     AddCommand(tools, "miToolsLaunchCharacterMap", "&Character Map", QKeySequence(Qt::CTRL | Qt::Key_F12), [] {
-        QProcess::startDetached(CharacterMapProgram(), {});
-    })->setVisible(!CharacterMapProgram().isEmpty());
+        TSystemUtils::LaunchCharMap();
+    })->setVisible(HasCharacterMap());
     for (int i = 1; i <= 3; ++i) {
         const QByteArray name = "miToolsLaunchCustom" + QByteArray::number(i);
         const QByteArray caption = "Custom " + QByteArray::number(i);
