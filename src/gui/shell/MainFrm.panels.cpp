@@ -171,6 +171,20 @@ void TMainFormVeltrane::CreateViewCommands()
     });
 
     QMenu &hidden = *menuBar()->findChild<QMenu *>(QStringLiteral("miHS"));
+    // Second keys of the Edit menu's commands.
+    for (auto [name, caption, key, command] :
+         {std::tuple{"miHSCut", "Cut", Qt::SHIFT | Qt::Key_Delete, "miEditCut"},
+          std::tuple{"miHSPaste", "Paste", Qt::SHIFT | Qt::Key_Insert, "miEditPaste"},
+          std::tuple{"miHSRedo", "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, "miEditRedo"}}) {
+        QAction *action = NewAction(this, name, caption, key);
+        action->setCheckable(false);
+        connect(action, &QAction::triggered, this, [this, original = QString::fromLatin1(command)] {
+            if (QAction *item = Command(original); item && item->isEnabled())
+                item->trigger();
+        });
+        hidden.addAction(action);
+        addAction(action);
+    }
     for (auto [name, caption, key, step] : {std::tuple{"acTabPrevious", "Previous Tab", Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
                                             std::tuple{"acTabNext", "Next Tab", Qt::CTRL | Qt::Key_Tab, 1}}) {
         QAction *action = NewAction(this, name, caption, key);
