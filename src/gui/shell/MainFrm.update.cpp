@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QScopeGuard>
 
 namespace vt::shell {
@@ -51,6 +54,15 @@ void ProjectViewState(TVeltraneProject &aProject, TProjectViewState &aState)
     aState.MetricsLock = aProject.Metrics().Locked();
 }
 
+void CollectMenuActions(const QList<QAction *> &aActions, QList<QAction *> &aResult)
+{
+    for (QAction *action : aActions) {
+        aResult.append(action);
+        if (QMenu *menu = action->menu())
+            CollectMenuActions(menu->actions(), aResult);
+    }
+}
+
 } // namespace
 
 void TMainFormVeltrane::UpdateMenuItems()
@@ -78,7 +90,7 @@ void TMainFormVeltrane::UpdateMenuItems()
     SetStatusTexts(texts[0], texts[1], texts[2]);
     // Find searches the active document's glyphs; without a document it has
     // nothing to search and goes away.
-    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"), Qt::FindDirectChildrenOnly);
     if (!fActiveFormInfo.ActiveDocument() && find->isVisible())
         find->close();
 }
@@ -132,10 +144,17 @@ TCommandInputs TMainFormVeltrane::CommandInputs()
     return inputs;
 }
 
-// Items the window does not hold (yet) are left to whoever adds them.
+// Items the window does not hold (yet) are left to whoever adds them. The
+// items are reached through the menus, toolbars and the window's own
+// actions, never through all its children: a dialog being destroyed moves
+// the focus, and that update must not walk into it.
 void TMainFormVeltrane::ApplyCommandStates(const TCommandStates &aStates)
 {
-    for (QAction *action : findChildren<QAction *>()) {
+    QList<QAction *> actions = this->actions();
+    CollectMenuActions(menuBar()->actions(), actions);
+    for (QToolBar *toolbar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        actions += toolbar->actions();
+    for (QAction *action : actions) {
         const auto state = aStates.find(action->objectName());
         if (state == aStates.end())
             continue;
