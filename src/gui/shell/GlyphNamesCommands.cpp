@@ -5,6 +5,7 @@
 #include "gui/shell/GlyphNamesCommands.h"
 
 #include "document/FontContainer.h"
+#include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
 #include "framework/ValueFormat.h"
 #include "framework/localization/LanguageManager.h"
@@ -101,7 +102,7 @@ void TMainFormVeltrane::FramePropertiesGenerateCodePoint(TGlyphPropertyFields &a
     const QString codePoint = CodePointTextOfName(name);
     if (codePoint.isEmpty())
         return;
-    document->SelectGlyph(aFields.GlyphIndex);
+    manager.SelectedGlyphList().SelectSingleGlyph(aFields.GlyphIndex);
     manager.ActionGlyphCodepointsChange(codePoint);
 }
 
@@ -120,7 +121,7 @@ void TMainFormVeltrane::FramePropertiesGenerateName(TGlyphPropertyFields &aField
         TCommandBracket bracket(*this);
         name = GeneratedGlyphName(manager.FontContainer(), aFields.GlyphIndex, aFields.Name(), aFields.CodePoints());
     }
-    document->SelectGlyph(aFields.GlyphIndex);
+    manager.SelectedGlyphList().SelectSingleGlyph(aFields.GlyphIndex);
     manager.ActionGlyphPropertyChange(gpName, name);
 }
 

@@ -8,6 +8,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "gui/shell/GlyphNamesCommands.h"
+#include "model/vocabulary/AdobeGlyphListUnit.h"
 #include "support/TestPaths.h"
 #include "framework/Exception.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -938,4 +940,40 @@ TEST_F(UpdateCycleTest, CommandsWaitingForTheirDialogsSaySo)
                                           "Configure Externals is not available yet.",
                                           "Check for Updates is not available yet."}));
     fWindow->SetDocumentUI(nullptr);
+}
+
+TEST_F(UpdateCycleTest, TheGlyphPanelsAutoCompleteButtons)
+{
+    TGlyphNames list;
+    list.LoadFromFile(test::sourcePath(QStringLiteral("data/glyphlist.dat")));
+    GlobalGlyphList = &list;
+    GlobalGlyphNames = &list;
+    const auto reset = qScopeGuard([] {
+        GlobalGlyphList = nullptr;
+        GlobalGlyphNames = nullptr;
+    });
+    fFonts[0].Manager = CreateFontManager();
+    TTrueTypeFontManager &manager = *fFonts[0].Manager;
+    ASSERT_TRUE(manager.LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
+    Focus(AddDocument(fFonts[0])->Edit);
+    const int steps = manager.UndoRedoRepeat().UndoCount();
+
+    QString codePointField = QStringLiteral("0");
+    TGlyphPropertyFields notdef;
+    notdef.GlyphIndex = 0;
+    notdef.Name = [] { return QStringLiteral(".notdef"); };
+    notdef.SetCodePoints = [&codePointField](const QString &aText) { codePointField = aText; };
+    fWindow->FramePropertiesGenerateCodePoint(notdef);
+    EXPECT_EQ(codePointField, QString()) << ".notdef only empties the field";
+    EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps);
+
+    const int smiley = manager.FontContainer().GlyphIndexByCodepoint(0x263A);
+    ASSERT_GT(smiley, 0);
+    TGlyphPropertyFields fields;
+    fields.GlyphIndex = smiley;
+    fields.Name = [] { return QStringLiteral("old"); };
+    fields.CodePoints = [] { return QStringLiteral("0x10FFFD"); };
+    fWindow->FramePropertiesGenerateName(fields);
+    EXPECT_EQ(manager.FontContainer().Items(smiley)->Name(), QStringLiteral("u10FFFD"));
+    EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps + 1);
 }
