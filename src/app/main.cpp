@@ -31,6 +31,8 @@
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
+#include "document/project/VeltraneProject.h"
+#include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
@@ -54,6 +56,7 @@ namespace vt {
 
 namespace {
 
+using shell::TEditorOptions;
 using shell::TMainFormVeltrane;
 
 bool TestFlag(const char *aName)
@@ -204,6 +207,9 @@ void TMainProcedure::RunApplication()
     QApplication::setFont(font);
     // Read by the action updates of the main window.
     fApplication->setProperty("ActionUpdateDelay", 50);
+    // The desktop entry groups the windows under one launcher and offers
+    // "New project" there.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrane"));
     // No application display name: the X11 platform would append it to every
     // window title, and the main window's title is its caption alone.
     new TdmMedia(&*fApplication, ModifiersAtStart());
@@ -226,6 +232,20 @@ void TMainProcedure::RunApplication()
     new TFontPanels(*mainWindow);
     InstallAutomationTools(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
+    mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {
+        switch (aKind) {
+        case TEditorOptions::Grid:
+            return ShowGridOptions(window, aProject.Grid());
+        case TEditorOptions::Guidelines:
+            return ShowGuideLinesOptions(window, aProject.GuideLines());
+        default:
+            return ShowMetricsOptions(window, aProject.Metrics());
+        }
+    };
+    mainWindow->OnApplyTheme = [] {
+        dmMedia()->HandleThemes();
+        return dmMedia()->DPStyle();
+    };
     fMultiInstanceHandler->OnRaiseWindow = [window = QPointer<TMainFormVeltrane>(mainWindow.get())] {
         if (!window)
             return;

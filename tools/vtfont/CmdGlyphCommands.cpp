@@ -6,6 +6,7 @@
 
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
+#include "model/vocabulary/dmGlobalNon.h"
 
 namespace vt::tool {
 
@@ -65,6 +66,9 @@ void RegisterGlyphStepCommands(TCmdTable &aTable)
     });
     aTable.Add(QStringLiteral("GenerateGlyphNames"), QString(), [](TCmdContext &aContext) {
         aContext.Arguments().Require(0, 0);
+        // The names come from the glyph-name lists the program loads at start.
+        TdmGlobalNon referenceData;
+        referenceData.InitFontData();
         aContext.Manager().GenerateGlyphNames();
     });
     aTable.Add(QStringLiteral("DeleteCodepoints"), QStringLiteral("CODEPOINT,..."), [](TCmdContext &aContext) {

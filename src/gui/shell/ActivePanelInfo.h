@@ -6,6 +6,7 @@
 // work when nothing changed since they last looked.
 #pragma once
 
+#include "gui/shell/CommandConditions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 
 #include <QColor>
@@ -51,6 +52,8 @@ public:
     virtual void Transform() = 0;
     // Imports an image file into the overview's single selected glyph.
     virtual void ImportImage() = 0;
+    // What its selection allows; an overview that allows nothing keeps the default.
+    virtual TOverviewCommandState CommandState() const { return {}; }
 
 protected:
     ~IFrameFont() = default;
@@ -83,6 +86,9 @@ public:
     virtual void TagSelection(int aTag) = 0;
     // The colour of the glyph's tag; invalid when it carries none.
     virtual QColor TagColor() const = 0;
+    // Read from the window's controller (GlyphCommandState); a window
+    // without a layer keeps the default.
+    virtual TGlyphCommandState CommandState() const { return {}; }
 
 protected:
     ~IFrameGlyph() = default;

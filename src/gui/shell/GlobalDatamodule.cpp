@@ -13,6 +13,11 @@ TdmGlobal::TdmGlobal(QObject *aOwner) : QObject(aOwner)
     setObjectName(QStringLiteral("dmGlobal"));
     TApplicationProgressManager::AddListener(this);
     gDmGlobal = this;
+    // Recent projects and a new one, from the taskbar button.
+    fJumpList.BeginUpdate();
+    fJumpList.SetShowRecent(true);
+    fJumpList.AddSimpleTask(QStringLiteral("New project"), QString(), QStringLiteral("/newproject"));
+    fJumpList.EndUpdate();
 }
 
 TdmGlobal::~TdmGlobal()

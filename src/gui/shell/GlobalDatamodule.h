@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/gui.applicationprogress.h"
+#include "gui/shell/win7.taskbarjumplist.h"
 #include "gui/shell/win7.taskbarprogress.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ public:
     ~TdmGlobal() override;
 
     const TTaskbarProgress &TaskbarProgress() const { return fTaskbarProgress; }
+    TTaskBarJumpList &JumpList() { return fJumpList; }
 
     void ProgressBegun(TApplicationProgress *aSender) override;
     void ProgressEnded(TApplicationProgress *aSender) override;
@@ -26,6 +28,7 @@ public:
 
 private:
     TTaskbarProgress fTaskbarProgress;
+    TTaskBarJumpList fJumpList;
 };
 
 // The global data module; none before the splash made it.

@@ -12,6 +12,7 @@
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/GlyphNamesCommands.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/WindowDocumentUI.h"
@@ -198,6 +199,8 @@ void RegisterMainFormSnippets()
         RegisterSnippet(*snippet);
     RegisterOpenQueueSnippets();
     RegisterFileCommandSnippets();
+    RegisterFontMenuSnippets();
+    RegisterGlyphNamesSnippets();
     RegisterWindowDocumentUISnippets();
 }
 
@@ -240,8 +243,10 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     CreateHiddenShortcuts();
     CreateToolbars();
     CreateFileCommands();
+    CreateFontToolsHelpCommands();
     CreatePanels();
     CreateStatusBar();
+    CreateViewCommands();
     if (TApplicationProgressManager::Instance()) {
         TApplicationProgressManager::AddListener(this);
         fListening = true;
@@ -354,18 +359,6 @@ void TMainFormVeltrane::CreatePanels()
     find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
-    // F7 shows or hides the validation panel.
-    QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
-    QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));
-    showValidation->setObjectName(QStringLiteral("acPanelsValidation"));
-    showValidation->setShortcut(QKeySequence(Qt::Key_F7));
-    showValidation->setShortcutContext(Qt::ApplicationShortcut);
-    connect(showValidation, &QAction::triggered, validation, [this, validation] {
-        if (validation->isHidden())
-            ShowToolPanel(*validation);
-        else
-            validation->close();
-    });
 }
 
 void TMainFormVeltrane::CreateStatusBar()
@@ -715,6 +708,14 @@ bool TMainFormVeltrane::event(QEvent *aEvent)
         if (auto *tabs = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(aEvent)->child()))
             tabs->setElideMode(Qt::ElideNone);
     }
+    // Every widget hears of a platform theme change; one look after them all.
+    if (aEvent->type() == QEvent::ThemeChange && !fThemeChangeQueued) {
+        fThemeChangeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            fThemeChangeQueued = false;
+            PlatformThemeChanged();
+        });
+    }
     // Moved onto a monitor of another density.
     if (aEvent->type() == QEvent::ScreenChangeInternal && fNotFirstShow) {
         SetDpiUpdatesEnabled(false);
@@ -883,32 +884,6 @@ void TMainFormVeltrane::RefreshPanels(TModelChanges aChanges)
         if (refresh != fPanelRefreshers.end() && refresh->second)
             refresh->second(aChanges);
     }
-}
-
-// The status texts and the Find panel so far: the commands it enables come
-// with their menus.
-void TMainFormVeltrane::UpdateMenuItems()
-{
-    if (fInUpdateMenuItems)
-        return;
-    fInUpdateMenuItems = true;
-    const auto reset = qScopeGuard([this] { fInUpdateMenuItems = false; });
-    QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
-    try {
-        StatusTextsOfActivePanel(texts);
-    } catch (const Exception &e) {
-        texts[0] = e.Message();
-        QApplication::beep();
-    } catch (const std::exception &e) {
-        texts[0] = QString::fromLocal8Bit(e.what());
-        QApplication::beep();
-    }
-    SetStatusTexts(texts[0], texts[1], texts[2]);
-    // Find searches the active document's glyphs; without a document it has
-    // nothing to search and goes away.
-    QDockWidget *find = findChild<QDockWidget *>(QStringLiteral("dpFind"));
-    if (!fActiveFormInfo.ActiveDocument() && find->isVisible())
-        find->close();
 }
 
 void TMainFormVeltrane::StatusTextsOfActivePanel(QString (&aTexts)[3])

@@ -13,6 +13,7 @@
 #include "framework/module.commandlineargs.h"
 #include "framework/threading.progress.types.h"
 #include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/CommandConditions.h"
 #include "model/vocabulary/FontDataTypes.sets.h"
 
 #include <QEvent>
@@ -35,6 +36,7 @@ class QToolBar;
 
 namespace vt {
 class TDocumentUI;
+class TVeltraneProject;
 class TFontLogger;
 class TTrueTypeFontManager;
 struct TSnippetRec;
@@ -43,12 +45,18 @@ struct TSnippetRec;
 namespace vt::shell {
 
 class TDocumentArea;
+class TAppSettings;
+struct TGlyphPropertyFields;
+
+// The glyph editor's option dialogs the Tools menu opens.
+enum class TEditorOptions { Grid, Guidelines, Metrics };
 
 // The unit's texts, registered at start-up.
 void RegisterMainFormSnippets();
 // Those of MainFrm.open.cpp and MainFrm.commands.cpp, registered with them.
 void RegisterOpenQueueSnippets();
 void RegisterFileCommandSnippets();
+void RegisterFontMenuSnippets();
 
 // A page of the document area: a document's overview panel or a glyph window.
 class IDocumentPanel {
@@ -96,6 +104,21 @@ public:
     // Shows a tool panel; a floating one is first brought back far enough onto
     // its nearest monitor to be grabbed.
     void ShowToolPanel(QDockWidget &aPanel);
+
+    // Shows a hidden tool panel, hides a visible one unless aForceShow.
+    void TogglePanel(QDockWidget &aPanel, bool aForceShow);
+    // The glyph window's key for its properties panel.
+    void ToggleGlyphPropertiesVisiblity();
+    // Before View > Panels and View > Toolbars (and the docks' copies) open.
+    void SubmenuPopupPanels();
+    void SubmenuPopupToolbars();
+    // Ctrl+Tab (1) and Ctrl+Shift+Tab (-1), wrapping at both ends.
+    void SwitchTab(int aStep);
+    // Takes the look of the settings' ThemeMode.
+    void ChangeTheme();
+    // The media module applies the look of ThemeMode and names the docking
+    // style that matches it.
+    std::function<QString()> OnApplyTheme;
 
     // The update cycle; exceptions end in the problem report.
     void UpdateMenuAndToolWindows(TModelChanges aChanges);
@@ -205,6 +228,21 @@ public:
     // Refreshes the paste commands after the clipboard changed.
     std::function<void()> OnClipboardChanged;
 
+    // --- Font, Tools and Help commands (MainFrm.fontmenu.cpp) ---
+    // The glyph editor's option dialog of that kind on the project's
+    // settings; true when it changed them.
+    std::function<bool(TEditorOptions, TVeltraneProject &)> OnEditorOptions;
+    // The program's Options dialog at that page (-1 the one it reopens at).
+    void ShowOptions(int aPage);
+    // The Tools menu's custom items follow the externals' settings.
+    void UpdateCustomTools();
+    static QString HelpFileName();
+
+    // --- Glyph names and code points (GlyphNamesCommands.cpp) ---
+    // The glyph properties panel's auto-complete buttons.
+    void FramePropertiesGenerateCodePoint(TGlyphPropertyFields &aFields);
+    void FramePropertiesGenerateName(TGlyphPropertyFields &aFields);
+
     // IApplicationProcessListener
     void ProgressBegun(TApplicationProgress *aSender) override;
     void ProgressEnded(TApplicationProgress *aSender) override;
@@ -230,6 +268,19 @@ private:
     void ScheduleIdle();
     void OpenTimerTick();
     void CreateHiddenShortcuts();
+    void CreateViewCommands();
+    void CreateFontToolsHelpCommands();
+    void CreateGlyphNameCommands(QMenu &aTools);
+    void CreateDeveloperMenu();
+    // Runs aAction on the active document, when there is one, inside the
+    // command bracket when asked.
+    std::function<void()> OnActiveDocument(std::function<void(IFrameFont &)> aAction, bool aBracket = false);
+    void NotAvailableYet(const QString &aTitle);
+    void EditorOptions(IFrameFont &aFrame, TEditorOptions aKind);
+    static QString ExternalLocation(const TAppSettings &aSettings, int aIndex);
+    static QString ExternalTitle(const TAppSettings &aSettings, int aIndex);
+    void ToggleLockToolbars();
+    void PlatformThemeChanged();
     void LoadCustomColors();
     void StoreCustomColors();
     void ApplyDpiDependentImages();
@@ -258,6 +309,8 @@ private:
     void ProcessControl(bool aForce);
     bool GenericKeyPress(int aKey);
     void UpdateMenuItems();
+    TCommandInputs CommandInputs();
+    void ApplyCommandStates(const TCommandStates &aStates);
     void StatusTextsOfActivePanel(QString (&aTexts)[3]);
     void UpdateCaption();
     void RefreshPanels(TModelChanges aChanges);
@@ -282,6 +335,10 @@ private:
     bool AlreadyInOnIdle = false;
     std::unique_ptr<TFontLogger> fFontLogger;
     bool fInUpdateMenuItems = false;
+    bool fThemeChangeQueued = false;
+    // What the rules of the last update read.
+    TOverviewCommandState fOverviewState;
+    TGlyphCommandState fGlyphState;
     bool fUpdatingPanels = false;
     bool fSelectionUpdateRequired = false;
     TModelChanges fSelectionUpdateChanges;

@@ -200,9 +200,14 @@ bool TWindowDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int a
     return form.exec() == QDialog::Accepted;
 }
 
+QString NotAvailableText(const QString &aTitle)
+{
+    return SnippetFormat(SNotAvailableYet, {aTitle});
+}
+
 void TWindowDocumentUI::NotAvailable(const QString &aTitle)
 {
-    ShowMessage(SnippetFormat(SNotAvailableYet, {aTitle}));
+    ShowMessage(NotAvailableText(aTitle));
 }
 
 } // namespace vt::shell

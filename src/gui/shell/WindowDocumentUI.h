@@ -15,6 +15,8 @@ namespace vt::shell {
 
 // Registers the texts of the dialogs below.
 void RegisterWindowDocumentUISnippets();
+// "<title> is not available yet.", for the commands whose dialog comes later.
+QString NotAvailableText(const QString &aTitle);
 
 // "Name (*.a;*.b)|*.a;*.b|..." as the file dialog's filters "Name (*.a *.b)".
 QStringList FileDialogFilters(const QString &aFilter);

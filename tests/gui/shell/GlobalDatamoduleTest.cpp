@@ -1,6 +1,9 @@
 // The global data module mirrors the application progress on the taskbar
 // progress: begin, position, state and end.
 #include "gui/shell/GlobalDatamodule.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +67,39 @@ TEST(TaskbarProgress, ProgressAndErrorSetStateAndValues)
     EXPECT_EQ(taskbar.State(), TProgressState::pbsError);
     EXPECT_EQ(taskbar.Position(), 100);
     EXPECT_EQ(taskbar.MaxPos(), 100);
+}
+
+TEST_F(GlobalDataModule, JumpListOffersANewProjectAndCommitsOncePerUpdate)
+{
+    TdmGlobal module(nullptr);
+    TTaskBarJumpList &list = module.JumpList();
+    ASSERT_EQ(list.Tasks().Count(), 1);
+    EXPECT_EQ(list.Tasks().Items(0).Title(), QStringLiteral("New project"));
+    EXPECT_EQ(list.Tasks().Items(0).Arguments, QStringLiteral("/newproject"));
+    EXPECT_EQ(list.Tasks().Items(0).Parent(), &list.Tasks());
+    EXPECT_TRUE(list.ShowRecent());
+    const int commits = list.Commits();
+    EXPECT_EQ(commits, 1) << "the start-up tasks were one update";
+    list.SetShowRecent(true);
+    EXPECT_EQ(list.Commits(), commits) << "an unchanged value commits nothing";
+    list.BeginUpdate();
+    list.AddSimpleTask(QStringLiteral("a"), QString(), QString());
+    list.AddSimpleTask(QStringLiteral("b"), QString(), QString());
+    list.EndUpdate();
+    EXPECT_EQ(list.Commits(), commits + 1);
+    EXPECT_EQ(GetCurrentProcessExplicitAppUserModelID(), QStringLiteral("<unknown>"));
+    EXPECT_FALSE(SetCurrentProcessExplicitAppUserModelID(QStringLiteral("Karvello.Veltrane")));
+}
+
+TEST(DesktopEntry, OffersANewProjectAction)
+{
+    QFile file(test::sourcePath(QStringLiteral("data/veltrane.desktop")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Actions=NewProject;")));
+    const qsizetype action = lines.indexOf(QStringLiteral("[Desktop Action NewProject]"));
+    ASSERT_GE(action, 0);
+    EXPECT_EQ(lines.value(action + 1), QStringLiteral("Name=New project"));
+    EXPECT_TRUE(lines.value(action + 2).startsWith(QLatin1String("Exec=")));
+    EXPECT_TRUE(lines.value(action + 2).endsWith(QLatin1String("/newproject")));
 }

@@ -4,6 +4,12 @@
 #include "ShellFakes.h"
 
 #include "document/DocumentUI.h"
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "gui/shell/GlyphNamesCommands.h"
+#include "model/vocabulary/AdobeGlyphListUnit.h"
+#include "support/TestPaths.h"
 #include "framework/Exception.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DockLayout.h"
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -605,7 +612,9 @@ TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
     for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miHS"))->actions())
         shortcuts.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
     EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5",
-                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W"}));
+                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W", "Cut Shift+Del",
+                                      "Paste Shift+Ins", "&Redo Ctrl+Shift+Z", "Previous Tab Ctrl+Shift+Tab",
+                                      "Next Tab Ctrl+Tab"}));
 
     TFakeDocumentPanel *overview = AddDocument(fFonts[1]);
     Focus(overview->Edit);
@@ -615,7 +624,8 @@ TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
     Focus(glyphWindow->Edit);
     QTest::keyClick(glyphWindow->Edit, Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(glyphWindow->Edit, Qt::Key_5, Qt::ControlModifier);
-    EXPECT_EQ(fGlyph.Tags, QList<int>({0, 4}));
+    QTest::keyClick(glyphWindow->Edit, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(fGlyph.Tags, QList<int>({0, 4, 2}));
 }
 
 TEST_F(UpdateCycleTest, GlyphPropertiesCaptionFollowsALanguageChange)
@@ -735,3 +745,235 @@ TEST_F(UpdateCycleTest, MovingToAnotherScreenRescalesTheTabs)
 }
 
 } // namespace
+
+TEST_F(UpdateCycleTest, F4HidesAndShowsTheGlyphProperties)
+{
+    TFakeDocumentPanel *overview = AddDocument(fFonts[0]);
+    Focus(overview->Edit);
+    QDockWidget *panel = Panel(*fWindow, "dpGlyphProperties");
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(overview->Edit, Qt::Key_F4);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::keyClick(overview->Edit, Qt::Key_F4);
+    EXPECT_TRUE(panel->isVisible());
+    // Ctrl+F2 reaches the window from a glyph window too.
+    TFakeDocumentPanel *glyphWindow = AddDocument(fFonts[0], &fGlyph);
+    Focus(glyphWindow->Edit);
+    QDockWidget *properties = Panel(*fWindow, "dpFontProperties");
+    const bool shown = properties->isVisible();
+    QTest::keyClick(glyphWindow->Edit, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_NE(properties->isVisible(), shown);
+    QTest::keyClick(glyphWindow->Edit, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(properties->isVisible(), shown);
+}
+
+TEST_F(UpdateCycleTest, PanelAndToolbarItemsAreCheckedBeforeTheirMenusOpen)
+{
+    QMenu *panels = fWindow->findChild<QMenu *>(QStringLiteral("miViewPanels"));
+    ASSERT_NE(panels, nullptr);
+    QStringList captions;
+    for (QAction *item : panels->actions())
+        captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(captions, QStringList({"&Font Properties", "&Masters and Layers", "Va&riations", "&Glyph Properties",
+                                     "&Transform", "&Validation", "Previe&w", "&Background", "&Samples", "-", "&Anchors",
+                                     "&Palette", "M&embers"}));
+    Panel(*fWindow, "dpMasters")->hide();
+    Panel(*fWindow, "dpTransform")->show();
+    fWindow->SubmenuPopupPanels();
+    EXPECT_FALSE(fWindow->Command(QStringLiteral("acPanelsMasters"))->isChecked());
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("acPanelsTransformation"))->isChecked());
+
+    fWindow->findChild<QToolBar *>(QStringLiteral("tbGrid"))->hide();
+    fWindow->Command(QStringLiteral("acToolbarsLock"))->trigger();
+    EXPECT_TRUE(fSettings.LockToolbars);
+    EXPECT_FALSE(fWindow->findChild<QToolBar *>(QStringLiteral("tbStandard"))->isMovable());
+    fWindow->SubmenuPopupToolbars();
+    EXPECT_FALSE(fWindow->Command(QStringLiteral("acToolbarsGrid"))->isChecked());
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("acToolbarsStandard"))->isChecked());
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("acToolbarsLock"))->isChecked());
+    fWindow->Command(QStringLiteral("acToolbarsStatusbar"))->trigger();
+    EXPECT_FALSE(fWindow->statusBar()->isVisible());
+}
+
+TEST_F(UpdateCycleTest, CtrlTabWrapsAroundTheTabs)
+{
+    TFakeDocumentPanel *pages[] = {AddDocument(fFonts[0]), AddDocument(fFonts[1]), AddDocument(fFonts[2])};
+    Focus(pages[2]->Edit);
+    ASSERT_EQ(fWindow->Documents().ActivePage(), pages[2]);
+    struct TCase {
+        Qt::KeyboardModifiers Keys;
+        int Expected;
+    };
+    const TCase steps[] = {{Qt::ControlModifier, 0},
+                           {Qt::ControlModifier | Qt::ShiftModifier, 2},
+                           {Qt::ControlModifier | Qt::ShiftModifier, 1},
+                           {Qt::ControlModifier, 2}};
+    for (const TCase &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.Keys);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fWindow->Documents().ActivePage(), pages[step.Expected]);
+        EXPECT_EQ(fWindow->ActiveFormInfo().FrameFont(), &fFonts[step.Expected]);
+    }
+}
+
+TEST_F(UpdateCycleTest, APlatformSchemeChangeReappliesOnlyAFollowingTheme)
+{
+    int applied = 0;
+    fWindow->OnApplyTheme = [&applied] {
+        ++applied;
+        return QStringLiteral("VS2012Dark");
+    };
+    for (int mode : {0, 1, 3}) {
+        fSettings.ThemeMode = mode;
+        applied = 0;
+        QEvent change(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(fWindow.get(), &change);
+        QCoreApplication::sendEvent(fWindow.get(), &change);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(applied, mode == 0 ? 1 : 0) << mode;
+    }
+    fWindow->Command(QStringLiteral("acThemeDark"))->trigger();
+    EXPECT_EQ(fSettings.ThemeMode, 2);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(fWindow->DockStyle(), QStringLiteral("VS2012Dark"));
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("acThemeDark"))->isChecked());
+    EXPECT_FALSE(fWindow->Command(QStringLiteral("acThemeAuto"))->isChecked());
+}
+
+TEST_F(UpdateCycleTest, SymbolFontConversionsAndNames)
+{
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    fFonts[0].Manager = CreateFontManager();
+    TTrueTypeFontManager &manager = *fFonts[0].Manager;
+    manager.SetUI(&ui);
+    ASSERT_TRUE(manager.LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
+    Focus(AddDocument(fFonts[0])->Edit);
+    QAction *toUnicode = fWindow->Command(QStringLiteral("miToolsConvertFontToUnicode"));
+    QAction *toSymbol = fWindow->Command(QStringLiteral("miToolsConvertFontToSymbol"));
+    EXPECT_FALSE(toUnicode->isEnabled());
+    EXPECT_TRUE(toSymbol->isEnabled());
+
+    const int steps = manager.UndoRedoRepeat().UndoCount();
+    ui.QueueAnswer(TMsgDlgBtn::mbNo);
+    toSymbol->trigger();
+    EXPECT_FALSE(manager.FontContainer().IsSymbol());
+    EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps) << "No changes nothing";
+    ui.QueueAnswer(TMsgDlgBtn::mbYes);
+    toSymbol->trigger();
+    EXPECT_TRUE(manager.FontContainer().IsSymbol());
+    EXPECT_TRUE(toUnicode->isEnabled()) << "a symbol font offers only the conversion to Unicode";
+    EXPECT_FALSE(toSymbol->isEnabled());
+
+    TGlyphPropertyFields fields;
+    fields.GlyphIndex = 3;
+    fields.Name = [] { return QStringLiteral("A"); };
+    fields.CodePoints = [] { return QStringLiteral("65"); };
+    fWindow->FramePropertiesGenerateName(fields);
+    ASSERT_FALSE(ui.Messages().isEmpty());
+    EXPECT_EQ(ui.Messages().last(), QStringLiteral("Generate glyph name does not work with Symbol fonts"));
+    fWindow->SetDocumentUI(nullptr);
+}
+
+// Alt+L opens the Tools menu; these letters reach one item each there.
+TEST_F(UpdateCycleTest, ToolsMenuMnemonicsAreUnique)
+{
+    auto mnemonics = [](QMenu &aMenu) {
+        std::map<QChar, QStringList> items;
+        for (QAction *item : aMenu.actions()) {
+            const QString text = item->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (item->isVisible() && amp >= 0 && amp + 1 < text.size())
+                items[text.at(amp + 1).toLower()].append(text);
+        }
+        return items;
+    };
+    QMenu *tools = fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miTools"));
+    EXPECT_EQ(tools->title(), QStringLiteral("Too&ls"));
+    auto items = mnemonics(*tools);
+    EXPECT_EQ(items[u'g'], QStringList({"&Grid Options..."}));
+    EXPECT_EQ(items[u'l'], QStringList({"Guide&lines Options..."}));
+    EXPECT_EQ(items[u'm'], QStringList({"&Metrics Options..."}));
+    EXPECT_EQ(items[u'n'], QStringList({"Glyph &Names"}));
+    auto names = mnemonics(*tools->findChild<QMenu *>(QStringLiteral("miToolsGlyphNames")));
+    EXPECT_EQ(names[u'g'], QStringList({"&Generate"}));
+}
+
+TEST_F(UpdateCycleTest, HelpWithoutItsFileSaysWhereItLooked)
+{
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    ASSERT_FALSE(QFile::exists(TMainFormVeltrane::HelpFileName()));
+    QTest::keyClick(fWindow.get(), Qt::Key_F1);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Messages().first(), QStringLiteral("Karvello Veltrane could not open the help file %1.")
+                                         .arg(TMainFormVeltrane::HelpFileName()));
+    fWindow->SetDocumentUI(nullptr);
+}
+
+TEST_F(UpdateCycleTest, CustomToolsFollowTheExternalsSettings)
+{
+    fSettings.ExternalsLocation1 = QStringLiteral("/usr/bin/true");
+    fSettings.ExternalsTitle1 = QStringLiteral("True");
+    fSettings.ExternalsLocation3 = QStringLiteral("/usr/bin/false");
+    fWindow->UpdateCustomTools();
+    struct TCase {
+        const char *Name;
+        bool Visible;
+        const char *Caption;
+    };
+    for (const TCase &c : {TCase{"miToolsLaunchCustom1", true, "True"}, TCase{"miToolsLaunchCustom2", false, ""},
+                           TCase{"miToolsLaunchCustom3", true, ""}}) {
+        QAction *item = fWindow->Command(QString::fromLatin1(c.Name));
+        EXPECT_EQ(item->isVisible(), c.Visible) << c.Name;
+        EXPECT_EQ(item->text(), QString::fromLatin1(c.Caption)) << c.Name;
+    }
+}
+
+TEST_F(UpdateCycleTest, CommandsWaitingForTheirDialogsSaySo)
+{
+    TScriptedDocumentUI ui;
+    fWindow->SetDocumentUI(&ui);
+    for (const char *name : {"miToolsOptions", "miHelpAbout", "miToolsCustom", "miHelpCheckforUpdates"})
+        fWindow->Command(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(ui.Messages(), QStringList({"Options is not available yet.", "About is not available yet.",
+                                          "Configure Externals is not available yet.",
+                                          "Check for Updates is not available yet."}));
+    fWindow->SetDocumentUI(nullptr);
+}
+
+TEST_F(UpdateCycleTest, TheGlyphPanelsAutoCompleteButtons)
+{
+    TGlyphNames list;
+    list.LoadFromFile(test::sourcePath(QStringLiteral("data/glyphlist.dat")));
+    GlobalGlyphList = &list;
+    GlobalGlyphNames = &list;
+    const auto reset = qScopeGuard([] {
+        GlobalGlyphList = nullptr;
+        GlobalGlyphNames = nullptr;
+    });
+    fFonts[0].Manager = CreateFontManager();
+    TTrueTypeFontManager &manager = *fFonts[0].Manager;
+    ASSERT_TRUE(manager.LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
+    Focus(AddDocument(fFonts[0])->Edit);
+    const int steps = manager.UndoRedoRepeat().UndoCount();
+
+    QString codePointField = QStringLiteral("0");
+    TGlyphPropertyFields notdef;
+    notdef.GlyphIndex = 0;
+    notdef.Name = [] { return QStringLiteral(".notdef"); };
+    notdef.SetCodePoints = [&codePointField](const QString &aText) { codePointField = aText; };
+    fWindow->FramePropertiesGenerateCodePoint(notdef);
+    EXPECT_EQ(codePointField, QString()) << ".notdef only empties the field";
+    EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps);
+
+    const int smiley = manager.FontContainer().GlyphIndexByCodepoint(0x263A);
+    ASSERT_GT(smiley, 0);
+    TGlyphPropertyFields fields;
+    fields.GlyphIndex = smiley;
+    fields.Name = [] { return QStringLiteral("old"); };
+    fields.CodePoints = [] { return QStringLiteral("0x10FFFD"); };
+    fWindow->FramePropertiesGenerateName(fields);
+    EXPECT_EQ(manager.FontContainer().Items(smiley)->Name(), QStringLiteral("u10FFFD"));
+    EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps + 1);
+}

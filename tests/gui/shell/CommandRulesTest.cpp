@@ -1,0 +1,214 @@
+// The command enabling rules over hand-made states: which commands each
+// condition enables, the undo captions and the stop while dragging.
+#include "framework/localization/LanguageManager.h"
+#include "gui/shell/CommandConditions.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::shell;
+
+namespace {
+
+// A glyph window on a master layer with an outline, in point mode.
+TGlyphCommandState OutlineInPointMode(int aPoints, bool aOneContour)
+{
+    TGlyphCommandState glyph;
+    glyph.ValidLayer = true;
+    glyph.MasterLayer = true;
+    glyph.EmptyOutline = false;
+    glyph.SelectionMode = smPoint;
+    glyph.ElementCount = 3;
+    glyph.SelectedPoints = aPoints;
+    glyph.PointsOnOneContour = aOneContour;
+    return glyph;
+}
+
+TCommandStates StatesFor(const TGlyphCommandState &aGlyph, TCommandInputs aInputs = {})
+{
+    aInputs.Glyph = &aGlyph;
+    aInputs.Conditions = ComputeCommandConditions(true, nullptr, 0, &aGlyph);
+    return ComputeCommandStates(aInputs);
+}
+
+bool Enabled(const TCommandStates &aStates, const char *aName)
+{
+    const auto state = aStates.find(QString::fromLatin1(aName));
+    EXPECT_NE(state, aStates.end()) << aName;
+    return state != aStates.end() && state->second.Enabled.value_or(false);
+}
+
+TEST(CommandRulesTest, JoinAndSplitFollowTheSelectedPoints)
+{
+    struct TCase {
+        int Points;
+        bool OneContour;
+        bool Join, Split, Align, Distribute;
+    };
+    const TCase cases[] = {
+        {1, true, false, false, false, false}, {2, true, true, true, true, false},
+        {2, false, true, false, true, false},  {3, false, false, false, true, true},
+        {4, true, true, false, true, true},    {4, false, true, false, true, true},
+    };
+    for (const TCase &c : cases) {
+        const TCommandStates states = StatesFor(OutlineInPointMode(c.Points, c.OneContour));
+        SCOPED_TRACE(testing::Message() << c.Points << " points, one contour " << c.OneContour);
+        EXPECT_EQ(Enabled(states, "miEditJoinContours"), c.Join);
+        EXPECT_EQ(Enabled(states, "miEditSplitContours"), c.Split);
+        EXPECT_EQ(Enabled(states, "btnAlignLeft"), c.Align);
+        EXPECT_EQ(Enabled(states, "btnDistributeVertically"), c.Distribute);
+        EXPECT_TRUE(Enabled(states, "btnPointsForceG1"));
+    }
+}
+
+TEST(CommandRulesTest, ElementsAlignFromTwoAndDistributeFromThree)
+{
+    for (int elements : {1, 2, 3}) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.SelectionMode = smElement;
+        glyph.SelectedElements = elements;
+        const TCommandStates states = StatesFor(glyph);
+        EXPECT_EQ(Enabled(states, "btnAlignCenter"), elements >= 2) << elements;
+        EXPECT_EQ(Enabled(states, "btnDistributeHorizontally"), elements >= 3) << elements;
+        EXPECT_TRUE(Enabled(states, "miEditChangeDirection"));
+        EXPECT_FALSE(Enabled(states, "miEditJoinContours"));
+    }
+}
+
+TEST(CommandRulesTest, ANonMasterLayerDisablesTheMasterCommands)
+{
+    TGlyphCommandState glyph = OutlineInPointMode(2, true);
+    for (bool master : {true, false}) {
+        glyph.MasterLayer = master;
+        const TCommandStates states = StatesFor(glyph);
+        for (const char *name : {"acMaskSetAsMask", "acMaskAddToMask", "acMaskSwapMask", "acMaskClearMask",
+                                 "acMaskAssignMask", "miEditCompositesNew", "btnCompositesNew", "miEditCustomFormula",
+                                 "miToolsImportImage", "btnImportImage", "miInsertContour", "miInsertFreeDraw",
+                                 "btnNewRectangle", "btnNewEllipse", "miEditJoinContours"})
+            EXPECT_EQ(Enabled(states, name), master) << name;
+        EXPECT_TRUE(Enabled(states, "btnContour"));
+    }
+}
+
+TEST(CommandRulesTest, UndoWaitsWhileAContourIsDrawn)
+{
+    TCommandInputs inputs;
+    inputs.UndoName = QStringLiteral("Move Points");
+    inputs.RedoName = QStringLiteral("Delete");
+    struct TCase {
+        TGlyphMode Mode;
+        const char *Undo;
+        const char *Redo;
+        bool Enabled;
+    };
+    const TCase cases[] = {
+        {GM_None, "&Undo Move Points", "&Redo Delete", true},
+        {GM_UserDefinedContour, "&Undo", "&Redo", false},
+        {GM_UserDefinedContourDragging, "&Undo", "&Redo", false},
+        {GM_FreeDrawStart, "&Undo", "&Redo", false},
+    };
+    for (const TCase &c : cases) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.GlyphMode = c.Mode;
+        const TCommandStates states = StatesFor(glyph, inputs);
+        for (const char *name : {"miEditUndo", "btnUndo"}) {
+            EXPECT_EQ(states.at(QString::fromLatin1(name)).Caption, QString::fromLatin1(c.Undo)) << c.Mode;
+            EXPECT_EQ(Enabled(states, name), c.Enabled) << c.Mode;
+        }
+        for (const char *name : {"miEditRedo", "btnRedo", "miHSRedo"}) {
+            EXPECT_EQ(states.at(QString::fromLatin1(name)).Caption, QString::fromLatin1(c.Redo)) << c.Mode;
+            EXPECT_EQ(Enabled(states, name), c.Enabled) << c.Mode;
+        }
+    }
+}
+
+TEST(CommandRulesTest, DraggingStopsAfterTheGeneralRules)
+{
+    TGlyphCommandState glyph = OutlineInPointMode(2, true);
+    glyph.GlyphMode = GM_MovePointsStarted;
+    const TCommandStates states = StatesFor(glyph);
+    EXPECT_TRUE(Enabled(states, "btnPoint"));
+    EXPECT_EQ(states.count(QStringLiteral("miEditJoinContours")), 0u);
+    EXPECT_EQ(states.count(QStringLiteral("miEditUndo")), 0u);
+}
+
+TEST(CommandRulesTest, ASymbolFontOffersOnlyTheConversionToUnicode)
+{
+    const TOverviewCommandState overview;
+    for (bool symbol : {true, false}) {
+        TCommandInputs inputs;
+        inputs.SymbolFont = symbol;
+        inputs.Overview = &overview;
+        inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+        const TCommandStates states = ComputeCommandStates(inputs);
+        EXPECT_EQ(Enabled(states, "miToolsConvertFontToUnicode"), symbol);
+        EXPECT_EQ(Enabled(states, "miToolsConvertFontToSymbol"), !symbol);
+        EXPECT_FALSE(Enabled(states, "miEditDelete")) << "nothing selected";
+        EXPECT_FALSE(Enabled(states, "miEditMakeSimple"));
+    }
+    TCommandInputs none;
+    const TCommandStates states = ComputeCommandStates(none);
+    EXPECT_FALSE(Enabled(states, "miToolsConvertFontToUnicode"));
+    EXPECT_FALSE(Enabled(states, "miToolsConvertFontToSymbol"));
+}
+
+TEST(CommandRulesTest, ASelectionInTheOverviewEnablesTheGlyphCommands)
+{
+    TOverviewCommandState overview;
+    overview.AllowAddComposite = true;
+    overview.AllowCutCopy = true;
+    TCommandInputs inputs;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 2, nullptr);
+    EXPECT_EQ(inputs.Conditions.n, 2);
+    const TCommandStates states = ComputeCommandStates(inputs);
+    for (const char *name : {"miEditDelete", "miEditMakeSimple", "btnOptimizeContours", "miAddCGM", "acMaskSetAsMask",
+                             "miEditCut", "acEditCopy", "miInsertGlyphs"})
+        EXPECT_TRUE(Enabled(states, name)) << name;
+    for (const char *name : {"acMaskAddToMask", "miEditJoinContours", "miEditPaste", "btnFlip"})
+        EXPECT_FALSE(Enabled(states, name)) << name;
+}
+
+TEST(CommandRulesTest, TheGlyphModeChecksItsTool)
+{
+    struct TCase {
+        TGlyphMode Mode;
+        const char *Tool;
+    };
+    const TCase cases[] = {{GM_None, "btnSelection"},         {GM_FreehandStart, "btnFreehand"},
+                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "btnTextTool"},
+                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnKnife"}};
+    for (const TCase &c : cases) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.GlyphMode = c.Mode;
+        const TCommandStates states = StatesFor(glyph);
+        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnKnife"})
+            EXPECT_EQ(states.at(QString::fromLatin1(tool)).Checked, qstrcmp(tool, c.Tool) == 0) << c.Mode << tool;
+        EXPECT_FALSE(Enabled(states, "btnPaintBucket")) << "outlines are not painted";
+        EXPECT_TRUE(Enabled(states, "btnSnapToGrid"));
+    }
+}
+
+TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
+{
+    const TOverviewCommandState overview;
+    TCommandInputs inputs;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    inputs.Project.GridShow = true;
+    inputs.Project.GuidelinesLock = true;
+    inputs.Project.AutoUpdateMetrics = true;
+    inputs.ThemeMode = 2;
+    const TCommandStates states = ComputeCommandStates(inputs);
+    EXPECT_EQ(states.at(QStringLiteral("btnShowGrid")).Checked, true);
+    EXPECT_FALSE(Enabled(states, "btnShowGrid")) << "an overview has no grid";
+    EXPECT_EQ(states.at(QStringLiteral("btnLockUserDefinedGuidelines")).Checked, true);
+    EXPECT_EQ(states.at(QStringLiteral("btnSnapToGrid")).Checked, false);
+    EXPECT_EQ(states.at(QStringLiteral("acToolsAutoUpdateMetrics")).Checked, true);
+    EXPECT_TRUE(Enabled(states, "acToolsAutoUpdateMetrics"));
+    EXPECT_EQ(states.at(QStringLiteral("acThemeDark")).Checked, true);
+    EXPECT_EQ(states.at(QStringLiteral("acThemeAuto")).Checked, false);
+    EXPECT_FALSE(states.at(QStringLiteral("acThemeDark")).Enabled.has_value()) << "theme items stay enabled";
+}
+
+} // namespace
