@@ -12,6 +12,7 @@
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FramePreview.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/WindowDocumentUI.h"
@@ -292,6 +293,7 @@ TMainFormVeltrane::~TMainFormVeltrane()
         CloseAllDocuments(false, true);
         if (fListening && TApplicationProgressManager::Instance())
             TApplicationProgressManager::RemoveListener(this);
+        fPreview->SavePreviewSettings();
         if (TAppSettings *settings = AppSettings())
             settings->SaveToFile();
         if (TUnitInitializer::State() == TInitializerState::isInitialized) {
@@ -354,6 +356,7 @@ void TMainFormVeltrane::CreatePanels()
     find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
+    CreatePreviewPanel();
     // F7 shows or hides the validation panel.
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));

@@ -43,6 +43,7 @@ struct TSnippetRec;
 namespace vt::shell {
 
 class TDocumentArea;
+class TFramePreview;
 
 // The unit's texts, registered at start-up.
 void RegisterMainFormSnippets();
@@ -134,6 +135,10 @@ public:
     void SetStatusTexts(const QString &a1, const QString &a2, const QString &a3);
     QStringList ZoomPresets() const { return fZoomPresets; }
 
+    // --- Preview panel (FramePreview.cpp) ---
+    TFramePreview &Preview() const { return *fPreview; }
+    void RequestPreviewUpdate(TModelChanges aChanges);
+
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
     // the look's colours. Kept at "VCLStyle" when the settings were reset.
@@ -223,6 +228,7 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void CreatePanels();
+    void CreatePreviewPanel();
     void CreateStatusBar();
     void LayoutStatusBar();
     void ApplyDesignLayout();
@@ -292,6 +298,7 @@ private:
     std::optional<TCommandBracket> fPanelDrag;
 
     TDocumentArea *fDocuments;
+    TFramePreview *fPreview = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;
