@@ -170,8 +170,10 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     clbFeatures->setObjectName(QStringLiteral("clbFeatures"));
     clbFeatures->setSortingEnabled(true);
     clbFeatures->setViewMode(QListView::ListMode);
-    clbFeatures->setFlow(QListView::LeftToRight);
+    clbFeatures->setFlow(QListView::TopToBottom);
     clbFeatures->setWrapping(true);
+    clbFeatures->setResizeMode(QListView::Adjust);
+    clbFeatures->installEventFilter(this);
     clbFeatures->setMouseTracking(true);
     clbFeatures->viewport()->installEventFilter(this);
     auto *drawing = new QWidget(SpTBXSplitter1);
@@ -785,6 +787,8 @@ bool TFramePreview::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     if (aWatched == edPreviewText && aEvent->type() == QEvent::Wheel)
         return true;
+    if (aWatched == clbFeatures && aEvent->type() == QEvent::Resize)
+        ApplyFeatureColumns();
     if (aWatched == clbFeatures->viewport() && aEvent->type() == QEvent::MouseMove) {
         const QListWidgetItem *item = clbFeatures->itemAt(static_cast<QMouseEvent *>(aEvent)->position().toPoint());
         const QString hint = item ? FeatureHint(clbFeatures->row(item)) : QString();
