@@ -17,6 +17,9 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMasters.h"
 #include "model/variations/MetricsInstance.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
+#include "document/GlyphContainer.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include <QApplication>
@@ -104,6 +107,8 @@ int PreviewFeatureListWidth(int aWidth, int aPixelsPerInch)
 struct TFramePreview::TState {
     // The run last drawn; hit tests and hints read it until the next refresh.
     std::unique_ptr<TGlyphRun> Run;
+    // The interpolated layers the run's instance copies are drawn at.
+    std::vector<std::unique_ptr<TBaseLayerInstance>> InstanceLayers;
     QImage Bitmap;
     QString Hint;
 };
@@ -678,7 +683,7 @@ void TFramePreview::DrawOnto(TGlyphRun &aRun, QImage &aBitmap, QString &aOutput)
     if (btnPreviewInstances->isChecked()) {
         aRun.fAllInstances = true;
         if (selected)
-            AddGlyphsOfInstances(aRun);
+            AddGlyphsOfInstances(aRun, *selected);
     } else {
         aRun.AddText(edPreviewText->currentText(), selected, layer);
     }
@@ -735,8 +740,28 @@ void TFramePreview::DrawOnto(TGlyphRun &aRun, QImage &aBitmap, QString &aOutput)
     }
 }
 
-void TFramePreview::AddGlyphsOfInstances(TGlyphRun &)
+void TFramePreview::AddGlyphsOfInstances(TGlyphRun &aRun, TGlyphContainer &aGlyph)
 {
+    TFontContainer &font = *aRun.FontContainer();
+    const TVarInstances &instances = font.VarInstances();
+    TFontMasters &masters = font.FontMasters();
+    fState->InstanceLayers.clear();
+    for (int i = 0; i < instances.Count(); ++i) {
+        const TVarInstance &instance = *instances.Items(i);
+        const TBaseLayer *layer = nullptr;
+        for (int m = 0; m < masters.Count() && !layer; ++m)
+            if (masters.Items(m)->Coordinates().Equals(instance.Coordinates()))
+                layer = masters.Items(m);
+        if (!layer) {
+            TVarTuple tuple;
+            font.VariationAxes().SetTuple(tuple, instance.Coordinates());
+            auto owned = std::make_unique<TBaseLayerInstance>();
+            owned->SetInstance(tuple);
+            layer = owned->Layer();
+            fState->InstanceLayers.push_back(std::move(owned));
+        }
+        aRun.AddGlyph(&aGlyph, nullptr, layer, true, aGlyph.PreferredCodePoint());
+    }
 }
 
 void TFramePreview::AppendTestLog(const QString &aOutput)
@@ -767,6 +792,9 @@ void TFramePreview::PreviewMouseDown(const QPoint &aPos)
     const TGlyphPositioning *glyph = fState->Run->GlyphAtPos(aPos.x(), aPos.y());
     if (!glyph)
         return;
+    // The glyph is selected at the layer it was drawn at.
+    if (const TBaseLayer *layer = glyph->ScriptSegment()->Layer())
+        frame->FontManager().SelectedLayerInstance().SetLayer(const_cast<TBaseLayer *>(layer));
     frame->SelectGlyph(glyph->Glyph()->GetGlyphIndex());
 }
 
@@ -775,7 +803,9 @@ void TFramePreview::PreviewMouseMove(const QPoint &aPos)
     const TGlyphPositioning *glyph =
         fActiveFormInfo.ActiveDocument() && fState->Run ? fState->Run->GlyphAtPos(aPos.x(), aPos.y()) : nullptr;
     pbPreview->setCursor(glyph ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString hint = glyph ? glyph->GlyphName() : QString();
+    QString hint = glyph ? glyph->GlyphName() : QString();
+    if (glyph && fState->Run->fAllInstances && glyph->ScriptSegment()->Layer())
+        hint += QLatin1Char(' ') + glyph->ScriptSegment()->Layer()->Name();
     if (hint == fState->Hint)
         return;
     fState->Hint = hint;

@@ -24,6 +24,7 @@ class QSplitter;
 class QToolButton;
 
 namespace vt {
+class TGlyphContainer;
 class TGlyphRun;
 class TOpenTypeFeatureSet;
 struct TScriptLanguageInfo;
@@ -108,7 +109,7 @@ private:
     void PresetChanged(int aIndex);
     void ScriptChanged();
     void ApplyFeatureColumns();
-    void AddGlyphsOfInstances(TGlyphRun &aRun);
+    void AddGlyphsOfInstances(TGlyphRun &aRun, TGlyphContainer &aGlyph);
     void DrawOnto(TGlyphRun &aRun, QImage &aBitmap, QString &aOutput);
     void PreviewMouseDown(const QPoint &aPos);
     void PreviewMouseMove(const QPoint &aPos);

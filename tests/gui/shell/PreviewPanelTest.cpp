@@ -7,6 +7,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "model/variations/VarInstances.h"
 #include "gui/shell/FramePreview.h"
 #include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/MainFrm.h"
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vt;
 using namespace vt::shell;
@@ -80,13 +82,14 @@ protected:
     }
 
     // Opens the font into a fake overview and makes it the active panel.
-    void OpenFont(const QString &aFileName)
+    void OpenFont(const QString &aFileName, TFakeFrameFont *aFont = nullptr)
     {
-        fFont.Manager = CreateFontManager();
-        const TActionStatus status = fFont.Manager->LoadFontFromFileEx(aFileName);
+        TFakeFrameFont &font = aFont ? *aFont : fFont;
+        font.Manager = CreateFontManager();
+        const TActionStatus status = font.Manager->LoadFontFromFileEx(aFileName);
         ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
-        auto *panel = new TFakeDocumentPanel(&fFont);
-        fWindow->DockAsTabbedDoc(panel, fFont.DisplayName);
+        auto *panel = new TFakeDocumentPanel(&font);
+        fWindow->DockAsTabbedDoc(panel, font.DisplayName);
         panel->Edit->setFocus();
         QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
         QCoreApplication::sendEvent(fWindow.get(), &posted);
@@ -100,6 +103,7 @@ protected:
     QByteArray fOldConfig;
     shell::TAppSettings fSettings;
     TFakeFrameFont fFont;
+    TFakeFrameFont fOtherFont;
     std::unique_ptr<TMainFormVeltrane> fWindow;
 };
 
@@ -205,6 +209,27 @@ TEST_F(PreviewPanelTest, AFontWithoutLineHeightShowsTheShapingFailure)
     fWindow->UpdateMenuAndToolWindows({mcAny});
     Preview().RequestPreviewUpdate({mcAny});
     EXPECT_EQ(Output(), QStringLiteral("Shaping engine failed."));
+}
+
+TEST_F(PreviewPanelTest, InstancesShowTheSelectedGlyphAtEachNamedInstance)
+{
+    OpenFont(Sans);
+    Preview().btnPreviewInstances->setChecked(true);
+    EXPECT_EQ(Output(), QString()) << "no glyph selected";
+    TTrueTypeFontManager &manager = *fFont.Manager;
+    manager.SelectedGlyphList().SelectSingleGlyph(manager.FontContainer().GlyphIndexByCodepoint('a'));
+    Preview().RequestPreviewUpdate({mcGlyphSelection});
+    EXPECT_EQ(Output(), QStringLiteral("/a").repeated(manager.FontContainer().VarInstances().Count()))
+        << "a single font's own style";
+
+    // Inter's roman has nine named weights.
+    OpenFont(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"), &fOtherFont);
+    TTrueTypeFontManager &inter = *fOtherFont.Manager;
+    inter.SelectedGlyphList().SelectSingleGlyph(inter.FontContainer().GlyphIndexByCodepoint('a'));
+    Preview().RequestPreviewUpdate({mcGlyphSelection});
+    EXPECT_EQ(Output(), QStringLiteral("/uni0061").repeated(9));
+    Preview().btnPreviewInstances->setChecked(false);
+    EXPECT_TRUE(Output().startsWith(QStringLiteral("/uni006F/uni0066"))) << "the text again";
 }
 
 TEST_F(PreviewPanelTest, TextThatFitsLeavesTheScrollBarAtRest)
