@@ -180,6 +180,9 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     clbFeatures->setResizeMode(QListView::Adjust);
     clbFeatures->installEventFilter(this);
     clbFeatures->setMouseTracking(true);
+    // The panel may be made as low as its bars: it shares the window's
+    // height with the docked panels beside the documents.
+    clbFeatures->setMinimumHeight(0);
     clbFeatures->viewport()->installEventFilter(this);
     auto *drawing = new QWidget(SpTBXSplitter1);
     auto *drawingLayout = new QHBoxLayout(drawing);
@@ -200,6 +203,8 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     drawingLayout->addWidget(pbPreview, 1);
     drawingLayout->addWidget(sbPreview);
     SpTBXSplitter1->setStretchFactor(1, 1);
+    SpTBXSplitter1->setMinimumHeight(0);
+    sbPreview->setMinimumHeight(0);
     connect(SpTBXSplitter1, &QSplitter::splitterMoved, this, [this](int aPos, int) { SplitterDragged(aPos); });
 
     edPreviewOutput = new QLineEdit(this);

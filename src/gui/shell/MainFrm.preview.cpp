@@ -16,6 +16,10 @@ void TMainFormVeltrane::CreatePreviewPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     fPreview = new TFramePreview(fActiveFormInfo, content);
     layout->addWidget(fPreview);
+    // Like the other panels, it may be made as low as its title: the docked
+    // panels beside the documents share the window's height with it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    fPreview->setMinimumHeight(1);
     fPreview->OnShowPanel = [this] { UpdateMenuAndToolWindows({mcMenu}); };
     fPreview->OnRefreshGlyphWindows = [this] { ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); }); };
     fPreview->OnEditPreviewText = [this] { DocumentUI().ShowMessage(QStringLiteral("Options is not available yet.")); };

@@ -67,6 +67,8 @@ protected:
         fSettings.PreviewFeatures = 1;
         fSettings.PreviewSampleText = QStringLiteral("office affluent fjord");
         fSettings.PreviewSampleFontSize = 24;
+        // The design layout, not the one an earlier test left in the settings folder.
+        fSettings.FactoryDefaults = true;
         SetAppSettings(&fSettings);
         fWindow = std::make_unique<TMainFormVeltrane>();
         fWindow->resize(1200, 800);
