@@ -13,6 +13,7 @@ TFontPanels::TFontPanels(shell::TMainFormVeltrane &aMainWindow) : QObject(&aMain
 {
     setObjectName(QStringLiteral("FontPanels"));
     fMainWindow.SetDocumentPanels(this);
+    fMainWindow.OnUpdateFrameFonts = [this] { UpdateFrameFonts(); };
 }
 
 void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate)

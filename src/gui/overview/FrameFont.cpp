@@ -14,6 +14,8 @@
 #include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FramePreview.h"
+#include "layout/OpenTypeFeature.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -238,6 +240,56 @@ void TFrameFont::SelectGlyph(int aGlyphIndex)
 {
     fSearchHelper->Find(QStringLiteral("#%1").arg(aGlyphIndex), TSearchFields{sfiGlyphIndex}, TSearchFlags{},
                         sscGlobal, spaFindFirst);
+}
+
+void TFrameFont::GetScriptLanguageInfo(TScriptLanguageInfo &aInfo)
+{
+    fMainWindow.Preview().GetScriptLanguageInfo(fFontManager->FontContainer().GetFeatureSet(), aInfo);
+}
+
+int TFrameFont::AlternateIndex()
+{
+    return fMainWindow.Preview().GetAlternateIndex();
+}
+
+void TFrameFont::Find(const shell::TFindRequest &aRequest)
+{
+    TSearchFlags flags;
+    if (aRequest.CaseSensitive)
+        flags.Include(sflCaseSensitive);
+    if (aRequest.ExactMatch)
+        flags.Include(sflWholeWords);
+    fSearchHelper->Find(aRequest.Query,
+                        TSearchFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex},
+                        flags, aRequest.InCategory ? sscCategory : sscGlobal,
+                        TSearchPerformAction(int(aRequest.Action)));
+}
+
+// The shell's values follow the order of the list's own.
+shell::TOverviewGrouping TFrameFont::Grouping() const
+{
+    return shell::TOverviewGrouping(int(fGlyphListView->Sorter().GroupColumn()));
+}
+
+void TFrameFont::SetGrouping(shell::TOverviewGrouping aValue)
+{
+    fGlyphListView->Sorter().SetGroupColumn(TGroupColumn(int(aValue)));
+}
+
+shell::TOverviewSorting TFrameFont::Sorting() const
+{
+    return shell::TOverviewSorting(int(fGlyphListView->Sorter().SortColumn()));
+}
+
+void TFrameFont::SetSorting(shell::TOverviewSorting aValue)
+{
+    fGlyphListView->Sorter().SetSortColumn(TSortColumn(int(aValue)));
+}
+
+void TFrameFont::ReverseSorting()
+{
+    TGlyphListViewSorter &sorter = fGlyphListView->Sorter();
+    sorter.SetItemSortDirection(sorter.ItemSortDirection() == sdAscending ? sdDescending : sdAscending);
 }
 
 void TFrameFont::Transform()

@@ -18,6 +18,23 @@ class TTrueTypeFontManager;
 
 namespace vt::shell {
 
+// What the Find panel asks of the active document panel: the overview
+// searches its glyph list, a glyph window searches from its own glyph.
+enum class TFindAction { FindFirst, FindLast, FindNext, FindPrevious, List };
+struct TFindRequest {
+    QString Query;
+    TFindAction Action = TFindAction::FindNext;
+    bool CaseSensitive = false;
+    bool ExactMatch = false;
+    // Within the selected category instead of the whole font.
+    bool InCategory = false;
+};
+
+// How the overview's glyph list groups and sorts its cells, in the order of
+// the Overview toolbar's drop-downs' values.
+enum class TOverviewGrouping { None, Default, AdvanceWidth, LeftSideBearing, RightSideBearing };
+enum class TOverviewSorting { GlyphIndex, CodePoint, GlyphName, AdvanceWidth, LeftSideBearing, RightSideBearing };
+
 // What the active-panel information and the main window's commands need of a
 // font overview frame.
 class IFrameFont {
@@ -51,6 +68,12 @@ public:
     virtual void Transform() = 0;
     // Imports an image file into the overview's single selected glyph.
     virtual void ImportImage() = 0;
+    virtual void Find(const TFindRequest &aRequest) = 0;
+    virtual TOverviewGrouping Grouping() const = 0;
+    virtual void SetGrouping(TOverviewGrouping aValue) = 0;
+    virtual TOverviewSorting Sorting() const = 0;
+    virtual void SetSorting(TOverviewSorting aValue) = 0;
+    virtual void ReverseSorting() = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -83,6 +106,8 @@ public:
     virtual void TagSelection(int aTag) = 0;
     // The colour of the glyph's tag; invalid when it carries none.
     virtual QColor TagColor() const = 0;
+    // Searches the document's glyphs starting from the window's glyph.
+    virtual void Find(const TFindRequest &aRequest) = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -357,6 +357,8 @@ void TMainFormVeltrane::CreatePanels()
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
     CreatePreviewPanel();
+    CreateFindPanel();
+    CreateOverviewDropDowns();
     // F7 shows or hides the validation panel.
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));

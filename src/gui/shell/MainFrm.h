@@ -43,6 +43,7 @@ struct TSnippetRec;
 namespace vt::shell {
 
 class TDocumentArea;
+class TFindPanel;
 class TFramePreview;
 
 // The unit's texts, registered at start-up.
@@ -139,6 +140,12 @@ public:
     TFramePreview &Preview() const { return *fPreview; }
     void RequestPreviewUpdate(TModelChanges aChanges);
 
+    // --- Find panel and overview display options (MainFrm.find.cpp) ---
+    TFindPanel &FindPanel() const { return *fFindPanel; }
+    // Every overview takes the application's display settings again; the
+    // overview library's panel list sets it.
+    std::function<void()> OnUpdateFrameFonts;
+
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
     // the look's colours. Kept at "VCLStyle" when the settings were reset.
@@ -229,6 +236,8 @@ private:
     void CreateToolbars();
     void CreatePanels();
     void CreatePreviewPanel();
+    void CreateFindPanel();
+    void CreateOverviewDropDowns();
     void CreateStatusBar();
     void LayoutStatusBar();
     void ApplyDesignLayout();
@@ -299,6 +308,7 @@ private:
 
     TDocumentArea *fDocuments;
     TFramePreview *fPreview = nullptr;
+    TFindPanel *fFindPanel = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

@@ -34,6 +34,12 @@ public:
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
     void Transform() override { ++Transforms; }
     void ImportImage() override { ++ImageImports; }
+    void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
+    TOverviewGrouping Grouping() const override { return Group; }
+    void SetGrouping(TOverviewGrouping aValue) override { Group = aValue; }
+    TOverviewSorting Sorting() const override { return Sort; }
+    void SetSorting(TOverviewSorting aValue) override { Sort = aValue; }
+    void ReverseSorting() override { ++Reversals; }
 
     bool Available = true;
     int Syncs = 0;
@@ -51,6 +57,10 @@ public:
     QList<int> SelectedGlyphs;
     int Transforms = 0;
     int ImageImports = 0;
+    QList<TFindRequest> Finds;
+    TOverviewGrouping Group = TOverviewGrouping::Default;
+    TOverviewSorting Sort = TOverviewSorting::GlyphIndex;
+    int Reversals = 0;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -65,6 +75,7 @@ public:
     TGlyphWindowStatus Status() const override { return WindowStatus; }
     void TagSelection(int aTag) override { Tags.append(aTag); }
     QColor TagColor() const override { return Tag; }
+    void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
 
     IFrameFont *Font;
     bool Available = true;
@@ -74,6 +85,7 @@ public:
     TGlyphWindowStatus WindowStatus;
     QList<int> Tags;
     QColor Tag;
+    QList<TFindRequest> Finds;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
