@@ -292,6 +292,22 @@ void TFrameFont::ReverseSorting()
     sorter.SetItemSortDirection(sorter.ItemSortDirection() == sdAscending ? sdDescending : sdAscending);
 }
 
+void TFrameFont::ZoomGrid(shell::TOverviewZoom aAction)
+{
+    fGlyphListView->ZoomGrid(TZoomAction(int(aAction)));
+}
+
+int TFrameFont::FontZoomFactor() const
+{
+    return fGlyphListView->FontZoomFactor();
+}
+
+void TFrameFont::SetFontZoomFactor(int aValue)
+{
+    fGlyphListView->SetFontZoomFactor(aValue);
+    GlyphListZoomChanged();
+}
+
 void TFrameFont::Transform()
 {
     fSelection->Transform();

@@ -95,6 +95,9 @@ public:
     shell::TOverviewSorting Sorting() const override;
     void SetSorting(shell::TOverviewSorting aValue) override;
     void ReverseSorting() override;
+    void ZoomGrid(shell::TOverviewZoom aAction) override;
+    int FontZoomFactor() const override;
+    void SetFontZoomFactor(int aValue) override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;

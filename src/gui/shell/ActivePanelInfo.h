@@ -34,6 +34,7 @@ struct TFindRequest {
 // the Overview toolbar's drop-downs' values.
 enum class TOverviewGrouping { None, Default, AdvanceWidth, LeftSideBearing, RightSideBearing };
 enum class TOverviewSorting { GlyphIndex, CodePoint, GlyphName, AdvanceWidth, LeftSideBearing, RightSideBearing };
+enum class TOverviewZoom { In, Out, Reset };
 
 // What the active-panel information and the main window's commands need of a
 // font overview frame.
@@ -74,6 +75,10 @@ public:
     virtual TOverviewSorting Sorting() const = 0;
     virtual void SetSorting(TOverviewSorting aValue) = 0;
     virtual void ReverseSorting() = 0;
+    // The cells' size steps; the font size of the cells' captions.
+    virtual void ZoomGrid(TOverviewZoom aAction) = 0;
+    virtual int FontZoomFactor() const = 0;
+    virtual void SetFontZoomFactor(int aValue) = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -108,6 +113,12 @@ public:
     virtual QColor TagColor() const = 0;
     // Searches the document's glyphs starting from the window's glyph.
     virtual void Find(const TFindRequest &aRequest) = 0;
+    // The view's zoom: 1 shows one font unit per pixel at 96 PPI.
+    virtual double ZoomFactor() const = 0;
+    virtual void SetZoomFactor(double aValue) = 0;
+    // The zoom tool armed for zooming in (or out): the next click zooms.
+    virtual bool ZoomArmed(bool aIn) const = 0;
+    virtual void ArmZoom(bool aIn) = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -180,12 +180,6 @@ void ApplyValidationLimits(const TAppSettings &aSettings)
     MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
 }
 
-// Status texts come from hints written for tool tips: one line, single blanks.
-QString CleanStatusText(const QString &aText)
-{
-    return aText.trimmed().replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1String("  "), QLatin1String(" "));
-}
-
 int Scaled(const QWidget &aWidget, int aPixels)
 {
     return gui::scaling::ScaleFrom96(aPixels, aWidget.logicalDpiX());
@@ -359,6 +353,7 @@ void TMainFormVeltrane::CreatePanels()
     CreatePreviewPanel();
     CreateFindPanel();
     CreateOverviewDropDowns();
+    CreateDisplayCommands();
     // F7 shows or hides the validation panel.
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));
@@ -774,6 +769,7 @@ void TMainFormVeltrane::ActiveFormChange()
                         ? QStringLiteral("1%;5%;10%;25%;50%;75%;100%;200%;300%;400%;500%;1000%;2500%;5000%")
                         : QStringLiteral("12;14;16;18;20;22;24;26;28;36;48;72;128"))
                        .split(QLatin1Char(';'));
+    FillZoomCombo();
     if (QToolBar *drawing = findChild<QToolBar *>(QStringLiteral("tbDrawing")))
         drawing->update();
 }

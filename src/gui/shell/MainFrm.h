@@ -23,6 +23,7 @@
 #include <optional>
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QIODevice;
 class QDragEnterEvent;
@@ -43,6 +44,12 @@ struct TSnippetRec;
 namespace vt::shell {
 
 class TDocumentArea;
+
+// A status text on one line: trimmed, line breaks made blanks, and each run
+// of two blanks made one (one pass).
+QString CleanStatusText(const QString &aText);
+// A glyph window's zoom for the zoom combo: "250.00%", above 9.99 "1200%".
+QString ZoomFactorText(double aFactor);
 class TFindPanel;
 class TFramePreview;
 
@@ -146,6 +153,11 @@ public:
     // overview library's panel list sets it.
     std::function<void()> OnUpdateFrameFonts;
 
+    // --- View options and zoom (MainFrm.display.cpp) ---
+    // Overviews, glyph windows and panels show the display settings again.
+    void FullRedraw();
+    QComboBox *edZoomFactor = nullptr;
+
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
     // the look's colours. Kept at "VCLStyle" when the settings were reset.
@@ -238,6 +250,12 @@ private:
     void CreatePreviewPanel();
     void CreateFindPanel();
     void CreateOverviewDropDowns();
+    void CreateDisplayCommands();
+    // The fill settings changed; aEverywhere redraws everything.
+    void ApplyFill(bool aEverywhere);
+    void FillZoomCombo();
+    void UpdateZoomCombo();
+    void ApplyZoomText();
     void CreateStatusBar();
     void LayoutStatusBar();
     void ApplyDesignLayout();

@@ -210,3 +210,135 @@ TEST_F(FindPanelTest, TheDisplayFormatStaysHiddenWithoutShortcuts)
 }
 
 } // namespace
+
+// The View menu's fill and zoom commands, the zoom combo and the status bar
+// over the same fake panels.
+namespace {
+
+using ViewOptionsTest = FindPanelTest;
+
+QMenu &ViewSubmenu(QMainWindow &aWindow, const char *aName)
+{
+    return *aWindow.findChild<QMenu *>(QString::fromLatin1(aName));
+}
+
+QStringList OpenAndReadChecks(QMenu &aMenu)
+{
+    emit aMenu.aboutToShow();
+    QStringList checked;
+    for (QAction *item : aMenu.actions())
+        if (item->isChecked())
+            checked << item->text();
+    return checked;
+}
+
+QAction *ItemNamed(QMenu &aMenu, const QString &aText)
+{
+    for (QAction *item : aMenu.actions())
+        if (item->text() == aText)
+            return item;
+    return nullptr;
+}
+
+TEST_F(ViewOptionsTest, OpacityTurnsTheFillOnAndChecksItsItem)
+{
+    QMenu &fill = ViewSubmenu(*fWindow, "miFill");
+    fSettings.FilledOutline = false;
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"No Fill"}));
+    ItemNamed(fill, QStringLiteral("20% Opacity"))->trigger();
+    EXPECT_TRUE(fSettings.FilledOutline);
+    EXPECT_EQ(fSettings.GlyphFillAlpha, 51);
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"20% Opacity"}));
+    fSettings.GlyphFillAlpha = 128;
+    EXPECT_TRUE(OpenAndReadChecks(fill).isEmpty()) << "no item for an alpha set elsewhere";
+    fSettings.GlyphFillAlpha = 255;
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"Solid"}));
+}
+
+TEST_F(ViewOptionsTest, FillOutlineAndApplyEverywhereToggle)
+{
+    int redraws = 0;
+    fWindow->OnUpdateFrameFonts = [&redraws] { ++redraws; };
+    const bool filled = fSettings.FilledOutline;
+    fWindow->Command(QStringLiteral("miViewFillOutline"))->trigger();
+    EXPECT_EQ(fSettings.FilledOutline, !filled);
+    fWindow->Command(QStringLiteral("miFillApplyAll"))->trigger();
+    fWindow->Command(QStringLiteral("miFillApplyAll"))->trigger();
+    EXPECT_FALSE(fSettings.GlyphFillApplyAll);
+    EXPECT_EQ(redraws, 3);
+    EXPECT_EQ(fWindow->Command(QStringLiteral("miViewFillOutline"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+TEST_F(ViewOptionsTest, DrawModeItemsFollowTheSetting)
+{
+    QMenu &modes = ViewSubmenu(*fWindow, "miViewDrawMode");
+    fWindow->Command(QStringLiteral("miViewDrawModeColorSVG"))->trigger();
+    EXPECT_EQ(fSettings.GlyphDrawMode, gdmColorSVG);
+    EXPECT_EQ(OpenAndReadChecks(modes), QStringList({"Color SVG"}));
+    fSettings.GlyphDrawMode = gdmColorSBIX;
+    EXPECT_TRUE(OpenAndReadChecks(modes).isEmpty());
+}
+
+TEST_F(ViewOptionsTest, ZoomInTwiceArmsThenZooms)
+{
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    QAction &zoomIn = *fWindow->findChild<QAction *>(QStringLiteral("btnZoomIn"));
+    zoomIn.trigger();
+    EXPECT_EQ(fGlyph.Armed, 1);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1);
+    zoomIn.trigger();
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1.25);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("125.00%"));
+    fWindow->Command(QStringLiteral("miViewZoomOut"))->trigger();
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1.0) << "the menu zooms at once";
+}
+
+TEST_F(ViewOptionsTest, ZoomComboTakesPercentages)
+{
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    QLineEdit &edit = *fWindow->edZoomFactor->lineEdit();
+    fWindow->edZoomFactor->setEditText(QStringLiteral("250"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    fWindow->edZoomFactor->setEditText(QStringLiteral("abc"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("250.00%")) << "the window's zoom again";
+    fGlyph.Zoom = 12;
+    fWindow->edZoomFactor->setEditText(QStringLiteral("-50%"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 12) << "a negative zoom";
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("1200%"));
+}
+
+TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
+{
+    Activate(fFont);
+    QLineEdit &edit = *fWindow->edZoomFactor->lineEdit();
+    fWindow->edZoomFactor->setEditText(QString());
+    QTest::keyClicks(&edit, QStringLiteral("2a4x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("24"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(fFont.FontZoom, 24);
+}
+
+TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
+{
+    const std::pair<QString, QString> cases[] = {
+        {" Move\r\nthe point ", "Move the point"},
+        {"Move\nthe point", "Move the point"},
+        {"Move \r\n the point", "Move  the point"},
+        {"two  blanks", "two blanks"},
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(CleanStatusText(text), shown) << text.toStdString();
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    fGlyph.WindowStatus.Hint = QStringLiteral("Drag to move\nthe selection");
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Drag to move the selection"));
+}
+
+} // namespace

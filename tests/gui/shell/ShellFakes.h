@@ -40,6 +40,9 @@ public:
     TOverviewSorting Sorting() const override { return Sort; }
     void SetSorting(TOverviewSorting aValue) override { Sort = aValue; }
     void ReverseSorting() override { ++Reversals; }
+    void ZoomGrid(TOverviewZoom aAction) override { GridZooms.append(aAction); }
+    int FontZoomFactor() const override { return FontZoom; }
+    void SetFontZoomFactor(int aValue) override { FontZoom = aValue; }
 
     bool Available = true;
     int Syncs = 0;
@@ -61,6 +64,8 @@ public:
     TOverviewGrouping Group = TOverviewGrouping::Default;
     TOverviewSorting Sort = TOverviewSorting::GlyphIndex;
     int Reversals = 0;
+    QList<TOverviewZoom> GridZooms;
+    int FontZoom = 100;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -76,6 +81,10 @@ public:
     void TagSelection(int aTag) override { Tags.append(aTag); }
     QColor TagColor() const override { return Tag; }
     void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
+    double ZoomFactor() const override { return Zoom; }
+    void SetZoomFactor(double aValue) override { Zoom = aValue; }
+    bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
+    void ArmZoom(bool aIn) override { Armed = aIn ? 1 : -1; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -86,6 +95,9 @@ public:
     QList<int> Tags;
     QColor Tag;
     QList<TFindRequest> Finds;
+    double Zoom = 1;
+    // 1 armed for zooming in, -1 out, 0 not.
+    int Armed = 0;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
