@@ -354,6 +354,7 @@ void TMainFormVeltrane::CreatePanels()
     CreateFindPanel();
     CreateOverviewDropDowns();
     CreateDisplayCommands();
+    CreateLayerCommands();
     // F7 shows or hides the validation panel.
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));

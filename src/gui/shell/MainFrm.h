@@ -35,7 +35,10 @@ class QTimer;
 class QToolBar;
 
 namespace vt {
+class TBaseLayer;
 class TDocumentUI;
+class TFontMaster;
+class TVarCoordinates;
 class TFontLogger;
 class TTrueTypeFontManager;
 struct TSnippetRec;
@@ -158,6 +161,19 @@ public:
     void FullRedraw();
     QComboBox *edZoomFactor = nullptr;
 
+    // --- Masters and layers (MainFrm.layers.cpp) ---
+    void FillAddMasterPopup(QMenu &aMenu);
+    void FillAddOutlineLayerPopup(QMenu &aMenu);
+    // The active document shows the layer (nil: the same again); the panels
+    // follow the new coordinates.
+    void SetLayer(TBaseLayer *aLayer);
+    void SetMaster(TFontMaster *aMaster);
+    // A master exactly there shows its own layer, else the interpolation.
+    void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
+    // The previous or next master of the document, wrapping.
+    void LayerChange(bool aNext);
+    void ToggleCompatibility(TCompatibilityOption aOption);
+
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
     // the look's colours. Kept at "VCLStyle" when the settings were reset.
@@ -251,6 +267,7 @@ private:
     void CreateFindPanel();
     void CreateOverviewDropDowns();
     void CreateDisplayCommands();
+    void CreateLayerCommands();
     // The fill settings changed; aEverywhere redraws everything.
     void ApplyFill(bool aEverywhere);
     void FillZoomCombo();
