@@ -19,7 +19,10 @@
 //                                      after a line "ready" once this instance
 //                                      answers other processes;
 //   VELTRANE_TEST_STATUS_LOG=<file>    each change of the status texts appends
-//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line.
+//                                      "<sbp1>TAB<sbp2>TAB<sbp3>" as a UTF-8 line;
+//   VELTRANE_TEST_PREVIEW_LOG=<file>   each preview refresh that sets the output line
+//                                      appends "<preview text>TAB<output line>" when
+//                                      that pair differs from the last line.
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/SplashFrm.h"

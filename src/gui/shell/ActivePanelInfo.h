@@ -18,6 +18,8 @@ class TTrueTypeFontManager;
 
 namespace vt::shell {
 
+class ITransformTarget;
+
 // What the Find panel asks of the active document panel: the overview
 // searches its glyph list, a glyph window searches from its own glyph.
 enum class TFindAction { FindFirst, FindLast, FindNext, FindPrevious, List };
@@ -119,6 +121,8 @@ public:
     // The zoom tool armed for zooming in (or out): the next click zooms.
     virtual bool ZoomArmed(bool aIn) const = 0;
     virtual void ArmZoom(bool aIn) = 0;
+    // The window's controller as the Transform panel uses it.
+    virtual ITransformTarget *TransformTarget() = 0;
 
 protected:
     ~IFrameGlyph() = default;

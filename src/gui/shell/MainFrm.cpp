@@ -13,6 +13,7 @@
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/FramePreview.h"
+#include "gui/shell/FrameTransform.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/WindowDocumentUI.h"
@@ -288,8 +289,10 @@ TMainFormVeltrane::~TMainFormVeltrane()
         if (fListening && TApplicationProgressManager::Instance())
             TApplicationProgressManager::RemoveListener(this);
         fPreview->SavePreviewSettings();
-        if (TAppSettings *settings = AppSettings())
+        if (TAppSettings *settings = AppSettings()) {
+            settings->TransformWorkingPoint = fTransform->WorkingPoint();
             settings->SaveToFile();
+        }
         if (TUnitInitializer::State() == TInitializerState::isInitialized) {
             SetCollectorActive(false);
             fFontLogger.reset();
@@ -355,6 +358,7 @@ void TMainFormVeltrane::CreatePanels()
     CreateOverviewDropDowns();
     CreateDisplayCommands();
     CreateLayerCommands();
+    CreateTransformPanel();
     // F7 shows or hides the validation panel.
     QDockWidget *validation = findChild<QDockWidget *>(QStringLiteral("dpValidation"));
     QAction *showValidation = menuBar()->findChild<QMenu *>(QStringLiteral("miView"))->addAction(QStringLiteral("&Validation"));

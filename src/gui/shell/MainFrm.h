@@ -55,6 +55,7 @@ QString CleanStatusText(const QString &aText);
 QString ZoomFactorText(double aFactor);
 class TFindPanel;
 class TFramePreview;
+class TFrameTransform;
 
 // The unit's texts, registered at start-up.
 void RegisterMainFormSnippets();
@@ -173,6 +174,7 @@ public:
     // The previous or next master of the document, wrapping.
     void LayerChange(bool aNext);
     void ToggleCompatibility(TCompatibilityOption aOption);
+    TFrameTransform &Transform() const { return *fTransform; }
 
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
@@ -268,6 +270,7 @@ private:
     void CreateOverviewDropDowns();
     void CreateDisplayCommands();
     void CreateLayerCommands();
+    void CreateTransformPanel();
     // The fill settings changed; aEverywhere redraws everything.
     void ApplyFill(bool aEverywhere);
     void FillZoomCombo();
@@ -344,6 +347,7 @@ private:
     TDocumentArea *fDocuments;
     TFramePreview *fPreview = nullptr;
     TFindPanel *fFindPanel = nullptr;
+    TFrameTransform *fTransform = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

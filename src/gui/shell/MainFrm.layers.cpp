@@ -1,3 +1,5 @@
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FrameTransform.h"
 #include "gui/shell/MainFrm.h"
 
 #include "document/FontContainer.h"
@@ -9,7 +11,9 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 
+#include <QDockWidget>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -39,6 +43,24 @@ void TMainFormVeltrane::CreateLayerCommands()
                [this] { LayerChange(false); });
     AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
                [this] { LayerChange(true); });
+}
+
+void TMainFormVeltrane::CreateTransformPanel()
+{
+    QDockWidget *panel = findChild<QDockWidget *>(QStringLiteral("dpTransform"));
+    auto *layout = new QVBoxLayout(panel->widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    fTransform = new TFrameTransform(panel->widget());
+    fTransform->setMinimumHeight(1);
+    layout->addWidget(fTransform);
+    if (const TAppSettings *settings = AppSettings())
+        fTransform->SetWorkingPoint(settings->TransformWorkingPoint);
+    SetPanelRefresher(QStringLiteral("dpTransform"), [this](TModelChanges) {
+        IFrameGlyph *window = fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph() : nullptr;
+        fTransform->Refresh(window ? window->TransformTarget() : nullptr,
+                            window && window->Status().ColorMode != TColorEditMode::None);
+    });
 }
 
 void TMainFormVeltrane::FillAddMasterPopup(QMenu &aMenu)

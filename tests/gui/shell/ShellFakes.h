@@ -85,6 +85,7 @@ public:
     void SetZoomFactor(double aValue) override { Zoom = aValue; }
     bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
     void ArmZoom(bool aIn) override { Armed = aIn ? 1 : -1; }
+    ITransformTarget *TransformTarget() override { return Target; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -98,6 +99,7 @@ public:
     double Zoom = 1;
     // 1 armed for zooming in, -1 out, 0 not.
     int Armed = 0;
+    ITransformTarget *Target = nullptr;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
