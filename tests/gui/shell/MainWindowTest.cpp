@@ -605,7 +605,8 @@ TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
     for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miHS"))->actions())
         shortcuts.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
     EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5",
-                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W"}));
+                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W", "Previous Layer Alt+,",
+                                      "Next Layer Alt+."}));
 
     TFakeDocumentPanel *overview = AddDocument(fFonts[1]);
     Focus(overview->Edit);
