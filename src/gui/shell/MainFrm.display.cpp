@@ -1,3 +1,8 @@
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/EditorSettings.h"
+#include "document/project/GuideLineSettings.h"
+#include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 
@@ -34,6 +39,60 @@ struct TFillChoice {
 
 const TFillChoice FillChoices[] = {
     {"5% Opacity", 13}, {"10% Opacity", 26}, {"20% Opacity", 51}, {"40% Opacity", 102}, {"Solid", 255},
+};
+
+// The View menu's switches of the active document's project options; all
+// but snapping to guidelines change what the glyph windows show.
+struct TProjectToggle {
+    const char *Name;
+    const char *Caption;
+    bool Repaint;
+    bool (*Get)(TVeltraneProject &);
+    void (*Set)(TVeltraneProject &, bool);
+};
+
+const TProjectToggle ProjectToggles[] = {
+    {"miViewGrid", "&Grid", true, [](TVeltraneProject &p) { return p.Grid().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Grid().SetVisible(v); }},
+    {"miViewSnaptoGrid", "Sna&p to Grid", true, [](TVeltraneProject &p) { return p.Grid().SnapToGrid(); },
+     [](TVeltraneProject &p, bool v) { p.Grid().SetSnapToGrid(v); }},
+    {"miViewGuidelines", "G&uidelines", true, [](TVeltraneProject &p) { return p.GuideLines().ShowGuidelines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetShowGuidelines(v); }},
+    {"miViewSnaptoGuidelines", "S&nap to Guidelines", false,
+     [](TVeltraneProject &p) { return p.GuideLines().SnapGuideLines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetSnapGuideLines(v); }},
+    {"miViewLockGuidelines", "&Lock Guidelines", true,
+     [](TVeltraneProject &p) { return p.GuideLines().LockGuideLines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetLockGuideLines(v); }},
+    {"miViewMetrics", "&Metrics", true, [](TVeltraneProject &p) { return p.Metrics().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Metrics().SetVisible(v); }},
+    {"miLockMetrics", "Lock M&etrics", true, [](TVeltraneProject &p) { return p.Metrics().Locked(); },
+     [](TVeltraneProject &p, bool v) { p.Metrics().SetLocked(v); }},
+    {"miShowAnchors", "&Anchors", true, [](TVeltraneProject &p) { return p.Anchors().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Anchors().SetVisible(v); }},
+    {"miLockAnchors", "Loc&k Anchors", true, [](TVeltraneProject &p) { return p.Anchors().Locked(); },
+     [](TVeltraneProject &p, bool v) { p.Anchors().SetLocked(v); }},
+    {"acViewPointsSnapTo", "Snap to Points", true, [](TVeltraneProject &p) { return p.ElementsSnapTo; },
+     [](TVeltraneProject &p, bool v) { p.ElementsSnapTo = v; }},
+    {"acMaskView", "Show Mask", true, [](TVeltraneProject &p) { return p.MaskVisible; },
+     [](TVeltraneProject &p, bool v) { p.MaskVisible = v; }},
+    {"acMaskSnapTo", "Snap to Mask", true, [](TVeltraneProject &p) { return p.MaskSnapTo; },
+     [](TVeltraneProject &p, bool v) { p.MaskSnapTo = v; }},
+};
+
+// The application's switches of what every glyph window shows.
+struct TAppToggle {
+    const char *Name;
+    const char *Caption;
+    bool TAppSettings::*Value;
+    bool Menus;
+};
+
+const TAppToggle AppToggles[] = {
+    {"btnShowConnectionsBetweenPoints", "Show Connection", &TAppSettings::ShowConnectionsBetweenPoints, false},
+    {"btnShowFirstAndLastPoints", "Show First and Last", &TAppSettings::ShowFirstAndLastPointIndicators, false},
+    {"acViewRulers", "Show Rulers", &TAppSettings::ShowRulers, true},
+    {"acViewScrollbars", "Show Scrollbars", &TAppSettings::ShowScrollbars, true},
 };
 
 constexpr double ZoomInStep = 1.25;
@@ -113,6 +172,30 @@ void TMainFormVeltrane::ApplyFill(bool aEverywhere)
 void TMainFormVeltrane::CreateDisplayCommands()
 {
     QMenu &view = *menuBar()->findChild<QMenu *>(QStringLiteral("miView"));
+    for (const TProjectToggle &toggle : ProjectToggles) {
+        QAction *item = AddCommand(view, toggle.Name, toggle.Caption, {}, [this, &toggle] {
+            IFrameFont *document = fActiveFormInfo.ActiveDocument();
+            if (!document)
+                return;
+            TVeltraneProject &project = ProjectFile(document->FontManager());
+            toggle.Set(project, !toggle.Get(project));
+            if (toggle.Repaint)
+                document->InvalidateGlyphWindows();
+            UpdateMenuAndToolWindows({mcMenu});
+        });
+        item->setCheckable(true);
+    }
+    for (const TAppToggle &toggle : AppToggles) {
+        QAction *item = AddCommand(view, toggle.Name, toggle.Caption, {}, [this, &toggle] {
+            if (TAppSettings *settings = AppSettings())
+                settings->*toggle.Value = !(settings->*toggle.Value);
+            ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
+            if (toggle.Menus)
+                UpdateMenuAndToolWindows({mcMenu});
+        });
+        item->setCheckable(true);
+    }
+
     QMenu *drawMode = view.addMenu(QStringLiteral("Glyph Display Mode"));
     drawMode->setObjectName(QStringLiteral("miViewDrawMode"));
     for (const TDrawModeChoice &choice : DrawModeChoices) {

@@ -3,6 +3,9 @@
 // Enter, F3 and Shift+F3, and the check marks of the drop-downs.
 #include "ShellFakes.h"
 
+#include "document/controller/ControllerProject.h"
+#include "document/project/EditorSettings.h"
+#include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FindPanel.h"
 #include "gui/shell/MainFrm.h"
@@ -322,6 +325,25 @@ TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
     EXPECT_EQ(edit.text(), QStringLiteral("24"));
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(fFont.FontZoom, 24);
+}
+
+TEST_F(ViewOptionsTest, TogglesInvertTheProjectOptionsAndSettings)
+{
+    fFont.Manager = CreateFontManager();
+    Activate(fFont);
+    TVeltraneProject &project = ProjectFile(*fFont.Manager);
+    const bool grid = project.Grid().Visible();
+    const bool mask = project.MaskVisible;
+    fWindow->Command(QStringLiteral("miViewGrid"))->trigger();
+    fWindow->Command(QStringLiteral("acMaskView"))->trigger();
+    EXPECT_EQ(project.Grid().Visible(), !grid);
+    EXPECT_EQ(project.MaskVisible, !mask);
+    EXPECT_EQ(fFont.GlyphWindowRepaints, 2);
+    fWindow->Command(QStringLiteral("miViewSnaptoGuidelines"))->trigger();
+    EXPECT_EQ(fFont.GlyphWindowRepaints, 2) << "snapping shows nothing new";
+    const bool rulers = fSettings.ShowRulers;
+    fWindow->Command(QStringLiteral("acViewRulers"))->trigger();
+    EXPECT_EQ(fSettings.ShowRulers, !rulers);
 }
 
 TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
