@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -91,6 +92,7 @@ protected:
         const TActionStatus status = font.Manager->LoadFontFromFileEx(aFileName);
         ASSERT_TRUE(status.Succeeded()) << status.fInfo.toStdString();
         auto *panel = new TFakeDocumentPanel(&font);
+        fPage = panel;
         fWindow->DockAsTabbedDoc(panel, font.DisplayName);
         panel->Edit->setFocus();
         QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
@@ -106,6 +108,7 @@ protected:
     shell::TAppSettings fSettings;
     TFakeFrameFont fFont;
     TFakeFrameFont fOtherFont;
+    QWidget *fPage = nullptr;
     std::unique_ptr<TMainFormVeltrane> fWindow;
 };
 
@@ -255,6 +258,21 @@ TEST_F(PreviewPanelTest, TextThatFitsLeavesTheScrollBarAtRest)
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Preview().pbPreview, &ctrl);
     EXPECT_EQ(bar.value(), bar.pageStep() / 3);
+}
+
+TEST_F(PreviewPanelTest, ClosingTheDocumentLeavesAnEmptyPreview)
+{
+    OpenFont(Sans);
+    ASSERT_FALSE(Output().isEmpty());
+    ASSERT_TRUE(fWindow->CloseDocumentPage(fPage));
+    // The document goes with its panel.
+    fFont.Manager.reset();
+    QCoreApplication::processEvents();
+    fWindow->UpdateMenuAndToolWindows({mcAny});
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Preview().pbPreview, &move);
+    EXPECT_TRUE(Output().isEmpty());
+    EXPECT_FALSE(Preview().isEnabled());
 }
 
 TEST_F(PreviewPanelTest, SettingsGoBackWhenTheWindowCloses)
