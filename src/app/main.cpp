@@ -26,6 +26,9 @@
 //                                      layer, modes, selection counts, zoom, scroll
 //                                      position and the screen rectangles of its
 //                                      canvas and rulers (FrameGlyph.cpp).
+//   VELTRANE_TEST_PREVIEW_LOG=<file>   each preview refresh that sets the output line
+//                                      appends "<preview text>TAB<output line>" when
+//                                      that pair differs from the last line.
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/SplashFrm.h"

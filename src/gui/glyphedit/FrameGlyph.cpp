@@ -4,6 +4,7 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "gui/glyphedit/ControllerTransformTarget.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/utils.exceptionhandler.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"

@@ -37,6 +37,7 @@ class QToolBar;
 namespace vt {
 
 class TDockPanelGlyph;
+class TControllerTransformTarget;
 class TFrameGlyph;
 class TGlyphSelectionHelper;
 
@@ -192,6 +193,18 @@ public:
     shell::TGlyphWindowStatus Status() const override;
     void TagSelection(int aTag) override;
     QColor TagColor() const override;
+    shell::TGlyphCommandState CommandState() const override;
+    void Find(const shell::TFindRequest &aRequest) override;
+    double ZoomFactor() const override { return fActualZoomFactor; }
+    void SetZoomFactor(double aValue) override { SetActualZoomFactor(true, aValue); }
+    bool ZoomArmed(bool aIn) const override;
+    void ArmZoom(bool aIn) override;
+    shell::ITransformTarget *TransformTarget() override;
+
+    // Prepares one search of the document's glyphs; the frame that opens
+    // glyph windows knows the queries (FrameGlyph.find.cpp).
+    using TGlyphMatcher = std::function<bool(TGlyphContainer &)>;
+    std::function<TGlyphMatcher(const shell::TFindRequest &)> PrepareFind;
 
     // --- IGlyphPaintBox ------------------------------------------------------------
     QSize PaintBoxSize() const override;
@@ -263,6 +276,7 @@ private:
     QPoint OldGrid{-100, -100};
     TMouseMoveData MouseMoveData;
     double fActualZoomFactor = 0.2;
+    std::unique_ptr<TControllerTransformTarget> fTransformTarget;
     int fDragDist = 3;
     int fSnapDist = 6;
     int fWorkDist = 20;

@@ -13,6 +13,7 @@ TFontPanels::TFontPanels(shell::TMainFormVeltrane &aMainWindow) : QObject(&aMain
 {
     setObjectName(QStringLiteral("FontPanels"));
     fMainWindow.SetDocumentPanels(this);
+    fMainWindow.OnUpdateFrameFonts = [this] { UpdateFrameFonts(); };
 }
 
 void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate)
@@ -26,7 +27,10 @@ void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aContro
     frame.OnGlyphSelectionChanged = [&window] { window.RouteChange({mcGlyphSelection}); };
     frame.OnElementSelectionChanged = [&window] { window.RouteChange({mcElementSelection}); };
     frame.OnFontChanged = [&window](TModelChanges aChanges) { window.RouteChange(aChanges); };
-    frame.OnUpdateAllOverviewForms = [this] { UpdateFrameFonts(); };
+    frame.OnUpdateAllOverviewForms = [this, &window] {
+        UpdateFrameFonts();
+        window.UpdateMenuAndToolWindows({mcMenu});
+    };
     frame.DragFontFiles = [&window](const QStringList &aFiles) { window.QueueFilesToOpen(aFiles); };
     frame.SetMadeFromTemplate(aFromTemplate);
     panel->OnDestroy = [this](TDockPanelFont &aPanel) {

@@ -16,6 +16,8 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "gui/shell/FramePreview.h"
+#include "layout/OpenTypeFeature.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -32,6 +34,19 @@
 namespace vt {
 
 namespace {
+
+// The Find bar searches every field, with its own two flags.
+const TSearchFields kFindFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex};
+
+TSearchFlags FindFlags(const shell::TFindRequest &aRequest)
+{
+    TSearchFlags flags;
+    if (aRequest.CaseSensitive)
+        flags.Include(sflCaseSensitive);
+    if (aRequest.ExactMatch)
+        flags.Include(sflWholeWords);
+    return flags;
+}
 
 const TSnippetRec SSaveChanges{QStringLiteral("GlobalProjectSaveChanges"),
                                QStringLiteral("Do you want to save changes you made to project \u201c%s\u201d?")};
@@ -248,6 +263,65 @@ void TFrameFont::SelectGlyph(int aGlyphIndex)
 {
     fSearchHelper->Find(QStringLiteral("#%1").arg(aGlyphIndex), TSearchFields{sfiGlyphIndex}, TSearchFlags{},
                         sscGlobal, spaFindFirst);
+}
+
+void TFrameFont::GetScriptLanguageInfo(TScriptLanguageInfo &aInfo)
+{
+    fMainWindow.Preview().GetScriptLanguageInfo(fFontManager->FontContainer().GetFeatureSet(), aInfo);
+}
+
+int TFrameFont::AlternateIndex()
+{
+    return fMainWindow.Preview().GetAlternateIndex();
+}
+
+void TFrameFont::Find(const shell::TFindRequest &aRequest)
+{
+    fSearchHelper->Find(aRequest.Query, kFindFields, FindFlags(aRequest), aRequest.InCategory ? sscCategory : sscGlobal,
+                        TSearchPerformAction(int(aRequest.Action)));
+}
+
+// The shell's values follow the order of the list's own.
+shell::TOverviewGrouping TFrameFont::Grouping() const
+{
+    return shell::TOverviewGrouping(int(fGlyphListView->Sorter().GroupColumn()));
+}
+
+void TFrameFont::SetGrouping(shell::TOverviewGrouping aValue)
+{
+    fGlyphListView->Sorter().SetGroupColumn(TGroupColumn(int(aValue)));
+}
+
+shell::TOverviewSorting TFrameFont::Sorting() const
+{
+    return shell::TOverviewSorting(int(fGlyphListView->Sorter().SortColumn()));
+}
+
+void TFrameFont::SetSorting(shell::TOverviewSorting aValue)
+{
+    fGlyphListView->Sorter().SetSortColumn(TSortColumn(int(aValue)));
+}
+
+void TFrameFont::ReverseSorting()
+{
+    TGlyphListViewSorter &sorter = fGlyphListView->Sorter();
+    sorter.SetItemSortDirection(sorter.ItemSortDirection() == sdAscending ? sdDescending : sdAscending);
+}
+
+void TFrameFont::ZoomGrid(shell::TOverviewZoom aAction)
+{
+    fGlyphListView->ZoomGrid(TZoomAction(int(aAction)));
+}
+
+int TFrameFont::FontZoomFactor() const
+{
+    return fGlyphListView->FontZoomFactor();
+}
+
+void TFrameFont::SetFontZoomFactor(int aValue)
+{
+    fGlyphListView->SetFontZoomFactor(aValue);
+    GlyphListZoomChanged();
 }
 
 void TFrameFont::Transform()
@@ -526,6 +600,12 @@ TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aPare
     fGlyphWindows.Add(&frame);
     frame.OnFrameGlyphDestroy = [this](TFrameGlyph &aFrame) { fGlyphWindows.Remove(&aFrame); };
     frame.UpdateAllGlyphs = [this](TFrameGlyph &) { InvalidateGlyphWindows(); };
+    // The overview's queries over every search field, from the Find bar's flags.
+    frame.PrepareFind = [this](const shell::TFindRequest &aRequest) -> TFrameGlyph::TGlyphMatcher {
+        auto query = std::make_shared<TPreparedQuery>();
+        query->PrepareQuery(fFontManager->FontContainer(), aRequest.Query, kFindFields, FindFlags(aRequest));
+        return [query](TGlyphContainer &aGlyph) { return query->IncludeGlyph(aGlyph); };
+    };
     frame.EditGlyph = [this](TFrameGlyph &aSender, TGlyphContainer &aOther) {
         OpenGlyphWindow(aOther, aSender.DockPanel(), 0);
     };

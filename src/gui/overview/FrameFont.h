@@ -96,6 +96,15 @@ public:
     void SelectGlyph(int aGlyphIndex) override;
     void Transform() override;
     void ImportImage() override;
+    void Find(const shell::TFindRequest &aRequest) override;
+    shell::TOverviewGrouping Grouping() const override;
+    void SetGrouping(shell::TOverviewGrouping aValue) override;
+    shell::TOverviewSorting Sorting() const override;
+    void SetSorting(shell::TOverviewSorting aValue) override;
+    void ReverseSorting() override;
+    void ZoomGrid(shell::TOverviewZoom aAction) override;
+    int FontZoomFactor() const override;
+    void SetFontZoomFactor(int aValue) override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;
@@ -110,8 +119,9 @@ public:
 
     // IControllerFontActions
     void UpdateAllGlyphForms() override { InvalidateGlyphWindows(); }
-    void GetScriptLanguageInfo(TScriptLanguageInfo &) override {}
-    int AlternateIndex() override { return 0; }
+    // The Preview panel's choices.
+    void GetScriptLanguageInfo(TScriptLanguageInfo &aInfo) override;
+    int AlternateIndex() override;
     void ToggleShowMask() override {}
 
 protected:

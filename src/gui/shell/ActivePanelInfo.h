@@ -19,6 +19,26 @@ class TTrueTypeFontManager;
 
 namespace vt::shell {
 
+class ITransformTarget;
+
+// What the Find panel asks of the active document panel: the overview
+// searches its glyph list, a glyph window searches from its own glyph.
+enum class TFindAction { FindFirst, FindLast, FindNext, FindPrevious, List };
+struct TFindRequest {
+    QString Query;
+    TFindAction Action = TFindAction::FindNext;
+    bool CaseSensitive = false;
+    bool ExactMatch = false;
+    // Within the selected category instead of the whole font.
+    bool InCategory = false;
+};
+
+// How the overview's glyph list groups and sorts its cells, in the order of
+// the Overview toolbar's drop-downs' values.
+enum class TOverviewGrouping { None, Default, AdvanceWidth, LeftSideBearing, RightSideBearing };
+enum class TOverviewSorting { GlyphIndex, CodePoint, GlyphName, AdvanceWidth, LeftSideBearing, RightSideBearing };
+enum class TOverviewZoom { In, Out, Reset };
+
 // What the active-panel information and the main window's commands need of a
 // font overview frame.
 class IFrameFont {
@@ -54,6 +74,16 @@ public:
     virtual void ImportImage() = 0;
     // What its selection allows; an overview that allows nothing keeps the default.
     virtual TOverviewCommandState CommandState() const { return {}; }
+    virtual void Find(const TFindRequest &aRequest) = 0;
+    virtual TOverviewGrouping Grouping() const = 0;
+    virtual void SetGrouping(TOverviewGrouping aValue) = 0;
+    virtual TOverviewSorting Sorting() const = 0;
+    virtual void SetSorting(TOverviewSorting aValue) = 0;
+    virtual void ReverseSorting() = 0;
+    // The cells' size steps; the font size of the cells' captions.
+    virtual void ZoomGrid(TOverviewZoom aAction) = 0;
+    virtual int FontZoomFactor() const = 0;
+    virtual void SetFontZoomFactor(int aValue) = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -89,6 +119,16 @@ public:
     // Read from the window's controller (GlyphCommandState); a window
     // without a layer keeps the default.
     virtual TGlyphCommandState CommandState() const { return {}; }
+    // Searches the document's glyphs starting from the window's glyph.
+    virtual void Find(const TFindRequest &aRequest) = 0;
+    // The view's zoom: 1 shows one font unit per pixel at 96 PPI.
+    virtual double ZoomFactor() const = 0;
+    virtual void SetZoomFactor(double aValue) = 0;
+    // The zoom tool armed for zooming in (or out): the next click zooms.
+    virtual bool ZoomArmed(bool aIn) const = 0;
+    virtual void ArmZoom(bool aIn) = 0;
+    // The window's controller as the Transform panel uses it.
+    virtual ITransformTarget *TransformTarget() = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -12,6 +12,8 @@
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FramePreview.h"
+#include "gui/shell/FrameTransform.h"
 #include "gui/shell/GlyphNamesCommands.h"
 #include "gui/shell/KvcClipboardViewer.h"
 #include "gui/shell/MainFormPosition.h"
@@ -180,12 +182,6 @@ void ApplyValidationLimits(const TAppSettings &aSettings)
     MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
 }
 
-// Status texts come from hints written for tool tips: one line, single blanks.
-QString CleanStatusText(const QString &aText)
-{
-    return aText.trimmed().replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1String("  "), QLatin1String(" "));
-}
-
 int Scaled(const QWidget &aWidget, int aPixels)
 {
     return gui::scaling::ScaleFrom96(aPixels, aWidget.logicalDpiX());
@@ -297,8 +293,11 @@ TMainFormVeltrane::~TMainFormVeltrane()
         CloseAllDocuments(false, true);
         if (fListening && TApplicationProgressManager::Instance())
             TApplicationProgressManager::RemoveListener(this);
-        if (TAppSettings *settings = AppSettings())
+        fPreview->SavePreviewSettings();
+        if (TAppSettings *settings = AppSettings()) {
+            settings->TransformWorkingPoint = fTransform->WorkingPoint();
             settings->SaveToFile();
+        }
         if (TUnitInitializer::State() == TInitializerState::isInitialized) {
             SetCollectorActive(false);
             fFontLogger.reset();
@@ -359,6 +358,12 @@ void TMainFormVeltrane::CreatePanels()
     find->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     find->setAllowedAreas(Qt::NoDockWidgetArea);
     find->setFloating(true);
+    CreatePreviewPanel();
+    CreateFindPanel();
+    CreateOverviewDropDowns();
+    CreateDisplayCommands();
+    CreateLayerCommands();
+    CreateTransformPanel();
 }
 
 void TMainFormVeltrane::CreateStatusBar()
@@ -770,6 +775,7 @@ void TMainFormVeltrane::ActiveFormChange()
                         ? QStringLiteral("1%;5%;10%;25%;50%;75%;100%;200%;300%;400%;500%;1000%;2500%;5000%")
                         : QStringLiteral("12;14;16;18;20;22;24;26;28;36;48;72;128"))
                        .split(QLatin1Char(';'));
+    FillZoomCombo();
     if (QToolBar *drawing = findChild<QToolBar *>(QStringLiteral("tbDrawing")))
         drawing->update();
 }

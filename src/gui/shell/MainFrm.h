@@ -24,6 +24,7 @@
 #include <optional>
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QIODevice;
 class QDragEnterEvent;
@@ -35,8 +36,11 @@ class QTimer;
 class QToolBar;
 
 namespace vt {
+class TBaseLayer;
 class TDocumentUI;
 class TVeltraneProject;
+class TFontMaster;
+class TVarCoordinates;
 class TFontLogger;
 class TTrueTypeFontManager;
 struct TSnippetRec;
@@ -50,6 +54,15 @@ struct TGlyphPropertyFields;
 
 // The glyph editor's option dialogs the Tools menu opens.
 enum class TEditorOptions { Grid, Guidelines, Metrics };
+
+// A status text on one line: trimmed, line breaks made blanks, and each run
+// of two blanks made one (one pass).
+QString CleanStatusText(const QString &aText);
+// A glyph window's zoom for the zoom combo: "250.00%", above 9.99 "1200%".
+QString ZoomFactorText(double aFactor);
+class TFindPanel;
+class TFramePreview;
+class TFrameTransform;
 
 // The unit's texts, registered at start-up.
 void RegisterMainFormSnippets();
@@ -157,6 +170,35 @@ public:
     void SetStatusTexts(const QString &a1, const QString &a2, const QString &a3);
     QStringList ZoomPresets() const { return fZoomPresets; }
 
+    // --- Preview panel (FramePreview.cpp) ---
+    TFramePreview &Preview() const { return *fPreview; }
+    void RequestPreviewUpdate(TModelChanges aChanges);
+
+    // --- Find panel and overview display options (MainFrm.find.cpp) ---
+    TFindPanel &FindPanel() const { return *fFindPanel; }
+    // Every overview takes the application's display settings again; the
+    // overview library's panel list sets it.
+    std::function<void()> OnUpdateFrameFonts;
+
+    // --- View options and zoom (MainFrm.display.cpp) ---
+    // Overviews, glyph windows and panels show the display settings again.
+    void FullRedraw();
+    QComboBox *edZoomFactor = nullptr;
+
+    // --- Masters and layers (MainFrm.layers.cpp) ---
+    void FillAddMasterPopup(QMenu &aMenu);
+    void FillAddOutlineLayerPopup(QMenu &aMenu);
+    // The active document shows the layer (nil: the same again); the panels
+    // follow the new coordinates.
+    void SetLayer(TBaseLayer *aLayer);
+    void SetMaster(TFontMaster *aMaster);
+    // A master exactly there shows its own layer, else the interpolation.
+    void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
+    // The previous or next master of the document, wrapping.
+    void LayerChange(bool aNext);
+    void ToggleCompatibility(TCompatibilityOption aOption);
+    TFrameTransform &Transform() const { return *fTransform; }
+
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
     // the look's colours. Kept at "VCLStyle" when the settings were reset.
@@ -261,6 +303,17 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void CreatePanels();
+    void CreatePreviewPanel();
+    void CreateFindPanel();
+    void CreateOverviewDropDowns();
+    void CreateDisplayCommands();
+    void CreateLayerCommands();
+    void CreateTransformPanel();
+    // The fill settings changed; aEverywhere redraws everything.
+    void ApplyFill(bool aEverywhere);
+    void FillZoomCombo();
+    void UpdateZoomCombo();
+    void ApplyZoomText();
     void CreateStatusBar();
     void LayoutStatusBar();
     void ApplyDesignLayout();
@@ -349,6 +402,9 @@ private:
     std::optional<TCommandBracket> fPanelDrag;
 
     TDocumentArea *fDocuments;
+    TFramePreview *fPreview = nullptr;
+    TFindPanel *fFindPanel = nullptr;
+    TFrameTransform *fTransform = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

@@ -612,9 +612,9 @@ TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)
     for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miHS"))->actions())
         shortcuts.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
     EXPECT_EQ(shortcuts, QStringList({"Hidden Ctrl+1", "Hidden Ctrl+2", "Hidden Ctrl+3", "Hidden Ctrl+4", "Hidden Ctrl+5",
-                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W", "Cut Shift+Del",
-                                      "Paste Shift+Ins", "&Redo Ctrl+Shift+Z", "Previous Tab Ctrl+Shift+Tab",
-                                      "Next Tab Ctrl+Tab"}));
+                                      "&Close CTRL+F4 Ctrl+F4", "&Close CTRL+W Ctrl+W", "Previous Layer Alt+,",
+                                      "Next Layer Alt+.", "Cut Shift+Del", "Paste Shift+Ins", "&Redo Ctrl+Shift+Z",
+                                      "Previous Tab Ctrl+Shift+Tab", "Next Tab Ctrl+Tab"}));
 
     TFakeDocumentPanel *overview = AddDocument(fFonts[1]);
     Focus(overview->Edit);

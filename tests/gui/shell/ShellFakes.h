@@ -34,6 +34,15 @@ public:
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
     void Transform() override { ++Transforms; }
     void ImportImage() override { ++ImageImports; }
+    void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
+    TOverviewGrouping Grouping() const override { return Group; }
+    void SetGrouping(TOverviewGrouping aValue) override { Group = aValue; }
+    TOverviewSorting Sorting() const override { return Sort; }
+    void SetSorting(TOverviewSorting aValue) override { Sort = aValue; }
+    void ReverseSorting() override { ++Reversals; }
+    void ZoomGrid(TOverviewZoom aAction) override { GridZooms.append(aAction); }
+    int FontZoomFactor() const override { return FontZoom; }
+    void SetFontZoomFactor(int aValue) override { FontZoom = aValue; }
 
     bool Available = true;
     int Syncs = 0;
@@ -51,6 +60,12 @@ public:
     QList<int> SelectedGlyphs;
     int Transforms = 0;
     int ImageImports = 0;
+    QList<TFindRequest> Finds;
+    TOverviewGrouping Group = TOverviewGrouping::Default;
+    TOverviewSorting Sort = TOverviewSorting::GlyphIndex;
+    int Reversals = 0;
+    QList<TOverviewZoom> GridZooms;
+    int FontZoom = 100;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -65,6 +80,14 @@ public:
     TGlyphWindowStatus Status() const override { return WindowStatus; }
     void TagSelection(int aTag) override { Tags.append(aTag); }
     QColor TagColor() const override { return Tag; }
+    void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
+    // A window on a glyph with an editable layer, as the view commands need.
+    TGlyphCommandState CommandState() const override { return CommandStateValue; }
+    double ZoomFactor() const override { return Zoom; }
+    void SetZoomFactor(double aValue) override { Zoom = aValue; }
+    bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
+    void ArmZoom(bool aIn) override { Armed = aIn ? 1 : -1; }
+    ITransformTarget *TransformTarget() override { return Target; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -74,6 +97,12 @@ public:
     TGlyphWindowStatus WindowStatus;
     QList<int> Tags;
     QColor Tag;
+    QList<TFindRequest> Finds;
+    TGlyphCommandState CommandStateValue{.ValidLayer = true};
+    double Zoom = 1;
+    // 1 armed for zooming in, -1 out, 0 not.
+    int Armed = 0;
+    ITransformTarget *Target = nullptr;
 };
 
 // A page of the document area with one focusable line edit in it. The answer

@@ -1,0 +1,78 @@
+// TFrameTransform: the content of the "Transform" tool panel. It shows the
+// position, size, scale, rotation and horizontal skew of the active glyph
+// window's selection at the chosen working point and applies typed values
+// as undoable transforms through the window's controller. The position boxes
+// take arithmetic expressions.
+#pragma once
+
+#include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace vt::shell {
+
+// Evaluates + - * / with parentheses, unary signs and decimal numbers;
+// raises Exception for anything else or a division by zero.
+double EvaluateExpression(const QString &aText);
+
+// What the panel asks of the active glyph window's controller.
+class ITransformTarget {
+public:
+    virtual TSelectionMetrics CalcSelectionMetrics(TWorkingPoint aWorkingPoint) = 0;
+    virtual void ApplyPosition(const TCoordinatePoint &aPerformPoint, double aValueX, double aValueY) = 0;
+    virtual void ApplyScale(const TCoordinatePoint &aPerformPoint, double aScaleX, double aScaleY) = 0;
+    virtual void ApplyRotation(const TCoordinatePoint &aPerformPoint, double aAngle) = 0;
+    virtual void ApplySkew2(const TCoordinatePoint &aPerformPoint, double aAngleX, double aAngleY) = 0;
+
+protected:
+    ~ITransformTarget() = default;
+};
+
+class TFrameTransform : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameTransform(QWidget *aParent);
+
+    // The selection to show; nil empties and disables the panel. aColorMode:
+    // the window edits colour layers, which the panel does not transform.
+    void Refresh(ITransformTarget *aTarget, bool aColorMode);
+    void FillFromSelection();
+    TWorkingPoint WorkingPoint() const;
+    void SetWorkingPoint(TWorkingPoint aValue);
+
+    // The commits run when the focus leaves the matching field.
+    void CommitPosition();
+    void CommitSize();
+    void CommitScale();
+    void CommitRotation();
+    void CommitSkew();
+
+    QLineEdit *edTransformPosX;
+    QLineEdit *edTransformPosY;
+    QLineEdit *edTransformSizeH;
+    QLineEdit *edTransformSizeV;
+    QLineEdit *edTransformScaleH;
+    QLineEdit *edTransformScaleV;
+    QLineEdit *edTransformRotate;
+    QLineEdit *edTransformSkewH;
+    QCheckBox *cbTransformLockAspectRatio;
+    QWidget *pnlPositionCorners;
+
+private:
+    void EnableDetails(bool aEnabled);
+    void Coupled(QLineEdit *aChanged);
+    QList<QLineEdit *> Fields() const;
+
+    ITransformTarget *fTarget = nullptr;
+    TSelectionMetrics fSelectionMetrics;
+    bool fUpdatingUI = false;
+    QRadioButton *fCorners[9] = {};
+};
+
+} // namespace vt::shell

@@ -1,0 +1,339 @@
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/EditorSettings.h"
+#include "document/project/GuideLineSettings.h"
+#include "document/project/VeltraneProject.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/MainFrm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace vt::shell {
+
+namespace {
+
+struct TDrawModeChoice {
+    const char *Name;
+    const char *Caption;
+    TGlyphDrawMode Mode;
+};
+
+const TDrawModeChoice DrawModeChoices[] = {
+    {"miViewDrawModeColorAuto", "&Auto", gdmColorIfAvailable},
+    {"miViewDrawModeMono", "Monochrome", gdmMonochrome},
+    {"miViewDrawModeColorCOLR", "Color COLR", gdmColorCOLR},
+    {"miViewDrawModeColorSVG", "Color SVG", gdmColorSVG},
+};
+
+struct TFillChoice {
+    const char *Caption;
+    int Alpha;
+};
+
+const TFillChoice FillChoices[] = {
+    {"5% Opacity", 13}, {"10% Opacity", 26}, {"20% Opacity", 51}, {"40% Opacity", 102}, {"Solid", 255},
+};
+
+// The View menu's switches of the active document's project options; all
+// but snapping to guidelines change what the glyph windows show.
+struct TProjectToggle {
+    const char *Name;
+    const char *Caption;
+    bool Repaint;
+    bool (*Get)(TVeltraneProject &);
+    void (*Set)(TVeltraneProject &, bool);
+};
+
+const TProjectToggle ProjectToggles[] = {
+    {"miViewGrid", "&Grid", true, [](TVeltraneProject &p) { return p.Grid().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Grid().SetVisible(v); }},
+    {"miViewSnaptoGrid", "Sna&p to Grid", true, [](TVeltraneProject &p) { return p.Grid().SnapToGrid(); },
+     [](TVeltraneProject &p, bool v) { p.Grid().SetSnapToGrid(v); }},
+    {"miViewGuidelines", "G&uidelines", true, [](TVeltraneProject &p) { return p.GuideLines().ShowGuidelines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetShowGuidelines(v); }},
+    {"miViewSnaptoGuidelines", "S&nap to Guidelines", false,
+     [](TVeltraneProject &p) { return p.GuideLines().SnapGuideLines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetSnapGuideLines(v); }},
+    {"miViewLockGuidelines", "&Lock Guidelines", true,
+     [](TVeltraneProject &p) { return p.GuideLines().LockGuideLines(); },
+     [](TVeltraneProject &p, bool v) { p.GuideLines().SetLockGuideLines(v); }},
+    {"miViewMetrics", "&Metrics", true, [](TVeltraneProject &p) { return p.Metrics().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Metrics().SetVisible(v); }},
+    {"miLockMetrics", "Lock M&etrics", true, [](TVeltraneProject &p) { return p.Metrics().Locked(); },
+     [](TVeltraneProject &p, bool v) { p.Metrics().SetLocked(v); }},
+    {"miShowAnchors", "&Anchors", true, [](TVeltraneProject &p) { return p.Anchors().Visible(); },
+     [](TVeltraneProject &p, bool v) { p.Anchors().SetVisible(v); }},
+    {"miLockAnchors", "Loc&k Anchors", true, [](TVeltraneProject &p) { return p.Anchors().Locked(); },
+     [](TVeltraneProject &p, bool v) { p.Anchors().SetLocked(v); }},
+    {"acViewPointsSnapTo", "Snap to Points", true, [](TVeltraneProject &p) { return p.ElementsSnapTo; },
+     [](TVeltraneProject &p, bool v) { p.ElementsSnapTo = v; }},
+    {"acMaskView", "Show Mask", true, [](TVeltraneProject &p) { return p.MaskVisible; },
+     [](TVeltraneProject &p, bool v) { p.MaskVisible = v; }},
+    {"acMaskSnapTo", "Snap to Mask", true, [](TVeltraneProject &p) { return p.MaskSnapTo; },
+     [](TVeltraneProject &p, bool v) { p.MaskSnapTo = v; }},
+};
+
+// The application's switches of what every glyph window shows.
+struct TAppToggle {
+    const char *Name;
+    const char *Caption;
+    bool TAppSettings::*Value;
+    bool Menus;
+};
+
+const TAppToggle AppToggles[] = {
+    {"btnShowConnectionsBetweenPoints", "Show Connection", &TAppSettings::ShowConnectionsBetweenPoints, false},
+    {"btnShowFirstAndLastPoints", "Show First and Last", &TAppSettings::ShowFirstAndLastPointIndicators, false},
+    {"acViewRulers", "Show Rulers", &TAppSettings::ShowRulers, true},
+    {"acViewScrollbars", "Show Scrollbars", &TAppSettings::ShowScrollbars, true},
+};
+
+constexpr double ZoomInStep = 1.25;
+constexpr double ZoomOutStep = 0.8;
+
+// Filters the zoom combo's keys: Enter applies, and while the overview is
+// active only digits and the editing keys get through.
+class TZoomKeys : public QObject {
+public:
+    TZoomKeys(QObject *aParent, std::function<bool()> aOverview, std::function<void()> aApply)
+        : QObject(aParent), fOverview(std::move(aOverview)), fApply(std::move(aApply))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aEvent->type() != QEvent::KeyPress)
+            return QObject::eventFilter(aWatched, aEvent);
+        const auto *key = static_cast<QKeyEvent *>(aEvent);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            fApply();
+            return true;
+        }
+        if (!fOverview())
+            return false;
+        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab;
+        const bool digit = key->text().size() == 1 && key->text()[0].isDigit();
+        return !editing && !digit;
+    }
+
+private:
+    std::function<bool()> fOverview;
+    std::function<void()> fApply;
+};
+
+} // namespace
+
+// Status texts come from hints written for tool tips.
+QString CleanStatusText(const QString &aText)
+{
+    QString text = aText.trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
+}
+
+QString ZoomFactorText(double aFactor)
+{
+    const double percent = aFactor * 100;
+    return (aFactor > 9.99 ? QString::number(percent, 'f', 0) : QString::number(percent, 'f', 2)) + QLatin1Char('%');
+}
+
+void TMainFormVeltrane::FullRedraw()
+{
+    if (OnUpdateFrameFonts)
+        OnUpdateFrameFonts();
+    ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
+    UpdateMenuAndToolWindows({mcAny});
+}
+
+void TMainFormVeltrane::ApplyFill(bool aEverywhere)
+{
+    const TAppSettings *settings = AppSettings();
+    if (aEverywhere || (settings && settings->GlyphFillApplyAll)) {
+        FullRedraw();
+        return;
+    }
+    if (OnUpdateFrameFonts)
+        OnUpdateFrameFonts();
+    ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
+    UpdateMenuAndToolWindows({mcMenu});
+}
+
+void TMainFormVeltrane::CreateDisplayCommands()
+{
+    QMenu &view = *menuBar()->findChild<QMenu *>(QStringLiteral("miView"));
+    for (const TProjectToggle &toggle : ProjectToggles) {
+        QAction *item = AddCommand(view, toggle.Name, toggle.Caption, {}, [this, &toggle] {
+            IFrameFont *document = fActiveFormInfo.ActiveDocument();
+            if (!document)
+                return;
+            TVeltraneProject &project = ProjectFile(document->FontManager());
+            toggle.Set(project, !toggle.Get(project));
+            if (toggle.Repaint)
+                document->InvalidateGlyphWindows();
+            UpdateMenuAndToolWindows({mcMenu});
+        });
+        item->setCheckable(true);
+    }
+    for (const TAppToggle &toggle : AppToggles) {
+        QAction *item = AddCommand(view, toggle.Name, toggle.Caption, {}, [this, &toggle] {
+            if (TAppSettings *settings = AppSettings())
+                settings->*toggle.Value = !(settings->*toggle.Value);
+            ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
+            if (toggle.Menus)
+                UpdateMenuAndToolWindows({mcMenu});
+        });
+        item->setCheckable(true);
+    }
+
+    QMenu *drawMode = view.addMenu(QStringLiteral("Glyph Display Mode"));
+    drawMode->setObjectName(QStringLiteral("miViewDrawMode"));
+    for (const TDrawModeChoice &choice : DrawModeChoices) {
+        QAction *item = AddCommand(*drawMode, choice.Name, choice.Caption, {}, [this, mode = choice.Mode] {
+            if (TAppSettings *settings = AppSettings())
+                settings->GlyphDrawMode = mode;
+            FullRedraw();
+        });
+        item->setCheckable(true);
+        item->setData(int(choice.Mode));
+    }
+    connect(drawMode, &QMenu::aboutToShow, this, [drawMode] {
+        const TAppSettings *settings = AppSettings();
+        for (QAction *item : drawMode->actions())
+            item->setChecked(settings && item->data().toInt() == int(settings->GlyphDrawMode));
+    });
+
+    QMenu *fill = view.addMenu(QStringLiteral("Fill Outline"));
+    fill->setObjectName(QStringLiteral("miFill"));
+    AddCommand(*fill, "miViewFillOutline", "&Fill Outline", QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
+        if (TAppSettings *settings = AppSettings())
+            settings->FilledOutline = !settings->FilledOutline;
+        ApplyFill(false);
+    });
+    fill->addSeparator();
+    QAction *noFill = AddCommand(*fill, "miFillNoFill", "No Fill", {}, [this] {
+        if (TAppSettings *settings = AppSettings())
+            settings->FilledOutline = false;
+        ApplyFill(false);
+    });
+    noFill->setCheckable(true);
+    QList<QAction *> opacities;
+    for (const TFillChoice &choice : FillChoices) {
+        QAction *item = fill->addAction(QString::fromUtf8(choice.Caption), this, [this, alpha = choice.Alpha] {
+            if (TAppSettings *settings = AppSettings()) {
+                settings->FilledOutline = true;
+                settings->GlyphFillAlpha = alpha;
+            }
+            ApplyFill(false);
+        });
+        item->setCheckable(true);
+        item->setData(choice.Alpha);
+        opacities << item;
+    }
+    fill->addSeparator();
+    QAction *everywhere = AddCommand(*fill, "miFillApplyAll", "Apply Everywhere", {}, [this] {
+        if (TAppSettings *settings = AppSettings())
+            settings->GlyphFillApplyAll = !settings->GlyphFillApplyAll;
+        ApplyFill(true);
+    });
+    everywhere->setCheckable(true);
+    connect(fill, &QMenu::aboutToShow, this, [noFill, opacities, everywhere] {
+        const TAppSettings *settings = AppSettings();
+        const bool filled = settings && settings->FilledOutline;
+        noFill->setChecked(settings && !filled);
+        for (QAction *item : opacities)
+            item->setChecked(filled && item->data().toInt() == settings->GlyphFillAlpha);
+        everywhere->setChecked(settings && settings->GlyphFillApplyAll);
+    });
+
+    // Zoom: the overview's cells or the glyph window's view.
+    auto zoom = [this](bool aIn, bool aAtOnce) {
+        if (fActiveFormInfo.IsFont()) {
+            fActiveFormInfo.FrameFont()->ZoomGrid(aIn ? TOverviewZoom::In : TOverviewZoom::Out);
+            return;
+        }
+        if (!fActiveFormInfo.IsValidGlyph())
+            return;
+        IFrameGlyph &window = *fActiveFormInfo.FrameGlyph();
+        // The first press arms the zoom tool; pressed again it zooms at once.
+        if (aAtOnce || window.ZoomArmed(aIn))
+            window.SetZoomFactor(window.ZoomFactor() * (aIn ? ZoomInStep : ZoomOutStep));
+        else
+            window.ArmZoom(aIn);
+        UpdateZoomCombo();
+    };
+    AddCommand(view, "miViewZoomIn", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoom] { zoom(true, true); });
+    AddCommand(view, "miViewZoomOut", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+               [zoom] { zoom(false, true); });
+    QToolBar &drawing = *findChild<QToolBar *>(QStringLiteral("tbDrawing"));
+    auto zoomButton = [&](const char *aName, const char *aCaption, bool aIn) {
+        QAction *item = drawing.addAction(QString::fromUtf8(aCaption), this, [zoom, aIn] { zoom(aIn, false); });
+        item->setObjectName(QString::fromLatin1(aName));
+        item->setCheckable(true);
+    };
+    zoomButton("btnZoomIn", "Zoom In", true);
+    zoomButton("btnZoomOut", "Zoom Out", false);
+
+    edZoomFactor = new QComboBox(&drawing);
+    edZoomFactor->setObjectName(QStringLiteral("edZoomFactor"));
+    edZoomFactor->setEditable(true);
+    edZoomFactor->setInsertPolicy(QComboBox::NoInsert);
+    edZoomFactor->setToolTip(QStringLiteral("Current zooming factor"));
+    edZoomFactor->addItems({"1000%", "800%", "400%", "300%", "200%", "100%", "75%", "50%", "25%", "10%", "5%", "1%"});
+    drawing.addWidget(edZoomFactor);
+    edZoomFactor->lineEdit()->installEventFilter(new TZoomKeys(
+        edZoomFactor, [this] { return fActiveFormInfo.IsFont(); }, [this] { ApplyZoomText(); }));
+    connect(edZoomFactor, &QComboBox::activated, this, [this] { ApplyZoomText(); });
+}
+
+void TMainFormVeltrane::FillZoomCombo()
+{
+    const QString text = edZoomFactor->currentText();
+    const QSignalBlocker block(edZoomFactor);
+    edZoomFactor->clear();
+    edZoomFactor->addItems(fZoomPresets);
+    edZoomFactor->setEditText(text);
+    UpdateZoomCombo();
+}
+
+void TMainFormVeltrane::UpdateZoomCombo()
+{
+    if (fActiveFormInfo.IsValidGlyph())
+        edZoomFactor->setEditText(ZoomFactorText(fActiveFormInfo.FrameGlyph()->ZoomFactor()));
+}
+
+void TMainFormVeltrane::ApplyZoomText()
+{
+    if (fActiveFormInfo.IsFont()) {
+        IFrameFont &overview = *fActiveFormInfo.FrameFont();
+        bool ok = false;
+        const int size = edZoomFactor->currentText().toInt(&ok);
+        overview.SetFontZoomFactor(ok ? size : overview.FontZoomFactor());
+        return;
+    }
+    if (!fActiveFormInfo.IsValidGlyph())
+        return;
+    QString text = edZoomFactor->currentText().trimmed();
+    if (text.endsWith(QLatin1Char('%')))
+        text.chop(1);
+    bool ok = false;
+    const double percent = text.toDouble(&ok);
+    if (!ok || percent < 0) {
+        UpdateZoomCombo();
+        QApplication::beep();
+        return;
+    }
+    fActiveFormInfo.FrameGlyph()->SetZoomFactor(percent / 100);
+}
+
+} // namespace vt::shell

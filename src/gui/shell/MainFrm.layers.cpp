@@ -1,0 +1,210 @@
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FrameTransform.h"
+#include "gui/shell/MainFrm.h"
+
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "model/variations/BaseLayerInstance.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace vt::shell {
+
+namespace {
+
+// A document's font container while its panel is open: the drop-down names
+// its targets by panel and master index, never by an address that a closed
+// document may have handed on.
+TFontContainer *OpenContainer(IDocumentPanels *aPanels, const QPointer<QWidget> &aPanel)
+{
+    if (!aPanel || !aPanels)
+        return nullptr;
+    for (IDocumentPanel *panel : aPanels->Panels())
+        if (dynamic_cast<QWidget *>(panel) == aPanel.data() && panel->FontFrame() && panel->FontFrame()->IsAvailable())
+            return &panel->FontFrame()->FontManager().FontContainer();
+    return nullptr;
+}
+
+} // namespace
+
+void TMainFormVeltrane::CreateLayerCommands()
+{
+    QMenu &hidden = *menuBar()->findChild<QMenu *>(QStringLiteral("miHS"));
+    AddCommand(hidden, "acLayerPrevious", "Previous Layer", QKeySequence(Qt::ALT | Qt::Key_Comma),
+               [this] { LayerChange(false); });
+    AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
+               [this] { LayerChange(true); });
+}
+
+void TMainFormVeltrane::CreateTransformPanel()
+{
+    QDockWidget *panel = findChild<QDockWidget *>(QStringLiteral("dpTransform"));
+    auto *layout = new QVBoxLayout(panel->widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    fTransform = new TFrameTransform(panel->widget());
+    fTransform->setMinimumHeight(1);
+    layout->addWidget(fTransform);
+    if (const TAppSettings *settings = AppSettings())
+        fTransform->SetWorkingPoint(settings->TransformWorkingPoint);
+    SetPanelRefresher(QStringLiteral("dpTransform"), [this](TModelChanges) {
+        IFrameGlyph *window = fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph() : nullptr;
+        fTransform->Refresh(window ? window->TransformTarget() : nullptr,
+                            window && window->Status().ColorMode != TColorEditMode::None);
+    });
+}
+
+void TMainFormVeltrane::FillAddMasterPopup(QMenu &aMenu)
+{
+    aMenu.setUpdatesEnabled(false);
+    const auto reset = qScopeGuard([&aMenu] { aMenu.setUpdatesEnabled(true); });
+    aMenu.clear();
+    aMenu.addAction(QStringLiteral("New Empty Master"), this, [this] {
+        if (IFrameFont *document = fActiveFormInfo.ActiveDocument())
+            document->FontManager().ActionFontMastersAdd(nullptr, nullptr, TVarTuple());
+    });
+    aMenu.addAction(QStringLiteral("Copy from Current Location"), this, [this] {
+        if (IFrameFont *document = fActiveFormInfo.ActiveDocument()) {
+            TTrueTypeFontManager &manager = document->FontManager();
+            const TBaseLayer *layer = manager.SelectedLayerInstance().Layer();
+            manager.ActionFontMastersAdd(&manager.FontContainer(), nullptr, layer ? layer->Tuple() : TVarTuple());
+        }
+    });
+    aMenu.addSeparator();
+    if (!fDocumentPanels)
+        return;
+    // aMaster -1 adds every master of the document.
+    auto add = [this](const QPointer<QWidget> &aPanel, int aMaster) {
+        IFrameFont *document = fActiveFormInfo.ActiveDocument();
+        TFontContainer *source = OpenContainer(fDocumentPanels, aPanel);
+        if (!document || !source || aMaster >= source->FontMasters().Count())
+            return;
+        document->FontManager().ActionFontMastersAdd(source, aMaster < 0 ? nullptr : source->FontMasters().Items(aMaster),
+                                                     TVarTuple());
+    };
+    for (IDocumentPanel *panel : fDocumentPanels->Panels()) {
+        IFrameFont *frame = panel->FontFrame();
+        if (!frame || !frame->IsAvailable() || panel->GlyphFrame())
+            continue;
+        const QPointer<QWidget> target(dynamic_cast<QWidget *>(panel));
+        const TFontMasters &masters = frame->FontManager().FontContainer().FontMasters();
+        const QString name = frame->FontDisplayName();
+        if (masters.Count() == 1) {
+            aMenu.addAction(name + QLatin1Char(' ') + masters.Items(0)->Name().trimmed(), this,
+                            [add, target] { add(target, 0); });
+            continue;
+        }
+        QMenu *sub = aMenu.addMenu(name);
+        sub->addAction(QStringLiteral("All from %1").arg(name), this, [add, target] { add(target, -1); });
+        sub->addSeparator();
+        for (int i = 0; i < masters.Count(); ++i)
+            sub->addAction(masters.Items(i)->Name().trimmed(), this, [add, target, i] { add(target, i); });
+    }
+}
+
+void TMainFormVeltrane::FillAddOutlineLayerPopup(QMenu &aMenu)
+{
+    aMenu.setUpdatesEnabled(false);
+    const auto reset = qScopeGuard([&aMenu] { aMenu.setUpdatesEnabled(true); });
+    aMenu.clear();
+    IFrameFont *document = fActiveFormInfo.ActiveDocument();
+    if (!document)
+        return;
+    const TFontMasters &masters = document->FontManager().FontContainer().FontMasters();
+    for (int i = 0; i < masters.Count(); ++i)
+        aMenu.addAction(masters.Items(i)->Name().trimmed(), this, [this, i] {
+            IFrameFont *active = fActiveFormInfo.ActiveDocument();
+            if (!active)
+                return;
+            TFontMasters &current = active->FontManager().FontContainer().FontMasters();
+            if (i < current.Count())
+                active->FontManager().ActionFontMastersAddLayer(current.Items(i));
+        });
+}
+
+void TMainFormVeltrane::SetLayer(TBaseLayer *aLayer)
+{
+    IFrameFont *document = fActiveFormInfo.IsAvailable() ? fActiveFormInfo.ActiveDocument() : nullptr;
+    if (!document)
+        return;
+    if (aLayer)
+        document->FontManager().SelectedLayerInstance().SetLayer(aLayer);
+    document->UpdateTheOverview();
+    document->InvalidateGlyphWindows();
+    UpdateMenuAndToolWindows({mcCoordinates});
+}
+
+void TMainFormVeltrane::SetMaster(TFontMaster *aMaster)
+{
+    SetLayer(aMaster);
+}
+
+void TMainFormVeltrane::VariationCoordinatesChanged(const TVarCoordinates &aCoordinates)
+{
+    IFrameFont *document = fActiveFormInfo.IsAvailable() ? fActiveFormInfo.ActiveDocument() : nullptr;
+    if (!document)
+        return;
+    TFontContainer &font = document->FontManager().FontContainer();
+    TFontMaster *master = nullptr;
+    if (font.FontMasters().FindByCoordinates(aCoordinates, master)) {
+        SetLayer(master);
+        return;
+    }
+    TVarTuple tuple;
+    font.VariationAxes().SetTuple(tuple, aCoordinates);
+    TBaseLayerInstance instance;
+    instance.SetInstance(tuple);
+    // The document keeps a copy of the interpolated layer.
+    SetLayer(instance.Layer());
+}
+
+void TMainFormVeltrane::LayerChange(bool aNext)
+{
+    IFrameFont *document = fActiveFormInfo.IsAvailable() ? fActiveFormInfo.ActiveDocument() : nullptr;
+    if (!document)
+        return;
+    TTrueTypeFontManager &manager = document->FontManager();
+    TFontMasters &masters = manager.FontContainer().FontMasters();
+    if (masters.Count() == 0)
+        return;
+    // The entry of the shown master; an interpolated layer has none, so the
+    // step goes to the first or the last master.
+    int current = -1;
+    for (int i = 0; i < masters.Count(); ++i)
+        if (manager.SelectedLayerInstance().Layer() == masters.Items(i))
+            current = i;
+    const int count = masters.Count();
+    const int next = current < 0 ? (aNext ? 0 : count - 1) : (current + (aNext ? 1 : count - 1)) % count;
+    SetMaster(masters.Items(next));
+}
+
+void TMainFormVeltrane::ToggleCompatibility(TCompatibilityOption aOption)
+{
+    IFrameFont *document = fActiveFormInfo.ActiveDocument();
+    if (!document)
+        return;
+    TCompatibilityOptions &options = ProjectFile(document->FontManager()).ShowCompatibility;
+    if (options.Contains(aOption)) {
+        options.Exclude(aOption);
+    } else {
+        options.Include(aOption);
+        options.Include(copVisible);
+        if (aOption == copAllMasters)
+            options.Exclude(copIncompatible);
+        else if (aOption == copIncompatible)
+            options.Exclude(copAllMasters);
+    }
+    document->InvalidateGlyphWindows();
+    UpdateMenuAndToolWindows({mcMenu});
+}
+
+} // namespace vt::shell

@@ -1,0 +1,375 @@
+// The Find panel and the Overview toolbar's drop-downs over fake document
+// panels: the search history, what reaches the overview or the glyph window,
+// Enter, F3 and Shift+F3, and the check marks of the drop-downs.
+#include "ShellFakes.h"
+
+#include "document/controller/ControllerProject.h"
+#include "document/project/EditorSettings.h"
+#include "document/project/VeltraneProject.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FindPanel.h"
+#include "gui/shell/MainFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vt;
+using namespace vt::shell;
+using namespace vt::shell::testing;
+
+namespace {
+
+class FindPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        fOldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        fSettings.FactoryDefaults = true;
+        SetAppSettings(&fSettings);
+        fWindow = std::make_unique<TMainFormVeltrane>();
+        fWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+        fWindow->OnIdle();
+    }
+    void TearDown() override
+    {
+        fWindow.reset();
+        SetAppSettings(nullptr);
+        qputenv("XDG_CONFIG_HOME", fOldConfig);
+    }
+
+    TFakeDocumentPanel *Activate(TFakeFrameFont &aFont, IFrameGlyph *aGlyph = nullptr)
+    {
+        auto *panel = new TFakeDocumentPanel(&aFont, aGlyph);
+        fWindow->DockAsTabbedDoc(panel, aFont.DisplayName);
+        panel->Edit->setFocus();
+        QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+        QCoreApplication::sendEvent(fWindow.get(), &posted);
+        QCoreApplication::processEvents();
+        return panel;
+    }
+    TFindPanel &Find() { return fWindow->FindPanel(); }
+    void Search(const QString &aText)
+    {
+        Find().cbSearchText->setEditText(aText);
+        Find().btnSearch->click();
+    }
+    QStringList History()
+    {
+        QStringList items;
+        for (int i = 0; i < Find().cbSearchText->count(); ++i)
+            items << Find().cbSearchText->itemText(i);
+        return items;
+    }
+    QMenu *DropDown(const char *aName)
+    {
+        return fWindow->findChild<QToolButton *>(QString::fromLatin1(aName))->menu();
+    }
+    // Opens the drop-down as the toolbar does and reads its check marks.
+    static QStringList Checked(QMenu &aMenu)
+    {
+        emit aMenu.aboutToShow();
+        QStringList checked;
+        for (QAction *item : aMenu.actions())
+            if (item->isChecked())
+                checked << item->text();
+        return checked;
+    }
+
+    QTemporaryDir fHome;
+    QByteArray fOldConfig;
+    shell::TAppSettings fSettings;
+    TFakeFrameFont fFont;
+    TFakeFrameGlyph fGlyph{&fFont};
+    std::unique_ptr<TMainFormVeltrane> fWindow;
+};
+
+TEST_F(FindPanelTest, TheSameTextTwiceIsOneHistoryEntryOnTop)
+{
+    Activate(fFont);
+    Search(QStringLiteral("a"));
+    Search(QStringLiteral("b"));
+    Search(QStringLiteral("a"));
+    EXPECT_EQ(History(), QStringList({"a", "b"}));
+    EXPECT_EQ(Find().cbSearchText->currentText(), QStringLiteral("a"));
+    ASSERT_EQ(fFont.Finds.size(), 3);
+    EXPECT_EQ(fFont.Finds[2].Action, TFindAction::FindNext);
+}
+
+TEST_F(FindPanelTest, BlanksAreKeptButNotSearched)
+{
+    Activate(fFont);
+    Search(QStringLiteral("   "));
+    EXPECT_EQ(History(), QStringList({"   "}));
+    EXPECT_TRUE(fFont.Finds.isEmpty());
+    Search(QStringLiteral("  H "));
+    ASSERT_EQ(fFont.Finds.size(), 1);
+    EXPECT_EQ(fFont.Finds[0].Query, QStringLiteral("H")) << "the query is trimmed";
+}
+
+TEST_F(FindPanelTest, NothingIsSearchedWithoutADocument)
+{
+    Search(QStringLiteral("a"));
+    EXPECT_TRUE(History().isEmpty());
+}
+
+TEST_F(FindPanelTest, FlagsAndListReachTheOverview)
+{
+    Activate(fFont);
+    Find().cbFindCaseSens->setChecked(true);
+    Find().cbSearchText->setEditText(QStringLiteral("a"));
+    Find().btnSearchList->click();
+    Find().cbFindCaseSens->setChecked(false);
+    Find().cbFindWholeWords->setChecked(true);
+    Find().btnSearch->click();
+    ASSERT_EQ(fFont.Finds.size(), 2);
+    EXPECT_EQ(fFont.Finds[0].Action, TFindAction::List);
+    EXPECT_TRUE(fFont.Finds[0].CaseSensitive);
+    EXPECT_FALSE(fFont.Finds[0].ExactMatch);
+    EXPECT_FALSE(fFont.Finds[1].CaseSensitive);
+    EXPECT_TRUE(fFont.Finds[1].ExactMatch);
+    EXPECT_FALSE(fFont.Finds[1].InCategory);
+}
+
+TEST_F(FindPanelTest, CtrlFFocusesTheTextAndEnterFinds)
+{
+    Activate(fFont);
+    Find().cbSearchText->setEditText(QStringLiteral("H"));
+    fWindow->Command(QStringLiteral("acSearch"))->trigger();
+    QDockWidget *panel = fWindow->findChild<QDockWidget *>(QStringLiteral("dpFind"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(Find().cbSearchText->lineEdit()->selectedText(), QStringLiteral("H"));
+    QTest::keyClick(Find().cbSearchText->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(fFont.Finds.size(), 1);
+    EXPECT_EQ(fFont.Finds[0].Query, QStringLiteral("H"));
+}
+
+TEST_F(FindPanelTest, F3InAGlyphWindowSearchesFromItsGlyph)
+{
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    ASSERT_TRUE(fWindow->ActiveFormInfo().IsGlyph());
+    Find().cbSearchText->setEditText(QStringLiteral("b"));
+    fWindow->Command(QStringLiteral("acSearchNext"))->trigger();
+    fWindow->Command(QStringLiteral("acSearchPrevious"))->trigger();
+    EXPECT_TRUE(fFont.Finds.isEmpty());
+    ASSERT_EQ(fGlyph.Finds.size(), 2);
+    EXPECT_EQ(fGlyph.Finds[0].Action, TFindAction::FindNext);
+    EXPECT_EQ(fGlyph.Finds[1].Action, TFindAction::FindPrevious);
+}
+
+TEST_F(FindPanelTest, AutomaticCaptionKeepsTheType)
+{
+    QMenu &caption = *DropDown("miGlyphOverviewCaption");
+    fSettings.GlyphCaptionType = gctCodePoint;
+    int updates = 0;
+    fWindow->OnUpdateFrameFonts = [&updates] { ++updates; };
+    EXPECT_EQ(Checked(caption), QStringList({"Code-points"}));
+    caption.actions()[0]->trigger();
+    EXPECT_TRUE(fSettings.GlyphCaptionAuto);
+    EXPECT_EQ(fSettings.GlyphCaptionType, gctCodePoint);
+    EXPECT_EQ(Checked(caption), QStringList({"Automatic"}));
+    caption.actions()[5]->trigger();
+    EXPECT_FALSE(fSettings.GlyphCaptionAuto);
+    EXPECT_EQ(fSettings.GlyphCaptionType, gctCharacter);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(FindPanelTest, GroupingAndSortingActOnTheActiveDocument)
+{
+    QMenu &grouping = *DropDown("miGlyphOverviewGrouping");
+    QMenu &sorting = *DropDown("miGlyphOverviewSorting");
+    EXPECT_TRUE(Checked(grouping).isEmpty()) << "no overview";
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    EXPECT_EQ(Checked(grouping), QStringList({"Default Grouping"}));
+    grouping.actions()[2]->trigger();
+    EXPECT_EQ(fFont.Group, TOverviewGrouping::AdvanceWidth) << "the glyph window's overview";
+    sorting.actions()[0]->trigger();
+    EXPECT_EQ(fFont.Sort, TOverviewSorting::GlyphName);
+    EXPECT_EQ(Checked(sorting), QStringList({"Glyph Name"}));
+    fWindow->findChild<QAction *>(QStringLiteral("miSortingOrderToggle"))->trigger();
+    EXPECT_EQ(fFont.Reversals, 1);
+}
+
+TEST_F(FindPanelTest, TheDisplayFormatStaysHiddenWithoutShortcuts)
+{
+    QMenu *format = fWindow->findChild<QMenu *>(QStringLiteral("miDisplayFormat"));
+    ASSERT_NE(format, nullptr);
+    EXPECT_FALSE(format->menuAction()->isVisible());
+    for (QAction *item : format->actions())
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+}
+
+} // namespace
+
+// The View menu's fill and zoom commands, the zoom combo and the status bar
+// over the same fake panels.
+namespace {
+
+// The view commands are enabled only with a document open.
+class ViewOptionsTest : public FindPanelTest {
+protected:
+    void SetUp() override
+    {
+        FindPanelTest::SetUp();
+        Activate(fFont);
+    }
+};
+
+QMenu &ViewSubmenu(QMainWindow &aWindow, const char *aName)
+{
+    return *aWindow.findChild<QMenu *>(QString::fromLatin1(aName));
+}
+
+// The checked items of a submenu, leaving out its Fill Outline toggle.
+QStringList OpenAndReadChecks(QMenu &aMenu)
+{
+    emit aMenu.aboutToShow();
+    QStringList checked;
+    for (QAction *item : aMenu.actions())
+        if (item->isChecked() && item->objectName() != QLatin1String("miViewFillOutline"))
+            checked << item->text();
+    return checked;
+}
+
+QAction *ItemNamed(QMenu &aMenu, const QString &aText)
+{
+    for (QAction *item : aMenu.actions())
+        if (item->text() == aText)
+            return item;
+    return nullptr;
+}
+
+TEST_F(ViewOptionsTest, OpacityTurnsTheFillOnAndChecksItsItem)
+{
+    QMenu &fill = ViewSubmenu(*fWindow, "miFill");
+    fSettings.FilledOutline = false;
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"No Fill"}));
+    ItemNamed(fill, QStringLiteral("20% Opacity"))->trigger();
+    EXPECT_TRUE(fSettings.FilledOutline);
+    EXPECT_EQ(fSettings.GlyphFillAlpha, 51);
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"20% Opacity"}));
+    fSettings.GlyphFillAlpha = 128;
+    EXPECT_TRUE(OpenAndReadChecks(fill).isEmpty()) << "no item for an alpha set elsewhere";
+    fSettings.GlyphFillAlpha = 255;
+    EXPECT_EQ(OpenAndReadChecks(fill), QStringList({"Solid"}));
+}
+
+TEST_F(ViewOptionsTest, FillOutlineAndApplyEverywhereToggle)
+{
+    int redraws = 0;
+    fWindow->OnUpdateFrameFonts = [&redraws] { ++redraws; };
+    const bool filled = fSettings.FilledOutline;
+    fWindow->Command(QStringLiteral("miViewFillOutline"))->trigger();
+    EXPECT_EQ(fSettings.FilledOutline, !filled);
+    fWindow->Command(QStringLiteral("miFillApplyAll"))->trigger();
+    fWindow->Command(QStringLiteral("miFillApplyAll"))->trigger();
+    EXPECT_FALSE(fSettings.GlyphFillApplyAll);
+    EXPECT_EQ(redraws, 3);
+    EXPECT_EQ(fWindow->Command(QStringLiteral("miViewFillOutline"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+TEST_F(ViewOptionsTest, DrawModeItemsFollowTheSetting)
+{
+    QMenu &modes = ViewSubmenu(*fWindow, "miViewDrawMode");
+    fWindow->Command(QStringLiteral("miViewDrawModeColorSVG"))->trigger();
+    EXPECT_EQ(fSettings.GlyphDrawMode, gdmColorSVG);
+    EXPECT_EQ(OpenAndReadChecks(modes), QStringList({"Color SVG"}));
+    fSettings.GlyphDrawMode = gdmColorSBIX;
+    EXPECT_TRUE(OpenAndReadChecks(modes).isEmpty());
+}
+
+TEST_F(ViewOptionsTest, ZoomInTwiceArmsThenZooms)
+{
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    QAction &zoomIn = *fWindow->findChild<QAction *>(QStringLiteral("btnZoomIn"));
+    zoomIn.trigger();
+    EXPECT_EQ(fGlyph.Armed, 1);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1);
+    zoomIn.trigger();
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1.25);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("125.00%"));
+    fWindow->Command(QStringLiteral("miViewZoomOut"))->trigger();
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 1.0) << "the menu zooms at once";
+}
+
+TEST_F(ViewOptionsTest, ZoomComboTakesPercentages)
+{
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    QLineEdit &edit = *fWindow->edZoomFactor->lineEdit();
+    fWindow->edZoomFactor->setEditText(QStringLiteral("250"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    fWindow->edZoomFactor->setEditText(QStringLiteral("abc"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("250.00%")) << "the window's zoom again";
+    fGlyph.Zoom = 12;
+    fWindow->edZoomFactor->setEditText(QStringLiteral("-50%"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 12) << "a negative zoom";
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("1200%"));
+}
+
+TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
+{
+    Activate(fFont);
+    QLineEdit &edit = *fWindow->edZoomFactor->lineEdit();
+    fWindow->edZoomFactor->setEditText(QString());
+    QTest::keyClicks(&edit, QStringLiteral("2a4x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("24"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(fFont.FontZoom, 24);
+}
+
+TEST_F(ViewOptionsTest, TogglesInvertTheProjectOptionsAndSettings)
+{
+    fFont.Manager = CreateFontManager();
+    Activate(fFont);
+    TVeltraneProject &project = ProjectFile(*fFont.Manager);
+    const bool grid = project.Grid().Visible();
+    const bool mask = project.MaskVisible;
+    fWindow->Command(QStringLiteral("miViewGrid"))->trigger();
+    fWindow->Command(QStringLiteral("acMaskView"))->trigger();
+    EXPECT_EQ(project.Grid().Visible(), !grid);
+    EXPECT_EQ(project.MaskVisible, !mask);
+    EXPECT_EQ(fFont.GlyphWindowRepaints, 2);
+    fWindow->Command(QStringLiteral("miViewSnaptoGuidelines"))->trigger();
+    EXPECT_EQ(fFont.GlyphWindowRepaints, 2) << "snapping shows nothing new";
+    const bool rulers = fSettings.ShowRulers;
+    fWindow->Command(QStringLiteral("acViewRulers"))->trigger();
+    EXPECT_EQ(fSettings.ShowRulers, !rulers);
+}
+
+TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
+{
+    const std::pair<QString, QString> cases[] = {
+        {" Move\r\nthe point ", "Move the point"},
+        {"Move\nthe point", "Move the point"},
+        {"Move \r\n the point", "Move  the point"},
+        {"two  blanks", "two blanks"},
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(CleanStatusText(text), shown) << text.toStdString();
+    Activate(fFont);
+    Activate(fFont, &fGlyph);
+    fGlyph.WindowStatus.Hint = QStringLiteral("Drag to move\nthe selection");
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Drag to move the selection"));
+}
+
+} // namespace
