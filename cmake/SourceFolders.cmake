@@ -35,8 +35,8 @@ set(VT_SOURCE_FOLDERS
   formats/ufo
   formats/glyphs
   gui/shell
-  gui/overview
   gui/glyphedit
+  gui/overview
   gui/automation
   gui/otdesigner
   gui/panels
