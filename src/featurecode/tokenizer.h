@@ -147,7 +147,7 @@ public:
 
 protected:
     // A new token of the language's token class at the given position.
-    virtual std::unique_ptr<T> GetTokenClass(int aLine, int aCol) const = 0;
+    virtual std::unique_ptr<T> GetTokenClass(int aLine, int aCol) const { return std::make_unique<T>(aLine, aCol); }
 
     virtual std::unique_ptr<T> ReadToken()
     {

@@ -53,10 +53,6 @@ public:
     QChar CurrentCharForTest() const { return CurrentChar(); }
 
 protected:
-    std::unique_ptr<TTestToken> GetTokenClass(int aLine, int aCol) const override
-    {
-        return std::make_unique<TTestToken>(aLine, aCol);
-    }
     void HandleCommandChar(QChar aChar, TTestToken *aToken) override
     {
         Advance();

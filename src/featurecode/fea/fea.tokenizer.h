@@ -145,10 +145,6 @@ public:
     TFEATokenizer() : TTokenizer<TFEAToken>(&CreateTokenizerSettings<TFEATokenizerSettings>) {}
 
 protected:
-    std::unique_ptr<TFEAToken> GetTokenClass(int aLine, int aCol) const override
-    {
-        return std::make_unique<TFEAToken>(aLine, aCol);
-    }
     void HandleCommandChar(QChar aChar, TFEAToken *aToken) override;
     void HandleWord(const QString &aWord, TFEAToken *aToken) override { aToken->SetValue(aWord); }
     void HandleEndToken(TFEAToken *aToken) override { aToken->SetValue(QString(), fea::ttEndOfData); }

@@ -118,10 +118,6 @@ public:
     TOTLFDTokenizer() : TTokenizer<TOTLFDToken>(&CreateTokenizerSettings<TOTLFDTokenizerSettings>) {}
 
 protected:
-    std::unique_ptr<TOTLFDToken> GetTokenClass(int aLine, int aCol) const override
-    {
-        return std::make_unique<TOTLFDToken>(aLine, aCol);
-    }
     void HandleCommandChar(QChar aChar, TOTLFDToken *aToken) override;
     void HandleWord(const QString &aWord, TOTLFDToken *aToken) override { aToken->SetValue(aWord); }
     void HandleEndToken(TOTLFDToken *aToken) override { aToken->SetValue(QString(), ttEndOfData); }

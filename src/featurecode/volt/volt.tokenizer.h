@@ -150,10 +150,6 @@ public:
     TVOLTTokenizer() : TTokenizer<TVOLTToken>(&CreateTokenizerSettings<TVOLTTokenizerSettings>) {}
 
 protected:
-    std::unique_ptr<TVOLTToken> GetTokenClass(int aLine, int aCol) const override
-    {
-        return std::make_unique<TVOLTToken>(aLine, aCol);
-    }
     void HandleCommandChar(QChar aChar, TVOLTToken *aToken) override;
     void HandleWord(const QString &aWord, TVOLTToken *aToken) override { aToken->SetValue(aWord); }
     void HandleEndToken(TVOLTToken *aToken) override { aToken->Set(QString(), volt::ttEndOfData); }

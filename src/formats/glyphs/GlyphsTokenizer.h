@@ -91,10 +91,6 @@ public:
     TGlyphsTokenizer() : TTokenizer<TGlyphsToken>(&CreateTokenizerSettings<TGlyphsTokenizerSettings>) {}
 
 protected:
-    std::unique_ptr<TGlyphsToken> GetTokenClass(int aLine, int aCol) const override
-    {
-        return std::make_unique<TGlyphsToken>(aLine, aCol);
-    }
     void HandleCommandChar(QChar aChar, TGlyphsToken *aToken) override;
     // Words are read straight out of the text: sources hold them by the million.
     std::unique_ptr<TGlyphsToken> ReadToken() override;

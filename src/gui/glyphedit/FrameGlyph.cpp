@@ -5,6 +5,8 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "gui/glyphedit/ControllerTransformTarget.h"
+#include "gui/glyphedit/EditorOptionsForms.h"
+#include "gui/glyphedit/GlyphEditKeys.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/utils.exceptionhandler.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
@@ -89,6 +91,7 @@ TFrameGlyph::TFrameGlyph(TDockPanelGlyph *aOwner, shell::IFrameFont *aFrameFont,
     fControllerGlyph = std::make_unique<TControllerGlyph>(aControllerFontActions, *fGlyphEditPainter, *fSelection,
                                                           fFontManager, *this);
     fControllerGlyph->OnAppliedUserAction = [this] { UpdateToolButtons(); };
+    fKeyRouter = std::make_unique<TGlyphEditKeyRouter>(*fControllerGlyph);
     if (const shell::TAppSettings *settings = shell::AppSettings())
         seBrushWidth->setValue(settings->FreeDrawBrushWidth);
     UpdateUI();
@@ -110,6 +113,7 @@ TFrameGlyph::~TFrameGlyph()
     }
     if (OnFrameGlyphDestroy)
         OnFrameGlyphDestroy(*this);
+    fKeyRouter.reset();
     fControllerGlyph.reset();
     fSelection.reset();
     fGlyphEditPainter.reset();
@@ -665,15 +669,9 @@ void TFrameGlyph::UpdateCaption()
 
 int TFrameGlyph::ScaleToDPI(int aValue) { return aValue * PaintBoxPPI() / 96; }
 
-TGuideline *TFrameGlyph::EditGuideline(TGuideLineSettings &, TGuideline *)
+TGuideline *TFrameGlyph::EditGuideline(TGuideLineSettings &aSettings, TGuideline *aGuideline)
 {
-    ShowGuidelinesNotAvailable();
-    return nullptr;
-}
-
-void TFrameGlyph::ShowGuidelinesNotAvailable()
-{
-    fFontManager.UI().ShowMessage(QStringLiteral("Guideline is not available yet."));
+    return ShowGuideLineModify(this, aSettings, aGuideline);
 }
 
 // The canvas shows its cursor whenever the mouse is over it, so the
@@ -774,6 +772,9 @@ bool TFrameGlyph::eventFilter(QObject *aWatched, QEvent *aEvent)
     // The canvas and rulers exist before the controller and after it.
     if (fDestroying || !fControllerGlyph)
         return false;
+    // The controller takes the keys it uses before the window's shortcuts see them.
+    if (aWatched == PaintBox1 && fKeyRouter->Event(*aEvent))
+        return true;
     if (aWatched == PaintBox1)
         return CanvasEvent(aEvent);
     if (aWatched == ImageGridWidth || aWatched == ImageGridHeight)

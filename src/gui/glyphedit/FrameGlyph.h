@@ -38,6 +38,7 @@ namespace vt {
 
 class TDockPanelGlyph;
 class TControllerTransformTarget;
+class TGlyphEditKeyRouter;
 class TFrameGlyph;
 class TGlyphSelectionHelper;
 
@@ -264,7 +265,6 @@ private:
     void DrawRulerMarks();
     void UpdateToolButtons();
     void ForceSelectedPoints(TPointAction aAction);
-    void ShowGuidelinesNotAvailable();
     void WriteViewLog();
 
     shell::IFrameFont *fFrameFont;
@@ -317,6 +317,7 @@ private:
     std::unique_ptr<TGlyphEditPainter> fGlyphEditPainter;
     std::unique_ptr<TGlyphSelectionHelper> fSelection;
     std::unique_ptr<TControllerGlyph> fControllerGlyph;
+    std::unique_ptr<TGlyphEditKeyRouter> fKeyRouter;
 };
 
 // The page of a glyph window in the main window's document area; it owns

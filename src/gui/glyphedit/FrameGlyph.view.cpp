@@ -6,6 +6,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/FontContainer.h"
 #include "document/project/VeltraneProject.h"
+#include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/SnapPasses.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcPaintBox.h"
@@ -509,8 +510,7 @@ bool TFrameGlyph::RulerEvent(TRulerImage &aRuler, QEvent *aEvent)
     }
     if (RulersDoubleClick) {
         RulersDoubleClick = false;
-        ShowGuidelinesNotAvailable();
-        if (UpdateAllGlyphs)
+        if (project && ShowGuideLinesOptions(this, project->GuideLines()) && UpdateAllGlyphs)
             UpdateAllGlyphs(*this);
     }
     return true;

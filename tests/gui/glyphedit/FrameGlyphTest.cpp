@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,19 @@ TEST(FrameGlyph, FreeDrawingOnTheCanvasBecomesContoursThroughTheBar)
     EXPECT_NEAR(ink.Left, left.X - brush / 2, brush / 2);
     EXPECT_NEAR(ink.Right, right.X + brush / 2, brush / 2);
     EXPECT_NEAR((ink.Top + ink.Bottom) / 2, left.Y, brush / 2);
+}
+
+TEST(FrameGlyph, KeysOnTheCanvasReachTheController)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    TControllerGlyph &c = frame.ControllerGlyph();
+    TOutlineBase &outline = *w.Glyph("I").Layers().DefaultMaster()->Outline();
+    c.SelectAll();
+    const double left = outline.BoundingBoxInk().Left;
+    frame.Canvas().setFocus();
+    QTest::keyClick(&frame.Canvas(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(outline.BoundingBoxInk().Left, left + 10) << "an arrow nudges the selection by ten units";
 }
 
 TEST(FrameGlyph, OpeningFitsTheInkBoxStretchedToTheClippingMetrics)
