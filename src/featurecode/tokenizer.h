@@ -15,6 +15,13 @@
 
 namespace vt {
 
+// A token type's symbol ("{", "<identifier>") and name ("CurlyBracketOpen"),
+// as each language lists them by type.
+struct TTokenTypeTexts {
+    const char *Symbol;
+    const char *Name;
+};
+
 class TAbstractToken : public TLinkedListItem {
 public:
     // Lines and columns count from 1.

@@ -6,12 +6,7 @@ using namespace fea;
 
 namespace {
 
-struct TTypeTexts {
-    const char *Symbol;
-    const char *Name;
-};
-
-constexpr TTypeTexts kTypeTexts[] = {
+constexpr TTokenTypeTexts kTypeTexts[] = {
     {"<unknown>", "<UNKNOWN>"},     {"#", "LineComment"},
     {"#ifdef", "#ifdef"},           {"#ifndef", "#ifndef"},
     {"#endif", "#endif"},           {"{", "CurlyBracketOpen"},

@@ -144,20 +144,29 @@ int TOTLFDParser::GlyphByName(const QString &aName)
 
 // --- scripts, languages, features ---------------------------------------
 
+// The tag of a script or language declaration, quoted or bare, checked
+// against the known tags of its kind; aText receives it as written.
+quint32 TOTLFDParser::ReadDeclaredTag(const QString &aKind, bool (*aIsKnown)(quint32), QString &aText)
+{
+    TOTLFDToken *tagToken = CurrentToken();
+    if (tagToken->TokenType() == ttQuotedText) {
+        aText = ReadPlainName(QString());
+    } else {
+        fWalker.CheckPivotType(ttIdentifier, QStringLiteral("<%1tag>").arg(aKind));
+        aText = ReadName(QStringLiteral("\"%s\" is not a valid %1 name").arg(aKind));
+    }
+    const quint32 tag = ReadTag(aText, QStringLiteral("\"%s\" is not a valid <%1 tag> identifier").arg(aKind));
+    if (!aIsKnown(tag))
+        ReportUnknownTag(tagToken, QStringLiteral("\"%s\" is not a known %1 tag").arg(aKind), aText);
+    return tag;
+}
+
 void TOTLFDParser::ParseScript()
 {
     fWalker.NextCheckEOF();
     TOTLFDToken *tagToken = CurrentToken();
     QString text;
-    if (tagToken->TokenType() == ttQuotedText) {
-        text = ReadPlainName(QString());
-    } else {
-        fWalker.CheckPivotType(ttIdentifier, QStringLiteral("<scripttag>"));
-        text = ReadName(QStringLiteral("\"%s\" is not a valid script name"));
-    }
-    const quint32 tag = ReadTag(text, QStringLiteral("\"%s\" is not a valid <script tag> identifier"));
-    if (!IsKnownScriptTag(tag))
-        ReportUnknownTag(tagToken, QStringLiteral("\"%s\" is not a known script tag"), text);
+    const quint32 tag = ReadDeclaredTag(QStringLiteral("script"), &IsKnownScriptTag, text);
     if (FeatureSet()->Scripts().FindByTag(tag))
         Errors().RaiseSyntaxError(tagToken, QStringLiteral("Duplicate declaration of script \"%s\""), {text});
     TOpenTypeFeatureScript *script = FeatureSet()->AddScript(tag);
@@ -187,17 +196,8 @@ void TOTLFDParser::ParseLanguage(TOpenTypeFeatureScript &aScript)
 {
     TOTLFDToken *keyword = CurrentToken();
     fWalker.NextCheckEOF();
-    TOTLFDToken *tagToken = CurrentToken();
     QString text;
-    if (tagToken->TokenType() == ttQuotedText) {
-        text = ReadPlainName(QString());
-    } else {
-        fWalker.CheckPivotType(ttIdentifier, QStringLiteral("<languagetag>"));
-        text = ReadName(QStringLiteral("\"%s\" is not a valid language name"));
-    }
-    const quint32 tag = ReadTag(text, QStringLiteral("\"%s\" is not a valid <language tag> identifier"));
-    if (!IsKnownLanguageTag(tag))
-        ReportUnknownTag(tagToken, QStringLiteral("\"%s\" is not a known language tag"), text);
+    const quint32 tag = ReadDeclaredTag(QStringLiteral("language"), &IsKnownLanguageTag, text);
     TOpenTypeFeatureLanguage *language = FeatureSet()->AddLanguage(&aScript, tag);
     Declare(language, keyword);
     fWalker.NextExpectType(ttCurlyBracketOpen);

@@ -59,6 +59,7 @@ private:
         qint16 Y = 0;
     };
 
+    quint32 ReadDeclaredTag(const QString &aKind, bool (*aIsKnown)(quint32), QString &aText);
     void ParseScript();
     void ParseLanguage(TOpenTypeFeatureScript &aScript);
     void ParseFeatureReference(TOpenTypeFeatureLanguage &aLanguage);

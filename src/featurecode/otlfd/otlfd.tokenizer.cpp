@@ -4,12 +4,7 @@ namespace vt {
 
 namespace {
 
-struct TTypeTexts {
-    const char *Symbol;
-    const char *Name;
-};
-
-constexpr TTypeTexts kTypeTexts[] = {
+constexpr TTokenTypeTexts kTypeTexts[] = {
     {"<unknown>", "<UNKNOWN>"},       {"#", "LineComment"},
     {"{", "CurlyBracketOpen"},        {"}", "CurlyBracketClose"},
     {"(", "ParenthesisOpen"},         {")", "ParenthesisClose"},

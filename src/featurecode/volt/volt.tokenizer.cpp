@@ -4,12 +4,7 @@ namespace vt {
 
 namespace {
 
-struct TTypeTexts {
-    const char *Symbol;
-    const char *Name;
-};
-
-constexpr TTypeTexts kTypeTexts[] = {{"<keyword>", "Keyword"},
+constexpr TTokenTypeTexts kTypeTexts[] = {{"<keyword>", "Keyword"},
                                      {"<quotedtext>", "QuotedText"},
                                      {"<data>", "Data"},
                                      {"<end-of-data>", "End-Of-Data"}};

@@ -11,12 +11,7 @@ using namespace glyphs;
 
 namespace {
 
-struct TTypeTexts {
-    const char *Symbol;
-    const char *Name;
-};
-
-constexpr TTypeTexts kTypeTexts[] = {
+constexpr TTokenTypeTexts kTypeTexts[] = {
     {"<unknown>", "<UNKNOWN>"},         {"#", "LineComment"},           {"{", "CurlyBracketOpen"},
     {"}", "CurlyBracketClose"},         {"(", "ParenthesisOpen"},       {")", "ParenthesisClose"},
     {"[", "BracketOpen"},               {"]", "BracketClose"},          {"@", "At"},

@@ -1,5 +1,6 @@
 // "vtfont fc-drive" and "vtfont fea-write": exit codes, the messages and the
 // status line, and the written feature file read back by the oracle.
+#include "../FeatureToolFixture.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -9,25 +10,10 @@
 namespace vt::test {
 namespace {
 
-QString dejaVu() { return systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")); }
-
-struct TDriveFixture {
-    QTemporaryDir folder;
-
-    QString Write(const QString &aName, const QByteArray &aText)
-    {
-        QFile file(folder.filePath(aName));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(aText);
-        return file.fileName();
-    }
-    QString Out() const { return folder.filePath(QStringLiteral("out.ttf")); }
+struct TDriveFixture : TFeatureToolFixture {
     ProgramRun Drive(const QByteArray &aSource, const QStringList &aMore = {})
     {
-        QFile::remove(Out());
-        return runProgram(vtfontPath(), QStringList{QStringLiteral("fc-drive"), dejaVu(),
-                                                    Write(QStringLiteral("source.fea"), aSource), Out()} +
-                                            aMore);
+        return Run(QStringLiteral("fc-drive"), QStringLiteral("source.fea"), aSource, aMore);
     }
 };
 

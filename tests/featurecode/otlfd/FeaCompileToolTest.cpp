@@ -1,6 +1,7 @@
 // "vtfont fea-compile" and "vtfont fc-tokens": exit codes, the printed
 // messages, the written tables, and the oracle against a font's own
 // substitutions.
+#include "../FeatureToolFixture.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -10,25 +11,10 @@
 namespace vt::test {
 namespace {
 
-QString dejaVu() { return systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")); }
-
-struct TToolFixture {
-    QTemporaryDir folder;
-
-    QString Write(const QString &aName, const QByteArray &aText)
-    {
-        QFile file(folder.filePath(aName));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(aText);
-        return file.fileName();
-    }
-    QString Out() const { return folder.filePath(QStringLiteral("out.ttf")); }
+struct TToolFixture : TFeatureToolFixture {
     ProgramRun Compile(const QByteArray &aSource, const QStringList &aMore = {})
     {
-        QFile::remove(Out());
-        return runProgram(vtfontPath(), QStringList{QStringLiteral("fea-compile"), dejaVu(),
-                                                    Write(QStringLiteral("source.txt"), aSource), Out()} +
-                                            aMore);
+        return Run(QStringLiteral("fea-compile"), QStringLiteral("source.txt"), aSource, aMore);
     }
 };
 
