@@ -192,8 +192,12 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     pbPreview->setObjectName(QStringLiteral("pbPreview"));
     pbPreview->setMouseTracking(true);
     pbPreview->installEventFilter(this);
+    // A paint draws the last shaped picture; only a box of another size
+    // (a resize, the first show) shapes again. Shaping on every paint would
+    // ask for the next paint and keep the program busy.
     pbPreview->OnPaint = [this](TKvcPaintBox *, QPainter &aCanvas) {
-        RequestPreviewUpdate({mcAny});
+        if (fState->Bitmap.size() != pbPreview->size())
+            RequestPreviewUpdate({mcAny});
         aCanvas.drawImage(0, 0, fState->Bitmap);
     };
     sbPreview = new QScrollBar(Qt::Vertical, drawing);

@@ -151,6 +151,33 @@ TEST_F(PreviewPanelTest, DefaultPresetShapesAsHarfBuzz)
     EXPECT_EQ(Output(), QStringLiteral("/o/f/f/i/c/e/space/a/f/f/l/u/e/n/t/space/f/j/o/r/d")) << "None";
 }
 
+TEST_F(PreviewPanelTest, APaintDoesNotAskForTheNextPaint)
+{
+    OpenFont(Sans);
+    // Counts the drawing's paints while the event loop runs with nothing to do.
+    struct TPaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *aEvent) override
+        {
+            paints += aEvent->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    Preview().pbPreview->installEventFilter(&counter);
+    Preview().pbPreview->update();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    const int settled = counter.paints;
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    EXPECT_LE(settled, 2);
+    EXPECT_EQ(counter.paints, settled) << "an idle preview keeps painting itself";
+}
+
 TEST_F(PreviewPanelTest, ACheckListClickSelectsCustom)
 {
     OpenFont(Sans);
