@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libbrotli-dev libjpeg-dev libpcre2-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev libharfbuzz-dev
   # oracles and reference fonts
-  python3 python3-fonttools python3-brotli python3-booleanoperations python3-fontforge python3-ufolib2 python3-glyphslib
+  python3 python3-fonttools python3-numpy python3-brotli python3-booleanoperations python3-fontforge python3-ufolib2 python3-glyphslib
   fontforge-nox fontmake
   opentype-sanitizer libharfbuzz-bin woff2 ttfautohint unicode-data potrace
   fonts-dejavu-core fonts-urw-base35 fonts-cantarell fonts-liberation2 fonts-hosny-amiri

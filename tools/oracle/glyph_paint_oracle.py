@@ -10,8 +10,9 @@ lies at least 2 pixels from the outline, else left out. Prints JSON with the
 two lists and the OS/2 values the metric captions show.
 """
 import json
-import math
 import sys
+
+import numpy
 
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
@@ -54,30 +55,36 @@ class FlattenPen(BasePen):
     _endPath = _closePath
 
 
-def winding(contours, x, y):
-    total = 0
+def segments(contours):
+    """Every edge of the flattened outline as rows (x0, y0, x1, y1)."""
+    rows = []
     for contour in contours:
         n = len(contour)
         for i in range(n):
             (x0, y0), (x1, y1) = contour[i], contour[(i + 1) % n]
-            if y0 <= y < y1 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) > 0:
-                total += 1
-            elif y1 <= y < y0 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) < 0:
-                total -= 1
-    return total
+            rows.append((x0, y0, x1, y1))
+    return numpy.array(rows, dtype=float).reshape(-1, 4)
 
 
-def distance(contours, x, y):
-    best = math.inf
-    for contour in contours:
-        n = len(contour)
-        for i in range(n):
-            (x0, y0), (x1, y1) = contour[i], contour[(i + 1) % n]
-            dx, dy = x1 - x0, y1 - y0
-            length = dx * dx + dy * dy
-            t = 0 if length == 0 else max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / length))
-            best = min(best, math.hypot(x - x0 - t * dx, y - y0 - t * dy))
-    return best
+def winding(edges, x, y):
+    """Non-zero winding numbers of the points (x, y) (arrays), all edges at once."""
+    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
+    px, py = x[:, None], y[:, None]
+    cross = (x1 - x0) * (py - y0) - (px - x0) * (y1 - y0)
+    up = (y0 <= py) & (py < y1) & (cross > 0)
+    down = (y1 <= py) & (py < y0) & (cross < 0)
+    return up.sum(axis=1) - down.sum(axis=1)
+
+
+def distance(edges, x, y):
+    """Distance of each point (x, y) to the nearest edge."""
+    x0, y0, x1, y1 = (edges[:, k][None, :] for k in range(4))
+    px, py = x[:, None], y[:, None]
+    dx, dy = x1 - x0, y1 - y0
+    length = dx * dx + dy * dy
+    safe = numpy.where(length == 0, 1.0, length)
+    t = numpy.where(length == 0, 0.0, numpy.clip(((px - x0) * dx + (py - y0) * dy) / safe, 0.0, 1.0))
+    return numpy.hypot(px - x0 - t * dx, py - y0 - t * dy).min(axis=1)
 
 
 def main():
@@ -88,15 +95,19 @@ def main():
     glyph_set = font.getGlyphSet()
     pen = FlattenPen(glyph_set)
     glyph_set[glyph_name].draw(pen)
+    edges = segments(pen.contours)
     inside, outside = [], []
     for cy in range(step // 2, height, step):
-        for cx in range(step // 2, width, step):
-            # The pixel's centre in font units.
-            x = (cx + 0.5) / zoom + sx
-            y = -(cy + 0.5) / zoom - sy
-            if distance(pen.contours, x, y) * zoom < 2:
-                continue
-            (inside if winding(pen.contours, x, y) != 0 else outside).append([cx, cy])
+        # One canvas row at a time keeps the point-by-edge arrays small.
+        cxs = numpy.arange(step // 2, width, step)
+        # The pixel's centre in font units.
+        x = (cxs + 0.5) / zoom + sx
+        y = numpy.full(len(cxs), -(cy + 0.5) / zoom - sy)
+        far = distance(edges, x, y) * zoom >= 2
+        filled = winding(edges, x, y) != 0
+        for cx, keep, ink in zip(cxs.tolist(), far.tolist(), filled.tolist()):
+            if keep:
+                (inside if ink else outside).append([cx, cy])
     os2 = font["OS/2"]
     values = {
         "WinAscent": os2.usWinAscent,
