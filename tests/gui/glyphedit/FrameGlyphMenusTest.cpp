@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <functional>
 
 namespace vt {
@@ -428,6 +429,43 @@ TEST(FrameGlyphMenus, TheActionListEnablesAddAnchorOnMastersAndDeleteWhenTheCont
     EXPECT_TRUE(frame.Menus().Action("acDelete").isEnabled());
     frame.EditSVG();
     EXPECT_EQ(w.ui.Messages().last(), QStringLiteral("Edit SVG is not available yet."));
+}
+
+TEST(FrameGlyphMenus, AddAnchorAsksAtTheRoundedPointWhereTheMenuOpened)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    QPoint asked(-1, -1);
+    w.ui.OnAddAnchor = [&asked](TGlyphContainer &, TAddAnchorResult &aResult) {
+        asked = {aResult.fX, aResult.fY};
+        return false;
+    };
+    frame.SetActualZoomFactor(true, 0.37);
+    ASSERT_EQ(RightClick(frame), TMenu::Elements);
+    const QPoint centre = frame.Canvas().rect().center();
+    const TCoordinatePoint units = frame.CanvasPointToUnits({double(centre.x()), double(centre.y())});
+    EXPECT_DOUBLE_EQ(frame.PopupPositionInUnits().X, units.X);
+    EXPECT_DOUBLE_EQ(frame.PopupPositionInUnits().Y, units.Y);
+    frame.Menus().Action("acAddAnchor").trigger();
+    EXPECT_EQ(asked, QPoint(int(std::nearbyint(units.X)), int(std::nearbyint(units.Y))));
+}
+
+TEST(FrameGlyphMenus, TheTextToolMenuAddsAPlaceholderAndPickedGlyphs)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    TControllerGlyph &c = frame.ControllerGlyph();
+    c.SetGlyphMode(GM_TextToolStarted);
+    w.ui.OnSelectGlyphMembers = [&w](const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) {
+        EXPECT_EQ(aRequest.fStyle, gmfsTextTool);
+        aGlyphs = {w.Glyph("b").GetGlyphIndex()};
+        return true;
+    };
+    const QString before = c.SmartText().Text();
+    frame.Menus().Action("acTextToolAddPlaceholder").trigger();
+    frame.Menus().Action("acTextToolAddGlyphs").trigger();
+    // Both go before the shown glyph; a blank ends the glyph name.
+    EXPECT_EQ(c.SmartText().Text(), QStringLiteral("/?/b ") + before);
 }
 
 } // namespace
