@@ -5,6 +5,7 @@
 #include "gui/glyphedit/FrameGlyph.h"
 #include "GlyphWindows.h"
 
+#include "document/ColorGlyphs.h"
 #include "document/DocumentClipboard.h"
 #include "document/OutlineArtwork.h"
 #include "document/SmartText.h"
@@ -311,6 +312,19 @@ TEST(FrameGlyphMenus, FindNextFromTheLastMatchAsksToRestart)
     }
 }
 
+TEST(FrameGlyphMenus, WithoutAGlyphFindNextStartsAtTheFirstGlyph)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("b");
+    frame.PrepareFind = [](const shell::TFindRequest &) {
+        return [](TGlyphContainer &aGlyph) { return aGlyph.Name() == u"a" || aGlyph.Name() == u"b"; };
+    };
+    frame.SetGlyphContainer(nullptr);
+    frame.Find({QStringLiteral("a"), shell::TFindAction::FindNext});
+    EXPECT_EQ(frame.GlyphName(), QStringLiteral("a"));
+    EXPECT_TRUE(w.ui.Messages().isEmpty());
+}
+
 TEST(FrameGlyphMenus, PastingContoursWaitsForNormalModeButFilesAreImportedInAnyMode)
 {
     TArtworkReaders readers;
@@ -429,6 +443,32 @@ TEST(FrameGlyphMenus, TheActionListEnablesAddAnchorOnMastersAndDeleteWhenTheCont
     EXPECT_TRUE(frame.Menus().Action("acDelete").isEnabled());
     frame.EditSVG();
     EXPECT_EQ(w.ui.Messages().last(), QStringLiteral("Edit SVG is not available yet."));
+}
+
+TEST(FrameGlyphMenus, ColorizingSwitchesToTheColourMenuAndDecolorizingBack)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    TControllerGlyph &c = frame.ControllerGlyph();
+    ASSERT_EQ(RightClick(frame), TMenu::Elements);
+    ASSERT_TRUE(Item(frame.Menus().Elements(), "miColorize").isEnabled());
+    Item(frame.Menus().Elements(), "miColorize").trigger();
+    EXPECT_EQ(c.SelectionMode(), smColorCOLR);
+    ASSERT_GT(w.Glyph("I").ColorGlyphs().Count(), 0);
+    ASSERT_EQ(RightClick(frame), TMenu::Color);
+    QMenu &color = frame.Menus().Color();
+    EXPECT_FALSE(Item(color, "miColorColorize").isEnabled());
+    EXPECT_TRUE(Item(color, "miColorDecolorize").isEnabled());
+    EXPECT_FALSE(Item(color, "miBringToFront").isEnabled()) << "no colour layer selected";
+    // The one selected colour layer's glyph opens in a window of its own.
+    QList<TGlyphContainer *> opened;
+    frame.EditGlyph = [&opened](TFrameGlyph &, TGlyphContainer &aGlyph) { opened << &aGlyph; };
+    c.ActiveLayer()->Selection().ColorGlyphSelection().AddSelection(0);
+    frame.OpenSelection();
+    EXPECT_EQ(opened, QList<TGlyphContainer *>{w.Glyph("I").ColorGlyphs().Items(0).fGlyph});
+    Item(color, "miColorDecolorize").trigger();
+    EXPECT_EQ(c.SelectionMode(), smElement);
+    EXPECT_EQ(w.Glyph("I").ColorGlyphs().Count(), 0);
 }
 
 TEST(FrameGlyphMenus, AddAnchorAsksAtTheRoundedPointWhereTheMenuOpened)
