@@ -414,6 +414,8 @@ public:
     bool ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, int aValue);
     bool ActionLayerPropertyChange(TGlyphProperty aGlyphProperty, const QString &aValue);
     bool ActionGlyphTagIndex(int aTag, bool aToggle, TSelectionTarget aTarget);
+    // A colour of its own rather than an entry of the font's tag list.
+    bool ActionGlyphTagCustom(TAlphaColor aColor, TSelectionTarget aTarget);
     bool ActionGlyphColorize();
     bool ActionGlyphDecolorize();
     bool ActionGlyphCOLRtoSVG();

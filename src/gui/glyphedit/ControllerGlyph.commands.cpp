@@ -5,8 +5,10 @@
 #include "gui/glyphedit/ControllerGlyph.h"
 
 #include "document/DocumentClipboard.h"
+#include "document/DocumentUI.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
+#include "document/ProjectHolder.h"
 #include "document/SmartText.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/glyphedit/ContainerUpdate.h"
@@ -17,6 +19,7 @@
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayerSelection.h"
+#include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.matrix.h"
@@ -53,7 +56,13 @@ TCoordinatePoint boxPoint(const TDoubleRect &aBox, TWorkingPoint aPoint)
     }
 }
 
-QStringList clipboardFileNames()
+} // namespace
+
+bool ClipboardHoldsGlyphs() { return DocumentClipboard().HasFormat(kSelectionFormat); }
+
+bool ClipboardHoldsContours() { return DocumentClipboard().HasFormat(kContourDataFormat); }
+
+QStringList ClipboardFileNames()
 {
     QStringList names;
     const QString list = QString::fromUtf8(DocumentClipboard().Data(kFileListFormat));
@@ -64,8 +73,6 @@ QStringList clipboardFileNames()
     }
     return names;
 }
-
-} // namespace
 
 // --- selection ----------------------------------------------------------------------------
 
@@ -261,16 +268,12 @@ void TControllerGlyph::PasteSelection()
     if (!InNormalMode() || !ValidGlyph())
         return;
     fSelection.SyncNeeded();
-    const TDocumentClipboard &clipboard = DocumentClipboard();
-    if (clipboard.HasFormat(kSelectionFormat)) {
+    if (ClipboardHoldsGlyphs()) {
         PasteSelectedGlyphsToGlyph();
-    } else if (clipboard.HasFormat(kContourDataFormat)) {
+    } else if (ClipboardHoldsContours()) {
         fSelection.PasteContours();
-    } else if (const QStringList files = clipboardFileNames(); !files.isEmpty()) {
-        if (SelectionMode() == smColorSVG)
-            fFontManager.ColorSVGLoadFromFilePerform(GlyphIndex(), files.first());
-        else
-            fSelection.ImportFromFiles(files);
+    } else if (const QStringList files = ClipboardFileNames(); !files.isEmpty()) {
+        ImportFiles(files);
     } else if (InColorEditMode()) {
         fFontManager.ImportGlyphColorFromClipBoard(GlyphIndex());
     } else {
@@ -410,10 +413,29 @@ void TControllerGlyph::ImportImage()
     fFontManager.ImportImage();
 }
 
-void TControllerGlyph::TextToolAddGlyphs(const QStringList &aGlyphNames)
+bool TControllerGlyph::ImportFiles(const QStringList &aFileNames)
 {
-    for (const QString &name : aGlyphNames)
-        fSmartText->AddGlyph(name, true);
+    if (aFileNames.isEmpty())
+        return false;
+    if (SelectionMode() != smColorSVG)
+        return fSelection.ImportFromFiles(aFileNames);
+    fFontManager.ColorSVGLoadFromFilePerform(GlyphIndex(), aFileNames.first());
+    return true;
+}
+
+void TControllerGlyph::TextToolAddGlyphs()
+{
+    TGlyphMemberRequest request;
+    request.fLayer = fBaseLayerInstance->Layer();
+    request.fOpenContours = fFontManager.Project().OpenContours();
+    request.fStyle = gmfsTextTool;
+    QList<int> picked;
+    TFontContainer &font = fFontManager.FontContainer();
+    if (!fFontManager.UI().SelectGlyphMembers(font, request, picked))
+        return;
+    for (const int index : picked)
+        if (font.ValidGlyphId(index))
+            fSmartText->AddGlyph(font.Items(index)->Name(), true);
 }
 
 // --- components and navigation --------------------------------------------------------------

@@ -130,6 +130,12 @@ using TSetPreviewText = std::function<void(const QString &aPreviewText, bool aAd
 // 192 or more) become transparent, all others aColor.
 void RecolorBackground(QImage &aBitmap, TAlphaColor aColor);
 
+// What the clipboard holds for a paste into a glyph: glyphs copied in an
+// overview, contours copied from a glyph, and the local files of a file list.
+bool ClipboardHoldsGlyphs();
+bool ClipboardHoldsContours();
+QStringList ClipboardFileNames();
+
 // Idle or an armed tool with no press in progress.
 bool InNormalGlyphMode(TGlyphMode aMode);
 // What a point drag keeps or forces, by the modifiers at its release.
@@ -338,7 +344,16 @@ public:
     void SetFirstPoint();
     void SyncNeeded();
     void ImportImage();
-    void TextToolAddGlyphs(const QStringList &aGlyphNames);
+    // In SVG colour mode the first file becomes the glyph's SVG document;
+    // otherwise the files are imported into the glyph. True when something
+    // was imported.
+    bool ImportFiles(const QStringList &aFileNames);
+    // The glyphs the user picks are appended to the text run by name.
+    void TextToolAddGlyphs();
+    // Guidelines along the selection: the rounded box of the selected
+    // elements, one or two selected points, or the one selected anchor; true
+    // when any was added or already there.
+    bool AddGuidelinesFromSelection();
     bool EditSelectedComponent();
     bool GlyphPrevious();
     bool GlyphNext();
@@ -402,7 +417,6 @@ private:
     void ApplyTransform(const TCoordinatePoint &aPerformPoint, TTransformAction aAction, double aValueX,
                         double aValueY, double aAngle);
     void SelectNextItem(bool aForward, bool aReplace);
-    void GuidelinesFromSelection();
     void Nudge(quint16 aKey, TShiftState aShift);
     bool KeyDownModes(quint16 aKey, TShiftState aShift);
     bool KeyDownNormal(quint16 aKey, TShiftState aShift);

@@ -122,12 +122,12 @@ void TControllerGlyph::SelectNextItem(bool aForward, bool aReplace)
     selection.AddFirstPointSelection(item.ElementIndex, item.PointIndex);
 }
 
-void TControllerGlyph::GuidelinesFromSelection()
+bool TControllerGlyph::AddGuidelinesFromSelection()
 {
     auto *project = dynamic_cast<TVeltraneProject *>(&fFontManager.Project());
     TBaseGlyphLayer *layer = ActiveLayer();
     if (!project || !layer)
-        return;
+        return false;
     TGuideLineSettings &guides = project->GuideLines();
     bool made = false;
     guides.BeginUpdate();
@@ -190,8 +190,7 @@ void TControllerGlyph::GuidelinesFromSelection()
         }
     }
     guides.EndUpdate();
-    if (made && fControllerFontActions)
-        fControllerFontActions->UpdateAllGlyphForms();
+    return made;
 }
 
 // --- key-down -----------------------------------------------------------------------------------
@@ -338,21 +337,8 @@ void TControllerGlyph::FormKeyDown(quint16 &aKey, TShiftState aShift)
                 fSmartText->AddPlaceholder();
             break;
         case vkSpace:
-            if (ctrl) {
-                TGlyphMemberRequest request;
-                request.fLayer = fBaseLayerInstance->Layer();
-                request.fOpenContours = fFontManager.Project().OpenContours();
-                request.fStyle = gmfsTextTool;
-                QList<int> picked;
-                TFontContainer &font = fFontManager.FontContainer();
-                if (fFontManager.UI().SelectGlyphMembers(font, request, picked)) {
-                    QStringList names;
-                    for (const int index : picked)
-                        if (font.ValidGlyphId(index))
-                            names << font.Items(index)->Name();
-                    TextToolAddGlyphs(names);
-                }
-            }
+            if (ctrl)
+                TextToolAddGlyphs();
             break;
         case 'A':
             if (ctrl)
@@ -514,8 +500,8 @@ void TControllerGlyph::FormKeyDown(quint16 &aKey, TShiftState aShift)
         acted = true;
     }
     if (!acted && plain && key == 'G') {
-        if (firstPress(KeyAlreadyDown_G))
-            GuidelinesFromSelection();
+        if (firstPress(KeyAlreadyDown_G) && AddGuidelinesFromSelection() && fControllerFontActions)
+            fControllerFontActions->UpdateAllGlyphForms();
         acted = true;
     }
     if (acted)

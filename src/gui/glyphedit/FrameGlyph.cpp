@@ -7,6 +7,8 @@
 #include "gui/glyphedit/ControllerTransformTarget.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/GlyphEditKeys.h"
+#include "gui/glyphedit/GlyphPopupMenus.h"
+#include "gui/glyphedit/GlyphTagMenu.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/utils.exceptionhandler.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
@@ -22,6 +24,7 @@
 #include "model/variations/FontMaster.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
@@ -92,6 +95,7 @@ TFrameGlyph::TFrameGlyph(TDockPanelGlyph *aOwner, shell::IFrameFont *aFrameFont,
                                                           fFontManager, *this);
     fControllerGlyph->OnAppliedUserAction = [this] { UpdateToolButtons(); };
     fKeyRouter = std::make_unique<TGlyphEditKeyRouter>(*fControllerGlyph);
+    fMenus = new TGlyphPopupMenus(*this);
     if (const shell::TAppSettings *settings = shell::AppSettings())
         seBrushWidth->setValue(settings->FreeDrawBrushWidth);
     UpdateUI();
@@ -158,6 +162,7 @@ void TFrameGlyph::CreateComponents()
     PaintBox1 = new shell::TKvcPaintBox(Panel9);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setMouseTracking(true);
+    PaintBox1->setAcceptDrops(true);
     PaintBox1->OnPaint = [this](shell::TKvcPaintBox *, QPainter &aCanvas) { CanvasPaint(aCanvas); };
     client->addWidget(PaintBox1, 1);
     pnlScrollbarBottom = NamedPanel(Panel9, "pnlScrollbarBottom");
@@ -279,6 +284,7 @@ void TFrameGlyph::UpdateUI()
 
 void TFrameGlyph::Initialize(QWidget *aParentTab, int aIndex)
 {
+    fMenus->Tags().AddTagItems();
     fActualZoomFactor = 0.2;
     UpdateScrollRanges();
     fControllerGlyph->UpdateActiveLayer();
@@ -519,7 +525,7 @@ shell::TGlyphWindowStatus TFrameGlyph::Status() const
 void TFrameGlyph::TagSelection(int aTag)
 {
     SyncNeeded();
-    fFontManager.ActionGlyphTagIndex(aTag, false, stGlyphs);
+    fFontManager.ActionGlyphTagIndex(aTag, false, stAllLayers);
 }
 
 QColor TFrameGlyph::TagColor() const
@@ -597,6 +603,8 @@ void TFrameGlyph::UpdateToolButtons()
     const int points = fControllerGlyph->NewTrueTypeContour().Count();
     acBack->setEnabled(points >= 1);
     acApply->setEnabled(points >= 3);
+    if (fMenus)
+        UpdateActions();
 }
 
 void TFrameGlyph::SetMeasureTexts(const QString &aXY, const QString &aWH, const QString &aDistance,
@@ -749,6 +757,16 @@ bool TFrameGlyph::CanvasEvent(QEvent *aEvent)
         c.MouseUp(e->button(), e->modifiers(), e->buttons(), p.x(), p.y());
         return true;
     }
+    case QEvent::ContextMenu: {
+        auto *e = static_cast<QContextMenuEvent *>(aEvent);
+        const QPoint at =
+            e->reason() == QContextMenuEvent::Keyboard ? QCursor::pos() : PaintBox1->mapToGlobal(e->pos());
+        return ContextPopup(at);
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return CanvasDragEvent(aEvent);
     case QEvent::FocusIn:
         if (fMainWindow)
             QCoreApplication::postEvent(fMainWindow, new QEvent(shell::TMainFormVeltrane::ActiveFormChangeEvent));

@@ -40,7 +40,9 @@ class TDockPanelGlyph;
 class TControllerTransformTarget;
 class TGlyphEditKeyRouter;
 class TFrameGlyph;
+class TGlyphPopupMenus;
 class TGlyphSelectionHelper;
+struct TGlyphMenuState;
 
 namespace shell {
 class TKvcPaintBox;
@@ -168,6 +170,47 @@ public:
     void MSI_ExclusionOfContours();
     void SwapWithMask();
     void PrintGlyph();
+    // --- context menus, paste, drops (FrameGlyph.menus.cpp, FrameGlyph.drops.cpp) ---
+    TGlyphPopupMenus &Menus() const { return *fMenus; }
+    // Where the last outline or colour menu opened, in font units.
+    const TCoordinatePoint &PopupPositionInUnits() const { return fPopupPositionInUnits; }
+    // What the menus' rules read, taken now.
+    TGlyphMenuState MenuState() const;
+    // The canvas's context menu at a screen point, by the tool state; false
+    // when none opens.
+    bool ContextPopup(const QPoint &aScreenPos);
+    // The action list's own enabling: Add Anchor and Delete.
+    void UpdateActions();
+    // The main window's paste with this window active, by what the
+    // clipboard holds; PasteBracketed runs it inside the main window's
+    // command bracket.
+    void PasteSelection();
+    void PasteBracketed();
+    // Files pasted or dropped into the glyph; true when something was imported.
+    bool ImportFiles(const QStringList &aFileNames);
+    // Other files are imported; only when none was, font and project files
+    // go to DragFontFiles.
+    void DropFiles(const QStringList &aFileNames);
+    // A drag from a sample glyph list (ISampleGlyphSource) is taken outside
+    // the colour edit modes; its first selected glyph's contours are added.
+    bool AcceptsSampleGlyphs(QObject *aSource) const;
+    bool DropSampleGlyph(QObject *aSource);
+    // The glyph of the one selected colour layer opens in a window of its own.
+    void OpenSelection();
+    void OpenComponentInNewWindow();
+    void UsedBy();
+    void AddAnchor();
+    void AddBoundingGuidelines();
+    void AddComponentsToText();
+    void TagCustom();
+    void Colorize();
+    void Decolorize();
+    void ConvertCOLRToSVG();
+    void AddColorLayer();
+    void EditSVG();
+    void TurnIntoComponent();
+    void ToggleGlyphPropertiesPanel();
+
     // The free drawing of the window becomes contours of the glyph; the
     // free-draw bar's "Convert to contours".
     void FreeDrawCompleted();
@@ -266,6 +309,7 @@ private:
     void UpdateToolButtons();
     void ForceSelectedPoints(TPointAction aAction);
     void WriteViewLog();
+    bool CanvasDragEvent(QEvent *aEvent);
 
     shell::IFrameFont *fFrameFont;
     TDockPanelGlyph *fDockPanelGlyph;
@@ -288,6 +332,7 @@ private:
     TRulerReport fRulerReport;
     int fWindowNumber;
     QString fLastViewLogLine;
+    TCoordinatePoint fPopupPositionInUnits;
 
     QWidget *pnlRulerTop;
     QLabel *pnlHinting;
@@ -318,6 +363,7 @@ private:
     std::unique_ptr<TGlyphSelectionHelper> fSelection;
     std::unique_ptr<TControllerGlyph> fControllerGlyph;
     std::unique_ptr<TGlyphEditKeyRouter> fKeyRouter;
+    TGlyphPopupMenus *fMenus = nullptr;
 };
 
 // The page of a glyph window in the main window's document area; it owns

@@ -8,6 +8,7 @@
 // outlines can be dragged onto an overview.
 #pragma once
 
+#include "gui/glyphedit/SampleGlyphSource.h"
 #include "gui/overview/ResultSet.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.records.h"
@@ -372,11 +373,13 @@ private:
 
 // The view of a separate font file's glyphs: single selection, no headers,
 // captions, samples or zoom; glyphs drag from it onto an overview.
-class TSampleGlyphListView : public TGlyphListView {
+class TSampleGlyphListView : public TGlyphListView, public ISampleGlyphSource {
     Q_OBJECT
 public:
     explicit TSampleGlyphListView(QWidget *aParent = nullptr);
     ~TSampleGlyphListView() override;
+
+    TGlyphContainer *FirstSelectedSampleGlyph() const override;
 
     // The free font the program ships as its own sample font.
     static QString BuiltInSampleFontFile();

@@ -25,6 +25,13 @@ TSampleGlyphListView::~TSampleGlyphListView()
     SetResultSet(nullptr);
 }
 
+TGlyphContainer *TSampleGlyphListView::FirstSelectedSampleGlyph() const
+{
+    const TGlyphListItem *item = FirstSelected();
+    const TAbstractRowData *row = item ? GetRowData(item) : nullptr;
+    return row ? row->GlyphContainer() : nullptr;
+}
+
 QString TSampleGlyphListView::BuiltInSampleFontFile()
 {
     return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");

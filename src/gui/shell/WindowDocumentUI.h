@@ -39,6 +39,12 @@ public:
     bool ShowNewFont(TNewFontChoice &aChoice) override;
     bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
+    // The glyph dialogs that come later say so.
+    bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
+    bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
+                   TAddAnchorResult &aResult) override;
+    bool SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) override;
+    bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
 
 protected:
     QWidget *Owner() const { return fOwner; }

@@ -3,6 +3,7 @@
 // label steps, zooming with Ctrl and the wheel about the mouse, and
 // guidelines pulled from the top ruler.
 #include "gui/glyphedit/FrameGlyph.h"
+#include "GlyphWindows.h"
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -39,45 +40,7 @@
 namespace vt {
 namespace {
 
-struct TGlyphWindows {
-    shell::TAppSettings settings;
-    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
-    TScriptedDocumentUI ui;
-    std::vector<std::unique_ptr<TDockPanelGlyph>> panels;
-
-    TGlyphWindows()
-    {
-        shell::SetAppSettings(&settings);
-        manager->SetUI(&ui);
-        EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")))
-                        .Succeeded());
-    }
-    ~TGlyphWindows()
-    {
-        panels.clear();
-        shell::SetAppSettings(nullptr);
-    }
-    TGlyphContainer &Glyph(const char *aName) const
-    {
-        TGlyphContainer *glyph = nullptr;
-        EXPECT_TRUE(manager->FontContainer().GlyphByName(QLatin1String(aName), glyph));
-        return *glyph;
-    }
-    TFrameGlyph &Open(const char *aName)
-    {
-        panels.push_back(std::make_unique<TDockPanelGlyph>(nullptr, nullptr, *manager, nullptr));
-        TDockPanelGlyph &panel = *panels.back();
-        panel.resize(1000, 700);
-        panel.show();
-        QApplication::processEvents();
-        TFrameGlyph &frame = panel.FrameGlyph();
-        frame.SetGlyphContainer(&Glyph(aName));
-        frame.Initialize(nullptr, 0);
-        return frame;
-    }
-    // A project made from a font file is named after it.
-    static QString Project() { return QStringLiteral("DejaVuSans"); }
-};
+using test::TGlyphWindows;
 
 // The font units under a canvas point.
 TCoordinatePoint UnitsAt(TFrameGlyph &aFrame, QPoint aPoint)
