@@ -218,6 +218,13 @@ bool TTrueTypeFontManager::ActionGlyphTagIndex(int aTag, bool aToggle, TSelectio
     });
 }
 
+bool TTrueTypeFontManager::ActionGlyphTagCustom(TAlphaColor aColor, TSelectionTarget aTarget)
+{
+    return runCommandAction(atTagChange, aTarget, QString(), [=](TActionBase &aAction) {
+        static_cast<TActionTagChange &>(aAction).TagObject().SetTagColor(aColor);
+    });
+}
+
 bool TTrueTypeFontManager::ActionGlyphColorize()
 {
     return runCommandAction(atGlyphColorize, stGlyphs, QString());

@@ -414,6 +414,8 @@ public:
     bool ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, int aValue);
     bool ActionLayerPropertyChange(TGlyphProperty aGlyphProperty, const QString &aValue);
     bool ActionGlyphTagIndex(int aTag, bool aToggle, TSelectionTarget aTarget);
+    // A tag of its own colour (ARGB), never toggled.
+    bool ActionGlyphTagCustom(TAlphaColor aColor, TSelectionTarget aTarget);
     bool ActionGlyphColorize();
     bool ActionGlyphDecolorize();
     bool ActionGlyphCOLRtoSVG();

@@ -200,6 +200,18 @@ bool TWindowDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int a
     return form.exec() == QDialog::Accepted;
 }
 
+bool TWindowDocumentUI::ShowUsedBy(TFontContainer &, const QList<int> &, int &)
+{
+    NotAvailable(QStringLiteral("Used By"));
+    return false;
+}
+
+bool TWindowDocumentUI::ShowAddCharacters(TFontContainer &, int, QList<int> &)
+{
+    NotAvailable(QStringLiteral("Insert Characters"));
+    return false;
+}
+
 QString NotAvailableText(const QString &aTitle)
 {
     return SnippetFormat(SNotAvailableYet, {aTitle});

@@ -39,6 +39,8 @@ public:
     bool ShowNewFont(TNewFontChoice &aChoice) override;
     bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
+    bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
+    bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
 
 protected:
     QWidget *Owner() const { return fOwner; }
