@@ -2,6 +2,7 @@
 // dialogs answered by script: the cell menu and its enabling, the keys of
 // the cells, glyph windows and their neighbours, and what drops on the
 // cells do.
+#include "document/DocumentTestData.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
@@ -11,7 +12,9 @@
 #include "gui/glyphedit/FrameGlyph.h"
 #include "gui/overview/DockPanelFont.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
+#include "gui/overview/Categories.h"
 #include "gui/overview/FontPanels.h"
+#include "gui/overview/FrameCategory.h"
 #include "gui/overview/FrameFont.h"
 #include "gui/overview/GlyphListView.h"
 #include "gui/overview/ResultSet.h"
@@ -20,6 +23,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
+#include "model/vocabulary/UnicodeBlocks.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +32,18 @@
 #include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 using namespace vt;
 
 namespace {
+
+const bool registered = (test::EnsureReferenceData(), true);
 
 // Traces every picture into one square, or fails.
 class SquareTracer : public TBitmapTracer {
@@ -466,6 +474,55 @@ TEST_F(FrameFontCommandsTest, TheCategoryPanelStaysBetweenItsLimits)
         EXPECT_EQ(splitter.sizes().at(0), c.width);
         EXPECT_EQ(fSettings.OverviewCategoryWidth, c.width);
     }
+}
+
+TEST_F(FrameFontCommandsTest, TheCategoryPopupCompletesAnIncompleteUnicodeBlock)
+{
+    TFrameCategory &panel = fFrame->FrameCategory();
+    const auto popupEnabled = [&panel](TAbstractCategory *aCategory) {
+        panel.Tree().setCurrentIndex(panel.FindNodeByCategory(aCategory));
+        emit panel.Tree().customContextMenuRequested(QPoint(5, 5));
+        panel.PopupMenu().hide();
+        EXPECT_EQ(panel.AddCharactersItem().isEnabled(), panel.CompleteCategoryItem().isEnabled());
+        return panel.CompleteCategoryItem().isEnabled();
+    };
+    auto *latin = dynamic_cast<TUnicodeBlockCategory *>(panel.CategoryManager().RootItem().FindByName("Basic Latin"));
+    ASSERT_TRUE(latin && latin->UnicodeBlock);
+    EXPECT_FALSE(popupEnabled(latin)) << "every character of the block is there";
+    EXPECT_FALSE(popupEnabled(panel.GetGlyphsCategory())) << "not a Unicode block";
+
+    Manager().DeleteCodepoints({0x41});
+    ASSERT_FALSE(latin->IsComplete());
+    ASSERT_TRUE(popupEnabled(latin));
+    QList<int> asked;
+    fUI.OnAddCharacters = [&asked](int aCodepoint, QList<int> &) {
+        asked << aCodepoint;
+        return false;
+    };
+    panel.AddCharactersItem().trigger();
+    EXPECT_EQ(asked, QList<int>{latin->UnicodeBlock->StartCode});
+    const int before = Font().Count();
+    panel.CompleteCategoryItem().trigger();
+    EXPECT_EQ(Font().Count(), before + 1);
+    EXPECT_FALSE(popupEnabled(latin));
+}
+
+TEST_F(FrameFontCommandsTest, FilesDroppedOnTheCellsAreTakenWithTheCopyEffect)
+{
+    SquareTracer tracer;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Image("drop.png"))});
+    const QPoint point = CellPoint(3);
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(List().viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    const int before = ElementCount(CellGlyph(3));
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(List().viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(ElementCount(CellGlyph(3)), before + 1);
 }
 
 } // namespace
