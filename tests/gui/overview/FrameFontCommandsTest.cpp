@@ -19,6 +19,7 @@
 #include "gui/overview/GlyphListView.h"
 #include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FramePreview.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElements.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -214,32 +216,25 @@ TEST_F(FrameFontCommandsTest, PreviousAndNextGlyphWalkTheCells)
 
 TEST_F(FrameFontCommandsTest, PReplacesAndShiftPAppendsThePreviewText)
 {
-    QStringList texts;
-    QList<bool> appends;
-    fFrame->OnSetPreviewText = [&](const QString &aText, bool aAppend) {
-        texts << aText;
-        appends << aAppend;
-    };
+    QComboBox &preview = *fWindow->Preview().edPreviewText;
+    preview.setEditText(QStringLiteral("before"));
     SelectGlyphByName("A");
     List().SetSelected(List().Items().at(size_t(List().FirstSelected()->GlobalIndex() + 1)), true);
     fFrame->SyncNeeded();
-    const QString expected = Manager().GetSelectedGlyphsPreviewText();
-    ASSERT_FALSE(expected.isEmpty());
+    const QString selected = Manager().GetSelectedGlyphsPreviewText();
+    ASSERT_FALSE(selected.isEmpty());
     const struct {
         Qt::KeyboardModifiers modifiers;
-        bool taken, append;
-    } cases[] = {{Qt::NoModifier, true, false}, {Qt::ShiftModifier, true, true}, {Qt::ControlModifier, false, false}};
+        QString text;
+    } cases[] = {{Qt::NoModifier, selected},
+                 {Qt::ShiftModifier, selected + selected},
+                 {Qt::ControlModifier, selected + selected},
+                 {Qt::ControlModifier | Qt::ShiftModifier, selected + selected}};
     for (const auto &c : cases) {
-        texts.clear();
-        appends.clear();
+        SCOPED_TRACE(int(c.modifiers));
         QKeyEvent key(QEvent::KeyPress, Qt::Key_P, c.modifiers, QStringLiteral("p"));
         QApplication::sendEvent(&List(), &key);
-        if (!c.taken) {
-            EXPECT_TRUE(texts.isEmpty()) << "with Ctrl the overview does nothing";
-            continue;
-        }
-        EXPECT_EQ(texts, QStringList{expected});
-        EXPECT_EQ(appends, QList<bool>{c.append});
+        EXPECT_EQ(preview.currentText(), c.text);
     }
 }
 
