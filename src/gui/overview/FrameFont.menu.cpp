@@ -140,9 +140,7 @@ void TFrameFont::createGlyphMenu()
             ->setData(tag);
 
     fTagMenu = addSubmenu(menu, "miGlyphTag", "Ta&g");
-    QAction *none = addItem(*fTagMenu, "miTagNone", "(None)", [this] { fSelection->Tag(-1, true, stGlyphs); });
-    none->setCheckable(true);
-    none->setData(-1);
+    addItem(*fTagMenu, "miTagNone", "(None)", [this] { fSelection->Tag(-1, true, stGlyphs); })->setData(-1);
     fTagMenu->addSeparator();
     fTagMenu->addSeparator();
     addItem(*fTagMenu, "miTagCustom", "Custom...", [this] { customTagColor(); });
@@ -364,6 +362,8 @@ void TFrameFont::SendSelectionToPreview(bool aAppend)
 // Return, Delete and P without modifiers, Shift+P; every other key is the list's.
 bool TFrameFont::listKeyPress(const QKeyEvent &aKey)
 {
+    if (!fAvailable)
+        return false;
     const Qt::KeyboardModifiers modifiers = aKey.modifiers() & ~Qt::KeypadModifier;
     switch (aKey.key()) {
     case Qt::Key_Return:
