@@ -305,10 +305,14 @@ void TTrueTypeFontManager::record(TActionBase &aAction, QBuffer &aStream, const 
                         included = aAction.IncludeLayer(*layer);
                     }
                     fdt::WriteBoolean(aStream, included);
-                    if (included)
+                    // An import that stopped at a layer tells, as it does
+                    // for a whole glyph, so the caller learns nothing came in.
+                    if (included) {
                         aAction.PerformLayer(*layer, aStream);
-                    else
+                        aGoOn = !aAction.Aborted();
+                    } else {
                         aAction.SkipLayer();
+                    }
                 }
                 g.Layers().PreventSelectionOutOfBounds();
             }

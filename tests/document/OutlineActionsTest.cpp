@@ -396,6 +396,20 @@ TEST(OutlineActions, ResetPlacementScalesTheFirstArtworkToTheCapHeight)
     EXPECT_EQ(settings.VectorImageEPSOriginY, 100);
 }
 
+// The shown layer's import of a picture that cannot be read answers false,
+// as the import into whole glyphs does.
+TEST(OutlineActions, AnImportThatStopsAtTheShownLayerReportsIt)
+{
+    Document d;
+    QTemporaryDir dir;
+    const int before = d.layer(2).Outline()->Elements().Count();
+    d.select(2);
+    auto action = d.manager.CreateAction(atOutlineImportFromFiles, stActiveLayer);
+    static_cast<TActionOutlineImportFromFiles &>(*action).SetFiles({dir.filePath(QStringLiteral("missing.png"))});
+    EXPECT_FALSE(d.manager.PerformSelectionAction(*action));
+    EXPECT_EQ(d.layer(2).Outline()->Elements().Count(), before);
+}
+
 TEST(OutlineActions, PdfWithLittleContentIsReadThroughItsIllustratorStream)
 {
     FakeArtwork artwork;

@@ -204,6 +204,12 @@ void TFontOverViewFrmSelectionHelper::Tag(int aTagIndex, bool aToggle, TSelectio
     fFontManager->ActionGlyphTagIndex(aTagIndex, aToggle, aTarget);
 }
 
+void TFontOverViewFrmSelectionHelper::CustomTagColor(TAlphaColor aColor, TSelectionTarget aTarget)
+{
+    SyncNeeded();
+    fFontManager->ActionGlyphTagCustom(aColor, aTarget);
+}
+
 void TFontOverViewFrmSelectionHelper::Transform()
 {
     SyncNeeded();

@@ -10,6 +10,7 @@
 
 #include "framework/utils.exceptions.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QList>
 #include <QString>
@@ -68,6 +69,7 @@ public:
     void SetType(TGlyphOpenTypeType aType);
     void ShowInsertGlyphs();
     void Tag(int aTagIndex, bool aToggle, TSelectionTarget aTarget);
+    void CustomTagColor(TAlphaColor aColor, TSelectionTarget aTarget);
     void Transform();
     void Paste();
     void PasteSpecial();

@@ -4,6 +4,7 @@
 #include "gui/overview/DockPanelFont.h"
 #include "gui/overview/FrameFont.h"
 #include "gui/overview/GlyphListView.h"
+#include "gui/shell/FramePreview.h"
 
 #include <QApplication>
 
@@ -32,6 +33,9 @@ void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aContro
         window.UpdateMenuAndToolWindows({mcMenu});
     };
     frame.DragFontFiles = [&window](const QStringList &aFiles) { window.QueueFilesToOpen(aFiles); };
+    frame.OnSetPreviewText = [&window](const QString &aText, bool aAppend) {
+        window.Preview().SetPreviewText(aText, aAppend);
+    };
     frame.SetMadeFromTemplate(aFromTemplate);
     panel->OnDestroy = [this](TDockPanelFont &aPanel) {
         fItems.removeOne(&aPanel);

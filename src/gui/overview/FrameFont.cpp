@@ -15,6 +15,7 @@
 #include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FindPanel.h"
 #include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/FramePreview.h"
 #include "layout/OpenTypeFeature.h"
@@ -23,6 +24,8 @@
 #include "model/variations/BaseLayerInstance.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -57,6 +60,7 @@ const TSnippetRec SSaveFailedOnClose{
 constexpr int kCategoryWidth = 217;
 constexpr int kMinimumCategoryWidth = 250;
 constexpr int kSplitterMinimum = 60;
+constexpr int kSplitterDragMinimum = 100;
 
 } // namespace
 
@@ -103,11 +107,54 @@ TFrameFont::TFrameFont(shell::TMainFormVeltrane &aMainWindow, QWidget *aParent)
         if (!fInDispatch && OnGlyphSelectionChanged)
             OnGlyphSelectionChanged();
     };
+    fGlyphListView->OnItemFocusChanged = [this](TGlyphListView &, TGlyphListItem *) {
+        if (!fInDispatch && !fGlyphListView->Updating() && OnGlyphSelectionChanged)
+            OnGlyphSelectionChanged();
+    };
     fGlyphListView->OnItemDblClick = [this](TGlyphListView &, TGlyphListItem *aItem) {
         if (TGlyphContainer *glyph = aItem ? TGlyphListView::GetRowData(aItem)->GlyphContainer() : nullptr)
             OpenGlyphWindow(*glyph, parentWidget(), 0);
     };
     fGlyphListView->installEventFilter(this);
+    createGlyphMenu();
+    fGlyphListView->OnItemContextMenu = [this](TGlyphListView &, const QPoint &aGlobalPos) {
+        if (fAvailable)
+            pmGlyph->popup(aGlobalPos);
+    };
+    fGlyphListView->OnDragOverHook = [this](TGlyphListView &, QDropEvent &aEvent) { dragOverCells(aEvent); };
+    fGlyphListView->OnDragDropHook = [this](TGlyphListView &, QDropEvent &aEvent) { dropOnCells(aEvent); };
+    FrameCategory1->OnCategoryPopupInit = [this](TFrameCategory &, TAbstractCategory *aCategory,
+                                                 TCategoryPopupAction aAction, bool &aEnabled) {
+        categoryPopupInit(aCategory, aAction, aEnabled);
+    };
+    FrameCategory1->OnCategoryPopupClick = [this](TFrameCategory &, TAbstractCategory *aCategory,
+                                                  TCategoryPopupAction aAction) {
+        categoryPopupClick(aCategory, aAction);
+    };
+    fSearchHelper->OnQueryChanged = [this](TFontOverViewFrmSearchHelper &) { searchQueryChanged(); };
+    splCategory->setCollapsible(0, true);
+    connect(splCategory, &QSplitter::splitterMoved, this, [this](int aPosition) { categoryWidthDragged(aPosition); });
+}
+
+// The category panel is at least 100 pixels wide (at 96 pixels per inch) or
+// gone, and at most a third of the frame; its width is kept for the next
+// overview.
+void TFrameFont::categoryWidthDragged(int aPosition)
+{
+    const int width =
+        gui::scaling::SnapSplitterSize(logicalDpiX(), aPosition, kSplitterDragMinimum, this->width() / 3);
+    const QList<int> sizes = splCategory->sizes();
+    if (width != aPosition && sizes.size() == 2)
+        splCategory->setSizes({width, sizes.at(0) + sizes.at(1) - width});
+    if (shell::TAppSettings *settings = shell::AppSettings())
+        settings->OverviewCategoryWidth = splCategory->sizes().at(0);
+}
+
+void TFrameFont::searchQueryChanged()
+{
+    shell::TFindPanel &find = fMainWindow.FindPanel();
+    find.cbSearchText->setEditText(fSearchHelper->ActiveQuery());
+    find.cbFindCaseSens->setChecked(fSearchHelper->ActiveFlags().Contains(sflCaseSensitive));
 }
 
 TFrameFont::~TFrameFont()
@@ -273,6 +320,14 @@ void TFrameFont::GetScriptLanguageInfo(TScriptLanguageInfo &aInfo)
 int TFrameFont::AlternateIndex()
 {
     return fMainWindow.Preview().GetAlternateIndex();
+}
+
+// The overview's queries over every search field, from the Find bar's flags.
+TFrameGlyph::TGlyphMatcher TFrameFont::prepareFind(const shell::TFindRequest &aRequest)
+{
+    auto query = std::make_shared<TPreparedQuery>();
+    query->PrepareQuery(fFontManager->FontContainer(), aRequest.Query, kFindFields, FindFlags(aRequest));
+    return [query](TGlyphContainer &aGlyph) { return query->IncludeGlyph(aGlyph); };
 }
 
 void TFrameFont::Find(const shell::TFindRequest &aRequest)
@@ -557,68 +612,6 @@ bool TFrameFont::Confirm(const QString &aText)
 void TFrameFont::Inform(const QString &aText)
 {
     fMainWindow.DocumentUI().ShowMessage(aText);
-}
-
-} // namespace vt
-
-namespace vt {
-
-bool TFrameFont::eventFilter(QObject *aWatched, QEvent *aEvent)
-{
-    if (aWatched == fGlyphListView && aEvent->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(aEvent);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            OpenSelectedGlyphWindows();
-            return true;
-        }
-    }
-    return TKVBaseFrame::eventFilter(aWatched, aEvent);
-}
-
-void TFrameFont::OpenSelectedGlyphWindows()
-{
-    constexpr int kMostGlyphWindows = 10;
-    if (!fAvailable || fSelection->Count() == 0)
-        return;
-    fSelection->SyncNeeded();
-    const TSelectedGlyphList &selected = fFontManager->SelectedGlyphList();
-    QList<int> indexes;
-    for (int i = 0; i < selected.Count(); ++i)
-        indexes.append(selected.Items(i));
-    const int n = std::min(int(indexes.size()), kMostGlyphWindows - fGlyphWindows.Count());
-    TFontContainer &font = fFontManager->FontContainer();
-    for (int i = 0; i < n; ++i)
-        if (font.ValidGlyphId(indexes.at(i)))
-            OpenGlyphWindow(*font.Items(indexes.at(i)), parentWidget(), i);
-}
-
-TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aParentTab, int aIndex)
-{
-    auto *panel = new TDockPanelGlyph(this, this, *fFontManager, &fMainWindow);
-    TFrameGlyph &frame = panel->FrameGlyph();
-    fGlyphWindows.Add(&frame);
-    frame.OnFrameGlyphDestroy = [this](TFrameGlyph &aFrame) { fGlyphWindows.Remove(&aFrame); };
-    frame.UpdateAllGlyphs = [this](TFrameGlyph &) { InvalidateGlyphWindows(); };
-    // The overview's queries over every search field, from the Find bar's flags.
-    frame.PrepareFind = [this](const shell::TFindRequest &aRequest) -> TFrameGlyph::TGlyphMatcher {
-        auto query = std::make_shared<TPreparedQuery>();
-        query->PrepareQuery(fFontManager->FontContainer(), aRequest.Query, kFindFields, FindFlags(aRequest));
-        return [query](TGlyphContainer &aGlyph) { return query->IncludeGlyph(aGlyph); };
-    };
-    frame.EditGlyph = [this](TFrameGlyph &aSender, TGlyphContainer &aOther) {
-        OpenGlyphWindow(aOther, aSender.DockPanel(), 0);
-    };
-    frame.DragFontFiles = [this](TFrameGlyph &, const QStringList &aFiles) {
-        if (DragFontFiles)
-            DragFontFiles(aFiles);
-    };
-    frame.UpdateLayer(fFontManager->FontContainer().LayerInstance().Layer());
-    frame.SetGlyphContainer(&aGlyph);
-    frame.Initialize(aParentTab, aIndex);
-    panel->show();
-    frame.Canvas().setFocus();
-    return frame;
 }
 
 } // namespace vt

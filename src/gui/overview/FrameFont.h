@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+class QDropEvent;
+class QKeyEvent;
+class QMenu;
 class QSplitter;
 
 namespace vt {
@@ -26,8 +29,10 @@ class TAbstractCategory;
 class TFontOverViewFrmPositionHelper;
 class TFontOverViewFrmSelectionHelper;
 class TFrameCategory;
+class TGlyphListItem;
 class TGlyphListView;
 class TTrueTypeFontManager;
+enum class TCategoryPopupAction;
 
 namespace shell {
 class TMainFormVeltrane;
@@ -69,6 +74,31 @@ public:
     void OpenSelectedGlyphWindows();
     TFrameGlyph &OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aParentTab, int aIndex);
     const TFontOverviewWindowMgr &GlyphWindows() const { return fGlyphWindows; }
+    // The glyph a glyph window goes to from aIndex, walking the cells in
+    // display order (FrameFont.windows.cpp): aIndex + 1 (- 1) for a glyph
+    // the cells do not show; aIndex, after a beep, at the end of the cells.
+    void GetNextGlyph(int aIndex, int &aNewIndex) { neighbourGlyph(true, aIndex, aNewIndex); }
+    void GetPrevGlyph(int aIndex, int &aNewIndex) { neighbourGlyph(false, aIndex, aNewIndex); }
+
+    // The cell menu (FrameFont.menu.cpp). Its items take their states when
+    // it opens, from the enabling queries the main window also asks.
+    QMenu &GlyphMenu() const { return *pmGlyph; }
+    void GlyphMenuOpening();
+    bool AllowCutAndCopyToClipboard() const;
+    bool AllowImportImage() const;
+    bool AllowPasteFromClipboard() const;
+    bool AllowPasteSpecialFromClipboard() const;
+    bool AllowAddCompositeGlyphMember() const;
+    // "P" and Shift+P: the selected glyphs' text replaces or extends the preview.
+    void SendSelectionToPreview(bool aAppend);
+
+    // Drops on the cells (FrameFont.drops.cpp). Files: images go into the
+    // cells from the one under aPos (viewport coordinates) on, fonts are
+    // opened when no image was imported; aOnList is false for a drop beside
+    // the cells. A sample glyph replaces the contours of the glyph under aPos.
+    void DropFiles(const QStringList &aFiles, bool aOnList, const QPoint &aPos);
+    bool ImportImagesIntoCells(const QStringList &aFiles, const QPoint &aPos);
+    void DropSampleGlyph(QObject *aSource, const QPoint &aPos);
 
     // Events the main window sets.
     std::function<void()> OnGlyphSelectionChanged;
@@ -76,6 +106,17 @@ public:
     std::function<void(TModelChanges)> OnFontChanged;
     std::function<void()> OnUpdateAllOverviewForms;
     std::function<void(const QStringList &)> DragFontFiles;
+    std::function<void(const QString &aText, bool aAppend)> OnSetPreviewText;
+    std::function<void()> OnGlyphChanged;
+    // A glyph window's status texts, zoom, text tool and tools changed.
+    std::function<void(TFrameGlyph &, const QString &, const QString &, const QString &)> OnUpdateStatusBar;
+    std::function<void(TFrameGlyph &, double)> OnGlyphZoomFactorChange;
+    std::function<void(TFrameGlyph &)> OnTextToolChange;
+    std::function<void(TFrameGlyph &)> OnResetToolBar;
+    // The main window's bracketed paste into the selection and import of
+    // image files into glyphs; without them the selection helper's own run.
+    std::function<void()> FrameFontPaste;
+    std::function<bool(const QList<int> &aGlyphIndexes, const QStringList &aFileNames)> FrameFontImportFromFiles;
 
     // shell::IFrameFont
     bool IsAvailable() const override { return fAvailable; }
@@ -96,6 +137,7 @@ public:
     void SelectGlyph(int aGlyphIndex) override;
     void Transform() override;
     void ImportImage() override;
+    shell::TOverviewCommandState CommandState() const override;
     void Find(const shell::TFindRequest &aRequest) override;
     shell::TOverviewGrouping Grouping() const override;
     void SetGrouping(shell::TOverviewGrouping aValue) override;
@@ -143,12 +185,32 @@ private:
     void RecalculateCategories(bool aFull);
     void RebuildOverview();
     void GlyphListZoomChanged();
+    TFrameGlyph::TGlyphMatcher prepareFind(const shell::TFindRequest &aRequest);
+    void neighbourGlyph(bool aNext, int aIndex, int &aNewIndex);
+    bool listKeyPress(const QKeyEvent &aKey);
+    void categoryWidthDragged(int aPosition);
+    void createGlyphMenu();
+    void initializeTags();
+    void tagMenuOpening();
+    void customTagColor();
+    void usedBy();
+    bool usedByEnabled();
+    void colorCommand(void (TFontOverViewFrmSelectionHelper::*aCommand)(), TGlyphDrawMode aSwitchFrom);
+    void setCaption(bool aAutomatic, TGlyphCaptionType aType);
+    void categoryPopupInit(TAbstractCategory *aCategory, TCategoryPopupAction aAction, bool &aEnabled);
+    void categoryPopupClick(TAbstractCategory *aCategory, TCategoryPopupAction aAction);
+    void searchQueryChanged();
+    void dragOverCells(QDropEvent &aEvent);
+    void dropOnCells(QDropEvent &aEvent);
+    TGlyphListItem *cellAt(const QPoint &aPos) const;
 
     shell::TMainFormVeltrane &fMainWindow;
     TFontInvalidateEvents fInvalidateEvents;
     TFrameCategory *FrameCategory1;
     QSplitter *splCategory;
     TGlyphListView *fGlyphListView;
+    QMenu *pmGlyph = nullptr;
+    QMenu *fTagMenu = nullptr;
     bool fIsTemplate = false;
     bool fAvailable = false;
     std::unique_ptr<TFontOverViewFrmSelectionHelper> fSelection;

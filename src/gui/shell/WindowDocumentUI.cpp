@@ -241,6 +241,12 @@ bool TWindowDocumentUI::SelectColorGlyphMembers(TFontContainer &, TBaseLayerInst
     return false;
 }
 
+bool TWindowDocumentUI::ShowAddCharacters(TFontContainer &, int, QList<int> &)
+{
+    NotAvailable(QStringLiteral("Insert Characters"));
+    return false;
+}
+
 QString NotAvailableText(const QString &aTitle)
 {
     return SnippetFormat(SNotAvailableYet, {aTitle});

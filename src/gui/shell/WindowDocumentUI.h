@@ -45,6 +45,7 @@ public:
                    TAddAnchorResult &aResult) override;
     bool SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) override;
     bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
+    bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
 
 protected:
     QWidget *Owner() const { return fOwner; }
