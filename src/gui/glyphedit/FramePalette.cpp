@@ -418,7 +418,7 @@ void TFramePalette::SelectPalette()
     if (!palette)
         return;
     Paint(pnlForeground, QPalette::Window, Opaque(palette->fForegroundColor));
-    Paint(lblForeground, QPalette::WindowText, Opaque(BlackOrWhiteARGB(palette->fForegroundColor | kAlphaMask)));
+    Paint(lblForeground, QPalette::WindowText, Opaque(ContrastARGB(palette->fForegroundColor)));
     btnColorForeground->SetColorActive(SwapRedBlue(palette->fForegroundColor));
     btnColorBackground->SetColorActive(SwapRedBlue(palette->fBackgroundColor));
     qint32 index = SelectedIndex();

@@ -198,6 +198,8 @@ TEST(FramePaletteTest, TheForegroundEntryShowsTheInformationText)
     TPalettePanel w;
     w.Pick(4);
     ASSERT_TRUE(w.panel.btnDeleteColor->isEnabled());
+    EXPECT_EQ(w.panel.lblForeground->palette().color(QPalette::WindowText), QColor(Qt::white))
+        << "the caption contrasts with the black foreground";
     QTest::mouseClick(w.panel.lblForeground, Qt::LeftButton);
     EXPECT_EQ(w.panel.SelectedIndex(), kForegroundPaletteEntry);
     EXPECT_EQ(w.picked.last(), kForegroundPaletteEntry);
