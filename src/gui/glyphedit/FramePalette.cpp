@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -644,10 +645,18 @@ TFramePalette *InstallPalettePanel(shell::TMainFormVeltrane &aWindow)
     auto *dock = aWindow.findChild<QDockWidget *>(QStringLiteral("dpPalette"));
     if (!dock)
         return nullptr;
-    auto *panel = new TFramePalette(dock);
+    // The panel scrolls in a short dock rather than making the window taller.
+    auto *scroller = new QScrollArea(dock);
+    scroller->setObjectName(QStringLiteral("sbPalette"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    // As narrow as the other panels; as short as the dock area needs.
+    scroller->setMinimumSize(gui::scaling::ScaleFrom96(120, scroller->logicalDpiX()), 1);
+    auto *panel = new TFramePalette(scroller);
     panel->setObjectName(QStringLiteral("FramePalette1"));
+    scroller->setWidget(panel);
     delete dock->widget();
-    dock->setWidget(panel);
+    dock->setWidget(scroller);
     aWindow.SetPanelRefresher(QStringLiteral("dpPalette"),
                               [&aWindow, panel](TModelChanges) { panel->SetData(aWindow.ActiveFormInfo()); });
     panel->OnPaletteColorIndexChanged = [&aWindow](qint32) { aWindow.PaletteColorIndexChanged(); };
