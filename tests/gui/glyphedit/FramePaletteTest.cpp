@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -413,6 +416,30 @@ TEST(FramePaletteTest, WithoutADocumentEverythingIsDisabled)
         w.panel.ShowDocument(w.manager.get(), &w.ColorGlyph({2, 3}));
         w.panel.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
     }
+}
+
+TEST(FramePaletteTest, InstalledInTheMainWindowItFollowsItsUpdatesAndFeedsThePaintBucket)
+{
+    QTemporaryDir home;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&oldConfig] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    TPalettePanel w;
+    w.settings.FactoryDefaults = true;
+    auto window = std::make_unique<shell::TMainFormVeltrane>();
+    TFramePalette *panel = InstallPalettePanel(*window);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(window->findChild<QDockWidget *>(QStringLiteral("dpPalette"))->isAncestorOf(panel));
+    // A glyph window of the main window applies the panel's entry.
+    TDockPanelGlyph page(nullptr, nullptr, *w.manager, window.get());
+    panel->ShowDocument(w.manager.get(), nullptr);
+    panel->SetSelectedIndex(6);
+    EXPECT_EQ(page.FrameGlyph().GetSelectedPaletteIndex(), 6);
+    // The window's update cycle refreshes it: no document is active.
+    window->UpdateMenuAndToolWindows({mcAny});
+    EXPECT_EQ(panel->SelectedIndex(), -1);
+    EXPECT_EQ(page.FrameGlyph().GetSelectedPaletteIndex(), -1);
+    EXPECT_FALSE(panel->btnAddPalette->isEnabled());
 }
 
 TEST(ColorGridTest, CellsOfTwentyPixelsWrapToTheWidth)
