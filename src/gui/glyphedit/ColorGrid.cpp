@@ -11,6 +11,8 @@ namespace vt {
 namespace {
 
 constexpr int kCellSize96 = 20;
+constexpr int kDesignWidth96 = 169;
+constexpr int kDesignHeight96 = 161;
 
 } // namespace
 
@@ -104,6 +106,18 @@ int TColorGrid::CellAt(const QPoint &aPoint) const
         return -1;
     const int index = y / size * Columns() + aPoint.x() / size;
     return index < Count() ? index : -1;
+}
+
+QSize TColorGrid::sizeHint() const
+{
+    const int ppi = logicalDpiX();
+    return {gui::scaling::ScaleFrom96(kDesignWidth96, ppi), gui::scaling::ScaleFrom96(kDesignHeight96, ppi)};
+}
+
+QSize TColorGrid::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return {4 * CellSize() + 1 + frame + verticalScrollBar()->sizeHint().width(), 3 * CellSize() + 1 + frame};
 }
 
 void TColorGrid::UpdateScrollBar()

@@ -48,6 +48,10 @@ public:
     // -1 beside the cells.
     int CellAt(const QPoint &aPoint) const;
 
+    // The panel's design size; at least four cells by three.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // After every change of the selection, by the user or not.
     std::function<void()> OnSelectionChange;
 

@@ -133,8 +133,12 @@ QWidget *TFramePalette::CreateTopBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnlTop"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so that the panel fits a narrow dock: the palettes, then
+    // their colours and files.
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    rows->addLayout(row);
     cmbPalettes = new QComboBox(bar);
     cmbPalettes->setObjectName(QStringLiteral("cmbPalettes"));
     connect(cmbPalettes, &QComboBox::currentIndexChanged, this, [this] {
@@ -162,8 +166,11 @@ QWidget *TFramePalette::CreateTopBar()
         row->addWidget(result);
         return result;
     };
+    row = new QHBoxLayout;
+    rows->addLayout(row);
     btnColorBackground = colorButton("btnColorBackground", false);
     btnColorForeground = colorButton("btnColorForeground", true);
+    row->addStretch(1);
     auto speedButton = [&](const char *aName, const char *aCaption, const char *aHint, void (TFramePalette::*aClick)()) {
         auto *result = new QToolButton(bar);
         result->setObjectName(QString::fromLatin1(aName));
@@ -187,7 +194,6 @@ QGroupBox *TFramePalette::CreateEntriesGroup()
     auto *layout = new QGridLayout(grpEntries);
     fColorGrid = new TColorGrid(grpEntries);
     fColorGrid->setObjectName(QStringLiteral("ColorGrid"));
-    fColorGrid->setMinimumSize(gui::scaling::ScaleFrom96(169, ppi), gui::scaling::ScaleFrom96(161, ppi));
     fColorGrid->OnSelectionChange = [this] { GridSelectionChanged(); };
     layout->addWidget(fColorGrid, 0, 0, 4, 1);
     btnAddColor = new QPushButton(QStringLiteral("+"), grpEntries);
