@@ -31,7 +31,6 @@ void TColorGrid::SetPalette(const TFontPalette *aPalette)
         fPalette = *aPalette;
     else
         fPalette.reset();
-    fFocused = -1;
     SetSelected(-1);
     UpdateScrollBar();
     viewport()->update();
@@ -53,7 +52,6 @@ bool TColorGrid::SelectOnly(int aIndex)
 {
     if (aIndex < 0 || aIndex >= Count())
         return false;
-    fFocused = aIndex;
     const QRect cell = CellRect(aIndex);
     QScrollBar &bar = *verticalScrollBar();
     if (cell.top() < 0)
@@ -158,7 +156,6 @@ void TColorGrid::mousePressEvent(QMouseEvent *aEvent)
         ClearSelection();
         return;
     }
-    fFocused = index;
     SetSelected(index);
 }
 

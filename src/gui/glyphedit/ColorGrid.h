@@ -35,9 +35,8 @@ public:
     int Count() const { return fPalette ? fPalette->Count() : 0; }
     // -1 while no cell is selected.
     int SelectedIndex() const { return fSelected; }
-    int FocusedIndex() const { return fFocused; }
-    // Makes the cell the only selected and the focused one and scrolls it
-    // into view; false (and nothing changes) for an index outside the grid.
+    // Makes the cell the only selected one and scrolls it into view; false
+    // (and nothing changes) for an index outside the grid.
     bool SelectOnly(int aIndex);
     void ClearSelection();
 
@@ -71,7 +70,6 @@ private:
     QList<int> fHighlights;
     QColor fBackground;
     int fSelected = -1;
-    int fFocused = -1;
 };
 
 } // namespace vt

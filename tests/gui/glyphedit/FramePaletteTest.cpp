@@ -465,7 +465,6 @@ TEST(ColorGridTest, CellsOfTwentyPixelsWrapToTheWidth)
     EXPECT_TRUE(grid.SelectOnly(18));
     EXPECT_FALSE(grid.SelectOnly(19));
     EXPECT_EQ(grid.SelectedIndex(), 18);
-    EXPECT_EQ(grid.FocusedIndex(), 18);
     EXPECT_EQ(changes, 1);
     grid.SetPalette(nullptr);
     EXPECT_EQ(grid.Count(), 0);
