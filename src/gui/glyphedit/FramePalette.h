@@ -121,7 +121,6 @@ private:
     void RefreshControls();
     void ShowColorControls(bool aEnabled);
     void ShowChannels(bool aEntrySelected);
-    void ShowForegroundFrame();
 
     void GridSelectionChanged();
     void ForegroundPressed();
