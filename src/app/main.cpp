@@ -36,6 +36,7 @@
 #include "app/dmMedia.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
+#include "gui/glyphedit/FramePalette.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
@@ -234,6 +235,7 @@ void TMainProcedure::RunApplication()
     fMainWindow = mainWindow.get();
     new TFontPanels(*mainWindow);
     InstallAutomationTools(*mainWindow);
+    InstallPalettePanel(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {
         switch (aKind) {

@@ -6,6 +6,7 @@
 #include "document/controller/ControllerProject.h"
 #include "gui/glyphedit/ControllerTransformTarget.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
+#include "gui/glyphedit/FramePalette.h"
 #include "gui/glyphedit/GlyphEditKeys.h"
 #include "gui/glyphedit/GlyphPopupMenus.h"
 #include "gui/glyphedit/GlyphTagMenu.h"
@@ -501,6 +502,12 @@ QString TFrameGlyph::GlyphName() const
 {
     const TGlyphContainer *glyph = fControllerGlyph->GlyphContainer();
     return glyph ? glyph->Name() : QString();
+}
+
+int TFrameGlyph::GetSelectedPaletteIndex()
+{
+    const TFramePalette *panel = fMainWindow ? fMainWindow->findChild<TFramePalette *>() : nullptr;
+    return panel ? panel->SelectedIndex() : -1;
 }
 
 shell::TGlyphWindowStatus TFrameGlyph::Status() const

@@ -291,7 +291,8 @@ public:
     void SetCanvasCursor(Qt::CursorShape aCursor, bool aScreenOnly) override;
     void SetCanvasCursor(TGlyphCursor aCursor, bool aScreenOnly) override;
     void RefreshCursor() override;
-    int GetSelectedPaletteIndex() override { return -1; }
+    // The main window's palette panel's entry; -1 without the panel.
+    int GetSelectedPaletteIndex() override;
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;

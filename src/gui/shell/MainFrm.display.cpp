@@ -336,4 +336,12 @@ void TMainFormVeltrane::ApplyZoomText()
     fActiveFormInfo.FrameGlyph()->SetZoomFactor(percent / 100);
 }
 
+void TMainFormVeltrane::PaletteColorIndexChanged()
+{
+    if (!fActiveFormInfo.IsValidGlyph() || fActiveFormInfo.FrameGlyph()->Status().ColorMode == TColorEditMode::None)
+        return;
+    if (QAction *bucket = findChild<QAction *>(QStringLiteral("btnPaintBucket")))
+        bucket->trigger();
+}
+
 } // namespace vt::shell

@@ -184,6 +184,9 @@ public:
     // Overviews, glyph windows and panels show the display settings again.
     void FullRedraw();
     QComboBox *edZoomFactor = nullptr;
+    // The palette panel's entry was picked: a glyph window editing colour
+    // layers takes up the paint bucket to apply it.
+    void PaletteColorIndexChanged();
 
     // --- Masters and layers (MainFrm.layers.cpp) ---
     void FillAddMasterPopup(QMenu &aMenu);

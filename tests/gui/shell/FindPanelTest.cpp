@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace vt;
@@ -370,6 +371,35 @@ TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
     fGlyph.WindowStatus.Hint = QStringLiteral("Drag to move\nthe selection");
     fWindow->UpdateMenuAndToolWindows({mcMenu});
     EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Drag to move the selection"));
+}
+
+// Picking a palette entry clicks the paint bucket only for a glyph window
+// that edits colour layers.
+TEST_F(ViewOptionsTest, APaletteEntryTakesUpThePaintBucketInColourMode)
+{
+    auto *bucket = fWindow->findChild<QAction *>(QStringLiteral("btnPaintBucket"));
+    if (!bucket) {
+        bucket = fWindow->findChild<QToolBar *>(QStringLiteral("tbDrawing"))->addAction(QStringLiteral("Paint Bucket"));
+        bucket->setObjectName(QStringLiteral("btnPaintBucket"));
+    }
+    int clicks = 0;
+    QObject::connect(bucket, &QAction::triggered, fWindow.get(), [&clicks] { ++clicks; });
+    fWindow->PaletteColorIndexChanged();
+    EXPECT_EQ(clicks, 0) << "the overview is active";
+    Activate(fFont, &fGlyph);
+    const std::pair<TColorEditMode, int> cases[] = {
+        {TColorEditMode::None, 0}, {TColorEditMode::COLR, 1}, {TColorEditMode::SVG, 1}};
+    for (const auto &[mode, expected] : cases) {
+        clicks = 0;
+        fGlyph.WindowStatus.ColorMode = mode;
+        fGlyph.CommandStateValue.ColorEdit = mode != TColorEditMode::None;
+        fWindow->UpdateMenuAndToolWindows({mcMenu});
+        fWindow->PaletteColorIndexChanged();
+        EXPECT_EQ(clicks, expected) << int(mode);
+    }
+    fGlyph.ValidGlyph = false;
+    fWindow->PaletteColorIndexChanged();
+    EXPECT_EQ(clicks, 1) << "a window without a glyph";
 }
 
 } // namespace
