@@ -239,6 +239,7 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     CreateHiddenShortcuts();
     CreateToolbars();
     CreateFileCommands();
+    CreateEditCommands();
     CreateFontToolsHelpCommands();
     CreatePanels();
     CreateStatusBar();
@@ -525,9 +526,9 @@ void TMainFormVeltrane::OnIdle()
     const auto reset = qScopeGuard([this] { AlreadyInOnIdle = false; });
     if (fCheckPasteFromClipboard) {
         fCheckPasteFromClipboard = false;
+        // The paste commands keep their state when the clipboard cannot be read.
         try {
-            if (OnClipboardChanged)
-                OnClipboardChanged();
+            ClipboardUpdate(TClipboardUpdate::Paste);
         } catch (...) {
         }
     }
