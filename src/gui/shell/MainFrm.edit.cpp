@@ -248,7 +248,7 @@ void TMainFormVeltrane::CreateEditCommands()
             menu.addSeparator();
             continue;
         }
-        QAction *action = AddCommand(menu, item.Name, item.Caption, QKeySequence(item.Key),
+        QAction *action = AddCommand(menu, item.Name, item.Caption, item.Key == NoKey ? QKeySequence() : QKeySequence(item.Key),
                                      [this, command = item.Command, argument = item.Argument] {
                                          RunEditCommand(command, argument);
                                      });
