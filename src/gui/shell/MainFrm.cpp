@@ -745,8 +745,11 @@ void TMainFormVeltrane::ActiveFormChange()
         return;
     TModelChanges changes{mcMenu};
     ProcessControl(false);
+    // The window is activated with the control it last had focused: a new
+    // document's glyph grid keeps the focus it was given while no window of
+    // the program was active.
     if (!QApplication::activeWindow() && !QApplication::focusWidget()) {
-        setFocus();
+        activateWindow();
         return;
     }
     if (QWidget *page = PageOf(QApplication::focusWidget())) {

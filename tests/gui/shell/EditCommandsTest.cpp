@@ -383,3 +383,20 @@ TEST_F(EditCommandsTest, TheTextToolsStateRefreshesCutAndCopyAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Return opens the glyphs of a document loaded while no window of the
+// program was active: its grid keeps the focus it was given.
+TEST_F(EditCommandsTest, AControlFocusedWhileTheProgramIsInactiveKeepsTheFocus)
+{
+    TFakeDocumentPanel *overview = AddDocument();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    fFont.View->setFocus();
+    QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+    QCoreApplication::sendEvent(fWindow.get(), &posted);
+    EXPECT_EQ(fWindow->focusWidget(), ViewOf(overview)) << "the window's focused control stays the grid";
+}
+
+} // namespace
