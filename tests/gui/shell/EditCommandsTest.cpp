@@ -1,7 +1,8 @@
 // The main window's Edit and glyph commands over fake panels: which panel a
 // command reaches, the text fields and trees that take it first, the command
 // bracket, the history drop-downs of Undo and Redo, the Complete Composites
-// button's remembered choice and the clipboard enabling outside the update.
+// button's remembered choice, the clipboard enabling outside the update and
+// the document's clipboard over the system one.
 #include "ShellFakes.h"
 
 #include "document/KvcUndoRedoRepeatStreamer.h"
@@ -9,6 +10,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/MainFrm.h"
+#include "gui/shell/SystemClipboard.h"
 #include "gui/shell/UndoHistoryMenu.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,10 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -397,6 +401,44 @@ TEST_F(EditCommandsTest, AControlFocusedWhileTheProgramIsInactiveKeepsTheFocus)
     QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
     QCoreApplication::sendEvent(fWindow.get(), &posted);
     EXPECT_EQ(fWindow->focusWidget(), ViewOf(overview)) << "the window's focused control stays the grid";
+}
+
+} // namespace
+
+namespace {
+
+// The document's copies reach the system clipboard as one set of formats;
+// pictures and text of other programs come back from it.
+TEST(SystemClipboard, CopiesReachTheSystemAndPicturesComeBack)
+{
+    TSystemClipboard clipboard;
+    InstallDocumentClipboard(&clipboard);
+    const auto uninstall = qScopeGuard([] { InstallDocumentClipboard(nullptr); });
+    QApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+    TDocumentClipboard &document = DocumentClipboard();
+    EXPECT_EQ(document.Text(), QStringLiteral("from elsewhere"));
+
+    document.Open();
+    document.SetData(QStringLiteral("KV Glyph Data"), QByteArray("\x01\x02\x03", 3));
+    document.SetText(QStringLiteral("A B"));
+    document.Close();
+    EXPECT_TRUE(document.HasFormat(QStringLiteral("KV Glyph Data")));
+    EXPECT_EQ(document.Data(QStringLiteral("kv glyph data")), QByteArray("\x01\x02\x03", 3)) << "names ignore case";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A B")) << "the copy replaced the other program's text";
+    EXPECT_TRUE(document.Bitmap().isNull());
+
+    // A second copy holds only its own formats.
+    document.Open();
+    document.SetData(QStringLiteral("KV Contour Data"), QByteArray("x"));
+    document.Close();
+    EXPECT_FALSE(document.HasFormat(QStringLiteral("KV Glyph Data")));
+    EXPECT_TRUE(document.Text().isEmpty());
+
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QApplication::clipboard()->setImage(picture);
+    EXPECT_EQ(document.Bitmap().size(), QSize(3, 2));
+    EXPECT_FALSE(document.HasFormat(QStringLiteral("KV Contour Data")));
 }
 
 } // namespace
