@@ -5,6 +5,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
+#include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/glyphedit/FrameGlyph.h"
 #include "gui/overview/DockPanelFont.h"
@@ -142,6 +143,40 @@ TEST_F(MainWindowEditTest, ContoursCopiedIntoTheNextGlyphUndoAndRedoStepByStep)
     EXPECT_EQ(Contours(window), own);
     Trigger("miEditRedo");
     EXPECT_EQ(Contours(window), own + copied);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowEditTest, OutlineCommandsOfGlyphWindowsDoNothingInTheOverview)
+{
+    Focus(&List());
+    SelectCells({36, 37, 38});
+    for (const char *item : {"miEditChangeDirection", "miEditCurveOn", "miEditCurveOff", "miEditJoinContours",
+                             "miEditSplitContours", "btnPointsForceG1", "btnPointsForceRound", "btnFlip", "btnMirror",
+                             "btnRotateLeft", "btnBringToFront", "btnAlignLeft", "btnDistributeHorizontally",
+                             "acMaskAddToMask", "miInsertPoints"})
+        Trigger(item);
+    EXPECT_EQ(Steps(), 0);
+    Trigger("miEditMakeEmpty");
+    EXPECT_EQ(Steps(), 1) << "the overview's own commands do act";
+}
+
+TEST_F(MainWindowEditTest, CompletingCompositesFromAGlyphWindowSelectsOnlyItsGlyph)
+{
+    TFontContainer &font = Manager().FontContainer();
+    Focus(&List());
+    SelectCells({36, 37, 38});
+    fFrame->SyncNeeded();
+    ASSERT_EQ(Manager().SelectedGlyphList().Count(), 3);
+    TGlyphContainer &glyph = *font.Items(font.GlyphIndexByCodepoint(0xC1));
+    TFrameGlyph &window = fFrame->OpenGlyphWindow(glyph, fFrame->parentWidget(), 0);
+    Focus(&window.Canvas());
+    Trigger("miEditCompositesNewAuto");
+    const TSelectedGlyphList &selected = Manager().SelectedGlyphList();
+    ASSERT_EQ(selected.Count(), 1);
+    EXPECT_EQ(selected.Items(0), glyph.GlyphIndex());
 }
 
 } // namespace
