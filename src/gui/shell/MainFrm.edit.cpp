@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace vt::shell {
 
 namespace {
@@ -237,18 +239,28 @@ TCompleteCompositesAction StoredCompositesAction()
 void TMainFormVeltrane::CreateEditCommands()
 {
     QMenuBar &bar = *menuBar();
-    for (const TEditSubmenu &submenu : EditSubmenus) {
-        QMenu *menu = bar.findChild<QMenu *>(QString::fromLatin1(submenu.Parent))->addMenu(QString::fromUtf8(submenu.Caption));
-        menu->setObjectName(QString::fromLatin1(submenu.Name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(submenu.Name));
-    }
+    // A submenu takes its place in its menu with its first item.
+    auto menuOf = [&bar](const char *aPlace) -> QMenu & {
+        const QString name = QString::fromLatin1(aPlace);
+        if (QMenu *menu = bar.findChild<QMenu *>(name))
+            return *menu;
+        const TEditSubmenu &submenu =
+            *std::find_if(std::begin(EditSubmenus), std::end(EditSubmenus),
+                          [&name](const TEditSubmenu &aSubmenu) { return name == QLatin1String(aSubmenu.Name); });
+        QMenu &parent = *bar.findChild<QMenu *>(QString::fromLatin1(submenu.Parent));
+        QMenu *menu = parent.addMenu(QString::fromUtf8(submenu.Caption));
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        return *menu;
+    };
     for (const TEditItem &item : EditMenuItems) {
-        QMenu &menu = *bar.findChild<QMenu *>(QString::fromLatin1(item.Place));
+        QMenu &menu = menuOf(item.Place);
         if (!item.Name) {
             menu.addSeparator();
             continue;
         }
-        QAction *action = AddCommand(menu, item.Name, item.Caption, item.Key == NoKey ? QKeySequence() : QKeySequence(item.Key),
+        const QKeySequence key = item.Key == NoKey ? QKeySequence() : QKeySequence(item.Key);
+        QAction *action = AddCommand(menu, item.Name, item.Caption, key,
                                      [this, command = item.Command, argument = item.Argument] {
                                          RunEditCommand(command, argument);
                                      });

@@ -256,6 +256,41 @@ TEST_F(EditCommandsTest, ShortcutsAreTheTablesAndNoneIsAmbiguous)
         EXPECT_EQ(names.size(), 1) << key.toStdString() << " " << names.join(u' ').toStdString();
 }
 
+TEST_F(EditCommandsTest, TheEditMenuHoldsItsItemsInOrder)
+{
+    QStringList items;
+    for (QAction *item : fWindow->menuBar()->findChild<QMenu *>(QStringLiteral("miEdit"))->actions())
+        if (item->isVisible())
+            items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, QStringList({"&Undo",
+                                  "&Redo",
+                                  "-",
+                                  "Cu&t",
+                                  "&Copy",
+                                  "&Paste",
+                                  "Paste &Special...",
+                                  "&Delete",
+                                  "-",
+                                  "Select &All",
+                                  "C&lear Selection",
+                                  "I&nvert Selection",
+                                  "Select C&omposites",
+                                  "Select Ta&gged",
+                                  "-",
+                                  "&Make Simple",
+                                  "Make &Empty",
+                                  "Custom Formula...",
+                                  "Con&vert Outlines",
+                                  "C&hange Contour Direction",
+                                  "Optimi&ze Contours",
+                                  "Contour O&perations",
+                                  "Cur&ve",
+                                  "Complete Compos&ites",
+                                  "&Find...",
+                                  "Find Ne&xt",
+                                  "Find Previous"}));
+}
+
 TEST_F(EditCommandsTest, PasteRunsInTheCommandBracket)
 {
     Focus(ViewOf(AddDocument()));
@@ -272,7 +307,8 @@ TEST_F(EditCommandsTest, PasteRunsInTheCommandBracket)
     fWindow->OnCommitControl = nullptr;
 
     fFont.ImportResult = false;
-    EXPECT_FALSE(fWindow->FrameFontImportFromFiles(fFont, {4, 5}, {QStringLiteral("/a.png"), QStringLiteral("/b.png")}));
+    const QStringList images{QStringLiteral("/a.png"), QStringLiteral("/b.png")};
+    EXPECT_FALSE(fWindow->FrameFontImportFromFiles(fFont, {4, 5}, images));
     ASSERT_EQ(fFont.Imports.size(), 1);
     EXPECT_EQ(fFont.Imports.first().first, QList<int>({4, 5}));
 }
