@@ -35,6 +35,7 @@
 #include "gui/shell/GlobalDatamodule.h"
 #include "gui/overview/FrameFont.h"
 #include "gui/shell/MainFrm.h"
+#include "gui/shell/SystemClipboard.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -90,6 +91,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"ValidationTexts", &InitializeValidationTextsUnit, &FinalizeValidationTextsUnit},
         {"OpticalMetricsUnit", &InitializeOpticalMetricsUnit, &FinalizeOpticalMetricsUnit},
         {"BitmapTracer", &InitializeBitmapTracerUnit, &FinalizeBitmapTracerUnit},
+        {"SystemClipboard", &shell::InitializeSystemClipboardUnit, &shell::FinalizeSystemClipboardUnit},
         {"CFFDataTypes", &InitializeCFFDataTypesUnit, &FinalizeCFFDataTypesUnit},
         {"InstalledFontsUnitEx", &InitializeInstalledFontsUnit, &FinalizeInstalledFontsUnit},
         {"utils.timermanager", &InitializeTimerManagerUnit, nullptr},

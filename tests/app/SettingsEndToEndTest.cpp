@@ -200,13 +200,14 @@ TEST_F(SettingsEndToEnd, CtrlAtStartAsksAndReturnResetsEverySetting)
 TEST_F(SettingsEndToEnd, MainWindowComesBackWhereItWas)
 {
     WriteSettings("{\"OnStartupShowWelcome\": false}");
-    WriteRegistryPosition(QStringLiteral("1,0,40,50,640,480"));
+    // Wide enough for the toolbars side by side.
+    WriteRegistryPosition(QStringLiteral("1,0,40,50,900,600"));
     const QString statusLog = fHome.filePath("status.log");
     const TRun run = Run({QStringLiteral("VELTRANE_TEST_STATUS_LOG=") + statusLog});
     ASSERT_EQ(run.exitCode, 0) << run.trace.toStdString();
     EXPECT_TRUE(run.trace.contains(QStringLiteral("main window title: \"Karvello Veltrane\"\n"))) << run.trace.toStdString();
     EXPECT_FALSE(ReadSettings().isEmpty());
-    EXPECT_EQ(RegistryPosition(), QStringLiteral("1,0,40,50,640,480"));
+    EXPECT_EQ(RegistryPosition(), QStringLiteral("1,0,40,50,900,600"));
     QFile layout(fHome.filePath("config/Karvello/Veltrane/15.0/layout.xml"));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     EXPECT_TRUE(layout.readAll().contains("<VeltraneLayout>"));

@@ -126,7 +126,7 @@ public:
 
     // --- operations offered to the main window, the overview and the panels ---
     void SetGlyphContainer(TGlyphContainer *aValue);
-    void SelectGlyph(int aGlyphIndex);
+    void SelectGlyph(int aGlyphIndex) override;
     void SelectGlyphLayer(TGlyphContainer *aGlyph, TBaseLayer *aLayer);
     void UpdateLayer(TBaseLayer *aLayer);
     void PublicInvalidateGlyph() { RefreshGlyph(); }
@@ -140,6 +140,9 @@ public:
     bool HasSelection() const;
     bool CurrentGlyphIsColor() const { return fControllerGlyph->CurrentGlyphIsColor(); }
     void RotateSelection(double aAngle);
+    // Scales the selection (or, without one, everything of the selection
+    // mode) by -1 on one axis (FrameGlyph.edit.cpp).
+    void FlipSelection(double aScaleX, double aScaleY);
     void ChangeSelectedPointsCurveKind(bool aCurveKind);
     // By the selection mode: the elements' or the points' alignment and
     // distribution; other modes do nothing.
@@ -244,6 +247,9 @@ public:
     bool ZoomArmed(bool aIn) const override;
     void ArmZoom(bool aIn) override;
     shell::ITransformTarget *TransformTarget() override;
+    // The main window's commands (FrameGlyph.edit.cpp).
+    void EditCommand(shell::TEditCommand aCommand, int aArgument) override;
+    QWidget *SelectionView() const override;
 
     // Prepares one search of the document's glyphs; the frame that opens
     // glyph windows knows the queries (FrameGlyph.find.cpp).

@@ -147,6 +147,10 @@ public:
     void ZoomGrid(shell::TOverviewZoom aAction) override;
     int FontZoomFactor() const override;
     void SetFontZoomFactor(int aValue) override;
+    // The main window's commands (FrameFont.edit.cpp).
+    void EditCommand(shell::TEditCommand aCommand, int aArgument) override;
+    QWidget *SelectionView() const override;
+    bool ImportFromFiles(const QList<int> &aGlyphIndexes, const QStringList &aFileNames) override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;

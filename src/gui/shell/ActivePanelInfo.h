@@ -7,11 +7,14 @@
 #pragma once
 
 #include "gui/shell/CommandConditions.h"
+#include "gui/shell/EditCommands.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 
 #include <QColor>
 #include <QString>
 #include <cstdint>
+
+class QWidget;
 
 namespace vt {
 class TTrueTypeFontManager;
@@ -84,6 +87,13 @@ public:
     virtual void ZoomGrid(TOverviewZoom aAction) = 0;
     virtual int FontZoomFactor() const = 0;
     virtual void SetFontZoomFactor(int aValue) = 0;
+    // Runs a main-window command on the overview's selection; what has no
+    // meaning in an overview does nothing.
+    virtual void EditCommand(TEditCommand aCommand, int aArgument) = 0;
+    // The glyph grid: Delete removes glyphs only while it has the focus.
+    virtual QWidget *SelectionView() const = 0;
+    // Image files into those glyphs, one each; true when anything was imported.
+    virtual bool ImportFromFiles(const QList<int> &aGlyphIndexes, const QStringList &aFileNames) = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -129,6 +139,13 @@ public:
     virtual void ArmZoom(bool aIn) = 0;
     // The window's controller as the Transform panel uses it.
     virtual ITransformTarget *TransformTarget() = 0;
+    // Runs a main-window command on the window's glyph; what has no meaning
+    // in a glyph window does nothing.
+    virtual void EditCommand(TEditCommand aCommand, int aArgument) = 0;
+    // The drawing area: Delete removes the selection only while it has the focus.
+    virtual QWidget *SelectionView() const = 0;
+    // Shows another glyph of the document.
+    virtual void SelectGlyph(int aGlyphIndex) = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -253,22 +253,31 @@ void FontAndToolsRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Enable({"miToolsConvertFontToSymbol"}, c.D && !aInputs.SymbolFont);
 }
 
-void ClipboardRules(const TCommandInputs &aInputs, TRuleSet &aRules)
+void CutAndCopyRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 {
     const TCommandConditions &c = aInputs.Conditions;
-    bool cut = false, copy = false, paste = false, pasteSpecial = false;
+    bool cut = false, copy = false;
     if (c.O) {
         cut = copy = aInputs.Overview->AllowCutCopy;
-        paste = aInputs.Overview->AllowPaste;
-        pasteSpecial = aInputs.Overview->AllowPasteSpecial;
     } else if (c.G) {
         cut = aInputs.Glyph->AllowCut;
         copy = aInputs.Glyph->AllowCopy;
-        paste = aInputs.Glyph->AllowPaste;
-        aRules.Enable({"btnBackgroundPaste"}, aInputs.Glyph->AllowBackgroundPaste);
     }
     aRules.Enable({"miEditCut", "miHSCut", "btnCut"}, cut);
     aRules.Enable({"acEditCopy"}, copy);
+}
+
+void PasteRules(const TCommandInputs &aInputs, TRuleSet &aRules)
+{
+    const TCommandConditions &c = aInputs.Conditions;
+    bool paste = false, pasteSpecial = false;
+    if (c.O) {
+        paste = aInputs.Overview->AllowPaste;
+        pasteSpecial = aInputs.Overview->AllowPasteSpecial;
+    } else if (c.G) {
+        paste = aInputs.Glyph->AllowPaste;
+        aRules.Enable({"btnBackgroundPaste"}, aInputs.Glyph->AllowBackgroundPaste);
+    }
     aRules.Enable({"miEditPaste", "btnPaste"}, paste);
     aRules.Enable({"miEditPasteSpecial"}, pasteSpecial);
 }
@@ -313,8 +322,20 @@ TCommandStates ComputeCommandStates(const TCommandInputs &aInputs)
     FileAndSelectionRules(aInputs, rules);
     GlyphEditingRules(aInputs, rules);
     FontAndToolsRules(aInputs, rules);
-    ClipboardRules(aInputs, rules);
+    CutAndCopyRules(aInputs, rules);
+    PasteRules(aInputs, rules);
     UndoRules(aInputs, rules);
+    return states;
+}
+
+TCommandStates ComputeClipboardStates(const TCommandInputs &aInputs, TClipboardUpdate aUpdate)
+{
+    TCommandStates states;
+    TRuleSet rules(states);
+    if (aUpdate == TClipboardUpdate::CutAndCopy)
+        CutAndCopyRules(aInputs, rules);
+    else
+        PasteRules(aInputs, rules);
     return states;
 }
 

@@ -106,6 +106,11 @@ using TCommandStates = std::map<QString, TItemState>;
 // rules after the general ones are left out while a glyph window drags.
 TCommandStates ComputeCommandStates(const TCommandInputs &aInputs);
 
+// The cut-and-copy update or the paste update alone, for the moments they run
+// outside a full update: the text tool changed state, the clipboard changed.
+enum class TClipboardUpdate { CutAndCopy, Paste };
+TCommandStates ComputeClipboardStates(const TCommandInputs &aInputs, TClipboardUpdate aUpdate);
+
 // Points or elements being dragged or a free drawing in progress: the update
 // stops after the general rules.
 bool IsDragging(TGlyphMode aMode);

@@ -239,6 +239,7 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     CreateHiddenShortcuts();
     CreateToolbars();
     CreateFileCommands();
+    CreateEditCommands();
     CreateFontToolsHelpCommands();
     CreatePanels();
     CreateStatusBar();
@@ -525,9 +526,9 @@ void TMainFormVeltrane::OnIdle()
     const auto reset = qScopeGuard([this] { AlreadyInOnIdle = false; });
     if (fCheckPasteFromClipboard) {
         fCheckPasteFromClipboard = false;
+        // The paste commands keep their state when the clipboard cannot be read.
         try {
-            if (OnClipboardChanged)
-                OnClipboardChanged();
+            ClipboardUpdate(TClipboardUpdate::Paste);
         } catch (...) {
         }
     }
@@ -744,8 +745,11 @@ void TMainFormVeltrane::ActiveFormChange()
         return;
     TModelChanges changes{mcMenu};
     ProcessControl(false);
+    // The window is activated with the control it last had focused: a new
+    // document's glyph grid keeps the focus it was given while no window of
+    // the program was active.
     if (!QApplication::activeWindow() && !QApplication::focusWidget()) {
-        setFocus();
+        activateWindow();
         return;
     }
     if (QWidget *page = PageOf(QApplication::focusWidget())) {

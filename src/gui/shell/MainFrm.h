@@ -270,8 +270,6 @@ public:
     bool CloseDocumentPage(QWidget *aPage);
     // Ctrl+F4, Ctrl+W: the panel holding the focus.
     void CloseActiveWindow();
-    // Refreshes the paste commands after the clipboard changed.
-    std::function<void()> OnClipboardChanged;
 
     // --- Font, Tools and Help commands (MainFrm.fontmenu.cpp) ---
     // The glyph editor's option dialog of that kind on the project's
@@ -282,6 +280,25 @@ public:
     // The Tools menu's custom items follow the externals' settings.
     void UpdateCustomTools();
     static QString HelpFileName();
+
+    // --- Edit and glyph commands (MainFrm.edit.cpp) ---
+    // A command of the Edit and Insert menus, the mask actions or the
+    // toolbars for the active panel; clipboard commands serve a focused text
+    // field first, Select All a focused tree too. aArgument: see TEditCommand.
+    void RunEditCommand(TEditCommand aCommand, int aArgument);
+    // The overview shows the glyph, a glyph window jumps to it.
+    void SelectGlyph(int aGlyphIndex);
+    // Paste into the active overview's selection or glyph window, in the
+    // command bracket; the panels' own Paste items run them.
+    void FrameFontPaste();
+    void FrameGlyphPaste();
+    // Image files dropped on cells of that overview, one glyph each, in the
+    // command bracket; true when anything was imported.
+    bool FrameFontImportFromFiles(IFrameFont &aFrame, const QList<int> &aGlyphIndexes, const QStringList &aFileNames);
+    // The clipboard commands' enabling outside the update cycle: cut and copy
+    // when a glyph window's text tool changed state, paste when the clipboard
+    // changed.
+    void ClipboardUpdate(TClipboardUpdate aUpdate);
 
     // --- Glyph names and code points (GlyphNamesCommands.cpp) ---
     // The glyph properties panel's auto-complete buttons.
@@ -345,6 +362,12 @@ private:
     QString GlyphPanelCaption(const TSnippetRec &aCaption) const;
     void CreateFileCommands();
     void CreateReopenMenu(QMenu &aReopen);
+    void CreateEditCommands();
+    void CreateHistoryButton(QToolBar &aToolbar, bool aUndo);
+    void CreateCompositesButton(QToolBar &aToolbar);
+    bool ServeTextField(TEditCommand aCommand);
+    bool SelectAllInFocusedControl();
+    void InsertCharacters();
     QAction *AddCommand(QMenu &aMenu, const char *aName, const char *aCaption, const QKeySequence &aShortcut,
                         std::function<void()> aAction);
     // The frame of the active document, or nil.

@@ -202,17 +202,18 @@ TEST_F(MainWindowTest, PositionComesBackAndOffScreenGivesTheDefault)
         TMainFormVeltrane window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.setGeometry(30, 40, 500, 300);
+        // Wide enough for the seven toolbars side by side.
+        window.setGeometry(30, 40, 900, 500);
         window.close();
     }
     QSettings registry(RegistryFileName(), QSettings::IniFormat);
     const QString key = QStringLiteral("Software/Karvello/Veltrane/15.0/Position/Main Window/Position");
-    EXPECT_EQ(registry.value(key).toStringList().join(QLatin1Char(',')), QStringLiteral("1,0,30,40,500,300"));
+    EXPECT_EQ(registry.value(key).toStringList().join(QLatin1Char(',')), QStringLiteral("1,0,30,40,900,500"));
     {
         TMainFormVeltrane window;
-        EXPECT_EQ(window.geometry(), QRect(30, 40, 500, 300));
+        EXPECT_EQ(window.geometry(), QRect(30, 40, 900, 500));
     }
-    registry.setValue(key, QStringLiteral("1,0,-30000,-30000,500,300"));
+    registry.setValue(key, QStringLiteral("1,0,-30000,-30000,900,500"));
     registry.sync();
     TMainFormVeltrane window;
     const QRect area = window.screen()->availableGeometry();
@@ -592,18 +593,27 @@ TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
 
 TEST_F(UpdateCycleTest, ClipboardChangesRefreshPasteOnceAtIdle)
 {
-    int refreshes = 0;
-    fWindow->OnClipboardChanged = [&refreshes] {
-        ++refreshes;
-        throw std::runtime_error("clipboard busy");
-    };
+    Focus(AddDocument(fFonts[0])->Edit);
+    QAction *paste = fWindow->Command(QStringLiteral("miEditPaste"));
+    ASSERT_FALSE(paste->isEnabled());
+    fFonts[0].CommandStateValue.AllowPaste = true;
+    fFonts[0].CommandStateQueries = 0;
     QGuiApplication::clipboard()->setText(QStringLiteral("one"));
     QGuiApplication::clipboard()->setText(QStringLiteral("two"));
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(fFonts[0].CommandStateQueries, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 1) << "errors are ignored";
+    EXPECT_EQ(fFonts[0].CommandStateQueries, 1) << "one update for both changes";
+    EXPECT_TRUE(paste->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(fFonts[0].CommandStateQueries, 1);
+
+    fFonts[0].CommandStateValue.AllowPaste = false;
+    fFonts[0].CommandStateError = true;
+    QGuiApplication::clipboard()->setText(QStringLiteral("three"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fFonts[0].CommandStateQueries, 2);
+    EXPECT_TRUE(paste->isEnabled()) << "a failed update is ignored and keeps the state";
+    fFonts[0].CommandStateError = false;
 }
 
 TEST_F(UpdateCycleTest, CtrlDigitTagsTheActiveGlyphWindowOnly)

@@ -8,8 +8,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace vt::shell::testing {
+
+// A command a fake frame was given, with its argument.
+using TRanCommand = std::pair<TEditCommand, int>;
 
 class TFakeFrameFont : public IFrameFont {
 public:
@@ -43,6 +48,25 @@ public:
     void ZoomGrid(TOverviewZoom aAction) override { GridZooms.append(aAction); }
     int FontZoomFactor() const override { return FontZoom; }
     void SetFontZoomFactor(int aValue) override { FontZoom = aValue; }
+    void EditCommand(TEditCommand aCommand, int aArgument) override
+    {
+        Commands.append({aCommand, aArgument});
+        if (OnCommand)
+            OnCommand(aCommand);
+    }
+    QWidget *SelectionView() const override { return View; }
+    bool ImportFromFiles(const QList<int> &aGlyphIndexes, const QStringList &aFileNames) override
+    {
+        Imports.append({aGlyphIndexes, aFileNames});
+        return ImportResult;
+    }
+    TOverviewCommandState CommandState() const override
+    {
+        ++CommandStateQueries;
+        if (CommandStateError)
+            throw std::runtime_error("clipboard busy");
+        return CommandStateValue;
+    }
 
     bool Available = true;
     int Syncs = 0;
@@ -66,6 +90,14 @@ public:
     int Reversals = 0;
     QList<TOverviewZoom> GridZooms;
     int FontZoom = 100;
+    QList<TRanCommand> Commands;
+    std::function<void(TEditCommand)> OnCommand;
+    QWidget *View = nullptr;
+    QList<std::pair<QList<int>, QStringList>> Imports;
+    bool ImportResult = true;
+    TOverviewCommandState CommandStateValue;
+    mutable int CommandStateQueries = 0;
+    bool CommandStateError = false;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -88,6 +120,9 @@ public:
     bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
     void ArmZoom(bool aIn) override { Armed = aIn ? 1 : -1; }
     ITransformTarget *TransformTarget() override { return Target; }
+    void EditCommand(TEditCommand aCommand, int aArgument) override { Commands.append({aCommand, aArgument}); }
+    QWidget *SelectionView() const override { return View; }
+    void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
 
     IFrameFont *Font;
     bool Available = true;
@@ -103,6 +138,9 @@ public:
     // 1 armed for zooming in, -1 out, 0 not.
     int Armed = 0;
     ITransformTarget *Target = nullptr;
+    QList<TRanCommand> Commands;
+    QWidget *View = nullptr;
+    QList<int> SelectedGlyphs;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
