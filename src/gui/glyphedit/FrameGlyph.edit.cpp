@@ -18,9 +18,7 @@ void TFrameGlyph::EditCommand(shell::TEditCommand aCommand, int aArgument)
     switch (aCommand) {
     case Cut: CutSelection(); break;
     case Copy: CopySelection(); break;
-    // The controller's paste until the window's own, which also imports
-    // dropped files, takes its place.
-    case Paste: controller.PasteSelection(); break;
+    case Paste: PasteSelection(); break;
     case Delete: controller.DeleteSelection(); break;
     case SelectAll: controller.SelectAll(); break;
     case ClearSelection: controller.DeselectSelection(); break;

@@ -36,6 +36,12 @@ void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aContro
     frame.OnSetPreviewText = [&window](const QString &aText, bool aAppend) {
         window.Preview().SetPreviewText(aText, aAppend);
     };
+    frame.FrameFontPaste = [&window] { window.FrameFontPaste(); };
+    frame.FrameFontImportFromFiles = [&window, &frame](const QList<int> &aGlyphs, const QStringList &aFiles) {
+        return window.FrameFontImportFromFiles(frame, aGlyphs, aFiles);
+    };
+    frame.OnTextToolChange = [&window](TFrameGlyph &) { window.ClipboardUpdate(shell::TClipboardUpdate::CutAndCopy); };
+    frame.OnGlyphChanged = [&window] { window.RouteChange({mcGlyph}); };
     frame.SetMadeFromTemplate(aFromTemplate);
     panel->OnDestroy = [this](TDockPanelFont &aPanel) {
         fItems.removeOne(&aPanel);

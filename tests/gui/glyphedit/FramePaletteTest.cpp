@@ -74,6 +74,9 @@ public:
     void ZoomGrid(shell::TOverviewZoom) override {}
     int FontZoomFactor() const override { return 100; }
     void SetFontZoomFactor(int) override {}
+    void EditCommand(shell::TEditCommand, int) override {}
+    QWidget *SelectionView() const override { return nullptr; }
+    bool ImportFromFiles(const QList<int> &, const QStringList &) override { return false; }
 
 private:
     TTrueTypeFontManager &fManager;
