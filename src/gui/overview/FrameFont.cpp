@@ -35,6 +35,14 @@ namespace vt {
 
 namespace {
 
+// -1 for a character cell without a glyph.
+int CellGlyph(const TGlyphListItem *aCell)
+{
+    const TAbstractRowData *row = TGlyphListView::GetRowData(aCell);
+    const TGlyphContainer *glyph = row ? row->GlyphContainer() : nullptr;
+    return glyph ? glyph->GlyphIndex() : -1;
+}
+
 // The Find bar searches every field, with its own two flags.
 const TSearchFields kFindFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex};
 
@@ -613,12 +621,39 @@ TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aPare
         if (DragFontFiles)
             DragFontFiles(aFiles);
     };
+    frame.ControllerGlyph().GetPrevGlyph = [this](int aIndex, int &aNewIndex) { aNewIndex = NeighbourGlyph(aIndex, false); };
+    frame.ControllerGlyph().GetNextGlyph = [this](int aIndex, int &aNewIndex) { aNewIndex = NeighbourGlyph(aIndex, true); };
     frame.UpdateLayer(fFontManager->FontContainer().LayerInstance().Layer());
     frame.SetGlyphContainer(&aGlyph);
     frame.Initialize(aParentTab, aIndex);
     panel->show();
     frame.Canvas().setFocus();
     return frame;
+}
+
+int TFrameFont::NeighbourGlyph(int aCurrent, bool aNext) const
+{
+    const std::vector<TGlyphListItem *> &cells = fGlyphListView->Items();
+    const int count = int(cells.size());
+    const int step = aNext ? 1 : -1;
+    int i = aNext ? 0 : count - 1;
+    while (i >= 0 && i < count && CellGlyph(cells[size_t(i)]) != aCurrent)
+        i += step;
+    if (i < 0 || i >= count)
+        return aCurrent + step;
+    for (i += step; i >= 0 && i < count; i += step) {
+        const int glyph = CellGlyph(cells[size_t(i)]);
+        if (glyph != aCurrent)
+            return glyph;
+    }
+    QApplication::beep();
+    return aCurrent;
+}
+
+bool TFrameFont::ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const
+{
+    const std::vector<TGlyphListItem *> &cells = fGlyphListView->Items();
+    return !cells.empty() && CellGlyph(aLast ? cells.back() : cells.front()) == aGlyphIndex;
 }
 
 } // namespace vt

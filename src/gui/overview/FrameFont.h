@@ -69,6 +69,12 @@ public:
     void OpenSelectedGlyphWindows();
     TFrameGlyph &OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aParentTab, int aIndex);
     const TFontOverviewWindowMgr &GlyphWindows() const { return fGlyphWindows; }
+    // A glyph window's previous (next) glyph: the glyph of the cell before
+    // (after) the current glyph's, skipping its other cells; at the first
+    // (last) cell the current glyph, with a beep; without a cell of it the
+    // index one before (after).
+    int NeighbourGlyph(int aCurrent, bool aNext) const;
+    bool ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const override;
 
     // Events the main window sets.
     std::function<void()> OnGlyphSelectionChanged;

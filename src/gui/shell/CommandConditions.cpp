@@ -49,6 +49,10 @@ public:
         Check({aName}, aChecked);
     }
     void Caption(const char *aName, const QString &aCaption) { fStates[QString::fromLatin1(aName)].Caption = aCaption; }
+    void CaptionOf(const char *aName, const char *aOther)
+    {
+        fStates[QString::fromLatin1(aName)].CaptionOf = QString::fromLatin1(aOther);
+    }
 
 private:
     TCommandStates &fStates;
@@ -69,6 +73,7 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
                         : 0;
     for (int i = 0; i < 4; ++i)
         aRules.Check({CompositeSubItems[i]}, i == sub);
+    aRules.CaptionOf("btnCompositesNew", CompositeSubItems[sub]);
     aRules.Enable({"miSortingOrderToggle", "miGlyphOverviewGrouping", "miGlyphOverviewSorting", "miGlyphOverviewCaption"},
                   c.O);
     aRules.Set("btnColor", c.L, c.C);
@@ -80,7 +85,8 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
                    "miViewGlyphDisplayMode", "miViewDrawModeColorAuto", "miViewDrawModeMono", "miViewDrawModeColorCOLR",
                    "miViewDrawModeColorSVG", "miGlyphDisplayMode", "miFileExportSettings", "miFileExportDesktop",
                    "miFileExportWeb", "miFileExportAllFormats", "miFileExportAllDesktop", "miFileExportAllWeb",
-                   "miFileExportAllFontsAllFormats", "miFileExportAsDesktop", "miFileExportAsWeb", "btnExport",
+                   "miFileExportAllFontsAllFormats", "miFileExportAsDesktop", "miFileExportAsWeb", "miFileExportGlyphs",
+                   "btnExport",
                    "miToolsGuideLinesOptions", "miToolsGridOptions", "miToolsMetricsOptions", "acToolsTags",
                    "miFileSave", "miFileSaveAs"},
                   c.D);
@@ -90,7 +96,9 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 void ViewRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 {
     const TCommandConditions &c = aInputs.Conditions;
-    aRules.Enable({"acMaskView", "acMaskSnapTo", "acViewPointsSnapTo", "acToolsAutoUpdateMetrics"}, c.D);
+    aRules.Enable({"sePreviewSize", "cbFeatures", "edPreviewText", "acMaskView", "acMaskSnapTo", "acViewPointsSnapTo",
+                   "acToolsAutoUpdateMetrics"},
+                  c.D);
     aRules.Check({"acViewRulers"}, aInputs.ShowRulers);
     aRules.Check({"acViewScrollbars"}, aInputs.ShowScrollbars);
     if (c.D) {
@@ -130,7 +138,7 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     static constexpr std::initializer_list<const char *> Toggles = {
         "btnShowGrid",    "btnSnapToGrid",    "btnShowUserDefinedGuidelines", "btnSnapToUserDefinedGuidelines",
         "btnLockUserDefinedGuidelines", "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock",
-        "btnShowConnections", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics"};
+        "btnShowConnectionsBetweenPoints", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics"};
     if (c.O) {
         aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);
         aRules.Check({"btnCenter"}, false);
@@ -152,16 +160,18 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Enable({"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnZoomIn", "btnZoomOut",
                    "btnCenter", "btnShowGrid", "btnShowUserDefinedGuidelines", "btnLockUserDefinedGuidelines",
                    "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock", "btnShowMetrics",
-                   "btnLockMetrics", "btnPreviousGlyph", "btnNextGlyph"},
+                   "btnLockMetrics"},
                   true);
+    aRules.Enable({"btnPreviousGlyph"}, !aInputs.FirstGlyph);
+    aRules.Enable({"btnNextGlyph"}, !aInputs.LastGlyph);
     aRules.Enable({"btnPaintBucket"}, c.C);
     for (const TToolMode &tool : ToolModes)
         aRules.Check({tool.Button}, glyph.GlyphMode == tool.Mode);
     aRules.Enable({"btnZoomToSelection"}, glyph.HasSelection);
-    aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnections",
+    aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnectionsBetweenPoints",
                    "btnShowFirstAndLastPoints"},
                   !c.C);
-    aRules.Check({"btnShowConnections"}, aInputs.ShowConnections);
+    aRules.Check({"btnShowConnectionsBetweenPoints"}, aInputs.ShowConnections);
     aRules.Check({"btnShowFirstAndLastPoints"}, aInputs.ShowFirstAndLastPoints);
     aRules.Check({"btnShowMetrics"}, aInputs.Project.MetricsShow);
     aRules.Check({"btnLockMetrics"}, aInputs.Project.MetricsLock);

@@ -9,6 +9,8 @@
 #include "gui/overview/DockPanelFont.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/overview/FrameFont.h"
+#include "gui/overview/GlyphListView.h"
+#include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcPaintBox.h"
@@ -130,6 +132,34 @@ TEST_F(GlyphWindowKeysTest, CtrlTabSwitchesTabsWhilePlainTabSelectsInTheGlyph)
     Press(Qt::Key_Tab);
     EXPECT_EQ(fWindow->Documents().ActivePage(), fGlyphWindow->DockPanel());
     EXPECT_EQ(controller.NumberOfSelectedElements() + controller.NumberOfSelectedPoints(), 1);
+}
+
+// Comma and full stop walk the overview's cells; the ends stop them and grey
+// the toolbar's buttons.
+TEST_F(GlyphWindowKeysTest, PreviousAndNextGlyphFollowTheCells)
+{
+    const std::vector<TGlyphListItem *> &cells = fFrame->GlyphListView().Items();
+    ASSERT_GE(cells.size(), 3u);
+    auto cellGlyph = [&cells](size_t aCell) {
+        return TGlyphListView::GetRowData(cells.at(aCell))->GlyphContainer()->GlyphIndex();
+    };
+    const int first = cellGlyph(0);
+    const int last = cellGlyph(cells.size() - 1);
+    TControllerGlyph &controller = fGlyphWindow->ControllerGlyph();
+    ASSERT_TRUE(controller.JumpToGlyph(first));
+    EXPECT_TRUE(fFrame->ShowsGlyphAtEnd(first, false));
+    EXPECT_FALSE(fFrame->ShowsGlyphAtEnd(first, true));
+    Press(Qt::Key_Comma);
+    EXPECT_EQ(controller.GlyphIndex(), first) << "nothing before the first cell";
+    Press(Qt::Key_Period);
+    EXPECT_EQ(controller.GlyphIndex(), cellGlyph(1));
+    Press(Qt::Key_Comma);
+    EXPECT_EQ(controller.GlyphIndex(), first);
+    ASSERT_TRUE(controller.JumpToGlyph(last));
+    EXPECT_TRUE(fFrame->ShowsGlyphAtEnd(last, true));
+    Press(Qt::Key_Period);
+    EXPECT_EQ(controller.GlyphIndex(), last) << "nothing after the last cell";
+    EXPECT_EQ(fFrame->NeighbourGlyph(last, false), cellGlyph(cells.size() - 2));
 }
 
 } // namespace

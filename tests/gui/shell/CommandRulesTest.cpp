@@ -211,4 +211,54 @@ TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
     EXPECT_FALSE(states.at(QStringLiteral("acThemeDark")).Enabled.has_value()) << "theme items stay enabled";
 }
 
+TEST(CommandRulesTest, TheCompositeButtonShowsTheStoredChoice)
+{
+    struct TCase {
+        int Action;
+        const char *Choice;
+    };
+    for (const TCase &c : {TCase{0, "btnCompositesNewAuto"}, TCase{1, "btnCompositesNewAuto"},
+                           TCase{2, "btnCompositesNewAnchor"}, TCase{3, "btnCompositesNewAnchorEx"},
+                           TCase{4, "btnCompositesNewCC"}, TCase{5, "btnCompositesNewAuto"}}) {
+        TCommandInputs inputs;
+        inputs.CompleteCompositesAction = c.Action;
+        const TCommandStates states = ComputeCommandStates(inputs);
+        EXPECT_EQ(states.at(QStringLiteral("btnCompositesNew")).CaptionOf, QString::fromLatin1(c.Choice)) << c.Action;
+        for (const char *choice :
+             {"btnCompositesNewAuto", "btnCompositesNewAnchor", "btnCompositesNewAnchorEx", "btnCompositesNewCC"})
+            EXPECT_EQ(states.at(QString::fromLatin1(choice)).Checked, qstrcmp(choice, c.Choice) == 0) << c.Action;
+    }
+}
+
+TEST(CommandRulesTest, PreviousAndNextGlyphStopAtTheOverviewsEnds)
+{
+    struct TCase {
+        bool First, Last;
+    };
+    for (const TCase &c : {TCase{false, false}, TCase{true, false}, TCase{false, true}, TCase{true, true}}) {
+        TCommandInputs inputs;
+        inputs.FirstGlyph = c.First;
+        inputs.LastGlyph = c.Last;
+        const TCommandStates states = StatesFor(OutlineInPointMode(0, false), inputs);
+        EXPECT_EQ(Enabled(states, "btnPreviousGlyph"), !c.First) << c.First << c.Last;
+        EXPECT_EQ(Enabled(states, "btnNextGlyph"), !c.Last) << c.First << c.Last;
+    }
+}
+
+TEST(CommandRulesTest, PreviewControlsAndExportsNeedADocument)
+{
+    const char *const items[] = {"sePreviewSize", "cbFeatures", "edPreviewText", "miFileExportGlyphs"};
+    TCommandInputs none;
+    const TCommandStates without = ComputeCommandStates(none);
+    const TOverviewCommandState overview;
+    TCommandInputs inputs;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    const TCommandStates with = ComputeCommandStates(inputs);
+    for (const char *item : items) {
+        EXPECT_FALSE(Enabled(without, item)) << item;
+        EXPECT_TRUE(Enabled(with, item)) << item;
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FramePreview.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/MainFrm.h"
 #include "model/outlines/OutlineValidationLimits.h"
@@ -558,6 +559,41 @@ TEST_F(UpdateCycleTest, StatusTextsOfTheActivePanel)
         EXPECT_EQ(fWindow->StatusText(2), QString::fromLatin1(c.Third));
     }
     EXPECT_EQ(fWindow->StatusText(0), QString()) << "colour mode shows no hint";
+}
+
+TEST_F(UpdateCycleTest, PreviewControlsAndTheCompositeButtonFollowTheRules)
+{
+    // A split button as the Tools toolbar holds it: its choices in its menu.
+    auto *composites = new QAction(QStringLiteral("Complete Composites"), fWindow.get());
+    composites->setObjectName(QStringLiteral("btnCompositesNew"));
+    auto *choices = new QMenu(fWindow.get());
+    for (auto [name, caption] : {std::pair{"btnCompositesNewAuto", "&Auto (recommended)"},
+                                 std::pair{"btnCompositesNewAnchor", "Anchor &Based"},
+                                 std::pair{"btnCompositesNewAnchorEx", "Anchor Based &Reposition"},
+                                 std::pair{"btnCompositesNewCC", "&Composite Data"}})
+        choices->addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
+    composites->setMenu(choices);
+    fWindow->findChild<QToolBar *>(QStringLiteral("tbTools"))->addAction(composites);
+    const QStringList previewControls{"sePreviewSize", "cbFeatures", "edPreviewText"};
+    // The panel itself goes grey without a feature set to show.
+    auto previewEnabled = [this, &previewControls] {
+        QList<bool> result;
+        for (const QString &name : previewControls)
+            result.append(fWindow->Preview().findChild<QWidget *>(name)->isEnabledTo(&fWindow->Preview()));
+        return result;
+    };
+
+    fSettings.CompleteCompositesAction = 3;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(previewEnabled(), QList<bool>({false, false, false}));
+    EXPECT_EQ(composites->text(), QStringLiteral("Anchor Based &Reposition"));
+    EXPECT_TRUE(choices->actions().at(2)->isChecked());
+    Focus(AddDocument(fFonts[0])->Edit);
+    EXPECT_EQ(previewEnabled(), QList<bool>({true, true, true}));
+    fSettings.CompleteCompositesAction = 1;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(composites->text(), QStringLiteral("&Auto (recommended)"));
+    EXPECT_FALSE(choices->actions().at(2)->isChecked());
 }
 
 TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
