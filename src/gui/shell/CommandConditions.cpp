@@ -103,17 +103,18 @@ void ViewRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Check({"acViewScrollbars"}, aInputs.ShowScrollbars);
     if (c.D) {
         const TProjectViewState &p = aInputs.Project;
-        aRules.Check({"btnSnapToUserDefinedGuidelines"}, p.GuidelinesSnap);
-        aRules.Check({"btnShowUserDefinedGuidelines"}, p.GuidelinesShow);
-        aRules.Check({"btnLockUserDefinedGuidelines"}, p.GuidelinesLock);
-        aRules.Check({"btnShowGrid"}, p.GridShow);
-        aRules.Check({"btnSnapToGrid"}, p.GridSnap);
+        // The View menu's copies of the Grid toolbar's toggles check alike.
+        aRules.Check({"btnSnapToUserDefinedGuidelines", "miViewSnaptoGuidelines"}, p.GuidelinesSnap);
+        aRules.Check({"btnShowUserDefinedGuidelines", "miViewGuidelines"}, p.GuidelinesShow);
+        aRules.Check({"btnLockUserDefinedGuidelines", "miViewLockGuidelines"}, p.GuidelinesLock);
+        aRules.Check({"btnShowGrid", "miViewGrid"}, p.GridShow);
+        aRules.Check({"btnSnapToGrid", "miViewSnaptoGrid"}, p.GridSnap);
         aRules.Check({"acMaskView"}, p.MaskVisible);
         aRules.Check({"acMaskSnapTo"}, p.MaskSnap);
         aRules.Check({"acViewPointsSnapTo"}, p.ElementsSnap);
         aRules.Check({"acToolsAutoUpdateMetrics"}, p.AutoUpdateMetrics);
-        aRules.Check({"btnShowAnchors", "btnAnchorsShow"}, p.AnchorsShow);
-        aRules.Check({"btnLockAnchors", "btnAnchorsLock"}, p.AnchorsLock);
+        aRules.Check({"btnShowAnchors", "btnAnchorsShow", "miShowAnchors"}, p.AnchorsShow);
+        aRules.Check({"btnLockAnchors", "btnAnchorsLock", "miLockAnchors"}, p.AnchorsLock);
     }
     aRules.Check({"miEditCurveOn", "miEditCurveOff"}, false);
 }
@@ -138,7 +139,9 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     static constexpr std::initializer_list<const char *> Toggles = {
         "btnShowGrid",    "btnSnapToGrid",    "btnShowUserDefinedGuidelines", "btnSnapToUserDefinedGuidelines",
         "btnLockUserDefinedGuidelines", "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock",
-        "btnShowConnectionsBetweenPoints", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics"};
+        "btnShowConnectionsBetweenPoints", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics",
+        "miViewGrid", "miViewSnaptoGrid", "miViewGuidelines", "miViewSnaptoGuidelines", "miViewLockGuidelines",
+        "miViewMetrics", "miLockMetrics", "miShowAnchors", "miLockAnchors"};
     if (c.O) {
         aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);
         aRules.Check({"btnCenter"}, false);
@@ -162,6 +165,9 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
                    "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock", "btnShowMetrics",
                    "btnLockMetrics"},
                   true);
+    aRules.Enable({"miViewGrid", "miViewGuidelines", "miViewLockGuidelines", "miViewMetrics", "miLockMetrics",
+                   "miShowAnchors", "miLockAnchors"},
+                  true);
     aRules.Enable({"btnPreviousGlyph"}, !aInputs.FirstGlyph);
     aRules.Enable({"btnNextGlyph"}, !aInputs.LastGlyph);
     aRules.Enable({"btnPaintBucket"}, c.C);
@@ -169,12 +175,12 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
         aRules.Check({tool.Button}, glyph.GlyphMode == tool.Mode);
     aRules.Enable({"btnZoomToSelection"}, glyph.HasSelection);
     aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnectionsBetweenPoints",
-                   "btnShowFirstAndLastPoints"},
+                   "btnShowFirstAndLastPoints", "miViewSnaptoGrid", "miViewSnaptoGuidelines"},
                   !c.C);
     aRules.Check({"btnShowConnectionsBetweenPoints"}, aInputs.ShowConnections);
     aRules.Check({"btnShowFirstAndLastPoints"}, aInputs.ShowFirstAndLastPoints);
-    aRules.Check({"btnShowMetrics"}, aInputs.Project.MetricsShow);
-    aRules.Check({"btnLockMetrics"}, aInputs.Project.MetricsLock);
+    aRules.Check({"btnShowMetrics", "miViewMetrics"}, aInputs.Project.MetricsShow);
+    aRules.Check({"btnLockMetrics", "miLockMetrics"}, aInputs.Project.MetricsLock);
 }
 
 void FileAndSelectionRules(const TCommandInputs &aInputs, TRuleSet &aRules)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace vt;
 using namespace vt::shell;
 
@@ -259,6 +262,42 @@ TEST(CommandRulesTest, PreviewControlsAndExportsNeedADocument)
         EXPECT_FALSE(Enabled(without, item)) << item;
         EXPECT_TRUE(Enabled(with, item)) << item;
     }
+}
+
+TEST(CommandRulesTest, TheViewMenuTogglesMirrorTheGridToolbar)
+{
+    const std::pair<const char *, const char *> copies[] = {
+        {"miViewGrid", "btnShowGrid"},           {"miViewSnaptoGrid", "btnSnapToGrid"},
+        {"miViewGuidelines", "btnShowUserDefinedGuidelines"},
+        {"miViewSnaptoGuidelines", "btnSnapToUserDefinedGuidelines"},
+        {"miViewLockGuidelines", "btnLockUserDefinedGuidelines"},
+        {"miViewMetrics", "btnShowMetrics"},     {"miLockMetrics", "btnLockMetrics"},
+        {"miShowAnchors", "btnShowAnchors"},     {"miLockAnchors", "btnLockAnchors"}};
+    const TOverviewCommandState overview;
+    TGlyphCommandState colour = OutlineInPointMode(0, false);
+    colour.ColorEdit = true;
+    TCommandInputs inputs;
+    inputs.Project.GuidelinesSnap = true;
+    inputs.Project.GuidelinesLock = true;
+    inputs.Project.GridSnap = true;
+    inputs.Project.AnchorsShow = true;
+    inputs.Project.MetricsLock = true;
+    std::vector<TCommandStates> cases;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    cases.push_back(ComputeCommandStates(inputs));
+    inputs.Overview = nullptr;
+    cases.push_back(StatesFor(OutlineInPointMode(0, false), inputs));
+    cases.push_back(StatesFor(colour, inputs));
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (const auto &[item, button] : copies) {
+            const TItemState &copy = cases[i].at(QString::fromLatin1(item));
+            const TItemState &original = cases[i].at(QString::fromLatin1(button));
+            EXPECT_EQ(copy.Enabled, original.Enabled) << i << item;
+            EXPECT_EQ(copy.Checked, original.Checked) << i << item;
+        }
+    EXPECT_EQ(cases[1].at(QStringLiteral("miViewSnaptoGuidelines")).Checked, true);
+    EXPECT_FALSE(Enabled(cases[2], "miViewSnaptoGrid")) << "colour layers do not snap";
 }
 
 } // namespace
