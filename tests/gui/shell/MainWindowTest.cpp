@@ -768,6 +768,49 @@ TEST_F(MainWindowTest, DockStyleIsKeptAtItsDefaultAfterAReset)
     }
 }
 
+TEST_F(UpdateCycleTest, TabStatesTakeTheLooksColours)
+{
+    int overviewRefreshes = 0;
+    fWindow->OnUpdateFrameFonts = [&overviewRefreshes] { ++overviewRefreshes; };
+    AddDocument(fFonts[0]);
+    AddDocument(fFonts[1]);
+    const QPalette before = QApplication::palette();
+    QPalette look = before;
+    look.setColor(QPalette::Dark, QColor(40, 60, 80));
+    look.setColor(QPalette::Button, QColor(200, 200, 200));
+    look.setColor(QPalette::Light, QColor(255, 250, 5));
+    look.setColor(QPalette::ButtonText, QColor(10, 20, 30));
+    QApplication::setPalette(look);
+    fWindow->UseDockStyle(QStringLiteral("VS2012"));
+    QApplication::setPalette(before);
+    EXPECT_EQ(overviewRefreshes, 1);
+    struct TCase {
+        TTabState State;
+        QColor Start, Stop;
+    };
+    // Dark colours get lighter, light ones darker; each channel clamps.
+    for (const TCase &c : {TCase{TTabState::Active, QColor(40, 60, 80), QColor(48, 68, 88)},
+                           TCase{TTabState::NotActive, QColor(200, 200, 200), QColor(192, 192, 192)},
+                           TCase{TTabState::Hot, QColor(255, 250, 5), QColor(247, 242, 0)}}) {
+        const TTabStateLook &state = fWindow->Documents().TabStateLook(c.State);
+        EXPECT_EQ(state.StartColor, c.Start) << int(c.State);
+        EXPECT_EQ(state.StopColor, c.Stop) << int(c.State);
+        EXPECT_EQ(state.FontColor, QColor(10, 20, 30)) << int(c.State);
+    }
+    QTabBar &tabs = fWindow->Documents().Tabs();
+    ASSERT_EQ(tabs.currentIndex(), 1);
+    const QImage image = tabs.grab().toImage();
+    auto near = [](const QColor &aSeen, const QColor &aExpected) {
+        return std::abs(aSeen.red() - aExpected.red()) <= 2 && std::abs(aSeen.green() - aExpected.green()) <= 2 &&
+               std::abs(aSeen.blue() - aExpected.blue()) <= 2;
+    };
+    const QRect active = tabs.tabRect(1), other = tabs.tabRect(0);
+    EXPECT_TRUE(near(image.pixelColor(active.left() + 3, active.top()), QColor(40, 60, 80)))
+        << image.pixelColor(active.left() + 3, active.top()).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(active.left() + 3, active.bottom()), QColor(48, 68, 88)));
+    EXPECT_TRUE(near(image.pixelColor(other.left() + 3, other.top()), QColor(200, 200, 200)));
+}
+
 TEST_F(UpdateCycleTest, MovingToAnotherScreenRescalesTheTabs)
 {
     QFont larger = fWindow->font();
