@@ -756,8 +756,11 @@ void TMainFormVeltrane::ActiveFormChange()
         return;
     TModelChanges changes{mcMenu};
     ProcessControl(false);
+    // Activating the window gives the keys back to the control that last had
+    // them (a document's glyph grid), where focusing the window itself would
+    // take them away from it.
     if (!QApplication::activeWindow() && !QApplication::focusWidget()) {
-        setFocus();
+        activateWindow();
         return;
     }
     if (QWidget *page = PageOf(QApplication::focusWidget())) {

@@ -596,6 +596,26 @@ TEST_F(UpdateCycleTest, PreviewControlsAndTheCompositeButtonFollowTheRules)
     EXPECT_FALSE(choices->actions().at(2)->isChecked());
 }
 
+// A document that opens while no window of the program is active keeps the
+// keyboard focus it was given for when the window comes back.
+TEST_F(UpdateCycleTest, AWindowWithoutActivationGetsItBackWithTheDocumentsFocus)
+{
+    // Another window of the program has the keys while the document opens,
+    // then goes, leaving no window active.
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    TFakeDocumentPanel *overview = AddDocument(fFonts[0]);
+    overview->Edit->setFocus();
+    other.reset();
+    QCoreApplication::processEvents();
+    QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+    QCoreApplication::sendEvent(fWindow.get(), &posted);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    EXPECT_EQ(QApplication::focusWidget(), overview->Edit);
+}
+
 TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
 {
     auto *timer = fWindow->findChild<QTimer *>(QStringLiteral("tmrOpenFiles"));
