@@ -162,4 +162,20 @@ TEST_F(GlyphWindowKeysTest, PreviousAndNextGlyphFollowTheCells)
     EXPECT_EQ(fFrame->NeighbourGlyph(last, false), cellGlyph(cells.size() - 2));
 }
 
+TEST_F(GlyphWindowKeysTest, CtrlWAndCtrlF4CloseTheGlyphWindowAtOnce)
+{
+    for (int key : {int(Qt::Key_W), int(Qt::Key_F4)}) {
+        if (!fGlyphWindow) {
+            fGlyphWindow = &fFrame->OpenGlyphWindow(*fGlyph, fFrame->parentWidget(), 0);
+            FocusCanvas();
+        }
+        ASSERT_EQ(fFrame->GlyphWindows().Count(), 1);
+        Press(key, Qt::ControlModifier);
+        EXPECT_EQ(fFrame->GlyphWindows().Count(), 0) << key;
+        EXPECT_TRUE(fUI.Messages().isEmpty()) << "no question for a glyph window";
+        EXPECT_EQ(fPanels->Items().size(), 1) << "the document stays";
+        fGlyphWindow = nullptr;
+    }
+}
+
 } // namespace
