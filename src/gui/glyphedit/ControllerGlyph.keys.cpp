@@ -261,7 +261,8 @@ bool TControllerGlyph::KeyDownModes(quint16 aKey, TShiftState aShift)
 
 bool TControllerGlyph::KeyDownNormal(quint16 aKey, TShiftState aShift)
 {
-    if (aKey == vkTab) {
+    // Ctrl+Tab belongs to the main window, which switches document tabs with it.
+    if (aKey == vkTab && !TSystemUtils::IncludesCtrlCommand(aShift)) {
         TContainerUpdate update(fFontManager.FontContainer());
         SelectNextItem(!aShift.testFlag(Qt::ShiftModifier), true);
         return true;

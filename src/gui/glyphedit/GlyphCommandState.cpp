@@ -49,6 +49,7 @@ shell::TGlyphCommandState GlyphCommandState(const TControllerGlyph &aController)
     state.AllowPaste = aController.AllowPasteOutlineFromClipboard() || aController.AllowPasteImageFromClipboard();
     state.AllowBackgroundPaste = aController.AllowPasteImageFromClipboard();
     state.HasSelection = state.SelectedPoints > 0 || state.SelectedElements > 0 || state.SelectedColorLayers > 0;
+    state.GlyphIndex = aController.GlyphIndex();
     return state;
 }
 

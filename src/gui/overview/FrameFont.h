@@ -79,6 +79,7 @@ public:
     // the cells do not show; aIndex, after a beep, at the end of the cells.
     void GetNextGlyph(int aIndex, int &aNewIndex) { neighbourGlyph(true, aIndex, aNewIndex); }
     void GetPrevGlyph(int aIndex, int &aNewIndex) { neighbourGlyph(false, aIndex, aNewIndex); }
+    bool ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const override;
 
     // The cell menu (FrameFont.menu.cpp). Its items take their states when
     // it opens, from the enabling queries the main window also asks.

@@ -117,4 +117,10 @@ void TFrameFont::neighbourGlyph(bool aNext, int aIndex, int &aNewIndex)
     }
 }
 
+bool TFrameFont::ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const
+{
+    const std::vector<TGlyphListItem *> &items = fGlyphListView->Items();
+    return !items.empty() && (aLast ? items.back() : items.front())->Data()->GlyphIndex() == aGlyphIndex;
+}
+
 } // namespace vt

@@ -75,6 +75,8 @@ public:
     virtual void Transform() = 0;
     // Imports an image file into the overview's single selected glyph.
     virtual void ImportImage() = 0;
+    // The first (last) cell of the overview shows that glyph.
+    virtual bool ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const = 0;
     // What its selection allows; an overview that allows nothing keeps the default.
     virtual TOverviewCommandState CommandState() const { return {}; }
     virtual void Find(const TFindRequest &aRequest) = 0;

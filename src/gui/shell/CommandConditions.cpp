@@ -49,6 +49,10 @@ public:
         Check({aName}, aChecked);
     }
     void Caption(const char *aName, const QString &aCaption) { fStates[QString::fromLatin1(aName)].Caption = aCaption; }
+    void CaptionOf(const char *aName, const char *aOther)
+    {
+        fStates[QString::fromLatin1(aName)].CaptionOf = QString::fromLatin1(aOther);
+    }
 
 private:
     TCommandStates &fStates;
@@ -69,6 +73,7 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
                         : 0;
     for (int i = 0; i < 4; ++i)
         aRules.Check({CompositeSubItems[i]}, i == sub);
+    aRules.CaptionOf("btnCompositesNew", CompositeSubItems[sub]);
     aRules.Enable({"miSortingOrderToggle", "miGlyphOverviewGrouping", "miGlyphOverviewSorting", "miGlyphOverviewCaption"},
                   c.O);
     aRules.Set("btnColor", c.L, c.C);
@@ -80,7 +85,8 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
                    "miViewGlyphDisplayMode", "miViewDrawModeColorAuto", "miViewDrawModeMono", "miViewDrawModeColorCOLR",
                    "miViewDrawModeColorSVG", "miGlyphDisplayMode", "miFileExportSettings", "miFileExportDesktop",
                    "miFileExportWeb", "miFileExportAllFormats", "miFileExportAllDesktop", "miFileExportAllWeb",
-                   "miFileExportAllFontsAllFormats", "miFileExportAsDesktop", "miFileExportAsWeb", "btnExport",
+                   "miFileExportAllFontsAllFormats", "miFileExportAsDesktop", "miFileExportAsWeb", "miFileExportGlyphs",
+                   "btnExport",
                    "miToolsGuideLinesOptions", "miToolsGridOptions", "miToolsMetricsOptions", "acToolsTags",
                    "miFileSave", "miFileSaveAs"},
                   c.D);
@@ -90,22 +96,25 @@ void GeneralRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 void ViewRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 {
     const TCommandConditions &c = aInputs.Conditions;
-    aRules.Enable({"acMaskView", "acMaskSnapTo", "acViewPointsSnapTo", "acToolsAutoUpdateMetrics"}, c.D);
+    aRules.Enable({"sePreviewSize", "cbFeatures", "edPreviewText", "acMaskView", "acMaskSnapTo", "acViewPointsSnapTo",
+                   "acToolsAutoUpdateMetrics"},
+                  c.D);
     aRules.Check({"acViewRulers"}, aInputs.ShowRulers);
     aRules.Check({"acViewScrollbars"}, aInputs.ShowScrollbars);
     if (c.D) {
         const TProjectViewState &p = aInputs.Project;
-        aRules.Check({"btnSnapToUserDefinedGuidelines"}, p.GuidelinesSnap);
-        aRules.Check({"btnShowUserDefinedGuidelines"}, p.GuidelinesShow);
-        aRules.Check({"btnLockUserDefinedGuidelines"}, p.GuidelinesLock);
-        aRules.Check({"btnShowGrid"}, p.GridShow);
-        aRules.Check({"btnSnapToGrid"}, p.GridSnap);
+        // The View menu's copies of the Grid toolbar's toggles check alike.
+        aRules.Check({"btnSnapToUserDefinedGuidelines", "miViewSnaptoGuidelines"}, p.GuidelinesSnap);
+        aRules.Check({"btnShowUserDefinedGuidelines", "miViewGuidelines"}, p.GuidelinesShow);
+        aRules.Check({"btnLockUserDefinedGuidelines", "miViewLockGuidelines"}, p.GuidelinesLock);
+        aRules.Check({"btnShowGrid", "miViewGrid"}, p.GridShow);
+        aRules.Check({"btnSnapToGrid", "miViewSnaptoGrid"}, p.GridSnap);
         aRules.Check({"acMaskView"}, p.MaskVisible);
         aRules.Check({"acMaskSnapTo"}, p.MaskSnap);
         aRules.Check({"acViewPointsSnapTo"}, p.ElementsSnap);
         aRules.Check({"acToolsAutoUpdateMetrics"}, p.AutoUpdateMetrics);
-        aRules.Check({"btnShowAnchors", "btnAnchorsShow"}, p.AnchorsShow);
-        aRules.Check({"btnLockAnchors", "btnAnchorsLock"}, p.AnchorsLock);
+        aRules.Check({"btnShowAnchors", "btnAnchorsShow", "miShowAnchors"}, p.AnchorsShow);
+        aRules.Check({"btnLockAnchors", "btnAnchorsLock", "miLockAnchors"}, p.AnchorsLock);
     }
     aRules.Check({"miEditCurveOn", "miEditCurveOff"}, false);
 }
@@ -130,7 +139,9 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     static constexpr std::initializer_list<const char *> Toggles = {
         "btnShowGrid",    "btnSnapToGrid",    "btnShowUserDefinedGuidelines", "btnSnapToUserDefinedGuidelines",
         "btnLockUserDefinedGuidelines", "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock",
-        "btnShowConnections", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics"};
+        "btnShowConnectionsBetweenPoints", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics",
+        "miViewGrid", "miViewSnaptoGrid", "miViewGuidelines", "miViewSnaptoGuidelines", "miViewLockGuidelines",
+        "miViewMetrics", "miLockMetrics", "miShowAnchors", "miLockAnchors"};
     if (c.O) {
         aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);
         aRules.Check({"btnCenter"}, false);
@@ -152,19 +163,24 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Enable({"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnZoomIn", "btnZoomOut",
                    "btnCenter", "btnShowGrid", "btnShowUserDefinedGuidelines", "btnLockUserDefinedGuidelines",
                    "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock", "btnShowMetrics",
-                   "btnLockMetrics", "btnPreviousGlyph", "btnNextGlyph"},
+                   "btnLockMetrics"},
                   true);
+    aRules.Enable({"miViewGrid", "miViewGuidelines", "miViewLockGuidelines", "miViewMetrics", "miLockMetrics",
+                   "miShowAnchors", "miLockAnchors"},
+                  true);
+    aRules.Enable({"btnPreviousGlyph"}, !aInputs.FirstGlyph);
+    aRules.Enable({"btnNextGlyph"}, !aInputs.LastGlyph);
     aRules.Enable({"btnPaintBucket"}, c.C);
     for (const TToolMode &tool : ToolModes)
         aRules.Check({tool.Button}, glyph.GlyphMode == tool.Mode);
     aRules.Enable({"btnZoomToSelection"}, glyph.HasSelection);
-    aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnections",
-                   "btnShowFirstAndLastPoints"},
+    aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnectionsBetweenPoints",
+                   "btnShowFirstAndLastPoints", "miViewSnaptoGrid", "miViewSnaptoGuidelines"},
                   !c.C);
-    aRules.Check({"btnShowConnections"}, aInputs.ShowConnections);
+    aRules.Check({"btnShowConnectionsBetweenPoints"}, aInputs.ShowConnections);
     aRules.Check({"btnShowFirstAndLastPoints"}, aInputs.ShowFirstAndLastPoints);
-    aRules.Check({"btnShowMetrics"}, aInputs.Project.MetricsShow);
-    aRules.Check({"btnLockMetrics"}, aInputs.Project.MetricsLock);
+    aRules.Check({"btnShowMetrics", "miViewMetrics"}, aInputs.Project.MetricsShow);
+    aRules.Check({"btnLockMetrics", "miLockMetrics"}, aInputs.Project.MetricsLock);
 }
 
 void FileAndSelectionRules(const TCommandInputs &aInputs, TRuleSet &aRules)

@@ -46,6 +46,7 @@ struct TGlyphCommandState {
     bool AllowPaste = false;
     bool AllowBackgroundPaste = false;
     bool HasSelection = false;
+    int GlyphIndex = -1;
 };
 
 // One letter each, as the rules name them.
@@ -76,6 +77,9 @@ struct TCommandInputs {
     TCommandConditions Conditions;
     const TOverviewCommandState *Overview = nullptr;
     const TGlyphCommandState *Glyph = nullptr;
+    // The glyph window's glyph shows in its overview's first (last) cell.
+    bool FirstGlyph = false;
+    bool LastGlyph = false;
     int ThemeMode = 0;
     int CompleteCompositesAction = 0;
     bool FilledOutline = false;
@@ -98,6 +102,8 @@ struct TItemState {
     std::optional<bool> Enabled;
     std::optional<bool> Checked;
     std::optional<QString> Caption;
+    // The item whose caption this one takes.
+    std::optional<QString> CaptionOf;
 };
 
 using TCommandStates = std::map<QString, TItemState>;

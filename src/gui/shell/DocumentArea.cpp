@@ -1,6 +1,10 @@
 #include "gui/shell/DocumentArea.h"
 
+#include <QCursor>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -13,12 +17,19 @@ namespace {
 
 class TDocumentTabBar : public QTabBar {
 public:
-    explicit TDocumentTabBar(TDocumentArea *aArea) : QTabBar(aArea), fArea(aArea) {}
+    explicit TDocumentTabBar(TDocumentArea *aArea) : QTabBar(aArea), fArea(aArea)
+    {
+        // The hot tab follows the mouse.
+        setAttribute(Qt::WA_Hover);
+    }
 
 protected:
     void paintEvent(QPaintEvent *aEvent) override
     {
-        QTabBar::paintEvent(aEvent);
+        if (fArea->TabStateLook(TTabState::Active).StartColor.isValid())
+            PaintTabs();
+        else
+            QTabBar::paintEvent(aEvent);
         if (!fArea->TagColorOf)
             return;
         QPainter painter(this);
@@ -35,6 +46,36 @@ protected:
     }
 
 private:
+    TTabState StateOf(int aIndex) const
+    {
+        if (aIndex == currentIndex())
+            return TTabState::Active;
+        if (underMouse() && tabAt(mapFromGlobal(QCursor::pos())) == aIndex)
+            return TTabState::Hot;
+        return TTabState::NotActive;
+    }
+
+    // Each tab's gradient with the platform's label on it; the close
+    // buttons are widgets of their own and paint themselves.
+    void PaintTabs()
+    {
+        QPainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            const TTabStateLook &look = fArea->TabStateLook(StateOf(i));
+            const QRect tab = tabRect(i);
+            QLinearGradient gradient(tab.topLeft(), tab.bottomLeft());
+            gradient.setColorAt(0, look.StartColor);
+            gradient.setColorAt(1, look.StopColor);
+            painter.fillRect(tab, gradient);
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            option.palette.setColor(foregroundRole(), look.FontColor);
+            option.palette.setColor(QPalette::WindowText, look.FontColor);
+            option.palette.setColor(QPalette::ButtonText, look.FontColor);
+            style()->drawControl(QStyle::CE_TabBarTabLabel, &option, &painter, this);
+        }
+    }
+
     TDocumentArea *fArea;
 };
 
@@ -64,6 +105,12 @@ TDocumentArea::TDocumentArea(QWidget *aParent)
         if (OnCloseRequested)
             OnCloseRequested(fTabs->tabData(aIndex).value<QWidget *>());
     });
+}
+
+void TDocumentArea::SetTabStateLook(TTabState aState, const TTabStateLook &aLook)
+{
+    fTabLooks[size_t(aState)] = aLook;
+    fTabs->update();
 }
 
 void TDocumentArea::DockAsTabbedDoc(QWidget *aPage, const QString &aCaption)

@@ -6,12 +6,26 @@
 
 #include <QColor>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QStackedWidget;
 class QTabBar;
 
 namespace vt::shell {
+
+// The states a tab is drawn in: the active tab, the others, and the one
+// under the mouse.
+enum class TTabState { Active, NotActive, Hot };
+
+// A tab of one state: a gradient from the start colour at its top to the
+// stop colour at its bottom, behind its caption in the font colour. A look
+// without a start colour leaves the tab to the platform's style.
+struct TTabStateLook {
+    QColor StartColor;
+    QColor StopColor;
+    QColor FontColor;
+};
 
 class TDocumentArea : public QWidget {
     Q_OBJECT
@@ -31,6 +45,9 @@ public:
     QList<QWidget *> Pages() const;
     int IndexOf(QWidget *aPage) const;
     QTabBar &Tabs() const { return *fTabs; }
+    // The look's colours for each tab state; the tab bar repaints.
+    void SetTabStateLook(TTabState aState, const TTabStateLook &aLook);
+    const TTabStateLook &TabStateLook(TTabState aState) const { return fTabLooks[size_t(aState)]; }
 
     std::function<void(QWidget *)> OnCloseRequested;
     // The colour of the tag a page's glyph carries, drawn as a frame around
@@ -40,6 +57,7 @@ public:
 private:
     QTabBar *fTabs;
     QStackedWidget *fStack;
+    std::array<TTabStateLook, 3> fTabLooks;
 };
 
 } // namespace vt::shell

@@ -12,11 +12,12 @@ TKvcPaintBox::TKvcPaintBox(QWidget *aParent) : QWidget(aParent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-bool TKvcPaintBox::IsOwnKey(int aKey)
+bool TKvcPaintBox::IsOwnKey(int aKey, Qt::KeyboardModifiers aModifiers)
 {
     switch (aKey) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        return !aModifiers.testFlag(Qt::ControlModifier);
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
@@ -33,7 +34,7 @@ bool TKvcPaintBox::IsOwnKey(int aKey)
 bool TKvcPaintBox::event(QEvent *aEvent)
 {
     const bool keyEvent = aEvent->type() == QEvent::KeyPress || aEvent->type() == QEvent::ShortcutOverride;
-    if (!keyEvent || !IsOwnKey(static_cast<QKeyEvent *>(aEvent)->key()))
+    if (!keyEvent || !IsOwnKey(static_cast<QKeyEvent *>(aEvent)->key(), static_cast<QKeyEvent *>(aEvent)->modifiers()))
         return QWidget::event(aEvent);
     // Accepting the override keeps shortcuts off these keys; a press handled
     // here never reaches the focus chain or the dialog's default buttons.

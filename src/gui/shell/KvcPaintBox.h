@@ -21,8 +21,9 @@ public:
     // colour as brush.
     std::function<void(TKvcPaintBox *aSender, QPainter &aCanvas)> OnPaint;
 
-    // The keys the control takes before its window sees them.
-    static bool IsOwnKey(int aKey);
+    // The keys the control takes before its window sees them. Ctrl+Tab is
+    // left to the window, which switches its documents with it.
+    static bool IsOwnKey(int aKey, Qt::KeyboardModifiers aModifiers);
 
 protected:
     bool event(QEvent *aEvent) override;

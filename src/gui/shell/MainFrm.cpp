@@ -5,6 +5,7 @@
 #include "framework/Exception.h"
 #include "framework/gui/Frames.KVBase.h"
 #include "framework/gui/dialogs.progress.h"
+#include "framework/utils.color.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
@@ -657,7 +658,18 @@ void TMainFormVeltrane::ApplyStyleColors()
     paint(menuBar(), QPalette::Window, look.color(QPalette::Button));
     for (QToolBar *toolbar : findChildren<QToolBar *>())
         paint(toolbar, QPalette::Window, look.color(QPalette::Window));
-    paint(&fDocuments->Tabs(), QPalette::WindowText, look.color(QPalette::ButtonText));
+    const QColor text = look.color(QPalette::ButtonText);
+    paint(&fDocuments->Tabs(), QPalette::WindowText, text);
+    // Each tab state fades from its colour by a small step towards the middle.
+    for (auto [state, role] : {std::pair{TTabState::Active, QPalette::Dark},
+                               std::pair{TTabState::NotActive, QPalette::Button},
+                               std::pair{TTabState::Hot, QPalette::Light}}) {
+        const QColor start = look.color(role);
+        const TColor stop = ShiftForContrast(MakeColor(start.red(), start.green(), start.blue()), 8);
+        fDocuments->SetTabStateLook(state, {start, QColor(ColorRed(stop), ColorGreen(stop), ColorBlue(stop)), text});
+    }
+    if (OnUpdateFrameFonts)
+        OnUpdateFrameFonts();
 }
 
 QString TMainFormVeltrane::GlyphPanelCaption(const TSnippetRec &aCaption) const

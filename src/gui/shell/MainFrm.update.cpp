@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace vt::shell {
 
 namespace {
@@ -107,6 +109,10 @@ TCommandInputs TMainFormVeltrane::CommandInputs()
         fGlyphState = fActiveFormInfo.FrameGlyph()->CommandState();
     inputs.Overview = overview ? &fOverviewState : nullptr;
     inputs.Glyph = glyph ? &fGlyphState : nullptr;
+    if (glyph) {
+        inputs.FirstGlyph = document->ShowsGlyphAtEnd(fGlyphState.GlyphIndex, false);
+        inputs.LastGlyph = document->ShowsGlyphAtEnd(fGlyphState.GlyphIndex, true);
+    }
     inputs.Conditions = ComputeCommandConditions(document != nullptr, inputs.Overview,
                                                  overview ? fActiveFormInfo.FrameFont()->SelectedGlyphCount() : 0,
                                                  inputs.Glyph);
@@ -153,7 +159,7 @@ void TMainFormVeltrane::ApplyCommandStates(const TCommandStates &aStates)
     QList<QAction *> actions = this->actions();
     CollectMenuActions(menuBar()->actions(), actions);
     for (QToolBar *toolbar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
-        actions += toolbar->actions();
+        CollectMenuActions(toolbar->actions(), actions);
     for (QAction *action : actions) {
         const auto state = aStates.find(action->objectName());
         if (state == aStates.end())
@@ -166,6 +172,23 @@ void TMainFormVeltrane::ApplyCommandStates(const TCommandStates &aStates)
         }
         if (state->second.Caption)
             action->setText(*state->second.Caption);
+    }
+    // A split button shows the caption of the choice it runs.
+    for (QAction *action : actions) {
+        const auto state = aStates.find(action->objectName());
+        if (state == aStates.end() || !state->second.CaptionOf)
+            continue;
+        const auto source = std::find_if(actions.cbegin(), actions.cend(), [&state](const QAction *aOther) {
+            return aOther->objectName() == *state->second.CaptionOf;
+        });
+        if (source != actions.cend())
+            action->setText((*source)->text());
+    }
+    // The preview's own controls.
+    for (QWidget *control : fPreview->findChildren<QWidget *>()) {
+        const auto state = aStates.find(control->objectName());
+        if (state != aStates.end() && state->second.Enabled)
+            control->setEnabled(*state->second.Enabled);
     }
 }
 

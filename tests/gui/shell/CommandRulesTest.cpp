@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace vt;
 using namespace vt::shell;
 
@@ -209,6 +212,92 @@ TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
     EXPECT_EQ(states.at(QStringLiteral("acThemeDark")).Checked, true);
     EXPECT_EQ(states.at(QStringLiteral("acThemeAuto")).Checked, false);
     EXPECT_FALSE(states.at(QStringLiteral("acThemeDark")).Enabled.has_value()) << "theme items stay enabled";
+}
+
+TEST(CommandRulesTest, TheCompositeButtonShowsTheStoredChoice)
+{
+    struct TCase {
+        int Action;
+        const char *Choice;
+    };
+    for (const TCase &c : {TCase{0, "btnCompositesNewAuto"}, TCase{1, "btnCompositesNewAuto"},
+                           TCase{2, "btnCompositesNewAnchor"}, TCase{3, "btnCompositesNewAnchorEx"},
+                           TCase{4, "btnCompositesNewCC"}, TCase{5, "btnCompositesNewAuto"}}) {
+        TCommandInputs inputs;
+        inputs.CompleteCompositesAction = c.Action;
+        const TCommandStates states = ComputeCommandStates(inputs);
+        EXPECT_EQ(states.at(QStringLiteral("btnCompositesNew")).CaptionOf, QString::fromLatin1(c.Choice)) << c.Action;
+        for (const char *choice :
+             {"btnCompositesNewAuto", "btnCompositesNewAnchor", "btnCompositesNewAnchorEx", "btnCompositesNewCC"})
+            EXPECT_EQ(states.at(QString::fromLatin1(choice)).Checked, qstrcmp(choice, c.Choice) == 0) << c.Action;
+    }
+}
+
+TEST(CommandRulesTest, PreviousAndNextGlyphStopAtTheOverviewsEnds)
+{
+    struct TCase {
+        bool First, Last;
+    };
+    for (const TCase &c : {TCase{false, false}, TCase{true, false}, TCase{false, true}, TCase{true, true}}) {
+        TCommandInputs inputs;
+        inputs.FirstGlyph = c.First;
+        inputs.LastGlyph = c.Last;
+        const TCommandStates states = StatesFor(OutlineInPointMode(0, false), inputs);
+        EXPECT_EQ(Enabled(states, "btnPreviousGlyph"), !c.First) << c.First << c.Last;
+        EXPECT_EQ(Enabled(states, "btnNextGlyph"), !c.Last) << c.First << c.Last;
+    }
+}
+
+TEST(CommandRulesTest, PreviewControlsAndExportsNeedADocument)
+{
+    const char *const items[] = {"sePreviewSize", "cbFeatures", "edPreviewText", "miFileExportGlyphs"};
+    TCommandInputs none;
+    const TCommandStates without = ComputeCommandStates(none);
+    const TOverviewCommandState overview;
+    TCommandInputs inputs;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    const TCommandStates with = ComputeCommandStates(inputs);
+    for (const char *item : items) {
+        EXPECT_FALSE(Enabled(without, item)) << item;
+        EXPECT_TRUE(Enabled(with, item)) << item;
+    }
+}
+
+TEST(CommandRulesTest, TheViewMenuTogglesMirrorTheGridToolbar)
+{
+    const std::pair<const char *, const char *> copies[] = {
+        {"miViewGrid", "btnShowGrid"},           {"miViewSnaptoGrid", "btnSnapToGrid"},
+        {"miViewGuidelines", "btnShowUserDefinedGuidelines"},
+        {"miViewSnaptoGuidelines", "btnSnapToUserDefinedGuidelines"},
+        {"miViewLockGuidelines", "btnLockUserDefinedGuidelines"},
+        {"miViewMetrics", "btnShowMetrics"},     {"miLockMetrics", "btnLockMetrics"},
+        {"miShowAnchors", "btnShowAnchors"},     {"miLockAnchors", "btnLockAnchors"}};
+    const TOverviewCommandState overview;
+    TGlyphCommandState colour = OutlineInPointMode(0, false);
+    colour.ColorEdit = true;
+    TCommandInputs inputs;
+    inputs.Project.GuidelinesSnap = true;
+    inputs.Project.GuidelinesLock = true;
+    inputs.Project.GridSnap = true;
+    inputs.Project.AnchorsShow = true;
+    inputs.Project.MetricsLock = true;
+    std::vector<TCommandStates> cases;
+    inputs.Overview = &overview;
+    inputs.Conditions = ComputeCommandConditions(true, &overview, 0, nullptr);
+    cases.push_back(ComputeCommandStates(inputs));
+    inputs.Overview = nullptr;
+    cases.push_back(StatesFor(OutlineInPointMode(0, false), inputs));
+    cases.push_back(StatesFor(colour, inputs));
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (const auto &[item, button] : copies) {
+            const TItemState &copy = cases[i].at(QString::fromLatin1(item));
+            const TItemState &original = cases[i].at(QString::fromLatin1(button));
+            EXPECT_EQ(copy.Enabled, original.Enabled) << i << item;
+            EXPECT_EQ(copy.Checked, original.Checked) << i << item;
+        }
+    EXPECT_EQ(cases[1].at(QStringLiteral("miViewSnaptoGuidelines")).Checked, true);
+    EXPECT_FALSE(Enabled(cases[2], "miViewSnaptoGrid")) << "colour layers do not snap";
 }
 
 } // namespace

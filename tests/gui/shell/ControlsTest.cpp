@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -142,6 +143,14 @@ TEST(PaintBox, KeepsItsOwnKeysAndNeverErases)
         EXPECT_TRUE(dialog.isVisible()) << key;
     }
     EXPECT_FALSE(accepted);
+    // Ctrl+Tab is the window's.
+    int switches = 0;
+    auto *next = new QAction(&dialog);
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    dialog.addAction(next);
+    QObject::connect(next, &QAction::triggered, [&switches] { ++switches; });
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(switches, 1);
 }
 
 TEST(Panel, PaintsItsAreaOnlyWhenAsked)

@@ -340,7 +340,8 @@ TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
 TEST_F(ViewOptionsTest, TogglesInvertTheProjectOptionsAndSettings)
 {
     fFont.Manager = CreateFontManager();
-    Activate(fFont);
+    // The grid and guideline switches work in a glyph window.
+    Activate(fFont, &fGlyph);
     TVeltraneProject &project = ProjectFile(*fFont.Manager);
     const bool grid = project.Grid().Visible();
     const bool mask = project.MaskVisible;

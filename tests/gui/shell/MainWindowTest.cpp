@@ -14,6 +14,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FramePreview.h"
 #include "gui/shell/MainFormPosition.h"
 #include "gui/shell/MainFrm.h"
 #include "model/outlines/OutlineValidationLimits.h"
@@ -561,6 +562,61 @@ TEST_F(UpdateCycleTest, StatusTextsOfTheActivePanel)
     EXPECT_EQ(fWindow->StatusText(0), QString()) << "colour mode shows no hint";
 }
 
+TEST_F(UpdateCycleTest, PreviewControlsAndTheCompositeButtonFollowTheRules)
+{
+    // A split button as the Tools toolbar holds it: its choices in its menu.
+    auto *composites = new QAction(QStringLiteral("Complete Composites"), fWindow.get());
+    composites->setObjectName(QStringLiteral("btnCompositesNew"));
+    auto *choices = new QMenu(fWindow.get());
+    for (auto [name, caption] : {std::pair{"btnCompositesNewAuto", "&Auto (recommended)"},
+                                 std::pair{"btnCompositesNewAnchor", "Anchor &Based"},
+                                 std::pair{"btnCompositesNewAnchorEx", "Anchor Based &Reposition"},
+                                 std::pair{"btnCompositesNewCC", "&Composite Data"}})
+        choices->addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
+    composites->setMenu(choices);
+    fWindow->findChild<QToolBar *>(QStringLiteral("tbTools"))->addAction(composites);
+    const QStringList previewControls{"sePreviewSize", "cbFeatures", "edPreviewText"};
+    // The panel itself goes grey without a feature set to show.
+    auto previewEnabled = [this, &previewControls] {
+        QList<bool> result;
+        for (const QString &name : previewControls)
+            result.append(fWindow->Preview().findChild<QWidget *>(name)->isEnabledTo(&fWindow->Preview()));
+        return result;
+    };
+
+    fSettings.CompleteCompositesAction = 3;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(previewEnabled(), QList<bool>({false, false, false}));
+    EXPECT_EQ(composites->text(), QStringLiteral("Anchor Based &Reposition"));
+    EXPECT_TRUE(choices->actions().at(2)->isChecked());
+    Focus(AddDocument(fFonts[0])->Edit);
+    EXPECT_EQ(previewEnabled(), QList<bool>({true, true, true}));
+    fSettings.CompleteCompositesAction = 1;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_EQ(composites->text(), QStringLiteral("&Auto (recommended)"));
+    EXPECT_FALSE(choices->actions().at(2)->isChecked());
+}
+
+// A document that opens while no window of the program is active keeps the
+// keyboard focus it was given for when the window comes back.
+TEST_F(UpdateCycleTest, AWindowWithoutActivationGetsItBackWithTheDocumentsFocus)
+{
+    // Another window of the program has the keys while the document opens,
+    // then goes, leaving no window active.
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    TFakeDocumentPanel *overview = AddDocument(fFonts[0]);
+    overview->Edit->setFocus();
+    other.reset();
+    QCoreApplication::processEvents();
+    QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+    QCoreApplication::sendEvent(fWindow.get(), &posted);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    EXPECT_EQ(QApplication::focusWidget(), overview->Edit);
+}
+
 TEST_F(UpdateCycleTest, QueuedFilesStartTheOpenTimerAtIdle)
 {
     auto *timer = fWindow->findChild<QTimer *>(QStringLiteral("tmrOpenFiles"));
@@ -740,6 +796,49 @@ TEST_F(MainWindowTest, DockStyleIsKeptAtItsDefaultAfterAReset)
         EXPECT_EQ(window.menuBar()->palette().color(QPalette::Window) == QColor(0x12, 0x34, 0x56), !reset)
             << "the menu bar takes the look's button face";
     }
+}
+
+TEST_F(UpdateCycleTest, TabStatesTakeTheLooksColours)
+{
+    int overviewRefreshes = 0;
+    fWindow->OnUpdateFrameFonts = [&overviewRefreshes] { ++overviewRefreshes; };
+    AddDocument(fFonts[0]);
+    AddDocument(fFonts[1]);
+    const QPalette before = QApplication::palette();
+    QPalette look = before;
+    look.setColor(QPalette::Dark, QColor(40, 60, 80));
+    look.setColor(QPalette::Button, QColor(200, 200, 200));
+    look.setColor(QPalette::Light, QColor(255, 250, 5));
+    look.setColor(QPalette::ButtonText, QColor(10, 20, 30));
+    QApplication::setPalette(look);
+    fWindow->UseDockStyle(QStringLiteral("VS2012"));
+    QApplication::setPalette(before);
+    EXPECT_EQ(overviewRefreshes, 1);
+    struct TCase {
+        TTabState State;
+        QColor Start, Stop;
+    };
+    // Dark colours get lighter, light ones darker; each channel clamps.
+    for (const TCase &c : {TCase{TTabState::Active, QColor(40, 60, 80), QColor(48, 68, 88)},
+                           TCase{TTabState::NotActive, QColor(200, 200, 200), QColor(192, 192, 192)},
+                           TCase{TTabState::Hot, QColor(255, 250, 5), QColor(247, 242, 0)}}) {
+        const TTabStateLook &state = fWindow->Documents().TabStateLook(c.State);
+        EXPECT_EQ(state.StartColor, c.Start) << int(c.State);
+        EXPECT_EQ(state.StopColor, c.Stop) << int(c.State);
+        EXPECT_EQ(state.FontColor, QColor(10, 20, 30)) << int(c.State);
+    }
+    QTabBar &tabs = fWindow->Documents().Tabs();
+    ASSERT_EQ(tabs.currentIndex(), 1);
+    const QImage image = tabs.grab().toImage();
+    auto near = [](const QColor &aSeen, const QColor &aExpected) {
+        return std::abs(aSeen.red() - aExpected.red()) <= 2 && std::abs(aSeen.green() - aExpected.green()) <= 2 &&
+               std::abs(aSeen.blue() - aExpected.blue()) <= 2;
+    };
+    const QRect active = tabs.tabRect(1), other = tabs.tabRect(0);
+    EXPECT_TRUE(near(image.pixelColor(active.left() + 3, active.top()), QColor(40, 60, 80)))
+        << image.pixelColor(active.left() + 3, active.top()).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(active.left() + 3, active.bottom()), QColor(48, 68, 88)));
+    EXPECT_TRUE(near(image.pixelColor(other.left() + 3, other.top()), QColor(200, 200, 200)));
 }
 
 TEST_F(UpdateCycleTest, MovingToAnotherScreenRescalesTheTabs)

@@ -39,6 +39,7 @@ public:
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
     void Transform() override { ++Transforms; }
     void ImportImage() override { ++ImageImports; }
+    bool ShowsGlyphAtEnd(int aGlyphIndex, bool aLast) const override { return aGlyphIndex == (aLast ? LastCell : FirstCell); }
     void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
     TOverviewGrouping Grouping() const override { return Group; }
     void SetGrouping(TOverviewGrouping aValue) override { Group = aValue; }
@@ -77,6 +78,9 @@ public:
     bool FromTemplate = false;
     int Glyphs = 0;
     int Selected = 0;
+    // The glyphs of the first and the last cell.
+    int FirstCell = -1;
+    int LastCell = -1;
     int OverviewUpdates = 0;
     int GlyphWindowRepaints = 0;
     int ModifiedMarkRefreshes = 0;
