@@ -77,6 +77,7 @@ public:
     void EditCommand(shell::TEditCommand, int) override {}
     QWidget *SelectionView() const override { return nullptr; }
     bool ImportFromFiles(const QList<int> &, const QStringList &) override { return false; }
+    bool ShowsGlyphAtEnd(int, bool) const override { return false; }
 
 private:
     TTrueTypeFontManager &fManager;
