@@ -107,11 +107,13 @@ TEST_F(GlyphWindowKeysTest, PanelTogglesReachTheWindow)
 
 TEST_F(GlyphWindowKeysTest, CtrlDigitsTagTheWindowsGlyph)
 {
+    // The tag goes to the shown master's layer, as the window's tag menu sets it.
+    const TTagObject &tag = fGlyph->Layers().DefaultMaster()->TagObject();
     Press(Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(fGlyph->TagObject().TagType(), ttIndex);
-    EXPECT_EQ(fGlyph->TagObject().TagIndex(), 2);
+    EXPECT_EQ(tag.TagType(), ttIndex);
+    EXPECT_EQ(tag.TagIndex(), 2);
     Press(Qt::Key_5, Qt::ControlModifier);
-    EXPECT_EQ(fGlyph->TagObject().TagIndex(), 4);
+    EXPECT_EQ(tag.TagIndex(), 4);
 }
 
 TEST_F(GlyphWindowKeysTest, CtrlTabSwitchesTabsWhilePlainTabSelectsInTheGlyph)
