@@ -4,6 +4,7 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "gui/glyphedit/ControllerBackgroundTarget.h"
 #include "gui/glyphedit/ControllerTransformTarget.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/GlyphEditKeys.h"

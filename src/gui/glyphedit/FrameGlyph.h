@@ -37,6 +37,7 @@ class QToolBar;
 namespace vt {
 
 class TDockPanelGlyph;
+class TControllerBackgroundTarget;
 class TControllerTransformTarget;
 class TGlyphEditKeyRouter;
 class TFrameGlyph;
@@ -201,6 +202,13 @@ public:
     bool ZoomArmed(bool aIn) const override;
     void ArmZoom(bool aIn) override;
     shell::ITransformTarget *TransformTarget() override;
+    bool AutoCenterAndZoom() const override { return fControllerGlyph->AutoCenterAndZoomGlyphOn(); }
+    void StopAutoCenterAndZoom() override { fControllerGlyph->SetAutoCenterAndZoomGlyph(false); }
+    void CenterAndZoomGlyph() override { fControllerGlyph->CenterAndZoomGlyph(); }
+    void ZoomToSelection(double aMargin) override { fControllerGlyph->ZoomToSelection(aMargin); }
+    void StartTool(shell::TGlyphTool aTool) override;
+    void SetSelectionMode(TElementSelectionMode aMode) override { fControllerGlyph->SetSelectionMode(aMode); }
+    shell::IBackgroundTarget *BackgroundTarget() override;
 
     // Prepares one search of the document's glyphs; the frame that opens
     // glyph windows knows the queries (FrameGlyph.find.cpp).
@@ -277,6 +285,7 @@ private:
     TMouseMoveData MouseMoveData;
     double fActualZoomFactor = 0.2;
     std::unique_ptr<TControllerTransformTarget> fTransformTarget;
+    std::unique_ptr<TControllerBackgroundTarget> fBackgroundTarget;
     int fDragDist = 3;
     int fSnapDist = 6;
     int fWorkDist = 20;

@@ -600,6 +600,8 @@ TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aPare
     fGlyphWindows.Add(&frame);
     frame.OnFrameGlyphDestroy = [this](TFrameGlyph &aFrame) { fGlyphWindows.Remove(&aFrame); };
     frame.UpdateAllGlyphs = [this](TFrameGlyph &) { InvalidateGlyphWindows(); };
+    frame.UpdateZoomFacor = [this](TFrameGlyph &aFrame, double) { fMainWindow.GlyphZoomChanged(aFrame); };
+    frame.OnResetToolBar = [this](TFrameGlyph &) { fMainWindow.ResetDrawingTools(); };
     // The overview's queries over every search field, from the Find bar's flags.
     frame.PrepareFind = [this](const shell::TFindRequest &aRequest) -> TFrameGlyph::TGlyphMatcher {
         auto query = std::make_shared<TPreparedQuery>();

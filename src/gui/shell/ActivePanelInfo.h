@@ -19,6 +19,7 @@ class TTrueTypeFontManager;
 
 namespace vt::shell {
 
+class IBackgroundTarget;
 class ITransformTarget;
 
 // What the Find panel asks of the active document panel: the overview
@@ -101,6 +102,9 @@ struct TGlyphWindowStatus {
     bool ElementMode = false;
 };
 
+// The Drawing toolbar's tools, as a glyph window starts them.
+enum class TGlyphTool { Selection, Hand, Freehand, Measure, Knife, PaintBucket, NewContour, FreeDraw, Rectangle, Ellipse, Text };
+
 // What it needs of a glyph edit frame.
 class IFrameGlyph {
 public:
@@ -129,6 +133,18 @@ public:
     virtual void ArmZoom(bool aIn) = 0;
     // The window's controller as the Transform panel uses it.
     virtual ITransformTarget *TransformTarget() = 0;
+    // Fitting the glyph switches the automatic fit on; the user's own
+    // zooming and scrolling switch it off.
+    virtual bool AutoCenterAndZoom() const = 0;
+    virtual void StopAutoCenterAndZoom() = 0;
+    virtual void CenterAndZoomGlyph() = 0;
+    // Fits the selection into aMargin of the view.
+    virtual void ZoomToSelection(double aMargin) = 0;
+    virtual void StartTool(TGlyphTool aTool) = 0;
+    virtual void SetSelectionMode(TElementSelectionMode aMode) = 0;
+    // The window's background image as the Background panel uses it; nil
+    // without a glyph.
+    virtual IBackgroundTarget *BackgroundTarget() = 0;
 
 protected:
     ~IFrameGlyph() = default;

@@ -364,6 +364,9 @@ void TMainFormVeltrane::CreatePanels()
     CreateDisplayCommands();
     CreateLayerCommands();
     CreateTransformPanel();
+    CreateDrawingTools();
+    CreateSelectionModeCommands();
+    CreateBackgroundPanel();
 }
 
 void TMainFormVeltrane::CreateStatusBar()

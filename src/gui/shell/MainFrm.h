@@ -61,6 +61,7 @@ QString CleanStatusText(const QString &aText);
 // A glyph window's zoom for the zoom combo: "250.00%", above 9.99 "1200%".
 QString ZoomFactorText(double aFactor);
 class TFindPanel;
+class TFrameBackground;
 class TFramePreview;
 class TFrameTransform;
 
@@ -184,6 +185,12 @@ public:
     // Overviews, glyph windows and panels show the display settings again.
     void FullRedraw();
     QComboBox *edZoomFactor = nullptr;
+    // A glyph window zoomed; the combo follows the active one.
+    void GlyphZoomChanged(IFrameGlyph &aFrame);
+    // A glyph window's tool changed: the Drawing toolbar shows the active
+    // window's tool again.
+    void ResetDrawingTools();
+    TFrameBackground &Background() const { return *fBackground; }
 
     // --- Masters and layers (MainFrm.layers.cpp) ---
     void FillAddMasterPopup(QMenu &aMenu);
@@ -309,6 +316,9 @@ private:
     void CreateDisplayCommands();
     void CreateLayerCommands();
     void CreateTransformPanel();
+    void CreateDrawingTools();
+    void CreateSelectionModeCommands();
+    void CreateBackgroundPanel();
     // The fill settings changed; aEverywhere redraws everything.
     void ApplyFill(bool aEverywhere);
     void FillZoomCombo();
@@ -405,6 +415,7 @@ private:
     TFramePreview *fPreview = nullptr;
     TFindPanel *fFindPanel = nullptr;
     TFrameTransform *fTransform = nullptr;
+    TFrameBackground *fBackground = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

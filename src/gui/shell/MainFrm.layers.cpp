@@ -1,4 +1,5 @@
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FrameBackground.h"
 #include "gui/shell/FrameTransform.h"
 #include "gui/shell/MainFrm.h"
 
@@ -61,6 +62,16 @@ void TMainFormVeltrane::CreateTransformPanel()
         fTransform->Refresh(window ? window->TransformTarget() : nullptr,
                             window && window->Status().ColorMode != TColorEditMode::None);
     });
+}
+
+void TMainFormVeltrane::CreateBackgroundPanel()
+{
+    QDockWidget *panel = findChild<QDockWidget *>(QStringLiteral("dpBackground"));
+    auto *layout = new QVBoxLayout(panel->widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    fBackground = new TFrameBackground(panel->widget());
+    layout->addWidget(fBackground);
+    fBackground->OnLoadFailed = [this](const QString &aMessage) { DocumentUI().ShowMessage(aMessage); };
 }
 
 void TMainFormVeltrane::FillAddMasterPopup(QMenu &aMenu)

@@ -176,13 +176,13 @@ TEST(CommandRulesTest, TheGlyphModeChecksItsTool)
         const char *Tool;
     };
     const TCase cases[] = {{GM_None, "btnSelection"},         {GM_FreehandStart, "btnFreehand"},
-                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "btnTextTool"},
-                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnKnife"}};
+                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "acDrawingTextTool"},
+                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnMSIKnife"}};
     for (const TCase &c : cases) {
         TGlyphCommandState glyph = OutlineInPointMode(0, false);
         glyph.GlyphMode = c.Mode;
         const TCommandStates states = StatesFor(glyph);
-        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnKnife"})
+        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "acDrawingTextTool", "btnMeasure", "btnMSIKnife"})
             EXPECT_EQ(states.at(QString::fromLatin1(tool)).Checked, qstrcmp(tool, c.Tool) == 0) << c.Mode << tool;
         EXPECT_FALSE(Enabled(states, "btnPaintBucket")) << "outlines are not painted";
         EXPECT_TRUE(Enabled(states, "btnSnapToGrid"));

@@ -88,6 +88,17 @@ public:
     bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
     void ArmZoom(bool aIn) override { Armed = aIn ? 1 : -1; }
     ITransformTarget *TransformTarget() override { return Target; }
+    bool AutoCenterAndZoom() const override { return AutoFit; }
+    void StopAutoCenterAndZoom() override { AutoFit = false; }
+    void CenterAndZoomGlyph() override
+    {
+        AutoFit = true;
+        ++Fits;
+    }
+    void ZoomToSelection(double aMargin) override { SelectionZooms.append(aMargin); }
+    void StartTool(TGlyphTool aTool) override { Tools.append(aTool); }
+    void SetSelectionMode(TElementSelectionMode aMode) override { CommandStateValue.SelectionMode = aMode; }
+    IBackgroundTarget *BackgroundTarget() override { return Background; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -103,6 +114,11 @@ public:
     // 1 armed for zooming in, -1 out, 0 not.
     int Armed = 0;
     ITransformTarget *Target = nullptr;
+    bool AutoFit = true;
+    int Fits = 0;
+    QList<double> SelectionZooms;
+    QList<TGlyphTool> Tools;
+    IBackgroundTarget *Background = nullptr;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
