@@ -197,9 +197,11 @@ void TFrameBackground::FromGlyph()
     ShowVisible();
 }
 
+// Showing the window's colour sets the button too; only the user's choice
+// counts.
 void TFrameBackground::MonoColorChosen()
 {
-    if (!fTarget)
+    if (fUpdating || !fTarget)
         return;
     const TAlphaColor color = OpaqueColor(btnBackgroundImageMonoColor->ColorActive());
     if (TAppSettings *settings = AppSettings())

@@ -189,6 +189,35 @@ TEST(CommandRulesTest, TheGlyphModeChecksItsTool)
     }
 }
 
+TEST(CommandRulesTest, TheArmedZoomAndTheAutomaticFitCheckTheirButtonsAndMenuItems)
+{
+    struct TCase {
+        TGlyphMode Mode;
+        int Direction;
+        bool AutoFit;
+        bool In, Out;
+    };
+    const TCase cases[] = {{GM_ZoomInStart, 1, false, true, false},
+                           {GM_ZoomInStart, 2, true, false, true},
+                           {GM_ZoomInStart, 0, false, false, false},
+                           {GM_None, 1, true, false, false}};
+    for (const TCase &c : cases) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.GlyphMode = c.Mode;
+        glyph.ZoomDirection = c.Direction;
+        glyph.AutoCenterAndZoom = c.AutoFit;
+        const TCommandStates states = StatesFor(glyph);
+        SCOPED_TRACE(testing::Message() << c.Mode << " direction " << c.Direction);
+        EXPECT_EQ(states.at(QStringLiteral("btnZoomIn")).Checked, c.In);
+        EXPECT_EQ(states.at(QStringLiteral("miViewZoomIn")).Checked, c.In);
+        EXPECT_EQ(states.at(QStringLiteral("btnZoomOut")).Checked, c.Out);
+        EXPECT_EQ(states.at(QStringLiteral("miViewZoomOut")).Checked, c.Out);
+        EXPECT_EQ(states.at(QStringLiteral("btnCenter")).Checked, c.AutoFit);
+        EXPECT_EQ(states.at(QStringLiteral("miViewFitonScreen")).Checked, c.AutoFit);
+        EXPECT_FALSE(Enabled(states, "miViewZoomtoSelection")) << "nothing selected";
+    }
+}
+
 TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
 {
     const TOverviewCommandState overview;

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
 #include "document/TrueTypeFontManager.h"
+#include "framework/Exception.h"
 
 namespace vt::shell::testing {
 
@@ -24,6 +25,22 @@ void TFakeDocumentPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager>
     fPanels.append(panel);
     fWindow.DockAsTabbedDoc(panel, frame->Manager->Filename());
     Frames.push_back(std::move(frame));
+}
+
+void TFakeBackgroundTarget::SetBackgroundFilename(const QString &aFileName)
+{
+    if (aFileName == QLatin1String("bad"))
+        throw Exception(QStringLiteral("Unsupported image format"));
+    Sets << QStringLiteral("File ") + aFileName;
+}
+
+// As the controller does: the glyph's own box and a picture at its scale.
+void TFakeBackgroundTarget::BackgroundFromGlyph()
+{
+    Sets << QStringLiteral("FromGlyph");
+    X = 40;
+    Y = -12;
+    Scale = 2.5;
 }
 
 } // namespace vt::shell::testing
