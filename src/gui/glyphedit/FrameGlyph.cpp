@@ -329,6 +329,8 @@ void TFrameGlyph::UpdateLayer(TBaseLayer *aLayer)
     RefreshGlyph();
 }
 
+TBaseLayer *TFrameGlyph::BaseLayer() const { return fControllerGlyph->BaseLayerInstance().Layer(); }
+
 void TFrameGlyph::SyncNeeded() { fSelection->SyncNeeded(); }
 
 void TFrameGlyph::CloseDockPanel() { delete fDockPanelGlyph; }

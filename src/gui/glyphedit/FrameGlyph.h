@@ -127,7 +127,7 @@ public:
     void SetGlyphContainer(TGlyphContainer *aValue);
     void SelectGlyph(int aGlyphIndex);
     void SelectGlyphLayer(TGlyphContainer *aGlyph, TBaseLayer *aLayer);
-    void UpdateLayer(TBaseLayer *aLayer);
+    void UpdateLayer(TBaseLayer *aLayer) override;
     void PublicInvalidateGlyph() { RefreshGlyph(); }
     void CloseDockPanel();
     void PerformUndo(int aCount);
@@ -209,6 +209,7 @@ public:
     void StartTool(shell::TGlyphTool aTool) override;
     void SetSelectionMode(TElementSelectionMode aMode) override { fControllerGlyph->SetSelectionMode(aMode); }
     shell::IBackgroundTarget *BackgroundTarget() override;
+    TBaseLayer *BaseLayer() const override;
 
     // Prepares one search of the document's glyphs; the frame that opens
     // glyph windows knows the queries (FrameGlyph.find.cpp).

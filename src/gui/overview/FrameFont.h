@@ -105,6 +105,7 @@ public:
     void ZoomGrid(shell::TOverviewZoom aAction) override;
     int FontZoomFactor() const override;
     void SetFontZoomFactor(int aValue) override;
+    void UpdateLayer(TBaseLayer *aLayer) override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;

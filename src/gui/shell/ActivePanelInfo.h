@@ -14,6 +14,7 @@
 #include <cstdint>
 
 namespace vt {
+class TBaseLayer;
 class TTrueTypeFontManager;
 }
 
@@ -85,6 +86,9 @@ public:
     virtual void ZoomGrid(TOverviewZoom aAction) = 0;
     virtual int FontZoomFactor() const = 0;
     virtual void SetFontZoomFactor(int aValue) = 0;
+    // The overview shows the document at the layer (its font container's
+    // layer instance); with synchronised coordinates its glyph windows too.
+    virtual void UpdateLayer(TBaseLayer *aLayer) = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -145,6 +149,9 @@ public:
     // The window's background image as the Background panel uses it; nil
     // without a glyph.
     virtual IBackgroundTarget *BackgroundTarget() = 0;
+    // The layer the window shows, its own and switched on its own.
+    virtual TBaseLayer *BaseLayer() const = 0;
+    virtual void UpdateLayer(TBaseLayer *aLayer) = 0;
 
 protected:
     ~IFrameGlyph() = default;
@@ -175,6 +182,13 @@ public:
     void SyncActiveSelection();
     // After a change that every view of the document shows.
     void InvalidateFontPanels();
+    // The layer the active panel shows: the overview's document's, or the
+    // glyph window's own; nil without a document.
+    TBaseLayer *BaseLayer();
+    // Switches the layer: of the whole document when its coordinates are
+    // synchronised, else of the active panel alone; nil shows the same
+    // layer again. Callers hold an available panel.
+    void UpdateLayer(TBaseLayer *aLayer);
 
 private:
     void Refresh();

@@ -367,6 +367,7 @@ void TMainFormVeltrane::CreatePanels()
     CreateDrawingTools();
     CreateSelectionModeCommands();
     CreateBackgroundPanel();
+    CreateMastersPanels();
 }
 
 void TMainFormVeltrane::CreateStatusBar()

@@ -62,6 +62,8 @@ QString CleanStatusText(const QString &aText);
 QString ZoomFactorText(double aFactor);
 class TFindPanel;
 class TFrameBackground;
+class TFrameMasters;
+class TVariationBox;
 class TFramePreview;
 class TFrameTransform;
 
@@ -205,6 +207,8 @@ public:
     void LayerChange(bool aNext);
     void ToggleCompatibility(TCompatibilityOption aOption);
     TFrameTransform &Transform() const { return *fTransform; }
+    TFrameMasters &Masters() const { return *fMasters; }
+    TVariationBox &Variations() const { return *fVariations; }
 
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
@@ -319,6 +323,8 @@ private:
     void CreateDrawingTools();
     void CreateSelectionModeCommands();
     void CreateBackgroundPanel();
+    void CreateMastersPanels();
+    void RefreshMasters();
     // The fill settings changed; aEverywhere redraws everything.
     void ApplyFill(bool aEverywhere);
     void FillZoomCombo();
@@ -416,6 +422,8 @@ private:
     TFindPanel *fFindPanel = nullptr;
     TFrameTransform *fTransform = nullptr;
     TFrameBackground *fBackground = nullptr;
+    TFrameMasters *fMasters = nullptr;
+    TVariationBox *fVariations = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

@@ -8,6 +8,9 @@
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DocumentArea.h"
+#include "gui/shell/FrameMasters.h"
+#include "gui/shell/VariationBox.h"
 #include "gui/shell/MainFrm.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
@@ -15,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QListWidget>
 #include <QMenu>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +179,86 @@ TEST_F(MastersLayersTest, CompatibilityOptionsExcludeEachOther)
     EXPECT_EQ(options, (TCompatibilityOptions{copVisible, copOffset}));
     fWindow->ToggleCompatibility(copOffset);
     EXPECT_EQ(options, (TCompatibilityOptions{copVisible}));
+}
+
+TEST_F(MastersLayersTest, TheMastersPanelFollowsTheShownLayerAndTheOverviewsDocument)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    const int count = masters.Count();
+    ASSERT_GE(count, 2);
+    TFrameMasters &panel = fWindow->Masters();
+    ASSERT_EQ(panel.lvMasters->count(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(panel.lvMasters->item(i)->text(), masters.Items(i)->Name().trimmed());
+    fWindow->SetMaster(masters.Items(1));
+    EXPECT_EQ(panel.lvMasters->currentRow(), 1);
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(1))
+        << "the overview's layer, at which its glyph windows open";
+    fWindow->Command(QStringLiteral("acLayerNext"))->trigger();
+    EXPECT_EQ(panel.lvMasters->currentRow(), 2 % count);
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(2 % count));
+
+    // An interpolated location marks no entry; the next step starts at the first.
+    TVarCoordinates between;
+    between.Assign(masters.Items(0)->Coordinates());
+    between[0] = (masters.Items(0)->Coordinates()[0] + masters.Items(count - 1)->Coordinates()[0]) / 2 + 1;
+    fWindow->VariationCoordinatesChanged(between);
+    EXPECT_EQ(panel.lvMasters->currentRow(), -1);
+    fWindow->Command(QStringLiteral("acLayerNext"))->trigger();
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0));
+}
+
+TEST_F(MastersLayersTest, TheVariationBoxShowsTheLocationAndMovesTheLayer)
+{
+    TVariationBox &box = fWindow->Variations();
+    EXPECT_TRUE(box.Sliders().isEmpty()) << "no document";
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    const int count = masters.Count();
+    fWindow->SetMaster(masters.Items(count - 1));
+    const TVarCoordinates &last = masters.Items(count - 1)->Coordinates();
+    ASSERT_EQ(box.Sliders().size(), last.Count());
+    for (int i = 0; i < last.Count(); ++i)
+        EXPECT_NEAR(box.Coordinates()[i], last[i], 0.01) << "axis " << i;
+    const TVarCoordinates &first = masters.Items(0)->Coordinates();
+    for (int i = 0; i < first.Count(); ++i)
+        box.Sliders()[i]->setValue(int(std::lround(first[i] * 100)));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0)) << "the master's own layer";
+    ASSERT_TRUE(fWindow->CloseDocumentPage(dynamic_cast<QWidget *>(fPanels->Panels()[0])));
+    fWindow->UpdateMenuAndToolWindows({mcAny});
+    EXPECT_TRUE(box.Sliders().isEmpty());
+    EXPECT_EQ(fWindow->Masters().lvMasters->count(), 0);
+}
+
+TEST_F(MastersLayersTest, AGlyphWindowSwitchesAloneUnlessCoordinatesAreSynchronised)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    TBaseLayer *documentLayer = b.Manager->FontContainer().LayerInstance().Layer();
+    TFakeFrameGlyph glyph(&b);
+    glyph.Layer = documentLayer;
+    auto *page = new TFakeDocumentPanel(&b, &glyph);
+    fWindow->DockAsTabbedDoc(page, QStringLiteral("A"));
+    page->Edit->setFocus();
+    QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+    QCoreApplication::sendEvent(fWindow.get(), &posted);
+    ASSERT_TRUE(fWindow->ActiveFormInfo().IsGlyph());
+    fWindow->SetMaster(masters.Items(1));
+    EXPECT_EQ(glyph.Layer, masters.Items(1));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), documentLayer);
+    EXPECT_EQ(fWindow->Masters().lvMasters->currentRow(), 1) << "the window's layer";
+    b.Manager->FontContainer().SetSyncCoordinates(true);
+    const int repaints = b.GlyphWindowRepaints;
+    fWindow->SetMaster(masters.Items(0));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0));
+    EXPECT_GT(b.GlyphWindowRepaints, repaints);
+    fWindow->ActiveFormInfo().Closed(&glyph);
+    fWindow->Documents().Remove(page);
+    delete page;
 }
 
 } // namespace

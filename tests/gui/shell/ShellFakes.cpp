@@ -1,7 +1,9 @@
 #include "ShellFakes.h"
 
+#include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "framework/Exception.h"
+#include "model/variations/BaseLayerInstance.h"
 
 namespace vt::shell::testing {
 
@@ -13,6 +15,14 @@ TTrueTypeFontManager &TFakeFrameFont::FontManager() const
     if (!Manager)
         Manager = std::make_unique<TTrueTypeFontManager>();
     return *Manager;
+}
+
+void TFakeFrameFont::UpdateLayer(TBaseLayer *aLayer)
+{
+    TBaseLayerInstance &instance = FontManager().FontContainer().LayerInstance();
+    instance.SetLayer(aLayer);
+    FontManager().SelectedLayerInstance().Assign(instance);
+    ++LayerUpdates;
 }
 
 void TFakeDocumentPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate)

@@ -44,6 +44,8 @@ public:
     void ZoomGrid(TOverviewZoom aAction) override { GridZooms.append(aAction); }
     int FontZoomFactor() const override { return FontZoom; }
     void SetFontZoomFactor(int aValue) override { FontZoom = aValue; }
+    // As the overview does: the document's layer instance and the selection's.
+    void UpdateLayer(TBaseLayer *aLayer) override;
 
     bool Available = true;
     int Syncs = 0;
@@ -67,6 +69,7 @@ public:
     int Reversals = 0;
     QList<TOverviewZoom> GridZooms;
     int FontZoom = 100;
+    int LayerUpdates = 0;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -109,6 +112,8 @@ public:
         CommandStateValue.ColorEdit = aMode == smColorCOLR || aMode == smColorSVG;
     }
     IBackgroundTarget *BackgroundTarget() override { return Background; }
+    TBaseLayer *BaseLayer() const override { return Layer; }
+    void UpdateLayer(TBaseLayer *aLayer) override { Layer = aLayer; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -129,6 +134,7 @@ public:
     QList<double> SelectionZooms;
     QList<TGlyphTool> Tools;
     IBackgroundTarget *Background = nullptr;
+    TBaseLayer *Layer = nullptr;
 };
 
 // A glyph window's background image that records what the panel sets.
