@@ -373,11 +373,17 @@ void TMainFormVeltrane::CreateDisplayCommands()
     edZoomFactor->setObjectName(QStringLiteral("edZoomFactor"));
     edZoomFactor->setEditable(true);
     edZoomFactor->setInsertPolicy(QComboBox::NoInsert);
+    // Typed digits count as they are: the presets would complete 250 to 2500%.
+    edZoomFactor->setCompleter(nullptr);
     edZoomFactor->setToolTip(QStringLiteral("Current zooming factor"));
     edZoomFactor->addItems({"1000%", "800%", "400%", "300%", "200%", "100%", "75%", "50%", "25%", "10%", "5%", "1%"});
     drawing.addWidget(edZoomFactor);
-    edZoomFactor->lineEdit()->installEventFilter(new TZoomKeys(
-        edZoomFactor, [this] { return fActiveFormInfo.IsFont(); }, [this] { ApplyZoomText(); }));
+    // The box hands its keys on to its line edit directly, past that edit's
+    // filters: both are watched.
+    auto *keys = new TZoomKeys(
+        edZoomFactor, [this] { return fActiveFormInfo.IsFont(); }, [this] { ApplyZoomText(); });
+    edZoomFactor->installEventFilter(keys);
+    edZoomFactor->lineEdit()->installEventFilter(keys);
     connect(edZoomFactor, &QComboBox::activated, this, [this] { ApplyZoomText(); });
 }
 

@@ -57,10 +57,11 @@ void PlaceInToolPanel(QMainWindow &aWindow, const char *aPanel, QWidget &aConten
 void TMainFormVeltrane::CreateLayerCommands()
 {
     QMenu &hidden = *menuBar()->findChild<QMenu *>(QStringLiteral("miHS"));
-    AddCommand(hidden, "acLayerPrevious", "Previous Layer", QKeySequence(Qt::ALT | Qt::Key_Comma),
-               [this] { LayerChange(false); });
-    AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
-               [this] { LayerChange(true); });
+    // The hidden menu never shows: its keys work through the window.
+    addAction(AddCommand(hidden, "acLayerPrevious", "Previous Layer", QKeySequence(Qt::ALT | Qt::Key_Comma),
+                         [this] { LayerChange(false); }));
+    addAction(AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
+                         [this] { LayerChange(true); }));
 }
 
 void TMainFormVeltrane::CreateTransformPanel()

@@ -327,6 +327,24 @@ TEST_F(ViewOptionsTest, ZoomComboTakesPercentages)
     EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("1200%"));
 }
 
+TEST_F(ViewOptionsTest, KeysTypedIntoTheZoomBoxReachItsFilter)
+{
+    Activate(fFont, &fGlyph);
+    ASSERT_GE(fWindow->edZoomFactor->findText(QStringLiteral("2500%")), 0);
+    // Typed into the box as the user types: the box passes the keys on.
+    QComboBox &box = *fWindow->edZoomFactor;
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(&box, QStringLiteral("250"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    Activate(fFont);
+    box.setEditText(QString());
+    QTest::keyClicks(&box, QStringLiteral("3b6"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("36")) << "the overview takes digits only";
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(fFont.FontZoom, 36);
+}
+
 TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
 {
     Activate(fFont);

@@ -196,7 +196,8 @@ TEST_F(MastersLayersTest, TheMastersPanelFollowsTheShownLayerAndTheOverviewsDocu
     EXPECT_EQ(panel.lvMasters->currentRow(), 1);
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(1))
         << "the overview's layer, at which its glyph windows open";
-    fWindow->Command(QStringLiteral("acLayerNext"))->trigger();
+    // The key of the hidden item, as the user presses it.
+    QTest::keyClick(fWindow.get(), Qt::Key_Period, Qt::AltModifier);
     EXPECT_EQ(panel.lvMasters->currentRow(), 2 % count);
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(2 % count));
 
