@@ -58,6 +58,12 @@ public:
         if (original != fStates.end())
             fStates[QString::fromLatin1(aName)] = original->second;
     }
+    void MirrorCheck(const char *aName, const char *aOriginal)
+    {
+        const auto original = fStates.find(QString::fromLatin1(aOriginal));
+        if (original != fStates.end() && original->second.Checked)
+            fStates[QString::fromLatin1(aName)].Checked = original->second.Checked;
+    }
 
 private:
     TCommandStates &fStates;
@@ -130,6 +136,18 @@ constexpr TToolMode ToolModes[] = {
     {"btnPaintBucket", GM_PaintBucket},
 };
 
+// The View menu's switches show the check marks of their toolbar buttons.
+constexpr std::pair<const char *, const char *> ToggleMirrors[] = {
+    {"miViewGrid", "btnShowGrid"},
+    {"miViewSnaptoGrid", "btnSnapToGrid"},
+    {"miViewGuidelines", "btnShowUserDefinedGuidelines"},
+    {"miViewSnaptoGuidelines", "btnSnapToUserDefinedGuidelines"},
+    {"miViewLockGuidelines", "btnLockUserDefinedGuidelines"},
+    {"miViewMetrics", "btnShowMetrics"},
+    {"miLockMetrics", "btnLockMetrics"},
+    {"miShowAnchors", "btnShowAnchors"},
+    {"miLockAnchors", "btnLockAnchors"}};
+
 // The View menu's zoom items show what their toolbar buttons show.
 constexpr std::pair<const char *, const char *> ZoomMirrors[] = {{"miViewZoomIn", "btnZoomIn"},
                                                                  {"miViewZoomOut", "btnZoomOut"},
@@ -149,6 +167,8 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     const auto mirror = qScopeGuard([&aRules] {
         for (const auto &[item, button] : ZoomMirrors)
             aRules.Mirror(item, button);
+        for (const auto &[item, button] : ToggleMirrors)
+            aRules.MirrorCheck(item, button);
     });
     if (c.O) {
         aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);

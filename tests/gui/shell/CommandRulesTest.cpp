@@ -240,4 +240,18 @@ TEST(CommandRulesTest, TheProjectsSettingsCheckTheToggles)
     EXPECT_FALSE(states.at(QStringLiteral("acThemeDark")).Enabled.has_value()) << "theme items stay enabled";
 }
 
+TEST(CommandRulesTest, TheViewMenusSwitchesShowTheirButtonsCheckMarks)
+{
+    TCommandInputs inputs;
+    inputs.Project.GridShow = true;
+    inputs.Project.AnchorsLock = true;
+    inputs.Project.MetricsShow = true;
+    const TCommandStates states = StatesFor(OutlineInPointMode(0, false), inputs);
+    for (const char *name : {"miViewGrid", "miLockAnchors", "miViewMetrics"})
+        EXPECT_EQ(states.at(QString::fromLatin1(name)).Checked, true) << name;
+    for (const char *name : {"miViewSnaptoGrid", "miViewGuidelines", "miLockMetrics", "miShowAnchors"})
+        EXPECT_EQ(states.at(QString::fromLatin1(name)).Checked, false) << name;
+    EXPECT_FALSE(states.at(QStringLiteral("miViewGrid")).Enabled.has_value()) << "the switch stays usable";
+}
+
 } // namespace
