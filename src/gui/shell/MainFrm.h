@@ -41,6 +41,7 @@ class TDocumentUI;
 class TVeltraneProject;
 class TFontMaster;
 class TVarCoordinates;
+class TVarInstance;
 class TFontLogger;
 class TTrueTypeFontManager;
 struct TSnippetRec;
@@ -203,6 +204,8 @@ public:
     void SetMaster(TFontMaster *aMaster);
     // A master exactly there shows its own layer, else the interpolation.
     void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
+    // The named instance's location, as the variation sliders would set it.
+    void SetVarInstance(const TVarInstance &aInstance);
     // The previous or next master of the document, wrapping.
     void LayerChange(bool aNext);
     void ToggleCompatibility(TCompatibilityOption aOption);

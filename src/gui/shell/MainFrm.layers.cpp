@@ -12,6 +12,7 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 
 #include <QDockWidget>
@@ -223,6 +224,11 @@ void TMainFormVeltrane::VariationCoordinatesChanged(const TVarCoordinates &aCoor
     instance.SetInstance(tuple);
     // The panel keeps its own copy of the interpolated layer.
     SetLayer(instance.Layer());
+}
+
+void TMainFormVeltrane::SetVarInstance(const TVarInstance &aInstance)
+{
+    VariationCoordinatesChanged(aInstance.Coordinates());
 }
 
 void TMainFormVeltrane::LayerChange(bool aNext)

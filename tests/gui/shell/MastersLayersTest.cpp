@@ -15,6 +15,7 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,29 @@ TEST_F(MastersLayersTest, SlidersOntoAMasterShowItsOwnLayer)
     between[0] = (masters.Items(0)->Coordinates()[0] + last->Coordinates()[0]) / 2 + 1;
     fWindow->VariationCoordinatesChanged(between);
     EXPECT_TRUE(shown.OwnsLayer()) << "an interpolation";
+}
+
+TEST_F(MastersLayersTest, ANamedInstanceShowsItsLocation)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontContainer &font = b.Manager->FontContainer();
+    const TVarInstances &instances = font.VarInstances();
+    ASSERT_GT(instances.Count(), 2);
+    TBaseLayerInstance &shown = font.LayerInstance();
+    int onMasters = 0;
+    for (int i = 0; i < instances.Count(); ++i) {
+        fWindow->SetVarInstance(*instances.Items(i));
+        TFontMaster *master = nullptr;
+        const bool atMaster = font.FontMasters().FindByCoordinates(instances.Items(i)->Coordinates(), master);
+        onMasters += atMaster;
+        EXPECT_EQ(shown.OwnsLayer(), !atMaster) << "instance " << i;
+        if (atMaster) {
+            EXPECT_EQ(shown.Layer(), master);
+        }
+    }
+    EXPECT_GT(onMasters, 0);
+    EXPECT_LT(onMasters, instances.Count());
 }
 
 TEST_F(MastersLayersTest, NextAndPreviousLayerWrap)
