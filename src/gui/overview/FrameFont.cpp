@@ -616,6 +616,8 @@ TFrameGlyph &TFrameFont::OpenGlyphWindow(TGlyphContainer &aGlyph, QWidget *aPare
     frame.UpdateAllGlyphs = [this](TFrameGlyph &) { InvalidateGlyphWindows(); };
     frame.UpdateZoomFacor = [this](TFrameGlyph &aFrame, double) { fMainWindow.GlyphZoomChanged(aFrame); };
     frame.OnResetToolBar = [this](TFrameGlyph &) { fMainWindow.ResetDrawingTools(); };
+    frame.UpdateStatusBar = [this](TFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo,
+                                   const QString &) { fMainWindow.GlyphStatusChanged(aFrame, aHint, aHintInfo); };
     // The overview's queries over every search field, from the Find bar's flags.
     frame.PrepareFind = [this](const shell::TFindRequest &aRequest) -> TFrameGlyph::TGlyphMatcher {
         auto query = std::make_shared<TPreparedQuery>();

@@ -412,6 +412,12 @@ void TMainFormVeltrane::UpdateZoomCombo()
         edZoomFactor->setEditText(QString());
 }
 
+void TMainFormVeltrane::GlyphStatusChanged(IFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo)
+{
+    if (fActiveFormInfo.IsGlyph() && fActiveFormInfo.FrameGlyph() == &aFrame)
+        SetStatusTexts(CleanStatusText(aHint), CleanStatusText(aHintInfo), StatusText(2));
+}
+
 void TMainFormVeltrane::GlyphZoomChanged(IFrameGlyph &aFrame)
 {
     if (fActiveFormInfo.IsGlyph() && fActiveFormInfo.FrameGlyph() == &aFrame)

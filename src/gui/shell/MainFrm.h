@@ -190,6 +190,8 @@ public:
     QComboBox *edZoomFactor = nullptr;
     // A glyph window zoomed; the combo follows the active one.
     void GlyphZoomChanged(IFrameGlyph &aFrame);
+    // A glyph window's hint changed: the active one's shows in the status bar.
+    void GlyphStatusChanged(IFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo);
     // A glyph window's tool changed: the Drawing toolbar shows the active
     // window's tool again.
     void ResetDrawingTools();

@@ -390,6 +390,14 @@ TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
     fGlyph.WindowStatus.Hint = QStringLiteral("Drag to move\nthe selection");
     fWindow->UpdateMenuAndToolWindows({mcMenu});
     EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Drag to move the selection"));
+    // Told by the window itself, between two updates; another window is not shown.
+    fWindow->GlyphStatusChanged(fGlyph, QStringLiteral("Click\r\nto add a point"), QStringLiteral("x 12  y 40"));
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Click to add a point"));
+    EXPECT_EQ(fWindow->StatusText(1), QStringLiteral("x 12 y 40"));
+    EXPECT_EQ(fWindow->StatusText(2), QStringLiteral("Point mode"));
+    TFakeFrameGlyph other(&fFont);
+    fWindow->GlyphStatusChanged(other, QStringLiteral("elsewhere"), QString());
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Click to add a point"));
 }
 
 TEST_F(ViewOptionsTest, ZoomResetFitsTheGlyphOrStopsFitting)
