@@ -125,11 +125,12 @@ TEST_F(AutomationToolsTest, MenuAcceleratorsAreUnique)
         QSet<QChar> letters;
         for (const QAction *item : menu->actions()) {
             const qsizetype amp = item->text().indexOf(u'&');
-            if (amp < 0 || amp + 1 >= item->text().size())
+            // A hidden item's letter opens nothing.
+            if (amp < 0 || amp + 1 >= item->text().size() || !item->isVisible())
                 continue;
             const QChar letter = item->text().at(amp + 1).toLower();
-            // View's "Sna&p to Grid" and "&Panels" share P by their given captions.
-            if (item->text() == QLatin1String("&Panels"))
+            // View's "Sna&p to Grid", "&Point" and "&Panels" share P by their given captions.
+            if (item->text() == QLatin1String("&Panels") || item->text() == QLatin1String("&Point"))
                 continue;
             EXPECT_FALSE(letters.contains(letter)) << name << " " << item->text().toStdString();
             letters.insert(letter);

@@ -4,6 +4,7 @@
 #include "document/GlyphContainer.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "gui/glyphedit/ControllerBackgroundTarget.h"
 #include "gui/glyphedit/ControllerTransformTarget.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/FramePalette.h"
@@ -334,6 +335,8 @@ void TFrameGlyph::UpdateLayer(TBaseLayer *aLayer)
     instance.SetLayer(aLayer);
     RefreshGlyph();
 }
+
+TBaseLayer *TFrameGlyph::BaseLayer() const { return fControllerGlyph->BaseLayerInstance().Layer(); }
 
 void TFrameGlyph::SyncNeeded() { fSelection->SyncNeeded(); }
 

@@ -1,6 +1,7 @@
-// The glyph window's side of the main window's Find bar, zoom buttons and
-// Transform panel: searching the document's glyphs from the shown one, the
-// armed zoom tool, and the controller as the panel's transform target.
+// The glyph window's side of the main window's Find bar, zoom buttons,
+// drawing tools and Transform and Background panels: searching the
+// document's glyphs from the shown one, the armed zoom tool, the tools the
+// Drawing toolbar starts, and the controller as the panels' target.
 #include "gui/glyphedit/FrameGlyph.h"
 
 #include "document/FontContainer.h"
@@ -9,6 +10,7 @@
 #include "document/DocumentUI.h"
 #include "framework/Format.h"
 #include "gui/glyphedit/GlyphCommandState.h"
+#include "gui/glyphedit/ControllerBackgroundTarget.h"
 #include "gui/glyphedit/ControllerTransformTarget.h"
 
 namespace vt {
@@ -42,6 +44,46 @@ shell::ITransformTarget *TFrameGlyph::TransformTarget()
     if (!fTransformTarget)
         fTransformTarget = std::make_unique<TControllerTransformTarget>(*fControllerGlyph);
     return fTransformTarget.get();
+}
+
+shell::IBackgroundTarget *TFrameGlyph::BackgroundTarget()
+{
+    if (!fControllerGlyph || !fControllerGlyph->ValidGlyph())
+        return nullptr;
+    if (!fBackgroundTarget)
+        fBackgroundTarget = std::make_unique<TControllerBackgroundTarget>(*fControllerGlyph);
+    return fBackgroundTarget.get();
+}
+
+void TFrameGlyph::StartTool(shell::TGlyphTool aTool)
+{
+    using shell::TGlyphTool;
+    TControllerGlyph &controller = *fControllerGlyph;
+    switch (aTool) {
+    case TGlyphTool::NewContour:
+        controller.NewUserDefinedContour();
+        return;
+    case TGlyphTool::FreeDraw:
+        controller.NewFreeDraw();
+        return;
+    case TGlyphTool::Rectangle:
+        controller.StartNewRectangle();
+        return;
+    case TGlyphTool::Ellipse:
+        controller.StartNewEllipse();
+        return;
+    default:
+        break;
+    }
+    static const std::pair<TGlyphTool, TGlyphMode> modes[] = {
+        {TGlyphTool::Selection, GM_None},         {TGlyphTool::Hand, GM_HandStart},
+        {TGlyphTool::Freehand, GM_FreehandStart}, {TGlyphTool::Measure, GM_MeasureStart},
+        {TGlyphTool::Knife, GM_KnifeStart},       {TGlyphTool::PaintBucket, GM_PaintBucket},
+        {TGlyphTool::Text, GM_TextToolStarted},
+    };
+    for (const auto &[tool, mode] : modes)
+        if (tool == aTool)
+            controller.SetGlyphMode(mode);
 }
 
 void TFrameGlyph::Find(const shell::TFindRequest &aRequest)

@@ -37,6 +37,7 @@ class QToolBar;
 namespace vt {
 
 class TDockPanelGlyph;
+class TControllerBackgroundTarget;
 class TControllerTransformTarget;
 class TGlyphEditKeyRouter;
 class TFrameGlyph;
@@ -128,7 +129,7 @@ public:
     void SetGlyphContainer(TGlyphContainer *aValue);
     void SelectGlyph(int aGlyphIndex) override;
     void SelectGlyphLayer(TGlyphContainer *aGlyph, TBaseLayer *aLayer);
-    void UpdateLayer(TBaseLayer *aLayer);
+    void UpdateLayer(TBaseLayer *aLayer) override;
     void PublicInvalidateGlyph() { RefreshGlyph(); }
     void CloseDockPanel();
     void PerformUndo(int aCount);
@@ -250,6 +251,14 @@ public:
     // The main window's commands (FrameGlyph.edit.cpp).
     void EditCommand(shell::TEditCommand aCommand, int aArgument) override;
     QWidget *SelectionView() const override;
+    bool AutoCenterAndZoom() const override { return fControllerGlyph->AutoCenterAndZoomGlyphOn(); }
+    void StopAutoCenterAndZoom() override { fControllerGlyph->SetAutoCenterAndZoomGlyph(false); }
+    void CenterAndZoomGlyph() override { fControllerGlyph->CenterAndZoomGlyph(); }
+    void ZoomToSelection(double aMargin) override { fControllerGlyph->ZoomToSelection(aMargin); }
+    void StartTool(shell::TGlyphTool aTool) override;
+    void SetSelectionMode(TElementSelectionMode aMode) override { fControllerGlyph->SetSelectionMode(aMode); }
+    shell::IBackgroundTarget *BackgroundTarget() override;
+    TBaseLayer *BaseLayer() const override;
 
     // Prepares one search of the document's glyphs; the frame that opens
     // glyph windows knows the queries (FrameGlyph.find.cpp).
@@ -328,6 +337,7 @@ private:
     TMouseMoveData MouseMoveData;
     double fActualZoomFactor = 0.2;
     std::unique_ptr<TControllerTransformTarget> fTransformTarget;
+    std::unique_ptr<TControllerBackgroundTarget> fBackgroundTarget;
     int fDragDist = 3;
     int fSnapDist = 6;
     int fWorkDist = 20;

@@ -15,6 +15,8 @@ shell::TGlyphCommandState GlyphCommandState(const TControllerGlyph &aController)
 {
     shell::TGlyphCommandState state;
     state.GlyphMode = aController.GlyphMode();
+    state.ZoomDirection = aController.InitialZoomMode() == IZM_ZoomIn ? 1 : aController.InitialZoomMode() == IZM_ZoomOut ? 2 : 0;
+    state.AutoCenterAndZoom = aController.AutoCenterAndZoomGlyphOn();
     TBaseGlyphLayer *layer = aController.ValidGlyph() ? aController.ActiveLayer() : nullptr;
     state.ValidLayer = aController.ValidLayer() && layer;
     if (!state.ValidLayer)

@@ -42,6 +42,10 @@ void TFontPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aContro
     };
     frame.OnTextToolChange = [&window](TFrameGlyph &) { window.ClipboardUpdate(shell::TClipboardUpdate::CutAndCopy); };
     frame.OnGlyphChanged = [&window] { window.RouteChange({mcGlyph}); };
+    frame.OnUpdateStatusBar = [&window](TFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo,
+                                        const QString &) { window.GlyphStatusChanged(aFrame, aHint, aHintInfo); };
+    frame.OnGlyphZoomFactorChange = [&window](TFrameGlyph &aFrame, double) { window.GlyphZoomChanged(aFrame); };
+    frame.OnResetToolBar = [&window](TFrameGlyph &) { window.ResetDrawingTools(); };
     frame.SetMadeFromTemplate(aFromTemplate);
     panel->OnDestroy = [this](TDockPanelFont &aPanel) {
         fItems.removeOne(&aPanel);

@@ -387,6 +387,20 @@ void TFrameFont::SetFontZoomFactor(int aValue)
     GlyphListZoomChanged();
 }
 
+// The document's layer instance is the overview's: the selection syncs from
+// it and new glyph windows open at it.
+void TFrameFont::UpdateLayer(TBaseLayer *aLayer)
+{
+    TFontContainer &font = fFontManager->FontContainer();
+    font.LayerInstance().SetLayer(aLayer);
+    fFontManager->SelectedLayerInstance().Assign(font.LayerInstance());
+    fGlyphListView->LayerInstance().Assign(font.LayerInstance());
+    fGlyphListView->Invalidate();
+    if (font.SyncCoordinates())
+        for (int i = 0; i < fGlyphWindows.Count(); ++i)
+            fGlyphWindows.Items(i)->UpdateLayer(font.LayerInstance().Layer());
+}
+
 void TFrameFont::Transform()
 {
     fSelection->Transform();

@@ -152,6 +152,7 @@ public:
     void EditCommand(shell::TEditCommand aCommand, int aArgument) override;
     QWidget *SelectionView() const override;
     bool ImportFromFiles(const QList<int> &aGlyphIndexes, const QStringList &aFileNames) override;
+    void UpdateLayer(TBaseLayer *aLayer) override;
 
     // IFontContainerEventListener
     void BeginDispatch(TFontContainerEventManager *aSender) override;

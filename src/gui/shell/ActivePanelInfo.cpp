@@ -1,5 +1,9 @@
 #include "gui/shell/ActivePanelInfo.h"
 
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "model/variations/BaseLayerInstance.h"
+
 namespace vt::shell {
 
 bool TActiveFormInfo::Activate(IFrameGlyph *aFrame)
@@ -98,6 +102,33 @@ void TActiveFormInfo::InvalidateFontPanels()
         return;
     fFrameFont->UpdateTheOverview();
     fFrameFont->InvalidateGlyphWindows();
+}
+
+TBaseLayer *TActiveFormInfo::BaseLayer()
+{
+    IFrameFont *document = ActiveDocument();
+    if (!document)
+        return nullptr;
+    if (fActiveForm == tafGlyph)
+        return fFrameGlyph->BaseLayer();
+    return document->FontManager().FontContainer().LayerInstance().Layer();
+}
+
+void TActiveFormInfo::UpdateLayer(TBaseLayer *aLayer)
+{
+    IFrameFont *document = ActiveDocument();
+    if (!document)
+        return;
+    TBaseLayer *layer = aLayer ? aLayer : BaseLayer();
+    if (document->FontManager().FontContainer().SyncCoordinates()) {
+        document->UpdateLayer(layer);
+        document->InvalidateGlyphWindows();
+    } else if (fActiveForm == tafGlyph) {
+        fFrameGlyph->UpdateLayer(layer);
+    } else {
+        document->UpdateLayer(layer);
+    }
+    Invalidate();
 }
 
 // The panels push their selection into the controller here, so a query after

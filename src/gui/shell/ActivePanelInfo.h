@@ -17,11 +17,13 @@
 class QWidget;
 
 namespace vt {
+class TBaseLayer;
 class TTrueTypeFontManager;
 }
 
 namespace vt::shell {
 
+class IBackgroundTarget;
 class ITransformTarget;
 
 // What the Find panel asks of the active document panel: the overview
@@ -96,6 +98,9 @@ public:
     virtual QWidget *SelectionView() const = 0;
     // Image files into those glyphs, one each; true when anything was imported.
     virtual bool ImportFromFiles(const QList<int> &aGlyphIndexes, const QStringList &aFileNames) = 0;
+    // The overview shows the document at the layer (its font container's
+    // layer instance); with synchronised coordinates its glyph windows too.
+    virtual void UpdateLayer(TBaseLayer *aLayer) = 0;
 
 protected:
     ~IFrameFont() = default;
@@ -112,6 +117,9 @@ struct TGlyphWindowStatus {
     TColorEditMode ColorMode = TColorEditMode::None;
     bool ElementMode = false;
 };
+
+// The Drawing toolbar's tools, as a glyph window starts them.
+enum class TGlyphTool { Selection, Hand, Freehand, Measure, Knife, PaintBucket, NewContour, FreeDraw, Rectangle, Ellipse, Text };
 
 // What it needs of a glyph edit frame.
 class IFrameGlyph {
@@ -148,6 +156,21 @@ public:
     virtual QWidget *SelectionView() const = 0;
     // Shows another glyph of the document.
     virtual void SelectGlyph(int aGlyphIndex) = 0;
+    // Fitting the glyph switches the automatic fit on; the user's own
+    // zooming and scrolling switch it off.
+    virtual bool AutoCenterAndZoom() const = 0;
+    virtual void StopAutoCenterAndZoom() = 0;
+    virtual void CenterAndZoomGlyph() = 0;
+    // Fits the selection into aMargin of the view.
+    virtual void ZoomToSelection(double aMargin) = 0;
+    virtual void StartTool(TGlyphTool aTool) = 0;
+    virtual void SetSelectionMode(TElementSelectionMode aMode) = 0;
+    // The window's background image as the Background panel uses it; nil
+    // without a glyph.
+    virtual IBackgroundTarget *BackgroundTarget() = 0;
+    // The layer the window shows, its own and switched on its own.
+    virtual TBaseLayer *BaseLayer() const = 0;
+    virtual void UpdateLayer(TBaseLayer *aLayer) = 0;
 
 protected:
     ~IFrameGlyph() = default;
@@ -178,6 +201,13 @@ public:
     void SyncActiveSelection();
     // After a change that every view of the document shows.
     void InvalidateFontPanels();
+    // The layer the active panel shows: the overview's document's, or the
+    // glyph window's own; nil without a document.
+    TBaseLayer *BaseLayer();
+    // Switches the layer: of the whole document when its coordinates are
+    // synchronised, else of the active panel alone; nil shows the same
+    // layer again. Callers hold an available panel.
+    void UpdateLayer(TBaseLayer *aLayer);
 
 private:
     void Refresh();

@@ -3,7 +3,9 @@
 #include "framework/gui/dialogs.progress.h"
 #include "framework/localization/LanguageManager.h"
 
+#include <QScopeGuard>
 #include <initializer_list>
+#include <utility>
 
 namespace vt::shell {
 
@@ -52,6 +54,13 @@ public:
     void CaptionOf(const char *aName, const char *aOther)
     {
         fStates[QString::fromLatin1(aName)].CaptionOf = QString::fromLatin1(aOther);
+    }
+    // aName takes what the rules left for aOriginal.
+    void Mirror(const char *aName, const char *aOriginal)
+    {
+        const auto original = fStates.find(QString::fromLatin1(aOriginal));
+        if (original != fStates.end())
+            fStates[QString::fromLatin1(aName)] = original->second;
     }
 
 private:
@@ -126,25 +135,35 @@ struct TToolMode {
 
 constexpr TToolMode ToolModes[] = {
     {"btnSelection", GM_None},        {"btnFreehand", GM_FreehandStart}, {"btnHand", GM_HandStart},
-    {"btnTextTool", GM_TextToolStarted}, {"btnMeasure", GM_MeasureStart}, {"btnKnife", GM_KnifeStart},
+    {"acDrawingTextTool", GM_TextToolStarted}, {"btnMeasure", GM_MeasureStart}, {"btnMSIKnife", GM_KnifeStart},
     {"btnPaintBucket", GM_PaintBucket},
 };
+
+// The View menu's zoom items show what their toolbar buttons show.
+constexpr std::pair<const char *, const char *> ZoomMirrors[] = {{"miViewZoomIn", "btnZoomIn"},
+                                                                 {"miViewZoomOut", "btnZoomOut"},
+                                                                 {"miViewZoomtoSelection", "btnZoomSelected"},
+                                                                 {"miViewFitonScreen", "btnCenter"}};
 
 // The tools and toggles of the Drawing and Grid toolbars, by the active panel.
 void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
 {
     const TCommandConditions &c = aInputs.Conditions;
     static constexpr std::initializer_list<const char *> Tools = {
-        "btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnPaintBucket", "btnZoomToSelection"};
+        "btnSelection", "btnFreehand", "btnHand", "acDrawingTextTool", "btnMeasure", "btnPaintBucket", "btnZoomSelected"};
     static constexpr std::initializer_list<const char *> Toggles = {
         "btnShowGrid",    "btnSnapToGrid",    "btnShowUserDefinedGuidelines", "btnSnapToUserDefinedGuidelines",
         "btnLockUserDefinedGuidelines", "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock",
         "btnShowConnectionsBetweenPoints", "btnShowFirstAndLastPoints", "btnShowMetrics", "btnLockMetrics",
         "miViewGrid", "miViewSnaptoGrid", "miViewGuidelines", "miViewSnaptoGuidelines", "miViewLockGuidelines",
         "miViewMetrics", "miLockMetrics", "miShowAnchors", "miLockAnchors"};
+    const auto mirror = qScopeGuard([&aRules] {
+        for (const auto &[item, button] : ZoomMirrors)
+            aRules.Mirror(item, button);
+    });
     if (c.O) {
         aRules.Enable({"btnZoomIn", "btnZoomOut", "btnCenter"}, true);
-        aRules.Check({"btnCenter"}, false);
+        aRules.Check({"btnZoomIn", "btnZoomOut", "btnCenter"}, false);
         aRules.Enable(Tools, false);
         aRules.Enable(Toggles, false);
         aRules.Enable({"btnPreviousGlyph", "btnNextGlyph"}, false);
@@ -160,7 +179,7 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
         return;
     }
     const TGlyphCommandState &glyph = *aInputs.Glyph;
-    aRules.Enable({"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnZoomIn", "btnZoomOut",
+    aRules.Enable({"btnSelection", "btnFreehand", "btnHand", "acDrawingTextTool", "btnMeasure", "btnZoomIn", "btnZoomOut",
                    "btnCenter", "btnShowGrid", "btnShowUserDefinedGuidelines", "btnLockUserDefinedGuidelines",
                    "btnShowAnchors", "btnLockAnchors", "btnAnchorsShow", "btnAnchorsLock", "btnShowMetrics",
                    "btnLockMetrics"},
@@ -173,7 +192,12 @@ void DrawingToolbarRules(const TCommandInputs &aInputs, TRuleSet &aRules)
     aRules.Enable({"btnPaintBucket"}, c.C);
     for (const TToolMode &tool : ToolModes)
         aRules.Check({tool.Button}, glyph.GlyphMode == tool.Mode);
-    aRules.Enable({"btnZoomToSelection"}, glyph.HasSelection);
+    aRules.Check({"miEditMSIKnife"}, glyph.GlyphMode == GM_KnifeStart);
+    const bool zoomTool = glyph.GlyphMode == GM_ZoomInStart;
+    aRules.Check({"btnZoomIn"}, zoomTool && glyph.ZoomDirection == 1);
+    aRules.Check({"btnZoomOut"}, zoomTool && glyph.ZoomDirection == 2);
+    aRules.Check({"btnCenter"}, glyph.AutoCenterAndZoom);
+    aRules.Enable({"btnZoomSelected"}, glyph.HasSelection);
     aRules.Enable({"btnSnapToGrid", "btnSnapToUserDefinedGuidelines", "btnShowConnectionsBetweenPoints",
                    "btnShowFirstAndLastPoints", "miViewSnaptoGrid", "miViewSnaptoGuidelines"},
                   !c.C);

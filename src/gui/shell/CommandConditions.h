@@ -40,6 +40,9 @@ struct TGlyphCommandState {
     bool FirstColorLayerSelected = false;
     bool LastColorLayerSelected = false;
     TGlyphMode GlyphMode = GM_None;
+    // Which way the armed zoom tool zooms: 1 in, 2 out, 0 neither.
+    int ZoomDirection = 0;
+    bool AutoCenterAndZoom = false;
     bool CanDelete = false;
     bool AllowCut = false;
     bool AllowCopy = false;

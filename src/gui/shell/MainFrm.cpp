@@ -366,6 +366,10 @@ void TMainFormVeltrane::CreatePanels()
     CreateDisplayCommands();
     CreateLayerCommands();
     CreateTransformPanel();
+    CreateDrawingTools();
+    CreateSelectionModeCommands();
+    CreateBackgroundPanel();
+    CreateMastersPanels();
 }
 
 void TMainFormVeltrane::CreateStatusBar()

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -97,6 +99,62 @@ const TAppToggle AppToggles[] = {
 
 constexpr double ZoomInStep = 1.25;
 constexpr double ZoomOutStep = 0.8;
+// The selection fills three quarters of the view.
+constexpr double ZoomToSelectionMargin = 0.75;
+
+QAction *DrawingButton(const QMainWindow &aWindow, const char *aName)
+{
+    return aWindow.findChild<QToolBar *>(QStringLiteral("tbDrawing"))->findChild<QAction *>(QString::fromLatin1(aName));
+}
+
+// The Drawing toolbar's tools; a pressed tool that is already checked keeps
+// running as it is.
+struct TToolButton {
+    const char *Name;
+    const char *Caption;
+    TGlyphTool Tool;
+};
+
+const TToolButton ToolButtons[] = {
+    {"btnSelection", "Selection", TGlyphTool::Selection},
+    {"btnHand", "Hand", TGlyphTool::Hand},
+    {"btnFreehand", "Freehand", TGlyphTool::Freehand},
+    {"btnMeasure", "Measure", TGlyphTool::Measure},
+    {"btnMSIKnife", "Knife", TGlyphTool::Knife},
+    {"btnPaintBucket", "Paint Bucket", TGlyphTool::PaintBucket},
+    {"btnNewContour", "New Contour", TGlyphTool::NewContour},
+    {"btnFreeDraw", "Free Draw", TGlyphTool::FreeDraw},
+    {"btnNewRectangle", "Rectangle", TGlyphTool::Rectangle},
+    {"btnNewEllipse", "Ellipse", TGlyphTool::Ellipse},
+    {"acDrawingTextTool", "Text Tool", TGlyphTool::Text},
+};
+
+// Of these, only the pressed tool stays checked.
+constexpr const char *ExclusiveTools[] = {"btnFreehand", "btnZoomIn",   "btnPaintBucket", "btnMeasure",
+                                          "btnSelection", "btnHand",    "btnMSIKnife",    "btnFreeDraw",
+                                          "btnNewRectangle", "btnNewEllipse"};
+
+// What a glyph window's new tool checks; the tools started by a click in
+// the window are unchecked.
+constexpr const char *ToolsStartedInTheWindow[] = {"btnZoomIn", "btnFreehand", "btnHand",
+                                                   "btnFreeDraw", "btnNewRectangle", "btnNewEllipse"};
+const std::pair<const char *, TGlyphMode> ToolsOfTheMode[] = {{"btnMeasure", GM_MeasureStart},
+                                                              {"btnSelection", GM_None},
+                                                              {"btnMSIKnife", GM_KnifeStart},
+                                                              {"btnPaintBucket", GM_PaintBucket},
+                                                              {"acDrawingTextTool", GM_TextToolStarted}};
+
+struct TSelectionModeItem {
+    const char *Name;
+    const char *Caption;
+    TElementSelectionMode Mode;
+};
+
+const TSelectionModeItem ColorModeItems[] = {
+    {"ColorModeMono", "Monochrome", smElement},
+    {"ColorModeCOLR", "Color COLR", smColorCOLR},
+    {"ColorModeSVG", "Color SVG", smColorSVG},
+};
 
 // Filters the zoom combo's keys: Enter applies, and while the overview is
 // active only digits and the editing keys get through.
@@ -265,6 +323,9 @@ void TMainFormVeltrane::CreateDisplayCommands()
         if (!fActiveFormInfo.IsValidGlyph())
             return;
         IFrameGlyph &window = *fActiveFormInfo.FrameGlyph();
+        for (const char *tool : {"btnFreehand", "btnMeasure", "btnSelection", "btnHand"})
+            DrawingButton(*this, tool)->setChecked(false);
+        DrawingButton(*this, aIn ? "btnZoomIn" : "btnZoomOut")->setChecked(true);
         // The first press arms the zoom tool; pressed again it zooms at once.
         if (aAtOnce || window.ZoomArmed(aIn))
             window.SetZoomFactor(window.ZoomFactor() * (aIn ? ZoomInStep : ZoomOutStep));
@@ -275,24 +336,54 @@ void TMainFormVeltrane::CreateDisplayCommands()
     AddCommand(view, "miViewZoomIn", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoom] { zoom(true, true); });
     AddCommand(view, "miViewZoomOut", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
                [zoom] { zoom(false, true); });
-    QToolBar &drawing = *findChild<QToolBar *>(QStringLiteral("tbDrawing"));
-    auto zoomButton = [&](const char *aName, const char *aCaption, bool aIn) {
-        QAction *item = drawing.addAction(QString::fromUtf8(aCaption), this, [zoom, aIn] { zoom(aIn, false); });
-        item->setObjectName(QString::fromLatin1(aName));
-        item->setCheckable(true);
+    auto reset = [this] {
+        if (fActiveFormInfo.IsFont()) {
+            fActiveFormInfo.FrameFont()->ZoomGrid(TOverviewZoom::Reset);
+            return;
+        }
+        if (!fActiveFormInfo.IsValidGlyph())
+            return;
+        // The same command switches the automatic fit off and on again.
+        IFrameGlyph &window = *fActiveFormInfo.FrameGlyph();
+        if (window.AutoCenterAndZoom())
+            window.StopAutoCenterAndZoom();
+        else
+            window.CenterAndZoomGlyph();
+        UpdateMenuAndToolWindows({mcMenu});
     };
-    zoomButton("btnZoomIn", "Zoom In", true);
-    zoomButton("btnZoomOut", "Zoom Out", false);
+    auto toSelection = [this] {
+        if (fActiveFormInfo.IsValidGlyph())
+            fActiveFormInfo.FrameGlyph()->ZoomToSelection(ZoomToSelectionMargin);
+        UpdateZoomCombo();
+    };
+    AddCommand(view, "miViewFitonScreen", "Zoom &Reset", QKeySequence(Qt::CTRL | Qt::Key_0), reset);
+    AddCommand(view, "miViewZoomtoSelection", "&Zoom to Selected", {}, toSelection);
+    QToolBar &drawing = *findChild<QToolBar *>(QStringLiteral("tbDrawing"));
+    auto zoomButton = [&](const char *aName, const char *aCaption, std::function<void()> aAction) {
+        QAction *item = drawing.addAction(QString::fromUtf8(aCaption), this, std::move(aAction));
+        item->setObjectName(QString::fromLatin1(aName));
+        return item;
+    };
+    zoomButton("btnZoomIn", "Zoom In", [zoom] { zoom(true, false); })->setCheckable(true);
+    zoomButton("btnZoomOut", "Zoom Out", [zoom] { zoom(false, false); })->setCheckable(true);
+    zoomButton("btnCenter", "Zoom Reset", reset)->setCheckable(true);
+    zoomButton("btnZoomSelected", "Zoom to Selected", toSelection);
 
     edZoomFactor = new QComboBox(&drawing);
     edZoomFactor->setObjectName(QStringLiteral("edZoomFactor"));
     edZoomFactor->setEditable(true);
     edZoomFactor->setInsertPolicy(QComboBox::NoInsert);
+    // Typed digits count as they are: the presets would complete 250 to 2500%.
+    edZoomFactor->setCompleter(nullptr);
     edZoomFactor->setToolTip(QStringLiteral("Current zooming factor"));
     edZoomFactor->addItems({"1000%", "800%", "400%", "300%", "200%", "100%", "75%", "50%", "25%", "10%", "5%", "1%"});
     drawing.addWidget(edZoomFactor);
-    edZoomFactor->lineEdit()->installEventFilter(new TZoomKeys(
-        edZoomFactor, [this] { return fActiveFormInfo.IsFont(); }, [this] { ApplyZoomText(); }));
+    // The box hands its keys on to its line edit directly, past that edit's
+    // filters: both are watched.
+    auto *keys = new TZoomKeys(
+        edZoomFactor, [this] { return fActiveFormInfo.IsFont(); }, [this] { ApplyZoomText(); });
+    edZoomFactor->installEventFilter(keys);
+    edZoomFactor->lineEdit()->installEventFilter(keys);
     connect(edZoomFactor, &QComboBox::activated, this, [this] { ApplyZoomText(); });
 }
 
@@ -306,10 +397,31 @@ void TMainFormVeltrane::FillZoomCombo()
     UpdateZoomCombo();
 }
 
+// The overview shows its captions' font size, a glyph window its zoom.
 void TMainFormVeltrane::UpdateZoomCombo()
 {
-    if (fActiveFormInfo.IsValidGlyph())
+    const QSignalBlocker block(edZoomFactor);
+    const bool font = fActiveFormInfo.IsFont();
+    const bool glyph = fActiveFormInfo.IsValidGlyph();
+    edZoomFactor->setEnabled(font || glyph);
+    if (font)
+        edZoomFactor->setEditText(QString::number(fActiveFormInfo.FrameFont()->FontZoomFactor()));
+    else if (glyph)
         edZoomFactor->setEditText(ZoomFactorText(fActiveFormInfo.FrameGlyph()->ZoomFactor()));
+    else
+        edZoomFactor->setEditText(QString());
+}
+
+void TMainFormVeltrane::GlyphStatusChanged(IFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo)
+{
+    if (fActiveFormInfo.IsGlyph() && fActiveFormInfo.FrameGlyph() == &aFrame)
+        SetStatusTexts(CleanStatusText(aHint), CleanStatusText(aHintInfo), StatusText(2));
+}
+
+void TMainFormVeltrane::GlyphZoomChanged(IFrameGlyph &aFrame)
+{
+    if (fActiveFormInfo.IsGlyph() && fActiveFormInfo.FrameGlyph() == &aFrame)
+        UpdateMenuAndToolWindows({mcMenu});
 }
 
 void TMainFormVeltrane::ApplyZoomText()
@@ -342,6 +454,114 @@ void TMainFormVeltrane::PaletteColorIndexChanged()
         return;
     if (QAction *bucket = findChild<QAction *>(QStringLiteral("btnPaintBucket")))
         bucket->trigger();
+}
+
+void TMainFormVeltrane::CreateDrawingTools()
+{
+    QToolBar &drawing = *findChild<QToolBar *>(QStringLiteral("tbDrawing"));
+    auto checkOnly = [this](const QString &aPressed) {
+        for (const char *name : ExclusiveTools)
+            DrawingButton(*this, name)->setChecked(aPressed == QLatin1String(name));
+    };
+    auto start = [this](TGlyphTool aTool) {
+        if (!fActiveFormInfo.IsValidGlyph())
+            return false;
+        fActiveFormInfo.FrameGlyph()->StartTool(aTool);
+        if (aTool == TGlyphTool::PaintBucket)
+            ShowToolPanel(*findChild<QDockWidget *>(QStringLiteral("dpPalette")));
+        return true;
+    };
+    for (const TToolButton &tool : ToolButtons) {
+        auto *button = new QAction(QString::fromUtf8(tool.Caption), &drawing);
+        button->setObjectName(QString::fromLatin1(tool.Name));
+        button->setCheckable(true);
+        drawing.addAction(button);
+        connect(button, &QAction::triggered, this, [button, start, checkOnly, value = tool.Tool](bool aChecked) {
+            if (!aChecked) {
+                button->setChecked(true);
+                return;
+            }
+            if (!start(value)) {
+                button->setChecked(false);
+                return;
+            }
+            checkOnly(button->objectName());
+        });
+    }
+    QMenu &insert = *menuBar()->findChild<QMenu *>(QStringLiteral("miInsert"));
+    const std::tuple<const char *, const char *, TGlyphTool> inserts[] = {
+        {"miInsertContour", "&Contour...", TGlyphTool::NewContour},
+        {"miInsertFreeDraw", "&Free Draw Contours...", TGlyphTool::FreeDraw}};
+    for (const auto &[name, caption, tool] : inserts)
+        AddCommand(insert, name, caption, {}, [start, checkOnly, value = tool] {
+            if (start(value))
+                checkOnly(QString());
+        });
+}
+
+void TMainFormVeltrane::ResetDrawingTools()
+{
+    if (!fActiveFormInfo.IsGlyph())
+        return;
+    const TGlyphMode mode = fActiveFormInfo.FrameGlyph()->CommandState().GlyphMode;
+    for (const char *name : ToolsStartedInTheWindow)
+        DrawingButton(*this, name)->setChecked(false);
+    for (const auto &[name, toolMode] : ToolsOfTheMode)
+        DrawingButton(*this, name)->setChecked(mode == toolMode);
+    UpdateMenuAndToolWindows({mcMenu});
+}
+
+void TMainFormVeltrane::CreateSelectionModeCommands()
+{
+    auto setMode = [this](TElementSelectionMode aMode, bool aMenus) {
+        if (!fActiveFormInfo.IsValidGlyph())
+            return;
+        fActiveFormInfo.FrameGlyph()->SetSelectionMode(aMode);
+        if (aMenus)
+            UpdateMenuAndToolWindows({mcMenu});
+    };
+    QMenu &view = *menuBar()->findChild<QMenu *>(QStringLiteral("miView"));
+    QToolBar &drawing = *findChild<QToolBar *>(QStringLiteral("tbDrawing"));
+    const std::tuple<const char *, const char *, const char *, const char *, TElementSelectionMode> modes[] = {
+        {"miViewModeContour", "&Contour", "btnContour", "Contour Mode", smElement},
+        {"miViewModePoint", "&Point", "btnPoint", "Point Mode", smPoint}};
+    for (const auto &[item, caption, button, hint, mode] : modes) {
+        AddCommand(view, item, caption, {}, [setMode, value = mode] { setMode(value, true); })->setCheckable(true);
+        QAction *action = drawing.addAction(QString::fromUtf8(hint), this, [setMode, value = mode] { setMode(value, false); });
+        action->setObjectName(QString::fromLatin1(button));
+        action->setCheckable(true);
+    }
+    // The colour modes: a submenu of the View menu and a drop-down of the
+    // toolbar, the same items twice.
+    QMenu *viewColors = view.addMenu(QStringLiteral("Color Mode"));
+    viewColors->setObjectName(QStringLiteral("miViewModeColor"));
+    viewColors->menuAction()->setObjectName(QStringLiteral("miViewModeColor"));
+    auto *colors = new QMenu(QStringLiteral("Color Mode"), &drawing);
+    colors->setObjectName(QStringLiteral("btnColorMenu"));
+    for (const TSelectionModeItem &choice : ColorModeItems) {
+        for (const auto &[menu, prefix] : {std::pair{viewColors, "miView"}, std::pair{colors, "mi"}}) {
+            QAction *item = menu->addAction(QString::fromUtf8(choice.Caption), this,
+                                            [setMode, value = choice.Mode] { setMode(value, false); });
+            item->setObjectName(QString::fromLatin1(prefix) + QString::fromLatin1(choice.Name));
+            item->setCheckable(true);
+        }
+    }
+    QAction *color = colors->menuAction();
+    color->setObjectName(QStringLiteral("btnColor"));
+    color->setCheckable(true);
+    drawing.addAction(color);
+    if (auto *face = qobject_cast<QToolButton *>(drawing.widgetForAction(color)))
+        face->setPopupMode(QToolButton::InstantPopup);
+
+    // Kept from the form definition, hidden: it changes no setting, and
+    // shows the outlines once more as they are.
+    QAction *singleStroke = AddCommand(view, "miViewOpenContours", "S&how as Single Stroke (CNC)", {}, [this] {
+        if (OnUpdateFrameFonts)
+            OnUpdateFrameFonts();
+        ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
+        UpdateMenuAndToolWindows({mcMenu});
+    });
+    singleStroke->setVisible(false);
 }
 
 } // namespace vt::shell

@@ -41,6 +41,7 @@ class TDocumentUI;
 class TVeltraneProject;
 class TFontMaster;
 class TVarCoordinates;
+class TVarInstance;
 class TFontLogger;
 class TTrueTypeFontManager;
 struct TSnippetRec;
@@ -61,6 +62,9 @@ QString CleanStatusText(const QString &aText);
 // A glyph window's zoom for the zoom combo: "250.00%", above 9.99 "1200%".
 QString ZoomFactorText(double aFactor);
 class TFindPanel;
+class TFrameBackground;
+class TFrameMasters;
+class TVariationBox;
 class TFramePreview;
 class TFrameTransform;
 
@@ -187,6 +191,14 @@ public:
     // The palette panel's entry was picked: a glyph window editing colour
     // layers takes up the paint bucket to apply it.
     void PaletteColorIndexChanged();
+    // A glyph window zoomed; the combo follows the active one.
+    void GlyphZoomChanged(IFrameGlyph &aFrame);
+    // A glyph window's hint changed: the active one's shows in the status bar.
+    void GlyphStatusChanged(IFrameGlyph &aFrame, const QString &aHint, const QString &aHintInfo);
+    // A glyph window's tool changed: the Drawing toolbar shows the active
+    // window's tool again.
+    void ResetDrawingTools();
+    TFrameBackground &Background() const { return *fBackground; }
 
     // --- Masters and layers (MainFrm.layers.cpp) ---
     void FillAddMasterPopup(QMenu &aMenu);
@@ -197,10 +209,14 @@ public:
     void SetMaster(TFontMaster *aMaster);
     // A master exactly there shows its own layer, else the interpolation.
     void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
+    // The named instance's location, as the variation sliders would set it.
+    void SetVarInstance(const TVarInstance &aInstance);
     // The previous or next master of the document, wrapping.
     void LayerChange(bool aNext);
     void ToggleCompatibility(TCompatibilityOption aOption);
     TFrameTransform &Transform() const { return *fTransform; }
+    TFrameMasters &Masters() const { return *fMasters; }
+    TVariationBox &Variations() const { return *fVariations; }
 
     // The docking style the media module chose for the look ("VS2012",
     // "VS2012Dark" or "VCLStyle"); the menu bar, docks, toolbars and tabs take
@@ -329,6 +345,11 @@ private:
     void CreateDisplayCommands();
     void CreateLayerCommands();
     void CreateTransformPanel();
+    void CreateDrawingTools();
+    void CreateSelectionModeCommands();
+    void CreateBackgroundPanel();
+    void CreateMastersPanels();
+    void RefreshMasters();
     // The fill settings changed; aEverywhere redraws everything.
     void ApplyFill(bool aEverywhere);
     void FillZoomCombo();
@@ -431,6 +452,9 @@ private:
     TFramePreview *fPreview = nullptr;
     TFindPanel *fFindPanel = nullptr;
     TFrameTransform *fTransform = nullptr;
+    TFrameBackground *fBackground = nullptr;
+    TFrameMasters *fMasters = nullptr;
+    TVariationBox *fVariations = nullptr;
     QTimer *tmrOpenFiles;
     QTimer *fIdle;
     QLabel *sbp1 = nullptr;

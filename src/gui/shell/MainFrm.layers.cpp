@@ -1,6 +1,9 @@
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FrameBackground.h"
+#include "gui/shell/FrameMasters.h"
 #include "gui/shell/FrameTransform.h"
 #include "gui/shell/MainFrm.h"
+#include "gui/shell/VariationBox.h"
 
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
@@ -9,11 +12,13 @@
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
 
 #include <QDockWidget>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -34,26 +39,36 @@ TFontContainer *OpenContainer(IDocumentPanels *aPanels, const QPointer<QWidget> 
     return nullptr;
 }
 
+// A tool panel's content asks for no height of its own: the design layout
+// sizes the docked panels, and a panel hidden there must not squeeze the
+// others while the window is built.
+void PlaceInToolPanel(QMainWindow &aWindow, const char *aPanel, QWidget &aContent)
+{
+    QWidget *frame = aWindow.findChild<QDockWidget *>(QString::fromLatin1(aPanel))->widget();
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    aContent.setParent(frame);
+    aContent.setMinimumHeight(1);
+    layout->addWidget(&aContent);
+}
+
 } // namespace
 
 void TMainFormVeltrane::CreateLayerCommands()
 {
     QMenu &hidden = *menuBar()->findChild<QMenu *>(QStringLiteral("miHS"));
-    AddCommand(hidden, "acLayerPrevious", "Previous Layer", QKeySequence(Qt::ALT | Qt::Key_Comma),
-               [this] { LayerChange(false); });
-    AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
-               [this] { LayerChange(true); });
+    // The hidden menu never shows: its keys work through the window.
+    addAction(AddCommand(hidden, "acLayerPrevious", "Previous Layer", QKeySequence(Qt::ALT | Qt::Key_Comma),
+                         [this] { LayerChange(false); }));
+    addAction(AddCommand(hidden, "acLayerNext", "Next Layer", QKeySequence(Qt::ALT | Qt::Key_Period),
+                         [this] { LayerChange(true); }));
 }
 
 void TMainFormVeltrane::CreateTransformPanel()
 {
-    QDockWidget *panel = findChild<QDockWidget *>(QStringLiteral("dpTransform"));
-    auto *layout = new QVBoxLayout(panel->widget());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    fTransform = new TFrameTransform(panel->widget());
-    fTransform->setMinimumHeight(1);
-    layout->addWidget(fTransform);
+    fTransform = new TFrameTransform(nullptr);
+    PlaceInToolPanel(*this, "dpTransform", *fTransform);
     if (const TAppSettings *settings = AppSettings())
         fTransform->SetWorkingPoint(settings->TransformWorkingPoint);
     SetPanelRefresher(QStringLiteral("dpTransform"), [this](TModelChanges) {
@@ -61,6 +76,13 @@ void TMainFormVeltrane::CreateTransformPanel()
         fTransform->Refresh(window ? window->TransformTarget() : nullptr,
                             window && window->Status().ColorMode != TColorEditMode::None);
     });
+}
+
+void TMainFormVeltrane::CreateBackgroundPanel()
+{
+    fBackground = new TFrameBackground(nullptr);
+    PlaceInToolPanel(*this, "dpBackground", *fBackground);
+    fBackground->OnLoadFailed = [this](const QString &aMessage) { DocumentUI().ShowMessage(aMessage); };
 }
 
 void TMainFormVeltrane::FillAddMasterPopup(QMenu &aMenu)
@@ -131,15 +153,52 @@ void TMainFormVeltrane::FillAddOutlineLayerPopup(QMenu &aMenu)
         });
 }
 
+void TMainFormVeltrane::CreateMastersPanels()
+{
+    fMasters = new TFrameMasters(nullptr);
+    PlaceInToolPanel(*this, "dpMasters", *fMasters);
+    fMasters->OnSetMaster = [this](TFontMaster *aMaster) { SetMaster(aMaster); };
+    fMasters->OnToggleCompatibility = [this](TCompatibilityOption aOption) { ToggleCompatibility(aOption); };
+    fMasters->OnFillAddLayer = [this](QMenu &aMenu) { FillAddOutlineLayerPopup(aMenu); };
+    fVariations = new TVariationBox(nullptr);
+    PlaceInToolPanel(*this, "dpVariations", *fVariations);
+    fVariations->OnCoordinatesChanged = [this](const TVarCoordinates &aCoordinates) {
+        VariationCoordinatesChanged(aCoordinates);
+    };
+    SetPanelRefresher(QStringLiteral("dpMasters"), [this](TModelChanges) { RefreshMasters(); });
+    SetPanelRefresher(QStringLiteral("dpVariations"), [this](TModelChanges) {
+        IFrameFont *document = fActiveFormInfo.ActiveDocument();
+        TBaseLayer *layer = fActiveFormInfo.BaseLayer();
+        if (!document || !layer) {
+            fVariations->HideData();
+            return;
+        }
+        fVariations->SetData(layer->Tuple(), document->FontManager().FontContainer().VariationAxes());
+        fMasters->LayerChanged(layer);
+    });
+}
+
+// The masters panel lists the active document's masters, never those of a
+// document that has gone.
+void TMainFormVeltrane::RefreshMasters()
+{
+    IFrameFont *document = fActiveFormInfo.ActiveDocument();
+    if (!document) {
+        fMasters->SetData(nullptr, {});
+        return;
+    }
+    TTrueTypeFontManager &manager = document->FontManager();
+    fMasters->SetData(&manager.FontContainer().FontMasters(), ProjectFile(manager).ShowCompatibility);
+    fMasters->LayerChanged(fActiveFormInfo.BaseLayer());
+}
+
 void TMainFormVeltrane::SetLayer(TBaseLayer *aLayer)
 {
-    IFrameFont *document = fActiveFormInfo.IsAvailable() ? fActiveFormInfo.ActiveDocument() : nullptr;
-    if (!document)
+    if (!fActiveFormInfo.IsAvailable() || !fActiveFormInfo.ActiveDocument())
         return;
+    fActiveFormInfo.UpdateLayer(aLayer);
     if (aLayer)
-        document->FontManager().SelectedLayerInstance().SetLayer(aLayer);
-    document->UpdateTheOverview();
-    document->InvalidateGlyphWindows();
+        fMasters->LayerChanged(aLayer);
     UpdateMenuAndToolWindows({mcCoordinates});
 }
 
@@ -163,28 +222,22 @@ void TMainFormVeltrane::VariationCoordinatesChanged(const TVarCoordinates &aCoor
     font.VariationAxes().SetTuple(tuple, aCoordinates);
     TBaseLayerInstance instance;
     instance.SetInstance(tuple);
-    // The document keeps a copy of the interpolated layer.
+    // The panel keeps its own copy of the interpolated layer.
     SetLayer(instance.Layer());
+}
+
+void TMainFormVeltrane::SetVarInstance(const TVarInstance &aInstance)
+{
+    VariationCoordinatesChanged(aInstance.Coordinates());
 }
 
 void TMainFormVeltrane::LayerChange(bool aNext)
 {
-    IFrameFont *document = fActiveFormInfo.IsAvailable() ? fActiveFormInfo.ActiveDocument() : nullptr;
-    if (!document)
+    if (!fActiveFormInfo.IsAvailable() || !fActiveFormInfo.ActiveDocument())
         return;
-    TTrueTypeFontManager &manager = document->FontManager();
-    TFontMasters &masters = manager.FontContainer().FontMasters();
-    if (masters.Count() == 0)
-        return;
-    // The entry of the shown master; an interpolated layer has none, so the
-    // step goes to the first or the last master.
-    int current = -1;
-    for (int i = 0; i < masters.Count(); ++i)
-        if (manager.SelectedLayerInstance().Layer() == masters.Items(i))
-            current = i;
-    const int count = masters.Count();
-    const int next = current < 0 ? (aNext ? 0 : count - 1) : (current + (aNext ? 1 : count - 1)) % count;
-    SetMaster(masters.Items(next));
+    RefreshMasters();
+    if (TFontMaster *master = fMasters->LayerChange(aNext ? lcNext : lcPrevious))
+        SetLayer(master);
 }
 
 void TMainFormVeltrane::ToggleCompatibility(TCompatibilityOption aOption)
@@ -204,6 +257,7 @@ void TMainFormVeltrane::ToggleCompatibility(TCompatibilityOption aOption)
             options.Exclude(copAllMasters);
     }
     document->InvalidateGlyphWindows();
+    RefreshMasters();
     UpdateMenuAndToolWindows({mcMenu});
 }
 

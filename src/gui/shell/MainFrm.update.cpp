@@ -13,6 +13,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/CommandConditions.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/FrameBackground.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,9 @@ void TMainFormVeltrane::UpdateMenuItems()
     QString texts[3] = {QString(), QString(), QStringLiteral(" ")};
     try {
         StatusTextsOfActivePanel(texts);
+        fBackground->Refresh(fActiveFormInfo.IsValidGlyph() ? fActiveFormInfo.FrameGlyph()->BackgroundTarget() : nullptr);
         ApplyCommandStates(ComputeCommandStates(CommandInputs()));
+        UpdateZoomCombo();
     } catch (const Exception &e) {
         texts[0] = e.Message();
         QApplication::beep();
@@ -160,6 +163,7 @@ void TMainFormVeltrane::ApplyCommandStates(const TCommandStates &aStates)
     CollectMenuActions(menuBar()->actions(), actions);
     for (QToolBar *toolbar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
         CollectMenuActions(toolbar->actions(), actions);
+    actions += fBackground->actions();
     for (QAction *action : actions) {
         const auto state = aStates.find(action->objectName());
         if (state == aStates.end())

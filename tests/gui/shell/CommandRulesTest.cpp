@@ -179,16 +179,45 @@ TEST(CommandRulesTest, TheGlyphModeChecksItsTool)
         const char *Tool;
     };
     const TCase cases[] = {{GM_None, "btnSelection"},         {GM_FreehandStart, "btnFreehand"},
-                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "btnTextTool"},
-                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnKnife"}};
+                           {GM_HandStart, "btnHand"},         {GM_TextToolStarted, "acDrawingTextTool"},
+                           {GM_MeasureStart, "btnMeasure"},   {GM_KnifeStart, "btnMSIKnife"}};
     for (const TCase &c : cases) {
         TGlyphCommandState glyph = OutlineInPointMode(0, false);
         glyph.GlyphMode = c.Mode;
         const TCommandStates states = StatesFor(glyph);
-        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "btnTextTool", "btnMeasure", "btnKnife"})
+        for (const char *tool : {"btnSelection", "btnFreehand", "btnHand", "acDrawingTextTool", "btnMeasure", "btnMSIKnife"})
             EXPECT_EQ(states.at(QString::fromLatin1(tool)).Checked, qstrcmp(tool, c.Tool) == 0) << c.Mode << tool;
         EXPECT_FALSE(Enabled(states, "btnPaintBucket")) << "outlines are not painted";
         EXPECT_TRUE(Enabled(states, "btnSnapToGrid"));
+    }
+}
+
+TEST(CommandRulesTest, TheArmedZoomAndTheAutomaticFitCheckTheirButtonsAndMenuItems)
+{
+    struct TCase {
+        TGlyphMode Mode;
+        int Direction;
+        bool AutoFit;
+        bool In, Out;
+    };
+    const TCase cases[] = {{GM_ZoomInStart, 1, false, true, false},
+                           {GM_ZoomInStart, 2, true, false, true},
+                           {GM_ZoomInStart, 0, false, false, false},
+                           {GM_None, 1, true, false, false}};
+    for (const TCase &c : cases) {
+        TGlyphCommandState glyph = OutlineInPointMode(0, false);
+        glyph.GlyphMode = c.Mode;
+        glyph.ZoomDirection = c.Direction;
+        glyph.AutoCenterAndZoom = c.AutoFit;
+        const TCommandStates states = StatesFor(glyph);
+        SCOPED_TRACE(testing::Message() << c.Mode << " direction " << c.Direction);
+        EXPECT_EQ(states.at(QStringLiteral("btnZoomIn")).Checked, c.In);
+        EXPECT_EQ(states.at(QStringLiteral("miViewZoomIn")).Checked, c.In);
+        EXPECT_EQ(states.at(QStringLiteral("btnZoomOut")).Checked, c.Out);
+        EXPECT_EQ(states.at(QStringLiteral("miViewZoomOut")).Checked, c.Out);
+        EXPECT_EQ(states.at(QStringLiteral("btnCenter")).Checked, c.AutoFit);
+        EXPECT_EQ(states.at(QStringLiteral("miViewFitonScreen")).Checked, c.AutoFit);
+        EXPECT_FALSE(Enabled(states, "miViewZoomtoSelection")) << "nothing selected";
     }
 }
 

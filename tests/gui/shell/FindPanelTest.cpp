@@ -8,6 +8,7 @@
 #include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FindPanel.h"
+#include "gui/shell/FrameBackground.h"
 #include "gui/shell/MainFrm.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -326,6 +328,24 @@ TEST_F(ViewOptionsTest, ZoomComboTakesPercentages)
     EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("1200%"));
 }
 
+TEST_F(ViewOptionsTest, KeysTypedIntoTheZoomBoxReachItsFilter)
+{
+    Activate(fFont, &fGlyph);
+    ASSERT_GE(fWindow->edZoomFactor->findText(QStringLiteral("2500%")), 0);
+    // Typed into the box as the user types: the box passes the keys on.
+    QComboBox &box = *fWindow->edZoomFactor;
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(&box, QStringLiteral("250"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(fGlyph.Zoom, 2.5);
+    Activate(fFont);
+    box.setEditText(QString());
+    QTest::keyClicks(&box, QStringLiteral("3b6"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("36")) << "the overview takes digits only";
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(fFont.FontZoom, 36);
+}
+
 TEST_F(ViewOptionsTest, LettersInTheOverviewZoomComboAreDropped)
 {
     Activate(fFont);
@@ -372,6 +392,163 @@ TEST_F(ViewOptionsTest, AStatusTextWithALineBreakShowsOnOneLine)
     fGlyph.WindowStatus.Hint = QStringLiteral("Drag to move\nthe selection");
     fWindow->UpdateMenuAndToolWindows({mcMenu});
     EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Drag to move the selection"));
+    // Told by the window itself, between two updates; another window is not shown.
+    fWindow->GlyphStatusChanged(fGlyph, QStringLiteral("Click\r\nto add a point"), QStringLiteral("x 12  y 40"));
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Click to add a point"));
+    EXPECT_EQ(fWindow->StatusText(1), QStringLiteral("x 12 y 40"));
+    EXPECT_EQ(fWindow->StatusText(2), QStringLiteral("Point mode"));
+    TFakeFrameGlyph other(&fFont);
+    fWindow->GlyphStatusChanged(other, QStringLiteral("elsewhere"), QString());
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("Click to add a point"));
+}
+
+TEST_F(ViewOptionsTest, ZoomResetFitsTheGlyphOrStopsFitting)
+{
+    fWindow->Command(QStringLiteral("miViewFitonScreen"))->trigger();
+    EXPECT_EQ(fFont.GridZooms, QList<TOverviewZoom>({TOverviewZoom::Reset}));
+    Activate(fFont, &fGlyph);
+    QAction &center = *fWindow->findChild<QAction *>(QStringLiteral("btnCenter"));
+    EXPECT_TRUE(center.isChecked()) << "the window fits its glyph";
+    fWindow->Command(QStringLiteral("miViewFitonScreen"))->trigger();
+    EXPECT_FALSE(fGlyph.AutoFit);
+    EXPECT_EQ(fGlyph.Fits, 0);
+    EXPECT_FALSE(center.isChecked());
+    center.trigger();
+    EXPECT_TRUE(fGlyph.AutoFit);
+    EXPECT_EQ(fGlyph.Fits, 1);
+    EXPECT_TRUE(center.isChecked());
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("miViewFitonScreen"))->isChecked()) << "the menu mirrors the button";
+    EXPECT_EQ(fWindow->Command(QStringLiteral("miViewFitonScreen"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+TEST_F(ViewOptionsTest, ZoomToSelectedFitsTheSelectionOnlyInAGlyphWindow)
+{
+    fWindow->Command(QStringLiteral("miViewZoomtoSelection"))->trigger();
+    fGlyph.CommandStateValue.HasSelection = true;
+    Activate(fFont, &fGlyph);
+    QAction &button = *fWindow->findChild<QAction *>(QStringLiteral("btnZoomSelected"));
+    EXPECT_TRUE(button.isEnabled());
+    button.trigger();
+    EXPECT_EQ(fGlyph.SelectionZooms, QList<double>({0.75}));
+    EXPECT_TRUE(fFont.GridZooms.isEmpty());
+    fGlyph.CommandStateValue.HasSelection = false;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(fWindow->Command(QStringLiteral("miViewZoomtoSelection"))->isEnabled());
+}
+
+TEST_F(ViewOptionsTest, TheZoomComboFollowsTheActivePanel)
+{
+    fFont.FontZoom = 18;
+    fGlyph.Zoom = 10;
+    Activate(fFont, &fGlyph);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("1000%"));
+    fGlyph.Zoom = 2;
+    fWindow->GlyphZoomChanged(fGlyph);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("200.00%"));
+    Activate(fFont);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("18")) << "the overview's own, not the glyph's";
+    fWindow->GlyphZoomChanged(fGlyph);
+    EXPECT_EQ(fWindow->edZoomFactor->currentText(), QStringLiteral("18")) << "an inactive window";
+    EXPECT_TRUE(fWindow->edZoomFactor->isEnabled());
+    fFont.Available = false;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_FALSE(fWindow->edZoomFactor->isEnabled());
+    EXPECT_TRUE(fWindow->edZoomFactor->currentText().isEmpty());
+}
+
+TEST_F(ViewOptionsTest, APressedToolStartsOnceAndIsTheOnlyOneChecked)
+{
+    fGlyph.CommandStateValue.ColorEdit = true;
+    Activate(fFont, &fGlyph);
+    auto button = [this](const char *aName) { return fWindow->findChild<QAction *>(QString::fromLatin1(aName)); };
+    button("btnZoomIn")->trigger();
+    button("btnFreehand")->trigger();
+    EXPECT_EQ(fGlyph.Tools, QList<TGlyphTool>({TGlyphTool::Freehand}));
+    EXPECT_TRUE(button("btnFreehand")->isChecked());
+    EXPECT_FALSE(button("btnZoomIn")->isChecked());
+    button("btnFreehand")->trigger();
+    EXPECT_EQ(fGlyph.Tools.size(), 1) << "a checked tool is not restarted";
+    EXPECT_TRUE(button("btnFreehand")->isChecked());
+    QDockWidget &palette = *fWindow->findChild<QDockWidget *>(QStringLiteral("dpPalette"));
+    palette.hide();
+    button("btnPaintBucket")->trigger();
+    EXPECT_EQ(fGlyph.Tools.last(), TGlyphTool::PaintBucket);
+    EXPECT_TRUE(palette.isVisible());
+    EXPECT_FALSE(button("btnFreehand")->isChecked());
+    fGlyph.CommandStateValue.ColorEdit = false;
+    fGlyph.CommandStateValue.MasterLayer = true;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    fWindow->Command(QStringLiteral("miInsertFreeDraw"))->trigger();
+    EXPECT_EQ(fGlyph.Tools.last(), TGlyphTool::FreeDraw);
+    for (const char *name : {"btnFreehand", "btnPaintBucket", "btnFreeDraw", "btnSelection"})
+        EXPECT_FALSE(button(name)->isChecked()) << name << ": an Insert item unchecks them all";
+}
+
+TEST_F(ViewOptionsTest, TheGlyphWindowsToolComesBackToTheToolbar)
+{
+    Activate(fFont, &fGlyph);
+    auto button = [this](const char *aName) { return fWindow->findChild<QAction *>(QString::fromLatin1(aName)); };
+    const std::pair<TGlyphMode, const char *> cases[] = {{GM_MeasureStart, "btnMeasure"},
+                                                         {GM_KnifeStart, "btnMSIKnife"},
+                                                         {GM_TextToolStarted, "acDrawingTextTool"},
+                                                         {GM_None, "btnSelection"},
+                                                         {GM_FreeDrawStart, nullptr}};
+    for (const auto &[mode, tool] : cases) {
+        button("btnZoomIn")->setChecked(true);
+        button("btnFreeDraw")->setChecked(true);
+        fGlyph.CommandStateValue.GlyphMode = mode;
+        fWindow->ResetDrawingTools();
+        for (const char *name : {"btnMeasure", "btnMSIKnife", "acDrawingTextTool", "btnSelection", "btnZoomIn",
+                                 "btnFreeDraw", "btnHand"})
+            EXPECT_EQ(button(name)->isChecked(), tool && qstrcmp(name, tool) == 0) << mode << " " << name;
+    }
+    Activate(fFont);
+    button("btnHand")->setChecked(true);
+    fWindow->ResetDrawingTools();
+    EXPECT_TRUE(button("btnHand")->isChecked()) << "only while a glyph window is active";
+}
+
+TEST_F(ViewOptionsTest, SelectionAndColourModesReachTheGlyphWindow)
+{
+    Activate(fFont, &fGlyph);
+    fWindow->Command(QStringLiteral("miViewModePoint"))->trigger();
+    EXPECT_EQ(fGlyph.CommandStateValue.SelectionMode, smPoint);
+    EXPECT_TRUE(fWindow->Command(QStringLiteral("miViewModePoint"))->isChecked());
+    EXPECT_FALSE(fWindow->Command(QStringLiteral("miViewModeContour"))->isChecked());
+    fWindow->findChild<QAction *>(QStringLiteral("miColorModeCOLR"))->trigger();
+    EXPECT_EQ(fGlyph.CommandStateValue.SelectionMode, smColorCOLR);
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    for (const char *name : {"miColorModeCOLR", "miViewColorModeCOLR", "btnColor"})
+        EXPECT_TRUE(fWindow->findChild<QAction *>(QString::fromLatin1(name))->isChecked()) << name;
+    EXPECT_FALSE(fWindow->findChild<QAction *>(QStringLiteral("miColorModeMono"))->isChecked());
+    fWindow->findChild<QAction *>(QStringLiteral("btnContour"))->trigger();
+    EXPECT_EQ(fGlyph.CommandStateValue.SelectionMode, smElement);
+
+    int redraws = 0;
+    fWindow->OnUpdateFrameFonts = [&redraws] { ++redraws; };
+    QAction &singleStroke = *fWindow->Command(QStringLiteral("miViewOpenContours"));
+    EXPECT_FALSE(singleStroke.isVisible());
+    singleStroke.trigger();
+    EXPECT_EQ(redraws, 1) << "every overview shows its cells again";
+}
+
+TEST_F(ViewOptionsTest, TheBackgroundPanelShowsTheActiveGlyphWindowsBackground)
+{
+    TFakeBackgroundTarget background;
+    background.X = 30;
+    fGlyph.Background = &background;
+    fGlyph.CommandStateValue.AllowBackgroundPaste = true;
+    TFrameBackground &panel = fWindow->Background();
+    EXPECT_FALSE(panel.btnBackgroundFromGlyph->isEnabled()) << "an overview has no background";
+    Activate(fFont, &fGlyph);
+    EXPECT_EQ(panel.edBackgroundXPos->value(), 30);
+    EXPECT_TRUE(panel.btnBackgroundPaste->isEnabled());
+    fGlyph.CommandStateValue.AllowBackgroundPaste = false;
+    fWindow->UpdateMenuAndToolWindows({mcMenu});
+    EXPECT_FALSE(panel.btnBackgroundPaste->isEnabled()) << "no picture on the clipboard";
+    EXPECT_TRUE(panel.btnBackgroundFromGlyph->isEnabled());
+    EXPECT_TRUE(background.Sets.isEmpty());
 }
 
 // Picking a palette entry clicks the paint bucket only for a glyph window

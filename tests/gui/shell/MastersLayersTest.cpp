@@ -8,14 +8,22 @@
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/DocumentArea.h"
+#include "gui/shell/FrameMasters.h"
+#include "gui/shell/VariationBox.h"
 #include "gui/shell/MainFrm.h"
 #include "model/variations/BaseLayerInstance.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QListWidget>
 #include <QMenu>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +151,29 @@ TEST_F(MastersLayersTest, SlidersOntoAMasterShowItsOwnLayer)
     EXPECT_TRUE(shown.OwnsLayer()) << "an interpolation";
 }
 
+TEST_F(MastersLayersTest, ANamedInstanceShowsItsLocation)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontContainer &font = b.Manager->FontContainer();
+    const TVarInstances &instances = font.VarInstances();
+    ASSERT_GT(instances.Count(), 2);
+    TBaseLayerInstance &shown = font.LayerInstance();
+    int onMasters = 0;
+    for (int i = 0; i < instances.Count(); ++i) {
+        fWindow->SetVarInstance(*instances.Items(i));
+        TFontMaster *master = nullptr;
+        const bool atMaster = font.FontMasters().FindByCoordinates(instances.Items(i)->Coordinates(), master);
+        onMasters += atMaster;
+        EXPECT_EQ(shown.OwnsLayer(), !atMaster) << "instance " << i;
+        if (atMaster) {
+            EXPECT_EQ(shown.Layer(), master);
+        }
+    }
+    EXPECT_GT(onMasters, 0);
+    EXPECT_LT(onMasters, instances.Count());
+}
+
 TEST_F(MastersLayersTest, NextAndPreviousLayerWrap)
 {
     TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
@@ -172,6 +203,87 @@ TEST_F(MastersLayersTest, CompatibilityOptionsExcludeEachOther)
     EXPECT_EQ(options, (TCompatibilityOptions{copVisible, copOffset}));
     fWindow->ToggleCompatibility(copOffset);
     EXPECT_EQ(options, (TCompatibilityOptions{copVisible}));
+}
+
+TEST_F(MastersLayersTest, TheMastersPanelFollowsTheShownLayerAndTheOverviewsDocument)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    const int count = masters.Count();
+    ASSERT_GE(count, 2);
+    TFrameMasters &panel = fWindow->Masters();
+    ASSERT_EQ(panel.lvMasters->count(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(panel.lvMasters->item(i)->text(), masters.Items(i)->Name().trimmed());
+    fWindow->SetMaster(masters.Items(1));
+    EXPECT_EQ(panel.lvMasters->currentRow(), 1);
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(1))
+        << "the overview's layer, at which its glyph windows open";
+    // The key of the hidden item, as the user presses it.
+    QTest::keyClick(fWindow.get(), Qt::Key_Period, Qt::AltModifier);
+    EXPECT_EQ(panel.lvMasters->currentRow(), 2 % count);
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(2 % count));
+
+    // An interpolated location marks no entry; the next step starts at the first.
+    TVarCoordinates between;
+    between.Assign(masters.Items(0)->Coordinates());
+    between[0] = (masters.Items(0)->Coordinates()[0] + masters.Items(count - 1)->Coordinates()[0]) / 2 + 1;
+    fWindow->VariationCoordinatesChanged(between);
+    EXPECT_EQ(panel.lvMasters->currentRow(), -1);
+    fWindow->Command(QStringLiteral("acLayerNext"))->trigger();
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0));
+}
+
+TEST_F(MastersLayersTest, TheVariationBoxShowsTheLocationAndMovesTheLayer)
+{
+    TVariationBox &box = fWindow->Variations();
+    EXPECT_TRUE(box.Sliders().isEmpty()) << "no document";
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    const int count = masters.Count();
+    fWindow->SetMaster(masters.Items(count - 1));
+    const TVarCoordinates &last = masters.Items(count - 1)->Coordinates();
+    ASSERT_EQ(box.Sliders().size(), last.Count());
+    for (int i = 0; i < last.Count(); ++i)
+        EXPECT_NEAR(box.Coordinates()[i], last[i], 0.01) << "axis " << i;
+    const TVarCoordinates &first = masters.Items(0)->Coordinates();
+    for (int i = 0; i < first.Count(); ++i)
+        box.Sliders()[i]->setValue(int(std::lround(first[i] * 100)));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0)) << "the master's own layer";
+    ASSERT_TRUE(fWindow->CloseDocumentPage(dynamic_cast<QWidget *>(fPanels->Panels()[0])));
+    fWindow->UpdateMenuAndToolWindows({mcAny});
+    EXPECT_TRUE(box.Sliders().isEmpty());
+    EXPECT_EQ(fWindow->Masters().lvMasters->count(), 0);
+}
+
+TEST_F(MastersLayersTest, AGlyphWindowSwitchesAloneUnlessCoordinatesAreSynchronised)
+{
+    TFakeFrameFont &b = Open(Inter, QStringLiteral("Inter"));
+    Activate(0);
+    TFontMasters &masters = b.Manager->FontContainer().FontMasters();
+    TBaseLayer *documentLayer = b.Manager->FontContainer().LayerInstance().Layer();
+    TFakeFrameGlyph glyph(&b);
+    glyph.Layer = documentLayer;
+    auto *page = new TFakeDocumentPanel(&b, &glyph);
+    fWindow->DockAsTabbedDoc(page, QStringLiteral("A"));
+    page->Edit->setFocus();
+    QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
+    QCoreApplication::sendEvent(fWindow.get(), &posted);
+    ASSERT_TRUE(fWindow->ActiveFormInfo().IsGlyph());
+    fWindow->SetMaster(masters.Items(1));
+    EXPECT_EQ(glyph.Layer, masters.Items(1));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), documentLayer);
+    EXPECT_EQ(fWindow->Masters().lvMasters->currentRow(), 1) << "the window's layer";
+    b.Manager->FontContainer().SetSyncCoordinates(true);
+    const int repaints = b.GlyphWindowRepaints;
+    fWindow->SetMaster(masters.Items(0));
+    EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0));
+    EXPECT_GT(b.GlyphWindowRepaints, repaints);
+    fWindow->ActiveFormInfo().Closed(&glyph);
+    fWindow->Documents().Remove(page);
+    delete page;
 }
 
 } // namespace

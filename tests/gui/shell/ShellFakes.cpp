@@ -1,6 +1,9 @@
 #include "ShellFakes.h"
 
+#include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
+#include "framework/Exception.h"
+#include "model/variations/BaseLayerInstance.h"
 
 namespace vt::shell::testing {
 
@@ -14,6 +17,14 @@ TTrueTypeFontManager &TFakeFrameFont::FontManager() const
     return *Manager;
 }
 
+void TFakeFrameFont::UpdateLayer(TBaseLayer *aLayer)
+{
+    TBaseLayerInstance &instance = FontManager().FontContainer().LayerInstance();
+    instance.SetLayer(aLayer);
+    FontManager().SelectedLayerInstance().Assign(instance);
+    ++LayerUpdates;
+}
+
 void TFakeDocumentPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager> aController, bool aFromTemplate)
 {
     auto frame = std::make_unique<TFakeFrameFont>();
@@ -24,6 +35,22 @@ void TFakeDocumentPanels::AddDocumentPanel(std::unique_ptr<TTrueTypeFontManager>
     fPanels.append(panel);
     fWindow.DockAsTabbedDoc(panel, frame->Manager->Filename());
     Frames.push_back(std::move(frame));
+}
+
+void TFakeBackgroundTarget::SetBackgroundFilename(const QString &aFileName)
+{
+    if (aFileName == QLatin1String("bad"))
+        throw Exception(QStringLiteral("Unsupported image format"));
+    Sets << QStringLiteral("File ") + aFileName;
+}
+
+// As the controller does: the glyph's own box and a picture at its scale.
+void TFakeBackgroundTarget::BackgroundFromGlyph()
+{
+    Sets << QStringLiteral("FromGlyph");
+    X = 40;
+    Y = -12;
+    Scale = 2.5;
 }
 
 } // namespace vt::shell::testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/FrameBackground.h"
 #include "gui/shell/MainFrm.h"
 
 #include <QVBoxLayout>
@@ -68,6 +69,8 @@ public:
             throw std::runtime_error("clipboard busy");
         return CommandStateValue;
     }
+    // As the overview does: the document's layer instance and the selection's.
+    void UpdateLayer(TBaseLayer *aLayer) override;
 
     bool Available = true;
     int Syncs = 0;
@@ -102,6 +105,7 @@ public:
     TOverviewCommandState CommandStateValue;
     mutable int CommandStateQueries = 0;
     bool CommandStateError = false;
+    int LayerUpdates = 0;
     mutable std::unique_ptr<TTrueTypeFontManager> Manager;
 };
 
@@ -118,7 +122,12 @@ public:
     QColor TagColor() const override { return Tag; }
     void Find(const TFindRequest &aRequest) override { Finds.append(aRequest); }
     // A window on a glyph with an editable layer, as the view commands need.
-    TGlyphCommandState CommandState() const override { return CommandStateValue; }
+    TGlyphCommandState CommandState() const override
+    {
+        TGlyphCommandState state = CommandStateValue;
+        state.AutoCenterAndZoom = AutoFit;
+        return state;
+    }
     double ZoomFactor() const override { return Zoom; }
     void SetZoomFactor(double aValue) override { Zoom = aValue; }
     bool ZoomArmed(bool aIn) const override { return Armed == (aIn ? 1 : -1); }
@@ -127,6 +136,23 @@ public:
     void EditCommand(TEditCommand aCommand, int aArgument) override { Commands.append({aCommand, aArgument}); }
     QWidget *SelectionView() const override { return View; }
     void SelectGlyph(int aGlyphIndex) override { SelectedGlyphs.append(aGlyphIndex); }
+    bool AutoCenterAndZoom() const override { return AutoFit; }
+    void StopAutoCenterAndZoom() override { AutoFit = false; }
+    void CenterAndZoomGlyph() override
+    {
+        AutoFit = true;
+        ++Fits;
+    }
+    void ZoomToSelection(double aMargin) override { SelectionZooms.append(aMargin); }
+    void StartTool(TGlyphTool aTool) override { Tools.append(aTool); }
+    void SetSelectionMode(TElementSelectionMode aMode) override
+    {
+        CommandStateValue.SelectionMode = aMode;
+        CommandStateValue.ColorEdit = aMode == smColorCOLR || aMode == smColorSVG;
+    }
+    IBackgroundTarget *BackgroundTarget() override { return Background; }
+    TBaseLayer *BaseLayer() const override { return Layer; }
+    void UpdateLayer(TBaseLayer *aLayer) override { Layer = aLayer; }
 
     IFrameFont *Font;
     bool Available = true;
@@ -145,6 +171,45 @@ public:
     QList<TRanCommand> Commands;
     QWidget *View = nullptr;
     QList<int> SelectedGlyphs;
+    bool AutoFit = true;
+    int Fits = 0;
+    QList<double> SelectionZooms;
+    QList<TGlyphTool> Tools;
+    IBackgroundTarget *Background = nullptr;
+    TBaseLayer *Layer = nullptr;
+};
+
+// A glyph window's background image that records what the panel sets.
+class TFakeBackgroundTarget : public IBackgroundTarget {
+public:
+    int BackgroundXPos() const override { return X; }
+    void SetBackgroundXPos(int aValue) override { Sets << QStringLiteral("X %1").arg(X = aValue); }
+    int BackgroundYPos() const override { return Y; }
+    void SetBackgroundYPos(int aValue) override { Sets << QStringLiteral("Y %1").arg(Y = aValue); }
+    double BackgroundScale() const override { return Scale; }
+    void SetBackgroundScale(double aValue) override { Sets << QStringLiteral("Scale %1").arg(Scale = aValue); }
+    bool BackgroundVisible() const override { return Visible; }
+    void SetBackgroundVisible(bool aValue) override { Sets << QStringLiteral("Visible %1").arg(Visible = aValue); }
+    bool BackgroundMono() const override { return Mono; }
+    void SetBackgroundMono(bool aValue) override { Sets << QStringLiteral("Mono %1").arg(Mono = aValue); }
+    TAlphaColor BackgroundMonoColor() const override { return MonoColor; }
+    void SetBackgroundMonoColor(TAlphaColor aValue) override
+    {
+        Sets << QStringLiteral("Color %1").arg(MonoColor = aValue, 8, 16, QLatin1Char('0'));
+    }
+    // A file named "bad" is no picture.
+    void SetBackgroundFilename(const QString &aFileName) override;
+    void BackgroundFromGlyph() override;
+    void BackgroundPaste() override { Sets << QStringLiteral("Paste"); }
+    void ConvertBackgroundImage() override { Sets << QStringLiteral("Convert"); }
+
+    int X = 0;
+    int Y = 0;
+    double Scale = 1;
+    bool Visible = false;
+    bool Mono = false;
+    TAlphaColor MonoColor = 0xFF000000;
+    QStringList Sets;
 };
 
 // A page of the document area with one focusable line edit in it. The answer
