@@ -78,6 +78,7 @@ public:
     QWidget *SelectionView() const override { return nullptr; }
     bool ImportFromFiles(const QList<int> &, const QStringList &) override { return false; }
     bool ShowsGlyphAtEnd(int, bool) const override { return false; }
+    void UpdateLayer(TBaseLayer *) override {}
 
 private:
     TTrueTypeFontManager &fManager;
