@@ -761,11 +761,13 @@ void TMainFormVeltrane::ActiveFormChange()
         return;
     TModelChanges changes{mcMenu};
     ProcessControl(false);
-    // The window is activated with the control it last had focused: a new
-    // document's glyph grid keeps the focus it was given while no window of
-    // the program was active.
+    // No window of the program is active: the main window keeps the control
+    // it last had focused (a new document's glyph grid) for when it comes
+    // back. Activating it here would take the keys from a floating panel
+    // that is just being activated, or from another program.
     if (!QApplication::activeWindow() && !QApplication::focusWidget()) {
-        activateWindow();
+        if (!focusWidget())
+            setFocus();
         return;
     }
     if (QWidget *page = PageOf(QApplication::focusWidget())) {

@@ -598,7 +598,8 @@ TEST_F(UpdateCycleTest, PreviewControlsAndTheCompositeButtonFollowTheRules)
 }
 
 // A document that opens while no window of the program is active keeps the
-// keyboard focus it was given for when the window comes back.
+// keyboard focus it was given for when the window comes back; the window
+// does not take the activation itself.
 TEST_F(UpdateCycleTest, AWindowWithoutActivationGetsItBackWithTheDocumentsFocus)
 {
     // Another window of the program has the keys while the document opens,
@@ -613,6 +614,8 @@ TEST_F(UpdateCycleTest, AWindowWithoutActivationGetsItBackWithTheDocumentsFocus)
     QCoreApplication::processEvents();
     QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
     QCoreApplication::sendEvent(fWindow.get(), &posted);
+    EXPECT_EQ(fWindow->focusWidget(), overview->Edit);
+    fWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
     EXPECT_EQ(QApplication::focusWidget(), overview->Edit);
 }
