@@ -25,7 +25,10 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
         leaks=0
         echo "test.sh: leak checking is not possible here; running without it" >&2
     fi
-    export ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=1"
+    # Allocation stacks of three frames (the allocating call and two callers) keep a leak or a
+    # use-after-free report readable and save about a third of every test process's time: the
+    # sanitizer's stack store is its busiest part at these sizes. Set ASAN_OPTIONS for more.
+    export ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=1:malloc_context_size=3"
 fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
