@@ -25,6 +25,7 @@
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/UnicodeBlocks.h"
+#include "gui/overview/OverviewWindowFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -65,30 +66,16 @@ public:
     bool succeed = true;
 };
 
-class FrameFontCommandsTest : public ::testing::Test {
+class FrameFontCommandsTest : public test::OverviewWindowTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fFolder.isValid());
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        fWindow->SetDocumentUI(&fUI);
-        fWindow->LoadFontFile(FontFile(), -1);
-        ASSERT_EQ(fPanels->Items().size(), 1) << fUI.Messages().join(u'|').toStdString();
-        fFrame = &fPanels->Items().first()->FrameFont();
-    }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenFont(FontFile()));
     }
 
     static QString FontFile() { return test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")); }
-    TTrueTypeFontManager &Manager() const { return fFrame->FontManager(); }
     TFontContainer &Font() const { return Manager().FontContainer(); }
-    TGlyphListView &List() const { return fFrame->GlyphListView(); }
     int CellCount() const { return int(List().Items().size()); }
     int CellGlyph(int aCell) const { return List().Items().at(size_t(aCell))->Data()->GlyphIndex(); }
     QAction &Item(const char *aName) const
@@ -140,11 +127,6 @@ protected:
     }
 
     QTemporaryDir fFolder;
-    shell::TAppSettings fSettings;
-    TScriptedDocumentUI fUI;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
-    TFrameFont *fFrame = nullptr;
 };
 
 TEST_F(FrameFontCommandsTest, TheEditItemOpensWindowsForTheSelectionUpToTen)

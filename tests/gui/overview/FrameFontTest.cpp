@@ -16,6 +16,7 @@
 #include "gui/overview/ResultSet.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/overview/OverviewWindowFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -30,31 +31,17 @@ using namespace vt;
 
 namespace {
 
-class FrameFontTest : public ::testing::Test {
+class FrameFontTest : public test::OverviewWindowTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fFolder.isValid());
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        fWindow->SetDocumentUI(&fUI);
-        fWindow->LoadFontFile(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), -1);
-        ASSERT_EQ(fPanels->Items().size(), 1) << fUI.Messages().join(u'|').toStdString();
-        fFrame = &fPanels->Items().first()->FrameFont();
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf"))));
         fFrame->OnElementSelectionChanged = [this] { ++fElementSelections; };
         fFrame->OnGlyphSelectionChanged = [this] { ++fGlyphSelections; };
         fFrame->OnFontChanged = [this](TModelChanges aChanges) { fFontChanges.append(aChanges); };
     }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
-    }
 
-    TTrueTypeFontManager &Manager() const { return fFrame->FontManager(); }
-    TGlyphListView &List() const { return fFrame->GlyphListView(); }
     // The glyph indexes of the selected cells, in display order.
     QList<int> SelectedGlyphs() const
     {
@@ -71,11 +58,6 @@ protected:
     }
 
     QTemporaryDir fFolder;
-    shell::TAppSettings fSettings;
-    TScriptedDocumentUI fUI;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
-    TFrameFont *fFrame = nullptr;
     int fElementSelections = 0;
     int fGlyphSelections = 0;
     QList<TModelChanges> fFontChanges;

@@ -14,6 +14,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "gui/overview/OverviewWindowFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -27,29 +28,14 @@ using namespace vt;
 
 namespace {
 
-class GlyphWindowKeysTest : public ::testing::Test {
+class GlyphWindowKeysTest : public test::OverviewWindowTest {
 protected:
     void SetUp() override
     {
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        fWindow->SetDocumentUI(&fUI);
-        fWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
-        fWindow->OnIdle();
-        fWindow->LoadFontFile(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), -1);
-        ASSERT_EQ(fPanels->Items().size(), 1) << fUI.Messages().join(u'|').toStdString();
-        fFrame = &fPanels->Items().first()->FrameFont();
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
         ASSERT_TRUE(fFrame->FontManager().FontContainer().GlyphByName(QStringLiteral("A"), fGlyph));
         fGlyphWindow = &fFrame->OpenGlyphWindow(*fGlyph, fFrame->parentWidget(), 0);
         FocusCanvas();
-    }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
     }
 
     // A floating panel that was shown took the activation; a click into the
@@ -73,11 +59,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    shell::TAppSettings fSettings;
-    TScriptedDocumentUI fUI;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
-    TFrameFont *fFrame = nullptr;
     TGlyphContainer *fGlyph = nullptr;
     TFrameGlyph *fGlyphWindow = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "gui/shell/KvcPaintBox.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
+#include "gui/overview/OverviewWindowFixture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -31,30 +32,13 @@ using namespace vt;
 
 namespace {
 
-class MainWindowEditTest : public ::testing::Test {
+class MainWindowEditTest : public test::OverviewWindowTest {
 protected:
     void SetUp() override
     {
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        fWindow->SetDocumentUI(&fUI);
-        fWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
-        fWindow->OnIdle();
-        fWindow->LoadFontFile(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), -1);
-        ASSERT_EQ(fPanels->Items().size(), 1) << fUI.Messages().join(u'|').toStdString();
-        fFrame = &fPanels->Items().first()->FrameFont();
-    }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), true));
     }
 
-    TTrueTypeFontManager &Manager() const { return fFrame->FontManager(); }
-    TGlyphListView &List() const { return fFrame->GlyphListView(); }
     int Steps() const { return Manager().UndoRedoRepeat().UndoCount(); }
     void Focus(QWidget *aWidget)
     {
@@ -82,11 +66,6 @@ protected:
         return aWindow.ControllerGlyph().ActiveLayer()->Outline()->Elements().Count();
     }
 
-    shell::TAppSettings fSettings;
-    TScriptedDocumentUI fUI;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
-    TFrameFont *fFrame = nullptr;
 };
 
 TEST_F(MainWindowEditTest, AFocusedEditOrTheCategoryTreeKeepsTheGlyphs)
