@@ -37,21 +37,17 @@ using namespace vt::shell::testing;
 
 namespace {
 
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public TOwnSettingsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        fOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
-        SetAppSettings(&fSettings);
+        ASSERT_NO_FATAL_FAILURE(TOwnSettingsTest::SetUp());
         OpenWindow();
     }
     void TearDown() override
     {
         fWindow.reset();
-        SetAppSettings(nullptr);
-        qputenv("XDG_CONFIG_HOME", fOldConfig);
+        TOwnSettingsTest::TearDown();
     }
 
     void OpenWindow()
@@ -101,9 +97,6 @@ protected:
         command->trigger();
     }
 
-    QTemporaryDir fHome;
-    QByteArray fOldConfig;
-    shell::TAppSettings fSettings;
     // Outlive the window, whose closing asks them for their file names.
     TFakeFrameFont fFont;
     TFakeFrameGlyph fGlyph{&fFont};

@@ -31,15 +31,12 @@ using namespace vt::shell::testing;
 
 namespace {
 
-class FindPanelTest : public ::testing::Test {
+class FindPanelTest : public TOwnSettingsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        fOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(TOwnSettingsTest::SetUp());
         fSettings.FactoryDefaults = true;
-        SetAppSettings(&fSettings);
         fWindow = std::make_unique<TMainFormVeltrane>();
         fWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
@@ -48,8 +45,7 @@ protected:
     void TearDown() override
     {
         fWindow.reset();
-        SetAppSettings(nullptr);
-        qputenv("XDG_CONFIG_HOME", fOldConfig);
+        TOwnSettingsTest::TearDown();
     }
 
     TFakeDocumentPanel *Activate(TFakeFrameFont &aFont, IFrameGlyph *aGlyph = nullptr)
@@ -90,9 +86,6 @@ protected:
         return checked;
     }
 
-    QTemporaryDir fHome;
-    QByteArray fOldConfig;
-    shell::TAppSettings fSettings;
     TFakeFrameFont fFont;
     TFakeFrameGlyph fGlyph{&fFont};
     std::unique_ptr<TMainFormVeltrane> fWindow;

@@ -51,29 +51,12 @@ using namespace vt::shell::testing;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public TOwnSettingsTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fHome.isValid());
-        fOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
-        SetAppSettings(&fSettings);
-    }
-    void TearDown() override
-    {
-        SetAppSettings(nullptr);
-        qputenv("XDG_CONFIG_HOME", fOldConfig);
-    }
-
     static QDockWidget *Panel(QMainWindow &aWindow, const char *aName)
     {
         return aWindow.findChild<QDockWidget *>(QString::fromLatin1(aName));
     }
-
-    QTemporaryDir fHome;
-    QByteArray fOldConfig;
-    shell::TAppSettings fSettings;
 };
 
 TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)

@@ -36,15 +36,12 @@ namespace {
 const QString Sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString Inter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
 
-class MastersLayersTest : public ::testing::Test {
+class MastersLayersTest : public TOwnSettingsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        fOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(TOwnSettingsTest::SetUp());
         fSettings.FactoryDefaults = true;
-        SetAppSettings(&fSettings);
         fWindow = std::make_unique<TMainFormVeltrane>();
         fPanels = std::make_unique<TFakeDocumentPanels>(*fWindow);
         fWindow->SetDocumentPanels(fPanels.get());
@@ -55,8 +52,7 @@ protected:
     void TearDown() override
     {
         fWindow.reset();
-        SetAppSettings(nullptr);
-        qputenv("XDG_CONFIG_HOME", fOldConfig);
+        TOwnSettingsTest::TearDown();
     }
 
     TFakeFrameFont &Open(const QString &aFileName, const QString &aName)
@@ -84,9 +80,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir fHome;
-    QByteArray fOldConfig;
-    shell::TAppSettings fSettings;
     std::unique_ptr<TMainFormVeltrane> fWindow;
     std::unique_ptr<TFakeDocumentPanels> fPanels;
 };

@@ -58,19 +58,16 @@ const bool ReferenceData = [] {
     return true;
 }();
 
-class PreviewPanelTest : public ::testing::Test {
+class PreviewPanelTest : public TOwnSettingsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        fOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(TOwnSettingsTest::SetUp());
         fSettings.PreviewFeatures = 1;
         fSettings.PreviewSampleText = QStringLiteral("office affluent fjord");
         fSettings.PreviewSampleFontSize = 24;
         // The design layout, not the one an earlier test left in the settings folder.
         fSettings.FactoryDefaults = true;
-        SetAppSettings(&fSettings);
         fWindow = std::make_unique<TMainFormVeltrane>();
         fWindow->resize(1200, 800);
         fWindow->show();
@@ -80,8 +77,7 @@ protected:
     void TearDown() override
     {
         fWindow.reset();
-        SetAppSettings(nullptr);
-        qputenv("XDG_CONFIG_HOME", fOldConfig);
+        TOwnSettingsTest::TearDown();
     }
 
     // Opens the font into a fake overview and makes it the active panel.
@@ -103,9 +99,6 @@ protected:
     TFramePreview &Preview() { return fWindow->Preview(); }
     QString Output() { return Preview().edPreviewOutput->text(); }
 
-    QTemporaryDir fHome;
-    QByteArray fOldConfig;
-    shell::TAppSettings fSettings;
     TFakeFrameFont fFont;
     TFakeFrameFont fOtherFont;
     QWidget *fPage = nullptr;

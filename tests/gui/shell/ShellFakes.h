@@ -3,9 +3,13 @@
 #pragma once
 
 #include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FrameBackground.h"
 #include "gui/shell/MainFrm.h"
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -13,6 +17,28 @@
 #include <utility>
 
 namespace vt::shell::testing {
+
+// A window test whose settings folder is its own and whose settings are the
+// program's for the test's length.
+class TOwnSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        fOldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", fHome.path().toUtf8());
+        SetAppSettings(&fSettings);
+    }
+    void TearDown() override
+    {
+        SetAppSettings(nullptr);
+        qputenv("XDG_CONFIG_HOME", fOldConfig);
+    }
+
+    QTemporaryDir fHome;
+    QByteArray fOldConfig;
+    TAppSettings fSettings;
+};
 
 // A command a fake frame was given, with its argument.
 using TRanCommand = std::pair<TEditCommand, int>;
