@@ -325,18 +325,29 @@ TEST(FrameGlyphMenus, WithoutAGlyphFindNextStartsAtTheFirstGlyph)
     EXPECT_TRUE(w.ui.Messages().isEmpty());
 }
 
+// An SVG file of one square in a folder of its own, with the artwork readers
+// that import it installed.
+struct TSquareSvgFile {
+    TSquareSvgFile()
+    {
+        InstallOutlineArtworkReaders(&readers);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                       "<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\"/></svg>");
+    }
+    ~TSquareSvgFile() { InstallOutlineArtworkReaders(nullptr); }
+
+    TArtworkReaders readers;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("square.svg"));
+};
+
 TEST(FrameGlyphMenus, PastingContoursWaitsForNormalModeButFilesAreImportedInAnyMode)
 {
-    TArtworkReaders readers;
-    InstallOutlineArtworkReaders(&readers);
-    const auto uninstall = qScopeGuard([] { InstallOutlineArtworkReaders(nullptr); });
-    QTemporaryDir folder;
-    const QString svg = folder.filePath(QStringLiteral("square.svg"));
-    QFile file(svg);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
-               "<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\"/></svg>");
-    file.close();
+    TSquareSvgFile square;
+    ASSERT_TRUE(QFile::exists(square.path));
+    const QString &svg = square.path;
     TMemoryClipboard clipboard;
     InstallDocumentClipboard(&clipboard);
     const auto unclip = qScopeGuard([] { InstallDocumentClipboard(nullptr); });
@@ -364,16 +375,10 @@ TEST(FrameGlyphMenus, PastingContoursWaitsForNormalModeButFilesAreImportedInAnyM
 
 TEST(FrameGlyphMenus, DroppedFontFilesOpenOnlyWhenNothingWasImported)
 {
-    TArtworkReaders readers;
-    InstallOutlineArtworkReaders(&readers);
-    const auto uninstall = qScopeGuard([] { InstallOutlineArtworkReaders(nullptr); });
-    QTemporaryDir folder;
-    const QString svg = folder.filePath(QStringLiteral("square.svg"));
-    QFile file(svg);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
-               "<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\"/></svg>");
-    file.close();
+    TSquareSvgFile square;
+    ASSERT_TRUE(QFile::exists(square.path));
+    const QString &svg = square.path;
+    QTemporaryDir &folder = square.folder;
     const QString font = folder.filePath(QStringLiteral("Other.TTF"));
     struct TCase {
         QStringList dropped;
