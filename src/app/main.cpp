@@ -38,6 +38,7 @@
 #include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/FramePalette.h"
 #include "gui/overview/FontPanels.h"
+#include "gui/overview/SamplesPanel.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -236,6 +237,7 @@ void TMainProcedure::RunApplication()
     new TFontPanels(*mainWindow);
     InstallAutomationTools(*mainWindow);
     InstallPalettePanel(*mainWindow);
+    InstallSamplesPanel(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {
         switch (aKind) {

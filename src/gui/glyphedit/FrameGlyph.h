@@ -198,7 +198,7 @@ public:
     // A drag from a sample glyph list (ISampleGlyphSource) is taken outside
     // the colour edit modes; its first selected glyph's contours are added.
     bool AcceptsSampleGlyphs(QObject *aSource) const;
-    bool DropSampleGlyph(QObject *aSource);
+    bool DropSampleGlyph(QObject *aSource) override;
     // The glyph of the one selected colour layer opens in a window of its own.
     void OpenSelection();
     void OpenComponentInNewWindow();

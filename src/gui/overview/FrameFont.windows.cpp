@@ -9,6 +9,7 @@
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
 #include "gui/overview/GlyphListView.h"
 #include "gui/overview/ResultSet.h"
+#include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/MainFrm.h"
 #include "model/variations/BaseLayerInstance.h"
 

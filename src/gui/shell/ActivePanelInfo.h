@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 
+class QObject;
 class QWidget;
 
 namespace vt {
@@ -171,6 +172,9 @@ public:
     // The layer the window shows, its own and switched on its own.
     virtual TBaseLayer *BaseLayer() const = 0;
     virtual void UpdateLayer(TBaseLayer *aLayer) = 0;
+    // The selected glyph of a sample glyph list, taken as if dragged onto the
+    // drawing area; false when the window refuses it.
+    virtual bool DropSampleGlyph(QObject *aSource) = 0;
 
 protected:
     ~IFrameGlyph() = default;

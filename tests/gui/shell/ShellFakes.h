@@ -179,6 +179,7 @@ public:
     IBackgroundTarget *BackgroundTarget() override { return Background; }
     TBaseLayer *BaseLayer() const override { return Layer; }
     void UpdateLayer(TBaseLayer *aLayer) override { Layer = aLayer; }
+    bool DropSampleGlyph(QObject *) override { return false; }
 
     IFrameFont *Font;
     bool Available = true;
