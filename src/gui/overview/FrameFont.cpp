@@ -38,14 +38,6 @@ namespace vt {
 
 namespace {
 
-// -1 for a character cell without a glyph.
-int CellGlyph(const TGlyphListItem *aCell)
-{
-    const TAbstractRowData *row = TGlyphListView::GetRowData(aCell);
-    const TGlyphContainer *glyph = row ? row->GlyphContainer() : nullptr;
-    return glyph ? glyph->GlyphIndex() : -1;
-}
-
 // The Find bar searches every field, with its own two flags.
 const TSearchFields kFindFields{sfiAnchor, sfiGlyphName, sfiUnicode, sfiPostcriptName, sfiCharacter, sfiGlyphIndex};
 
