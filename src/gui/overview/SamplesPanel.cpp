@@ -5,6 +5,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 
 namespace vt {
@@ -46,6 +47,10 @@ TSampleGlyphListView *InstallSamplesPanel(shell::TMainFormVeltrane &aWindow)
             info.FrameGlyph()->DropSampleGlyph(&aSender);
     };
     LoadSampleFont(*view);
+    // The sample font goes when the message loop ends, while the modules its
+    // glyphs were read with still stand: the main window's destructor
+    // finalizes them before its panels go.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [view] { delete view; });
     return view;
 }
 
