@@ -23,6 +23,8 @@ import sys
 import glyphsLib
 import openstep_plist
 
+from glyphs_from_ufo import file_name as glyph_file_name
+
 
 def load_raw(path):
     if os.path.isdir(path):
@@ -38,23 +40,6 @@ def load_raw(path):
         return raw
     with open(path, encoding="utf-8") as f:
         return openstep_plist.load(f, use_numbers=False)
-
-
-def glyph_file_name(name):
-    # The reader's rule for glyph files: a leading "." and characters file
-    # systems refuse become "_", reserved device names get "_" in front,
-    # and "_" follows every capital letter.
-    if name.startswith("."):
-        name = "_" + name[1:]
-    reserved = {"CON", "PRN", "AUX", "NUL"} | {"COM%d" % i for i in range(1, 10)} | {"LPT%d" % i for i in range(1, 10)}
-    name = ".".join("_" + p if p.upper() in reserved else p for p in name.split("."))
-    out = ""
-    for c in name:
-        if ord(c) < 32 or ord(c) == 127 or c in '"*+/:<>?[\\]|':
-            out += "_"
-            continue
-        out += c + ("_" if "A" <= c <= "Z" else "")
-    return out[:248]
 
 
 def load_font(path):
