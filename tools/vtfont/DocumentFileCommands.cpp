@@ -168,29 +168,9 @@ void RunSourceDump(const VtArguments &aArguments)
         throw VtError(QStringLiteral("cannot write %1").arg(aArguments.Positional()[1]));
 }
 
-void RunUfoExport(const VtArguments &aArguments)
-{
-    aArguments.RequirePositional(2);
-    TdmGlobalNon referenceData;
-    referenceData.InitFontData();
-    TOpenedDocument document;
-    document.Open(aArguments.Positional()[0]);
-    document.Require();
-    TFontContainer &font = document.manager->FontContainer();
-    TFontMaster *master = font.FontMasters().DefaultMaster();
-    if (aArguments.HasValue(QStringLiteral("--master"))
-        && !font.FontMasters().FindByName(aArguments.Value(QStringLiteral("--master")), master))
-        throw VtError(QStringLiteral("no master named %1").arg(aArguments.Value(QStringLiteral("--master"))));
-    std::unique_ptr<TProgressThreadEx> thread = CreateSourceExporter(
-        TSourceFormat::sfUFO, font, master, document.Project().ExportSettings(), aArguments.Positional()[1]);
-    TActionStatus status;
-    document.ui.RunProgress(*thread, QStringLiteral("Export UFO"), true, status);
-    if (!status.Succeeded())
-        throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
-}
-
-// IN opened as ufo-export opens it and written through the format's export
-// worker; a cancelled export exits 4.
+// IN opened as the program opens it and written through the format's export
+// worker, from the default master or the one --master names where the format
+// takes one; a cancelled export exits 4.
 void runSourceExport(const VtArguments &aArguments, TSourceFormat aFormat, const QString &aCaption)
 {
     aArguments.RequirePositional(2);
@@ -199,8 +179,16 @@ void runSourceExport(const VtArguments &aArguments, TSourceFormat aFormat, const
     TOpenedDocument document;
     document.Open(aArguments.Positional()[0]);
     document.Require();
+    TFontContainer &font = document.manager->FontContainer();
+    TFontMaster *master = nullptr;
+    if (aFormat == TSourceFormat::sfUFO) {
+        master = font.FontMasters().DefaultMaster();
+        if (aArguments.HasValue(QStringLiteral("--master"))
+            && !font.FontMasters().FindByName(aArguments.Value(QStringLiteral("--master")), master))
+            throw VtError(QStringLiteral("no master named %1").arg(aArguments.Value(QStringLiteral("--master"))));
+    }
     std::unique_ptr<TProgressThreadEx> thread =
-        CreateSourceExporter(aFormat, document.manager->FontContainer(), nullptr, document.Project().ExportSettings(),
+        CreateSourceExporter(aFormat, font, master, document.Project().ExportSettings(),
                              QFileInfo(aArguments.Positional()[1]).absoluteFilePath());
     TActionStatus status;
     document.ui.RunProgress(*thread, aCaption, true, status);
@@ -208,6 +196,11 @@ void runSourceExport(const VtArguments &aArguments, TSourceFormat aFormat, const
         throw VtError(QStringLiteral("the export was cancelled"), 4);
     if (!status.Succeeded())
         throw VtError(QStringLiteral("the export failed: %1 %2").arg(status.fInfo, document.ui.Messages().join(u' ')));
+}
+
+void RunUfoExport(const VtArguments &aArguments)
+{
+    runSourceExport(aArguments, TSourceFormat::sfUFO, QStringLiteral("Export UFO"));
 }
 
 void RunGlyphsExport(const VtArguments &aArguments)
