@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -651,18 +650,9 @@ TFramePalette *InstallPalettePanel(shell::TMainFormVeltrane &aWindow)
     auto *dock = aWindow.findChild<QDockWidget *>(QStringLiteral("dpPalette"));
     if (!dock)
         return nullptr;
-    // The panel scrolls in a short dock rather than making the window taller.
-    auto *scroller = new QScrollArea(dock);
-    scroller->setObjectName(QStringLiteral("sbPalette"));
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    // As narrow as the other panels; as short as the dock area needs.
-    scroller->setMinimumSize(gui::scaling::ScaleFrom96(120, scroller->logicalDpiX()), 1);
-    auto *panel = new TFramePalette(scroller);
+    auto *panel = new TFramePalette(nullptr);
     panel->setObjectName(QStringLiteral("FramePalette1"));
-    scroller->setWidget(panel);
-    delete dock->widget();
-    dock->setWidget(scroller);
+    shell::PlaceInToolPanel(aWindow, "dpPalette", *panel);
     aWindow.SetPanelRefresher(QStringLiteral("dpPalette"),
                               [&aWindow, panel](TModelChanges) { panel->SetData(aWindow.ActiveFormInfo()); });
     panel->OnPaletteColorIndexChanged = [&aWindow](qint32) { aWindow.PaletteColorIndexChanged(); };

@@ -75,6 +75,10 @@ void RegisterOpenQueueSnippets();
 void RegisterFileCommandSnippets();
 void RegisterFontMenuSnippets();
 
+// Puts aContent into the tool panel aPanel of aWindow, scrolling there
+// rather than asking the dock area for height.
+void PlaceInToolPanel(QMainWindow &aWindow, const char *aPanel, QWidget &aContent);
+
 // A page of the document area: a document's overview panel or a glyph window.
 class IDocumentPanel {
 public:

@@ -17,6 +17,7 @@
 
 #include <QDockWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -39,21 +40,25 @@ TFontContainer *OpenContainer(IDocumentPanels *aPanels, const QPointer<QWidget> 
     return nullptr;
 }
 
-// A tool panel's content asks for no height of its own: the design layout
-// sizes the docked panels, and a panel hidden there must not squeeze the
-// others while the window is built.
+} // namespace
+
+// A tool panel's content scrolls in its dock rather than asking for height:
+// the design layout sizes the docked panels, a panel hidden there must not
+// squeeze the others while the window is built, and a panel shown into a
+// full dock area keeps its fields readable instead of being crushed.
 void PlaceInToolPanel(QMainWindow &aWindow, const char *aPanel, QWidget &aContent)
 {
     QWidget *frame = aWindow.findChild<QDockWidget *>(QString::fromLatin1(aPanel))->widget();
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    aContent.setParent(frame);
-    aContent.setMinimumHeight(1);
-    layout->addWidget(&aContent);
+    auto *scroller = new QScrollArea(frame);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setMinimumHeight(1);
+    scroller->setWidget(&aContent);
+    layout->addWidget(scroller);
 }
-
-} // namespace
 
 void TMainFormVeltrane::CreateLayerCommands()
 {
