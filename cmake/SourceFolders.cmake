@@ -40,5 +40,6 @@ set(VT_SOURCE_FOLDERS
   gui/automation
   gui/otdesigner
   gui/panels
+  gui/dialogs
   app
 )
