@@ -80,9 +80,12 @@ double TDesignSpaceImporter::requiredReal(const TXmlElement &aElement, const QSt
 void TDesignSpaceImporter::Import()
 {
     QFile file(fResource);
-    const TXmlElement root = file.open(QIODevice::ReadOnly) ? ReadXmlDocument(file) : TXmlElement();
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseError(QStringLiteral("Failed to import UFO %s: %s"), {fResource, file.errorString()});
+    QString error;
+    const TXmlElement root = ReadXmlDocument(file, &error);
     if (root.isNull())
-        RaiseError(QStringLiteral("Failed to import UFO ") + fResource);
+        RaiseError(QStringLiteral("Failed to import UFO %s: %s"), {fResource, error});
     if (root.tagName() != QLatin1String("designspace"))
         RaiseNotFound(QStringLiteral("designspace"));
     // A new document comes with a default master of its own; the sources
@@ -307,11 +310,19 @@ void TDesignSpaceImporter::importSource(const TXmlElement &aSource)
                                                   ? aPercentage
                                                   : (aPercentage + 100 * fSourcesProcessed) / fSourceCount);
     });
+    // The document names its masters; a reader's own message would not say
+    // which of them failed.
+    if (!QFileInfo(folder).isDir())
+        RaiseError(QStringLiteral("The master \"%s\" of %s is missing: %s"), {fileName, fResource, folder});
     TUFOImporter reader(source, folder);
     reader.SetOnCheckAbort([this] { return aborted(); });
     if (fFontContainer.FontMasters().Count() > 0)
         reader.SetPreferredBezierCurve(fPreferredBezierCurve);
-    reader.Import(false, true);
+    try {
+        reader.Import(false, true);
+    } catch (const EUFOException &error) {
+        RaiseError(QStringLiteral("The master \"%s\" of %s cannot be read: %s"), {fileName, fResource, error.Message()});
+    }
     if (aborted())
         return;
     fPreferredBezierCurve = reader.PreferredBezierCurve();

@@ -13,6 +13,7 @@
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "layout/VarAnchorLayers.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
 #include "model/outlines/OutlineBase.h"
@@ -28,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -339,8 +341,15 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
     if (fAbort)
         return;
     report(QStringLiteral("Exporting OpenType features"), 90);
+    const QStringList groups = plainGroups();
+    dropSkippedGlyphs();
     writeFeatures(folder.filePath(QStringLiteral("features.fea")));
-    writeKerning();
+    writeKerning(groups);
+}
+
+bool TUFOExporter::isExported(const TGlyphContainer &aGlyph)
+{
+    return aGlyph.fExportOptions.Contains(eoAll) || aGlyph.fExportOptions.Contains(eoDesktop);
 }
 
 void TUFOExporter::writeLib(const QString &aPath, const QStringList &aGlyphNames)
@@ -356,7 +365,7 @@ void TUFOExporter::writeLib(const QString &aPath, const QStringList &aGlyphNames
                           + QStringList{QStringLiteral("  <key>slng</key>")} + stringArray({slng}, 2)));
     QStringList skipped;
     for (int g = 0; g < font.Count(); ++g)
-        if (!font[g]->fExportOptions.Contains(eoAll) && !font[g]->fExportOptions.Contains(eoDesktop))
+        if (!isExported(*font[g]))
             skipped.append(aGlyphNames[g]);
     if (!skipped.isEmpty())
         lib.AddStrings(QStringLiteral("public.skipExportGlyphs"), skipped);
@@ -426,6 +435,26 @@ void TUFOExporter::splitMarkLookups()
     }
 }
 
+// The tools that build a UFO leave out the glyphs public.skipExportGlyphs
+// names before they compile the feature file, which then must not name
+// them. The glyph files are written by now: the copy can lose them.
+void TUFOExporter::dropSkippedGlyphs()
+{
+    TFontContainer &font = *fFont;
+    TFontSilentUpdate update(font);
+    int marked = 0;
+    for (int g = 0; g < font.Count(); ++g) {
+        if (isExported(*font[g]))
+            continue;
+        font[g]->ChangeStates({gsDeletePending}, {});
+        ++marked;
+    }
+    if (marked == 0)
+        return;
+    font.PrepareForGlyphDeletion();
+    font.DataForUndoStored();
+}
+
 void TUFOExporter::writeFeatures(const QString &aPath)
 {
     TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
@@ -448,13 +477,14 @@ void TUFOExporter::writeFontInfo(const QString &aPath)
     const QString family = g.FontName().DefaultName();
     const QString style = instance.StyleName().DefaultName();
     info.AddText(key(kfi_familyName), family);
-    info.AddText(key(kfi_openTypeNamePreferredFamilyName), family);
+    info.AddText(key(kfi_openTypeNamePreferredFamilyName), instance.NameTypographicFamily().DefaultName());
     info.AddText(key(kfi_styleName), style);
-    info.AddText(key(kfi_openTypeNamePreferredSubfamilyName), style);
+    info.AddText(key(kfi_openTypeNamePreferredSubfamilyName), instance.NameTypographicSubfamily().DefaultName());
     info.AddText(key(kfi_styleMapFamilyName), instance.NameFontFamily().DefaultName());
     info.AddText(key(kfi_styleMapStyleName), styleMapStyle(instance.NameFontSubfamily().DefaultName()));
     info.AddInteger(key(kfi_versionMajor), g.FontRevision().Major);
-    info.AddInteger(key(kfi_versionMinor), g.FontRevision().Minor);
+    // UFO's minor version is decimal: revision 2.004 is minor 4.
+    info.AddInteger(key(kfi_versionMinor), FixedRecMinorDecimals(g.FontRevision()));
     info.AddText(key(kfi_copyright), g.NameCopyright().DefaultName());
     info.AddText(key(kfi_trademark), g.NameTrademark().DefaultName());
     info.AddInteger(key(kfi_unitsPerEm), g.UnitsPerEm());
@@ -591,7 +621,10 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
     const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(*fMaster);
     const TGlyphLayerNew *layer = instance ? instance->Layer() : nullptr;
     const int width = layer ? int(std::nearbyint(layer->Metrics().AdvanceWidth())) : 0;
-    lines.append(QStringLiteral("  <advance width=\"%1\"/>").arg(width));
+    // A height read from a source goes back with it, vertical metrics or not.
+    const int height = layer ? int(std::nearbyint(layer->Metrics().AdvanceHeight())) : 0;
+    lines.append(height != 0 ? QStringLiteral("  <advance width=\"%1\" height=\"%2\"/>").arg(width).arg(height)
+                             : QStringLiteral("  <advance width=\"%1\"/>").arg(width));
     for (const qint32 codepoint : aGlyph.CodePoints())
         lines.append(QStringLiteral("  <unicode hex=\"%1\"/>")
                          .arg(QString::number(codepoint, 16).toUpper().rightJustified(4, u'0')));
@@ -604,8 +637,11 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
             if (set->AnchorClass()->IsCursive())
                 continue;
             const QString anchorClass = set->AnchorClass()->Name();
-            for (int c = 0; c < set->UsedAnchorCount(); ++c) {
-                const TOTGPOSAnchor *anchor = set->FindAnchor(c, fMaster);
+            // A ligature of n components has n - 1 carets: a set may hold
+            // fewer anchors than the glyph has components.
+            const TVarAnchorLayerPrimary *anchors = set->AnchorsLayers().FindByLayer(fMaster);
+            for (int c = 0; anchors && c < set->UsedAnchorCount(); ++c) {
+                const TOTGPOSAnchor *anchor = anchors->Anchors().FindAnchor(c);
                 if (!IsValidAnchor(anchor))
                     continue;
                 // Marks and ligature components as the reader takes them back.
@@ -698,25 +734,59 @@ QStringList TUFOExporter::glyphLib(const TGlyphContainer &aGlyph, const TGlyphLa
            + QStringList{QStringLiteral("    </dict>"), QStringLiteral("  </lib>")};
 }
 
-void TUFOExporter::writeKerning()
+// The one pair lookup whose every subtable holds x advances of the first
+// glyph alone: what kerning files can say. nil when the font has none.
+const TGPOSPairLookup *TUFOExporter::kerningLookup() const
 {
-    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
     const TGPOSPairLookup *kerning = nullptr;
-    for (const auto &lookup : set.Lookups()) {
+    for (const auto &lookup : fFont->GetFeatureSet().Lookups()) {
         if (const auto *pairs = dynamic_cast<const TGPOSPairLookup *>(lookup.get())) {
             if (kerning)
-                return;
+                return nullptr;
             kerning = pairs;
         }
     }
     if (!kerning)
-        return;
-    // Kerning files hold one advance per pair: anything else stays in the
-    // feature file alone.
+        return nullptr;
     for (const auto &sub : kerning->SubTables()) {
         const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());
         if (pairs->GetValueFormatsLeft() != kXAdvance || pairs->GetValueFormatsRight() != 0)
-            return;
+            return nullptr;
+    }
+    return kerning;
+}
+
+// Named classes no lookup uses: the groups a source kept beside its kerning
+// (and classes a feature file defined without using them). The feature file
+// leaves them out, so they are written as groups.
+QStringList TUFOExporter::plainGroups() const
+{
+    TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    set.UpdateReferenceCounters();
+    QStringList groups;
+    for (const auto &glyphClass : set.GlyphClasses()) {
+        if (glyphClass->IsSingleClass() || glyphClass->Name().isEmpty() || glyphClass->RefCount() > 0)
+            continue;
+        QString name = glyphClass->Name();
+        if (name.startsWith(QLatin1String("kern1.")) || name.startsWith(QLatin1String("kern2.")))
+            name.prepend(QStringLiteral("public."));
+        groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(name)));
+        groups.append(QStringLiteral("  <array>"));
+        for (const int glyph : glyphClass->Glyphs())
+            groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
+        groups.append(QStringLiteral("  </array>"));
+    }
+    return groups;
+}
+
+void TUFOExporter::writeKerning(const QStringList &aPlainGroups)
+{
+    const QDir folder(fFolder);
+    const TGPOSPairLookup *kerning = kerningLookup();
+    if (!kerning) {
+        if (!aPlainGroups.isEmpty())
+            SaveLinesUTF8(plistFile(dict(aPlainGroups)), folder.filePath(QStringLiteral("groups.plist")));
+        return;
     }
     QList<TGlyphClass *> firsts, seconds;
     for (const auto &sub : kerning->SubTables()) {
@@ -731,9 +801,10 @@ void TUFOExporter::writeKerning()
     }
     // A one-glyph side is the glyph's name: as a group of its own the glyph
     // would stand in two groups of a side when a class holds it too.
+    auto oneGlyph = [](const TGlyphClass *aClass) { return aClass->GlyphCount() == 1; };
     auto sideName = [&](TGlyphClass *aClass, const QString &aPrefix, const QString &aShort) {
-        if (aClass->IsSingleClass() && aClass->GlyphCount() == 1)
-            return (*fFont)[aClass->GetPrimaryGlyphIndex()]->Name();
+        if (oneGlyph(aClass))
+            return (*fFont)[aClass->Glyphs().first()]->Name();
         const QString name = aClass->Name();
         if (name.startsWith(aPrefix))
             return name;
@@ -741,41 +812,62 @@ void TUFOExporter::writeKerning()
     };
     const QString first1 = QStringLiteral("public.kern1."), first2 = QStringLiteral("public.kern2.");
     QStringList groups;
-    auto addGroup = [&](TGlyphClass *aClass, const QString &aName) {
-        if (aClass->IsSingleClass() && aClass->GlyphCount() == 1)
-            return;
-        groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(aName)));
-        groups.append(QStringLiteral("  <array>"));
-        for (const int glyph : aClass->Glyphs())
-            groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
-        groups.append(QStringLiteral("  </array>"));
+    // A glyph stands in one kerning group of a side at most (the UFO rule):
+    // where two classes of a side share a glyph, the first keeps it, as the
+    // first subtable decides for it in the lookup.
+    auto addGroups = [&](const QList<TGlyphClass *> &aClasses, const QString &aPrefix, const QString &aShort) {
+        QSet<int> grouped;
+        for (TGlyphClass *c : aClasses) {
+            if (oneGlyph(c))
+                continue;
+            groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(sideName(c, aPrefix, aShort))));
+            groups.append(QStringLiteral("  <array>"));
+            for (const int glyph : c->Glyphs()) {
+                if (grouped.contains(glyph))
+                    continue;
+                grouped.insert(glyph);
+                groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
+            }
+            groups.append(QStringLiteral("  </array>"));
+        }
     };
-    for (TGlyphClass *c : std::as_const(firsts))
-        addGroup(c, sideName(c, first1, QStringLiteral("kern1.")));
-    for (TGlyphClass *c : std::as_const(seconds))
-        addGroup(c, sideName(c, first2, QStringLiteral("kern2.")));
-    const QDir folder(fFolder);
+    addGroups(firsts, first1, QStringLiteral("kern1."));
+    addGroups(seconds, first2, QStringLiteral("kern2."));
+    groups += aPlainGroups;
     SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
-    QStringList kerningLines;
+    // Sides that name the same glyph or group are one key; of two values of
+    // one pair the first is kept, as the lookup applies the first.
+    QStringList firstKeys;
+    QHash<QString, QStringList> entriesByFirst;
+    QSet<std::pair<QString, QString>> written;
     for (TGlyphClass *c : std::as_const(firsts)) {
-        kerningLines.append(QStringLiteral("  ") + element(QStringLiteral("key"),
-                                                           EscapeXml(sideName(c, first1, QStringLiteral("kern1.")))));
-        kerningLines.append(QStringLiteral("  <dict>"));
+        const QString firstKey = sideName(c, first1, QStringLiteral("kern1."));
         for (const auto &sub : kerning->SubTables()) {
             const auto *pairs = static_cast<const TGPOSPairLookupSub *>(sub.get());
             for (int p = 0; p < pairs->Items().Count(); ++p) {
                 TGPOSPair *pair = pairs->Items().Items(p);
                 if (pair->ClassFirst() != c)
                     continue;
-                const TGPOSValueLayerMasterPrimary *value = pair->LayersFirst().DefaultMaster();
-                kerningLines.append(QStringLiteral("    ") +
-                                    element(QStringLiteral("key"),
-                                            EscapeXml(sideName(pair->ClassSecond(), first2, QStringLiteral("kern2.")))));
-                kerningLines.append(QStringLiteral("    ") +
-                                    element(QStringLiteral("integer"),
-                                            QString::number(value ? value->Value().XAdvance() : 0)));
+                // A pair the master has no value of is not kerned there: another
+                // master's value would kern it.
+                const TGPOSValueLayerMasterPrimary *value = pair->LayersFirst().FindByLayer(fMaster);
+                const QString secondKey = sideName(pair->ClassSecond(), first2, QStringLiteral("kern2."));
+                if (!value || written.contains({firstKey, secondKey}))
+                    continue;
+                written.insert({firstKey, secondKey});
+                if (!entriesByFirst.contains(firstKey))
+                    firstKeys.append(firstKey);
+                entriesByFirst[firstKey] += {QStringLiteral("    ") + element(QStringLiteral("key"), EscapeXml(secondKey)),
+                                       QStringLiteral("    ") + element(QStringLiteral("integer"),
+                                                                        QString::number(value->Value().XAdvance()))};
             }
         }
+    }
+    QStringList kerningLines;
+    for (const QString &firstKey : std::as_const(firstKeys)) {
+        kerningLines.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(firstKey)));
+        kerningLines.append(QStringLiteral("  <dict>"));
+        kerningLines += entriesByFirst.value(firstKey);
         kerningLines.append(QStringLiteral("  </dict>"));
     }
     SaveLinesUTF8(plistFile(dict(kerningLines)), folder.filePath(QStringLiteral("kerning.plist")));

@@ -17,6 +17,7 @@ namespace vt {
 
 class TFontContainer;
 class TFontMaster;
+class TGPOSPairLookup;
 class TGlyphContainer;
 class TGlyphLayerMaster;
 class TGlyphLayerNew;
@@ -76,8 +77,12 @@ private:
     void writeLib(const QString &aPath, const QStringList &aGlyphNames);
     QStringList variationSequences() const;
     void splitMarkLookups();
+    static bool isExported(const TGlyphContainer &aGlyph);
+    void dropSkippedGlyphs();
     void writeFeatures(const QString &aPath);
-    void writeKerning();
+    const TGPOSPairLookup *kerningLookup() const;
+    QStringList plainGroups() const;
+    void writeKerning(const QStringList &aPlainGroups);
 
     std::unique_ptr<TFontContainer> fCopy;
     TFontContainer *fFont = nullptr;

@@ -143,7 +143,7 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
     if (aborted())
         return;
     fFontContainer.ProcessFontMasters();
-    fGlobalMetrics->SetFontRevision(TFixedRec{fVersionMinor, qint16(fVersionMajor)});
+    fGlobalMetrics->SetFontRevision(revisionOfVersion());
     applyMetricDefaults();
     if (aborted())
         return;
@@ -154,6 +154,19 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
     if (fAutoNameGlyphs)
         fFontContainer.AutoNameGlyphs();
     fFontContainer.LayerInstance().SetLayer(fMaster);
+}
+
+// UFO's minor version is decimal (minor 4 of version 2 is revision 2.004).
+// Sources written before that was heeded hold the 16.16 fraction; only a
+// value a three-digit decimal minor cannot be is taken that way.
+TFixedRec TUFOImporter::revisionOfVersion() const
+{
+    TFixedRec revision{0, qint16(fVersionMajor)};
+    if (fVersionMinor > 999)
+        revision.Minor = quint16(fVersionMinor);
+    else
+        SetFixedRecMinorDecimals(revision, fVersionMinor);
+    return revision;
 }
 
 void TUFOImporter::readMetaInfo()
@@ -426,17 +439,19 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
     auto name = [&](TSingleNameList &aList) { aList.ForceName(ReadText(aValue)); };
     auto setBits = [&](int aHighest, const std::function<void(int)> &aSet) { ReadBits(aValue, aHighest, aSet); };
     switch (key) {
-    case kfi_familyName:
-    case kfi_openTypeNamePreferredFamilyName: name(g.FontName()); break;
-    case kfi_styleName:
-    case kfi_openTypeNamePreferredSubfamilyName: name(instance.StyleName()); break;
+    // The preferred names are the typographic ones: a source may give them
+    // beside family and style names of its own, and both come back.
+    case kfi_familyName: name(g.FontName()); break;
+    case kfi_openTypeNamePreferredFamilyName: name(instance.NameTypographicFamily()); break;
+    case kfi_styleName: name(instance.StyleName()); break;
+    case kfi_openTypeNamePreferredSubfamilyName: name(instance.NameTypographicSubfamily()); break;
     case kfi_styleMapFamilyName: name(instance.NameFontFamily()); break;
     case kfi_styleMapStyleName:
         if (const QString subfamily = styleMapSubfamily(ReadText(aValue)); !subfamily.isEmpty())
             instance.NameFontSubfamily().ForceName(subfamily);
         break;
     case kfi_versionMajor: fVersionMajor = quint16(ReadInt(aValue, true)); break;
-    case kfi_versionMinor: fVersionMinor = quint16(ReadInt(aValue, true)); break;
+    case kfi_versionMinor: fVersionMinor = ReadInt(aValue, true); break;
     case kfi_copyright: name(g.NameCopyright()); break;
     case kfi_trademark: name(g.NameTrademark()); break;
     case kfi_unitsPerEm: g.SetUnitsPerEm(ReadNum(aValue, true)); break;

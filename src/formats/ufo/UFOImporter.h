@@ -8,6 +8,7 @@
 #include "formats/ufo/UFOFontInfo.h"
 #include "formats/ufo/UFOXml.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
+#include "model/vocabulary/FontDataTypes.records.h"
 
 #include <QHash>
 #include <QStringList>
@@ -65,6 +66,7 @@ private:
     // is missing.
     TXmlElement loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
                           const QString &aRootChild) const;
+    TFixedRec revisionOfVersion() const;
     void readMetaInfo();
     void readLayerContents();
     void readContents(const QString &aLayerFolder);
@@ -99,7 +101,7 @@ private:
     QString fCreator;
     qint32 fUFOVersion = 0;
     quint16 fVersionMajor = 0;
-    quint16 fVersionMinor = 0;
+    qint32 fVersionMinor = 0;
     qint32 fAscender = 0;
     qint32 fDescender = 0;
     qint32 fVheaCaretSlopeRise = 0;

@@ -394,7 +394,7 @@ private:
     QStringList fNames;
 };
 
-TXmlElement readWithStreamReader(const QByteArray &aBytes)
+TXmlElement readWithStreamReader(const QByteArray &aBytes, QString *aError)
 {
     auto nodes = std::make_shared<TXmlNodes>();
     TXmlTreeBuilder builder(*nodes);
@@ -413,14 +413,21 @@ TXmlElement readWithStreamReader(const QByteArray &aBytes)
         default: builder.Flush(); break;
         }
     }
-    if (reader.hasError() || !builder.Complete())
+    if (reader.hasError() || !builder.Complete()) {
+        if (aError)
+            *aError = reader.hasError() ? QStringLiteral("line %1, column %2: %3")
+                                              .arg(reader.lineNumber())
+                                              .arg(reader.columnNumber())
+                                              .arg(reader.errorString())
+                                        : QStringLiteral("line %1: the document ends early").arg(reader.lineNumber());
         return TXmlElement();
+    }
     return TXmlElement(std::move(nodes), 0);
 }
 
 } // namespace
 
-TXmlElement ReadXmlDocument(QIODevice &aDevice)
+TXmlElement ReadXmlDocument(QIODevice &aDevice, QString *aError)
 {
     const QByteArray bytes = aDevice.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -435,7 +442,7 @@ TXmlElement ReadXmlDocument(QIODevice &aDevice)
         if (TXmlScanner(view, builder).Scan())
             return TXmlElement(std::move(nodes), 0);
     }
-    return readWithStreamReader(bytes);
+    return readWithStreamReader(bytes, aError);
 }
 
 } // namespace vt

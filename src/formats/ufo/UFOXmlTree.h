@@ -59,7 +59,8 @@ private:
 // not one. UTF-8 documents without entity declarations (every UFO and GLIF
 // file in practice) are read by a scanner of their own; any other document
 // goes through the platform's stream reader, which also decides about the
-// ones the scanner does not take.
-TXmlElement ReadXmlDocument(QIODevice &aDevice);
+// ones the scanner does not take. aError, when given, receives the reason a
+// document is refused, with its line and column.
+TXmlElement ReadXmlDocument(QIODevice &aDevice, QString *aError = nullptr);
 
 } // namespace vt
