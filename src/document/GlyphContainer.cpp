@@ -431,11 +431,18 @@ quint32 TGlyphContainer::GetScript()
     if (script == 0) {
         TComplexGlyphName parsed(fName);
         for (int i = 0; i < parsed.Ligatures().size(); ++i) {
-            TGlyphContainer *named = nullptr;
+            // A part names its glyph bare, with the name's suffixes, or with
+            // its script and no suffix ("ain-ar" of "ain-ar.fina").
             quint32 part = 4;
-            if (fFontContainer->GlyphByName(parsed.Ligatures()[i], named) ||
-                fFontContainer->GlyphByName(parsed.LigatureWithSuffix(i), named))
+            for (const QString &candidate : {parsed.Ligatures()[i], parsed.LigatureWithSuffix(i),
+                                             parsed.LigatureWithoutSuffix(i)}) {
+                TGlyphContainer *named = nullptr;
+                if (!fFontContainer->GlyphByName(candidate, named))
+                    continue;
                 part = ScriptOfCodePoint(named->PreferredCodePoint());
+                if (part != 0)
+                    break;
+            }
             script = CombineScripts(script, part);
         }
     }

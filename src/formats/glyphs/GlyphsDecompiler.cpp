@@ -4,7 +4,6 @@
 #include "document/GlyphContainer.h"
 #include "document/controller/SourceFormatThreads.h"
 #include "featurecode/fea/fea.decompiler.h"
-#include "framework/System.h"
 #include "layout/AnchorClasses.h"
 #include "layout/Anchors.h"
 #include "layout/GlyphAnchors.h"
@@ -102,7 +101,9 @@ void TGlyphsDictionaryRoot::DecomposeFont(TFontContainer &aFont)
 {
     const TGlobalMetrics &g = aFont.fGlobalMetrics;
     const TFontMaster *defaultMaster = aFont.FontMasters().DefaultMaster();
-    AddPair(QStringLiteral(".appVersion"), TSystemUtils::AppName() + TSystemUtils::AppVersion());
+    // Readers of the format take the field for the build number of the
+    // application that wrote the format version: a text there refuses the file.
+    AddPair(QStringLiteral(".appVersion"), QStringLiteral("3260"));
     AddPair(QStringLiteral(".formatVersion"), 3);
     AddPair(QStringLiteral("unitsPerEm"), g.UnitsPerEm());
     AddPair(QStringLiteral("date"), creationDate(g.Created()));

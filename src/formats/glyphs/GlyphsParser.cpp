@@ -277,6 +277,7 @@ void TGlyphsParser::mapTree()
     progress(65);
     readGlyphLayers();
     check();
+    classifyUnencodedGlyphs();
     progress(75);
     finishVariations();
     check();

@@ -143,6 +143,9 @@ void TGlyphsParser::readGlyphLayers()
 {
     TFontContainer &font = *fFontContainer;
     scanFallbackCurve();
+    // An axis rule with an open end reaches to the axis's end: the masters
+    // tell where that is before the first rule is read.
+    font.UpdateAxesValues();
     const TGlyphsItems &glyphs = fRoot->Children().Needed(QStringLiteral("glyphs")).Children();
     for (int i = 0; i < glyphs.Count(); ++i) {
         TGlyphContainer &glyph = *font.Items(i);

@@ -110,6 +110,10 @@ private:
     TGlyphContainer *glyphByName(const QString &aName) const { return fGlyphsByName.value(aName, nullptr); }
     TGlyphContainer *newGlyph(const QString &aName);
 
+    // Types of unencoded glyphs (GlyphsParser.types.cpp).
+    void classifyUnencodedGlyphs();
+    TGlyphOpenTypeType unencodedType(TGlyphContainer &aGlyph, const TGlyphsItems *aRecord, int &aComponents) const;
+
     // Layer content (GlyphsParser.layers.cpp).
     void readLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void readAnchors(TGlyphsItem &aAnchors, int aGlyphIndex, TFontMaster &aMaster);

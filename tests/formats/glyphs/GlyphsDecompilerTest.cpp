@@ -48,7 +48,8 @@ TEST(GlyphsDecompiler, StaticFontNamesItsOriginMaster)
     written.font.AddVariationAxis(-1, true)->axisUsed = false;
     written.font.AddCharacter(65, written.font.AddGlyph(QStringLiteral("A"))->GetGlyphIndex());
     const QString text = written.Export();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("{\r\n.appVersion = ")));
+    // A build number: readers of the format refuse a name there.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\r\n.appVersion = \"3260\";\r\n"))) << text.left(40).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n.formatVersion = 3;\r\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("\r\naxes = ")));
     EXPECT_TRUE(text.contains(QStringLiteral("{\r\nname = \"Variable Font Origin\";\r\nvalue = m000;\r\n}")));

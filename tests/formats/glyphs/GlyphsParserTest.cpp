@@ -301,6 +301,31 @@ TEST(GlyphsParser, BracketLayersShareOneGlyphAndAddSubstitutions)
     EXPECT_NE(set.Features().FindByName(FeatureTagToShortName(TagSignature('r', 'v', 'r', 'n')) + u'1'), nullptr);
 }
 
+// A rule with one end open reaches to the axis's end there, and the axis
+// keeps the masters' range.
+TEST(GlyphsParser, AnAxisRuleWithOneEndKeepsTheOtherOpen)
+{
+    struct TCase {
+        QString Rule;
+        double Min, Max;
+    };
+    for (const TCase &c : {TCase{QStringLiteral("{min = 600;}"), 600, 900}, TCase{QStringLiteral("{max = 300;}"), 100, 300}}) {
+        const QString layers = QStringLiteral("{layerId = m1; %1},{layerId = m2; %1},"
+                                              "{layerId = x1; associatedMasterId = m1; attr = {axisRules = (%2);}; %1}")
+                                   .arg(box(10), c.Rule);
+        TImport import;
+        ASSERT_TRUE(import.Read(source3(kWeightAxis, glyph3(QStringLiteral("a"), layers)))) << import.error.toStdString();
+        TOpenTypeFeatureSet &set = import.font.GetFeatureSet();
+        ASSERT_EQ(set.Variations().Count(), 1) << c.Rule.toStdString();
+        const TVarCondition *condition = set.Variations().Items(0)->Conditions().Items(0);
+        EXPECT_EQ(condition->MinValue(), c.Min) << c.Rule.toStdString();
+        EXPECT_EQ(condition->MaxValue(), c.Max) << c.Rule.toStdString();
+        const TVariationAxis *axis = import.font.VariationAxes().Items(0);
+        EXPECT_EQ(axis->minValue, 100) << c.Rule.toStdString();
+        EXPECT_EQ(axis->maxValue, 900) << c.Rule.toStdString();
+    }
+}
+
 TEST(GlyphsParser, BraceLayersFindOrMakeMasters)
 {
     const QString layers = QStringLiteral("{layerId = m1; %1},{layerId = m2; %1},"
