@@ -71,7 +71,13 @@ protected:
     virtual std::unique_ptr<TTokenizer<T>> CreateTokenizer() = 0;
     virtual std::unique_ptr<TAbstractOTLFParser<T>> CreateParser() = 0;
 
-    void Tokenize(const QString &aInput) override { CreateTokenizer()->Tokenize(aInput, fTokens); }
+    // The tokens are cut as the parser reads them, so that a parse ending at
+    // an error early in a large source stops the tokenizer there too.
+    void Tokenize(const QString &aInput) override
+    {
+        fTokens.FillAll();
+        TTokenizer<T>::TokenizeOnDemand(CreateTokenizer(), aInput, fTokens);
+    }
 
     void DoCompileFeatureSet(std::unique_ptr<TOpenTypeFeatureSet> &aFeatureSet) override
     {

@@ -1,5 +1,7 @@
 #include "featurecode/otlf.parser.base.h"
 
+#include "featurecode/otlf.lookupgroups.h"
+
 #include "layout/GPOSPair.h"
 #include "layout/GSUBAlternate.h"
 #include "layout/GSUBLigature.h"
@@ -206,6 +208,9 @@ TAbstractOTLFParserBase::TPairClasses &TAbstractOTLFParserBase::PairClassesOf(co
             if (classes.Seen[side].contains(sides[side]))
                 continue;
             classes.Seen[side].insert(sides[side]);
+            if (sides[side])
+                for (int glyph : sides[side]->Glyphs())
+                    classes.Holders[side][glyph].push_back(int(classes.Distinct[side].size()));
             classes.Distinct[side].push_back(sides[side]);
         }
     }
@@ -222,12 +227,26 @@ void TAbstractOTLFParserBase::CheckPairClassOverlap(const TAbstractToken *aToken
     const char *const formats[2] = {"Class overlap detected in first of pair \"%s\", \"%s\"",
                                     "Class overlap detected in second of pair \"%s\", \"%s\""};
     for (int side = 0; side < 2; ++side) {
-        for (const TGlyphClass *other : classes.Distinct[side]) {
-            if (other != sides[side] && other->OverlapsWith(*sides[side]) && !other->Matches(*sides[side])) {
-                fErrors->RaiseWarning(aToken, QString::fromLatin1(formats[side]),
-                                      {sides[side]->DisplayName(), other->DisplayName()});
-                return;
+        const std::vector<const TGlyphClass *> &distinct = classes.Distinct[side];
+        std::size_t first = distinct.size();
+        for (int glyph : sides[side]->Glyphs()) {
+            const auto holders = classes.Holders[side].constFind(glyph);
+            if (holders == classes.Holders[side].cend())
+                continue;
+            for (int place : *holders) {
+                if (std::size_t(place) >= first)
+                    break;
+                const TGlyphClass *other = distinct[std::size_t(place)];
+                if (other != sides[side] && !other->Matches(*sides[side])) {
+                    first = std::size_t(place);
+                    break;
+                }
             }
+        }
+        if (first < distinct.size()) {
+            fErrors->RaiseWarning(aToken, QString::fromLatin1(formats[side]),
+                                  {sides[side]->DisplayName(), distinct[first]->DisplayName()});
+            return;
         }
     }
 }
@@ -539,18 +558,16 @@ void TAbstractOTLFParserBase::CheckLookups()
         if (!data->RefToken())
             ReportUnreferenced(data->DeclToken(), QStringLiteral("Unreferenced lookup \"%s\""), name);
     }
-    for (int j = 1; j < lookups.Count(); ++j)
-        for (int i = 0; i < j; ++i)
-            if (lookups[i]->Matches(*lookups[j]))
-                fErrors->RaiseHint(DeclTokenOf(lookups[j]), QStringLiteral("Identical lookups found \"%s\" and \"%s\""),
-                                   {StripTemporaryPrefix(lookups[i]->Name()), StripTemporaryPrefix(lookups[j]->Name())});
+    // One hint per group, at its second lookup: a source that repeats a
+    // lookup n times would otherwise get a hint for each of the n² pairs.
+    for (const TLookupGroup &group : GroupIdenticalLookups(lookups))
+        fErrors->RaiseHint(DeclTokenOf(group[1]), QStringLiteral("Identical lookups found %s"),
+                           {IdenticalLookupNames(group, &StripTemporaryPrefix)});
     CheckAbort();
     for (const auto &lookup : lookups)
         if (lookup->Name().startsWith(kTemporaryNamePrefix))
             lookup->SetName(QString());
-    for (const auto &lookup : lookups)
-        if (lookup->Name().isEmpty())
-            lookups.ForceUniqueName(lookup.get(), true);
+    lookups.ForceUniqueNamesOfUnnamed();
 }
 
 void TAbstractOTLFParserBase::CheckClasses()
@@ -595,6 +612,7 @@ void TAbstractOTLFParserBase::ReportUnreachablePairs(const TGPOSPairLookup &aLoo
 {
     const TFeatureSetLookupSubList &subs = aLookup.SubTables();
     QList<const TGPOSPair *> unreachable;
+    QSet<const TGPOSPair *> remembered;
     for (int s = 0; s < subs.Count(); ++s) {
         const auto &sub = static_cast<const TGPOSPairLookupSub &>(*subs[s]);
         if (sub.SaveFormat() != plsfClasses)
@@ -607,11 +625,12 @@ void TAbstractOTLFParserBase::ReportUnreachablePairs(const TGPOSPairLookup &aLoo
             const TGPOSPairList &later = static_cast<const TGPOSPairLookupSub &>(*subs[t]).Items();
             for (int q = 0; q < later.Count(); ++q) {
                 const TGPOSPair *pair = later.Items(q);
-                if (unreachable.contains(pair))
+                if (remembered.contains(pair))
                     continue;
                 for (int glyph : pair->ClassFirst()->Glyphs()) {
                     if (covered.contains(glyph)) {
                         unreachable.append(pair);
+                        remembered.insert(pair);
                         break;
                     }
                 }

@@ -141,6 +141,10 @@ private:
         int Counted = 0;
         QSet<const TGlyphClass *> Seen[2];
         std::vector<const TGlyphClass *> Distinct[2];
+        // Per side and glyph, the places in Distinct of the classes holding
+        // it, ascending: a new class meets only the classes it shares a
+        // glyph with, not every class of a subtable of thousands of pairs.
+        QHash<int, std::vector<int>> Holders[2];
     };
     TPairClasses &PairClassesOf(const TGPOSPairLookupSub &aSubTable) const;
 

@@ -62,6 +62,23 @@ void TTokenizerBase::Reset()
     fCurrentPos = 1;
 }
 
+int TTokenizerBase::LastTextLine() const
+{
+    qsizetype last = fTokenData.size() - 1;
+    while (last >= 0 && (IsLineBreak(fTokenData[last]) || fSettings->IsWhiteSpace(fTokenData[last])))
+        --last;
+    if (last < 0)
+        return 0;
+    int line = 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        // CR LF is one line break, counted at its LF.
+        const QChar c = fTokenData[i];
+        if (c == u'\n' || (c == u'\r' && fTokenData[i + 1] != u'\n'))
+            ++line;
+    }
+    return line;
+}
+
 QChar TTokenizerBase::CurrentChar() const
 {
     if (!HasData())

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -44,9 +45,64 @@ private:
     int fLine;
 };
 
+// What fills a token list as its reader reaches the end: the tokenizer of a
+// source being compiled, so that a parse that stops at an error near the
+// start never has the rest of a large source cut into tokens.
+class TTokenFeed {
+public:
+    virtual ~TTokenFeed() = default;
+    // Appends the next token, or the end token once the text is used up;
+    // false when that was the end token.
+    virtual bool FeedToken() = 0;
+    // The line of the source's last character that is not white space, the
+    // line its last token stands on but for a token spanning lines.
+    virtual int FeedLastLine() const = 0;
+};
+
 template <class T>
 class TTokenList : public TLinkedList<T> {
 public:
+    // The list takes aFeed and asks it for tokens as they are read, until
+    // the end token stands (the list is complete then).
+    void SetFeed(std::unique_ptr<TTokenFeed> aFeed) { fFeed = std::move(aFeed); }
+    bool Complete() const { return !fFeed; }
+    int FeedLastLine() const { return fFeed ? fFeed->FeedLastLine() : 0; }
+
+    // The first token, read from the feed when none is listed yet.
+    T *Head()
+    {
+        if (!this->First())
+            Pull();
+        return this->First();
+    }
+    // The token after aToken, read from the feed when aToken is the last
+    // one listed; nil after the end token.
+    T *NextOf(const T *aToken)
+    {
+        if (aToken == this->Last())
+            Pull();
+        return static_cast<T *>(aToken->NextItem());
+    }
+    T *GetItem(int aIndex)
+    {
+        while (aIndex >= this->Count() && Pull()) {
+        }
+        return TLinkedList<T>::GetItem(aIndex);
+    }
+    void FillAll()
+    {
+        while (Pull()) {
+        }
+    }
+
+    // Frees every token aTest picks, those listed and those the feed
+    // appends later (comments, say, before a parse).
+    void DropEvery(std::function<bool(const T &)> aTest)
+    {
+        DeleteIf(aTest);
+        fDrop = std::move(aTest);
+    }
+
     // Frees every token aTest picks (comments, say, before a parse).
     template <class P>
     void DeleteIf(P aTest)
@@ -68,6 +124,27 @@ public:
             text += static_cast<const T *>(item)->GetDumpText();
         return text;
     }
+
+private:
+    // Reads one token that stays in the list; false when the list was
+    // complete already. The feed goes, with its text, once the end token stands.
+    bool Pull()
+    {
+        while (fFeed) {
+            const bool more = fFeed->FeedToken();
+            if (!more)
+                fFeed.reset();
+            if (more && fDrop && fDrop(*this->Last())) {
+                delete this->Last();
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<TTokenFeed> fFeed;
+    std::function<bool(const T &)> fDrop;
 };
 
 VT_DECLARE_EXCEPTION(ETokenizerException, Exception);
@@ -113,6 +190,9 @@ protected:
     virtual QString ReadUntil(QChar aChar);
 
     static bool IsLineBreak(QChar aChar) { return aChar == u'\r' || aChar == u'\n'; }
+    // The line of the text's last character that is neither white space nor
+    // a line break; 0 for a text of none.
+    int LastTextLine() const;
 
     QString fTokenData;
     int fCurrentCol = 1;
@@ -130,27 +210,42 @@ private:
 };
 
 template <class T>
-class TTokenizer : public TTokenizerBase {
+class TTokenizer : public TTokenizerBase, public TTokenFeed {
 public:
     using TTokenizerBase::TTokenizerBase;
 
     // Appends the tokens of aString to aTokens, then exactly one end token.
     void Tokenize(const QString &aString, TTokenList<T> &aTokens)
     {
-        Reset();
-        fTokenData = aString;
-        fTokens = &aTokens;
-        while (HasData()) {
-            std::unique_ptr<T> token = ReadToken();
-            if (!token)
-                break;
-            aTokens.Add(token.release());
+        Begin(aString, aTokens);
+        while (FeedToken()) {
+        }
+        fTokens = nullptr;
+    }
+
+    // Makes aTokens fill itself from aString as it is read: the list takes
+    // the tokenizer as its feed.
+    static void TokenizeOnDemand(std::unique_ptr<TTokenizer<T>> aTokenizer, const QString &aString,
+                                 TTokenList<T> &aTokens)
+    {
+        aTokenizer->Begin(aString, aTokens);
+        aTokens.SetFeed(std::move(aTokenizer));
+    }
+
+    bool FeedToken() override
+    {
+        if (HasData()) {
+            if (std::unique_ptr<T> token = ReadToken()) {
+                fTokens->Add(token.release());
+                return true;
+            }
         }
         std::unique_ptr<T> end = CreateToken();
         HandleEndToken(end.get());
-        aTokens.Add(end.release());
-        fTokens = nullptr;
+        fTokens->Add(end.release());
+        return false;
     }
+    int FeedLastLine() const override { return LastTextLine(); }
 
 protected:
     // A new token of the language's token class at the given position.
@@ -189,6 +284,13 @@ protected:
     TTokenList<T> *Tokens() const { return fTokens; }
 
 private:
+    void Begin(const QString &aString, TTokenList<T> &aTokens)
+    {
+        Reset();
+        fTokenData = aString;
+        fTokens = &aTokens;
+    }
+
     TTokenList<T> *fTokens = nullptr;
 };
 

@@ -31,15 +31,16 @@ public:
     }
 
     // True while the new pivot is not the end token; at the end token the
-    // pivot stays.
+    // pivot stays. A list that fills itself is read on as the pivot moves;
+    // its last token is the end token only once it is complete.
     bool Next()
     {
         CheckCancelled();
         if (!fPivot)
-            fPivot = fTokens.First();
-        else if (fPivot->NextItem())
-            fPivot = static_cast<T *>(fPivot->NextItem());
-        return fPivot != fTokens.Last();
+            fPivot = fTokens.Head();
+        else if (T *next = fTokens.NextOf(fPivot))
+            fPivot = next;
+        return !(fTokens.Complete() && fPivot == fTokens.Last());
     }
 
     void NextCheckEOF()
@@ -94,6 +95,10 @@ private:
 
     void ComputeLastLine()
     {
+        if (!fTokens.Complete()) {
+            fLastLine = fTokens.FeedLastLine();
+            return;
+        }
         const T *last = fTokens.Last();
         const auto *beforeEnd = last ? static_cast<const T *>(last->PrevItem()) : nullptr;
         fLastLine = beforeEnd ? beforeEnd->Line() : 0;

@@ -70,7 +70,7 @@ public:
     {
         if (!Pivot())
             return nullptr;
-        auto *next = static_cast<T *>(Pivot()->NextItem());
+        T *next = this->Tokens().NextOf(Pivot());
         return next && next->TokenType() != Traits::kEndOfData ? next : nullptr;
     }
     bool AtEnd() const { return Pivot() && Pivot()->TokenType() == Traits::kEndOfData; }

@@ -7,6 +7,8 @@
 #include "model/vocabulary/FontDataTypes.tags.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QSet>
 
 namespace vt {
 
@@ -544,6 +546,29 @@ void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup *aLookup, 
     for (int n = 1; !HasUniqueName(aLookup); ++n)
         aLookup->SetName(aUseTypeDesc ? QStringLiteral("%1%2").arg(aLookup->LookupTypeDescription()).arg(n)
                                       : QStringLiteral("%1_%2").arg(remembered).arg(n));
+}
+
+void TFeatureSetLookupList::ForceUniqueNamesOfUnnamed()
+{
+    // Names compare as HasUniqueName compares them: trimmed, in any case.
+    auto key = [](const QString &aName) { return aName.trimmed().toCaseFolded(); };
+    QSet<QString> taken;
+    for (const auto &l : *this)
+        taken.insert(key(l->Name()));
+    // The numbers below the last one given stay taken.
+    QHash<QString, int> next;
+    for (const auto &l : *this) {
+        if (!l->Name().isEmpty())
+            continue;
+        const QString description = l->LookupTypeDescription();
+        int &number = next[description];
+        QString name;
+        do
+            name = QStringLiteral("%1%2").arg(description).arg(++number);
+        while (taken.contains(key(name)));
+        l->SetName(name);
+        taken.insert(key(name));
+    }
 }
 
 void TFeatureSetLookupList::CreatePrettyNames(bool aForce)

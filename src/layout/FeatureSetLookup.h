@@ -302,6 +302,10 @@ public:
     TAbstractFeatureSetLookup *FindByName(const QString &aName) const;
     bool HasUniqueName(const TAbstractFeatureSetLookup *aLookup) const;
     void ForceUniqueName(TAbstractFeatureSetLookup *aLookup, bool aUseTypeDesc);
+    // Every lookup without a name gets the name ForceUniqueName(lookup, true)
+    // would give it, in list order, without a scan of the list per number
+    // tried: a source of thousands of inline lookups names them all.
+    void ForceUniqueNamesOfUnnamed();
     void CreatePrettyNames(bool aForce);
     void ForceValidNames();
     // A lookup just created in the designer: a unique kind name and one subtable.

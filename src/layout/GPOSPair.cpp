@@ -132,14 +132,8 @@ void TGPOSPair::SaveToProjectStreamVX14(QIODevice &aStream) const
 
 bool TGPOSPairList::FindPair(const TGlyphClass &aFirst, const TGlyphClass &aSecond, TGPOSPair *&aPair) const
 {
-    for (const auto &pair : *this) {
-        if (pair->IsValid() && pair->ClassFirst()->Matches(aFirst) && pair->ClassSecond()->Matches(aSecond)) {
-            aPair = pair.get();
-            return true;
-        }
-    }
-    aPair = nullptr;
-    return false;
+    aPair = fIndex.Find(*this, aFirst, aSecond);
+    return aPair != nullptr;
 }
 
 quint16 TGPOSPairList::GetValueFormatsLeft() const

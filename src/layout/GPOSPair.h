@@ -13,6 +13,7 @@
 
 #include "framework/utils.slotpool.h"
 #include "layout/GPOSLookup.h"
+#include "layout/GPOSPairIndex.h"
 #include "layout/GPOSValue.h"
 #include "layout/LookupGlyphIndex.h"
 #include "layout/OpenTypeCoverageTable.h"
@@ -99,7 +100,8 @@ public:
     explicit TGPOSPairList(TOpenTypeFeatureSet *aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
     TOpenTypeFeatureSet *FeatureSet() const { return fFeatureSet; }
-    // The first pair whose classes hold the same glyphs as the two given.
+    // The first pair whose classes hold the same glyphs as the two given,
+    // answered from an index kept beside the list (GPOSPairIndex.h).
     bool FindPair(const TGlyphClass &aFirst, const TGlyphClass &aSecond, TGPOSPair *&aPair) const;
     quint16 GetValueFormatsLeft() const;
     quint16 GetValueFormatsRight() const;
@@ -124,6 +126,7 @@ public:
 
 private:
     TOpenTypeFeatureSet *fFeatureSet;
+    mutable TGPOSPairIndex fIndex;
 };
 
 // Pairs gathered from several subtables, not owned.

@@ -131,5 +131,40 @@ TEST_F(TokenWalkerTest, AfterCancelEveryMoveRaisesAndThePivotStays)
     }
 }
 
+// A list that fills itself as the walker moves gives the walker the same
+// tokens, end and last line as the list cut whole, and leaves out the
+// tokens it drops; a walk that stops early leaves the rest of the text uncut.
+TEST_F(TokenWalkerTest, AListFilledOnDemandWalksLikeTheWholeList)
+{
+    const char *const sources[] = {"", "a", "a b\n\n", "a # note\nb \"s\" [x; y]\r\nc", "# only a note", "\n\n  x  \n\n"};
+    const auto isComment = [](const TTestToken &aToken) { return aToken.fKind == TTestKind::Comment; };
+    for (const char *source : sources) {
+        const QString text = QString::fromLatin1(source);
+        TTestTokenList whole;
+        TokenizeTest(text, whole);
+        // As a parser does: the walker first, then the comments go.
+        TTestWalker wholeWalker(whole, fErrors);
+        whole.DeleteIf(isComment);
+
+        TTestTokenList onDemand;
+        TTokenizer<TTestToken>::TokenizeOnDemand(std::make_unique<TTestTokenizer>(), text, onDemand);
+        TTestWalker walker(onDemand, fErrors);
+        onDemand.DropEvery(isComment);
+        EXPECT_FALSE(onDemand.Complete()) << source;
+        EXPECT_EQ(walker.LastLine(), wholeWalker.LastLine()) << source;
+        EXPECT_EQ(Walk(walker), Walk(wholeWalker)) << source;
+        EXPECT_TRUE(onDemand.Complete()) << source;
+        EXPECT_EQ(walker.Pivot()->fKind, TTestKind::End) << source;
+        EXPECT_EQ(onDemand.DumpToString(), whole.DumpToString()) << source;
+    }
+
+    TTestTokenList partial;
+    TTokenizer<TTestToken>::TokenizeOnDemand(std::make_unique<TTestTokenizer>(), QStringLiteral("a b c d e"), partial);
+    TTestWalker walker(partial, fErrors);
+    ASSERT_TRUE(walker.Next());
+    EXPECT_EQ(partial.Count(), 1);
+    EXPECT_EQ(partial.GetItem(3)->Value(), QStringLiteral("d"));
+}
+
 } // namespace
 } // namespace vt::test

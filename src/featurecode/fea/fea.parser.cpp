@@ -34,7 +34,7 @@ bool IsNumberedFeature(quint32 aTag, char aKind)
 TFEAParser::TFEAParser(TTokenList<TFEAToken> &aTokens, TCompilerOutput<TFEAToken> *aOutput)
     : TAbstractOTLFParser<TFEAToken>(aTokens, aOutput), fWalker(aTokens, Errors())
 {
-    aTokens.DeleteIf([](const TFEAToken &aToken) { return aToken.TokenType() == ttLineComment; });
+    aTokens.DropEvery([](const TFEAToken &aToken) { return aToken.TokenType() == ttLineComment; });
 }
 
 void TFEAParser::SetFontContainer(TFontContainer *aFont)
@@ -499,7 +499,7 @@ void TFEAParser::SkipBlock(const QString &aLabel)
         TFEAToken *name = fWalker.PeekNext();
         if (!name || name->Line() != close->Line() || name->Value() != label)
             continue;
-        auto *end = static_cast<TFEAToken *>(name->NextItem());
+        TFEAToken *end = Tokens().NextOf(name);
         if (!end || end->TokenType() != ttSemicolon || end->Line() != close->Line())
             continue;
         fWalker.Next();

@@ -7,6 +7,8 @@
 #include "layout/GSUBSingle.h"
 #include "layout/LayoutFont.h"
 
+#include <algorithm>
+
 namespace vt {
 
 using namespace fea;
@@ -320,7 +322,11 @@ void TFEAParser::ParseClassDefinition()
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
     if (TGlyphClass *existing = classes.GetClassByName(name)) {
         Errors().RaiseWarning(nameToken, QStringLiteral("Glyph class %s redefined"), {name});
-        int i = 1;
+        // The numbers below the last one given stay taken (the renamed
+        // classes keep their names), so the search resumes there: a name
+        // redefined thousands of times is not a scan per definition.
+        int &i = fRedefinitionNumbers[name];
+        i = std::max(i, 1);
         while (classes.GetClassByName(name + u'_' + QString::number(i)))
             ++i;
         existing->SetName(name + u'_' + QString::number(i));

@@ -16,6 +16,8 @@
 #include "model/variations/DSLocation.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QHash>
+
 #include <bitset>
 #include <functional>
 #include <vector>
@@ -314,6 +316,9 @@ private:
     // Per source index of the tokens: the chain of files that encloses
     // them, the source first; an include may not reopen one of them.
     QList<QStringList> fIncludeChains;
+    // Per redefined class name, where the search for its next free
+    // "NAME_n" starts.
+    QHash<QString, int> fRedefinitionNumbers;
 };
 
 } // namespace vt

@@ -165,7 +165,16 @@ void TFEATokenizer::HandleCommandChar(QChar aChar, TFEAToken *aToken)
     const TFEATokenType type = SingleCharType(aChar);
     if (type == ttUnknown)
         RaiseError(QStringLiteral("Unimplemented tokenizer input!"));
-    aToken->SetValue(QString(aChar), type);
+    // The symbols share one text each, so that a token of punctuation keeps
+    // no text of its own: a source of millions of brackets stays small.
+    static const QString kSymbols[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","),
+                                       QStringLiteral(":"), QStringLiteral(";"), QStringLiteral("<"),
+                                       QStringLiteral("="), QStringLiteral(">"), QStringLiteral("@"),
+                                       QStringLiteral("["), QStringLiteral("]"), QStringLiteral("{"),
+                                       QStringLiteral("}")};
+    for (const QString &symbol : kSymbols)
+        if (symbol[0] == aChar)
+            aToken->SetValue(symbol, type);
 }
 
 bool IsValidFEAName(const QString &aName)

@@ -16,7 +16,7 @@ const QString kDeleteGlyphName = QStringLiteral("<delete>");
 TOTLFDParser::TOTLFDParser(TTokenList<TOTLFDToken> &aTokens, TCompilerOutput<TOTLFDToken> *aOutput)
     : TAbstractOTLFParser<TOTLFDToken>(aTokens, aOutput), fWalker(aTokens, Errors())
 {
-    aTokens.DeleteIf([](const TOTLFDToken &aToken) { return aToken.TokenType() == ttLineComment; });
+    aTokens.DropEvery([](const TOTLFDToken &aToken) { return aToken.TokenType() == ttLineComment; });
 }
 
 // --- entries ------------------------------------------------------------

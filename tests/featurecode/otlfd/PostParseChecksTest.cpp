@@ -154,9 +154,7 @@ TEST(PostParseChecksTest, MessagesStandAtTheirTokens)
              AddSingle(p, s, QStringLiteral("l2"), 1, 1);
              AddSingle(p, s, QStringLiteral("l3"), 2, 2);
          },
-         {QStringLiteral("[Hint] (1: 3): Identical lookups found \"l1\" and \"l2\""),
-          QStringLiteral("[Hint] (1: 5): Identical lookups found \"l1\" and \"l3\""),
-          QStringLiteral("[Hint] (1: 5): Identical lookups found \"l2\" and \"l3\"")}},
+         {QStringLiteral("[Hint] (1: 3): Identical lookups found \"l1\", \"l2\" and \"l3\"")}},
         {"unreferenced class",
          [](TScriptedParser &p, TOpenTypeFeatureSet &s) {
              for (const char *name : {"c1", "c2"}) {

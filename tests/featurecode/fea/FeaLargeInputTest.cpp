@@ -1,0 +1,159 @@
+// Feature files too large or too repetitive for checks made per pair: many
+// identical lookups, a class defined again and again, a huge source that
+// fails at its start. Growth is compared between two sizes of the same
+// generated source, never against a clock.
+#include "FeaTestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace vt::test {
+namespace {
+
+const QString kIdentical = QStringLiteral("Identical lookups found ");
+
+// n named lookups alike, all used by one feature.
+QString NamedIdenticalLookups(int aCount)
+{
+    QString source = QStringLiteral("languagesystem DFLT dflt;\n");
+    for (int i = 0; i < aCount; ++i)
+        source += QStringLiteral("lookup L%1 { pos a b -50; } L%1;\n").arg(i);
+    source += QStringLiteral("feature kern {\n");
+    for (int i = 0; i < aCount; ++i)
+        source += QStringLiteral("  lookup L%1;\n").arg(i);
+    return source + QStringLiteral("} kern;\n");
+}
+
+// A feature whose flags change back and forth n times: 2n inline lookups,
+// one group per flag value.
+QString ChangingLookupFlags(int aCount)
+{
+    QString source = QStringLiteral("languagesystem DFLT dflt;\nfeature kern {\n");
+    for (int i = 0; i < aCount; ++i)
+        source += QStringLiteral("  lookupflag IgnoreMarks;\n  pos a b -50;\n  lookupflag 0;\n  pos a b -50;\n");
+    return source + QStringLiteral("} kern;\n");
+}
+
+QString RedefinedClass(int aCount)
+{
+    QString source;
+    for (int i = 0; i < aCount; ++i)
+        source += QStringLiteral("@c = [a b];\n");
+    return source + QStringLiteral("feature kern { pos @c b -50; } kern;\n");
+}
+
+// The texts of the identical-lookup hints, without their positions.
+QStringList IdenticalHints(const TOtlfdCompileRun &aRun)
+{
+    QStringList hints;
+    for (const QString &line : aRun.log.lines)
+        if (const qsizetype at = line.indexOf(kIdentical); at >= 0)
+            hints << line.mid(at + kIdentical.size());
+    return hints;
+}
+
+// The best of three compiles, in nanoseconds.
+qint64 CompileTime(TFontContainer &aFont, const QString &aSource)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const TOtlfdCompileRun run = CompileFea(aFont, aSource);
+        best = std::min(best, timer.nsecsElapsed());
+        EXPECT_EQ(run.status, csSucceeded) << run.log.Text();
+    }
+    return std::max<qint64>(best, 1);
+}
+
+TEST(FeaLargeInputTest, IdenticalLookupsGetOneHintNamingTheGroup)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        int count;
+        const char *hint;
+    };
+    const TCase cases[] = {
+        {2, "\"L0\" and \"L1\""},
+        {3, "\"L0\", \"L1\" and \"L2\""},
+        {9, "\"L0\", \"L1\", \"L2\", \"L3\", \"L4\", \"L5\", \"L6\", \"L7\" and \"L8\""},
+        {12, "\"L0\", \"L1\", \"L2\", \"L3\", \"L4\", \"L5\", \"L6\", \"L7\", … and \"L11\" (12 lookups)"},
+    };
+    for (const TCase &c : cases) {
+        const TOtlfdCompileRun run = CompileFea(font, NamedIdenticalLookups(c.count));
+        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+        EXPECT_EQ(IdenticalHints(run), QStringList{QString::fromUtf8(c.hint)}) << c.count << "\n" << run.log.Text();
+    }
+}
+
+TEST(FeaLargeInputTest, IdenticalLookupsCostLinearTimeAndOneHintPerGroup)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        const char *name;
+        std::function<QString(int)> source;
+        int groups;
+    };
+    const TCase cases[] = {
+        {"named lookups", NamedIdenticalLookups, 1},
+        {"inline lookups of changing flags", [](int aCount) { return ChangingLookupFlags(aCount / 2); }, 2},
+    };
+    for (const TCase &c : cases) {
+        for (int count : {100, 1000}) {
+            const TOtlfdCompileRun run = CompileFea(font, c.source(count));
+            EXPECT_EQ(IdenticalHints(run).size(), c.groups) << c.name << " " << count;
+        }
+        const qint64 small = CompileTime(font, c.source(100));
+        const qint64 large = CompileTime(font, c.source(1000));
+        EXPECT_LE(large, 15 * small) << c.name << ": 100 lookups " << small << " ns, 1000 lookups " << large << " ns";
+    }
+}
+
+TEST(FeaLargeInputTest, RedefiningAClassCostsLinearTime)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileFea(font, RedefinedClass(3));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (3: 2): Glyph class c redefined"))) << run.log.Text();
+    EXPECT_TRUE(run.set->GlyphClasses().GetClassByName(QStringLiteral("c_2")));
+
+    const qint64 small = CompileTime(font, RedefinedClass(2000));
+    const qint64 large = CompileTime(font, RedefinedClass(4000));
+    EXPECT_LE(large, 3 * small) << "2000 definitions " << small << " ns, 4000 definitions " << large << " ns";
+}
+
+// The parse ends at the error on the first line, and so does the
+// tokenizer: the millions of brackets after it never become tokens.
+TEST(FeaLargeInputTest, AHugeSourceFailingAtItsStartIsNotTokenizedToItsEnd)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    struct TCase {
+        const char *head;
+        const char *error;
+    };
+    const TCase cases[] = {
+        {"", "[Error] (1: 1): Syntax error: Unexpected \"[\""},
+        {"languagesystem DFLT dflt; feature kern { pos a b -50 } kern;\n",
+         "[Error] (1: 54): Syntax error: \";\" expected but \"}\" found"},
+    };
+    for (const TCase &c : cases) {
+        const QString source = QString::fromLatin1(c.head) + QString(8 << 20, u'[');
+        TFEACompiler compiler(&font.GetFeatureSet());
+        compiler.SetFontContainer(&font);
+        TMessageLog log;
+        log.Connect(compiler.Output());
+        std::unique_ptr<TOpenTypeFeatureSet> set;
+        compiler.CompileFeatureSet(source, set);
+        EXPECT_EQ(compiler.CompileStatus(), csFailed);
+        EXPECT_TRUE(log.Contains(QString::fromLatin1(c.error))) << log.Text();
+        EXPECT_LT(compiler.Tokens().Count(), 100);
+    }
+}
+
+} // namespace
+} // namespace vt::test
