@@ -9,9 +9,10 @@
 //   optical-metrics FONT [--factor F] [--figures 0|1|2]
 //     the side-bearing worker; {"results":[{"codePoint","lsb","rsb"}]}
 //   auto-kern FONT OUT.ttf [--factor F] [--trim N] [--exclude-lower-upper]
-//       [--exclude-lower-lower] [--base-metrics] [--update INDEX]
+//       [--exclude-lower-lower] [--base-metrics] [--update INDEX] [--threads N]
 //     the designer's kerning run ("latn_kern", or lookup INDEX of the set in
-//     otl-summary order recomputed); OUT is FONT with GDEF, GSUB and GPOS
+//     otl-summary order recomputed; N threads measure pairs at most, 0 or
+//     none every idle processor); OUT is FONT with GDEF, GSUB and GPOS
 //     written as otl-roundtrip writes them;
 //     {"lookup","firstClasses":[{"name","glyphs"}],"secondClasses":[…],
 //      "pairs":[[first class, second class, x advance]]}
@@ -230,6 +231,7 @@ void RunAutoKern(const VtArguments &aArguments)
     options.ExcludeLowerUpper = aArguments.HasFlag(QStringLiteral("--exclude-lower-upper"));
     options.ExcludeLowerLower = aArguments.HasFlag(QStringLiteral("--exclude-lower-lower"));
     options.UseBaseGlyphMetrics = aArguments.HasFlag(QStringLiteral("--base-metrics"));
+    options.ThreadCount = opticalIntOption(aArguments, QStringLiteral("--threads"), 0);
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     TScriptedDocumentUI ui;
     const TGPOSPairLookup *lookup = RunOpticalKerning(font, set, options, ui, lookupToUpdate(set, aArguments));
@@ -260,10 +262,10 @@ const VtCommandRegistrar opticalMetricsCommand({
 const VtCommandRegistrar autoKernCommand({
     QStringLiteral("auto-kern"),
     QStringLiteral("FONT OUT.ttf [--factor F] [--trim N] [--exclude-lower-upper] [--exclude-lower-lower] "
-                   "[--base-metrics] [--update INDEX]"),
+                   "[--base-metrics] [--update INDEX] [--threads N]"),
     QStringLiteral("optical class kerning as the lookup \"latn_kern\" (or lookup INDEX recomputed); writes the "
                    "font with its layout tables rewritten and prints the lookup's classes and pairs"),
-    {QStringLiteral("--factor"), QStringLiteral("--trim"), QStringLiteral("--update")},
+    {QStringLiteral("--factor"), QStringLiteral("--trim"), QStringLiteral("--update"), QStringLiteral("--threads")},
     RunAutoKern,
 });
 

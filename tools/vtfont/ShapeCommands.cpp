@@ -14,6 +14,7 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,6 +68,9 @@ struct TShapingJob {
     TShapingReferenceData referenceData{QCoreApplication::applicationDirPath() + QStringLiteral("/Unicode")};
     TFontContainer font;
     std::vector<std::unique_ptr<TSmartChar>> text;
+    // Each smart character's index in the text: a glyph's cluster is looked
+    // up once per glyph, so a scan of the text would cost its square.
+    QHash<const TSmartChar *, int> clusters;
     std::unique_ptr<TGlyphRun> run;
 
     explicit TShapingJob(const VtArguments &aArguments)
@@ -80,8 +84,13 @@ struct TShapingJob {
         if (aArguments.HasFlag(QStringLiteral("--preview-text"))) {
             run->AddText(input, nullptr, nullptr);
         } else {
-            for (uint codepoint : input.toUcs4())
-                text.push_back(std::make_unique<TSmartChar>(ctChar, qint32(codepoint)));
+            const QList<uint> codepoints = input.toUcs4();
+            text.reserve(size_t(codepoints.size()));
+            clusters.reserve(codepoints.size());
+            for (uint codepoint : codepoints) {
+                const TSmartChar *c = text.emplace_back(std::make_unique<TSmartChar>(ctChar, qint32(codepoint))).get();
+                clusters.insert(c, int(text.size()) - 1);
+            }
             for (const auto &c : text)
                 run->AddChar(c->fCodePoint, c.get(), nullptr);
         }
@@ -89,14 +98,7 @@ struct TShapingJob {
     }
 
     // The index of the input code point a glyph stands for, -1 for none.
-    int ClusterOf(const TGlyphPositioning *aGlyph) const
-    {
-        const TSmartChar *c = aGlyph->SmartChar();
-        for (size_t i = 0; c && i < text.size(); ++i)
-            if (text[i].get() == c)
-                return int(i);
-        return -1;
-    }
+    int ClusterOf(const TGlyphPositioning *aGlyph) const { return clusters.value(aGlyph->SmartChar(), -1); }
 };
 
 QString DirectionText(const TScriptSegment &aSegment)

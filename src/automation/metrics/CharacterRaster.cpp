@@ -27,6 +27,8 @@ constexpr double kWeightBand = 15;
 // For every point of aFrom its nearest point of aTo. Both profiles hold one
 // point per ink row, rows ascending, so the scan runs outward from the row
 // nearest in height and stops once the height alone exceeds the best distance.
+// The scan compares squares, the root taken once per point: the root keeps
+// the order of the squares, so the nearest distance is the same.
 void matchNearest(TSideCoordinateList &aFrom, const TSideCoordinateList &aTo, double aShift, int aSign)
 {
     if (aTo.empty())
@@ -34,13 +36,20 @@ void matchNearest(TSideCoordinateList &aFrom, const TSideCoordinateList &aTo, do
     for (TEdgeInfo &from : aFrom) {
         const auto start = std::lower_bound(aTo.begin(), aTo.end(), from.Coordinate.Y,
                                             [](const TEdgeInfo &e, int y) { return e.Coordinate.Y < y; });
+        const TEdgeInfo *nearest = nullptr;
+        double best = 0;
         const auto visit = [&](const TEdgeInfo &to) {
             const double dx = aShift + aSign * (to.Coordinate.X - from.Coordinate.X);
             const double dy = from.Coordinate.Y - to.Coordinate.Y;
-            from.ProcessMatch(to.Coordinate, std::sqrt(dx * dx + dy * dy));
+            const double square = dx * dx + dy * dy;
+            if (!nearest || square < best) {
+                nearest = &to;
+                best = square;
+            }
         };
         const auto beyond = [&](const TEdgeInfo &to) {
-            return from.CloseBy.Found && std::abs(from.Coordinate.Y - to.Coordinate.Y) > from.CloseBy.Distance;
+            const double dy = from.Coordinate.Y - to.Coordinate.Y;
+            return nearest && dy * dy > best;
         };
         for (auto it = start; it != aTo.end() && !beyond(*it); ++it)
             visit(*it);
@@ -50,6 +59,8 @@ void matchNearest(TSideCoordinateList &aFrom, const TSideCoordinateList &aTo, do
                 break;
             visit(*it);
         }
+        if (nearest)
+            from.ProcessMatch(nearest->Coordinate, std::sqrt(best));
     }
 }
 
@@ -119,25 +130,24 @@ void TCharacterRaster::Build(const QImage &aBitmap)
     fSymmetric = score < 0.99 ? 0 : score;
 }
 
-bool TCharacterRaster::measure(TCharacterRaster &aRight, double aOffset, double aScale, double &aValue)
+bool TCharacterRaster::measure(TSideCoordinateList &aMine, TSideCoordinateList &aTheirs, double aOffset,
+                               double aScale, double &aValue) const
 {
-    TSideCoordinateList &mine = fSideCoordinatesRight;
-    TSideCoordinateList &theirs = aRight.fSideCoordinatesLeft;
-    mine.Reset();
-    theirs.Reset();
-    // dx = offset + ink width + (Q.X - P.X) for P of mine and Q of theirs.
+    aMine.Reset();
+    aTheirs.Reset();
+    // dx = offset + ink width + (Q.X - P.X) for P of aMine and Q of aTheirs.
     const double shift = aOffset + fOutlineWidth * aScale;
-    matchNearest(mine, theirs, shift, 1);
-    matchNearest(theirs, mine, shift, -1);
+    matchNearest(aMine, aTheirs, shift, 1);
+    matchNearest(aTheirs, aMine, shift, -1);
     double dmin = kNoDistance;
-    for (const TSideCoordinateList *side : {&mine, &theirs})
+    for (const TSideCoordinateList *side : {&aMine, &aTheirs})
         for (const TEdgeInfo &point : *side)
             if (point.CloseBy.Found)
                 dmin = std::min(dmin, point.CloseBy.Distance);
 
     int contacts = 0, weighted = 0, c1 = 0, c2 = 0, c3 = 0;
     double sum = 0;
-    for (const TSideCoordinateList *side : {&mine, &theirs})
+    for (const TSideCoordinateList *side : {&aMine, &aTheirs})
         for (const TEdgeInfo &point : *side) {
             if (point.FoundBetween(0, dmin + kContactBand))
                 ++contacts;
@@ -165,14 +175,17 @@ bool TCharacterRaster::measure(TCharacterRaster &aRight, double aOffset, double 
     return true;
 }
 
-TPairMetrics TCharacterRaster::CalculateOpticalDistance(TCharacterRaster &aRight, double aTarget, double aScale)
+TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster &aRight, double aTarget,
+                                                        double aScale) const
 {
+    TSideCoordinateList mine = fSideCoordinatesRight;
+    TSideCoordinateList theirs = aRight.fSideCoordinatesLeft;
     double offset = 0;
     double step = aTarget;
     bool valid = false;
     do {
         double value = 0;
-        valid = measure(aRight, offset - 2, aScale, value);
+        valid = measure(mine, theirs, offset - 2, aScale, value);
         offset += valid && value <= aTarget ? step : -step;
         step /= 2;
     } while (step >= 0.01);

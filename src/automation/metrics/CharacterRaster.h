@@ -81,12 +81,16 @@ public:
     void Build(const QImage &aBitmap);
     // The gap (font units) between this glyph's ink box and aRight's at which
     // the pair meets aTarget (pixels); not found when no measurement was valid.
-    TPairMetrics CalculateOpticalDistance(TCharacterRaster &aRight, double aTarget, double aScale);
+    // Both rasters are only read: pairs are measured on several threads at once.
+    TPairMetrics CalculateOpticalDistance(const TCharacterRaster &aRight, double aTarget, double aScale) const;
 
 private:
-    // The optical distance of the pair with aRight's ink box aOffset pixels
-    // after this one's; false when nothing came close.
-    bool measure(TCharacterRaster &aRight, double aOffset, double aScale, double &aValue);
+    // The optical distance of the pair with aTheirs (the right glyph's left
+    // profile) aOffset pixels after this glyph's ink box; aMine is this
+    // glyph's right profile. Both copies keep the nearest points met. False
+    // when nothing came close.
+    bool measure(TSideCoordinateList &aMine, TSideCoordinateList &aTheirs, double aOffset, double aScale,
+                 double &aValue) const;
 
     int fGlyphIndex;
     int fUnitsPerEm;

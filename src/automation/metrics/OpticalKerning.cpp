@@ -41,6 +41,7 @@ bool runWorker(TFontContainer &aFont, const TOpticalKerningOptions &aOptions, TD
     engine.SetExcludeLowerLower(aOptions.ExcludeLowerLower);
     engine.SetUseBaseGlyphMetrics(aOptions.UseBaseGlyphMetrics);
     engine.SetTrimValue(aOptions.TrimValue);
+    engine.SetThreadCount(aOptions.ThreadCount);
     TOpticalKerningThread worker(engine, aLookup, aExisting);
     TActionStatus status;
     TFontUpdate update(aFont);

@@ -21,6 +21,8 @@ struct TOpticalKerningOptions {
     bool ExcludeLowerLower = false;
     bool UseBaseGlyphMetrics = false;
     int TrimValue = 0;
+    // Threads measuring pairs at most; 0: every idle processor.
+    int ThreadCount = 0;
 };
 
 inline const QString kOpticalKerningLookupName = QStringLiteral("latn_kern");

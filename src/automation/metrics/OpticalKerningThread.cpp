@@ -11,6 +11,10 @@
 #include "model/vocabulary/UnicodeBlocks.h"
 #include "model/vocabulary/UnicodeNames.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -75,6 +79,8 @@ public:
             const TKerningCharacter &character = aCharacters[i];
             if (fEngine.ProgressAndStop(character.CodePoint, aProgressStart + 25.0 * i / aCharacters.size()))
                 return false;
+            if (i % kCharactersPerPrefetch == 0)
+                measureReferenceGaps(aCharacters.mid(i, kCharactersPerPrefetch), aLeft);
             QList<TGlyphClass *> &classes = aLeft ? fLeft : fRight;
             TGlyphClass *match =
                 aLeft ? fEngine.FindMatchingGlyphClassLeft(classes, character.Glyph, true, fReference)
@@ -115,6 +121,24 @@ public:
     const QList<TGlyphClass *> &Right() const { return fRight; }
 
 private:
+    // The comparisons with a class measure the gaps of a character to the
+    // reference letters: those of the next characters are measured at once,
+    // over the processors, a block at a time so that a cancel is heard soon.
+    static constexpr int kCharactersPerPrefetch = 32;
+
+    void measureReferenceGaps(const QList<TKerningCharacter> &aCharacters, bool aLeft)
+    {
+        TFontContainer &font = fEngine.FontContainer();
+        std::vector<std::pair<int, int>> pairs;
+        for (const TKerningCharacter &character : aCharacters)
+            for (qint32 c : fReference) {
+                const int reference = font.GlyphIndexByCodepoint(c);
+                if (reference >= 0)
+                    pairs.push_back(aLeft ? std::pair{character.Glyph, reference} : std::pair{reference, character.Glyph});
+            }
+        fEngine.MeasurePairs(pairs);
+    }
+
     TOpticalMetrics &fEngine;
     TOpenTypeFeatureSet &fSet;
     const TCharList &fReference;
@@ -159,6 +183,16 @@ void BuildOpticalKerning(TOpticalMetrics &aEngine, TGPOSPairLookup &aLookup, con
     for (int i = 0; i < builder.Left().size(); ++i) {
         TGlyphClass *left = builder.Left()[i];
         const qint32 l = primaryCodePoint(font, *left);
+        // The row's gaps are measured at once, over the processors; the loop
+        // below finds them in the cache.
+        std::vector<std::pair<int, int>> row;
+        for (const TGlyphClass *right : builder.Right()) {
+            const qint32 r = primaryCodePoint(font, *right);
+            int leftGlyph = -1, rightGlyph = -1;
+            if (!excluded(aEngine, l, r) && aEngine.PairGlyphsOfChars(l, r, leftGlyph, rightGlyph))
+                row.push_back({leftGlyph, rightGlyph});
+        }
+        aEngine.MeasurePairs(row);
         for (int j = 0; j < builder.Right().size(); ++j) {
             TGlyphClass *right = builder.Right()[j];
             const qint32 r = primaryCodePoint(font, *right);
@@ -190,10 +224,20 @@ void UpdateOpticalKerning(TOpticalMetrics &aEngine, TGPOSPairLookup &aLookup)
     if (items == 0)
         return;
     TFontContainer &font = aEngine.FontContainer();
+    // The pairs' gaps are measured a block at a time over the processors, so
+    // that a cancel is still heard soon.
+    constexpr int kPairsPerPrefetch = 256;
     int counted = 0;
     for (const auto &sub : aLookup.SubTables()) {
         auto *pairs = static_cast<TGPOSPairLookupSub *>(sub.get());
         for (int p = 0; p < pairs->Items().Count(); ++p) {
+            if (p % kPairsPerPrefetch == 0) {
+                std::vector<std::pair<int, int>> block;
+                for (int q = p; q < std::min(p + kPairsPerPrefetch, int(pairs->Items().Count())); ++q)
+                    block.push_back({pairs->Items().Items(q)->ClassFirst()->GetPrimaryGlyphIndex(),
+                                     pairs->Items().Items(q)->ClassSecond()->GetPrimaryGlyphIndex()});
+                aEngine.MeasurePairs(block);
+            }
             TGPOSPair *pair = pairs->Items().Items(p);
             ++counted;
             const int leftGlyph = pair->ClassFirst()->GetPrimaryGlyphIndex();

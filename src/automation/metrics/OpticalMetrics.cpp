@@ -3,10 +3,13 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "framework/localization/LanguageManager.h"
+#include "framework/threading.parallel.h"
 #include "layout/GlyphClass.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/UnicodeNames.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -119,23 +122,51 @@ TKernPair *TOpticalMetrics::cachedPair(int aLeftGlyph, int aRightGlyph) const
     return fPairIndex.value(pairKey(aLeftGlyph, aRightGlyph), nullptr);
 }
 
+bool TOpticalMetrics::PairGlyphsOfChars(qint32 aLeft, qint32 aRight, int &aLeftGlyph, int &aRightGlyph) const
+{
+    aLeftGlyph = fFontContainer.GlyphIndexByCodepoint(aLeft);
+    aRightGlyph = fFontContainer.GlyphIndexByCodepoint(aRight);
+    if (aLeftGlyph < 0 || aRightGlyph < 0)
+        return false;
+    if (fUseBaseGlyphMetrics) {
+        TGlyphLayerMaster *leftLayer = MasterLayerOf(aLeftGlyph);
+        TGlyphLayerMaster *rightLayer = MasterLayerOf(aRightGlyph);
+        if (!leftLayer || !rightLayer)
+            return false;
+        aLeftGlyph = baseGlyphOf(fFontContainer.Items(aLeftGlyph), leftLayer->Metrics().UseBaseRight());
+        aRightGlyph = baseGlyphOf(fFontContainer.Items(aRightGlyph), rightLayer->Metrics().UseBaseLeft());
+    }
+    return true;
+}
+
 TKernPair *TOpticalMetrics::KernValueOfChars(qint32 aLeft, qint32 aRight)
 {
-    int left = fFontContainer.GlyphIndexByCodepoint(aLeft);
-    int right = fFontContainer.GlyphIndexByCodepoint(aRight);
-    if (left < 0 || right < 0)
+    int left = -1, right = -1;
+    if (!PairGlyphsOfChars(aLeft, aRight, left, right))
         return nullptr;
-    if (fUseBaseGlyphMetrics) {
-        TGlyphLayerMaster *leftLayer = MasterLayerOf(left);
-        TGlyphLayerMaster *rightLayer = MasterLayerOf(right);
-        if (!leftLayer || !rightLayer)
-            return nullptr;
-        left = baseGlyphOf(fFontContainer.Items(left), leftLayer->Metrics().UseBaseRight());
-        right = baseGlyphOf(fFontContainer.Items(right), rightLayer->Metrics().UseBaseLeft());
-    }
     if (TKernPair *pair = cachedPair(left, right))
         return pair;
     return KernValueOfGlyphIndexes(left, right, aRight, aLeft);
+}
+
+TPairMetrics TOpticalMetrics::measurePair(const TCharacterRaster *aLeft, const TCharacterRaster *aRight) const
+{
+    return aLeft && aRight ? aLeft->CalculateOpticalDistance(*aRight, fFaultFactor1, fScaleFactor) : TPairMetrics{};
+}
+
+TKernPair *TOpticalMetrics::storePair(int aLeftGlyph, int aRightGlyph, qint32 aLeftCodePoint,
+                                      qint32 aRightCodePoint, const TPairMetrics &aMetrics)
+{
+    auto pair = std::make_unique<TKernPair>();
+    pair->CodePointLeft = aLeftCodePoint;
+    pair->CodePointRight = aRightCodePoint;
+    pair->GlyphIndexLeft = aLeftGlyph;
+    pair->GlyphIndexRight = aRightGlyph;
+    pair->Found = aMetrics.Found;
+    pair->Value = aMetrics.KernValue;
+    fPairIndex.insert(pairKey(aLeftGlyph, aRightGlyph), pair.get());
+    fKerningPairs.push_back(std::move(pair));
+    return fKerningPairs.back().get();
 }
 
 TKernPair *TOpticalMetrics::KernValueOfGlyphIndexes(int aLeftGlyph, int aRightGlyph, qint32 aRightCodePoint,
@@ -145,21 +176,43 @@ TKernPair *TOpticalMetrics::KernValueOfGlyphIndexes(int aLeftGlyph, int aRightGl
         return pair;
     BuildChar(aLeftGlyph);
     BuildChar(aRightGlyph);
-    auto pair = std::make_unique<TKernPair>();
-    pair->CodePointLeft = aLeftCodePoint;
-    pair->CodePointRight = aRightCodePoint;
-    pair->GlyphIndexLeft = aLeftGlyph;
-    pair->GlyphIndexRight = aRightGlyph;
-    TCharacterRaster *left = RasterOf(aLeftGlyph);
-    TCharacterRaster *right = RasterOf(aRightGlyph);
-    if (left && right) {
-        const TPairMetrics metrics = left->CalculateOpticalDistance(*right, fFaultFactor1, fScaleFactor);
-        pair->Found = metrics.Found;
-        pair->Value = metrics.KernValue;
+    return storePair(aLeftGlyph, aRightGlyph, aLeftCodePoint, aRightCodePoint,
+                     measurePair(RasterOf(aLeftGlyph), RasterOf(aRightGlyph)));
+}
+
+void TOpticalMetrics::MeasurePairs(const std::vector<std::pair<int, int>> &aPairs)
+{
+    struct TPending {
+        int Left, Right;
+        const TCharacterRaster *LeftRaster, *RightRaster;
+        TPairMetrics Metrics;
+    };
+    std::vector<TPending> pending;
+    QSet<quint64> queued;
+    // The rasters are drawn here, on one bitmap; the threads only read them.
+    for (const auto &[left, right] : aPairs) {
+        const quint64 key = pairKey(left, right);
+        if (cachedPair(left, right) || queued.contains(key))
+            continue;
+        queued.insert(key);
+        BuildChar(left);
+        BuildChar(right);
+        pending.push_back({left, right, RasterOf(left), RasterOf(right), {}});
     }
-    fPairIndex.insert(pairKey(aLeftGlyph, aRightGlyph), pair.get());
-    fKerningPairs.push_back(std::move(pair));
-    return fKerningPairs.back().get();
+    // A pair takes some hundred microseconds: a few make a thread's batch.
+    constexpr int kPairsPerBatch = 4;
+    ParallelForRanges(
+        int(pending.size()), kPairsPerBatch,
+        [&](int aFirst, int aEnd) {
+            for (int i = aFirst; i < aEnd; ++i)
+                pending[size_t(i)].Metrics = measurePair(pending[size_t(i)].LeftRaster, pending[size_t(i)].RightRaster);
+        },
+        fThreadCount);
+    const auto codePointOf = [this](int aGlyph) {
+        return aGlyph >= 0 && aGlyph < fFontContainer.Count() ? fFontContainer.Items(aGlyph)->GetFirstCodePoint() : -1;
+    };
+    for (const TPending &pair : pending)
+        storePair(pair.Left, pair.Right, codePointOf(pair.Left), codePointOf(pair.Right), pair.Metrics);
 }
 
 bool TOpticalMetrics::isSimilar(int aGlyph1, int aGlyph2, bool aCheckBearings, const TCharList &aReference,

@@ -89,6 +89,10 @@ public:
     void SetExcludeLowerLower(bool aValue) { fExcludeLowerLower = aValue; }
     int TrimValue() const { return fTrimValue; }
     void SetTrimValue(int aValue) { fTrimValue = aValue; }
+    // Threads the pair measurements of MeasurePairs may use at most; 0 (the
+    // default) uses every idle processor.
+    int ThreadCount() const { return fThreadCount; }
+    void SetThreadCount(int aValue) { fThreadCount = aValue; }
     void SetProgressEvent(TProgressEvent aEvent) { fProgressEvent = std::move(aEvent); }
     void SetCheckTerminatedEvent(TCheckTerminatedEvent aEvent) { fCheckTerminatedEvent = std::move(aEvent); }
 
@@ -106,6 +110,14 @@ public:
     TKernPair *KernValueOfChars(qint32 aLeft, qint32 aRight);
     TKernPair *KernValueOfGlyphIndexes(int aLeftGlyph, int aRightGlyph, qint32 aRightCodePoint,
                                        qint32 aLeftCodePoint);
+    // The glyphs KernValueOfChars measures for two code points; false where
+    // it answers nil.
+    bool PairGlyphsOfChars(qint32 aLeft, qint32 aRight, int &aLeftGlyph, int &aRightGlyph) const;
+    // Measures the pairs of glyph indexes (left, right) that the cache lacks,
+    // spread over the threads, and caches them as KernValueOfGlyphIndexes
+    // would one by one: a measurement only reads the two rasters, so the
+    // results do not depend on the number of threads.
+    void MeasurePairs(const std::vector<std::pair<int, int>> &aPairs);
 
     // Whether two glyphs space alike on their right (Left: as left members of
     // pairs) or left side against the reference characters.
@@ -145,6 +157,10 @@ public:
 
 private:
     TKernPair *cachedPair(int aLeftGlyph, int aRightGlyph) const;
+    TKernPair *storePair(int aLeftGlyph, int aRightGlyph, qint32 aLeftCodePoint, qint32 aRightCodePoint,
+                         const TPairMetrics &aMetrics);
+    // The gap of two rasters; not found when either is missing.
+    TPairMetrics measurePair(const TCharacterRaster *aLeft, const TCharacterRaster *aRight) const;
     bool isSimilar(int aGlyph1, int aGlyph2, bool aCheckBearings, const TCharList &aReference, bool aLeft);
     void clearPairs();
     // The gaps found for each key code point, over all partners (CalcLSB and
@@ -169,6 +185,7 @@ private:
     bool fExcludeLowerUpper = false;
     int fTrimValue = 0;
     bool fExcludeLowerLower = false;
+    int fThreadCount = 0;
     std::vector<std::unique_ptr<TCharacterRaster>> fCharacterRasterObjectList;
     QImage fBitmap;
 };

@@ -184,6 +184,51 @@ TEST_F(OpticalKerningTest, DesignerRunReplacesLatnKernAloneUnderLatinKern)
     EXPECT_EQ(kern->Lookups().Items(0), second);
 }
 
+// The pair measurements spread over threads give what one thread gives:
+// real letter shapes (a subset of DejaVu Sans), both a new lookup and an
+// update of it.
+TEST_F(OpticalKerningTest, ThreadsMeasureAsOneThreadDoes)
+{
+    ASSERT_TRUE(fDir.isValid());
+    const QString path = fDir.filePath(QStringLiteral("subset.ttf"));
+    test::runOraclePython(R"PY(
+import sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+subsetter = subset.Subsetter()
+subsetter.populate(text=sys.argv[3])
+subsetter.subset(font)
+font.save(sys.argv[2])
+)PY",
+                          {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), path,
+                           QStringLiteral("AVTWYLOHKnoaevywrxcé.,")});
+    QStringList results[2];
+    const int threads[2] = {1, 4};
+    for (int run = 0; run < 2; ++run) {
+        fFont = test::ImportOpticalFont(path);
+        fEngine = std::make_unique<TOpticalMetrics>(*fFont, nullptr);
+        fEngine->SetFaultFactor1(24);
+        fEngine->SetUpemPerc(0.24);
+        fEngine->SetThreadCount(threads[run]);
+        TGPOSPairLookup &lookup = NewLookup();
+        BuildOpticalKerning(*fEngine, lookup, fRun);
+        for (const TGPOSPair *pair : Pairs(lookup))
+            results[run] << QStringLiteral("%1 %2 %3").arg(pair->ClassFirst()->Name(), pair->ClassSecond()->Name())
+                                .arg(Value(pair));
+        TOpticalMetrics update(*fFont, nullptr);
+        update.SetFaultFactor1(24);
+        update.SetThreadCount(threads[run]);
+        for (TGPOSPair *pair : Pairs(lookup))
+            pair->LayersFirst().DefaultMaster()->Value().SetXAdvance(999);
+        UpdateOpticalKerning(update, lookup);
+        for (const TGPOSPair *pair : Pairs(lookup))
+            results[run] << QString::number(Value(pair));
+    }
+    EXPECT_GT(results[0].size(), 100);
+    EXPECT_EQ(results[0], results[1]);
+}
+
 } // namespace
 
 } // namespace vt

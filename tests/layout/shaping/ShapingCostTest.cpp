@@ -1,6 +1,7 @@
-// What shaping costs: the steps per character stay flat as a text grows, a
-// font whose lookups feed each other ends quickly with the time-out's
-// message, and the segment's gap buffer keeps its glyphs in order.
+// What shaping costs: the steps per character stay flat as a text grows, so
+// does the shaping tool's time, a font whose lookups feed each other ends
+// quickly with the time-out's message, and the segment's gap buffer keeps
+// its glyphs in order.
 #include "ShapingTestFont.h"
 
 #include "RawSfnt.h"
@@ -9,6 +10,7 @@
 #include "layout/shaping/GapList.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <random>
@@ -75,6 +77,46 @@ TEST(ShapingCost, StepsPerCharacterStayFlatAsTheTextGrows)
             EXPECT_LE(perChar, 2 * shortest) << c.Font << " x" << times;
         }
     }
+}
+
+// The fastest of three runs of "vtfont shape" over aText (written to a
+// file), in milliseconds.
+qint64 ShapeToolMs(const QTemporaryDir &aFolder, const QString &aText)
+{
+    const QString input = aFolder.filePath(QStringLiteral("text.txt"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(aText.toUtf8()) < 0)
+        return -1;
+    file.close();
+    qint64 fastest = -1;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun shaped = runProgram(
+            vtfontPath(), {QStringLiteral("shape"), QString::fromLatin1(kCostLatinFont), u'@' + input, QStringLiteral("--json")});
+        const qint64 elapsed = clock.elapsed();
+        if (shaped.exitCode != 0)
+            return -1;
+        fastest = fastest < 0 ? elapsed : std::min(fastest, elapsed);
+    }
+    return fastest;
+}
+
+// The tool's own work grows with the text as the shaping does: ten times
+// the text costs at most fifteen times the time, its fixed start (loading
+// the font and the Unicode data) set aside.
+TEST(ShapingCost, ShapeToolTimeGrowsLinearlyWithTheText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const int paragraph = int(QString::fromUtf8(kCostLatinText).size());
+    const qint64 start = ShapeToolMs(folder, QStringLiteral("a"));
+    const qint64 small = ShapeToolMs(folder, Repeated(kCostLatinText, 5000 / paragraph));
+    const qint64 large = ShapeToolMs(folder, Repeated(kCostLatinText, 50000 / paragraph));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(small, start);
+    ASSERT_GT(large, start);
+    EXPECT_LE(large - start, 15 * (small - start)) << start << " / " << small << " / " << large << " ms";
 }
 
 class THostileFont : public ::testing::Test {
