@@ -3,6 +3,7 @@
 #include "document/ActionFields.h"
 #include "document/DocumentUI.h"
 #include "document/OutlineArtwork.h"
+#include "document/RasterImageBudget.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
 namespace vt {
 
@@ -85,6 +85,11 @@ bool TActionOutlineImportFromFiles::ImportFile(const QString &aFileName, TGlyphL
             return true;
         }
         return importRaster(aFileName, aElements);
+    } catch (const ERasterTooLarge &e) {
+        // Nothing the forum can help with: the user is told the size.
+        if (fUI)
+            fUI->ShowMessage(e.Message());
+        return false;
     } catch (const Exception &) {
         askImportError(aFileName);
         return false;
@@ -157,10 +162,7 @@ void TActionOutlineImportFromFiles::addPlaced(TOutlineContours &aContours, TOutl
 
 bool TActionOutlineImportFromFiles::importRaster(const QString &aFileName, TOutlineElements &aElements)
 {
-    QImageReader reader(aFileName);
-    const QImage image = reader.read();
-    if (image.isNull())
-        RaiseFontException(reader.errorString());
+    const QImage image = ReadRasterImage(aFileName);
     TAppSettings &settings = AppSettings();
     TRasterTraceOptions options = TRasterTraceOptions::FromSettings(settings);
     if (fShowUI && (!fUI || !fUI->ImportRasterImage(aFileName, options)))

@@ -1,5 +1,6 @@
 #include "formats/artwork/BitmapToContours.h"
 
+#include "document/RasterImageBudget.h"
 #include "framework/utils.color.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
@@ -31,14 +32,14 @@ constexpr int kSuperSmoothWeights[5][5] = {
 };
 constexpr int kSmoothWeights[3][3] = {{1, 2, 1}, {2, 5, 2}, {1, 2, 1}};
 
-// The size of the source scaled by aResize, or -1 when it is beyond what a
-// matrix can hold.
-int resizedLength(int aLength, double aResize)
+// The size of the source scaled by aResize; beyond any budget the length
+// stops at a value that still reads as a number of pixels.
+qint64 resizedLength(int aLength, double aResize)
 {
     const double length = double(aLength) * aResize;
-    if (!(length >= 0) || length > double(INT_MAX))
-        return -1;
-    return int(RoundToInt(length));
+    if (!(length >= 0))
+        return 0;
+    return std::llround(std::min(length, 1e15));
 }
 
 } // namespace
@@ -46,7 +47,7 @@ int resizedLength(int aLength, double aResize)
 // --- TDynamicIntegerArray ---
 
 TDynamicIntegerArray::TDynamicIntegerArray(int aRows, int aInitialValue, int aColumns)
-    : fMatrix(std::size_t(std::max(aRows, 0)) * std::size_t(std::max(aColumns, 0)), aInitialValue),
+    : fMatrix(std::size_t(std::max(aRows, 0)) * std::size_t(std::max(aColumns, 0)), quint8(aInitialValue)),
       fRows(std::max(aRows, 0)),
       fColumns(std::max(aColumns, 0))
 {
@@ -73,33 +74,34 @@ TBitmapToContours::~TBitmapToContours()
 bool TBitmapToContours::prepareMatrix()
 {
     TheDynamicIntegerArray.reset();
-    fTooLarge = false;
-    const int width = resizedLength(fConversionBitmapOrg.width(), fResize);
-    const int height = resizedLength(fConversionBitmapOrg.height(), fResize);
-    fSourceWidth = std::max(width, 0);
-    fSourceHeight = std::max(height, 0);
+    fTooLarge.clear();
+    const qint64 width = resizedLength(fConversionBitmapOrg.width(), fResize);
+    const qint64 height = resizedLength(fConversionBitmapOrg.height(), fResize);
+    fSourceWidth = int(std::min<qint64>(width, INT_MAX));
+    fSourceHeight = int(std::min<qint64>(height, INT_MAX));
     if (width == 0 || height == 0)
         return false;
+    // Refused before anything of that size is made.
+    if (!RasterSizeAllowed(width, height)) {
+        fTooLarge = RasterTooLargeMessage(width, height);
+        return false;
+    }
     try {
-        // One integer per pixel: beyond the integer range of cells the
-        // matrix is out of reach of any machine this runs on.
-        if (width < 0 || height < 0 || qint64(width) * height > INT_MAX)
-            throw std::bad_alloc();
-        const QImage scaled = fConversionBitmapOrg.size() == QSize(width, height)
+        const QImage scaled = fConversionBitmapOrg.size() == QSize(int(width), int(height))
                                   ? fConversionBitmapOrg
-                                  : fConversionBitmapOrg.scaled(width, height, Qt::IgnoreAspectRatio,
+                                  : fConversionBitmapOrg.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
                                                                 Qt::SmoothTransformation);
         // Qt answers an image it cannot allocate with a null one.
         if (scaled.isNull())
             throw std::bad_alloc();
-        TheDynamicIntegerArray = std::make_unique<TDynamicIntegerArray>(width, 0, height);
+        TheDynamicIntegerArray = std::make_unique<TDynamicIntegerArray>(int(width), 0, int(height));
         TheDynamicIntegerArray->SetAllowOutOfBoundingBox(true);
         TheDynamicIntegerArray->SetOutOfBoundingValue(0);
         readGreyLevels(scaled);
     } catch (const std::exception &) {
-        // A picture too large to hold ends the run as too complex.
+        // A picture the machine cannot hold ends the run as too complex.
         TheDynamicIntegerArray.reset();
-        fTooLarge = true;
+        fTooLarge = kTooComplex;
         return false;
     }
     return true;
@@ -142,8 +144,8 @@ void TBitmapToContours::thresholdAndFilter()
 {
     const int limit = fInvertBitmap ? 255 - fThreshold : fThreshold;
     TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
-    int *cell = matrix.Cells();
-    int *const end = cell + std::size_t(matrix.Rows()) * std::size_t(matrix.Columns());
+    quint8 *cell = matrix.Cells();
+    quint8 *const end = cell + std::size_t(matrix.Rows()) * std::size_t(matrix.Columns());
     if (fSmoothFilter == 1 || fSmoothFilter == 2) {
         for (; cell != end; ++cell)
             *cell = *cell > limit ? kBackground : kInk;
@@ -208,17 +210,17 @@ void TBitmapToContours::erodeOrDilate()
     }
 }
 
+// In place: a flagged ink pixel stays above 0 and paper stays 0, so the
+// neighbours read the same before and after their own flags are written.
 void TBitmapToContours::flagCorners()
 {
-    const TDynamicIntegerArray &source = *TheDynamicIntegerArray;
-    const int width = source.Rows();
-    const int height = source.Columns();
-    auto result = std::make_unique<TDynamicIntegerArray>(width, 0, height);
-    result->SetAllowOutOfBoundingBox(true);
+    TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
+    const int width = matrix.Rows();
+    const int height = matrix.Columns();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int *cell = source.Cells() + std::size_t(y) * std::size_t(width) + x;
-            if (*cell <= 0)
+            quint8 *cell = matrix.Cells() + std::size_t(y) * std::size_t(width) + x;
+            if (*cell == 0)
                 continue;
             // Paper around the pixel, outside the picture included; inside
             // the border the neighbours are read directly.
@@ -227,7 +229,7 @@ void TBitmapToContours::flagCorners()
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     paper[dy + 1][dx + 1] =
-                        (inner ? cell[std::ptrdiff_t(dy) * width + dx] : source.GetValue(x + dx, y + dy)) <= 0;
+                        (inner ? cell[std::ptrdiff_t(dy) * width + dx] : matrix.GetValue(x + dx, y + dy)) <= 0;
             int value = 1;
             if (paper[0][0] || paper[1][0] || paper[0][1])
                 value += 2;
@@ -237,9 +239,8 @@ void TBitmapToContours::flagCorners()
                 value += 32;
             if (paper[1][0] || paper[2][0] || paper[2][1])
                 value += 128;
-            result->Cells()[std::size_t(y) * std::size_t(width) + x] = value;
+            *cell = quint8(value);
         }
-    TheDynamicIntegerArray = std::move(result);
 }
 
 void TBitmapToContours::traceBoundaries()
@@ -282,7 +283,9 @@ void TBitmapToContours::traceBoundary(int aX, int aY)
         if (x == aX && y == aY && state == startState && contour.size() > 1)
             break;
         const int value = matrix.GetValue(x, y) - kCornerBit[state];
-        matrix.SetValue(x, y, value);
+        // A cell holds no less than 0, which reads as paper just as any
+        // value below it would.
+        matrix.SetValue(x, y, std::max(value, 0));
         switch (state) {
         case 0:
             if (ink(x, y - 1))
@@ -420,11 +423,14 @@ void TBitmapToContours::runStages()
 void TBitmapToContours::DoWork()
 {
     ReportProgress(QStringLiteral("Start Generating"), 0);
-    if (!TheDynamicIntegerArray && !fTooLarge)
+    if (!fTooLarge.isEmpty()) {
+        ReportProgress(fTooLarge, 100, true);
+        Abort();
+        return;
+    }
+    if (!TheDynamicIntegerArray)
         return;
     try {
-        if (fTooLarge)
-            throw std::bad_alloc();
         runStages();
     } catch (...) {
         TheDynamicIntegerArray.reset();
@@ -448,8 +454,8 @@ const QImage &TBitmapToContours::PreviewContours()
     if (fConversionBitmapOrg.isNull())
         return ThePreviewBitmap2;
     const bool made = prepareMatrix();
-    if (fTooLarge)
-        RaiseFontException(kTooComplex);
+    if (!fTooLarge.isEmpty())
+        RaiseFontException(fTooLarge);
     ThePreviewBitmap2 = QImage(fSourceWidth, fSourceHeight, QImage::Format_ARGB32);
     if (!made)
         return ThePreviewBitmap2;

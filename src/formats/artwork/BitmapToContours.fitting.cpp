@@ -133,6 +133,14 @@ TCoordinatePoint clampedControl(const TCoordinatePoint &aStart, const TCoordinat
 
 } // namespace
 
+void TBitmapToContours::segmentPoints(const TTracedContour &aContour, int aStart, int aSteps, TSegmentPoints &aPoints)
+{
+    const int n = int(aContour.size());
+    aPoints.resize(std::size_t(aSteps) + 1);
+    for (int index = 0, at = wrap(aStart, n); index <= aSteps; ++index, at = at + 1 == n ? 0 : at + 1)
+        aPoints[std::size_t(index)] = aContour[std::size_t(at)].Coordinate;
+}
+
 void TBitmapToContours::MarkAnchors(TTracedContour &aContour)
 {
     if (aContour.size() < 2)
@@ -144,8 +152,17 @@ void TBitmapToContours::MarkAnchors(TTracedContour &aContour)
 TFitResult TBitmapToContours::EvaluateFit(const TTracedContour &aContour, int aStart, int aSteps,
                                           const TCoordinatePoint &aControlPoint, double aGiveUpAbove)
 {
-    const TCoordinatePoint &start = pointAt(aContour, aStart);
-    const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
+    TSegmentPoints points;
+    segmentPoints(aContour, aStart, aSteps, points);
+    return evaluateFit(points, aControlPoint, aGiveUpAbove);
+}
+
+TFitResult TBitmapToContours::evaluateFit(const TSegmentPoints &aPoints, const TCoordinatePoint &aControlPoint,
+                                          double aGiveUpAbove)
+{
+    const int steps = int(aPoints.size()) - 1;
+    const TCoordinatePoint &start = aPoints.front();
+    const TCoordinatePoint &end = aPoints.back();
     TFitResult result;
     const TCoordinatePoint control = clampedControl(start, end, aControlPoint);
     result.ControlPoint = control;
@@ -156,16 +173,15 @@ TFitResult TBitmapToContours::EvaluateFit(const TTracedContour &aContour, int aS
     const int samples = int(std::min(5 * reach + 101, 1000.0));
     const double step = 1.0 / samples;
     const TQuadratic curve(start, control, end);
-    const int between = aSteps - 1;
-    const double denominator = double(aSteps) * double(aSteps);
+    const int between = steps - 1;
+    const double denominator = double(steps) * double(steps);
     const double giveUpSum =
         aGiveUpAbove >= 0 ? aGiveUpAbove * denominator : std::numeric_limits<double>::infinity();
-    const int n = int(aContour.size());
     int sample = 0;
     double run = 0;
     double weighted = 0;
-    for (int index = 1, at = wrap(aStart + 1, n); index <= between; ++index, at = at + 1 == n ? 0 : at + 1) {
-        const TCoordinatePoint &point = aContour[std::size_t(at)].Coordinate;
+    for (int index = 1; index <= between; ++index) {
+        const TCoordinatePoint &point = aPoints[std::size_t(index)];
         // The nearest curve point only moves forward along the staircase.
         double nearest = kFarthest;
         int found = -1;
@@ -196,14 +212,16 @@ TFitResult TBitmapToContours::EvaluateFit(const TTracedContour &aContour, int aS
     return result;
 }
 
-TFitResult TBitmapToContours::FitSegment(const TTracedContour &aContour, int aStart, int aSteps) const
+TFitResult TBitmapToContours::FitSegment(const TSegmentPoints &aPoints) const
 {
-    const TCoordinatePoint &start = pointAt(aContour, aStart);
-    const TLineDouble chord{start, pointAt(aContour, aStart + aSteps)};
+    const int steps = int(aPoints.size()) - 1;
+    const TCoordinatePoint &start = aPoints.front();
+    const TCoordinatePoint &end = aPoints.back();
+    const TLineDouble chord{start, end};
     double farthest = 0;
     int farthestIndex = 0;
-    for (int index = 1; index < aSteps; ++index) {
-        const double distance = TIntersecting::DistancePointToLine(pointAt(aContour, aStart + index), chord);
+    for (int index = 1; index < steps; ++index) {
+        const double distance = TIntersecting::DistancePointToLine(aPoints[std::size_t(index)], chord);
         if (distance > farthest) {
             farthest = distance;
             farthestIndex = index;
@@ -219,18 +237,16 @@ TFitResult TBitmapToContours::FitSegment(const TTracedContour &aContour, int aSt
     // Every candidate curve lies in the rectangle of its ends, so the
     // distances to that rectangle bound its errors from below: a segment
     // that no curve can fit is rejected without the search.
-    const TFitResult bound = errorsOutside(aContour, aStart, aSteps);
+    const TFitResult bound = errorsOutside(aPoints);
     if (!acceptable(bound))
         return bound;
-    TFitResult best =
-        EvaluateFit(aContour, aStart, aSteps, TIntersecting::RoundPoint(pointAt(aContour, aStart + farthestIndex)));
+    TFitResult best = evaluateFit(aPoints, TIntersecting::RoundPoint(aPoints[std::size_t(farthestIndex)]));
     static constexpr int kDirections[8][2] = {{1, 1}, {0, 1}, {1, 0}, {-1, 1}, {1, -1}, {-1, 0}, {0, -1}, {-1, -1}};
-    const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
     // Large steps land many candidates on the same place of the rectangle.
     // One tried before was the best or lost to it, and the best only got
     // better since: it cannot win now.
     std::vector<TCoordinatePoint> tried{best.ControlPoint};
-    for (double step = (aSteps + 1) / 2.0; step >= 0.2; step /= 2) {
+    for (double step = (steps + 1) / 2.0; step >= 0.2; step /= 2) {
         const TCoordinatePoint passStart = best.ControlPoint;
         TFitResult passBest = best;
         for (const auto &direction : kDirections) {
@@ -241,7 +257,7 @@ TFitResult TBitmapToContours::FitSegment(const TTracedContour &aContour, int aSt
                 }))
                 continue;
             tried.push_back(candidate);
-            const TFitResult fit = EvaluateFit(aContour, aStart, aSteps, candidate, passBest.MeanError);
+            const TFitResult fit = evaluateFit(aPoints, candidate, passBest.MeanError);
             if (fit.MeanError < passBest.MeanError)
                 passBest = fit;
         }
@@ -256,10 +272,11 @@ bool TBitmapToContours::acceptable(const TFitResult &aFit) const
     return !(aFit.MeanError > 0.45 || aFit.LargestError > fSmoothFilter / 4.0 + 1.45 || aFit.LargestErrorRun > 500);
 }
 
-TFitResult TBitmapToContours::errorsOutside(const TTracedContour &aContour, int aStart, int aSteps)
+TFitResult TBitmapToContours::errorsOutside(const TSegmentPoints &aPoints)
 {
-    const TCoordinatePoint &start = pointAt(aContour, aStart);
-    const TCoordinatePoint &end = pointAt(aContour, aStart + aSteps);
+    const int steps = int(aPoints.size()) - 1;
+    const TCoordinatePoint &start = aPoints.front();
+    const TCoordinatePoint &end = aPoints.back();
     const double left = double(RoundToInt(std::min(start.X, end.X)));
     const double right = double(RoundToInt(std::max(start.X, end.X)));
     const double top = double(RoundToInt(std::min(start.Y, end.Y)));
@@ -267,9 +284,9 @@ TFitResult TBitmapToContours::errorsOutside(const TTracedContour &aContour, int 
     TFitResult bound;
     double run = 0;
     double weighted = 0;
-    const int between = aSteps - 1;
+    const int between = steps - 1;
     for (int index = 1; index <= between; ++index) {
-        const TCoordinatePoint &point = pointAt(aContour, aStart + index);
+        const TCoordinatePoint &point = aPoints[std::size_t(index)];
         const double dx = point.X < left ? left - point.X : point.X > right ? point.X - right : 0;
         const double dy = point.Y < top ? top - point.Y : point.Y > bottom ? point.Y - bottom : 0;
         const double distance = dx * dx + dy * dy;
@@ -278,7 +295,7 @@ TFitResult TBitmapToContours::errorsOutside(const TTracedContour &aContour, int 
         bound.LargestErrorRun = std::max(bound.LargestErrorRun, run);
         weighted += pointWeight(index, between) * distance;
     }
-    bound.MeanError = weighted / (double(aSteps) * double(aSteps));
+    bound.MeanError = weighted / (double(steps) * double(steps));
     return bound;
 }
 
@@ -292,6 +309,12 @@ void TBitmapToContours::fitContour(const TTracedContour &aContour, int aPointsBe
                                      [](const TAdvancedTrueTypePoint &aPoint) { return aPoint.IsOncurve; });
     const int firstStart = anchor == aContour.end() ? 0 : int(anchor - aContour.begin());
     int s = firstStart;
+    // One row of points serves every segment tried.
+    TSegmentPoints points;
+    auto fitAt = [&](int aStart, int aSteps) {
+        segmentPoints(aContour, aStart, aSteps, points);
+        return FitSegment(points);
+    };
     for (;;) {
         // The next anchor; without one before the first start, the segment
         // runs to the first start, all the way round when that is s itself.
@@ -305,7 +328,7 @@ void TBitmapToContours::fitContour(const TTracedContour &aContour, int aPointsBe
         TFitResult best;
         bool accepted = false;
         int bestEnd = steps;
-        TFitResult fit = FitSegment(aContour, s, steps);
+        TFitResult fit = fitAt(s, steps);
         if (fit.Accepted) {
             best = fit;
             accepted = true;
@@ -315,7 +338,7 @@ void TBitmapToContours::fitContour(const TTracedContour &aContour, int aPointsBe
                 left = (steps + 1) / 2;
                 steps -= left;
             }
-            fit = FitSegment(aContour, s, steps);
+            fit = fitAt(s, steps);
             if (fit.Accepted) {
                 best = fit;
                 accepted = true;
@@ -328,7 +351,7 @@ void TBitmapToContours::fitContour(const TTracedContour &aContour, int aPointsBe
                     steps -= half;
                 else
                     steps += half;
-                fit = FitSegment(aContour, s, steps);
+                fit = fitAt(s, steps);
                 if (fit.Accepted) {
                     best = fit;
                     accepted = true;

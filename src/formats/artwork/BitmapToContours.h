@@ -23,9 +23,12 @@
 
 namespace vt {
 
-// The working pixel matrix: Rows x Columns integers. The flags let reads
-// and writes outside the matrix (all around it, or one cell around it) see
-// OutOfBoundingValue and drop writes; without them the caller stays inside.
+// The working pixel matrix: Rows x Columns integers of 0 ... 255, one byte
+// each: every stage's values (grey levels, ink, corner flags) fit, and a
+// picture of many megapixels stays a fraction of its decoded image. The
+// flags let reads and writes outside the matrix (all around it, or one cell
+// around it) see OutOfBoundingValue and drop writes; without them the caller
+// stays inside.
 class TDynamicIntegerArray {
 public:
     TDynamicIntegerArray(int aRows, int aInitialValue, int aColumns);
@@ -40,8 +43,8 @@ public:
     void SetOutOfBoundingValue(int aValue) { fOutOfBoundingValue = aValue; }
 
     // The cells column by column, Rows in each.
-    int *Cells() { return fMatrix.data(); }
-    const int *Cells() const { return fMatrix.data(); }
+    quint8 *Cells() { return fMatrix.data(); }
+    const quint8 *Cells() const { return fMatrix.data(); }
 
     int GetValue(int aRow, int aColumn) const
     {
@@ -53,7 +56,7 @@ public:
     void SetValue(int aRow, int aColumn, int aValue)
     {
         if (inside(aRow, aColumn)) {
-            fMatrix[cell(aRow, aColumn)] = aValue;
+            fMatrix[cell(aRow, aColumn)] = quint8(aValue);
             return;
         }
         checkOutside(aRow, aColumn);
@@ -70,7 +73,7 @@ private:
     // Raises for a position outside the matrix that no flag allows.
     void checkOutside(int aRow, int aColumn) const;
 
-    std::vector<int> fMatrix;
+    std::vector<quint8> fMatrix;
     int fRows;
     int fColumns;
     bool fAllowOneBorderAroundActualArray = false;
@@ -154,9 +157,8 @@ public:
     std::vector<TTracedContour> &TracedContours() { return fTraced; }
     static void MarkAnchors(TTracedContour &aContour);
     void FitContours();
-    // The segment from index aStart over aSteps unit steps (wrapping). A
-    // segment that no curve can fit comes back rejected without a search.
-    TFitResult FitSegment(const TTracedContour &aContour, int aStart, int aSteps) const;
+    // The segment from index aStart over aSteps unit steps (wrapping) with
+    // the control point aControlPoint.
     // aGiveUpAbove, when not negative: a mean error that the caller already
     // has; once the fit cannot beat it the evaluation stops and answers an
     // infinite mean error.
@@ -177,9 +179,19 @@ private:
     void placeContours();
     void fitContour(const TTracedContour &aContour, int aPointsBefore, int aPointsInAll, TContour &aOutput);
     bool acceptable(const TFitResult &aFit) const;
+    // A segment's points from its start to its end in a row, so that the
+    // many evaluations of one segment walk them without wrapping around the
+    // contour.
+    using TSegmentPoints = std::vector<TCoordinatePoint>;
+    static void segmentPoints(const TTracedContour &aContour, int aStart, int aSteps, TSegmentPoints &aPoints);
+    // The best curve for the segment. A segment that no curve can fit comes
+    // back rejected without a search.
+    TFitResult FitSegment(const TSegmentPoints &aPoints) const;
+    static TFitResult evaluateFit(const TSegmentPoints &aPoints, const TCoordinatePoint &aControlPoint,
+                                  double aGiveUpAbove = -1);
     // The errors every curve within the rectangle of the segment's ends has
     // at least.
-    static TFitResult errorsOutside(const TTracedContour &aContour, int aStart, int aSteps);
+    static TFitResult errorsOutside(const TSegmentPoints &aPoints);
     void runStages();
     // Whether the worker was told to stop; a stopped run ends aborted.
     bool stopped();
@@ -204,8 +216,9 @@ private:
     int fSourceWidth = 0;
     int fSourceHeight = 0;
     double fResize = 1.0;
-    // Init could not make the matrix (the resized image is too large).
-    bool fTooLarge = false;
+    // Why Init could not make the matrix: the resized image is beyond the
+    // raster budget or more than the machine holds. Empty when it could.
+    QString fTooLarge;
 };
 
 } // namespace vt

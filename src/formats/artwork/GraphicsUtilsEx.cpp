@@ -1,11 +1,11 @@
 #include "formats/artwork/GraphicsUtilsEx.h"
 
+#include "document/RasterImageBudget.h"
 #include "document/TrueTypeFontManager.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 
@@ -15,6 +15,13 @@ namespace {
 
 void drawOnWhite(QImage &aBitmap, const QImage &aPicture)
 {
+    // Without transparency there is nothing to draw on white: the picture
+    // itself, shared when it is 32-bit already, spares a second image of
+    // its size.
+    if (!aPicture.hasAlphaChannel()) {
+        aBitmap = aPicture.convertToFormat(QImage::Format_RGB32);
+        return;
+    }
     aBitmap = QImage(aPicture.size(), QImage::Format_RGB32);
     aBitmap.fill(Qt::white);
     QPainter painter(&aBitmap);
@@ -38,11 +45,7 @@ bool PasteBitmapFromClipboard(QImage &aBitmap)
 
 void LoadBitmapFromFile(QImage &aBitmap, const QString &aFileName)
 {
-    QImageReader reader(aFileName);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        RaiseFontException(reader.errorString());
-    drawOnWhite(aBitmap, picture);
+    drawOnWhite(aBitmap, ReadRasterImage(aFileName));
 }
 
 } // namespace vt

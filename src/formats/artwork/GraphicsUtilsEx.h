@@ -11,7 +11,8 @@ namespace vt {
 // False, with a beep and the bitmap unchanged, when the clipboard holds no
 // picture.
 bool PasteBitmapFromClipboard(QImage &aBitmap);
-// Raises FontException with the decoder's text when the file cannot be read.
+// Raises FontException with the decoder's text when the file cannot be read,
+// ERasterTooLarge when it declares more pixels than a trace may have.
 void LoadBitmapFromFile(QImage &aBitmap, const QString &aFileName);
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "formats/artwork/SVGConverter.h"
 
+#include "framework/UnitWarningCollector.h"
 #include "framework/ValueFormat.h"
 
 #include <QFile>
@@ -15,8 +16,10 @@ using namespace SVGNumbers;
 namespace {
 
 // Nested groups and chains of use elements end here; it also ends a use
-// that refers to itself.
-constexpr int kMaxDepth = 16;
+// that refers to itself. Artwork exported from drawing programs nests groups
+// dozens of levels deep, so the bound leaves room for that; the recursion it
+// allows stays a small part of the stack.
+constexpr int kMaxDepth = 256;
 // Use elements that each refer to a group of several more multiply within
 // the depth bound; a document asking for more dispatches than this is
 // refused rather than drawn into the memory.
@@ -155,6 +158,10 @@ void TSVGConverter::LoadFromData(const QByteArray &aData)
         throw;
     }
     finish();
+    if (fLeftOut > 0)
+        TWarningCollector::Add(QStringLiteral("%1 elements nested more than %2 levels deep are left out.")
+                                   .arg(fLeftOut)
+                                   .arg(kMaxDepth));
 }
 
 // The document as a flat list of elements, so that neither parsing nor
@@ -208,8 +215,10 @@ void TSVGConverter::processChildren(int aNode)
 
 void TSVGConverter::processElement(int aNode)
 {
-    if (fDepth > kMaxDepth)
+    if (fDepth > kMaxDepth) {
+        ++fLeftOut;
         return;
+    }
     if (++fDispatches > kMaxDispatches)
         throw ESVGError(QStringLiteral("The document draws more than %1 elements.").arg(kMaxDispatches));
     struct TRestore {

@@ -6,7 +6,8 @@
 // grammar; paint, style, text and every other element are ignored.
 //
 // One converter reads one document. XML and number errors raise; the
-// contours made before stay in Contours.
+// contours made before stay in Contours. Content nested beyond the depth
+// bound is left out with a warning (TWarningCollector).
 #pragma once
 
 #include "model/outlines/OutlineContours.h"
@@ -83,6 +84,8 @@ private:
     TCM fRepositionMatrix;
     int fDepth = 0;
     int fDispatches = 0;
+    // Elements beyond the depth bound, said in one warning at the end.
+    int fLeftOut = 0;
     TCoordinatePoint fLastQuadraticControl{};
 };
 

@@ -1,5 +1,6 @@
 #include "ArtworkTestSupport.h"
 
+#include <QDataStream>
 #include <QStringList>
 #include <cmath>
 
@@ -27,6 +28,20 @@ QString ContoursText(const TOutlineContours &aContours)
         contours << points.join(u' ');
     }
     return contours.join(QStringLiteral(" | "));
+}
+
+QByteArray BmpDeclaring(qint32 aWidth, qint32 aHeight, int aDataBytes)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + aDataBytes) << quint32(0) << quint32(54);
+    out << quint32(40) << aWidth << aHeight << quint16(1) << quint16(24) << quint32(0) << quint32(0)
+        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    for (int i = 0; i < aDataBytes; ++i)
+        out << quint8(i % 7 == 0 ? 0 : 255);
+    return bytes;
 }
 
 } // namespace vt::test

@@ -15,6 +15,10 @@ namespace vt::test {
 // decimals; points separated by blanks, contours by " | ".
 QString ContoursText(const TOutlineContours &aContours);
 
+// A 24-bit BMP whose header declares the size, followed by only aDataBytes
+// bytes of pixels (a loop writes them).
+QByteArray BmpDeclaring(qint32 aWidth, qint32 aHeight, int aDataBytes);
+
 // A PDF written object by object; the cross-reference sections are made
 // from the offsets the objects landed at.
 class TPDFBuilder {

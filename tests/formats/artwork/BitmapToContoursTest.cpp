@@ -342,16 +342,37 @@ TEST(BitmapToContours, TerminationDuringFittingKeepsWhatWasFittedAndEndsAborted)
     EXPECT_FALSE(titles.contains(QStringLiteral("Image is too complex. The operation is cancelled.")));
 }
 
-TEST(BitmapToContours, AnImageTooLargeToHoldEndsAsTooComplex)
+TEST(BitmapToContours, AResizeBeyondTheRasterBudgetIsRefusedWithItsSizeBeforeScaling)
 {
-    TBitmapToContours tracer;
-    tracer.ConversionBitmapOrg() = picture(10, 10, {QRect(2, 2, 3, 3)});
-    tracer.SetResize(1e6);
-    tracer.ExecuteWithoutMultiThreadingEx();
-    EXPECT_TRUE(tracer.Aborted());
-    EXPECT_EQ(tracer.ProgressTitle(), QStringLiteral("Image is too complex. The operation is cancelled."));
-    EXPECT_EQ(tracer.ProgressPercentage(), 100);
-    EXPECT_EQ(tracer.Contours().Count(), 0);
+    const struct {
+        QSize source;
+        double resize;
+        const char *message;
+    } cases[] = {
+        {QSize(120, 80), 300,
+         "Image of 36000 x 24000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+        {QSize(10, 10), 1e6,
+         "Image of 10000000 x 10000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+        {QSize(4000, 1), 5,
+         "Image of 20000 x 5 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        TBitmapToContours tracer;
+        tracer.ConversionBitmapOrg() = picture(c.source.width(), c.source.height(), {QRect(0, 0, 1, 1)});
+        tracer.SetResize(c.resize);
+        tracer.ExecuteWithoutMultiThreadingEx();
+        EXPECT_TRUE(tracer.Aborted());
+        EXPECT_EQ(tracer.ProgressTitle().toStdString(), c.message);
+        EXPECT_EQ(tracer.ProgressPercentage(), 100);
+        EXPECT_EQ(tracer.Contours().Count(), 0);
+        try {
+            tracer.PreviewContours();
+            ADD_FAILURE() << "previewed";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message().toStdString(), c.message);
+        }
+    }
 }
 
 TEST(BitmapToContours, WithoutASourceOrWithAResizedSizeOfZeroNothingIsTraced)

@@ -5,6 +5,7 @@
 
 #include "document/DocumentClipboard.h"
 #include "document/DocumentUI.h"
+#include "document/RasterImageBudget.h"
 #include "document/TrueTypeFontManager.h"
 #include "model/outlines/OutlineElements.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -16,6 +17,7 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -84,6 +86,49 @@ TEST(RasterImages, AFileThatDoesNotDecodeRaises)
     QImage bitmap;
     EXPECT_THROW(LoadBitmapFromFile(bitmap, file), FontException);
     EXPECT_THROW(LoadBitmapFromFile(bitmap, folder.filePath(QStringLiteral("missing.png"))), FontException);
+}
+
+TEST(RasterImages, ImagesDeclaredBeyondTheBudgetAreRefusedWithTheirSizeBeforeDecoding)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray greyHeader = "P5 6000 6000 255\n";
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"a strip one pixel wide", "strip.bmp", test::BmpDeclaring(1, 20000000, 1300),
+         "Image of 1 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+        {"a square beyond the pixels", "square.pgm", greyHeader + QByteArray(4096, '\xff'),
+         "Image of 6000 x 6000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QString::fromLatin1(c.file));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(c.bytes);
+        written.close();
+        QImage bitmap;
+        try {
+            LoadBitmapFromFile(bitmap, file);
+            ADD_FAILURE() << "loaded";
+        } catch (const ERasterTooLarge &e) {
+            EXPECT_EQ(e.Message().toStdString(), c.message);
+        }
+        EXPECT_TRUE(bitmap.isNull());
+    }
+    // Within the budget the same kind of file loads.
+    const QString small = folder.filePath(QStringLiteral("small.bmp"));
+    QFile written(small);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(test::BmpDeclaring(3, 2, 24));
+    written.close();
+    QImage bitmap;
+    LoadBitmapFromFile(bitmap, small);
+    EXPECT_EQ(bitmap.size(), QSize(3, 2));
 }
 
 TEST(RasterImages, TheClipboardGivesItsPictureOnWhiteOrBeepsAndAnswersFalse)

@@ -3,6 +3,7 @@
 #include "formats/artwork/ArtworkReaders.h"
 #include "formats/artwork/SVGConverter.h"
 #include "framework/Exception.h"
+#include "framework/UnitWarningCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +158,44 @@ TEST(SVGConverter, ContoursMadeBeforeAnErrorStay)
 TEST(SVGConverter, UseOfItselfEndsAtTheDepthBound)
 {
     TSVGConverter converter;
+    TWarningCapture warnings;
     converter.LoadFromData("<svg><defs><g id=\"g\"><rect width=\"1\" height=\"1\"/><use href=\"#g\" x=\"1\"/></g>"
                            "</defs><use href=\"#g\"/></svg>");
-    // Each round of use and g takes two levels of the bound of 16.
-    EXPECT_EQ(converter.Contours().Count(), 8);
+    // Each round of use and g takes two levels of the bound of 256.
+    EXPECT_EQ(converter.Contours().Count(), 128);
+    EXPECT_EQ(warnings.Take(), QStringList{QStringLiteral("1 elements nested more than 256 levels deep are left out.")});
+}
+
+TEST(SVGConverter, GroupsNestedAsDeepAsArtworkNeedsAreReadAndDeeperOnesWarned)
+{
+    const struct {
+        int groups;
+        int contours;
+        QStringList warnings;
+    } cases[] = {
+        {17, 1, {}},
+        {256, 1, {}},
+        {257, 0, {QStringLiteral("1 elements nested more than 256 levels deep are left out.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.groups);
+        QByteArray document = "<svg viewBox=\"0 0 10 10\">";
+        for (int i = 0; i < c.groups; ++i)
+            document += "<g transform=\"translate(1)\">";
+        document += "<path d=\"M0 0 h1 v1 z\"/>";
+        for (int i = 0; i < c.groups; ++i)
+            document += "</g>";
+        document += "</svg>";
+        TWarningCapture warnings;
+        TSVGConverter converter;
+        converter.LoadFromData(document);
+        ASSERT_EQ(converter.Contours().Count(), c.contours);
+        EXPECT_EQ(warnings.Take(), c.warnings);
+        if (c.contours > 0) {
+            // Every group's translation applies.
+            EXPECT_EQ(converter.Contours().Items(0)->First()->Coordinate.X, c.groups);
+        }
+    }
 }
 
 TEST(SVGConverter, MultiplyingUsesAreRefused)

@@ -2,8 +2,10 @@
 // fontTools script, traced as pixels (exactly the bitmap) and as outlines
 // (close to what potrace makes of the same bitmap), and the command's exit
 // codes and preview.
+#include "ArtworkTestSupport.h"
 #include "support/TestPaths.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,11 +56,33 @@ QString writeSquare(const QTemporaryDir &aFolder)
     return file;
 }
 
+// A BMP whose header declares 1 x 20 000 000 pixels, with 1 300 bytes of
+// them.
+QString writeStrip(const QTemporaryDir &aFolder)
+{
+    const QString file = aFolder.filePath(QStringLiteral("strip.bmp"));
+    QFile written(file);
+    EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(test::BmpDeclaring(1, 20000000, 1300));
+    return file;
+}
+
+QString writeWhite(const QTemporaryDir &aFolder, int aWidth, int aHeight)
+{
+    QImage image(aWidth, aHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString file = aFolder.filePath(QStringLiteral("white.png"));
+    EXPECT_TRUE(image.save(file));
+    return file;
+}
+
 TEST(TraceTool, PrintsTheTraceAndAnswersWithItsExitCodes)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString square = writeSquare(folder);
+    const QString wide = writeWhite(folder, 120, 80);
+    const QString strip = writeStrip(folder);
     const QString preview = folder.filePath(QStringLiteral("preview.png"));
     const test::ProgramRun run = test::runProgram(
         test::vtfontPath(), {QStringLiteral("trace"), square, QStringLiteral("--pixels"), QStringLiteral("--multiplier"),
@@ -81,10 +105,17 @@ TEST(TraceTool, PrintsTheTraceAndAnswersWithItsExitCodes)
         QString output;
         QString error;
     } cases[] = {
-        {"an image too large to hold", {square, QStringLiteral("--resize"), QStringLiteral("1000000")}, 1,
-         R"({"box":null,"contours":[],"message":"Image is too complex. The operation is cancelled.",)"
-         R"("size":[20000000,20000000],"status":"aborted"})",
-         "vtfont: Image is too complex. The operation is cancelled."},
+        {"a resize beyond the raster budget", {square, QStringLiteral("--resize"), QStringLiteral("1000000")}, 1,
+         R"({"box":null,"contours":[],"message":"Image of 20000000 x 20000000 pixels is too large: the limit is )"
+         R"(33554432 pixels, 16384 on a side.","size":[20000000,20000000],"status":"aborted"})",
+         "vtfont: Image of 20000000 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a "
+         "side."},
+        {"a small image resized 300 times", {wide, QStringLiteral("--resize"), QStringLiteral("300")}, 1,
+         R"({"box":null,"contours":[],"message":"Image of 36000 x 24000 pixels is too large: the limit is )"
+         R"(33554432 pixels, 16384 on a side.","size":[36000,24000],"status":"aborted"})",
+         "vtfont: Image of 36000 x 24000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+        {"a file declaring a strip of 20 million pixels", {strip}, 1, "",
+         "vtfont: Image of 1 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
         {"an image that cannot be read", {folder.filePath(QStringLiteral("missing.png"))}, 1, "",
          "vtfont: File not found"},
         {"a threshold beyond a byte", {square, QStringLiteral("--threshold"), QStringLiteral("256")}, 2, "",
