@@ -286,6 +286,7 @@ void TGlyphsParser::mapTree()
     check();
     progress(85);
     buildAnchorFeatures();
+    registerRuleFeatures();
     progress(95);
     font.CalcCaretOffsets();
     font.UpdateGasp();

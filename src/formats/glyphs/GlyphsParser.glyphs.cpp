@@ -208,6 +208,27 @@ void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyp
     }
 }
 
+// The feature the rules replace stands in every language system, or the
+// rules reach no text: a source without feature code has none yet, and then
+// the default script's default language takes it. Scripts made later (the
+// anchor features) take it at the end of the import.
+void TGlyphsParser::registerRuleFeature(TOpenTypeFeature &aFeature)
+{
+    TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
+    if (set.Scripts().IsEmpty())
+        set.AddScript(TagSignature('D', 'F', 'L', 'T'))->ForceLanguage(0);
+    set.AddFeatureToAll(&aFeature);
+}
+
+void TGlyphsParser::registerRuleFeatures()
+{
+    TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
+    for (const auto &variation : set.Variations())
+        for (const auto &substitution : variation->Substitutions())
+            if (TOpenTypeFeature *from = substitution->FeatureFrom())
+                set.AddFeatureToAll(from);
+}
+
 void TGlyphsParser::readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph,
                                      TFontMaster &aMaster)
 {
@@ -243,7 +264,7 @@ void TGlyphsParser::readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, T
         if (!feature) {
             feature = set.AddFeature(fFeatureEnum);
             feature->SetName(name);
-            set.AddFeatureToAll(feature);
+            registerRuleFeature(*feature);
         }
         TOpenTypeFeature *substitute = set.AddFeature(fFeatureEnum);
         set.Features().ForceUniqueName(substitute);

@@ -20,6 +20,8 @@
 
 namespace vt {
 
+class TOpenTypeFeature;
+
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
@@ -104,6 +106,8 @@ private:
     void readGlyphLayers();
     void readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph, TFontMaster &aMaster);
+    void registerRuleFeature(TOpenTypeFeature &aFeature);
+    void registerRuleFeatures();
     void addKernClassGlyph(const QString &aClassName, int aGlyphIndex);
     // The first glyph of that name, or nil; glyphs made while reading layers
     // are appended through newGlyph so that they are found too.

@@ -117,6 +117,7 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
     if (!fFontContainer.FontMasters().DefaultMaster())
         fFontContainer.ForceDefaultInstance();
     fMaster = fFontContainer.FontMasters().DefaultMaster();
+    forceDefaultInstance();
     fGlobalMetrics = &fFontContainer.fGlobalMetrics;
     fMetrics = &fMaster->Metrics();
     fMetricsEx = &fMaster->MetricsEx();
@@ -154,6 +155,22 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace)
     if (fAutoNameGlyphs)
         fFontContainer.AutoNameGlyphs();
     fFontContainer.LayerInstance().SetLayer(fMaster);
+}
+
+// The style name, weight class, panose and the other instance keys of
+// fontinfo belong to the instance at the default master. A container fresh
+// from its constructor has the master alone, and what went to its stand-in
+// instance would not be copied, exported or merged.
+void TUFOImporter::forceDefaultInstance()
+{
+    TVarInstances &instances = fFontContainer.VarInstances();
+    TVarInstance *instance = nullptr;
+    if (instances.FindByCoordinates(fMaster->Coordinates(), instance))
+        return;
+    instance = instances.ForceInstance(fMaster->Coordinates());
+    instance->SetInclude(fFontContainer.VariationAxes().Used() == 0);
+    instance->SubfamilyNameID = 17;
+    instance->PostScriptNameID = 6;
 }
 
 // UFO's minor version is decimal (minor 4 of version 2 is revision 2.004).

@@ -66,6 +66,7 @@ private:
     // is missing.
     TXmlElement loadPlist(const QString &aPath, const QString &aShownName, bool aRequired,
                           const QString &aRootChild) const;
+    void forceDefaultInstance();
     TFixedRec revisionOfVersion() const;
     void readMetaInfo();
     void readLayerContents();

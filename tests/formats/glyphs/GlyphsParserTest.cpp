@@ -15,6 +15,7 @@
 #include "layout/GSUBSingle.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/CompositeMember.h"
 #include "model/outlines/Contour.h"
@@ -324,6 +325,26 @@ TEST(GlyphsParser, AnAxisRuleWithOneEndKeepsTheOtherOpen)
         EXPECT_EQ(axis->minValue, 100) << c.Rule.toStdString();
         EXPECT_EQ(axis->maxValue, 900) << c.Rule.toStdString();
     }
+}
+
+// The feature the rules replace stands in a language system even when the
+// source has no feature code: otherwise the rules reach no text and the
+// variable font gets no substitution.
+TEST(GlyphsParser, BracketRulesStandInTheDefaultScript)
+{
+    const QString layers = QStringLiteral("{layerId = m1; %1},{layerId = m2; %1},"
+                                          "{layerId = x1; associatedMasterId = m1; attr = {axisRules = ({min = 600;});}; %1}")
+                               .arg(box(10));
+    TImport import;
+    ASSERT_TRUE(import.Read(source3(kWeightAxis, glyph3(QStringLiteral("a"), layers)))) << import.error.toStdString();
+    TOpenTypeFeatureSet &set = import.font.GetFeatureSet();
+    ASSERT_EQ(set.Variations().Count(), 1);
+    const TOpenTypeFeature *from = set.Variations().Items(0)->Substitutions().Items(0)->FeatureFrom();
+    ASSERT_NE(from, nullptr);
+    TOpenTypeFeatureScript *script = set.Scripts().FindByTag(TagSignature('D', 'F', 'L', 'T'));
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(script->DefaultLanguage(), nullptr);
+    EXPECT_TRUE(script->DefaultLanguage()->Features().Contains(const_cast<TOpenTypeFeature *>(from)));
 }
 
 TEST(GlyphsParser, BraceLayersFindOrMakeMasters)

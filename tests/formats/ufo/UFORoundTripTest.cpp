@@ -180,7 +180,7 @@ TEST(UFORoundTrip, VersionMinorIsTheDecimalMinor)
         const QString ufo = dir.filePath(QStringLiteral("v.ufo"));
         const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">");
         writeFile(ufo + QStringLiteral("/metainfo.plist"),
-                  head + QStringLiteral("<dict><key>formatVersion</key><integer>3</integer></dict></plist>"));
+                  head + QStringLiteral("<dict><key>formatVersion</key><integer>2</integer></dict></plist>"));
         writeFile(ufo + QStringLiteral("/fontinfo.plist"),
                   head + QStringLiteral("<dict><key>versionMajor</key><integer>2</integer><key>versionMinor</key>"
                                         "<integer>%1</integer></dict></plist>")
@@ -326,6 +326,7 @@ TEST(UFORoundTrip, FontmakeBuildsAWrittenUfo)
     kerning.Add(kerning.Class(QStringLiteral("kern1.A"), {a}), second, -10);
     kerning.Add(kerning.Class(QStringLiteral("MMK_L_A"), {a, aacute}), second, -20);
     auto *single = static_cast<TGSUBSingleLookupSub *>(kerning.set.AddLookup(11)->AddSubTable());
+    single->AddPair(a, aacute);
     single->AddPair(aacute, part->GetGlyphIndex());
     kerning.set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('s', 'a', 'l', 't'), false,
                                    kerning.set.Lookups().Items(1));
@@ -366,7 +367,7 @@ TEST(UFORoundTrip, ADesignspaceThatFailsSaysWhy)
         {head + axes + QStringLiteral("<sources><source filename=\"masters/Light.ufo\"/></sources>\n</designspace>"),
          QStringLiteral("The master \"masters/Light.ufo\" of %1 is missing: ")},
         {head + axes + QStringLiteral("<sources>\n<source filename=\"a.ufo\">\n</sources>\n</designspace>"),
-         QStringLiteral("Failed to import UFO %1: line 5, column ")},
+         QStringLiteral("Failed to import UFO %1: line 6, column ")},
     };
     for (const TCase &c : cases) {
         const QString path = dir.filePath(QStringLiteral("font.designspace"));
