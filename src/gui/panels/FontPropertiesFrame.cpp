@@ -415,7 +415,7 @@ bool TFontPropertiesFrame::ContinueTabbing(QEvent *aEvent)
 
 bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
-    if (aEvent->type() == QEvent::KeyPress && qobject_cast<QDockWidget *>(aWatched) && ContinueTabbing(aEvent))
+    if (aEvent->type() == QEvent::KeyPress && fLastField && aWatched == fLastField->window() && ContinueTabbing(aEvent))
         return true;
     if (aEvent->type() == QEvent::Wheel)
         for (QScrollArea *page : fScrollPages)
@@ -464,7 +464,9 @@ TFontPropertiesFrame *InstallFontPropertiesPanel(shell::TMainFormVeltrane &aWind
     shell::PlaceInToolPanel(aWindow, "dpFontProperties", *frame);
     frame->Initialize();
     aWindow.SetAllGenericKeyPress(*frame);
+    // Docked or floating, the panel's window sees the keys no field takes.
     dock->installEventFilter(frame);
+    aWindow.installEventFilter(frame);
     frame->OnForceProcessControl = [&aWindow] { aWindow.ForceProcessControl(); };
     frame->OnFontChanged = [&aWindow] { aWindow.InvalidateActiveFont(); };
     frame->OnProjectChanged = [&aWindow] {

@@ -10,6 +10,7 @@
 #include "document/KvcUndoRedoRepeatStreamer.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
+#include "model/variations/VarInstances.h"
 #include "gui/panels/LocalizedEditForm.h"
 #include "gui/panels/NumberBox.h"
 #include "gui/panels/RangeForms.h"
@@ -295,7 +296,9 @@ TEST_F(FontPropertiesFrameTest, KeysMoveThroughFieldsAndPages)
     Key(Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(pages.currentWidget()->objectName(), QStringLiteral("tsInstances")) << "wrapping";
     EXPECT_EQ(Focused(), QStringLiteral("lvInstances"));
-    EXPECT_EQ(pages.tabText(pages.indexOf(pages.currentWidget())), QStringLiteral("1 Instance"));
+    const int instances = Manager().FontContainer().VarInstances().Count();
+    EXPECT_EQ(pages.tabText(pages.indexOf(pages.currentWidget())),
+              QString::number(instances) + (instances == 1 ? QStringLiteral(" Instance") : QStringLiteral(" Instances")));
 }
 
 TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)

@@ -30,7 +30,7 @@ protected:
         fForm->SingleLine = aSingleLine;
         fForm->Initialize();
         fForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(fForm.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fForm.get()));
     }
     template <class T> T *Child(const char *aName) const { return fForm->findChild<T *>(QString::fromLatin1(aName)); }
     QString LanguageCell(int aRow) const { return fForm->List().topLevelItem(aRow)->text(0); }
