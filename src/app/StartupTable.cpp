@@ -24,6 +24,7 @@
 #include "framework/sysinfo.memory.h"
 #include "framework/sysinfo.os.h"
 #include "framework/threading.threadlist.h"
+#include "gui/panels/FontPropertiesFrame.h"
 #include "framework/threading.threadmanager.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.exceptionuploader.h"
@@ -80,6 +81,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
         {"FrameFont", &RegisterFrameFontSnippets, nullptr},
+        {"frames.fontproperties", &RegisterFontPropertiesSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},

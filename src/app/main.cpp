@@ -39,6 +39,7 @@
 #include "gui/glyphedit/FramePalette.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/overview/SamplesPanel.h"
+#include "gui/panels/FontPropertiesFrame.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -237,6 +238,7 @@ void TMainProcedure::RunApplication()
     new TFontPanels(*mainWindow);
     InstallAutomationTools(*mainWindow);
     InstallPalettePanel(*mainWindow);
+    InstallFontPropertiesPanel(*mainWindow);
     InstallSamplesPanel(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {

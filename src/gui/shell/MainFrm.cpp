@@ -458,6 +458,11 @@ void TMainFormVeltrane::SetPanelRefresher(const QString &aPanelName, std::functi
     fPanelRefreshers[aPanelName] = std::move(aRefresh);
 }
 
+void TMainFormVeltrane::SetPanelFocuser(const QString &aPanelName, std::function<void()> aFocus)
+{
+    fPanelFocusers[aPanelName] = std::move(aFocus);
+}
+
 QString TMainFormVeltrane::StatusText(int aIndex) const
 {
     const QLabel *labels[] = {sbp1, sbp2, sbp3};
@@ -861,10 +866,15 @@ void TMainFormVeltrane::ProcessControl(bool aForce)
         return;
     const TActiveControlInfo previous = fActiveControlInfo;
     fActiveControlInfo = {fActiveFormInfo.ActiveDocument(), QApplication::focusWidget()};
-    if (!previous.Document || !previous.Control || fUpdatingPanels || !OnCommitControl)
+    if (!previous.Document || !previous.Control || fUpdatingPanels)
         return;
-    if (aForce || previous.Control != fActiveControlInfo.Control)
-        OnCommitControl(previous.Document, previous.Control);
+    if (!aForce && previous.Control == fActiveControlInfo.Control)
+        return;
+    // A commit may refresh the panels, and a panel may register anew.
+    const QList<TControlCommitter> committers = ControlCommitters;
+    for (const TControlCommitter &commit : committers)
+        if (commit && commit(previous.Document, previous.Control))
+            break;
 }
 
 void TMainFormVeltrane::RouteChange(TModelChanges aChanges)

@@ -171,8 +171,14 @@ public:
 
     // The panels' contents register how they refresh; see the update cycle.
     void SetPanelRefresher(const QString &aPanelName, std::function<void(TModelChanges)> aRefresh);
-    // Commits a property control's value to the document it was typed for.
-    std::function<void(IFrameFont *, QWidget *)> OnCommitControl;
+    // Commits a property control's value to the document it was typed for:
+    // each committer answers whether the control is its own, and the first
+    // that owns it ends the search.
+    using TControlCommitter = std::function<bool(IFrameFont *, QWidget *)>;
+    QList<TControlCommitter> ControlCommitters;
+    // How a panel's content takes the keyboard focus when a command shows
+    // the panel (its shown page's first field).
+    void SetPanelFocuser(const QString &aPanelName, std::function<void()> aFocus);
 
     QString StatusText(int aIndex) const;
     void SetStatusTexts(const QString &a1, const QString &a2, const QString &a3);
@@ -449,6 +455,7 @@ private:
     TActiveControlInfo fActiveControlInfo;
     QStringList fZoomPresets;
     std::map<QString, std::function<void(TModelChanges)>> fPanelRefreshers;
+    std::map<QString, std::function<void()>> fPanelFocusers;
     // Held while a tool panel is being dragged.
     std::optional<TCommandBracket> fPanelDrag;
 

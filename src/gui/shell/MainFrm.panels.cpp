@@ -198,10 +198,18 @@ void TMainFormVeltrane::CreateViewCommands()
 void TMainFormVeltrane::TogglePanel(QDockWidget &aPanel, bool aForceShow)
 {
     // Hidden rather than not visible: a panel of a window not shown yet counts as shown.
-    if (!aPanel.isHidden() && !aForceShow)
+    if (!aPanel.isHidden() && !aForceShow) {
         aPanel.close();
-    else
-        ShowToolPanel(aPanel);
+        return;
+    }
+    ShowToolPanel(aPanel);
+    // Shown by a command, a panel with fields is where the user types next.
+    const auto focus = fPanelFocusers.find(aPanel.objectName());
+    if (focus == fPanelFocusers.end() || !focus->second)
+        return;
+    if (aPanel.isFloating())
+        aPanel.activateWindow();
+    focus->second();
 }
 
 void TMainFormVeltrane::ToggleGlyphPropertiesVisiblity()

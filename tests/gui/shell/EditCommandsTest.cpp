@@ -288,7 +288,7 @@ TEST_F(EditCommandsTest, PasteRunsInTheCommandBracket)
 {
     Focus(ViewOf(AddDocument()));
     int commits = 0;
-    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    fWindow->ControlCommitters = {[&commits](IFrameFont *, QWidget *) { return ++commits > 0; }};
     // A commit asked for while the paste runs waits.
     fFont.OnCommand = [this](TEditCommand) { fWindow->ForceProcessControl(); };
     Trigger("miEditPaste");
@@ -297,7 +297,7 @@ TEST_F(EditCommandsTest, PasteRunsInTheCommandBracket)
     EXPECT_EQ(commits, 2);
     EXPECT_EQ(fFont.Commands, QList<TRanCommand>({{TEditCommand::Paste, 0}, {TEditCommand::Paste, 0}}));
     fFont.OnCommand = nullptr;
-    fWindow->OnCommitControl = nullptr;
+    fWindow->ControlCommitters.clear();
 
     fFont.ImportResult = false;
     const QStringList images{QStringLiteral("/a.png"), QStringLiteral("/b.png")};

@@ -420,9 +420,10 @@ TEST_F(UpdateCycleTest, PendingEditGoesToTheDocumentItWasTypedFor)
     TFakeDocumentPanel *a = AddDocument(first);
     TFakeDocumentPanel *b = AddDocument(second);
     std::vector<std::pair<IFrameFont *, QWidget *>> commits;
-    fWindow->OnCommitControl = [&commits](IFrameFont *aDocument, QWidget *aControl) {
+    fWindow->ControlCommitters = {[&commits](IFrameFont *aDocument, QWidget *aControl) {
         commits.emplace_back(aDocument, aControl);
-    };
+        return true;
+    }};
     Focus(a->Edit);
     Focus(a);
     ASSERT_EQ(commits.size(), 1u) << "moving within a document commits the control left";
@@ -445,7 +446,7 @@ TEST_F(UpdateCycleTest, CommandBracketHoldsCommitsAndActivation)
     TFakeDocumentPanel *a = AddDocument(first);
     TFakeDocumentPanel *b = AddDocument(second);
     int commits = 0;
-    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    fWindow->ControlCommitters = {[&commits](IFrameFont *, QWidget *) { return ++commits > 0; }};
     Focus(a->Edit);
     {
         TMainFormVeltrane::TCommandBracket bracket(*fWindow);
@@ -461,7 +462,7 @@ TEST_F(UpdateCycleTest, DraggingAToolPanelHoldsTheActivePanel)
     TFakeDocumentPanel *a = AddDocument(fFonts[0]);
     TFakeDocumentPanel *b = AddDocument(fFonts[1]);
     int commits = 0;
-    fWindow->OnCommitControl = [&commits](IFrameFont *, QWidget *) { ++commits; };
+    fWindow->ControlCommitters = {[&commits](IFrameFont *, QWidget *) { return ++commits > 0; }};
     Focus(a->Edit);
     QDockWidget *transform = Panel(*fWindow, "dpTransform");
     QTest::mouseClick(transform, Qt::LeftButton, {}, transform->widget()->geometry().center());
@@ -484,9 +485,10 @@ TEST_F(UpdateCycleTest, EnterCommitsAndEscapeRestores)
     fWindow->SetAllGenericKeyPress(*properties);
     Focus(edit);
     std::vector<std::pair<IFrameFont *, QWidget *>> commits;
-    fWindow->OnCommitControl = [&commits](IFrameFont *aDocument, QWidget *aControl) {
+    fWindow->ControlCommitters = {[&commits](IFrameFont *aDocument, QWidget *aControl) {
         commits.emplace_back(aDocument, aControl);
-    };
+        return true;
+    }};
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(commits[0], std::make_pair(static_cast<IFrameFont *>(&fFonts[0]), static_cast<QWidget *>(edit)));

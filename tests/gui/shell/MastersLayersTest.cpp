@@ -243,7 +243,7 @@ TEST_F(MastersLayersTest, TheVariationBoxShowsTheLocationAndMovesTheLayer)
         EXPECT_NEAR(box.Coordinates()[i], last[i], 0.01) << "axis " << i;
     const TVarCoordinates &first = masters.Items(0)->Coordinates();
     for (int i = 0; i < first.Count(); ++i)
-        box.Sliders()[i]->setValue(int(std::lround(first[i] * 100)));
+        box.Sliders()[i]->setValue(int(std::lround(first[i] * box.Factor(i))));
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0)) << "the master's own layer";
     ASSERT_TRUE(fWindow->CloseDocumentPage(dynamic_cast<QWidget *>(fPanels->Panels()[0])));
     fWindow->UpdateMenuAndToolWindows({mcAny});

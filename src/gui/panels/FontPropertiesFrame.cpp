@@ -1,0 +1,485 @@
+// The frame: its pages, the refresh bracket, the list pages' selection
+// passes, the commit protocol's side of the panel, its keys and how the main
+// window installs it. The Font page is FontPropertiesFrame.font.cpp.
+#include "gui/panels/FontPropertiesFrame.h"
+
+#include "document/ActionFontPropertyChange.h"
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "framework/localization/LanguageManager.h"
+#include "gui/panels/AxisLocationBox.h"
+#include "gui/panels/CollapsibleSection.h"
+#include "gui/panels/LocalizedEditForm.h"
+#include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/MainFrm.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/StyleAttributes.h"
+#include "model/variations/VarInstances.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
+#include "model/vocabulary/CombinedProperties.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace vt {
+
+namespace {
+
+const TNumberSnippetRec SAxesNumber{QStringLiteral("FontPropertiesAxesNumber"), QStringLiteral("%d Axis"),
+                                    QStringLiteral("%d Axes")};
+const TNumberSnippetRec SMastersNumber{QStringLiteral("FontPropertiesMastersNumber"), QStringLiteral("%d Master"),
+                                       QStringLiteral("%d Masters")};
+const TNumberSnippetRec SInstancesNumber{QStringLiteral("FontPropertiesInstancesNumber"),
+                                         QStringLiteral("%d Instance"), QStringLiteral("%d Instances")};
+const TSnippetRec SAxisValuesCaption{QStringLiteral("FontPropertiesAxesValues"), QStringLiteral("Axis Values (%d)")};
+
+// A scroll page moves by this much per wheel notch that no list takes.
+constexpr int WheelLine = 64;
+// The list of a list page, above its sections.
+constexpr int ListHeight = 173;
+
+QTreeWidget *NewList(QWidget *aParent, const char *aName, const QStringList &aColumns)
+{
+    auto *list = new QTreeWidget(aParent);
+    list->setObjectName(QString::fromLatin1(aName));
+    list->setHeaderLabels(aColumns);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setFixedHeight(ListHeight);
+    return list;
+}
+
+// The model items of a list page, in list order: the name shown, whether
+// the item is selected, and how its selection is set.
+struct TListItem {
+    QString Name;
+    bool Selected;
+    std::function<void(bool)> Select;
+};
+
+template <class TItems, class TName>
+QList<TListItem> ItemsOf(TItems &aItems, TName aName)
+{
+    QList<TListItem> items;
+    for (const auto &item : aItems) {
+        auto *object = &*item;
+        items.append({aName(*object), object->Selected(), [object](bool aOn) { object->SetSelected(aOn); }});
+    }
+    return items;
+}
+
+} // namespace
+
+// Raises the refresh depth for its lifetime: change handlers do nothing
+// meanwhile, so that a refresh never echoes back into the model.
+class TFontPropertiesFrame::TUpdateBracket {
+public:
+    explicit TUpdateBracket(TFontPropertiesFrame &aFrame) : fFrame(aFrame) { ++fFrame.fUpdateUICount; }
+    ~TUpdateBracket() { --fFrame.fUpdateUICount; }
+    TUpdateBracket(const TUpdateBracket &) = delete;
+    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+private:
+    TFontPropertiesFrame &fFrame;
+};
+
+void RegisterFontPropertiesSnippets()
+{
+    for (const TNumberSnippetRec *snippet : {&SAxesNumber, &SMastersNumber, &SInstancesNumber})
+        RegisterNumberSnippet(*snippet);
+    RegisterSnippet(SAxisValuesCaption);
+    RegisterSnippet(SInvalidLanguages);
+    RegisterFontPageSnippets();
+}
+
+TFontPropertiesFrame::TFontPropertiesFrame(QWidget *aParent)
+    : TKVBaseFrame(aParent), pcFontProperties(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("FontPropertiesFrame"));
+    pcFontProperties->setObjectName(QStringLiteral("pcFontProperties"));
+    // The keys move between fields; the pages change by Ctrl+PageDown.
+    pcFontProperties->setFocusPolicy(Qt::NoFocus);
+    pcFontProperties->tabBar()->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pcFontProperties);
+    CreateFontPage();
+    CreateListPages();
+    for (auto [key, step] : {std::pair{Qt::CTRL | Qt::Key_PageDown, 1}, std::pair{Qt::CTRL | Qt::Key_PageUp, -1}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { ShowNextPage(step); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *) {
+        if (aOld && isAncestorOf(aOld))
+            fLastField = aOld;
+    });
+    Refresh();
+}
+
+TFontPropertiesFrame::~TFontPropertiesFrame() = default;
+
+QWidget *TFontPropertiesFrame::NewScrollPage(const QString &aName, QList<TCollapsibleSection *> &aSections)
+{
+    auto *scroller = new QScrollArea(pcFontProperties);
+    scroller->setObjectName(aName + QStringLiteral("ScrollBox"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->verticalScrollBar()->setSingleStep(WheelLine);
+    scroller->viewport()->installEventFilter(this);
+    auto *column = new QWidget(scroller);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (TCollapsibleSection *section : aSections) {
+        section->setParent(column);
+        layout->addWidget(section);
+    }
+    layout->addStretch();
+    scroller->setWidget(column);
+    fScrollPages.append(scroller);
+    fSections.append(aSections);
+    return scroller;
+}
+
+void TFontPropertiesFrame::CreateListPages()
+{
+    // Axes: the axes and, in a section below, their STAT values.
+    tsAxes = new QWidget(pcFontProperties);
+    tsAxes->setObjectName(QStringLiteral("tsAxes"));
+    lvAxes = NewList(tsAxes, "lvAxes", {QStringLiteral("Name")});
+    fAxisValuesSection = new TCollapsibleSection(nullptr, SnippetFormat(SAxisValuesCaption, {0}),
+                                                 QStringLiteral("Show or hide axis values"));
+    lvAxisValues = NewList(&fAxisValuesSection->Content(), "lvAxisValues", {QStringLiteral("Name")});
+    (new QVBoxLayout(&fAxisValuesSection->Content()))->addWidget(lvAxisValues);
+    QList<TCollapsibleSection *> axisSections{fAxisValuesSection};
+    auto *axes = new QVBoxLayout(tsAxes);
+    axes->addWidget(lvAxes);
+    axes->addWidget(NewScrollPage(QStringLiteral("Axes"), axisSections), 1);
+
+    // Masters and instances: the list, then where the selected items lie.
+    auto listPage = [this](const char *aPage, const char *aList, TAxisLocationBox *&aBox, QTreeWidget *&aTree) {
+        auto *page = new QWidget(pcFontProperties);
+        page->setObjectName(QString::fromLatin1(aPage));
+        aTree = NewList(page, aList, {QStringLiteral("Name")});
+        auto *section = new TCollapsibleSection(nullptr, QStringLiteral("Axis Location"),
+                                                QStringLiteral("Show or hide the axis location"));
+        aBox = new TAxisLocationBox(&section->Content());
+        (new QVBoxLayout(&section->Content()))->addWidget(aBox);
+        aBox->fForceValueChanged = [this](QWidget *) {
+            if (OnForceProcessControl)
+                OnForceProcessControl();
+        };
+        QList<TCollapsibleSection *> sections{section};
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(aTree);
+        layout->addWidget(NewScrollPage(QString::fromLatin1(aPage), sections), 1);
+        return page;
+    };
+    tsMasters = listPage("tsMasters", "lvMasters", fMastersAxisLocationBox, lvMasters);
+    tsInstances = listPage("tsInstances", "lvInstances", fInstancesAxisLocationBox, lvInstances);
+    pcFontProperties->addTab(tsAxes, NumberSnippetCount(SAxesNumber, 0));
+    pcFontProperties->addTab(tsMasters, NumberSnippetCount(SMastersNumber, 0));
+    pcFontProperties->addTab(tsInstances, NumberSnippetCount(SInstancesNumber, 0));
+    for (QTreeWidget *list : {lvAxes, lvAxisValues, lvMasters, lvInstances})
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+            if (fUpdateUICount == 0)
+                UpdateSelection(*list, true);
+        });
+}
+
+void TFontPropertiesFrame::Initialize()
+{
+    TUpdateBracket bracket(*this);
+    pcFontProperties->setCurrentWidget(tsFont);
+    for (QScrollArea *page : fScrollPages)
+        page->verticalScrollBar()->setValue(0);
+    InitializeFontPage();
+}
+
+TTrueTypeFontManager *TFontPropertiesFrame::Manager() const
+{
+    shell::IFrameFont *document = fActiveFormInfo ? fActiveFormInfo->ActiveDocument() : nullptr;
+    return document ? &document->FontManager() : nullptr;
+}
+
+TVeltraneProject *TFontPropertiesFrame::Project() const
+{
+    TTrueTypeFontManager *manager = Manager();
+    return manager ? &ProjectFile(*manager) : nullptr;
+}
+
+void TFontPropertiesFrame::SetData(shell::TActiveFormInfo *aActiveFormInfo)
+{
+    fActiveFormInfo = aActiveFormInfo;
+    Refresh();
+}
+
+void TFontPropertiesFrame::LanguageChanged(const QString &aLang)
+{
+    TKVBaseFrame::LanguageChanged(aLang);
+    Refresh();
+}
+
+void TFontPropertiesFrame::Refresh()
+{
+    TUpdateBracket bracket(*this);
+    RefreshExportOptions();
+    RefreshFontPage();
+    RefreshListPages();
+}
+
+void TFontPropertiesFrame::RefreshListPages()
+{
+    TFontContainer *font = Manager() ? &Manager()->FontContainer() : nullptr;
+    const int axes = font ? font->VariationAxes().Count() : 0;
+    pcFontProperties->setTabText(pcFontProperties->indexOf(tsAxes), NumberSnippetCount(SAxesNumber, axes));
+    const int masters = font ? font->FontMasters().Count() : 0;
+    pcFontProperties->setTabText(pcFontProperties->indexOf(tsMasters), NumberSnippetCount(SMastersNumber, masters));
+    const int instances = font ? font->VarInstances().Count() : 0;
+    pcFontProperties->setTabText(pcFontProperties->indexOf(tsInstances),
+                                 NumberSnippetCount(SInstancesNumber, instances));
+    const int values = font ? font->StyleAttributes().StatAxisValues.Count() : 0;
+    fAxisValuesSection->SetCaption(SnippetFormat(SAxisValuesCaption, {values}));
+    for (TAxisLocationBox *box : {fMastersAxisLocationBox, fInstancesAxisLocationBox}) {
+        if (font)
+            box->SetAxes(font->VariationAxes());
+        else
+            box->SetAxesLocation({});
+    }
+    for (QTreeWidget *list : {lvAxes, lvAxisValues, lvMasters, lvInstances}) {
+        list->setEnabled(font != nullptr);
+        UpdateSelection(*list, false);
+    }
+}
+
+// A selection pass: storing copies the list's selection into the items'
+// flags, restoring shows the flags; then the combined properties of the
+// flagged items are shown.
+void TFontPropertiesFrame::UpdateSelection(QTreeWidget &aList, bool aStoring)
+{
+    TUpdateBracket bracket(*this);
+    TFontContainer *font = Manager() ? &Manager()->FontContainer() : nullptr;
+    QList<TListItem> items;
+    if (font && &aList == lvAxes)
+        items = ItemsOf(font->VariationAxes(), [](TVariationAxis &aAxis) { return aAxis.Names.DefaultName(); });
+    else if (font && &aList == lvAxisValues)
+        items = ItemsOf(font->StyleAttributes().StatAxisValues,
+                        [](TStatAxisValue &aValue) { return aValue.ValueNames.DefaultName(); });
+    else if (font && &aList == lvMasters)
+        items = ItemsOf(font->FontMasters(), [](TFontMaster &aMaster) { return aMaster.Name(); });
+    else if (font && &aList == lvInstances)
+        items = ItemsOf(font->VarInstances(), [](TVarInstance &aInstance) { return aInstance.StyleName().DefaultName(); });
+    if (aList.topLevelItemCount() != items.size()) {
+        aList.clear();
+        for (int i = 0; i < items.size(); ++i)
+            new QTreeWidgetItem(&aList);
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        QTreeWidgetItem *node = aList.topLevelItem(i);
+        node->setText(0, items[i].Name);
+        if (aStoring)
+            items[i].Select(node->isSelected());
+        else
+            node->setSelected(items[i].Selected);
+    }
+    if (!font)
+        return;
+    if (&aList == lvMasters) {
+        TCombinedMasterProperties combined;
+        font->FontMasters().CalcCombinedProperties(combined);
+        fMastersAxisLocationBox->SetAxesLocation(combined.fAxesLocation);
+    } else if (&aList == lvInstances) {
+        TCombinedInstanceProperties combined;
+        font->VarInstances().CalcCombinedProperties(combined);
+        fInstancesAxisLocationBox->SetAxesLocation(combined.fAxesLocation);
+    }
+}
+
+bool TFontPropertiesFrame::DetermineChangedFontData(QWidget *aControl, TChangedFontData &aData) const
+{
+    aData.Init();
+    if (fMastersAxisLocationBox->DetermineChangedFontData(aControl, aData)) {
+        aData.FontProperty = ufpMasterLocation;
+        return true;
+    }
+    if (fInstancesAxisLocationBox->DetermineChangedFontData(aControl, aData)) {
+        aData.FontProperty = ufpInstanceLocation;
+        return true;
+    }
+    // The focus may rest on a part of a field (an editable list's edit).
+    for (QWidget *control = aControl; control && control != this; control = control->parentWidget())
+        for (const TField &field : fFields)
+            if (field.Control == control)
+                return ReadField(field, aData) && aData.FontProperty != ufpUndefined;
+    return false;
+}
+
+bool TFontPropertiesFrame::CommitControl(shell::IFrameFont *aDocument, QWidget *aControl)
+{
+    if (!aControl || !isAncestorOf(aControl))
+        return false;
+    TChangedFontData data;
+    if (fUpdateUICount == 0 && DetermineChangedFontData(aControl, data))
+        ApplyTo(aDocument->FontManager(), data);
+    return true;
+}
+
+void TFontPropertiesFrame::Apply(const TChangedFontData &aData)
+{
+    if (TTrueTypeFontManager *manager = Manager(); manager && fUpdateUICount == 0)
+        ApplyTo(*manager, aData);
+}
+
+void TFontPropertiesFrame::ApplyTo(TTrueTypeFontManager &aManager, const TChangedFontData &aData)
+{
+    // The controller records nothing for a value already stored.
+    if (aManager.ActionFontPropertyChange(aData) && OnFontChanged)
+        OnFontChanged();
+}
+
+void TFontPropertiesFrame::EditLocalizedNames(const TNameField &aField)
+{
+    TTrueTypeFontManager *manager = Manager();
+    if (!manager || !aField.Button->isEnabled())
+        return;
+    const TSingleNameList *names = FontNameListOf(manager->FontContainer(), aField.Property);
+    if (!names)
+        return;
+    if (OnForceProcessControl)
+        OnForceProcessControl();
+    TSingleNameList copy;
+    copy.Assign(*names);
+    auto form = MakeForm<TLocalizedEditForm>(this);
+    form->SingleNameList.Assign(copy);
+    form->FontContainer = &manager->FontContainer();
+    form->SingleLine = aField.Property != ufpFontDescription && aField.Property != ufpFontLicense;
+    form->setWindowTitle(UniversalFontPropertyCaption(aField.Property));
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted || form->SingleNameList.Same(copy))
+        return;
+    if (manager->ActionFontSetSingleName(aField.Property, form->SingleNameList) && OnFontChanged)
+        OnFontChanged();
+}
+
+void TFontPropertiesFrame::FocusFirstField()
+{
+    QWidget *page = pcFontProperties->currentWidget();
+    QWidget *first = page == tsFont ? fFirstFontField
+                     : page == tsAxes ? static_cast<QWidget *>(lvAxes)
+                     : page == tsMasters ? static_cast<QWidget *>(lvMasters)
+                                         : static_cast<QWidget *>(lvInstances);
+    first->setFocus(Qt::ShortcutFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(first))
+        edit->selectAll();
+}
+
+void TFontPropertiesFrame::ShowNextPage(int aStep)
+{
+    const int count = pcFontProperties->count();
+    pcFontProperties->setCurrentIndex((pcFontProperties->currentIndex() + aStep + count) % count);
+    FocusFirstField();
+}
+
+// Escape leaves no field focused; Tab then goes on from the field it left,
+// not from the start of the window.
+bool TFontPropertiesFrame::ContinueTabbing(QEvent *aEvent)
+{
+    const auto *key = static_cast<QKeyEvent *>(aEvent);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || QApplication::focusWidget() || !fLastField ||
+        !fLastField->isVisible() || !fLastField->isEnabled())
+        return false;
+    fLastField->setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, key->key(), key->modifiers());
+    QApplication::sendEvent(fLastField, &tab);
+    return true;
+}
+
+bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() == QEvent::KeyPress && fLastField && aWatched == fLastField->window() && ContinueTabbing(aEvent))
+        return true;
+    if (aEvent->type() == QEvent::Wheel)
+        for (QScrollArea *page : fScrollPages)
+            if (aWatched == page->viewport())
+                return HandleWheel(*page, aEvent);
+    if (aEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(aEvent);
+        // Alt+Down opens what the field's "..." button opens.
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
+            for (const TNameField &field : fNameFields)
+                if (aWatched == field.Edit) {
+                    EditLocalizedNames(field);
+                    return true;
+                }
+            if (aWatched == lbUnicodeRanges || aWatched == lbCodePageRanges) {
+                if (aWatched == lbUnicodeRanges)
+                    EditUnicodeRanges();
+                else
+                    EditCodePageRanges();
+                return true;
+            }
+        }
+    }
+    return TKVBaseFrame::eventFilter(aWatched, aEvent);
+}
+
+// A wheel notch that no list under the pointer took scrolls the page by a
+// line.
+bool TFontPropertiesFrame::HandleWheel(QScrollArea &aPage, QEvent *aEvent)
+{
+    const int delta = static_cast<QWheelEvent *>(aEvent)->angleDelta().y();
+    if (delta == 0)
+        return false;
+    QScrollBar &bar = *aPage.verticalScrollBar();
+    bar.setValue(bar.value() + (delta > 0 ? -WheelLine : WheelLine));
+    return true;
+}
+
+TFontPropertiesFrame *InstallFontPropertiesPanel(shell::TMainFormVeltrane &aWindow)
+{
+    auto *dock = aWindow.findChild<QDockWidget *>(QStringLiteral("dpFontProperties"));
+    if (!dock)
+        return nullptr;
+    auto *frame = new TFontPropertiesFrame(nullptr);
+    frame->AfterConstruction();
+    shell::PlaceInToolPanel(aWindow, "dpFontProperties", *frame);
+    frame->Initialize();
+    aWindow.SetAllGenericKeyPress(*frame);
+    // Docked or floating, the panel's window sees the keys no field takes.
+    dock->installEventFilter(frame);
+    aWindow.installEventFilter(frame);
+    frame->OnForceProcessControl = [&aWindow] { aWindow.ForceProcessControl(); };
+    frame->OnFontChanged = [&aWindow] { aWindow.InvalidateActiveFont(); };
+    frame->OnProjectChanged = [&aWindow] {
+        if (shell::IFrameFont *document = aWindow.ActiveFormInfo().ActiveDocument())
+            document->RefreshModifiedMark();
+        aWindow.UpdateMenuAndToolWindows({mcMenu});
+    };
+    aWindow.SetPanelRefresher(QStringLiteral("dpFontProperties"),
+                              [&aWindow, frame](TModelChanges) { frame->SetData(&aWindow.ActiveFormInfo()); });
+    aWindow.SetPanelFocuser(QStringLiteral("dpFontProperties"), [frame] { frame->FocusFirstField(); });
+    aWindow.ControlCommitters.append(shell::TMainFormVeltrane::TControlCommitter(
+        [frame](shell::IFrameFont *aDocument, QWidget *aControl) { return frame->CommitControl(aDocument, aControl); }));
+    return frame;
+}
+
+} // namespace vt
