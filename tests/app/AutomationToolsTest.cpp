@@ -129,9 +129,6 @@ TEST_F(AutomationToolsTest, MenuAcceleratorsAreUnique)
             if (amp < 0 || amp + 1 >= item->text().size() || !item->isVisible())
                 continue;
             const QChar letter = item->text().at(amp + 1).toLower();
-            // View's "Sna&p to Grid", "&Point" and "&Panels" share P by their given captions.
-            if (item->text() == QLatin1String("&Panels") || item->text() == QLatin1String("&Point"))
-                continue;
             EXPECT_FALSE(letters.contains(letter)) << name << " " << item->text().toStdString();
             letters.insert(letter);
         }

@@ -570,8 +570,12 @@ void TFrameGlyph::InvalidateCaret()
 
 void TFrameGlyph::UpdateStatus()
 {
-    // The status texts of the tools come with their part of the controller;
-    // until then the window keeps what it was last shown.
+    // A mode that shows its own texts (measuring, the angle of a guideline)
+    // answers false: the status bar keeps them.
+    QString hint;
+    QString hintInfo;
+    if (fControllerGlyph->GetStatus(hint, hintInfo))
+        ShowStatus(hint, hintInfo);
 }
 
 void TFrameGlyph::ShowStatus(const QString &aHint, const QString &aHintInfo)
@@ -742,6 +746,11 @@ bool TFrameGlyph::CanvasEvent(QEvent *aEvent)
 {
     TControllerGlyph &c = *fControllerGlyph;
     switch (aEvent->type()) {
+    // A theme change: the canvas takes the palette's colours when it paints,
+    // the rulers are pictures drawn in the old ones.
+    case QEvent::PaletteChange:
+        UpdateRulers();
+        return false;
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(aEvent);
         const QPoint p = e->position().toPoint();

@@ -775,6 +775,16 @@ void TGlyphListView::resizeEvent(QResizeEvent *aEvent)
 void TGlyphListView::changeEvent(QEvent *aEvent)
 {
     QAbstractScrollArea::changeEvent(aEvent);
+    // A theme change: the cells' colours are copies of the application's.
+    // Taking them again is itself a palette change, which finds them equal.
+    if (aEvent->type() == QEvent::PaletteChange) {
+        const QPalette application = QApplication::palette();
+        if (palette().color(QPalette::Base) != application.color(QPalette::Base) ||
+            palette().color(QPalette::Text) != application.color(QPalette::Text))
+            StyleChanged();
+        else
+            repaintAll();
+    }
     if (aEvent->type() == QEvent::FontChange) {
         fPainter->InvalidateCaptionHeight();
         fCellWidth = 0;

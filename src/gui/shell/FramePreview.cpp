@@ -824,6 +824,10 @@ void TFramePreview::PreviewMouseMove(const QPoint &aPos)
 
 bool TFramePreview::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    // The preview is a picture in the colours of its palette: a theme change
+    // draws it again.
+    if (aWatched == pbPreview && aEvent->type() == QEvent::PaletteChange)
+        UpdatePreview();
     if (aWatched == edPreviewText && aEvent->type() == QEvent::Wheel)
         return true;
     if (aWatched == clbFeatures && aEvent->type() == QEvent::Resize)

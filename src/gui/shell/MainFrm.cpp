@@ -10,6 +10,7 @@
 #include "framework/utils.garbagecollector.h"
 #include "framework/utils.initializer.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/CommandIcons.h"
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
@@ -270,6 +271,7 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
         ScheduleIdle();
     };
     clipboard->SetActive(true);
+    ApplyCommandIcons(*this);
     ApplyDpiDependentImages();
     TLogCollector::LogString(QStringLiteral("TMainFormVeltrane %s"), {font().family()}, 0);
     module_commandlineargs::OnProcessArgs = [this](TCommandLineArgsSource aSource, const QStringList &aArgs) {
@@ -491,6 +493,8 @@ void TMainFormVeltrane::showEvent(QShowEvent *aEvent)
     if (fNotFirstShow)
         return;
     fNotFirstShow = true;
+    // Commands the program's parts added after the window was built.
+    ApplyCommandIcons(*this);
     raise();
     activateWindow();
     if (ForFactoryDefaults() || !LoadDockLayout(*this, DockLayoutFileName()))

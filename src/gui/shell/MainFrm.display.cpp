@@ -56,7 +56,7 @@ struct TProjectToggle {
 const TProjectToggle ProjectToggles[] = {
     {"miViewGrid", "&Grid", true, [](TVeltraneProject &p) { return p.Grid().Visible(); },
      [](TVeltraneProject &p, bool v) { p.Grid().SetVisible(v); }},
-    {"miViewSnaptoGrid", "Sna&p to Grid", true, [](TVeltraneProject &p) { return p.Grid().SnapToGrid(); },
+    {"miViewSnaptoGrid", "Snap to Gri&d", true, [](TVeltraneProject &p) { return p.Grid().SnapToGrid(); },
      [](TVeltraneProject &p, bool v) { p.Grid().SetSnapToGrid(v); }},
     {"miViewGuidelines", "G&uidelines", true, [](TVeltraneProject &p) { return p.GuideLines().ShowGuidelines(); },
      [](TVeltraneProject &p, bool v) { p.GuideLines().SetShowGuidelines(v); }},

@@ -130,7 +130,7 @@ void TMainFormVeltrane::CreateViewCommands()
         toolbars.append(action);
     }
     QMenu &view = *menuBar()->findChild<QMenu *>(QStringLiteral("miView"));
-    QMenu *panelsMenu = view.addMenu(QStringLiteral("&Panels"));
+    QMenu *panelsMenu = view.addMenu(QStringLiteral("Panel&s"));
     panelsMenu->setObjectName(QStringLiteral("miViewPanels"));
     FillPanelsMenu(*panelsMenu, panels);
     QMenu *toolbarsMenu = view.addMenu(QStringLiteral("&Toolbars"));

@@ -180,6 +180,36 @@ TEST(FrameGlyph, KeysOnTheCanvasReachTheController)
     EXPECT_DOUBLE_EQ(outline.BoundingBoxInk().Left, left + 10) << "an arrow nudges the selection by ten units";
 }
 
+// The status bar hears the controller's texts: the cursor position on a
+// move, the glyph's name and the selected point after Tab in point mode.
+TEST(FrameGlyph, TheStatusBarShowsTheControllersTexts)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("I");
+    QStringList shown;
+    frame.UpdateStatusBar = [&shown](TFrameGlyph &, const QString &aHint, const QString &aHintInfo,
+                                     const QString &) { shown = {aHint, aHintInfo}; };
+    const QPoint at(frame.GetCanvasWidth() / 2, frame.GetCanvasHeight() / 2);
+    SendMouse(frame.Canvas(), QEvent::MouseMove, at, Qt::NoButton);
+    const TCoordinatePoint units = UnitsAt(frame, at);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("(%1,%2)").arg(qRound(units.X)).arg(qRound(units.Y)));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("I -->      "))) << shown[1].toStdString();
+
+    TControllerGlyph &c = frame.ControllerGlyph();
+    c.SetSelectionMode(smPoint);
+    TBaseGlyphLayer &layer = *w.Glyph("I").Layers().DefaultMaster();
+    layer.Selection().ClearPointSelection();
+    layer.Selection().AddPointSelection(0, 0);
+    shown.clear();
+    frame.Canvas().setFocus();
+    QTest::keyClick(&frame.Canvas(), Qt::Key_Tab);
+    frame.Canvas().repaint();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("I -->      ") + layer.GetStatusGlyphInfoPoints());
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("point index: 1] selected"))) << shown[1].toStdString();
+}
+
 TEST(FrameGlyph, OpeningFitsTheInkBoxStretchedToTheClippingMetrics)
 {
     // DejaVu Sans clips at 1901 and -483; "I" inks 201..403, "space" inks

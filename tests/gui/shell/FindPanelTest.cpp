@@ -10,9 +10,11 @@
 #include "gui/shell/FindPanel.h"
 #include "gui/shell/FrameBackground.h"
 #include "gui/shell/MainFrm.h"
+#include "gui/shell/Themes.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -149,6 +153,105 @@ TEST_F(FindPanelTest, CtrlFFocusesTheTextAndEnterFinds)
     QTest::keyClick(Find().cbSearchText->lineEdit(), Qt::Key_Return);
     ASSERT_EQ(fFont.Finds.size(), 1);
     EXPECT_EQ(fFont.Finds[0].Query, QStringLiteral("H"));
+}
+
+// Keys go where the focus is, as the keyboard sends them.
+void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key(aKey), aModifiers);
+    QCoreApplication::processEvents();
+}
+
+// Whatever panel was shown before, what is typed after Ctrl+F is the text
+// to find, not keys for the document.
+TEST_F(FindPanelTest, KeysAfterCtrlFReachTheFindFieldAfterAnyPanelWasShown)
+{
+    struct TCase {
+        const char *Panel;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    for (const TCase &c : {TCase{nullptr, 0, Qt::NoModifier}, TCase{"dpPreview", Qt::Key_F8, Qt::NoModifier},
+                           TCase{"dpTransform", Qt::Key_F6, Qt::NoModifier},
+                           TCase{"dpMasters", Qt::Key_F6, Qt::ControlModifier},
+                           TCase{"dpGlyphProperties", Qt::Key_F4, Qt::NoModifier}}) {
+        const std::string name = c.Panel ? c.Panel : "no panel";
+        TFakeDocumentPanel *document = Activate(fFont);
+        QApplication::setActiveWindow(fWindow.get());
+        document->Edit->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), document->Edit) << name;
+        if (c.Panel) {
+            QDockWidget &panel = *fWindow->findChild<QDockWidget *>(QString::fromLatin1(c.Panel));
+            panel.hide();
+            ASSERT_NO_FATAL_FAILURE(Press(c.Key, c.Modifiers));
+            ASSERT_TRUE(panel.isVisible()) << name;
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_F, Qt::ControlModifier));
+        QComboBox &field = *Find().cbSearchText;
+        auto inField = [&field] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == &field || field.isAncestorOf(focus));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(inField, 1000))
+            << name << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        for (int key : {Qt::Key_X, Qt::Key_Y})
+            ASSERT_NO_FATAL_FAILURE(Press(key));
+        EXPECT_EQ(field.currentText(), QStringLiteral("xy")) << name;
+        field.setEditText(QString());
+    }
+}
+
+// The colour most pixels of the widget show now, as the screen would.
+int DominantLightness(QWidget &aWidget)
+{
+    const QImage image = aWidget.grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        if (i.value() > best) {
+            best = i.value();
+            most = i.key();
+        }
+    return QColor(most).lightness();
+}
+
+// A theme chosen in the View menu repaints the panels, the pictures they
+// keep included, in the new palette.
+TEST_F(FindPanelTest, AThemeChangeRepaintsThePanels)
+{
+    const QString platformStyle = QApplication::style()->name();
+    const QPalette platformPalette = QApplication::palette();
+    const auto restore = qScopeGuard([&] { ApplyLook(TLook::lkPlatform, platformStyle, platformPalette); });
+    fWindow->OnApplyTheme = [this] {
+        const TLook look = fSettings.ThemeMode == 2 ? TLook::lkDark : TLook::lkLight;
+        ApplyLook(look, QString(), QPalette());
+        return DockStyleOf(look);
+    };
+    for (const char *name : {"dpPreview", "dpTransform", "dpBackground"})
+        fWindow->findChild<QDockWidget *>(QString::fromLatin1(name))->show();
+    fWindow->Command(QStringLiteral("acThemeLight"))->trigger();
+    QCoreApplication::processEvents();
+    const std::pair<const char *, QWidget *> parts[] = {
+        {"preview", fWindow->findChild<QWidget *>(QStringLiteral("pbPreview"))},
+        {"transform panel", fWindow->findChild<QDockWidget *>(QStringLiteral("dpTransform"))->widget()},
+        {"background panel", fWindow->findChild<QDockWidget *>(QStringLiteral("dpBackground"))->widget()},
+        {"toolbar", fWindow->findChild<QToolBar *>(QStringLiteral("tbStandard"))},
+    };
+    for (const auto &[name, widget] : parts) {
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_GT(DominantLightness(*widget), 160) << name << " in the light theme";
+    }
+    fWindow->Command(QStringLiteral("acThemeDark"))->trigger();
+    QCoreApplication::processEvents();
+    for (const auto &[name, widget] : parts)
+        EXPECT_LT(DominantLightness(*widget), 100) << name << " in the dark theme";
 }
 
 TEST_F(FindPanelTest, F3InAGlyphWindowSearchesFromItsGlyph)

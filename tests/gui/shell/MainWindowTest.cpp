@@ -12,6 +12,7 @@
 #include "support/TestPaths.h"
 #include "framework/Exception.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/CommandIcons.h"
 #include "gui/shell/DockLayout.h"
 #include "gui/shell/DocumentArea.h"
 #include "gui/shell/FramePreview.h"
@@ -42,6 +43,7 @@
 #include <QUrl>
 #include <QThread>
 #include <QToolBar>
+#include <QToolButton>
 #include <cmath>
 #include <map>
 
@@ -119,6 +121,44 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
     EXPECT_EQ(window.StatusText(0) + QLatin1Char('|') + window.StatusText(1) + QLatin1Char('|') + window.StatusText(2),
               QStringLiteral("|| "));
     window.grab().save(fHome.filePath("mainwindow.png"));
+    if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
+        window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
+}
+
+// Every button of the toolbars shows a picture: the icon theme's for the
+// commands the freedesktop naming has, a drawn one in the theme's sizes for
+// the others; fields on the bars show themselves.
+TEST_F(MainWindowTest, EveryToolbarButtonHasAnIcon)
+{
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int buttons = 0;
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>()) {
+        for (QAction *action : toolbar->actions()) {
+            QWidget *face = toolbar->widgetForAction(action);
+            if (action->isSeparator() || (face && !qobject_cast<QToolButton *>(face)))
+                continue;
+            auto *button = qobject_cast<QToolButton *>(face);
+            const QIcon shown = button ? button->icon() : action->icon();
+            EXPECT_FALSE(shown.isNull()) << toolbar->objectName().toStdString() << " "
+                                         << action->objectName().toStdString() << " " << action->text().toStdString();
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 40);
+    const std::pair<const char *, const char *> themed[] = {
+        {"miFileOpen", "document-open"}, {"miFileSave", "document-save"}, {"miEditUndo", "edit-undo"},
+        {"miEditCut", "edit-cut"},       {"btnZoomIn", "zoom-in"}};
+    for (const auto &[command, name] : themed) {
+        QAction *action = window.findChild<QAction *>(QString::fromLatin1(command));
+        ASSERT_NE(action, nullptr) << command;
+        EXPECT_EQ(action->icon().name(), QString::fromLatin1(name)) << command << ": the theme's own picture";
+    }
+    // A drawn picture comes in the theme's sizes.
+    const QIcon drawn = DrawnCommandIcon(QStringLiteral("Make Simple"));
+    for (int size : {16, 24, 32, 48})
+        EXPECT_EQ(drawn.pixmap(size).size(), QSize(size, size)) << size;
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
         window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
 }
