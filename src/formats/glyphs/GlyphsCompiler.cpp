@@ -18,27 +18,25 @@ void TGlyphsCompiler::updateProgress(const QString &aText, int aPercentage) cons
         fOnUpdateProgress(aText, aPercentage);
 }
 
-void TGlyphsCompiler::load(const QString &aFileName)
+QString TGlyphsCompiler::load(const QString &aFileName)
 {
     updateProgress(QStringLiteral("Loading glyphs file..."), 4);
-    const QString text = LoadGlyphsText(aFileName);
+    QString text = LoadGlyphsText(aFileName);
     updateProgress(QStringLiteral("Processing font data..."), 6);
-    TGlyphsTokenizer().Tokenize(text, fTokens);
+    return text;
 }
 
 void TGlyphsCompiler::CompileFont(const QString &aFileName)
 {
     fPath = QFileInfo(aFileName).absolutePath();
-    load(aFileName);
-    run();
+    run(load(aFileName));
 }
 
 void TGlyphsCompiler::CompileFontPackage(const QString &aFolder)
 {
     fPath = aFolder;
     fAsPackage = true;
-    load(QDir(aFolder).filePath(QStringLiteral("fontinfo.plist")));
-    run();
+    run(load(QDir(aFolder).filePath(QStringLiteral("fontinfo.plist"))));
 }
 
 void TGlyphsCompiler::Abort()
@@ -47,7 +45,7 @@ void TGlyphsCompiler::Abort()
     MarkCancelled();
 }
 
-void TGlyphsCompiler::run()
+void TGlyphsCompiler::run(QString aText)
 {
     StartCompile();
     // The report closes every run, however it ends.
@@ -72,11 +70,19 @@ void TGlyphsCompiler::run()
     parser.SetOnFeatureMessage(fOnFeatureMessage);
     parser.SetPath(fPath);
     parser.SetAsPackage(fAsPackage);
+    // The tokens are made as the reader needs them: the whole list of a large
+    // source would take more memory than the font it makes.
+    parser.TokenizeWhileReading(std::move(aText));
     try {
         parser.ParseFont(fFontContainer);
         fStatus = csSucceeded;
     } catch (const ECompilerAborted &) {
         fStatus = csCancelled;
+    } catch (const ETokenizerException &) {
+        // A text the tokenizer cannot take is refused as a file, not failed
+        // as a compile.
+        fStatus = csInit;
+        throw;
     }
 }
 

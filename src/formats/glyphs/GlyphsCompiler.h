@@ -30,8 +30,9 @@ public:
     void SetOnFeatureMessage(TOnCompilerMessage aEvent) { fOnFeatureMessage = std::move(aEvent); }
 
 private:
-    void load(const QString &aFileName);
-    void run();
+    // The file's text.
+    QString load(const QString &aFileName);
+    void run(QString aText);
     void updateProgress(const QString &aText, int aPercentage) const;
 
     QString fPath;

@@ -59,13 +59,122 @@ TGlyphsParser::TGlyphsParser(TGlyphsTokenList &aTokens, TCompilerOutput<TGlyphsT
 
 TGlyphsParser::~TGlyphsParser() = default;
 
+void TGlyphsParser::TokenizeWhileReading(QString aText)
+{
+    fTokens.Clear();
+    fText = std::move(aText);
+    fStream = std::make_unique<TGlyphsTokenizer>();
+    fStream->Start(fText);
+    fWalker = std::make_unique<TGlyphsTokenWalker>(fTokens, *fErrors);
+}
+
 void TGlyphsParser::ReadDocument()
 {
     fRoot->Clear();
     fNesting = 0;
-    fWalker->NextCheckEOF();
+    fGlyphRecords = nullptr;
+    fDeferredLayers.clear();
+    next();
     fWalker->CheckPivotType(ttCurlyBracketOpen);
     readDictionary(*fRoot);
+    if (fStream) {
+        fStream.reset();
+        fTokens.Clear();
+        fWalker = std::make_unique<TGlyphsTokenWalker>(fTokens, *fErrors);
+        if (fDeferredLayers.isEmpty())
+            fText.clear();
+    }
+}
+
+bool TGlyphsParser::putOff(const TGlyphsItem &aNode, TGlyphsItem &aEntry)
+{
+    if (!fDeferLayers)
+        return false;
+    if (&aNode == fRoot.get()) {
+        if (aEntry.Key() == QLatin1String("glyphs"))
+            fGlyphRecords = &aEntry;
+        return false;
+    }
+    if (!fGlyphRecords || !aNode.Parent() || aNode.Parent()->Parent() != fGlyphRecords
+        || aEntry.Key() != QLatin1String("layers") || fWalker->Pivot()->TokenType() != ttParenthesisOpen)
+        return false;
+    const TGlyphsToken &first = *fWalker->Pivot();
+    fDeferredLayers.insert(&aEntry, {first.TextPos(), first.Line(), first.Col()});
+    return true;
+}
+
+void TGlyphsParser::skipValue()
+{
+    // The brackets must pair up as the reader would have them; what lies
+    // between them is checked when the value is read.
+    std::vector<TGlyphsTokenType> open;
+    for (;;) {
+        const TGlyphsToken &token = *fWalker->Pivot();
+        switch (token.TokenType()) {
+        case ttCurlyBracketOpen: open.push_back(ttCurlyBracketClose); break;
+        case ttParenthesisOpen: open.push_back(ttParenthesisClose); break;
+        case ttCurlyBracketClose:
+        case ttParenthesisClose:
+            if (open.empty() || open.back() != token.TokenType())
+                fErrors->RaiseUnExpectError(token);
+            open.pop_back();
+            break;
+        default: break;
+        }
+        if (open.empty())
+            return;
+        next();
+    }
+}
+
+TGlyphsItem &TGlyphsParser::glyphLayers(TGlyphsItem &aGlyph)
+{
+    TGlyphsItem &layers = aGlyph.Children().Needed(QStringLiteral("layers"));
+    const auto place = fDeferredLayers.constFind(&layers);
+    if (place == fDeferredLayers.cend())
+        return layers;
+    // Read as the whole document would have read it: three levels deep, at
+    // the same lines and columns.
+    fTokens.Clear();
+    fWalker = std::make_unique<TGlyphsTokenWalker>(fTokens, *fErrors);
+    fStream = std::make_unique<TGlyphsTokenizer>();
+    fStream->StartAt(fText, place->Pos, place->Line, place->Col);
+    fNesting = 3;
+    layers.Clear();
+    next();
+    bool wasDictionary = false;
+    readValue(layers, wasDictionary);
+    fStream.reset();
+    fTokens.Clear();
+    return layers;
+}
+
+void TGlyphsParser::releaseLayers(TGlyphsItem &aLayers)
+{
+    if (fDeferredLayers.contains(&aLayers))
+        aLayers.Clear();
+}
+
+void TGlyphsParser::next()
+{
+    if (fStream) {
+        TGlyphsToken *pivot = fWalker->Pivot();
+        while (pivot && fTokens.First() != pivot)
+            delete fTokens.First();
+        // The walker takes the token it moves to for the end unless one
+        // follows it.
+        int ahead = 0;
+        for (TLinkedListItem *token = pivot ? pivot->NextItem() : fTokens.First(); token && ahead < 2;
+             token = token->NextItem())
+            ++ahead;
+        for (; ahead < 2; ++ahead) {
+            std::unique_ptr<TGlyphsToken> token = fStream->NextToken();
+            if (!token)
+                break;
+            fTokens.Add(token.release());
+        }
+    }
+    fWalker->NextCheckEOF();
 }
 
 void TGlyphsParser::enterNesting()
@@ -79,7 +188,7 @@ void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
     TGlyphsTokenWalker &walker = *fWalker;
     enterNesting();
     for (;;) {
-        walker.NextCheckEOF();
+        next();
         TGlyphsToken *key = walker.Pivot();
         if (key->TokenType() == ttCurlyBracketClose) {
             --fNesting;
@@ -89,11 +198,14 @@ void TGlyphsParser::readDictionary(TGlyphsItem &aNode)
             fErrors->RaiseUnExpectError(*key);
         TGlyphsItem &entry = aNode.AddChild(key->UnquotedValue(), key);
         expectNext(ttEqual);
-        walker.NextCheckEOF();
+        next();
         bool wasDictionary = false;
-        readValue(entry, wasDictionary);
+        if (putOff(aNode, entry))
+            skipValue();
+        else
+            readValue(entry, wasDictionary);
         // What follows a dictionary, normally ";", is passed over unread.
-        walker.NextCheckEOF();
+        next();
         if (wasDictionary)
             continue;
         // A "#" outside quotes is never part of the text.
@@ -112,7 +224,7 @@ void TGlyphsParser::checkPivot(TGlyphsTokenType aType) const
 
 void TGlyphsParser::expectNext(TGlyphsTokenType aType)
 {
-    fWalker->NextCheckEOF();
+    next();
     checkPivot(aType);
 }
 
@@ -129,9 +241,9 @@ void TGlyphsParser::readValue(TGlyphsItem &aNode, bool &aWasDictionary)
         return;
     case ttLesserThan:
         // Data is read and dropped.
-        fWalker->NextCheckEOF();
+        next();
         if (fWalker->Pivot()->TokenType() == ttIdentifier)
-            fWalker->NextCheckEOF();
+            next();
         checkPivot(ttGreaterThan);
         return;
     case ttIdentifier:
@@ -147,7 +259,7 @@ void TGlyphsParser::readArray(TGlyphsItem &aNode)
 {
     TGlyphsTokenWalker &walker = *fWalker;
     enterNesting();
-    walker.NextCheckEOF();
+    next();
     TGlyphsTokenType previous = ttUnknown;
     while (walker.Pivot()->TokenType() != ttParenthesisClose) {
         TGlyphsToken *token = walker.Pivot();
@@ -163,10 +275,10 @@ void TGlyphsParser::readArray(TGlyphsItem &aNode)
         case ttQuotedText: element.SetValue(token->UnquotedValue()); break;
         default: fErrors->RaiseUnExpectError(*token);
         }
-        walker.NextCheckEOF();
+        next();
         previous = kind;
         if (walker.Pivot()->TokenType() == ttComma) {
-            walker.NextCheckEOF();
+            next();
             previous = ttUnknown;
         }
     }
@@ -222,6 +334,7 @@ bool TGlyphsParser::ParseFont(TFontContainer &aFont)
     fKernClassNames.clear();
     fKernClasses.clear();
     fGlyphsByName.clear();
+    fDeferLayers = fStream != nullptr;
     ReadDocument();
     aFont.Tags().InitGlyphs();
     mapTree();

@@ -117,26 +117,36 @@ void TGlyphsParser::readGlyphRecord(TGlyphsItem &aItem)
 void TGlyphsParser::scanFallbackCurve()
 {
     for (const auto &glyph : fRoot->Children().Needed(QStringLiteral("glyphs")).Children()) {
-        for (const auto &layer : glyph->Children().Needed(QStringLiteral("layers")).Children()) {
-            TGlyphsItem *shapes = layer->Children().Find(QStringLiteral("shapes"));
-            if (!shapes)
+        TGlyphsItem &layers = glyphLayers(*glyph);
+        const bool found = scanFallbackCurve(layers);
+        releaseLayers(layers);
+        if (found)
+            return;
+    }
+}
+
+bool TGlyphsParser::scanFallbackCurve(TGlyphsItem &aLayers)
+{
+    for (const auto &layer : aLayers.Children()) {
+        TGlyphsItem *shapes = layer->Children().Find(QStringLiteral("shapes"));
+        if (!shapes)
+            continue;
+        for (const auto &shape : shapes->Children()) {
+            TGlyphsItem *nodes = shape->Children().Find(QStringLiteral("nodes"));
+            if (!nodes)
                 continue;
-            for (const auto &shape : shapes->Children()) {
-                TGlyphsItem *nodes = shape->Children().Find(QStringLiteral("nodes"));
-                if (!nodes)
-                    continue;
-                bool cubic = false, quadratic = false;
-                for (const auto &node : nodes->Children())
-                    nodeKind(*node, cubic, quadratic);
-                if (cubic && quadratic)
-                    RaiseGlyphsError(QStringLiteral("Can not mix cubic with quadratic bezier curves"));
-                if (cubic || quadratic) {
-                    fFallbackBezierCurve = cubic ? bcCubicCFF : bcQuadraticTTF;
-                    return;
-                }
+            bool cubic = false, quadratic = false;
+            for (const auto &node : nodes->Children())
+                nodeKind(*node, cubic, quadratic);
+            if (cubic && quadratic)
+                RaiseGlyphsError(QStringLiteral("Can not mix cubic with quadratic bezier curves"));
+            if (cubic || quadratic) {
+                fFallbackBezierCurve = cubic ? bcCubicCFF : bcQuadraticTTF;
+                return true;
             }
         }
     }
+    return false;
 }
 
 void TGlyphsParser::readGlyphLayers()
@@ -151,7 +161,8 @@ void TGlyphsParser::readGlyphLayers()
         TGlyphContainer &glyph = *font.Items(i);
         fColorIndex = 0;
         fCurrentGlyph = glyph.Name();
-        for (const auto &layer : glyphs[i].Children().Needed(QStringLiteral("layers")).Children()) {
+        TGlyphsItem &layers = glyphLayers(glyphs[i]);
+        for (const auto &layer : layers.Children()) {
             TGlyphsItem *id = layer->Children().Find(QStringLiteral("layerId"));
             if (!id)
                 continue;
@@ -165,8 +176,11 @@ void TGlyphsParser::readGlyphLayers()
             if (associated && font.FontMasters().FindByID(associated->Value(), master))
                 readSpecialLayer(*layer, glyph, *master);
         }
+        releaseLayers(layers);
         check();
     }
+    fDeferredLayers.clear();
+    fText.clear();
     font.GetFeatureSet().SplitOverlappingVariations();
 }
 

@@ -66,6 +66,10 @@ public:
     TGlyphsItem &Root() { return *fRoot; }
     // Reads the token list's document into the root without mapping it.
     void ReadDocument();
+    // The document is read from aText instead, the token list filled as the
+    // reader moves and emptied behind it: a large source makes millions of
+    // tokens, which need not all live at once. The text is let go once read.
+    void TokenizeWhileReading(QString aText);
     // The feature code the source's classes, prefixes and features make.
     const QString &FeatureScript() const { return fFeatureScript; }
 
@@ -77,6 +81,19 @@ private:
     void checkPivot(TGlyphsTokenType aType) const;
     void enterNesting();
     void expectNext(TGlyphsTokenType aType);
+    // The walker's next token; while tokenizing as the reader moves, the
+    // tokens behind it are freed and two ahead of it are made first.
+    void next();
+    // Whether the value of aEntry, a key of aNode, is a glyph record's array
+    // of layers to be read later; its place is then kept.
+    bool putOff(const TGlyphsItem &aNode, TGlyphsItem &aEntry);
+    // Passes over the array at the pivot unread, the pivot left on its last
+    // token.
+    void skipValue();
+    // A glyph record's layers: read now from the text when their reading was
+    // put off (releaseLayers frees them again once they are mapped).
+    TGlyphsItem &glyphLayers(TGlyphsItem &aGlyph);
+    void releaseLayers(TGlyphsItem &aLayers);
     void readPackageGlyphs();
     void check();
     void progress(int aPercentage);
@@ -103,6 +120,8 @@ private:
     void readGlyphRecord(TGlyphsItem &aItem);
     void setTag(TGlyphsItem &aColor, TTagObject &aTag);
     void scanFallbackCurve();
+    // True when the layers decide the curve kind.
+    bool scanFallbackCurve(TGlyphsItem &aLayers);
     void readGlyphLayers();
     void readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph, TFontMaster &aMaster);
@@ -149,6 +168,17 @@ private:
     int fNesting = 0;
     TCompilerOutput<TGlyphsToken> &fOutput;
     TGlyphsTokenList &fTokens;
+    std::unique_ptr<TGlyphsTokenizer> fStream;
+    // While the font is made from a text tokenized as read, the layers of
+    // each glyph record, most of a source, are read only when that glyph's
+    // turn comes and freed after it: their places in the text are kept.
+    struct TTextPlace {
+        int Pos, Line, Col;
+    };
+    QString fText;
+    bool fDeferLayers = false;
+    TGlyphsItem *fGlyphRecords = nullptr;
+    QHash<const TGlyphsItem *, TTextPlace> fDeferredLayers;
     std::unique_ptr<TGlyphsItem> fRoot;
     // Kerning groups by class name, in the order they were first named.
     QStringList fKernClassNames;

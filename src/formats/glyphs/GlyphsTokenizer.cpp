@@ -106,6 +106,28 @@ void TGlyphsTokenizer::HandleCommandChar(QChar aChar, TGlyphsToken *aToken)
     }
 }
 
+void TGlyphsTokenizer::StartAt(const QString &aText, int aPos, int aLine, int aCol)
+{
+    Reset();
+    fTokenData = aText;
+    fCurrentPos = aPos;
+    fCurrentLine = aLine;
+    fCurrentCol = aCol;
+    fEnded = false;
+}
+
+std::unique_ptr<TGlyphsToken> TGlyphsTokenizer::NextToken()
+{
+    if (fEnded)
+        return nullptr;
+    if (std::unique_ptr<TGlyphsToken> token = ReadToken())
+        return token;
+    fEnded = true;
+    std::unique_ptr<TGlyphsToken> end = CreateToken();
+    HandleEndToken(end.get());
+    return end;
+}
+
 std::unique_ptr<TGlyphsToken> TGlyphsTokenizer::ReadToken()
 {
     const QChar *text = fTokenData.constData();
@@ -125,6 +147,7 @@ std::unique_ptr<TGlyphsToken> TGlyphsTokenizer::ReadToken()
         NewLine(text[blank]);
     }
     std::unique_ptr<TGlyphsToken> token = CreateToken();
+    token->SetTextPos(fCurrentPos);
     const qsizetype start = fCurrentPos - 1;
     if (Settings().IsCommand(text[start])) {
         HandleCommandChar(text[start], token.get());
@@ -221,9 +244,16 @@ QString GlyphsTextFromBytes(const QByteArray &aBytes)
 {
     const QString decoded = DecodeFeatureSource(aBytes);
     const qsizetype n = decoded.size();
-    // At most every character a break made two, and one more for the last line.
-    QString text(n * 2 + 2, Qt::Uninitialized);
     const QChar *from = decoded.constData();
+    // The exact length first: the text lives as long as a large source is
+    // read, so it takes no room it does not fill.
+    qsizetype exact = n;
+    for (qsizetype i = 0; i < n; ++i)
+        if (from[i] == u'\r' ? i + 1 >= n || from[i + 1] != u'\n' : from[i] == u'\n' && (i == 0 || from[i - 1] != u'\r'))
+            ++exact;
+    if (n > 0 && from[n - 1] != u'\r' && from[n - 1] != u'\n')
+        exact += 2;
+    QString text(exact, Qt::Uninitialized);
     QChar *to = text.data();
     qsizetype length = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -241,7 +271,7 @@ QString GlyphsTextFromBytes(const QByteArray &aBytes)
         to[length++] = u'\r';
         to[length++] = u'\n';
     }
-    text.truncate(length);
+    Q_ASSERT(length == exact);
     return text;
 }
 

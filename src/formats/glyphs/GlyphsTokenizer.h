@@ -70,12 +70,16 @@ public:
         fTokenType = aType;
     }
     QString GetDumpText() const override;
+    // Where the token starts in the text (from 1), for reading on from it later.
+    int TextPos() const { return fTextPos; }
+    void SetTextPos(int aPos) { fTextPos = aPos; }
     // A quoted string's decoded text without its quotes; any other value as it is.
     QString UnquotedValue() const;
 
 private:
     TGlyphsTokenType fTokenType = glyphs::ttUnknown;
     quint8 fTokenData = 0;
+    int fTextPos = 0;
     QString fValue;
 };
 
@@ -90,6 +94,14 @@ class TGlyphsTokenizer : public TTokenizer<TGlyphsToken> {
 public:
     TGlyphsTokenizer() : TTokenizer<TGlyphsToken>(&CreateTokenizerSettings<TGlyphsTokenizerSettings>) {}
 
+    // The text read a token at a time instead of as a whole list, for a
+    // source too large to hold all its tokens at once: Start, then NextToken,
+    // which hands back the end token once the text is used up and nil after it.
+    void Start(const QString &aText) { StartAt(aText, 1, 1, 1); }
+    // From a token's place in the text: its position, line and column.
+    void StartAt(const QString &aText, int aPos, int aLine, int aCol);
+    std::unique_ptr<TGlyphsToken> NextToken();
+
 protected:
     void HandleCommandChar(QChar aChar, TGlyphsToken *aToken) override;
     // Words are read straight out of the text: sources hold them by the million.
@@ -97,6 +109,8 @@ protected:
     void HandleEndToken(TGlyphsToken *aToken) override { aToken->SetValue(QString(), glyphs::ttEndOfData); }
 
 private:
+    bool fEnded = true;
+
     QString ReadQuotedText();
     // After "\0" or "\U": the escape's code, or false when "\0" is not
     // followed by two octal digits (its characters then stay text).
