@@ -34,6 +34,7 @@
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/GlobalDatamodule.h"
 #include "gui/overview/FrameFont.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/SystemClipboard.h"
 #include "model/outlines/layers/DrawItDirect.h"
@@ -80,6 +81,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
         {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
         {"FrameFont", &RegisterFrameFontSnippets, nullptr},
+        {"OpenTypeDesignerFrm", &otdesigner::RegisterOpenTypeDesignerSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
