@@ -7,6 +7,7 @@
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
 #include "gui/automation/ValidationWizardForm.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 
@@ -29,9 +30,16 @@ bool TProgramDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TO
                                               bool aStartAutoKern)
 {
     shell::TAppSettings *settings = shell::AppSettings();
-    if (!aStartAutoKern || !settings)
+    if (!settings || otdesigner::TOpenTypeDesignerForm::IsOpen())
         return TWindowDocumentUI::ShowOpenTypeDesigner(aManager, aFeatureSet, aStartAutoKern);
-    return ShowAutoKerning(Owner(), aManager.FontContainer(), aFeatureSet, *settings, *this);
+    if (aStartAutoKern)
+        return ShowAutoKerning(Owner(), aManager.FontContainer(), aFeatureSet, *settings, *this);
+    auto designer = MakeForm<otdesigner::TOpenTypeDesignerForm>(Owner(), aFeatureSet, aManager, *settings);
+    designer->Initialize();
+    if (designer->exec() != QDialog::Accepted)
+        return false;
+    designer->Finalize();
+    return true;
 }
 
 bool TProgramDocumentUI::ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice)

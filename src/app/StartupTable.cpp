@@ -35,6 +35,7 @@
 #include "gui/shell/DMUnit.h"
 #include "gui/shell/GlobalDatamodule.h"
 #include "gui/overview/FrameFont.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/SystemClipboard.h"
 #include "model/outlines/layers/DrawItDirect.h"
@@ -82,6 +83,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
         {"FrameFont", &RegisterFrameFontSnippets, nullptr},
         {"frames.fontproperties", &RegisterFontPropertiesSnippets, nullptr},
+        {"OpenTypeDesignerFrm", &otdesigner::RegisterOpenTypeDesignerSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},

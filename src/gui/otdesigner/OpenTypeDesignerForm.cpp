@@ -1,0 +1,410 @@
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "document/DocumentUI.h"
+#include "document/FontContainer.h"
+#include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "framework/localization/LanguageManager.h"
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/ZoomFactor.h"
+#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/MainFormPosition.h"
+#include "gui/shell/WindowDocumentUI.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/FontMasters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vt::otdesigner {
+
+namespace {
+
+const TSnippetRec SConfirmCloseCaption{QStringLiteral("Dialogs.ConfirmCloseCaption"), QStringLiteral("Confirm close")};
+const TSnippetRec SConfirmCloseMessage{QStringLiteral("Dialogs.ConfirmCloseMessage"),
+                                       QStringLiteral("Are you sure you want to close this dialog without saving changes?")};
+
+constexpr char kPositionKey[] = "Software/Karvello/Veltrane/15.0/Position/OTLD";
+
+// The one designer that is open; its proofing and explorer windows are the
+// program's only ones.
+TOpenTypeDesignerForm *gOpenDesigner = nullptr;
+
+QPushButton *MakeButton(QWidget *aParent, const char *aName, const QString &aText)
+{
+    auto *button = new QPushButton(aText, aParent);
+    button->setObjectName(QString::fromLatin1(aName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+void RegisterOpenTypeDesignerSnippets()
+{
+    RegisterSnippet(SConfirmCloseCaption);
+    RegisterSnippet(SConfirmCloseMessage);
+}
+
+TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget *aOwner, TOpenTypeFeatureSet &aFeatureSet,
+                                             TTrueTypeFontManager &aManager, shell::TAppSettings &aSettings)
+    : TKVBaseForm(aOwner, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      fFeatureSet(aFeatureSet), fFontManager(aManager), fFontContainer(aManager.FontContainer()), fSettings(aSettings)
+{
+    gOpenDesigner = this;
+    setObjectName(QStringLiteral("OpenTypeDesignerForm"));
+    setWindowTitle(QStringLiteral("OpenType Designer - ") + ProjectFile(aManager).Name());
+    setMinimumSize(600, 500);
+    resize(1127, 604);
+    TBaseLayer *layer = fFontContainer.FontMasters().DefaultMaster();
+    fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer);
+    fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer);
+    fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer);
+    fStates[epChainedContext] = std::make_unique<TActiveChainedContextData>(layer);
+    fStates[epSimple] = std::make_unique<TActiveGSUBSimpleData>(layer);
+    fStates[epRevChainContext] = std::make_unique<TActiveGSUBReverseData>(layer);
+    CreateControls();
+    pcMain->setCurrentIndex(mpDesign);
+    // The dialog's place, or the middle of the main window's monitor.
+    if (!shell::RestoreMainFormPosition(*this, QString::fromLatin1(kPositionKey), true)) {
+        const QScreen *screen = aOwner ? aOwner->screen() : this->screen();
+        if (screen)
+            move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TOpenTypeDesignerForm::~TOpenTypeDesignerForm()
+{
+    StoreSettings();
+    shell::StoreMainFormPosition(*this, QString::fromLatin1(kPositionKey), true);
+    if (gOpenDesigner == this)
+        gOpenDesigner = nullptr;
+}
+
+bool TOpenTypeDesignerForm::IsOpen()
+{
+    return gOpenDesigner != nullptr;
+}
+
+void TOpenTypeDesignerForm::CreateControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    splContent = new QSplitter(Qt::Vertical, this);
+    splContent->setObjectName(QStringLiteral("splContent"));
+    splTop = new QSplitter(Qt::Horizontal, splContent);
+    splTop->setObjectName(QStringLiteral("splTop"));
+
+    pnlLeft = new QWidget(splTop);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    auto *left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    fTree = new TVirtualKerningFeatureTree(pnlLeft);
+    fTree->setObjectName(QStringLiteral("FeatureTree"));
+    left->addWidget(fTree);
+    fTree->OnLookupChange = [this](TAbstractFeatureSetLookup *aLookup) {
+        {
+            TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
+            LookupChanged(aLookup);
+        }
+        UpdateHelpContext();
+    };
+    fTree->OnFeatureChange = [this](TOpenTypeFeature *aFeature) { FeatureChanged(aFeature); };
+
+    auto *pnlRight = new QWidget(splTop);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    auto *right = new QVBoxLayout(pnlRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new QHBoxLayout;
+    edZoomFactor = new QComboBox(pnlRight);
+    edZoomFactor->setObjectName(QStringLiteral("edZoomFactor"));
+    edZoomFactor->setEditable(true);
+    edZoomFactor->setInsertPolicy(QComboBox::NoInsert);
+    edZoomFactor->setMaxVisibleItems(12);
+    edZoomFactor->setToolTip(QStringLiteral("Current zooming factor"));
+    for (const TZoomPreset &preset : ZoomPresets())
+        edZoomFactor->addItem(preset.fText, preset.fFactor);
+    edZoomFactor->setCurrentText(QStringLiteral("100%"));
+    edZoomFactor->lineEdit()->installEventFilter(this);
+    connect(edZoomFactor, &QComboBox::activated, this,
+            [this](int aIndex) { SetZoomFactor(edZoomFactor->itemData(aIndex).toDouble()); });
+    auto *acZoomReset = new QToolButton(pnlRight);
+    acZoomReset->setObjectName(QStringLiteral("acZoomReset"));
+    acZoomReset->setText(QStringLiteral("Zoom Reset"));
+    acZoomReset->setToolTip(QStringLiteral("Reset zoom to default"));
+    connect(acZoomReset, &QToolButton::clicked, this, [this] { ResetZoom(); });
+    acCodeEditor = new QToolButton(pnlRight);
+    acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
+    acCodeEditor->setText(QStringLiteral("Code Editor"));
+    connect(acCodeEditor, &QToolButton::clicked, this, [this] { NotAvailable(QStringLiteral("Code Editor")); });
+    toolbar->addWidget(edZoomFactor);
+    toolbar->addWidget(acZoomReset);
+    toolbar->addWidget(acCodeEditor);
+    toolbar->addStretch();
+    right->addLayout(toolbar);
+
+    pcMain = new QStackedWidget(pnlRight);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    const char *const mainPages[] = {"tsMainNone", "tsDesign", "tsFPSZ", "tsFPSS", "tsFPCV", "tsVariations"};
+    for (const char *name : mainPages) {
+        QWidget *page = QString::fromLatin1(name) == QLatin1String("tsDesign") ? CreateDesignPage() : new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        pcMain->addWidget(page);
+    }
+    connect(pcMain, &QStackedWidget::currentChanged, this, [this] {
+        UpdateDesignPage();
+        UpdateHelpContext();
+    });
+    right->addWidget(pcMain, 1);
+    splTop->addWidget(pnlLeft);
+    splTop->addWidget(pnlRight);
+    splTop->setStretchFactor(1, 1);
+
+    pnlPreview = CreatePreviewPanel();
+    splContent->addWidget(splTop);
+    splContent->addWidget(pnlPreview);
+    splContent->setStretchFactor(0, 1);
+    splContent->setSizes({height() - 120, 120});
+    layout->addWidget(splContent, 1);
+    layout->addWidget(CreateButtonBar());
+    ConfigureSplitters();
+
+    // Ctrl+W closes through the same question as Cancel; Ctrl+L hides the tree.
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(close, &QShortcut::activated, this, &TOpenTypeDesignerForm::reject);
+    auto *tree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(tree, &QShortcut::activated, this, &TOpenTypeDesignerForm::ToggleTree);
+}
+
+QWidget *TOpenTypeDesignerForm::CreatePreviewPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlPreview"));
+    auto *layout = new QHBoxLayout(panel);
+    edPreviewText = new QComboBox(panel);
+    edPreviewText->setObjectName(QStringLiteral("edPreviewText"));
+    edPreviewText->setEditable(true);
+    edPreviewText->installEventFilter(this);
+    sePreviewSize = new QSpinBox(panel);
+    sePreviewSize->setObjectName(QStringLiteral("sePreviewSize"));
+    sePreviewSize->setRange(4, 999);
+    layout->addWidget(edPreviewText, 1);
+    layout->addWidget(sePreviewSize);
+    // The masters with their sliders and the shaped preview take the rest.
+    auto *pnlMasters = new QWidget(panel);
+    pnlMasters->setObjectName(QStringLiteral("pnlMasters"));
+    pnlMasters->setVisible(fFontContainer.FontMasters().Count() > 1);
+    layout->addWidget(pnlMasters);
+    return panel;
+}
+
+QWidget *TOpenTypeDesignerForm::CreateButtonBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("pnlButtonsBottom"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    struct TLater {
+        const char *name;
+        const char *text;
+        const char *title;
+    };
+    const TLater later[] = {
+        {"btnImport", "&Import...", "Import"},
+        {"btnExport", "&Export", "Export"},
+        {"btnClear", "Clear", "Clear"},
+        {"btnCodeEditorScript", "Co&de Editor...", "Code Editor"},
+        {"btnKernWizard", "Kern &Wizard...", "Kern Wizard"},
+    };
+    for (const TLater &button : later) {
+        QPushButton *b = MakeButton(bar, button.name, QString::fromLatin1(button.text));
+        const QString title = QString::fromLatin1(button.title);
+        connect(b, &QPushButton::clicked, this, [this, title] { NotAvailable(title); });
+        layout->addWidget(b);
+    }
+    QPushButton *anchorBased = MakeButton(bar, "btnAnchorBased", QStringLiteral("Anchor Based"));
+    anchorBased->hide();
+    layout->addWidget(anchorBased);
+    layout->addStretch();
+    btnHelp = MakeButton(bar, "btnHelp", QStringLiteral("&Help"));
+    btnHelp->setProperty("helpContext", kDesignerHelpTopic);
+    btnCancel = MakeButton(bar, "btnCancel", QStringLiteral("&Cancel"));
+    btnOk = MakeButton(bar, "btnOk", QStringLiteral("&OK"));
+    btnOk->setDefault(true);
+    btnApply = MakeButton(bar, "btnApply", QStringLiteral("&Apply"));
+    connect(btnHelp, &QPushButton::clicked, this, [this] { UpdateHelpContext(); });
+    connect(btnCancel, &QPushButton::clicked, this, &TOpenTypeDesignerForm::reject);
+    connect(btnOk, &QPushButton::clicked, this, &TOpenTypeDesignerForm::accept);
+    connect(btnApply, &QPushButton::clicked, this, &TOpenTypeDesignerForm::Apply);
+    for (QPushButton *b : {btnHelp, btnCancel, btnOk, btnApply})
+        layout->addWidget(b);
+    return bar;
+}
+
+void TOpenTypeDesignerForm::Initialize()
+{
+    TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+    pcMain->setCurrentIndex(mpDesign);
+    fCaptionOrg = windowTitle();
+    RebuildTree(false, true);
+    LookupChanged(nullptr);
+    LookupSubChanged(nullptr, nullptr);
+    pcEditor->setCurrentIndex(epNone);
+    LoadDesignerSettings();
+    fActualZoomFactor = 1;
+    fVisualArea->SetZoom(1);
+    fVisualArea->UpdateScrollRanges();
+    ShowZoomFactor();
+    ApplyStoredZoom();
+    sePreviewSize->setValue(fSettings.OpenTypeDesignerPreviewSampleFontSize);
+    edPreviewText->addItem(fSettings.PreviewSampleText);
+    edPreviewText->setCurrentText(fSettings.OpenTypeDesignerPreviewSampleText);
+}
+
+void TOpenTypeDesignerForm::LoadDesignerSettings()
+{
+    fGUISettings.Load(fSettings);
+}
+
+void TOpenTypeDesignerForm::showEvent(QShowEvent *aEvent)
+{
+    TKVBaseForm::showEvent(aEvent);
+    if (!fShown) {
+        fShown = true;
+        FormShow();
+    }
+}
+
+void TOpenTypeDesignerForm::FormShow()
+{
+    if (fSettings.OpenTypeDesignerPreviewHeight >= 0) {
+        splTop->setSizes({fSettings.OpenTypeDesignerTreeWidth, std::max(1, width() - fSettings.OpenTypeDesignerTreeWidth)});
+        const int total = splContent->height();
+        splContent->setSizes({std::max(1, total - fSettings.OpenTypeDesignerPreviewHeight),
+                              fSettings.OpenTypeDesignerPreviewHeight});
+        const int widths[kEditorPageCount] = {0,
+                                              fSettings.OpenTypeDesignerSingleWidth,
+                                              fSettings.OpenTypeDesignerPairWidth,
+                                              fSettings.OpenTypeDesignerMarkWidth,
+                                              0,
+                                              fSettings.OpenTypeDesignerSimpleWidth,
+                                              0};
+        for (QSplitter *splitter : fPageSplitters) {
+            const int page = splitter->property("editorPage").toInt();
+            splitter->setSizes({widths[page], std::max(1, splitter->width() - widths[page])});
+        }
+    }
+    fTree->SelectFirstLookup();
+    // Once the dialog is on screen and laid out: the zoom fitted to the real
+    // area, then the kerning wizard, when it was asked for.
+    QTimer::singleShot(0, this, [this] {
+        ApplyStoredZoom();
+        if (fStartAutoKern)
+            NotAvailable(QStringLiteral("Kern Wizard"));
+    });
+}
+
+void TOpenTypeDesignerForm::Apply()
+{
+    const bool applied = fFontManager.ApplyChangesOpenTypeDesigner(fFeatureSet);
+    fFontManager.UI().ShowMessage(applied ? QStringLiteral("The changes have been applied.")
+                                          : QStringLiteral("No changes have been found."));
+}
+
+bool TOpenTypeDesignerForm::ConfirmCloseWithoutSaving()
+{
+    if (!fSettings.WarnBeforeCloseOpenTypeDesigner || !fFontManager.OpenTypeDesignerChanges(fFeatureSet))
+        return true;
+    bool dontShowAgain = false;
+    const TMsgDlgBtn answer = fFontManager.UI().ShowWideWarning(
+        SnippetText(SConfirmCloseCaption), SnippetText(SConfirmCloseMessage), {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+        dontShowAgain);
+    if (answer != TMsgDlgBtn::mbYes)
+        return false;
+    fSettings.WarnBeforeCloseOpenTypeDesigner = !dontShowAgain;
+    return true;
+}
+
+void TOpenTypeDesignerForm::reject()
+{
+    if (ConfirmCloseWithoutSaving())
+        TKVBaseForm::reject();
+}
+
+void TOpenTypeDesignerForm::NotAvailable(const QString &aTitle)
+{
+    fFontManager.UI().ShowMessage(shell::NotAvailableText(aTitle));
+}
+
+void TOpenTypeDesignerForm::UpdateHelpContext()
+{
+    const int page = pcMain->currentIndex();
+    const bool parameterPage = page == mpFPSZ || page == mpFPSS || page == mpFPCV;
+    btnHelp->setProperty("helpContext", DesignerHelpTopic(fActiveLookup ? fActiveLookup->LookupKind() : -1, parameterPage));
+}
+
+void TOpenTypeDesignerForm::ToggleTree()
+{
+    QList<int> sizes = splTop->sizes();
+    if (sizes.value(0) > 0) {
+        fTreeSizes = sizes;
+        splTop->setSizes({0, sizes.value(0) + sizes.value(1)});
+    } else {
+        splTop->setSizes(fTreeSizes.isEmpty() ? QList<int>{fSettings.OpenTypeDesignerTreeWidth, sizes.value(1)} : fTreeSizes);
+    }
+}
+
+bool TOpenTypeDesignerForm::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    // The wheel over the preview text would step through its list.
+    if (aWatched == edPreviewText && aEvent->type() == QEvent::Wheel)
+        return true;
+    if (aWatched == edZoomFactor->lineEdit() && aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(aEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ZoomTextEntered();
+            return true;
+        }
+    }
+    return TKVBaseForm::eventFilter(aWatched, aEvent);
+}
+
+void TOpenTypeDesignerForm::StoreSettings()
+{
+    fSettings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
+    fSettings.OpenTypeDesignerZoomFactor = fActualZoomFactor;
+    fSettings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
+    // Sizes the user never saw are not the user's choice.
+    if (!fShown)
+        return;
+    fSettings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
+    fSettings.OpenTypeDesignerTreeWidth = pnlLeft->width();
+    for (QSplitter *splitter : fPageSplitters) {
+        const int width = splitter->widget(0)->width();
+        switch (splitter->property("editorPage").toInt()) {
+        case epSingle: fSettings.OpenTypeDesignerSingleWidth = width; break;
+        case epPair: fSettings.OpenTypeDesignerPairWidth = width; break;
+        case epMarkToBase: fSettings.OpenTypeDesignerMarkWidth = width; break;
+        case epSimple: fSettings.OpenTypeDesignerSimpleWidth = width; break;
+        default: break;
+        }
+    }
+}
+
+} // namespace vt::otdesigner

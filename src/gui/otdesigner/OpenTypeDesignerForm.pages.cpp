@@ -1,0 +1,188 @@
+// The design page of the designer: the header every lookup page shares
+// (lookup flags, mark filtering set, subtables) above the stack of lookup
+// pages. The pages are frames that their editing pages fill; the single,
+// pair, mark and simple pages split into a list panel and the panel the
+// shared visual area moves into.
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/VisualArea.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vt::otdesigner {
+
+namespace {
+
+template <class T>
+T *Named(T *aWidget, const char *aName)
+{
+    aWidget->setObjectName(QString::fromLatin1(aName));
+    return aWidget;
+}
+
+QLabel *BuddyLabel(const QString &aText, const char *aName, QWidget *aBuddy)
+{
+    auto *label = Named(new QLabel(aText), aName);
+    label->setBuddy(aBuddy);
+    return label;
+}
+
+} // namespace
+
+QWidget *TOpenTypeDesignerForm::CreateDesignPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CreateHeader());
+    pcEditor = Named(new QStackedWidget(page), "pcEditor");
+    CreateEditorPages();
+    layout->addWidget(pcEditor, 1);
+    return page;
+}
+
+QWidget *TOpenTypeDesignerForm::CreateHeader()
+{
+    auto *header = Named(new QWidget, "pnlHeader");
+    auto *layout = new QGridLayout(header);
+    layout->setContentsMargins(4, 4, 4, 4);
+    cbRightToLeft = Named(new QCheckBox(QStringLiteral("&Right to Left")), "cbRightToLeft");
+    cbIgnoreBase = Named(new QCheckBox(QStringLiteral("Ignore &Base Glyphs")), "cbIgnoreBase");
+    cbIgnoreLigatures = Named(new QCheckBox(QStringLiteral("Ignore &Ligatures")), "cbIgnoreLigatures");
+    cbIgnoreMarks = Named(new QCheckBox(QStringLiteral("Ignore &Marks")), "cbIgnoreMarks");
+    for (QCheckBox *box : {cbRightToLeft, cbIgnoreBase, cbIgnoreLigatures, cbIgnoreMarks})
+        connect(box, &QCheckBox::clicked, this, [this] { ApplyFlagControls(); });
+    layout->addWidget(cbRightToLeft, 0, 0);
+    layout->addWidget(cbIgnoreBase, 0, 1);
+    layout->addWidget(cbIgnoreLigatures, 0, 2);
+    layout->addWidget(cbIgnoreMarks, 0, 3);
+
+    cbMarkAttachNM = Named(new QComboBox, "cbMarkAttachNM");
+    cbMarkAttachNM->addItems({QStringLiteral("All"), QStringLiteral("None")});
+    lblProcessMarks = BuddyLabel(QStringLiteral("Process Marks:"), "lblProcessMarks", cbMarkAttachNM);
+    // Kept for the flag application; the mark attachment class has no box yet.
+    cbMarkAttachNM->hide();
+    lblProcessMarks->hide();
+    cbMarkFilter = Named(new QComboBox, "cbMarkFilter");
+    lblMarkFilteringSet = BuddyLabel(QStringLiteral("Mark Filtering Set:"), "lblMarkFilteringSet", cbMarkFilter);
+    connect(cbMarkFilter, &QComboBox::currentIndexChanged, this, [this] { ApplyFlagControls(); });
+    connect(cbMarkAttachNM, &QComboBox::currentIndexChanged, this, [this] { ApplyFlagControls(); });
+    layout->addWidget(lblMarkFilteringSet, 1, 0);
+    layout->addWidget(cbMarkFilter, 1, 1);
+
+    cmbSubTable = Named(new QComboBox, "cmbSubTable");
+    lblSubtables = BuddyLabel(QStringLiteral("Subtable"), "lblSubtables", cmbSubTable);
+    connect(cmbSubTable, &QComboBox::activated, this, [this](int aIndex) {
+        LookupSubChanged(fActiveLookup,
+                         static_cast<TAbstractFeatureSetLookupSub *>(cmbSubTable->itemData(aIndex).value<void *>()));
+    });
+    btnClearSubtable = Named(new QPushButton(QStringLiteral("Clear Subtable")), "btnClearSubtable");
+    btnClearSubtable->setAutoDefault(false);
+    connect(btnClearSubtable, &QPushButton::clicked, this, [this] { ClearSubtable(); });
+    spbManageSubtables = Named(new QToolButton, "spbManageSubtables");
+    spbManageSubtables->setText(QStringLiteral("..."));
+    spbManageSubtables->setToolTip(QStringLiteral("Manage subtables"));
+    connect(spbManageSubtables, &QToolButton::clicked, this, [this] { NotAvailable(QStringLiteral("Manage Subtables")); });
+    layout->addWidget(lblSubtables, 1, 2);
+    layout->addWidget(cmbSubTable, 1, 3);
+    layout->addWidget(spbManageSubtables, 1, 4);
+    layout->addWidget(btnClearSubtable, 1, 5);
+    layout->setColumnStretch(6, 1);
+    return header;
+}
+
+void TOpenTypeDesignerForm::CreateEditorPages()
+{
+    const char *const names[kEditorPageCount] = {"tsNone",           "tsSingle", "tsPair",           "tsMarkToBase",
+                                                 "tsChainedContext", "tsSimple", "tsRevChainContext"};
+    const char *const listPanels[kEditorPageCount] = {nullptr, "pnlSingleVisualLeft", "pnlPairVisualLeft",
+                                                      "pnlMarkVisualLeft", nullptr, "pnlSimpleVisualLeft", nullptr};
+    const char *const visualPanels[kEditorPageCount] = {nullptr, "pnlSingleVisualArea", "pnlPairVisualArea",
+                                                        "pnlMarkVisualArea", nullptr, "pnlSimpleVisualArea", nullptr};
+    const char *const splitters[kEditorPageCount] = {nullptr, "spSingleVisual", "spPairVisual", "spMarkVisual",
+                                                     nullptr, "spSimpleVisual", nullptr};
+    for (int p = 0; p < kEditorPageCount; ++p) {
+        auto *page = Named(new QWidget, names[p]);
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (PageHasVisualArea(TEditorPage(p))) {
+            auto *splitter = Named(new QSplitter(Qt::Horizontal, page), splitters[p]);
+            splitter->setProperty("editorPage", p);
+            auto *list = Named(new QWidget(splitter), listPanels[p]);
+            new QVBoxLayout(list);
+            auto *visual = Named(new QWidget(splitter), visualPanels[p]);
+            auto *visualLayout = new QVBoxLayout(visual);
+            visualLayout->setContentsMargins(0, 0, 0, 0);
+            splitter->addWidget(list);
+            splitter->addWidget(visual);
+            splitter->setStretchFactor(1, 1);
+            fVisualPanels[size_t(p)] = visual;
+            fPageSplitters.append(splitter);
+            layout->addWidget(splitter);
+        }
+        pcEditor->addWidget(page);
+    }
+
+    // The pair page names its glyph boxes by reading direction.
+    QVBoxLayout *pairList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlPairVisualLeft"))->layout());
+    auto *firstGlyph = Named(new QComboBox, "cmbPairFirst");
+    auto *secondGlyph = Named(new QComboBox, "cmbPairSecond");
+    lblFirstGlyph = BuddyLabel(QStringLiteral("&First:"), "lblFirstGlyph", firstGlyph);
+    lblSecondGlyph = BuddyLabel(QStringLiteral("&Second:"), "lblSecondGlyph", secondGlyph);
+    for (QWidget *w : {static_cast<QWidget *>(lblFirstGlyph), static_cast<QWidget *>(firstGlyph),
+                       static_cast<QWidget *>(lblSecondGlyph), static_cast<QWidget *>(secondGlyph)})
+        pairList->addWidget(w);
+    pairList->addStretch();
+
+    // The mark page's two sides.
+    QVBoxLayout *markList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlMarkVisualLeft"))->layout());
+    const char *const groupLabels[] = {"lblMarkGroupFirst", "lblMarkGroupSecond", "lblMarkValuesFirst",
+                                       "lblMarkValuesSecond"};
+    for (const char *name : groupLabels) {
+        fMarkGroupLabels.append(Named(new QLabel, name));
+        markList->addWidget(fMarkGroupLabels.last());
+    }
+    lblMarkFirst = Named(new QLabel, "lblMarkFirst");
+    lblMarkSecond = Named(new QLabel, "lblMarkSecond");
+    cmbMarkCompIndex = Named(new QComboBox, "cmbMarkCompIndex");
+    lblCompIndex = BuddyLabel(QStringLiteral("Component:"), "lblCompIndex", cmbMarkCompIndex);
+    for (QWidget *w : {static_cast<QWidget *>(lblMarkFirst), static_cast<QWidget *>(lblMarkSecond),
+                       static_cast<QWidget *>(lblCompIndex), static_cast<QWidget *>(cmbMarkCompIndex)})
+        markList->addWidget(w);
+    markList->addStretch();
+
+    fVisualArea = new TDesignerVisualArea(fGUISettings, this);
+    fVisualArea->hide();
+    // Values live in the masters; an interpolated instance shows them only.
+    fVisualArea->AtMaster = [this] { return !fStates[epSingle]->BaseLayerInstance().OwnsLayer(); };
+    fVisualArea->IsUpdating = [this] { return fUpdateCount > 0; };
+    fVisualArea->RunInUpdate = [this](const std::function<void()> &aChange) {
+        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+        aChange();
+    };
+}
+
+void TOpenTypeDesignerForm::SetEditorPage(TEditorPage aPage)
+{
+    pcEditor->setCurrentIndex(aPage);
+    QWidget *panel = fVisualPanels[size_t(aPage)];
+    if (!panel)
+        return;
+    if (fVisualArea->parentWidget() != panel) {
+        fVisualArea->setParent(panel);
+        panel->layout()->addWidget(fVisualArea);
+    }
+    fVisualArea->show();
+}
+
+} // namespace vt::otdesigner

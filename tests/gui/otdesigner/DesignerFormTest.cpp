@@ -1,0 +1,422 @@
+// The designer dialog on a controller with a scripted user interface,
+// offscreen: opening and closing with and without edits, Apply, the close
+// question, the page and captions a selected lookup shows, the lookup flag
+// boxes both ways, the mark filtering set and the zoom box.
+#include "document/FontContainer.h"
+#include "document/controller/ControllerProject.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+#include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeature.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace vt::otdesigner {
+namespace {
+
+constexpr quint32 Tag(const char *aText)
+{
+    return quint32(quint8(aText[0])) << 24 | quint32(quint8(aText[1])) << 16 | quint32(quint8(aText[2])) << 8 |
+           quint8(aText[3]);
+}
+
+class DesignerFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fManager->SetUI(&fUI);
+        TFontContainer &font = fManager->FontContainer();
+        font.Init(false, 8);
+        font.BeginUpdate();
+        for (const QString &name : {QStringLiteral("a"), QString(), QStringLiteral("a"), QStringLiteral("b")})
+            font.AddGlyph(name);
+        font.EndUpdate();
+        TOpenTypeFeatureSet &set = font.GetFeatureSet();
+        // The pair lookup comes first in the list but joins its feature
+        // second: the tree shows it first without reordering the set.
+        TAbstractFeatureSetLookup *pair = set.AddLookup(2);
+        pair->SetName(QStringLiteral("kern1"));
+        for (int s = 0; s < 3; ++s)
+            pair->AddSubTable();
+        TAbstractFeatureSetLookup *single = set.AddLookup(1);
+        single->SetName(QStringLiteral("single1"));
+        single->AddSubTable();
+        TAbstractFeatureSetLookup *empty = set.AddLookup(11);
+        empty->SetName(QStringLiteral("subst1"));
+        set.AddLookupToFeature(Tag("latn"), Tag("kern"), false, single);
+        set.AddLookupToFeature(Tag("latn"), Tag("kern"), false, pair);
+        set.AddLookupToFeature(Tag("latn"), Tag("liga"), false, empty);
+        auto filter = set.GlyphClasses().AddGlyphClass(gcsUser, QStringLiteral("marks"));
+        filter->AddGlyphByID(3);
+        set.GlyphClasses().Add(std::move(filter));
+        fSetBefore = SetBytes();
+        fNamesBefore = Names();
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int g = 0; g < fManager->FontContainer().Count(); ++g)
+            names << fManager->FontContainer().Items(g)->Name();
+        return names;
+    }
+    QByteArray SetBytes() const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        fManager->FontContainer().GetFeatureSet().SaveToProjectStreamEx(buffer);
+        return buffer.data();
+    }
+    int Steps() const { return fManager->UndoRedoRepeat().UndoCount(); }
+
+    // Opens the designer as the controller does and runs aScript on it once
+    // it is shown; a dialog the script leaves open is cancelled unasked, and
+    // fLeftOpen says so.
+    void Run(const std::function<void(TOpenTypeDesignerForm &)> &aScript)
+    {
+        fLeftOpen = false;
+        fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
+            fWorkingSet = &aSet;
+            const QStringList names = Names();
+            EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fManager, fSettings);
+            form->Initialize();
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            aScript(*form);
+            fLeftOpen = form->isVisible();
+            if (fLeftOpen)
+                form->done(QDialog::Rejected);
+            const bool ok = form->result() == QDialog::Accepted;
+            if (ok)
+                form->Finalize();
+            return ok;
+        };
+        fManager->ShowOpenTypeDesigner(false);
+    }
+
+    template <class T>
+    static T *Child(QWidget &aForm, const char *aName)
+    {
+        T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
+        EXPECT_NE(child, nullptr) << aName;
+        return child;
+    }
+    // A lookup of the working copy.
+    TAbstractFeatureSetLookup *Lookup(const char *aName) const
+    {
+        return fWorkingSet->Lookups().FindByName(QString::fromLatin1(aName));
+    }
+    static void Select(TOpenTypeDesignerForm &aForm, TAbstractFeatureSetLookup *aLookup)
+    {
+        auto *tree = aForm.findChild<TVirtualKerningFeatureTree *>();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (TVirtualKerningFeatureTree::ObjectOf(*it) == aLookup) {
+                tree->setCurrentItem(*it);
+                return;
+            }
+        ADD_FAILURE() << "no node for the lookup";
+    }
+
+    std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();
+    TScriptedDocumentUI fUI;
+    shell::TAppSettings fSettings;
+    QByteArray fSetBefore;
+    QStringList fNamesBefore;
+    bool fLeftOpen = false;
+    TOpenTypeFeatureSet *fWorkingSet = nullptr;
+};
+
+TEST_F(DesignerFormTest, ClosingWithoutEditsAsksNothingAndRecordsNoStep)
+{
+    const struct {
+        const char *how;
+        std::function<void(TOpenTypeDesignerForm &)> close;
+    } rows[] = {
+        {"Cancel", [](TOpenTypeDesignerForm &f) { Child<QPushButton>(f, "btnCancel")->click(); }},
+        {"Escape", [](TOpenTypeDesignerForm &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"Ctrl+W", [](TOpenTypeDesignerForm &f) { QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier); }},
+        {"close box", [](TOpenTypeDesignerForm &f) { f.close(); }},
+        {"OK", [](TOpenTypeDesignerForm &f) { Child<QPushButton>(f, "btnOk")->click(); }},
+        {"Return", [](TOpenTypeDesignerForm &f) { QTest::keyClick(&f, Qt::Key_Return); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.how);
+        Run(row.close);
+        EXPECT_FALSE(fLeftOpen);
+        EXPECT_EQ(fUI.Messages(), QStringList());
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_EQ(SetBytes(), fSetBefore);
+        // Duplicate and empty names were unique while it was open.
+        EXPECT_EQ(Names(), fNamesBefore);
+    }
+}
+
+TEST_F(DesignerFormTest, ApplyCommitsOnceAndTheCloseQuestionGuardsUnsavedEdits)
+{
+    // Edit, Apply, Apply again, Cancel: one step and no question.
+    Run([this](TOpenTypeDesignerForm &f) {
+        Select(f, Lookup("kern1"));
+        Child<QCheckBox>(f, "cbIgnoreMarks")->click();
+        Child<QPushButton>(f, "btnApply")->click();
+        Child<QPushButton>(f, "btnApply")->click();
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_FALSE(fLeftOpen);
+    EXPECT_EQ(fUI.Messages(),
+              QStringList({QStringLiteral("The changes have been applied."), QStringLiteral("No changes have been found.")}));
+    ASSERT_EQ(Steps(), 1);
+    EXPECT_EQ(fManager->UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("OpenType Designer Changes"));
+    const TAbstractFeatureSetLookup *kern = fManager->FontContainer().GetFeatureSet().Lookups().FindByName(QStringLiteral("kern1"));
+    EXPECT_EQ(kern->Flags(), 0x0008);
+    EXPECT_EQ(Names(), fNamesBefore);
+    fManager->PerformUndo();
+    EXPECT_EQ(SetBytes(), fSetBefore);
+
+    // Edit, Cancel, No: the dialog stays with the edit; then "don't show
+    // again" and Yes close it, drop the edit and switch the question off.
+    Run([this](TOpenTypeDesignerForm &f) {
+        Select(f, Lookup("kern1"));
+        Child<QCheckBox>(f, "cbIgnoreBase")->click();
+        fUI.QueueAnswer(TMsgDlgBtn::mbNo);
+        Child<QPushButton>(f, "btnCancel")->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(Child<QCheckBox>(f, "cbIgnoreBase")->isChecked());
+        EXPECT_EQ(f.ActiveLookup()->Flags(), 0x0002);
+        fUI.WideWarningDontShowAgain = true;
+        fUI.QueueAnswer(TMsgDlgBtn::mbYes);
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(fLeftOpen);
+    const QString question = QStringLiteral("Are you sure you want to close this dialog without saving changes?");
+    EXPECT_EQ(fUI.Messages().mid(2), QStringList({QStringLiteral("Confirm close"), question,
+                                                  QStringLiteral("Confirm close"), question}));
+    EXPECT_FALSE(fSettings.WarnBeforeCloseOpenTypeDesigner);
+    EXPECT_EQ(SetBytes(), fSetBefore);
+
+    // OK with an edit never asks and commits one step.
+    fSettings.WarnBeforeCloseOpenTypeDesigner = true;
+    const int messages = int(fUI.Messages().size());
+    Run([this](TOpenTypeDesignerForm &f) {
+        Select(f, Lookup("kern1"));
+        Child<QCheckBox>(f, "cbRightToLeft")->click();
+        Child<QPushButton>(f, "btnOk")->click();
+    });
+    EXPECT_EQ(fUI.Messages().size(), messages);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(fManager->FontContainer().GetFeatureSet().Lookups().FindByName(QStringLiteral("kern1"))->Flags(), 0x0001);
+}
+
+TEST_F(DesignerFormTest, TheSelectedLookupPicksPageCaptionAndSubtables)
+{
+    Run([this](TOpenTypeDesignerForm &f) {
+        // The first lookup of the tree, with its first subtable, is current;
+        // the caption names it and its kind.
+        auto *tree = f.findChild<TVirtualKerningFeatureTree *>();
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(TVirtualKerningFeatureTree::KindOf(tree->currentItem()), TVirtualKerningFeatureTree::nkLookup);
+        EXPECT_EQ(f.ActiveLookup(), tree->GetActiveLookup());
+        Select(f, Lookup("kern1"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("OpenType Designer -  : kern1 (PairAdjustment)"));
+        auto *editor = Child<QStackedWidget>(f, "pcEditor");
+        auto *label = Child<QLabel>(f, "lblSubtables");
+        auto *subtables = Child<QComboBox>(f, "cmbSubTable");
+        auto *clear = Child<QPushButton>(f, "btnClearSubtable");
+        const struct {
+            const char *lookup;
+            const char *page;
+            const char *label;
+            bool subtable;
+        } rows[] = {
+            {"kern1", "tsPair", "3 subtables", true},
+            {"single1", "tsSingle", "1 subtable", true},
+            {"subst1", "tsNone", "0 subtables", false},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.lookup);
+            Select(f, Lookup(row.lookup));
+            EXPECT_EQ(editor->currentWidget()->objectName(), QString::fromLatin1(row.page));
+            EXPECT_EQ(label->text(), QString::fromLatin1(row.label));
+            EXPECT_EQ(subtables->isEnabled(), row.subtable);
+            EXPECT_EQ(clear->isEnabled(), row.subtable);
+            EXPECT_EQ(Child<QCheckBox>(f, "cbRightToLeft")->isEnabled(), row.subtable);
+            EXPECT_EQ(f.ActiveData() != nullptr, row.subtable);
+            // Every state is bound to the same lookup and subtable.
+            for (int page = epSingle; page < kEditorPageCount; ++page)
+                EXPECT_EQ(f.EditingState(TEditorPage(page)).LookupSub(), f.ActiveLookupSub());
+        }
+        // The pair page's visual area moved into the single page.
+        EXPECT_EQ(f.VisualArea().parentWidget()->objectName(), QStringLiteral("pnlSingleVisualArea"));
+        Select(f, Lookup("kern1"));
+        if (qEnvironmentVariableIsSet("VT_DESIGNER_PNG"))
+            f.grab().save(qEnvironmentVariable("VT_DESIGNER_PNG"));
+        Child<QPushButton>(f, "btnOk")->click();
+    });
+    // Selecting changed nothing.
+    EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(DesignerFormTest, FlagBoxesFollowTheModelBothWaysWithoutEcho)
+{
+    Run([this](TOpenTypeDesignerForm &f) {
+        TAbstractFeatureSetLookup *kern = Lookup("kern1");
+        Select(f, kern);
+        const char *const boxes[] = {"cbRightToLeft", "cbIgnoreBase", "cbIgnoreLigatures", "cbIgnoreMarks"};
+        for (int bit = 0; bit < 4; ++bit) {
+            SCOPED_TRACE(boxes[bit]);
+            // Model to boxes: a refresh that shows the flags writes nothing
+            // back, not even the mark attachment type in the high byte.
+            const quint16 flags = quint16(0x0100 | (1 << bit));
+            kern->SetFlags(flags);
+            Select(f, Lookup("single1"));
+            Select(f, kern);
+            for (int b = 0; b < 4; ++b)
+                EXPECT_EQ(Child<QCheckBox>(f, boxes[b])->isChecked(), b == bit);
+            EXPECT_EQ(kern->Flags(), flags);
+            // Boxes to model.
+            Child<QCheckBox>(f, boxes[bit])->click();
+            EXPECT_EQ(kern->Flags(), 0x0100);
+            Child<QCheckBox>(f, boxes[bit])->click();
+            EXPECT_EQ(kern->Flags(), flags);
+        }
+        // The right-to-left box names the pair page's glyph boxes.
+        EXPECT_EQ(Child<QLabel>(f, "lblFirstGlyph")->text(), QStringLiteral("&First:"));
+        kern->SetFlags(0);
+        Select(f, Lookup("single1"));
+        Select(f, kern);
+        Child<QCheckBox>(f, "cbRightToLeft")->click();
+        EXPECT_EQ(Child<QLabel>(f, "lblFirstGlyph")->text(), QStringLiteral("&Second:"));
+        EXPECT_EQ(Child<QLabel>(f, "lblSecondGlyph")->text(), QStringLiteral("&First:"));
+
+        // A filtering class sets bit 4 and keeps the others; "None" clears it.
+        auto *filter = Child<QComboBox>(f, "cbMarkFilter");
+        ASSERT_EQ(filter->count(), 2);
+        EXPECT_EQ(filter->itemText(1), QStringLiteral("@marks"));
+        filter->setCurrentIndex(1);
+        EXPECT_EQ(kern->Flags(), 0x0011);
+        ASSERT_NE(kern->FilterClass(), nullptr);
+        EXPECT_EQ(kern->FilterClass()->Name(), QStringLiteral("marks"));
+        filter->setCurrentIndex(0);
+        EXPECT_EQ(kern->Flags(), 0x0001);
+        EXPECT_EQ(kern->FilterClass(), nullptr);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+}
+
+TEST_F(DesignerFormTest, FeaturesShowTheirParameterPageAndOddVariantTagsTheDesignPage)
+{
+    const struct {
+        const char *tag;
+        TMainPage page;
+    } rows[] = {{"size", mpFPSZ}, {"ss01", mpFPSS}, {"cv01", mpFPCV}, {"cv99", mpFPCV},
+                {"cv00", mpDesign}, {"cvab", mpDesign}, {"cv1a", mpDesign}, {"kern", mpDesign}};
+    Run([&](TOpenTypeDesignerForm &f) {
+        auto *main = Child<QStackedWidget>(f, "pcMain");
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.tag);
+            EXPECT_EQ(MainPageOfFeatureTag(Tag(row.tag)), row.page);
+            TOpenTypeFeature feature(nullptr, Tag(row.tag));
+            f.FeatureChanged(&feature);
+            EXPECT_EQ(main->currentIndex(), int(row.page));
+            f.FeatureChanged(nullptr);
+            EXPECT_EQ(main->currentIndex(), int(mpDesign));
+        }
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+}
+
+TEST_F(DesignerFormTest, TheZoomBoxTakesTypedFactorsAndKeepsTheDialogOpen)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        f.VisualArea().resize(400, 300);
+        f.VisualArea().PaintBox()->resize(380, 280);
+        auto *zoom = Child<QComboBox>(f, "edZoomFactor");
+        const auto type = [&](const char *aText) {
+            zoom->setCurrentText(QString::fromLatin1(aText));
+            QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        };
+        f.SetZoomFactor(1);
+        const struct {
+            const char *typed;
+            double factor;
+            const char *shown;
+        } rows[] = {{"200%", 2, "200.00%"}, {" 50 ", 0.5, "50.00%"}, {"abc", 0.5, "50.00%"}, {"-5", 0.5, "50.00%"},
+                    {"0%", 0.001, "0.10%"}, {"5000", 10, "1000%"}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.typed);
+            type(row.typed);
+            EXPECT_DOUBLE_EQ(f.ZoomFactor(), row.factor);
+            EXPECT_EQ(zoom->currentText(), QString::fromLatin1(row.shown));
+            // Return went to the box, not to the OK button.
+            EXPECT_TRUE(f.isVisible());
+        }
+        f.SetZoomFactor(9.99);
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("999%"));
+        f.SetZoomFactor(9.98);
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("998.00%"));
+        emit zoom->activated(zoom->findText(QStringLiteral("75%")));
+        EXPECT_DOUBLE_EQ(f.ZoomFactor(), 0.75);
+
+        // From 1 to 2 both scroll positions double.
+        f.SetZoomFactor(1);
+        f.CenterOn(QPointF(250, 333));
+        QScrollBar *h = f.VisualArea().HorizontalBar();
+        QScrollBar *v = f.VisualArea().VerticalBar();
+        const int x = h->value(), y = v->value();
+        EXPECT_NE(x, 0);
+        f.SetZoomFactor(2);
+        EXPECT_EQ(h->value(), 2 * x);
+        EXPECT_EQ(v->value(), 2 * y);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_DOUBLE_EQ(fSettings.OpenTypeDesignerZoomFactor, 2);
+}
+
+TEST_F(DesignerFormTest, EveryShownMnemonicIsUniqueAndOkIsTheDefault)
+{
+    Run([this](TOpenTypeDesignerForm &f) {
+        Select(f, Lookup("kern1"));
+        QMap<QChar, QString> seen;
+        for (QWidget *w : f.findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(&f))
+                continue;
+            QString text;
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(w))
+                text = label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar key = text.at(amp + 1).toLower();
+            EXPECT_FALSE(seen.contains(key)) << text.toStdString() << " and " << seen.value(key).toStdString();
+            seen.insert(key, text);
+        }
+        EXPECT_GE(seen.size(), 14);
+        EXPECT_TRUE(Child<QPushButton>(f, "btnOk")->isDefault());
+        // The buttons of later tools say so.
+        Child<QPushButton>(f, "btnKernWizard")->click();
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Kern Wizard is not available yet.")}));
+}
+
+} // namespace
+} // namespace vt::otdesigner
