@@ -12,6 +12,7 @@
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,8 +34,7 @@ namespace {
 
 constexpr quint32 Tag(const char *aText)
 {
-    return quint32(quint8(aText[0])) << 24 | quint32(quint8(aText[1])) << 16 | quint32(quint8(aText[2])) << 8 |
-           quint8(aText[3]);
+    return TagSignature(aText[0], aText[1], aText[2], aText[3]);
 }
 
 class DesignerFormTest : public ::testing::Test {
@@ -100,6 +100,8 @@ protected:
             form->Initialize();
             form->show();
             QApplication::setActiveWindow(form.get());
+            // The calls the dialog queues for once it is on screen.
+            QApplication::processEvents();
             aScript(*form);
             fLeftOpen = form->isVisible();
             if (fLeftOpen)
@@ -265,8 +267,11 @@ TEST_F(DesignerFormTest, TheSelectedLookupPicksPageCaptionAndSubtables)
         // The pair page's visual area moved into the single page.
         EXPECT_EQ(f.VisualArea().parentWidget()->objectName(), QStringLiteral("pnlSingleVisualArea"));
         Select(f, Lookup("kern1"));
-        if (qEnvironmentVariableIsSet("VT_DESIGNER_PNG"))
+        if (qEnvironmentVariableIsSet("VT_DESIGNER_PNG")) {
+            f.resize(1127, 604);
+            QApplication::processEvents();
             f.grab().save(qEnvironmentVariable("VT_DESIGNER_PNG"));
+        }
         Child<QPushButton>(f, "btnOk")->click();
     });
     // Selecting changed nothing.
