@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -421,6 +423,28 @@ TEST_F(DesignerFormTest, EveryShownMnemonicIsUniqueAndOkIsTheDefault)
         Child<QPushButton>(f, "btnCancel")->click();
     });
     EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Kern Wizard is not available yet.")}));
+}
+
+TEST_F(DesignerFormTest, CtrlLFoldsTheTreeAndTheWheelLeavesThePreviewText)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        auto *splitter = Child<QSplitter>(f, "splTop");
+        const int width = splitter->sizes().value(0);
+        ASSERT_GT(width, 0);
+        QTest::keyClick(&f, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(splitter->sizes().value(0), 0);
+        QTest::keyClick(&f, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(splitter->sizes().value(0), width);
+
+        auto *preview = Child<QComboBox>(f, "edPreviewText");
+        preview->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        preview->setCurrentIndex(1);
+        QWheelEvent wheel(QPointF(5, 5), preview->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview, &wheel);
+        EXPECT_EQ(preview->currentIndex(), 1);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
 }
 
 } // namespace
