@@ -293,31 +293,39 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent *aEvent)
 
 void TOpenTypeDesignerForm::FormShow()
 {
-    if (fSettings.OpenTypeDesignerPreviewHeight >= 0) {
-        splTop->setSizes({fSettings.OpenTypeDesignerTreeWidth, std::max(1, width() - fSettings.OpenTypeDesignerTreeWidth)});
-        const int total = splContent->height();
-        splContent->setSizes({std::max(1, total - fSettings.OpenTypeDesignerPreviewHeight),
-                              fSettings.OpenTypeDesignerPreviewHeight});
-        const int widths[kEditorPageCount] = {0,
-                                              fSettings.OpenTypeDesignerSingleWidth,
-                                              fSettings.OpenTypeDesignerPairWidth,
-                                              fSettings.OpenTypeDesignerMarkWidth,
-                                              0,
-                                              fSettings.OpenTypeDesignerSimpleWidth,
-                                              0};
-        for (QSplitter *splitter : fPageSplitters) {
-            const int page = splitter->property("editorPage").toInt();
-            splitter->setSizes({widths[page], std::max(1, splitter->width() - widths[page])});
-        }
-    }
     fTree->SelectFirstLookup();
-    // Once the dialog is on screen and laid out: the zoom fitted to the real
-    // area, then the kerning wizard, when it was asked for.
+    // Once the dialog is on screen and laid out: the stored sizes and the
+    // zoom fitted to the real area, then the kerning wizard, when asked for.
     QTimer::singleShot(0, this, [this] {
+        RestoreSizes();
         ApplyStoredZoom();
         if (fStartAutoKern)
             NotAvailable(QStringLiteral("Kern Wizard"));
     });
+}
+
+void TOpenTypeDesignerForm::RestoreSizes()
+{
+    if (fSettings.OpenTypeDesignerPreviewHeight < 0)
+        return;
+    const QList<int> top = splTop->sizes();
+    splTop->setSizes({fSettings.OpenTypeDesignerTreeWidth,
+                      std::max(1, top.value(0) + top.value(1) - fSettings.OpenTypeDesignerTreeWidth)});
+    const QList<int> content = splContent->sizes();
+    splContent->setSizes({std::max(1, content.value(0) + content.value(1) - fSettings.OpenTypeDesignerPreviewHeight),
+                          fSettings.OpenTypeDesignerPreviewHeight});
+    const int widths[kEditorPageCount] = {0,
+                                          fSettings.OpenTypeDesignerSingleWidth,
+                                          fSettings.OpenTypeDesignerPairWidth,
+                                          fSettings.OpenTypeDesignerMarkWidth,
+                                          0,
+                                          fSettings.OpenTypeDesignerSimpleWidth,
+                                          0};
+    for (QSplitter *splitter : fPageSplitters) {
+        const int page = splitter->property("editorPage").toInt();
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({widths[page], std::max(1, sizes.value(0) + sizes.value(1) - widths[page])});
+    }
 }
 
 void TOpenTypeDesignerForm::Apply()

@@ -124,6 +124,7 @@ private:
     QWidget *CreateButtonBar();
     QWidget *CreatePreviewPanel();
     void FormShow();
+    void RestoreSizes();
     void Apply();
     bool ConfirmCloseWithoutSaving();
     void NotAvailable(const QString &aTitle);

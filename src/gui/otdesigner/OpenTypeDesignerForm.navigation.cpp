@@ -19,6 +19,7 @@
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,12 +34,10 @@ namespace {
 
 constexpr quint16 kShownFlagBits = 0x000F;
 
+// The tag's four characters, blanks included.
 QString FeatureTagText(quint32 aTag)
 {
-    QString text;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        text.append(QChar(char((aTag >> shift) & 0xFF)));
-    return text;
+    return TagSignatureToString(aTag).leftJustified(4, QLatin1Char(' '), true);
 }
 
 } // namespace

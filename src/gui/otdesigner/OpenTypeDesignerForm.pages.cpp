@@ -78,7 +78,7 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     connect(cbMarkFilter, &QComboBox::currentIndexChanged, this, [this] { ApplyFlagControls(); });
     connect(cbMarkAttachNM, &QComboBox::currentIndexChanged, this, [this] { ApplyFlagControls(); });
     layout->addWidget(lblMarkFilteringSet, 1, 0);
-    layout->addWidget(cbMarkFilter, 1, 1);
+    layout->addWidget(cbMarkFilter, 1, 1, 1, 3);
 
     cmbSubTable = Named(new QComboBox, "cmbSubTable");
     lblSubtables = BuddyLabel(QStringLiteral("Subtable"), "lblSubtables", cmbSubTable);
@@ -93,11 +93,15 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     spbManageSubtables->setText(QStringLiteral("..."));
     spbManageSubtables->setToolTip(QStringLiteral("Manage subtables"));
     connect(spbManageSubtables, &QToolButton::clicked, this, [this] { NotAvailable(QStringLiteral("Manage Subtables")); });
-    layout->addWidget(lblSubtables, 1, 2);
-    layout->addWidget(cmbSubTable, 1, 3);
-    layout->addWidget(spbManageSubtables, 1, 4);
-    layout->addWidget(btnClearSubtable, 1, 5);
-    layout->setColumnStretch(6, 1);
+    // The subtables get a row of their own, so the header stays narrow
+    // enough for the tree beside it.
+    auto *subtableRow = new QHBoxLayout;
+    subtableRow->addWidget(cmbSubTable, 1);
+    subtableRow->addWidget(spbManageSubtables);
+    subtableRow->addWidget(btnClearSubtable);
+    layout->addWidget(lblSubtables, 2, 0);
+    layout->addLayout(subtableRow, 2, 1, 1, 3);
+    layout->setColumnStretch(4, 1);
     return header;
 }
 

@@ -12,6 +12,7 @@
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/vocabulary/OpenTypeTags.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -33,8 +36,7 @@ namespace {
 
 constexpr quint32 Tag(const char *aText)
 {
-    return quint32(quint8(aText[0])) << 24 | quint32(quint8(aText[1])) << 16 | quint32(quint8(aText[2])) << 8 |
-           quint8(aText[3]);
+    return TagSignature(aText[0], aText[1], aText[2], aText[3]);
 }
 
 class DesignerFormTest : public ::testing::Test {
@@ -100,6 +102,8 @@ protected:
             form->Initialize();
             form->show();
             QApplication::setActiveWindow(form.get());
+            // The calls the dialog queues for once it is on screen.
+            QApplication::processEvents();
             aScript(*form);
             fLeftOpen = form->isVisible();
             if (fLeftOpen)
@@ -265,8 +269,11 @@ TEST_F(DesignerFormTest, TheSelectedLookupPicksPageCaptionAndSubtables)
         // The pair page's visual area moved into the single page.
         EXPECT_EQ(f.VisualArea().parentWidget()->objectName(), QStringLiteral("pnlSingleVisualArea"));
         Select(f, Lookup("kern1"));
-        if (qEnvironmentVariableIsSet("VT_DESIGNER_PNG"))
+        if (qEnvironmentVariableIsSet("VT_DESIGNER_PNG")) {
+            f.resize(1127, 604);
+            QApplication::processEvents();
             f.grab().save(qEnvironmentVariable("VT_DESIGNER_PNG"));
+        }
         Child<QPushButton>(f, "btnOk")->click();
     });
     // Selecting changed nothing.
@@ -416,6 +423,28 @@ TEST_F(DesignerFormTest, EveryShownMnemonicIsUniqueAndOkIsTheDefault)
         Child<QPushButton>(f, "btnCancel")->click();
     });
     EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Kern Wizard is not available yet.")}));
+}
+
+TEST_F(DesignerFormTest, CtrlLFoldsTheTreeAndTheWheelLeavesThePreviewText)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        auto *splitter = Child<QSplitter>(f, "splTop");
+        const int width = splitter->sizes().value(0);
+        ASSERT_GT(width, 0);
+        QTest::keyClick(&f, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(splitter->sizes().value(0), 0);
+        QTest::keyClick(&f, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(splitter->sizes().value(0), width);
+
+        auto *preview = Child<QComboBox>(f, "edPreviewText");
+        preview->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        preview->setCurrentIndex(1);
+        QWheelEvent wheel(QPointF(5, 5), preview->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview, &wheel);
+        EXPECT_EQ(preview->currentIndex(), 1);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
 }
 
 } // namespace
