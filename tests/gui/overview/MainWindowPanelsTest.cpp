@@ -40,8 +40,9 @@ int DominantLightness(QWidget &aWidget)
 {
     const QImage image = aWidget.grab().toImage();
     QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
+    // Every third pixel each way tells the colour as well as all of them.
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
             ++counts[image.pixel(x, y)];
     QRgb most = 0;
     int best = -1;
