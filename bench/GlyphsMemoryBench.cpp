@@ -11,6 +11,7 @@
 #include "document/FontContainer.h"
 #include "formats/glyphs/GlyphsCompiler.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -35,6 +36,11 @@ double PeakResidentMiB()
 
 void BM_GlyphsPeakMemory(benchmark::State &aState)
 {
+    // The import reports to the main thread, which the application names.
+    static int argc = 1;
+    static char name[] = "bench_glyphs_memory";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
     QTemporaryDir out;
     const QString source = out.filePath(QStringLiteral("large.glyphs"));
     bench::RunPeerScript("bench_glyphs_memory.py",

@@ -13,6 +13,7 @@ glyphsLib's peak memory reading it.
 The Glyphs memory benchmark (bench/GlyphsMemoryBench.cpp) reads the same file
 beside it.
 """
+import re
 import resource
 import sys
 
@@ -35,8 +36,11 @@ def make(source, out, count):
             replica.pop("unicode", None)
             glyphs.append(replica)
     font["glyphs"] = glyphs
+    # Data is written as Glyphs writes it, its hex digits in one run.
+    text = re.sub(r"<([0-9a-fA-F ]*)>", lambda m: "<%s>" % m.group(1).replace(" ", ""),
+                  openstep_plist.dumps(font, indent=0))
     with open(out, "w", encoding="utf-8") as f:
-        openstep_plist.dump(font, f, indent=0)
+        f.write(text)
 
 
 def peak(path):

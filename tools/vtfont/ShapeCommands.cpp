@@ -14,6 +14,7 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,9 +74,14 @@ struct TShapingJob {
     QHash<const TSmartChar *, int> clusters;
     std::unique_ptr<TGlyphRun> run;
 
+    // From the font loaded to the output written, and the engine's share.
+    QElapsedTimer clock;
+    qint64 engineNs = 0;
+
     explicit TShapingJob(const VtArguments &aArguments)
     {
         LoadShapingFont(TRawSfnt::Load(aArguments.Positional()[0]), font);
+        clock.start();
         // A trace costs more than the shaping it records: kept when asked for.
         run = std::make_unique<TGlyphRun>(&font, aArguments.HasValue(QStringLiteral("--trace")));
         if (aArguments.HasValue(QStringLiteral("--script")))
@@ -94,7 +100,9 @@ struct TShapingJob {
             for (const auto &c : text)
                 run->AddChar(c->fCodePoint, c.get(), nullptr);
         }
+        const qint64 start = clock.nsecsElapsed();
         run->Prepare(kShapingTimeout);
+        engineNs += clock.nsecsElapsed() - start;
     }
 
     // The index of the input code point a glyph stands for, -1 for none.
@@ -141,6 +149,7 @@ void runShape(const VtArguments &aArguments)
     TShapingJob job(aArguments);
     TOpenTypeFeatureTagRecList tags = FeatureTags(aArguments);
     const bool staged = !aArguments.HasFlag(QStringLiteral("--lookup-order"));
+    const qint64 start = job.clock.nsecsElapsed();
     for (int s = 0; s < job.run->Count(); ++s)
         ApplyToRun(job.font.GetFeatureSet(), *(*job.run)[s], tags, staged, 0);
     const bool names = !aArguments.HasFlag(QStringLiteral("--no-glyph-names"));
@@ -149,7 +158,11 @@ void runShape(const VtArguments &aArguments)
     constexpr double kUnbounded = 1e9;
     job.run->CalcPositions({0, 0, kUnbounded, kUnbounded}, {0, 0}, gdmMonochrome, true, false, TRunLayoutMetrics{},
                            wmHorizontalTB, false, false, 1);
-    QJsonArray json;
+    job.engineNs += job.clock.nsecsElapsed() - start;
+    // The JSON text is written glyph by glyph, as QJsonDocument writes it
+    // compact (keys in order): a document of objects costs its elements'
+    // square as it grows.
+    QByteArray json = "[";
     QStringList text;
     double pen = 0;
     for (const TGlyphPositioning *glyph : VisualOrder(*job.run)) {
@@ -158,12 +171,13 @@ void runShape(const VtArguments &aArguments)
         const int dx = int(std::lround(glyph->fLeft - pen));
         const int dy = int(std::lround(-glyph->fBase));
         pen += ax;
-        json.append(QJsonObject{{QStringLiteral("g"), g},
-                                {QStringLiteral("cl"), job.ClusterOf(glyph)},
-                                {QStringLiteral("dx"), dx},
-                                {QStringLiteral("dy"), dy},
-                                {QStringLiteral("ax"), ax},
-                                {QStringLiteral("ay"), 0}});
+        if (json.size() > 1)
+            json += ',';
+        // A name in QJsonDocument's quoting: the one-element array less its brackets.
+        const QByteArray quoted = QJsonDocument(QJsonArray{g}).toJson(QJsonDocument::Compact);
+        json += "{\"ax\":" + QByteArray::number(ax) + ",\"ay\":0,\"cl\":" + QByteArray::number(job.ClusterOf(glyph))
+                + ",\"dx\":" + QByteArray::number(dx) + ",\"dy\":" + QByteArray::number(dy)
+                + ",\"g\":" + quoted.mid(1, quoted.size() - 2) + '}';
         const QString offset = dx || dy ? QStringLiteral("@%1,%2").arg(dx).arg(dy) : QString();
         text.append(QStringLiteral("%1=%2%3+%4").arg(g.toVariant().toString()).arg(job.ClusterOf(glyph)).arg(offset).arg(ax));
     }
@@ -172,9 +186,15 @@ void runShape(const VtArguments &aArguments)
                        QJsonDocument(TraceNode(job.run->DebugRoot())).toJson(QJsonDocument::Compact));
     QTextStream out(stdout);
     if (aArguments.HasFlag(QStringLiteral("--json")))
-        out << QJsonDocument(json).toJson(QJsonDocument::Compact) << '\n';
+        out << json << "]\n";
     else
         out << '[' << text.join(QLatin1Char('|')) << "]\n";
+    out.flush();
+    if (aArguments.HasFlag(QStringLiteral("--timing")))
+        QTextStream(stderr) << QJsonDocument(QJsonObject{{QStringLiteral("ms"), double(job.clock.nsecsElapsed()) / 1e6},
+                                                         {QStringLiteral("engineMs"), double(job.engineNs) / 1e6}})
+                                   .toJson(QJsonDocument::Compact)
+                            << '\n';
 }
 
 void runSegments(const VtArguments &aArguments)
@@ -273,9 +293,10 @@ void runOtlDecode(const VtArguments &aArguments)
 const VtCommandRegistrar shape({
     QStringLiteral("shape"),
     QStringLiteral("FONT TEXT|@FILE [--features TAGS] [--lookup-order] [--script TAG] [--preview-text] "
-                   "[--no-glyph-names] [--json] [--trace OUT.json]"),
+                   "[--no-glyph-names] [--json] [--trace OUT.json] [--timing]"),
     QStringLiteral("shapes TEXT with the glyph run, features applied in stages (--features widens the last "
-                   "stage) or with --lookup-order in lookup order; hb-shape's output forms"),
+                   "stage) or with --lookup-order in lookup order; hb-shape's output forms; --timing writes "
+                   "{ms,engineMs} to stderr: from the font loaded to the output written, and the glyph run's share"),
     {QStringLiteral("--features"), QStringLiteral("--script"), QStringLiteral("--trace")},
     runShape,
 });

@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <random>
@@ -80,43 +82,42 @@ TEST(ShapingCost, StepsPerCharacterStayFlatAsTheTextGrows)
 }
 
 // The fastest of three runs of "vtfont shape" over aText (written to a
-// file), in milliseconds.
-qint64 ShapeToolMs(const QTemporaryDir &aFolder, const QString &aText)
+// file): the milliseconds it reports from the font loaded to the output
+// written, -1 when it fails.
+double ShapeToolMs(const QTemporaryDir &aFolder, const QString &aText)
 {
     const QString input = aFolder.filePath(QStringLiteral("text.txt"));
     QFile file(input);
     if (!file.open(QIODevice::WriteOnly) || file.write(aText.toUtf8()) < 0)
         return -1;
     file.close();
-    qint64 fastest = -1;
+    double fastest = -1;
     for (int run = 0; run < 3; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        const ProgramRun shaped = runProgram(
-            vtfontPath(), {QStringLiteral("shape"), QString::fromLatin1(kCostLatinFont), u'@' + input, QStringLiteral("--json")});
-        const qint64 elapsed = clock.elapsed();
-        if (shaped.exitCode != 0)
+        const ProgramRun shaped =
+            runProgram(vtfontPath(), {QStringLiteral("shape"), QString::fromLatin1(kCostLatinFont), u'@' + input,
+                                      QStringLiteral("--json"), QStringLiteral("--timing")});
+        const QJsonObject timing =
+            QJsonDocument::fromJson(shaped.standardError.trimmed().split('\n').last()).object();
+        if (shaped.exitCode != 0 || !timing.contains(QStringLiteral("ms")))
             return -1;
-        fastest = fastest < 0 ? elapsed : std::min(fastest, elapsed);
+        const double ms = timing.value(QStringLiteral("ms")).toDouble();
+        fastest = fastest < 0 ? ms : std::min(fastest, ms);
     }
     return fastest;
 }
 
 // The tool's own work grows with the text as the shaping does: ten times
-// the text costs at most fifteen times the time, its fixed start (loading
-// the font and the Unicode data) set aside.
+// the text costs at most fifteen times the time.
 TEST(ShapingCost, ShapeToolTimeGrowsLinearlyWithTheText)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const int paragraph = int(QString::fromUtf8(kCostLatinText).size());
-    const qint64 start = ShapeToolMs(folder, QStringLiteral("a"));
-    const qint64 small = ShapeToolMs(folder, Repeated(kCostLatinText, 5000 / paragraph));
-    const qint64 large = ShapeToolMs(folder, Repeated(kCostLatinText, 50000 / paragraph));
-    ASSERT_GE(start, 0);
-    ASSERT_GT(small, start);
-    ASSERT_GT(large, start);
-    EXPECT_LE(large - start, 15 * (small - start)) << start << " / " << small << " / " << large << " ms";
+    const double small = ShapeToolMs(folder, Repeated(kCostLatinText, 5000 / paragraph));
+    const double large = ShapeToolMs(folder, Repeated(kCostLatinText, 50000 / paragraph));
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LE(large, 15 * small) << small << " / " << large << " ms";
 }
 
 class THostileFont : public ::testing::Test {
