@@ -16,6 +16,9 @@
 #include "model/variations/DSLocation.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QMap>
+#include <QSet>
+
 #include <bitset>
 #include <functional>
 #include <vector>
@@ -52,6 +55,11 @@ public:
     // compiler to apply once the compile has succeeded.
     using TGlyphTypes = QList<TGlyphOpenTypeType>;
     void SetGlyphTypes(TGlyphTypes *aTypes) { fGlyphTypes = aTypes; }
+    // Per ligature glyph, the components its mark-to-ligature rules name
+    // (trailing components without attachment included), for the compiler
+    // to raise the glyph's component count to once the compile has succeeded.
+    using TLigatureComponents = QMap<int, int>;
+    void SetLigatureComponents(TLigatureComponents *aComponents) { fLigatureComponents = aComponents; }
 
     struct TLanguageSystem {
         TOpenTypeFeatureScript *Script;
@@ -286,6 +294,9 @@ private:
     void FinishAalt();
 
     TGlyphTypes *fGlyphTypes = nullptr;
+    TLigatureComponents *fLigatureComponents = nullptr;
+    // The glyphs a LigatureCaretByPos statement has given carets.
+    QSet<int> fCaretGlyphs;
     TDSLocations fLocationDefs;
     std::vector<TConditionSet> fConditionSets;
     std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;
