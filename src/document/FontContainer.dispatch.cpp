@@ -147,6 +147,11 @@ void TFontContainer::EndUpdate(bool aDispatch)
     };
     try {
         extractDeletedGlyphs(*deleted);
+        // A glyph marked deleted without DeleteMarkedGlyphs still has its
+        // characters: they leave with it, while it is alive, or they would
+        // name it after the collector has freed it.
+        if (deleted->Count() > 0)
+            fCharacters->DeleteMarkedGlyphs();
         UpdateIndexes();
         checkStatedGlyphsListed();
         if (aDispatch) {

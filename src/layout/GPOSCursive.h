@@ -15,6 +15,9 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
 public:
     using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
 
+    // A glyph with only an entry or only an exit anchor still joins its
+    // neighbour, so the subtable is empty only without either.
+    bool Empty() const override { return fBases.IsEmpty() && fMarks.IsEmpty(); }
     // CursivePosFormat1; another format leaves the subtable empty.
     void LoadFromFontStream(TByteReader &aStream) override;
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;

@@ -223,6 +223,9 @@ public:
     // Also makes the calculated type of every glyph it attaches to a
     // ligature of the glyph's own component count.
     int MarkGlyphFlags() override;
+    // The used count, or more when rules gave the glyph anchors for more
+    // components: none of them is lost in writing.
+    int WrittenComponentCount(int aGlyph) const;
 
 protected:
     void ReadBaseArray(TByteReader &aStream, const TOpenTypeCoverageTable &aBaseCoverage,
@@ -233,9 +236,6 @@ protected:
 private:
     void ReadLigatureAttach(TByteReader &aStream, int aGlyph, const TAnchorClassReferenceList &aAnchorClasses);
     int UsedComponentCount(int aGlyph) const;
-    // The used count, or more when rules gave the glyph anchors for more
-    // components: none of them is lost in writing.
-    int WrittenComponentCount(int aGlyph) const;
 };
 
 class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {

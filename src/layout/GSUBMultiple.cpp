@@ -156,15 +156,15 @@ void TGSUBMultipleLookupSub::SplitItem(int aIndex)
     if (old->Input().Count() != 1 || !old->Input()[0] || old->Input()[0]->GlyphCount() < 2)
         return;
     const TGlyphClass *input = old->Input()[0];
-    int multi = -1;
+    bool paired = false;
     for (int k = 0; k < old->Output().Count(); ++k) {
         if (!old->Output()[k] || old->Output()[k]->GlyphCount() <= 1)
             continue;
-        if (multi >= 0)
+        if (old->Output()[k]->GlyphCount() != input->GlyphCount())
             return;
-        multi = k;
+        paired = true;
     }
-    if (multi < 0 || old->Output()[multi]->GlyphCount() != input->GlyphCount())
+    if (!paired)
         return;
     const std::unique_ptr<TGSUBSimpleItem> taken = Items().Extract(aIndex);
     TGlyphClassList &classes = FeatureSet()->GlyphClasses();
@@ -176,7 +176,7 @@ void TGSUBMultipleLookupSub::SplitItem(int aIndex)
             const TGlyphClass *output = taken->Output()[k];
             if (!output || output->Empty())
                 RaiseArgumentOutOfRange();
-            item->Output().Add(classes.ForceByGlyphId(output->Glyphs()[k == multi ? g : 0]));
+            item->Output().Add(classes.ForceByGlyphId(output->Glyphs()[output->GlyphCount() > 1 ? g : 0]));
         }
         Items().Insert(aIndex + g, std::move(item));
     }

@@ -55,9 +55,10 @@ public:
     // The first glyph of every output class of an item whose input glyphs
     // are all in use becomes reachable.
     int MarkGlyphFlags() override;
-    // Only an item whose one multi-glyph output class pairs up with its
-    // multi-glyph input class is split: [a b] -> x [y z] gives a -> x y
-    // and b -> x z.
+    // Only an item whose multi-glyph output classes all pair up with its
+    // multi-glyph input class is split, glyph by glyph in position:
+    // [a b] -> x [y z] gives a -> x y and b -> x z, [a b] -> [c d] [e f]
+    // gives a -> c e and b -> d f.
     void SplitItem(int aIndex) override;
 
 private:

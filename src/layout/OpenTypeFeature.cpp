@@ -8,6 +8,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -108,8 +110,14 @@ bool TOpenTypeFeature::Matches(const TOpenTypeFeature &aFeature) const
 {
     if (fTag != aFeature.fTag || fLookups.Count() != aFeature.fLookups.Count())
         return false;
+    // Compared as multisets: a lookup listed twice needs two places in the
+    // other list, or a feature listing lookup 0 twice would match one
+    // listing lookups 0 and 1.
+    const auto occurrences = [](const TFeatureSetLookupReferenceList &aList, const TAbstractFeatureSetLookup *aLookup) {
+        return std::count_if(aList.begin(), aList.end(), [aLookup](const auto &l) { return l.get() == aLookup; });
+    };
     for (const auto &l : fLookups)
-        if (!aFeature.fLookups.Contains(l.get()))
+        if (occurrences(fLookups, l.get()) != occurrences(aFeature.fLookups, l.get()))
             return false;
     return true;
 }

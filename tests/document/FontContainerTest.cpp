@@ -1,5 +1,6 @@
 #include "DocumentTestData.h"
 
+#include "framework/utils.garbagecollector.h"
 #include "layout/OpenTypeFeatureSet.h"
 
 #include "model/outlines/OutlineBase.h"
@@ -111,6 +112,29 @@ TEST(FontContainer, DeletionWaitsForTheOutermostEndUpdate)
     EXPECT_EQ(font.GlyphIndexByName("C"), 3);
     EXPECT_EQ(font.GlyphIndexByCodepoint(0x43), 3);
     EXPECT_EQ(font[3]->GetGlyphIndex(), 3);
+}
+
+// A glyph marked deleted in an update without DeleteMarkedGlyphs: its
+// characters leave with it, so neither a look-up nor the font's end reads
+// the glyph once it is freed (freed at once here, the collector being off).
+TEST(FontContainer, CharactersOfAGlyphDeletedInAnUpdateLeaveWithIt)
+{
+    SetCollectorActive(false);
+    auto font = std::make_unique<TFontContainer>();
+    font->Init(false, 0);
+    font->BeginUpdate();
+    TGlyphContainer *b = AddMapped(*font, "B", {0x42});
+    AddMapped(*font, "C", {0x43});
+    font->EndUpdate();
+
+    font->BeginUpdate();
+    b->ChangeStates({gsDeletePending}, {});
+    font->EndUpdate();
+    EXPECT_EQ(font->GlyphIndexByName("B"), -1);
+    EXPECT_EQ(font->GlyphIndexByCodepoint(0x42), -1);
+    EXPECT_EQ(font->GlyphIndexByCodepoint(0x43), font->GlyphIndexByName("C"));
+    font.reset();
+    SetCollectorActive(true);
 }
 
 TEST(FontContainer, LookUpsByNameAndDefinition)

@@ -198,6 +198,27 @@ TEST(FeatureSetOptimizer, DuplicateFeaturesBecomeTheEarlierOne)
     EXPECT_EQ(latn->Features()[1], other);
 }
 
+// A lookup listed twice is no stand-in for another lookup: the lists are
+// compared as multisets, both ways, so neither feature goes.
+TEST(FeatureSetOptimizer, FeaturesListingALookupTwiceMatchOnlyTheSameTwice)
+{
+    Optimize o;
+    TAbstractFeatureSetLookup *one = AddSingleSubst(o.set, {{1, 2}});
+    TAbstractFeatureSetLookup *two = AddSingleSubst(o.set, {{3, 4}});
+    TOpenTypeFeature *twice = AddFeature(o.set, "locl", {one, one}, {"DFLT"});
+    TOpenTypeFeature *both = AddFeature(o.set, "locl", {one, two}, {"arab"});
+    TOpenTypeFeature *again = AddFeature(o.set, "locl", {one, one}, {"latn"});
+    EXPECT_FALSE(twice->Matches(*both));
+    EXPECT_FALSE(both->Matches(*twice));
+    EXPECT_TRUE(twice->Matches(*again));
+
+    TOpenTypeFeatureSetOptimizer(&o.set).OptimizeForSave();
+    ASSERT_EQ(o.set.Features().Count(), 2);
+    EXPECT_EQ(o.set.Features()[0], twice);
+    EXPECT_EQ(o.set.Features()[1], both);
+    EXPECT_EQ(o.set.Scripts().FindByTag(Tag("arab"))->DefaultLanguage()->Features()[0], both);
+}
+
 // Feature variations hold on to what they use: an empty feature they
 // substitute stays, duplicates they substitute differently stay apart, and
 // a variation that only swaps empty features goes.

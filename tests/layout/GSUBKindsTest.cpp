@@ -153,22 +153,29 @@ TEST(GSUBMultipleTest, WritesOneSequencePerInputGlyphInGlyphOrder)
     EXPECT_EQ(Shapes(k.Read(*sub, bytes)->Items()), (Shape{{{{a}}, {{z}}}, {{{b}}, {{x}, {y}}}}));
 }
 
-TEST(GSUBMultipleTest, SplitsOnlyAnOutputClassThatPairsWithTheInput)
+TEST(GSUBMultipleTest, SplitsOutputClassesThatPairWithTheInputByPosition)
 {
     const struct {
         QList<QList<int>> input, output;
         Shape split;
     } cases[] = {
         {{{1, 2}}, {{10}, {11, 12}}, {{{{1}}, {{10}, {11}}}, {{{2}}, {{10}, {12}}}}},
-        // Lengths differ, or two output classes have several glyphs: unchanged.
+        // Every output class of several glyphs pairs with the input by position.
+        {{{1, 2}}, {{10, 11}, {11, 12}}, {{{{1}}, {{10}, {11}}}, {{{2}}, {{11}, {12}}}}},
+        {{{1, 2, 3}}, {{10, 11, 12}, {13}, {14, 15, 16}},
+         {{{{1}}, {{10}, {13}, {14}}}, {{{2}}, {{11}, {13}, {15}}}, {{{3}}, {{12}, {13}, {16}}}}},
+        // Lengths differ: unchanged.
         {{{1, 2}}, {{10}, {11, 12, 13}}, {{{{1, 2}}, {{10}, {11, 12, 13}}}}},
-        {{{1, 2}}, {{10, 11}, {11, 12}}, {{{{1, 2}}, {{10, 11}, {11, 12}}}}},
+        {{{1, 2}}, {{10, 11}, {11, 12, 13}}, {{{{1, 2}}, {{10, 11}, {11, 12, 13}}}}},
         {{{1}}, {{10}, {11}}, {{{{1}}, {{10}, {11}}}}},
     };
     for (const auto &c : cases) {
         Kinds k;
         auto *sub = k.NewSub<TGSUBMultipleLookupSub>(12);
         Kinds::Add(*sub, c.input, c.output);
+        // Written, the class item gives each input glyph its own sequence.
+        if (c.split.size() > 1)
+            EXPECT_EQ(Shapes(k.Read(*sub, WriteSubtable(k.set, *sub))->Items()), c.split);
         sub->SplitItem(0);
         EXPECT_EQ(Shapes(sub->Items()), c.split);
     }

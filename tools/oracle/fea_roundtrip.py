@@ -25,7 +25,8 @@ Compared, with the lookup descriptions of fea_check.py: per script and
 language system the features in order and per feature what its lookups do
 (a mark positioned by the first subtable that has anchors for it and its
 base, as shapers do), language systems that shapers treat as absent left
-out; the feature parameters; the GDEF glyph classes and ligature carets. Prints "ok" lines; otherwise the
+out; the required feature of each language system; the feature parameters;
+the GDEF glyph classes and ligature carets. Prints "ok" lines; otherwise the
 first differences, exit status 1.
 """
 import os
@@ -74,9 +75,7 @@ def rebuilt(font_path, fea_path, out_path):
 def without_unsayable(font):
     """The font as a feature file can say it: a ligature of one glyph in a
     lookup of longer ligatures reads as a single substitution there, which
-    such a lookup cannot hold, so the writer leaves it out; a required
-    feature comes back as an ordinary feature of its tag, since the writer
-    names no required features."""
+    such a lookup cannot hold, so the writer leaves it out."""
     if "GSUB" in font:
         for lookup in font["GSUB"].table.LookupList.Lookup:
             subtables = [s.ExtSubTable if lookup.LookupType == 7 else s for s in lookup.SubTable]
@@ -89,16 +88,37 @@ def without_unsayable(font):
     for table in ("GSUB", "GPOS"):
         if table not in font or not font[table].table.ScriptList:
             continue
-        tab = font[table].table
-        for record in tab.FeatureList.FeatureRecord:
+        for record in font[table].table.FeatureList.FeatureRecord:
             record.FeatureTag = record.FeatureTag.strip().ljust(4)
-        for script in tab.ScriptList.ScriptRecord:
-            systems = [script.Script.DefaultLangSys] + [l.LangSys for l in script.Script.LangSysRecord]
-            for system in systems:
-                if system and system.ReqFeatureIndex != 0xFFFF:
-                    if system.ReqFeatureIndex not in system.FeatureIndex:
-                        system.FeatureIndex.append(system.ReqFeatureIndex)
-                    system.ReqFeatureIndex = 0xFFFF
+    return font
+
+
+def language_systems(font):
+    """(table, script tag, language tag or "dflt", LangSys) of every language system."""
+    for table in ("GSUB", "GPOS"):
+        if table not in font or not font[table].table.ScriptList:
+            continue
+        for script in font[table].table.ScriptList.ScriptRecord:
+            systems = [("dflt", script.Script.DefaultLangSys)] + \
+                [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
+            for tag, system in systems:
+                if system:
+                    yield table, script.ScriptTag, tag, system
+
+
+def required_features(font):
+    """{(table, script, language): the tag of the language's required feature}"""
+    return {(table, script, language): font[table].table.FeatureList.FeatureRecord[system.ReqFeatureIndex]
+            .FeatureTag.strip()
+            for table, script, language, system in language_systems(font) if system.ReqFeatureIndex != 0xFFFF}
+
+
+def required_listed(font):
+    """The font with each language's required feature also among its
+    features, so that the comparison of what the features do sees it."""
+    for _, _, _, system in language_systems(font):
+        if system.ReqFeatureIndex != 0xFFFF and system.ReqFeatureIndex not in system.FeatureIndex:
+            system.FeatureIndex.append(system.ReqFeatureIndex)
     return font
 
 
@@ -180,6 +200,10 @@ def lookup_difference(expected, actual):
 
 def differences(expected, actual, gdef_classes=True):
     problems = []
+    if required_features(expected) != required_features(actual):
+        problems.append("required features: expected %s, got %s" % (required_features(expected),
+                                                                     required_features(actual)))
+    expected, actual = required_listed(expected), required_listed(actual)
     difference = lookup_difference(expected, actual)
     if difference:
         problems.append(difference[:1500])

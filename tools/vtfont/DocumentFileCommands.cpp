@@ -2,6 +2,7 @@
 // program does (every kind of file or folder, "PATH#N" for a collection
 // member), saves and exports it, or tests it, with a scripted user interface
 // whose message texts are reported.
+#include "OpenedDocument.h"
 #include "SourceDump.h"
 #include "VtCommand.h"
 
@@ -41,18 +42,6 @@ struct TGlyphsImporterInstaller {
 
 const TGlyphsImporterInstaller glyphsInstaller;
 
-QString resultName(TActionResult aResult)
-{
-    switch (aResult) {
-    case TActionResult::arInit: return QStringLiteral("arInit");
-    case TActionResult::arSucceeded: return QStringLiteral("arSucceeded");
-    case TActionResult::arFailed: return QStringLiteral("arFailed");
-    case TActionResult::arError: return QStringLiteral("arError");
-    case TActionResult::arCancelled: return QStringLiteral("arCancelled");
-    }
-    return QString();
-}
-
 QString stateName(TVXProjectState aState)
 {
     switch (aState) {
@@ -64,44 +53,6 @@ QString stateName(TVXProjectState aState)
     }
     return QString::number(int(aState));
 }
-
-// A controller with a scripted user interface.
-struct TOpenedDocument {
-    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
-    TScriptedDocumentUI ui;
-    TActionStatus status;
-
-    TOpenedDocument() { manager->SetUI(&ui); }
-
-    // "PATH#N" opens member N of a collection.
-    void Open(const QString &aArgument)
-    {
-        InitializeCFFDataTypesUnit();
-        const qsizetype hash = aArgument.lastIndexOf(u'#');
-        bool isMember = false;
-        const int member = hash < 0 ? 0 : aArgument.mid(hash + 1).toInt(&isMember);
-        if (hash >= 0 && isMember)
-            status = manager->LoadFontFromCollection(aArgument.left(hash), member);
-        else
-            status = manager->LoadFontFromFileEx(aArgument);
-        if (status.fResult == TActionResult::arError)
-            ui.ShowMessage(status.fInfo);
-    }
-    TVeltraneProject &Project() const { return ProjectFile(*manager); }
-    // What the load said when it failed: its status text, or else the error
-    // a failed worker showed, or else the result's name.
-    QString Failure() const
-    {
-        if (!status.fInfo.isEmpty())
-            return status.fInfo;
-        return ui.Messages().isEmpty() ? resultName(status.fResult) : ui.Messages().last();
-    }
-    void Require() const
-    {
-        if (!status.Succeeded())
-            throw VtError(QStringLiteral("cannot open: %1").arg(Failure()));
-    }
-};
 
 void print(const QJsonObject &aReport)
 {

@@ -9,7 +9,7 @@
 #include "automation/composites/CompositesUnit.h"
 #include "automation/composites/GlyphComposer.h"
 #include "ImportedFont.h"
-#include "document/project/VeltraneProject.h"
+#include "OpenedDocument.h"
 #include "model/vocabulary/dmGlobalNon.h"
 
 #include <QJsonArray>
@@ -190,14 +190,18 @@ void runCompose(const QStringList &aPositional)
     printJson(QJsonDocument(result));
 }
 
-// The installed composer on the named glyphs in one edit, saved as a project.
+// The installed composer on the named glyphs in one edit, saved as a project;
+// the font (or project, or source) opens as the program opens it.
 void runBuild(const VtArguments &aArguments)
 {
     const QStringList &positional = aArguments.Positional();
     if (positional.size() != 4)
         throw recipeError(QStringLiteral("usage: recipes build FONT OUT.qzp GLYPH,... [--keep-anchors]"));
-    std::unique_ptr<TImportedFont> imported = ImportFontFile(positional[1], ProgramFixGlyphNames());
-    TFontContainer &font = imported->font;
+    TOpenedDocument document;
+    document.Open(positional[1]);
+    if (!document.status.Succeeded())
+        throw recipeError(QStringLiteral("cannot open %1: %2").arg(positional[1], document.Failure()));
+    TFontContainer &font = document.manager->FontContainer();
     QList<int> glyphs;
     for (const QString &name : positional[3].split(u',', Qt::SkipEmptyParts)) {
         TGlyphContainer *glyph = nullptr;
@@ -219,16 +223,9 @@ void runBuild(const VtArguments &aArguments)
         throw;
     }
     FinalizeCompositesUnit();
-    if (!imported->project) {
-        imported->project = std::make_unique<TVeltraneProject>();
-        imported->project->SetFontContainer(&font);
-    }
-    imported->project->SetFileName(positional[2]);
-    try {
-        imported->project->SaveToFile();
-    } catch (const Exception &error) {
-        throw recipeError(error.Message());
-    }
+    document.Project().SetFileName(positional[2]);
+    if (!document.manager->SaveFontToProject(false))
+        throw recipeError(QStringLiteral("saving %1 failed: %2").arg(positional[2], document.ui.Messages().join(u' ')));
     printJson(QJsonDocument(QJsonObject{{QStringLiteral("processed"), processed}}));
 }
 

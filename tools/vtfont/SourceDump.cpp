@@ -103,16 +103,13 @@ QJsonObject layerJson(TFontContainer &aFont, int aGlyph, const TGlyphLayerMaster
     return json;
 }
 
-// The metric expressions of the glyph's default-master layer.
+// The glyph's own metric expressions, the ones every layer that follows
+// the glyph takes (a layer's own slots stay empty then).
 QJsonObject expressionsJson(TGlyphContainer &aGlyph)
 {
-    const TGlyphLayerMaster *layer = aGlyph.Layers().DefaultMaster();
-    if (!layer)
-        return QJsonObject{};
-    const TOutlineMetrics &metrics = layer->Metrics();
-    return QJsonObject{{"lsb", metrics.Expression(edLSB)},
-                       {"rsb", metrics.Expression(edRSB)},
-                       {"aw", metrics.Expression(edAW)}};
+    return QJsonObject{{"lsb", aGlyph.GlyphExpression(edLSB)},
+                       {"rsb", aGlyph.GlyphExpression(edRSB)},
+                       {"aw", aGlyph.GlyphExpression(edAW)}};
 }
 
 QJsonArray glyphsJson(TFontContainer &aFont)

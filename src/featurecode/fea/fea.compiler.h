@@ -24,22 +24,32 @@ protected:
         parser->SetFEAPath(fFEAPath);
         parser->SetFontContainer(fFontContainer);
         parser->SetGlyphTypes(&fGlyphTypes);
+        parser->SetLigatureComponents(&fLigatureComponents);
         return parser;
     }
-    // A failed compile leaves the font's glyph types as they were.
+    // A failed compile leaves the font's glyph types and ligature component
+    // counts as they were; a count is raised, never lowered, since the
+    // user may have chosen more components than the rules name.
     void DoCompileFeatureSet(std::unique_ptr<TOpenTypeFeatureSet> &aFeatureSet) override
     {
         fGlyphTypes.clear();
+        fLigatureComponents.clear();
         TAbstractOTLFCompiler<TFEAToken>::DoCompileFeatureSet(aFeatureSet);
-        if (TLayoutFont *font = fFeatureSet->Font())
-            for (int glyph = 0; glyph < fGlyphTypes.size(); ++glyph)
-                font->SetGlyphOTType(glyph, fGlyphTypes[glyph]);
+        TLayoutFont *font = fFeatureSet->Font();
+        if (!font)
+            return;
+        for (int glyph = 0; glyph < fGlyphTypes.size(); ++glyph)
+            font->SetGlyphOTType(glyph, fGlyphTypes[glyph]);
+        for (auto it = fLigatureComponents.cbegin(); it != fLigatureComponents.cend(); ++it)
+            if (font->LigaCompCount(it.key()) < it.value())
+                font->SetLigaCompCount(it.key(), it.value());
     }
 
 private:
     QString fFEAPath;
     TFontContainer *fFontContainer = nullptr;
     TFEAParser::TGlyphTypes fGlyphTypes;
+    TFEAParser::TLigatureComponents fLigatureComponents;
 };
 
 } // namespace vt

@@ -191,6 +191,8 @@ void TFEADecompiler::Prepare()
                     usage = fFeaturesAll.emplace_back(std::make_unique<TFeatureUsage>()).get();
                     usage->fFeature = feature->Tag();
                 }
+                if (language->RequiredFeature() == feature)
+                    usage->Force(script->Tag(), language->Tag())->fRequired = true;
                 for (int k = 0; k < feature->Lookups().Count(); ++k) {
                     TAbstractFeatureSetLookup *lookup = feature->Lookups()[k];
                     if (usage->fLowestLookupId < 0 || lookup->Id234() < usage->fLowestLookupId)
@@ -488,7 +490,7 @@ void TFEADecompiler::WriteFeatureBody(TFeatureUsage &aUsage)
     if (aUsage.fFeature == kTagAalt)
         return;
     const auto written = [](const TScriptLanguageUsage &aEntry) {
-        return !aEntry.fLookups.isEmpty() || (!aEntry.fIsDefault && !aEntry.fIncludeDefault);
+        return !aEntry.fLookups.isEmpty() || aEntry.fRequired || (!aEntry.fIsDefault && !aEntry.fIncludeDefault);
     };
     // A script line limits the feature to the languages named under it, so
     // a language that only keeps the defaults must be named there too.
@@ -513,18 +515,23 @@ void TFEADecompiler::WriteFeatureBody(TFeatureUsage &aUsage)
     };
     for (const auto &entry : aUsage.fUsageList) {
         if (entry->fIsDefault) {
-            if (entry->fLookups.isEmpty())
+            if (!written(*entry))
                 continue;
             ensureScript(entry->fScript);
             WriteLookupList(entry->fLookups);
+            // Said after the default lookups, so that it changes nothing
+            // but the required slot.
+            if (entry->fRequired)
+                WriteLine(QStringLiteral("language dflt required;"));
             continue;
         }
         if (!written(*entry) && !scriptsWithLine.contains(entry->fScript))
             continue;
         ensureScript(entry->fScript);
-        WriteLine(QStringLiteral("language %1%2; # %3")
+        WriteLine(QStringLiteral("language %1%2%3; # %4")
                       .arg(LanguageText(entry->fLanguage),
                            entry->fIncludeDefault ? QString() : QStringLiteral(" exclude_dflt"),
+                           entry->fRequired ? QStringLiteral(" required") : QString(),
                            LanguageDescription(entry->fLanguage)));
         IncIndent();
         WriteLookupList(entry->fLookups);

@@ -34,6 +34,9 @@ struct TScriptLanguageUsage {
     TLookupList fLookups;
     bool fIsDefault = false;
     bool fIncludeDefault = true;
+    // The feature is the language's required feature: its language
+    // statement says "required", also when it adds no lookups.
+    bool fRequired = false;
 };
 
 struct TFeatureUsage {

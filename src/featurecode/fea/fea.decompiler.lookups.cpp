@@ -467,7 +467,13 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aI
                 for (int glyph : subtable->Base()[c]->Glyphs()) {
                     const TVarAnchorSet *set = fFeatureSet->Anchors().FindAnchorSetBase(glyph, anchorClass);
                     const TVarAnchorLayers *layers = set ? &set->AnchorsLayers() : nullptr;
-                    rules.push_back({glyph, markText, layers ? std::max(1, layers->MaxComponents()) : 1,
+                    // A ligature has as many components as the table
+                    // writes for it, trailing ones without anchors included.
+                    const int components =
+                        kind == 6 ? static_cast<const TGPOSMarkToLigatureLookupSub *>(subtable)->WrittenComponentCount(glyph)
+                        : layers  ? std::max(1, layers->MaxComponents())
+                                  : 1;
+                    rules.push_back({glyph, markText, components,
                                      [this, layers](int aComponent) { return AnchorText(layers, aComponent); }});
                 }
             }

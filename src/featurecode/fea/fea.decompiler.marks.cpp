@@ -74,6 +74,7 @@ private:
 // One subtable: its bases, and per mark the anchor class of the first pair
 // that holds it.
 struct TMarkSubtable {
+    const TGPOSMarkToXXXLookupSub *fSub = nullptr;
     QSet<int> fBases;
     QHash<int, const TAnchorClass *> fMarks;
     QList<const TAnchorClass *> fClasses;
@@ -95,6 +96,7 @@ std::vector<TFEAMarkGroup> *TFEADecompiler::PlanMarkGroups(TAbstractFeatureSetLo
     for (int s = 0; s < aLookup->SubTables().Count(); ++s) {
         const auto *sub = static_cast<const TGPOSMarkToXXXLookupSub *>(aLookup->SubTables()[s]);
         TMarkSubtable &table = subtables.emplace_back();
+        table.fSub = sub;
         for (int c = 0; c < sub->Base().Count(); ++c)
             for (int glyph : sub->Base()[c]->Glyphs()) {
                 table.fBases.insert(glyph);
@@ -112,15 +114,16 @@ std::vector<TFEAMarkGroup> *TFEADecompiler::PlanMarkGroups(TAbstractFeatureSetLo
             }
         }
     }
-    // Every base's components: a ligature's as many as its anchors have.
+    // Every base's components: a ligature's as many as its table writes,
+    // trailing ones without anchors included.
     QList<std::pair<int, int>> targets;
     for (int base : bases) {
         int components = 1;
         if (kind == kKindMarkToLigature)
             for (const TMarkSubtable &table : subtables)
-                for (const TAnchorClass *anchorClass : table.fClasses)
-                    if (const TVarAnchorLayers *layers = anchors.Layers(base, anchorClass, false))
-                        components = std::max(components, layers->MaxComponents());
+                if (table.fBases.contains(base))
+                    components = std::max(
+                        components, static_cast<const TGPOSMarkToLigatureLookupSub *>(table.fSub)->WrittenComponentCount(base));
         for (int component = 0; component < components; ++component)
             targets.push_back({base, component});
     }

@@ -394,6 +394,7 @@ void TFEAParser::ParseLanguage()
     else if (!IsKnownLanguageTag(tag))
         ReportUnknownTag(tagToken, QStringLiteral("\"%s\" is not a known language tag"), text);
     bool includeDefaults = true;
+    bool required = false;
     for (;;) {
         fWalker.NextCheckEOF();
         TFEAToken *token = CurrentToken();
@@ -411,13 +412,11 @@ void TFEAParser::ParseLanguage()
                                                         "and \"exclude_dflt\" instead"));
             includeDefaults = token->Keyword() == kwincludeDFLT;
             break;
-        case kwrequired:
-            Errors().RaiseWarning(token, QStringLiteral("The keyword required is currently not implemented"));
-            break;
+        case kwrequired: required = true; break;
         default: Errors().RaiseUnExpectError(*token);
         }
     }
-    fProvider.SetActiveLanguage(keyword, tag, includeDefaults);
+    fProvider.SetActiveLanguage(keyword, tag, includeDefaults, required);
 }
 
 // --- include files and skipped blocks -------------------------------------

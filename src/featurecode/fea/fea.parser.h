@@ -17,6 +17,8 @@
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 
 #include <bitset>
 #include <functional>
@@ -54,6 +56,11 @@ public:
     // compiler to apply once the compile has succeeded.
     using TGlyphTypes = QList<TGlyphOpenTypeType>;
     void SetGlyphTypes(TGlyphTypes *aTypes) { fGlyphTypes = aTypes; }
+    // Per ligature glyph, the components its mark-to-ligature rules name
+    // (trailing components without attachment included), for the compiler
+    // to raise the glyph's component count to once the compile has succeeded.
+    using TLigatureComponents = QMap<int, int>;
+    void SetLigatureComponents(TLigatureComponents *aComponents) { fLigatureComponents = aComponents; }
 
     struct TLanguageSystem {
         TOpenTypeFeatureScript *Script;
@@ -288,6 +295,9 @@ private:
     void FinishAalt();
 
     TGlyphTypes *fGlyphTypes = nullptr;
+    TLigatureComponents *fLigatureComponents = nullptr;
+    // The glyphs a LigatureCaretByPos statement has given carets.
+    QSet<int> fCaretGlyphs;
     TDSLocations fLocationDefs;
     std::vector<TConditionSet> fConditionSets;
     std::vector<TNamedLayers<TVarAnchorLayers>> fAnchorDefs;

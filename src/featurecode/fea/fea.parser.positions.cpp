@@ -682,6 +682,12 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType)
                 subTable->Base().AddUnique(FeatureSet()->GlyphClasses().ForceByGlyphId(glyph));
         fWalker.NextCheckEOF();
     }
+    // Trailing components without attachment hold no anchor, yet the
+    // ligature has them: a mark on its last component would otherwise
+    // attach to another.
+    if (aType == mtMarkToLigature && base && fLigatureComponents)
+        for (int glyph : base->Glyphs())
+            (*fLigatureComponents)[glyph] = std::max(fLigatureComponents->value(glyph), component + 1);
 }
 
 void TFEAParser::CheckNamedItems()

@@ -6,6 +6,7 @@
 #include "document/FontContainer.h"
 #include "layout/GlyphAnchors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -614,12 +615,28 @@ void TFEAParser::ParseLigatureCaretByPos()
     }
     if (!element)
         return;
+    // Carets run from left to right whatever order the statement names them
+    // in, each placed by its position at the default master.
+    auto defaultPosition = [this](const QList<std::pair<TFontMaster *, int>> &aCaret) {
+        for (const auto &[master, x] : aCaret)
+            if (!master || master == DefaultMaster())
+                return x;
+        return aCaret.first().second;
+    };
+    std::stable_sort(carets.begin(), carets.end(), [&](const auto &a, const auto &b) {
+        return defaultPosition(a) < defaultPosition(b);
+    });
     TAnchorClass *caretClass = FeatureSet()->AnchorClasses().ForceClass(QStringLiteral("caret"));
     TGlyphAnchors &anchors = FeatureSet()->Anchors();
     for (int glyph : element->Glyphs()) {
         if (GlyphTypeInUse(glyph) != gotLigature)
             Errors().RaiseWarning(CurrentToken(), QStringLiteral("Unexpected ligature caret for %s"),
                                   {FeatureSet()->Font()->GlyphName(glyph)});
+        // A glyph's first statement gives its carets; a later one would mix
+        // its carets into them.
+        if (fCaretGlyphs.contains(glyph))
+            continue;
+        fCaretGlyphs.insert(glyph);
         TVarAnchorLayers &layers = anchors.ForceAnchorSet(glyph, caretClass, false)->AnchorsLayers();
         for (int number = 0; number < carets.size(); ++number)
             for (const auto &[master, x] : carets[number])

@@ -101,7 +101,8 @@ void TFeatureLookupProvider::SetActiveScript(TFEAToken *aToken, quint32 aScriptT
     fActiveScript = record;
 }
 
-void TFeatureLookupProvider::SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults)
+void TFeatureLookupProvider::SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults,
+                                               bool aRequired)
 {
     TLanguageLookups *record = fActiveScript->FindLanguage(aLanguageTag);
     if (!record) {
@@ -120,6 +121,7 @@ void TFeatureLookupProvider::SetActiveLanguage(TFEAToken *aToken, quint32 aLangu
     if (aLanguageTag == 0 && !aIncludeDefaults)
         fParser.Errors().RaiseSyntaxError(aToken, QStringLiteral("exclude not allowed on default language system"));
     record->fIncludeDefaults = aIncludeDefaults;
+    record->fRequired = record->fRequired || aRequired;
     ++record->fSpecifiedCount;
     fActiveLanguage = record;
 }
@@ -178,6 +180,10 @@ void TFeatureLookupProvider::FeatureEnd()
                         AddLookupsToFeature(*feature, defaults->fLookups, fFeatureToken);
                 }
                 AddLookupsToFeature(*feature, record->fLookups, fFeatureToken);
+                // A language has one required feature: the first block that
+                // asks for it keeps it.
+                if (record->fRequired && !language->RequiredFeature())
+                    language->SetRequiredFeature(feature);
             }
         }
     }

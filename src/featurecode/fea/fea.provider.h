@@ -25,6 +25,9 @@ public:
     QList<TAbstractFeatureSetLookup *> fLookups;
     bool fIncludeDefaults = true;
     bool fIsLanguageSystem = false;
+    // A "required" language statement: the block's feature becomes the
+    // language's required feature.
+    bool fRequired = false;
 };
 
 class TScriptLookups {
@@ -54,7 +57,7 @@ public:
         AddLookupsToFeature(aFeature, fLookups, aToken);
     }
     void SetActiveScript(TFEAToken *aToken, quint32 aScriptTag);
-    void SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults);
+    void SetActiveLanguage(TFEAToken *aToken, quint32 aLanguageTag, bool aIncludeDefaults, bool aRequired);
     // A language statement before any script statement falls back on the
     // script of the first language system; false when there is none.
     bool ForceActiveScript();

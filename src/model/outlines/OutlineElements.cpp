@@ -564,7 +564,11 @@ void TOutlineElements::ProcessMemberHorDiff()
         const double horDiff = c->Component().fGlyph->MainHorDiff();
         if (SameValueCoarse(horDiff, 0))
             continue;
-        c->Component().Move(-horDiff, 0);
+        // The placed glyph moved by horDiff in its own coordinates; through
+        // the member's matrix that is a move of (xScale, scale01) * horDiff
+        // here, so a flipped or rotated member is moved back its own way.
+        TCompositeMember &member = c->Component();
+        member.Move(-member.xScale * horDiff, -member.scale01 * horDiff);
         Changed();
     }
 }

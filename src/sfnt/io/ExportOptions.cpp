@@ -69,6 +69,7 @@ TIniFileTTFExportOptions::TIniFileTTFExportOptions(const TCustomIniFile &aSettin
     Folder = aSettings.ReadString(aSection, QStringLiteral("path"), QString());
     ExistingFiles = IntToOrdinal(readInt("files", 0), efaForceUnique, efaRenameExisting);
     WOFFVersions = readInt("versions", 0);
+    IncludeLegacyKern = readInt("kerning", 0) == 1;
 
     const std::pair<const char *, std::pair<bool, TExportAutoCalc>> autoCalcs[] = {
         {"automodified", {true, eacModified}},       {"autocharranges", {true, eacCharRanges}},

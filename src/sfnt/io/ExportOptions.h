@@ -45,6 +45,9 @@ public:
     // Set together with ExcludeLegacyFontData; no export step reads it.
     bool ExcludeMacMappings = true;
     bool ExcludeDSIG = false;
+    // A legacy kern table beside GPOS, filled from the pair kerning: asked
+    // for by the "kerning" key, which opening a font with a kern table sets.
+    bool IncludeLegacyKern = false;
     TFontDestination FontDestination = fdDesktop;
     TExportVar ExportVar = evVariable;
     TExistingFileAction ExistingFiles = efaRenameExisting;

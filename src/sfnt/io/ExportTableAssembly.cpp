@@ -18,6 +18,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/FontTables.h"
+#include "sfnt/KerningConverter.h"
 #include "sfnt/SfntWriter.h"
 #include "sfnt/TableCOLR.h"
 #include "sfnt/TableCPAL.h"
@@ -28,6 +29,7 @@
 #include "sfnt/TableHead.h"
 #include "sfnt/TableHhea.h"
 #include "sfnt/TableHmtx.h"
+#include "sfnt/TableKern.h"
 #include "sfnt/TableLoca.h"
 #include "sfnt/TableMaxp.h"
 #include "sfnt/TableMeta.h"
@@ -481,6 +483,7 @@ void TExportTableAssembly::addFurtherTables()
     features.FeatureParams().AddToName(layoutNames, features.Features());
     TVarExporter varExporter(fWorkingCopy);
     addLayoutTables(varExporter);
+    addLegacyKern();
     fEvents.Check();
     addVariationData(varExporter);
     cleanUpLayout();
@@ -638,6 +641,17 @@ void TExportTableAssembly::addLayoutTables(TVarExporter &aVarExporter)
         }
     fFeatureTags.SortByTag();
     fEvents.Report(46);
+}
+
+void TExportTableAssembly::addLegacyKern()
+{
+    if (!fOptions.IncludeLegacyKern)
+        return;
+    auto *kern = AddTable<TTableKern>(fFontTables);
+    TKerningConverter().GPOSToKern(fWorkingCopy.GetFeatureSet(), *kern);
+    // Without plain pair kerning of encoded glyphs there is nothing to say.
+    if (kern->IsEmpty())
+        fFontTables.DeleteTableByName("kern");
 }
 
 bool TExportTableAssembly::encodesGvarBesideLayout() const

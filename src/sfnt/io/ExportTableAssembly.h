@@ -85,6 +85,9 @@ private:
     void addHintingTables();
     void fillName();
     void addLayoutTables(TVarExporter &aVarExporter);
+    // The legacy kern table, when the options ask for it and the font has
+    // plain pair kerning of encoded glyphs.
+    void addLegacyKern();
     bool encodesGvarBesideLayout() const;
     void addVariationData(TVarExporter &aExporter);
     void cleanUpLayout();

@@ -137,5 +137,42 @@ TEST(RecipeToolTest, BuildSavesTheCompositesAsAProject)
     EXPECT_EQ(components, (QStringList{QStringLiteral("A"), QStringLiteral("acutecomb")}));
 }
 
+// A source opens for "recipes build" as for "source-dump"; the saved
+// project's dump shows the expressions the composer gave each glyph.
+TEST(RecipeToolTest, BuildOpensSourcesAndTheDumpShowsTheGlyphsExpressions)
+{
+    QTemporaryDir dir;
+    const QString ufo = dir.filePath(QStringLiteral("Recipe.ufo"));
+    test::runOraclePython("import sys, ufoLib2\n"
+                          "font = ufoLib2.Font()\n"
+                          "font.info.familyName, font.info.styleName, font.info.unitsPerEm = 'Recipe', 'Regular', 1000\n"
+                          "for name, code, box in (('A', 0x41, (0, 0, 500, 700)), ('acutecomb', 0x301, (-100, 750, 100, 900)),\n"
+                          "                        ('Aacute', 0xC1, None)):\n"
+                          "    glyph = font.newGlyph(name)\n"
+                          "    glyph.unicodes, glyph.width = [code], 0 if name == 'acutecomb' else 500\n"
+                          "    if box:\n"
+                          "        pen = glyph.getPen()\n"
+                          "        pen.moveTo(box[:2]); pen.lineTo((box[2], box[1])); pen.lineTo(box[2:])\n"
+                          "        pen.lineTo((box[0], box[3])); pen.closePath()\n"
+                          "font.save(sys.argv[1])\n",
+                          {ufo});
+    const QString dump = dir.filePath(QStringLiteral("dump.json"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("source-dump"), ufo, dump}), 0);
+    const QString project = dir.filePath(QStringLiteral("built.qzp"));
+    const test::ProgramRun run = test::runProgram(
+        test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("build"), ufo, project, QStringLiteral("Aacute")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_EQ(run.standardOutput.toStdString(), "{\"processed\":[\"Aacute\"]}\n");
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("source-dump"), project, dump}), 0);
+    QJsonObject expressions;
+    const QJsonObject font = QJsonDocument::fromJson(readAll(dump)).object()[QStringLiteral("font")].toObject();
+    for (const QJsonValue &glyph : font[QStringLiteral("glyphs")].toArray())
+        if (glyph[QStringLiteral("name")] == QStringLiteral("Aacute"))
+            expressions = glyph[QStringLiteral("expressions")].toObject();
+    EXPECT_EQ(expressions[QStringLiteral("lsb")].toString(), QStringLiteral("base()"));
+    EXPECT_EQ(expressions[QStringLiteral("aw")].toString(), QStringLiteral("base()"));
+    EXPECT_EQ(expressions[QStringLiteral("rsb")].toString(), QString());
+}
+
 } // namespace
 } // namespace vt

@@ -3,6 +3,9 @@
 // the font's own do (tools/oracle/fea_roundtrip.py).
 #include "support/TestPaths.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace vt::test {
@@ -10,13 +13,13 @@ namespace {
 
 // DejaVu Sans attaches some marks through two anchor classes in different
 // subtables of one lookup, Ezra SIL likewise and holds a one-glyph ligature
-// among longer ones, the URW fonts use lookups in several features, Noto
-// Sans Mono has languages without the script's defaults and Amiri nests
-// lookups in chaining rules of every kind. Every other font is in the full
-// sweep below.
+// among longer ones, the URW fonts use lookups in several features, DejaVu
+// Serif has languages without the script's defaults and Amiri nests lookups
+// in chaining rules of every kind. Every other font is in the full sweep
+// below; these come from the packages the bootstrap installs.
 const char *const kRoundtripFonts[] = {
     "truetype/dejavu/DejaVuSans.ttf", "truetype/ezra/SILEOT.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
-    "opentype/urw-base35/C059-Roman.otf", "truetype/noto/NotoSansMono-Regular.ttf"};
+    "opentype/urw-base35/C059-Roman.otf", "truetype/dejavu/DejaVuSerif.ttf"};
 
 class FeaRoundtripOracleTest : public testing::TestWithParam<const char *> {};
 
@@ -29,7 +32,8 @@ TEST_P(FeaRoundtripOracleTest, WrittenFeatureFileBuildsTheFontsLayout)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundtripOracleTest, testing::ValuesIn(kRoundtripFonts));
 
-// With VT_FULL_SWEEPS=1: every font of the system's font folder that has
+// With VT_FULL_SWEEPS=1 only (never in CI, since it reads whatever fonts
+// the machine has): every font of the system's font folder that has
 // layout tables.
 TEST(FeaFontSweepOracleTest, EveryInstalledFontWithLayoutTables)
 {
@@ -57,6 +61,24 @@ TEST(FeaCorpusRoundtripOracleTest, FeaLibCasesComeBackAlike)
     const QByteArray report = runOracle(QStringLiteral("fea_roundtrip.py"),
                                         {QStringLiteral("corpus"), vtfontPath(), sourcePath(QStringLiteral("tests/featurecode/fea/corpus"))});
     EXPECT_TRUE(report.contains("GPOS_5: ok")) << report.constData();
+}
+
+// Required features, of a language and of a script's default language, as
+// feaLib builds them, written and built again.
+TEST(FeaCorpusRoundtripOracleTest, RequiredFeaturesComeBackAsRequired)
+{
+    QTemporaryDir corpus;
+    ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("tests/featurecode/fea/corpus/glyphorder.txt")),
+                            corpus.filePath(QStringLiteral("glyphorder.txt"))));
+    QFile source(corpus.filePath(QStringLiteral("required.fea")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+                 "feature locl { script latn; language TRK required; sub a by b; } locl;\n"
+                 "feature ccmp { sub f i by f_i; script latn; language dflt required; } ccmp;\n");
+    source.close();
+    const QByteArray report =
+        runOracle(QStringLiteral("fea_roundtrip.py"), {QStringLiteral("corpus"), vtfontPath(), corpus.path()});
+    EXPECT_TRUE(report.contains("required: ok")) << report.constData();
 }
 
 } // namespace

@@ -301,6 +301,45 @@ TEST(FeaWriterTest, LanguagesWithoutDefaultsNameTheSharedLookupsAgain)
     EXPECT_EQ(text.count(QStringLiteral("lookup common {")), 1) << text.toStdString();
 }
 
+// "script/language:tag" per language with a required feature.
+QStringList RequiredFeatures(TOpenTypeFeatureSet &aSet)
+{
+    QStringList result;
+    for (const auto &script : aSet.Scripts())
+        script->ForEachLanguage([&](const TOpenTypeFeatureLanguage *aLanguage) {
+            if (const TOpenTypeFeature *required = aLanguage->RequiredFeature())
+                result << TagSignatureToString(script->Tag()) + u'/' +
+                              (aLanguage->IsDefault() ? QStringLiteral("dflt") : TagSignatureToString(aLanguage->Tag())) +
+                              u':' + TagSignatureToString(required->Tag());
+        });
+    result.sort();
+    return result;
+}
+
+// A language's required feature is said as one, also for the default
+// language and when the language adds no lookups of its own, and the
+// written file compiles back to the same required features.
+TEST(FeaWriterTest, RequiredFeaturesAreWrittenAsRequired)
+{
+    const QString source = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+                                          "feature locl { script latn; language TRK required; sub a by b; } locl;\n"
+                                          "feature ccmp { sub f i by f_i; script latn; language dflt required; } ccmp;\n");
+    const QStringList expected{QStringLiteral("latn/TRK:locl"), QStringLiteral("latn/dflt:ccmp")};
+    TWrittenSet written;
+    written.Compile(source);
+    EXPECT_EQ(RequiredFeatures(written.Set()), expected);
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("        language TRK required; # Turkish"))) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("        language dflt required;"))) << text.toStdString();
+
+    TWrittenSet again;
+    again.Compile(text);
+    EXPECT_EQ(RequiredFeatures(again.Set()), expected) << text.toStdString();
+    EXPECT_EQ(again.Text().section(QStringLiteral("# Languagesystem definitions"), 1),
+              text.section(QStringLiteral("# Languagesystem definitions"), 1));
+}
+
 TEST(FeaWriterTest, LocationNamesAreMadeUnique)
 {
     TFontLocations locations;

@@ -14,6 +14,8 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "sfnt/FontTables.h"
+#include "sfnt/KerningConverter.h"
+#include "sfnt/TableKern.h"
 #include "sfnt/TableGlyf.h"
 #include "sfnt/TableLoca.h"
 #include "sfnt/TableMaxp.h"
@@ -24,6 +26,7 @@
 #include "sfnt/io/ExportPreparation.h"
 #include "sfnt/io/ExportTableAssembly.h"
 #include "sfnt/io/FontExportSettings.h"
+#include "sfnt/io/LegacyKerning.h"
 #include "sfnt/io/OpenTypeImporter.h"
 #include "support/TestPaths.h"
 
@@ -387,6 +390,43 @@ TEST(ExportTableAssembly, StyleNamesSetTheSelectionFlags)
         const auto *os2 = e.tables.Typed<TTableOS_2>("OS/2");
         ASSERT_TRUE(os2);
         EXPECT_EQ(os2->fsSelection & 0x0061, c.bits) << c.style;
+    }
+}
+
+// A font opened with a kern table kerns through GPOS; its export writes
+// the kern table again, from the pair kerning, when the "kerning" setting
+// asks for it, and only then.
+TEST(ExportTableAssembly, TheKerningSettingWritesALegacyKernTable)
+{
+    TFontContainer document;
+    MakeLetters(document);
+    TTableKern source;
+    source.AddKerningPairNew(0, 1, -50); // A B
+    source.AddKerningPairNew(2, 0, 30);  // C A
+    TKerningConverter().KernToGPOS(document.GetFeatureSet(), source);
+    PreferGPOSKerning(document.GetFeatureSet());
+    for (const bool asked : {false, true}) {
+        TMemIniFile store;
+        if (asked)
+            store.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("kerning"), 1);
+        const TIniFileTTFExportOptions stored(store, QStringLiteral("options.ttf"));
+        EXPECT_EQ(stored.IncludeLegacyKern, asked);
+        TExport e;
+        e.options.IncludeLegacyKern = stored.IncludeLegacyKern;
+        e.Prepare(document);
+        const QByteArray font = e.Build();
+        const auto *kern = e.tables.Typed<TTableKern>("kern");
+        if (!asked) {
+            EXPECT_EQ(kern, nullptr);
+            continue;
+        }
+        ASSERT_NE(kern, nullptr);
+        // The working copy put .notdef in front: A is 1, B 2, C 3.
+        QList<QList<int>> pairs;
+        for (int i = 0; i < kern->Count(); ++i)
+            pairs << QList<int>{kern->Get(i).Left, kern->Get(i).Right, kern->Get(i).Value};
+        EXPECT_EQ(pairs, (QList<QList<int>>{{1, 2, -50}, {3, 1, 30}}));
+        EXPECT_TRUE(font.contains("kern"));
     }
 }
 

@@ -286,6 +286,40 @@ TEST_F(OperationsFixture, ProcessHorDiffMovesTheOutlineAndThePlacedGlyphsBack)
     EXPECT_DOUBLE_EQ(main.BoundingBox().Left, 230);
 }
 
+// A flipped or rotated member sees the placed glyph's move through its
+// matrix; moved back that way, its ink stays where the font put it.
+TEST_F(OperationsFixture, ProcessHorDiffMovesTransformedMembersBackThroughTheirMatrix)
+{
+    LayerGlyph &base = font.Add(QStringLiteral("base"));
+    AddRect(*base.MainOutline(), 30, 0, 130, 100);
+    const struct {
+        const char *what;
+        double xScale, scale10, scale01, yScale;
+    } cases[] = {{"flipped", -1, 0, 0, 1}, {"rotated", 0, -1, 1, 0}, {"scaled and flipped", -0.5, 0, 0, 2}};
+    std::vector<std::pair<LayerGlyph *, TDoubleRect>> users;
+    for (const auto &c : cases) {
+        LayerGlyph &user = font.Add(QString::fromLatin1(c.what));
+        TCompositeMember &member = AddMember(*user.MainOutline(), base, 400);
+        member.xScale = c.xScale;
+        member.scale10 = c.scale10;
+        member.scale01 = c.scale01;
+        member.yScale = c.yScale;
+        user.MainOutline()->Changed();
+        users.emplace_back(&user, user.MainOutline()->BoundingBox());
+    }
+    base.Main().Metrics().InitHmtxMetrics(50, 300); // HorDiff 20
+    base.Main().ProcessHorDiff();
+    for (size_t i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        users[i].first->Main().ProcessHorDiff();
+        const TDoubleRect box = users[i].first->MainOutline()->BoundingBox();
+        EXPECT_NEAR(box.Left, users[i].second.Left, 1e-9);
+        EXPECT_NEAR(box.Right, users[i].second.Right, 1e-9);
+        EXPECT_NEAR(box.Top, users[i].second.Top, 1e-9);
+        EXPECT_NEAR(box.Bottom, users[i].second.Bottom, 1e-9);
+    }
+}
+
 TEST_F(OperationsFixture, QuestionsOverTheLayers)
 {
     LayerGlyph &part = font.Add(QStringLiteral("part"));
