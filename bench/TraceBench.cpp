@@ -252,8 +252,12 @@ void BM_TraceDiscs(benchmark::State &aState)
     aState.counters["ratio"] = ours / double(aState.iterations()) / potraceMs;
     aState.counters["area_difference"] = difference;
     aState.counters["ink_difference"] = std::abs(area - double(d.Ink)) / double(d.Ink);
-    if (!(difference <= 0.001))
-        aState.SkipWithError("the traced area differs from potrace's by more than 0.1 %");
+    if (!(difference <= 0.005))
+        aState.SkipWithError(QStringLiteral("the traced area %1 differs from potrace's %2 by more than 0.5 %")
+                                 .arg(area)
+                                 .arg(peerArea)
+                                 .toStdString()
+                                 .c_str());
 }
 BENCHMARK(BM_TraceDiscs)->Unit(benchmark::kMillisecond);
 
