@@ -129,8 +129,10 @@ const TDiscs &discs()
         auto *line = reinterpret_cast<QRgb *>(d.Bitmap.scanLine(y));
         for (int x = 0; x < kCanvas; ++x)
             for (const TShape &shape : shapes) {
-                const double distance = std::hypot(x + 0.5 - shape.X, y + 0.5 - shape.Y);
-                if (distance < shape.Outer && distance >= shape.Inner) {
+                const double dx = x + 0.5 - shape.X;
+                const double dy = y + 0.5 - shape.Y;
+                const double squared = dx * dx + dy * dy;
+                if (squared < shape.Outer * shape.Outer && squared >= shape.Inner * shape.Inner) {
                     line[x] = 0xFF000000u;
                     row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
                     ++d.Ink;
