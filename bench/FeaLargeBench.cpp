@@ -187,7 +187,10 @@ double PeakResidentMiB()
 }
 
 // 8 MiB of "[", refused at line 1, column 1. The peak is the process's
-// resident high-water mark, reset before the compile.
+// resident high-water mark, reset before the compile; run the case alone
+// (--benchmark_filter=BracketFlood): after the other cases the process
+// keeps their memory resident, and the peer started from it inherits that
+// high-water mark too.
 void BM_FeaBracketFlood(benchmark::State &aState)
 {
     const QByteArray bytes(8 << 20, '[');
