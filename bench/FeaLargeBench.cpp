@@ -71,10 +71,17 @@ bool Compile(TFontContainer &aFont, const QString &aSource, TLayoutTableBytes &a
 {
     TFEACompiler compiler(&aFont.GetFeatureSet());
     compiler.SetFontContainer(&aFont);
+    QString error;
+    compiler.Output().SetOnMessage([&error](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
+        if (aLevel == cmlError && error.isEmpty())
+            error = FormatCompilerMessage(aLevel, aText, aLine, aCol);
+    });
     std::unique_ptr<TOpenTypeFeatureSet> compiled;
     compiler.CompileFeatureSet(aSource, compiled);
-    if (compiler.CompileStatus() != csSucceeded)
+    if (compiler.CompileStatus() != csSucceeded) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
+    }
     aFont.GetFeatureSet().AssignVX14(*compiled);
     aTables = WriteSplitLayoutTables(aFont.GetFeatureSet());
     return true;
@@ -115,6 +122,13 @@ void CompileLarge(benchmark::State &aState, const QString &aFontPath)
     {
         TFontContainer original;
         LoadLayoutFont(sfnt, original);
+        // Named as the importer names them, so the writer has names to write.
+        TOpenTypeFeatureSet &set = original.GetFeatureSet();
+        set.PrepareAfterLoad();
+        set.RebuildIds();
+        set.BeginUpdate();
+        set.CreatePrettyNamesEx(true, true);
+        set.EndUpdate();
         source = TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &original.GetFeatureSet(), QStringLiteral("bench"),
                                                           QString());
     }
@@ -173,7 +187,10 @@ double PeakResidentMiB()
 }
 
 // 8 MiB of "[", refused at line 1, column 1. The peak is the process's
-// resident high-water mark, reset before the compile.
+// resident high-water mark, reset before the compile; run the case alone
+// (--benchmark_filter=BracketFlood): after the other cases the process
+// keeps their memory resident, and the peer started from it inherits that
+// high-water mark too.
 void BM_FeaBracketFlood(benchmark::State &aState)
 {
     const QByteArray bytes(8 << 20, '[');

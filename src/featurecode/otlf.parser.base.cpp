@@ -420,17 +420,30 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup *&a
 void TAbstractOTLFParserBase::ReorderLookups()
 {
     TFeatureSetLookupList &lookups = fFeatureSet->Lookups();
+    // Names and places kept in hashes, so that thousands of lookups are not
+    // a scan of the list each: the first lookup of a name, as FindByName
+    // answers, and where each lookup stands as the swaps move it.
+    QHash<QString, TAbstractFeatureSetLookup *> byName;
+    QHash<const TAbstractFeatureSetLookup *, int> places;
+    for (int i = lookups.Count() - 1; i >= 0; --i) {
+        byName.insert(lookups[i]->Name(), lookups[i]);
+        places.insert(lookups[i], i);
+    }
     int position = 0;
     for (const QString &name : fLookupOrderList) {
-        TAbstractFeatureSetLookup *lookup = lookups.FindByName(name);
+        TAbstractFeatureSetLookup *lookup = byName.value(name);
         if (!lookup || position >= lookups.Count())
             continue;
-        const int found = lookups.IndexOf(lookup);
+        const int found = places.value(lookup);
         const int first = std::min(found, position);
         const int last = std::max(found, position);
         if (first != last) {
+            TAbstractFeatureSetLookup *atFirst = lookups[first];
+            TAbstractFeatureSetLookup *atLast = lookups[last];
             lookups.Move(last, first);
             lookups.Move(first + 1, last);
+            places[atFirst] = last;
+            places[atLast] = first;
         }
         ++position;
     }

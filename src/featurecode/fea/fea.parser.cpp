@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace vt {
 
@@ -61,13 +62,30 @@ bool TFEAParser::ParseDefinitions(TTokenList<TFEAToken> &, TOpenTypeFeatureSet *
     // feature can be compiled away.
     if (!fWalker.Next())
         return true;
-    while (!fWalker.AtEnd()) {
-        ParseTopLevelStatement();
-        CheckAbort();
-        UpdateProgress(fWalker.GetProgress());
-        fWalker.Next();
+    {
+        // Glyph names are found in the font's name index and single-glyph
+        // classes in the class list's table, not by a scan of the glyphs
+        // and classes per name: the feature file of a large font names
+        // tens of thousands of glyphs. The parse renames no glyph and
+        // removes no class before the tables are left.
+        TFontContainer *font = fFontContainer ? fFontContainer : dynamic_cast<TFontContainer *>(FeatureSet()->Font());
+        TGlyphClassList &classes = FeatureSet()->GlyphClasses();
+        if (font)
+            font->BeginFastGlyphNameSearch();
+        classes.BeginFastGlyphId();
+        const auto leave = qScopeGuard([&] {
+            classes.EndFastGlyphId();
+            if (font)
+                font->EndFastGlyphNameSearch();
+        });
+        while (!fWalker.AtEnd()) {
+            ParseTopLevelStatement();
+            CheckAbort();
+            UpdateProgress(fWalker.GetProgress());
+            fWalker.Next();
+        }
+        FinishAalt();
     }
-    FinishAalt();
     RemoveEmptyClasses();
     return true;
 }
