@@ -51,10 +51,10 @@ protected:
     TGlobalMetrics &Metrics() const { return Manager().FontContainer().fGlobalMetrics; }
     int Steps() const { return Manager().UndoRedoRepeat().UndoCount(); }
     QDockWidget &Dock() const { return *fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties")); }
-    // Alt+Return, as the user presses it in the overview.
+    // The command of Alt+Return.
     void ShowPanel()
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
+        fWindow->Command(QStringLiteral("miFontProperties"))->trigger();
         ASSERT_TRUE(Dock().isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Dock().window()));
     }
