@@ -40,6 +40,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
         fPanel = InstallFontPropertiesPanel(*fWindow);
         ASSERT_TRUE(fPanel);
+        // Docked: the offscreen platform activates no floating window.
+        Dock().setFloating(false);
         fWindow->InvalidateActiveFont();
     }
     template <class T = QWidget> T *Field(const char *aName) const
