@@ -138,8 +138,16 @@ TLocalizedEditForm::TLocalizedEditForm(QWidget *aParent)
             ContentEdited(mmContent->toPlainText());
         UpdateEnabledStates();
     });
-    connect(btnFixLineBreaks, &QPushButton::clicked, this,
-            [this] { mmContent->setPlainText(FixedLineBreaks(mmContent->toPlainText())); });
+    // The memo shows lines whatever ends them; the value keeps its breaks.
+    connect(btnFixLineBreaks, &QPushButton::clicked, this, [this] {
+        if (!fSingleName)
+            return;
+        fSingleName->Value = FixedLineBreaks(fSingleName->Value);
+        for (int i = 0; i < SingleNameList.Count(); ++i)
+            if (SingleNameList.Item(i) == fSingleName)
+                RefreshRow(i);
+        UpdateEnabledStates();
+    });
     connect(btnLoad, &QPushButton::clicked, this, [this] { Load(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
 }
@@ -227,8 +235,7 @@ void TLocalizedEditForm::UpdateEnabledStates()
                              static_cast<QWidget *>(mmContent), static_cast<QWidget *>(btnLoad),
                              static_cast<QWidget *>(btnSave)})
         control->setEnabled(single);
-    const QString memo = mmContent->toPlainText();
-    btnFixLineBreaks->setEnabled(single && memo != FixedLineBreaks(memo));
+    btnFixLineBreaks->setEnabled(single && fSingleName->Value != FixedLineBreaks(fSingleName->Value));
 }
 
 void TLocalizedEditForm::LanguageEdited(const QString &aText)

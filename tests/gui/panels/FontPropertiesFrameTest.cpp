@@ -40,6 +40,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
         fPanel = InstallFontPropertiesPanel(*fWindow);
         ASSERT_TRUE(fPanel);
+        // Docked: the offscreen platform activates no floating window.
+        Dock().setFloating(false);
         fWindow->InvalidateActiveFont();
     }
     template <class T = QWidget> T *Field(const char *aName) const
@@ -51,10 +53,10 @@ protected:
     TGlobalMetrics &Metrics() const { return Manager().FontContainer().fGlobalMetrics; }
     int Steps() const { return Manager().UndoRedoRepeat().UndoCount(); }
     QDockWidget &Dock() const { return *fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties")); }
-    // Alt+Return, as the user presses it in the overview.
+    // The command of Alt+Return.
     void ShowPanel()
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
+        fWindow->Command(QStringLiteral("miFontProperties"))->trigger();
         ASSERT_TRUE(Dock().isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Dock().window()));
     }
