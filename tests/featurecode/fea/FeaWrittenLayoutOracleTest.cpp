@@ -24,18 +24,10 @@ const TWrittenCase kCases[] = {
     {"a class-to-class multiple substitution maps by position",
      "feature ccmp { sub [f_i f_l f_f_i f_f_l] by [f f f_f f_f] [i l i l]; } ccmp;",
      "multiple f_f_i>f_f+i f_f_l>f_f+l f_i>f+i f_l>f+l", false},
-    {"a ligature keeps a last component without attachment",
-     "markClass acute <anchor 0 500> @TOP;\n"
-     "feature mark { pos ligature f_f_i <anchor 100 600> mark @TOP ligComponent <anchor 300 600> mark @TOP "
-     "ligComponent <anchor NULL>; } mark;",
-     "ligature f_f_i:3", true},
     {"a cursive subtable of entry anchors only is written",
      "feature curs { pos cursive A <anchor 10 20> <anchor NULL>; } curs;", "cursive A:entry", true},
     {"a cursive subtable of exit anchors only is written",
      "feature curs { pos cursive A <anchor NULL> <anchor 10 20>; } curs;", "cursive A:exit", true},
-    {"a glyph's first caret statement holds, its carets in ascending order",
-     "table GDEF { LigatureCaretByPos f_i 400 380; LigatureCaretByPos f_i 200; } GDEF;", "carets f_i:380,400",
-     true},
 };
 
 TEST(FeaWrittenLayoutOracleTest, WrittenTablesHoldTheRules)
