@@ -242,9 +242,16 @@ void TFontPropertiesFrame::LanguageChanged(const QString &aLang)
 void TFontPropertiesFrame::Refresh()
 {
     TUpdateBracket bracket(*this);
+    // The commit of the field just left refreshes the panel while the focus
+    // is already in the next one: its text stays selected for typing over.
+    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    const bool selected = focused && isAncestorOf(focused) && !focused->text().isEmpty() &&
+                          focused->selectedText() == focused->text();
     RefreshExportOptions();
     RefreshFontPage();
     RefreshListPages();
+    if (selected)
+        focused->selectAll();
 }
 
 void TFontPropertiesFrame::RefreshListPages()
