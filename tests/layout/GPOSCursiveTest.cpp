@@ -146,9 +146,10 @@ TEST(GPOSCursive, ReadingFillsTheEntryAndExitAnchors)
     EXPECT_EQ(read->GetItemCount(), 6);
     EXPECT_EQ(read->GetMaxContext(), 1);
 
-    // Only exit anchors: nothing can attach, the subtable is empty.
+    // Only exit anchors: the glyph still joins the next glyph's entry, so the
+    // subtable is kept.
     Cursive exits;
-    EXPECT_TRUE(exits.Read(CursiveBytes({{32, std::nullopt, {{0, -30}}}}))->Empty());
+    EXPECT_FALSE(exits.Read(CursiveBytes({{32, std::nullopt, {{0, -30}}}}))->Empty());
     // Another format is skipped without a message.
     Cursive other;
     Warnings none;

@@ -307,8 +307,10 @@ TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
 {
     const QString family = Metrics().FontName().DefaultName();
     const QString project = fFrame->ProjectFileName().isEmpty() ? fFrame->ProjectName() : fFrame->ProjectFileName();
-    const auto caption = [&project](const QString &aFamily) {
-        return QStringLiteral("Karvello Veltrane - [%1 - %2]").arg(aFamily, project);
+    // The caption names the family with its style ("DejaVu Sans Book").
+    const QString style = fFrame->FontDisplayName().mid(family.size());
+    const auto caption = [&project, &style](const QString &aFamily) {
+        return QStringLiteral("Karvello Veltrane - [%1%2 - %3]").arg(aFamily, style, project);
     };
     ASSERT_NO_FATAL_FAILURE(ShowPanel());
     EXPECT_EQ(Dock().windowTitle(), QStringLiteral("Font Properties"));
@@ -333,15 +335,15 @@ TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
     ASSERT_EQ(Focused(), QStringLiteral("edFontPreferredFamily"));
     Type(QStringLiteral("Bar Family"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(fWindow->windowTitle(), caption(QStringLiteral("Bar Family")));
+    EXPECT_EQ(fWindow->windowTitle().toStdString(), caption(QStringLiteral("Bar Family")).toStdString());
 
     fWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
     List().setFocus();
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(fWindow->windowTitle(), caption(family));
+    EXPECT_EQ(fWindow->windowTitle().toStdString(), caption(family).toStdString());
     Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(fWindow->windowTitle(), caption(QStringLiteral("Bar Family")));
+    EXPECT_EQ(fWindow->windowTitle().toStdString(), caption(QStringLiteral("Bar Family")).toStdString());
 
     ASSERT_NO_FATAL_FAILURE(ShowPanel());
     QString title;
