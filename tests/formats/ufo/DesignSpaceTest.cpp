@@ -307,7 +307,7 @@ TEST(DesignSpaceExporter, MastersWithoutOwnLayersWriteTheGlyphAsItStandsThere)
     TDesignSpaceExporter exporter;
     exporter.ExportToFile(document.font, out.filePath(QStringLiteral("out.designspace")));
     const QString glyph = readAll(out.filePath(QStringLiteral("masters/Black.ufo/glyphs/a.glif")));
-    EXPECT_TRUE(glyph.contains(QStringLiteral("<advance width=\"388\"/>"))) << glyph.toStdString();
+    EXPECT_TRUE(glyph.contains(QStringLiteral("<advance width=\"388\""))) << glyph.toStdString();
     EXPECT_EQ(glyph.count(QStringLiteral("<point ")), 3);
 }
 

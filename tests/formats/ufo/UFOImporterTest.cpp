@@ -215,7 +215,8 @@ TEST(UFOImporter, FontInfoValuesTakeTheirForms)
     EXPECT_DOUBLE_EQ(read.Master().MetricsEx().ItalicAngle(), -12.5);
     EXPECT_EQ(read.font.GetDefaultVarInstance().NameFontSubfamily().DefaultName(), subfamilyBefore);
     EXPECT_EQ(read.font.fGlobalMetrics.VendID().Bytes(), QByteArray("AB  "));
-    EXPECT_EQ(read.font.fGlobalMetrics.FontRevision().Raw(), (2 << 16) | 5);
+    // versionMinor is the decimal minor: 5 reads as 2.005.
+    EXPECT_EQ(read.font.fGlobalMetrics.FontRevision().Raw(), qRound(2.005 * 65536));
     EXPECT_EQ(read.font.GetDefaultVarInstance().WeightClass(), 700);
     EXPECT_EQ(read.font.fGlobalMetrics.CodePageRange1(), 1u);
     EXPECT_EQ(read.font.fGlobalMetrics.CodePageRange2(), 2u);
