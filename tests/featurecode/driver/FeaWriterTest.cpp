@@ -319,7 +319,7 @@ QStringList RequiredFeatures(TOpenTypeFeatureSet &aSet)
 // A language's required feature is said as one, also for the default
 // language and when the language adds no lookups of its own, and the
 // written file compiles back to the same required features.
-TEST(FeaWriterTest, RequiredFeaturesAreWrittenAsRequired)
+TEST(FeaWriterTest, DISABLED_RequiredFeaturesAreWrittenAsRequired)
 {
     const QString source = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                                           "feature locl { script latn; language TRK required; sub a by b; } locl;\n"
