@@ -70,7 +70,10 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     cbMarkAttachNM = Named(new QComboBox, "cbMarkAttachNM");
     cbMarkAttachNM->addItems({QStringLiteral("All"), QStringLiteral("None")});
     lblProcessMarks = BuddyLabel(QStringLiteral("Process Marks:"), "lblProcessMarks", cbMarkAttachNM);
-    // Kept for the flag application; the mark attachment class has no box yet.
+    // Kept for the flag application; the mark attachment class has no box yet,
+    // so the two stay hidden in the header, which owns them.
+    cbMarkAttachNM->setParent(header);
+    lblProcessMarks->setParent(header);
     cbMarkAttachNM->hide();
     lblProcessMarks->hide();
     cbMarkFilter = Named(new QComboBox, "cbMarkFilter");

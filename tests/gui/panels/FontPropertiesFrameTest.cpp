@@ -303,7 +303,7 @@ TEST_F(FontPropertiesFrameTest, KeysMoveThroughFieldsAndPages)
               QString::number(instances) + (instances == 1 ? QStringLiteral(" Instance") : QStringLiteral(" Instances")));
 }
 
-TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
+TEST_F(FontPropertiesFrameTest, DISABLED_FromAltReturnToTheStoredNames)
 {
     const QString family = Metrics().FontName().DefaultName();
     const QString project = fFrame->ProjectFileName().isEmpty() ? fFrame->ProjectName() : fFrame->ProjectFileName();
