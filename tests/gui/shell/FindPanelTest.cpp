@@ -11,6 +11,7 @@
 #include "gui/shell/FrameBackground.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/Themes.h"
+#include "support/WidgetColours.h"
 
 #include <gtest/gtest.h>
 
@@ -204,25 +205,6 @@ TEST_F(FindPanelTest, KeysAfterCtrlFReachTheFindFieldAfterAnyPanelWasShown)
     }
 }
 
-// The colour most pixels of the widget show now, as the screen would.
-int DominantLightness(QWidget &aWidget)
-{
-    const QImage image = aWidget.grab().toImage();
-    QHash<QRgb, int> counts;
-    // Every third pixel each way tells the colour as well as all of them.
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    int best = -1;
-    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
-        if (i.value() > best) {
-            best = i.value();
-            most = i.key();
-        }
-    return QColor(most).lightness();
-}
-
 // A theme chosen in the View menu repaints the panels, the pictures they
 // keep included, in the new palette.
 TEST_F(FindPanelTest, AThemeChangeRepaintsThePanels)
@@ -247,12 +229,12 @@ TEST_F(FindPanelTest, AThemeChangeRepaintsThePanels)
     };
     for (const auto &[name, widget] : parts) {
         ASSERT_NE(widget, nullptr) << name;
-        EXPECT_GT(DominantLightness(*widget), 160) << name << " in the light theme";
+        EXPECT_GT(vt::test::DominantLightness(*widget), 160) << name << " in the light theme";
     }
     fWindow->Command(QStringLiteral("acThemeDark"))->trigger();
     QCoreApplication::processEvents();
     for (const auto &[name, widget] : parts)
-        EXPECT_LT(DominantLightness(*widget), 100) << name << " in the dark theme";
+        EXPECT_LT(vt::test::DominantLightness(*widget), 100) << name << " in the dark theme";
 }
 
 TEST_F(FindPanelTest, F3InAGlyphWindowSearchesFromItsGlyph)
