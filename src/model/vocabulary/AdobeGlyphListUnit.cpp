@@ -4,9 +4,11 @@
 #include "model/vocabulary/ReferenceText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace vt {
@@ -62,9 +64,30 @@ QStringList LinesOfFile(const QString &aFilename, bool aUtf8, bool *aOk)
 
 // --- TGlyphNames ---------------------------------------------------------------
 
+// The font loading thread and the main thread look names up at once, so the
+// index is built and read under a lock.
+struct TGlyphNames::TNameIndex {
+    std::mutex Lock;
+    bool Valid = false;
+    // The first entry in list order wins, as a scan of the list would find.
+    QHash<QString, qint32> Codepoints;
+};
+
+TGlyphNames::TGlyphNames() : fNameIndex(std::make_unique<TNameIndex>()) {}
+
+TGlyphNames::~TGlyphNames() = default;
+
+void TGlyphNames::InvalidateNameIndex()
+{
+    const std::lock_guard<std::mutex> guard(fNameIndex->Lock);
+    fNameIndex->Valid = false;
+    fNameIndex->Codepoints.clear();
+}
+
 void TGlyphNames::Clear()
 {
     fGlyphNames.clear();
+    InvalidateNameIndex();
 }
 
 TGlyphName *TGlyphNames::GetItem(int Index) const
@@ -76,6 +99,7 @@ TGlyphName *TGlyphNames::GetItem(int Index) const
 
 void TGlyphNames::AddName(qint32 aCodepoint, const QString &aName, bool aOverride)
 {
+    InvalidateNameIndex();
     if (aOverride) {
         if (TGlyphName *existing = GetItemByCodepoint(aCodepoint)) {
             existing->GlyphName = aName;
@@ -138,6 +162,7 @@ void TGlyphNames::SortByCodepoint()
     std::stable_sort(fGlyphNames.begin(), fGlyphNames.end(),
                      [](const auto &a, const auto &b) { return a->Codepoint < b->Codepoint; });
     fSortedByCodepoint = true;
+    InvalidateNameIndex();
 }
 
 TGlyphName *TGlyphNames::GetItemByCodepoint(qint32 aCodepoint) const
@@ -173,10 +198,15 @@ QString TGlyphNames::GetGlyphNameEx(qint64 TheCharacterMapping) const
 
 qint32 TGlyphNames::GetUnicodeValueBasic(const QString &GlyphName) const
 {
-    for (const auto &item : fGlyphNames)
-        if (item->GlyphName == GlyphName)
-            return item->Codepoint;
-    return -1;
+    const std::lock_guard<std::mutex> guard(fNameIndex->Lock);
+    if (!fNameIndex->Valid) {
+        fNameIndex->Codepoints.reserve(qsizetype(fGlyphNames.size()));
+        for (const auto &item : fGlyphNames)
+            if (!fNameIndex->Codepoints.contains(item->GlyphName))
+                fNameIndex->Codepoints.insert(item->GlyphName, item->Codepoint);
+        fNameIndex->Valid = true;
+    }
+    return fNameIndex->Codepoints.value(GlyphName, -1);
 }
 
 qint32 TGlyphNames::GetUnicodeValue(const QString &aName) const

@@ -24,7 +24,8 @@ using TGlyphNameList = std::vector<std::unique_ptr<TGlyphName>>;
 
 class TGlyphNames {
 public:
-    TGlyphNames() = default;
+    TGlyphNames();
+    ~TGlyphNames();
     TGlyphNames(const TGlyphNames &) = delete;
     TGlyphNames &operator=(const TGlyphNames &) = delete;
 
@@ -54,9 +55,15 @@ public:
 
 private:
     void ParseLines(const QStringList &aLines, bool aOverride);
+    void InvalidateNameIndex();
+
+    // Names to code points, built on the first lookup after a change: the
+    // lists hold tens of thousands of names and fonts look up every glyph's.
+    struct TNameIndex;
 
     TGlyphNameList fGlyphNames;
     bool fSortedByCodepoint = false;
+    std::unique_ptr<TNameIndex> fNameIndex;
 };
 
 class TLegacyGlyphName {

@@ -215,8 +215,13 @@ TEST(GlyphNameLists, LoadingOverridingAndLookUp)
     ASSERT_NE(names.GetItemByCodepoint(0x43), nullptr);
     EXPECT_EQ(names.GetGlyphName(0x43), "");
     EXPECT_FALSE(names.SortedByCodepoint());
+    EXPECT_EQ(names.GetUnicodeValueBasic("A"), 0x41);
 
+    // names looked up before a change are looked up again in the changed list
     names.OverrideFromFile(WriteFile(dir, "new.dat", "0041;Aa\nE000;foo\n"));
+    EXPECT_EQ(names.GetUnicodeValueBasic("A"), -1);
+    EXPECT_EQ(names.GetUnicodeValueBasic("Aa"), 0x41);
+    EXPECT_EQ(names.GetUnicodeValueBasic("foo"), 0xE000);
     EXPECT_EQ(names.GetItem(0)->GlyphName, "Aa");
     EXPECT_EQ(names.GetItem(1)->GlyphName, "A.alt");
     EXPECT_EQ(names.GetCount(), 4);
@@ -236,6 +241,7 @@ TEST(GlyphNameLists, LoadingOverridingAndLookUp)
     names.AddName(0x20, "space", false);
     EXPECT_FALSE(names.SortedByCodepoint());
     EXPECT_EQ(names.GetGlyphName(0x20), "space");
+    EXPECT_EQ(names.GetUnicodeValueBasic("space"), 0x20);
     names.SortByCodepoint();
     names.AddName(0xF000, "last", false);
     EXPECT_TRUE(names.SortedByCodepoint());
@@ -243,6 +249,7 @@ TEST(GlyphNameLists, LoadingOverridingAndLookUp)
 
     names.LoadFromFile(dir.filePath("missing.dat"));
     EXPECT_EQ(names.GetCount(), 0);
+    EXPECT_EQ(names.GetUnicodeValueBasic("space"), -1);
 }
 
 TEST(GlyphNameLists, ShippedListsAndSearch)
