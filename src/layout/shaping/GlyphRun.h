@@ -16,6 +16,7 @@
 #include "layout/LookupRunMemo.h"
 #include "layout/LookupStartCache.h"
 #include "layout/shaping/GapList.h"
+#include "layout/shaping/RecycledRunMemory.h"
 #include "layout/shaping/ShapingTrace.h"
 #include "model/vocabulary/FontDataTypes.enums.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
@@ -677,7 +678,7 @@ private:
     qsizetype fCharsAhead = 0;
     static constexpr qsizetype kReserveAhead = 256;
     // Declared before the segments: it outlives the positionings in it.
-    std::pmr::monotonic_buffer_resource fArena{sizeof(TGlyphPositioning) * 64};
+    std::pmr::monotonic_buffer_resource fArena{sizeof(TGlyphPositioning) * 64, RecycledRunMemory()};
     bool fTraceEnabled;
     bool fEnableBreakPoint = false;
     int fBreakPointIndex = -1;
