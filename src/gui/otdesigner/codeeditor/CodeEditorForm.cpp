@@ -292,6 +292,7 @@ void TCodeEditorForm::Initialize()
     ApplySettings();
     LoadText();
     FillCompletionList();
+    UpdateStatus();
 }
 
 void TCodeEditorForm::PrepareScreenshot(int)
@@ -680,6 +681,7 @@ void TCodeEditorForm::ShowSearch(bool aReplace)
         return;
     RunSearch(state.fBackwards, aReplace);
     fSearchFromCaret = true;
+    UpdateStatus();
 }
 
 void TCodeEditorForm::SearchAgain(bool aBackwards)

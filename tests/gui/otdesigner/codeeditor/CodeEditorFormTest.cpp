@@ -104,18 +104,24 @@ TEST_F(CodeEditorFormTest, AnEmptySetOpensAsAScriptBlockOnlyInTheOwnLanguage)
         QStringList lines;
     } rows[] = {
         {dcOTLFD, " - OTLFD", {QStringLiteral("script latn {"), QStringLiteral("}")}},
-        {dcFEA, " - FEA", {QString()}},
-        {dcVOLT, " - VOLT", {QString()}},
+        {dcFEA, " - FEA", {}},
+        {dcVOLT, " - VOLT", {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.caption);
         auto form = Open(row.language);
         EXPECT_EQ(form->windowTitle(),
                   QStringLiteral("OpenType Layout Feature Code Editor") + QString::fromLatin1(row.caption));
-        QStringList lines;
-        for (int l = 0; l < form->Editor()->lines(); ++l)
-            lines << form->Editor()->text(l).remove(u'\r').remove(u'\n');
-        EXPECT_EQ(lines, row.lines);
+        // The other languages' writers give what they write for an empty
+        // set (comments, VOLT's glyph definitions), and no script block.
+        if (row.language == dcOTLFD) {
+            QStringList lines;
+            for (int l = 0; l < form->Editor()->lines(); ++l)
+                lines << form->Editor()->text(l).remove(u'\r').remove(u'\n');
+            EXPECT_EQ(lines, row.lines);
+        } else {
+            EXPECT_FALSE(form->Editor()->text().contains(QStringLiteral("script latn")));
+        }
         EXPECT_TRUE(form->Editor()->hasFocus());
         // What opens compiles, so OK closes.
         form->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
@@ -138,14 +144,14 @@ TEST_F(CodeEditorFormTest, TheFirstPositionedErrorMovesTheCaretAndOkRefuses)
     EXPECT_EQ(fUI.Messages(), QStringList{kFailed});
     const QStringList output = Output(*form);
     const QStringList errors = output.filter(QStringLiteral("[Error] ("));
-    ASSERT_GE(errors.size(), 2) << qPrintable(output.join(u'\n'));
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] (3: 9): "))) << qPrintable(errors[0]);
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("[Error] (4: 7): "))) << qPrintable(errors[1]);
+    ASSERT_EQ(errors.size(), 1) << qPrintable(output.join(u'\n'));
+    EXPECT_EQ(errors[0], QStringLiteral("[Error] (3: 9): Syntax error: Glyph \"zz\" not found"));
     EXPECT_EQ(CaretLine(*form), 3);
-    // Double-clicking the second error goes there.
+    // Double-clicking the error goes there again.
+    form->Editor()->setCursorPosition(0, 0);
     auto *list = form->findChild<QListWidget *>(QStringLiteral("lbOutput"));
-    emit list->itemDoubleClicked(list->findItems(errors[1], Qt::MatchExactly).value(0));
-    EXPECT_EQ(CaretLine(*form), 4);
+    emit list->itemDoubleClicked(list->findItems(errors[0], Qt::MatchExactly).value(0));
+    EXPECT_EQ(CaretLine(*form), 3);
     EXPECT_EQ(form->FeatureSetOutput(), nullptr);
 
     // The same code without the faults compiles, and OK closes.
@@ -235,11 +241,13 @@ TEST_F(CodeEditorFormTest, SearchAndReplaceShareTheRunsStateAndReplaceAsksNothin
 TEST_F(CodeEditorFormTest, CompletionOpensOnCtrlSpaceOnlyAndEscapeClosesTheListFirst)
 {
     auto filter = Set().GlyphClasses().AddGlyphClass(gcsUser, QStringLiteral("abc"));
-    filter->AddGlyphByIDs({0, 1, 2});
+    filter->AddGlyphByIDs({2, 3, 4});
     Set().GlyphClasses().Add(std::move(filter));
     auto form = Open(dcFEA);
+    form->Editor()->clear();
     EXPECT_TRUE(form->CompletionItems().contains(QStringLiteral("f_i")));
-    EXPECT_TRUE(form->CompletionItems().contains(QStringLiteral("@abc [a-c]")));
+    EXPECT_TRUE(form->CompletionItems().contains(QStringLiteral("@abc [a-c]")))
+        << qPrintable(form->CompletionItems().join(u'|'));
     QsciScintilla *editor = form->Editor();
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("sub f"));

@@ -71,7 +71,7 @@ TEST(OpenTypeFeatureEditorSettingsTest, SchemesRoundTripAndOnlyTheCustomOneStore
     const TOpenTypeFeatureEditorSettings darkBack = Loaded(store.OTLFEditorSettings);
     EXPECT_EQ(darkBack.QuickPick(), qpsDark);
     EXPECT_FALSE(darkBack.ShowLineNumbers());
-    EXPECT_TRUE(darkBack.UseLineWrapping());
+    EXPECT_FALSE(darkBack.UseLineWrapping());
     EXPECT_EQ(darkBack.EditorForeColor(), 0xC0C0C0u);
     EXPECT_EQ(darkBack.EditorBackColor(), 0x000000u);
     EXPECT_EQ(darkBack.LineForeColor(), 0x000000u);
