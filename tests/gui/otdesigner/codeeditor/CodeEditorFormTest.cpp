@@ -133,6 +133,18 @@ TEST_F(CodeEditorFormTest, AnEmptySetOpensAsAScriptBlockOnlyInTheOwnLanguage)
     }
 }
 
+TEST_F(CodeEditorFormTest, ALookupWithoutItemsOpensEmpty)
+{
+    TAbstractFeatureSetLookup *lookup = Set().AddLookup(11);
+    lookup->AddSubTable();
+    fSettings.OpenTypeCompilerType = dcFEA;
+    auto form = MakeForm<TCodeEditorForm>(nullptr, *fManager, Set(), fSettings);
+    form->SetActiveLookup(lookup);
+    form->Initialize();
+    EXPECT_EQ(form->Editor()->text(), QString());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("OpenType Layout Feature Code Editor - FEA"));
+}
+
 TEST_F(CodeEditorFormTest, TheFirstPositionedErrorMovesTheCaretAndOkRefuses)
 {
     auto form = Open(dcFEA);
