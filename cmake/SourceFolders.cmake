@@ -38,6 +38,7 @@ set(VT_SOURCE_FOLDERS
   gui/glyphedit
   gui/overview
   gui/automation
+  gui/otdesigner/codeeditor
   gui/otdesigner
   gui/panels
   gui/dialogs

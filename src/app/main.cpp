@@ -29,6 +29,10 @@
 //   VELTRANE_TEST_PREVIEW_LOG=<file>   each preview refresh that sets the output line
 //                                      appends "<preview text>TAB<output line>" when
 //                                      that pair differs from the last line.
+//   VELTRANE_TEST_MESSAGE_LOG=<file>   every message box (the wide warning box among
+//                                      them) appends, when it appears, the UTF-8 line
+//                                      "<window title>TAB<text>", line breaks written
+//                                      as "\n".
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/SplashFrm.h"
@@ -52,6 +56,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -122,6 +127,37 @@ void AnswerFirstMessageBoxWithReturn()
         QApplication::sendEvent(box, &press);
     });
     poll->start(20);
+}
+
+// Writes each message box to the test log as it appears.
+class TMessageBoxLog : public QObject {
+public:
+    TMessageBoxLog(const QString &aFileName, QObject *aParent) : QObject(aParent), fFileName(aFileName) {}
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aEvent->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(aWatched)) {
+                QString text = box->text();
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n"));
+                QFile file(fFileName);
+                if (file.open(QIODevice::Append))
+                    file.write((box->windowTitle() + u'\t' + text + u'\n').toUtf8());
+            }
+        }
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+
+private:
+    QString fFileName;
+};
+
+void LogMessageBoxes(QApplication &aApplication)
+{
+    const QString log = qEnvironmentVariable("VELTRANE_TEST_MESSAGE_LOG");
+    if (!log.isEmpty())
+        aApplication.installEventFilter(new TMessageBoxLog(log, &aApplication));
 }
 
 Qt::KeyboardModifiers ModifiersAtStart()
@@ -205,6 +241,7 @@ void TMainProcedure::RunApplication()
 {
     fApplication.emplace(fArgc, fArgv);
     fTerminationSignals->Deliver([this](int) { EndOnRequest(); });
+    LogMessageBoxes(*fApplication);
     // Other processes are answered from the splash on; what they hand over
     // waits for the main window.
     fMultiInstanceHandler->StartListening();

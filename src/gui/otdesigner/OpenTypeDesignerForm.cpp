@@ -152,7 +152,7 @@ void TOpenTypeDesignerForm::CreateControls()
     acCodeEditor = new QToolButton(pnlRight);
     acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
     acCodeEditor->setText(QStringLiteral("Code Editor"));
-    connect(acCodeEditor, &QToolButton::clicked, this, [this] { NotAvailable(QStringLiteral("Code Editor")); });
+    connect(acCodeEditor, &QToolButton::clicked, this, [this] { EditLookupInCodeEditor(fActiveLookup, true); });
     toolbar->addWidget(edZoomFactor);
     toolbar->addWidget(acZoomReset);
     toolbar->addWidget(acCodeEditor);
@@ -229,7 +229,6 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
         {"btnImport", "&Import...", "Import"},
         {"btnExport", "&Export", "Export"},
         {"btnClear", "Clear", "Clear"},
-        {"btnCodeEditorScript", "Co&de Editor...", "Code Editor"},
         {"btnKernWizard", "Kern &Wizard...", "Kern Wizard"},
     };
     for (const TLater &button : later) {
@@ -238,6 +237,9 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
         connect(b, &QPushButton::clicked, this, [this, title] { NotAvailable(title); });
         layout->addWidget(b);
     }
+    QPushButton *codeEditor = MakeButton(bar, "btnCodeEditorScript", QStringLiteral("Co&de Editor..."));
+    connect(codeEditor, &QPushButton::clicked, this, &TOpenTypeDesignerForm::EditFeatureSetInCodeEditor);
+    layout->insertWidget(layout->count() - 1, codeEditor);
     QPushButton *anchorBased = MakeButton(bar, "btnAnchorBased", QStringLiteral("Anchor Based"));
     anchorBased->hide();
     layout->addWidget(anchorBased);

@@ -90,6 +90,12 @@ public:
     void FeatureChanged(TOpenTypeFeature *aFeature);
     void RebuildTree(bool aStoreStates, bool aScrollIntoView);
 
+    // The feature code editor (OpenTypeDesignerForm.codeeditor.cpp): on the
+    // whole copy, or on one lookup with subtables, which the compiled lookup
+    // then replaces; also the tree's "Open in Code Editor".
+    void EditFeatureSetInCodeEditor();
+    void EditLookupInCodeEditor(TAbstractFeatureSetLookup *aLookup, bool aSelectAfterwards);
+
     TAbstractFeatureSetLookup *ActiveLookup() const { return fActiveLookup; }
     TAbstractFeatureSetLookupSub *ActiveLookupSub() const { return fActiveLookupSub; }
     // The state of the lookup page shown; nil for the empty page.

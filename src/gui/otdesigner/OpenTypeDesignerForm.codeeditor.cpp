@@ -1,0 +1,50 @@
+// The designer's ways into the feature code editor: the whole working copy
+// ("Co&de Editor...", whose compiled set is merged into the copy) and one
+// lookup (whose compiled lookup takes the old one's place everywhere).
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/codeeditor/CodeEditorForm.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+namespace vt::otdesigner {
+
+void TOpenTypeDesignerForm::EditFeatureSetInCodeEditor()
+{
+    auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
+    editor->Initialize();
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    editor->Finalize();
+    TOpenTypeFeatureSet *output = editor->FeatureSetOutput();
+    if (!output)
+        return;
+    TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
+    fFeatureSet.Merge(*output);
+    RebuildTree(false, false);
+    LookupChanged(nullptr);
+}
+
+void TOpenTypeDesignerForm::EditLookupInCodeEditor(TAbstractFeatureSetLookup *aLookup, bool aSelectAfterwards)
+{
+    if (!aLookup || aLookup->SubTables().IsEmpty())
+        return;
+    auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
+    editor->SetActiveLookup(aLookup);
+    editor->Initialize();
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    editor->Finalize();
+    TAbstractFeatureSetLookup *output = editor->TakeLookupOutput();
+    if (!output)
+        return;
+    TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
+    fFeatureSet.ReplaceLookup(aLookup, output, true, true);
+    fFeatureSet.DeleteLookup(aLookup);
+    RebuildTree(true, false);
+    if (aSelectAfterwards)
+        LookupChanged(output);
+}
+
+} // namespace vt::otdesigner
