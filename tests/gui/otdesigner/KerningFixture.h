@@ -21,8 +21,9 @@
 namespace vt::otdesigner::test {
 
 struct TKerningFont {
-    // Glyphs: 0 .notdef, 1 A (U+0041), 2 a (U+0061), 3 aacute, 4 V (U+0056),
-    // 5 space (no outline).
+    // Glyphs: 0 .notdef and 1 space of a new font, then 2 A (U+0041),
+    // 3 a (U+0061), 4 aacute (U+00E1) and 5 V (U+0056), squares 500 units
+    // wide from x 50 with an advance of 600.
     TKerningFont()
     {
         TFontContainer &font = Font();
@@ -31,19 +32,14 @@ struct TKerningFont {
         const struct {
             const char *name;
             int codePoint;
-            bool outline;
-        } glyphs[] = {{".notdef", -1, true}, {"A", 0x41, true}, {"a", 0x61, true},
-                      {"aacute", 0xE1, true}, {"V", 0x56, true}, {"space", 0x20, false}};
+        } glyphs[] = {{"A", 0x41}, {"a", 0x61}, {"aacute", 0xE1}, {"V", 0x56}};
         for (const auto &g : glyphs) {
             TGlyphContainer *glyph = font.AddGlyph(QString::fromLatin1(g.name));
-            if (g.outline) {
-                TContour &c = glyph->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
-                for (auto [x, y] : {std::pair{50, 0}, {550, 0}, {550, 600}, {50, 600}})
-                    c.AddNewPointDouble(x, y, true);
-            }
+            TContour &c = glyph->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+            for (auto [x, y] : {std::pair{50, 0}, {550, 0}, {550, 600}, {50, 600}})
+                c.AddNewPointDouble(x, y, true);
             glyph->Layers().DefaultMaster()->Metrics().InitAW(600);
-            if (g.codePoint >= 0)
-                font.AddCharacter(g.codePoint, glyph->GetGlyphIndex());
+            font.AddCharacter(g.codePoint, glyph->GetGlyphIndex());
         }
         font.EndUpdate();
     }

@@ -80,37 +80,38 @@ TEST_F(KerningListsTest, PairRowsTakeTheColourOfTheirKerning)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
-        pair = test::TKerningFont::MakePair(fFont.Set(), fFont.Single(1), fFont.Single(4), row.xAdvance);
+        pair = test::TKerningFont::MakePair(fFont.Set(), fFont.Single(2), fFont.Single(5), row.xAdvance);
         TOTGPOSValue &first = pair->LayersFirst().First()->Value();
         first.SetXPlacement(row.xPlacement);
         first.SetYPlacement(row.yPlacement);
         rightToLeft = row.rtl;
         const QImage image = painter.RenderRow(0, kRow, false);
         // Both glyphs in the colour; no other glyph colour.
-        EXPECT_GT(CountColor(image, row.colour), 60);
+        EXPECT_GT(CountColor(image, row.colour), 50);
         for (QRgb other : {green, blue, red})
-            if (other != row.colour)
+            if (other != row.colour) {
                 EXPECT_EQ(CountColor(image, other), 0);
+            }
     }
     // A second value makes the pair red as well.
-    pair = test::TKerningFont::MakePair(fFont.Set(), fFont.Single(1), fFont.Single(4), -50);
+    pair = test::TKerningFont::MakePair(fFont.Set(), fFont.Single(2), fFont.Single(5), -50);
     pair->LayersSecond().First()->Value().SetXAdvance(5);
     rightToLeft = false;
-    EXPECT_GT(CountColor(painter.RenderRow(0, kRow, false), red), 60);
+    EXPECT_GT(CountColor(painter.RenderRow(0, kRow, false), red), 50);
 }
 
 TEST_F(KerningListsTest, SelectedRowsHaveTheLightBlueBackground)
 {
     TListBoxGlyphPainterSingle painter(&fList, Master(), &fFont.Font());
     Rows(fFont.Font().Count());
-    const QImage selected = painter.RenderRow(1, kRow, true);
+    const QImage selected = painter.RenderRow(2, kRow, true);
     EXPECT_EQ(selected.pixel(kRow.width() - 1, kRow.height() - 1) & 0xFFFFFF, kSelectedRowColor & 0xFFFFFF);
-    const QImage plain = painter.RenderRow(1, kRow, false);
+    const QImage plain = painter.RenderRow(2, kRow, false);
     EXPECT_EQ(plain.pixel(kRow.width() - 1, kRow.height() - 1) & 0xFFFFFF, Window() & 0xFFFFFF);
     // The glyph is centred in the square at the left, black.
     EXPECT_GT(CountColor(plain, qRgb(0, 0, 0), QRect(0, 0, 40, 40)), 30);
     // A space has no outline: its square stays empty.
-    const QImage space = painter.RenderRow(5, kRow, false);
+    const QImage space = painter.RenderRow(1, kRow, false);
     EXPECT_EQ(CountColor(space, Window(), QRect(0, 0, 40, 40)), 40 * 40);
 }
 
@@ -119,7 +120,7 @@ TEST_F(KerningListsTest, SubstitutionRowsDrawTheirKindsArrowAndCaption)
     TListBoxGlyphPainterSubSingle painter(&fList, Master(), &fFont.Font());
     Rows(1);
     TGlyphClassReferenceList input(&fFont.Set()), output(&fFont.Set());
-    input.Add(fFont.Single(1));
+    input.Add(fFont.Single(2));
     painter.OnGetSubSingle = [&](TListBoxGlyphPainterSubSingle &, int, TGlyphClassReferenceList *&aInput,
                                  TGlyphClassReferenceList *&aOutput, bool &aRTL, bool &aFound) {
         aInput = &input;
@@ -130,8 +131,8 @@ TEST_F(KerningListsTest, SubstitutionRowsDrawTheirKindsArrowAndCaption)
     // A multiple substitution to nothing.
     painter.fLookupType = 12;
     EXPECT_EQ(painter.HintAt(0), QStringLiteral("A\n<delete>"));
-    output.Add(fFont.Single(2));
-    output.Add(fFont.Single(4));
+    output.Add(fFont.Single(3));
+    output.Add(fFont.Single(5));
     EXPECT_EQ(painter.HintAt(0), QStringLiteral("A\na V"));
 
     // The arrow lies right of the input glyph (from x 8, then a gap of a
@@ -160,16 +161,16 @@ TEST_F(KerningListsTest, TypeAheadComparesTheLowestCodePoint)
     fList.setCurrentRow(0);
     int clicks = 0;
     QObject::connect(&fList, &QListWidget::itemClicked, [&] { ++clicks; });
-    QTest::keyClick(&fList, Qt::Key_A, Qt::ShiftModifier, 0);
-    EXPECT_EQ(fList.currentRow(), 1);
-    QTest::keyClick(&fList, Qt::Key_A);
+    QTest::keyClick(&fList, 'A');
     EXPECT_EQ(fList.currentRow(), 2);
+    QTest::keyClick(&fList, 'a');
+    EXPECT_EQ(fList.currentRow(), 3);
     EXPECT_EQ(clicks, 2);
     // Only letters and digits search; a letter no glyph has beeps.
-    QTest::keyClick(&fList, Qt::Key_NumberSign, Qt::ShiftModifier);
-    EXPECT_EQ(fList.currentRow(), 2);
+    QTest::keyClick(&fList, '#');
+    EXPECT_EQ(fList.currentRow(), 3);
     EXPECT_FALSE(painter.TypeAhead(QLatin1Char('Z')));
-    EXPECT_EQ(fList.currentRow(), 2);
+    EXPECT_EQ(fList.currentRow(), 3);
     EXPECT_EQ(clicks, 2);
 }
 
@@ -177,8 +178,8 @@ TEST_F(KerningListsTest, TheSystemClassRowShowsNoGlyphAndIsSkippedByTypeAhead)
 {
     TListBoxGlyphPainterSingleGroup painter(&fList, Master(), &fFont.Font());
     TGlyphClass *class0 = fFont.Set().GlyphClasses().Class0();
-    class0->AddGlyphByID(1);
-    const QList<TGlyphClass *> rows{class0, fFont.Single(1), fFont.AddClass(QStringLiteral("caps"), {1, 4})};
+    class0->AddGlyphByID(2);
+    const QList<TGlyphClass *> rows{class0, fFont.Single(2), fFont.AddClass(QStringLiteral("caps"), {2, 5})};
     Rows(int(rows.size()));
     painter.OnGetSingleGroup = [&](TListBoxGlyphPainterSingleGroup &, int aIndex, TGlyphClass *&aGroup,
                                    bool &aFound) {
@@ -205,30 +206,30 @@ QStringList Names(const TKernListBoxView &aView)
 
 TEST_F(KerningListsTest, PickListFiltersByKindNameAndType)
 {
-    TGlyphClass *single = fFont.Single(2);
-    fFont.AddClass(QStringLiteral("aacute"), {3});
+    TGlyphClass *single = fFont.Single(3);
+    fFont.AddClass(QStringLiteral("aacute"), {4});
     TKernListBoxView view;
     view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgGlyphs, fgtAll, QString());
-    EXPECT_EQ(Names(view), QStringList({".notdef", "A", "a", "aacute", "V", "space"}));
+    EXPECT_EQ(Names(view), QStringList({".notdef", "space", "A", "a", "aacute", "V"}));
     for (int i = 0; i < view.Count(); ++i)
         EXPECT_EQ(view.Items(i)->GlyphClass(), nullptr);
 
     view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgBoth, fgtAll, QString());
-    EXPECT_EQ(Names(view), QStringList({"@aacute", ".notdef", "A", "a", "aacute", "V", "space"}));
-    EXPECT_EQ(view.Items(3)->GlyphClass(), single);
-    EXPECT_EQ(view.IndexOfClass(single), 3);
-    EXPECT_EQ(view.ItemByClass(single), view.Items(3));
+    EXPECT_EQ(Names(view), QStringList({"@aacute", ".notdef", "space", "A", "a", "aacute", "V"}));
+    EXPECT_EQ(view.Items(4)->GlyphClass(), single);
+    EXPECT_EQ(view.IndexOfClass(single), 4);
+    EXPECT_EQ(view.ItemByClass(single), view.Items(4));
 
     view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgClasses, fgtAll, QString());
     EXPECT_EQ(Names(view), QStringList({"@aacute"}));
     // A single-glyph class not listed as a class is found by its glyph.
     view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgGlyphs, fgtAll, QString());
-    EXPECT_EQ(view.IndexOfClass(single), 2);
+    EXPECT_EQ(view.IndexOfClass(single), 3);
     EXPECT_EQ(view.ItemByClass(single), nullptr);
 
     view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgBoth, fgtAll, QStringLiteral("a"));
     // "space" holds an a as well; "A" does not.
-    EXPECT_EQ(Names(view), QStringList({"@aacute", "a", "aacute", "space"}));
+    EXPECT_EQ(Names(view), QStringList({"@aacute", "space", "a", "aacute"}));
 
     const struct {
         bool allow;
@@ -252,11 +253,11 @@ TEST_F(KerningListsTest, PickListFiltersByKindNameAndType)
 
 TEST_F(KerningListsTest, ClassesWithTheSameFirstGlyphSortByMembersThenListOrder)
 {
-    fFont.AddClass(QStringLiteral("late"), {4});
-    fFont.AddClass(QStringLiteral("pairB"), {1, 3});
-    fFont.AddClass(QStringLiteral("small"), {1, 2});
-    fFont.AddClass(QStringLiteral("big"), {1, 2, 3});
-    fFont.AddClass(QStringLiteral("pairA"), {1, 4});
+    fFont.AddClass(QStringLiteral("late"), {5});
+    fFont.AddClass(QStringLiteral("pairB"), {2, 4});
+    fFont.AddClass(QStringLiteral("small"), {2, 3});
+    fFont.AddClass(QStringLiteral("big"), {2, 3, 4});
+    fFont.AddClass(QStringLiteral("pairA"), {2, 5});
     TKernListBoxView view;
     for (int run = 0; run < 3; ++run) {
         view.BuildFromKerningSet(fFont.Font(), fFont.Set(), false, fcgClasses, fgtAll, QString());

@@ -49,7 +49,7 @@ protected:
         TAbstractFeatureSetLookup *lookup = set.AddLookup(2);
         lookup->SetName(QStringLiteral("kern1"));
         auto *sub = static_cast<TGPOSPairLookupSub *>(lookup->AddSubTable());
-        for (auto [first, second, kerning] : {std::tuple{1, 4, -50}, {2, 4, 20}, {4, 1, -30}})
+        for (auto [first, second, kerning] : {std::tuple{2, 5, -50}, {3, 5, 20}, {5, 2, -30}})
             sub->Items().Add(test::TKerningFont::MakePair(set, fFont.Single(first), fFont.Single(second), kerning));
         set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('k', 'e', 'r', 'n'), false, lookup);
     }
@@ -103,7 +103,7 @@ TEST_F(KerningPageTest, APickerKeepsItsSelectionWhileTheFilterStillListsIt)
     form.Initialize(knsfSingleEntry, false, false);
     auto *list = Child<QListWidget>(form, "lbGlyphs");
     auto *filter = Child<QLineEdit>(form, "edFilter");
-    form.SetSelected(fFont.Single(2));
+    form.SetSelected(fFont.Single(3));
     ASSERT_NE(form.GetSelected(), nullptr);
     EXPECT_EQ(form.GetSelected()->Name(), QStringLiteral("a"));
     QTest::keyClicks(filter, QStringLiteral("a"));
@@ -158,9 +158,9 @@ TEST_F(KerningPageTest, TheSinglePickerRefusesWhatItsSubtableHolds)
 {
     TAbstractFeatureSetLookup *lookup = fFont.Set().AddLookup(3);
     auto *marks = static_cast<TGPOSXXXLookupSub *>(lookup->AddSubTable());
-    TGlyphClass *caps = fFont.AddClass(QStringLiteral("caps"), {1, 4});
+    TGlyphClass *caps = fFont.AddClass(QStringLiteral("caps"), {2, 5});
     marks->Mark().Add(caps);
-    marks->Base().Add(fFont.Single(2));
+    marks->Base().Add(fFont.Single(3));
     const struct {
         const char *what;
         bool markSide;
@@ -169,7 +169,7 @@ TEST_F(KerningPageTest, TheSinglePickerRefusesWhatItsSubtableHolds)
     } rows[] = {
         {"a mark already there", true, caps, QStringLiteral("This mark glyph/group already exists.")},
         {"a base not there yet", false, caps, QString()},
-        {"a base already there", false, fFont.Single(2), QStringLiteral("This base glyph/group already exists.")},
+        {"a base already there", false, fFont.Single(3), QStringLiteral("This base glyph/group already exists.")},
         {"nothing selected", false, nullptr, QStringLiteral("No item selected.")},
     };
     for (const auto &row : rows) {

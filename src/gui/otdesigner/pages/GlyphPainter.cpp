@@ -132,7 +132,8 @@ bool TAbstractGlyphPainter::eventFilter(QObject *aWatched, QEvent *aEvent)
         if (typed)
             TypeAhead(c);
     }
-    return QStyledItemDelegate::eventFilter(aWatched, aEvent);
+    // The delegate's own filter serves editors, and the rows have none.
+    return false;
 }
 
 std::unique_ptr<TLayerInstance> TAbstractGlyphPainter::GlyphLayer(TGlyphContainer &aGlyph) const
