@@ -45,6 +45,9 @@ TAbstractGlyphPainter::TAbstractGlyphPainter(QListWidget *aListBox, TBaseLayer *
     fLayerInstance.SetLayer(aLayer);
     fListBox->setItemDelegate(this);
     fListBox->setUniformItemSizes(true);
+    // Rows are as wide as the list: a vertical scroll bar must not make them
+    // scroll sideways.
+    fListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fListBox->installEventFilter(this);
 }
 
