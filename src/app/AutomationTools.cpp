@@ -2,7 +2,6 @@
 
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
-#include "gui/automation/AutoKernExForm.h"
 #include "gui/automation/AutoMetricsForm.h"
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
@@ -32,9 +31,8 @@ bool TProgramDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TO
     shell::TAppSettings *settings = shell::AppSettings();
     if (!settings || otdesigner::TOpenTypeDesignerForm::IsOpen())
         return TWindowDocumentUI::ShowOpenTypeDesigner(aManager, aFeatureSet, aStartAutoKern);
-    if (aStartAutoKern)
-        return ShowAutoKerning(Owner(), aManager.FontContainer(), aFeatureSet, *settings, *this);
     auto designer = MakeForm<otdesigner::TOpenTypeDesignerForm>(Owner(), aFeatureSet, aManager, *settings);
+    designer->SetStartAutoKern(aStartAutoKern);
     designer->Initialize();
     if (designer->exec() != QDialog::Accepted)
         return false;

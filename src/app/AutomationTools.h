@@ -18,7 +18,7 @@ public:
 
     void ShowValidationWizard(TTrueTypeFontManager &aManager, const QString &aFileName) override;
     bool ShowAutoMetrics(TFontContainer &aFont, TAutoMetricsChoice &aChoice) override;
-    // The designer on the copy; automatic kerning opens its own wizard.
+    // The designer on the copy; for automatic kerning it opens with its wizard.
     bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
                               bool aStartAutoKern) override;
     bool ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice) override;

@@ -55,8 +55,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", fOldConfig);
     }
 
-    // Triggers the command; the title of the first modal dialog it opens,
-    // which is then cancelled. Empty when none opened.
+    // Triggers the command; the title of the first modal dialog it opens.
+    // Every modal dialog is cancelled (automatic kerning opens its wizard
+    // over the designer). Empty when none opened.
     QString DialogOf(const char *aCommand)
     {
         QAction *command = fWindow->Command(QString::fromLatin1(aCommand));
@@ -68,9 +69,10 @@ protected:
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&title] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !title.isEmpty())
+            if (!modal)
                 return;
-            title = modal->windowTitle();
+            if (title.isEmpty())
+                title = modal->windowTitle();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else

@@ -9,6 +9,7 @@
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
+#include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFormPosition.h"
@@ -75,7 +76,7 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget *aOwner, TOpenTypeFeatureSe
     resize(1127, 604);
     TBaseLayer *layer = fFontContainer.FontMasters().DefaultMaster();
     fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer);
-    fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer);
+    fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer, fFontContainer);
     fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer);
     fStates[epChainedContext] = std::make_unique<TActiveChainedContextData>(layer);
     fStates[epSimple] = std::make_unique<TActiveGSUBSimpleData>(layer);
@@ -229,7 +230,6 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
         {"btnImport", "&Import...", "Import"},
         {"btnExport", "&Export", "Export"},
         {"btnClear", "Clear", "Clear"},
-        {"btnKernWizard", "Kern &Wizard...", "Kern Wizard"},
     };
     for (const TLater &button : later) {
         QPushButton *b = MakeButton(bar, button.name, QString::fromLatin1(button.text));
@@ -239,7 +239,10 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
     }
     QPushButton *codeEditor = MakeButton(bar, "btnCodeEditorScript", QStringLiteral("Co&de Editor..."));
     connect(codeEditor, &QPushButton::clicked, this, &TOpenTypeDesignerForm::EditFeatureSetInCodeEditor);
-    layout->insertWidget(layout->count() - 1, codeEditor);
+    layout->addWidget(codeEditor);
+    QPushButton *kernWizard = MakeButton(bar, "btnKernWizard", QStringLiteral("Kern &Wizard..."));
+    connect(kernWizard, &QPushButton::clicked, this, [this] { KernWizard(); });
+    layout->addWidget(kernWizard);
     QPushButton *anchorBased = MakeButton(bar, "btnAnchorBased", QStringLiteral("Anchor Based"));
     anchorBased->hide();
     layout->addWidget(anchorBased);
@@ -302,7 +305,7 @@ void TOpenTypeDesignerForm::FormShow()
         RestoreSizes();
         ApplyStoredZoom();
         if (fStartAutoKern)
-            NotAvailable(QStringLiteral("Kern Wizard"));
+            KernWizard();
     });
 }
 

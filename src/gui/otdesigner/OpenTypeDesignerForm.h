@@ -48,6 +48,7 @@ class TAppSettings;
 namespace otdesigner {
 
 class TDesignerVisualArea;
+class TPairPage;
 class TVirtualKerningFeatureTree;
 
 // Registers the texts of the close question.
@@ -115,6 +116,11 @@ public:
     TDesignerVisualArea &VisualArea() const { return *fVisualArea; }
     const TDesignerSettings &GUISettings() const { return fGUISettings; }
 
+    // What the lookup pages work on.
+    TFontContainer &FontContainer() const { return fFontContainer; }
+    TOpenTypeFeatureSet &FeatureSet() const { return fFeatureSet; }
+    shell::TAppSettings &Settings() const { return fSettings; }
+
 protected:
     void showEvent(QShowEvent *aEvent) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
@@ -138,6 +144,10 @@ private:
     void ToggleTree();
     void StoreSettings();
     void LoadDesignerSettings();
+    // The automatic kerning wizard and its lookup selected in the tree
+    // (OpenTypeDesignerForm.kernwizard.cpp).
+    void KernWizard();
+    void SelectKerningLookup(TAbstractFeatureSetLookup *aLookup);
 
     // Navigation and refresh (OpenTypeDesignerForm.navigation.cpp).
     void RefreshActivePage(bool aHasChanged);
@@ -219,6 +229,8 @@ private:
     QPushButton *btnApply = nullptr;
     QPushButton *btnHelp = nullptr;
     QToolButton *acCodeEditor = nullptr;
+    TPairPage *fPairPage = nullptr;
+    QCheckBox *cbPairPosFormat1 = nullptr;
 };
 
 } // namespace otdesigner

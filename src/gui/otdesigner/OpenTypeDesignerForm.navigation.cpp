@@ -7,6 +7,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
 #include "layout/FeatureSetLookup.h"
@@ -124,6 +125,8 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
 {
     const auto page = TEditorPage(pcEditor->currentIndex());
     EnableFlagControls(page != epNone);
+    // The subtable's pair format is a setting of pair subtables only.
+    cbPairPosFormat1->setEnabled(page == epPair);
     if (TActiveData *state = ActiveData()) {
         ++fUpdatingViewCount;
         TBracketGuard refresh([] {}, [this, state] {
@@ -132,6 +135,8 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
         });
         const TCommonDataChanges changes = state->RequiredUpdatesUI();
         RefreshCommonChanges(*state);
+        if (page == epPair)
+            fPairPage->Refresh();
         if (changes & cdcRepaintEditArea && PageHasVisualArea(page))
             fVisualArea->PaintBox()->update();
     }

@@ -7,6 +7,7 @@
 
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/pages/PairPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,9 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     layout->addWidget(cbIgnoreBase, 0, 1);
     layout->addWidget(cbIgnoreLigatures, 0, 2);
     layout->addWidget(cbIgnoreMarks, 0, 3);
+    cbPairPosFormat1 = Named(new QCheckBox(QStringLiteral("Pair Pos Format 1")), "cbPairPosFormat1");
+    cbPairPosFormat1->setEnabled(false);
+    layout->addWidget(cbPairPosFormat1, 0, 4);
 
     cbMarkAttachNM = Named(new QComboBox, "cbMarkAttachNM");
     cbMarkAttachNM->addItems({QStringLiteral("All"), QStringLiteral("None")});
@@ -104,7 +108,7 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     subtableRow->addWidget(btnClearSubtable);
     layout->addWidget(lblSubtables, 2, 0);
     layout->addLayout(subtableRow, 2, 1, 1, 3);
-    layout->setColumnStretch(4, 1);
+    layout->setColumnStretch(5, 1);
     return header;
 }
 
@@ -141,15 +145,13 @@ void TOpenTypeDesignerForm::CreateEditorPages()
     }
 
     // The pair page names its glyph boxes by reading direction.
-    QVBoxLayout *pairList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlPairVisualLeft"))->layout());
-    auto *firstGlyph = Named(new QComboBox, "cmbPairFirst");
-    auto *secondGlyph = Named(new QComboBox, "cmbPairSecond");
-    lblFirstGlyph = BuddyLabel(QStringLiteral("&First:"), "lblFirstGlyph", firstGlyph);
-    lblSecondGlyph = BuddyLabel(QStringLiteral("&Second:"), "lblSecondGlyph", secondGlyph);
-    for (QWidget *w : {static_cast<QWidget *>(lblFirstGlyph), static_cast<QWidget *>(firstGlyph),
-                       static_cast<QWidget *>(lblSecondGlyph), static_cast<QWidget *>(secondGlyph)})
-        pairList->addWidget(w);
-    pairList->addStretch();
+    QWidget *pairPanel = pcEditor->findChild<QWidget *>(QStringLiteral("pnlPairVisualLeft"));
+    pairPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    fPairPage = new TPairPage(*this, pairPanel);
+    pairPanel->layout()->addWidget(fPairPage);
+    fPairPage->SetPosFormat1Box(cbPairPosFormat1);
+    lblFirstGlyph = fPairPage->FirstGlyphLabel();
+    lblSecondGlyph = fPairPage->SecondGlyphLabel();
 
     // The mark page's two sides.
     QVBoxLayout *markList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlMarkVisualLeft"))->layout());
@@ -189,6 +191,7 @@ void TOpenTypeDesignerForm::SetEditorPage(TEditorPage aPage)
         fVisualArea->setParent(panel);
         panel->layout()->addWidget(fVisualArea);
     }
+    fVisualArea->SetPage(aPage == epPair ? fPairPage : nullptr);
     fVisualArea->show();
 }
 

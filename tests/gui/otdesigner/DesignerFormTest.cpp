@@ -419,10 +419,10 @@ TEST_F(DesignerFormTest, EveryShownMnemonicIsUniqueAndOkIsTheDefault)
         EXPECT_GE(seen.size(), 14);
         EXPECT_TRUE(Child<QPushButton>(f, "btnOk")->isDefault());
         // The buttons of later tools say so.
-        Child<QPushButton>(f, "btnKernWizard")->click();
+        Child<QPushButton>(f, "btnImport")->click();
         Child<QPushButton>(f, "btnCancel")->click();
     });
-    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Kern Wizard is not available yet.")}));
+    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Import is not available yet.")}));
 }
 
 TEST_F(DesignerFormTest, CtrlLFoldsTheTreeAndTheWheelLeavesThePreviewText)

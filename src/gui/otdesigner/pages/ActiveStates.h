@@ -89,12 +89,8 @@ public:
     using TActiveStateOf::TActiveStateOf;
 };
 
-class TActiveGPOSPairData
-    : public TActiveStateOf<TGPOSPairLookupSub, pdcRebuildPairListBox | pdcRebuildPairCombos | pdcGlyphLeft |
-                                                    pdcGlyphRight | pdcValueLeft | pdcValueRight> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The pair page's state, with its pair and values (ActiveGPOSPairData.h).
+class TActiveGPOSPairData;
 
 class TActiveGPOSMarkData
     : public TActiveStateOf<TGPOSXXXLookupSub, mdcRebuildMarkListBox | mdcRebuildAnchorCombo | mdcRebuildMarkComboLeft |

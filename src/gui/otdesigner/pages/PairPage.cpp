@@ -1,0 +1,612 @@
+#include "gui/otdesigner/pages/PairPage.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+#include "gui/otdesigner/pages/ActiveGPOSPairData.h"
+#include "gui/otdesigner/pages/GlyphPainters.h"
+#include "gui/otdesigner/pages/KernListBoxView.h"
+#include "gui/otdesigner/pages/KerningNewPairForm.h"
+#include "layout/GPOSPair.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/layers/DrawItDirect.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vt::otdesigner {
+
+namespace {
+
+enum TValueField { vfXAdvance, vfYAdvance, vfXPlacement, vfYPlacement };
+
+template <class T>
+T *Named(T *aWidget, const char *aName)
+{
+    aWidget->setObjectName(QString::fromLatin1(aName));
+    return aWidget;
+}
+
+QSpinBox *ValueEdit(const char *aName)
+{
+    auto *edit = Named(new QSpinBox, aName);
+    // Values are signed 16-bit numbers.
+    edit->setRange(-32768, 32767);
+    return edit;
+}
+
+TGPOSPair *PairOfRow(const QListWidget &aList, int aRow)
+{
+    const QListWidgetItem *item = aList.item(aRow);
+    return item ? static_cast<TGPOSPair *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+// The step of an arrow key in the pair list: 1 with Ctrl alone, 100 with
+// Shift alone, else 10.
+int ArrowStep(Qt::KeyboardModifiers aModifiers)
+{
+    const Qt::KeyboardModifiers held =
+        aModifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier)
+        return 1;
+    if (held == Qt::ShiftModifier)
+        return 100;
+    return 10;
+}
+
+bool IsAction(TUserActionKerning aAction, TUserActionKerning aStart)
+{
+    return aAction == aStart || aAction == TUserActionKerning(aStart + 1);
+}
+
+} // namespace
+
+TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidget(aParent), fDesigner(aDesigner)
+{
+    setObjectName(QStringLiteral("pnlPairPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *tbPair = Named(new QToolBar(this), "tbPair");
+    acPairAdd = tbPair->addAction(QStringLiteral("Add..."));
+    acPairAdd->setObjectName(QStringLiteral("acPairAdd"));
+    acPairDelete = tbPair->addAction(QStringLiteral("Delete"));
+    acPairDelete->setObjectName(QStringLiteral("acPairDelete"));
+    connect(acPairAdd, &QAction::triggered, this, [this] { AddPair(); });
+    connect(acPairDelete, &QAction::triggered, this, [this] { DeletePair(); });
+    layout->addWidget(tbPair);
+
+    edFilterPair = Named(new QLineEdit(this), "edFilterPair");
+    auto *lblFilterPair = Named(new QLabel(QStringLiteral("&Glyph filter:"), this), "lblFilterPair");
+    lblFilterPair->setBuddy(edFilterPair);
+    connect(edFilterPair, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
+    layout->addWidget(lblFilterPair);
+    layout->addWidget(edFilterPair);
+
+    lbKerningPairs = Named(new QListWidget(this), "lbKerningPairs");
+    lbKerningPairs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lbKerningPairs->addAction(acPairAdd);
+    lbKerningPairs->addAction(acPairDelete);
+    TFontContainer &font = fDesigner.FontContainer();
+    fPainter = new TListBoxGlyphPainterPairGroup(lbKerningPairs, font.FontMasters().DefaultMaster(), &font);
+    fPainter->SetShowHints(true);
+    fPainter->OnGetPairGroup = [this](TListBoxGlyphPainterPairGroup &, int aIndex, TGPOSPair *&aPair, bool &aRTL,
+                                      bool &aFound) {
+        aPair = PairOfRow(*lbKerningPairs, aIndex);
+        aRTL = State().RightToLeft();
+        aFound = aPair != nullptr;
+    };
+    lbKerningPairs->installEventFilter(this);
+    connect(lbKerningPairs, &QListWidget::currentRowChanged, this, [this](int aRow) {
+        if (TGPOSPair *pair = PairOfRow(*lbKerningPairs, aRow))
+            Edit([this, pair] { State().SetPair(pair); });
+    });
+    layout->addWidget(lbKerningPairs, 1);
+    // The filter leads to the list.
+    setTabOrder(edFilterPair, lbKerningPairs);
+
+    auto *glyphs = new QGridLayout;
+    cmbPairLeft = Named(new QComboBox(this), "cmbPairLeft");
+    cmbPairRight = Named(new QComboBox(this), "cmbPairRight");
+    lblFirstGlyph = Named(new QLabel(QStringLiteral("&First:"), this), "lblFirstGlyph");
+    lblFirstGlyph->setBuddy(cmbPairLeft);
+    lblSecondGlyph = Named(new QLabel(QStringLiteral("&Second:"), this), "lblSecondGlyph");
+    lblSecondGlyph->setBuddy(cmbPairRight);
+    glyphs->addWidget(lblFirstGlyph, 0, 0);
+    glyphs->addWidget(cmbPairLeft, 0, 1);
+    glyphs->addWidget(lblSecondGlyph, 1, 0);
+    glyphs->addWidget(cmbPairRight, 1, 1);
+    layout->addLayout(glyphs);
+    const auto glyphOf = [](QComboBox *aCombo, int aIndex) {
+        return static_cast<TGlyphContainer *>(aCombo->itemData(aIndex).value<void *>());
+    };
+    connect(cmbPairLeft, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
+        Edit([this, glyphOf, aIndex] { State().SetGlyphLeft(glyphOf(cmbPairLeft, aIndex)); });
+    });
+    connect(cmbPairRight, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
+        Edit([this, glyphOf, aIndex] { State().SetGlyphRight(glyphOf(cmbPairRight, aIndex)); });
+    });
+
+    pnlPairValuesAdvanced = Named(new QWidget(this), "pnlPairValuesAdvanced");
+    auto *advanced = new QGridLayout(pnlPairValuesAdvanced);
+    advanced->setContentsMargins(0, 0, 0, 0);
+    lblPairValuesLeft = Named(new QLabel(QStringLiteral("First")), "lblPairValuesLeft");
+    lblPairValuesRight = Named(new QLabel(QStringLiteral("Second")), "lblPairValuesRight");
+    advanced->addWidget(lblPairValuesLeft, 0, 1);
+    advanced->addWidget(lblPairValuesRight, 0, 2);
+    const char *const rows[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
+    const char *const leftNames[] = {"seLeftXAdvance", "seLeftYAdvance", "seLeftXPlacement", "seLeftYPlacement"};
+    const char *const rightNames[] = {"seRightXAdvance", "seRightYAdvance", "seRightXPlacement", "seRightYPlacement"};
+    for (int f = 0; f < 4; ++f) {
+        fLeftEdits[size_t(f)] = ValueEdit(leftNames[f]);
+        fRightEdits[size_t(f)] = ValueEdit(rightNames[f]);
+        auto *label = new QLabel(QString::fromLatin1(rows[f]));
+        label->setBuddy(fLeftEdits[size_t(f)]);
+        advanced->addWidget(label, f + 1, 0);
+        advanced->addWidget(fLeftEdits[size_t(f)], f + 1, 1);
+        advanced->addWidget(fRightEdits[size_t(f)], f + 1, 2);
+        for (QSpinBox *edit : {fLeftEdits[size_t(f)], fRightEdits[size_t(f)]})
+            connect(edit, &QSpinBox::valueChanged, this, [this] { ApplyKerningPairValues(); });
+    }
+    layout->addWidget(pnlPairValuesAdvanced);
+
+    pnlPairValuesBasic = Named(new QWidget(this), "pnlPairValuesBasic");
+    auto *basic = new QHBoxLayout(pnlPairValuesBasic);
+    basic->setContentsMargins(0, 0, 0, 0);
+    seKerning = ValueEdit("seKerning");
+    auto *lblKerning = Named(new QLabel(QStringLiteral("&Kerning value")), "lblKerning");
+    lblKerning->setBuddy(seKerning);
+    basic->addWidget(lblKerning);
+    basic->addWidget(seKerning, 1);
+    connect(seKerning, &QSpinBox::valueChanged, this, [this] { ApplyKerningPairValuesBasic(); });
+    layout->addWidget(pnlPairValuesBasic);
+
+    lblWarnPairBehaviour = Named(new QLabel(QStringLiteral("If values are set for the second glyph, kerning might not "
+                                                           "work as expected. See help for details."),
+                                            this),
+                                 "lblWarnPairBehaviour");
+    lblWarnPairBehaviour->setWordWrap(true);
+    lblWarnPairBehaviour->setStyleSheet(QStringLiteral("color: red"));
+    lblWarnPairBehaviour->hide();
+    layout->addWidget(lblWarnPairBehaviour);
+
+    auto *buttons = new QHBoxLayout;
+    btnPairReset = Named(new QPushButton(QStringLiteral("Reset"), this), "btnPairReset");
+    btnPairClear = Named(new QPushButton(QStringLiteral("Clear"), this), "btnPairClear");
+    for (QPushButton *button : {btnPairReset, btnPairClear}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    connect(btnPairReset, &QPushButton::clicked, this, [this] { Edit([this] { State().ResetValues(); }); });
+    connect(btnPairClear, &QPushButton::clicked, this, [this] { Edit([this] { State().ClearValues(); }); });
+    layout->addLayout(buttons);
+    cbPairShowAdvanced = Named(new QCheckBox(QStringLiteral("Show advanced settings"), this), "cbPairShowAdvanced");
+    connect(cbPairShowAdvanced, &QCheckBox::clicked, this, [this] { Edit([this] { State().ForceHideSettingsFlag(); }); });
+    layout->addWidget(cbPairShowAdvanced);
+}
+
+TPairPage::~TPairPage() = default;
+
+TActiveGPOSPairData &TPairPage::State() const
+{
+    return static_cast<TActiveGPOSPairData &>(fDesigner.EditingState(epPair));
+}
+
+void TPairPage::SetPosFormat1Box(QCheckBox *aBox)
+{
+    cbPairPosFormat1 = aBox;
+    connect(cbPairPosFormat1, &QCheckBox::clicked, this, [this](bool aChecked) {
+        Edit([this, aChecked] {
+            if (TGPOSPairLookupSub *sub = State().SubTable())
+                sub->SetPairPosFormat1(aChecked);
+        });
+    });
+}
+
+void TPairPage::Edit(const std::function<void()> &aChange)
+{
+    if (fDesigner.IsRefreshingView())
+        return;
+    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
+    aChange();
+}
+
+void TPairPage::RebuildPairList()
+{
+    const QSignalBlocker blocker(lbKerningPairs);
+    lbKerningPairs->clear();
+    TGPOSPairLookupSub *sub = State().SubTable();
+    if (!sub)
+        return;
+    const QString filter = edFilterPair->text().trimmed();
+    TGlyphContainer *glyph = nullptr;
+    if (!filter.isEmpty()) {
+        TFontContainer &font = fDesigner.FontContainer();
+        const QList<uint> characters = filter.toUcs4();
+        if (!font.GlyphByName(filter, glyph) && characters.size() == 1)
+            font.GlyphByCodepoint(characters.first(), glyph);
+        // A filter that names no glyph lists nothing.
+        if (!glyph)
+            return;
+    }
+    const int glyphIndex = glyph ? glyph->GetGlyphIndex() : -1;
+    int current = -1;
+    for (const auto &pair : sub->Items()) {
+        if (glyph) {
+            const bool first = pair->ClassFirst() && pair->ClassFirst()->Glyphs().contains(glyphIndex);
+            const bool second = pair->ClassSecond() && pair->ClassSecond()->Glyphs().contains(glyphIndex);
+            if (!first && !second)
+                continue;
+        }
+        auto *item = new QListWidgetItem(lbKerningPairs);
+        item->setData(Qt::UserRole, QVariant::fromValue<void *>(pair.get()));
+        if (pair.get() == State().Pair())
+            current = lbKerningPairs->count() - 1;
+    }
+    lbKerningPairs->setCurrentRow(current);
+}
+
+void TPairPage::FilterChanged()
+{
+    Edit([this] {
+        RebuildPairList();
+        if (lbKerningPairs->currentRow() >= 0)
+            return;
+        if (lbKerningPairs->count() > 0) {
+            const QSignalBlocker blocker(lbKerningPairs);
+            lbKerningPairs->setCurrentRow(0);
+            State().SetPair(PairOfRow(*lbKerningPairs, 0));
+        } else {
+            State().SetPair(nullptr);
+        }
+        State().ForceRepaint();
+    });
+}
+
+void TPairPage::RefillGlyphCombo(QComboBox *aCombo, const TGlyphClass *aGroup, const TGlyphContainer *aSelected)
+{
+    aCombo->clear();
+    if (!aGroup)
+        return;
+    TFontContainer &font = fDesigner.FontContainer();
+    for (const int glyph : aGroup->Glyphs())
+        if (font.ValidGlyphId(glyph))
+            aCombo->addItem(font.Items(glyph)->Name(), QVariant::fromValue<void *>(font.Items(glyph)));
+    SelectGlyph(aCombo, aSelected);
+}
+
+void TPairPage::SelectGlyph(QComboBox *aCombo, const TGlyphContainer *aGlyph)
+{
+    aCombo->setCurrentIndex(aCombo->findData(QVariant::fromValue<void *>(const_cast<TGlyphContainer *>(aGlyph))));
+}
+
+bool TPairPage::AdvancedMode()
+{
+    return !State().IsBasic() || cbPairShowAdvanced->isChecked();
+}
+
+void TPairPage::Refresh()
+{
+    TActiveGPOSPairData &state = State();
+    const quint32 changes = state.RequiredAdditionalUpdatesUI();
+    if (changes & pdcRebuildPairListBox)
+        RebuildPairList();
+    if (changes & pdcRebuildPairCombos) {
+        RefillGlyphCombo(cmbPairLeft, state.GroupLeft(), state.GlyphLeft());
+        RefillGlyphCombo(cmbPairRight, state.GroupRight(), state.GlyphRight());
+    }
+    if (changes & pdcGlyphLeft)
+        SelectGlyph(cmbPairLeft, state.GlyphLeft());
+    if (changes & pdcGlyphRight)
+        SelectGlyph(cmbPairRight, state.GlyphRight());
+    if (state.RequiredUpdatesUI() & cdcRepaintEditArea ||
+        changes & (pdcHideSettings | pdcGlyphLeft | pdcGlyphRight | pdcValueLeft | pdcValueRight)) {
+        ShowValues();
+        lbKerningPairs->viewport()->update();
+        fDesigner.VisualArea().PaintBox()->update();
+    }
+    const bool hasPair = state.Pair() != nullptr;
+    for (QWidget *control : {static_cast<QWidget *>(cmbPairLeft), static_cast<QWidget *>(cmbPairRight),
+                             static_cast<QWidget *>(btnPairReset), static_cast<QWidget *>(btnPairClear)})
+        control->setEnabled(hasPair);
+    acPairAdd->setEnabled(state.SubTable() != nullptr);
+    acPairDelete->setEnabled(hasPair);
+    if (cbPairPosFormat1) {
+        cbPairPosFormat1->setEnabled(true);
+        cbPairPosFormat1->setChecked(state.SubTable() && state.SubTable()->PairPosFormat1());
+    }
+}
+
+void TPairPage::ShowValues()
+{
+    TActiveGPOSPairData &state = State();
+    const bool basic = state.IsBasic();
+    cbPairShowAdvanced->setVisible(basic);
+    const bool advanced = AdvancedMode();
+    pnlPairValuesAdvanced->setVisible(advanced);
+    pnlPairValuesBasic->setVisible(!advanced);
+    const TOTGPOSValue *left = state.ValueLeft();
+    const TOTGPOSValue *right = state.ValueRight();
+    if (!state.Pair() || !left || !right) {
+        lblWarnPairBehaviour->hide();
+        for (QSpinBox *edit : {fLeftEdits[0], fLeftEdits[1], fLeftEdits[2], fLeftEdits[3], fRightEdits[0],
+                               fRightEdits[1], fRightEdits[2], fRightEdits[3], seKerning}) {
+            edit->setValue(0);
+            edit->setEnabled(false);
+        }
+        return;
+    }
+    const bool rightToLeft = state.RightToLeft();
+    if (advanced) {
+        lblPairValuesLeft->setText(rightToLeft ? QStringLiteral("Second") : QStringLiteral("First"));
+        lblPairValuesRight->setText(rightToLeft ? QStringLiteral("First") : QStringLiteral("Second"));
+        const auto show = [](const std::array<QSpinBox *, 4> &aEdits, const TOTGPOSValue &aValue, bool aEnabled) {
+            aEdits[vfXAdvance]->setValue(aValue.XAdvance());
+            aEdits[vfYAdvance]->setValue(aValue.YAdvance());
+            aEdits[vfXPlacement]->setValue(aValue.XPlacement());
+            aEdits[vfYPlacement]->setValue(aValue.YPlacement());
+            for (QSpinBox *edit : aEdits)
+                edit->setEnabled(aEnabled);
+        };
+        show(fLeftEdits, *left, state.IsMasterLeft());
+        show(fRightEdits, *right, state.IsMasterRight());
+        lblWarnPairBehaviour->setVisible(state.SubTable() && state.SubTable()->GetValueFormatsRight() != 0);
+        return;
+    }
+    seKerning->setValue((rightToLeft ? right : left)->XAdvance());
+    seKerning->setEnabled(state.IsMasterLeft());
+    lblWarnPairBehaviour->hide();
+}
+
+void TPairPage::ApplyKerningPairValues()
+{
+    if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
+        return;
+    Edit([this] {
+        const auto value = [](const std::array<QSpinBox *, 4> &aEdits, int aField) {
+            return aEdits[size_t(aField)]->value();
+        };
+        State().SetValueLeftCoord(value(fLeftEdits, vfXAdvance), value(fLeftEdits, vfYAdvance),
+                                  value(fLeftEdits, vfXPlacement), value(fLeftEdits, vfYPlacement));
+        State().SetValueRightCoord(value(fRightEdits, vfXAdvance), value(fRightEdits, vfYAdvance),
+                                   value(fRightEdits, vfXPlacement), value(fRightEdits, vfYPlacement));
+    });
+}
+
+void TPairPage::ApplyKerningPairValuesBasic()
+{
+    if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
+        return;
+    Edit([this] {
+        TActiveGPOSPairData &state = State();
+        const int k = seKerning->value();
+        if (state.RightToLeft()) {
+            // The first side stands at the right; its placement moves with
+            // its advance, so the glyph keeps its place before the other.
+            const TOTGPOSValue *right = state.ValueRight();
+            if (right)
+                state.SetValueRightCoord(k, right->YAdvance(), k, right->YPlacement());
+        } else {
+            state.SetValueLeftCoord(k, 0, 0, 0);
+        }
+    });
+}
+
+void TPairPage::StepKerning(int aStep)
+{
+    Edit([this, aStep] {
+        const TOTGPOSValue *left = State().ValueLeft();
+        if (!State().Pair() || !left)
+            return;
+        State().SetValueLeftCoord(left->XAdvance() + aStep, left->YAdvance(), left->XPlacement(), left->YPlacement());
+    });
+}
+
+void TPairPage::AddPair()
+{
+    TActiveGPOSPairData &state = State();
+    TGPOSPairLookupSub *sub = state.SubTable();
+    if (!sub)
+        return;
+    TOpenTypeFeatureSet &set = fDesigner.FeatureSet();
+    auto picker = MakeForm<TKerningNewPairForm>(this, fDesigner.FontContainer(), set, sub, fDesigner.Settings());
+    picker->TextDirection = state.RightToLeft() ? tdRightToLeft : tdLeftToRight;
+    picker->ActiveGPOSPair = &state;
+    picker->Initialize();
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    picker->Finalize();
+    const auto asClass = [&set](const TKernListBoxItem *aItem) -> TGlyphClass * {
+        if (!aItem)
+            return nullptr;
+        return aItem->GlyphClass() ? aItem->GlyphClass()
+                                   : set.GlyphClasses().ForceByGlyphId(aItem->Glyph()->GetGlyphIndex());
+    };
+    // The picker's first and second follow its headings, which follow the
+    // lookup's direction.
+    TGlyphClass *first = asClass(picker->FirstItem());
+    TGlyphClass *second = asClass(picker->SecondItem());
+    if (!first || !second)
+        return;
+    auto pair = std::make_unique<TGPOSPair>(&set, first, second);
+    pair->LayersFirst().SetEmpty();
+    pair->LayersSecond().SetEmpty();
+    Edit([this, &pair] { State().AddPair(std::move(pair)); });
+}
+
+void TPairPage::DeletePair()
+{
+    Edit([this] {
+        if (State().Pair())
+            State().DeletePair();
+    });
+}
+
+bool TPairPage::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched != lbKerningPairs || aEvent->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(aWatched, aEvent);
+    const auto *key = static_cast<QKeyEvent *>(aEvent);
+    switch (key->key()) {
+    case Qt::Key_Left: StepKerning(-ArrowStep(key->modifiers())); return true;
+    case Qt::Key_Right: StepKerning(ArrowStep(key->modifiers())); return true;
+    case Qt::Key_Delete: DeletePair(); return true;
+    case Qt::Key_Insert: AddPair(); return true;
+    default: return QWidget::eventFilter(aWatched, aEvent);
+    }
+}
+
+QPoint TPairPage::LeftOrigin() const
+{
+    const TOTGPOSValue *left = State().ValueLeft();
+    return left ? QPoint(left->XPlacement(), left->YPlacement()) : QPoint();
+}
+
+QPoint TPairPage::RightOrigin() const
+{
+    const TActiveGPOSPairData &state = State();
+    const TOTGPOSValue *left = state.ValueLeft();
+    const TOTGPOSValue *right = state.ValueRight();
+    TGlyphLayerNew *leftLayer = state.LayerLeft();
+    TGlyphLayerNew *rightLayer = state.LayerRight();
+    if (!left || !right || !leftLayer || !rightLayer)
+        return {};
+    const int x = int(std::nearbyint(leftLayer->Metrics().AdvanceWidth())) + left->XAdvance() -
+                  int(std::nearbyint(rightLayer->Metrics().HorizontalOffset())) + right->XPlacement();
+    return {x, right->YPlacement()};
+}
+
+void TPairPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea)
+{
+    TActiveGPOSPairData &state = State();
+    TGlyphLayerNew *leftLayer = state.LayerLeft();
+    TGlyphLayerNew *rightLayer = state.LayerRight();
+    const TOTGPOSValue *left = state.ValueLeft();
+    const TOTGPOSValue *right = state.ValueRight();
+    if (lbKerningPairs->currentRow() < 0 || !state.Pair() || !leftLayer || !rightLayer || !left || !right)
+        return;
+    const QSize size = aPainter.device() ? QSize(aPainter.device()->width(), aPainter.device()->height()) : QSize();
+    const int leftAdvance = int(std::nearbyint(leftLayer->Metrics().AdvanceWidth()));
+    const int rightAdvance = int(std::nearbyint(rightLayer->Metrics().AdvanceWidth()));
+    const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
+    DrawAdvanceMarkers(aPainter, size, aArea.FontToCanvasX(0), aArea.FontToCanvasX(leftAdvance),
+                       aArea.FontToCanvasX(leftAdvance + left->XAdvance()), leftAdvance, true, background);
+    const int rightStart = leftAdvance + left->XAdvance();
+    DrawAdvanceMarkers(aPainter, size, aArea.FontToCanvasX(rightStart), aArea.FontToCanvasX(rightStart + rightAdvance),
+                       aArea.FontToCanvasX(rightStart + rightAdvance + right->XAdvance()), rightAdvance, false,
+                       background);
+    TOutlineDrawOptions options;
+    fDesigner.FontContainer().InitOutlineDrawOptions(options, aArea.DotsPerInch(), gdmColorIfAvailable,
+                                                     gomFMX_Winding, true, true);
+    options.FillBackground = false;
+    options.DrawLine = true;
+    options.LineColor = 0xFF000000;
+    options.FillColor = 0x4C000000;
+    const auto draw = [&](TGlyphLayerNew &aLayer, QPoint aOrigin) {
+        TOutlinePositionScaleTransformData transform;
+        transform.Layer = aLayer.BaseLayer();
+        transform.Origin = QPointF(aArea.FontToCanvasX(aOrigin.x()), aArea.FontToCanvasY(aOrigin.y()));
+        transform.Scale = aArea.Zoom();
+        aLayer.DrawCanvas(aPainter, QRect(QPoint(0, 0), size), options, transform);
+    };
+    draw(*leftLayer, LeftOrigin());
+    draw(*rightLayer, RightOrigin());
+}
+
+bool TPairPage::OnOutline(TGlyphLayerNew *aLayer, QPoint aOrigin, QPoint aPosition) const
+{
+    if (!aLayer)
+        return false;
+    const TDesignerVisualArea &area = fDesigner.VisualArea();
+    const TCoordinatePoint point{area.CanvasToFontX(aPosition.x()) - aOrigin.x(),
+                                 area.CanvasToFontY(aPosition.y()) - aOrigin.y()};
+    return aLayer->OutlineAtPos(point);
+}
+
+TUserActionKerning TPairPage::HitTest(QPoint aPosition, Qt::KeyboardModifiers aModifiers)
+{
+    TActiveGPOSPairData &state = State();
+    if (!state.Pair())
+        return UA_KerningNone;
+    const bool rightToLeft = state.RightToLeft();
+    if (state.IsBasic())
+        return rightToLeft ? UA_KerningMoveRightAdvanceStart : UA_KerningMoveLeftAdvanceStart;
+    const bool control = aModifiers & Qt::ControlModifier;
+    const bool onLeft = OnOutline(state.LayerLeft(), LeftOrigin(), aPosition);
+    const bool onRight = !onLeft && OnOutline(state.LayerRight(), RightOrigin(), aPosition);
+    if (!onLeft && !onRight)
+        return UA_KerningNone;
+    if (onLeft && control && (fLeftEdits[vfXPlacement]->isEnabled() || fLeftEdits[vfYPlacement]->isEnabled()))
+        return UA_KerningMoveLeftPlacementStart;
+    if (onRight && control && (fRightEdits[vfXPlacement]->isEnabled() || fRightEdits[vfYPlacement]->isEnabled()))
+        return UA_KerningMoveRightPlacementStart;
+    if (rightToLeft && fRightEdits[vfXAdvance]->isEnabled())
+        return UA_KerningMoveRightAdvanceStart;
+    if (fLeftEdits[vfXAdvance]->isEnabled())
+        return UA_KerningMoveLeftAdvanceStart;
+    return UA_KerningNone;
+}
+
+void TPairPage::BeginDrag(TUserActionKerning aAction)
+{
+    const bool leftSide = IsAction(aAction, UA_KerningMoveLeftAdvanceStart) ||
+                          IsAction(aAction, UA_KerningMoveLeftPlacementStart);
+    const bool advance = IsAction(aAction, UA_KerningMoveLeftAdvanceStart) ||
+                         IsAction(aAction, UA_KerningMoveRightAdvanceStart);
+    const TOTGPOSValue *value = leftSide ? State().ValueLeft() : State().ValueRight();
+    if (!value) {
+        fDragStart = {};
+        return;
+    }
+    fDragStart = advance ? QPoint(value->XAdvance(), value->YAdvance()) : QPoint(value->XPlacement(), value->YPlacement());
+}
+
+void TPairPage::Drag(TUserActionKerning aAction, QPoint aDelta)
+{
+    TActiveGPOSPairData &state = State();
+    const TOTGPOSValue *left = state.ValueLeft();
+    const TOTGPOSValue *right = state.ValueRight();
+    if (!left || !right)
+        return;
+    const int x = fDragStart.x() + aDelta.x();
+    if (IsAction(aAction, UA_KerningMoveLeftAdvanceStart)) {
+        state.SetValueLeftCoord(x, left->YAdvance(), left->XPlacement(), left->YPlacement());
+    } else if (IsAction(aAction, UA_KerningMoveRightAdvanceStart)) {
+        if (state.RightToLeft())
+            state.SetValueRightCoord(x, right->YAdvance(), x, right->YPlacement());
+        else
+            state.SetValueRightCoord(x, right->YAdvance(), right->XPlacement(), right->YPlacement());
+    } else {
+        const bool leftSide = IsAction(aAction, UA_KerningMoveLeftPlacementStart);
+        const std::array<QSpinBox *, 4> &edits = leftSide ? fLeftEdits : fRightEdits;
+        const TOTGPOSValue &value = leftSide ? *left : *right;
+        const int dx = edits[vfXPlacement]->isEnabled() ? aDelta.x() : 0;
+        const int dy = edits[vfYPlacement]->isEnabled() ? aDelta.y() : 0;
+        const int placementX = fDragStart.x() + dx;
+        const int placementY = fDragStart.y() - dy;
+        if (leftSide)
+            state.SetValueLeftCoord(value.XAdvance(), value.YAdvance(), placementX, placementY);
+        else
+            state.SetValueRightCoord(value.XAdvance(), value.YAdvance(), placementX, placementY);
+    }
+}
+
+} // namespace vt::otdesigner
