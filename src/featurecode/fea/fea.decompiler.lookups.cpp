@@ -379,9 +379,13 @@ void TFEADecompiler::WriteMarkRules(int aKind, const std::vector<TMarkRule> &aRu
 {
     const QString word = aKind == 3 ? QStringLiteral("base") : aKind == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
     if (aKind != 6) {
+        // A base without an anchor for the class attaches none of its marks
+        // whether it is named or not; named with "<anchor NULL>" it breaks
+        // tools that print the rules back.
         for (const TMarkRule &rule : aRules)
-            WriteLine(QStringLiteral("pos ") + word + u' ' + GlyphName(rule.fGlyph) + u' ' + rule.fAnchor(0) +
-                      rule.fMarkText + u';');
+            if (const QString anchor = rule.fAnchor(0); anchor != QLatin1String("<anchor NULL>"))
+                WriteLine(QStringLiteral("pos ") + word + u' ' + GlyphName(rule.fGlyph) + u' ' + anchor +
+                          rule.fMarkText + u';');
         return;
     }
     QList<int> ligatures;

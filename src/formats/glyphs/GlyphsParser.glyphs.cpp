@@ -16,6 +16,8 @@
 #include "model/variations/VariationAxes.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QRegularExpression>
+
 namespace vt {
 
 namespace {
@@ -188,8 +190,11 @@ void TGlyphsParser::readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyp
 {
     TFontContainer &font = *fFontContainer;
     TGlyphsItem *attr = aLayer.Children().Find(QStringLiteral("attr"));
-    if (!attr)
+    if (!attr) {
+        if (isVersion2())
+            readVersion2BracketLayer(aLayer, aGlyph, aMaster);
         return;
+    }
     for (const auto &entry : attr->Children()) {
         if (entry->Key() == QLatin1String("colorPalette")) {
             // "*" stands for the text colour, which no palette holds.
@@ -243,13 +248,33 @@ void TGlyphsParser::registerRuleFeatures()
                 set.AddFeatureToAll(from);
 }
 
+// Version 2 names a bracket layer by its rule on the first axis: "[300]"
+// from 300 up, "]300]" below 300, after any other text of the name.
+void TGlyphsParser::readVersion2BracketLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster)
+{
+    static const QRegularExpression kRule(QStringLiteral("([\\[\\]])\\s*(\\d+(?:\\.\\d+)?)\\s*\\]"));
+    TGlyphsItem *name = aLayer.Children().Find(QStringLiteral("name"));
+    const TVariationAxes &axes = fFontContainer->VariationAxes();
+    if (!name || axes.Count() == 0)
+        return;
+    const QRegularExpressionMatch match = kRule.match(name->Value());
+    if (!match.hasMatch())
+        return;
+    TVariationAxis *axis = axes.Items(0);
+    const double value = axis->DesignSpaceToUser(match.captured(2).toDouble());
+    TVarConditions conditions(&fFontContainer->GetFeatureSet());
+    if (match.captured(1) == QLatin1String("["))
+        conditions.AddConditionUser(axis, axis->maxValue, value);
+    else
+        conditions.AddConditionUser(axis, value, axis->minValue);
+    addBracketLayer(aLayer, conditions, aGlyph, aMaster);
+}
+
 void TGlyphsParser::readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph,
                                      TFontMaster &aMaster)
 {
-    TFontContainer &font = *fFontContainer;
-    TOpenTypeFeatureSet &set = font.GetFeatureSet();
-    const TVariationAxes &axes = font.VariationAxes();
-    TVarConditions conditions(&set);
+    const TVariationAxes &axes = fFontContainer->VariationAxes();
+    TVarConditions conditions(&fFontContainer->GetFeatureSet());
     for (int k = 0; k < aRules.Children().Count(); ++k) {
         if (k >= axes.Count())
             raiseLayerError(QStringLiteral("The layer's axis rules name more axes than the font has"));
@@ -263,6 +288,14 @@ void TGlyphsParser::readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, T
         const double high = max ? axis->DesignSpaceToUser(max->ValueAsFloat()) : axis->maxValue;
         conditions.AddConditionUser(axis, high, low);
     }
+    addBracketLayer(aLayer, conditions, aGlyph, aMaster);
+}
+
+void TGlyphsParser::addBracketLayer(TGlyphsItem &aLayer, const TVarConditions &aConditions, TGlyphContainer &aGlyph,
+                                    TFontMaster &aMaster)
+{
+    TOpenTypeFeatureSet &set = fFontContainer->GetFeatureSet();
+    const TVarConditions &conditions = aConditions;
     TGSUBSingleLookupSub *list = nullptr;
     if (TOpenTypeFeatureVariation *variation = set.Variations().FindByConditions(conditions)) {
         if (variation->Substitutions().Count() > 0) {

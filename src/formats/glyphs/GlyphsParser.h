@@ -29,6 +29,7 @@ class TGlyphLayerMaster;
 class TOutlineElements;
 class TSingleNameList;
 class TTagObject;
+class TVarConditions;
 class TVarInstance;
 
 // The font-wide metric values every master starts from.
@@ -125,6 +126,9 @@ private:
     void readGlyphLayers();
     void readSpecialLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
     void readBracketLayer(TGlyphsItem &aLayer, TGlyphsItem &aRules, TGlyphContainer &aGlyph, TFontMaster &aMaster);
+    void readVersion2BracketLayer(TGlyphsItem &aLayer, TGlyphContainer &aGlyph, TFontMaster &aMaster);
+    void addBracketLayer(TGlyphsItem &aLayer, const TVarConditions &aConditions, TGlyphContainer &aGlyph,
+                         TFontMaster &aMaster);
     void registerRuleFeature(TOpenTypeFeature &aFeature);
     void registerRuleFeatures();
     void addKernClassGlyph(const QString &aClassName, int aGlyphIndex);

@@ -537,6 +537,10 @@ void TDesignSpaceExporter::writeRules(TFontContainer &aFont)
                     text += attribute(QStringLiteral("minimum"), minimum);
                 if (std::abs(maximum - axis->DesignSpaceMax()) > 1e-4)
                     text += attribute(QStringLiteral("maximum"), maximum);
+                // A condition over the whole axis still names one end: the
+                // document's readers refuse a condition with neither.
+                else if (std::abs(minimum - axis->DesignSpaceMin()) <= 1e-4)
+                    text += attribute(QStringLiteral("minimum"), minimum);
                 fBuilder->Append(u'<' + text + QStringLiteral("/>"));
             }
             fBuilder->EndIndent(QStringLiteral("</conditionset>"));

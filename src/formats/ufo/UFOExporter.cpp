@@ -111,6 +111,38 @@ QString styleMapStyle(const QString &aSubfamily)
     return QStringLiteral("regular");
 }
 
+// Tools that build UFOs read a name ending in "_<number>" as the anchor of a
+// ligature component (and refuse it on a mark): a class named so, as the
+// classes of fonts read from binaries are, keeps its number behind a dot.
+QString anchorClassName(const QString &aName)
+{
+    const qsizetype separator = aName.lastIndexOf(u'_');
+    if (separator < 0 || separator + 1 == aName.size())
+        return aName;
+    for (qsizetype i = separator + 1; i < aName.size(); ++i)
+        if (!aName[i].isDigit())
+            return aName;
+    return aName.left(separator) + u'.' + aName.mid(separator + 1);
+}
+
+// The pairs without a value of their own in the master: made the default
+// master, it would take one interpolated from the other masters, where the
+// source does not kern the pair at all.
+void dropPairsTheMasterLacks(TFontContainer &aFont, const TFontMaster *aMaster)
+{
+    aFont.GetFeatureSet().Lookups().ForEachSubTable([&](TAbstractFeatureSetLookupSub &aSub) {
+        auto *pairs = dynamic_cast<TGPOSPairLookupSub *>(&aSub);
+        if (!pairs)
+            return;
+        TGPOSPairList &items = pairs->Items();
+        for (int i = items.Count() - 1; i >= 0; --i) {
+            const TGPOSPair *pair = items.Items(i);
+            if (!pair->LayersFirst().FindByLayer(aMaster) && !pair->LayersSecond().FindByLayer(aMaster))
+                items.Delete(i);
+        }
+    });
+}
+
 } // namespace
 
 QString EscapeXml(const QString &aText)
@@ -272,6 +304,8 @@ void TUFOExporter::makeWorkingCopy(TFontContainer &aFont, const QString &aMaster
         copy.ForceBasicUniqueGlyphNames();
     }
     TFontSilentUpdate update(copy);
+    if (copy.FontMasters().Count() > 1)
+        dropPairsTheMasterLacks(copy, fMaster);
     copy.ForceDefault(fMaster);
     copy.ForceSingleInstance();
     // A UFO holds one master: its features name no locations (a designspace
@@ -341,7 +375,7 @@ void TUFOExporter::ExportToFolder(TFontContainer &aFont, const QString &aMasterN
     if (fAbort)
         return;
     report(QStringLiteral("Exporting OpenType features"), 90);
-    const QStringList groups = plainGroups();
+    const TUFOGroups groups = plainGroups();
     dropSkippedGlyphs();
     writeFeatures(folder.filePath(QStringLiteral("features.fea")));
     writeKerning(groups);
@@ -636,7 +670,7 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
             const TVarAnchorSet *set = sets->Items(s);
             if (set->AnchorClass()->IsCursive())
                 continue;
-            const QString anchorClass = set->AnchorClass()->Name();
+            const QString anchorClass = anchorClassName(set->AnchorClass()->Name());
             // A ligature of n components has n - 1 carets: a set may hold
             // fewer anchors than the glyph has components.
             const TVarAnchorLayerPrimary *anchors = set->AnchorsLayers().FindByLayer(fMaster);
@@ -759,33 +793,53 @@ const TGPOSPairLookup *TUFOExporter::kerningLookup() const
 // Named classes no lookup uses: the groups a source kept beside its kerning
 // (and classes a feature file defined without using them). The feature file
 // leaves them out, so they are written as groups.
-QStringList TUFOExporter::plainGroups() const
+TUFOGroups TUFOExporter::plainGroups() const
 {
     TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
     set.UpdateReferenceCounters();
-    QStringList groups;
+    TUFOGroups groups;
     for (const auto &glyphClass : set.GlyphClasses()) {
         if (glyphClass->IsSingleClass() || glyphClass->Name().isEmpty() || glyphClass->RefCount() > 0)
             continue;
-        QString name = glyphClass->Name();
-        if (name.startsWith(QLatin1String("kern1.")) || name.startsWith(QLatin1String("kern2.")))
-            name.prepend(QStringLiteral("public."));
-        groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(name)));
-        groups.append(QStringLiteral("  <array>"));
+        QStringList glyphs;
         for (const int glyph : glyphClass->Glyphs())
-            groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
-        groups.append(QStringLiteral("  </array>"));
+            glyphs.append((*fFont)[glyph]->Name());
+        groups.append({glyphClass->Name(), glyphs});
     }
     return groups;
 }
 
-void TUFOExporter::writeKerning(const QStringList &aPlainGroups)
+namespace {
+
+// Classes named as the kerning groups of a source read without the prefix.
+QString plainGroupName(const QString &aName)
+{
+    if (aName.startsWith(QLatin1String("kern1.")) || aName.startsWith(QLatin1String("kern2.")))
+        return QStringLiteral("public.") + aName;
+    return aName;
+}
+
+QStringList groupLines(const QString &aName, const QStringList &aGlyphs)
+{
+    QStringList lines{QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(aName)), QStringLiteral("  <array>")};
+    for (const QString &glyph : aGlyphs)
+        lines.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml(glyph)));
+    lines.append(QStringLiteral("  </array>"));
+    return lines;
+}
+
+} // namespace
+
+void TUFOExporter::writeKerning(const TUFOGroups &aPlainGroups)
 {
     const QDir folder(fFolder);
     const TGPOSPairLookup *kerning = kerningLookup();
     if (!kerning) {
-        if (!aPlainGroups.isEmpty())
-            SaveLinesUTF8(plistFile(dict(aPlainGroups)), folder.filePath(QStringLiteral("groups.plist")));
+        QStringList groups;
+        for (const auto &[name, glyphs] : aPlainGroups)
+            groups += groupLines(plainGroupName(name), glyphs);
+        if (!groups.isEmpty())
+            SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
         return;
     }
     QList<TGlyphClass *> firsts, seconds;
@@ -815,25 +869,40 @@ void TUFOExporter::writeKerning(const QStringList &aPlainGroups)
     // A glyph stands in one kerning group of a side at most (the UFO rule):
     // where two classes of a side share a glyph, the first keeps it, as the
     // first subtable decides for it in the lookup.
-    auto addGroups = [&](const QList<TGlyphClass *> &aClasses, const QString &aPrefix, const QString &aShort) {
-        QSet<int> grouped;
+    QSet<QString> grouped1, grouped2, sideClasses;
+    auto addGroups = [&](const QList<TGlyphClass *> &aClasses, const QString &aPrefix, const QString &aShort,
+                         QSet<QString> &aGrouped) {
         for (TGlyphClass *c : aClasses) {
+            sideClasses.insert(c->Name());
             if (oneGlyph(c))
                 continue;
-            groups.append(QStringLiteral("  ") + element(QStringLiteral("key"), EscapeXml(sideName(c, aPrefix, aShort))));
-            groups.append(QStringLiteral("  <array>"));
+            QStringList glyphs;
             for (const int glyph : c->Glyphs()) {
-                if (grouped.contains(glyph))
-                    continue;
-                grouped.insert(glyph);
-                groups.append(QStringLiteral("    ") + element(QStringLiteral("string"), EscapeXml((*fFont)[glyph]->Name())));
+                const QString name = (*fFont)[glyph]->Name();
+                if (!aGrouped.contains(name))
+                    glyphs.append(name);
+                aGrouped.insert(name);
             }
-            groups.append(QStringLiteral("  </array>"));
+            groups += groupLines(sideName(c, aPrefix, aShort), glyphs);
         }
     };
-    addGroups(firsts, first1, QStringLiteral("kern1."));
-    addGroups(seconds, first2, QStringLiteral("kern2."));
-    groups += aPlainGroups;
+    addGroups(firsts, first1, QStringLiteral("kern1."), grouped1);
+    addGroups(seconds, first2, QStringLiteral("kern2."), grouped2);
+    // A plain group that is a kerning side was written as one; one named as a
+    // kerning group keeps only glyphs no side's group holds, by the same rule.
+    for (const auto &[name, glyphs] : aPlainGroups) {
+        if (sideClasses.contains(name))
+            continue;
+        const QString written = plainGroupName(name);
+        QSet<QString> *grouped = written.startsWith(first1) ? &grouped1 : written.startsWith(first2) ? &grouped2 : nullptr;
+        QStringList kept;
+        for (const QString &glyph : glyphs)
+            if (!grouped || !grouped->contains(glyph))
+                kept.append(glyph);
+        if (grouped && kept.isEmpty())
+            continue;
+        groups += groupLines(written, kept);
+    }
     SaveLinesUTF8(plistFile(dict(groups)), folder.filePath(QStringLiteral("groups.plist")));
     // Sides that name the same glyph or group are one key; of two values of
     // one pair the first is kept, as the lookup applies the first.
@@ -848,8 +917,6 @@ void TUFOExporter::writeKerning(const QStringList &aPlainGroups)
                 TGPOSPair *pair = pairs->Items().Items(p);
                 if (pair->ClassFirst() != c)
                     continue;
-                // A pair the master has no value of is not kerned there: another
-                // master's value would kern it.
                 const TGPOSValueLayerMasterPrimary *value = pair->LayersFirst().FindByLayer(fMaster);
                 const QString secondKey = sideName(pair->ClassSecond(), first2, QStringLiteral("kern2."));
                 if (!value || written.contains({firstKey, secondKey}))

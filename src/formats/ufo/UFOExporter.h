@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace vt {
 
@@ -48,6 +49,9 @@ private:
     QList<TUFOFontInfoEntry> fEntries;
 };
 
+// Groups by name with their glyphs' names.
+using TUFOGroups = QList<std::pair<QString, QStringList>>;
+
 class TUFOExporter : public TBaseXML {
 public:
     using TProgress = std::function<void(const QString &, int)>;
@@ -81,8 +85,8 @@ private:
     void dropSkippedGlyphs();
     void writeFeatures(const QString &aPath);
     const TGPOSPairLookup *kerningLookup() const;
-    QStringList plainGroups() const;
-    void writeKerning(const QStringList &aPlainGroups);
+    TUFOGroups plainGroups() const;
+    void writeKerning(const TUFOGroups &aPlainGroups);
 
     std::unique_ptr<TFontContainer> fCopy;
     TFontContainer *fFont = nullptr;

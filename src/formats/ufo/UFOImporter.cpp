@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 
@@ -444,13 +445,73 @@ void TUFOImporter::readFontInfo()
     WalkDict(dict, [this](const QString &aKey, const TXmlElement &aValue) { fontInfoEntry(aKey, aValue); });
 }
 
+namespace {
+
+// A UFO 1 font-info key by the name later formats give it; the keys whose
+// values changed form are not among them.
+QString fontInfoKeyOfVersion1(const QString &aKey)
+{
+    static const QHash<QString, QString> kRenamed{
+        {QStringLiteral("menuName"), QStringLiteral("styleMapFamilyName")},
+        {QStringLiteral("designer"), QStringLiteral("openTypeNameDesigner")},
+        {QStringLiteral("designerURL"), QStringLiteral("openTypeNameDesignerURL")},
+        {QStringLiteral("createdBy"), QStringLiteral("openTypeNameManufacturer")},
+        {QStringLiteral("vendorURL"), QStringLiteral("openTypeNameManufacturerURL")},
+        {QStringLiteral("license"), QStringLiteral("openTypeNameLicense")},
+        {QStringLiteral("licenseURL"), QStringLiteral("openTypeNameLicenseURL")},
+        {QStringLiteral("ttVersion"), QStringLiteral("openTypeNameVersion")},
+        {QStringLiteral("ttUniqueID"), QStringLiteral("openTypeNameUniqueID")},
+        {QStringLiteral("notice"), QStringLiteral("openTypeNameDescription")},
+        {QStringLiteral("otFamilyName"), QStringLiteral("openTypeNamePreferredFamilyName")},
+        {QStringLiteral("otStyleName"), QStringLiteral("openTypeNamePreferredSubfamilyName")},
+        {QStringLiteral("otMacName"), QStringLiteral("openTypeNameCompatibleFullName")},
+        {QStringLiteral("weightName"), QStringLiteral("postscriptWeightName")},
+        {QStringLiteral("weightValue"), QStringLiteral("openTypeOS2WeightClass")},
+        {QStringLiteral("ttVendor"), QStringLiteral("openTypeOS2VendorID")},
+        {QStringLiteral("uniqueID"), QStringLiteral("postscriptUniqueID")},
+        {QStringLiteral("fontName"), QStringLiteral("postscriptFontName")},
+        {QStringLiteral("fondID"), QStringLiteral("macintoshFONDFamilyID")},
+        {QStringLiteral("fondName"), QStringLiteral("macintoshFONDName")},
+        {QStringLiteral("defaultWidth"), QStringLiteral("postscriptDefaultWidthX")},
+        {QStringLiteral("slantAngle"), QStringLiteral("postscriptSlantAngle")},
+        {QStringLiteral("fullName"), QStringLiteral("postscriptFullName")},
+    };
+    return kRenamed.value(aKey, aKey);
+}
+
+} // namespace
+
 void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
 {
-    const TKeyFontInfo key = KeyFontInfoFromText(aKey);
+    TVarInstance &instance = fFontContainer.GetDefaultVarInstance();
+    // The two UFO 1 keys whose values later formats say another way.
+    if (fUFOVersion == 1 && aKey == QLatin1String("fontStyle")) {
+        static const QHash<qint32, QString> kStyles{{64, QStringLiteral("Regular")},
+                                                    {1, QStringLiteral("Italic")},
+                                                    {32, QStringLiteral("Bold")},
+                                                    {33, QStringLiteral("Bold Italic")}};
+        if (const QString subfamily = kStyles.value(ReadInt(aValue)); !subfamily.isEmpty()) {
+            instance.NameFontSubfamily().ForceName(subfamily);
+            fProcessedKeys.set(kfi_styleMapStyleName);
+        }
+        return;
+    }
+    if (fUFOVersion == 1 && aKey == QLatin1String("widthName")) {
+        static const QStringList kWidths{QStringLiteral("Ultra-condensed"), QStringLiteral("Extra-condensed"),
+                                         QStringLiteral("Condensed"),       QStringLiteral("Semi-condensed"),
+                                         QStringLiteral("Medium (normal)"), QStringLiteral("Semi-expanded"),
+                                         QStringLiteral("Expanded"),        QStringLiteral("Extra-expanded"),
+                                         QStringLiteral("Ultra-expanded")};
+        if (const qsizetype width = kWidths.indexOf(ReadText(aValue)); width >= 0) {
+            instance.SetWidthClass(qint32(width + 1));
+            fProcessedKeys.set(kfi_openTypeOS2WidthClass);
+        }
+        return;
+    }
+    const TKeyFontInfo key = KeyFontInfoFromText(fUFOVersion == 1 ? fontInfoKeyOfVersion1(aKey) : aKey);
     if (key == kfi_unknown)
         return;
     fProcessedKeys.set(key);
-    TVarInstance &instance = fFontContainer.GetDefaultVarInstance();
     TGlobalMetrics &g = *fGlobalMetrics;
     TVariationMetrics &m = *fMetrics;
     auto name = [&](TSingleNameList &aList) { aList.ForceName(ReadText(aValue)); };
@@ -585,8 +646,10 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
     case kfi_openTypeOS2TypoAscender: m.SetTypoAscender(ReadNum(aValue)); break;
     case kfi_openTypeOS2TypoDescender: m.SetTypoDescender(ReadNum(aValue)); break;
     case kfi_openTypeOS2TypoLineGap: m.SetTypoLineGap(ReadNum(aValue)); break;
-    case kfi_openTypeOS2WinAscent: m.SetWinAscent(ReadNum(aValue)); break;
-    case kfi_openTypeOS2WinDescent: m.SetWinDescent(-ReadNum(aValue)); break;
+    // UFO 2 let the Windows metrics be negative; the later formats and
+    // their readers take the magnitude.
+    case kfi_openTypeOS2WinAscent: m.SetWinAscent(std::abs(ReadNum(aValue))); break;
+    case kfi_openTypeOS2WinDescent: m.SetWinDescent(-std::abs(ReadNum(aValue))); break;
     case kfi_openTypeOS2Type: {
         qint32 embedding = 0;
         setBits(15, [&](int aBit) { embedding |= 1 << aBit; });

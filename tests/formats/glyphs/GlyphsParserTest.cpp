@@ -31,6 +31,7 @@
 #include "model/variations/VariationMetrics.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
 #include "model/vocabulary/OpenTypeTags.h"
+#include "support/TestPaths.h"
 
 #include <QRegularExpression>
 
@@ -300,6 +301,40 @@ TEST(GlyphsParser, BracketLayersShareOneGlyphAndAddSubstitutions)
     }
     EXPECT_EQ(substitutions, set.Variations().Count());
     EXPECT_NE(set.Features().FindByName(FeatureTagToShortName(TagSignature('r', 'v', 'r', 'n')) + u'1'), nullptr);
+}
+
+// Version 2 names a bracket layer by its rule on the first axis ("[300]",
+// "Something [300]", "]600]"): the layers go to the glyph's bracket glyph
+// and the rules become feature variations, as the axis rules of version 3.
+TEST(GlyphsParser, Version2BracketLayerNamesAreRulesOnTheFirstAxis)
+{
+    QFile file(test::sourcePath(QStringLiteral("tests/formats/glyphs/data/BracketTestFont.glyphs")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    // One rule turned round, so that both directions are read.
+    text.replace(QStringLiteral("name = \"Other [600]\";"), QStringLiteral("name = \"Other ]600]\";"));
+    TImport import;
+    ASSERT_TRUE(import.Read(text)) << import.error.toStdString();
+    ASSERT_NE(import.Glyph(QStringLiteral("a.BRACKET")), nullptr);
+    ASSERT_NE(import.Glyph(QStringLiteral("x.BRACKET")), nullptr);
+    EXPECT_FALSE(import.Layer(QStringLiteral("x.BRACKET"), 0)->Outline()->Elements().Count() == 0);
+    const TVariationAxis *weight = import.font.VariationAxes().Items(0);
+    // The overlapping rules are split where either ends: the ends are 300
+    // and 600 (design units) and the axis's own.
+    QList<double> ends;
+    TOpenTypeFeatureSet &set = import.font.GetFeatureSet();
+    for (int v = 0; v < set.Variations().Count(); ++v) {
+        const TVarConditions &conditions = set.Variations().Items(v)->Conditions();
+        ASSERT_EQ(conditions.Count(), 1);
+        EXPECT_EQ(conditions.Items(0)->Axis(), weight);
+        ends << conditions.Items(0)->MinValue() << conditions.Items(0)->MaxValue();
+    }
+    EXPECT_TRUE(ends.contains(weight->DesignSpaceToUser(300)));
+    EXPECT_TRUE(ends.contains(weight->DesignSpaceToUser(600)));
+    for (const double end : ends)
+        EXPECT_TRUE(end == weight->DesignSpaceToUser(300) || end == weight->DesignSpaceToUser(600) ||
+                    end == weight->minValue || end == weight->maxValue)
+            << end;
 }
 
 // A rule with one end open reaches to the axis's end there, and the axis

@@ -266,7 +266,9 @@ TEST(DesignSpaceExporter, LinearMapsAndWholeRangesWriteNothingExtra)
     const QString &text = trip.text;
     EXPECT_FALSE(text.contains(QStringLiteral("<map ")));
     EXPECT_EQ(text.count(QStringLiteral("<rule>")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("<condition name=\"Weight\"/>")));
+    // A whole-range condition names the axis minimum: designspaceLib
+    // refuses a condition without either end.
+    EXPECT_TRUE(text.contains(QStringLiteral("<condition name=\"Weight\" minimum=\"100\"/>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<condition name=\"Weight\" minimum=\"600\"/>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<key>com.github.fonttools.varLib.featureVarsFeatureTag</key>\r\n"
                                              "      <string>calt</string>")));

@@ -4,6 +4,9 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,13 +65,34 @@ TEST(SourceExportTool, GlyphsFileConvertsWithGlyphsLib)
             "f = glyphsLib.GSFont(sys.argv[1])\n"
             "g = f.glyphs['a']\n"
             "widths = [str(l.width) for l in g.layers] + ['-'] * (2 - len(g.layers))\n"
-            "# the program names itself there; the converter wants a build number\n"
-            "f.appVersion = '3000'\n"
             "ufos = glyphsLib.to_ufos(f)\n"
             "print(len(f.masters), len(ufos[0]), g.name, *widths[:2], len(g.layers[0].paths[0].nodes) if g.layers[0].paths else 0)\n",
             {file});
         EXPECT_EQ(out.trimmed(), QByteArray(c.expected)) << c.source.toStdString();
     }
+}
+
+// Glyphs sources with bracket layers, as designspace and masters, built by
+// fontmake into variable fonts: hb-shape shows each bracket glyph inside its
+// rule's region and the plain glyph outside it. One source has a rule with
+// an open end, one a rule over three axes, one of which spans the whole axis,
+// and one names its rules in the layer names of version 2.
+TEST(SourceExportTool, BracketGlyphsShowAtTheirRulesLocations)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList sources{test::sourcePath(QStringLiteral("tests/formats/glyphs/data/Alternate-g3-axis1.glyphs")),
+                              test::sourcePath(QStringLiteral("tests/formats/glyphs/data/SpecialLayerWidth.glyphs")),
+                              test::sourcePath(QStringLiteral("tests/formats/glyphs/data/Playfair-v.glyphs")),
+                              test::sourcePath(QStringLiteral("tests/formats/glyphs/data/BracketTestFont.glyphs"))};
+    const QByteArray out = test::runOracle(QStringLiteral("bracket_variable_check.py"),
+                                           QStringList{test::vtfontPath(), folder.path()} + sources, 900000);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (result.contains(QStringLiteral("skipped")))
+        GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("sources")).toInt(), sources.size()) << out.toStdString();
+    EXPECT_GE(result.value(QStringLiteral("checked")).toInt(), sources.size()) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
 }
 
 } // namespace

@@ -147,8 +147,9 @@ TEST(UFORoundTrip, FontInfoGlyphHeightsAndGroupsComeBack)
               "openTypeOS2Panose", "openTypeOS2FamilyClass", "openTypeOS2Selection", "versionMajor", "versionMinor",
               "postscriptFontName", "openTypeNameVersion", "openTypeNameUniqueID", "openTypeOS2VendorID"}) {
             const QString k = QString::fromLatin1(key);
-            if (before.contains(k))
+            if (before.contains(k)) {
                 EXPECT_EQ(after.value(k), before.value(k)) << name.toStdString() << ": " << key;
+            }
         }
         const QString glyphs = source + QStringLiteral("/glyphs/");
         for (const QString &file : QDir(glyphs).entryList({QStringLiteral("*.glif")})) {
@@ -234,7 +235,7 @@ struct TKerning {
 
 // A one-glyph side is the glyph itself, and a glyph stands in one group of
 // a side: ufoLib refuses a glyph in two kern1 groups.
-TEST(UFORoundTrip, DISABLED_KerningSidesGiveEachGlyphOneGroup)
+TEST(UFORoundTrip, KerningSidesGiveEachGlyphOneGroup)
 {
     TWritten written;
     const int a = written.Add(QStringLiteral("A"))->GetGlyphIndex();
@@ -257,7 +258,7 @@ TEST(UFORoundTrip, DISABLED_KerningSidesGiveEachGlyphOneGroup)
 
 // A master without a value of its own for a pair does not kern it: the
 // default master's value must not stand in.
-TEST(UFORoundTrip, DISABLED_APairAMasterLacksIsNotKernedThere)
+TEST(UFORoundTrip, APairAMasterLacksIsNotKernedThere)
 {
     TWritten written;
     TFontContainer &font = written.font;
@@ -306,9 +307,9 @@ TEST(UFORoundTrip, TheFeatureFileNamesNoSkippedGlyph)
 }
 
 // fontmake builds a written UFO that has a skipped glyph the features used,
-// kerning sides sharing a glyph and a ligature caret (the default feature
-// writers on). Skipped where the tools are not installed.
-TEST(UFORoundTrip, DISABLED_FontmakeBuildsAWrittenUfo)
+// kerning sides sharing a glyph, a ligature caret and a numbered anchor
+// class (the default feature writers on). Skipped where the tools are not installed.
+TEST(UFORoundTrip, FontmakeBuildsAWrittenUfo)
 {
     TWritten written;
     TFontContainer &font = written.font;
@@ -335,7 +336,19 @@ TEST(UFORoundTrip, DISABLED_FontmakeBuildsAWrittenUfo)
         kerning.set.Anchors().ForceAnchor(ligature->GetGlyphIndex(), caret, false, 0, font.FontMasters().DefaultMaster());
     anchor->SetIsNULL(false);
     anchor->SetXCoord(300);
+    // An anchor class named as the ones of fonts read from binaries: the
+    // building tools take a trailing number for a ligature component.
+    TGlyphContainer *mark = written.Add(QStringLiteral("acutecomb"), gotMark);
+    TAnchorClass *numbered = kerning.set.AnchorClasses().ForceClass(QStringLiteral("Anchor_3"));
+    for (const auto &[glyph, isMark] : {std::pair{a, false}, std::pair{mark->GetGlyphIndex(), true}}) {
+        TOTGPOSAnchor *point =
+            kerning.set.Anchors().ForceAnchor(glyph, numbered, isMark, 0, font.FontMasters().DefaultMaster());
+        point->SetIsNULL(false);
+        point->SetYCoord(isMark ? 500 : 700);
+    }
     written.Export();
+    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/acutecomb.glif"))).contains(QStringLiteral("name=\"_Anchor.3\"")));
+    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/A_.glif"))).contains(QStringLiteral("name=\"Anchor.3\"")));
     const QByteArray out = test::runOraclePython(
         "import subprocess, sys\n"
         "try:\n"

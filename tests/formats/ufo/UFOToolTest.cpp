@@ -3,6 +3,7 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,39 @@ TEST(UFOTool, SourceDumpMatchesUfoLib2)
         test::runOracle(QStringLiteral("ufo_check.py"), QStringList{test::vtfontPath(), folder.path()} + fonts);
     const QJsonObject result = QJsonDocument::fromJson(out).object();
     EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), fonts.size()) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 20) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+}
+
+// A UFO read and written back is the same UFO to ufoLib2: font info, groups,
+// kerning, the lib keys the reader takes and the glyphs, whatever the
+// format version the source was written in.
+// Waits, disabled, for what still differs: the vertical metrics of a font
+// without vertical tables are not written, a class of the feature file that
+// no rule uses becomes a group, name records and the default names they
+// replace, and a trailing blank of a name.
+TEST(UFOTool, DISABLED_AUfoWrittenBackIsTheSameToUfoLib2)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList ufos{test::sourcePath(QStringLiteral("tests/formats/ufo/data/TestFont1 (UFO1).ufo")),
+                           test::sourcePath(QStringLiteral("tests/formats/ufo/data/TestFont1 (UFO2).ufo")),
+                           test::sourcePath(QStringLiteral("tests/formats/ufo/data/TestFont1 (UFO3).ufo")),
+                           test::sourcePath(QStringLiteral("tests/formats/ufo/data/DemoFont.ufo"))};
+    // The font-info keys the reader leaves aside: PostScript hinting and
+    // naming the binary font makes itself, Macintosh FOND data, the year and
+    // font-wide guidelines.
+    const QString unread = QStringLiteral(
+        "guidelines,macintoshFONDFamilyID,macintoshFONDName,postscriptBlueFuzz,postscriptBlueScale,"
+        "postscriptBlueShift,postscriptBlueValues,postscriptDefaultCharacter,postscriptDefaultWidthX,"
+        "postscriptFamilyBlues,postscriptFamilyOtherBlues,postscriptForceBold,postscriptFullName,"
+        "postscriptIsFixedPitch,postscriptNominalWidthX,postscriptOtherBlues,postscriptSlantAngle,"
+        "postscriptStemSnapH,postscriptStemSnapV,postscriptUniqueID,postscriptWeightName,"
+        "postscriptWindowsCharacterSet,year");
+    const QByteArray out = test::runOracle(QStringLiteral("ufo_roundtrip_check.py"),
+                                           QStringList{test::vtfontPath(), folder.path(), unread} + ufos);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(result.value(QStringLiteral("ufos")).toInt(), ufos.size()) << out.toStdString();
     EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 20) << out.toStdString();
     EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
 }
@@ -116,6 +150,37 @@ TEST(UFOTool, FontmakeBuildsExportedFontsAlike)
         GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
     EXPECT_EQ(result.value(QStringLiteral("fonts")).toInt(), 2) << out.toStdString();
     EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 6000) << out.toStdString();
+    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+}
+
+// The fonts of the bootstrap's font packages exported as UFO and built as a
+// designer builds them (fontmake's default feature writers, TrueType output):
+// cmap, advances, outlines and shaping come back. A test run takes a CFF and
+// a TrueType font; VT_UFO_EXPORT_ORACLE_ALL=1 or VT_FULL_SWEEPS=1 takes every
+// font of the three packages.
+TEST(UFOTool, ExportedFontsBuildAndShapeAsTheSource)
+{
+    QStringList fonts{test::systemFont(QStringLiteral("opentype/urw-base35/D050000L.otf")),
+                      test::systemFont(QStringLiteral("truetype/liberation2/LiberationMono-Regular.ttf"))};
+    if (qEnvironmentVariableIntValue("VT_UFO_EXPORT_ORACLE_ALL") == 1 || test::fullSweeps()) {
+        fonts.clear();
+        for (const char *folder : {"truetype/dejavu", "truetype/liberation2", "opentype/urw-base35"}) {
+            QDirIterator it(test::systemFont(QString::fromLatin1(folder)), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                            QDir::Files);
+            while (it.hasNext())
+                fonts << it.next();
+        }
+        fonts.sort();
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray out = test::runOracle(QStringLiteral("ufo_export_sweep.py"),
+                                           QStringList{test::vtfontPath(), folder.path()} + fonts, 7200000);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (result.contains(QStringLiteral("skipped")))
+        GTEST_SKIP() << result.value(QStringLiteral("skipped")).toString().toStdString();
+    EXPECT_EQ(result.value(QStringLiteral("built")).toInt(), fonts.size()) << out.toStdString();
+    EXPECT_GT(result.value(QStringLiteral("strings")).toInt(), 10 * fonts.size()) << out.toStdString();
     EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
 }
 
