@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -229,7 +231,7 @@ TEST(SelectFolderTest, CancelKeepsTheFolderAndAChosenOneIsTaken)
     test::AnswerModal<QFileDialog>([&chosen](QFileDialog &aDialog) {
         EXPECT_EQ(aDialog.windowTitle(), "Pick");
         aDialog.setDirectory(chosen.path());
-        aDialog.accept();
+        QMetaObject::invokeMethod(&aDialog, "accept");
     });
     EXPECT_TRUE(SelectExistingFolder(nullptr, folder, QStringLiteral("Pick")));
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(chosen.path()).canonicalPath());
