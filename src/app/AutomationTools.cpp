@@ -6,6 +6,7 @@
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
 #include "gui/automation/ValidationWizardForm.h"
+#include "gui/dialogs/ProgramDialogs.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
@@ -43,6 +44,21 @@ bool TProgramDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TO
 bool TProgramDocumentUI::ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice)
 {
     return automation::ShowTransformWizard(Owner(), aSelectedCount, aFont, aChoice);
+}
+
+bool TProgramDocumentUI::ShowNewFont(TNewFontChoice &aChoice)
+{
+    return dialogs::ShowNewFont(Owner(), aChoice);
+}
+
+bool TProgramDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle)
+{
+    return dialogs::ShowExportSettings(Owner(), aManager, aStyle);
+}
+
+bool TProgramDocumentUI::ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints)
+{
+    return dialogs::ShowAddCharacters(Owner(), aFont, aCodepoint, aCodepoints);
 }
 
 namespace {

@@ -22,6 +22,10 @@ public:
     bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
                               bool aStartAutoKern) override;
     bool ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice) override;
+    // The program dialogs of the main window's file and insert commands.
+    bool ShowNewFont(TNewFontChoice &aChoice) override;
+    bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
+    bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
 };
 
 // Installs the interface above and the validation panel; before any document

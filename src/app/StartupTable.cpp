@@ -25,6 +25,7 @@
 #include "framework/sysinfo.os.h"
 #include "framework/threading.threadlist.h"
 #include "gui/panels/FontPropertiesFrame.h"
+#include "gui/dialogs/ProgramDialogs.h"
 #include "framework/threading.threadmanager.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.exceptionuploader.h"
@@ -84,6 +85,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"FrameFont", &RegisterFrameFontSnippets, nullptr},
         {"frames.fontproperties", &RegisterFontPropertiesSnippets, nullptr},
         {"OpenTypeDesignerFrm", &otdesigner::RegisterOpenTypeDesignerSnippets, nullptr},
+        {"ProgramDialogs", &dialogs::RegisterProgramDialogSnippets, nullptr},
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},

@@ -43,6 +43,7 @@
 #include "gui/glyphedit/FramePalette.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/overview/SamplesPanel.h"
+#include "gui/dialogs/ProgramDialogs.h"
 #include "gui/panels/FontPropertiesFrame.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
@@ -276,6 +277,7 @@ void TMainProcedure::RunApplication()
     InstallAutomationTools(*mainWindow);
     InstallPalettePanel(*mainWindow);
     InstallFontPropertiesPanel(*mainWindow);
+    dialogs::InstallProgramDialogs(*mainWindow);
     InstallSamplesPanel(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {

@@ -67,7 +67,7 @@ void RunTtc(const VtArguments &aArguments)
             {"kind", item.FVFontType == fdtTrueTypeCollectionTT ? QStringLiteral("TrueType") : QStringLiteral("CFF")},
             {"fullName", item.FullFontName()},
             {"registryName", item.FontNameForRegistry()},
-            {"file", item.Selected ? QJsonValue(TTrueTypeCollection::ExtractedFileName(folder, prefix, i))
+            {"file", item.Selected ? QJsonValue(TTrueTypeCollection::ExtractedFileName(folder, prefix, i, collection.HasCFFOutlines(i)))
                                    : QJsonValue(QJsonValue::Null)},
         });
     }
@@ -79,7 +79,7 @@ void RunTtc(const VtArguments &aArguments)
 const VtCommandRegistrar ttcCommand({
     QStringLiteral("ttc"),
     QStringLiteral("FILE OUTDIR [--prefix P] [--select i,j]"),
-    QStringLiteral("list a font collection's faces and extract the selected ones (default all) as OUTDIR/P<index>.ttf"),
+    QStringLiteral("list a font collection's faces and extract the selected ones (default all) as OUTDIR/P<index>.ttf (.otf for CFF fonts)"),
     {QStringLiteral("--prefix"), QStringLiteral("--select")},
     RunTtc,
 });

@@ -160,7 +160,7 @@ void RunDump(const QStringList &aPositional, bool aGlyphs)
                                   {"container", container},
                                   {"warnings", warnings},
                                   {"meta", IniJson(project.Meta().Ini())},
-                                  {"export", IniJson(project.ExportSettings())},
+                                  {"exportSettings", IniJson(project.ExportSettings())},
                                   {"settings", SettingsJson(project)},
                                   {"font", FontJson(opened->font, aGlyphs)},
                               });

@@ -14,6 +14,7 @@
 #include "gui/glyphedit/GlyphPopupMenus.h"
 #include "gui/glyphedit/GlyphSelectionHelper.h"
 #include "gui/glyphedit/GlyphTagMenu.h"
+#include "gui/glyphedit/SVGTextEditor.h"
 #include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/WindowDocumentUI.h"
 #include "model/outlines/CompositeMember.h"
@@ -26,6 +27,7 @@
 #include "model/vocabulary/TagSettings.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QInputDialog>
@@ -282,8 +284,24 @@ void TFrameGlyph::AddColorLayer()
         fFontManager.ShowAddColorGlyphMember(fControllerGlyph->BaseLayerInstance(), fControllerGlyph->GlyphIndex());
 }
 
-// The text editor dialog that would hold the document comes later.
-void TFrameGlyph::EditSVG() { fFontManager.UI().ShowMessage(shell::NotAvailableText(QStringLiteral("Edit SVG"))); }
+// The document as text; what the editor returns replaces it as one step.
+void TFrameGlyph::EditSVG()
+{
+    if (!SVGTextEditor()) {
+        fFontManager.UI().ShowMessage(shell::NotAvailableText(QStringLiteral("Edit SVG")));
+        return;
+    }
+    if (!fControllerGlyph->ValidGlyph())
+        return;
+    const int glyph = fControllerGlyph->GlyphIndex();
+    QString text = QString::fromUtf8(fFontManager.FontContainer().Items(glyph)->ColorSVGDocument());
+    if (!SVGTextEditor()(this, text))
+        return;
+    QByteArray document = text.toUtf8();
+    QBuffer stream(&document);
+    stream.open(QIODevice::ReadOnly);
+    fFontManager.ColorSVGLoadFromStream(glyph, stream);
+}
 
 // --- Tags ---------------------------------------------------------------------------------
 

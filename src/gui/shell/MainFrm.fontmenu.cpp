@@ -108,7 +108,12 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
     tools.addSeparator();
     CreateGlyphNameCommands(tools);
     AddCommand(tools, "miToolsExtractFromTTC", "&Extract from Collection...", {},
-               [this] { NotAvailableYet(QStringLiteral("Extract Fonts from OpenType Font Collection Wizard")); });
+               [this] {
+                   if (OnExtractFromCollection)
+                       OnExtractFromCollection(QString());
+                   else
+                       NotAvailableYet(QStringLiteral("Extract Fonts from OpenType Font Collection Wizard"));
+               });
     tools.addSeparator();
     struct TOptionsCommand {
         const char *Name;
@@ -145,7 +150,12 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
         });
     }
     AddCommand(tools, "miToolsCustom", "Configure E&xternals...", {},
-               [this] { NotAvailableYet(QStringLiteral("Configure Externals")); });
+               [this] {
+                   if (!OnConfigureExternals)
+                       NotAvailableYet(QStringLiteral("Configure Externals"));
+                   else if (OnConfigureExternals())
+                       UpdateCustomTools();
+               });
     UpdateCustomTools();
 
     QMenu &help = *bar->findChild<QMenu *>(QStringLiteral("miHelp"));
@@ -190,10 +200,17 @@ QString TMainFormVeltrane::ExternalTitle(const TAppSettings &aSettings, int aInd
     return *titles[aIndex - 1];
 }
 
-// The program's Options dialog comes with the property panels and dialogs.
-void TMainFormVeltrane::ShowOptions(int)
+// After OK the windows show what the options changed: the code-point
+// notation, the overview's samples, the outline fill mode and the theme's
+// glyph background.
+void TMainFormVeltrane::ShowOptions(int aPage)
 {
-    NotAvailableYet(QStringLiteral("Options"));
+    if (!OnShowOptions) {
+        NotAvailableYet(QStringLiteral("Options"));
+        return;
+    }
+    if (OnShowOptions(aPage))
+        FullRedraw();
 }
 
 void TMainFormVeltrane::EditorOptions(IFrameFont &aFrame, TEditorOptions aKind)

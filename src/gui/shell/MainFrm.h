@@ -305,6 +305,13 @@ public:
     void ShowOptions(int aPage);
     // The Tools menu's custom items follow the externals' settings.
     void UpdateCustomTools();
+    // The program's dialogs above the shell: Options at a page (-1 the one
+    // it reopens at; true after OK), Configure Externals (true after OK) and
+    // the collection extraction wizard for a file (may be empty). Without
+    // them the commands say that they are not available yet.
+    std::function<bool(int)> OnShowOptions;
+    std::function<bool()> OnConfigureExternals;
+    std::function<void(const QString &)> OnExtractFromCollection;
     static QString HelpFileName();
 
     // --- Edit and glyph commands (MainFrm.edit.cpp) ---

@@ -1,15 +1,11 @@
 #include "gui/shell/WindowDocumentUI.h"
 
-#include "document/controller/ControllerProject.h"
-#include "document/project/VeltraneProject.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/dialogs.progress.h"
-#include "gui/shell/ExportSettingsForm.h"
-#include "gui/shell/NewTrueTypeFontForm.h"
+#include "framework/gui/filesystem.selectfolder.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,8 +18,6 @@ namespace {
 const TSnippetRec SNotAvailableYet{QStringLiteral("MainForm.NotAvailableYet"), QStringLiteral("%s is not available yet.")};
 const TSnippetRec SDontShowAgain{QStringLiteral("Dialogs.DontShowWarningAgain"),
                                  QStringLiteral("Don't show this warning again")};
-const TSnippetRec SSelectedFolderNotValid{QStringLiteral("Dialogs.SelectedFolderNotValid"),
-                                          QStringLiteral("The selected folder is not valid. Please try again.")};
 
 TMsgDlgBtn ButtonOfResult(int aResult, TMsgDlgButtons aButtons)
 {
@@ -161,24 +155,10 @@ TMsgDlgBtn TWindowDocumentUI::ShowWideWarning(const QString &aCaption, const QSt
 
 bool TWindowDocumentUI::SelectFolder(const QString &aCaption, QString &aFolder)
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(fOwner, aCaption, aFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (folder.isEmpty())
+    QString folder = aFolder;
+    if (!SelectExistingFolder(fOwner, folder, aCaption))
         return false;
-    if (!QDir(folder).exists()) {
-        ShowError(SnippetText(SSelectedFolderNotValid));
-        return false;
-    }
     aFolder = folder;
-    return true;
-}
-
-bool TWindowDocumentUI::ShowNewFont(TNewFontChoice &aChoice)
-{
-    TNewTrueTypeFontForm form(fOwner);
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    aChoice = form.Choice();
     return true;
 }
 
@@ -186,18 +166,6 @@ bool TWindowDocumentUI::ShowInstalledFonts(QList<TInstalledFontChoice> &)
 {
     NotAvailable(QStringLiteral("Open Installed Fonts"));
     return false;
-}
-
-bool TWindowDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle)
-{
-    // Every page at once comes with the full dialog.
-    if (aStyle != 0 && aStyle != 1) {
-        NotAvailable(QStringLiteral("Font Export Settings"));
-        return false;
-    }
-    TExportSettingsForm form(fOwner, ProjectFile(aManager).ExportSettings());
-    form.Initialize(aStyle);
-    return form.exec() == QDialog::Accepted;
 }
 
 bool TWindowDocumentUI::ShowUsedBy(TFontContainer &, const QList<int> &, int &)

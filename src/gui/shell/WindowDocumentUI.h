@@ -36,9 +36,7 @@ public:
     TMsgDlgBtn ShowWideWarning(const QString &aCaption, const QString &aMessage, TMsgDlgButtons aButtons,
                                bool &aDontShowAgain) override;
     bool SelectFolder(const QString &aCaption, QString &aFolder) override;
-    bool ShowNewFont(TNewFontChoice &aChoice) override;
     bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
-    bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     // The glyph dialogs that come later say so.
     bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
     bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,

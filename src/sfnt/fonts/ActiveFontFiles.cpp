@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <memory>
 
@@ -33,6 +35,25 @@ QStringList FontconfigFontFiles()
     addFilesOfSet(FcConfigGetFonts(config.get(), FcSetSystem), files);
     addFilesOfSet(FcConfigGetFonts(config.get(), FcSetApplication), files);
     return files;
+}
+
+QStringList FontconfigSystemFontFolders()
+{
+    // The configuration alone: its folders are known without scanning them.
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfig(), &FcConfigDestroy);
+    QStringList folders;
+    if (!config)
+        return folders;
+    const QString home = QDir::cleanPath(QDir::homePath()) + QLatin1Char('/');
+    FcStrList *list = FcConfigGetFontDirs(config.get());
+    while (FcChar8 *folder = list ? FcStrListNext(list) : nullptr) {
+        const QString path = QDir::cleanPath(QString::fromUtf8(reinterpret_cast<const char *>(folder)));
+        if (!(path + QLatin1Char('/')).startsWith(home))
+            folders << path;
+    }
+    if (list)
+        FcStrListDone(list);
+    return folders;
 }
 
 void TActiveFontFiles::ReadAll()

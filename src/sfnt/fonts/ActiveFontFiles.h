@@ -15,6 +15,9 @@ using TFontFileLister = std::function<QStringList()>;
 
 // Every file of fontconfig's configured font sets.
 QStringList FontconfigFontFiles();
+// The font folders fontconfig's configuration names, without those inside
+// the user's home folder: where the system's own fonts live.
+QStringList FontconfigSystemFontFolders();
 
 class TActiveFontFiles {
 public:

@@ -73,6 +73,7 @@ void TTrueTypeCollection::ExtractFontInfoFromFile(const QString &aFilename)
 void TTrueTypeCollection::ExtractFontInfoFromStream(const QByteArray &aCollection)
 {
     TheGeneralFontInfoList.Clear();
+    FCFFFonts.clear();
     FFontDataSize = aCollection.size();
     std::vector<quint32> offsets;
     if (!ReadHeader(aCollection, offsets))
@@ -80,6 +81,7 @@ void TTrueTypeCollection::ExtractFontInfoFromStream(const QByteArray &aCollectio
     for (quint32 offset : offsets) {
         TTrueTypeCollectionFont font;
         font.ExtractFontNameFromStream(aCollection, offset, TheGeneralFontInfoList);
+        FCFFFonts.push_back(font.fCFFBasedOutlines);
     }
     // A collection is installed as one registry entry naming all its fonts.
     QStringList fullNames;
@@ -91,12 +93,17 @@ void TTrueTypeCollection::ExtractFontInfoFromStream(const QByteArray &aCollectio
 }
 
 QString TTrueTypeCollection::ExtractedFileName(const QString &aDestFolder, const QString &aDestPrefixFilename,
-                                               int aIndex)
+                                               int aIndex, bool aCFF)
 {
     QString folder = aDestFolder;
-    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
+    if (!folder.isEmpty() && !folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
         folder += u'/';
-    return folder + aDestPrefixFilename + QString::number(aIndex) + QStringLiteral(".ttf");
+    return folder + aDestPrefixFilename + QString::number(aIndex) + (aCFF ? QStringLiteral(".otf") : QStringLiteral(".ttf"));
+}
+
+bool TTrueTypeCollection::HasCFFOutlines(int aIndex) const
+{
+    return aIndex >= 0 && size_t(aIndex) < FCFFFonts.size() && FCFFFonts[size_t(aIndex)];
 }
 
 bool TTrueTypeCollection::stopRequested() const
@@ -135,7 +142,7 @@ void TTrueTypeCollection::SaveExtractedTrueTypeFontsToFileFromStream(const QByte
         const TGeneralFontInfoItem &item = *TheGeneralFontInfoList.GetGeneralFontInfo(k);
         if (!item.Selected)
             continue;
-        const QString fileName = ExtractedFileName(aDestFolder, aDestPrefixFilename, k);
+        const QString fileName = ExtractedFileName(aDestFolder, aDestPrefixFilename, k, HasCFFOutlines(k));
         const int base = extracted * 100 / selected;
         progress(QStringLiteral("Extract font ") + item.FullFontName(), base + step / 3);
         TTrueTypeCollectionFont font;

@@ -1,6 +1,6 @@
 // TTrueTypeCollection: recognises a TrueType/OpenType collection, lists its
 // fonts with their names and extracts the selected ones into separate font
-// files ("<prefix><index>.ttf").
+// files ("<prefix><index>.ttf", ".otf" for a font with CFF or CFF2 outlines).
 #pragma once
 
 #include "sfnt/GeneralFontInfo.h"
@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace vt {
 
@@ -35,8 +36,11 @@ public:
                                                   const QString &aDestPrefixFilename);
     void SaveExtractedTrueTypeFontsToFileFromStream(const QByteArray &aCollection, const QString &aDestFolder,
                                                     const QString &aDestPrefixFilename);
-    // The file name font aIndex is extracted to.
-    static QString ExtractedFileName(const QString &aDestFolder, const QString &aDestPrefixFilename, int aIndex);
+    // The file name font aIndex is extracted to; aCFF names an OpenType file.
+    static QString ExtractedFileName(const QString &aDestFolder, const QString &aDestPrefixFilename, int aIndex,
+                                     bool aCFF);
+    // Whether the listed font aIndex holds CFF or CFF2 outlines.
+    bool HasCFFOutlines(int aIndex) const;
 
     TGeneralFontInfoList TheGeneralFontInfoList;
     TOnProgress FOnProgress;
@@ -47,6 +51,7 @@ private:
     void progress(const QString &aText, int aPercentage);
 
     qint64 FFontDataSize = 0;
+    std::vector<bool> FCFFFonts;
 };
 
 } // namespace vt

@@ -81,9 +81,12 @@ void TTrueTypeCollectionFont::ExtractFontNameFromStream(const QByteArray &aColle
 {
     FontTables.Clear();
     fTrueTypeBasedOutlines = false;
+    fCFFBasedOutlines = false;
     FVersion = WalkRecords(aCollection, aOffset, [this](const TTag &aTag, TByteReader aTable) {
         if (SameTag(aTag, TTag("glyf")))
             fTrueTypeBasedOutlines = true;
+        if (SameTag(aTag, TTag("CFF ")) || SameTag(aTag, TTag("CFF2")))
+            fCFFBasedOutlines = true;
         if (FontTables.TableByName(aTag))
             return;
         if (SameTag(aTag, TTag("name"))) {

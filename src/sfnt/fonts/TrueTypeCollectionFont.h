@@ -39,6 +39,8 @@ public:
     quint32 FVersion = 0;
     TFontTables FontTables;
     bool fTrueTypeBasedOutlines = false;
+    // Read by ExtractFontNameFromStream: a "CFF " or "CFF2" table is there.
+    bool fCFFBasedOutlines = false;
 };
 
 } // namespace vt

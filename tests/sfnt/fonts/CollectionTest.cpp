@@ -162,5 +162,20 @@ TEST(TrueTypeCollectionOracleTest, TtcSplitsAFontToolsCollection)
     EXPECT_TRUE(run.standardOutput.contains(folder.filePath("out/face1.ttf").toUtf8()));
 }
 
+TEST(TrueTypeCollectionOracleTest, CFFFacesAreExtractedAsOpenTypeFiles)
+{
+    QTemporaryDir folder;
+    const QString collection = folder.filePath("mixed.otc");
+    runOracle("collection_check.py", {"make", collection, systemFont("truetype/dejavu/DejaVuSans.ttf"),
+                                      systemFont("opentype/cantarell/Cantarell-Regular.otf")});
+    const ProgramRun run = runProgram(vtfontPath(), {"ttc", collection, folder.filePath("out"), "--prefix", "x_"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(QFile::exists(folder.filePath("out/x_0.ttf")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("out/x_1.otf")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("out/x_1.ttf")));
+    const QString listing = WriteFile(folder, "listing.json", run.standardOutput);
+    EXPECT_EQ(runOracle("collection_check.py", {"check", collection, listing}), QByteArray("OK\n"));
+}
+
 } // namespace
 } // namespace vt::test

@@ -1,0 +1,11 @@
+#include "gui/glyphedit/SVGTextEditor.h"
+
+namespace vt {
+
+TSVGTextEditor &SVGTextEditor()
+{
+    static TSVGTextEditor editor;
+    return editor;
+}
+
+} // namespace vt

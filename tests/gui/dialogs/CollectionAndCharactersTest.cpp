@@ -1,0 +1,213 @@
+// The collection wizard's proposals and refusals, the names of extracted
+// files by outline kind, and the Insert Characters list built by double
+// clicks and refused when the font could not hold it.
+#include "gui/dialogs/AddCharactersForm.h"
+#include "gui/dialogs/ExtractFromTTCForm.h"
+#include "gui/panels/PanelTestHelpers.h"
+
+#include "document/FontContainer.h"
+#include "framework/ValueFormat.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "model/vocabulary/FontDataTypes.numbers.h"
+#include "model/vocabulary/UnicodeBlocks.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vt;
+using namespace vt::dialogs;
+
+namespace {
+
+// A collection of fonts that each hold one table of the given tag, padded
+// past the size a collection file must reach.
+QByteArray Collection(const QList<QByteArray> &aOutlineTags)
+{
+    QByteArray bytes = "ttcf";
+    auto u32 = [&bytes](quint32 aValue) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((aValue >> shift) & 0xFF));
+    };
+    auto u16 = [&bytes](quint16 aValue) {
+        bytes.append(char(aValue >> 8));
+        bytes.append(char(aValue & 0xFF));
+    };
+    u32(0x00010000);
+    u32(quint32(aOutlineTags.size()));
+    const int headerSize = 12 + 4 * int(aOutlineTags.size());
+    const int fontSize = 12 + 16;
+    const int dataStart = headerSize + fontSize * int(aOutlineTags.size());
+    for (int i = 0; i < aOutlineTags.size(); ++i)
+        u32(quint32(headerSize + fontSize * i));
+    for (int i = 0; i < aOutlineTags.size(); ++i) {
+        u32(aOutlineTags[i] == "CFF " ? 0x4F54544F : 0x00010000);
+        u16(1);
+        u16(16);
+        u16(0);
+        u16(0);
+        bytes.append(aOutlineTags[i]);
+        u32(0);
+        u32(quint32(dataStart + 4 * i));
+        u32(4);
+    }
+    for (int i = 0; i < aOutlineTags.size(); ++i)
+        u32(0);
+    bytes.append(QByteArray(256, '\0'));
+    return bytes;
+}
+
+QString Write(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aBytes);
+    return aPath;
+}
+
+QStringList Column(const QTreeWidget &aList, int aColumn)
+{
+    QStringList texts;
+    for (int i = 0; i < aList.topLevelItemCount(); ++i)
+        texts << aList.topLevelItem(i)->text(aColumn);
+    return texts;
+}
+
+TEST(ExtractFromTTCFormTest, ProposalsFileNamesAndAnEmptyChoice)
+{
+    QTemporaryDir folder;
+    const QString sample = Write(folder.filePath("Sample.ttc"), Collection({"glyf", "glyf", "glyf"}));
+    shell::TAppSettings settings;
+    TExtractFromTTCForm form(nullptr, settings, {});
+    form.SetFileName(sample);
+    form.Initialize();
+    EXPECT_EQ(form.edDestinationFolder->text(), QDir::toNativeSeparators(folder.path()));
+    EXPECT_EQ(form.edDestinationFilePrefix->text(), "Sample_");
+    EXPECT_EQ(form.focusWidget(), form.edDestinationFolder);
+    ASSERT_TRUE(form.btnNext->isEnabled());
+    EXPECT_TRUE(form.btnNext->isDefault());
+    form.Next();
+    EXPECT_EQ(form.btnNext->text(), "&Finish");
+    EXPECT_EQ(Column(*form.lvTrueTypeFonts, 1), QStringList({"Sample_0.ttf", "Sample_1.ttf", "Sample_2.ttf"}));
+    for (int i = 0; i < 3; ++i)
+        form.lvTrueTypeFonts->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    QString message;
+    test::CloseMessage(message);
+    form.Next();
+    QTest::qWait(0);
+    EXPECT_EQ(message, "No fonts selected.");
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    form.Back();
+    EXPECT_EQ(form.btnNext->text(), "&Next");
+    EXPECT_TRUE(form.btnBack->isHidden());
+
+    TExtractFromTTCForm empty(nullptr, settings, {});
+    empty.SetFileName(QString());
+    empty.Initialize();
+    EXPECT_EQ(empty.focusWidget(), empty.edSourceFile);
+    EXPECT_FALSE(empty.btnNext->isEnabled());
+}
+
+TEST(ExtractFromTTCFormTest, ASystemFontFolderProposesTheDocumentsFolder)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(ProposedDestinationFolder("/usr/share/fonts/truetype/x/A.ttc", {"/usr/share/fonts"}), documents);
+    EXPECT_EQ(ProposedDestinationFolder("/usr/share/fontsextra/A.ttc", {"/usr/share/fonts"}),
+              "/usr/share/fontsextra");
+    EXPECT_EQ(ProposedDestinationFolder("/home/u/A.ttc", {"/usr/share/fonts"}), "/home/u");
+}
+
+TEST(ExtractFromTTCFormTest, CFFFontsAreExtractedAsOpenTypeFiles)
+{
+    QTemporaryDir folder;
+    const QString source = Write(folder.filePath("Mixed.otc"), Collection({"glyf", "CFF ", "CFF2"}));
+    TTrueTypeCollection collection;
+    collection.ExtractFontInfoFromFile(source);
+    for (int i = 0; i < 3; ++i)
+        collection.TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected = true;
+    {
+        TExportFromTTCThread thread(collection, source, folder.path(), "x_");
+        thread.Start();
+        thread.WaitFor();
+        EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+    }
+    for (const char *name : {"x_0.ttf", "x_1.otf", "x_2.otf"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name;
+    EXPECT_FALSE(QFile::exists(folder.filePath("x_1.ttf")));
+}
+
+struct TAddCharactersFixture : ::testing::Test {
+    void SetUp() override
+    {
+        fBlocks.LoadFromFile(test::sourcePath(QStringLiteral("data/Unicode/Blocks.txt")));
+        ASSERT_GT(fBlocks.Count(), 100);
+        GlobalUnicodeBlocks = &fBlocks;
+        fMode = DisplayMode();
+        SetDisplayMode(1);
+    }
+    void TearDown() override
+    {
+        GlobalUnicodeBlocks = nullptr;
+        SetDisplayMode(fMode);
+    }
+    TUnicodeBlocks fBlocks;
+    uint8_t fMode = 1;
+    TFontContainer fFont;
+    shell::TAppSettings fSettings;
+};
+
+TEST_F(TAddCharactersFixture, DoubleClicksBuildARangeAndTheChoiceIsRemembered)
+{
+    fSettings.AddCharactersSelectedCharacter = 0x391;
+    {
+        TAddCharactersForm form(nullptr, fFont, fSettings);
+        form.Initialize(0);
+        EXPECT_EQ(form.SelectedCharacter(), 0x391) << "reopens on the last character";
+        EXPECT_EQ(form.cbUnicodeBlocks->currentText(), "Greek and Coptic");
+        ASSERT_TRUE(form.GoToCodepoint(0x41));
+        form.CharacterDoubleClicked(false);
+        ASSERT_TRUE(form.GoToCodepoint(0x46));
+        form.CharacterDoubleClicked(true);
+        EXPECT_EQ(form.edAddCharacters->text(), "$41-$46");
+        form.accept();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.Codepoints(), QList<int>({0x41, 0x42, 0x43, 0x44, 0x45, 0x46}));
+    }
+    EXPECT_EQ(fSettings.AddCharactersSelectedCharacter, 0x46);
+}
+
+TEST_F(TAddCharactersFixture, AListTheFontCouldNotHoldIsRefused)
+{
+    TAddCharactersForm form(nullptr, fFont, fSettings);
+    form.Initialize(0x41);
+    struct TCase {
+        const char *List;
+        const char *Message;
+    };
+    for (const TCase &c :
+         {TCase{"", "No characters selected. Double-click a character or select a character and press the Add button."},
+          TCase{"$10000-$1FFFF",
+                "These characters would add 65536 glyphs to the font's 0, more than the 65535 a font can hold."}}) {
+        form.edAddCharacters->setText(QString::fromLatin1(c.List));
+        QString message;
+        test::CloseMessage(message);
+        form.accept();
+        QTest::qWait(0);
+        EXPECT_EQ(message, QString::fromLatin1(c.Message)) << c.List;
+        EXPECT_NE(form.result(), QDialog::Accepted) << c.List;
+    }
+    form.edAddCharacters->setText(QStringLiteral("$10000-$1FFFE"));
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted) << "65 535 glyphs fit";
+}
+
+} // namespace
