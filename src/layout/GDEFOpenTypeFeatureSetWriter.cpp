@@ -13,20 +13,37 @@
 
 namespace vt {
 
-QByteArray TGDEFOpenTypeFeatureSetWriter::BuildLigCaretList()
+namespace {
+
+// The glyphs with anchors of the anchor class "caret", in glyph order.
+QList<int> CaretGlyphs(TOpenTypeFeatureSet &aFeatureSet)
 {
-    const TAnchorClass *caret = fFeatureSet->AnchorClasses().FindClass(QStringLiteral("caret"));
-    if (!caret)
-        return {};
     QList<int> glyphs;
-    for (int i = 0; i < fFeatureSet->Anchors().Count(); ++i) {
-        const int glyph = fFeatureSet->Anchors()[i]->Glyph();
-        if (fFeatureSet->Anchors().FindAnchorSet(glyph, caret, false))
+    const TAnchorClass *caret = aFeatureSet.AnchorClasses().FindClass(QStringLiteral("caret"));
+    if (!caret)
+        return glyphs;
+    for (int i = 0; i < aFeatureSet.Anchors().Count(); ++i) {
+        const int glyph = aFeatureSet.Anchors()[i]->Glyph();
+        if (aFeatureSet.Anchors().FindAnchorSet(glyph, caret, false))
             glyphs << glyph;
     }
+    std::sort(glyphs.begin(), glyphs.end());
+    return glyphs;
+}
+
+} // namespace
+
+bool TGDEFOpenTypeFeatureSetWriter::HasLigatureCarets(TOpenTypeFeatureSet &aFeatureSet)
+{
+    return !CaretGlyphs(aFeatureSet).isEmpty();
+}
+
+QByteArray TGDEFOpenTypeFeatureSetWriter::BuildLigCaretList()
+{
+    const QList<int> glyphs = CaretGlyphs(*fFeatureSet);
     if (glyphs.isEmpty())
         return {};
-    std::sort(glyphs.begin(), glyphs.end());
+    const TAnchorClass *caret = fFeatureSet->AnchorClasses().FindClass(QStringLiteral("caret"));
     TOpenTypeCoverageTable coverage(fFeatureSet);
     for (int glyph : glyphs)
         coverage.Add(GlyphID(glyph));

@@ -23,6 +23,9 @@ public:
 
     // Writes the table at the stream's end.
     void SaveToStream(TByteWriter &aStream);
+    // Whether the font needs the table even without GSUB and GPOS: its
+    // ligature carets serve the text editors' cursor, not the lookups.
+    static bool HasLigatureCarets(TOpenTypeFeatureSet &aFeatureSet);
 
 private:
     QByteArray BuildLigCaretList();

@@ -347,9 +347,13 @@ void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature *aOld, TOpenTypeFeatur
             const int index = features.IndexOf(aOld);
             if (index < 0)
                 return;
+            // The language's required feature stays required under its new object.
+            const bool required = aLanguage->RequiredFeature() == aOld;
             features.Delete(index);
             if (!features.Contains(aNew))
                 features.Insert(index, aNew);
+            if (required)
+                aLanguage->SetRequiredFeature(aNew);
         });
     }
     fVariations.ReplaceFeature(aOld, aNew);

@@ -13,6 +13,15 @@ what the layout then does is compared with what the font's own tables do.
   fonts VTFONT FOLDER       every font under FOLDER with layout tables, the
                             static ones as "font" checks them, the variable
                             ones as "variable" does
+  nameless VTFONT FONT      FONT has no glyph names (post format 3): the
+                            written file, compiled back by vtfont fea-compile
+                            onto FONT and by feaLib into FONT given the names
+                            the file uses (fea-write --glyph-names), does
+                            what FONT's layout does
+  nameless-font OUT         writes a small font without glyph names whose
+                            layout has a ligature, a single and a contextual
+                            substitution, kerning, a mark attachment and GDEF
+                            classes with a ligature caret
   corpus VTFONT CORPUS      for each static case of feaLib's builder tests
                             (CORPUS/*.fea without the "variable_" cases):
                             feaLib builds the case into the corpus's base
@@ -244,6 +253,90 @@ def check_font(vtfont, font_path):
             ["ok %s" % os.path.basename(font_path)]
 
 
+NAMELESS_FEA = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+@lower = [a b c];
+markClass acutecomb <anchor 250 700> @TOP;
+feature liga { sub f i by f_i; } liga;
+feature smcp { sub @lower by [A B C]; } smcp;
+feature calt { sub a c' by b; } calt;
+feature kern { pos A V -80; pos [a b] c -20; } kern;
+feature mark { pos base [a b c] <anchor 250 500> mark @TOP; } mark;
+table GDEF { GlyphClassDef [a b c A B C V f i], [f_i], [acutecomb], ; LigatureCaretByPos f_i 250; } GDEF;
+"""
+
+
+def write_nameless_font(path):
+    """A font whose glyphs the layout above names, saved without names."""
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    names = [".notdef", "a", "b", "c", "A", "B", "C", "V", "f", "i", "f_i", "acutecomb", "orphan"]
+    builder = FontBuilder(1000, isTTF=True)
+    builder.setupGlyphOrder(names)
+    builder.setupCharacterMap({0x61: "a", 0x62: "b", 0x63: "c", 0x41: "A", 0x42: "B", 0x43: "C", 0x56: "V",
+                               0x66: "f", 0x69: "i", 0x301: "acutecomb"})
+    builder.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})
+    builder.setupHorizontalMetrics({n: (0 if n == "acutecomb" else 500, 0) for n in names})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupOS2()
+    builder.setupNameTable({"familyName": "FeaNameless", "styleName": "Regular"})
+    builder.setupPost(keepGlyphNames=False)
+    with tempfile.TemporaryDirectory() as work:
+        fea = os.path.join(work, "nameless.fea")
+        with open(fea, "w", encoding="utf-8") as f:
+            f.write(NAMELESS_FEA)
+        addOpenTypeFeatures(builder.font, fea, tables=LAYOUT)
+    builder.save(path)
+    return [], ["written %s" % path]
+
+
+def renamed(font_path, names, out_path):
+    """FONT with glyph names: the glyph order is set before any table is
+    read, so every table reads its glyphs under the new names."""
+    font = TTFont(font_path)
+    font.setGlyphOrder(names)
+    post = font["post"]
+    post.formatType = 2.0
+    post.extraNames = []
+    post.mapping = {}
+    font.save(out_path)
+    return out_path
+
+
+def check_nameless(vtfont, font_path):
+    if "post" not in TTFont(font_path, lazy=True) or TTFont(font_path, lazy=True)["post"].formatType != 3:
+        return ["%s has glyph names" % font_path], []
+    with tempfile.TemporaryDirectory() as work:
+        fea = os.path.join(work, "written.fea")
+        order = os.path.join(work, "names.txt")
+        run = subprocess.run([vtfont, "fea-write", font_path, fea, "--glyph-names", order],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            return ["fea-write failed: %s" % (run.stdout + run.stderr).strip()], []
+        with open(order, encoding="utf-8") as f:
+            names = [line.rstrip("\n") for line in f]
+        problems = []
+        if len(set(names)) != len(names) or not all(names):
+            problems.append("the written names are not unique and non-empty: %s" % names)
+        # Ours: compiled back onto the font itself, which fontTools names
+        # alike on both sides.
+        ours = os.path.join(work, "ours.ttf")
+        run = subprocess.run([vtfont, "fea-compile", font_path, fea, ours], capture_output=True, text=True)
+        if run.returncode != 0:
+            problems.append("fea-compile failed: %s" % (run.stdout + run.stderr).strip().splitlines()[-3:])
+        else:
+            problems += ["ours: %s" % p for p in differences(TTFont(font_path), TTFont(ours))]
+        # feaLib: into the font named as the file names its glyphs.
+        named = renamed(font_path, names, os.path.join(work, "named.ttf"))
+        try:
+            theirs = rebuilt(named, fea, os.path.join(work, "fealib.ttf"))
+            problems += ["feaLib: %s" % p for p in differences(TTFont(named), theirs)]
+        except Exception as error:  # feaLib's refusal is the finding
+            problems.append("feaLib refuses the written file: %s" % error)
+        return problems, ["ok %s, %d glyphs named" % (os.path.basename(font_path), len(names))]
+
+
 def check_variable(vtfont, font_path):
     """The feature file of a variable font, compiled back with vtfont
     fea-compile into the font, shapes the font's sample texts as the font
@@ -335,4 +428,5 @@ USAGE = __doc__
 
 if __name__ == "__main__":
     sys.exit(run_modes(USAGE, {"font": (check_font, 2), "variable": (check_variable, 2), "fonts": (check_folder, 2),
-                               "corpus": (check_corpus, 2)}, sys.argv[1:]))
+                               "corpus": (check_corpus, 2), "nameless": (check_nameless, 2),
+                               "nameless-font": (write_nameless_font, 1)}, sys.argv[1:]))

@@ -2,8 +2,9 @@
 """What a compiled font's layout tables say about the rules that are easy to
 lose in writing: per multiple substitution its sequences, per cursive
 subtable which glyphs have an entry and which an exit anchor, per
-mark-to-ligature subtable the component count of each ligature, and the
-ligature carets of GDEF.
+mark-to-ligature subtable the component count of each ligature, the
+required feature of each language system that has one, and the ligature
+carets of GDEF.
 
   font OUT CORPUS          writes the base font of fea_check.py (the glyph
                            order of CORPUS/glyphorder.txt)
@@ -39,6 +40,17 @@ def describe(font):
                     lines.append("ligature " + " ".join(
                         "%s:%d" % (g, len(a.ComponentRecord))
                         for g, a in zip(s.LigatureCoverage.glyphs, s.LigatureArray.LigatureAttach)))
+    for table in ("GSUB", "GPOS"):
+        if table not in font or not font[table].table.ScriptList:
+            continue
+        features = font[table].table.FeatureList.FeatureRecord
+        for script in font[table].table.ScriptList.ScriptRecord:
+            systems = [("dflt", script.Script.DefaultLangSys)] + \
+                [(l.LangSysTag.strip(), l.LangSys) for l in script.Script.LangSysRecord]
+            for tag, system in systems:
+                if system and system.ReqFeatureIndex != 0xFFFF:
+                    lines.append("required %s %s/%s:%s" % (table, script.ScriptTag.strip(), tag,
+                                                           features[system.ReqFeatureIndex].FeatureTag.strip()))
     if "GDEF" in font and font["GDEF"].table.LigCaretList:
         carets = font["GDEF"].table.LigCaretList
         lines.append("carets " + " ".join(

@@ -22,6 +22,13 @@ QString ReadFeatureSourceFile(const QString &aPath);
 // the rules; the old one goes.
 void ReplaceCompiledLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
 
+// A font opened for its feature code as the program opens it (the glyph
+// names the importer repairs as the program's setting asks), every glyph
+// then named uniquely as the OpenType designer names them while it is
+// open: a feature file can only name a glyph that has a name. Exit 2
+// when the font cannot be read.
+std::unique_ptr<TImportedFont> ImportFeatureCodeFont(const QString &aFontPath);
+
 struct TCompileTarget {
     std::unique_ptr<TImportedFont> imported;
     TRawSfnt sfnt;

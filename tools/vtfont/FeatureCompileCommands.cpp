@@ -12,6 +12,8 @@
 #include "RawSfnt.h"
 #include "VtCommand.h"
 
+#include "document/FontSilentUpdate.h"
+#include "featurecode/compiler.driver.h"
 #include "featurecode/fea/fea.compiler.h"
 #include "featurecode/otlfd/otlfd.compiler.h"
 #include "featurecode/source.text.h"
@@ -112,38 +114,21 @@ TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)
 struct TCompileRequest {
     QString sourcePath;
     QString source;
-    QString language;
+    TOpenTypeCompilerType language = dcFEA;
     bool singleLookup = false;
     int lookupIndex = -1;
 };
 
-// The language's compiler on the font's set; feature files find their
-// include files beside the source and may write table values into the font,
-// VOLT takes its own flags.
-std::unique_ptr<TAbstractOTLFCompilerBase> createCompiler(const TCompileRequest &aRequest, TFontContainer &aFont,
-                                                          const VtArguments &aArguments)
+TOpenTypeCompilerType parseLanguage(const VtArguments &aArguments)
 {
-    const QString &language = aRequest.language;
-    TOpenTypeFeatureSet *set = &aFont.GetFeatureSet();
+    const QString language =
+        aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang")) : QStringLiteral("fea");
     if (language == QLatin1String("otlfd"))
-        return std::make_unique<TOTLFDCompiler>(set);
-    if (language == QLatin1String("fea")) {
-        auto compiler = std::make_unique<TFEACompiler>(set);
-        compiler->SetFEAPath(aRequest.sourcePath);
-        compiler->SetFontContainer(&aFont);
-        return compiler;
-    }
-    if (language == QLatin1String("volt")) {
-        // As the compile driver sets it up: names stay the font's own.
-        auto compiler = std::make_unique<TVOLTCompiler>(set);
-        TVOLTParserOptions options;
-        if (aArguments.HasFlag(QStringLiteral("--volt-glyph-ids")))
-            options.Include(vpoUseGlyphIds);
-        if (aArguments.HasFlag(QStringLiteral("--volt-case-sensitive")))
-            options.Include(vpoCaseSensitive);
-        compiler->SetVOLTOptions(options);
-        return compiler;
-    }
+        return dcOTLFD;
+    if (language == QLatin1String("fea"))
+        return dcFEA;
+    if (language == QLatin1String("volt"))
+        return dcVOLT;
     throw VtError(QStringLiteral("unknown language \"%1\"; one of otlfd, fea, volt").arg(language), kArgumentExitCode);
 }
 
@@ -151,9 +136,8 @@ TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSour
 {
     TCompileRequest request;
     request.sourcePath = aSourcePath;
+    request.language = parseLanguage(aArguments);
     request.source = ReadFeatureSourceFile(aSourcePath);
-    request.language = aArguments.HasValue(QStringLiteral("--lang")) ? aArguments.Value(QStringLiteral("--lang"))
-                                                                      : QStringLiteral("fea");
     if (aArguments.HasValue(QStringLiteral("--lookup"))) {
         bool ok = false;
         request.lookupIndex = aArguments.Value(QStringLiteral("--lookup")).toInt(&ok);
@@ -164,36 +148,41 @@ TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSour
     return request;
 }
 
-// Compiles onto the font's set; false when the compile did not succeed.
+// Compiles onto the font's set through the compile driver, as the program
+// compiles (feature files find their include files beside the source and
+// may write table values into the font; VOLT takes its own flags); false
+// when the compile did not succeed.
 bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const VtArguments &aArguments)
 {
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     if (aRequest.singleLookup && aRequest.lookupIndex >= set.Lookups().Count())
         throw VtError(QStringLiteral("the font has no lookup %1").arg(aRequest.lookupIndex), kArgumentExitCode);
-    std::unique_ptr<TAbstractOTLFCompilerBase> compiler = createCompiler(aRequest, aFont, aArguments);
-    compiler->SetOptions(parseCompilerOptions(aArguments));
+    TOpenTypeCompiler driver(&set);
+    driver.SetFEAPath(aRequest.sourcePath);
+    driver.SetFontContainer(&aFont);
+    driver.SetUseGlyphIds(aArguments.HasFlag(QStringLiteral("--volt-glyph-ids")));
+    driver.SetCaseSensitive(aArguments.HasFlag(QStringLiteral("--volt-case-sensitive")));
+    driver.SetOptions(parseCompilerOptions(aArguments));
     if (aArguments.HasFlag(QStringLiteral("--warnings-as-errors")))
-        compiler->BaseOptions().set(bcoWarningIsError);
-    compiler->CompilerOutput().SetOnMessage([](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
+        driver.BaseOptions().set(bcoWarningIsError);
+    driver.Output().SetOnMessage([](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
         writeStdout(FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n');
     });
     try {
         if (aRequest.singleLookup) {
             TAbstractFeatureSetLookup *original = set.Lookups()[aRequest.lookupIndex];
-            TAbstractFeatureSetLookup *lookup = nullptr;
-            compiler->CompileLookup(aRequest.source, lookup, original);
-            if (compiler->CompileStatus() == csSucceeded)
+            if (TAbstractFeatureSetLookup *lookup = driver.CompileLookup(aRequest.language, original, aRequest.source))
                 ReplaceCompiledLookup(set, original, lookup);
         } else {
             std::unique_ptr<TOpenTypeFeatureSet> compiled;
-            compiler->CompileFeatureSet(aRequest.source, compiled);
-            if (compiler->CompileStatus() == csSucceeded)
+            driver.CompileFeatureSet(aRequest.language, aRequest.source, compiled);
+            if (compiled)
                 set.AssignVX14(*compiled);
         }
     } catch (const std::exception &error) {
         throw VtError(QStringLiteral("fea-compile: %1").arg(QString::fromUtf8(error.what())), kExceptionExitCode);
     }
-    return compiler->CompileStatus() == csSucceeded;
+    return driver.Status() == csSucceeded;
 }
 
 // The tables a feature file's table blocks write to.
@@ -468,11 +457,24 @@ void ReplaceCompiledLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup 
     aSet.DeleteLookup(aOld);
 }
 
+std::unique_ptr<TImportedFont> ImportFeatureCodeFont(const QString &aFontPath)
+{
+    std::unique_ptr<TImportedFont> imported;
+    try {
+        imported = ImportFontFile(aFontPath, ProgramFixGlyphNames());
+    } catch (const VtError &error) {
+        throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);
+    }
+    TFontSilentUpdate silent(imported->font);
+    imported->font.ForceBasicUniqueGlyphNames();
+    return imported;
+}
+
 TCompileTarget LoadCompileTarget(const QString &aFontPath)
 {
     TCompileTarget target;
+    target.imported = ImportFeatureCodeFont(aFontPath);
     try {
-        target.imported = ImportFontFile(aFontPath, fgnNever);
         target.sfnt = TRawSfnt::Load(aFontPath);
     } catch (const VtError &error) {
         throw VtError(QString::fromUtf8(error.what()), kArgumentExitCode);

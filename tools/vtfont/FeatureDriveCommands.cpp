@@ -54,13 +54,21 @@ TOpenTypeCompilerType languageOption(const VtArguments &aArguments)
     throw VtError(QStringLiteral("unknown language \"%1\"; one of fea, otlfd, volt").arg(language), kArgumentExitCode);
 }
 
+void writeText(const QString &aPath, const QString &aText)
+{
+    QFile file(aPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(aText.toUtf8()) < 0)
+        throw VtError(QStringLiteral("cannot write \"%1\"").arg(aPath));
+}
+
 void writeFeatureFile(const VtArguments &aArguments)
 {
     if (aArguments.Positional().size() != 2)
-        throw VtError(QStringLiteral("usage: fea-write IN OUT [--lookup INDEX] [--lang fea|otlfd|volt]"),
+        throw VtError(QStringLiteral("usage: fea-write IN OUT [--lookup INDEX] [--lang fea|otlfd|volt] "
+                                     "[--glyph-names NAMES]"),
                       kArgumentExitCode);
     const TOpenTypeCompilerType language = languageOption(aArguments);
-    const std::unique_ptr<TImportedFont> imported = ImportFontFile(aArguments.Positional()[0], fgnNever);
+    const std::unique_ptr<TImportedFont> imported = ImportFeatureCodeFont(aArguments.Positional()[0]);
     TFontContainer &font = imported->font;
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     const int index = lookupIndexOption(aArguments, set);
@@ -68,9 +76,15 @@ void writeFeatureFile(const VtArguments &aArguments)
         index >= 0 ? TOpenTypeDecompiler::DecompileLookup(language, set.Lookups()[index])
                    : TOpenTypeDecompiler::DecompileFeatureSet(language, &set, font.DisplayName(),
                                                               font.fGlobalMetrics.NameCopyright().DefaultName());
-    QFile file(aArguments.Positional()[1]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-        throw VtError(QStringLiteral("cannot write \"%1\"").arg(aArguments.Positional()[1]));
+    writeText(aArguments.Positional()[1], text);
+    // The names the file calls the glyphs by, for a tool that builds the
+    // file into a font without glyph names.
+    if (aArguments.HasValue(QStringLiteral("--glyph-names"))) {
+        QString names;
+        for (int glyph = 0; glyph < font.Count(); ++glyph)
+            names += font.GlyphName(glyph) + u'\n';
+        writeText(aArguments.Value(QStringLiteral("--glyph-names")), names);
+    }
 }
 
 // fea-write knows no other failure than failure: every error exits 1.
@@ -159,10 +173,11 @@ void runFcDrive(const VtArguments &aArguments)
 
 const VtCommandRegistrar feaWrite({
     QStringLiteral("fea-write"),
-    QStringLiteral("IN OUT [--lookup INDEX] [--lang fea|otlfd|volt]"),
+    QStringLiteral("IN OUT [--lookup INDEX] [--lang fea|otlfd|volt] [--glyph-names NAMES]"),
     QStringLiteral("writes IN's feature set (or, with --lookup, lookup INDEX) as feature source of the language "
-                   "(a feature file by default), UTF-8 without byte-order mark"),
-    {QStringLiteral("--lookup"), QStringLiteral("--lang")},
+                   "(a feature file by default), UTF-8 without byte-order mark; every glyph is named, as the "
+                   "OpenType designer names them; NAMES gets the glyph names the source uses, one a line"),
+    {QStringLiteral("--lookup"), QStringLiteral("--lang"), QStringLiteral("--glyph-names")},
     runFeaWrite,
 });
 

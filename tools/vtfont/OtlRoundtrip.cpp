@@ -5,6 +5,7 @@
 #include "VtCommand.h"
 
 #include "document/FontContainer.h"
+#include "layout/GDEFOpenTypeFeatureSetWriter.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
 #include "layout/VirtualOpenTypeFeatureSet.h"
@@ -98,7 +99,7 @@ TLayoutTableBytes WriteSplitLayoutTables(TOpenTypeFeatureSet &aSet)
             tables.gpos = Written(splitter.GPOSSet());
     }
     // Writing the lookups fills the mark filtering sets GDEF lists.
-    if (tables.gsub || tables.gpos) {
+    if (tables.gsub || tables.gpos || TGDEFOpenTypeFeatureSetWriter::HasLigatureCarets(aSet)) {
         TByteWriter gdef;
         aSet.SaveToFontGDEFStream(gdef);
         tables.gdef = gdef.TakeData();

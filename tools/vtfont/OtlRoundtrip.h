@@ -35,7 +35,8 @@ void ReadLayoutTables(const TRawSfnt &aSfnt, TFontContainer &aFont);
 void LoadLayoutFont(const TRawSfnt &aSfnt, TFontContainer &aFont);
 
 // Each table is absent when not written: GSUB and GPOS only when their part
-// has a script, GDEF when either of them was written.
+// has a script, GDEF when either of them was written or the font has
+// ligature carets.
 struct TLayoutTableBytes {
     std::optional<QByteArray> gsub;
     std::optional<QByteArray> gpos;

@@ -65,7 +65,7 @@ TAbstractFeatureSetLookup *TFEAParser::ReadContextLookupReference(bool aGSUB)
     fWalker.NextCheckEOF();
     TFEAToken *nameToken = CurrentToken();
     const QString name = ReadName();
-    TAbstractFeatureSetLookup *lookup = FeatureSet()->Lookups().FindByName(name);
+    TAbstractFeatureSetLookup *lookup = LookupByName(name);
     if (!lookup)
         Errors().RaiseSyntaxError(nameToken, QStringLiteral("lookup \"%s\" is not declared"), {name});
     if (aGSUB && !IsGSUBBased(*lookup))

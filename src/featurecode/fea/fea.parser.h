@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <bitset>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -111,6 +112,10 @@ private:
     void EndSubtables();
     void StartSubtable(TActiveLookupData &aData, TFEAToken *aHintToken);
     TAbstractFeatureSetLookup *CreateLookup(TActiveLookupData &aData, std::unique_ptr<TAbstractFeatureSetLookup> aLookup);
+    // The first lookup of the set with the name, as the set's FindByName
+    // answers, from an index: a file of thousands of named lookups would
+    // otherwise scan the list at each definition and reference.
+    TAbstractFeatureSetLookup *LookupByName(const QString &aName);
     void AppendLookupOrder(const QString &aName);
     // The name of a lookup the source leaves unnamed, just added to the set.
     QString TemporaryLookupName() const
@@ -295,6 +300,11 @@ private:
     void FinishAalt();
 
     TGlyphTypes *fGlyphTypes = nullptr;
+    // Filled from the set at the first look-up, then by every labelled
+    // lookup the parse makes; a labelled lookup stays for the whole parse.
+    std::optional<QHash<QString, TAbstractFeatureSetLookup *>> fLookupsByName;
+    // The names AppendLookupOrder has added to the lookup order.
+    QSet<QString> fLookupOrderNames;
     TLigatureComponents *fLigatureComponents = nullptr;
     // The glyphs a LigatureCaretByPos statement has given carets.
     QSet<int> fCaretGlyphs;

@@ -59,8 +59,21 @@ void TFEAParser::StartSubtable(TActiveLookupData &aData, TFEAToken *aHintToken)
 
 void TFEAParser::AppendLookupOrder(const QString &aName)
 {
-    if (!fLookupOrderList.contains(aName))
+    if (!fLookupOrderNames.contains(aName)) {
+        fLookupOrderNames.insert(aName);
         fLookupOrderList.append(aName);
+    }
+}
+
+TAbstractFeatureSetLookup *TFEAParser::LookupByName(const QString &aName)
+{
+    if (!fLookupsByName) {
+        fLookupsByName.emplace();
+        const TFeatureSetLookupList &lookups = FeatureSet()->Lookups();
+        for (int i = lookups.Count() - 1; i >= 0; --i)
+            fLookupsByName->insert(lookups[i]->Name(), lookups[i]);
+    }
+    return fLookupsByName->value(aName);
 }
 
 TAbstractFeatureSetLookup *TFEAParser::CreateLookup(TActiveLookupData &aData,
@@ -73,6 +86,8 @@ TAbstractFeatureSetLookup *TFEAParser::CreateLookup(TActiveLookupData &aData,
     TFEAToken *featureToken = fProvider.FeatureToken();
     if (aData.fLookupToken) {
         lookup->SetName(aData.fLookupLabel);
+        if (fLookupsByName && !fLookupsByName->contains(aData.fLookupLabel))
+            fLookupsByName->insert(aData.fLookupLabel, lookup);
         Declare(lookup, aData.fLookupToken)->SetRefToken(featureToken);
         ++fBlockLookupCount;
     } else {
@@ -109,7 +124,7 @@ void TFEAParser::ParseLookup()
     fWalker.NextCheckEOF();
     TFEAToken *labelToken = CurrentToken();
     const QString label = ReadName();
-    TAbstractFeatureSetLookup *found = FeatureSet()->Lookups().FindByName(label);
+    TAbstractFeatureSetLookup *found = LookupByName(label);
     const bool useExtension = fWalker.NextIfKeyword(kwuseExtension);
     fWalker.NextCheckEOF();
     if (CurrentToken()->TokenType() == ttSemicolon) {

@@ -6,6 +6,7 @@
 #include "document/FontSilentUpdate.h"
 #include "framework/UnitWarningCollector.h"
 #include "framework/threading.parallel.h"
+#include "layout/GDEFOpenTypeFeatureSetWriter.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/OpenTypeFeatureSplitter.h"
 #include "layout/VirtualOpenTypeFeatureSet.h"
@@ -586,7 +587,8 @@ void TExportTableAssembly::addLayoutTables(TVarExporter &aVarExporter)
     }
     fEvents.Check();
     TTableGDEF *gdef = nullptr;
-    if (fFontTables.TableByName("GSUB") || fFontTables.TableByName("GPOS")) {
+    if (fFontTables.TableByName("GSUB") || fFontTables.TableByName("GPOS") ||
+        TGDEFOpenTypeFeatureSetWriter::HasLigatureCarets(features)) {
         gdef = AddTable<TTableGDEF>(fFontTables);
         fEvents.Report(45);
     }

@@ -301,16 +301,18 @@ TEST(FeaWriterTest, LanguagesWithoutDefaultsNameTheSharedLookupsAgain)
     EXPECT_EQ(text.count(QStringLiteral("lookup common {")), 1) << text.toStdString();
 }
 
-// "script/language:tag" per language with a required feature.
+// "script/language:tag" per language with a required feature, the tags
+// without the spaces that pad them to four letters.
 QStringList RequiredFeatures(TOpenTypeFeatureSet &aSet)
 {
     QStringList result;
+    const auto tag = [](quint32 aTag) { return TagSignatureToString(aTag).trimmed(); };
     for (const auto &script : aSet.Scripts())
         script->ForEachLanguage([&](const TOpenTypeFeatureLanguage *aLanguage) {
             if (const TOpenTypeFeature *required = aLanguage->RequiredFeature())
-                result << TagSignatureToString(script->Tag()) + u'/' +
-                              (aLanguage->IsDefault() ? QStringLiteral("dflt") : TagSignatureToString(aLanguage->Tag())) +
-                              u':' + TagSignatureToString(required->Tag());
+                result << tag(script->Tag()) + u'/' +
+                              (aLanguage->IsDefault() ? QStringLiteral("dflt") : tag(aLanguage->Tag())) + u':' +
+                              tag(required->Tag());
         });
     result.sort();
     return result;
@@ -319,7 +321,7 @@ QStringList RequiredFeatures(TOpenTypeFeatureSet &aSet)
 // A language's required feature is said as one, also for the default
 // language and when the language adds no lookups of its own, and the
 // written file compiles back to the same required features.
-TEST(FeaWriterTest, DISABLED_RequiredFeaturesAreWrittenAsRequired)
+TEST(FeaWriterTest, RequiredFeaturesAreWrittenAsRequired)
 {
     const QString source = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
                                           "feature locl { script latn; language TRK required; sub a by b; } locl;\n"

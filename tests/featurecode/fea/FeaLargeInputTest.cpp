@@ -109,11 +109,7 @@ TEST(FeaLargeInputTest, InlineLookupsOfChangingFlagsCostLinearTimeAndOneHintPerG
                                  [](int aCount) { return ChangingLookupFlags(aCount / 2); }, 2);
 }
 
-// Disabled while it fails: 1 000 named lookups still take about 20 times
-// what 100 take (the identical-lookup check is linear; some other step of
-// a named lookup's definition or reference is not yet). Run it with
-// --gtest_also_run_disabled_tests.
-TEST(FeaLargeInputTest, DISABLED_NamedIdenticalLookupsCostLinearTimeAndOneHint)
+TEST(FeaLargeInputTest, NamedIdenticalLookupsCostLinearTimeAndOneHint)
 {
     ExpectLinearIdenticalLookups("named lookups", NamedIdenticalLookups, 1);
 }

@@ -28,6 +28,23 @@ const TWrittenCase kCases[] = {
      "feature curs { pos cursive A <anchor 10 20> <anchor NULL>; } curs;", "cursive A:entry", true},
     {"a cursive subtable of exit anchors only is written",
      "feature curs { pos cursive A <anchor NULL> <anchor 10 20>; } curs;", "cursive A:exit", true},
+    {"a ligature of the glyph classes keeps a last component without attachment",
+     "markClass acute <anchor 0 500> @TOP;\n"
+     "feature mark { pos ligature f_f_i <anchor 100 600> mark @TOP ligComponent <anchor 300 600> mark @TOP "
+     "ligComponent <anchor NULL>; } mark;\n"
+     "table GDEF { GlyphClassDef , [f_f_i], [acute], ; } GDEF;",
+     "ligature f_f_i:3", true},
+    {"a glyph's first caret statement holds, its carets in ascending order",
+     "table GDEF { LigatureCaretByPos f_i 400 380; LigatureCaretByPos f_i 200; } GDEF;", "carets f_i:380,400",
+     true},
+    {"carets are written beside positioning lookups",
+     "feature kern { pos a b -10; } kern;\ntable GDEF { LigatureCaretByPos f_f_i 300 200; } GDEF;",
+     "carets f_f_i:200,300", true},
+    {"required features of a language and of a script's default language",
+     "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+     "feature locl { script latn; language TRK required; sub a by b; } locl;\n"
+     "feature ccmp { sub f i by f_i; script latn; language dflt required; } ccmp;",
+     "required GSUB latn/dflt:ccmp\nrequired GSUB latn/TRK:locl", true},
 };
 
 TEST(FeaWrittenLayoutOracleTest, WrittenTablesHoldTheRules)

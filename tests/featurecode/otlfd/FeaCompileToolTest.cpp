@@ -35,7 +35,8 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
     // Compiling everything away drops the layout tables.
     ProgramRun run = tool.Compile("# nothing left\n", otlfd);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardOutput.startsWith("Elapsed time: "));
+    // The compile driver says first what it does, as in the program.
+    EXPECT_TRUE(run.standardOutput.startsWith("Compile script\nElapsed time: ")) << run.standardOutput.toStdString();
     EXPECT_TRUE(run.standardOutput.endsWith("\nSucceeded\n"));
     const QString tables = Tables(tool.Out());
     EXPECT_FALSE(tables.contains(QStringLiteral("GSUB")));
@@ -44,7 +45,7 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
 
     run = tool.Compile("lookup a { sub x -> y z; sub p q -> r; }", otlfd);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.standardOutput.startsWith("[Error] (1: 8): Syntax error: Unknown GSUB lookuptype\n"))
+    EXPECT_TRUE(run.standardOutput.startsWith("Compile script\n[Error] (1: 8): Syntax error: Unknown GSUB lookuptype\n"))
         << run.standardOutput.toStdString();
     EXPECT_TRUE(run.standardOutput.endsWith("\nFailed\n"));
     EXPECT_FALSE(QFile::exists(tool.Out()));
@@ -110,7 +111,7 @@ TEST(FeaCompileToolTest, OptionsAndSingleLookup)
                                                                QStringLiteral("--lookup"), QStringLiteral("0")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardOutput.startsWith(
-        "[Error] : Cannot change lookuptype from \"SingleSubstitution\" to \"PairAdjustment\"\n"))
+        "Compile lookup\n[Error] : Cannot change lookuptype from \"SingleSubstitution\" to \"PairAdjustment\"\n"))
         << run.standardOutput.toStdString();
     EXPECT_FALSE(QFile::exists(tool.Out()));
 }

@@ -63,7 +63,7 @@ TEST(VoltToolTest, SingleLookupsEndInAnInternalError)
                        QStringLiteral("0")});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.standardOutput.startsWith(
-        "[Error] : Internal error: Compiling single lookups is not supported for VOLT scripts\n"))
+        "Compile lookup\n[Error] : Internal error: Compiling single lookups is not supported for VOLT scripts\n"))
         << run.standardOutput.toStdString();
     EXPECT_TRUE(run.standardOutput.contains("\nFailed\n")) << run.standardOutput.toStdString();
 }
