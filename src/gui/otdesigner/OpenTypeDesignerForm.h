@@ -48,6 +48,7 @@ class TAppSettings;
 namespace otdesigner {
 
 class TDesignerVisualArea;
+class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
 // Registers the texts of the close question.
@@ -130,6 +131,10 @@ private:
     void NotAvailable(const QString &aTitle);
     void UpdateHelpContext();
     void ToggleTree();
+    void UpdateCaption();
+    // The tree's and the features frame's events (OpenTypeDesignerForm.tree.cpp).
+    void BindFeatureTree();
+    void ManageSubtables();
     void StoreSettings();
     void LoadDesignerSettings();
 
@@ -175,6 +180,7 @@ private:
     bool fStartAutoKern = false;
     bool fShown = false;
 
+    TFeaturesFrame *fFeaturesFrame = nullptr;
     TVirtualKerningFeatureTree *fTree = nullptr;
     TDesignerVisualArea *fVisualArea = nullptr;
     QSplitter *splTop = nullptr;
