@@ -150,6 +150,41 @@ TEST_F(FeatureTreeCommandsTest, MovingALookupOfAFeatureExchangesItsPlaceInTheLis
     EXPECT_EQ(fSet.Lookups().IndexOf(fLookups[0]), 1);
 }
 
+TEST_F(FeatureTreeCommandsTest, DuplicatesAreSelectedWhereTheyWereMadeAndCleanupDropsTheUnused)
+{
+    // Under the feature: the copy joins it, right after the original in the
+    // list, and is selected under the same feature and language.
+    TFeatureTreeNode *feature = NodeByText(Tree(), QStringLiteral("Kerning"));
+    Tree().FocusNode(feature->Child(0));
+    Tree().DoDuplicateLookup();
+    ASSERT_EQ(fSet.Lookups().Count(), 9);
+    TAbstractFeatureSetLookup *copy = fSet.Lookups().Items(4);
+    EXPECT_TRUE(fKern->Lookups().Contains(copy));
+    EXPECT_EQ(Tree().GetActiveLookup(), copy);
+    EXPECT_EQ(Tree().GetActiveFeature(), fKern);
+    EXPECT_EQ(Tree().GetActiveLanguage(), fDefault);
+
+    // In the Lookups view the copy is selected there.
+    Tree().FocusNode(Category(2)->Child(0));
+    Tree().DoDuplicateLookup();
+    EXPECT_EQ(Tree().GetActiveLookup(), fSet.Lookups().Items(1));
+    EXPECT_EQ(Tree().FocusedNode()->Parent(), Category(2));
+
+    // Clean-up on an unused lookup: the unused (and the empty) lookups go,
+    // and the designer hears of the lookup that is current afterwards, none
+    // when nothing stays focused.
+    fSet.UpdateReferenceCounters();
+    Tree().FocusNode(Category(2)->Child(1));
+    ASSERT_EQ(Tree().GetActiveLookup()->RefCount(), 0);
+    TAbstractFeatureSetLookup *told = fLookups[0];
+    Tree().OnLookupChange = [&](TAbstractFeatureSetLookup *aLookup) { told = aLookup; };
+    Tree().DoCleanup();
+    for (const auto &lookup : fSet.Lookups())
+        EXPECT_GT(lookup->RefCount(), 0) << lookup->Name().toStdString();
+    EXPECT_EQ(told, Tree().FocusedNode() ? Tree().ActiveLookup() : nullptr);
+    EXPECT_EQ(fSet.Lookups().Contains(told) || !told, true);
+}
+
 TEST_F(FeatureTreeCommandsTest, TheContextMenuShowsTheNodesEntriesWithUniqueKeys)
 {
     const struct {

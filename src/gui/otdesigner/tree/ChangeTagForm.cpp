@@ -63,6 +63,7 @@ TChangeTagForm::TChangeTagForm(QWidget *aParent)
     layout->addLayout(buttons);
     connect(lbPredefined, &QComboBox::activated, this, [this] { rbPredefined->setChecked(true); });
     connect(edCustom, &QLineEdit::textEdited, this, [this] { rbCustom->setChecked(true); });
+    CheckOnClick(edCustom, rbCustom);
     connect(btnOk, &QPushButton::clicked, this, &TChangeTagForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);

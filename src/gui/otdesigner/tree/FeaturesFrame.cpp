@@ -33,7 +33,7 @@ QIcon SharedIcon(const QString &aName)
 } // namespace
 
 TFeaturesFrame::TFeaturesFrame(shell::TAppSettings &aSettings, QWidget *aParent)
-    : TKVBaseFrame(aParent), fSettings(aSettings), fTree(new TVirtualKerningFeatureTree(aSettings, this))
+    : TKVBaseFrame(aParent), fTree(new TVirtualKerningFeatureTree(aSettings, this))
 {
     setObjectName(QStringLiteral("FeaturesFrame"));
     CreateActions();

@@ -72,7 +72,6 @@ private:
     void MenuAboutToShow();
     void AfterChange(bool aScrollIntoView);
 
-    shell::TAppSettings &fSettings;
     TVirtualKerningFeatureTree *fTree;
     QToolBar *fToolBar = nullptr;
     QMenu *pmFeatures = nullptr;

@@ -177,6 +177,7 @@ QWidget *TOpenTypeItemAddForm::CreateScriptPage()
         rbCustomScript->setChecked(true);
         ScriptSectionChanged();
     });
+    CheckOnClick(edCustomScript, rbCustomScript);
     for (QRadioButton *b : {rbDefaultScript, rbKnownScript, rbCustomScript})
         connect(b, &QRadioButton::toggled, this, [this] { ScriptSectionChanged(); });
     return page;
@@ -205,6 +206,7 @@ QWidget *TOpenTypeItemAddForm::CreateLanguagePage()
     layout->addStretch();
     connect(cmbKnownLanguage, &QComboBox::activated, this, [this] { rbKnownLanguage->setChecked(true); });
     connect(edCustomLanguage, &QLineEdit::textEdited, this, [this] { rbCustomLanguage->setChecked(true); });
+    CheckOnClick(edCustomLanguage, rbCustomLanguage);
     return page;
 }
 
@@ -252,6 +254,7 @@ QWidget *TOpenTypeItemAddForm::CreateFeaturePage()
     connect(cmbExistingFeature, &QComboBox::activated, this, [this] { rbExistingFeature->setChecked(true); });
     connect(cmbKnownFeature, &QComboBox::activated, this, [this] { rbKnownFeature->setChecked(true); });
     connect(edCustomFeature, &QLineEdit::textEdited, this, [this] { rbCustomFeature->setChecked(true); });
+    CheckOnClick(edCustomFeature, rbCustomFeature);
     return page;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class QAbstractButton;
+class QWidget;
+
 namespace vt::otdesigner {
 
 inline constexpr quint32 kDefaultScriptTag = TagSignature('D', 'F', 'L', 'T');
@@ -21,5 +24,8 @@ inline QString TagChoiceText(const char16_t *aDescription, const QString &aTag)
 {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf16(aDescription), aTag);
 }
+
+// A click into aField checks aButton (a custom tag's edit its "Custom").
+void CheckOnClick(QWidget *aField, QAbstractButton *aButton);
 
 } // namespace vt::otdesigner
