@@ -413,6 +413,22 @@ TOpenTypeFeatureLanguage *TOpenTypeFeatureScript::ForceLanguage(quint32 aTag)
     return fDefaultLanguage ? fDefaultLanguage.get() : AddLanguage(0);
 }
 
+void TOpenTypeFeatureScript::ChangeLanguageTag(TOpenTypeFeatureLanguage *aLanguage, quint32 aTag)
+{
+    // Held here while it changes places.
+    const TRefPtr<TOpenTypeFeatureLanguage> language(aLanguage);
+    const bool wasDefault = fDefaultLanguage.get() == aLanguage;
+    if (!wasDefault)
+        fLanguages.Remove(aLanguage);
+    else
+        fDefaultLanguage.reset();
+    aLanguage->SetTag(aTag);
+    if (aTag == 0)
+        fDefaultLanguage = language;
+    else
+        fLanguages.AddShared(aLanguage);
+}
+
 bool TOpenTypeFeatureScript::ContainsLanguage(quint32 aTag) const
 {
     return aTag == 0 ? bool(fDefaultLanguage) : fLanguages.FindByTag(aTag) != nullptr;

@@ -111,6 +111,9 @@ public:
     TOpenTypeFeatureLanguage(TOpenTypeFeatureSet *aFeatureSet, quint32 aTag, TOpenTypeFeatureLanguageList *aParent);
 
     quint32 Tag() const { return fTag; }
+    // The script moves a language between its default and its list
+    // (TOpenTypeFeatureScript::ChangeLanguageTag); only it sets the tag.
+    void SetTag(quint32 aTag) { fTag = aTag; }
     bool IsDefault() const { return fTag == 0; }
     TOpenTypeFeatureLanguageList *Parent() const { return fParent; }
     TOpenTypeFeatureReferenceList &Features() { return fFeatures; }
@@ -155,6 +158,8 @@ public:
     TOpenTypeFeatureLanguage *FindByTag(quint32 aTag) const;
     TOpenTypeFeatureLanguage *FindByDisplayName(const QString &aText) const;
     TOpenTypeFeatureLanguage *ForceByEnum(quint32 aTag);
+    // Shares a language another holder keeps (the script's default).
+    void AddShared(TOpenTypeFeatureLanguage *aLanguage) { Put(Count(), TRefPtr<TOpenTypeFeatureLanguage>(aLanguage)); }
     void Assign(const TOpenTypeFeatureLanguageList &aSource);
     void DeleteEmptyLanguages();
     void SortByName();
@@ -168,6 +173,7 @@ public:
     TOpenTypeFeatureScript(TOpenTypeFeatureSet *aFeatureSet, quint32 aTag);
 
     quint32 Tag() const { return fTag; }
+    void SetTag(quint32 aTag) { fTag = aTag; }
     TOpenTypeFeatureLanguageList &Languages() { return fLanguages; }
     const TOpenTypeFeatureLanguageList &Languages() const { return fLanguages; }
     TOpenTypeFeatureLanguage *DefaultLanguage() const { return fDefaultLanguage.get(); }
@@ -182,6 +188,10 @@ public:
     void AssignScript(const TOpenTypeFeatureScript &aSource);
     TOpenTypeFeatureLanguage *AddLanguage(quint32 aTag);
     TOpenTypeFeatureLanguage *ForceLanguage(quint32 aTag);
+    // The language, one of this script's, takes the tag: with the default
+    // tag it becomes the default language and leaves the list, a default
+    // language given another tag joins the list; the object stays the same.
+    void ChangeLanguageTag(TOpenTypeFeatureLanguage *aLanguage, quint32 aTag);
     bool ContainsLanguage(quint32 aTag) const;
     bool ContainsFeature(const TOpenTypeFeature *aFeature) const;
     void DeleteEmptyLanguages();

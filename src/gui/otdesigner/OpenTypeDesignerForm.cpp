@@ -10,6 +10,7 @@
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
+#include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFormPosition.h"
@@ -116,17 +117,11 @@ void TOpenTypeDesignerForm::CreateControls()
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
     auto *left = new QVBoxLayout(pnlLeft);
     left->setContentsMargins(0, 0, 0, 0);
-    fTree = new TVirtualKerningFeatureTree(pnlLeft);
-    fTree->setObjectName(QStringLiteral("FeatureTree"));
-    left->addWidget(fTree);
-    fTree->OnLookupChange = [this](TAbstractFeatureSetLookup *aLookup) {
-        {
-            TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
-            LookupChanged(aLookup);
-        }
-        UpdateHelpContext();
-    };
-    fTree->OnFeatureChange = [this](TOpenTypeFeature *aFeature) { FeatureChanged(aFeature); };
+    fFeaturesFrame = new TFeaturesFrame(fSettings, pnlLeft);
+    fFeaturesFrame->setObjectName(QStringLiteral("FeaturesFrame1"));
+    fTree = &fFeaturesFrame->Tree();
+    left->addWidget(fFeaturesFrame);
+    BindFeatureTree();
 
     auto *pnlRight = new QWidget(splTop);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
@@ -299,6 +294,7 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent *aEvent)
 void TOpenTypeDesignerForm::FormShow()
 {
     fTree->SelectFirstLookup();
+    fTree->setFocus();
     // Once the dialog is on screen and laid out: the stored sizes and the
     // zoom fitted to the real area, then the kerning wizard, when asked for.
     QTimer::singleShot(0, this, [this] {

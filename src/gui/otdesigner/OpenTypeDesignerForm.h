@@ -49,6 +49,7 @@ namespace otdesigner {
 
 class TDesignerVisualArea;
 class TPairPage;
+class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
 // Registers the texts of the close question.
@@ -142,6 +143,10 @@ private:
     void NotAvailable(const QString &aTitle);
     void UpdateHelpContext();
     void ToggleTree();
+    void UpdateCaption();
+    // The tree's and the features frame's events (OpenTypeDesignerForm.tree.cpp).
+    void BindFeatureTree();
+    void ManageSubtables();
     void StoreSettings();
     void LoadDesignerSettings();
     // The automatic kerning wizard and its lookup selected in the tree
@@ -191,6 +196,7 @@ private:
     bool fStartAutoKern = false;
     bool fShown = false;
 
+    TFeaturesFrame *fFeaturesFrame = nullptr;
     TVirtualKerningFeatureTree *fTree = nullptr;
     TDesignerVisualArea *fVisualArea = nullptr;
     QSplitter *splTop = nullptr;

@@ -14,22 +14,7 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
-#include <QTreeWidgetItemIterator>
-
 namespace vt::otdesigner {
-
-namespace {
-
-// The script node above a tree node, or nil.
-const TOpenTypeFeatureScript *ScriptAbove(const QTreeWidgetItem *aItem)
-{
-    for (const QTreeWidgetItem *node = aItem; node; node = node->parent())
-        if (TVirtualKerningFeatureTree::KindOf(node) == TVirtualKerningFeatureTree::nkScript)
-            return static_cast<const TOpenTypeFeatureScript *>(TVirtualKerningFeatureTree::ObjectOf(node));
-    return nullptr;
-}
-
-} // namespace
 
 void TOpenTypeDesignerForm::KernWizard()
 {
@@ -51,17 +36,15 @@ void TOpenTypeDesignerForm::KernWizard()
 
 void TOpenTypeDesignerForm::SelectKerningLookup(TAbstractFeatureSetLookup *aLookup)
 {
+    // The run puts its lookup into 'kern' of the default language of 'latn'.
     const quint32 latin = TagSignature('l', 'a', 't', 'n');
-    for (QTreeWidgetItemIterator it(fTree); *it; ++it) {
-        if (TVirtualKerningFeatureTree::KindOf(*it) != TVirtualKerningFeatureTree::nkLookup ||
-            TVirtualKerningFeatureTree::ObjectOf(*it) != aLookup)
-            continue;
-        const TOpenTypeFeatureScript *script = ScriptAbove(*it);
-        if (script && script->Tag() == latin) {
-            fTree->setCurrentItem(*it);
-            return;
-        }
-    }
+    const TOpenTypeFeatureScript *script = fFeatureSet.Scripts().FindByTag(latin);
+    const TOpenTypeFeatureLanguage *language = script ? script->DefaultLanguage() : nullptr;
+    TOpenTypeFeature *kern = language ? language->Features().FindByTag(TagSignature('k', 'e', 'r', 'n')) : nullptr;
+    if (kern)
+        fTree->SetActiveLookup(latin, language->Tag(), aLookup, kern);
+    else
+        fTree->SetActiveLookupInLookupsCategory(aLookup);
 }
 
 } // namespace vt::otdesigner

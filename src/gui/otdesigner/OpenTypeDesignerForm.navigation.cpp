@@ -8,6 +8,7 @@
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/PairPage.h"
+#include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
 #include "layout/FeatureSetLookup.h"
@@ -118,7 +119,7 @@ void TOpenTypeDesignerForm::EndUpdateFeature()
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView)
 {
-    fTree->Rebuild(&fFeatureSet, aStoreStates, aScrollIntoView);
+    fFeaturesFrame->Rebuild(&fFeatureSet, aStoreStates, aScrollIntoView);
 }
 
 void TOpenTypeDesignerForm::RefreshActivePage(bool)
@@ -216,11 +217,16 @@ void TOpenTypeDesignerForm::LookupChanged(TAbstractFeatureSetLookup *aLookup)
 {
     TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(false); });
     fActiveLookup = aLookup;
-    setWindowTitle(aLookup ? QStringLiteral("%1 : %2 (%3)").arg(fCaptionOrg, aLookup->Name(),
-                                                                LookupKindName(aLookup->LookupKind()))
-                           : fCaptionOrg);
+    UpdateCaption();
     RebuildSubtableList();
     spbManageSubtables->setEnabled(aLookup != nullptr);
+}
+
+void TOpenTypeDesignerForm::UpdateCaption()
+{
+    setWindowTitle(fActiveLookup ? QStringLiteral("%1 : %2 (%3)").arg(fCaptionOrg, fActiveLookup->Name(),
+                                                                      LookupKindName(fActiveLookup->LookupKind()))
+                                 : fCaptionOrg);
 }
 
 void TOpenTypeDesignerForm::RebuildSubtableList()

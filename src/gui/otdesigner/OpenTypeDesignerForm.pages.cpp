@@ -99,7 +99,7 @@ QWidget *TOpenTypeDesignerForm::CreateHeader()
     spbManageSubtables = Named(new QToolButton, "spbManageSubtables");
     spbManageSubtables->setText(QStringLiteral("..."));
     spbManageSubtables->setToolTip(QStringLiteral("Manage subtables"));
-    connect(spbManageSubtables, &QToolButton::clicked, this, [this] { NotAvailable(QStringLiteral("Manage Subtables")); });
+    connect(spbManageSubtables, &QToolButton::clicked, this, [this] { ManageSubtables(); });
     // The subtables get a row of their own, so the header stays narrow
     // enough for the tree beside it.
     auto *subtableRow = new QHBoxLayout;

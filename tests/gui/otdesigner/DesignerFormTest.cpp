@@ -6,7 +6,11 @@
 #include "document/controller/ControllerProject.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/tree/FeatureTreeModel.h"
+#include "gui/otdesigner/tree/FeatureTreeNodes.h"
+#include "gui/otdesigner/tree/OTLFRenameForm.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GlyphClass.h"
@@ -27,7 +31,6 @@
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -131,12 +134,15 @@ protected:
     static void Select(TOpenTypeDesignerForm &aForm, TAbstractFeatureSetLookup *aLookup)
     {
         auto *tree = aForm.findChild<TVirtualKerningFeatureTree *>();
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (TVirtualKerningFeatureTree::ObjectOf(*it) == aLookup) {
-                tree->setCurrentItem(*it);
-                return;
-            }
-        ADD_FAILURE() << "no node for the lookup";
+        TFeatureTreeNode *found = nullptr;
+        tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
+            if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == aLookup)
+                found = aNode;
+        });
+        if (!found)
+            ADD_FAILURE() << "no node for the lookup";
+        else
+            tree->FocusNode(found);
     }
 
     std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();
@@ -234,8 +240,8 @@ TEST_F(DesignerFormTest, TheSelectedLookupPicksPageCaptionAndSubtables)
         // The first lookup of the tree, with its first subtable, is current;
         // the caption names it and its kind.
         auto *tree = f.findChild<TVirtualKerningFeatureTree *>();
-        ASSERT_NE(tree->currentItem(), nullptr);
-        EXPECT_EQ(TVirtualKerningFeatureTree::KindOf(tree->currentItem()), TVirtualKerningFeatureTree::nkLookup);
+        ASSERT_NE(tree->FocusedNode(), nullptr);
+        EXPECT_NE(tree->FocusedNode()->DataAs<TLookupNodeData>(), nullptr);
         EXPECT_EQ(f.ActiveLookup(), tree->GetActiveLookup());
         Select(f, Lookup("kern1"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("OpenType Designer -  : kern1 (PairAdjustment)"));
@@ -445,6 +451,22 @@ TEST_F(DesignerFormTest, CtrlLFoldsTheTreeAndTheWheelLeavesThePreviewText)
         EXPECT_EQ(preview->currentIndex(), 1);
         Child<QPushButton>(f, "btnCancel")->click();
     });
+}
+
+TEST_F(DesignerFormTest, F2RenamesTheSelectedLookupAndTheCaptionFollows)
+{
+    Run([this](TOpenTypeDesignerForm &f) {
+        auto *tree = f.findChild<TVirtualKerningFeatureTree *>();
+        EXPECT_TRUE(tree->hasFocus());
+        Select(f, Lookup("kern1"));
+        vt::test::AnswerModal<TOTLFRenameForm>([](TOTLFRenameForm &aForm) {
+            aForm.findChild<QLineEdit *>(QStringLiteral("edCustom"))->setText(QStringLiteral("bar lookup"));
+            aForm.btnOkClick();
+        });
+        QTest::keyClick(tree, Qt::Key_F2);
+        EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" : bar lookup (PairAdjustment)"))) << f.windowTitle().toStdString();
+    });
+    EXPECT_EQ(fUI.Messages(), QStringList());
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+// How the designer answers its feature tree and features frame: the
+// selection changes, the commands the tree hands over, and the subtable
+// manager.
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "document/DocumentUI.h"
+#include "document/TrueTypeFontManager.h"
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/tree/FeaturesFrame.h"
+#include "gui/otdesigner/tree/SubLookupMgr.h"
+#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "layout/FeatureSetLookup.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+namespace vt::otdesigner {
+
+void TOpenTypeDesignerForm::BindFeatureTree()
+{
+    fTree->OnLookupChange = [this](TAbstractFeatureSetLookup *aLookup) {
+        {
+            TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
+            LookupChanged(aLookup);
+        }
+        UpdateHelpContext();
+        fFeaturesFrame->FeaturesUpdateActions();
+    };
+    fTree->OnFeatureChange = [this](TOpenTypeFeature *aFeature) {
+        FeatureChanged(aFeature);
+        fFeaturesFrame->FeaturesUpdateActions();
+    };
+    // A rename or any other change of the set: the pages and the caption
+    // show the set as it now is.
+    fTree->OnOpenTypeDataChange = [this] {
+        ReinitEditingStates();
+        UpdateCaption();
+    };
+    fTree->OnDoAutoClass = [this](TAbstractFeatureSetLookup *aLookup) {
+        if (!aLookup)
+            return;
+        aLookup->AutoClass();
+        ReinitEditingStates();
+    };
+    fTree->OnDoBreakClasses = [this](TAbstractFeatureSetLookup *aLookup) {
+        if (!aLookup)
+            return;
+        aLookup->BreakReferencedClasses();
+        ReinitEditingStates();
+    };
+    fTree->OnDoClearLookup = [this](TAbstractFeatureSetLookup *aLookup) {
+        if (!aLookup || fFontManager.UI().Ask(QStringLiteral("Are you sure you want to clear this lookup table?"),
+                                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != TMsgDlgBtn::mbYes)
+            return;
+        aLookup->Clear();
+        aLookup->AddSubTable();
+        RebuildSubtableList();
+        ReinitEditingStates();
+    };
+    fTree->OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Code Editor")); };
+    fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Auto Kern")); };
+    fTree->OnDoGenerateAndUpdate = [this] { NotAvailable(QStringLiteral("Generate and Update")); };
+    fFeaturesFrame->OnToggleProofing = [this] { NotAvailable(QStringLiteral("Proofing")); };
+    fFeaturesFrame->OnToggleExplorer = [this] { NotAvailable(QStringLiteral("Explorer")); };
+}
+
+void TOpenTypeDesignerForm::ManageSubtables()
+{
+    if (!fActiveLookup)
+        return;
+    auto manager = MakeForm<TSubLookupMgr>(this, fActiveLookup);
+    manager->Initialize();
+    manager->exec();
+    // Whatever the user did, the pages, the counts and the tree follow.
+    {
+        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+        RebuildSubtableList();
+        fFeatureSet.UpdateReferenceCounters();
+        RebuildTree(true, false);
+    }
+    manager->Finalize();
+}
+
+} // namespace vt::otdesigner
