@@ -11,6 +11,8 @@
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
+#include "gui/otdesigner/tree/FeatureTreeModel.h"
+#include "gui/otdesigner/tree/FeatureTreeNodes.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSMarkAttachment.h"
@@ -25,7 +27,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,13 @@ protected:
             QApplication::processEvents();
             TAbstractFeatureSetLookup *lookup = aSet.Lookups().FindByName(QStringLiteral("kern1"));
             auto *tree = form->findChild<TVirtualKerningFeatureTree *>();
-            for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                if (TVirtualKerningFeatureTree::ObjectOf(*it) == lookup) {
-                    tree->setCurrentItem(*it);
-                    break;
-                }
+            TFeatureTreeNode *found = nullptr;
+            tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
+                if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == lookup)
+                    found = aNode;
+            });
+            if (found)
+                tree->FocusNode(found);
             aScript(*form, *static_cast<TGPOSPairLookupSub *>(lookup->SubTables().Items(0)));
             if (form->isVisible())
                 form->done(QDialog::Rejected);
