@@ -7,6 +7,7 @@
 #include "document/project/VeltraneProject.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/PreviewScriptLists.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
@@ -76,6 +77,7 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget *aOwner, TOpenTypeFeatureSe
     setMinimumSize(600, 500);
     resize(1127, 604);
     TBaseLayer *layer = fFontContainer.FontMasters().DefaultMaster();
+    fBaseLayerInstance.SetLayer(layer);
     fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer);
     fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer, fFontContainer);
     fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer);
@@ -122,6 +124,10 @@ void TOpenTypeDesignerForm::CreateControls()
     fTree = &fFeaturesFrame->Tree();
     left->addWidget(fFeaturesFrame);
     BindFeatureTree();
+    fTree->OnRebuildDone = [this] {
+        if (cbOTLFScripts)
+            FillPreviewScripts(*cbOTLFScripts, *cbOTLFLanguages, fFeatureSet, QString(), QString());
+    };
 
     auto *pnlRight = new QWidget(splTop);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
@@ -180,34 +186,14 @@ void TOpenTypeDesignerForm::CreateControls()
     layout->addWidget(splContent, 1);
     layout->addWidget(CreateButtonBar());
     ConfigureSplitters();
+    CreateContextMenu();
+    CreateFileDrop();
 
     // Ctrl+W closes through the same question as Cancel; Ctrl+L hides the tree.
     auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(close, &QShortcut::activated, this, &TOpenTypeDesignerForm::reject);
     auto *tree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(tree, &QShortcut::activated, this, &TOpenTypeDesignerForm::ToggleTree);
-}
-
-QWidget *TOpenTypeDesignerForm::CreatePreviewPanel()
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlPreview"));
-    auto *layout = new QHBoxLayout(panel);
-    edPreviewText = new QComboBox(panel);
-    edPreviewText->setObjectName(QStringLiteral("edPreviewText"));
-    edPreviewText->setEditable(true);
-    edPreviewText->installEventFilter(this);
-    sePreviewSize = new QSpinBox(panel);
-    sePreviewSize->setObjectName(QStringLiteral("sePreviewSize"));
-    sePreviewSize->setRange(4, 999);
-    layout->addWidget(edPreviewText, 1);
-    layout->addWidget(sePreviewSize);
-    // The masters with their sliders and the shaped preview take the rest.
-    auto *pnlMasters = new QWidget(panel);
-    pnlMasters->setObjectName(QStringLiteral("pnlMasters"));
-    pnlMasters->setVisible(fFontContainer.FontMasters().Count() > 1);
-    layout->addWidget(pnlMasters);
-    return panel;
 }
 
 QWidget *TOpenTypeDesignerForm::CreateButtonBar()
@@ -275,6 +261,7 @@ void TOpenTypeDesignerForm::Initialize()
     sePreviewSize->setValue(fSettings.OpenTypeDesignerPreviewSampleFontSize);
     edPreviewText->addItem(fSettings.PreviewSampleText);
     edPreviewText->setCurrentText(fSettings.OpenTypeDesignerPreviewSampleText);
+    FillPreviewScriptsFromSettings();
 }
 
 void TOpenTypeDesignerForm::LoadDesignerSettings()
@@ -384,6 +371,10 @@ bool TOpenTypeDesignerForm::eventFilter(QObject *aWatched, QEvent *aEvent)
     // The wheel over the preview text would step through its list.
     if (aWatched == edPreviewText && aEvent->type() == QEvent::Wheel)
         return true;
+    if (ListRightClickSelect(aWatched, aEvent))
+        return true;
+    if (aWatched != this && FileDropEvent(aEvent))
+        return true;
     if (aWatched == edZoomFactor->lineEdit() && aEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(aEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -399,6 +390,8 @@ void TOpenTypeDesignerForm::StoreSettings()
     fSettings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
     fSettings.OpenTypeDesignerZoomFactor = fActualZoomFactor;
     fSettings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
+    fSettings.OpenTypeDesignerPreviewScript = cbOTLFScripts->currentText();
+    fSettings.OpenTypeDesignerPreviewLanguage = cbOTLFLanguages->currentText();
     // Sizes the user never saw are not the user's choice.
     if (!fShown)
         return;

@@ -23,14 +23,19 @@
 #include <array>
 #include <memory>
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QStackedWidget;
 class QToolButton;
 class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vt {
 
@@ -39,10 +44,17 @@ class TAbstractFeatureSetLookupSub;
 class TFontContainer;
 class TOpenTypeFeature;
 class TOpenTypeFeatureSet;
+class TGlyphClass;
+class TGPOSPair;
+class TGSUBSimpleItem;
+class TOTLFDebugBase;
+class TOTLFExplorerBase;
 class TTrueTypeFontManager;
+struct TScriptLanguageInfo;
 
 namespace shell {
 class TAppSettings;
+class TVariationBox;
 }
 
 namespace otdesigner {
@@ -104,6 +116,30 @@ public:
     TActiveData *ActiveData() const;
     TActiveData &EditingState(TEditorPage aPage) const;
 
+    // Shows the lookup and subtable a trace node (proofing window, preview)
+    // or an explorer node points to.
+    void NavigateToDebugItem(const TOTLFDebugBase *aNode);
+    void NavigateToExplorerItem(const TOTLFExplorerBase *aNode);
+    // The item behind a row of a page list, for its painter (OpenTypeDesignerForm.items.cpp):
+    // nil unless a lookup and a subtable of the list's kind are current and
+    // no lookup change is open. Pair and substitution rows also say whether
+    // the lookup reads right to left.
+    bool ProvidesItems() const;
+    TGPOSPair *PairItem(int aRow, bool &aRightToLeft) const;
+    TGlyphClass *SingleItemClass(int aRow) const;
+    // The mark page's first (base, ligature, exit, first mark) or second list.
+    TGlyphClass *MarkItemClass(bool aFirst, int aRow) const;
+    TGSUBSimpleItem *SubstitutionItem(int aRow, bool &aRightToLeft) const;
+
+    // A page list gets the context menu of its commands; a right click
+    // selects the row under the pointer first.
+    void InstallListContextMenu(QAbstractItemView &aList);
+    // Shows the entries of aControl's commands, hides the others.
+    void PrepareContextMenu(const QWidget &aControl);
+    QMenu &ContextMenu() const { return *pmContext; }
+    // A fixed state for documentation pictures (1 to 5).
+    void PrepareScreenshot(int aIndex);
+
     // Zoom and scrolling of the visual area.
     double ZoomFactor() const { return fActualZoomFactor; }
     void SetZoomFactor(double aFactor);
@@ -115,14 +151,21 @@ public:
     void SetScrollBarHeightPosition(double aValue);
     void ForceRepaintEditingStates(bool aHasChanged);
     TDesignerVisualArea &VisualArea() const { return *fVisualArea; }
+    // The master or instance whose values are edited and previewed.
+    const TBaseLayerInstance &BaseLayerInstance() const { return fBaseLayerInstance; }
+    // The script and language the preview shapes with.
+    TScriptLanguageInfo PreviewScriptLanguage() const;
     const TDesignerSettings &GUISettings() const { return fGUISettings; }
 
     // What the lookup pages work on.
     TFontContainer &FontContainer() const { return fFontContainer; }
     TOpenTypeFeatureSet &FeatureSet() const { return fFeatureSet; }
     shell::TAppSettings &Settings() const { return fSettings; }
+    // The code editor on a feature code file; its result replaces the copy.
+    void ImportIntoCodeEditor(const QString &aFileName);
 
 protected:
+    bool event(QEvent *aEvent) override;
     void showEvent(QShowEvent *aEvent) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
@@ -169,6 +212,21 @@ private:
     void ReinitEditingStates();
     void ClearSubtable();
 
+    void MakeSubtableCurrent(TAbstractFeatureSetLookupSub *aLookupSub);
+    void CreateContextMenu();
+    void CreateFileDrop();
+    bool FileDropEvent(QEvent *aEvent);
+    bool ListRightClickSelect(QObject *aWatched, QEvent *aEvent);
+
+    // Preview, masters and sliders (OpenTypeDesignerForm.preview.cpp).
+    QWidget *CreateVariationsPanel();
+    void FillPreviewScriptsFromSettings();
+    void SelectMaster();
+    void MasterChosen(QTreeWidgetItem *aNode);
+    void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
+    void UpdateEditingStateTuples();
+    void ChangeValueLayer(bool aAdd);
+
     // Zoom (OpenTypeDesignerForm.zoom.cpp).
     void ShowZoomFactor();
     void ZoomTextEntered();
@@ -180,6 +238,8 @@ private:
     TFontContainer &fFontContainer;
     shell::TAppSettings &fSettings;
     TDesignerSettings fGUISettings;
+    TBaseLayerInstance fBaseLayerInstance;
+    int fMastersUpdateCount = 0;
     std::array<std::unique_ptr<TActiveData>, kEditorPageCount> fStates;
 
     TAbstractFeatureSetLookup *fActiveLookup = nullptr;
@@ -209,6 +269,11 @@ private:
     QComboBox *edZoomFactor = nullptr;
     QComboBox *edPreviewText = nullptr;
     QSpinBox *sePreviewSize = nullptr;
+    QComboBox *cbOTLFScripts = nullptr;
+    QComboBox *cbOTLFLanguages = nullptr;
+    QWidget *pnlVariations = nullptr;
+    QTreeWidget *vstMasters = nullptr;
+    shell::TVariationBox *fVariationBox = nullptr;
     QCheckBox *cbRightToLeft = nullptr;
     QCheckBox *cbIgnoreBase = nullptr;
     QCheckBox *cbIgnoreLigatures = nullptr;
@@ -230,6 +295,9 @@ private:
     QComboBox *cmbMarkCompIndex = nullptr;
     std::array<QWidget *, kEditorPageCount> fVisualPanels{};
     QList<QSplitter *> fPageSplitters;
+    QMenu *pmContext = nullptr;
+    QTimer *tmrOpenFiles = nullptr;
+    QString FileToBeOpened;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnApply = nullptr;

@@ -30,7 +30,9 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -422,6 +424,9 @@ bool TFontPropertiesFrame::ContinueTabbing(QEvent *aEvent)
 
 bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    if (aEvent->type() == QEvent::Show)
+        if (auto *dock = qobject_cast<QDockWidget *>(aWatched); dock && dock->isFloating())
+            FitFloatingWidth(*dock);
     if (aEvent->type() == QEvent::KeyPress && fLastField && aWatched == fLastField->window() && ContinueTabbing(aEvent))
         return true;
     if (aEvent->type() == QEvent::Wheel)
@@ -447,6 +452,22 @@ bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
         }
     }
     return TKVBaseFrame::eventFilter(aWatched, aEvent);
+}
+
+// A floating panel narrower than its fields hides their right-aligned
+// values behind the horizontal scroll bar. A window manager may remember a
+// good width; without one the panel would open at whatever the layout gave
+// it, so it is widened to what the fields need, within its screen.
+void TFontPropertiesFrame::FitFloatingWidth(QDockWidget &aDock) const
+{
+    // The vertical scroll bar and the panel's frame on both sides.
+    const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * aDock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
+    int needed = sizeHint().width() + chrome;
+    if (const QScreen *screen = aDock.screen())
+        needed = std::min(needed, screen->availableGeometry().width());
+    if (aDock.width() < needed)
+        aDock.resize(needed, aDock.height());
 }
 
 // A wheel notch that no list under the pointer took scrolls the page by a

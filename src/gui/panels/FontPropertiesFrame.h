@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -131,6 +132,7 @@ private:
     void ExportOptionClicked(QCheckBox &aBox, const char *aKey);
     void TimestampNow(TUniversalFontProperty aProperty);
     bool HandleWheel(QScrollArea &aPage, QEvent *aEvent);
+    void FitFloatingWidth(QDockWidget &aDock) const;
 
     bool ContinueTabbing(QEvent *aEvent);
 

@@ -12,6 +12,15 @@
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/VariationBox.h"
+#include "layout/GPOSSingle.h"
+#include "layout/LayoutExplorer.h"
+#include "layout/shaping/GlyphRun.h"
+#include "layout/shaping/ShapingTrace.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
@@ -23,7 +32,12 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -33,6 +47,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vt::otdesigner {
 namespace {
@@ -467,6 +483,267 @@ TEST_F(DesignerFormTest, F2RenamesTheSelectedLookupAndTheCaptionFollows)
         EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" : bar lookup (PairAdjustment)"))) << f.windowTitle().toStdString();
     });
     EXPECT_EQ(fUI.Messages(), QStringList());
+TEST_F(DesignerFormTest, PreviewScriptsAndLanguagesFollowTheStoredChoiceAndTheCopy)
+{
+    TOpenTypeFeatureScript *latin = fManager->FontContainer().GetFeatureSet().Scripts().FindByTag(Tag("latn"));
+    ASSERT_NE(latin, nullptr);
+    ASSERT_NE(latin->DefaultLanguage(), nullptr);
+    const QString script = latin->DisplayName();
+    const QString language = latin->DefaultLanguage()->DisplayName();
+    const struct {
+        QString storedScript, storedLanguage, script, language;
+        bool chosen;
+    } rows[] = {
+        {script, language, script, language, true},
+        {script, QStringLiteral("Nowhere"), script, language, true},
+        {QStringLiteral("Klingon"), language, QStringLiteral("Auto"), QStringLiteral("Auto"), false},
+        {QString(), QString(), QStringLiteral("Auto"), QStringLiteral("Auto"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.storedScript.toStdString() + " / " + row.storedLanguage.toStdString());
+        fSettings.OpenTypeDesignerPreviewScript = row.storedScript;
+        fSettings.OpenTypeDesignerPreviewLanguage = row.storedLanguage;
+        Run([&](TOpenTypeDesignerForm &f) {
+            auto *scripts = Child<QComboBox>(f, "cbOTLFScripts");
+            EXPECT_EQ(scripts->itemText(0), QStringLiteral("Auto"));
+            EXPECT_EQ(scripts->count(), 2);
+            EXPECT_EQ(scripts->currentText(), row.script);
+            EXPECT_EQ(Child<QComboBox>(f, "cbOTLFLanguages")->currentText(), row.language);
+            const TScriptLanguageInfo info = f.PreviewScriptLanguage();
+            EXPECT_EQ(info.IsValid(), row.chosen);
+            if (row.chosen) {
+                EXPECT_EQ(info.Script, fWorkingSet->Scripts().FindByTag(Tag("latn")));
+                EXPECT_EQ(info.Language, info.Script->DefaultLanguage());
+            }
+            // Back to "Auto": the languages are "Auto" alone.
+            scripts->setCurrentIndex(0);
+            EXPECT_EQ(Child<QComboBox>(f, "cbOTLFLanguages")->count(), 1);
+            scripts->setCurrentIndex(scripts->count() - 1);
+            Child<QPushButton>(f, "btnCancel")->click();
+        });
+        // The choice the dialog closed with is stored.
+        EXPECT_EQ(fSettings.OpenTypeDesignerPreviewScript, script);
+        EXPECT_EQ(fSettings.OpenTypeDesignerPreviewLanguage, language);
+    }
+}
+
+TEST_F(DesignerFormTest, ARightClickSelectsTheRowAndTheMenuOffersThatListsCommands)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        auto *pairs = new QListWidget(&f);
+        pairs->setObjectName(QStringLiteral("lbKerningPairs"));
+        pairs->addItems({QStringLiteral("A V"), QStringLiteral("T o"), QStringLiteral("L T")});
+        pairs->resize(200, 300);
+        pairs->show();
+        auto *add = new QAction(QStringLiteral("Add Pair"), &f);
+        add->setObjectName(QStringLiteral("acPairAdd"));
+        auto *remove = new QAction(QStringLiteral("Delete Pair"), &f);
+        remove->setObjectName(QStringLiteral("acPairDelete"));
+        remove->setEnabled(false);
+        int added = 0;
+        QObject::connect(add, &QAction::triggered, [&added] { ++added; });
+        f.InstallListContextMenu(*pairs);
+        QList<int> clicked;
+        QObject::connect(pairs, &QListWidget::clicked, [&clicked](const QModelIndex &aRow) { clicked << aRow.row(); });
+
+        const QPoint second = pairs->visualItemRect(pairs->item(1)).center();
+        QTest::mouseClick(pairs->viewport(), Qt::RightButton, {}, second);
+        EXPECT_EQ(pairs->currentRow(), 1);
+        EXPECT_EQ(pairs->selectedItems().size(), 1);
+        // Below the last row: nothing stays selected.
+        QTest::mouseClick(pairs->viewport(), Qt::RightButton, {}, QPoint(5, 290));
+        EXPECT_TRUE(pairs->selectedItems().isEmpty());
+        EXPECT_EQ(clicked, QList<int>({1, -1}));
+
+        QMenu &menu = f.ContextMenu();
+        const auto shown = [&menu] {
+            QStringList texts;
+            for (QAction *entry : menu.actions())
+                if (!entry->isSeparator() && entry->isVisible())
+                    texts << entry->objectName() + QLatin1Char('=') + entry->text() +
+                                 (entry->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            return texts;
+        };
+        f.PrepareContextMenu(*pairs);
+        EXPECT_EQ(shown(), QStringList({QStringLiteral("miAddItem=Add Pair"), QStringLiteral("miDeleteItem=Delete Pair (off)")}));
+        const QList<QAction *> entries = menu.actions();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](QAction *a) { return a->isSeparator(); }), 2);
+        menu.findChild<QAction *>(QStringLiteral("miAddItem"))->trigger();
+        EXPECT_EQ(added, 1);
+        // A list the table does not name offers nothing.
+        f.PrepareContextMenu(*Child<QComboBox>(f, "cmbSubTable"));
+        EXPECT_TRUE(shown().isEmpty());
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+}
+
+TEST_F(DesignerFormTest, TraceAndExplorerNodesShowTheirLookupAndSubtable)
+{
+    Run([this](TOpenTypeDesignerForm &f) {
+        TOpenTypeFeatureScript *latin = fWorkingSet->Scripts().FindByTag(Tag("latn"));
+        TOpenTypeFeatureLanguage *language = latin->DefaultLanguage();
+        TOpenTypeFeature *kern = language->Features().FindByTag(Tag("kern"));
+        ASSERT_NE(kern, nullptr);
+        TAbstractFeatureSetLookup *pair = Lookup("kern1");
+        TAbstractFeatureSetLookup *single = Lookup("single1");
+        auto *tree = f.findChild<TVirtualKerningFeatureTree *>();
+        auto *subtables = Child<QComboBox>(f, "cmbSubTable");
+
+        TGlyphRun run(&fManager->FontContainer());
+        TOTLFDebugData data(&run);
+        data.StoreScriptLanguage(latin, language, 0);
+        // Only a script and language: the tree shows the language.
+        f.NavigateToDebugItem(&data);
+        ASSERT_NE(tree->FocusedNode(), nullptr);
+        EXPECT_EQ(TVirtualKerningFeatureTree::ObjectOf(tree->FocusedNode()), language);
+
+        data.StoreFeature(kern);
+        data.StoreLookup(pair);
+        data.StoreLookupSub(pair->SubTables().Items(2));
+        TOTLFDebugActionBase *action = data.StorePair(0, 1, QStringLiteral("a"), QStringLiteral("b"), QString());
+        ASSERT_NE(action, nullptr);
+        Select(f, single);
+        f.NavigateToDebugItem(action);
+        EXPECT_EQ(f.ActiveLookup(), pair);
+        EXPECT_EQ(f.ActiveLookupSub(), pair->SubTables().Items(2));
+        EXPECT_EQ(subtables->currentIndex(), 2);
+        EXPECT_EQ(TVirtualKerningFeatureTree::ObjectOf(tree->FocusedNode()), pair);
+        for (int page = epSingle; page < kEditorPageCount; ++page)
+            EXPECT_EQ(f.EditingState(TEditorPage(page)).LookupSub(), pair->SubTables().Items(2));
+
+        // The explorer: the lookup with the subtable of the action's branch.
+        TOTLFExplorerRoot root(nullptr, fWorkingSet);
+        auto *lookups = root.AddChild<TOTLFExplorerLookups>(nullptr, fWorkingSet);
+        auto *lookupNode = lookups->AddChild<TOTLFExplorerLookup>(nullptr, fWorkingSet, pair);
+        auto *subNode = lookupNode->AddChild<TOTLFExplorerLookupSub>(nullptr, fWorkingSet, pair->SubTables().Items(1));
+        auto *leaf = subNode->AddChild<TOTLFExplorerGPOSXXX>();
+        Select(f, single);
+        f.NavigateToExplorerItem(leaf);
+        EXPECT_EQ(f.ActiveLookup(), pair);
+        EXPECT_EQ(f.ActiveLookupSub(), pair->SubTables().Items(1));
+        EXPECT_EQ(subtables->currentIndex(), 1);
+        // Without a lookup nothing moves.
+        f.NavigateToExplorerItem(lookups);
+        EXPECT_EQ(f.ActiveLookupSub(), pair->SubTables().Items(1));
+        EXPECT_EQ(Steps(), 0);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_TRUE(fUI.Messages().isEmpty());
+}
+
+TEST_F(DesignerFormTest, ScreenshotStatesAndItemProviders)
+{
+    // A single adjustment the painters can ask for.
+    TOpenTypeFeatureSet &set = fManager->FontContainer().GetFeatureSet();
+    auto *sub = dynamic_cast<TGPOSSingleLookupSub *>(set.Lookups().FindByName(QStringLiteral("single1"))->SubTables().Items(0));
+    ASSERT_NE(sub, nullptr);
+    auto glyph = set.GlyphClasses().AddGlyphClass(gcsSingle, QString());
+    glyph->AddGlyphByID(1);
+    TGlyphClass *glyphClass = set.GlyphClasses().Add(std::move(glyph));
+    sub->Items().Add(std::make_unique<TGPOSSingle>(&set, glyphClass));
+    fSetBefore = SetBytes();
+    Run([this](TOpenTypeDesignerForm &f) {
+        f.PrepareScreenshot(1);
+        EXPECT_EQ(f.size(), QSize(980, 700));
+        EXPECT_DOUBLE_EQ(f.ZoomFactor(), 0.1);
+        // The first lookup of "kern" in the tree: the pair lookup.
+        EXPECT_EQ(f.ActiveLookup(), Lookup("kern1"));
+        EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>(f, "btnOk"));
+        bool rightToLeft = true;
+        EXPECT_EQ(f.SingleItemClass(0), nullptr) << "a pair subtable has no single items";
+        EXPECT_EQ(f.PairItem(0, rightToLeft), nullptr) << "an empty pair subtable";
+        EXPECT_FALSE(rightToLeft);
+        // No "cpsp": no node stays focused.
+        f.PrepareScreenshot(2);
+        EXPECT_EQ(f.findChild<TVirtualKerningFeatureTree *>()->FocusedNode(), nullptr);
+
+        Select(f, Lookup("single1"));
+        ASSERT_TRUE(f.ProvidesItems());
+        ASSERT_NE(f.SingleItemClass(0), nullptr);
+        EXPECT_EQ(f.SingleItemClass(0)->Glyphs(), QList<int>({1}));
+        EXPECT_EQ(f.SingleItemClass(1), nullptr);
+        EXPECT_EQ(f.SingleItemClass(-1), nullptr);
+        EXPECT_EQ(f.MarkItemClass(true, 0), nullptr);
+        f.BeginLookupChange();
+        EXPECT_EQ(f.SingleItemClass(0), nullptr) << "not while the lookup changes";
+        f.EndLookupChange();
+        EXPECT_NE(f.SingleItemClass(0), nullptr);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(SetBytes(), fSetBefore);
+}
+
+TEST_F(DesignerFormTest, ADroppedFileGoesToTheCodeEditorAMomentLater)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        for (QWidget *target : {static_cast<QWidget *>(&f), static_cast<QWidget *>(Child<QComboBox>(f, "edPreviewText")->lineEdit())}) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/features.fea")), QUrl::fromLocalFile(QStringLiteral("/tmp/other.fea"))});
+            const QPoint at(10, 10);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            EXPECT_TRUE(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        }
+        QTest::qWait(600);
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    // The second drop within the delay takes the place of the first: one
+    // import; the code editor is a later tool.
+    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Code Editor is not available yet.")}));
+}
+
+TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
+{
+    // Not variable: no masters, no sliders.
+    Run([](TOpenTypeDesignerForm &f) {
+        EXPECT_FALSE(Child<QWidget>(f, "pnlVariations")->isVisibleTo(&f));
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    TFontContainer &font = fManager->FontContainer();
+    TVariationAxis *axis = font.VariationAxes().AddVariationAxis();
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    font.VariationAxes().RebuildIds();
+    font.FontMasters().AddVariationAxis(0);
+    TFontMaster *regular = font.FontMasters().DefaultMaster();
+    regular->SetName(QStringLiteral("Regular"));
+    regular->SetCoordinates(TVarCoordinates{400});
+    TFontMaster *bold = font.FontMasters().AddMaster();
+    bold->SetName(QStringLiteral("Bold"));
+    bold->SetCoordinates(TVarCoordinates{700});
+    ASSERT_TRUE(font.IsVariable());
+    Run([&](TOpenTypeDesignerForm &f) {
+        EXPECT_TRUE(Child<QWidget>(f, "pnlVariations")->isVisibleTo(&f));
+        auto *masters = Child<QTreeWidget>(f, "vstMasters");
+        ASSERT_EQ(masters->topLevelItemCount(), 2);
+        EXPECT_EQ(masters->topLevelItem(1)->text(2), QStringLiteral("Bold"));
+        EXPECT_EQ(masters->currentItem(), masters->topLevelItem(0));
+        EXPECT_EQ(f.BaseLayerInstance().Layer(), regular);
+
+        masters->setCurrentItem(masters->topLevelItem(1));
+        EXPECT_EQ(f.BaseLayerInstance().Layer(), bold);
+        EXPECT_EQ(f.EditingState(epPair).BaseLayerInstance().Layer(), bold);
+        auto *box = f.findChild<shell::TVariationBox *>();
+        ASSERT_EQ(box->NumberBoxes().size(), 1);
+        EXPECT_DOUBLE_EQ(box->NumberBoxes()[0]->value(), 700);
+
+        // Between the masters: an interpolated instance and no master node.
+        box->NumberBoxes()[0]->setValue(550);
+        EXPECT_TRUE(f.BaseLayerInstance().OwnsLayer());
+        EXPECT_TRUE(f.EditingState(epSingle).BaseLayerInstance().OwnsLayer());
+        EXPECT_EQ(masters->currentItem(), nullptr);
+        // On a master: that master.
+        box->NumberBoxes()[0]->setValue(400);
+        EXPECT_EQ(f.BaseLayerInstance().Layer(), regular);
+        EXPECT_EQ(masters->currentItem(), masters->topLevelItem(0));
+        Child<QPushButton>(f, "btnCancel")->click();
+    });
+    EXPECT_EQ(Steps(), 0);
 }
 
 } // namespace

@@ -303,7 +303,7 @@ TEST_F(FontPropertiesFrameTest, KeysMoveThroughFieldsAndPages)
               QString::number(instances) + (instances == 1 ? QStringLiteral(" Instance") : QStringLiteral(" Instances")));
 }
 
-TEST_F(FontPropertiesFrameTest, DISABLED_FromAltReturnToTheStoredNames)
+TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
 {
     const QString family = Metrics().FontName().DefaultName();
     const QString project = fFrame->ProjectFileName().isEmpty() ? fFrame->ProjectName() : fFrame->ProjectFileName();
@@ -349,6 +349,7 @@ TEST_F(FontPropertiesFrameTest, DISABLED_FromAltReturnToTheStoredNames)
     QString title;
     test::AnswerModal<TLocalizedEditForm>([&title](TLocalizedEditForm &aForm) {
         title = aForm.windowTitle();
+        QApplication::setActiveWindow(&aForm);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&aForm));
         Key(Qt::Key_Insert);
         Key(Qt::Key_Tab);
@@ -367,6 +368,7 @@ TEST_F(FontPropertiesFrameTest, DISABLED_FromAltReturnToTheStoredNames)
     // OK without a change adds no step.
     const int named = Steps();
     test::AnswerModal<TLocalizedEditForm>([](TLocalizedEditForm &aForm) {
+        QApplication::setActiveWindow(&aForm);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&aForm));
         Key(Qt::Key_Return);
     });
