@@ -1,7 +1,9 @@
 #include "app/AutomationTools.h"
 
 #include "document/FontContainer.h"
+#include "document/RasterTraceOptions.h"
 #include "document/TrueTypeFontManager.h"
+#include "gui/about/ConvertBitmapToContoursForm.h"
 #include "gui/automation/AutoKernExForm.h"
 #include "gui/automation/AutoMetricsForm.h"
 #include "gui/automation/FrameValidation.h"
@@ -45,6 +47,21 @@ bool TProgramDocumentUI::ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TO
 bool TProgramDocumentUI::ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice)
 {
     return automation::ShowTransformWizard(Owner(), aSelectedCount, aFont, aChoice);
+}
+
+bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    if (!settings)
+        return TWindowDocumentUI::ImportRasterImage(aFileName, aOptions);
+    auto form = MakeForm<TConvertBitmapToContoursForm>(Owner(), *settings);
+    form->SetFilename(aFileName);
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    form->Finalize();
+    form->GetOptions(aOptions);
+    return true;
 }
 
 namespace {

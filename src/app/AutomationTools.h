@@ -22,6 +22,7 @@ public:
     bool ShowOpenTypeDesigner(TTrueTypeFontManager &aManager, TOpenTypeFeatureSet &aFeatureSet,
                               bool aStartAutoKern) override;
     bool ShowTransform(int aSelectedCount, TFontContainer &aFont, TTransformChoice &aChoice) override;
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 };
 
 // Installs the interface above and the validation panel; before any document
