@@ -5,6 +5,7 @@ set(VT_SOURCE_FOLDERS
   framework
   framework/localization
   framework/gui
+  services/update
   model/vocabulary
   model/outlines
   model/variations
@@ -42,5 +43,6 @@ set(VT_SOURCE_FOLDERS
   gui/otdesigner
   gui/panels
   gui/dialogs
+  gui/about
   app
 )

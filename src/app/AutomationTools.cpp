@@ -1,7 +1,9 @@
 #include "app/AutomationTools.h"
 
 #include "document/FontContainer.h"
+#include "document/RasterTraceOptions.h"
 #include "document/TrueTypeFontManager.h"
+#include "gui/about/ConvertBitmapToContoursForm.h"
 #include "gui/automation/AutoMetricsForm.h"
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
@@ -59,6 +61,21 @@ bool TProgramDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int 
 bool TProgramDocumentUI::ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints)
 {
     return dialogs::ShowAddCharacters(Owner(), aFont, aCodepoint, aCodepoints);
+}
+
+bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    if (!settings)
+        return TWindowDocumentUI::ImportRasterImage(aFileName, aOptions);
+    auto form = MakeForm<TConvertBitmapToContoursForm>(Owner(), *settings);
+    form->SetFilename(aFileName);
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    form->Finalize();
+    form->GetOptions(aOptions);
+    return true;
 }
 
 namespace {

@@ -26,6 +26,7 @@ public:
     bool ShowNewFont(TNewFontChoice &aChoice) override;
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
 };
 
 // Installs the interface above and the validation panel; before any document

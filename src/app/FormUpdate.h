@@ -1,5 +1,6 @@
-// Pending updates: an installer of a newer version that was downloaded
-// earlier and waits to be started at the next program start.
+// Pending updates: an installer of a newer version that a verified download
+// left for the next start (or for the end of this run, after the user chose
+// to restart now).
 #pragma once
 
 namespace vt {
@@ -8,9 +9,11 @@ class FormUpdate {
 public:
     FormUpdate() = delete;
 
-    // True only when a verified installer of a newer version was found (and,
-    // with aStart, started). No installer is ever downloaded on this
-    // platform, so there is never one waiting.
+    // True when a verified installer of a newer version waits. With aStart,
+    // and once the user agrees, the installer is handed to the desktop's
+    // software installer, the record is forgotten and the result is true: the
+    // program then ends. When the user declines, the record stays and the
+    // result is false. The application object must exist.
     static bool RunPendingUpdate(bool aStart);
 };
 

@@ -1,6 +1,14 @@
 #include "app/SplashFrm.h"
 
+#include "BuildInfo.h"
+#include "framework/gui/dialogs.progress.h"
+#include "framework/localization/LanguageManager.h"
+#include "gui/shell/gui.scaling.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProgressBar>
 #include <QThread>
 #include <QVBoxLayout>
@@ -8,29 +16,125 @@
 
 namespace vt {
 
+namespace {
+
+constexpr int BannerWidth = 164;
+const QColor Navy(0, 0, 128);
+
+// The banner down the splash's left side.
+class TSplashBanner : public QWidget {
+public:
+    explicit TSplashBanner(QWidget *aParent) : QWidget(aParent)
+    {
+        setObjectName(QStringLiteral("viBanner"));
+        setFixedWidth(BannerWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient band(rect().topLeft(), rect().bottomLeft());
+        band.setColorAt(0, Navy);
+        band.setColorAt(1, QColor(40, 90, 170));
+        painter.fillRect(rect(), band);
+    }
+};
+
+// The product's logo drawn at the chosen size.
+QPixmap DrawLogo(QSize aSize)
+{
+    QPixmap logo(aSize);
+    logo.fill(Qt::white);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(aSize.height() * 3 / 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(40, 90, 170));
+    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Karvello"));
+    return logo;
+}
+
+} // namespace
+
+QSize TSplashForm::LogoSize(int aScalePercent)
+{
+    if (aScalePercent >= 200)
+        return {400, 86};
+    if (aScalePercent >= 150)
+        return {300, 66};
+    if (aScalePercent >= 125)
+        return {250, 55};
+    return {200, 44};
+}
+
 TSplashForm::TSplashForm(QWidget *aOwner, std::vector<std::function<void()>> aDataModules)
-    : QDialog(aOwner, Qt::SplashScreen | Qt::FramelessWindowHint), fDataModules(std::move(aDataModules)),
-      fStepCount(std::max<int>(5, int(fDataModules.size()))), fOuterLoopLevel(QThread::currentThread()->loopLevel())
+    : QDialog(aOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      fDataModules(std::move(aDataModules)), fStepCount(std::max<int>(5, int(fDataModules.size()))),
+      fOuterLoopLevel(QThread::currentThread()->loopLevel())
 {
     setObjectName(QStringLiteral("SplashForm"));
-    setWindowTitle(QStringLiteral("Karvello Veltrane"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Karvello Veltrane"), this);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    font.setBold(true);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    // Not the main window's title: a window list must tell the two apart.
+    setWindowTitle(QStringLiteral("Starting ") + QStringLiteral(VT_PRODUCT_NAME));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TSplashBanner(this));
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 16, 16, 12);
+    auto *name = new QLabel(QStringLiteral(VT_PRODUCT_NAME), this);
+    name->setObjectName(QStringLiteral("lblAppName"));
+    QFont nameFont(QStringLiteral("Verdana"));
+    nameFont.setPixelSize(21);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    name->setAlignment(Qt::AlignCenter);
+    QPalette navy = name->palette();
+    navy.setColor(QPalette::WindowText, Navy);
+    name->setPalette(navy);
+    fLogo = new QLabel(this);
+    fLogo->setObjectName(QStringLiteral("imLogo"));
+    fLogo->setFixedSize(200, 43);
+    fLogo->setScaledContents(true);
+    fProgressText = new QLabel(this);
+    fProgressText->setObjectName(QStringLiteral("lblProgress"));
     fProgress = new QProgressBar(this);
+    fProgress->setObjectName(QStringLiteral("pbProgress"));
     fProgress->setRange(0, 100);
     fProgress->setValue(0);
     fProgress->setTextVisible(false);
-    layout->addWidget(fProgress);
-    setFixedSize(420, 160);
+    auto *copyright = new QLabel(QStringLiteral(VT_COPYRIGHT), this);
+    copyright->setObjectName(QStringLiteral("lblCopyright"));
+    QFont copyrightFont(QStringLiteral("Tahoma"));
+    copyrightFont.setPixelSize(9);
+    copyright->setFont(copyrightFont);
+    copyright->setAlignment(Qt::AlignCenter);
+    QPalette grey = copyright->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    copyright->setPalette(grey);
+    column->addWidget(name);
+    column->addWidget(fLogo, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column->addWidget(fProgressText);
+    column->addWidget(fProgress);
+    column->addStretch(1);
+    column->addWidget(copyright);
+    layout->addLayout(column, 1);
+    setFixedSize(600, 350);
 
     fTimer.setInterval(TickIntervalMs);
     connect(&fTimer, &QTimer::timeout, this, &TSplashForm::Tick);
+}
+
+void TSplashForm::ChooseLogo()
+{
+    const int scale = gui::scaling::ScalePercentage(logicalDpiX());
+    fLogo->setPixmap(DrawLogo(LogoSize(scale)));
 }
 
 void TSplashForm::showEvent(QShowEvent *aEvent)
@@ -38,8 +142,19 @@ void TSplashForm::showEvent(QShowEvent *aEvent)
     QDialog::showEvent(aEvent);
     if (!fShown.isValid()) {
         fShown.start();
+        ChooseLogo();
         fTimer.start();
     }
+}
+
+QString TSplashForm::ProgressText() const
+{
+    return fProgressText->text();
+}
+
+int TSplashForm::ProgressPosition() const
+{
+    return fProgress->value();
 }
 
 void TSplashForm::Abandon()
@@ -75,6 +190,7 @@ void TSplashForm::Tick()
         if (fStepsDone < int(fDataModules.size()))
             fDataModules[size_t(fStepsDone)]();
         ++fStepsDone;
+        fProgressText->setText(SnippetText(fStepsDone == fStepCount ? SDone : SLoadingData));
         fProgress->setValue(fStepsDone * 100 / fStepCount);
         return;
     }

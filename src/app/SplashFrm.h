@@ -8,11 +8,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QProgressBar;
 
 namespace vt {
@@ -21,7 +23,7 @@ class TSplashForm : public QDialog {
     Q_OBJECT
 public:
     static constexpr int MinimumShowTimeMs = 1500;
-    static constexpr int TickIntervalMs = 50;
+    static constexpr int TickIntervalMs = 10;
 
     TSplashForm(QWidget *aOwner, std::vector<std::function<void()>> aDataModules);
 
@@ -31,6 +33,13 @@ public:
     // Tests of the start-up sequence keep the splash up longer.
     void SetMinimumShowTime(int aMilliSeconds) { fMinimumShowTime = aMilliSeconds; }
     qint64 ShownForMs() const { return fShown.isValid() ? fShown.elapsed() : 0; }
+    QString ProgressText() const;
+    int ProgressPosition() const;
+
+    // The logo's size for a display scale in percent (100 at 96 pixels per
+    // inch): 200 x 44 below 125, 250 x 55 from 125, 300 x 66 from 150 and
+    // 400 x 86 from 200.
+    static QSize LogoSize(int aScalePercent);
 
     // Ends the splash without OK on its next tick, without loading further
     // data modules: the program is asked to end before its main window exists.
@@ -45,6 +54,7 @@ protected:
 private:
     void Tick();
     bool InOwnEventLoop() const;
+    void ChooseLogo();
 
     std::vector<std::function<void()>> fDataModules;
     int fStepsDone = 0;
@@ -53,6 +63,8 @@ private:
     int fOuterLoopLevel;
     int fFinalResult = QDialog::Accepted;
     int fMinimumShowTime = MinimumShowTimeMs;
+    QLabel *fLogo;
+    QLabel *fProgressText;
     QProgressBar *fProgress;
     QTimer fTimer;
     QElapsedTimer fShown;

@@ -1,5 +1,8 @@
 #include "app/StartupTable.h"
 
+#include "app/dmFMX.h"
+#include "gui/about/ResourceModule.h"
+
 #include "automation/AutoMetricsUnit.h"
 #include "automation/composites/CompositesUnit.h"
 #include "automation/metrics/OpticalMetricsUnit.h"
@@ -143,18 +146,16 @@ void RunUnitFinalizations()
 
 std::vector<std::function<void()>> SplashDataModules()
 {
-    // One module per tick, so the splash repaints in between. The resource
-    // module and the last tick's module are not part of the program yet:
-    // their ticks only advance the progress. The reference data comes before
-    // the modules and the main window that read it.
-    return {[] {},
+    // One module per tick, so the splash repaints in between. The reference
+    // data comes before the modules and the main window that read it.
+    return {[] { new TResourceModule(QCoreApplication::instance()); },
             [] { CreateGlobalNonDataModule(QCoreApplication::instance()); },
             [] {
                 new shell::TdmGlobal(QCoreApplication::instance());
                 DrawItDirect::WarmUp();
             },
             [] { new shell::Tdm(QCoreApplication::instance()); },
-            [] {}};
+            [] { new TDMFMX(QCoreApplication::instance()); }};
 }
 
 } // namespace vt

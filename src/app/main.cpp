@@ -28,17 +28,21 @@
 //                                      canvas and rulers (FrameGlyph.cpp).
 //   VELTRANE_TEST_PREVIEW_LOG=<file>   each preview refresh that sets the output line
 //                                      appends "<preview text>TAB<output line>" when
-//                                      that pair differs from the last line.
+//                                      that pair differs from the last line;
 //   VELTRANE_TEST_MESSAGE_LOG=<file>   every message box (the wide warning box among
 //                                      them) appends, when it appears, the UTF-8 line
 //                                      "<window title>TAB<text>", line breaks written
-//                                      as "\n".
+//                                      as "\n";
+//   VELTRANE_TEST_UPDATE_URL=<address> the update check asks that address
+//                                      (services/update/UpdateRequest.h).
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
+#include "app/InformationDialogs.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
 #include "app/dmMedia.h"
 #include "document/project/VeltraneProject.h"
+#include "gui/about/UpdateForm.h"
 #include "gui/glyphedit/EditorOptionsForms.h"
 #include "gui/glyphedit/FramePalette.h"
 #include "gui/overview/FontPanels.h"
@@ -176,6 +180,15 @@ void TraceColours(const QWidget &aWindow)
                          .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name())));
 }
 
+bool PendingUpdateStarted()
+{
+#if VT_UPDATE_CHECK
+    return FormUpdate::RunPendingUpdate(true);
+#else
+    return false;
+#endif
+}
+
 class TMainProcedure {
 public:
     TMainProcedure(int &aArgc, char **aArgv) : fArgc(aArgc), fArgv(aArgv) {}
@@ -217,8 +230,10 @@ int TMainProcedure::Run()
             fMutex = std::make_unique<TNamedMutex>(QStringLiteral("KVVeltrane"));
         } catch (const Exception &) {
         }
+        // The pending update's question needs the application object.
+        fApplication.emplace(fArgc, fArgv);
         // 4: a verified newer installer is started instead of the program.
-        if (FormUpdate::RunPendingUpdate(true)) {
+        if (PendingUpdateStarted()) {
             fRunFlag = false;
         } else {
             // 5, 6: a second instance hands its arguments to the first and ends;
@@ -240,7 +255,6 @@ int TMainProcedure::Run()
 
 void TMainProcedure::RunApplication()
 {
-    fApplication.emplace(fArgc, fArgv);
     fTerminationSignals->Deliver([this](int) { EndOnRequest(); });
     LogMessageBoxes(*fApplication);
     // Other processes are answered from the splash on; what they hand over
@@ -279,6 +293,7 @@ void TMainProcedure::RunApplication()
     InstallFontPropertiesPanel(*mainWindow);
     dialogs::InstallProgramDialogs(*mainWindow);
     InstallSamplesPanel(*mainWindow);
+    InstallInformationDialogs(*mainWindow);
     mainWindow->UseDockStyle(dmMedia()->DPStyle());
     mainWindow->OnEditorOptions = [window = mainWindow.get()](TEditorOptions aKind, TVeltraneProject &aProject) {
         switch (aKind) {
@@ -314,6 +329,11 @@ void TMainProcedure::RunApplication()
     Trace("message loop: ended");
     // The main window's destructor runs the deferred finalizers.
     mainWindow.reset();
+#if VT_UPDATE_CHECK
+    // The user chose to restart into the downloaded update.
+    if (TUpdateForm::RestartRequested())
+        FormUpdate::RunPendingUpdate(true);
+#endif
 }
 
 // A termination signal (the session ends, the user presses Ctrl+C, a service

@@ -1,6 +1,8 @@
 #include "gui/shell/MainFrm.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
+#include "app/dmFMX.h"
+#include "gui/about/ResourceModule.h"
 #include "automation/AutoMetricsUnit.h"
 #include "framework/gui.applicationprogress.h"
 #include "gui/shell/DMUnit.h"
@@ -107,20 +109,49 @@ TEST(StartupUnitsTest, SplashTicksCreateTheModulesInTheirOrder)
     const std::vector<std::function<void()>> modules = SplashDataModules();
     ASSERT_EQ(modules.size(), 5u);
     auto existing = [] {
-        return QString::number(dmGlobalNon != nullptr) + QString::number(shell::dmGlobal() != nullptr) +
-               QString::number(shell::dm() != nullptr);
+        return QString::number(ResourceModule() != nullptr) + QString::number(dmGlobalNon != nullptr) +
+               QString::number(shell::dmGlobal() != nullptr) + QString::number(shell::dm() != nullptr) +
+               QString::number(DMFMX() != nullptr);
     };
-    // The resource module's tick, the reference data, the global module, the
-    // image lists and the empty last tick.
-    const QStringList expected{"000", "100", "110", "111", "111"};
+    // The resource module, the reference data, the global module, the image
+    // lists and the last module.
+    const QStringList expected{"10000", "11000", "11100", "11110", "11111"};
     for (size_t i = 0; i < modules.size(); ++i) {
         modules[i]();
         EXPECT_EQ(existing(), expected[qsizetype(i)]) << i;
     }
+    delete DMFMX();
     delete shell::dm();
     delete shell::dmGlobal();
+    delete ResourceModule();
     delete dmGlobalNon;
     ApplicationProgressInitializer(ieFinalize);
+}
+
+TEST(StartupUnitsTest, SplashShowsItsProgressUnderItsOwnTitle)
+{
+    TSplashForm splash(nullptr, {});
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("Starting Veltrane"));
+    EXPECT_EQ(splash.size(), QSize(600, 350));
+    splash.SetMinimumShowTime(0);
+    QStringList steps;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QString step = splash.ProgressText() + QLatin1Char(' ') + QString::number(splash.ProgressPosition());
+        if (steps.isEmpty() || steps.last() != step)
+            steps.append(step);
+    });
+    poll.start(1);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    EXPECT_EQ(steps.last(), QStringLiteral("Done 100"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("Loading data 80")));
+    struct Case {
+        int Scale;
+        QSize Logo;
+    };
+    for (const Case &c : {Case{100, {200, 44}}, Case{124, {200, 44}}, Case{125, {250, 55}}, Case{150, {300, 66}},
+                          Case{199, {300, 66}}, Case{200, {400, 86}}})
+        EXPECT_EQ(TSplashForm::LogoSize(c.Scale), c.Logo) << c.Scale;
 }
 
 TEST(StartupUnitsTest, MainWindowTitle)

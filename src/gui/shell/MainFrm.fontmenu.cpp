@@ -9,6 +9,7 @@
 #include "framework/System.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/utils.garbagecollector.h"
+#include "framework/weblinks.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/WindowDocumentUI.h"
 
@@ -23,28 +24,12 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace vt::shell {
 
 namespace {
 
 const TSnippetRec SNoHelpFile{QStringLiteral("MainForm.NoHelpFile"), QStringLiteral("%s could not open the help file %s.")};
-
-const QString HomePage = QStringLiteral("https://veltrane.example.org/");
-const QString SupportForum = QStringLiteral("https://veltrane.example.org/support/");
-
-// The web pages learn the platform, the product and the program's version.
-QUrl WebPage(const QString &aAddress)
-{
-    QUrl url(aAddress);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("plt"), QStringLiteral("other"));
-    query.addQueryItem(QStringLiteral("prod"), QStringLiteral("vx"));
-    query.addQueryItem(QStringLiteral("ver"), QCoreApplication::applicationVersion());
-    url.setQuery(query);
-    return url;
-}
 
 // The desktop's character map is offered when one is installed.
 bool HasCharacterMap()
@@ -169,9 +154,9 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
     AddCommand(help, "miHelpCheckforUpdates", "Check for &Updates", {},
                [this] { NotAvailableYet(QStringLiteral("Check for Updates")); });
     AddCommand(help, "miHelpKarvelloWebSite", "&Karvello Web Site", {},
-               [] { QDesktopServices::openUrl(WebPage(HomePage)); });
+               [] { OpenWebPage(wpHome, true); });
     AddCommand(help, "miHelpOnlineSupport", "&Online Support", {},
-               [] { QDesktopServices::openUrl(WebPage(SupportForum)); });
+               [] { OpenWebPage(wpForum, true); });
     help.addSeparator();
     AddCommand(help, "miHelpAbout", "&About", {}, [this] { NotAvailableYet(QStringLiteral("About")); });
     CreateDeveloperMenu();

@@ -3,12 +3,11 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/dialogs.progress.h"
 #include "framework/gui/filesystem.selectfolder.h"
+#include "gui/shell/WideWarningForm.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace vt::shell {
@@ -16,8 +15,6 @@ namespace vt::shell {
 namespace {
 
 const TSnippetRec SNotAvailableYet{QStringLiteral("MainForm.NotAvailableYet"), QStringLiteral("%s is not available yet.")};
-const TSnippetRec SDontShowAgain{QStringLiteral("Dialogs.DontShowWarningAgain"),
-                                 QStringLiteral("Don't show this warning again")};
 
 TMsgDlgBtn ButtonOfResult(int aResult, TMsgDlgButtons aButtons)
 {
@@ -54,7 +51,7 @@ void FocusFileName(QFileDialog &aDialog)
 
 void RegisterWindowDocumentUISnippets()
 {
-    for (const TSnippetRec *snippet : {&SNotAvailableYet, &SDontShowAgain, &SSelectedFolderNotValid})
+    for (const TSnippetRec *snippet : {&SNotAvailableYet, &SDontShowWarningAgain, &SSelectedFolderNotValid})
         RegisterSnippet(*snippet);
 }
 
@@ -142,15 +139,13 @@ bool TWindowDocumentUI::OpenFiles(const TOpenFileRequest &aRequest, QStringList 
 TMsgDlgBtn TWindowDocumentUI::ShowWideWarning(const QString &aCaption, const QString &aMessage,
                                               TMsgDlgButtons aButtons, bool &aDontShowAgain)
 {
-    const std::unique_ptr<QMessageBox> box = CreateMessageDlgLocalized(aMessage, TMsgDlgType::mtWarning, aButtons);
-    box->setParent(fOwner, box->windowFlags());
-    box->setWindowTitle(aCaption);
-    auto *check = new QCheckBox(SnippetText(SDontShowAgain), box.get());
-    box->setCheckBox(check);
-    box->exec();
-    aDontShowAgain = check->isChecked();
-    const QAbstractButton *clicked = box->clickedButton();
-    return ButtonOfResult(clicked ? clicked->property("modalResult").toInt() : int(mrCancel), aButtons);
+    const bool yesNo = aButtons.Contains(TMsgDlgBtn::mbNo);
+    const TWideWarningResult result = shell::ShowWideWarning(fOwner, aCaption, aMessage, yesNo);
+    aDontShowAgain = !result.ShowAgain;
+    // The single button stands for whichever acknowledgement the caller offered.
+    if (result.ModalResult == mrYes && !yesNo && !aButtons.Contains(TMsgDlgBtn::mbYes))
+        return TMsgDlgBtn::mbOK;
+    return ButtonOfResult(result.ModalResult, aButtons);
 }
 
 bool TWindowDocumentUI::SelectFolder(const QString &aCaption, QString &aFolder)

@@ -1,0 +1,119 @@
+#include "document/RasterTraceOptions.h"
+#include "gui/about/ConvertBitmapToContoursForm.h"
+#include "gui/shell/ApplicationSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vt {
+namespace {
+
+// Closes the next modal dialog and tells its title.
+void CloseNextModal(QString &aTitle)
+{
+    QTimer::singleShot(0, [&aTitle] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            aTitle = modal->windowTitle();
+            qobject_cast<QDialog *>(modal)->done(QDialog::Accepted);
+        }
+    });
+}
+
+class ConvertBitmapToContoursFormTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TConvertBitmapToContoursForm> Form()
+    {
+        auto form = MakeForm<TConvertBitmapToContoursForm>(nullptr, fSettings);
+        form->Initialize();
+        return form;
+    }
+    shell::TAppSettings fSettings;
+};
+
+TEST_F(ConvertBitmapToContoursFormTest, AHugeImageIsTracedAtTheLargestFactorThatFits)
+{
+    EXPECT_DOUBLE_EQ(TConvertBitmapToContoursForm::MaximumZoomFactor(10000, 10000), 0.8);
+    auto form = Form();
+    QImage huge(10000, 10000, QImage::Format_Mono);
+    huge.fill(1);
+    form->SetSourceImage(huge);
+    form->MakePreview();
+    EXPECT_EQ(form->ResizeNotice().text(), QStringLiteral("Too large; using 80%"));
+    EXPECT_TRUE(form->GenerateButton().isEnabled());
+}
+
+TEST_F(ConvertBitmapToContoursFormTest, ZoomTextsOutsideTheRangeRestoreTheShownFactor)
+{
+    auto form = Form();
+    EXPECT_EQ(form->ZoomBox().currentText(), QStringLiteral("100%"));
+    struct Case {
+        const char *Text;
+        bool Applied;
+        double Factor;
+        const char *Shown;
+    };
+    const Case cases[] = {{"450%", false, 1.0, "100%"}, {"abc", false, 1.0, "100%"}, {" 250 ", true, 2.5, " 250 "},
+                          {"5%", true, 0.05, "5%"}};
+    for (const Case &c : cases) {
+        form->ZoomBox().setEditText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(form->ApplyZoomText(), c.Applied) << c.Text;
+        EXPECT_DOUBLE_EQ(form->ActualZoomFactor(), c.Factor) << c.Text;
+        EXPECT_EQ(form->ZoomBox().currentText(), QString::fromLatin1(c.Shown)) << c.Text;
+    }
+}
+
+TEST_F(ConvertBitmapToContoursFormTest, VectorFilesAreRefusedWithTheirMessage)
+{
+    auto form = Form();
+    QString title;
+    CloseNextModal(title);
+    EXPECT_FALSE(form->LoadFromFileChecked(QStringLiteral("/tmp/drawing.SVG")));
+    EXPECT_EQ(title, QStringLiteral("Import Raster Image"));
+    EXPECT_TRUE(form->SourceImage().isNull());
+}
+
+TEST_F(ConvertBitmapToContoursFormTest, SmallImagesAreWarnedAboutOnlyAtTheirOwnSize)
+{
+    auto form = Form();
+    QImage small(150, 300, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    form->SetSourceImage(small);
+    QString title;
+    CloseNextModal(title);
+    form->SmallImageCheck();
+    EXPECT_EQ(title, QStringLiteral("Small image detected"));
+    EXPECT_TRUE(fSettings.WarnImportSmallImage);
+    form->ZoomBox().setEditText(QStringLiteral("200%"));
+    form->ApplyZoomText();
+    QString none;
+    CloseNextModal(none);
+    form->SmallImageCheck();
+    QApplication::processEvents();
+    EXPECT_EQ(none, QString());
+}
+
+TEST_F(ConvertBitmapToContoursFormTest, TheOptionsFollowTheStoredDefaults)
+{
+    fSettings.ImportImageErode = -2;
+    fSettings.ImportImageThreshold = 100;
+    fSettings.ImportImageBitmapPositionOrigin = bpoMidMid;
+    fSettings.ImportImageBitmapPositionType = bptImage;
+    auto form = Form();
+    TRasterTraceOptions options;
+    form->GetOptions(options);
+    EXPECT_EQ(options.Erode, -2);
+    EXPECT_EQ(options.Threshold, 100);
+    EXPECT_EQ(options.Resize, 100);
+    EXPECT_EQ(options.BitmapPositionOrigin, int(bpoMidMid));
+    EXPECT_EQ(options.BitmapPositionType, int(bptImage));
+}
+
+} // namespace
+} // namespace vt
