@@ -365,6 +365,23 @@ bool FindRangeRunEnd(const TGlyphClass &aClass, const std::function<QString(int)
         int(glyphs.size()), [&](int aIndex) { return aGlyphName(glyphs[aIndex]); }, aStart, false, aRun);
 }
 
+QStringList GlyphClassMembersWithRanges(const TGlyphClass &aClass, const std::function<QString(int)> &aGlyphName,
+                                        const std::function<QString(int)> &aWrittenName)
+{
+    QStringList members;
+    const QList<int> &glyphs = aClass.Glyphs();
+    for (int i = 0; i < glyphs.size(); ++i) {
+        TLoopRun run;
+        if (FindRangeRunEnd(aClass, aGlyphName, i, run) && run.fLast > i) {
+            members << aWrittenName(glyphs[i]) + u'-' + aWrittenName(glyphs[run.fLast]);
+            i = run.fLast;
+        } else {
+            members << aWrittenName(glyphs[i]);
+        }
+    }
+    return members;
+}
+
 QString CompressToRanges(const QStringList &aList)
 {
     QStringList parts;

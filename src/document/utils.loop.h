@@ -64,6 +64,11 @@ bool FindRangeRunEnd(const QStringList &aList, int aStart, TLoopRun &aRun);
 // joined there, as the feature languages expand no hexadecimal ranges.
 bool FindRangeRunEnd(const TGlyphClass &aClass, const std::function<QString(int)> &aGlyphName, int aStart,
                      TLoopRun &aRun);
+// A glyph class's members as the feature languages write them: each run
+// found by FindRangeRunEnd as "first-last", every name as aWrittenName
+// writes the glyph.
+QStringList GlyphClassMembersWithRanges(const TGlyphClass &aClass, const std::function<QString(int)> &aGlyphName,
+                                        const std::function<QString(int)> &aWrittenName);
 // The names separated by blanks, runs written as "first-last".
 QString CompressToRanges(const QStringList &aList);
 // The name as it is written in such a text: quoted (quotes doubled) unless

@@ -158,17 +158,8 @@ void TOTLFDDecompiler::WriteClasses()
         const TGlyphClass &glyphClass = *classes[c];
         if (glyphClass.IsSingleClass())
             continue;
-        QStringList members;
-        const QList<int> &glyphs = glyphClass.Glyphs();
-        for (int i = 0; i < glyphs.size(); ++i) {
-            TLoopRun run;
-            if (FindRangeRunEnd(glyphClass, name, i, run) && run.fLast > i) {
-                members << GlyphName(glyphs[i]) + u'-' + GlyphName(glyphs[run.fLast]);
-                i = run.fLast;
-            } else {
-                members << GlyphName(glyphs[i]);
-            }
-        }
+        const QStringList members =
+            GlyphClassMembersWithRanges(glyphClass, name, [this](int aGlyph) { return GlyphName(aGlyph); });
         WriteLine(QStringLiteral("class @%1 [%2];").arg(QuoteName(glyphClass.Name()), members.join(u' ')));
         written = true;
     }

@@ -560,17 +560,7 @@ void TCodeEditorForm::FillCompletionList()
         const TGlyphClass &glyphClass = *classes[c];
         if (glyphClass.IsSingleClass())
             continue;
-        QStringList members;
-        const QList<int> &glyphs = glyphClass.Glyphs();
-        for (int i = 0; i < glyphs.size(); ++i) {
-            TLoopRun run;
-            if (FindRangeRunEnd(glyphClass, name, i, run) && run.fLast > i) {
-                members << name(glyphs[i]) + u'-' + name(glyphs[run.fLast]);
-                i = run.fLast;
-            } else {
-                members << name(glyphs[i]);
-            }
-        }
+        const QStringList members = GlyphClassMembersWithRanges(glyphClass, name, name);
         const QString item = u'@' + glyphClass.Name() + QStringLiteral(" [") + members.join(u' ') + u']';
         fCompletionItems << item;
         fCompletionInserts.insert(item, u'@' + glyphClass.Name());

@@ -1,5 +1,6 @@
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 
+#include "gui/otdesigner/DialogButtonRow.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/pages/KerningPickColumn.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -88,24 +89,8 @@ TKerningNewPairForm::TKerningNewPairForm(QWidget *aOwner, TFontContainer &aFontC
     lblInformation = new QLabel(this);
     lblInformation->setObjectName(QStringLiteral("lblInformation"));
     layout->addWidget(lblInformation);
-    auto *buttons = new QHBoxLayout;
-    auto *btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", kPairHelpContext);
-    btnHelp->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto *btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = AddDialogButtonRow(*this, *layout, kPairHelpContext, {QStringLiteral("OK"), QStringLiteral("btnOK"), QStringLiteral("Cancel")}).Ok;
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TKerningNewPairForm::~TKerningNewPairForm() = default;

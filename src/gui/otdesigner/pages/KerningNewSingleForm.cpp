@@ -1,5 +1,6 @@
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 
+#include "gui/otdesigner/DialogButtonRow.h"
 #include "document/DocumentUI.h"
 #include "gui/otdesigner/pages/KerningPickColumn.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -62,24 +63,8 @@ TKerningNewSingleForm::TKerningNewSingleForm(QWidget *aOwner, TFontContainer &aF
     grid->addWidget(fColumn->Filter(), 2, 1);
     grid->addWidget(fColumn->List(), 3, 0, 1, 2);
     layout->addLayout(grid, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", kSingleHelpContext);
-    btnHelp->setAutoDefault(false);
-    auto *btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto *btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TKerningNewSingleForm::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TDialogButtonRow row = AddDialogButtonRow(*this, *layout, kSingleHelpContext, {QStringLiteral("OK"), QStringLiteral("btnOK"), QStringLiteral("Cancel")});
+    connect(row.Ok, &QPushButton::clicked, this, &TKerningNewSingleForm::accept);
     connect(fColumn->List(), &QListWidget::itemDoubleClicked, this, &TKerningNewSingleForm::accept);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/otdesigner/tree/ChangeTagForm.h"
 
+#include "gui/otdesigner/DialogButtonRow.h"
 #include "gui/otdesigner/tree/DeleteFeatureLookupForm.h"
 #include "gui/otdesigner/tree/TagChoices.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -45,27 +46,14 @@ TChangeTagForm::TChangeTagForm(QWidget *aParent)
     grid->addWidget(rbCustom, 2, 0);
     grid->addWidget(edCustom, 2, 1);
     layout->addWidget(gbChangeTag);
-    auto *buttons = new QHBoxLayout;
-    btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", 335);
-    btnHelp->setAutoDefault(false);
-    btnOk = new QPushButton(QStringLiteral("&OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const TDialogButtonRow row = AddDialogButtonRow(*this, *layout, 335);
+    btnHelp = row.Help;
+    btnOk = row.Ok;
+    btnCancel = row.Cancel;
     connect(lbPredefined, &QComboBox::activated, this, [this] { rbPredefined->setChecked(true); });
     connect(edCustom, &QLineEdit::textEdited, this, [this] { rbCustom->setChecked(true); });
     CheckOnClick(edCustom, rbCustom);
     connect(btnOk, &QPushButton::clicked, this, &TChangeTagForm::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(420);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/otdesigner/tree/OTLFRenameForm.h"
 
+#include "gui/otdesigner/DialogButtonRow.h"
 #include "gui/otdesigner/tree/DeleteFeatureLookupForm.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -24,24 +25,11 @@ TOTLFRenameForm::TOTLFRenameForm(QWidget *aParent)
     edCustom->setObjectName(QStringLiteral("edCustom"));
     groupLayout->addWidget(edCustom);
     layout->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", 199);
-    btnHelp->setAutoDefault(false);
-    btnOk = new QPushButton(QStringLiteral("&OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const TDialogButtonRow row = AddDialogButtonRow(*this, *layout, 199);
+    btnHelp = row.Help;
+    btnOk = row.Ok;
+    btnCancel = row.Cancel;
     connect(btnOk, &QPushButton::clicked, this, &TOTLFRenameForm::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(360);
 }
 
