@@ -4,6 +4,7 @@
 // buttons and the export options kept in the project.
 #include "gui/panels/FontPropertiesFrame.h"
 
+#include "framework/weblinks.h"
 #include "document/ActionFontPropertyChange.h"
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
@@ -29,7 +30,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,6 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -173,14 +172,6 @@ void RegisterFontPageSnippets()
 {
     RegisterSnippet(SSampleComplete);
     RegisterSnippet(SSampleMissing);
-}
-
-bool TFontPropertiesFrame::IsOpenableAddress(const QString &aText)
-{
-    const QUrl url(aText.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                             scheme == QLatin1String("mailto"));
 }
 
 TFontPropertiesFrame::TNameField TFontPropertiesFrame::AddNameRow(QWidget &aGrid, const QString &aCaption,
@@ -757,8 +748,7 @@ void TFontPropertiesFrame::OpenAddress(const QLineEdit &aEdit)
 {
     // Only web and mail addresses: anything else would run whatever the
     // desktop associates with it.
-    if (IsOpenableAddress(aEdit.text()))
-        QDesktopServices::openUrl(QUrl(aEdit.text().trimmed()));
+    vt::OpenAddress(aEdit.text());
 }
 
 } // namespace vt

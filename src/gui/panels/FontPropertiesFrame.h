@@ -68,9 +68,6 @@ public:
     void ShowNextPage(int aStep);
     void LanguageChanged(const QString &aLang) override;
 
-    // Opens an address of an open button: only web and mail addresses.
-    static bool IsOpenableAddress(const QString &aText);
-
     // The main window's services: commit the focused field now; the font
     // changed (refresh everything); the project changed outside the undo
     // history (its modified mark).

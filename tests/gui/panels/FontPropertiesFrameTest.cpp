@@ -4,6 +4,7 @@
 // to the stored names.
 #include "gui/panels/FontPropertiesFrame.h"
 
+#include "framework/weblinks.h"
 #include "../overview/OverviewWindowFixture.h"
 #include "PanelTestHelpers.h"
 #include "document/FontContainer.h"
@@ -242,9 +243,9 @@ TEST_F(FontPropertiesFrameTest, SampleCheckListsTheFirstTenMissingCharacters)
 TEST_F(FontPropertiesFrameTest, OnlyWebAndMailAddressesOpen)
 {
     for (const char *address : {"https://example.com/license", "http://example.com", " mailto:a@example.com "})
-        EXPECT_TRUE(TFontPropertiesFrame::IsOpenableAddress(QString::fromLatin1(address))) << address;
+        EXPECT_TRUE(vt::IsOpenableAddress(QString::fromLatin1(address))) << address;
     for (const char *address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "smb://host/share", ""})
-        EXPECT_FALSE(TFontPropertiesFrame::IsOpenableAddress(QString::fromLatin1(address))) << address;
+        EXPECT_FALSE(vt::IsOpenableAddress(QString::fromLatin1(address))) << address;
 }
 
 TEST_F(FontPropertiesFrameTest, KeysMoveThroughFieldsAndPages)
