@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -483,6 +484,8 @@ TEST_F(DesignerFormTest, F2RenamesTheSelectedLookupAndTheCaptionFollows)
         EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" : bar lookup (PairAdjustment)"))) << f.windowTitle().toStdString();
     });
     EXPECT_EQ(fUI.Messages(), QStringList());
+}
+
 TEST_F(DesignerFormTest, PreviewScriptsAndLanguagesFollowTheStoredChoiceAndTheCopy)
 {
     TOpenTypeFeatureScript *latin = fManager->FontContainer().GetFeatureSet().Scripts().FindByTag(Tag("latn"));
