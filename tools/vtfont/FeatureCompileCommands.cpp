@@ -182,10 +182,6 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     } catch (const std::exception &error) {
         throw VtError(QStringLiteral("fea-compile: %1").arg(QString::fromUtf8(error.what())), kExceptionExitCode);
     }
-    // The program renews the glyphs' layout flags and calculated types after
-    // every change of the set, and again before it exports: a ligature that
-    // only a mark attachment names takes its component count from them.
-    aFont.UpdateUsageFlags(false);
     return driver.Status() == csSucceeded;
 }
 
