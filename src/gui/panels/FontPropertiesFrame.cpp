@@ -460,10 +460,17 @@ bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
 // it, so it is widened to what the fields need, within its screen.
 void TFontPropertiesFrame::FitFloatingWidth(QDockWidget &aDock) const
 {
-    // The vertical scroll bar and the panel's frame on both sides.
+    // A scroll area's own size hint is capped, so the pages' contents say
+    // what the fields need; then the vertical scroll bar, the tab page's
+    // frame and the panel's frame on both sides.
+    int content = 0;
+    for (const QScrollArea *page : fScrollPages)
+        if (const QWidget *column = page->widget())
+            content = std::max(content, column->sizeHint().width());
     const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
                        2 * aDock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
-    int needed = sizeHint().width() + chrome;
+    int needed = std::max(sizeHint().width(), content + chrome);
     if (const QScreen *screen = aDock.screen())
         needed = std::min(needed, screen->availableGeometry().width());
     if (aDock.width() < needed)
