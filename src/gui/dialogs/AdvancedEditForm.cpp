@@ -5,13 +5,11 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/WindowDocumentUI.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace vt::dialogs {
@@ -74,24 +72,13 @@ void TAdvancedEditForm::UpdateFixLineBreaks()
 
 void TAdvancedEditForm::LoadFromFile(const QString &aFileName)
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Default);
-    SetText(decoder.decode(data));
+    if (const std::optional<QString> text = TLocalizedEditForm::ReadTextFile(aFileName))
+        SetText(*text);
 }
 
 void TAdvancedEditForm::SaveToFile(const QString &aFileName) const
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    // The memo's lines, each ended by CR LF as a line list writes them.
-    const QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
-    file.write("\xEF\xBB\xBF");
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    TLocalizedEditForm::WriteTextFile(aFileName, Memo1->toPlainText());
 }
 
 void TAdvancedEditForm::Load()

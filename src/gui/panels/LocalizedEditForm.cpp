@@ -331,22 +331,32 @@ bool TLocalizedEditForm::eventFilter(QObject *aWatched, QEvent *aEvent)
 
 void TLocalizedEditForm::LoadFromFile(const QString &aFileName)
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
-    // A byte-order mark names the encoding; without one the text is UTF-8.
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Default);
-    mmContent->setPlainText(decoder.decode(data));
+    if (const std::optional<QString> text = ReadTextFile(aFileName))
+        mmContent->setPlainText(*text);
 }
 
 void TLocalizedEditForm::SaveToFile(const QString &aFileName) const
 {
+    WriteTextFile(aFileName, mmContent->toPlainText());
+}
+
+std::optional<QString> TLocalizedEditForm::ReadTextFile(const QString &aFileName)
+{
+    QFile file(aFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Default);
+    return QString(decoder.decode(data));
+}
+
+void TLocalizedEditForm::WriteTextFile(const QString &aFileName, const QString &aText)
+{
     QFile file(aFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    QStringList lines = mmContent->toPlainText().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = aText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     file.write("\xEF\xBB\xBF");
     file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }

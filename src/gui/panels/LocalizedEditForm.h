@@ -9,6 +9,8 @@
 #include "framework/gui/Forms.KVBase.h"
 #include "model/vocabulary/FontDataTypes.namelists.h"
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +47,12 @@ public:
 
     // The memo's text with every line break made CR LF.
     static QString FixedLineBreaks(const QString &aText);
+    // A text file as the naming editors load it: its byte-order mark decides
+    // the encoding, else UTF-8; nothing when the file cannot be opened.
+    static std::optional<QString> ReadTextFile(const QString &aFileName);
+    // A text as the naming editors save it: UTF-8 with a byte-order mark,
+    // every line ended by CR LF.
+    static void WriteTextFile(const QString &aFileName, const QString &aText);
 
     QTreeWidget &List() const { return *vstLocalizedNames; }
     void AddLocalizedValue();
