@@ -12,7 +12,9 @@
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 
+#include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -339,6 +341,36 @@ TEST_F(FeatureTreeCommandsTest, RenameRefusesNamesThatAreNotUnique)
         EXPECT_EQ(message, QString::fromLatin1(row.message));
         EXPECT_EQ(fLookups[7]->Name(), QString::fromLatin1(row.name));
         EXPECT_EQ(form.result() == QDialog::Accepted, !*row.message);
+    }
+}
+
+// The letters after "&" in a dialog's buttons, group titles and labels.
+QStringList MnemonicLetters(const QWidget &aDialog)
+{
+    QStringList texts;
+    for (const QAbstractButton *button : aDialog.findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const QGroupBox *group : aDialog.findChildren<QGroupBox *>())
+        texts << group->title();
+    for (const QLabel *label : aDialog.findChildren<QLabel *>())
+        texts << label->text();
+    QStringList letters;
+    for (const QString &text : texts) {
+        const qsizetype at = text.indexOf(u'&');
+        if (at >= 0 && at + 1 < text.size() && text[at + 1] != u'&')
+            letters << text.mid(at + 1, 1).toLower();
+    }
+    return letters;
+}
+
+TEST_F(FeatureTreeCommandsTest, TheNameAndTagDialogsHaveUniqueMnemonics)
+{
+    TOTLFRenameForm rename;
+    TChangeTagForm changeTag;
+    for (const QWidget *dialog : {static_cast<QWidget *>(&rename), static_cast<QWidget *>(&changeTag)}) {
+        const QStringList letters = MnemonicLetters(*dialog);
+        EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size())
+            << dialog->windowTitle().toStdString() << ": " << letters.join(u' ').toStdString();
     }
 }
 

@@ -18,7 +18,7 @@ TOTLFRenameForm::TOTLFRenameForm(QWidget *aParent)
     setObjectName(QStringLiteral("OTLFRenameForm"));
     setWindowTitle(QStringLiteral("Change Name"));
     auto *layout = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QStringLiteral(" &Change Name"), this);
+    auto *group = new QGroupBox(QStringLiteral(" Change &Name"), this);
     group->setObjectName(QStringLiteral("gbChangeName"));
     auto *groupLayout = new QVBoxLayout(group);
     edCustom = new QLineEdit(group);
