@@ -56,6 +56,46 @@ void BM_AutoKern(benchmark::State &aState)
     aState.counters["processors"] = aState.range(0) > 0 ? double(aState.range(0)) : double(ParallelThreadCount());
 }
 
+// The pair measurement alone, on one thread: every pair of the basic Latin
+// letters of the font, measured afresh each iteration. Reports a weighted sum
+// of the kerning values so that a change of method that alters a result shows.
+void BM_PairMeasurement(benchmark::State &aState)
+{
+    InitializeWarningCollectorUnit();
+    TFontContainer font;
+    TOpenTypeImporter(font).ImportFromFile(QString::fromLatin1(kLatinFont));
+    std::vector<std::pair<int, int>> pairs;
+    long long valueSum = 0;
+    for (auto _ : aState) {
+        TOpticalMetrics engine(font, nullptr);
+        engine.SetUpemPerc(0.24);
+        engine.SetFaultFactor1(24);
+        engine.SetThreadCount(1);
+        std::vector<int> glyphs;
+        for (qint32 c : {u'A', u'a'})
+            for (qint32 letter = c; letter < c + 26; ++letter) {
+                int left = -1, right = -1;
+                if (engine.PairGlyphsOfChars(letter, letter, left, right))
+                    glyphs.push_back(left);
+            }
+        pairs.clear();
+        for (int left : glyphs)
+            for (int right : glyphs)
+                pairs.emplace_back(left, right);
+        engine.MeasurePairs(pairs);
+        valueSum = 0;
+        long long weight = 0;
+        for (const auto &[left, right] : pairs) {
+            ++weight;
+            if (const TKernPair *pair = engine.KernValueOfGlyphIndexes(left, right, -1, -1))
+                valueSum += pair->Value * weight;
+        }
+    }
+    aState.counters["pairs"] = double(pairs.size());
+    aState.counters["value_sum"] = double(valueSum);
+}
+
 } // namespace
 
+BENCHMARK(BM_PairMeasurement)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_AutoKern)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

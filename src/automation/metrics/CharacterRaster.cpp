@@ -24,43 +24,82 @@ constexpr double kContactBand = 18;
 // The band over which the weighted distance is taken.
 constexpr double kWeightBand = 15;
 
+// A run of consecutive points of a profile with the columns and rows they
+// span: no point of the run can be nearer to a point than the run's corner
+// of that span, so a run whose corner is no nearer than the best point found
+// is passed over whole.
+struct TProfileBlock {
+    size_t First, End;
+    int MinX, MaxX, FirstY, LastY;
+};
+constexpr size_t kBlockPoints = 8;
+
+std::vector<TProfileBlock> blocksOf(const TSideCoordinateList &aProfile)
+{
+    std::vector<TProfileBlock> blocks;
+    blocks.reserve(aProfile.size() / kBlockPoints + 1);
+    for (size_t first = 0; first < aProfile.size(); first += kBlockPoints) {
+        const size_t end = std::min(first + kBlockPoints, aProfile.size());
+        TProfileBlock block{first, end, aProfile[first].Coordinate.X, aProfile[first].Coordinate.X,
+                            aProfile[first].Coordinate.Y, aProfile[end - 1].Coordinate.Y};
+        for (size_t i = first + 1; i < end; ++i) {
+            block.MinX = std::min(block.MinX, aProfile[i].Coordinate.X);
+            block.MaxX = std::max(block.MaxX, aProfile[i].Coordinate.X);
+        }
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
 // For every point of aFrom its nearest point of aTo. Both profiles hold one
-// point per ink row, rows ascending, so the scan runs outward from the row
-// nearest in height and stops once the height alone exceeds the best distance.
-// The scan compares squares, the root taken once per point: the root keeps
-// the order of the squares, so the nearest distance is the same.
+// point per ink row, rows ascending, so the scan runs outward from the run of
+// points nearest in height, passes over runs that cannot hold a nearer point
+// and stops once the height alone exceeds the best distance. The scan
+// compares squares, the root taken once per point: the root keeps the order
+// of the squares, so the nearest distance is the same.
 void matchNearest(TSideCoordinateList &aFrom, const TSideCoordinateList &aTo, double aShift, int aSign)
 {
     if (aTo.empty())
         return;
+    const std::vector<TProfileBlock> blocks = blocksOf(aTo);
     for (TEdgeInfo &from : aFrom) {
-        const auto start = std::lower_bound(aTo.begin(), aTo.end(), from.Coordinate.Y,
-                                            [](const TEdgeInfo &e, int y) { return e.Coordinate.Y < y; });
-        const TEdgeInfo *nearest = nullptr;
+        const int y = from.Coordinate.Y;
+        const auto dxTo = [&](int aX) { return aShift + aSign * (aX - from.Coordinate.X); };
+        bool found = false;
         double best = 0;
-        const auto visit = [&](const TEdgeInfo &to) {
-            const double dx = aShift + aSign * (to.Coordinate.X - from.Coordinate.X);
-            const double dy = from.Coordinate.Y - to.Coordinate.Y;
-            const double square = dx * dx + dy * dy;
-            if (!nearest || square < best) {
-                nearest = &to;
-                best = square;
+        // Whether the scan in this direction is over; otherwise visits the
+        // run unless it cannot improve on the best.
+        const auto scan = [&](const TProfileBlock &aBlock) {
+            const int dyRows = y < aBlock.FirstY ? aBlock.FirstY - y : y > aBlock.LastY ? y - aBlock.LastY : 0;
+            const double dy = dyRows;
+            if (found && dy * dy > best)
+                return true;
+            const double a = dxTo(aBlock.MinX), b = dxTo(aBlock.MaxX);
+            const double dx = std::min(a, b) > 0 ? std::min(a, b) : std::max(a, b) < 0 ? -std::max(a, b) : 0;
+            if (found && dx * dx + dy * dy >= best)
+                return false;
+            for (size_t i = aBlock.First; i < aBlock.End; ++i) {
+                const TEdgeInfo &to = aTo[i];
+                const double pdx = dxTo(to.Coordinate.X);
+                const double pdy = y - to.Coordinate.Y;
+                const double square = pdx * pdx + pdy * pdy;
+                if (!found || square < best) {
+                    found = true;
+                    best = square;
+                }
             }
+            return false;
         };
-        const auto beyond = [&](const TEdgeInfo &to) {
-            const double dy = from.Coordinate.Y - to.Coordinate.Y;
-            return nearest && dy * dy > best;
-        };
-        for (auto it = start; it != aTo.end() && !beyond(*it); ++it)
-            visit(*it);
-        for (auto it = start; it != aTo.begin();) {
-            --it;
-            if (beyond(*it))
-                break;
-            visit(*it);
+        const size_t start = size_t(std::lower_bound(aTo.begin(), aTo.end(), y,
+                                                     [](const TEdgeInfo &e, int aY) { return e.Coordinate.Y < aY; }) -
+                                    aTo.begin()) /
+                             kBlockPoints;
+        for (size_t b = start; b < blocks.size() && !scan(blocks[b]); ++b) {
         }
-        if (nearest)
-            from.ProcessMatch(nearest->Coordinate, std::sqrt(best));
+        for (size_t b = start; b > 0 && !scan(blocks[b - 1]); --b) {
+        }
+        if (found)
+            from.ProcessMatch(std::sqrt(best));
     }
 }
 

@@ -14,10 +14,9 @@ namespace vt {
 
 class TBaseGlyphLayer;
 
-// The nearest point of the other glyph that a profile point has met.
+// How near the other glyph's profile came to a profile point.
 struct TCloseByInfo {
     bool Found = false;
-    TPoint Coordinate{};
     double Distance = 0;
 };
 
@@ -26,12 +25,12 @@ struct TEdgeInfo {
     TPoint Coordinate{};
     TCloseByInfo CloseBy;
 
-    // Keeps the other point when none is kept yet or when it is strictly nearer.
-    void ProcessMatch(const TPoint &aOther, double aDistance)
+    // Keeps the distance when none is kept yet or when it is strictly nearer.
+    void ProcessMatch(double aDistance)
     {
         if (CloseBy.Found && aDistance >= CloseBy.Distance)
             return;
-        CloseBy = {true, aOther, aDistance};
+        CloseBy = {true, aDistance};
     }
     bool FoundBetween(double aMin, double aMax) const
     {
