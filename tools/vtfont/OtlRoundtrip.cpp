@@ -83,6 +83,10 @@ TLayoutTableBytes WriteLayoutTables(TFontContainer &aFont, const std::function<v
         aEdit(aFont.GetFeatureSet());
     TFontContainer copy;
     copy.AssignVX14(aFont);
+    // The copy's calculated glyph types are renewed as the exporter renews
+    // its working copy's: a ligature without GDEF classes writes the
+    // component count its rules gave it only once it calculates as one.
+    copy.UpdateUsageFlags(false);
     return WriteSplitLayoutTables(copy.GetFeatureSet());
 }
 

@@ -34,6 +34,11 @@ const TWrittenCase kCases[] = {
      "ligComponent <anchor NULL>; } mark;\n"
      "table GDEF { GlyphClassDef , [f_f_i], [acute], ; } GDEF;",
      "ligature f_f_i:3", true},
+    {"a ligature of automatic glyph classes keeps a last component without attachment",
+     "markClass acute <anchor 0 500> @TOP;\n"
+     "feature mark { pos ligature f_f_i <anchor 100 600> mark @TOP ligComponent <anchor 300 600> mark @TOP "
+     "ligComponent <anchor NULL>; } mark;",
+     "ligature f_f_i:3", true},
     {"a glyph's first caret statement holds, its carets in ascending order",
      "table GDEF { LigatureCaretByPos f_i 400 380; LigatureCaretByPos f_i 200; } GDEF;", "carets f_i:380,400",
      true},
