@@ -62,8 +62,9 @@ def carets(font):
             for glyph, ligature in zip(table.Coverage.glyphs, table.LigGlyph)}
 
 
-def write_fea(vtfont, font_path, fea_path):
-    run = subprocess.run([vtfont, "fea-write", font_path, fea_path], capture_output=True, text=True)
+def write_fea(vtfont, font_path, fea_path, names_path=None):
+    names = ["--glyph-names", names_path] if names_path else []
+    run = subprocess.run([vtfont, "fea-write", font_path, fea_path] + names, capture_output=True, text=True)
     if run.returncode != 0:
         return "fea-write failed: %s" % (run.stdout + run.stderr).strip()
     return None
@@ -241,14 +242,23 @@ def check_font(vtfont, font_path):
         return [], ["skip %s names no glyphs" % os.path.basename(font_path)]
     with tempfile.TemporaryDirectory() as work:
         fea = os.path.join(work, "written.fea")
-        failure = write_fea(vtfont, font_path, fea)
+        order = os.path.join(work, "names.txt")
+        failure = write_fea(vtfont, font_path, fea, order)
         if failure:
             return [failure], []
+        # A font that repeats a glyph name is written under unique names
+        # (fontTools' own "name#1" is none a feature file can say): feaLib
+        # builds into the font given the names the file uses.
+        source = font_path
+        if any("#" in name for name in font.getGlyphOrder()):
+            with open(order, encoding="utf-8") as f:
+                names = [line.rstrip("\n") for line in f]
+            source = renamed(font_path, names, os.path.join(work, "named.ttf"))
         try:
-            actual = rebuilt(font_path, fea, os.path.join(work, "rebuilt.ttf"))
+            actual = rebuilt(source, fea, os.path.join(work, "rebuilt.ttf"))
         except Exception as error:  # feaLib's refusal is the finding
             return ["feaLib refuses the written file: %s" % error], []
-        problems = differences(without_unsayable(TTFont(font_path)), actual, "GDEF" in TTFont(font_path))
+        problems = differences(without_unsayable(TTFont(source)), actual, "GDEF" in TTFont(source))
         return ["%s: %s" % (os.path.basename(font_path), p) for p in problems], \
             ["ok %s" % os.path.basename(font_path)]
 

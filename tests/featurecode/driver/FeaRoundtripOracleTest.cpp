@@ -17,10 +17,11 @@ namespace {
 // subtables of one lookup, Ezra SIL likewise and holds a one-glyph ligature
 // among longer ones, the URW fonts use lookups in several features, DejaVu
 // Serif has languages without the script's defaults and Amiri nests lookups
-// in chaining rules of every kind.
+// in chaining rules of every kind; Liberation Serif names two glyphs alike.
 const std::vector<const char *> kRoundtripFonts = {
     "truetype/dejavu/DejaVuSans.ttf", "truetype/ezra/SILEOT.ttf", "opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
-    "opentype/urw-base35/C059-Roman.otf", "truetype/dejavu/DejaVuSerif.ttf"};
+    "opentype/urw-base35/C059-Roman.otf", "truetype/dejavu/DejaVuSerif.ttf",
+    "truetype/liberation2/LiberationSerif-Regular.ttf"};
 
 // Every other static font of the packages the bootstrap installs, with
 // VT_FULL_SWEEPS=1 (an hour and more under the sanitizers).
@@ -51,7 +52,7 @@ const std::vector<const char *> kMoreRoundtripFonts = {
     "truetype/liberation2/LiberationSans-Bold.ttf", "truetype/liberation2/LiberationSans-BoldItalic.ttf",
     "truetype/liberation2/LiberationSans-Italic.ttf", "truetype/liberation2/LiberationSans-Regular.ttf",
     "truetype/liberation2/LiberationSerif-Bold.ttf", "truetype/liberation2/LiberationSerif-BoldItalic.ttf",
-    "truetype/liberation2/LiberationSerif-Italic.ttf", "truetype/liberation2/LiberationSerif-Regular.ttf",
+    "truetype/liberation2/LiberationSerif-Italic.ttf",
     "opentype/fonts-hosny-amiri/Amiri-Bold.ttf", "opentype/fonts-hosny-amiri/Amiri-BoldSlanted.ttf",
     "opentype/fonts-hosny-amiri/Amiri-Slanted.ttf", "opentype/fonts-hosny-amiri/AmiriQuran.ttf",
     "opentype/fonts-hosny-amiri/AmiriQuranColored.ttf", "truetype/ezra/SILEOTSR.ttf"};
