@@ -43,7 +43,22 @@ MARK_BASES = "aeinouAEINOU"
 
 
 def contours(font, name, on_curve_only):
-    """The glyph's contours as canonical point cycles, sorted."""
+    """The glyph's contours as canonical point cycles, sorted. TrueType
+    glyphs are read as their points stand, components placed: the glyph set
+    would draw each glyph and component moved by its side bearing less the
+    xMin its header states."""
+    if "glyf" in font:
+        glyf = font["glyf"]
+        coordinates, ends, flags = glyf[name].getCoordinates(glyf)
+        result, start = [], 0
+        for end in ends:
+            points = [(round(coordinates[i][0]), round(coordinates[i][1]), bool(flags[i] & 1))
+                      for i in range(start, end + 1)]
+            start = end + 1
+            points = [p for p in points if p[2] or not on_curve_only]
+            if points:
+                result.append(canonical(points))
+        return sorted(result)
     pen = DecomposingRecordingPen(font.getGlyphSet())
     font.getGlyphSet()[name].draw(pen)
     result, current = [], []
@@ -91,7 +106,7 @@ def shifted(cycles, dx):
 
 
 def ink_shift(font, name):
-    """How far the program moves the glyph's ink: side bearing minus ink."""
+    """How far the program's outline lies from the source's as drawn here."""
     if "glyf" not in font:
         bounds = font.getGlyphSet()[name]
         from fontTools.pens.boundsPen import BoundsPen
@@ -102,6 +117,10 @@ def ink_shift(font, name):
         return font["hmtx"][name][1] - round(pen.bounds[0])
     glyph = font["glyf"][name]
     if glyph.numberOfContours == 0:
+        return 0
+    # The program keeps the points of a font whose head flags say the side
+    # bearing is at x = 0, and otherwise moves them to the side bearing.
+    if font["head"].flags & 0x0002:
         return 0
     glyph.recalcBounds(font["glyf"])
     return font["hmtx"][name][1] - glyph.xMin

@@ -669,8 +669,8 @@ void TUFOImporter::fontInfoEntry(const QString &aKey, const TXmlElement &aValue)
     case kfi_openTypeVheaVertTypoAscender: m.SetVertTypoAscender(ReadNum(aValue)); break;
     case kfi_openTypeVheaVertTypoDescender: m.SetVertTypoDescender(ReadNum(aValue)); break;
     case kfi_openTypeVheaVertTypoLineGap: m.SetVertTypoLineGap(ReadNum(aValue)); break;
-    case kfi_openTypeVheaCaretSlopeRise: fVheaCaretSlopeRise = ReadInt(aValue); break;
-    case kfi_openTypeVheaCaretSlopeRun: fVheaCaretSlopeRun = ReadInt(aValue); break;
+    case kfi_openTypeVheaCaretSlopeRise: m.SetVertCaretSlopeRise(ReadInt(aValue)); break;
+    case kfi_openTypeVheaCaretSlopeRun: m.SetVertCaretSlopeRun(ReadInt(aValue)); break;
     case kfi_openTypeVheaCaretOffset: m.SetVertCaretOffset(ReadNum(aValue)); break;
     case kfi_postscriptFontName: name(instance.NamePostScript()); break;
     case kfi_postscriptUnderlineThickness: m.SetUnderlineThickness(ReadNum(aValue)); break;
@@ -723,6 +723,12 @@ void TUFOImporter::applyMetricDefaults()
         m.SetTypoLineGap(0);
     if (!met(kfi_openTypeHheaLineGap))
         fMetricsEx->SetLineGap(0);
+    // A source giving the vertical typographic metrics means the font to
+    // have vertical metrics, as the compilers of sources take it; its vhea
+    // values are then exported and written back.
+    if (met(kfi_openTypeVheaVertTypoAscender) && met(kfi_openTypeVheaVertTypoDescender)
+        && met(kfi_openTypeVheaVertTypoLineGap))
+        fFontContainer.SetIncludesVertical(true);
 }
 
 void TUFOImporter::readLib()

@@ -105,8 +105,6 @@ private:
     qint32 fVersionMinor = 0;
     qint32 fAscender = 0;
     qint32 fDescender = 0;
-    qint32 fVheaCaretSlopeRise = 0;
-    qint32 fVheaCaretSlopeRun = 0;
     QString fDirNameGlyphs = QStringLiteral("glyphs");
     QString fDirNameMasks;
     TGPOSPairLookup *fKerning = nullptr;

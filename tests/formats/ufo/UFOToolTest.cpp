@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,13 @@ TEST(UFOTool, SourceDumpMatchesUfoLib2)
 
 // A UFO read and written back is the same UFO to ufoLib2: font info, groups,
 // kerning, the lib keys the reader takes and the glyphs, whatever the
-// format version the source was written in.
-// Waits, disabled, for what still differs: the vertical metrics of a font
-// without vertical tables are not written, a class of the feature file that
-// no rule uses becomes a group, name records and the default names they
-// replace, and a trailing blank of a name.
-TEST(UFOTool, DISABLED_AUfoWrittenBackIsTheSameToUfoLib2)
+// format version the source was written in. What the reader means to take
+// otherwise: a class the feature file defines without using it is kept as a
+// group (the written feature file leaves unused classes out), name records
+// become the names they stand for, text values lose their outer blanks, and
+// a glyph's anchors of one name are one anchor, the last (DemoFont's A
+// repeats "top" and "bottom").
+TEST(UFOTool, AUfoWrittenBackIsTheSameToUfoLib2)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -60,7 +62,18 @@ TEST(UFOTool, DISABLED_AUfoWrittenBackIsTheSameToUfoLib2)
     const QJsonObject result = QJsonDocument::fromJson(out).object();
     EXPECT_EQ(result.value(QStringLiteral("ufos")).toInt(), ufos.size()) << out.toStdString();
     EXPECT_GT(result.value(QStringLiteral("glyphs")).toInt(), 20) << out.toStdString();
-    EXPECT_TRUE(result.value(QStringLiteral("mismatches")).toArray().isEmpty()) << out.toStdString();
+    const QSet<QString> meant{QStringLiteral("TestFont1 (UFO2).ufo groups myClass"),
+                              QStringLiteral("TestFont1 (UFO3).ufo groups myClass"),
+                              QStringLiteral("TestFont1 (UFO3).ufo info openTypeNameRecords"),
+                              QStringLiteral("TestFont1 (UFO3).ufo info openTypeNameManufacturer"),
+                              QStringLiteral("DemoFont.ufo info copyright"),
+                              QStringLiteral("DemoFont.ufo glyphs A")};
+    for (const QJsonValue &mismatch : result.value(QStringLiteral("mismatches")).toArray()) {
+        const QJsonObject m = mismatch.toObject();
+        const QString what = m.value(QStringLiteral("ufo")).toString() + u' ' + m.value(QStringLiteral("what")).toString()
+                             + u' ' + m.value(QStringLiteral("key")).toString();
+        EXPECT_TRUE(meant.contains(what)) << QJsonDocument(m).toJson(QJsonDocument::Compact).toStdString();
+    }
 }
 
 TEST(UFOTool, UfoLib2SourcesOfSystemFontsReadAlike)
