@@ -16,6 +16,8 @@
 #include "support/TestPaths.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +214,37 @@ TEST_F(GlyphPropertiesFrameTest, AdvanceWidthCommitsAsTyped)
     fPanel->fMetricEdits[2]->setText(QStringLiteral("777"));
     Commit(fPanel->fMetricEdits[2]);
     EXPECT_EQ(fPanel->fMetricValues[2]->text(), QStringLiteral("777"));
+}
+
+TEST_F(GlyphPropertiesFrameTest, AltDownInCodePointsPicksTheGlyphsOneCharacter)
+{
+    TUnicodeBlocks blocks;
+    blocks.LoadFromFile(test::sourcePath(QStringLiteral("data/Unicode/Blocks.txt")));
+    TUnicodeNames names;
+    names.LoadFromFile(test::sourcePath(QStringLiteral("data/Unicode/UnicodeData.txt")));
+    GlobalUnicodeBlocks = &blocks;
+    GlobalUnicodeNames = &names;
+    const auto reset = qScopeGuard([] {
+        GlobalUnicodeBlocks = nullptr;
+        GlobalUnicodeNames = nullptr;
+    });
+    const int a = Glyph(0x41);
+    Select({a});
+    int preselected = -1;
+    test::AnswerModal<TAddCharacterToGlyphIndexMappingForm>([&preselected](TAddCharacterToGlyphIndexMappingForm &aForm) {
+        ASSERT_EQ(aForm.lvCharacters->selectedItems().size(), 1);
+        preselected = aForm.lvCharacters->selectedItems().first()->data(0, Qt::UserRole).toInt();
+        QTreeWidget &list = *aForm.lvCharacters;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->data(0, Qt::UserRole).toInt() == 0x42)
+                list.setCurrentItem(list.topLevelItem(i));
+        aForm.accept();
+    });
+    QTest::keyClick(fPanel->edCodePoints, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(preselected, 0x41);
+    EXPECT_EQ(Font().GlyphIndexByCodepoint(0x42), a) << "the chosen character replaces the code points";
+    EXPECT_LT(Font().GlyphIndexByCodepoint(0x41), 0);
+    EXPECT_EQ(fPanel->edCodePoints->text(), QStringLiteral("0x42"));
 }
 
 class SelectCharacterTest : public ::testing::Test {
