@@ -10,6 +10,7 @@
 #include "gui/automation/ValidationWizardForm.h"
 #include "gui/dialogs/ProgramDialogs.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
+#include "gui/panels/AnchorDialogs.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 
@@ -61,6 +62,22 @@ bool TProgramDocumentUI::ShowExportSettings(TTrueTypeFontManager &aManager, int 
 bool TProgramDocumentUI::ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints)
 {
     return dialogs::ShowAddCharacters(Owner(), aFont, aCodepoint, aCodepoints);
+}
+
+bool TProgramDocumentUI::AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY,
+                                   TFontMaster &aMaster, TAddAnchorResult &aResult)
+{
+    return ShowAddAnchorDialog(Owner(), aFeatureSet, aGlyph, aX, aY, aMaster, aResult);
+}
+
+bool TProgramDocumentUI::EditAnchor(int &aX, int &aY)
+{
+    return ShowEditAnchorDialog(Owner(), aX, aY);
+}
+
+bool TProgramDocumentUI::ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet)
+{
+    return ShowAnchorManagerDialog(Owner(), aFeatureSet);
 }
 
 bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions)

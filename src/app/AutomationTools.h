@@ -27,6 +27,11 @@ public:
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    // The anchor dialogs of the glyph panels and glyph windows.
+    bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
+                   TAddAnchorResult &aResult) override;
+    bool EditAnchor(int &aX, int &aY) override;
+    bool ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet) override;
 };
 
 // Installs the interface above and the validation panel; before any document

@@ -49,6 +49,8 @@
 #include "gui/overview/SamplesPanel.h"
 #include "gui/dialogs/ProgramDialogs.h"
 #include "gui/panels/FontPropertiesFrame.h"
+#include "gui/panels/GlyphPropertiesFrame.h"
+#include "gui/panels/AnchorManagerFrame.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -291,6 +293,8 @@ void TMainProcedure::RunApplication()
     InstallAutomationTools(*mainWindow);
     InstallPalettePanel(*mainWindow);
     InstallFontPropertiesPanel(*mainWindow);
+    InstallGlyphPropertiesPanel(*mainWindow);
+    InstallAnchorsPanel(*mainWindow);
     dialogs::InstallProgramDialogs(*mainWindow);
     InstallSamplesPanel(*mainWindow);
     InstallInformationDialogs(*mainWindow);
