@@ -12,6 +12,7 @@
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>

@@ -14,6 +14,7 @@
 #include "layout/ContextLookup.h"
 #include "layout/ContextRule.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
