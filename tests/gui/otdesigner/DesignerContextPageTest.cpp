@@ -1,7 +1,8 @@
 // The chained context page and the class manager inside the designer,
 // offscreen: a GPOS contextual lookup labels its nested lookups as
 // positioning tables and offers only other GPOS lookups; Ctrl+Shift+C opens
-// the class manager, whose Cancel leaves the working copy as it was.
+// the class manager, whose Cancel leaves the working copy as it was; a
+// reverse rule offers only the single substitutions it does not apply yet.
 #include "KerningFixture.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
@@ -13,6 +14,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/ContextLookup.h"
 #include "layout/ContextRule.h"
+#include "layout/GSUBRevChaining.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -119,6 +121,30 @@ TEST_F(DesignerContextPageTest, CtrlShiftCOpensTheClassManagerAndCancelChangesNo
         QTest::keyClick(&aForm, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(aForm.FeatureSet().EqualContent(before));
+    });
+}
+
+TEST_F(DesignerContextPageTest, AReverseRuleOffersOnlySingleSubstitutionsItDoesNotUseYet)
+{
+    TOpenTypeFeatureSet &set = fFont.Set();
+    TAbstractFeatureSetLookup *used = set.AddLookup(11);
+    used->SetName(QStringLiteral("used"));
+    set.AddLookup(14)->SetName(QStringLiteral("ligature"));
+    TAbstractFeatureSetLookup *reverse = set.AddLookup(17);
+    reverse->SetName(QStringLiteral("reverse"));
+    static_cast<TGSUBRevChainingContextLookupSub *>(reverse->AddSubTable())->Rule().SubstTables().Add(used, 0);
+    Run([](TOpenTypeDesignerForm &aForm) {
+        aForm.GoToLookup(aForm.FeatureSet().Lookups().FindByName(QStringLiteral("reverse")));
+        QStringList offered;
+        AnswerModal<TSelectLookupTableForm>([&](TSelectLookupTableForm &aPicker) {
+            auto *list = aPicker.findChild<QListWidget *>(QStringLiteral("lbLookupTables"));
+            for (int row = 0; row < list->count(); ++row)
+                offered << list->item(row)->text();
+            aPicker.reject();
+        });
+        aForm.findChild<QAction *>(QStringLiteral("acRevSubstAdd"))->trigger();
+        EXPECT_EQ(offered, QStringList{QStringLiteral("single")});
+        EXPECT_EQ(aForm.findChild<QListWidget *>(QStringLiteral("lbRevChainSubst"))->count(), 1);
     });
 }
 
