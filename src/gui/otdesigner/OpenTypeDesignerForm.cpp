@@ -10,7 +10,9 @@
 #include "gui/otdesigner/PreviewScriptLists.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
+#include "gui/otdesigner/pages/ActiveChainedContextData.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
+#include "gui/otdesigner/pages/ActiveGSUBReverseData.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -194,6 +196,7 @@ void TOpenTypeDesignerForm::CreateControls()
     connect(close, &QShortcut::activated, this, &TOpenTypeDesignerForm::reject);
     auto *tree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(tree, &QShortcut::activated, this, &TOpenTypeDesignerForm::ToggleTree);
+    CreateClassManagerAction();
 }
 
 QWidget *TOpenTypeDesignerForm::CreateButtonBar()

@@ -41,6 +41,7 @@ namespace vt {
 
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
+class TAbstractContextBaseLookupSub;
 class TFontContainer;
 class TOpenTypeFeature;
 class TOpenTypeFeatureSet;
@@ -61,6 +62,8 @@ namespace otdesigner {
 
 class TDesignerVisualArea;
 class TPairPage;
+class TChainedContextPage;
+class TRevChainContextPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
@@ -109,6 +112,17 @@ public:
     // then replaces; also the tree's "Open in Code Editor".
     void EditFeatureSetInCodeEditor();
     void EditLookupInCodeEditor(TAbstractFeatureSetLookup *aLookup, bool aSelectAfterwards);
+    // The class manager on the copy's classes, aClass (of the copy) preselected
+    // (OpenTypeDesignerForm.classes.cpp); Ctrl+Shift+C opens it with none.
+    void OpenClassManager(TGlyphClass *aClass);
+    // The contextual pages' commands (OpenTypeDesignerForm.context.cpp): the
+    // tree and the pages switch to a lookup; the rule manager on a subtable,
+    // after which the subtables, counters and tree follow; the counters
+    // recounted and the tree's texts with them.
+    void GoToLookup(TAbstractFeatureSetLookup *aLookup);
+    void ManageRules(TAbstractContextBaseLookupSub &aLookupSub);
+    void UpdateReferenceCountersAndTree();
+    TTrueTypeFontManager &FontManager() const { return fFontManager; }
 
     TAbstractFeatureSetLookup *ActiveLookup() const { return fActiveLookup; }
     TAbstractFeatureSetLookupSub *ActiveLookupSub() const { return fActiveLookupSub; }
@@ -214,6 +228,7 @@ private:
 
     void MakeSubtableCurrent(TAbstractFeatureSetLookupSub *aLookupSub);
     void CreateContextMenu();
+    void CreateClassManagerAction();
     void CreateFileDrop();
     bool FileDropEvent(QEvent *aEvent);
     bool ListRightClickSelect(QObject *aWatched, QEvent *aEvent);
@@ -304,6 +319,8 @@ private:
     QPushButton *btnHelp = nullptr;
     QToolButton *acCodeEditor = nullptr;
     TPairPage *fPairPage = nullptr;
+    TChainedContextPage *fChainedContextPage = nullptr;
+    TRevChainContextPage *fRevChainContextPage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

@@ -7,7 +7,9 @@
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/pages/ChainedContextPage.h"
 #include "gui/otdesigner/pages/PairPage.h"
+#include "gui/otdesigner/pages/RevChainContextPage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
@@ -138,6 +140,10 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
         RefreshCommonChanges(*state);
         if (page == epPair)
             fPairPage->Refresh();
+        if (page == epChainedContext)
+            fChainedContextPage->Refresh();
+        if (page == epRevChainContext)
+            fRevChainContextPage->Refresh();
         if (changes & cdcRepaintEditArea && PageHasVisualArea(page))
             fVisualArea->PaintBox()->update();
     }

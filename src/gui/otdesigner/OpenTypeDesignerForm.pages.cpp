@@ -7,7 +7,9 @@
 
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/pages/ChainedContextPage.h"
 #include "gui/otdesigner/pages/PairPage.h"
+#include "gui/otdesigner/pages/RevChainContextPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +171,13 @@ void TOpenTypeDesignerForm::CreateEditorPages()
                        static_cast<QWidget *>(lblCompIndex), static_cast<QWidget *>(cmbMarkCompIndex)})
         markList->addWidget(w);
     markList->addStretch();
+
+    QWidget *chainedPage = pcEditor->widget(epChainedContext);
+    fChainedContextPage = new TChainedContextPage(*this, chainedPage);
+    chainedPage->layout()->addWidget(fChainedContextPage);
+    QWidget *reversePage = pcEditor->widget(epRevChainContext);
+    fRevChainContextPage = new TRevChainContextPage(*this, reversePage);
+    reversePage->layout()->addWidget(fRevChainContextPage);
 
     fVisualArea = new TDesignerVisualArea(fGUISettings, this);
     fVisualArea->hide();

@@ -101,11 +101,9 @@ public:
     using TActiveStateOf::TActiveStateOf;
 };
 
-class TActiveChainedContextData
-    : public TActiveStateOf<TAbstractContextBaseLookupSub, ccdcUpdateRefCounters | ccdcRebuildListBoxes> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The chained context page's state, with its rule and selections
+// (ActiveChainedContextData.h).
+class TActiveChainedContextData;
 
 class TActiveGSUBSimpleData
     : public TActiveStateOf<TAbstractGSUBSimpleLookupSub, dcRebuildListBox | dcSelectedItem | dcRebuildPairCombos |
@@ -114,11 +112,8 @@ public:
     using TActiveStateOf::TActiveStateOf;
 };
 
-class TActiveGSUBReverseData
-    : public TActiveStateOf<TGSUBRevChainingContextLookupSub, rccdcRebuildListBoxes | rccdcUpdateRefCounters> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The reverse chained context page's state (ActiveGSUBReverseData.h).
+class TActiveGSUBReverseData;
 
 } // namespace otdesigner
 } // namespace vt

@@ -1,0 +1,43 @@
+// What the contextual pages ask of the designer: switching to a nested
+// lookup, the rule manager and the refresh after it, and the reference
+// counts the tree shows after nested lookups come and go.
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/RuleMgr.h"
+#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "layout/OpenTypeFeatureSet.h"
+
+namespace vt::otdesigner {
+
+void TOpenTypeDesignerForm::GoToLookup(TAbstractFeatureSetLookup *aLookup)
+{
+    if (!aLookup)
+        return;
+    TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(false); });
+    fTree->SetActiveLookupInLookupsCategory(aLookup);
+    LookupChanged(aLookup);
+}
+
+void TOpenTypeDesignerForm::ManageRules(TAbstractContextBaseLookupSub &aLookupSub)
+{
+    auto manager = MakeForm<TRuleMgr>(this, aLookupSub);
+    manager->Initialize();
+    manager->exec();
+    // Whatever the user did, the page shows the lookup's first subtable again.
+    {
+        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+        RebuildSubtableList();
+        fFeatureSet.UpdateReferenceCounters();
+        RebuildTree(true, false);
+    }
+    manager->Finalize();
+}
+
+void TOpenTypeDesignerForm::UpdateReferenceCountersAndTree()
+{
+    fFeatureSet.UpdateReferenceCounters();
+    fTree->RefreshTexts();
+}
+
+} // namespace vt::otdesigner

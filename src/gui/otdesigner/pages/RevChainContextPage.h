@@ -1,0 +1,48 @@
+// TRevChainContextPage: the reverse chained context page (tsRevChainContext)
+// of the designer: the one rule of a reverse chaining subtable, its
+// backtrack (farthest first) and lookahead classes and the single
+// substitution lookups it applies. Edits go through the page's editing state
+// inside the designer's update bracket, as on the chained context page.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QListWidget;
+
+namespace vt::otdesigner {
+
+class TActiveGSUBReverseData;
+class TOpenTypeDesignerForm;
+
+class TRevChainContextPage : public QWidget {
+    Q_OBJECT
+public:
+    TRevChainContextPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent);
+
+    void Refresh();
+
+private:
+    struct TColumn {
+        QListWidget *List = nullptr;
+        QAction *Add = nullptr;
+        QAction *Delete = nullptr;
+        QAction *MoveUp = nullptr;
+        QAction *MoveDown = nullptr;
+    };
+
+    TActiveGSUBReverseData &State() const;
+    void Edit(const std::function<void()> &aChange);
+    QWidget *CreateColumn(const QString &aCaption, const char *aListName, const char *aPrefix, TColumn &aColumn);
+    void AddSubstitutions();
+    QAction *SelectedLookupAction(const char *aName, const QString &aCaption);
+
+    TOpenTypeDesignerForm &fDesigner;
+    TColumn fBack, fAhead, fSubst;
+    QAction *acRevSubstSelect = nullptr;
+    QAction *acRevCodeEditor = nullptr;
+};
+
+} // namespace vt::otdesigner
