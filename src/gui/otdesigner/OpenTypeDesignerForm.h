@@ -24,6 +24,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QJsonObject;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -50,6 +51,7 @@ class TGSUBSimpleItem;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
 class TTrueTypeFontManager;
+class TDocumentUI;
 struct TScriptLanguageInfo;
 
 namespace shell {
@@ -61,6 +63,8 @@ namespace otdesigner {
 
 class TDesignerVisualArea;
 class TPairPage;
+class TSinglePage;
+class TSimplePage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
@@ -161,6 +165,10 @@ public:
     TFontContainer &FontContainer() const { return fFontContainer; }
     TOpenTypeFeatureSet &FeatureSet() const { return fFeatureSet; }
     shell::TAppSettings &Settings() const { return fSettings; }
+    // Where the pages' pickers report refusals.
+    TDocumentUI &DocumentUI() const;
+    // The shown lookup page for the test log (OpenTypeDesignerForm.pagelog.cpp).
+    QJsonObject PageLogEntry() const;
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
 
@@ -304,6 +312,8 @@ private:
     QPushButton *btnHelp = nullptr;
     QToolButton *acCodeEditor = nullptr;
     TPairPage *fPairPage = nullptr;
+    TSinglePage *fSinglePage = nullptr;
+    TSimplePage *fSimplePage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

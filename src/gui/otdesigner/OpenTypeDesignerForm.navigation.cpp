@@ -8,6 +8,8 @@
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/PairPage.h"
+#include "gui/otdesigner/pages/SimplePage.h"
+#include "gui/otdesigner/pages/SinglePage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
@@ -138,6 +140,10 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
         RefreshCommonChanges(*state);
         if (page == epPair)
             fPairPage->Refresh();
+        else if (page == epSingle)
+            fSinglePage->Refresh();
+        else if (page == epSimple)
+            fSimplePage->Refresh();
         if (changes & cdcRepaintEditArea && PageHasVisualArea(page))
             fVisualArea->PaintBox()->update();
     }

@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "gui/otdesigner/VisualGeometry.h"
+#include "gui/otdesigner/pages/PrimaryGlyph.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -32,13 +33,6 @@ void TActiveGPOSPairData::Init()
     fRecalcIsBasic = true;
 }
 
-TGlyphContainer *TActiveGPOSPairData::PrimaryGlyph(const TGlyphClass *aClass) const
-{
-    if (!aClass || aClass->Empty() || !fFontContainer.ValidGlyphId(aClass->GetPrimaryGlyphIndex()))
-        return nullptr;
-    return fFontContainer.Items(aClass->GetPrimaryGlyphIndex());
-}
-
 void TActiveGPOSPairData::SetPair(TGPOSPair *aPair)
 {
     if (aPair == fPair)
@@ -46,7 +40,7 @@ void TActiveGPOSPairData::SetPair(TGPOSPair *aPair)
     AddAdditionalChanges(pdcRebuildPairCombos);
     fPair = aPair;
     if (fPair)
-        SetGlyphs(PrimaryGlyph(fPair->ClassFirst()), PrimaryGlyph(fPair->ClassSecond()));
+        SetGlyphs(PrimaryGlyphOf(fFontContainer, fPair->ClassFirst()), PrimaryGlyphOf(fFontContainer, fPair->ClassSecond()));
     else
         SetGlyphs(nullptr, nullptr);
     // The same glyphs in another pair still have other value layers.

@@ -83,11 +83,9 @@ public:
     }
 };
 
-class TActiveGPOSSingleData
-    : public TActiveStateOf<TGPOSSingleLookupSub, sdcRebuildSingleListBox | sdcRebuildSingleCombo | sdcGlyph | sdcValue> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The single adjustment page's state, with its entry and value
+// (ActiveGPOSSingleData.h).
+class TActiveGPOSSingleData;
 
 // The pair page's state, with its pair and values (ActiveGPOSPairData.h).
 class TActiveGPOSPairData;
@@ -107,12 +105,9 @@ public:
     using TActiveStateOf::TActiveStateOf;
 };
 
-class TActiveGSUBSimpleData
-    : public TActiveStateOf<TAbstractGSUBSimpleLookupSub, dcRebuildListBox | dcSelectedItem | dcRebuildPairCombos |
-                                                              dcGlyphInput | dcGlyphOutput> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The simple substitution page's state, with its item and glyphs
+// (ActiveGSUBSimpleData.h).
+class TActiveGSUBSimpleData;
 
 class TActiveGSUBReverseData
     : public TActiveStateOf<TGSUBRevChainingContextLookupSub, rccdcRebuildListBoxes | rccdcUpdateRefCounters> {

@@ -8,6 +8,7 @@
 #include "gui/otdesigner/pages/GlyphPainters.h"
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
+#include "gui/otdesigner/pages/PageControls.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -36,15 +37,6 @@ namespace vt::otdesigner {
 
 namespace {
 
-enum TValueField { vfXAdvance, vfYAdvance, vfXPlacement, vfYPlacement };
-
-template <class T>
-T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QString::fromLatin1(aName));
-    return aWidget;
-}
-
 QSpinBox *ValueEdit(const char *aName)
 {
     auto *edit = Named(new QSpinBox, aName);
@@ -70,11 +62,6 @@ int ArrowStep(Qt::KeyboardModifiers aModifiers)
     if (held == Qt::ShiftModifier)
         return 100;
     return 10;
-}
-
-bool IsAction(TUserActionKerning aAction, TUserActionKerning aStart)
-{
-    return aAction == aStart || aAction == TUserActionKerning(aStart + 1);
 }
 
 } // namespace
