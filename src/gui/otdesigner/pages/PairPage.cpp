@@ -9,6 +9,7 @@
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -39,10 +40,7 @@ namespace {
 
 QSpinBox *ValueEdit(const char *aName)
 {
-    auto *edit = Named(new QSpinBox, aName);
-    // Values are signed 16-bit numbers.
-    edit->setRange(-32768, 32767);
-    return edit;
+    return Named(new TValueSpinBox, aName);
 }
 
 TGPOSPair *PairOfRow(const QListWidget &aList, int aRow)

@@ -9,6 +9,7 @@
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -104,9 +105,7 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     const char *const captions[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
     const char *const names[] = {"seSingleXAdvance", "seSingleYAdvance", "seSingleXPlacement", "seSingleYPlacement"};
     for (int f = 0; f < 4; ++f) {
-        QSpinBox *edit = Named(new QSpinBox(this), names[f]);
-        // Values are signed 16-bit numbers.
-        edit->setRange(-32768, 32767);
+        QSpinBox *edit = Named(new TValueSpinBox(this), names[f]);
         auto *label = new QLabel(QString::fromLatin1(captions[f]), this);
         label->setBuddy(edit);
         grid->addWidget(label, f + 2, 0);
