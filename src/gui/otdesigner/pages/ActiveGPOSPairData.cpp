@@ -298,11 +298,16 @@ void TActiveGPOSPairData::DeletePair()
     const int index = sub && fPair ? sub->Items().IndexOf(fPair) : -1;
     if (index < 0)
         return;
-    // Forgotten before it is freed: a new pair may take its place in memory.
+    // Forgotten before it is freed, with the value instances that may point
+    // into its layers: a new pair may take its place in memory.
     fPair = nullptr;
+    RebuildSides();
     sub->Items().Delete(index);
     TGPOSPairList &items = sub->Items();
-    SetPair(items.IsEmpty() ? nullptr : items.Items(std::min(index, items.Count() - 1)));
+    if (items.IsEmpty())
+        SetGlyphs(nullptr, nullptr);
+    else
+        SetPair(items.Items(std::min(index, items.Count() - 1)));
     fRecalcIsBasic = true;
     AddAdditionalChanges(pdcRebuildPairListBox | pdcRebuildPairCombos);
     AddChanges(cdcInvalidateTree);
