@@ -12,7 +12,9 @@
 #include "gui/otdesigner/ZoomFactor.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
+#include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
 #include "gui/otdesigner/pages/ActiveGSUBReverseData.h"
+#include "gui/otdesigner/pages/ActiveGSUBSimpleData.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -80,11 +82,11 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget *aOwner, TOpenTypeFeatureSe
     resize(1127, 604);
     TBaseLayer *layer = fFontContainer.FontMasters().DefaultMaster();
     fBaseLayerInstance.SetLayer(layer);
-    fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer);
+    fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer, fFontContainer);
     fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer, fFontContainer);
     fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer);
     fStates[epChainedContext] = std::make_unique<TActiveChainedContextData>(layer);
-    fStates[epSimple] = std::make_unique<TActiveGSUBSimpleData>(layer);
+    fStates[epSimple] = std::make_unique<TActiveGSUBSimpleData>(layer, fFontContainer);
     fStates[epRevChainContext] = std::make_unique<TActiveGSUBReverseData>(layer);
     CreateControls();
     pcMain->setCurrentIndex(mpDesign);

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QJsonObject;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,6 +52,7 @@ class TGSUBSimpleItem;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
 class TTrueTypeFontManager;
+class TDocumentUI;
 struct TScriptLanguageInfo;
 
 namespace shell {
@@ -64,6 +66,8 @@ class TDesignerVisualArea;
 class TPairPage;
 class TChainedContextPage;
 class TRevChainContextPage;
+class TSinglePage;
+class TSimplePage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
@@ -175,6 +179,10 @@ public:
     TFontContainer &FontContainer() const { return fFontContainer; }
     TOpenTypeFeatureSet &FeatureSet() const { return fFeatureSet; }
     shell::TAppSettings &Settings() const { return fSettings; }
+    // Where the pages' pickers report refusals.
+    TDocumentUI &DocumentUI() const;
+    // The shown lookup page for the test log (OpenTypeDesignerForm.pagelog.cpp).
+    QJsonObject PageLogEntry() const;
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
 
@@ -321,6 +329,8 @@ private:
     TPairPage *fPairPage = nullptr;
     TChainedContextPage *fChainedContextPage = nullptr;
     TRevChainContextPage *fRevChainContextPage = nullptr;
+    TSinglePage *fSinglePage = nullptr;
+    TSimplePage *fSimplePage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

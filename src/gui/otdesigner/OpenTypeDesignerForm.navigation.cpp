@@ -10,6 +10,8 @@
 #include "gui/otdesigner/pages/ChainedContextPage.h"
 #include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/pages/RevChainContextPage.h"
+#include "gui/otdesigner/pages/SimplePage.h"
+#include "gui/otdesigner/pages/SinglePage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
@@ -140,10 +142,14 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
         RefreshCommonChanges(*state);
         if (page == epPair)
             fPairPage->Refresh();
-        if (page == epChainedContext)
+        else if (page == epChainedContext)
             fChainedContextPage->Refresh();
-        if (page == epRevChainContext)
+        else if (page == epRevChainContext)
             fRevChainContextPage->Refresh();
+        else if (page == epSingle)
+            fSinglePage->Refresh();
+        else if (page == epSimple)
+            fSimplePage->Refresh();
         if (changes & cdcRepaintEditArea && PageHasVisualArea(page))
             fVisualArea->PaintBox()->update();
     }

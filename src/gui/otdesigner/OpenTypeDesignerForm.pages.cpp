@@ -5,11 +5,15 @@
 // shared visual area moves into.
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
+#include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ChainedContextPage.h"
+#include "gui/otdesigner/pages/PageControls.h"
 #include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/pages/RevChainContextPage.h"
+#include "gui/otdesigner/pages/SimplePage.h"
+#include "gui/otdesigner/pages/SinglePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,13 +29,6 @@
 namespace vt::otdesigner {
 
 namespace {
-
-template <class T>
-T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QString::fromLatin1(aName));
-    return aWidget;
-}
 
 QLabel *BuddyLabel(const QString &aText, const char *aName, QWidget *aBuddy)
 {
@@ -155,6 +152,16 @@ void TOpenTypeDesignerForm::CreateEditorPages()
     lblFirstGlyph = fPairPage->FirstGlyphLabel();
     lblSecondGlyph = fPairPage->SecondGlyphLabel();
 
+    QWidget *singlePanel = pcEditor->findChild<QWidget *>(QStringLiteral("pnlSingleVisualLeft"));
+    singlePanel->layout()->setContentsMargins(0, 0, 0, 0);
+    fSinglePage = new TSinglePage(*this, singlePanel);
+    singlePanel->layout()->addWidget(fSinglePage);
+
+    QWidget *simplePanel = pcEditor->findChild<QWidget *>(QStringLiteral("pnlSimpleVisualLeft"));
+    simplePanel->layout()->setContentsMargins(0, 0, 0, 0);
+    fSimplePage = new TSimplePage(*this, simplePanel);
+    simplePanel->layout()->addWidget(fSimplePage);
+
     // The mark page's two sides.
     QVBoxLayout *markList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlMarkVisualLeft"))->layout());
     const char *const groupLabels[] = {"lblMarkGroupFirst", "lblMarkGroupSecond", "lblMarkValuesFirst",
@@ -200,8 +207,20 @@ void TOpenTypeDesignerForm::SetEditorPage(TEditorPage aPage)
         fVisualArea->setParent(panel);
         panel->layout()->addWidget(fVisualArea);
     }
-    fVisualArea->SetPage(aPage == epPair ? fPairPage : nullptr);
+    IVisualPage *visualPage = nullptr;
+    if (aPage == epPair)
+        visualPage = fPairPage;
+    else if (aPage == epSingle)
+        visualPage = fSinglePage;
+    else if (aPage == epSimple)
+        visualPage = fSimplePage;
+    fVisualArea->SetPage(visualPage);
     fVisualArea->show();
+}
+
+TDocumentUI &TOpenTypeDesignerForm::DocumentUI() const
+{
+    return fFontManager.UI();
 }
 
 } // namespace vt::otdesigner

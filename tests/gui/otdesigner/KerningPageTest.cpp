@@ -272,6 +272,12 @@ TEST_F(KerningPageTest, ArrowKeysStepTheKerningWithinSixteenBits)
         EXPECT_EQ(aSub.Items().Count(), 2);
         EXPECT_EQ(list->count(), 2);
         EXPECT_EQ(State(f).Pair(), aSub.Items().Items(0));
+        // Deleting the last pair leaves no values behind.
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(State(f).Pair(), nullptr);
+        EXPECT_EQ(State(f).ValueLeft(), nullptr);
+        EXPECT_FALSE(Child<QSpinBox>(f, "seKerning")->isEnabled());
     });
 }
 

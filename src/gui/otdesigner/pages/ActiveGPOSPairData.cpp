@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "gui/otdesigner/VisualGeometry.h"
+#include "gui/otdesigner/pages/PrimaryGlyph.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "model/outlines/layers/GlyphLayer.h"
@@ -32,13 +33,6 @@ void TActiveGPOSPairData::Init()
     fRecalcIsBasic = true;
 }
 
-TGlyphContainer *TActiveGPOSPairData::PrimaryGlyph(const TGlyphClass *aClass) const
-{
-    if (!aClass || aClass->Empty() || !fFontContainer.ValidGlyphId(aClass->GetPrimaryGlyphIndex()))
-        return nullptr;
-    return fFontContainer.Items(aClass->GetPrimaryGlyphIndex());
-}
-
 void TActiveGPOSPairData::SetPair(TGPOSPair *aPair)
 {
     if (aPair == fPair)
@@ -46,7 +40,7 @@ void TActiveGPOSPairData::SetPair(TGPOSPair *aPair)
     AddAdditionalChanges(pdcRebuildPairCombos);
     fPair = aPair;
     if (fPair)
-        SetGlyphs(PrimaryGlyph(fPair->ClassFirst()), PrimaryGlyph(fPair->ClassSecond()));
+        SetGlyphs(PrimaryGlyphOf(fFontContainer, fPair->ClassFirst()), PrimaryGlyphOf(fFontContainer, fPair->ClassSecond()));
     else
         SetGlyphs(nullptr, nullptr);
     // The same glyphs in another pair still have other value layers.
@@ -304,11 +298,16 @@ void TActiveGPOSPairData::DeletePair()
     const int index = sub && fPair ? sub->Items().IndexOf(fPair) : -1;
     if (index < 0)
         return;
-    // Forgotten before it is freed: a new pair may take its place in memory.
+    // Forgotten before it is freed, with the value instances that may point
+    // into its layers: a new pair may take its place in memory.
     fPair = nullptr;
+    RebuildSides();
     sub->Items().Delete(index);
     TGPOSPairList &items = sub->Items();
-    SetPair(items.IsEmpty() ? nullptr : items.Items(std::min(index, items.Count() - 1)));
+    if (items.IsEmpty())
+        SetGlyphs(nullptr, nullptr);
+    else
+        SetPair(items.Items(std::min(index, items.Count() - 1)));
     fRecalcIsBasic = true;
     AddAdditionalChanges(pdcRebuildPairListBox | pdcRebuildPairCombos);
     AddChanges(cdcInvalidateTree);

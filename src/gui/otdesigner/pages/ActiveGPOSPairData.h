@@ -88,7 +88,6 @@ private:
     void SetValueCoord(TSide aSide, int aXAdvance, int aYAdvance, int aXPlacement, int aYPlacement, quint32 aChange);
     void UpdateBasicCache();
     void SetGlyphOfSide(TSide aSide, TGlyphContainer *aGlyph, quint32 aChange);
-    TGlyphContainer *PrimaryGlyph(const TGlyphClass *aClass) const;
 
     TFontContainer &fFontContainer;
     TGPOSPair *fPair = nullptr;

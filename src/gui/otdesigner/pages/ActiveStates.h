@@ -83,11 +83,9 @@ public:
     }
 };
 
-class TActiveGPOSSingleData
-    : public TActiveStateOf<TGPOSSingleLookupSub, sdcRebuildSingleListBox | sdcRebuildSingleCombo | sdcGlyph | sdcValue> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The single adjustment page's state, with its entry and value
+// (ActiveGPOSSingleData.h).
+class TActiveGPOSSingleData;
 
 // The pair page's state, with its pair and values (ActiveGPOSPairData.h).
 class TActiveGPOSPairData;
@@ -105,12 +103,9 @@ public:
 // (ActiveChainedContextData.h).
 class TActiveChainedContextData;
 
-class TActiveGSUBSimpleData
-    : public TActiveStateOf<TAbstractGSUBSimpleLookupSub, dcRebuildListBox | dcSelectedItem | dcRebuildPairCombos |
-                                                              dcGlyphInput | dcGlyphOutput> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The simple substitution page's state, with its item and glyphs
+// (ActiveGSUBSimpleData.h).
+class TActiveGSUBSimpleData;
 
 // The reverse chained context page's state (ActiveGSUBReverseData.h).
 class TActiveGSUBReverseData;

@@ -8,6 +8,8 @@
 #include "gui/otdesigner/pages/GlyphPainters.h"
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
+#include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -36,21 +38,9 @@ namespace vt::otdesigner {
 
 namespace {
 
-enum TValueField { vfXAdvance, vfYAdvance, vfXPlacement, vfYPlacement };
-
-template <class T>
-T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QString::fromLatin1(aName));
-    return aWidget;
-}
-
 QSpinBox *ValueEdit(const char *aName)
 {
-    auto *edit = Named(new QSpinBox, aName);
-    // Values are signed 16-bit numbers.
-    edit->setRange(-32768, 32767);
-    return edit;
+    return Named(new TValueSpinBox, aName);
 }
 
 TGPOSPair *PairOfRow(const QListWidget &aList, int aRow)
@@ -70,11 +60,6 @@ int ArrowStep(Qt::KeyboardModifiers aModifiers)
     if (held == Qt::ShiftModifier)
         return 100;
     return 10;
-}
-
-bool IsAction(TUserActionKerning aAction, TUserActionKerning aStart)
-{
-    return aAction == aStart || aAction == TUserActionKerning(aStart + 1);
 }
 
 } // namespace

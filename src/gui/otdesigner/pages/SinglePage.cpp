@@ -1,0 +1,424 @@
+#include "gui/otdesigner/pages/SinglePage.h"
+
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+#include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
+#include "gui/otdesigner/pages/GlyphPainters.h"
+#include "gui/otdesigner/pages/KernListBoxView.h"
+#include "gui/otdesigner/pages/KerningNewSingleForm.h"
+#include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/ValueSpinBox.h"
+#include "layout/GPOSSingle.h"
+#include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/layers/DrawItDirect.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/OutlineMetrics.h"
+#include "model/variations/FontMasters.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vt::otdesigner {
+
+namespace {
+
+// The OpenType ValueFormat bit of each field, in the edits' order.
+constexpr int kFormatBits[4] = {4, 8, 1, 2};
+
+TGPOSSingle *SingleOfRow(const QListWidget &aList, int aRow)
+{
+    const QListWidgetItem *item = aList.item(aRow);
+    return item ? static_cast<TGPOSSingle *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+} // namespace
+
+TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidget(aParent), fDesigner(aDesigner)
+{
+    setObjectName(QStringLiteral("pnlSinglePage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *tbSingle = Named(new QToolBar(this), "tbSingle");
+    acSingleAdd = tbSingle->addAction(QStringLiteral("Add..."));
+    acSingleAdd->setObjectName(QStringLiteral("acSingleAdd"));
+    acSingleDelete = tbSingle->addAction(QStringLiteral("Delete"));
+    acSingleDelete->setObjectName(QStringLiteral("acSingleDelete"));
+    connect(acSingleAdd, &QAction::triggered, this, [this] { AddSingle(); });
+    connect(acSingleDelete, &QAction::triggered, this, [this] { DeleteSingle(); });
+    layout->addWidget(tbSingle);
+
+    edFilterSingle = Named(new QLineEdit(this), "edFilterSingle");
+    edFilterSingle->setPlaceholderText(QStringLiteral("Glyph filter"));
+    connect(edFilterSingle, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
+    layout->addWidget(edFilterSingle);
+
+    lbKerningSingle = Named(new QListWidget(this), "lbKerningSingle");
+    fDesigner.InstallListContextMenu(*lbKerningSingle);
+    TFontContainer &font = fDesigner.FontContainer();
+    auto *painter = new TListBoxGlyphPainterSingleGroup(lbKerningSingle, font.FontMasters().DefaultMaster(), &font);
+    painter->SetShowHints(true);
+    painter->OnGetSingleGroup = [this](TListBoxGlyphPainterSingleGroup &, int aIndex, TGlyphClass *&aClass,
+                                       bool &aFound) {
+        const TGPOSSingle *single = SingleOfRow(*lbKerningSingle, aIndex);
+        aClass = single ? single->GlyphClass() : nullptr;
+        aFound = aClass != nullptr;
+    };
+    lbKerningSingle->installEventFilter(this);
+    connect(lbKerningSingle, &QListWidget::currentRowChanged, this, [this](int aRow) {
+        if (TGPOSSingle *single = SingleOfRow(*lbKerningSingle, aRow))
+            Edit([this, single] { State().SetSingle(single); });
+    });
+    layout->addWidget(lbKerningSingle, 1);
+    setTabOrder(edFilterSingle, lbKerningSingle);
+
+    auto *grid = new QGridLayout;
+    cmbSingle = Named(new QComboBox(this), "cmbSingle");
+    cmbSingle->setMaxVisibleItems(20);
+    auto *lblGlyph = Named(new QLabel(QStringLiteral("&Glyph:"), this), "lblGlyph");
+    lblGlyph->setBuddy(cmbSingle);
+    grid->addWidget(lblGlyph, 0, 0);
+    grid->addWidget(cmbSingle, 0, 1);
+    connect(cmbSingle, &QComboBox::activated, this, [this](int aIndex) {
+        auto *glyph = static_cast<TGlyphContainer *>(cmbSingle->itemData(aIndex).value<void *>());
+        Edit([this, glyph] { State().SetGlyph(glyph); });
+    });
+    grid->addWidget(Named(new QLabel(QStringLiteral("Glyph:"), this), "lblSingleValue"), 1, 0, 1, 2);
+    const char *const captions[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
+    const char *const names[] = {"seSingleXAdvance", "seSingleYAdvance", "seSingleXPlacement", "seSingleYPlacement"};
+    for (int f = 0; f < 4; ++f) {
+        QSpinBox *edit = Named(new TValueSpinBox(this), names[f]);
+        auto *label = new QLabel(QString::fromLatin1(captions[f]), this);
+        label->setBuddy(edit);
+        grid->addWidget(label, f + 2, 0);
+        grid->addWidget(edit, f + 2, 1);
+        connect(edit, &QSpinBox::valueChanged, this, [this] { ApplyKerningSingleValues(); });
+        fEdits[size_t(f)] = edit;
+    }
+    layout->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    btnSingleReset = Named(new QPushButton(QStringLiteral("Reset"), this), "btnSingleReset");
+    btnSingleClear = Named(new QPushButton(QStringLiteral("Clear"), this), "btnSingleClear");
+    for (QPushButton *button : {btnSingleReset, btnSingleClear}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    connect(btnSingleReset, &QPushButton::clicked, this, [this] { Edit([this] { State().ResetValues(); }); });
+    connect(btnSingleClear, &QPushButton::clicked, this, [this] { Edit([this] { State().ClearValues(); }); });
+    layout->addLayout(buttons);
+    cbSingleHideUnused =
+        Named(new QCheckBox(QStringLiteral("Disable Unused Settings"), this), "cbSingleHideUnused");
+    cbSingleHideUnused->setChecked(true);
+    connect(cbSingleHideUnused, &QCheckBox::clicked, this,
+            [this] { Edit([this] { State().ForceHideSettingsFlag(); }); });
+    layout->addWidget(cbSingleHideUnused);
+}
+
+TSinglePage::~TSinglePage() = default;
+
+TActiveGPOSSingleData &TSinglePage::State() const
+{
+    return static_cast<TActiveGPOSSingleData &>(fDesigner.EditingState(epSingle));
+}
+
+void TSinglePage::Edit(const std::function<void()> &aChange)
+{
+    if (fDesigner.IsRefreshingView())
+        return;
+    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
+    aChange();
+}
+
+void TSinglePage::RebuildSingleList()
+{
+    const QSignalBlocker blocker(lbKerningSingle);
+    lbKerningSingle->clear();
+    TGPOSSingleLookupSub *sub = State().SubTable();
+    if (!sub)
+        return;
+    const QString filter = edFilterSingle->text().trimmed();
+    TGlyphContainer *glyph = nullptr;
+    if (!filter.isEmpty()) {
+        TFontContainer &font = fDesigner.FontContainer();
+        const QList<uint> characters = filter.toUcs4();
+        if (!font.GlyphByName(filter, glyph) && characters.size() == 1)
+            font.GlyphByCodepoint(characters.first(), glyph);
+    }
+    // A filter that names no glyph lists every entry.
+    const int glyphIndex = glyph ? glyph->GetGlyphIndex() : -1;
+    int current = -1;
+    for (const auto &single : sub->Items()) {
+        if (glyph && !(single->GlyphClass() && single->GlyphClass()->Glyphs().contains(glyphIndex)))
+            continue;
+        auto *item = new QListWidgetItem(lbKerningSingle);
+        item->setData(Qt::UserRole, QVariant::fromValue<void *>(single.get()));
+        if (single.get() == State().Single())
+            current = lbKerningSingle->count() - 1;
+    }
+    lbKerningSingle->setCurrentRow(current);
+}
+
+void TSinglePage::FilterChanged()
+{
+    Edit([this] {
+        RebuildSingleList();
+        if (lbKerningSingle->currentRow() >= 0)
+            return;
+        if (lbKerningSingle->count() > 0) {
+            const QSignalBlocker blocker(lbKerningSingle);
+            lbKerningSingle->setCurrentRow(0);
+            State().SetSingle(SingleOfRow(*lbKerningSingle, 0));
+        } else {
+            State().SetSingle(nullptr);
+        }
+        State().ForceRepaint();
+    });
+}
+
+void TSinglePage::RefillGlyphCombo()
+{
+    cmbSingle->clear();
+    const TGlyphClass *glyphClass = State().GlyphClass();
+    if (!glyphClass)
+        return;
+    TFontContainer &font = fDesigner.FontContainer();
+    for (const int glyph : glyphClass->Glyphs())
+        if (font.ValidGlyphId(glyph))
+            cmbSingle->addItem(font.Items(glyph)->Name(), QVariant::fromValue<void *>(font.Items(glyph)));
+    if (cmbSingle->count() > 0)
+        cmbSingle->setCurrentIndex(0);
+}
+
+void TSinglePage::SelectGlyph()
+{
+    cmbSingle->setCurrentIndex(cmbSingle->findData(QVariant::fromValue<void *>(State().Glyph())));
+}
+
+void TSinglePage::Refresh()
+{
+    TActiveGPOSSingleData &state = State();
+    const quint32 changes = state.RequiredAdditionalUpdatesUI();
+    if (changes & sdcRebuildSingleListBox)
+        RebuildSingleList();
+    if (changes & sdcRebuildSingleCombo)
+        RefillGlyphCombo();
+    if (changes & sdcGlyph)
+        SelectGlyph();
+    if (state.RequiredUpdatesUI() & cdcRepaintEditArea || changes & (sdcHideSettings | sdcGlyph | sdcValue)) {
+        ShowValues();
+        lbKerningSingle->viewport()->update();
+        fDesigner.VisualArea().PaintBox()->update();
+    }
+    const bool hasSingle = state.Single() != nullptr;
+    for (QWidget *control : {static_cast<QWidget *>(cmbSingle), static_cast<QWidget *>(btnSingleReset),
+                             static_cast<QWidget *>(btnSingleClear), static_cast<QWidget *>(cbSingleHideUnused)})
+        control->setEnabled(hasSingle);
+    acSingleAdd->setEnabled(state.SubTable() != nullptr);
+    acSingleDelete->setEnabled(hasSingle);
+}
+
+void TSinglePage::ShowValues()
+{
+    TActiveGPOSSingleData &state = State();
+    const TOTGPOSValue *value = state.Value();
+    if (!state.Single() || !value) {
+        for (QSpinBox *edit : fEdits) {
+            edit->setValue(0);
+            edit->setEnabled(false);
+        }
+        return;
+    }
+    fEdits[vfXAdvance]->setValue(value->XAdvance());
+    fEdits[vfYAdvance]->setValue(value->YAdvance());
+    fEdits[vfXPlacement]->setValue(value->XPlacement());
+    fEdits[vfYPlacement]->setValue(value->YPlacement());
+    int mask = 15;
+    if (!state.IsMaster()) {
+        mask = 0;
+    } else if (cbSingleHideUnused->isChecked()) {
+        // Device and variation entries are no fields of their own here.
+        const int used = state.SubTable() ? state.SubTable()->GetValueFormats() & 15 : 0;
+        if (used != 0)
+            mask = used;
+    }
+    for (int f = 0; f < 4; ++f)
+        fEdits[size_t(f)]->setEnabled(mask & kFormatBits[f]);
+}
+
+void TSinglePage::ApplyKerningSingleValues()
+{
+    if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
+        return;
+    Edit([this] {
+        State().SetValueCoord(fEdits[vfXAdvance]->value(), fEdits[vfYAdvance]->value(),
+                              fEdits[vfXPlacement]->value(), fEdits[vfYPlacement]->value());
+    });
+}
+
+void TSinglePage::AddSingle()
+{
+    TActiveGPOSSingleData &state = State();
+    TGPOSSingleLookupSub *sub = state.SubTable();
+    if (!sub)
+        return;
+    TOpenTypeFeatureSet &set = fDesigner.FeatureSet();
+    TFontContainer &font = fDesigner.FontContainer();
+    auto picker = MakeForm<TKerningNewSingleForm>(this, font, set, fDesigner.Settings(), fDesigner.DocumentUI());
+    picker->fSubSingle = sub;
+    picker->SetGlyphType(fgtBase);
+    picker->Initialize(knsfSingleEntry, false, false);
+    picker->SetSelected(state.GlyphClass());
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    picker->Finalize();
+    const TKernListBoxItem *item = picker->GetSelected();
+    if (!item)
+        return;
+    TGlyphClass *glyphClass =
+        item->GlyphClass() ? item->GlyphClass() : set.GlyphClasses().ForceByGlyphId(item->Glyph()->GetGlyphIndex());
+    if (!glyphClass)
+        return;
+    auto single = std::make_unique<TGPOSSingle>(&set, glyphClass);
+    single->Layers().SetEmpty();
+    Edit([this, &single] { State().AddSingle(std::move(single)); });
+}
+
+void TSinglePage::DeleteSingle()
+{
+    Edit([this] {
+        if (State().Single())
+            State().DeleteSingle();
+    });
+}
+
+bool TSinglePage::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched != lbKerningSingle || aEvent->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(aWatched, aEvent);
+    switch (static_cast<QKeyEvent *>(aEvent)->key()) {
+    case Qt::Key_Delete: DeleteSingle(); return true;
+    case Qt::Key_Insert: AddSingle(); return true;
+    default: return QWidget::eventFilter(aWatched, aEvent);
+    }
+}
+
+QJsonObject TSinglePage::LogFields() const
+{
+    const TActiveGPOSSingleData &state = State();
+    const TOTGPOSValue *value = state.Single() ? state.Value() : nullptr;
+    QJsonArray values;
+    QJsonArray enabled;
+    for (const int field : {vfXPlacement, vfYPlacement, vfXAdvance, vfYAdvance}) {
+        enabled.append(fEdits[size_t(field)]->isEnabled());
+        if (!value) {
+            values.append(0);
+            continue;
+        }
+        switch (field) {
+        case vfXPlacement: values.append(value->XPlacement()); break;
+        case vfYPlacement: values.append(value->YPlacement()); break;
+        case vfXAdvance: values.append(value->XAdvance()); break;
+        default: values.append(value->YAdvance()); break;
+        }
+    }
+    return {{QStringLiteral("glyph"), state.Glyph() ? state.Glyph()->Name() : QString()},
+            {QStringLiteral("value"), values},
+            {QStringLiteral("enabled"), enabled}};
+}
+
+void TSinglePage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea)
+{
+    TActiveGPOSSingleData &state = State();
+    TGlyphLayerNew *layer = state.Layer();
+    const TOTGPOSValue *value = state.Value();
+    if (lbKerningSingle->currentRow() < 0 || !state.Single() || !layer || !value)
+        return;
+    const QSize size = aPainter.device() ? QSize(aPainter.device()->width(), aPainter.device()->height()) : QSize();
+    const int advance = int(std::nearbyint(layer->Metrics().AdvanceWidth()));
+    const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
+    DrawAdvanceMarkers(aPainter, size, aArea.FontToCanvasX(0), aArea.FontToCanvasX(advance),
+                       aArea.FontToCanvasX(advance + value->XAdvance()), advance, true, background);
+    TOutlineDrawOptions options;
+    fDesigner.FontContainer().InitOutlineDrawOptions(options, aArea.DotsPerInch(), gdmColorIfAvailable,
+                                                     gomFMX_Winding, true, true);
+    options.FillBackground = false;
+    options.DrawLine = true;
+    options.LineColor = 0xFF000000;
+    options.FillColor = 0x4C000000;
+    TOutlinePositionScaleTransformData transform;
+    transform.Layer = layer->BaseLayer();
+    transform.Origin = QPointF(aArea.FontToCanvasX(value->XPlacement()), aArea.FontToCanvasY(value->YPlacement()));
+    transform.Scale = aArea.Zoom();
+    layer->DrawCanvas(aPainter, QRect(QPoint(0, 0), size), options, transform);
+}
+
+TUserActionKerning TSinglePage::HitTest(QPoint aPosition, Qt::KeyboardModifiers aModifiers)
+{
+    TActiveGPOSSingleData &state = State();
+    TGlyphLayerNew *layer = state.Layer();
+    const TOTGPOSValue *value = state.Value();
+    if (!state.IsMaster() || !layer || !value)
+        return UA_KerningNone;
+    const TDesignerVisualArea &area = fDesigner.VisualArea();
+    const TCoordinatePoint point{area.CanvasToFontX(aPosition.x()) - value->XPlacement(),
+                                 area.CanvasToFontY(aPosition.y()) - value->YPlacement()};
+    if (!layer->OutlineAtPos(point))
+        return UA_KerningNone;
+    if (aModifiers & Qt::ControlModifier &&
+        (fEdits[vfXPlacement]->isEnabled() || fEdits[vfYPlacement]->isEnabled()))
+        return UA_KerningMoveLeftPlacementStart;
+    if (fEdits[vfXAdvance]->isEnabled())
+        return UA_KerningMoveLeftAdvanceStart;
+    return UA_KerningNone;
+}
+
+void TSinglePage::BeginDrag(TUserActionKerning aAction)
+{
+    const TOTGPOSValue *value = State().Value();
+    if (!value) {
+        fDragStart = {};
+        return;
+    }
+    fDragStart = IsAction(aAction, UA_KerningMoveLeftAdvanceStart) ? QPoint(value->XAdvance(), value->YAdvance())
+                                                                     : QPoint(value->XPlacement(), value->YPlacement());
+}
+
+void TSinglePage::Drag(TUserActionKerning aAction, QPoint aDelta)
+{
+    TActiveGPOSSingleData &state = State();
+    const TOTGPOSValue *value = state.Value();
+    if (!value)
+        return;
+    if (IsAction(aAction, UA_KerningMoveLeftAdvanceStart)) {
+        const int x = fDragStart.x() + aDelta.x();
+        // Right to left the glyph's placement moves with its advance, so it
+        // keeps its place before the glyph that follows.
+        const int placement = state.RightToLeft() ? x : value->XPlacement();
+        state.SetValueCoord(x, value->YAdvance(), placement, value->YPlacement());
+        return;
+    }
+    const int dx = fEdits[vfXPlacement]->isEnabled() ? aDelta.x() : 0;
+    const int dy = fEdits[vfYPlacement]->isEnabled() ? aDelta.y() : 0;
+    state.SetValueCoord(value->XAdvance(), value->YAdvance(), fDragStart.x() + dx, fDragStart.y() - dy);
+}
+
+} // namespace vt::otdesigner
