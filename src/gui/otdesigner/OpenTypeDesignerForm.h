@@ -24,6 +24,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -43,9 +44,12 @@ class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TFontContainer;
 class TOpenTypeFeature;
+class TOpenTypeFeatureVariation;
 class TOpenTypeFeatureSet;
 class TGlyphClass;
 class TGPOSPair;
+class TGPOSPairLookup;
+struct TOpticalKerningOptions;
 class TGSUBSimpleItem;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
@@ -61,6 +65,7 @@ namespace otdesigner {
 
 class TDesignerVisualArea;
 class TPairPage;
+class TVariationPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
@@ -163,6 +168,16 @@ public:
     shell::TAppSettings &Settings() const { return fSettings; }
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
+    // The bottom bar's tools on the whole copy (OpenTypeDesignerForm.scripts.cpp):
+    // "&Import...", "&Export", "Clear" and the tree's "Generate and Update".
+    void ImportScript();
+    void ExportScript();
+    void ClearFeatureSet();
+    void GenerateAndUpdateFeatures();
+    // The tree's automatic kerning of a pair lookup: the wizard's first
+    // page, then the run into that lookup (OpenTypeDesignerForm.kernwizard.cpp).
+    void AutoKernLookup(TAbstractFeatureSetLookup *aLookup);
+    void RunAutoKernOnLookup(TGPOSPairLookup *aLookup, const TOpticalKerningOptions &aOptions);
 
 protected:
     bool event(QEvent *aEvent) override;
@@ -192,6 +207,13 @@ private:
     void ManageSubtables();
     void StoreSettings();
     void LoadDesignerSettings();
+    // "Anchor Cloud" and "&Settings" on the toolbar (OpenTypeDesignerForm.settings.cpp).
+    void AddSettingsTools(QWidget &aParent, QBoxLayout &aToolbar);
+    void ToggleAnchorCloud();
+    void ShowDesignerSettings();
+    // The feature variation page (OpenTypeDesignerForm.variations.cpp).
+    QWidget *CreateVariationPage();
+    void VariationChanged(TOpenTypeFeatureVariation *aVariation);
     // The automatic kerning wizard and its lookup selected in the tree
     // (OpenTypeDesignerForm.kernwizard.cpp).
     void KernWizard();
@@ -298,12 +320,17 @@ private:
     QMenu *pmContext = nullptr;
     QTimer *tmrOpenFiles = nullptr;
     QString FileToBeOpened;
+    // The last imported or exported script's name, proposed by the next export.
+    QString fScriptFileName;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnApply = nullptr;
     QPushButton *btnHelp = nullptr;
     QToolButton *acCodeEditor = nullptr;
+    QToolButton *acAnchorCloud = nullptr;
+    QToolButton *acSettings = nullptr;
     TPairPage *fPairPage = nullptr;
+    TVariationPage *fVariationPage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

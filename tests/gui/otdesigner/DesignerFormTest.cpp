@@ -356,7 +356,8 @@ TEST_F(DesignerFormTest, FeaturesShowTheirParameterPageAndOddVariantTagsTheDesig
         const char *tag;
         TMainPage page;
     } rows[] = {{"size", mpFPSZ}, {"ss01", mpFPSS}, {"cv01", mpFPCV}, {"cv99", mpFPCV},
-                {"cv00", mpDesign}, {"cvab", mpDesign}, {"cv1a", mpDesign}, {"kern", mpDesign}};
+                {"cv00", mpDesign}, {"cvab", mpDesign}, {"cv1a", mpDesign}, {"kern", mpDesign},
+                {"ss20", mpFPSS}, {"ssab", mpDesign}, {"ss1 ", mpDesign}};
     Run([&](TOpenTypeDesignerForm &f) {
         auto *main = Child<QStackedWidget>(f, "pcMain");
         for (const auto &row : rows) {
