@@ -169,6 +169,7 @@ void TOpenTypeDesignerForm::CreateControls()
         const QString pageName = QString::fromLatin1(name);
         QWidget *page = pageName == QLatin1String("tsDesign")       ? CreateDesignPage()
                         : pageName == QLatin1String("tsVariations") ? CreateVariationPage()
+                        : pageName == QLatin1String("tsFPSZ")       ? CreateOpticalSizePage()
                                                                     : new QWidget;
         page->setObjectName(QString::fromLatin1(name));
         pcMain->addWidget(page);

@@ -65,6 +65,7 @@ namespace otdesigner {
 
 class TDesignerVisualArea;
 class TPairPage;
+class TOpticalSizePage;
 class TVariationPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
@@ -213,6 +214,8 @@ private:
     void ShowDesignerSettings();
     // The feature variation page (OpenTypeDesignerForm.variations.cpp).
     QWidget *CreateVariationPage();
+    // The 'size' parameter page on the copy's parameters.
+    QWidget *CreateOpticalSizePage();
     void VariationChanged(TOpenTypeFeatureVariation *aVariation);
     // The automatic kerning wizard and its lookup selected in the tree
     // (OpenTypeDesignerForm.kernwizard.cpp).
@@ -331,6 +334,7 @@ private:
     QToolButton *acSettings = nullptr;
     TPairPage *fPairPage = nullptr;
     TVariationPage *fVariationPage = nullptr;
+    TOpticalSizePage *fOpticalSizePage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/OpticalSizePage.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
@@ -338,7 +339,10 @@ void TOpenTypeDesignerForm::ClearSubtable()
 
 void TOpenTypeDesignerForm::FeatureChanged(TOpenTypeFeature *aFeature)
 {
-    pcMain->setCurrentIndex(aFeature ? MainPageOfFeatureTag(aFeature->Tag()) : mpDesign);
+    const TMainPage page = aFeature ? MainPageOfFeatureTag(aFeature->Tag()) : mpDesign;
+    if (page == mpFPSZ)
+        fOpticalSizePage->Fill();
+    pcMain->setCurrentIndex(page);
 }
 
 } // namespace vt::otdesigner

@@ -1,9 +1,11 @@
-// The designer's feature variation page: shown for the variation chosen in
-// the tree; after every edit the references are recounted and the tree and
-// the preview show the copy as it now is.
+// The designer's feature variation and 'size' parameter pages. The
+// variation page is shown for the variation chosen in the tree; after every
+// edit the references are recounted and the tree and the preview show the
+// copy as it now is.
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "document/FontContainer.h"
+#include "gui/otdesigner/OpticalSizePage.h"
 #include "gui/otdesigner/VariationPage.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -21,6 +23,12 @@ QWidget *TOpenTypeDesignerForm::CreateVariationPage()
         ForceRepaintEditingStates(true);
     };
     return fVariationPage;
+}
+
+QWidget *TOpenTypeDesignerForm::CreateOpticalSizePage()
+{
+    fOpticalSizePage = new TOpticalSizePage(fFeatureSet.FeatureParams().OpticalSize);
+    return fOpticalSizePage;
 }
 
 void TOpenTypeDesignerForm::VariationChanged(TOpenTypeFeatureVariation *aVariation)
