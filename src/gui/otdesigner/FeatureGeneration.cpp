@@ -7,7 +7,7 @@ namespace vt::otdesigner {
 
 namespace {
 
-constexpr quint32 Tag(const char (&aText)[5])
+constexpr quint32 GenerationTag(const char (&aText)[5])
 {
     return TagSignature(aText[0], aText[1], aText[2], aText[3]);
 }
@@ -71,12 +71,12 @@ void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGen
     if (c.CapitalSpacing)
         aCalls.AddCapitalSpacing(c.CapitalSpacingKind, c.CapitalSpacingPercent / 100);
     if (c.SmallCapitals) {
-        aCalls.AddCapitals(Tag("c2sc"));
-        aCalls.AddCapitals(Tag("smcp"));
+        aCalls.AddCapitals(GenerationTag("c2sc"));
+        aCalls.AddCapitals(GenerationTag("smcp"));
     }
     if (c.PetiteCapitals) {
-        aCalls.AddCapitals(Tag("c2pc"));
-        aCalls.AddCapitals(Tag("pcap"));
+        aCalls.AddCapitals(GenerationTag("c2pc"));
+        aCalls.AddCapitals(GenerationTag("pcap"));
     }
     if (c.StylisticSets)
         aCalls.AddStylisticSets();
@@ -89,9 +89,9 @@ void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGen
     if (c.Swsh)
         aCalls.AddSwash();
     const std::pair<bool, quint32> generic[] = {
-        {c.Sinf, Tag("sinf")}, {c.Zero, Tag("zero")}, {c.Nalt, Tag("nalt")}, {c.Case, Tag("case")},
-        {c.Subs, Tag("subs")}, {c.Sups, Tag("sups")}, {c.Titl, Tag("titl")}, {c.Lnum, Tag("lnum")},
-        {c.Onum, Tag("onum")}, {c.Pnum, Tag("pnum")}, {c.Tnum, Tag("tnum")},
+        {c.Sinf, GenerationTag("sinf")}, {c.Zero, GenerationTag("zero")}, {c.Nalt, GenerationTag("nalt")}, {c.Case, GenerationTag("case")},
+        {c.Subs, GenerationTag("subs")}, {c.Sups, GenerationTag("sups")}, {c.Titl, GenerationTag("titl")}, {c.Lnum, GenerationTag("lnum")},
+        {c.Onum, GenerationTag("onum")}, {c.Pnum, GenerationTag("pnum")}, {c.Tnum, GenerationTag("tnum")},
     };
     for (const auto &[chosen, tag] : generic)
         if (chosen)
@@ -99,18 +99,18 @@ void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGen
     if (c.Curs)
         aCalls.AddCursivePositioning();
     if (c.Init)
-        aCalls.AddIMF(Tag("init"));
+        aCalls.AddIMF(GenerationTag("init"));
     if (c.Medi) {
-        aCalls.AddIMF(Tag("medi"));
-        aCalls.AddIMF(Tag("med2"));
+        aCalls.AddIMF(GenerationTag("medi"));
+        aCalls.AddIMF(GenerationTag("med2"));
     }
     if (c.Fina) {
-        aCalls.AddIMF(Tag("fina"));
-        aCalls.AddIMF(Tag("fin2"));
-        aCalls.AddIMF(Tag("fin3"));
+        aCalls.AddIMF(GenerationTag("fina"));
+        aCalls.AddIMF(GenerationTag("fin2"));
+        aCalls.AddIMF(GenerationTag("fin3"));
     }
     if (c.Isol)
-        aCalls.AddIMF(Tag("isol"));
+        aCalls.AddIMF(GenerationTag("isol"));
 }
 
 std::unique_ptr<IFeatureGenerationCalls> CreateFeatureBuilderCalls(TFontContainer &aFont,

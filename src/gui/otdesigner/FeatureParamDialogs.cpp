@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kParameterHelpContext = 353;
 constexpr int kEditHelpContext = 152;
-constexpr int kDroppedDownRows = 16;
+constexpr int kLanguageDroppedDownRows = 16;
 constexpr int kEnglishUnitedStates = 1033;
 
 } // namespace
@@ -33,7 +33,7 @@ TAddFPSizeNameForm::TAddFPSizeNameForm(QWidget *aParent)
     cbLanguageID->setObjectName(QStringLiteral("cbLanguageID"));
     cbLanguageID->setEditable(true);
     cbLanguageID->setInsertPolicy(QComboBox::NoInsert);
-    cbLanguageID->setMaxVisibleItems(kDroppedDownRows);
+    cbLanguageID->setMaxVisibleItems(kLanguageDroppedDownRows);
     edContent = new QLineEdit(this);
     edContent->setObjectName(QStringLiteral("edContent"));
     fields->addRow(QStringLiteral("Language ID:"), cbLanguageID);

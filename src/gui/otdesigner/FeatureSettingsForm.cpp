@@ -17,7 +17,7 @@ namespace vt::otdesigner {
 
 namespace {
 
-constexpr int kHelpContext = 324;
+constexpr int kGenerationHelpContext = 324;
 
 using TChoices = TFeatureGenerationChoices;
 using shell::TAppSettings;
@@ -197,7 +197,7 @@ void TFeatureSettingsForm::CreateControls()
     cbAll->setChecked(true);
     connect(cbAll, &QCheckBox::clicked, this, [this](bool aChecked) { CheckAll(aChecked); });
     layout->addWidget(cbAll);
-    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kHelpContext);
+    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kGenerationHelpContext);
     connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
     for (const char *name : {"cbIncludeCapitalSpacing", "cbIncludeFractions", "cbIncludeOrdinals"})
         connect(Box(name), &QCheckBox::toggled, this, [this] { ApplyEnablingRule(); });

@@ -23,7 +23,8 @@ void TOpenTypeDesignerForm::AddSettingsTools(QWidget &aParent, QBoxLayout &aTool
     aToolbar.insertWidget(aToolbar.count() - 1, acAnchorCloud);
     acSettings = new QToolButton(&aParent);
     acSettings->setObjectName(QStringLiteral("acSettings"));
-    acSettings->setText(QStringLiteral("&Settings"));
+    // No mnemonic: S is the second-glyph group's key on the pair page.
+    acSettings->setText(QStringLiteral("Settings"));
     connect(acSettings, &QToolButton::clicked, this, &TOpenTypeDesignerForm::ShowDesignerSettings);
     aToolbar.addWidget(acSettings);
 }

@@ -20,7 +20,7 @@ namespace vt::otdesigner {
 
 namespace {
 
-constexpr int kHelpContext = 349;
+constexpr int kDesignerSettingsHelpContext = 349;
 constexpr int kMinFontDialogSize = 4;
 constexpr int kMaxFontDialogSize = 64;
 enum TElement { elEditor, elLineNumbers };
@@ -53,7 +53,7 @@ TFormOpenTypeDesignerSettings::TFormOpenTypeDesignerSettings(QWidget *aOwner, sh
     pcTabs->addTab(CreateVisualEditorPage(), QStringLiteral("Visual Editor"));
     pcTabs->addTab(CreateCodeEditorPage(), QStringLiteral("Code Editor"));
     layout->addWidget(pcTabs, 1);
-    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kHelpContext);
+    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kDesignerSettingsHelpContext);
     btnOk = buttons.Ok;
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     ShowCodeSettings();

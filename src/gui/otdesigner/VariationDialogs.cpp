@@ -19,8 +19,8 @@ namespace vt::otdesigner {
 
 namespace {
 
-constexpr int kHelpContext = 353;
-constexpr int kDroppedDownRows = 16;
+constexpr int kVariationHelpContext = 353;
+constexpr int kAxisDroppedDownRows = 16;
 // Conditions may lie outside the axis; the boxes only keep the numbers finite.
 constexpr double kValueLimit = 1e6;
 
@@ -65,14 +65,14 @@ TAddVariationConditionForm::TAddVariationConditionForm(QWidget *aParent)
     auto *fields = new QFormLayout;
     cbAxis = new QComboBox(this);
     cbAxis->setObjectName(QStringLiteral("cbAxis"));
-    cbAxis->setMaxVisibleItems(kDroppedDownRows);
+    cbAxis->setMaxVisibleItems(kAxisDroppedDownRows);
     seMin = ValueBox(this, "seMin");
     seMax = ValueBox(this, "seMax");
     fields->addRow(QStringLiteral("Axis:"), cbAxis);
     fields->addRow(QStringLiteral("Minimum Value:"), seMin);
     fields->addRow(QStringLiteral("Maximum Value:"), seMax);
     layout->addLayout(fields);
-    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kHelpContext);
+    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kVariationHelpContext);
     connect(buttons.Ok, &QPushButton::clicked, this, &TAddVariationConditionForm::OkClick);
 }
 
@@ -118,7 +118,7 @@ TAddVariationSubstitutionForm::TAddVariationSubstitutionForm(QWidget *aParent)
     fields->addRow(QStringLiteral("Feature From:"), cbFeatureFrom);
     fields->addRow(QStringLiteral("Feature To:"), cbFeatureTo);
     layout->addLayout(fields);
-    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kHelpContext);
+    const TDialogButtonRow buttons = AddDialogButtonRow(*this, *layout, kVariationHelpContext);
     connect(buttons.Ok, &QPushButton::clicked, this, &TAddVariationSubstitutionForm::OkClick);
     setMinimumWidth(320);
 }

@@ -12,6 +12,7 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
 #include "gui/otdesigner/codeeditor/CodeEditorForm.h"
+#include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcSpTBXColorButton.h"
 #include "layout/AnchorClasses.h"
@@ -50,16 +51,7 @@ void Click(QWidget &aForm, const char *aName)
 // only after a delay).
 void WhenEditorOpens(std::function<void(TCodeEditorForm &)> aScript)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, aScript] {
-        if (auto *editor = qobject_cast<TCodeEditorForm *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            aScript(*editor);
-        }
-    });
-    poll->start();
+    vt::test::AnswerModal<TCodeEditorForm>(std::move(aScript));
 }
 
 void WaitFor(const std::function<bool()> &aCondition)
@@ -120,15 +112,16 @@ protected:
         file.write(aBytes);
         return path;
     }
-    // The import button answered with aPath; the code editor, if it opens,
-    // is closed with OK.
-    void ImportThroughButton(TOpenTypeDesignerForm &aForm, const QString &aPath)
+    // The import button answered with aPath; the code editor, when it is
+    // expected to open, is closed with OK.
+    void ImportThroughButton(TOpenTypeDesignerForm &aForm, const QString &aPath, bool aEditorOpens = true)
     {
         fUI.OnOpenFile = [aPath](const TOpenFileRequest &, QString &aFileName) {
             aFileName = aPath;
             return true;
         };
-        WhenEditorOpens([](TCodeEditorForm &e) { Click(e, "btnOk"); });
+        if (aEditorOpens)
+            WhenEditorOpens([](TCodeEditorForm &e) { Click(e, "btnOk"); });
         Click(aForm, "btnImport");
     }
     QString CopyCode() const
@@ -185,8 +178,9 @@ TEST_F(DesignerScriptsTest, ExportWritesTheLanguageTheExtensionNames)
             const TOpenTypeCompilerType language = ExportLanguageOfFileName(path);
             EXPECT_EQ(bytes.startsWith(kBom), language != dcVOLT) << name;
             EXPECT_TRUE(HasOnlyCrLfLineEnds(bytes)) << name;
-            if (language == dcVOLT)
+            if (language == dcVOLT) {
                 EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+            }
             const QString expected = TOpenTypeDecompiler::DecompileFeatureSet(
                 language, fWorkingSet, fManager->FontContainer().DisplayName(), QStringLiteral("\u00A9 Someone"));
             EXPECT_EQ(bytes, FeatureCodeFileBytes(expected, language)) << name;
@@ -213,7 +207,7 @@ TEST_F(DesignerScriptsTest, ImportAsksOnlyOverAFullCopyAndADropDoesNotAsk)
         // A full copy: No keeps it and no file is asked for.
         const QString other = WriteFile(QStringLiteral("other.fea"), "feature ss01 {\r\n  sub a by b;\r\n} ss01;\r\n");
         fUI.QueueAnswer(TMsgDlgBtn::mbNo);
-        ImportThroughButton(f, other);
+        ImportThroughButton(f, other, false);
         EXPECT_EQ(fUI.Messages().size(), 1);
         EXPECT_EQ(fUI.OpenFileRequests.size(), 1);
         EXPECT_TRUE(CopyCode().contains(QStringLiteral("sub f i by f_i;")));
@@ -221,6 +215,8 @@ TEST_F(DesignerScriptsTest, ImportAsksOnlyOverAFullCopyAndADropDoesNotAsk)
         // A dropped file replaces the full copy without the question.
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f, &drop);
         EXPECT_TRUE(drop.isAccepted());
@@ -370,12 +366,13 @@ TEST(DesignerSettingsFormTest, ColorsAreStoredOpaqueAndResolvedAndCancelKeepsThe
     {
         TFormOpenTypeDesignerSettings form(nullptr, settings);
         form.Initialize(0);
-        // The button shows the screen colour; the system window colour is
-        // stored as this system's window colour, opaque.
+        // The button shows the screen colour; the system window colour (the
+        // background of editable areas) is stored as what it is on this
+        // system, opaque.
         EXPECT_EQ(form.findChild<TSpTBXColorButton *>(QStringLiteral("btnGrid"))->ColorActive(), 0x563412u);
         form.findChild<TSpTBXColorButton *>(QStringLiteral("btnBackground"))->SetColorActive(clWindow);
         form.Finalize();
-        const QColor window = QApplication::palette().color(QPalette::Active, QPalette::Window);
+        const QColor window = QApplication::palette().color(QPalette::Active, QPalette::Base);
         EXPECT_EQ(settings.KerningColorBackground,
                   0xFF000000u | (quint32(window.red()) << 16) | (quint32(window.green()) << 8) | window.blue());
         EXPECT_EQ(settings.KerningColorGridLines, 0xFF123456u);
