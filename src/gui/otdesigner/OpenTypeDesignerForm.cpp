@@ -163,13 +163,18 @@ void TOpenTypeDesignerForm::CreateControls()
     toolbar->addWidget(acZoomReset);
     toolbar->addWidget(acCodeEditor);
     toolbar->addStretch();
+    AddSettingsTools(*pnlRight, *toolbar);
     right->addLayout(toolbar);
 
     pcMain = new QStackedWidget(pnlRight);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     const char *const mainPages[] = {"tsMainNone", "tsDesign", "tsFPSZ", "tsFPSS", "tsFPCV", "tsVariations"};
     for (const char *name : mainPages) {
-        QWidget *page = QString::fromLatin1(name) == QLatin1String("tsDesign") ? CreateDesignPage() : new QWidget;
+        const QString pageName = QString::fromLatin1(name);
+        QWidget *page = pageName == QLatin1String("tsDesign")       ? CreateDesignPage()
+                        : pageName == QLatin1String("tsVariations") ? CreateVariationPage()
+                        : pageName == QLatin1String("tsFPSZ")       ? CreateOpticalSizePage()
+                                                                    : new QWidget;
         page->setObjectName(QString::fromLatin1(name));
         pcMain->addWidget(page);
     }
@@ -207,22 +212,15 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
     bar->setObjectName(QStringLiteral("pnlButtonsBottom"));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    struct TLater {
-        const char *name;
-        const char *text;
-        const char *title;
-    };
-    const TLater later[] = {
-        {"btnImport", "&Import...", "Import"},
-        {"btnExport", "&Export", "Export"},
-        {"btnClear", "Clear", "Clear"},
-    };
-    for (const TLater &button : later) {
-        QPushButton *b = MakeButton(bar, button.name, QString::fromLatin1(button.text));
-        const QString title = QString::fromLatin1(button.title);
-        connect(b, &QPushButton::clicked, this, [this, title] { NotAvailable(title); });
-        layout->addWidget(b);
-    }
+    QPushButton *import = MakeButton(bar, "btnImport", QStringLiteral("&Import..."));
+    connect(import, &QPushButton::clicked, this, &TOpenTypeDesignerForm::ImportScript);
+    layout->addWidget(import);
+    QPushButton *exportScript = MakeButton(bar, "btnExport", QStringLiteral("&Export"));
+    connect(exportScript, &QPushButton::clicked, this, &TOpenTypeDesignerForm::ExportScript);
+    layout->addWidget(exportScript);
+    QPushButton *clear = MakeButton(bar, "btnClear", QStringLiteral("Clear"));
+    connect(clear, &QPushButton::clicked, this, &TOpenTypeDesignerForm::ClearFeatureSet);
+    layout->addWidget(clear);
     QPushButton *codeEditor = MakeButton(bar, "btnCodeEditorScript", QStringLiteral("Co&de Editor..."));
     connect(codeEditor, &QPushButton::clicked, this, &TOpenTypeDesignerForm::EditFeatureSetInCodeEditor);
     layout->addWidget(codeEditor);
@@ -272,6 +270,7 @@ void TOpenTypeDesignerForm::Initialize()
 void TOpenTypeDesignerForm::LoadDesignerSettings()
 {
     fGUISettings.Load(fSettings);
+    acAnchorCloud->setChecked(fGUISettings.fAnchorCloudEnabled);
 }
 
 void TOpenTypeDesignerForm::showEvent(QShowEvent *aEvent)

@@ -79,9 +79,4 @@ bool TOpenTypeDesignerForm::event(QEvent *aEvent)
     return FileDropEvent(aEvent) || TKVBaseForm::event(aEvent);
 }
 
-void TOpenTypeDesignerForm::ImportIntoCodeEditor(const QString &)
-{
-    NotAvailable(QStringLiteral("Code Editor"));
-}
-
 } // namespace vt::otdesigner

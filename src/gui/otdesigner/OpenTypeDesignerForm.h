@@ -24,6 +24,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QBoxLayout;
 class QJsonObject;
 class QCheckBox;
 class QComboBox;
@@ -45,9 +46,12 @@ class TAbstractFeatureSetLookupSub;
 class TAbstractContextBaseLookupSub;
 class TFontContainer;
 class TOpenTypeFeature;
+class TOpenTypeFeatureVariation;
 class TOpenTypeFeatureSet;
 class TGlyphClass;
 class TGPOSPair;
+class TGPOSPairLookup;
+struct TOpticalKerningOptions;
 class TGSUBSimpleItem;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
@@ -68,6 +72,8 @@ class TChainedContextPage;
 class TRevChainContextPage;
 class TSinglePage;
 class TSimplePage;
+class TOpticalSizePage;
+class TVariationPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
 
@@ -185,6 +191,16 @@ public:
     QJsonObject PageLogEntry() const;
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
+    // The bottom bar's tools on the whole copy (OpenTypeDesignerForm.scripts.cpp):
+    // "&Import...", "&Export", "Clear" and the tree's "Generate and Update".
+    void ImportScript();
+    void ExportScript();
+    void ClearFeatureSet();
+    void GenerateAndUpdateFeatures();
+    // The tree's automatic kerning of a pair lookup: the wizard's first
+    // page, then the run into that lookup (OpenTypeDesignerForm.kernwizard.cpp).
+    void AutoKernLookup(TAbstractFeatureSetLookup *aLookup);
+    void RunAutoKernOnLookup(TGPOSPairLookup *aLookup, const TOpticalKerningOptions &aOptions);
 
 protected:
     bool event(QEvent *aEvent) override;
@@ -214,6 +230,15 @@ private:
     void ManageSubtables();
     void StoreSettings();
     void LoadDesignerSettings();
+    // "Anchor Cloud" and "&Settings" on the toolbar (OpenTypeDesignerForm.settings.cpp).
+    void AddSettingsTools(QWidget &aParent, QBoxLayout &aToolbar);
+    void ToggleAnchorCloud();
+    void ShowDesignerSettings();
+    // The feature variation page (OpenTypeDesignerForm.variations.cpp).
+    QWidget *CreateVariationPage();
+    // The 'size' parameter page on the copy's parameters.
+    QWidget *CreateOpticalSizePage();
+    void VariationChanged(TOpenTypeFeatureVariation *aVariation);
     // The automatic kerning wizard and its lookup selected in the tree
     // (OpenTypeDesignerForm.kernwizard.cpp).
     void KernWizard();
@@ -321,16 +346,22 @@ private:
     QMenu *pmContext = nullptr;
     QTimer *tmrOpenFiles = nullptr;
     QString FileToBeOpened;
+    // The last imported or exported script's name, proposed by the next export.
+    QString fScriptFileName;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnApply = nullptr;
     QPushButton *btnHelp = nullptr;
     QToolButton *acCodeEditor = nullptr;
+    QToolButton *acAnchorCloud = nullptr;
+    QToolButton *acSettings = nullptr;
     TPairPage *fPairPage = nullptr;
     TChainedContextPage *fChainedContextPage = nullptr;
     TRevChainContextPage *fRevChainContextPage = nullptr;
     TSinglePage *fSinglePage = nullptr;
     TSimplePage *fSimplePage = nullptr;
+    TVariationPage *fVariationPage = nullptr;
+    TOpticalSizePage *fOpticalSizePage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // kerning run build a new "latn_kern" lookup in the working copy (replacing
 // an earlier one, in feature 'kern' of script 'latn'); the designer then
 // shows it: the tree rebuilt and the new lookup selected under 'latn'.
+// The tree's automatic kerning of a pair lookup measures the pairs again
+// into that lookup.
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "automation/metrics/OpticalKerning.h"
@@ -10,6 +12,7 @@
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/FeatureSetLookup.h"
+#include "layout/GPOSPair.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -45,6 +48,30 @@ void TOpenTypeDesignerForm::SelectKerningLookup(TAbstractFeatureSetLookup *aLook
         fTree->SetActiveLookup(latin, language->Tag(), aLookup, kern);
     else
         fTree->SetActiveLookupInLookupsCategory(aLookup);
+}
+
+void TOpenTypeDesignerForm::AutoKernLookup(TAbstractFeatureSetLookup *aLookup)
+{
+    auto *lookup = dynamic_cast<TGPOSPairLookup *>(aLookup);
+    if (!lookup)
+        return;
+    TAutoKernExForm wizard(this, fFontContainer, fSettings);
+    wizard.PerformOnExistingLookup = true;
+    wizard.Initialize();
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    wizard.Finalize();
+    RunAutoKernOnLookup(lookup, wizard.Options());
+}
+
+void TOpenTypeDesignerForm::RunAutoKernOnLookup(TGPOSPairLookup *aLookup, const TOpticalKerningOptions &aOptions)
+{
+    // A cancelled or failed run leaves the lookup as the worker left it and
+    // the pair page as it was; the progress dialog has said why.
+    if (!RunOpticalKerning(fFontContainer, fFeatureSet, aOptions, fFontManager.UI(), aLookup))
+        return;
+    TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+    EditingState(epPair).Init();
 }
 
 } // namespace vt::otdesigner

@@ -6,6 +6,7 @@
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/OpticalSizePage.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ChainedContextPage.h"
 #include "gui/otdesigner/pages/PairPage.h"
@@ -53,12 +54,12 @@ TMainPage MainPageOfFeatureTag(quint32 aTag)
     const QString tag = FeatureTagText(aTag);
     if (tag == QLatin1String("size"))
         return mpFPSZ;
-    if (tag.startsWith(QLatin1String("ss")))
+    // Only a two-digit number names a stylistic set or a character variant
+    // (01 to 99); any other such tag is edited like any other feature.
+    const bool numbered = tag.at(2).isDigit() && tag.at(3).isDigit();
+    if (tag.startsWith(QLatin1String("ss")) && numbered)
         return mpFPSS;
-    // A variant number outside 01..99 names no character variant; such a
-    // feature is edited like any other.
-    if (tag.startsWith(QLatin1String("cv")) && tag.at(2).isDigit() && tag.at(3).isDigit() &&
-        tag.mid(2).toInt() >= 1)
+    if (tag.startsWith(QLatin1String("cv")) && numbered && tag.mid(2).toInt() >= 1)
         return mpFPCV;
     return mpDesign;
 }
@@ -350,7 +351,10 @@ void TOpenTypeDesignerForm::ClearSubtable()
 
 void TOpenTypeDesignerForm::FeatureChanged(TOpenTypeFeature *aFeature)
 {
-    pcMain->setCurrentIndex(aFeature ? MainPageOfFeatureTag(aFeature->Tag()) : mpDesign);
+    const TMainPage page = aFeature ? MainPageOfFeatureTag(aFeature->Tag()) : mpDesign;
+    if (page == mpFPSZ)
+        fOpticalSizePage->Fill();
+    pcMain->setCurrentIndex(page);
 }
 
 } // namespace vt::otdesigner

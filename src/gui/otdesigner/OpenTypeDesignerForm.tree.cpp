@@ -56,8 +56,12 @@ void TOpenTypeDesignerForm::BindFeatureTree()
         ReinitEditingStates();
     };
     fTree->OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Code Editor")); };
-    fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Auto Kern")); };
-    fTree->OnDoGenerateAndUpdate = [this] { NotAvailable(QStringLiteral("Generate and Update")); };
+    fTree->OnVariationChange = [this](TOpenTypeFeatureVariation *aVariation) {
+        VariationChanged(aVariation);
+        fFeaturesFrame->FeaturesUpdateActions();
+    };
+    fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *aLookup) { AutoKernLookup(aLookup); };
+    fTree->OnDoGenerateAndUpdate = [this] { GenerateAndUpdateFeatures(); };
     fFeaturesFrame->OnToggleProofing = [this] { NotAvailable(QStringLiteral("Proofing")); };
     fFeaturesFrame->OnToggleExplorer = [this] { NotAvailable(QStringLiteral("Explorer")); };
 }

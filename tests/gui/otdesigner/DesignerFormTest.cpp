@@ -6,6 +6,7 @@
 #include "document/controller/ControllerProject.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/codeeditor/CodeEditorForm.h"
 #include "gui/otdesigner/tree/FeatureTreeModel.h"
 #include "gui/otdesigner/tree/FeatureTreeNodes.h"
 #include "gui/otdesigner/tree/OTLFRenameForm.h"
@@ -27,6 +28,8 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
@@ -36,7 +39,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
@@ -356,7 +363,8 @@ TEST_F(DesignerFormTest, FeaturesShowTheirParameterPageAndOddVariantTagsTheDesig
         const char *tag;
         TMainPage page;
     } rows[] = {{"size", mpFPSZ}, {"ss01", mpFPSS}, {"cv01", mpFPCV}, {"cv99", mpFPCV},
-                {"cv00", mpDesign}, {"cvab", mpDesign}, {"cv1a", mpDesign}, {"kern", mpDesign}};
+                {"cv00", mpDesign}, {"cvab", mpDesign}, {"cv1a", mpDesign}, {"kern", mpDesign},
+                {"ss20", mpFPSS}, {"ssab", mpDesign}, {"ss1 ", mpDesign}};
     Run([&](TOpenTypeDesignerForm &f) {
         auto *main = Child<QStackedWidget>(f, "pcMain");
         for (const auto &row : rows) {
@@ -441,11 +449,14 @@ TEST_F(DesignerFormTest, EveryShownMnemonicIsUniqueAndOkIsTheDefault)
         }
         EXPECT_GE(seen.size(), 14);
         EXPECT_TRUE(Child<QPushButton>(f, "btnOk")->isDefault());
-        // The buttons of later tools say so.
+        // Importing over a full copy asks first; the scripted answer (No) stops it.
         Child<QPushButton>(f, "btnImport")->click();
+        EXPECT_TRUE(fUI.OpenFileRequests.isEmpty());
         Child<QPushButton>(f, "btnCancel")->click();
     });
-    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Import is not available yet.")}));
+    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("This will overwrite all your existing scripts, languages, "
+                                                          "features, lookups, anchors, and classes. Do you want to "
+                                                          "continue?")}));
 }
 
 TEST_F(DesignerFormTest, CtrlLFoldsTheTreeAndTheWheelLeavesThePreviewText)
@@ -679,10 +690,20 @@ TEST_F(DesignerFormTest, ScreenshotStatesAndItemProviders)
 
 TEST_F(DesignerFormTest, ADroppedFileGoesToTheCodeEditorAMomentLater)
 {
-    Run([](TOpenTypeDesignerForm &f) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("features.fea"));
+    const QString second = dir.filePath(QStringLiteral("other.fea"));
+    for (const QString &path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QFileInfo(path).baseName().toUtf8());
+    }
+    QStringList opened;
+    Run([&](TOpenTypeDesignerForm &f) {
         for (QWidget *target : {static_cast<QWidget *>(&f), static_cast<QWidget *>(Child<QComboBox>(f, "edPreviewText")->lineEdit())}) {
             QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/features.fea")), QUrl::fromLocalFile(QStringLiteral("/tmp/other.fea"))});
+            data.setUrls({QUrl::fromLocalFile(target == &f ? first : second), QUrl::fromLocalFile(first)});
             const QPoint at(10, 10);
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(target, &enter);
@@ -691,12 +712,23 @@ TEST_F(DesignerFormTest, ADroppedFileGoesToTheCodeEditorAMomentLater)
             QApplication::sendEvent(target, &drop);
             EXPECT_TRUE(drop.isAccepted());
         }
-        QTest::qWait(600);
+        // Every code editor that opens is noted by its text and cancelled.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto *editor = qobject_cast<TCodeEditorForm *>(QApplication::activeModalWidget())) {
+                opened << editor->Editor()->text();
+                editor->reject();
+            }
+        });
+        watch.start();
+        QTest::qWait(1000);
         Child<QPushButton>(f, "btnCancel")->click();
     });
     // The second drop within the delay takes the place of the first: one
-    // import; the code editor is a later tool.
-    EXPECT_EQ(fUI.Messages(), QStringList({QStringLiteral("Code Editor is not available yet.")}));
+    // import, of the second drop's first file, and no question.
+    EXPECT_EQ(opened, QStringList({QStringLiteral("other")}));
+    EXPECT_TRUE(fUI.Messages().isEmpty());
 }
 
 TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)

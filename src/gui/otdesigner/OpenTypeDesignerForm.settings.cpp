@@ -1,0 +1,57 @@
+// The designer's own look: the anchor cloud switch on the toolbar and the
+// settings dialog, after whose OK the visual area is drawn with the new
+// colours.
+#include "gui/otdesigner/OpenTypeDesignerForm.h"
+
+#include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
+#include "gui/shell/ApplicationSettings.h"
+
+#include <QBoxLayout>
+#include <QToolButton>
+
+namespace vt::otdesigner {
+
+void TOpenTypeDesignerForm::AddSettingsTools(QWidget &aParent, QBoxLayout &aToolbar)
+{
+    acAnchorCloud = new QToolButton(&aParent);
+    acAnchorCloud->setObjectName(QStringLiteral("acAnchorCloud"));
+    acAnchorCloud->setText(QStringLiteral("Anchor Cloud"));
+    acAnchorCloud->setCheckable(true);
+    connect(acAnchorCloud, &QToolButton::clicked, this, &TOpenTypeDesignerForm::ToggleAnchorCloud);
+    // Beside the other page tools, before the stretch that right-aligns "&Settings".
+    aToolbar.insertWidget(aToolbar.count() - 1, acAnchorCloud);
+    acSettings = new QToolButton(&aParent);
+    acSettings->setObjectName(QStringLiteral("acSettings"));
+    // No mnemonic: S is the second-glyph group's key on the pair page.
+    acSettings->setText(QStringLiteral("Settings"));
+    connect(acSettings, &QToolButton::clicked, this, &TOpenTypeDesignerForm::ShowDesignerSettings);
+    aToolbar.addWidget(acSettings);
+}
+
+void TOpenTypeDesignerForm::ToggleAnchorCloud()
+{
+    if (IsUpdating()) {
+        acAnchorCloud->setChecked(fGUISettings.fAnchorCloudEnabled);
+        return;
+    }
+    {
+        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(false); });
+        fSettings.KerningShowAnchorCloud = !fGUISettings.fAnchorCloudEnabled;
+        LoadDesignerSettings();
+    }
+    ForceRepaintEditingStates(false);
+}
+
+void TOpenTypeDesignerForm::ShowDesignerSettings()
+{
+    auto dialog = MakeForm<TFormOpenTypeDesignerSettings>(this, fSettings);
+    dialog->Initialize(0);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    dialog->Finalize();
+    LoadDesignerSettings();
+    ForceRepaintEditingStates(true);
+}
+
+} // namespace vt::otdesigner
