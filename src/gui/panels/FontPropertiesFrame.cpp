@@ -264,8 +264,9 @@ void TFontPropertiesFrame::UpdateSelection(QTreeWidget &aList, bool aStoring)
         for (int i = 0; i < items.size(); ++i)
             AddListNode(aList, i);
     }
-    // The name's column of each list.
-    const int nameColumn = &aList == lvAxes ? 2 : &aList == lvMasters || &aList == lvAxisValues ? 1 : 0;
+    // The name's column of each list: the axes list shows ordering and tag
+    // first, the others a preview or format column.
+    const int nameColumn = &aList == lvAxes ? 2 : 1;
     // A sorted list keeps each node's item in its data.
     for (int row = 0; row < items.size(); ++row) {
         QTreeWidgetItem *node = aList.topLevelItem(row);

@@ -82,6 +82,8 @@ struct TExportOption {
 constexpr TExportOption AutoModified{"automodified", true};
 constexpr TExportOption AutoCharRanges{"autocharranges", true};
 constexpr TExportOption AutoMetrics{"autometrics", false};
+constexpr TExportOption AutoCalcNaming{"autocalcnaming", true};
+constexpr TExportOption AutoCalcNaming2{"autocalcnaming2", true};
 const QString OptionsSection = QStringLiteral("options");
 
 // The vendor list shows each vendor's name beside its ID.
@@ -398,15 +400,14 @@ void TFontPropertiesFrame::RefreshExportOptions()
 {
     TVeltraneProject *project = Project();
     for (auto [box, option] : {std::pair{cbAutoUpdateModifiedTimestamp, AutoModified},
-                               std::pair{cbAutoUpdateCharacterRanges, AutoCharRanges}}) {
+                               std::pair{cbAutoUpdateCharacterRanges, AutoCharRanges},
+                               std::pair{cbAutoUpdateAdditionalMetrics, AutoMetrics},
+                               std::pair{cbAutoUpdateFontFamNames, AutoCalcNaming2},
+                               std::pair{cbAutoUpdateExtendedNaming, AutoCalcNaming}}) {
         box->setEnabled(project != nullptr);
         box->setChecked(project && project->ExportSettings().ReadBool(OptionsSection, QString::fromLatin1(option.Key),
                                                                       option.Default));
     }
-    cbAutoUpdateAdditionalMetrics->setEnabled(project != nullptr);
-    cbAutoUpdateAdditionalMetrics->setChecked(
-        project && project->ExportSettings().ReadBool(OptionsSection, QString::fromLatin1(AutoMetrics.Key),
-                                                      AutoMetrics.Default));
     cbIncludeVerticalMetrics->setEnabled(project != nullptr);
     cbIncludeVerticalMetrics->setChecked(project && Manager()->FontContainer().IncludesVertical());
 }

@@ -296,6 +296,8 @@ private:
     QCheckBox *cbInstanceInclude;
     QComboBox *cbInstanceWeightClass;
     QComboBox *cbInstanceWidthClass;
+    QCheckBox *cbAutoUpdateFontFamNames;
+    QCheckBox *cbAutoUpdateExtendedNaming;
     QComboBox *cbFontFamilyClass;
     QComboBox *cbFontFamilySubclass;
     // The class whose subclasses the subclass list holds.

@@ -173,6 +173,20 @@ void TFontPropertiesFrame::CreateInstancesPage()
     AddRow(i, QStringLiteral("Width Class"), cbInstanceWidthClass, Line({cbInstanceWidthClass}));
     AddField(cbInstanceWidthClass, ufpInstanceWidthClass, TKind::WidthClass);
 
+    auto *naming = new TCollapsibleSection(nullptr, QStringLiteral("Additional Naming Fields"),
+                                           QStringLiteral("Show or hide additional naming fields"));
+    QWidget &n = naming->Content();
+    const QString generate = QStringLiteral("Generate the following naming fields on export (recommended)");
+    cbAutoUpdateFontFamNames = new QCheckBox(generate, &n);
+    cbAutoUpdateFontFamNames->setObjectName(QStringLiteral("cbAutoUpdateFontFamNames"));
+    cbAutoUpdateExtendedNaming = new QCheckBox(generate, &n);
+    cbAutoUpdateExtendedNaming->setObjectName(QStringLiteral("cbAutoUpdateExtendedNaming"));
+    for (auto [box, key] : {std::pair{cbAutoUpdateFontFamNames, "autocalcnaming2"},
+                            std::pair{cbAutoUpdateExtendedNaming, "autocalcnaming"}}) {
+        AddRow(n, {}, nullptr, Line({box}));
+        connect(box, &QCheckBox::clicked, this, [this, box = box, key = key] { ExportOptionClicked(*box, key); });
+    }
+
     auto *panose = new TCollapsibleSection(nullptr, QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"));
     QWidget &p = panose->Content();
     edInstancePanose = new QLineEdit(&p);
@@ -215,7 +229,7 @@ void TFontPropertiesFrame::CreateInstancesPage()
     AddRow(f, QStringLiteral("Subclass"), cbFontFamilySubclass, Line({cbFontFamilySubclass}));
     AddField(cbFontFamilySubclass, ufpInstanceFamilyClassification, TKind::FamilyClass);
 
-    QList<TCollapsibleSection *> sections{general, location, identification, panose, family};
+    QList<TCollapsibleSection *> sections{general, location, identification, naming, panose, family};
     auto *layout = new QVBoxLayout(tsInstances);
     layout->addWidget(toolbar);
     layout->addWidget(lvInstances);

@@ -218,6 +218,8 @@ void TFontPropertiesFrame::CreateMastersPage()
         box->setObjectName(QString::fromLatin1(aBox));
         box->SetDecimals(4);
         box->SetRange(-90, 90);
+        // Besides numbers it takes rise/run expressions such as "1/5".
+        box->setValidator(nullptr);
         auto *label = new QLabel(&aGrid);
         label->setObjectName(QString::fromLatin1(aLabel));
         AddRow(aGrid, aCaption, box, Line({box, label}));
