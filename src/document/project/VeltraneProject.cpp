@@ -125,7 +125,7 @@ void TVeltraneProject::StepProgress(int aWeight)
 
 void TVeltraneProject::RecalcDirty()
 {
-    fIsDirty = fSettingsDirty || fExportSettingsDirty || fFontDirty;
+    fIsDirty = fSettingsDirty || fExportSettingsDirty || fFontDirty || fFontDirtyOutsideHistory;
 }
 
 void TVeltraneProject::FontDirtyChanged(bool aValue)
@@ -134,9 +134,15 @@ void TVeltraneProject::FontDirtyChanged(bool aValue)
     RecalcDirty();
 }
 
+void TVeltraneProject::FontChangedOutsideHistory()
+{
+    fFontDirtyOutsideHistory = true;
+    RecalcDirty();
+}
+
 void TVeltraneProject::ClearDirtyAfterLoad()
 {
-    fSettingsDirty = fExportSettingsDirty = fFontDirty = false;
+    fSettingsDirty = fExportSettingsDirty = fFontDirty = fFontDirtyOutsideHistory = false;
     RecalcDirty();
 }
 
@@ -306,7 +312,7 @@ bool TVeltraneProject::SaveToFile()
     target.Publish();
     fState = psSavedProject;
     DoProgress(QStringLiteral("Done"), true, 100);
-    fSettingsDirty = fExportSettingsDirty = fFontDirty = false;
+    fSettingsDirty = fExportSettingsDirty = fFontDirty = fFontDirtyOutsideHistory = false;
     if (fOnFontModifiedClearNeeded)
         fOnFontModifiedClearNeeded(this);
     RecalcDirty();

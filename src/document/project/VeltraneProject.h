@@ -96,6 +96,9 @@ public:
     // backup; nothing when there is no project file.
     void CreateBackup();
     void FontDirtyChanged(bool aValue);
+    // The font changed in a way its undo history does not record (a switch
+    // set directly on the font); the project stays modified until saved.
+    void FontChangedOutsideHistory();
     void ClearDirtyAfterLoad();
     // Export settings of format 14 and older brought up to date.
     void UpgradeExportSettings();
@@ -122,6 +125,7 @@ private:
     bool fSettingsDirty = false;
     bool fExportSettingsDirty = false;
     bool fFontDirty = false;
+    bool fFontDirtyOutsideHistory = false;
     bool fIsDirty = false;
     int fProgress = 0;
     int fBeforeFontSaveProgress = 0;

@@ -12,6 +12,7 @@
 #include "gui/panels/CollapsibleSection.h"
 #include "gui/panels/LocalizedEditForm.h"
 #include "gui/shell/ActivePanelInfo.h"
+#include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
@@ -54,19 +55,6 @@ const TSnippetRec SAxisValuesCaption{QStringLiteral("FontPropertiesAxesValues"),
 
 // A scroll page moves by this much per wheel notch that no list takes.
 constexpr int WheelLine = 64;
-// The list of a list page, above its sections.
-constexpr int ListHeight = 173;
-
-QTreeWidget *NewList(QWidget *aParent, const char *aName, const QStringList &aColumns)
-{
-    auto *list = new QTreeWidget(aParent);
-    list->setObjectName(QString::fromLatin1(aName));
-    list->setHeaderLabels(aColumns);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setFixedHeight(ListHeight);
-    return list;
-}
 
 // The model items of a list page, in list order: the name shown, whether
 // the item is selected, and how its selection is set.
@@ -164,40 +152,9 @@ QWidget *TFontPropertiesFrame::NewScrollPage(const QString &aName, QList<TCollap
 
 void TFontPropertiesFrame::CreateListPages()
 {
-    // Axes: the axes and, in a section below, their STAT values.
-    tsAxes = new QWidget(pcFontProperties);
-    tsAxes->setObjectName(QStringLiteral("tsAxes"));
-    lvAxes = NewList(tsAxes, "lvAxes", {QStringLiteral("Name")});
-    fAxisValuesSection = new TCollapsibleSection(nullptr, SnippetFormat(SAxisValuesCaption, {0}),
-                                                 QStringLiteral("Show or hide axis values"));
-    lvAxisValues = NewList(&fAxisValuesSection->Content(), "lvAxisValues", {QStringLiteral("Name")});
-    (new QVBoxLayout(&fAxisValuesSection->Content()))->addWidget(lvAxisValues);
-    QList<TCollapsibleSection *> axisSections{fAxisValuesSection};
-    auto *axes = new QVBoxLayout(tsAxes);
-    axes->addWidget(lvAxes);
-    axes->addWidget(NewScrollPage(QStringLiteral("Axes"), axisSections), 1);
-
-    // Masters and instances: the list, then where the selected items lie.
-    auto listPage = [this](const char *aPage, const char *aList, TAxisLocationBox *&aBox, QTreeWidget *&aTree) {
-        auto *page = new QWidget(pcFontProperties);
-        page->setObjectName(QString::fromLatin1(aPage));
-        aTree = NewList(page, aList, {QStringLiteral("Name")});
-        auto *section = new TCollapsibleSection(nullptr, QStringLiteral("Axis Location"),
-                                                QStringLiteral("Show or hide the axis location"));
-        aBox = new TAxisLocationBox(&section->Content());
-        (new QVBoxLayout(&section->Content()))->addWidget(aBox);
-        aBox->fForceValueChanged = [this](QWidget *) {
-            if (OnForceProcessControl)
-                OnForceProcessControl();
-        };
-        QList<TCollapsibleSection *> sections{section};
-        auto *layout = new QVBoxLayout(page);
-        layout->addWidget(aTree);
-        layout->addWidget(NewScrollPage(QString::fromLatin1(aPage), sections), 1);
-        return page;
-    };
-    tsMasters = listPage("tsMasters", "lvMasters", fMastersAxisLocationBox, lvMasters);
-    tsInstances = listPage("tsInstances", "lvInstances", fInstancesAxisLocationBox, lvInstances);
+    CreateAxesPage();
+    CreateMastersPage();
+    CreateInstancesPage();
     pcFontProperties->addTab(tsAxes, NumberSnippetCount(SAxesNumber, 0));
     pcFontProperties->addTab(tsMasters, NumberSnippetCount(SMastersNumber, 0));
     pcFontProperties->addTab(tsInstances, NumberSnippetCount(SInstancesNumber, 0));
@@ -215,6 +172,8 @@ void TFontPropertiesFrame::Initialize()
     for (QScrollArea *page : fScrollPages)
         page->verticalScrollBar()->setValue(0);
     InitializeFontPage();
+    if (const shell::TAppSettings *settings = shell::AppSettings())
+        fDisplayAsHex = settings->PanoseValueHexadecimal;
 }
 
 TTrueTypeFontManager *TFontPropertiesFrame::Manager() const
@@ -278,6 +237,9 @@ void TFontPropertiesFrame::RefreshListPages()
         list->setEnabled(font != nullptr);
         UpdateSelection(*list, false);
     }
+    RefreshMasterColumns();
+    RefreshAxisRows();
+    RefreshInstanceColumns();
 }
 
 // A selection pass: storing copies the list's selection into the items'
@@ -300,27 +262,29 @@ void TFontPropertiesFrame::UpdateSelection(QTreeWidget &aList, bool aStoring)
     if (aList.topLevelItemCount() != items.size()) {
         aList.clear();
         for (int i = 0; i < items.size(); ++i)
-            new QTreeWidgetItem(&aList);
+            AddListNode(aList, i);
     }
-    for (int i = 0; i < items.size(); ++i) {
-        QTreeWidgetItem *node = aList.topLevelItem(i);
-        node->setText(0, items[i].Name);
+    // The name's column of each list: the axes list shows ordering and tag
+    // first, the others a preview or format column.
+    const int nameColumn = &aList == lvAxes ? 2 : 1;
+    // A sorted list keeps each node's item in its data.
+    for (int row = 0; row < items.size(); ++row) {
+        QTreeWidgetItem *node = aList.topLevelItem(row);
+        const int i = node->data(0, Qt::UserRole).toInt();
+        node->setText(nameColumn, items[i].Name);
         if (aStoring)
             items[i].Select(node->isSelected());
         else
             node->setSelected(items[i].Selected);
     }
-    if (!font)
-        return;
-    if (&aList == lvMasters) {
-        TCombinedMasterProperties combined;
-        font->FontMasters().CalcCombinedProperties(combined);
-        fMastersAxisLocationBox->SetAxesLocation(combined.fAxesLocation);
-    } else if (&aList == lvInstances) {
-        TCombinedInstanceProperties combined;
-        font->VarInstances().CalcCombinedProperties(combined);
-        fInstancesAxisLocationBox->SetAxesLocation(combined.fAxesLocation);
-    }
+    if (&aList == lvMasters)
+        ShowMasterProperties();
+    else if (&aList == lvAxes)
+        ShowAxesProperties();
+    else if (&aList == lvAxisValues)
+        ShowAxisValueProperties();
+    else if (&aList == lvInstances)
+        ShowInstanceProperties();
 }
 
 bool TFontPropertiesFrame::DetermineChangedFontData(QWidget *aControl, TChangedFontData &aData) const
@@ -504,6 +468,9 @@ TFontPropertiesFrame *InstallFontPropertiesPanel(shell::TMainFormVeltrane &aWind
     aWindow.installEventFilter(frame);
     frame->OnForceProcessControl = [&aWindow] { aWindow.ForceProcessControl(); };
     frame->OnFontChanged = [&aWindow] { aWindow.InvalidateActiveFont(); };
+    frame->OnFillAddMasterPopup = [&aWindow](QMenu &aMenu) { aWindow.FillAddMasterPopup(aMenu); };
+    frame->OnSetMaster = [&aWindow](TFontMaster *aMaster) { aWindow.SetMaster(aMaster); };
+    frame->OnSetVarInstance = [&aWindow](const TVarInstance &aInstance) { aWindow.SetVarInstance(aInstance); };
     frame->OnProjectChanged = [&aWindow] {
         if (shell::IFrameFont *document = aWindow.ActiveFormInfo().ActiveDocument())
             document->RefreshModifiedMark();

@@ -14,7 +14,10 @@
 #include "framework/localization/LanguageManager.h"
 #include "gui/panels/CollapsibleSection.h"
 #include "gui/panels/FontPropertyConversions.h"
+#include "gui/panels/InstancePropertyConversions.h"
+#include "gui/panels/MasterPropertyTexts.h"
 #include "gui/panels/NumberBox.h"
+#include "gui/panels/PanelRows.h"
 #include "gui/panels/RangeForms.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/vocabulary/CodePagesUnit.h"
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -77,6 +81,9 @@ struct TExportOption {
 };
 constexpr TExportOption AutoModified{"automodified", true};
 constexpr TExportOption AutoCharRanges{"autocharranges", true};
+constexpr TExportOption AutoMetrics{"autometrics", false};
+constexpr TExportOption AutoCalcNaming{"autocalcnaming", true};
+constexpr TExportOption AutoCalcNaming2{"autocalcnaming2", true};
 const QString OptionsSection = QStringLiteral("options");
 
 // The vendor list shows each vendor's name beside its ID.
@@ -105,51 +112,6 @@ public:
         aPainter->restore();
     }
 };
-
-QLabel *Caption(QWidget *aParent, const QString &aText, QWidget *aBuddy)
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setBuddy(aBuddy);
-    return label;
-}
-
-// A button of the mouse; the keys reach what it does otherwise.
-template <class TButton>
-TButton *MouseButton(TButton *aButton, const char *aName, const QString &aHint)
-{
-    aButton->setObjectName(QString::fromLatin1(aName));
-    aButton->setToolTip(aHint);
-    aButton->setFocusPolicy(Qt::NoFocus);
-    return aButton;
-}
-
-QGridLayout &GridOf(QWidget &aContent)
-{
-    if (auto *grid = qobject_cast<QGridLayout *>(aContent.layout()))
-        return *grid;
-    auto *grid = new QGridLayout(&aContent);
-    grid->setColumnStretch(1, 1);
-    return *grid;
-}
-
-// A row of the page: its caption and controls.
-void AddRow(QWidget &aContent, const QString &aCaption, QWidget *aBuddy, QLayout *aControls)
-{
-    QGridLayout &grid = GridOf(aContent);
-    const int row = grid.rowCount();
-    if (!aCaption.isEmpty())
-        grid.addWidget(Caption(&aContent, aCaption, aBuddy), row, 0);
-    grid.addLayout(aControls, row, 1);
-}
-
-QHBoxLayout *Line(std::initializer_list<QWidget *> aControls)
-{
-    auto *line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *control : aControls)
-        line->addWidget(control);
-    return line;
-}
 
 // Stored seconds since 1904 as the local date and time.
 QDateTime LocalDateTimeOf(qint64 aSeconds)
@@ -438,11 +400,16 @@ void TFontPropertiesFrame::RefreshExportOptions()
 {
     TVeltraneProject *project = Project();
     for (auto [box, option] : {std::pair{cbAutoUpdateModifiedTimestamp, AutoModified},
-                               std::pair{cbAutoUpdateCharacterRanges, AutoCharRanges}}) {
+                               std::pair{cbAutoUpdateCharacterRanges, AutoCharRanges},
+                               std::pair{cbAutoUpdateAdditionalMetrics, AutoMetrics},
+                               std::pair{cbAutoUpdateFontFamNames, AutoCalcNaming2},
+                               std::pair{cbAutoUpdateExtendedNaming, AutoCalcNaming}}) {
         box->setEnabled(project != nullptr);
         box->setChecked(project && project->ExportSettings().ReadBool(OptionsSection, QString::fromLatin1(option.Key),
                                                                       option.Default));
     }
+    cbIncludeVerticalMetrics->setEnabled(project != nullptr);
+    cbIncludeVerticalMetrics->setChecked(project && Manager()->FontContainer().IncludesVertical());
 }
 
 void TFontPropertiesFrame::ExportOptionClicked(QCheckBox &aBox, const char *aKey)
@@ -587,6 +554,8 @@ bool TFontPropertiesFrame::ReadField(const TField &aField, TChangedFontData &aDa
         aData.PropertyType = fptText;
         if (auto *combo = qobject_cast<QComboBox *>(aField.Control))
             aData.ValueText = combo->currentText();
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(aField.Control))
+            aData.ValueText = memo->toPlainText();
         else
             aData.ValueText = static_cast<QLineEdit *>(aField.Control)->text();
         return true;
@@ -612,6 +581,36 @@ bool TFontPropertiesFrame::ReadField(const TField &aField, TChangedFontData &aDa
             return false;
         aData.PropertyType = fptFixed;
         aData.ValueFixed = *value;
+        return true;
+    }
+    case TKind::Angle: {
+        // A rise/run text stands for its angle.
+        const auto *box = static_cast<TNumberBox *>(aField.Control);
+        std::optional<double> value = RiseRunAngle(box->text());
+        if (!value)
+            value = box->Value();
+        if (!value)
+            return false;
+        aData.PropertyType = fptFloat;
+        aData.ValueDouble = *value;
+        return true;
+    }
+    case TKind::WeightClass:
+        return ReadWeightClass(cbInstanceWeightClass->currentText(), aData);
+    case TKind::WidthClass:
+        return ReadWidthClass(cbInstanceWidthClass->currentIndex(), aData);
+    case TKind::FamilyClass:
+        return ReadFamilyClass(cbFontFamilyClass->currentIndex(), fShownFamilyClass,
+                               cbFontFamilySubclass->currentIndex(), aData);
+    case TKind::Panose:
+        return ReadPanoseText(edInstancePanose->text(), fDisplayAsHex, aData);
+    case TKind::PanoseDigit: {
+        auto *list = static_cast<QComboBox *>(aField.Control);
+        if (list->currentIndex() < 0)
+            return false;
+        aData.PropertyType = fptInteger;
+        aData.ValueInteger = list->currentIndex();
+        aData.Index = int(fPanoseLists.indexOf(list)) + 1;
         return true;
     }
     case TKind::Revision: {

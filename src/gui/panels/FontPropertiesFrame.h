@@ -13,29 +13,45 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QDockWidget;
 class QDateEdit;
 class QLineEdit;
+class QAction;
+class QLabel;
 class QListWidget;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QTabWidget;
 class QTimeEdit;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vt {
 
 class TAxisLocationBox;
+class TAddGaspForm;
 class TCollapsibleSection;
+class TFontMaster;
 class TNumberBox;
 class TSingleNameList;
+class TStatAxisValue;
 class TTrueTypeFontManager;
+class TVarInstance;
 class TVeltraneProject;
 struct TChangedFontData;
+struct TCombinedDouble;
+struct TCombinedInteger;
+struct TCombinedMasterProperties;
+struct TCombinedPair;
+struct TCombinedPanose;
 struct TSnippetRec;
 
 namespace shell {
@@ -74,6 +90,11 @@ public:
     std::function<void()> OnForceProcessControl;
     std::function<void()> OnFontChanged;
     std::function<void()> OnProjectChanged;
+    // The main window's master services: the items of the "Add Master"
+    // menu, and showing a master in the active view.
+    std::function<void(QMenu &)> OnFillAddMasterPopup;
+    std::function<void(TFontMaster *)> OnSetMaster;
+    std::function<void(const TVarInstance &)> OnSetVarInstance;
 
     QTabWidget &Pages() const { return *pcFontProperties; }
 
@@ -88,13 +109,27 @@ private:
         TUniversalFontProperty Property;
     };
     // A field the focus protocol commits, and how its value is read.
-    enum class TKind { Text, Integer, Real, Fixed, Revision, Created, Modified, Embedding };
+    enum class TKind {
+        Text, Integer, Real, Fixed, Revision, Created, Modified, Embedding, Angle, WeightClass, WidthClass, FamilyClass,
+        Panose, PanoseDigit
+    };
     struct TField {
         QWidget *Control;
         TUniversalFontProperty Property;
         TKind Kind;
     };
     class TUpdateBracket;
+    // A master metric box and the combined value it shows.
+    struct TMasterMetric {
+        TNumberBox *Box;
+        TCombinedInteger TCombinedMasterProperties::*Value;
+    };
+    // An angle box, its rise/run label and the combined value it shows.
+    struct TMasterAngle {
+        TNumberBox *Box;
+        QLabel *Label;
+        TCombinedDouble TCombinedMasterProperties::*Value;
+    };
 
     void CreateFontPage();
     void InitializeFontPage();
@@ -115,6 +150,36 @@ private:
     void ShowFontName(const TNameField &aField, const TSingleNameList *aList);
     void RefreshRangeLists();
     void RefreshListPages();
+    void CreateAxesPage();
+    void UpdateAddAxisMenu();
+    void RefreshAxisRows();
+    void ShowAxesProperties();
+    TStatAxisValue *SingleAxisValue() const;
+    void ShowAxisValueProperties();
+    void EditAxisCombination(bool aAdd);
+    void DeleteAxisCombinations();
+    void RunAction(const std::function<bool(TTrueTypeFontManager &)> &aAction, bool aCommitFirst = true);
+    void CreateMastersPage();
+    void CreateInstancesPage();
+    void RefreshInstanceColumns();
+    void ShowInstanceProperties();
+    void ShowFamilyClass(const TCombinedPair &aClass);
+    void ShowPanose(const TCombinedPanose &aPanose);
+    void PanoseHexadecimalClicked();
+    // The order of two instances for the list's sort column.
+    bool InstanceLess(int aFirst, int aSecond, int aColumn) const;
+    class TInstanceNode;
+    // A node of a list page carrying the index of its model item.
+    void AddListNode(QTreeWidget &aList, int aIndex);
+    void RefreshMasterColumns();
+    void ShowMasterProperties();
+    void RefreshGaspList(bool aInterpolated, const TCombinedMasterProperties *aCombined);
+    void UpdateGaspButtons();
+    void EditGaspRange(bool aInsert);
+    void DeleteGaspRange();
+    void ShowRiseRun(const TMasterAngle &aAngle, bool aTyping);
+    void IncludeVerticalClicked();
+    int UnitsPerEm() const;
     void UpdateSelection(QTreeWidget &aList, bool aStoring);
     bool ReadField(const TField &aField, TChangedFontData &aData) const;
 
@@ -190,6 +255,81 @@ private:
     QTreeWidget *lvInstances;
     TAxisLocationBox *fMastersAxisLocationBox;
     TAxisLocationBox *fInstancesAxisLocationBox;
+
+    // The Axes page (FontPropertiesFrame.axes.cpp).
+    QMenu *fAddAxisMenu;
+    QList<std::pair<QAction *, QString>> fOfficialAxisItems;
+    QAction *acAxesAdd;
+    QAction *acAxesDelete;
+    QAction *acAxesMoveUp;
+    QAction *acAxesMoveDown;
+    QComboBox *cbAxisTag;
+    QLineEdit *edAxisName;
+    TNumberBox *edAxisOrdering;
+    QCheckBox *cbAxisDiscrete;
+    QCheckBox *cbAxisHidden;
+    QLineEdit *edAxisMappings;
+    QAction *acAxisValuesAdd;
+    QAction *acAxisValuesDelete;
+    QAction *acAxisValuesGenerate;
+    QComboBox *cbAxisValueFormat;
+    QLineEdit *edAxisValueName;
+    QStackedWidget *fAxisValueCards;
+    QWidget *cdAxisValuesCommon;
+    QWidget *cdAxisValuesMulti;
+    QComboBox *cbAxisValueAxis;
+    QLineEdit *edAxisValueMin;
+    QLineEdit *edAxisValueDefault;
+    QLineEdit *edAxisValueMax;
+    QLineEdit *edAxisValueLinked;
+    QTreeWidget *vstAxisValuesMulti;
+    QPushButton *btnAxisValueMultiAdd;
+    QPushButton *btnAxisValueMultiModify;
+    QPushButton *btnAxisValueMultiDelete;
+    QCheckBox *cbAxisValueElided;
+    QCheckBox *cbAxisValueOlderSiblingFont;
+
+    // The Instances page (FontPropertiesFrame.instances.cpp).
+    QAction *acInstancesAdd;
+    QAction *acInstancesDelete;
+    QAction *acInstancesGenerate;
+    QCheckBox *cbInstanceInclude;
+    QComboBox *cbInstanceWeightClass;
+    QComboBox *cbInstanceWidthClass;
+    QCheckBox *cbAutoUpdateFontFamNames;
+    QCheckBox *cbAutoUpdateExtendedNaming;
+    QComboBox *cbFontFamilyClass;
+    QComboBox *cbFontFamilySubclass;
+    // The class whose subclasses the subclass list holds.
+    int fShownFamilyClass = -1;
+    QLineEdit *edInstancePanose;
+    QCheckBox *cbHex;
+    QList<QComboBox *> fPanoseLists;
+    QList<QLabel *> fPanoseLabels;
+    bool fDisplayAsHex = false;
+    // The PANOSE value last shown; its family kind decides the lists.
+    std::unique_ptr<TCombinedPanose> fCurrentPanose;
+    // The caption of the sort column, so that rebuilt axis columns keep it.
+    QString fInstancesSortColumnText;
+
+    // The Masters page (FontPropertiesFrame.masters.cpp).
+    QAction *acMastersAdd;
+    QAction *acMastersDelete;
+    QAction *acMastersSetAsDefault;
+    QLineEdit *edMasterName;
+    QCheckBox *cbMasterIncludeMetrics;
+    QCheckBox *cbUseTypoMetrics;
+    QCheckBox *cbIncludeVerticalMetrics;
+    QCheckBox *cbAutoUpdateAdditionalMetrics;
+    QList<TMasterMetric> fMasterMetrics;
+    QList<TMasterAngle> fMasterAngles;
+    QList<QPushButton *> fMasterCalculateButtons;
+    QPlainTextEdit *mmMasterNote;
+    QTreeWidget *lvGaspRanges;
+    QPushButton *btnGaspAdd;
+    QPushButton *btnGaspModify;
+    QPushButton *btnGaspDelete;
+    QPushButton *btnGaspDefault;
 };
 
 // The panel's texts, registered at start-up; the Font page's part.

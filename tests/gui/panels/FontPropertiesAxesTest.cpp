@@ -1,0 +1,127 @@
+// The Axes page on an opened font: which axes the "Add Axis" menu still
+// offers, the used/global rule of the axis switches, and what the range
+// ends of an axis value store.
+#include "gui/panels/FontPropertiesFrame.h"
+
+#include "../overview/OverviewWindowFixture.h"
+#include "document/FontContainer.h"
+#include "model/vocabulary/FontDataTypes.records.h"
+#include "model/variations/StatAxisValues.h"
+#include "model/variations/StyleAttributes.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
+#include "support/TestPaths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QTreeWidget>
+
+using namespace vt;
+
+namespace {
+
+class FontPropertiesAxesTest : public test::OverviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
+        fPanel = InstallFontPropertiesPanel(*fWindow);
+        ASSERT_TRUE(fPanel);
+        fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->setFloating(false);
+        fWindow->InvalidateActiveFont();
+    }
+    template <class T = QWidget> T *Field(const char *aName) const
+    {
+        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
+        EXPECT_TRUE(field) << aName;
+        return field;
+    }
+    TFontContainer &Font() const { return Manager().FontContainer(); }
+    QAction *MenuItem(const char *aMenu, const QString &aCaption) const
+    {
+        for (QAction *item : Field<QMenu>(aMenu)->actions())
+            if (item->text() == aCaption)
+                return item;
+        ADD_FAILURE() << aCaption.toStdString();
+        return nullptr;
+    }
+    void Select(const char *aList, std::initializer_list<int> aRows)
+    {
+        auto *list = Field<QTreeWidget>(aList);
+        list->clearSelection();
+        for (int row : aRows)
+            list->topLevelItem(row)->setSelected(true);
+    }
+    void Commit(QLineEdit &aEdit, const QString &aText)
+    {
+        aEdit.setFocus();
+        aEdit.selectAll();
+        QTest::keyClicks(&aEdit, aText);
+        QTest::keyClick(&aEdit, Qt::Key_Return);
+    }
+
+    TFontPropertiesFrame *fPanel = nullptr;
+};
+
+TEST_F(FontPropertiesAxesTest, OfficialAxesAreOfferedOnceUnofficialAlways)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("GRAD")));
+    fWindow->InvalidateActiveFont();
+    emit Field<QMenu>("miAxesAdd")->aboutToShow();
+    EXPECT_FALSE(MenuItem("miAxesAdd", QStringLiteral("Weight (wght)"))->isEnabled());
+    EXPECT_TRUE(MenuItem("miAxesAdd", QStringLiteral("Width (wdth)"))->isEnabled());
+    EXPECT_TRUE(MenuItem("miAxesAddUnofficial", QStringLiteral("Grade (GRAD)"))->isEnabled());
+    EXPECT_EQ(Field<QMenu>("miAxesAddUnofficial")->actions().size(), 34);
+}
+
+TEST_F(FontPropertiesAxesTest, HiddenAndDiscreteNeedAUsedAxis)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    ASSERT_TRUE(Manager().ActionFontAxesAddGlobal());
+    fWindow->InvalidateActiveFont();
+    ASSERT_EQ(Field<QTreeWidget>("lvAxes")->topLevelItemCount(), 2);
+    ASSERT_FALSE(Font().VariationAxes()[1]->axisUsed);
+    struct Case {
+        std::initializer_list<int> rows;
+        bool enabled;
+    };
+    for (const Case &c : {Case{{0, 1}, true}, Case{{1}, false}, Case{{0}, true}}) {
+        Select("lvAxes", c.rows);
+        EXPECT_EQ(Field<QCheckBox>("cbAxisHidden")->isEnabled(), c.enabled) << c.rows.size();
+        EXPECT_EQ(Field<QCheckBox>("cbAxisDiscrete")->isEnabled(), c.enabled) << c.rows.size();
+    }
+    Select("lvAxes", {0});
+    EXPECT_FALSE(Field<QAction>("acAxesMoveUp")->isEnabled());
+    EXPECT_TRUE(Field<QAction>("acAxesMoveDown")->isEnabled());
+    Select("lvAxes", {0, 1});
+    EXPECT_FALSE(Field<QAction>("acAxesMoveDown")->isEnabled());
+}
+
+TEST_F(FontPropertiesAxesTest, RangeEndsTakeInfinityAndNumbersButNotOtherText)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    ASSERT_TRUE(Manager().ActionFontAxisValuesAdd(2));
+    fWindow->InvalidateActiveFont();
+    TStatAxisValues &values = Font().StyleAttributes().StatAxisValues;
+    ASSERT_EQ(values.Count(), 1);
+    Select("lvAxisValues", {0});
+    auto *max = Field<QLineEdit>("edAxisValueMax");
+    ASSERT_TRUE(max->isEnabled());
+
+    Commit(*max, QStringLiteral("inf"));
+    EXPECT_TRUE(FixedRecIsMax(values[0]->rangeMaxValue));
+    EXPECT_EQ(max->text(), QStringLiteral("INF"));
+    Commit(*max, QStringLiteral("300"));
+    EXPECT_EQ(values[0]->rangeMaxValue.ToStringDec(), QStringLiteral("300"));
+    Commit(*max, QStringLiteral("abc"));
+    EXPECT_EQ(values[0]->rangeMaxValue.ToStringDec(), QStringLiteral("300")) << "no number, no change";
+    EXPECT_FALSE(Field<QLineEdit>("edAxisValueLinked")->isEnabled());
+}
+
+} // namespace

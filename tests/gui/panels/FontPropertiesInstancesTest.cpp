@@ -1,0 +1,161 @@
+// The Instances page on an opened font: what the weight, width and family
+// class fields store and show, the PANOSE edit and lists, and the order of
+// the header-sorted list.
+#include "gui/panels/FontPropertiesFrame.h"
+
+#include "../overview/OverviewWindowFixture.h"
+#include "document/FontContainer.h"
+#include "gui/panels/InstancePropertyConversions.h"
+#include "model/variations/VarInstances.h"
+#include "support/TestPaths.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTreeWidget>
+
+using namespace vt;
+
+namespace {
+
+class FontPropertiesInstancesTest : public test::OverviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
+        fPanel = InstallFontPropertiesPanel(*fWindow);
+        ASSERT_TRUE(fPanel);
+        fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->setFloating(false);
+        fWindow->InvalidateActiveFont();
+        ASSERT_GE(Instances().Count(), 1);
+        List().selectAll();
+    }
+    template <class T = QWidget> T *Field(const char *aName) const
+    {
+        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
+        EXPECT_TRUE(field) << aName;
+        return field;
+    }
+    TVarInstances &Instances() const { return Manager().FontContainer().VarInstances(); }
+    TVarInstance &First() const { return *Instances()[0]; }
+    QTreeWidget &List() const { return *Field<QTreeWidget>("lvInstances"); }
+    void Reshow() { fWindow->InvalidateActiveFont(); }
+    // Types into an editable list's edit and commits with Enter.
+    void TypeAndCommit(QWidget &aField, const QString &aText)
+    {
+        aField.setFocus();
+        QWidget *edit = QApplication::focusWidget();
+        if (auto *combo = qobject_cast<QComboBox *>(&aField); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        else if (auto *line = qobject_cast<QLineEdit *>(edit))
+            line->selectAll();
+        QTest::keyClicks(edit, aText);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Chooses a drop-down list's item and leaves the list, which commits it.
+    void Choose(QComboBox &aList, int aIndex)
+    {
+        aList.setFocus();
+        aList.setCurrentIndex(aIndex);
+        QTest::keyClick(&aList, Qt::Key_Return);
+    }
+
+    TFontPropertiesFrame *fPanel = nullptr;
+};
+
+TEST_F(FontPropertiesInstancesTest, WeightClassTakesItsLeadingNumberWithinRange)
+{
+    auto *weight = Field<QComboBox>("cbInstanceWeightClass");
+    ASSERT_TRUE(weight->isEnabled());
+    TypeAndCommit(*weight, QStringLiteral("375 - Custom"));
+    EXPECT_EQ(First().WeightClass(), 375);
+    TypeAndCommit(*weight, QStringLiteral("Bold"));
+    EXPECT_EQ(First().WeightClass(), 375);
+    TypeAndCommit(*weight, QStringLiteral("70000"));
+    EXPECT_EQ(First().WeightClass(), 375) << "beyond the 16-bit field's defined range";
+
+    First().SetWeightClass(450);
+    Reshow();
+    EXPECT_EQ(weight->currentIndex(), -1);
+    EXPECT_EQ(weight->currentText(), QStringLiteral("450"));
+    First().SetWeightClass(700);
+    Reshow();
+    EXPECT_EQ(weight->currentText(), QStringLiteral("700 - Bold"));
+}
+
+TEST_F(FontPropertiesInstancesTest, WidthAndFamilyClass)
+{
+    First().SetWidthClass(0);
+    Reshow();
+    auto *width = Field<QComboBox>("cbInstanceWidthClass");
+    EXPECT_EQ(width->currentIndex(), -1);
+    Choose(*width, 2);
+    EXPECT_EQ(First().WidthClass(), 3);
+
+    First().SetFamilyClass(0x0104);
+    Reshow();
+    auto *familyClass = Field<QComboBox>("cbFontFamilyClass");
+    auto *subclass = Field<QComboBox>("cbFontFamilySubclass");
+    EXPECT_EQ(familyClass->currentText(), QStringLiteral("OldStyle Serifs"));
+    EXPECT_EQ(subclass->currentText(), QStringLiteral("Modified Venetian"));
+
+    First().SetFamilyClass(0x0800);
+    Reshow();
+    ASSERT_EQ(subclass->count(), 12);
+    Choose(*subclass, 11);
+    EXPECT_EQ(First().FamilyClass(), 0x080F);
+}
+
+TEST_F(FontPropertiesInstancesTest, PanoseEditAndFamilyKindLabels)
+{
+    auto *edit = Field<QLineEdit>("edInstancePanose");
+    TypeAndCommit(*edit, QStringLiteral("2-11-6-2-2-2-2-2-4-2"));
+    EXPECT_EQ(PanoseText(First().Panose(), false), QStringLiteral("2-11-6-2-2-2-2-2-4-2"));
+    EXPECT_EQ(Field<QComboBox>("cbPanose2")->currentText(), QStringLiteral("11 - Normal Sans"));
+    TypeAndCommit(*edit, QStringLiteral("2-300-x"));
+    EXPECT_EQ(PanoseText(First().Panose(), false), QStringLiteral("2-0-0-0-0-0-0-0-0-0"));
+
+    auto *kind = Field<QComboBox>("cbPanose1");
+    Choose(*kind, 3);
+    EXPECT_EQ(First().Panose().FamilyType, 3);
+    EXPECT_EQ(Field<QLabel>("lblP2")->text(), QStringLiteral("Tool Kind"));
+    auto *tool = Field<QComboBox>("cbPanose2");
+    ASSERT_EQ(tool->count(), 10);
+    EXPECT_EQ(tool->itemText(9), QStringLiteral("9 - Wild Brush - Drips a lot"));
+}
+
+TEST_F(FontPropertiesInstancesTest, HeaderSortsStyleNamesNaturallyAndReverses)
+{
+    for (const char *name : {"Light 10", "Light 2"}) {
+        TVarInstance *instance = Instances().AddInstance();
+        instance->StyleName().SetDefaultName(QString::fromLatin1(name));
+    }
+    Instances().RebuildIds();
+    Reshow();
+    QTreeWidget &list = List();
+    ASSERT_EQ(list.topLevelItemCount(), Instances().Count());
+    auto names = [&list] {
+        QStringList texts;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->text(1).startsWith(QStringLiteral("Light")))
+                texts << list.topLevelItem(i)->text(1);
+        return texts;
+    };
+    emit list.header()->sectionClicked(1);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Light 2"), QStringLiteral("Light 10")}));
+    emit list.header()->sectionClicked(1);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Light 10"), QStringLiteral("Light 2")}));
+    // A refresh keeps the order; each node still stands for its instance.
+    Reshow();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Light 10"), QStringLiteral("Light 2")}));
+    list.clearSelection();
+    list.topLevelItem(0)->setSelected(true);
+    const int index = list.topLevelItem(0)->data(0, Qt::UserRole).toInt();
+    EXPECT_TRUE(Instances()[index]->Selected());
+}
+
+} // namespace
