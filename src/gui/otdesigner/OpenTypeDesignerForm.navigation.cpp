@@ -6,6 +6,7 @@
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace vt::otdesigner {
 
@@ -81,6 +83,11 @@ void TOpenTypeDesignerForm::EndUpdate(bool aHasChanged)
     if (fUpdateCount == 0 && fLookupChangeCount == 0) {
         try {
             RefreshActivePage(aHasChanged);
+            // The "V" marks follow every refresh of the page.
+            if (vstMasters)
+                vstMasters->viewport()->update();
+            if (aHasChanged && fPreview)
+                fPreview->UpdatePreview(true, true);
         } catch (...) {
             fIsUpdating = fUpdateCount > 0;
             throw;

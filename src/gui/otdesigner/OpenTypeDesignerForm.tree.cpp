@@ -58,8 +58,6 @@ void TOpenTypeDesignerForm::BindFeatureTree()
     fTree->OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Code Editor")); };
     fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Auto Kern")); };
     fTree->OnDoGenerateAndUpdate = [this] { NotAvailable(QStringLiteral("Generate and Update")); };
-    fFeaturesFrame->OnToggleProofing = [this] { NotAvailable(QStringLiteral("Proofing")); };
-    fFeaturesFrame->OnToggleExplorer = [this] { NotAvailable(QStringLiteral("Explorer")); };
 }
 
 void TOpenTypeDesignerForm::ManageSubtables()
