@@ -121,6 +121,7 @@ TOpenTypeDesignerProofingForm::TOpenTypeDesignerProofingForm(QWidget *aOwner,
     connect(vstProofing->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &aCurrent) {
                 const int node = fModel->NodeOfIndex(aCurrent);
+                fSelectedTraceIndex = node >= 0 ? TraceBreakPointIndex(*fModel->TraceNode(node)) : -2;
                 if (node >= 0 && OnSelectItem)
                     OnSelectItem(fModel->TraceNode(node));
             });
@@ -202,9 +203,9 @@ void TOpenTypeDesignerProofingForm::FillProofing()
 {
     if (!isVisible() || !fGlyphRunComplete)
         return;
-    // The selected step is kept across refills by its place in the trace.
-    const int selected = fModel->NodeOfIndex(vstProofing->currentIndex());
-    const int selectedIndex = selected >= 0 ? TraceBreakPointIndex(*fModel->TraceNode(selected)) : -2;
+    // The selected step is kept across refills by its place in the trace;
+    // the rows' nodes went with the run's last shaping.
+    const int selectedIndex = fSelectedTraceIndex;
     fGlyphRunComplete->DebugRoot().RemoveUnused();
     {
         const QSignalBlocker block(vstProofing->selectionModel());

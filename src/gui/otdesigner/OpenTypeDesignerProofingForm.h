@@ -106,6 +106,8 @@ private:
     TGlyphRun *fGlyphRunBreakpoint = nullptr;
     TGlyphPositioningList fFilterList;
     int fDesignerFontSize = 0;
+    // The trace number of the selected step, -2 for none.
+    int fSelectedTraceIndex = -2;
     QImage fBitmap;
     QRubberBand *fRubberBand = nullptr;
     QPoint fPreviewRectStart;
