@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -741,6 +742,17 @@ TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
         EXPECT_TRUE(f.BaseLayerInstance().OwnsLayer());
         EXPECT_TRUE(f.EditingState(epSingle).BaseLayerInstance().OwnsLayer());
         EXPECT_FALSE(masters->currentIndex().isValid());
+        // At an instance there is no master to add or delete a layer for.
+        auto workingBytes = [&] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            fWorkingSet->SaveToProjectStreamEx(buffer);
+            return buffer.data();
+        };
+        const QByteArray atInstance = workingBytes();
+        Child<QToolButton>(f, "acLayerAdd")->click();
+        Child<QToolButton>(f, "acLayerDelete")->click();
+        EXPECT_EQ(workingBytes(), atInstance);
         // On a master: that master.
         box->NumberBoxes()[0]->setValue(400);
         EXPECT_EQ(f.BaseLayerInstance().Layer(), regular);

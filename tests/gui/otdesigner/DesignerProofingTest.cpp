@@ -168,7 +168,8 @@ TEST_F(DesignerProofingTest, SizeIsCappedAndEmptyOrLongTextsDrawAsTheyShould)
 
 TEST_F(DesignerProofingTest, CompactModeAndBreakPointCommands)
 {
-    SetTags({QStringLiteral("kern")});
+    SetTags({QStringLiteral("kern"), QStringLiteral("liga")});
+    fSettings.OpenTypeDesignerPreviewSampleText = QStringLiteral("ffi AVA");
     Run([&](TOpenTypeDesignerForm &f, TDesignerPreview &p) {
         auto *proofing = f.findChild<TOpenTypeDesignerProofingForm *>();
         ASSERT_NE(proofing, nullptr);
@@ -192,11 +193,13 @@ TEST_F(DesignerProofingTest, CompactModeAndBreakPointCommands)
         }
         EXPECT_GT(lookups, 0);
         const QString shaped = p.edPreviewOutput->text();
+        const QString nominal = QStringLiteral("/f/f/i/space/A/V/A");
+        EXPECT_NE(shaped, nominal);
 
         // Restart: nothing applied yet, the root is at the break point.
         proofing->acRestart->trigger();
         EXPECT_EQ(TraceBreakPointState(*model.TraceNode(0)), bpsAtBreakPoint);
-        EXPECT_EQ(proofing->edPreviewOutput->text(), QStringLiteral("/A/V/A"));
+        EXPECT_EQ(proofing->edPreviewOutput->text(), nominal);
         // Previous lookup before the first one: nothing moves.
         proofing->acPreviousLookup->trigger();
         EXPECT_EQ(TraceBreakPointState(*model.TraceNode(0)), bpsAtBreakPoint);
