@@ -33,6 +33,12 @@
 //                                      them) appends, when it appears, the UTF-8 line
 //                                      "<window title>TAB<text>", line breaks written
 //                                      as "\n";
+//   VELTRANE_TEST_OTD_LOG=<file>       the OpenType designer and its windows append a
+//                                      UTF-8 JSON line tagged with its "window" (the
+//                                      preview's texts, the proofing trace, the
+//                                      explorer's nodes, with the screen rectangles of
+//                                      their tool buttons) when it differs from that
+//                                      window's last line (otdesigner/DesignerTestLog.h);
 //   VELTRANE_TEST_UPDATE_URL=<address> the update check asks that address
 //                                      (services/update/UpdateRequest.h).
 #include "app/AutomationTools.h"

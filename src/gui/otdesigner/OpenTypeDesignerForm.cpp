@@ -7,6 +7,7 @@
 #include "document/project/VeltraneProject.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/PreviewScriptLists.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
@@ -129,8 +130,10 @@ void TOpenTypeDesignerForm::CreateControls()
     left->addWidget(fFeaturesFrame);
     BindFeatureTree();
     fTree->OnRebuildDone = [this] {
-        if (cbOTLFScripts)
-            FillPreviewScripts(*cbOTLFScripts, *cbOTLFLanguages, fFeatureSet, QString(), QString());
+        if (!fPreview)
+            return;
+        FillPreviewScripts(*cbOTLFScripts, *cbOTLFLanguages, fFeatureSet, QString(), QString());
+        fPreview->FillPreviewFeatures();
     };
 
     auto *pnlRight = new QWidget(splTop);
@@ -197,6 +200,7 @@ void TOpenTypeDesignerForm::CreateControls()
     ConfigureSplitters();
     CreateContextMenu();
     CreateFileDrop();
+    BindPreviewWindows();
 
     // Ctrl+W closes through the same question as Cancel; Ctrl+L hides the tree.
     auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
@@ -265,6 +269,8 @@ void TOpenTypeDesignerForm::Initialize()
     edPreviewText->addItem(fSettings.PreviewSampleText);
     edPreviewText->setCurrentText(fSettings.OpenTypeDesignerPreviewSampleText);
     FillPreviewScriptsFromSettings();
+    fPreview->FillPreviewFeatures();
+    fPreview->SetReady();
 }
 
 void TOpenTypeDesignerForm::LoadDesignerSettings()

@@ -36,8 +36,8 @@ class QTimer;
 class QStackedWidget;
 class QToolButton;
 class QSpinBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 
 namespace vt {
 
@@ -67,6 +67,10 @@ class TVariationBox;
 namespace otdesigner {
 
 class TDesignerVisualArea;
+class TDesignerPreview;
+class TMastersModel;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
 class TPairPage;
 class TChainedContextPage;
 class TRevChainContextPage;
@@ -270,10 +274,16 @@ private:
     QWidget *CreateVariationsPanel();
     void FillPreviewScriptsFromSettings();
     void SelectMaster();
-    void MasterChosen(QTreeWidgetItem *aNode);
+    void MasterChosen(const QModelIndex &aNode);
     void VariationCoordinatesChanged(const TVarCoordinates &aCoordinates);
     void UpdateEditingStateTuples();
     void ChangeValueLayer(bool aAdd);
+
+    // The preview's runs to the proofing window and the explorer, and the
+    // test log of the preview (OpenTypeDesignerForm.windows.cpp).
+    void BindPreviewWindows();
+    void LogPreview();
+    static void ToggleWindow(QWidget &aWindow);
 
     // Zoom (OpenTypeDesignerForm.zoom.cpp).
     void ShowZoomFactor();
@@ -307,6 +317,9 @@ private:
     TFeaturesFrame *fFeaturesFrame = nullptr;
     TVirtualKerningFeatureTree *fTree = nullptr;
     TDesignerVisualArea *fVisualArea = nullptr;
+    TDesignerPreview *fPreview = nullptr;
+    TOpenTypeDesignerProofingForm *fProofing = nullptr;
+    TOpenTypeDesignerSearchForm *fExplorer = nullptr;
     QSplitter *splTop = nullptr;
     QSplitter *splContent = nullptr;
     QList<int> fTreeSizes;
@@ -320,7 +333,8 @@ private:
     QComboBox *cbOTLFScripts = nullptr;
     QComboBox *cbOTLFLanguages = nullptr;
     QWidget *pnlVariations = nullptr;
-    QTreeWidget *vstMasters = nullptr;
+    QTreeView *vstMasters = nullptr;
+    TMastersModel *fMastersModel = nullptr;
     shell::TVariationBox *fVariationBox = nullptr;
     QCheckBox *cbRightToLeft = nullptr;
     QCheckBox *cbIgnoreBase = nullptr;

@@ -6,6 +6,8 @@
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
+#include "gui/otdesigner/DesignerTestLog.h"
 #include "gui/otdesigner/OpticalSizePage.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ChainedContextPage.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace vt::otdesigner {
 
@@ -86,6 +89,11 @@ void TOpenTypeDesignerForm::EndUpdate(bool aHasChanged)
     if (fUpdateCount == 0 && fLookupChangeCount == 0) {
         try {
             RefreshActivePage(aHasChanged);
+            // The "V" marks follow every refresh of the page.
+            if (vstMasters)
+                vstMasters->viewport()->update();
+            if (aHasChanged && fPreview)
+                fPreview->UpdatePreview(true, true);
         } catch (...) {
             fIsUpdating = fUpdateCount > 0;
             throw;
@@ -155,6 +163,8 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
             fVisualArea->PaintBox()->update();
     }
     btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0);
+    if (DesignerTestLogEnabled())
+        AppendDesignerTestLog(QStringLiteral("page"), PageLogEntry());
 }
 
 void TOpenTypeDesignerForm::RefreshCommonChanges(TActiveData &aState)

@@ -6,6 +6,8 @@
 
 #include "document/FontContainer.h"
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
+#include "gui/otdesigner/MastersModel.h"
 #include "gui/otdesigner/PreviewScriptLists.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/VariationBox.h"
@@ -22,7 +24,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vt::otdesigner {
@@ -40,33 +42,15 @@ T *PreviewNamed(T *aWidget, const char *aName)
 
 QWidget *TOpenTypeDesignerForm::CreatePreviewPanel()
 {
-    auto *panel = PreviewNamed(new QWidget, "pnlPreview");
-    auto *layout = new QVBoxLayout(panel);
-    auto *header = new QHBoxLayout;
-    cbOTLFScripts = PreviewNamed(new QComboBox(panel), "cbOTLFScripts");
-    cbOTLFScripts->setToolTip(QStringLiteral("Select script"));
-    cbOTLFLanguages = PreviewNamed(new QComboBox(panel), "cbOTLFLanguages");
-    cbOTLFLanguages->setToolTip(QStringLiteral("Select language"));
-    connect(cbOTLFScripts, &QComboBox::currentIndexChanged, this,
-            [this] { FillPreviewLanguages(*cbOTLFScripts, *cbOTLFLanguages, fFeatureSet, QString()); });
-    edPreviewText = PreviewNamed(new QComboBox(panel), "edPreviewText");
-    edPreviewText->setEditable(true);
+    fPreview = new TDesignerPreview(*this, fFontManager);
+    cbOTLFScripts = fPreview->cbOTLFScripts;
+    cbOTLFLanguages = fPreview->cbOTLFLanguages;
+    edPreviewText = fPreview->edPreviewText;
     edPreviewText->installEventFilter(this);
-    sePreviewSize = PreviewNamed(new QSpinBox(panel), "sePreviewSize");
-    sePreviewSize->setRange(4, 1024);
-    header->addWidget(cbOTLFScripts);
-    header->addWidget(cbOTLFLanguages);
-    header->addWidget(edPreviewText, 1);
-    header->addWidget(sePreviewSize);
-    layout->addLayout(header);
-
-    auto *body = new QHBoxLayout;
+    sePreviewSize = fPreview->sePreviewSize;
     pnlVariations = CreateVariationsPanel();
-    body->addWidget(pnlVariations);
-    // The shaped preview takes the rest.
-    body->addWidget(PreviewNamed(new QWidget(panel), "pnlPreviewPreview"), 1);
-    layout->addLayout(body, 1);
-    return panel;
+    fPreview->SetVariationsPanel(pnlVariations);
+    return fPreview;
 }
 
 QWidget *TOpenTypeDesignerForm::CreateVariationsPanel()
@@ -88,19 +72,21 @@ QWidget *TOpenTypeDesignerForm::CreateVariationsPanel()
     toolbar->addStretch();
     mastersLayout->addLayout(toolbar);
 
-    vstMasters = PreviewNamed(new QTreeWidget(pnlMasters), "vstMasters");
-    vstMasters->setHeaderLabels({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Name")});
+    vstMasters = PreviewNamed(new QTreeView(pnlMasters), "vstMasters");
+    fMastersModel = new TMastersModel(masters, vstMasters);
+    fMastersModel->HasValueLayer = [this](const TFontMaster &aMaster, bool aFirstColumn) {
+        const TActiveData *state = ActiveData();
+        return state && state->HasValueLayer(aMaster, aFirstColumn);
+    };
+    vstMasters->setModel(fMastersModel);
+    vstMasters->setItemDelegate(new TMastersDelegate(vstMasters));
     vstMasters->setRootIsDecorated(false);
     vstMasters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    vstMasters->header()->resizeSection(0, 20);
-    vstMasters->header()->resizeSection(1, 20);
-    vstMasters->header()->resizeSection(2, 110);
-    for (int m = 0; m < masters.Count(); ++m) {
-        auto *node = new QTreeWidgetItem(vstMasters, {QString(), QString(), masters.Items(m)->Name()});
-        node->setData(0, Qt::UserRole, m);
-    }
-    connect(vstMasters, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *aNode) { MasterChosen(aNode); });
+    vstMasters->header()->resizeSection(TMastersModel::colFirst, 20);
+    vstMasters->header()->resizeSection(TMastersModel::colSecond, 20);
+    vstMasters->header()->resizeSection(TMastersModel::colName, 110);
+    connect(vstMasters->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &aNode) { MasterChosen(aNode); });
     mastersLayout->addWidget(vstMasters);
     {
         ++fMastersUpdateCount;
@@ -135,25 +121,26 @@ TScriptLanguageInfo TOpenTypeDesignerForm::PreviewScriptLanguage() const
 
 void TOpenTypeDesignerForm::SelectMaster()
 {
-    const QSignalBlocker block(vstMasters);
-    vstMasters->clearSelection();
-    vstMasters->setCurrentItem(nullptr);
+    QItemSelectionModel &selection = *vstMasters->selectionModel();
+    const QSignalBlocker block(selection);
+    selection.clear();
     const TBaseLayer *layer = fBaseLayerInstance.Layer();
     if (!layer || fBaseLayerInstance.OwnsLayer())
         return;
     TFontMasters &masters = fFontContainer.FontMasters();
     for (int m = 0; m < masters.Count(); ++m)
         if (masters.Items(m) == layer) {
-            vstMasters->setCurrentItem(vstMasters->topLevelItem(m));
+            selection.setCurrentIndex(fMastersModel->index(m, TMastersModel::colName),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             return;
         }
 }
 
-void TOpenTypeDesignerForm::MasterChosen(QTreeWidgetItem *aNode)
+void TOpenTypeDesignerForm::MasterChosen(const QModelIndex &aNode)
 {
-    if (fMastersUpdateCount > 0 || !aNode)
+    TFontMaster *master = fMastersModel->Master(aNode.row());
+    if (fMastersUpdateCount > 0 || !aNode.isValid() || !master)
         return;
-    TFontMaster *master = fFontContainer.FontMasters().Items(aNode->data(0, Qt::UserRole).toInt());
     fBaseLayerInstance.SetLayer(master);
     fVariationBox->SetData(master->Tuple(), fFontContainer.VariationAxes());
     UpdateEditingStateTuples();

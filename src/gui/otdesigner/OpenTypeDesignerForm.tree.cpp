@@ -55,15 +55,13 @@ void TOpenTypeDesignerForm::BindFeatureTree()
         RebuildSubtableList();
         ReinitEditingStates();
     };
-    fTree->OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup *) { NotAvailable(QStringLiteral("Code Editor")); };
+    fTree->OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup *aLookup) { EditLookupInCodeEditor(aLookup, true); };
     fTree->OnVariationChange = [this](TOpenTypeFeatureVariation *aVariation) {
         VariationChanged(aVariation);
         fFeaturesFrame->FeaturesUpdateActions();
     };
     fTree->OnDoAutokern = [this](TAbstractFeatureSetLookup *aLookup) { AutoKernLookup(aLookup); };
     fTree->OnDoGenerateAndUpdate = [this] { GenerateAndUpdateFeatures(); };
-    fFeaturesFrame->OnToggleProofing = [this] { NotAvailable(QStringLiteral("Proofing")); };
-    fFeaturesFrame->OnToggleExplorer = [this] { NotAvailable(QStringLiteral("Explorer")); };
 }
 
 void TOpenTypeDesignerForm::ManageSubtables()

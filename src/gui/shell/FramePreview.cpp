@@ -9,6 +9,7 @@
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "gui/shell/PreviewShaping.h"
 #include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "layout/shaping/DrawItDirect.glyphrun.h"
@@ -49,15 +50,9 @@ namespace vt::shell {
 
 namespace {
 
-const QString SShaperItem = QStringLiteral("_shaper");
 const QString SAuto = QStringLiteral("Auto");
 const QString SShapingFailed = QStringLiteral("Shaping engine failed.");
-constexpr int PresetCustom = 0;
-constexpr int PresetDefault = 1;
-constexpr int PresetKerning = 2;
-constexpr int PresetAllKnown = 4;
 constexpr int ShapingBudgetMs = 2000;
-constexpr int FeatureColumnWidth = 70;
 constexpr int FeatureListMinimum = 120;
 constexpr int FeatureListMaximum = 500;
 
@@ -80,12 +75,6 @@ QColor Opaque(QColor aColor)
 {
     aColor.setAlpha(255);
     return aColor;
-}
-
-// The feature carried by a check-list item; none for "_shaper".
-TOpenTypeFeature *FeatureOf(const QListWidgetItem &aItem)
-{
-    return static_cast<TOpenTypeFeature *>(aItem.data(Qt::UserRole).value<void *>());
 }
 
 } // namespace
@@ -133,9 +122,8 @@ TFramePreview::TFramePreview(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     cbOTLFScripts = combo("cbOTLFScripts", "The active Script");
     cbOTLFLanguages = combo("cbOTLFLanguages", "The active Language");
     cbFeatures = combo("cbFeatures", "");
-    cbFeatures->addItems({QStringLiteral("Custom"), QStringLiteral("Default"), QStringLiteral("Kerning"),
-                          QStringLiteral("None"), QStringLiteral("All Known")});
-    cbFeatures->setCurrentIndex(PresetDefault);
+    cbFeatures->addItems(PreviewPresetTexts());
+    cbFeatures->setCurrentIndex(ppDefault);
     seAlternates = new QSpinBox(top);
     seAlternates->setObjectName(QStringLiteral("seAlternates"));
     seAlternates->setRange(1, 999);
@@ -377,25 +365,9 @@ void TFramePreview::FillPreviewFeatures(TOpenTypeFeatureSet &aFeatureSet)
 {
     fLoading = true;
     const auto reset = qScopeGuard([this] { fLoading = false; });
-    clbFeatures->clear();
+    const TAppSettings defaults;
     const TAppSettings *settings = AppSettings();
-    auto *shaper = new QListWidgetItem(SShaperItem, clbFeatures);
-    shaper->setFlags(shaper->flags() | Qt::ItemIsUserCheckable);
-    shaper->setCheckState(settings && settings->OpenTypeDesignerLayoutMode ? Qt::Checked : Qt::Unchecked);
-    QStringList listed;
-    for (const auto &feature : aFeatureSet.Features()) {
-        const QString tag = FeatureTagToText(feature->Tag());
-        if (listed.contains(tag))
-            continue;
-        listed.append(tag);
-        auto *item = new QListWidgetItem(tag, clbFeatures);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setData(Qt::UserRole, QVariant::fromValue<void *>(feature.get()));
-        const TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags();
-        item->setCheckState(tags && tags->Contains(TOpenTypeFeatureTagRec::FromSignature(feature->Tag()))
-                                ? Qt::Checked
-                                : Qt::Unchecked);
-    }
+    FillPreviewFeatureList(*clbFeatures, aFeatureSet, settings ? *settings : defaults);
     ApplyFeatureColumns();
 }
 
@@ -423,17 +395,9 @@ void TFramePreview::PresetChanged(int aIndex)
 {
     if (fLoading)
         return;
-    if (TAppSettings *settings = AppSettings())
-        settings->OpenTypeDesignerLayoutMode = aIndex == PresetDefault;
-    if (TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags(); tags && aIndex != PresetCustom) {
-        tags->Clear();
-        if (aIndex == PresetDefault)
-            tags->AddDefaultFeatures();
-        else if (aIndex == PresetKerning)
-            tags->AddKernFeature();
-        else if (aIndex == PresetAllKnown)
-            tags->AddAllKnownFeatures();
-    }
+    TAppSettings scratch;
+    TAppSettings *settings = AppSettings();
+    ApplyPreviewPreset(aIndex, settings ? *settings : scratch);
     if (TOpenTypeFeatureSet *features = ActiveFeatureSet())
         FillPreviewFeatures(*features);
     RequestPreviewUpdate({mcAny});
@@ -454,23 +418,11 @@ void TFramePreview::FeatureListClicked()
 {
     {
         const QSignalBlocker block(cbFeatures);
-        cbFeatures->setCurrentIndex(PresetCustom);
+        cbFeatures->setCurrentIndex(ppCustom);
     }
-    bool layoutMode = false;
-    TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags();
-    if (tags)
-        tags->Clear();
-    for (int i = 0; i < clbFeatures->count(); ++i) {
-        const QListWidgetItem &item = *clbFeatures->item(i);
-        if (item.checkState() != Qt::Checked)
-            continue;
-        if (TOpenTypeFeature *feature = FeatureOf(item); feature && tags)
-            tags->AddFeature(TOpenTypeFeatureTagRec::FromSignature(feature->Tag()));
-        else if (item.text() == SShaperItem)
-            layoutMode = true;
-    }
-    if (TAppSettings *settings = AppSettings())
-        settings->OpenTypeDesignerLayoutMode = layoutMode;
+    TAppSettings scratch;
+    TAppSettings *settings = AppSettings();
+    TakeCheckedPreviewFeatures(*clbFeatures, settings ? *settings : scratch);
     RequestPreviewUpdate({mcAny});
     if (OnRefreshGlyphWindows)
         OnRefreshGlyphWindows();
@@ -500,9 +452,7 @@ QString TFramePreview::FeatureHint(int aRow) const
 
 void TFramePreview::ApplyFeatureColumns()
 {
-    const int columns = std::max(1, clbFeatures->width() / MulDiv(FeatureColumnWidth, PixelsPerInch(), 96));
-    clbFeatures->setGridSize(QSize(std::max(1, clbFeatures->viewport()->width() / columns),
-                                   clbFeatures->fontMetrics().height() + 4));
+    FitPreviewFeatureColumns(*clbFeatures, PixelsPerInch());
 }
 
 void TFramePreview::SplitterDragged(int aWidth)
@@ -540,7 +490,7 @@ void TFramePreview::LoadPreviewSettings()
     sePreviewSize->setValue(settings->PreviewSampleFontSize);
     cbFeatures->setCurrentIndex(std::clamp(settings->PreviewFeatures, 0, cbFeatures->count() - 1));
     TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags();
-    if (tags && cbFeatures->currentIndex() == PresetCustom) {
+    if (tags && cbFeatures->currentIndex() == ppCustom) {
         tags->Clear();
         for (const QString &tag : SplitCommaText(settings->PreviewFeatureTags))
             tags->AddFeature(tag.trimmed());
@@ -561,7 +511,7 @@ void TFramePreview::SavePreviewSettings()
         return;
     settings->PreviewSampleFontSize = sePreviewSize->value();
     settings->PreviewFeatures = cbFeatures->currentIndex();
-    if (const TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags(); tags && cbFeatures->currentIndex() == PresetCustom)
+    if (const TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags(); tags && cbFeatures->currentIndex() == ppCustom)
         settings->PreviewFeatureTags = tags->SaveToString();
     settings->PreviewSampleText = edPreviewText->currentText();
 }
@@ -698,51 +648,18 @@ void TFramePreview::DrawOnto(TGlyphRun &aRun, QImage &aBitmap, QString &aOutput)
     }
     try {
         aRun.Prepare(ShapingBudgetMs);
-        TOpenTypeFeatureTagRecList tags;
-        if (const TOpenTypeFeatureTagRecList *global = GlobalFeatureTags())
-            tags.Assign(*global);
-        for (int i = 0; i < aRun.Count(); ++i) {
-            if (info.IsValid())
-                ApplyToRunSL(font.GetFeatureSet(), info.Script, info.Language, layoutMode, alternate, tags, *aRun[i]);
-            else
-                ApplyToRun(font.GetFeatureSet(), *aRun[i], tags, layoutMode, alternate);
-        }
-        const TBaseLayer *metricsLayer = layer ? layer : font.FontMasters().DefaultMaster();
-        if (!metricsLayer)
-            throw Exception(SShapingFailed);
-        const std::unique_ptr<TMetricsInstance> instance = font.FontMasters().MetricsNeeded(*metricsLayer);
-        const TVariationMetrics &metrics = instance->Metrics();
-        const int safeLineHeight = font.GetSafeLineHeight(metrics);
-        TRunLayoutMetrics lines{double(metrics.WinAscent()), -double(metrics.WinDescent()), double(safeLineHeight)};
-        aRun.CalcPositions(rect, {double(h), double(v)}, options.GlyphDrawMode, false, true, lines,
-                           s.PreviewWritingDirectionVertical ? wmVerticalRL : wmHorizontalTB, true, false, scale);
-        const int lineHeight = int(std::lround(safeLineHeight * scale));
+        ApplyPreviewFeatures(aRun, font.GetFeatureSet(), info, layoutMode, alternate);
+        const int lineHeight = LayOutPreviewRun(aRun, rect, {double(h), double(v)}, options.GlyphDrawMode, layer,
+                                                s.PreviewWritingDirectionVertical, scale);
         if (lineHeight <= 0)
             throw Exception(SShapingFailed);
-        const int visible = (aBitmap.height() - 2 * v) / lineHeight;
-        const QSignalBlocker block(sbPreview);
-        if (visible < aRun.LineCount()) {
-            // The bar's maximum leaves the page out: the last position shows
-            // the last line at the bottom.
-            sbPreview->setRange(0, lineHeight * (aRun.LineCount() - visible));
-            sbPreview->setPageStep(aBitmap.height());
-            sbPreview->setSingleStep(lineHeight);
-            aRun.Scroll(0, -sbPreview->value());
-        } else {
-            sbPreview->setRange(0, 1);
-            sbPreview->setPageStep(1);
-            sbPreview->setValue(0);
-        }
+        aRun.Scroll(0, -FitPreviewScrollBar(*sbPreview, aRun.LineCount(), lineHeight, aBitmap.height(), v));
         TDrawColorRecord colors;
         InitDrawColorRecord(colors);
         colors.NormalColor = options.FillColor;
         colors.KeepOptionColors = true;
         DrawItDirect::DrawGlyphRunOnBitmap(aBitmap, aRun, nullptr, colors, options, scale);
-        for (int i = 0; i < aRun.Count(); ++i) {
-            const TScriptSegment &segment = *aRun[i];
-            for (int g = 0; g < segment.Count(); ++g)
-                aOutput += QLatin1Char('/') + segment[g]->GlyphName();
-        }
+        aOutput = PreviewGlyphNames(aRun);
     } catch (...) {
         fState->Run = std::make_unique<TGlyphRun>(&font, false);
         aOutput = SShapingFailed;
@@ -789,8 +706,7 @@ void TFramePreview::AppendTestLog(const QString &aOutput)
 
 void TFramePreview::ScrollBy(int aDelta)
 {
-    const int maximum = std::max(sbPreview->minimum(), sbPreview->maximum());
-    sbPreview->setValue(std::clamp(sbPreview->value() + aDelta, sbPreview->minimum(), maximum));
+    ScrollPreviewBy(*sbPreview, aDelta);
 }
 
 void TFramePreview::PreviewMouseDown(const QPoint &aPos)

@@ -338,8 +338,13 @@ void TGlyphRun::CalcPositions(const TDoubleRect &aRect, const TCoordinatePoint &
     for (const auto &segment : fSegments)
         for (int i = 0; i < segment->Count(); ++i)
             (*segment)[i]->fBoundingBoxRetrieved = false;
-    if (fSegments.empty())
+    // An emptied run has no lines: the count of its last layout would keep
+    // a scroll bar over nothing.
+    if (fSegments.empty()) {
+        fLineCount = 0;
+        fBottom = 0;
         return;
+    }
     fScale = aScale;
     fOrigin = aOrigin;
     const int ascent = RoundEven(aScale * aMetrics.ClippingAscent);

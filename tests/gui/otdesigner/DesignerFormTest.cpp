@@ -52,7 +52,8 @@
 #include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -754,13 +755,14 @@ TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
     ASSERT_TRUE(font.IsVariable());
     Run([&](TOpenTypeDesignerForm &f) {
         EXPECT_TRUE(Child<QWidget>(f, "pnlVariations")->isVisibleTo(&f));
-        auto *masters = Child<QTreeWidget>(f, "vstMasters");
-        ASSERT_EQ(masters->topLevelItemCount(), 2);
-        EXPECT_EQ(masters->topLevelItem(1)->text(2), QStringLiteral("Bold"));
-        EXPECT_EQ(masters->currentItem(), masters->topLevelItem(0));
+        auto *masters = Child<QTreeView>(f, "vstMasters");
+        QAbstractItemModel &model = *masters->model();
+        ASSERT_EQ(model.rowCount(), 2);
+        EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("Bold"));
+        EXPECT_EQ(masters->currentIndex().row(), 0);
         EXPECT_EQ(f.BaseLayerInstance().Layer(), regular);
 
-        masters->setCurrentItem(masters->topLevelItem(1));
+        masters->setCurrentIndex(model.index(1, 2));
         EXPECT_EQ(f.BaseLayerInstance().Layer(), bold);
         EXPECT_EQ(f.EditingState(epPair).BaseLayerInstance().Layer(), bold);
         auto *box = f.findChild<shell::TVariationBox *>();
@@ -771,11 +773,22 @@ TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
         box->NumberBoxes()[0]->setValue(550);
         EXPECT_TRUE(f.BaseLayerInstance().OwnsLayer());
         EXPECT_TRUE(f.EditingState(epSingle).BaseLayerInstance().OwnsLayer());
-        EXPECT_EQ(masters->currentItem(), nullptr);
+        EXPECT_FALSE(masters->currentIndex().isValid());
+        // At an instance there is no master to add or delete a layer for.
+        auto workingBytes = [&] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            fWorkingSet->SaveToProjectStreamEx(buffer);
+            return buffer.data();
+        };
+        const QByteArray atInstance = workingBytes();
+        Child<QToolButton>(f, "acLayerAdd")->click();
+        Child<QToolButton>(f, "acLayerDelete")->click();
+        EXPECT_EQ(workingBytes(), atInstance);
         // On a master: that master.
         box->NumberBoxes()[0]->setValue(400);
         EXPECT_EQ(f.BaseLayerInstance().Layer(), regular);
-        EXPECT_EQ(masters->currentItem(), masters->topLevelItem(0));
+        EXPECT_EQ(masters->currentIndex().row(), 0);
         Child<QPushButton>(f, "btnCancel")->click();
     });
     EXPECT_EQ(Steps(), 0);

@@ -301,6 +301,46 @@ TEST_F(KerningPageTest, AValueAtAMasterWithoutLayerCreatesOneInterpolated)
     EXPECT_EQ(pair->LayersFirst().FindByLayer(fFont.Font().FontMasters().DefaultMaster())->Value().XAdvance(), -50);
 }
 
+TEST_F(KerningPageTest, PreviewTextOfClassesLeavesOutClassesWithoutGlyphs)
+{
+    TGlyphClass *emptied = fFont.AddClass(QStringLiteral("emptied"), {});
+    TGlyphClass *vowels = fFont.AddClass(QStringLiteral("vowels"), {3, 4});
+    const struct {
+        QList<const TGlyphClass *> classes;
+        const char *text;
+    } rows[] = {
+        {{fFont.Single(2), vowels, fFont.Single(5)}, "/A/a/V"},
+        {{emptied, fFont.Single(5), nullptr}, "/V"},
+        {{emptied}, ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PrimaryGlyphsToPreviewText(fFont.Font(), row.classes), QString::fromLatin1(row.text));
+}
+
+TEST_F(KerningPageTest, MasterMarksShowEachSidesLayersAndSwapForRightToLeft)
+{
+    TFontMaster *regular = fFont.Font().FontMasters().DefaultMaster();
+    TFontMaster *bold = fFont.Font().FontMasters().AddMaster();
+    TActiveGPOSPairData state(regular, fFont.Font());
+    TAbstractFeatureSetLookup *lookup = fFont.Set().Lookups().FindByName(QStringLiteral("kern1"));
+    state.SetSubTable(lookup, lookup->SubTables().Items(0));
+    state.UpdateTuple(bold);
+    state.ForceMasterLeft();
+    const struct {
+        quint16 flags;
+        bool firstColumn, secondColumn;
+    } rows[] = {{0, true, false}, {1, false, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.flags);
+        state.SetFlags(row.flags);
+        EXPECT_EQ(state.HasValueLayer(*bold, true), row.firstColumn);
+        EXPECT_EQ(state.HasValueLayer(*bold, false), row.secondColumn);
+        // The default master's layers are there on both sides.
+        EXPECT_TRUE(state.HasValueLayer(*regular, true));
+        EXPECT_TRUE(state.HasValueLayer(*regular, false));
+    }
+}
+
 // The Kern Wizard.
 
 TEST_F(KerningPageTest, TheKernWizardRefusesSymbolFontsAndReplacesItsLookup)

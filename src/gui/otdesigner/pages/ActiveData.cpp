@@ -1,8 +1,21 @@
 #include "gui/otdesigner/pages/ActiveData.h"
 
 #include "layout/FeatureSetLookup.h"
+#include "layout/GlyphClass.h"
+#include "layout/LayoutFont.h"
 
 namespace vt::otdesigner {
+
+QString PrimaryGlyphsToPreviewText(const TLayoutFont &aFont, const QList<const TGlyphClass *> &aClasses)
+{
+    QString text;
+    for (const TGlyphClass *glyphClass : aClasses) {
+        const int glyph = glyphClass ? glyphClass->GetPrimaryGlyphIndex() : -1;
+        if (glyph >= 0 && glyph < aFont.GlyphCount())
+            text += QLatin1Char('/') + aFont.GlyphName(glyph);
+    }
+    return text;
+}
 
 TActiveData::TActiveData(TBaseLayer *aLayer)
 {

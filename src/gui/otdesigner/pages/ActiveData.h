@@ -20,6 +20,7 @@ class TAbstractFeatureSetLookupSub;
 class TBaseLayer;
 class TFontMaster;
 class TGlyphClass;
+class TLayoutFont;
 
 namespace otdesigner {
 
@@ -33,6 +34,11 @@ enum TCommonDataChange : quint32 {
     cdcRebuildFilterClass = 1u << 5,
 };
 using TCommonDataChanges = quint32;
+
+// The preview text of a selection's classes: "/" and the name of each
+// class's primary glyph, in order. A class without glyphs (class 0, a class
+// emptied by an edit) has no glyph to show and is left out.
+QString PrimaryGlyphsToPreviewText(const TLayoutFont &aFont, const QList<const TGlyphClass *> &aClasses);
 
 class TActiveData : public TObjectEx {
 public:
@@ -62,6 +68,10 @@ public:
     virtual void AddLayer(TFontMaster *) {}
     virtual void DeleteLayer(TFontMaster *) {}
     virtual QString SelectionToPreviewText() const { return {}; }
+    // Whether the item being edited has a value layer for aMaster: with
+    // aFirstColumn the first glyph's (the second's when the lookup reads
+    // right to left), else the other one's.
+    virtual bool HasValueLayer(const TFontMaster &, bool) const { return false; }
     virtual void SelectionDelete() {}
 
     // Binds the lookup and its first subtable.

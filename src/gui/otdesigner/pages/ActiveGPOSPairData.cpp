@@ -322,6 +322,17 @@ void TActiveGPOSPairData::SetFlags(quint16 aFlags)
     AddAdditionalChanges(pdcRebuildPairListBox | pdcRebuildPairCombos);
 }
 
+bool TActiveGPOSPairData::HasValueLayer(const TFontMaster &aMaster, bool aFirstColumn) const
+{
+    if (!fPair)
+        return false;
+    const TGPOSValueLayers &layers = LayersOf(aFirstColumn ? LeftSide() : RightSide());
+    for (int i = 0; i < layers.Count(); ++i)
+        if (layers.Items(i)->Master() == &aMaster)
+            return true;
+    return false;
+}
+
 QString TActiveGPOSPairData::SelectionToPreviewText() const
 {
     if (!fGlyphFirst || !fGlyphSecond)

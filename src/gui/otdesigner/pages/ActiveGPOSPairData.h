@@ -35,6 +35,7 @@ public:
     void DeleteLayer(TFontMaster *aMaster) override;
     void SetFlags(quint16 aFlags) override;
     QString SelectionToPreviewText() const override;
+    bool HasValueLayer(const TFontMaster &aMaster, bool aFirstColumn) const override;
     void SelectionDelete() override;
 
     bool RightToLeft() const { return Flags() & 0x0001; }
