@@ -6,6 +6,10 @@
 
 #include "gui/shell/WindowDocumentUI.h"
 
+#include <memory>
+
+class QPrinter;
+
 namespace vt {
 
 namespace shell {
@@ -27,6 +31,19 @@ public:
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    // The font test, installation and printing dialogs.
+    void ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning) override;
+    void ShowFontInstallWizard(TProjectHolder &aProject) override;
+    bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
+    bool ShowPrintFont(bool aCanPrintSelection, TPrintFontChoice &aChoice) override;
+    bool ShowPrintGlyph(bool aCanPrintSelection, TPrintGlyphOptions &aOptions) override;
+    void PrintFontOverview(bool aPrintSelection, TFontContainer &aFont, const TSelectedGlyphList &aSelection,
+                           const QString &aFileName) override;
+    QPagedPaintDevice *BeginPrint(const QString &aJobTitle, int aDotsPerInch) override;
+    void EndPrint() override;
+
+private:
+    std::shared_ptr<QPrinter> fPrinter;
 };
 
 // Installs the interface above and the validation panel; before any document
