@@ -111,16 +111,16 @@ int TPrintFontOverviewThread::CountPages()
 void TPrintFontOverviewThread::Execute()
 {
     try {
-        const int pages = CountPages();
-        if (pages < 1)
-            return;
-        QPainter painter;
-        if (!painter.begin(&fPrinter))
-            throw Exception(QStringLiteral("The printer cannot start the job."));
-        layOut(&painter, pages);
-        if (Terminated())
-            fPrinter.abort();
-        painter.end();
+        // Nothing to print starts no job; the window closes all the same.
+        if (const int pages = CountPages(); pages > 0) {
+            QPainter painter;
+            if (!painter.begin(&fPrinter))
+                throw Exception(QStringLiteral("The printer cannot start the job."));
+            layOut(&painter, pages);
+            if (Terminated())
+                fPrinter.abort();
+            painter.end();
+        }
     } catch (const std::exception &e) {
         // Reported by the caller once the progress window has closed.
         fErrorText = QString::fromUtf8(e.what());

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace vt;
@@ -88,6 +89,9 @@ TEST(FontInstallationTest, OnlyFontsInTheUsersFolderCountAsInstalled)
     EXPECT_TRUE(InstalledFontFile(QStringLiteral("DejaVu Sans Mono"), fonts).isEmpty());
     EXPECT_FALSE(InstalledFontFile(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("/usr/share/fonts")).isEmpty());
 
+    // The trash lies in the data folder of the test mode's standard paths;
+    // without that folder the toolkit would move the file to a relative path.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     TFontInstaller installer;
     const QString target = fonts + QStringLiteral("/DejaVuSansMono.ttf");
     ASSERT_EQ(installer.InstallFont(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSansMono.ttf")), target,
@@ -112,6 +116,7 @@ TEST(FontInstallationTest, OnlyFontsInTheUsersFolderCountAsInstalled)
     ASSERT_EQ(installer.InstallFont(target, kMoveToRecycleBin, QStringLiteral("DejaVu Sans Mono"), 0, 0), 0)
         << installer.LastError.toStdString();
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("files/DejaVuSansMono.ttf")));
     RefreshFontCache(fonts);
     EXPECT_TRUE(InstalledFontFile(QStringLiteral("DejaVu Sans Mono"), fonts).isEmpty());
     wizard.Initialize();

@@ -83,7 +83,7 @@ TEST(FontTestFormTest, SamplesAddedFromTheTextAreTitledByItsStart)
         const char *title;
     };
     for (const TCase &c : {TCase{"  Hello world, this is long", "Hello world, this is"}, TCase{"\r\nab\ncd\n", "ab\ncd"},
-                           TCase{"Short\nNext line here", "Short\nNext line he"}})
+                           TCase{"Short\nNext line here and more", "Short\nNext line here"}})
         EXPECT_EQ(SampleTitleFromText(QString::fromLatin1(c.text)), QString::fromLatin1(c.title)) << c.text;
 
     QTemporaryDir dir;
