@@ -8,6 +8,7 @@
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
 #include "gui/automation/ValidationWizardForm.h"
+#include "gui/dialogs/PrinterChoice.h"
 #include "gui/dialogs/ProgramDialogs.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/panels/AnchorDialogs.h"
@@ -15,6 +16,7 @@
 #include "gui/shell/MainFrm.h"
 
 #include <QDockWidget>
+#include <QPrinter>
 
 namespace vt {
 
@@ -93,6 +95,49 @@ bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTrac
     form->Finalize();
     form->GetOptions(aOptions);
     return true;
+}
+
+void TProgramDocumentUI::ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning)
+{
+    dialogs::ShowFontTest(Owner(), aCaption, aFontName, aColorWarning);
+}
+
+void TProgramDocumentUI::ShowFontInstallWizard(TProjectHolder &aProject)
+{
+    dialogs::ShowFontInstallWizard(Owner(), aProject);
+}
+
+bool TProgramDocumentUI::ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts)
+{
+    return dialogs::ShowInstalledFonts(Owner(), aFonts);
+}
+
+bool TProgramDocumentUI::ShowPrintFont(bool aCanPrintSelection, TPrintFontChoice &aChoice)
+{
+    return dialogs::ShowPrintFont(Owner(), aCanPrintSelection, aChoice);
+}
+
+bool TProgramDocumentUI::ShowPrintGlyph(bool aCanPrintSelection, TPrintGlyphOptions &aOptions)
+{
+    return dialogs::ShowPrintGlyph(Owner(), aCanPrintSelection, aOptions);
+}
+
+void TProgramDocumentUI::PrintFontOverview(bool aPrintSelection, TFontContainer &aFont,
+                                           const TSelectedGlyphList &aSelection, const QString &aFileName)
+{
+    dialogs::ShowPrintFontOverview(Owner(), aFont, aSelection, aFileName, aPrintSelection);
+}
+
+QPagedPaintDevice *TProgramDocumentUI::BeginPrint(const QString &aJobTitle, int aDotsPerInch)
+{
+    // The program's own print dialog was answered already.
+    fPrinter = dialogs::PrinterForJob(Owner(), aJobTitle, aDotsPerInch, false);
+    return fPrinter.get();
+}
+
+void TProgramDocumentUI::EndPrint()
+{
+    fPrinter.reset();
 }
 
 namespace {

@@ -6,6 +6,10 @@
 
 #include "gui/shell/WindowDocumentUI.h"
 
+#include <memory>
+
+class QPrinter;
+
 namespace vt {
 
 namespace shell {
@@ -32,6 +36,19 @@ public:
                    TAddAnchorResult &aResult) override;
     bool EditAnchor(int &aX, int &aY) override;
     bool ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet) override;
+    // The font test, installation and printing dialogs.
+    void ShowFontTest(const QString &aCaption, const QString &aFontName, bool aColorWarning) override;
+    void ShowFontInstallWizard(TProjectHolder &aProject) override;
+    bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
+    bool ShowPrintFont(bool aCanPrintSelection, TPrintFontChoice &aChoice) override;
+    bool ShowPrintGlyph(bool aCanPrintSelection, TPrintGlyphOptions &aOptions) override;
+    void PrintFontOverview(bool aPrintSelection, TFontContainer &aFont, const TSelectedGlyphList &aSelection,
+                           const QString &aFileName) override;
+    QPagedPaintDevice *BeginPrint(const QString &aJobTitle, int aDotsPerInch) override;
+    void EndPrint() override;
+
+private:
+    std::shared_ptr<QPrinter> fPrinter;
 };
 
 // Installs the interface above and the validation panel; before any document

@@ -11,6 +11,13 @@
 #include "gui/dialogs/ExportSettingsForm.h"
 #include "gui/dialogs/ExternalsForm.h"
 #include "gui/dialogs/ExtractFromTTCForm.h"
+#include "gui/dialogs/FontTestForm.h"
+#include "gui/dialogs/FontInstallWizardForm.h"
+#include "gui/dialogs/InstalledFontsForm.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
+#include "gui/dialogs/PrintFontOverview.h"
+#include "gui/dialogs/PrintForms.h"
+#include "platform/TemporaryFontResource.h"
 #include "gui/dialogs/NewTrueTypeFontForm.h"
 #include "gui/dialogs/OptionsForm.h"
 #include "gui/glyphedit/SVGTextEditor.h"
@@ -52,6 +59,7 @@ void RegisterProgramDialogSnippets()
     RegisterExportSettingsSnippets();
     RegisterExtractFromTTCSnippets();
     RegisterAddCharactersSnippets();
+    RegisterFontTestSnippets();
 }
 
 void InstallProgramDialogs(shell::TMainFormVeltrane &aWindow)
@@ -164,6 +172,80 @@ bool ShowAddCharacters(QWidget *aOwner, TFontContainer &aFont, int aCodepoint, Q
         return false;
     aCodepoints = form->Codepoints();
     return true;
+}
+
+void ShowFontTest(QWidget *aOwner, const QString &aCaption, const QString &aFontName, bool aColorWarning)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    if (!settings)
+        return;
+    auto form = MakeForm<TFontTestForm>(aOwner, *settings, TextSamplesFileName());
+    form->setWindowTitle(aCaption);
+    form->TheFontName = aFontName;
+    form->ShowColorWarning = aColorWarning;
+    form->Initialize();
+    // Close and Escape alike keep what the window shows.
+    form->exec();
+    form->Finalize();
+}
+
+void ShowFontInstallWizard(QWidget *aOwner, TProjectHolder &aProject)
+{
+    auto *project = dynamic_cast<TVeltraneProject *>(&aProject);
+    if (!project || !project->FontContainer())
+        return;
+    auto wizard =
+        MakeForm<TFontInstallWizardForm>(aOwner, *project->FontContainer(), project->ExportSettings(), PerUserFontsFolder());
+    wizard->Initialize();
+    wizard->exec();
+}
+
+bool ShowInstalledFonts(QWidget *aOwner, QList<TInstalledFontChoice> &aFonts)
+{
+    shell::TAppSettings *settings = shell::AppSettings();
+    TInstalledFonts *fonts = GlobalInstalledFonts();
+    if (!settings || !fonts)
+        return false;
+    auto form = MakeForm<TInstalledFontsForm>(aOwner, *fonts, *settings);
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    form->Finalize();
+    aFonts.clear();
+    for (const TFontItem *item : form->FontItems())
+        aFonts.append({item->FileName, item->CollectionIndex});
+    return true;
+}
+
+bool ShowPrintFont(QWidget *aOwner, bool aCanPrintSelection, TPrintFontChoice &aChoice)
+{
+    auto form = MakeForm<TPrintFontForm>(aOwner);
+    form->AllowSelection = aCanPrintSelection;
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    form->Finalize();
+    aChoice = form->PrintOverviewOptions;
+    return true;
+}
+
+bool ShowPrintGlyph(QWidget *aOwner, bool aCanPrintSelection, TPrintGlyphOptions &aOptions)
+{
+    auto form = MakeForm<TPrintGlyphForm>(aOwner);
+    form->AllowSelection = aCanPrintSelection;
+    form->PrintGlyphOptions = aOptions;
+    form->Initialize();
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    form->Finalize();
+    aOptions = form->PrintGlyphOptions;
+    return true;
+}
+
+void ShowPrintFontOverview(QWidget *aOwner, TFontContainer &aFont, const TSelectedGlyphList &aSelection,
+                           const QString &aFileName, bool aPrintSelection)
+{
+    PrintFontOverview(aOwner, aFont, aSelection, aFileName, aPrintSelection);
 }
 
 } // namespace vt::dialogs

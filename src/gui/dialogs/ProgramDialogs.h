@@ -31,5 +31,18 @@ bool ShowAddCharacters(QWidget *aOwner, TFontContainer &aFont, int aCodepoint, Q
 bool EditNamingField(QWidget *aOwner, const QString &aCaption, QString &aText);
 // The same editor captioned "Edit SVG" on a colour glyph's SVG document.
 bool EditSVGText(QWidget *aOwner, QString &aText);
+// The desktop font test window, captioned aCaption, on the font family
+// aFontName; returns when it closes.
+void ShowFontTest(QWidget *aOwner, const QString &aCaption, const QString &aFontName, bool aColorWarning);
+// The installation wizard for the project's font, into the user's fonts folder.
+void ShowFontInstallWizard(QWidget *aOwner, TProjectHolder &aProject);
+// "Open Installed Fonts"; true after OK with the chosen fonts.
+bool ShowInstalledFonts(QWidget *aOwner, QList<TInstalledFontChoice> &aFonts);
+// The print dialogs; true after OK.
+bool ShowPrintFont(QWidget *aOwner, bool aCanPrintSelection, TPrintFontChoice &aChoice);
+bool ShowPrintGlyph(QWidget *aOwner, bool aCanPrintSelection, TPrintGlyphOptions &aOptions);
+// The glyph overview under its progress window.
+void ShowPrintFontOverview(QWidget *aOwner, TFontContainer &aFont, const TSelectedGlyphList &aSelection,
+                           const QString &aFileName, bool aPrintSelection);
 
 } // namespace vt::dialogs

@@ -56,6 +56,44 @@ QStringList FontconfigSystemFontFolders()
     return folders;
 }
 
+namespace {
+
+QStringList patternStrings(FcPattern *aPattern, const char *aObject)
+{
+    QStringList values;
+    FcChar8 *value = nullptr;
+    for (int n = 0; FcPatternGetString(aPattern, aObject, n, &value) == FcResultMatch && value; ++n)
+        values << QString::fromUtf8(reinterpret_cast<const char *>(value));
+    return values;
+}
+
+} // namespace
+
+QList<TFontconfigFace> FontconfigFacesBelow(const QString &aFolder)
+{
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
+    QList<TFontconfigFace> faces;
+    if (!config)
+        return faces;
+    const QString prefix = QDir::cleanPath(aFolder) + QLatin1Char('/');
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FILE, FC_FULLNAME, FC_FAMILY, FC_STYLE, nullptr), &FcObjectSetDestroy);
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
+        FcFontList(config.get(), pattern.get(), objects.get()), &FcFontSetDestroy);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        TFontconfigFace face;
+        face.FileName = patternStrings(set->fonts[i], FC_FILE).value(0);
+        if (!QDir::cleanPath(face.FileName).startsWith(prefix))
+            continue;
+        face.FullNames = patternStrings(set->fonts[i], FC_FULLNAME);
+        face.Families = patternStrings(set->fonts[i], FC_FAMILY);
+        face.Styles = patternStrings(set->fonts[i], FC_STYLE);
+        faces << face;
+    }
+    return faces;
+}
+
 void TActiveFontFiles::ReadAll()
 {
     ReadAll(&FontconfigFontFiles);

@@ -3,6 +3,7 @@
 // duplicates. Paths are compared exactly, as the file system does.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,18 @@ QStringList FontconfigFontFiles();
 // The font folders fontconfig's configuration names, without those inside
 // the user's home folder: where the system's own fonts live.
 QStringList FontconfigSystemFontFolders();
+
+// One face as fontconfig lists it: its file and every full name, family and
+// style it carries (one per language the font names).
+struct TFontconfigFace {
+    QString FileName;
+    QStringList FullNames;
+    QStringList Families;
+    QStringList Styles;
+};
+// The faces of the files below aFolder, from a configuration loaded afresh
+// (so that a file installed a moment ago is seen).
+QList<TFontconfigFace> FontconfigFacesBelow(const QString &aFolder);
 
 class TActiveFontFiles {
 public:

@@ -1,0 +1,357 @@
+#include "gui/dialogs/InstalledFontsForm.h"
+
+#include "framework/Format.h"
+#include "gui/dialogs/DialogButtons.h"
+#include "gui/overview/FontOverviewFrmPositionHelper.h"
+#include "gui/shell/ApplicationSettings.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vt::dialogs {
+
+namespace {
+
+const QString kPositionKey = QStringLiteral("Open Installed Fonts");
+constexpr int kColumnCount = 6;
+// The column kind of each column: type, family, style, file name, size, folder.
+constexpr int kColumnKinds[kColumnCount] = {2, 0, 1, 4, 3, 5};
+constexpr int kColumnWidths[kColumnCount] = {28, 180, 100, 160, 70, 200};
+
+int compareText(const QString &aFirst, const QString &aSecond)
+{
+    return QString::localeAwareCompare(aFirst.toLower(), aSecond.toLower());
+}
+
+int sign(qint64 aValue)
+{
+    return aValue < 0 ? -1 : aValue > 0 ? 1 : 0;
+}
+
+// Family, weight, upright before italic, type caption, file name.
+int fullCompare(const TFontItem &aFirst, const TFontItem &aSecond)
+{
+    if (const int c = compareText(aFirst.FontFamilyName, aSecond.FontFamilyName))
+        return sign(c);
+    if (aFirst.Weight != aSecond.Weight)
+        return sign(aFirst.Weight - aSecond.Weight);
+    if (aFirst.Italic != aSecond.Italic)
+        return aFirst.Italic ? 1 : -1;
+    if (const int c = compareText(aFirst.FontTypeToString(), aSecond.FontTypeToString()))
+        return sign(c);
+    return sign(compareText(aFirst.FileName, aSecond.FileName));
+}
+
+TFontItem *itemOf(const QTreeWidgetItem *aRow)
+{
+    return aRow ? reinterpret_cast<TFontItem *>(aRow->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+// A row that sorts by its column's kind.
+class TFontRow : public QTreeWidgetItem {
+public:
+    explicit TFontRow(TFontItem &aItem)
+    {
+        setData(0, Qt::UserRole, quintptr(&aItem));
+        for (int column = 1; column < kColumnCount; ++column)
+            setText(column, column == 4 ? Format(QStringLiteral("%.0n KB"), {std::ceil(aItem.FileSize / 1024.0)})
+                                        : FontItemText(aItem, kColumnKinds[column]));
+        setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+        setToolTip(0, aItem.FontTypeToString());
+    }
+    bool operator<(const QTreeWidgetItem &aOther) const override
+    {
+        const TFontItem *mine = itemOf(this);
+        const TFontItem *theirs = itemOf(&aOther);
+        if (!mine || !theirs)
+            return !mine && theirs;
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 1;
+        return CompareFontItems(*mine, *theirs, kColumnKinds[qBound(0, column, kColumnCount - 1)]) < 0;
+    }
+};
+
+} // namespace
+
+QString FontItemText(const TFontItem &aItem, int aKind)
+{
+    switch (aKind) {
+    case 0: return aItem.FontFamilyName;
+    case 1: return aItem.Style;
+    case 2: return aItem.FontTypeToString();
+    case 3: return aItem.FileSize > 0 ? QString::number(aItem.FileSize) : QString();
+    case 4: return QFileInfo(aItem.FileName).fileName();
+    case 5: return QFileInfo(aItem.FileName).path();
+    default: return {};
+    }
+}
+
+int CompareFontItems(const TFontItem &aFirst, const TFontItem &aSecond, int aKind)
+{
+    int result = 0;
+    switch (aKind) {
+    case 1:
+        result = compareText(aFirst.Style, aSecond.Style);
+        return result ? sign(result) : sign(compareText(aFirst.FontFamilyName, aSecond.FontFamilyName));
+    case 2: result = compareText(aFirst.FontTypeToSortString(), aSecond.FontTypeToSortString()); break;
+    case 3: result = sign(aFirst.FileSize - aSecond.FileSize); break;
+    case 4: result = compareText(FontItemText(aFirst, 4), FontItemText(aSecond, 4)); break;
+    case 5: result = compareText(FontItemText(aFirst, 5), FontItemText(aSecond, 5)); break;
+    case 6: result = sign(aFirst.Weight - aSecond.Weight); break;
+    default: break;
+    }
+    return result ? sign(result) : fullCompare(aFirst, aSecond);
+}
+
+TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFonts, shell::TAppSettings &aSettings)
+    : TKVBaseForm(aOwner), fFonts(aFonts), fSettings(aSettings)
+{
+    setObjectName(QStringLiteral("InstalledFontsForm"));
+    setWindowTitle(QStringLiteral("Open Installed Fonts"));
+    setSizeGripEnabled(true);
+    setMinimumSize(480, 300);
+    resize(760, 520);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    fFilter = new QLineEdit(this);
+    fFilter->setObjectName(QStringLiteral("edFilter"));
+    fFilter->setPlaceholderText(QStringLiteral("Filter"));
+    fFilter->setClearButtonEnabled(true);
+    fShowPreview = new QToolButton(this);
+    fShowPreview->setObjectName(QStringLiteral("sbShowPreview"));
+    fShowPreview->setText(QStringLiteral("Font"));
+    fShowPreview->setToolTip(QStringLiteral("Show the families in their own font"));
+    fShowPreview->setCheckable(true);
+    top->addWidget(fFilter, 1);
+    top->addWidget(fShowPreview);
+    layout->addLayout(top);
+
+    fInfo = new QWidget(this);
+    fInfo->setObjectName(QStringLiteral("pnlInfo"));
+    auto *info = new QHBoxLayout(fInfo);
+    info->setContentsMargins(0, 0, 0, 0);
+    fInfoText = new QLabel(QStringLiteral("Updating the list of installed fonts..."), fInfo);
+    fInfoText->setObjectName(QStringLiteral("lblInfo"));
+    fInfoBar = new QProgressBar(fInfo);
+    fInfoBar->setObjectName(QStringLiteral("pbInfo"));
+    info->addWidget(fInfoText);
+    info->addWidget(fInfoBar, 1);
+    fInfo->setVisible(false);
+    layout->addWidget(fInfo);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    fTree = new QTreeWidget(splitter);
+    fTree->setObjectName(QStringLiteral("vstFontsPro"));
+    fTree->setColumnCount(kColumnCount);
+    fTree->setHeaderLabels({QString(), QStringLiteral("Font Family Name"), QStringLiteral("Font Style"),
+                            QStringLiteral("File Name"), QStringLiteral("Size"), QStringLiteral("Folder")});
+    for (int column = 0; column < kColumnCount; ++column)
+        fTree->setColumnWidth(column, kColumnWidths[column]);
+    fTree->setRootIsDecorated(false);
+    fTree->setUniformRowHeights(true);
+    fTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fTree->setSortingEnabled(true);
+    fTree->sortByColumn(1, Qt::AscendingOrder);
+    fPreviewArea = new QWidget(splitter);
+    fPreviewArea->setObjectName(QStringLiteral("pnlPreviewArea"));
+    fPreviewArea->setMinimumHeight(60);
+    fPreviewArea->setAutoFillBackground(true);
+    fPreviewArea->setBackgroundRole(QPalette::Base);
+    auto *preview = new QVBoxLayout(fPreviewArea);
+    fPreview = new QLineEdit(fPreviewArea);
+    fPreview->setObjectName(QStringLiteral("edPreview"));
+    fPreview->setFrame(false);
+    fFileName = new QLabel(fPreviewArea);
+    fFileName->setObjectName(QStringLiteral("lblFilename"));
+    preview->addWidget(fPreview, 1);
+    preview->addWidget(fFileName);
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
+
+    auto *bottom = new QHBoxLayout;
+    fCount = new QLabel(this);
+    fCount->setObjectName(QStringLiteral("lblCount"));
+    bottom->addWidget(fCount, 1);
+    const TDialogButtons buttons = AddDialogButtons(*this, *bottom, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    KeepDefaultButton(*this, *buttons.OK);
+    layout->addLayout(bottom);
+
+    connect(fFilter, &QLineEdit::textChanged, this, &TInstalledFontsForm::applyFilter);
+    connect(fTree, &QTreeWidget::itemSelectionChanged, this, &TInstalledFontsForm::selectionChanged);
+    connect(fTree, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (fSelectedFontItem)
+            accept();
+    });
+    connect(fShowPreview, &QToolButton::toggled, this, [this] { Refill(); });
+
+    if (FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kPositionKey, false)) {
+        const QStringList widths = fSettings.InstalledFontsColumns.split(u',');
+        if (widths.size() == kColumnCount + 1 && widths.first() == QStringLiteral("1"))
+            for (int column = 0; column < kColumnCount; ++column)
+                fTree->setColumnWidth(column, widths[column + 1].toInt());
+    }
+    if (fSettings.InstalledFontsPreviewHeight >= 0)
+        splitter->setSizes({height(), int(fSettings.InstalledFontsPreviewHeight)});
+    fPreview->setText(fSettings.InstalledFontsPreviewText);
+    fShowPreview->setChecked(fSettings.InstalledFontsShowPreview);
+}
+
+TInstalledFontsForm::~TInstalledFontsForm()
+{
+    fFonts.SetOnProgress(nullptr);
+    fFonts.SetOnUpdated(nullptr);
+    fFonts.Stop();
+    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kPositionKey, false);
+    QStringList columns{QStringLiteral("1")};
+    for (int column = 0; column < kColumnCount; ++column)
+        columns << QString::number(fTree->columnWidth(column));
+    fSettings.InstalledFontsColumns = columns.join(u',');
+    fSettings.InstalledFontsShowPreview = fShowPreview->isChecked();
+    fSettings.InstalledFontsPreviewText = fPreview->text();
+    fSettings.InstalledFontsPreviewHeight = fPreviewArea->height();
+}
+
+void TInstalledFontsForm::Initialize()
+{
+    fInfo->setVisible(true);
+    fFonts.SetOnProgress([this](TInstalledFonts *) { scanProgress(); });
+    fFonts.SetOnUpdated([this](TInstalledFonts *) { scanFinished(); });
+    fFirstTime = true;
+    fFonts.Update();
+    Refill();
+}
+
+void TInstalledFontsForm::Finalize()
+{
+    fFonts.Stop();
+    fFontItems.clear();
+    for (int row = 0; row < fTree->topLevelItemCount(); ++row)
+        if (QTreeWidgetItem *item = fTree->topLevelItem(row); item->isSelected())
+            fFontItems << itemOf(item);
+}
+
+void TInstalledFontsForm::scanProgress()
+{
+    fInfoBar->setMaximum(qMax(1, fFonts.NumberOfFilesFound()));
+    fInfoBar->setValue(fFonts.NumberOfFilesProcessed());
+    Refill();
+}
+
+void TInstalledFontsForm::scanFinished()
+{
+    fInfoBar->setMaximum(1);
+    fInfoBar->setValue(1);
+    fInfoText->setText(QStringLiteral("List of installed fonts updated."));
+    QTimer::singleShot(1500, fInfo, [this] { fInfo->setVisible(false); });
+    fUpdated = true;
+    Refill();
+}
+
+void TInstalledFontsForm::Refill()
+{
+    fInUpdate = true;
+    fTree->setUpdatesEnabled(false);
+    fTree->setSortingEnabled(false);
+    fTree->clear();
+    const int rowHeight = fShowPreview->isChecked() ? 28 : 21;
+    for (int i = 0; i < fFonts.Count(); ++i) {
+        TFontItem &item = *fFonts.Items(i);
+        auto *row = new TFontRow(item);
+        row->setSizeHint(1, QSize(0, rowHeight));
+        if (fShowPreview->isChecked()) {
+            QFont face(item.FontFamilyName.left(31));
+            face.setPointSize(qMax(8, fTree->font().pointSize() + 3));
+            face.setItalic(item.Italic);
+            row->setFont(1, face);
+        }
+        fTree->addTopLevelItem(row);
+        row->setSelected(item.Selected);
+    }
+    fTree->setSortingEnabled(true);
+    applyFilter();
+    fTree->setUpdatesEnabled(true);
+    fInUpdate = false;
+    if (fFirstTime && fTree->topLevelItemCount() > 0) {
+        fFirstTime = false;
+        fTree->setCurrentItem(fTree->topLevelItem(0));
+    }
+    updateCount();
+    selectionChanged();
+}
+
+void TInstalledFontsForm::applyFilter()
+{
+    fFilterText = fFilter->text().trimmed().toUpper();
+    for (int row = 0; row < fTree->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = fTree->topLevelItem(row);
+        TFontItem *font = itemOf(item);
+        const bool visible = fFilterText.isEmpty() || (font && font->FontFamilyName.toUpper().contains(fFilterText));
+        item->setHidden(!visible);
+        if (!visible && item->isSelected()) {
+            item->setSelected(false);
+            if (font)
+                font->Selected = false;
+        }
+    }
+    updateCount();
+}
+
+void TInstalledFontsForm::updateCount()
+{
+    int selected = 0;
+    for (int row = 0; row < fTree->topLevelItemCount(); ++row)
+        if (fTree->topLevelItem(row)->isSelected())
+            ++selected;
+    QString text = Format(QStringLiteral("%d fonts"), {fFonts.Count()});
+    if (selected > 0)
+        text += QStringLiteral("    ") + Format(QStringLiteral("%d selected"), {selected});
+    fCount->setText(text);
+}
+
+void TInstalledFontsForm::selectionChanged()
+{
+    if (!fInUpdate) {
+        for (int row = 0; row < fTree->topLevelItemCount(); ++row)
+            if (TFontItem *font = itemOf(fTree->topLevelItem(row)))
+                font->Selected = fTree->topLevelItem(row)->isSelected();
+        updateCount();
+    }
+    QTreeWidgetItem *current = fTree->currentItem();
+    if (!current || !current->isSelected()) {
+        const QList<QTreeWidgetItem *> selected = fTree->selectedItems();
+        current = selected.isEmpty() ? nullptr : selected.first();
+    }
+    fSelectedFontItem = itemOf(current);
+    showPreview();
+}
+
+void TInstalledFontsForm::showPreview()
+{
+    fPreview->setVisible(fSelectedFontItem != nullptr);
+    fFileName->setText(fSelectedFontItem
+                           ? fFileName->fontMetrics().elidedText(fSelectedFontItem->FileName, Qt::ElideLeft,
+                                                                 qMax(0, fFileName->width() - 16))
+                           : QString());
+    if (!fSelectedFontItem)
+        return;
+    QFont face(fSelectedFontItem->FontFamilyName.left(31));
+    face.setPointSize(30);
+    face.setItalic(fSelectedFontItem->Italic);
+    fPreview->setFont(face);
+}
+
+} // namespace vt::dialogs

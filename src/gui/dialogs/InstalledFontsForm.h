@@ -1,0 +1,83 @@
+// TInstalledFontsForm ("Open Installed Fonts"): picks installed fonts to open.
+// It shows the process-wide list of installed fonts as the background scan
+// fills it, with a filter on the family name, sortable columns, an optional
+// preview of each family in its own face and a large preview of the font
+// chosen. A row's selection is kept in its font item, so it survives the
+// refills while the scan runs.
+#pragma once
+
+#include "framework/gui/Forms.KVBase.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+
+namespace vt {
+class TFontItem;
+class TInstalledFonts;
+}
+
+namespace vt::shell {
+class TAppSettings;
+}
+
+namespace vt::dialogs {
+
+class TInstalledFontsForm : public TKVBaseForm {
+    Q_OBJECT
+public:
+    TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFonts, shell::TAppSettings &aSettings);
+    ~TInstalledFontsForm() override;
+
+    // Starts the scan and shows its progress.
+    void Initialize();
+    // Stops the scan; the selected rows' items, in the tree's order.
+    void Finalize();
+    const QList<TFontItem *> &FontItems() const { return fFontItems; }
+
+    QTreeWidget &Tree() const { return *fTree; }
+    QLineEdit &Filter() const { return *fFilter; }
+    QLabel &Count() const { return *fCount; }
+    // The rows of the list, refilled from the collector.
+    void Refill();
+
+private:
+    void applyFilter();
+    void updateCount();
+    void selectionChanged();
+    void showPreview();
+    void scanProgress();
+    void scanFinished();
+
+    TInstalledFonts &fFonts;
+    shell::TAppSettings &fSettings;
+    QList<TFontItem *> fFontItems;
+    TFontItem *fSelectedFontItem = nullptr;
+    QString fFilterText;
+    bool fUpdated = false;
+    bool fInUpdate = false;
+    bool fFirstTime = false;
+
+    QTreeWidget *fTree;
+    QLineEdit *fFilter;
+    QToolButton *fShowPreview;
+    QWidget *fInfo;
+    QLabel *fInfoText;
+    QProgressBar *fInfoBar;
+    QWidget *fPreviewArea;
+    QLineEdit *fPreview;
+    QLabel *fFileName;
+    QLabel *fCount;
+};
+
+// The text of a font item for a column kind (0 family, 1 style, 2 type,
+// 3 size, 4 file name, 5 folder) and the order of two items by it.
+QString FontItemText(const TFontItem &aItem, int aKind);
+int CompareFontItems(const TFontItem &aFirst, const TFontItem &aSecond, int aKind);
+
+} // namespace vt::dialogs

@@ -1,0 +1,104 @@
+// "Open Installed Fonts" over a scan of a few of the system's DejaVu files:
+// the filter keeps the families that contain its text and drops hidden rows
+// from the selection, selections survive the refills, and OK returns the
+// selected rows in the tree's order.
+#include "gui/dialogs/InstalledFontsForm.h"
+
+#include "gui/shell/ApplicationSettings.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vt;
+using namespace vt::dialogs;
+
+namespace {
+
+struct TInstalledFontsFixture : ::testing::Test {
+    TInstalledFonts fonts{[] {
+        QStringList files;
+        for (const char *name : {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSerif.ttf",
+                                 "truetype/dejavu/DejaVuSansMono.ttf", "truetype/liberation2/LiberationSans-Regular.ttf"})
+            files << test::systemFont(QString::fromLatin1(name));
+        return files;
+    }};
+    shell::TAppSettings settings;
+
+    void Scan(TInstalledFontsForm &aForm)
+    {
+        aForm.Initialize();
+        QElapsedTimer timer;
+        timer.start();
+        while (fonts.Updating() && timer.elapsed() < 60000)
+            QTest::qWait(10);
+        ASSERT_FALSE(fonts.Updating());
+    }
+    QStringList VisibleFamilies(TInstalledFontsForm &aForm)
+    {
+        QStringList families;
+        for (int row = 0; row < aForm.Tree().topLevelItemCount(); ++row)
+            if (!aForm.Tree().topLevelItem(row)->isHidden())
+                families << aForm.Tree().topLevelItem(row)->text(1);
+        return families;
+    }
+};
+
+TEST_F(TInstalledFontsFixture, TheFilterKeepsTheFamiliesThatContainIt)
+{
+    TInstalledFontsForm form(nullptr, fonts, settings);
+    Scan(form);
+    ASSERT_EQ(form.Tree().topLevelItemCount(), 4);
+    // The rows are sorted by family.
+    EXPECT_EQ(form.Tree().topLevelItem(0)->text(1), QStringLiteral("DejaVu Sans"));
+    form.Tree().clearSelection();
+    QTreeWidgetItem *liberation = form.Tree().topLevelItem(3);
+    ASSERT_EQ(liberation->text(1), QStringLiteral("Liberation Sans"));
+    liberation->setSelected(true);
+    form.Tree().topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(form.Count().text().endsWith(QStringLiteral("2 selected")));
+
+    form.Filter().setText(QStringLiteral(" deja "));
+    EXPECT_EQ(VisibleFamilies(form),
+              (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Serif")}));
+    // The hidden selected row no longer counts.
+    EXPECT_EQ(form.Count().text(), QStringLiteral("4 fonts    1 selected"));
+
+    // A refill keeps the selection, which lives in the items.
+    form.Refill();
+    form.Finalize();
+    ASSERT_EQ(form.FontItems().size(), 1);
+    EXPECT_EQ(form.FontItems().first()->FontFamilyName, QStringLiteral("DejaVu Sans Mono"));
+}
+
+TEST_F(TInstalledFontsFixture, ItemsCompareByTheirColumnsKind)
+{
+    TFontItem a;
+    a.FontFamilyName = QStringLiteral("Alpha");
+    a.Style = QStringLiteral("Bold");
+    a.FileName = QStringLiteral("/b/z.ttf");
+    a.FileSize = 10;
+    TFontItem b = a;
+    b.FontFamilyName = QStringLiteral("beta");
+    b.Style = QStringLiteral("Bold");
+    b.FileName = QStringLiteral("/a/y.otf");
+    b.FileSize = 5;
+    EXPECT_LT(CompareFontItems(a, b, 0), 0);
+    // The same style: the family decides.
+    EXPECT_LT(CompareFontItems(a, b, 1), 0);
+    EXPECT_GT(CompareFontItems(a, b, 3), 0);
+    EXPECT_GT(CompareFontItems(a, b, 4), 0);
+    EXPECT_GT(CompareFontItems(a, b, 5), 0);
+    EXPECT_EQ(FontItemText(a, 4), QStringLiteral("z.ttf"));
+    EXPECT_EQ(FontItemText(a, 5), QStringLiteral("/b"));
+    TFontItem empty;
+    EXPECT_TRUE(FontItemText(empty, 3).isEmpty());
+}
+
+} // namespace
