@@ -4,6 +4,7 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/classes/ClassManagerForm.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ void TOpenTypeDesignerForm::OpenClassManager(TGlyphClass *aClass)
     manager->Finalize();
     RebuildTree(false, false);
     LookupChanged(nullptr);
+    fPreview->UpdatePreview(true, true);
 }
 
 } // namespace vt::otdesigner

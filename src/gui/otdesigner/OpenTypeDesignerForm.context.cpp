@@ -4,6 +4,7 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/RuleMgr.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -31,6 +32,7 @@ void TOpenTypeDesignerForm::ManageRules(TAbstractContextBaseLookupSub &aLookupSu
         fFeatureSet.UpdateReferenceCounters();
         RebuildTree(true, false);
     }
+    fPreview->UpdatePreview(true, true);
     manager->Finalize();
 }
 
