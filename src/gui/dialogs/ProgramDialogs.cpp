@@ -11,6 +11,7 @@
 #include "gui/dialogs/ExportSettingsForm.h"
 #include "gui/dialogs/ExternalsForm.h"
 #include "gui/dialogs/ExtractFromTTCForm.h"
+#include "gui/dialogs/GlyphDialogs.h"
 #include "gui/dialogs/NewTrueTypeFontForm.h"
 #include "gui/dialogs/OptionsForm.h"
 #include "gui/glyphedit/SVGTextEditor.h"
@@ -52,6 +53,7 @@ void RegisterProgramDialogSnippets()
     RegisterExportSettingsSnippets();
     RegisterExtractFromTTCSnippets();
     RegisterAddCharactersSnippets();
+    RegisterGlyphDialogSnippets();
 }
 
 void InstallProgramDialogs(shell::TMainFormVeltrane &aWindow)
