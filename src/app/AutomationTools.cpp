@@ -8,12 +8,14 @@
 #include "gui/automation/FrameValidation.h"
 #include "gui/automation/TransformForm.h"
 #include "gui/automation/ValidationWizardForm.h"
+#include "gui/dialogs/GlyphDialogs.h"
 #include "gui/dialogs/PrinterChoice.h"
 #include "gui/dialogs/ProgramDialogs.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/panels/AnchorDialogs.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
+#include "model/variations/BaseLayerInstance.h"
 
 #include <QDockWidget>
 #include <QPrinter>
@@ -138,6 +140,64 @@ QPagedPaintDevice *TProgramDocumentUI::BeginPrint(const QString &aJobTitle, int 
 void TProgramDocumentUI::EndPrint()
 {
     fPrinter.reset();
+}
+
+bool TProgramDocumentUI::EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
+                                        QList<int> &aGlyphs, QStringList &aNames)
+{
+    return dialogs::EditGlyphNames(Owner(), aFont, aSelection, aFreeEdit, aGlyphs, aNames);
+}
+
+bool TProgramDocumentUI::EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences)
+{
+    return dialogs::EditUVS(Owner(), *this, aFont, aSequences);
+}
+
+bool TProgramDocumentUI::ShowFontProperties(TFontContainer &aFont, const QString &aFileName,
+                                            TFontPropertiesResult &aResult)
+{
+    return dialogs::ShowFontProperties(Owner(), aFont, aFileName, aResult);
+}
+
+bool TProgramDocumentUI::ShowInsertGlyphs(TFontContainer &aFont, TInsertGlyphsChoice &aChoice)
+{
+    return dialogs::ShowInsertGlyphs(Owner(), aFont, aChoice);
+}
+
+bool TProgramDocumentUI::EditFormula(QString &aFormula)
+{
+    return dialogs::EditFormula(Owner(), aFormula);
+}
+
+bool TProgramDocumentUI::EditTags(TTagSettings &aTags)
+{
+    return dialogs::EditTags(Owner(), aTags);
+}
+
+bool TProgramDocumentUI::ShowPasteSpecial(bool, TPasteSpecialOptions &aOptions)
+{
+    return dialogs::ShowPasteSpecial(Owner(), aOptions);
+}
+
+bool TProgramDocumentUI::ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph)
+{
+    return dialogs::ShowUsedBy(Owner(), aFont, aGlyphs, aNewSelectedGlyph);
+}
+
+bool TProgramDocumentUI::SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest,
+                                            QList<int> &aGlyphs)
+{
+    return dialogs::SelectGlyphMembers(Owner(), aFont, aRequest, aGlyphs);
+}
+
+bool TProgramDocumentUI::SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer,
+                                                 QList<int> &aGlyphs)
+{
+    TGlyphMemberRequest request;
+    request.fLayer = aLayer.Layer();
+    request.fStyle = gmfsColorSelection;
+    request.fOwned = true;
+    return dialogs::SelectGlyphMembers(Owner(), aFont, request, aGlyphs);
 }
 
 namespace {

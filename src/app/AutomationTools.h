@@ -31,6 +31,19 @@ public:
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
     bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    // The glyph and document dialogs.
+    bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
+                        QList<int> &aGlyphs, QStringList &aNames) override;
+    bool EditUVS(TFontContainer &aFont, TUniVarSequences &aSequences) override;
+    bool ShowFontProperties(TFontContainer &aFont, const QString &aFileName, TFontPropertiesResult &aResult) override;
+    bool ShowInsertGlyphs(TFontContainer &aFont, TInsertGlyphsChoice &aChoice) override;
+    bool EditFormula(QString &aFormula) override;
+    bool EditTags(TTagSettings &aTags) override;
+    bool ShowPasteSpecial(bool aVariable, TPasteSpecialOptions &aOptions) override;
+    bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
+    bool SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) override;
+    // The glyph picker in its colour style.
+    bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
     // The anchor dialogs of the glyph panels and glyph windows.
     bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
                    TAddAnchorResult &aResult) override;

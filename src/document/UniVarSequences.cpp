@@ -1,7 +1,8 @@
 #include "document/UniVarSequences.h"
 
+#include "document/UniVarSequenceCodes.h"
+
 #include "document/FontContainer.h"
-#include "framework/ValueFormat.h"
 #include "framework/utils.streams.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
 
@@ -70,7 +71,28 @@ QString DecodeText(const QByteArray &aBytes)
     return text;
 }
 
+// "0x" and at least four upper-case hexadecimal digits.
+QString HexCodepoint(qint32 aValue)
+{
+    return QStringLiteral("0x") + QString::number(aValue, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace
+
+qint64 ParseSequenceCodepoint(const QString &aText)
+{
+    return ParseSequenceNumber(TrimControls(aText));
+}
+
+bool ValidSequenceBase(qint64 aBase)
+{
+    return aBase >= 0 && aBase <= 0x10FFFF;
+}
+
+bool ValidSequenceSelector(qint64 aSelector)
+{
+    return (aSelector >= 0xFE00 && aSelector <= 0xFE0F) || (aSelector >= 0xE0100 && aSelector <= 0xE01EF);
+}
 
 void TUniVarSequences::AddSequence(qint32 aBase, qint32 aSelector, TGlyphContainer *aGlyph)
 {
@@ -125,12 +147,14 @@ void TUniVarSequences::SaveToStream(QIODevice &aStream) const
     }
 }
 
+// Base and selector are written as "0x" and four or more upper-case
+// hexadecimal digits whatever the display notation, so that the file reads
+// back alike under every notation; the text is UTF-8 without a mark.
 void TUniVarSequences::SaveToFile(const QString &aFileName) const
 {
     QString text = QStringLiteral("# Unicode Variation Sequences\r\n# Base Selector GlyphName\r\n");
     for (const TUniVarSequence &s : fItems)
-        text += QStringLiteral("%1 %2 %3\r\n")
-                    .arg(IntToDisplayStr(s.Base), IntToDisplayStr(s.Selector), s.Glyph ? s.Glyph->Name() : QString());
+        text += QStringLiteral("%1 %2 %3\r\n").arg(HexCodepoint(s.Base), HexCodepoint(s.Selector), s.Glyph ? s.Glyph->Name() : QString());
     QFile file(aFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(aFileName, file.errorString()));
@@ -157,10 +181,10 @@ void TUniVarSequences::LoadFromText(const QString &aText)
         if (baseText.isEmpty() || baseText.startsWith(QLatin1Char('#')))
             continue;
         const qint64 base = ParseSequenceNumber(baseText);
-        if (base < 0)
+        if (!ValidSequenceBase(base))
             continue;
         const qint64 selector = ParseSequenceNumber(TrimControls(CutAtBlank(rest)));
-        if (selector < 0)
+        if (!ValidSequenceSelector(selector))
             continue;
         TGlyphContainer *glyph = nullptr;
         if (fFontContainer->GlyphByName(CutAtBlank(rest), glyph) && glyph)

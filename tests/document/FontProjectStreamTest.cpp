@@ -446,6 +446,10 @@ TEST_F(SequencesFixture, TextLines)
         {"65 65024 B", ""},
         {"# Base Selector GlyphName", ""},
         {"65 65024", ""},
+        {"0x10FFFF 0xE01EF A.alt", "1114111 917999 A.alt"},
+        {"0x110000 0xFE00 A.alt", ""},
+        {"65 0xFE10 A.alt", ""},
+        {"65 0xE00FF A.alt", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Loaded(QString::fromLatin1(c.line)), QString::fromLatin1(c.sequences)) << c.line;
@@ -463,7 +467,7 @@ TEST_F(SequencesFixture, TheFileReadsBackWithAnyByteOrderMark)
     const QByteArray written = file.readAll();
     file.close();
     EXPECT_TRUE(written.startsWith("# Unicode Variation Sequences\r\n# Base Selector GlyphName\r\n")) << written.constData();
-    EXPECT_TRUE(written.endsWith(" A.alt\r\n"));
+    EXPECT_TRUE(written.endsWith("\r\n0x0041 0xFE00 A.alt\r\n")) << written.constData();
 
     const QString text = QStringLiteral("66 65025 A.alt\r\n");
     for (const char *encoding : {"utf-8-bom", "utf-16le", "utf-16be"}) {

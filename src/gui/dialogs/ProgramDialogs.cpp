@@ -11,20 +11,21 @@
 #include "gui/dialogs/ExportSettingsForm.h"
 #include "gui/dialogs/ExternalsForm.h"
 #include "gui/dialogs/ExtractFromTTCForm.h"
-#include "gui/dialogs/FontTestForm.h"
 #include "gui/dialogs/FontInstallWizardForm.h"
+#include "gui/dialogs/FontTestForm.h"
+#include "gui/dialogs/GlyphDialogs.h"
 #include "gui/dialogs/InstalledFontsForm.h"
-#include "sfnt/fonts/InstalledFontsUnitEx.h"
-#include "gui/dialogs/PrintFontOverview.h"
-#include "gui/dialogs/PrintForms.h"
-#include "platform/TemporaryFontResource.h"
 #include "gui/dialogs/NewTrueTypeFontForm.h"
 #include "gui/dialogs/OptionsForm.h"
+#include "gui/dialogs/PrintFontOverview.h"
+#include "gui/dialogs/PrintForms.h"
 #include "gui/glyphedit/SVGTextEditor.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 #include "model/vocabulary/dmGlobalNon.h"
+#include "platform/TemporaryFontResource.h"
 #include "sfnt/fonts/ActiveFontFiles.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
 
 #include <QFileInfo>
 
@@ -60,6 +61,7 @@ void RegisterProgramDialogSnippets()
     RegisterExtractFromTTCSnippets();
     RegisterAddCharactersSnippets();
     RegisterFontTestSnippets();
+    RegisterGlyphDialogSnippets();
 }
 
 void InstallProgramDialogs(shell::TMainFormVeltrane &aWindow)

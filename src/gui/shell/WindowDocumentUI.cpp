@@ -163,44 +163,10 @@ bool TWindowDocumentUI::ShowInstalledFonts(QList<TInstalledFontChoice> &)
     return false;
 }
 
-bool TWindowDocumentUI::ShowUsedBy(TFontContainer &, const QList<int> &, int &)
-{
-    NotAvailable(QStringLiteral("Used By"));
-    return false;
-}
-
 bool TWindowDocumentUI::AddAnchor(TOpenTypeFeatureSet &, TGlyphContainer &, int, int, TFontMaster &,
                                   TAddAnchorResult &)
 {
     NotAvailable(QStringLiteral("Add Anchor"));
-    return false;
-}
-
-bool TWindowDocumentUI::SelectGlyphMembers(TFontContainer &, const TGlyphMemberRequest &aRequest, QList<int> &)
-{
-    switch (aRequest.fStyle) {
-    case gmfsCompositeMemberSingle:
-        NotAvailable(QStringLiteral("Select Composite Glyph Member"));
-        break;
-    case gmfsCompositeMemberMultiple:
-        NotAvailable(QStringLiteral("Select Composite Glyph Member(s)"));
-        break;
-    case gmfsColorSelection:
-        NotAvailable(QStringLiteral("Select Color Glyph Member"));
-        break;
-    case gmfsKerningGroup:
-        NotAvailable(QStringLiteral("Select Class Members"));
-        break;
-    default:
-        NotAvailable(QStringLiteral("Select Glyphs"));
-        break;
-    }
-    return false;
-}
-
-bool TWindowDocumentUI::SelectColorGlyphMembers(TFontContainer &, TBaseLayerInstance &, QList<int> &)
-{
-    NotAvailable(QStringLiteral("Select Color Glyph Member"));
     return false;
 }
 

@@ -38,11 +38,8 @@ public:
     bool SelectFolder(const QString &aCaption, QString &aFolder) override;
     bool ShowInstalledFonts(QList<TInstalledFontChoice> &aFonts) override;
     // The glyph dialogs that come later say so.
-    bool ShowUsedBy(TFontContainer &aFont, const QList<int> &aGlyphs, int &aNewSelectedGlyph) override;
     bool AddAnchor(TOpenTypeFeatureSet &aFeatureSet, TGlyphContainer &aGlyph, int aX, int aY, TFontMaster &aMaster,
                    TAddAnchorResult &aResult) override;
-    bool SelectGlyphMembers(TFontContainer &aFont, const TGlyphMemberRequest &aRequest, QList<int> &aGlyphs) override;
-    bool SelectColorGlyphMembers(TFontContainer &aFont, TBaseLayerInstance &aLayer, QList<int> &aGlyphs) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
 
 protected:
