@@ -45,7 +45,7 @@ const TSnippetRec SSamplesNotSaved{QStringLiteral("FontTestFrm.SamplesNotSaved")
 
 constexpr int kMinimumSize = 4;
 constexpr int kMaximumSize = 512;
-const QString kPositionKey = QStringLiteral("Test Window");
+const QString kTestWindowPositionKey = QStringLiteral("Test Window");
 
 } // namespace
 
@@ -187,7 +187,7 @@ void TFontTestForm::Initialize()
     fillSampleList();
     showCurrentText();
     applyFont();
-    FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kPositionKey, true);
+    FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kTestWindowPositionKey, true);
     fMemo->setFocus();
 }
 
@@ -197,7 +197,7 @@ void TFontTestForm::Finalize()
     fSettings.FontTestUnderline = fUnderline->isChecked();
     fSettings.FontTestStrikeThrough = fStrikeOut->isChecked();
     fSettings.FontTestRightToLeftReadingOrder = fRightToLeft->isChecked();
-    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kPositionKey, true);
+    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kTestWindowPositionKey, true);
     QDir().mkpath(QFileInfo(fSamplesFile).absolutePath());
     QString why;
     if (!fTextSamples.SaveToFile(fSamplesFile, &why))

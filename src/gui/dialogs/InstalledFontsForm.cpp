@@ -25,7 +25,7 @@ namespace vt::dialogs {
 
 namespace {
 
-const QString kPositionKey = QStringLiteral("Open Installed Fonts");
+const QString kInstalledFontsPositionKey = QStringLiteral("Open Installed Fonts");
 constexpr int kColumnCount = 6;
 // The column kind of each column: type, family, style, file name, size, folder.
 constexpr int kColumnKinds[kColumnCount] = {2, 0, 1, 4, 3, 5};
@@ -198,7 +198,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
     });
     connect(fShowPreview, &QToolButton::toggled, this, [this] { Refill(); });
 
-    if (FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kPositionKey, false)) {
+    if (FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kInstalledFontsPositionKey, false)) {
         const QStringList widths = fSettings.InstalledFontsColumns.split(u',');
         if (widths.size() == kColumnCount + 1 && widths.first() == QStringLiteral("1"))
             for (int column = 0; column < kColumnCount; ++column)
@@ -215,7 +215,7 @@ TInstalledFontsForm::~TInstalledFontsForm()
     fFonts.SetOnProgress(nullptr);
     fFonts.SetOnUpdated(nullptr);
     fFonts.Stop();
-    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kPositionKey, false);
+    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kInstalledFontsPositionKey, false);
     QStringList columns{QStringLiteral("1")};
     for (int column = 0; column < kColumnCount; ++column)
         columns << QString::number(fTree->columnWidth(column));

@@ -26,7 +26,7 @@ namespace vt::dialogs {
 
 namespace {
 
-const QString kPositionKey = QStringLiteral("Select Composite");
+const QString kSelectCompositePositionKey = QStringLiteral("Select Composite");
 
 template <class F>
 void ForEachItem(const TGlyphListView &aView, F aVisit)
@@ -116,12 +116,12 @@ TSelectCompositeGlyphMemberForm::TSelectCompositeGlyphMemberForm(QWidget *aOwner
         menu.exec(aGlobalPos);
     };
     resize(640, 480);
-    FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kPositionKey, false);
+    FontOverviewFrmPositionHelper::RestoreFormPosition(*this, kSelectCompositePositionKey, false);
 }
 
 TSelectCompositeGlyphMemberForm::~TSelectCompositeGlyphMemberForm()
 {
-    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kPositionKey, false);
+    FontOverviewFrmPositionHelper::StoreFormPosition(*this, kSelectCompositePositionKey, false);
     fGlyphListView->SetResultSet(nullptr);
 }
 
