@@ -6,6 +6,7 @@
 // frame's tool bar.
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
+#include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/DesignerTestLog.h"

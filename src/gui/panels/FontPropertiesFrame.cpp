@@ -77,19 +77,6 @@ QList<TListItem> ItemsOf(TItems &aItems, TName aName)
 
 } // namespace
 
-// Raises the refresh depth for its lifetime: change handlers do nothing
-// meanwhile, so that a refresh never echoes back into the model.
-class TFontPropertiesFrame::TUpdateBracket {
-public:
-    explicit TUpdateBracket(TFontPropertiesFrame &aFrame) : fFrame(aFrame) { ++fFrame.fUpdateUICount; }
-    ~TUpdateBracket() { --fFrame.fUpdateUICount; }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-
-private:
-    TFontPropertiesFrame &fFrame;
-};
-
 void RegisterFontPropertiesSnippets()
 {
     for (const TNumberSnippetRec *snippet : {&SAxesNumber, &SMastersNumber, &SInstancesNumber})

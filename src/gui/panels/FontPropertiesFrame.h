@@ -118,7 +118,19 @@ private:
         TUniversalFontProperty Property;
         TKind Kind;
     };
-    class TUpdateBracket;
+    // Raises the refresh depth for its lifetime: change handlers do nothing
+    // meanwhile, so that a refresh never echoes back into the model. Every
+    // part of the frame uses it, so it lives here rather than in one of them.
+    class TUpdateBracket {
+    public:
+        explicit TUpdateBracket(TFontPropertiesFrame &aFrame) : fFrame(aFrame) { ++fFrame.fUpdateUICount; }
+        ~TUpdateBracket() { --fFrame.fUpdateUICount; }
+        TUpdateBracket(const TUpdateBracket &) = delete;
+        TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+    private:
+        TFontPropertiesFrame &fFrame;
+    };
     // A master metric box and the combined value it shows.
     struct TMasterMetric {
         TNumberBox *Box;
