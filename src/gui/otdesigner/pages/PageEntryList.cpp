@@ -10,11 +10,12 @@
 
 namespace vt::otdesigner {
 
-void RunPageEdit(TOpenTypeDesignerForm &aDesigner, const std::function<void()> &aChange)
+void RunPageEdit(TOpenTypeDesignerForm &aDesigner, const std::function<void()> &aChange, bool aHasChanged)
 {
     if (aDesigner.IsRefreshingView())
         return;
-    TBracketGuard bracket([&aDesigner] { aDesigner.BeginUpdate(); }, [&aDesigner] { aDesigner.EndUpdate(true); });
+    TBracketGuard bracket([&aDesigner] { aDesigner.BeginUpdate(); },
+                          [&aDesigner, aHasChanged] { aDesigner.EndUpdate(aHasChanged); });
     aChange();
 }
 

@@ -23,8 +23,9 @@ namespace otdesigner {
 class TOpenTypeDesignerForm;
 
 // Runs an edit inside the designer's update bracket; nothing while the
-// designer refreshes its view, so refreshes never write back.
-void RunPageEdit(TOpenTypeDesignerForm &aDesigner, const std::function<void()> &aChange);
+// designer refreshes its view, so refreshes never write back. aHasChanged
+// false closes the bracket without marking the working copy changed.
+void RunPageEdit(TOpenTypeDesignerForm &aDesigner, const std::function<void()> &aChange, bool aHasChanged = true);
 
 // The glyph a trimmed list filter names: by its glyph name, else by its one
 // character; none for an empty filter.

@@ -2,7 +2,6 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGSUBSimpleData.h"
 #include "gui/otdesigner/pages/GlyphPainters.h"
@@ -10,6 +9,7 @@
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "gui/otdesigner/pages/SubstitutionArrow.h"
 #include "gui/otdesigner/pages/SubstitutionText.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -166,11 +166,7 @@ TActiveGSUBSimpleData &TSimplePage::State() const
 
 void TSimplePage::Edit(const std::function<void()> &aChange, bool aHasChanged)
 {
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); },
-                          [this, aHasChanged] { fDesigner.EndUpdate(aHasChanged); });
-    aChange();
+    RunPageEdit(fDesigner, aChange, aHasChanged);
 }
 
 void TSimplePage::RebuildList()
