@@ -4,7 +4,9 @@
 #include "document/GlyphContainer.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
+#include "gui/otdesigner/pages/KernListBoxView.h"
 #include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeatureSet.h"
 
 #include <QComboBox>
 
@@ -35,6 +37,14 @@ bool AddEntryRow(QListWidget &aList, void *aEntry, const void *aCurrent)
     auto *item = new QListWidgetItem(&aList);
     item->setData(Qt::UserRole, QVariant::fromValue<void *>(aEntry));
     return aEntry == aCurrent;
+}
+
+TGlyphClass *ClassOfPicked(TOpenTypeFeatureSet &aSet, const TKernListBoxItem *aItem)
+{
+    if (!aItem)
+        return nullptr;
+    return aItem->GlyphClass() ? aItem->GlyphClass()
+                               : aSet.GlyphClasses().ForceByGlyphId(aItem->Glyph()->GetGlyphIndex());
 }
 
 void FillGlyphCombo(QComboBox &aCombo, TFontContainer &aFont, const TGlyphClass *aClass)

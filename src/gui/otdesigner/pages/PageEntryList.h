@@ -17,9 +17,11 @@ namespace vt {
 class TFontContainer;
 class TGlyphClass;
 class TGlyphContainer;
+class TOpenTypeFeatureSet;
 
 namespace otdesigner {
 
+class TKernListBoxItem;
 class TOpenTypeDesignerForm;
 
 // Runs an edit inside the designer's update bracket; nothing while the
@@ -58,6 +60,10 @@ void SelectFirstWhenCurrentHidden(QListWidget &aList, Select aSelect)
     aList.setCurrentRow(0);
     aSelect(EntryOfRow<T>(aList, 0));
 }
+
+// The class a glyph picker's item stands for: its own class, or the class of
+// its one glyph, made when the feature set has none yet; none for no item.
+TGlyphClass *ClassOfPicked(TOpenTypeFeatureSet &aSet, const TKernListBoxItem *aItem);
 
 // Fills the combo with the font's glyphs of aClass, by name.
 void FillGlyphCombo(QComboBox &aCombo, TFontContainer &aFont, const TGlyphClass *aClass);

@@ -389,16 +389,10 @@ void TPairPage::AddPair()
     if (picker->exec() != QDialog::Accepted)
         return;
     picker->Finalize();
-    const auto asClass = [&set](const TKernListBoxItem *aItem) -> TGlyphClass * {
-        if (!aItem)
-            return nullptr;
-        return aItem->GlyphClass() ? aItem->GlyphClass()
-                                   : set.GlyphClasses().ForceByGlyphId(aItem->Glyph()->GetGlyphIndex());
-    };
     // The picker's first and second follow its headings, which follow the
     // lookup's direction.
-    TGlyphClass *first = asClass(picker->FirstItem());
-    TGlyphClass *second = asClass(picker->SecondItem());
+    TGlyphClass *first = ClassOfPicked(set, picker->FirstItem());
+    TGlyphClass *second = ClassOfPicked(set, picker->SecondItem());
     if (!first || !second)
         return;
     auto pair = std::make_unique<TGPOSPair>(&set, first, second);

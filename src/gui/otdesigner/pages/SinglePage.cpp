@@ -259,8 +259,7 @@ void TSinglePage::AddSingle()
     const TKernListBoxItem *item = picker->GetSelected();
     if (!item)
         return;
-    TGlyphClass *glyphClass =
-        item->GlyphClass() ? item->GlyphClass() : set.GlyphClasses().ForceByGlyphId(item->Glyph()->GetGlyphIndex());
+    TGlyphClass *glyphClass = ClassOfPicked(set, item);
     if (!glyphClass)
         return;
     auto single = std::make_unique<TGPOSSingle>(&set, glyphClass);
