@@ -154,6 +154,8 @@ private:
     TTrueTypeFontManager *Manager() const;
     TVeltraneProject *Project() const;
     void Apply(const TChangedFontData &aData);
+    // Applies a check box's state to a yes/no property.
+    void ApplyBoolean(TUniversalFontProperty aProperty, bool aValue);
     void ApplyTo(TTrueTypeFontManager &aManager, const TChangedFontData &aData);
 
     void Refresh();
