@@ -195,6 +195,10 @@ public:
     QJsonObject PageLogEntry() const;
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
+    // The code editor on the whole copy, opened on aFileName's code when one
+    // is given; what it compiled is merged into the copy, or replaces it when
+    // aReplace, as one lookup change (OpenTypeDesignerForm.codeeditor.cpp).
+    void RunFeatureSetCodeEditor(const QString *aFileName, bool aReplace);
     // The bottom bar's tools on the whole copy (OpenTypeDesignerForm.scripts.cpp):
     // "&Import...", "&Export", "Clear" and the tree's "Generate and Update".
     void ImportScript();
