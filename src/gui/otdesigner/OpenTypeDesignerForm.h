@@ -67,6 +67,7 @@ class TVariationBox;
 namespace otdesigner {
 
 class TDesignerVisualArea;
+class TEntryListMgr;
 class TDesignerPreview;
 class TMastersModel;
 class TOpenTypeDesignerProofingForm;
@@ -236,6 +237,9 @@ private:
     // The tree's and the features frame's events (OpenTypeDesignerForm.tree.cpp).
     void BindFeatureTree();
     void ManageSubtables();
+    // Runs the rule or subtable manager; whatever the user did, the subtable
+    // list, the reference counts and the tree follow.
+    void RunEntryListMgr(TEntryListMgr &aManager);
     void StoreSettings();
     void LoadDesignerSettings();
     // "Anchor Cloud" and "&Settings" on the toolbar (OpenTypeDesignerForm.settings.cpp).
