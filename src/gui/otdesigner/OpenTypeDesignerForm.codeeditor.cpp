@@ -12,7 +12,14 @@ namespace vt::otdesigner {
 
 void TOpenTypeDesignerForm::EditFeatureSetInCodeEditor()
 {
+    RunFeatureSetCodeEditor(nullptr, false);
+}
+
+void TOpenTypeDesignerForm::RunFeatureSetCodeEditor(const QString *aFileName, bool aReplace)
+{
     auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
+    if (aFileName)
+        editor->SetFilename(*aFileName);
     editor->Initialize();
     if (editor->exec() != QDialog::Accepted)
         return;
@@ -21,8 +28,11 @@ void TOpenTypeDesignerForm::EditFeatureSetInCodeEditor()
     if (!output)
         return;
     TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
-    fFeatureSet.Merge(*output);
-    RebuildTree(false, false);
+    if (aReplace)
+        fFeatureSet.AssignVX14(*output);
+    else
+        fFeatureSet.Merge(*output);
+    RebuildTree(false, aReplace);
     LookupChanged(nullptr);
 }
 

@@ -23,15 +23,8 @@ void TOpenTypeDesignerForm::GoToLookup(TAbstractFeatureSetLookup *aLookup)
 void TOpenTypeDesignerForm::ManageRules(TAbstractContextBaseLookupSub &aLookupSub)
 {
     auto manager = MakeForm<TRuleMgr>(this, aLookupSub);
-    manager->Initialize();
-    manager->exec();
     // Whatever the user did, the page shows the lookup's first subtable again.
-    {
-        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
-        RebuildSubtableList();
-        fFeatureSet.UpdateReferenceCounters();
-        RebuildTree(true, false);
-    }
+    RunEntryListMgr(*manager);
     fPreview->UpdatePreview(true, true);
     manager->Finalize();
 }

@@ -67,6 +67,7 @@ class TVariationBox;
 namespace otdesigner {
 
 class TDesignerVisualArea;
+class TEntryListMgr;
 class TDesignerPreview;
 class TMastersModel;
 class TOpenTypeDesignerProofingForm;
@@ -195,6 +196,10 @@ public:
     QJsonObject PageLogEntry() const;
     // The code editor on a feature code file; its result replaces the copy.
     void ImportIntoCodeEditor(const QString &aFileName);
+    // The code editor on the whole copy, opened on aFileName's code when one
+    // is given; what it compiled is merged into the copy, or replaces it when
+    // aReplace, as one lookup change (OpenTypeDesignerForm.codeeditor.cpp).
+    void RunFeatureSetCodeEditor(const QString *aFileName, bool aReplace);
     // The bottom bar's tools on the whole copy (OpenTypeDesignerForm.scripts.cpp):
     // "&Import...", "&Export", "Clear" and the tree's "Generate and Update".
     void ImportScript();
@@ -232,6 +237,9 @@ private:
     // The tree's and the features frame's events (OpenTypeDesignerForm.tree.cpp).
     void BindFeatureTree();
     void ManageSubtables();
+    // Runs the rule or subtable manager; whatever the user did, the subtable
+    // list, the reference counts and the tree follow.
+    void RunEntryListMgr(TEntryListMgr &aManager);
     void StoreSettings();
     void LoadDesignerSettings();
     // "Anchor Cloud" and "&Settings" on the toolbar (OpenTypeDesignerForm.settings.cpp).

@@ -14,7 +14,6 @@
 #include "gui/otdesigner/FeatureCodeFile.h"
 #include "gui/otdesigner/FeatureGeneration.h"
 #include "gui/otdesigner/FeatureSettingsForm.h"
-#include "gui/otdesigner/codeeditor/CodeEditorForm.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -58,19 +57,7 @@ void TOpenTypeDesignerForm::ImportScript()
 
 void TOpenTypeDesignerForm::ImportIntoCodeEditor(const QString &aFileName)
 {
-    auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
-    editor->SetFilename(aFileName);
-    editor->Initialize();
-    if (editor->exec() != QDialog::Accepted)
-        return;
-    editor->Finalize();
-    TOpenTypeFeatureSet *output = editor->FeatureSetOutput();
-    if (!output)
-        return;
-    TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
-    fFeatureSet.AssignVX14(*output);
-    RebuildTree(false, true);
-    LookupChanged(nullptr);
+    RunFeatureSetCodeEditor(&aFileName, true);
 }
 
 void TOpenTypeDesignerForm::ExportScript()

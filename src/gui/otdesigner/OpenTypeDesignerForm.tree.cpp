@@ -69,16 +69,18 @@ void TOpenTypeDesignerForm::ManageSubtables()
     if (!fActiveLookup)
         return;
     auto manager = MakeForm<TSubLookupMgr>(this, fActiveLookup);
-    manager->Initialize();
-    manager->exec();
-    // Whatever the user did, the pages, the counts and the tree follow.
-    {
-        TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
-        RebuildSubtableList();
-        fFeatureSet.UpdateReferenceCounters();
-        RebuildTree(true, false);
-    }
+    RunEntryListMgr(*manager);
     manager->Finalize();
+}
+
+void TOpenTypeDesignerForm::RunEntryListMgr(TEntryListMgr &aManager)
+{
+    aManager.Initialize();
+    aManager.exec();
+    TBracketGuard bracket([this] { BeginUpdate(); }, [this] { EndUpdate(true); });
+    RebuildSubtableList();
+    fFeatureSet.UpdateReferenceCounters();
+    RebuildTree(true, false);
 }
 
 } // namespace vt::otdesigner

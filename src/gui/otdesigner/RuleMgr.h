@@ -5,11 +5,7 @@
 // name gets the name of its position.
 #pragma once
 
-#include "framework/gui/Forms.KVBase.h"
-
-class QAction;
-class QListWidget;
-class QPushButton;
+#include "gui/otdesigner/EntryListMgr.h"
 
 namespace vt {
 
@@ -17,36 +13,20 @@ class TAbstractContextBaseLookupSub;
 
 namespace otdesigner {
 
-class TRuleMgr : public TKVBaseForm {
+class TRuleMgr : public TEntryListMgr {
     Q_OBJECT
 public:
     TRuleMgr(QWidget *aOwner, TAbstractContextBaseLookupSub &aLookupSub);
-
-    void Initialize();
-    void Finalize() {}
-    void PrepareScreenshot();
-    void UpdateActions();
 
     void AddRule();
     void RenameRule();
     void DeleteRules();
     void MoveRule(int aDelta);
 
-    QAction *acNewLookup;
-    QAction *acDelete;
-    QAction *acRename;
-    QAction *acMoveUp;
-    QAction *acMovedown;
-    QAction *acEditSelectAll;
-
 private:
-    bool InputQuery(const QString &aCaption, const QString &aPrompt, QString &aValue);
-    void FillList();
-    void SelectOnly(int aRow);
+    void FillList() override;
 
     TAbstractContextBaseLookupSub &fLookupSub;
-    QListWidget *lbRules;
-    QPushButton *btnOk;
 };
 
 } // namespace otdesigner

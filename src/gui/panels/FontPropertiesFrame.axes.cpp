@@ -174,14 +174,8 @@ void TFontPropertiesFrame::CreateAxesPage()
     AddRow(a, QStringLiteral("Ordering"), edAxisOrdering, Line({edAxisOrdering}));
     AddField(edAxisOrdering, ufpAxisOrdering, TKind::Integer);
     auto immediate = [this](QCheckBox *aBox, TUniversalFontProperty aProperty) {
-        connect(aBox, &QCheckBox::clicked, this, [this, aBox, aProperty] {
-            TChangedFontData data;
-            data.Init();
-            data.FontProperty = aProperty;
-            data.PropertyType = fptBoolean;
-            data.ValueBoolean = aBox->isChecked();
-            Apply(data);
-        });
+        connect(aBox, &QCheckBox::clicked, this,
+                [this, aBox, aProperty] { ApplyBoolean(aProperty, aBox->isChecked()); });
     };
     cbAxisDiscrete = new QCheckBox(QStringLiteral("Discrete (non-interpolatable)"), &a);
     cbAxisDiscrete->setObjectName(QStringLiteral("cbAxisDiscrete"));

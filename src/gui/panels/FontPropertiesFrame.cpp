@@ -303,6 +303,16 @@ bool TFontPropertiesFrame::CommitControl(shell::IFrameFont *aDocument, QWidget *
     return true;
 }
 
+void TFontPropertiesFrame::ApplyBoolean(TUniversalFontProperty aProperty, bool aValue)
+{
+    TChangedFontData data;
+    data.Init();
+    data.FontProperty = aProperty;
+    data.PropertyType = fptBoolean;
+    data.ValueBoolean = aValue;
+    Apply(data);
+}
+
 void TFontPropertiesFrame::Apply(const TChangedFontData &aData)
 {
     if (TTrueTypeFontManager *manager = Manager(); manager && fUpdateUICount == 0)

@@ -119,7 +119,8 @@ private:
         TKind Kind;
     };
     // Raises the refresh depth for its lifetime: change handlers do nothing
-    // meanwhile, so that a refresh never echoes back into the model.
+    // meanwhile, so that a refresh never echoes back into the model. Every
+    // part of the frame uses it, so it lives here rather than in one of them.
     class TUpdateBracket {
     public:
         explicit TUpdateBracket(TFontPropertiesFrame &aFrame) : fFrame(aFrame) { ++fFrame.fUpdateUICount; }
@@ -153,6 +154,8 @@ private:
     TTrueTypeFontManager *Manager() const;
     TVeltraneProject *Project() const;
     void Apply(const TChangedFontData &aData);
+    // Applies a check box's state to a yes/no property.
+    void ApplyBoolean(TUniversalFontProperty aProperty, bool aValue);
     void ApplyTo(TTrueTypeFontManager &aManager, const TChangedFontData &aData);
 
     void Refresh();

@@ -139,14 +139,8 @@ void TFontPropertiesFrame::CreateInstancesPage()
     cbInstanceInclude = new QCheckBox(QStringLiteral("Include on export"), &g);
     cbInstanceInclude->setObjectName(QStringLiteral("cbInstanceInclude"));
     AddRow(g, {}, nullptr, Line({cbInstanceInclude}));
-    connect(cbInstanceInclude, &QCheckBox::clicked, this, [this](bool aChecked) {
-        TChangedFontData data;
-        data.Init();
-        data.FontProperty = ufpInstanceInclude;
-        data.PropertyType = fptBoolean;
-        data.ValueBoolean = aChecked;
-        Apply(data);
-    });
+    connect(cbInstanceInclude, &QCheckBox::clicked, this,
+            [this](bool aChecked) { ApplyBoolean(ufpInstanceInclude, aChecked); });
 
     auto *location = new TCollapsibleSection(nullptr, QStringLiteral("Axis Location"),
                                              QStringLiteral("Show or hide axis location"));

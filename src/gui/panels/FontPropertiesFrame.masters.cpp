@@ -238,14 +238,8 @@ void TFontPropertiesFrame::CreateMastersPage()
     cbMasterIncludeMetrics = new QCheckBox(QStringLiteral("Include metrics"), &g);
     cbMasterIncludeMetrics->setObjectName(QStringLiteral("cbMasterIncludeMetrics"));
     AddRow(g, {}, nullptr, Line({cbMasterIncludeMetrics}));
-    connect(cbMasterIncludeMetrics, &QCheckBox::clicked, this, [this](bool aChecked) {
-        TChangedFontData data;
-        data.Init();
-        data.FontProperty = ufpMasterIncludeMetrics;
-        data.PropertyType = fptBoolean;
-        data.ValueBoolean = aChecked;
-        Apply(data);
-    });
+    connect(cbMasterIncludeMetrics, &QCheckBox::clicked, this,
+            [this](bool aChecked) { ApplyBoolean(ufpMasterIncludeMetrics, aChecked); });
 
     auto *location = section("pnlMasterLocation", QStringLiteral("Axis Location"),
                              QStringLiteral("Show or hide axis location"));
@@ -275,14 +269,8 @@ void TFontPropertiesFrame::CreateMastersPage()
     cbUseTypoMetrics = new QCheckBox(QStringLiteral("Use typo metrics for line spacing (recommended)"), &h);
     cbUseTypoMetrics->setObjectName(QStringLiteral("cbUseTypoMetrics"));
     AddRow(h, {}, nullptr, Line({cbUseTypoMetrics}));
-    connect(cbUseTypoMetrics, &QCheckBox::clicked, this, [this](bool aChecked) {
-        TChangedFontData data;
-        data.Init();
-        data.FontProperty = ufpFontUseTypoMetrics;
-        data.PropertyType = fptBoolean;
-        data.ValueBoolean = aChecked;
-        Apply(data);
-    });
+    connect(cbUseTypoMetrics, &QCheckBox::clicked, this,
+            [this](bool aChecked) { ApplyBoolean(ufpFontUseTypoMetrics, aChecked); });
 
     auto *vertical = section("pnlMasterVertical", QStringLiteral("Metrics for Vertical Writing Mode"),
                              QStringLiteral("Show or hide metrics for vertical layout"));

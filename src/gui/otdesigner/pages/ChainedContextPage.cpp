@@ -1,10 +1,10 @@
 #include "gui/otdesigner/pages/ChainedContextPage.h"
 
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/SelectLookupTableForm.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
 #include "gui/otdesigner/pages/ContextPageWidgets.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "layout/ContextLookup.h"
 #include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
@@ -47,10 +47,7 @@ TActiveChainedContextData &TChainedContextPage::State() const
 
 void TChainedContextPage::Edit(const std::function<void()> &aChange)
 {
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
-    aChange();
+    RunPageEdit(fDesigner, aChange);
 }
 
 QAction *TChainedContextPage::MakeAction(const QString &aName, const QString &aCaption)

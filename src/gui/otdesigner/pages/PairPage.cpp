@@ -2,13 +2,13 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/pages/GlyphPainters.h"
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
@@ -41,12 +41,6 @@ namespace {
 QSpinBox *ValueEdit(const char *aName)
 {
     return Named(new TValueSpinBox, aName);
-}
-
-TGPOSPair *PairOfRow(const QListWidget &aList, int aRow)
-{
-    const QListWidgetItem *item = aList.item(aRow);
-    return item ? static_cast<TGPOSPair *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
 }
 
 // The step of an arrow key in the pair list: 1 with Ctrl alone, 100 with
@@ -95,14 +89,14 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
     fPainter->SetShowHints(true);
     fPainter->OnGetPairGroup = [this](TListBoxGlyphPainterPairGroup &, int aIndex, TGPOSPair *&aPair, bool &aRTL,
                                       bool &aFound) {
-        aPair = PairOfRow(*lbKerningPairs, aIndex);
+        aPair = EntryOfRow<TGPOSPair>(*lbKerningPairs, aIndex);
         aRTL = State().RightToLeft();
         aFound = aPair != nullptr;
     };
     lbKerningPairs->installEventFilter(this);
     connect(lbKerningPairs, &QListWidget::currentRowChanged, this, [this](int aRow) {
-        if (TGPOSPair *pair = PairOfRow(*lbKerningPairs, aRow))
-            Edit([this, pair] { State().SetPair(pair); });
+        if (TGPOSPair *pair = EntryOfRow<TGPOSPair>(*lbKerningPairs, aRow))
+            RunPageEdit(fDesigner, [this, pair] { State().SetPair(pair); });
     });
     layout->addWidget(lbKerningPairs, 1);
     // The filter leads to the list.
@@ -124,10 +118,10 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
         return static_cast<TGlyphContainer *>(aCombo->itemData(aIndex).value<void *>());
     };
     connect(cmbPairLeft, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
-        Edit([this, glyphOf, aIndex] { State().SetGlyphLeft(glyphOf(cmbPairLeft, aIndex)); });
+        RunPageEdit(fDesigner, [this, glyphOf, aIndex] { State().SetGlyphLeft(glyphOf(cmbPairLeft, aIndex)); });
     });
     connect(cmbPairRight, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
-        Edit([this, glyphOf, aIndex] { State().SetGlyphRight(glyphOf(cmbPairRight, aIndex)); });
+        RunPageEdit(fDesigner, [this, glyphOf, aIndex] { State().SetGlyphRight(glyphOf(cmbPairRight, aIndex)); });
     });
 
     pnlPairValuesAdvanced = Named(new QWidget(this), "pnlPairValuesAdvanced");
@@ -180,11 +174,14 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
-    connect(btnPairReset, &QPushButton::clicked, this, [this] { Edit([this] { State().ResetValues(); }); });
-    connect(btnPairClear, &QPushButton::clicked, this, [this] { Edit([this] { State().ClearValues(); }); });
+    connect(btnPairReset, &QPushButton::clicked, this,
+            [this] { RunPageEdit(fDesigner, [this] { State().ResetValues(); }); });
+    connect(btnPairClear, &QPushButton::clicked, this,
+            [this] { RunPageEdit(fDesigner, [this] { State().ClearValues(); }); });
     layout->addLayout(buttons);
     cbPairShowAdvanced = Named(new QCheckBox(QStringLiteral("Show advanced settings"), this), "cbPairShowAdvanced");
-    connect(cbPairShowAdvanced, &QCheckBox::clicked, this, [this] { Edit([this] { State().ForceHideSettingsFlag(); }); });
+    connect(cbPairShowAdvanced, &QCheckBox::clicked, this,
+            [this] { RunPageEdit(fDesigner, [this] { State().ForceHideSettingsFlag(); }); });
     layout->addWidget(cbPairShowAdvanced);
 }
 
@@ -199,19 +196,11 @@ void TPairPage::SetPosFormat1Box(QCheckBox *aBox)
 {
     cbPairPosFormat1 = aBox;
     connect(cbPairPosFormat1, &QCheckBox::clicked, this, [this](bool aChecked) {
-        Edit([this, aChecked] {
+        RunPageEdit(fDesigner, [this, aChecked] {
             if (TGPOSPairLookupSub *sub = State().SubTable())
                 sub->SetPairPosFormat1(aChecked);
         });
     });
-}
-
-void TPairPage::Edit(const std::function<void()> &aChange)
-{
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
-    aChange();
 }
 
 void TPairPage::RebuildPairList()
@@ -222,16 +211,10 @@ void TPairPage::RebuildPairList()
     if (!sub)
         return;
     const QString filter = edFilterPair->text().trimmed();
-    TGlyphContainer *glyph = nullptr;
-    if (!filter.isEmpty()) {
-        TFontContainer &font = fDesigner.FontContainer();
-        const QList<uint> characters = filter.toUcs4();
-        if (!font.GlyphByName(filter, glyph) && characters.size() == 1)
-            font.GlyphByCodepoint(characters.first(), glyph);
-        // A filter that names no glyph lists nothing.
-        if (!glyph)
-            return;
-    }
+    TGlyphContainer *glyph = GlyphOfFilter(fDesigner.FontContainer(), filter);
+    // A filter that names no glyph lists nothing.
+    if (!filter.isEmpty() && !glyph)
+        return;
     const int glyphIndex = glyph ? glyph->GetGlyphIndex() : -1;
     int current = -1;
     for (const auto &pair : sub->Items()) {
@@ -241,9 +224,7 @@ void TPairPage::RebuildPairList()
             if (!first && !second)
                 continue;
         }
-        auto *item = new QListWidgetItem(lbKerningPairs);
-        item->setData(Qt::UserRole, QVariant::fromValue<void *>(pair.get()));
-        if (pair.get() == State().Pair())
+        if (AddEntryRow(*lbKerningPairs, pair.get(), State().Pair()))
             current = lbKerningPairs->count() - 1;
     }
     lbKerningPairs->setCurrentRow(current);
@@ -251,36 +232,25 @@ void TPairPage::RebuildPairList()
 
 void TPairPage::FilterChanged()
 {
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         RebuildPairList();
-        if (lbKerningPairs->currentRow() >= 0)
-            return;
-        if (lbKerningPairs->count() > 0) {
-            const QSignalBlocker blocker(lbKerningPairs);
-            lbKerningPairs->setCurrentRow(0);
-            State().SetPair(PairOfRow(*lbKerningPairs, 0));
-        } else {
-            State().SetPair(nullptr);
-        }
-        State().ForceRepaint();
+        SelectFirstWhenCurrentHidden<TGPOSPair>(*lbKerningPairs, [this](TGPOSPair *aPair) {
+            State().SetPair(aPair);
+            State().ForceRepaint();
+        });
     });
 }
 
 void TPairPage::RefillGlyphCombo(QComboBox *aCombo, const TGlyphClass *aGroup, const TGlyphContainer *aSelected)
 {
-    aCombo->clear();
-    if (!aGroup)
-        return;
-    TFontContainer &font = fDesigner.FontContainer();
-    for (const int glyph : aGroup->Glyphs())
-        if (font.ValidGlyphId(glyph))
-            aCombo->addItem(font.Items(glyph)->Name(), QVariant::fromValue<void *>(font.Items(glyph)));
-    SelectGlyph(aCombo, aSelected);
+    FillGlyphCombo(*aCombo, fDesigner.FontContainer(), aGroup);
+    if (aGroup)
+        SelectGlyph(aCombo, aSelected);
 }
 
 void TPairPage::SelectGlyph(QComboBox *aCombo, const TGlyphContainer *aGlyph)
 {
-    aCombo->setCurrentIndex(aCombo->findData(QVariant::fromValue<void *>(const_cast<TGlyphContainer *>(aGlyph))));
+    SelectComboGlyph(*aCombo, aGlyph);
 }
 
 bool TPairPage::AdvancedMode()
@@ -365,7 +335,7 @@ void TPairPage::ApplyKerningPairValues()
 {
     if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
         return;
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         const auto value = [](const std::array<QSpinBox *, 4> &aEdits, int aField) {
             return aEdits[size_t(aField)]->value();
         };
@@ -380,7 +350,7 @@ void TPairPage::ApplyKerningPairValuesBasic()
 {
     if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
         return;
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         TActiveGPOSPairData &state = State();
         const int k = seKerning->value();
         if (state.RightToLeft()) {
@@ -397,7 +367,7 @@ void TPairPage::ApplyKerningPairValuesBasic()
 
 void TPairPage::StepKerning(int aStep)
 {
-    Edit([this, aStep] {
+    RunPageEdit(fDesigner, [this, aStep] {
         const TOTGPOSValue *left = State().ValueLeft();
         if (!State().Pair() || !left)
             return;
@@ -419,27 +389,21 @@ void TPairPage::AddPair()
     if (picker->exec() != QDialog::Accepted)
         return;
     picker->Finalize();
-    const auto asClass = [&set](const TKernListBoxItem *aItem) -> TGlyphClass * {
-        if (!aItem)
-            return nullptr;
-        return aItem->GlyphClass() ? aItem->GlyphClass()
-                                   : set.GlyphClasses().ForceByGlyphId(aItem->Glyph()->GetGlyphIndex());
-    };
     // The picker's first and second follow its headings, which follow the
     // lookup's direction.
-    TGlyphClass *first = asClass(picker->FirstItem());
-    TGlyphClass *second = asClass(picker->SecondItem());
+    TGlyphClass *first = ClassOfPicked(set, picker->FirstItem());
+    TGlyphClass *second = ClassOfPicked(set, picker->SecondItem());
     if (!first || !second)
         return;
     auto pair = std::make_unique<TGPOSPair>(&set, first, second);
     pair->LayersFirst().SetEmpty();
     pair->LayersSecond().SetEmpty();
-    Edit([this, &pair] { State().AddPair(std::move(pair)); });
+    RunPageEdit(fDesigner, [this, &pair] { State().AddPair(std::move(pair)); });
 }
 
 void TPairPage::DeletePair()
 {
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         if (State().Pair())
             State().DeletePair();
     });

@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -60,9 +59,6 @@ protected:
 
 private:
     TActiveGPOSPairData &State() const;
-    // Runs an edit inside the designer's update bracket; nothing while the
-    // page is being refreshed, so refreshes never write back.
-    void Edit(const std::function<void()> &aChange);
     void RebuildPairList();
     void FilterChanged();
     void RefillGlyphCombo(QComboBox *aCombo, const TGlyphClass *aGroup, const TGlyphContainer *aSelected);

@@ -1,10 +1,10 @@
 #include "gui/otdesigner/pages/RevChainContextPage.h"
 
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/SelectLookupTableForm.h"
 #include "gui/otdesigner/pages/ActiveGSUBReverseData.h"
 #include "gui/otdesigner/pages/ContextPageWidgets.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -92,10 +92,7 @@ TActiveGSUBReverseData &TRevChainContextPage::State() const
 
 void TRevChainContextPage::Edit(const std::function<void()> &aChange)
 {
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
-    aChange();
+    RunPageEdit(fDesigner, aChange);
 }
 
 QWidget *TRevChainContextPage::CreateColumn(const QString &aCaption, const char *aListName, const char *aPrefix,

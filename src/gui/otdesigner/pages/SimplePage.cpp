@@ -2,7 +2,6 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGSUBSimpleData.h"
 #include "gui/otdesigner/pages/GlyphPainters.h"
@@ -10,6 +9,7 @@
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "gui/otdesigner/pages/SubstitutionArrow.h"
 #include "gui/otdesigner/pages/SubstitutionText.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -49,12 +49,6 @@ QAction *NamedAction(QWidget *aOwner, const char *aText, const char *aName, cons
     return action;
 }
 
-TGSUBSimpleItem *ItemOfRow(const QListWidget &aList, int aRow)
-{
-    const QListWidgetItem *item = aList.item(aRow);
-    return item ? static_cast<TGSUBSimpleItem *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
-}
-
 // The display names of the first class or of every class, space separated.
 QString ClassesText(const TGlyphClassReferenceList &aList, bool aAll)
 {
@@ -92,7 +86,7 @@ TSimplePage::TSimplePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     fPainter->SetShowHints(true);
     fPainter->OnGetSubSingle = [this](TListBoxGlyphPainterSubSingle &, int aIndex, TGlyphClassReferenceList *&aInput,
                                       TGlyphClassReferenceList *&aOutput, bool &aRTL, bool &aFound) {
-        TGSUBSimpleItem *item = ItemOfRow(*lbSubSingle, aIndex);
+        TGSUBSimpleItem *item = EntryOfRow<TGSUBSimpleItem>(*lbSubSingle, aIndex);
         aFound = item != nullptr;
         aInput = item ? &item->Input() : nullptr;
         aOutput = item ? &item->Output() : nullptr;
@@ -100,7 +94,7 @@ TSimplePage::TSimplePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     };
     lbSubSingle->installEventFilter(this);
     connect(lbSubSingle, &QListWidget::currentRowChanged, this, [this](int aRow) {
-        TGSUBSimpleItem *item = ItemOfRow(*lbSubSingle, aRow);
+        TGSUBSimpleItem *item = EntryOfRow<TGSUBSimpleItem>(*lbSubSingle, aRow);
         if (item && item != State().SelectedItem())
             Edit([this, item] { State().SetSelectedItem(item); }, false);
     });
@@ -166,11 +160,7 @@ TActiveGSUBSimpleData &TSimplePage::State() const
 
 void TSimplePage::Edit(const std::function<void()> &aChange, bool aHasChanged)
 {
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); },
-                          [this, aHasChanged] { fDesigner.EndUpdate(aHasChanged); });
-    aChange();
+    RunPageEdit(fDesigner, aChange, aHasChanged);
 }
 
 void TSimplePage::RebuildList()
@@ -182,9 +172,7 @@ void TSimplePage::RebuildList()
         return;
     int current = -1;
     for (const auto &item : sub->Items()) {
-        auto *row = new QListWidgetItem(lbSubSingle);
-        row->setData(Qt::UserRole, QVariant::fromValue<void *>(item.get()));
-        if (item.get() == State().SelectedItem())
+        if (AddEntryRow(*lbSubSingle, item.get(), State().SelectedItem()))
             current = lbSubSingle->count() - 1;
     }
     lbSubSingle->setCurrentRow(current);
@@ -402,14 +390,8 @@ void TSimplePage::AddItem()
     if (picker->exec() != QDialog::Accepted)
         return;
     picker->Finalize();
-    const auto asClass = [&set](const TKernListBoxItem *aItem) -> TGlyphClass * {
-        if (!aItem)
-            return nullptr;
-        return aItem->GlyphClass() ? aItem->GlyphClass()
-                                   : set.GlyphClasses().ForceByGlyphId(aItem->Glyph()->GetGlyphIndex());
-    };
-    TGlyphClass *input = asClass(picker->GetLeftSelected());
-    TGlyphClass *output = asClass(picker->GetRightSelected());
+    TGlyphClass *input = ClassOfPicked(set, picker->GetLeftSelected());
+    TGlyphClass *output = ClassOfPicked(set, picker->GetRightSelected());
     if (!input || !output)
         return;
     auto item = std::make_unique<TGSUBSimpleItem>(&set);

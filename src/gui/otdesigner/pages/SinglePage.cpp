@@ -2,13 +2,13 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
 #include "gui/otdesigner/pages/GlyphPainters.h"
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
+#include "gui/otdesigner/pages/PageEntryList.h"
 #include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GlyphClass.h"
@@ -43,12 +43,6 @@ namespace {
 // The OpenType ValueFormat bit of each field, in the edits' order.
 constexpr int kFormatBits[4] = {4, 8, 1, 2};
 
-TGPOSSingle *SingleOfRow(const QListWidget &aList, int aRow)
-{
-    const QListWidgetItem *item = aList.item(aRow);
-    return item ? static_cast<TGPOSSingle *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
-}
-
 } // namespace
 
 TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidget(aParent), fDesigner(aDesigner)
@@ -78,14 +72,14 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     painter->SetShowHints(true);
     painter->OnGetSingleGroup = [this](TListBoxGlyphPainterSingleGroup &, int aIndex, TGlyphClass *&aClass,
                                        bool &aFound) {
-        const TGPOSSingle *single = SingleOfRow(*lbKerningSingle, aIndex);
+        const TGPOSSingle *single = EntryOfRow<TGPOSSingle>(*lbKerningSingle, aIndex);
         aClass = single ? single->GlyphClass() : nullptr;
         aFound = aClass != nullptr;
     };
     lbKerningSingle->installEventFilter(this);
     connect(lbKerningSingle, &QListWidget::currentRowChanged, this, [this](int aRow) {
-        if (TGPOSSingle *single = SingleOfRow(*lbKerningSingle, aRow))
-            Edit([this, single] { State().SetSingle(single); });
+        if (TGPOSSingle *single = EntryOfRow<TGPOSSingle>(*lbKerningSingle, aRow))
+            RunPageEdit(fDesigner, [this, single] { State().SetSingle(single); });
     });
     layout->addWidget(lbKerningSingle, 1);
     setTabOrder(edFilterSingle, lbKerningSingle);
@@ -99,7 +93,7 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     grid->addWidget(cmbSingle, 0, 1);
     connect(cmbSingle, &QComboBox::activated, this, [this](int aIndex) {
         auto *glyph = static_cast<TGlyphContainer *>(cmbSingle->itemData(aIndex).value<void *>());
-        Edit([this, glyph] { State().SetGlyph(glyph); });
+        RunPageEdit(fDesigner, [this, glyph] { State().SetGlyph(glyph); });
     });
     grid->addWidget(Named(new QLabel(QStringLiteral("Glyph:"), this), "lblSingleValue"), 1, 0, 1, 2);
     const char *const captions[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
@@ -122,14 +116,16 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
-    connect(btnSingleReset, &QPushButton::clicked, this, [this] { Edit([this] { State().ResetValues(); }); });
-    connect(btnSingleClear, &QPushButton::clicked, this, [this] { Edit([this] { State().ClearValues(); }); });
+    connect(btnSingleReset, &QPushButton::clicked, this,
+            [this] { RunPageEdit(fDesigner, [this] { State().ResetValues(); }); });
+    connect(btnSingleClear, &QPushButton::clicked, this,
+            [this] { RunPageEdit(fDesigner, [this] { State().ClearValues(); }); });
     layout->addLayout(buttons);
     cbSingleHideUnused =
         Named(new QCheckBox(QStringLiteral("Disable Unused Settings"), this), "cbSingleHideUnused");
     cbSingleHideUnused->setChecked(true);
     connect(cbSingleHideUnused, &QCheckBox::clicked, this,
-            [this] { Edit([this] { State().ForceHideSettingsFlag(); }); });
+            [this] { RunPageEdit(fDesigner, [this] { State().ForceHideSettingsFlag(); }); });
     layout->addWidget(cbSingleHideUnused);
 }
 
@@ -140,14 +136,6 @@ TActiveGPOSSingleData &TSinglePage::State() const
     return static_cast<TActiveGPOSSingleData &>(fDesigner.EditingState(epSingle));
 }
 
-void TSinglePage::Edit(const std::function<void()> &aChange)
-{
-    if (fDesigner.IsRefreshingView())
-        return;
-    TBracketGuard bracket([this] { fDesigner.BeginUpdate(); }, [this] { fDesigner.EndUpdate(true); });
-    aChange();
-}
-
 void TSinglePage::RebuildSingleList()
 {
     const QSignalBlocker blocker(lbKerningSingle);
@@ -155,23 +143,14 @@ void TSinglePage::RebuildSingleList()
     TGPOSSingleLookupSub *sub = State().SubTable();
     if (!sub)
         return;
-    const QString filter = edFilterSingle->text().trimmed();
-    TGlyphContainer *glyph = nullptr;
-    if (!filter.isEmpty()) {
-        TFontContainer &font = fDesigner.FontContainer();
-        const QList<uint> characters = filter.toUcs4();
-        if (!font.GlyphByName(filter, glyph) && characters.size() == 1)
-            font.GlyphByCodepoint(characters.first(), glyph);
-    }
     // A filter that names no glyph lists every entry.
+    TGlyphContainer *glyph = GlyphOfFilter(fDesigner.FontContainer(), edFilterSingle->text().trimmed());
     const int glyphIndex = glyph ? glyph->GetGlyphIndex() : -1;
     int current = -1;
     for (const auto &single : sub->Items()) {
         if (glyph && !(single->GlyphClass() && single->GlyphClass()->Glyphs().contains(glyphIndex)))
             continue;
-        auto *item = new QListWidgetItem(lbKerningSingle);
-        item->setData(Qt::UserRole, QVariant::fromValue<void *>(single.get()));
-        if (single.get() == State().Single())
+        if (AddEntryRow(*lbKerningSingle, single.get(), State().Single()))
             current = lbKerningSingle->count() - 1;
     }
     lbKerningSingle->setCurrentRow(current);
@@ -179,38 +158,25 @@ void TSinglePage::RebuildSingleList()
 
 void TSinglePage::FilterChanged()
 {
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         RebuildSingleList();
-        if (lbKerningSingle->currentRow() >= 0)
-            return;
-        if (lbKerningSingle->count() > 0) {
-            const QSignalBlocker blocker(lbKerningSingle);
-            lbKerningSingle->setCurrentRow(0);
-            State().SetSingle(SingleOfRow(*lbKerningSingle, 0));
-        } else {
-            State().SetSingle(nullptr);
-        }
-        State().ForceRepaint();
+        SelectFirstWhenCurrentHidden<TGPOSSingle>(*lbKerningSingle, [this](TGPOSSingle *aSingle) {
+            State().SetSingle(aSingle);
+            State().ForceRepaint();
+        });
     });
 }
 
 void TSinglePage::RefillGlyphCombo()
 {
-    cmbSingle->clear();
-    const TGlyphClass *glyphClass = State().GlyphClass();
-    if (!glyphClass)
-        return;
-    TFontContainer &font = fDesigner.FontContainer();
-    for (const int glyph : glyphClass->Glyphs())
-        if (font.ValidGlyphId(glyph))
-            cmbSingle->addItem(font.Items(glyph)->Name(), QVariant::fromValue<void *>(font.Items(glyph)));
+    FillGlyphCombo(*cmbSingle, fDesigner.FontContainer(), State().GlyphClass());
     if (cmbSingle->count() > 0)
         cmbSingle->setCurrentIndex(0);
 }
 
 void TSinglePage::SelectGlyph()
 {
-    cmbSingle->setCurrentIndex(cmbSingle->findData(QVariant::fromValue<void *>(State().Glyph())));
+    SelectComboGlyph(*cmbSingle, State().Glyph());
 }
 
 void TSinglePage::Refresh()
@@ -268,7 +234,7 @@ void TSinglePage::ApplyKerningSingleValues()
 {
     if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
         return;
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         State().SetValueCoord(fEdits[vfXAdvance]->value(), fEdits[vfYAdvance]->value(),
                               fEdits[vfXPlacement]->value(), fEdits[vfYPlacement]->value());
     });
@@ -293,18 +259,17 @@ void TSinglePage::AddSingle()
     const TKernListBoxItem *item = picker->GetSelected();
     if (!item)
         return;
-    TGlyphClass *glyphClass =
-        item->GlyphClass() ? item->GlyphClass() : set.GlyphClasses().ForceByGlyphId(item->Glyph()->GetGlyphIndex());
+    TGlyphClass *glyphClass = ClassOfPicked(set, item);
     if (!glyphClass)
         return;
     auto single = std::make_unique<TGPOSSingle>(&set, glyphClass);
     single->Layers().SetEmpty();
-    Edit([this, &single] { State().AddSingle(std::move(single)); });
+    RunPageEdit(fDesigner, [this, &single] { State().AddSingle(std::move(single)); });
 }
 
 void TSinglePage::DeleteSingle()
 {
-    Edit([this] {
+    RunPageEdit(fDesigner, [this] {
         if (State().Single())
             State().DeleteSingle();
     });

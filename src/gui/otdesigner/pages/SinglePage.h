@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -51,9 +50,6 @@ protected:
 
 private:
     TActiveGPOSSingleData &State() const;
-    // Runs an edit inside the designer's update bracket; nothing while the
-    // page is being refreshed, so refreshes never write back.
-    void Edit(const std::function<void()> &aChange);
     void RebuildSingleList();
     void FilterChanged();
     void RefillGlyphCombo();
