@@ -4,6 +4,7 @@
 #include "gui/dialogs/DialogButtons.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FontListTree.h"
 #include "sfnt/fonts/InstalledFontsUnitEx.h"
 
 #include <QFileInfo>
@@ -27,33 +28,10 @@ namespace {
 
 const QString kInstalledFontsPositionKey = QStringLiteral("Open Installed Fonts");
 constexpr int kColumnCount = 6;
-// The column kind of each column: type, family, style, file name, size, folder.
-constexpr int kColumnKinds[kColumnCount] = {2, 0, 1, 4, 3, 5};
+// What each column shows and sorts by.
+constexpr int kColumnKinds[kColumnCount] = {shell::fckType,     shell::fckFamily,   shell::fckStyle,
+                                            shell::fckFileName, shell::fckFileSize, shell::fckFolder};
 constexpr int kColumnWidths[kColumnCount] = {28, 180, 100, 160, 70, 200};
-
-int compareText(const QString &aFirst, const QString &aSecond)
-{
-    return QString::localeAwareCompare(aFirst.toLower(), aSecond.toLower());
-}
-
-int sign(qint64 aValue)
-{
-    return aValue < 0 ? -1 : aValue > 0 ? 1 : 0;
-}
-
-// Family, weight, upright before italic, type caption, file name.
-int fullCompare(const TFontItem &aFirst, const TFontItem &aSecond)
-{
-    if (const int c = compareText(aFirst.FontFamilyName, aSecond.FontFamilyName))
-        return sign(c);
-    if (aFirst.Weight != aSecond.Weight)
-        return sign(aFirst.Weight - aSecond.Weight);
-    if (aFirst.Italic != aSecond.Italic)
-        return aFirst.Italic ? 1 : -1;
-    if (const int c = compareText(aFirst.FontTypeToString(), aSecond.FontTypeToString()))
-        return sign(c);
-    return sign(compareText(aFirst.FileName, aSecond.FileName));
-}
 
 TFontItem *itemOf(const QTreeWidgetItem *aRow)
 {
@@ -66,54 +44,22 @@ public:
     explicit TFontRow(TFontItem &aItem)
     {
         setData(0, Qt::UserRole, quintptr(&aItem));
+        setIcon(0, shell::FontStateImage(shell::FontItemStateIcon(aItem)));
         for (int column = 1; column < kColumnCount; ++column)
             setText(column, column == 4 ? Format(QStringLiteral("%.0n KB"), {std::ceil(aItem.FileSize / 1024.0)})
-                                        : FontItemText(aItem, kColumnKinds[column]));
+                                        : shell::FontItemColumnText(aItem, kColumnKinds[column]));
         setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
         setToolTip(0, aItem.FontTypeToString());
     }
     bool operator<(const QTreeWidgetItem &aOther) const override
     {
-        const TFontItem *mine = itemOf(this);
-        const TFontItem *theirs = itemOf(&aOther);
-        if (!mine || !theirs)
-            return !mine && theirs;
         const int column = treeWidget() ? treeWidget()->sortColumn() : 1;
-        return CompareFontItems(*mine, *theirs, kColumnKinds[qBound(0, column, kColumnCount - 1)]) < 0;
+        const int kind = kColumnKinds[qBound(0, column, kColumnCount - 1)];
+        return shell::CompareFontItems(itemOf(this), itemOf(&aOther), kind) < 0;
     }
 };
 
 } // namespace
-
-QString FontItemText(const TFontItem &aItem, int aKind)
-{
-    switch (aKind) {
-    case 0: return aItem.FontFamilyName;
-    case 1: return aItem.Style;
-    case 2: return aItem.FontTypeToString();
-    case 3: return aItem.FileSize > 0 ? QString::number(aItem.FileSize) : QString();
-    case 4: return QFileInfo(aItem.FileName).fileName();
-    case 5: return QFileInfo(aItem.FileName).path();
-    default: return {};
-    }
-}
-
-int CompareFontItems(const TFontItem &aFirst, const TFontItem &aSecond, int aKind)
-{
-    int result = 0;
-    switch (aKind) {
-    case 1:
-        result = compareText(aFirst.Style, aSecond.Style);
-        return result ? sign(result) : sign(compareText(aFirst.FontFamilyName, aSecond.FontFamilyName));
-    case 2: result = compareText(aFirst.FontTypeToSortString(), aSecond.FontTypeToSortString()); break;
-    case 3: result = sign(aFirst.FileSize - aSecond.FileSize); break;
-    case 4: result = compareText(FontItemText(aFirst, 4), FontItemText(aSecond, 4)); break;
-    case 5: result = compareText(FontItemText(aFirst, 5), FontItemText(aSecond, 5)); break;
-    case 6: result = sign(aFirst.Weight - aSecond.Weight); break;
-    default: break;
-    }
-    return result ? sign(result) : fullCompare(aFirst, aSecond);
-}
 
 TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFonts, shell::TAppSettings &aSettings)
     : TKVBaseForm(aOwner), fFonts(aFonts), fSettings(aSettings)

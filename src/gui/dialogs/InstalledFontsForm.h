@@ -75,9 +75,4 @@ private:
     QLabel *fCount;
 };
 
-// The text of a font item for a column kind (0 family, 1 style, 2 type,
-// 3 size, 4 file name, 5 folder) and the order of two items by it.
-QString FontItemText(const TFontItem &aItem, int aKind);
-int CompareFontItems(const TFontItem &aFirst, const TFontItem &aSecond, int aKind);
-
 } // namespace vt::dialogs

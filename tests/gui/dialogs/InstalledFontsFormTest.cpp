@@ -5,6 +5,7 @@
 #include "gui/dialogs/InstalledFontsForm.h"
 
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/FontListTree.h"
 #include "sfnt/fonts/InstalledFontsUnitEx.h"
 #include "support/TestPaths.h"
 
@@ -89,16 +90,16 @@ TEST_F(TInstalledFontsFixture, ItemsCompareByTheirColumnsKind)
     b.Style = QStringLiteral("Bold");
     b.FileName = QStringLiteral("/a/y.otf");
     b.FileSize = 5;
-    EXPECT_LT(CompareFontItems(a, b, 0), 0);
+    EXPECT_LT(shell::CompareFontItems(&a, &b, shell::fckFamily), 0);
     // The same style: the family decides.
-    EXPECT_LT(CompareFontItems(a, b, 1), 0);
-    EXPECT_GT(CompareFontItems(a, b, 3), 0);
-    EXPECT_GT(CompareFontItems(a, b, 4), 0);
-    EXPECT_GT(CompareFontItems(a, b, 5), 0);
-    EXPECT_EQ(FontItemText(a, 4), QStringLiteral("z.ttf"));
-    EXPECT_EQ(FontItemText(a, 5), QStringLiteral("/b"));
+    EXPECT_LT(shell::CompareFontItems(&a, &b, shell::fckStyle), 0);
+    EXPECT_GT(shell::CompareFontItems(&a, &b, shell::fckFileSize), 0);
+    EXPECT_GT(shell::CompareFontItems(&a, &b, shell::fckFileName), 0);
+    EXPECT_GT(shell::CompareFontItems(&a, &b, shell::fckFolder), 0);
+    EXPECT_EQ(shell::FontItemColumnText(a, shell::fckFileName), QStringLiteral("z.ttf"));
+    EXPECT_EQ(shell::FontItemColumnText(a, shell::fckFolder), QStringLiteral("/b"));
     TFontItem empty;
-    EXPECT_TRUE(FontItemText(empty, 3).isEmpty());
+    EXPECT_TRUE(shell::FontItemColumnText(empty, shell::fckFileSize).isEmpty());
 }
 
 } // namespace
