@@ -4,6 +4,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerTestLog.h"
 #include "gui/otdesigner/ProofingTraceModel.h"
+#include "gui/otdesigner/ToolWindowPosition.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcPaintBox.h"
 #include "gui/shell/MainFormPosition.h"
@@ -125,7 +126,7 @@ TOpenTypeDesignerProofingForm::TOpenTypeDesignerProofingForm(QWidget *aOwner,
                 if (node >= 0 && OnSelectItem)
                     OnSelectItem(fModel->TraceNode(node));
             });
-    shell::RestoreMainFormPosition(*this, QString::fromLatin1(kProofingPositionKey), false);
+    RestoreToolWindowPosition(*this, QString::fromLatin1(kProofingPositionKey), kProofingMargin);
 }
 
 TOpenTypeDesignerProofingForm::~TOpenTypeDesignerProofingForm()

@@ -4,6 +4,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "gui/otdesigner/DesignerTestLog.h"
 #include "gui/otdesigner/ExplorerTreeModel.h"
+#include "gui/otdesigner/ToolWindowPosition.h"
 #include "gui/shell/MainFormPosition.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/LayoutExplorer.h"
@@ -64,7 +65,8 @@ TOpenTypeDesignerSearchForm::TOpenTypeDesignerSearchForm(QWidget *aOwner, TOpenT
                 if (aCurrent.isValid() && OnSelectItem)
                     OnSelectItem(fModel->Node(aCurrent));
             });
-    shell::RestoreMainFormPosition(*this, QString::fromLatin1(kExplorerPositionKey), false);
+    // Beside where the proofing window opens, so that both can be seen.
+    RestoreToolWindowPosition(*this, QString::fromLatin1(kExplorerPositionKey), 540);
 }
 
 TOpenTypeDesignerSearchForm::~TOpenTypeDesignerSearchForm()

@@ -1,7 +1,8 @@
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 
-#include "gui/otdesigner/DialogButtonRow.h"
 #include "document/DocumentUI.h"
+#include "gui/otdesigner/DialogButtonRow.h"
+#include "gui/otdesigner/pages/GlyphPainters.h"
 #include "gui/otdesigner/pages/KerningPickColumn.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSMarkAttachment.h"
