@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +114,7 @@ TFontPropertiesForm::TFontPropertiesForm(QWidget *aOwner, TFontContainer &aFont,
     KeepDefaultButton(*this, *btnOk);
     connect(lvProperties, &QTreeWidget::itemDoubleClicked, this, &TFontPropertiesForm::PropertyDoubleClicked);
     connect(lvTablesUnsupported, &QTreeWidget::itemSelectionChanged, this, &TFontPropertiesForm::TableSelected);
+    lvTablesUnsupported->installEventFilter(this);
     connect(btnDelete, &QPushButton::clicked, this, &TFontPropertiesForm::DeleteTable);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int aPage) {
         if (aPage == 1)
@@ -189,6 +191,24 @@ void TFontPropertiesForm::FillTables()
     }
     btnDelete->setEnabled(false);
     MemoHex->clear();
+}
+
+bool TFontPropertiesForm::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    // The list takes the focus with its first row current but none selected;
+    // Home or End on the row that is current already would select nothing,
+    // so they select their row here whatever is current.
+    if (aWatched == lvTablesUnsupported && aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(aEvent)->key();
+        const int count = lvTablesUnsupported->topLevelItemCount();
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && count > 0) {
+            QTreeWidgetItem *row = lvTablesUnsupported->topLevelItem(key == Qt::Key_Home ? 0 : count - 1);
+            lvTablesUnsupported->setCurrentItem(row);
+            row->setSelected(true);
+            return true;
+        }
+    }
+    return TKVBaseForm::eventFilter(aWatched, aEvent);
 }
 
 void TFontPropertiesForm::TableSelected()

@@ -44,6 +44,9 @@ public:
     QPlainTextEdit *MemoHex;
     QPushButton *btnOk;
 
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
 private:
     void FillProperties();
     void FillTables();

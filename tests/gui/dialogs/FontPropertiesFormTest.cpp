@@ -10,6 +10,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -43,6 +44,15 @@ TEST(FontPropertiesForm, DeletingCollectsTagsAndADoubleClickChoosesTheGlyph)
     EXPECT_FALSE(form.btnDelete->isEnabled());
     ASSERT_EQ(form.lvTablesUnsupported->topLevelItemCount(), 3);
     EXPECT_EQ(form.lvTablesUnsupported->topLevelItem(2)->text(1), "5000");
+    // Home selects the first table also when the list made it current on
+    // taking the focus; End the last.
+    form.lvTablesUnsupported->setCurrentIndex(form.lvTablesUnsupported->model()->index(0, 0));
+    form.lvTablesUnsupported->selectionModel()->clearSelection();
+    QTest::keyClick(form.lvTablesUnsupported, Qt::Key_Home);
+    EXPECT_TRUE(form.lvTablesUnsupported->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(form.btnDelete->isEnabled());
+    QTest::keyClick(form.lvTablesUnsupported, Qt::Key_End);
+    EXPECT_TRUE(form.lvTablesUnsupported->topLevelItem(2)->isSelected());
     form.lvTablesUnsupported->setCurrentItem(form.lvTablesUnsupported->topLevelItem(1));
     EXPECT_TRUE(form.btnDelete->isEnabled());
     EXPECT_EQ(form.MemoHex->toPlainText().split('\n').size(), 1);
