@@ -115,7 +115,7 @@ TSimplePage::TSimplePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     lblSubInput->hide();
     cbSubSingleInput->hide();
     grid->addWidget(lblSubOutput, 0, 0);
-    grid->addWidget(cbSubSingleOutput, 0, 1, 1, 3);
+    grid->addWidget(cbSubSingleOutput, 0, 1, 1, 2);
 
     const auto side = [this, grid](int aRow, const char *aLabelName, const char *aEditName, const char *aHintName,
                                    QLabel *&aLabel, QLineEdit *&aEdit, QLabel *&aHint, QAction *aReplace,
@@ -127,14 +127,16 @@ TSimplePage::TSimplePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
         aHint = Named(new QLabel(this), aHintName);
         aHint->setWordWrap(true);
         aHint->hide();
-        grid->addWidget(aLabel, aRow * 2, 0);
-        grid->addWidget(aEdit, aRow * 2, 1);
+        // The list panel is narrow: the edit takes the whole width and its
+        // buttons go below it, so the names typed stay readable.
+        grid->addWidget(aLabel, aRow * 3, 0);
+        grid->addWidget(aEdit, aRow * 3, 1, 1, 2);
         for (QAction *action : {aReplace, aAdd}) {
             auto *button = new QToolButton(this);
             button->setDefaultAction(action);
-            grid->addWidget(button, aRow * 2, action == aReplace ? 2 : 3);
+            grid->addWidget(button, aRow * 3 + 1, action == aReplace ? 1 : 2);
         }
-        grid->addWidget(aHint, aRow * 2 + 1, 1, 1, 3);
+        grid->addWidget(aHint, aRow * 3 + 2, 1, 1, 2);
     };
     acSubSingleInputReplace = NamedAction(this, "Replace...", "acSubSingleInputReplace", "Replace input");
     acSubSingleInputAdd = NamedAction(this, "Add...", "acSubSingleInputAdd", "Add to input");
