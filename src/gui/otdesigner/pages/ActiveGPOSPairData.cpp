@@ -2,7 +2,7 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/VisualGeometry.h"
+#include "gui/otdesigner/pages/StateEntryEdits.h"
 #include "gui/otdesigner/pages/PrimaryGlyph.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
@@ -149,9 +149,7 @@ void TActiveGPOSPairData::DeleteLayer(TFontMaster *aMaster)
     AddAdditionalChanges(pdcValueLeft | pdcValueRight);
     if (fPair)
         for (TGPOSValueLayers *layers : fPair->AllLayers())
-            for (int i = layers->Count() - 1; i >= 0; --i)
-                if (layers->Items(i)->Master() == aMaster)
-                    layers->Delete(i);
+            DeleteMasterLayers(*layers, aMaster);
     RebuildSides();
 }
 
@@ -212,20 +210,8 @@ void TActiveGPOSPairData::SetValueCoord(TSide aSide, int aXAdvance, int aYAdvanc
 {
     ForceMaster(aSide);
     TOTGPOSValue *value = ValueOf(aSide);
-    if (!value)
+    if (!value || !SetValueFields(*value, aXAdvance, aYAdvance, aXPlacement, aYPlacement))
         return;
-    // Values are signed 16-bit numbers: steps and drags stop at the ends.
-    const qint16 xAdvance = ClampToInt16(aXAdvance);
-    const qint16 yAdvance = ClampToInt16(aYAdvance);
-    const qint16 xPlacement = ClampToInt16(aXPlacement);
-    const qint16 yPlacement = ClampToInt16(aYPlacement);
-    if (value->XAdvance() == xAdvance && value->YAdvance() == yAdvance && value->XPlacement() == xPlacement &&
-        value->YPlacement() == yPlacement)
-        return;
-    value->SetXAdvance(xAdvance);
-    value->SetYAdvance(yAdvance);
-    value->SetXPlacement(xPlacement);
-    value->SetYPlacement(yPlacement);
     UpdateBasicCache();
     AddAdditionalChanges(aChange);
 }
@@ -303,11 +289,10 @@ void TActiveGPOSPairData::DeletePair()
     fPair = nullptr;
     RebuildSides();
     sub->Items().Delete(index);
-    TGPOSPairList &items = sub->Items();
-    if (items.IsEmpty())
-        SetGlyphs(nullptr, nullptr);
+    if (TGPOSPair *next = EntryAfterDelete(sub->Items(), index))
+        SetPair(next);
     else
-        SetPair(items.Items(std::min(index, items.Count() - 1)));
+        SetGlyphs(nullptr, nullptr);
     fRecalcIsBasic = true;
     AddAdditionalChanges(pdcRebuildPairListBox | pdcRebuildPairCombos);
     AddChanges(cdcInvalidateTree);
@@ -346,12 +331,7 @@ void TActiveGPOSPairData::SelectionDelete()
     if (!sub)
         return;
     fPair = nullptr;
-    for (TObjectEx *selected : Selection()) {
-        const int index = sub->Items().IndexOf(dynamic_cast<TGPOSPair *>(selected));
-        if (index >= 0)
-            sub->Items().Delete(index);
-    }
-    Selection().clear();
+    DeleteSelectedEntries<TGPOSPair>(sub->Items(), Selection());
     SetGlyphs(nullptr, nullptr);
     RebuildSides();
     fRecalcIsBasic = true;

@@ -2,15 +2,13 @@
 
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
-#include "gui/otdesigner/VisualGeometry.h"
+#include "gui/otdesigner/pages/StateEntryEdits.h"
 #include "gui/otdesigner/pages/PrimaryGlyph.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GlyphClass.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
-
-#include <algorithm>
 
 namespace vt::otdesigner {
 
@@ -115,33 +113,16 @@ void TActiveGPOSSingleData::AddLayer(TFontMaster *aMaster)
 void TActiveGPOSSingleData::DeleteLayer(TFontMaster *aMaster)
 {
     AddAdditionalChanges(sdcValue);
-    if (fSingle) {
-        TGPOSValueLayers &layers = fSingle->Layers();
-        for (int i = layers.Count() - 1; i >= 0; --i)
-            if (layers.Items(i)->Master() == aMaster)
-                layers.Delete(i);
-    }
+    if (fSingle)
+        DeleteMasterLayers(fSingle->Layers(), aMaster);
     RebuildInstances();
 }
 
 void TActiveGPOSSingleData::SetValueCoord(int aXAdvance, int aYAdvance, int aXPlacement, int aYPlacement)
 {
     TOTGPOSValue *value = Value();
-    if (!value)
-        return;
-    // Values are signed 16-bit numbers: steps and drags stop at the ends.
-    const qint16 xAdvance = ClampToInt16(aXAdvance);
-    const qint16 yAdvance = ClampToInt16(aYAdvance);
-    const qint16 xPlacement = ClampToInt16(aXPlacement);
-    const qint16 yPlacement = ClampToInt16(aYPlacement);
-    if (value->XAdvance() == xAdvance && value->YAdvance() == yAdvance && value->XPlacement() == xPlacement &&
-        value->YPlacement() == yPlacement)
-        return;
-    value->SetXAdvance(xAdvance);
-    value->SetYAdvance(yAdvance);
-    value->SetXPlacement(xPlacement);
-    value->SetYPlacement(yPlacement);
-    AddAdditionalChanges(sdcValue);
+    if (value && SetValueFields(*value, aXAdvance, aYAdvance, aXPlacement, aYPlacement))
+        AddAdditionalChanges(sdcValue);
 }
 
 void TActiveGPOSSingleData::ResetValues()
@@ -176,11 +157,10 @@ void TActiveGPOSSingleData::DeleteSingle()
     fSingle = nullptr;
     RebuildInstances();
     sub->Items().Delete(index);
-    TGPOSSingleList &items = sub->Items();
-    if (items.IsEmpty())
-        SetGlyph(nullptr);
+    if (TGPOSSingle *next = EntryAfterDelete(sub->Items(), index))
+        SetSingle(next);
     else
-        SetSingle(items.Items(std::min(index, items.Count() - 1)));
+        SetGlyph(nullptr);
     AddAdditionalChanges(sdcRebuildSingleListBox | sdcRebuildSingleCombo | sdcValue);
     AddChanges(cdcInvalidateTree);
 }
@@ -203,12 +183,7 @@ void TActiveGPOSSingleData::SelectionDelete()
         return;
     fSingle = nullptr;
     RebuildInstances();
-    for (TObjectEx *selected : Selection()) {
-        const int index = sub->Items().IndexOf(dynamic_cast<TGPOSSingle *>(selected));
-        if (index >= 0)
-            sub->Items().Delete(index);
-    }
-    Selection().clear();
+    DeleteSelectedEntries<TGPOSSingle>(sub->Items(), Selection());
     SetGlyph(nullptr);
     RebuildInstances();
     AddAdditionalChanges(sdcRebuildSingleListBox | sdcRebuildSingleCombo | sdcValue);

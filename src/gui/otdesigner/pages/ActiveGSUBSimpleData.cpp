@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "gui/otdesigner/pages/PrimaryGlyph.h"
+#include "gui/otdesigner/pages/StateEntryEdits.h"
 
 #include <algorithm>
 
@@ -106,9 +107,7 @@ void TActiveGSUBSimpleData::DeleteSelectedItem()
     // Forgotten before it is freed: a new item may take its place in memory.
     fSelectedItem = nullptr;
     sub->Items().Delete(index);
-    TGSUBSimpleList &items = sub->Items();
-    TGSUBSimpleItem *next = items.IsEmpty() ? nullptr : items.Items(std::min(index, items.Count() - 1));
-    if (next)
+    if (TGSUBSimpleItem *next = EntryAfterDelete(sub->Items(), index))
         SetSelectedItem(next);
     else {
         fValidSingleSubsList = false;
@@ -172,12 +171,7 @@ void TActiveGSUBSimpleData::SelectionDelete()
     if (!sub)
         return;
     fSelectedItem = nullptr;
-    for (TObjectEx *selected : Selection()) {
-        const int index = sub->Items().IndexOf(dynamic_cast<TGSUBSimpleItem *>(selected));
-        if (index >= 0)
-            sub->Items().Delete(index);
-    }
-    Selection().clear();
+    DeleteSelectedEntries<TGSUBSimpleItem>(sub->Items(), Selection());
     fValidSingleSubsList = false;
     SetGlyphInput(nullptr);
     SetGlyphOutput(nullptr);

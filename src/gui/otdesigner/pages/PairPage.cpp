@@ -9,11 +9,12 @@
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
 #include "gui/otdesigner/pages/PageEntryList.h"
+#include "gui/otdesigner/pages/PageGlyphDrawing.h"
+#include "gui/otdesigner/pages/ValuePageControls.h"
 #include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSPair.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
-#include "model/outlines/layers/DrawItDirect.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/OutlineMetrics.h"
 
@@ -64,14 +65,8 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *tbPair = Named(new QToolBar(this), "tbPair");
-    acPairAdd = tbPair->addAction(QStringLiteral("Add..."));
-    acPairAdd->setObjectName(QStringLiteral("acPairAdd"));
-    acPairDelete = tbPair->addAction(QStringLiteral("Delete"));
-    acPairDelete->setObjectName(QStringLiteral("acPairDelete"));
-    connect(acPairAdd, &QAction::triggered, this, [this] { AddPair(); });
-    connect(acPairDelete, &QAction::triggered, this, [this] { DeletePair(); });
-    layout->addWidget(tbPair);
+    layout->addWidget(AddDeleteToolBar(*this, "tbPair", acPairAdd, "acPairAdd", acPairDelete, "acPairDelete",
+                                       [this] { AddPair(); }, [this] { DeletePair(); }));
 
     edFilterPair = Named(new QLineEdit(this), "edFilterPair");
     auto *lblFilterPair = Named(new QLabel(QStringLiteral("&Glyph filter:"), this), "lblFilterPair");
@@ -114,14 +109,11 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
     glyphs->addWidget(lblSecondGlyph, 1, 0);
     glyphs->addWidget(cmbPairRight, 1, 1);
     layout->addLayout(glyphs);
-    const auto glyphOf = [](QComboBox *aCombo, int aIndex) {
-        return static_cast<TGlyphContainer *>(aCombo->itemData(aIndex).value<void *>());
-    };
-    connect(cmbPairLeft, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
-        RunPageEdit(fDesigner, [this, glyphOf, aIndex] { State().SetGlyphLeft(glyphOf(cmbPairLeft, aIndex)); });
+    connect(cmbPairLeft, &QComboBox::activated, this, [this](int aIndex) {
+        RunPageEdit(fDesigner, [this, aIndex] { State().SetGlyphLeft(ComboGlyph(*cmbPairLeft, aIndex)); });
     });
-    connect(cmbPairRight, &QComboBox::activated, this, [this, glyphOf](int aIndex) {
-        RunPageEdit(fDesigner, [this, glyphOf, aIndex] { State().SetGlyphRight(glyphOf(cmbPairRight, aIndex)); });
+    connect(cmbPairRight, &QComboBox::activated, this, [this](int aIndex) {
+        RunPageEdit(fDesigner, [this, aIndex] { State().SetGlyphRight(ComboGlyph(*cmbPairRight, aIndex)); });
     });
 
     pnlPairValuesAdvanced = Named(new QWidget(this), "pnlPairValuesAdvanced");
@@ -131,13 +123,12 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
     lblPairValuesRight = Named(new QLabel(QStringLiteral("Second")), "lblPairValuesRight");
     advanced->addWidget(lblPairValuesLeft, 0, 1);
     advanced->addWidget(lblPairValuesRight, 0, 2);
-    const char *const rows[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
     const char *const leftNames[] = {"seLeftXAdvance", "seLeftYAdvance", "seLeftXPlacement", "seLeftYPlacement"};
     const char *const rightNames[] = {"seRightXAdvance", "seRightYAdvance", "seRightXPlacement", "seRightYPlacement"};
     for (int f = 0; f < 4; ++f) {
         fLeftEdits[size_t(f)] = ValueEdit(leftNames[f]);
         fRightEdits[size_t(f)] = ValueEdit(rightNames[f]);
-        auto *label = new QLabel(QString::fromLatin1(rows[f]));
+        auto *label = new QLabel(QString::fromLatin1(kValueFieldCaptions[f]));
         label->setBuddy(fLeftEdits[size_t(f)]);
         advanced->addWidget(label, f + 1, 0);
         advanced->addWidget(fLeftEdits[size_t(f)], f + 1, 1);
@@ -167,18 +158,8 @@ TPairPage::TPairPage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : QWidg
     lblWarnPairBehaviour->hide();
     layout->addWidget(lblWarnPairBehaviour);
 
-    auto *buttons = new QHBoxLayout;
-    btnPairReset = Named(new QPushButton(QStringLiteral("Reset"), this), "btnPairReset");
-    btnPairClear = Named(new QPushButton(QStringLiteral("Clear"), this), "btnPairClear");
-    for (QPushButton *button : {btnPairReset, btnPairClear}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    connect(btnPairReset, &QPushButton::clicked, this,
-            [this] { RunPageEdit(fDesigner, [this] { State().ResetValues(); }); });
-    connect(btnPairClear, &QPushButton::clicked, this,
-            [this] { RunPageEdit(fDesigner, [this] { State().ClearValues(); }); });
-    layout->addLayout(buttons);
+    layout->addLayout(ResetClearButtons(*this, fDesigner, btnPairReset, "btnPairReset", btnPairClear, "btnPairClear",
+                                        [this] { State().ResetValues(); }, [this] { State().ClearValues(); }));
     cbPairShowAdvanced = Named(new QCheckBox(QStringLiteral("Show advanced settings"), this), "cbPairShowAdvanced");
     connect(cbPairShowAdvanced, &QCheckBox::clicked, this,
             [this] { RunPageEdit(fDesigner, [this] { State().ForceHideSettingsFlag(); }); });
@@ -302,22 +283,17 @@ void TPairPage::ShowValues()
     const TOTGPOSValue *right = state.ValueRight();
     if (!state.Pair() || !left || !right) {
         lblWarnPairBehaviour->hide();
-        for (QSpinBox *edit : {fLeftEdits[0], fLeftEdits[1], fLeftEdits[2], fLeftEdits[3], fRightEdits[0],
-                               fRightEdits[1], fRightEdits[2], fRightEdits[3], seKerning}) {
-            edit->setValue(0);
-            edit->setEnabled(false);
-        }
+        ClearValueEdits(fLeftEdits);
+        ClearValueEdits(fRightEdits);
+        ClearValueEdits({&seKerning, 1});
         return;
     }
     const bool rightToLeft = state.RightToLeft();
     if (advanced) {
         lblPairValuesLeft->setText(rightToLeft ? QStringLiteral("Second") : QStringLiteral("First"));
         lblPairValuesRight->setText(rightToLeft ? QStringLiteral("First") : QStringLiteral("Second"));
-        const auto show = [](const std::array<QSpinBox *, 4> &aEdits, const TOTGPOSValue &aValue, bool aEnabled) {
-            aEdits[vfXAdvance]->setValue(aValue.XAdvance());
-            aEdits[vfYAdvance]->setValue(aValue.YAdvance());
-            aEdits[vfXPlacement]->setValue(aValue.XPlacement());
-            aEdits[vfYPlacement]->setValue(aValue.YPlacement());
+        const auto show = [](const TValueEdits &aEdits, const TOTGPOSValue &aValue, bool aEnabled) {
+            ShowValueFields(aEdits, aValue);
             for (QSpinBox *edit : aEdits)
                 edit->setEnabled(aEnabled);
         };
@@ -336,7 +312,7 @@ void TPairPage::ApplyKerningPairValues()
     if (fDesigner.IsUpdating() || fDesigner.IsRefreshingView())
         return;
     RunPageEdit(fDesigner, [this] {
-        const auto value = [](const std::array<QSpinBox *, 4> &aEdits, int aField) {
+        const auto value = [](const TValueEdits &aEdits, int aField) {
             return aEdits[size_t(aField)]->value();
         };
         State().SetValueLeftCoord(value(fLeftEdits, vfXAdvance), value(fLeftEdits, vfYAdvance),
@@ -452,7 +428,7 @@ void TPairPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea
     const TOTGPOSValue *right = state.ValueRight();
     if (lbKerningPairs->currentRow() < 0 || !state.Pair() || !leftLayer || !rightLayer || !left || !right)
         return;
-    const QSize size = aPainter.device() ? QSize(aPainter.device()->width(), aPainter.device()->height()) : QSize();
+    const QSize size = PaintSize(aPainter);
     const int leftAdvance = int(std::nearbyint(leftLayer->Metrics().AdvanceWidth()));
     const int rightAdvance = int(std::nearbyint(rightLayer->Metrics().AdvanceWidth()));
     const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
@@ -462,32 +438,14 @@ void TPairPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea
     DrawAdvanceMarkers(aPainter, size, aArea.FontToCanvasX(rightStart), aArea.FontToCanvasX(rightStart + rightAdvance),
                        aArea.FontToCanvasX(rightStart + rightAdvance + right->XAdvance()), rightAdvance, false,
                        background);
-    TOutlineDrawOptions options;
-    fDesigner.FontContainer().InitOutlineDrawOptions(options, aArea.DotsPerInch(), gdmColorIfAvailable,
-                                                     gomFMX_Winding, true, true);
-    options.FillBackground = false;
-    options.DrawLine = true;
-    options.LineColor = 0xFF000000;
-    options.FillColor = 0x4C000000;
-    const auto draw = [&](TGlyphLayerNew &aLayer, QPoint aOrigin) {
-        TOutlinePositionScaleTransformData transform;
-        transform.Layer = aLayer.BaseLayer();
-        transform.Origin = QPointF(aArea.FontToCanvasX(aOrigin.x()), aArea.FontToCanvasY(aOrigin.y()));
-        transform.Scale = aArea.Zoom();
-        aLayer.DrawCanvas(aPainter, QRect(QPoint(0, 0), size), options, transform);
-    };
-    draw(*leftLayer, LeftOrigin());
-    draw(*rightLayer, RightOrigin());
+    const TOutlineDrawOptions options = GlyphDrawOptions(fDesigner.FontContainer(), aArea);
+    DrawGlyphLayerAt(aPainter, aArea, options, *leftLayer, LeftOrigin());
+    DrawGlyphLayerAt(aPainter, aArea, options, *rightLayer, RightOrigin());
 }
 
 bool TPairPage::OnOutline(TGlyphLayerNew *aLayer, QPoint aOrigin, QPoint aPosition) const
 {
-    if (!aLayer)
-        return false;
-    const TDesignerVisualArea &area = fDesigner.VisualArea();
-    const TCoordinatePoint point{area.CanvasToFontX(aPosition.x()) - aOrigin.x(),
-                                 area.CanvasToFontY(aPosition.y()) - aOrigin.y()};
-    return aLayer->OutlineAtPos(point);
+    return aLayer && OutlineUnder(fDesigner.VisualArea(), *aLayer, aOrigin, aPosition);
 }
 
 TUserActionKerning TPairPage::HitTest(QPoint aPosition, Qt::KeyboardModifiers aModifiers)
@@ -525,7 +483,7 @@ void TPairPage::BeginDrag(TUserActionKerning aAction)
         fDragStart = {};
         return;
     }
-    fDragStart = advance ? QPoint(value->XAdvance(), value->YAdvance()) : QPoint(value->XPlacement(), value->YPlacement());
+    fDragStart = DragStartOf(*value, advance);
 }
 
 void TPairPage::Drag(TUserActionKerning aAction, QPoint aDelta)
@@ -545,16 +503,12 @@ void TPairPage::Drag(TUserActionKerning aAction, QPoint aDelta)
             state.SetValueRightCoord(x, right->YAdvance(), right->XPlacement(), right->YPlacement());
     } else {
         const bool leftSide = IsAction(aAction, UA_KerningMoveLeftPlacementStart);
-        const std::array<QSpinBox *, 4> &edits = leftSide ? fLeftEdits : fRightEdits;
         const TOTGPOSValue &value = leftSide ? *left : *right;
-        const int dx = edits[vfXPlacement]->isEnabled() ? aDelta.x() : 0;
-        const int dy = edits[vfYPlacement]->isEnabled() ? aDelta.y() : 0;
-        const int placementX = fDragStart.x() + dx;
-        const int placementY = fDragStart.y() - dy;
+        const QPoint placement = DraggedPlacement(fDragStart, aDelta, leftSide ? fLeftEdits : fRightEdits);
         if (leftSide)
-            state.SetValueLeftCoord(value.XAdvance(), value.YAdvance(), placementX, placementY);
+            state.SetValueLeftCoord(value.XAdvance(), value.YAdvance(), placement.x(), placement.y());
         else
-            state.SetValueRightCoord(value.XAdvance(), value.YAdvance(), placementX, placementY);
+            state.SetValueRightCoord(value.XAdvance(), value.YAdvance(), placement.x(), placement.y());
     }
 }
 

@@ -10,10 +10,10 @@
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
 #include "gui/otdesigner/pages/PageEntryList.h"
+#include "gui/otdesigner/pages/PageGlyphDrawing.h"
 #include "gui/otdesigner/pages/SubstitutionArrow.h"
 #include "gui/otdesigner/pages/SubstitutionText.h"
 #include "layout/OpenTypeFeatureSet.h"
-#include "model/outlines/layers/DrawItDirect.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/outlines/layers/OutlineMetrics.h"
@@ -493,7 +493,7 @@ void TSimplePage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aAr
     const int inputStart = rightToLeft ? widthOut + gap : shift - gap - widthIn;
     const int outputStart = 0;
     const int arrowBase = rightToLeft ? widthOut : shift - gap;
-    const QSize size = aPainter.device() ? QSize(aPainter.device()->width(), aPainter.device()->height()) : QSize();
+    const QSize size = PaintSize(aPainter);
     const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
     for (const auto &[sequence, start] : {std::pair{&input, inputStart}, std::pair{&output, outputStart}}) {
         int x = start;
@@ -512,22 +512,12 @@ void TSimplePage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aAr
     aPainter.setPen(Qt::NoPen);
     aPainter.setBrush(QColor(Qt::darkBlue));
     aPainter.drawPolygon(pixels);
-    TOutlineDrawOptions options;
-    font.InitOutlineDrawOptions(options, dpi, gdmColorIfAvailable, gomFMX_Winding, true, true);
-    options.FillBackground = false;
-    options.DrawLine = true;
-    options.LineColor = 0xFF000000;
-    options.FillColor = 0x4C000000;
+    const TOutlineDrawOptions options = GlyphDrawOptions(font, aArea);
     for (const auto &[sequence, start] : {std::pair{&input, inputStart}, std::pair{&output, outputStart}}) {
         int x = start;
         for (const TPlaced &glyph : *sequence) {
-            if (glyph.fLayer && glyph.fLayer->Layer()) {
-                TOutlinePositionScaleTransformData transform;
-                transform.Layer = glyph.fLayer->Layer()->BaseLayer();
-                transform.Origin = QPointF(aArea.FontToCanvasX(x), aArea.FontToCanvasY(0));
-                transform.Scale = aArea.Zoom();
-                glyph.fLayer->Layer()->DrawCanvas(aPainter, QRect(QPoint(0, 0), size), options, transform);
-            }
+            if (glyph.fLayer && glyph.fLayer->Layer())
+                DrawGlyphLayerAt(aPainter, aArea, options, *glyph.fLayer->Layer(), QPoint(x, 0));
             x += glyph.fAdvance;
         }
     }

@@ -9,11 +9,12 @@
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
 #include "gui/otdesigner/pages/PageControls.h"
 #include "gui/otdesigner/pages/PageEntryList.h"
+#include "gui/otdesigner/pages/PageGlyphDrawing.h"
+#include "gui/otdesigner/pages/ValuePageControls.h"
 #include "gui/otdesigner/pages/ValueSpinBox.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
-#include "model/outlines/layers/DrawItDirect.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/OutlineMetrics.h"
 #include "model/variations/FontMasters.h"
@@ -51,14 +52,8 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *tbSingle = Named(new QToolBar(this), "tbSingle");
-    acSingleAdd = tbSingle->addAction(QStringLiteral("Add..."));
-    acSingleAdd->setObjectName(QStringLiteral("acSingleAdd"));
-    acSingleDelete = tbSingle->addAction(QStringLiteral("Delete"));
-    acSingleDelete->setObjectName(QStringLiteral("acSingleDelete"));
-    connect(acSingleAdd, &QAction::triggered, this, [this] { AddSingle(); });
-    connect(acSingleDelete, &QAction::triggered, this, [this] { DeleteSingle(); });
-    layout->addWidget(tbSingle);
+    layout->addWidget(AddDeleteToolBar(*this, "tbSingle", acSingleAdd, "acSingleAdd", acSingleDelete, "acSingleDelete",
+                                       [this] { AddSingle(); }, [this] { DeleteSingle(); }));
 
     edFilterSingle = Named(new QLineEdit(this), "edFilterSingle");
     edFilterSingle->setPlaceholderText(QStringLiteral("Glyph filter"));
@@ -92,15 +87,14 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     grid->addWidget(lblGlyph, 0, 0);
     grid->addWidget(cmbSingle, 0, 1);
     connect(cmbSingle, &QComboBox::activated, this, [this](int aIndex) {
-        auto *glyph = static_cast<TGlyphContainer *>(cmbSingle->itemData(aIndex).value<void *>());
+        TGlyphContainer *glyph = ComboGlyph(*cmbSingle, aIndex);
         RunPageEdit(fDesigner, [this, glyph] { State().SetGlyph(glyph); });
     });
     grid->addWidget(Named(new QLabel(QStringLiteral("Glyph:"), this), "lblSingleValue"), 1, 0, 1, 2);
-    const char *const captions[] = {"&XAdvance", "&YAdvance", "X&Placement", "YPlacemen&t"};
     const char *const names[] = {"seSingleXAdvance", "seSingleYAdvance", "seSingleXPlacement", "seSingleYPlacement"};
     for (int f = 0; f < 4; ++f) {
         QSpinBox *edit = Named(new TValueSpinBox(this), names[f]);
-        auto *label = new QLabel(QString::fromLatin1(captions[f]), this);
+        auto *label = new QLabel(QString::fromLatin1(kValueFieldCaptions[f]), this);
         label->setBuddy(edit);
         grid->addWidget(label, f + 2, 0);
         grid->addWidget(edit, f + 2, 1);
@@ -109,18 +103,9 @@ TSinglePage::TSinglePage(TOpenTypeDesignerForm &aDesigner, QWidget *aParent) : Q
     }
     layout->addLayout(grid);
 
-    auto *buttons = new QHBoxLayout;
-    btnSingleReset = Named(new QPushButton(QStringLiteral("Reset"), this), "btnSingleReset");
-    btnSingleClear = Named(new QPushButton(QStringLiteral("Clear"), this), "btnSingleClear");
-    for (QPushButton *button : {btnSingleReset, btnSingleClear}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    connect(btnSingleReset, &QPushButton::clicked, this,
-            [this] { RunPageEdit(fDesigner, [this] { State().ResetValues(); }); });
-    connect(btnSingleClear, &QPushButton::clicked, this,
-            [this] { RunPageEdit(fDesigner, [this] { State().ClearValues(); }); });
-    layout->addLayout(buttons);
+    layout->addLayout(ResetClearButtons(*this, fDesigner, btnSingleReset, "btnSingleReset", btnSingleClear,
+                                        "btnSingleClear", [this] { State().ResetValues(); },
+                                        [this] { State().ClearValues(); }));
     cbSingleHideUnused =
         Named(new QCheckBox(QStringLiteral("Disable Unused Settings"), this), "cbSingleHideUnused");
     cbSingleHideUnused->setChecked(true);
@@ -207,16 +192,10 @@ void TSinglePage::ShowValues()
     TActiveGPOSSingleData &state = State();
     const TOTGPOSValue *value = state.Value();
     if (!state.Single() || !value) {
-        for (QSpinBox *edit : fEdits) {
-            edit->setValue(0);
-            edit->setEnabled(false);
-        }
+        ClearValueEdits(fEdits);
         return;
     }
-    fEdits[vfXAdvance]->setValue(value->XAdvance());
-    fEdits[vfYAdvance]->setValue(value->YAdvance());
-    fEdits[vfXPlacement]->setValue(value->XPlacement());
-    fEdits[vfYPlacement]->setValue(value->YPlacement());
+    ShowValueFields(fEdits, *value);
     int mask = 15;
     if (!state.IsMaster()) {
         mask = 0;
@@ -317,23 +296,13 @@ void TSinglePage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aAr
     const TOTGPOSValue *value = state.Value();
     if (lbKerningSingle->currentRow() < 0 || !state.Single() || !layer || !value)
         return;
-    const QSize size = aPainter.device() ? QSize(aPainter.device()->width(), aPainter.device()->height()) : QSize();
+    const QSize size = PaintSize(aPainter);
     const int advance = int(std::nearbyint(layer->Metrics().AdvanceWidth()));
     const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
     DrawAdvanceMarkers(aPainter, size, aArea.FontToCanvasX(0), aArea.FontToCanvasX(advance),
                        aArea.FontToCanvasX(advance + value->XAdvance()), advance, true, background);
-    TOutlineDrawOptions options;
-    fDesigner.FontContainer().InitOutlineDrawOptions(options, aArea.DotsPerInch(), gdmColorIfAvailable,
-                                                     gomFMX_Winding, true, true);
-    options.FillBackground = false;
-    options.DrawLine = true;
-    options.LineColor = 0xFF000000;
-    options.FillColor = 0x4C000000;
-    TOutlinePositionScaleTransformData transform;
-    transform.Layer = layer->BaseLayer();
-    transform.Origin = QPointF(aArea.FontToCanvasX(value->XPlacement()), aArea.FontToCanvasY(value->YPlacement()));
-    transform.Scale = aArea.Zoom();
-    layer->DrawCanvas(aPainter, QRect(QPoint(0, 0), size), options, transform);
+    DrawGlyphLayerAt(aPainter, aArea, GlyphDrawOptions(fDesigner.FontContainer(), aArea), *layer,
+                     DragStartOf(*value, false));
 }
 
 TUserActionKerning TSinglePage::HitTest(QPoint aPosition, Qt::KeyboardModifiers aModifiers)
@@ -343,10 +312,7 @@ TUserActionKerning TSinglePage::HitTest(QPoint aPosition, Qt::KeyboardModifiers 
     const TOTGPOSValue *value = state.Value();
     if (!state.IsMaster() || !layer || !value)
         return UA_KerningNone;
-    const TDesignerVisualArea &area = fDesigner.VisualArea();
-    const TCoordinatePoint point{area.CanvasToFontX(aPosition.x()) - value->XPlacement(),
-                                 area.CanvasToFontY(aPosition.y()) - value->YPlacement()};
-    if (!layer->OutlineAtPos(point))
+    if (!OutlineUnder(fDesigner.VisualArea(), *layer, DragStartOf(*value, false), aPosition))
         return UA_KerningNone;
     if (aModifiers & Qt::ControlModifier &&
         (fEdits[vfXPlacement]->isEnabled() || fEdits[vfYPlacement]->isEnabled()))
@@ -363,8 +329,7 @@ void TSinglePage::BeginDrag(TUserActionKerning aAction)
         fDragStart = {};
         return;
     }
-    fDragStart = IsAction(aAction, UA_KerningMoveLeftAdvanceStart) ? QPoint(value->XAdvance(), value->YAdvance())
-                                                                     : QPoint(value->XPlacement(), value->YPlacement());
+    fDragStart = DragStartOf(*value, IsAction(aAction, UA_KerningMoveLeftAdvanceStart));
 }
 
 void TSinglePage::Drag(TUserActionKerning aAction, QPoint aDelta)
@@ -381,9 +346,8 @@ void TSinglePage::Drag(TUserActionKerning aAction, QPoint aDelta)
         state.SetValueCoord(x, value->YAdvance(), placement, value->YPlacement());
         return;
     }
-    const int dx = fEdits[vfXPlacement]->isEnabled() ? aDelta.x() : 0;
-    const int dy = fEdits[vfYPlacement]->isEnabled() ? aDelta.y() : 0;
-    state.SetValueCoord(value->XAdvance(), value->YAdvance(), fDragStart.x() + dx, fDragStart.y() - dy);
+    const QPoint placement = DraggedPlacement(fDragStart, aDelta, fEdits);
+    state.SetValueCoord(value->XAdvance(), value->YAdvance(), placement.x(), placement.y());
 }
 
 } // namespace vt::otdesigner
