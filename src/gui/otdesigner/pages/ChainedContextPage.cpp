@@ -1,10 +1,8 @@
 #include "gui/otdesigner/pages/ChainedContextPage.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
-#include "gui/otdesigner/SelectLookupTableForm.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
-#include "gui/otdesigner/pages/ContextPageWidgets.h"
-#include "gui/otdesigner/pages/PageEntryList.h"
+#include "gui/otdesigner/pages/ContextColumns.h"
 #include "layout/ContextLookup.h"
 #include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
@@ -58,7 +56,7 @@ QAction *TChainedContextPage::MakeAction(const QString &aName, const QString &aC
 }
 
 QWidget *TChainedContextPage::CreateClassColumn(QWidget *aParent, const QString &aCaption, const char *aListName,
-                                                const char *aActionPrefix, bool aSequence, TClassColumn &aColumn)
+                                                const char *aActionPrefix, bool aSequence, TContextColumn &aColumn)
 {
     auto *column = new QWidget(aParent);
     auto *layout = new QVBoxLayout(column);
@@ -163,65 +161,28 @@ QWidget *TChainedContextPage::CreateRulesTab()
             [this](int aValue) { Edit([this, aValue] { State().SetSequence(aValue); }); });
 
     // Selections follow the clicked rows.
-    connect(fBack.List, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedBackTrackReversed(aRow); }); });
+    const TContextColumnWiring<TActiveChainedContextData> wiring(
+        *this, fDesigner, [this]() -> TActiveChainedContextData & { return State(); });
+    wiring.BackTrackAndLookAhead(fBack, fAhead, true);
+    wiring.SubstTables(SubstColumn(), acSubstSelect, acSubstCodeEditor);
     connect(fInput.List, &QListWidget::currentRowChanged, this,
             [this](int aRow) { Edit([this, aRow] { State().SetSelectedInput(aRow); }); });
-    connect(fAhead.List, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedLookAhead(aRow); }); });
-    connect(lbChainSubst, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedSubstTable(aRow); }); });
-
-    connect(fBack.Add, &QAction::triggered, this, [this] {
-        if (TGlyphClass *picked = PickClass(true, fBack.List))
-            Edit([this, picked] { State().AddBackTrack(picked); });
-    });
     connect(fInput.Add, &QAction::triggered, this, [this] {
         if (TGlyphClass *picked = PickClass(true, fInput.List))
             Edit([this, picked] { State().AddInput(picked); });
     });
-    connect(fAhead.Add, &QAction::triggered, this, [this] {
-        if (TGlyphClass *picked = PickClass(true, fAhead.List))
-            Edit([this, picked] { State().AddLookAhead(picked); });
-    });
-    connect(fBack.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteBackTrack(); }); });
     connect(fInput.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteInput(); }); });
-    connect(fAhead.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteLookAhead(); }); });
-    connect(fBack.MoveUp, &QAction::triggered, this, [this] { Edit([this] { State().MoveSelectedBacktrack(true); }); });
-    connect(fBack.MoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSelectedBacktrack(false); }); });
     connect(fInput.MoveUp, &QAction::triggered, this,
             [this] { Edit([this] { State().MoveInput(fInput.List->currentRow(), true); }); });
     connect(fInput.MoveDown, &QAction::triggered, this,
             [this] { Edit([this] { State().MoveInput(fInput.List->currentRow(), false); }); });
-    connect(fAhead.MoveUp, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveLookahead(fAhead.List->currentRow(), true); }); });
-    connect(fAhead.MoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveLookahead(fAhead.List->currentRow(), false); }); });
-    for (TClassColumn *column : {&fBack, &fInput, &fAhead})
+    for (TContextColumn *column : {&fBack, &fInput, &fAhead})
         connect(column->EditClass, &QAction::triggered, this, [this, column] {
             if (TGlyphClass *glyphClass = ClassOfRow(*column->List, SelectedRow(*column->List)))
                 fDesigner.OpenClassManager(glyphClass);
         });
 
     connect(acSubstAdd, &QAction::triggered, this, [this] { AddNestedLookups(); });
-    connect(acSubstDelete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteSubstTable(); }); });
-    connect(acSubstMoveUp, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSubst(lbChainSubst->currentRow(), true); }); });
-    connect(acSubstMoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSubst(lbChainSubst->currentRow(), false); }); });
-    connect(acSubstSelect, &QAction::triggered, this, [this] {
-        const TContextSubstTableList *tables = State().SubstTables();
-        if (tables && tables->ValidIndex(State().SelectedSubstTable()))
-            fDesigner.GoToLookup(tables->Items(State().SelectedSubstTable())->Table());
-    });
-    connect(acSubstCodeEditor, &QAction::triggered, this, [this] {
-        const TContextSubstTableList *tables = State().SubstTables();
-        if (!tables || !tables->ValidIndex(State().SelectedSubstTable()))
-            return;
-        fDesigner.EditLookupInCodeEditor(tables->Items(State().SelectedSubstTable())->Table(), false);
-        Edit([this] { State().ForceRebuildListBoxes(); });
-    });
     return tab;
 }
 
@@ -260,6 +221,11 @@ QWidget *TChainedContextPage::CreateIncludesTab()
     return tab;
 }
 
+TContextColumn TChainedContextPage::SubstColumn() const
+{
+    return {lbChainSubst, acSubstAdd, acSubstDelete, acSubstMoveUp, acSubstMoveDown};
+}
+
 TGlyphClass *TChainedContextPage::PickClass(bool aAllowClass0, const QListWidget *aList)
 {
     return PickContextClass(this, fDesigner, aAllowClass0, *aList);
@@ -279,16 +245,8 @@ void TChainedContextPage::AddNestedLookups()
         if (kind == 0 || otherTable)
             excluded << lookup;
     }
-    auto picker = MakeForm<TSelectLookupTableForm>(this, set, excluded);
-    picker->Initialize();
-    if (picker->exec() != QDialog::Accepted)
-        return;
-    const QList<TAbstractFeatureSetLookup *> chosen = picker->SelectedLookups();
-    Edit([this, &chosen] {
-        for (TAbstractFeatureSetLookup *lookup : chosen)
-            State().AddSubstTable(lookup);
-    });
-    picker->Finalize();
+    PickNestedLookups(this, fDesigner, excluded,
+                      [this](TAbstractFeatureSetLookup *aLookup) { State().AddSubstTable(aLookup); });
 }
 
 void TChainedContextPage::ManageRules()
@@ -336,12 +294,7 @@ void TChainedContextPage::RebuildListBoxes()
                             : lookup->IsGSUB()   ? QStringLiteral("Substitution Tables")
                             : lookup->IsGPOS()   ? QStringLiteral("Positioning Tables")
                                                  : QStringLiteral("Tables"));
-    const QSignalBlocker blocker(lbChainSubst);
-    lbChainSubst->clear();
-    if (const TContextSubstTableList *tables = state.SubstTables())
-        for (int i = 0; i < tables->Count(); ++i)
-            lbChainSubst->addItem(tables->Items(i)->Table() ? tables->Items(i)->Table()->DisplayName() : QString());
-    SelectRow(*lbChainSubst, state.SelectedSubstTable());
+    FillSubstTableList(*lbChainSubst, state.SubstTables(), state.SelectedSubstTable());
 }
 
 void TChainedContextPage::UpdateEnabling()
@@ -349,7 +302,7 @@ void TChainedContextPage::UpdateEnabling()
     const TActiveChainedContextData &state = State();
     const bool hasRule = state.SelectedRule() != nullptr;
     const struct {
-        TClassColumn &Column;
+        TContextColumn &Column;
         int Selected;
     } sequences[] = {{fBack, state.SelectedBackTrackReversed()},
                      {fInput, state.SelectedInput()},
@@ -358,25 +311,18 @@ void TChainedContextPage::UpdateEnabling()
         const TGlyphClass *selected = ClassOfRow(*sequence.Column.List, sequence.Selected);
         sequence.Column.EditClass->setEnabled(selected && !selected->IsSingleClass() &&
                                               selected != fDesigner.FeatureSet().GlyphClasses().Class0());
-        sequence.Column.Add->setEnabled(hasRule);
-        sequence.Column.Delete->setEnabled(sequence.Selected >= 0);
-        sequence.Column.MoveUp->setEnabled(sequence.Selected > 0);
-        sequence.Column.MoveDown->setEnabled(sequence.Selected >= 0 &&
-                                             sequence.Selected < sequence.Column.List->count() - 1);
+        EnableListCommands(sequence.Column, hasRule, sequence.Selected);
     }
     fBackExcl.Delete->setEnabled(state.SelectedBackTrackExcl() >= 0);
     fInputExcl.Delete->setEnabled(state.SelectedInputExcl() >= 0);
     fAheadExcl.Delete->setEnabled(state.SelectedLookAheadExcl() >= 0);
     const bool hasSub = state.SubTable() != nullptr;
-    for (TClassColumn *column : {&fBackExcl, &fInputExcl, &fAheadExcl})
+    for (TContextColumn *column : {&fBackExcl, &fInputExcl, &fAheadExcl})
         column->Add->setEnabled(hasSub);
     const int subst = state.SelectedSubstTable();
-    acSubstAdd->setEnabled(hasRule);
-    acSubstDelete->setEnabled(subst >= 0);
+    EnableListCommands(SubstColumn(), hasRule, subst);
     acSubstSelect->setEnabled(subst >= 0);
     acSubstCodeEditor->setEnabled(subst >= 0);
-    acSubstMoveUp->setEnabled(subst > 0);
-    acSubstMoveDown->setEnabled(subst >= 0 && subst < lbChainSubst->count() - 1);
 }
 
 } // namespace vt::otdesigner

@@ -7,6 +7,8 @@
 // once when the bracket closes.
 #pragma once
 
+#include "gui/otdesigner/pages/ContextColumns.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -37,26 +39,18 @@ public:
     // Shows what the state's change flags ask for.
     void Refresh();
 
-    // One class list of the page with its commands.
-    struct TClassColumn {
-        QListWidget *List = nullptr;
-        QAction *Add = nullptr;
-        QAction *Delete = nullptr;
-        QAction *MoveUp = nullptr;
-        QAction *MoveDown = nullptr;
-        QAction *EditClass = nullptr;
-    };
-
 private:
     TActiveChainedContextData &State() const;
     void Edit(const std::function<void()> &aChange);
     QWidget *CreateRulesTab();
     QWidget *CreateIncludesTab();
     QWidget *CreateClassColumn(QWidget *aParent, const QString &aCaption, const char *aListName,
-                               const char *aActionPrefix, bool aSequence, TClassColumn &aColumn);
+                               const char *aActionPrefix, bool aSequence, TContextColumn &aColumn);
     QAction *MakeAction(const QString &aName, const QString &aCaption);
     void RebuildListBoxes();
     void UpdateEnabling();
+    // The nested lookups' list with its commands.
+    TContextColumn SubstColumn() const;
     // The single picker; nil for Cancel.
     TGlyphClass *PickClass(bool aAllowClass0, const QListWidget *aList);
     void AddNestedLookups();
@@ -67,7 +61,7 @@ private:
     QLabel *lblRules = nullptr;
     QComboBox *cbChainRules = nullptr;
     QToolButton *spbManageChainRules = nullptr;
-    TClassColumn fBack, fInput, fAhead, fBackExcl, fInputExcl, fAheadExcl;
+    TContextColumn fBack, fInput, fAhead, fBackExcl, fInputExcl, fAheadExcl;
     QLabel *lblChainTables = nullptr;
     QListWidget *lbChainSubst = nullptr;
     QAction *acSubstAdd = nullptr;

@@ -1,10 +1,8 @@
 #include "gui/otdesigner/pages/RevChainContextPage.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
-#include "gui/otdesigner/SelectLookupTableForm.h"
 #include "gui/otdesigner/pages/ActiveGSUBReverseData.h"
-#include "gui/otdesigner/pages/ContextPageWidgets.h"
-#include "gui/otdesigner/pages/PageEntryList.h"
+#include "gui/otdesigner/pages/ContextColumns.h"
 #include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -35,47 +33,11 @@ TRevChainContextPage::TRevChainContextPage(TOpenTypeDesignerForm &aDesigner, QWi
     fSubst.List->insertActions(fSubst.Add, {acRevSubstSelect, acRevCodeEditor});
     fSubst.List->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(fBack.List, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedBackTrackReversed(aRow); }); });
-    connect(fAhead.List, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedLookAhead(aRow); }); });
-    connect(fSubst.List, &QListWidget::currentRowChanged, this,
-            [this](int aRow) { Edit([this, aRow] { State().SetSelectedSubstTable(aRow); }); });
-    connect(fBack.Add, &QAction::triggered, this, [this] {
-        if (TGlyphClass *picked = PickContextClass(this, fDesigner, false, *fBack.List))
-            Edit([this, picked] { State().AddBackTrack(picked); });
-    });
-    connect(fAhead.Add, &QAction::triggered, this, [this] {
-        if (TGlyphClass *picked = PickContextClass(this, fDesigner, false, *fAhead.List))
-            Edit([this, picked] { State().AddLookAhead(picked); });
-    });
+    const TContextColumnWiring<TActiveGSUBReverseData> wiring(*this, fDesigner,
+                                                               [this]() -> TActiveGSUBReverseData & { return State(); });
+    wiring.BackTrackAndLookAhead(fBack, fAhead, false);
+    wiring.SubstTables(fSubst, acRevSubstSelect, acRevCodeEditor);
     connect(fSubst.Add, &QAction::triggered, this, [this] { AddSubstitutions(); });
-    connect(fBack.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteBackTrack(); }); });
-    connect(fAhead.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteLookAhead(); }); });
-    connect(fSubst.Delete, &QAction::triggered, this, [this] { Edit([this] { State().DeleteSubstTable(); }); });
-    connect(fBack.MoveUp, &QAction::triggered, this, [this] { Edit([this] { State().MoveSelectedBacktrack(true); }); });
-    connect(fBack.MoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSelectedBacktrack(false); }); });
-    connect(fAhead.MoveUp, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveLookahead(fAhead.List->currentRow(), true); }); });
-    connect(fAhead.MoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveLookahead(fAhead.List->currentRow(), false); }); });
-    connect(fSubst.MoveUp, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSubst(fSubst.List->currentRow(), true); }); });
-    connect(fSubst.MoveDown, &QAction::triggered, this,
-            [this] { Edit([this] { State().MoveSubst(fSubst.List->currentRow(), false); }); });
-    connect(acRevSubstSelect, &QAction::triggered, this, [this] {
-        const TContextSubstTableList *tables = State().SubstTables();
-        if (tables && tables->ValidIndex(State().SelectedSubstTable()))
-            fDesigner.GoToLookup(tables->Items(State().SelectedSubstTable())->Table());
-    });
-    connect(acRevCodeEditor, &QAction::triggered, this, [this] {
-        const TContextSubstTableList *tables = State().SubstTables();
-        if (!tables || !tables->ValidIndex(State().SelectedSubstTable()))
-            return;
-        fDesigner.EditLookupInCodeEditor(tables->Items(State().SelectedSubstTable())->Table(), false);
-        Edit([this] { State().ForceRebuildListBoxes(); });
-    });
 }
 
 QAction *TRevChainContextPage::SelectedLookupAction(const char *aName, const QString &aCaption)
@@ -90,13 +52,8 @@ TActiveGSUBReverseData &TRevChainContextPage::State() const
     return static_cast<TActiveGSUBReverseData &>(fDesigner.EditingState(epRevChainContext));
 }
 
-void TRevChainContextPage::Edit(const std::function<void()> &aChange)
-{
-    RunPageEdit(fDesigner, aChange);
-}
-
 QWidget *TRevChainContextPage::CreateColumn(const QString &aCaption, const char *aListName, const char *aPrefix,
-                                            TColumn &aColumn)
+                                            TContextColumn &aColumn)
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
@@ -138,16 +95,8 @@ void TRevChainContextPage::AddSubstitutions()
             excluded << set.Lookups().Items(i);
     for (int i = 0; i < tables->Count(); ++i)
         excluded << tables->Items(i)->Table();
-    auto picker = MakeForm<TSelectLookupTableForm>(this, set, excluded);
-    picker->Initialize();
-    if (picker->exec() != QDialog::Accepted)
-        return;
-    const QList<TAbstractFeatureSetLookup *> chosen = picker->SelectedLookups();
-    Edit([this, &chosen] {
-        for (TAbstractFeatureSetLookup *lookup : chosen)
-            State().AddSubstTable(lookup);
-    });
-    picker->Finalize();
+    PickNestedLookups(this, fDesigner, excluded,
+                      [this](TAbstractFeatureSetLookup *aLookup) { State().AddSubstTable(aLookup); });
 }
 
 void TRevChainContextPage::Refresh()
@@ -157,23 +106,13 @@ void TRevChainContextPage::Refresh()
     if (changes & rccdcRebuildListBoxes) {
         FillClassList(*fBack.List, state.BackTrack(), true, state.SelectedBackTrackReversed());
         FillClassList(*fAhead.List, state.LookAhead(), false, state.SelectedLookAhead());
-        const QSignalBlocker blocker(fSubst.List);
-        fSubst.List->clear();
-        if (const TContextSubstTableList *tables = state.SubstTables())
-            for (int i = 0; i < tables->Count(); ++i)
-                fSubst.List->addItem(tables->Items(i)->Table() ? tables->Items(i)->Table()->DisplayName() : QString());
-        SelectRow(*fSubst.List, state.SelectedSubstTable());
+        FillSubstTableList(*fSubst.List, state.SubstTables(), state.SelectedSubstTable());
     }
     if (changes & rccdcUpdateRefCounters)
         fDesigner.UpdateReferenceCountersAndTree();
     const bool hasRule = state.SubstTables() != nullptr;
-    for (TColumn *column : {&fBack, &fAhead, &fSubst}) {
-        const int row = SelectedRow(*column->List);
-        column->Add->setEnabled(hasRule);
-        column->Delete->setEnabled(row >= 0);
-        column->MoveUp->setEnabled(row > 0);
-        column->MoveDown->setEnabled(row >= 0 && row < column->List->count() - 1);
-    }
+    for (const TContextColumn *column : {&fBack, &fAhead, &fSubst})
+        EnableListCommands(*column, hasRule, SelectedRow(*column->List));
     acRevSubstSelect->setEnabled(SelectedRow(*fSubst.List) >= 0);
     acRevCodeEditor->setEnabled(SelectedRow(*fSubst.List) >= 0);
 }

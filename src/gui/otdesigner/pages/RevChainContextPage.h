@@ -5,9 +5,9 @@
 // inside the designer's update bracket, as on the chained context page.
 #pragma once
 
-#include <QWidget>
+#include "gui/otdesigner/pages/ContextColumns.h"
 
-#include <functional>
+#include <QWidget>
 
 class QAction;
 class QListWidget;
@@ -25,22 +25,13 @@ public:
     void Refresh();
 
 private:
-    struct TColumn {
-        QListWidget *List = nullptr;
-        QAction *Add = nullptr;
-        QAction *Delete = nullptr;
-        QAction *MoveUp = nullptr;
-        QAction *MoveDown = nullptr;
-    };
-
     TActiveGSUBReverseData &State() const;
-    void Edit(const std::function<void()> &aChange);
-    QWidget *CreateColumn(const QString &aCaption, const char *aListName, const char *aPrefix, TColumn &aColumn);
+    QWidget *CreateColumn(const QString &aCaption, const char *aListName, const char *aPrefix, TContextColumn &aColumn);
     void AddSubstitutions();
     QAction *SelectedLookupAction(const char *aName, const QString &aCaption);
 
     TOpenTypeDesignerForm &fDesigner;
-    TColumn fBack, fAhead, fSubst;
+    TContextColumn fBack, fAhead, fSubst;
     QAction *acRevSubstSelect = nullptr;
     QAction *acRevCodeEditor = nullptr;
 };
