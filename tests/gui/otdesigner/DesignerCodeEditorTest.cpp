@@ -1,6 +1,8 @@
 // The designer's ways into the feature code editor, offscreen: the whole
 // copy's compiled code merged into it, one lookup replaced by its compiled
 // form everywhere, and an editor closed without OK changing nothing.
+#include "DesignerTestHelpers.h"
+
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "featurecode/decompiler.h"
@@ -39,14 +41,7 @@ protected:
     {
         fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
             fWorkingSet = &aSet;
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            aScript(*form);
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
-            return form->result() == QDialog::Accepted;
+            return test::RunDesignerForm(aSet, *fManager, fSettings, aScript);
         };
         fManager->ShowOpenTypeDesigner(false);
     }

@@ -3,7 +3,7 @@
 // positioning tables and offers only other GPOS lookups; Ctrl+Shift+C opens
 // the class manager, whose Cancel leaves the working copy as it was; a
 // reverse rule offers only the single substitutions it does not apply yet.
-#include "KerningFixture.h"
+#include "DesignerTestHelpers.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/SelectLookupTableForm.h"
@@ -32,11 +32,10 @@ namespace {
 
 using vt::test::AnswerModal;
 
-class DesignerContextPageTest : public ::testing::Test {
+class DesignerContextPageTest : public test::TDesignerPageTest {
 protected:
     void SetUp() override
     {
-        fFont.fManager->SetUI(&fUI);
         TOpenTypeFeatureSet &set = fFont.Set();
         TAbstractFeatureSetLookup *context = set.AddLookup(5);
         context->SetName(QStringLiteral("ctx"));
@@ -54,22 +53,14 @@ protected:
     void Run(const std::function<void(TOpenTypeDesignerForm &)> &aScript)
     {
         fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fFont.fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            form->GoToLookup(aSet.Lookups().FindByName(QStringLiteral("ctx")));
-            aScript(*form);
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
+            test::RunDesignerForm(aSet, *fFont.fManager, fSettings, [&](TOpenTypeDesignerForm &aForm) {
+                aForm.GoToLookup(aSet.Lookups().FindByName(QStringLiteral("ctx")));
+                aScript(aForm);
+            });
             return false;
         };
         fFont.fManager->ShowOpenTypeDesigner(false);
     }
-
-    test::TKerningFont fFont;
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
 };
 
 TEST_F(DesignerContextPageTest, AGPOSContextOffersOnlyOtherGPOSLookups)

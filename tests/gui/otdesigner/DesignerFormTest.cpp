@@ -2,6 +2,8 @@
 // offscreen: opening and closing with and without edits, Apply, the close
 // question, the page and captions a selected lookup shows, the lookup flag
 // boxes both ways, the mark filtering set and the zoom box.
+#include "DesignerTestHelpers.h"
+
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
@@ -66,6 +68,8 @@ constexpr quint32 Tag(const char *aText)
 {
     return TagSignature(aText[0], aText[1], aText[2], aText[3]);
 }
+
+using test::Child;
 
 class DesignerFormTest : public ::testing::Test {
 protected:
@@ -144,13 +148,6 @@ protected:
         fManager->ShowOpenTypeDesigner(false);
     }
 
-    template <class T>
-    static T *Child(QWidget &aForm, const char *aName)
-    {
-        T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
-        EXPECT_NE(child, nullptr) << aName;
-        return child;
-    }
     // A lookup of the working copy.
     TAbstractFeatureSetLookup *Lookup(const char *aName) const
     {
@@ -158,16 +155,8 @@ protected:
     }
     static void Select(TOpenTypeDesignerForm &aForm, TAbstractFeatureSetLookup *aLookup)
     {
-        auto *tree = aForm.findChild<TVirtualKerningFeatureTree *>();
-        TFeatureTreeNode *found = nullptr;
-        tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
-            if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == aLookup)
-                found = aNode;
-        });
-        if (!found)
+        if (!test::FocusLookupNode(aForm, aLookup))
             ADD_FAILURE() << "no node for the lookup";
-        else
-            tree->FocusNode(found);
     }
 
     std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();

@@ -3,6 +3,8 @@
 // editor (with the overwrite question only when the copy holds something,
 // and none for a dropped file), the copy cleared with or without its
 // anchors, and "Generate and Update" calling the builder in its order.
+#include "DesignerTestHelpers.h"
+
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "featurecode/decompiler.h"
@@ -93,13 +95,7 @@ protected:
     {
         fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
             fWorkingSet = &aSet;
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            aScript(*form);
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
+            test::RunDesignerForm(aSet, *fManager, fSettings, aScript);
             return false;
         };
         fManager->ShowOpenTypeDesigner(false);

@@ -2,7 +2,7 @@
 // selection, headings, existence checks and messages; the page's values in
 // both modes, its filter, arrow keys and bounds, layers made at a master,
 // and the Kern Wizard's refusal and its one "latn_kern".
-#include "KerningFixture.h"
+#include "DesignerTestHelpers.h"
 
 #include "automation/metrics/OpticalKerning.h"
 #include "gui/automation/AutoKernExForm.h"
@@ -11,9 +11,6 @@
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
-#include "gui/otdesigner/tree/FeatureTreeModel.h"
-#include "gui/otdesigner/tree/FeatureTreeNodes.h"
-#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "model/variations/FontMasters.h"
@@ -33,19 +30,12 @@
 namespace vt::otdesigner {
 namespace {
 
-template <class T>
-T *Child(QWidget &aForm, const char *aName)
-{
-    T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
+using test::Child;
 
-class KerningPageTest : public ::testing::Test {
+class KerningPageTest : public test::TDesignerPageTest {
 protected:
     void SetUp() override
     {
-        fFont.fManager->SetUI(&fUI);
         TOpenTypeFeatureSet &set = fFont.Set();
         TAbstractFeatureSetLookup *lookup = set.AddLookup(2);
         lookup->SetName(QStringLiteral("kern1"));
@@ -65,37 +55,15 @@ protected:
     // script; the dialog is cancelled afterwards unless the script closed it.
     void Run(const std::function<void(TOpenTypeDesignerForm &, TGPOSPairLookupSub &)> &aScript)
     {
-        fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
-            fWorkingSet = &aSet;
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fFont.fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            TAbstractFeatureSetLookup *lookup = aSet.Lookups().FindByName(QStringLiteral("kern1"));
-            auto *tree = form->findChild<TVirtualKerningFeatureTree *>();
-            TFeatureTreeNode *found = nullptr;
-            tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
-                if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == lookup)
-                    found = aNode;
-            });
-            if (found)
-                tree->FocusNode(found);
-            aScript(*form, *static_cast<TGPOSPairLookupSub *>(lookup->SubTables().Items(0)));
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
-            return false;
-        };
-        fFont.fManager->ShowOpenTypeDesigner(false);
+        RunOnLookup(QStringLiteral("kern1"), [&](TOpenTypeDesignerForm &aForm, TOpenTypeFeatureSet &,
+                                                 TAbstractFeatureSetLookup &aLookup) {
+            aScript(aForm, *static_cast<TGPOSPairLookupSub *>(aLookup.SubTables().Items(0)));
+        });
     }
     static TActiveGPOSPairData &State(TOpenTypeDesignerForm &aForm)
     {
         return static_cast<TActiveGPOSPairData &>(aForm.EditingState(epPair));
     }
-
-    test::TKerningFont fFont;
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
-    TOpenTypeFeatureSet *fWorkingSet = nullptr;
 };
 
 // Pickers.

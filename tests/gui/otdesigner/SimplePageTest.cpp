@@ -2,15 +2,12 @@
 // separators, quotes and class names, refused texts that leave the set as
 // it was, the multiple substitution's empty output, the single
 // substitution's glyph entries, the preview text and the arrow.
-#include "KerningFixture.h"
+#include "DesignerTestHelpers.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGSUBSimpleData.h"
 #include "gui/otdesigner/pages/SubstitutionArrow.h"
 #include "gui/otdesigner/pages/SubstitutionText.h"
-#include "gui/otdesigner/tree/FeatureTreeModel.h"
-#include "gui/otdesigner/tree/FeatureTreeNodes.h"
-#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GSUBSimple.h"
 #include "model/variations/FontMasters.h"
@@ -26,21 +23,14 @@
 namespace vt::otdesigner {
 namespace {
 
-template <class T>
-T *Child(QWidget &aForm, const char *aName)
-{
-    T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
+using test::Child;
 
-class SimplePageTest : public ::testing::Test {
+class SimplePageTest : public test::TDesignerPageTest {
 protected:
     // Glyphs 6 to 13: f_i, x, y, z, b, c, d, e (no outlines); a class "cls"
     // of A and a.
     void SetUp() override
     {
-        fFont.fManager->SetUI(&fUI);
         for (const char *name : {"f_i", "x", "y", "z", "b", "c", "d", "e"})
             fFont.Font().AddGlyph(QString::fromLatin1(name));
         fFont.AddClass(QStringLiteral("cls"), {2, 3});
@@ -65,27 +55,11 @@ protected:
     void Run(const std::function<void(TOpenTypeDesignerForm &, TOpenTypeFeatureSet &, TGSUBSimpleItem &)> &aScript,
              const QString &aName = QStringLiteral("subst1"))
     {
-        fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fFont.fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            TAbstractFeatureSetLookup *lookup = aSet.Lookups().FindByName(aName);
-            auto *tree = form->findChild<TVirtualKerningFeatureTree *>();
-            TFeatureTreeNode *found = nullptr;
-            tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
-                if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == lookup)
-                    found = aNode;
-            });
-            if (found)
-                tree->FocusNode(found);
-            auto *sub = static_cast<TAbstractGSUBSimpleLookupSub *>(lookup->SubTables().Items(0));
-            aScript(*form, aSet, *sub->Items().Items(0));
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
-            return false;
-        };
-        fFont.fManager->ShowOpenTypeDesigner(false);
+        RunOnLookup(aName, [&](TOpenTypeDesignerForm &aForm, TOpenTypeFeatureSet &aSet,
+                               TAbstractFeatureSetLookup &aLookup) {
+            auto *sub = static_cast<TAbstractGSUBSimpleLookupSub *>(aLookup.SubTables().Items(0));
+            aScript(aForm, aSet, *sub->Items().Items(0));
+        });
     }
     // Types the text into the edit and leaves it.
     static void Type(TOpenTypeDesignerForm &aForm, const char *aEdit, const QString &aText)
@@ -99,10 +73,6 @@ protected:
     {
         return static_cast<TActiveGSUBSimpleData &>(aForm.EditingState(epSimple));
     }
-
-    test::TKerningFont fFont;
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
 };
 
 TEST(SubstitutionText, NamesSplitAtCommasAndSpacesButNotInQuotes)

@@ -2,14 +2,11 @@
 // filter, which value boxes "Disable Unused Settings" leaves enabled at a
 // master and at an instance, drags in both directions and the 16-bit bounds
 // of typed values.
-#include "KerningFixture.h"
+#include "DesignerTestHelpers.h"
 
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
 #include "gui/otdesigner/pages/SinglePage.h"
-#include "gui/otdesigner/tree/FeatureTreeModel.h"
-#include "gui/otdesigner/tree/FeatureTreeNodes.h"
-#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSSingle.h"
 #include "model/variations/BaseLayerInstance.h"
@@ -32,21 +29,14 @@
 namespace vt::otdesigner {
 namespace {
 
-template <class T>
-T *Child(QWidget &aForm, const char *aName)
-{
-    T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
+using test::Child;
 
-class SinglePageTest : public ::testing::Test {
+class SinglePageTest : public test::TDesignerPageTest {
 protected:
     // One lookup "single1" whose entries are A, a and the class [a aacute],
     // each moving by XAdvance 10, 20, 30.
     void SetUp() override
     {
-        fFont.fManager->SetUI(&fUI);
         TOpenTypeFeatureSet &set = fFont.Set();
         TAbstractFeatureSetLookup *lookup = set.AddLookup(1);
         lookup->SetName(QStringLiteral("single1"));
@@ -67,26 +57,10 @@ protected:
     // script; the dialog is cancelled afterwards.
     void Run(const std::function<void(TOpenTypeDesignerForm &, TGPOSSingleLookupSub &)> &aScript)
     {
-        fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fFont.fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            TAbstractFeatureSetLookup *lookup = aSet.Lookups().FindByName(QStringLiteral("single1"));
-            auto *tree = form->findChild<TVirtualKerningFeatureTree *>();
-            TFeatureTreeNode *found = nullptr;
-            tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
-                if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == lookup)
-                    found = aNode;
-            });
-            if (found)
-                tree->FocusNode(found);
-            aScript(*form, *static_cast<TGPOSSingleLookupSub *>(lookup->SubTables().Items(0)));
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
-            return false;
-        };
-        fFont.fManager->ShowOpenTypeDesigner(false);
+        RunOnLookup(QStringLiteral("single1"), [&](TOpenTypeDesignerForm &aForm, TOpenTypeFeatureSet &,
+                                                   TAbstractFeatureSetLookup &aLookup) {
+            aScript(aForm, *static_cast<TGPOSSingleLookupSub *>(aLookup.SubTables().Items(0)));
+        });
     }
     static TActiveGPOSSingleData &State(TOpenTypeDesignerForm &aForm)
     {
@@ -99,10 +73,6 @@ protected:
             enabled.append(Child<QSpinBox>(aForm, name)->isEnabled());
         return enabled;
     }
-
-    test::TKerningFont fFont;
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
 };
 
 TEST_F(SinglePageTest, DeletingTheLastEntrySelectsTheNewLastAndTheOnlyOneLeavesNone)
