@@ -3,7 +3,7 @@
 // ends of an axis value store.
 #include "gui/panels/FontPropertiesFrame.h"
 
-#include "../overview/OverviewWindowFixture.h"
+#include "FontPropertiesFixture.h"
 #include "document/FontContainer.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 #include "model/variations/StatAxisValues.h"
@@ -24,24 +24,13 @@ using namespace vt;
 
 namespace {
 
-class FontPropertiesAxesTest : public test::OverviewWindowTest {
+class FontPropertiesAxesTest : public test::FontPropertiesPanelTest {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
-        fPanel = InstallFontPropertiesPanel(*fWindow);
-        ASSERT_TRUE(fPanel);
-        fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->setFloating(false);
-        fWindow->InvalidateActiveFont();
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
-    template <class T = QWidget> T *Field(const char *aName) const
-    {
-        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
-        EXPECT_TRUE(field) << aName;
-        return field;
-    }
-    TFontContainer &Font() const { return Manager().FontContainer(); }
     QAction *MenuItem(const char *aMenu, const QString &aCaption) const
     {
         for (QAction *item : Field<QMenu>(aMenu)->actions())
@@ -64,8 +53,6 @@ protected:
         QTest::keyClicks(&aEdit, aText);
         QTest::keyClick(&aEdit, Qt::Key_Return);
     }
-
-    TFontPropertiesFrame *fPanel = nullptr;
 };
 
 TEST_F(FontPropertiesAxesTest, OfficialAxesAreOfferedOnceUnofficialAlways)

@@ -5,7 +5,7 @@
 #include "gui/panels/FontPropertiesFrame.h"
 
 #include "framework/weblinks.h"
-#include "../overview/OverviewWindowFixture.h"
+#include "FontPropertiesFixture.h"
 #include "PanelTestHelpers.h"
 #include "document/FontContainer.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
@@ -34,26 +34,13 @@ using namespace vt;
 
 namespace {
 
-class FontPropertiesFrameTest : public test::OverviewWindowTest {
+class FontPropertiesFrameTest : public test::FontPropertiesPanelTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
-        fPanel = InstallFontPropertiesPanel(*fWindow);
-        ASSERT_TRUE(fPanel);
-        // Docked: the offscreen platform activates no floating window.
-        Dock().setFloating(false);
-        fWindow->InvalidateActiveFont();
-    }
-    template <class T = QWidget> T *Field(const char *aName) const
-    {
-        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
-        EXPECT_TRUE(field) << aName;
-        return field;
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
     TGlobalMetrics &Metrics() const { return Manager().FontContainer().fGlobalMetrics; }
-    int Steps() const { return Manager().UndoRedoRepeat().UndoCount(); }
-    QDockWidget &Dock() const { return *fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties")); }
     // The command of Alt+Return.
     void ShowPanel()
     {
@@ -68,10 +55,6 @@ protected:
     }
     static void Type(const QString &aText) { QTest::keyClicks(QApplication::focusWidget(), aText); }
     static QString Focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-    // The font's metrics changed behind the panel: it shows them again.
-    void Reshow() { fWindow->InvalidateActiveFont(); }
-
-    TFontPropertiesFrame *fPanel = nullptr;
 };
 
 TEST_F(FontPropertiesFrameTest, RevisionShowsThousandthsAndKeepsTheMinorInRange)

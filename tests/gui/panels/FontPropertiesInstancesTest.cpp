@@ -3,7 +3,7 @@
 // the header-sorted list.
 #include "gui/panels/FontPropertiesFrame.h"
 
-#include "../overview/OverviewWindowFixture.h"
+#include "FontPropertiesFixture.h"
 #include "document/FontContainer.h"
 #include "gui/panels/InstancePropertyConversions.h"
 #include "model/variations/VarInstances.h"
@@ -21,29 +21,18 @@ using namespace vt;
 
 namespace {
 
-class FontPropertiesInstancesTest : public test::OverviewWindowTest {
+class FontPropertiesInstancesTest : public test::FontPropertiesPanelTest {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
-        fPanel = InstallFontPropertiesPanel(*fWindow);
-        ASSERT_TRUE(fPanel);
-        fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->setFloating(false);
-        fWindow->InvalidateActiveFont();
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
         ASSERT_GE(Instances().Count(), 1);
         List().selectAll();
-    }
-    template <class T = QWidget> T *Field(const char *aName) const
-    {
-        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
-        EXPECT_TRUE(field) << aName;
-        return field;
     }
     TVarInstances &Instances() const { return Manager().FontContainer().VarInstances(); }
     TVarInstance &First() const { return *Instances()[0]; }
     QTreeWidget &List() const { return *Field<QTreeWidget>("lvInstances"); }
-    void Reshow() { fWindow->InvalidateActiveFont(); }
     // Types into an editable list's edit and commits with Enter.
     void TypeAndCommit(QWidget &aField, const QString &aText)
     {
@@ -63,8 +52,6 @@ protected:
         aList.setCurrentIndex(aIndex);
         QTest::keyClick(&aList, Qt::Key_Return);
     }
-
-    TFontPropertiesFrame *fPanel = nullptr;
 };
 
 TEST_F(FontPropertiesInstancesTest, WeightClassTakesItsLeadingNumberWithinRange)

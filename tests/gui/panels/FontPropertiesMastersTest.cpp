@@ -3,7 +3,7 @@
 // metrics switch that bypasses the undo history.
 #include "gui/panels/FontPropertiesFrame.h"
 
-#include "../overview/OverviewWindowFixture.h"
+#include "FontPropertiesFixture.h"
 #include "document/FontContainer.h"
 #include "document/GaspRanges.h"
 #include "document/KvcUndoRedoRepeatStreamer.h"
@@ -27,32 +27,18 @@ using namespace vt;
 
 namespace {
 
-class FontPropertiesMastersTest : public test::OverviewWindowTest {
+class FontPropertiesMastersTest : public test::FontPropertiesPanelTest {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
-        fPanel = InstallFontPropertiesPanel(*fWindow);
-        ASSERT_TRUE(fPanel);
-        fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->setFloating(false);
-        fWindow->InvalidateActiveFont();
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
-    template <class T = QWidget> T *Field(const char *aName) const
-    {
-        T *field = fPanel->findChild<T *>(QString::fromLatin1(aName));
-        EXPECT_TRUE(field) << aName;
-        return field;
-    }
-    TFontContainer &Font() const { return Manager().FontContainer(); }
-    int Steps() const { return Manager().UndoRedoRepeat().UndoCount(); }
     void SelectAllMasters()
     {
         auto *list = Field<QTreeWidget>("lvMasters");
         list->selectAll();
     }
-
-    TFontPropertiesFrame *fPanel = nullptr;
 };
 
 TEST_F(FontPropertiesMastersTest, SingleDefaultPrimaryMasterKeepsItsMetrics)
