@@ -23,18 +23,11 @@
 namespace vt::otdesigner {
 namespace {
 
-class DesignerCodeEditorTest : public ::testing::Test {
+class DesignerCodeEditorTest : public test::TDesignerCodeTest {
 protected:
     void SetUp() override
     {
-        fManager->SetUI(&fUI);
-        TFontContainer &font = fManager->FontContainer();
-        font.Init(false, 8);
-        font.BeginUpdate();
-        for (const char *name : {"a", "b", "f", "i", "f_i"})
-            font.AddGlyph(QString::fromLatin1(name));
-        font.EndUpdate();
-        fSettings.OpenTypeCompilerType = dcFEA;
+        OpenLigatureFont();
     }
 
     void Run(const std::function<void(TOpenTypeDesignerForm &)> &aScript)
@@ -62,11 +55,6 @@ protected:
         return TOpenTypeDecompiler::DecompileFeatureSet(dcFEA, &fManager->FontContainer().GetFeatureSet(),
                                                         QString(), QString());
     }
-
-    std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
-    TOpenTypeFeatureSet *fWorkingSet = nullptr;
 };
 
 TEST_F(DesignerCodeEditorTest, CompiledCodeJoinsTheCopyAndALookupIsReplacedEverywhere)

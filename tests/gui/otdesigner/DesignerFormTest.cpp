@@ -729,15 +729,9 @@ TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
         Child<QPushButton>(f, "btnCancel")->click();
     });
     TFontContainer &font = fManager->FontContainer();
-    TVariationAxis *axis = font.VariationAxes().AddVariationAxis();
-    axis->InitByTag(QStringLiteral("wght"));
-    axis->minValue = axis->defaultValue = 400;
-    axis->maxValue = 700;
-    font.VariationAxes().RebuildIds();
-    font.FontMasters().AddVariationAxis(0);
+    test::AddWeightAxis(font);
     TFontMaster *regular = font.FontMasters().DefaultMaster();
     regular->SetName(QStringLiteral("Regular"));
-    regular->SetCoordinates(TVarCoordinates{400});
     TFontMaster *bold = font.FontMasters().AddMaster();
     bold->SetName(QStringLiteral("Bold"));
     bold->SetCoordinates(TVarCoordinates{700});

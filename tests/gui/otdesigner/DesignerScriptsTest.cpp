@@ -75,19 +75,12 @@ bool HasOnlyCrLfLineEnds(const QByteArray &aBytes)
     return aBytes.endsWith("\r\n");
 }
 
-class DesignerScriptsTest : public ::testing::Test {
+class DesignerScriptsTest : public test::TDesignerCodeTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fDir.isValid());
-        fManager->SetUI(&fUI);
-        TFontContainer &font = fManager->FontContainer();
-        font.Init(false, 8);
-        font.BeginUpdate();
-        for (const char *name : {"a", "b", "f", "i", "f_i"})
-            font.AddGlyph(QString::fromLatin1(name));
-        font.EndUpdate();
-        fSettings.OpenTypeCompilerType = dcFEA;
+        OpenLigatureFont();
         fLigaFile = WriteFile(QStringLiteral("liga.fea"), kLigaCode);
     }
 
@@ -126,10 +119,6 @@ protected:
     }
 
     QTemporaryDir fDir;
-    std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
-    TOpenTypeFeatureSet *fWorkingSet = nullptr;
     QString fLigaFile;
 };
 

@@ -1,18 +1,24 @@
 // What the designer's test suites share: a named child looked up with a
 // failure when it is missing, the designer opened on the working copy with
-// a script run on it, and a lookup made the feature tree's current node.
-// TDesignerPageTest is the base of the lookup pages' fixtures, on the small
-// kerning font.
+// a script run on it, a lookup made the feature tree's current node and a
+// font made variable. TDesignerPageTest is the base of the lookup pages'
+// fixtures, on the small kerning font; TDesignerCodeTest the base of the
+// feature code suites, on a font of a few ligature glyphs.
 #pragma once
 
 #include "KerningFixture.h"
 
 #include "document/DocumentUI.h"
+#include "featurecode/otlf.compiler.options.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/tree/FeatureTreeModel.h"
 #include "gui/otdesigner/tree/FeatureTreeNodes.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
+#include "model/variations/VariationAxis.h"
 
 #include <QApplication>
 
@@ -62,6 +68,19 @@ inline bool FocusLookupNode(TOpenTypeDesignerForm &aForm, const TAbstractFeature
     return found != nullptr;
 }
 
+// Makes the font variable on one weight axis from 400, its default and the
+// default master's place, to 700.
+inline void AddWeightAxis(TFontContainer &aFont)
+{
+    TVariationAxis *axis = aFont.VariationAxes().AddVariationAxis();
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    aFont.VariationAxes().RebuildIds();
+    aFont.FontMasters().AddVariationAxis(0);
+    aFont.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
+}
+
 class TDesignerPageTest : public ::testing::Test {
 protected:
     TDesignerPageTest() { fFont.fManager->SetUI(&fUI); }
@@ -87,6 +106,28 @@ protected:
     }
 
     TKerningFont fFont;
+    TScriptedDocumentUI fUI;
+    shell::TAppSettings fSettings;
+    TOpenTypeFeatureSet *fWorkingSet = nullptr;
+};
+
+class TDesignerCodeTest : public ::testing::Test {
+protected:
+    // Glyphs a, b, f, i and f_i after the new font's own; feature code in
+    // the FEA language.
+    void OpenLigatureFont()
+    {
+        fManager->SetUI(&fUI);
+        TFontContainer &font = fManager->FontContainer();
+        font.Init(false, 8);
+        font.BeginUpdate();
+        for (const char *name : {"a", "b", "f", "i", "f_i"})
+            font.AddGlyph(QString::fromLatin1(name));
+        font.EndUpdate();
+        fSettings.OpenTypeCompilerType = dcFEA;
+    }
+
+    std::unique_ptr<TTrueTypeFontManager> fManager = CreateFontManager();
     TScriptedDocumentUI fUI;
     shell::TAppSettings fSettings;
     TOpenTypeFeatureSet *fWorkingSet = nullptr;

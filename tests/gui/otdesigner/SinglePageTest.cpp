@@ -143,13 +143,7 @@ TEST_F(SinglePageTest, OnlyTheUsedBoxesAreEnabledAtAMasterAndNoneAtAnInstance)
     });
     // An interpolated location only shows the values.
     TFontContainer &font = fFont.Font();
-    TVariationAxis *axis = font.VariationAxes().AddVariationAxis();
-    axis->InitByTag(QStringLiteral("wght"));
-    axis->minValue = axis->defaultValue = 400;
-    axis->maxValue = 700;
-    font.VariationAxes().RebuildIds();
-    font.FontMasters().AddVariationAxis(0);
-    font.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
+    test::AddWeightAxis(font);
     TFontMaster *bold = font.FontMasters().AddMaster();
     bold->SetCoordinates(TVarCoordinates{700});
     TGPOSSingleLookupSub *sub = static_cast<TGPOSSingleLookupSub *>(
