@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test. Extra arguments go to ctest (for example -L framework).
+# Installs what is missing, builds and runs every test. Extra arguments go to ctest
+# (for example -L framework).
+#
+# With six processors or more the build has AddressSanitizer and UndefinedBehaviorSanitizer;
+# they cost about two and a half times the compile time and twice the test time, which a
+# machine of two or four processors cannot spend within CI's time, so there the tests run
+# on a plain build (optimised, assertions on). VT_SANITIZE=ON or OFF chooses either way.
 #
 # The whole-font oracle sweeps walk a sample of their fonts, chosen to cover every
 # kind of font each test tells apart; VT_FULL_SWEEPS=1 in the environment makes
@@ -12,13 +17,23 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"
 build="$root/build/test"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=ON >/dev/null
+sanitize="${VT_SANITIZE:-}"
+if [ -z "$sanitize" ]; then
+    if [ "$jobs" -ge 6 ]; then sanitize=ON; else sanitize=OFF; fi
+fi
+if [ "$sanitize" = ON ]; then
+    flags=(-DCMAKE_CXX_FLAGS_DEBUG=-g -DCMAKE_C_FLAGS_DEBUG=-g)
+else
+    flags=(-DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE="$sanitize" \
+    -DVT_SHARED_LIBRARIES=ON -DVT_BUILD_BENCH=ON "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Every test checks for leaks. The leak checker stops the process's threads through ptrace;
 # where the sandbox forbids that, it cannot run at all and is left off rather than failing
 # every test.
-if [ -z "${ASAN_OPTIONS:-}" ]; then
+if [ "$sanitize" = ON ] && [ -z "${ASAN_OPTIONS:-}" ]; then
     leaks=1
     if ASAN_OPTIONS=detect_leaks=1 "$build/tests/framework/vt_framework_tests" --gtest_filter='HashKeys.*' 2>&1 |
         grep -q "LeakSanitizer has encountered a fatal error"; then

@@ -231,7 +231,9 @@ private:
 } // namespace vt
 
 // The class's operator new and delete through its own slot pool, inline, so
-// that a pooled object costs no call where it is made or freed.
+// that a pooled object costs no call where it is made or freed. The placement
+// forms stay visible beside them: containers such as QList construct their
+// items in place through them.
 #if defined(__SANITIZE_ADDRESS__)
 #define VT_SLOT_POOLED(Class)
 #else
@@ -240,5 +242,7 @@ private:
     static void operator delete(void *aPointer, std::size_t aSize) noexcept                        \
     {                                                                                              \
         ::vt::TSlotPool<Class>::Delete(aPointer, aSize);                                           \
-    }
+    }                                                                                              \
+    static void *operator new(std::size_t, void *aPlace) noexcept { return aPlace; }                \
+    static void operator delete(void *, void *) noexcept {}
 #endif

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -223,11 +224,11 @@ TEST(BitmapToContours, MarksAnchorsWhereStraightEdgesEndAndOnBumps)
     }
 }
 
-QList<TTrueTypePoint> pointsOf(const TContour &aContour)
+std::vector<TTrueTypePoint> pointsOf(const TContour &aContour)
 {
-    QList<TTrueTypePoint> points;
+    std::vector<TTrueTypePoint> points;
     for (const TTrueTypePoint *point : aContour)
-        points << *point;
+        points.push_back(*point);
     return points;
 }
 
@@ -240,8 +241,8 @@ TEST(BitmapToContours, TwoAdjacentAnchorsGiveAStraightSegment)
     tracer.TracedContours().push_back(contour);
     tracer.FitContours();
     ASSERT_EQ(tracer.Contours().Count(), 1);
-    const QList<TTrueTypePoint> points = pointsOf(*tracer.Contours().Items(0));
-    ASSERT_GE(points.size(), 3);
+    const std::vector<TTrueTypePoint> points = pointsOf(*tracer.Contours().Items(0));
+    ASSERT_GE(points.size(), 3u);
     EXPECT_TRUE(points[0].OnCurve && points[0].Coordinate.IsEqual({0, 0}));
     EXPECT_TRUE(points[1].OnCurve && points[1].Coordinate.IsEqual({1, 0}));
 }
@@ -261,9 +262,9 @@ TEST(BitmapToContours, AContourWithoutAnchorsIsFittedFromItsFirstPoint)
         tracer.TracedContours().push_back(contour);
         tracer.FitContours();
         ASSERT_EQ(tracer.Contours().Count(), 1);
-        const QList<TTrueTypePoint> points = pointsOf(*tracer.Contours().Items(0));
+        const std::vector<TTrueTypePoint> points = pointsOf(*tracer.Contours().Items(0));
         // Split into curves that go round the diamond, not one point.
-        ASSERT_GE(points.size(), 4);
+        ASSERT_GE(points.size(), 4u);
         EXPECT_TRUE(points[0].OnCurve && points[0].Coordinate.IsEqual(first));
         double left = 1e9, right = -1e9;
         for (const TTrueTypePoint &point : points) {
