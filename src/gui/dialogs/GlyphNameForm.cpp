@@ -190,19 +190,24 @@ TGlyphNameForm::TGlyphNameForm(QWidget *aOwner, shell::TAppSettings &aSettings)
     layout->addWidget(pnlSearchReplace);
 
     auto *main = new QHBoxLayout;
-    auto *edit = new QVBoxLayout;
+    // The edit mode's area is one panel, hidden as a whole in find and
+    // replace mode: a bare layout would keep its share of the width there.
+    pnlEdit = new QWidget(this);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    auto *edit = new QVBoxLayout(pnlEdit);
+    edit->setContentsMargins(0, 0, 0, 0);
     lblInstructions = new QLabel(QStringLiteral("Use the left text area to edit glyph names. You can see the specific "
                                                 "changes in the list view at the right side."),
-                                 this);
+                                 pnlEdit);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);
-    mmFreeText = new QPlainTextEdit(this);
+    mmFreeText = new QPlainTextEdit(pnlEdit);
     mmFreeText->setObjectName(QStringLiteral("mmFreeText"));
     mmFreeText->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmFreeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->addWidget(lblInstructions);
     edit->addWidget(mmFreeText, 1);
-    main->addLayout(edit, 1);
+    main->addWidget(pnlEdit, 1);
     vstGlyphNames = new QTreeWidget(this);
     vstGlyphNames->setObjectName(QStringLiteral("vstGlyphNames"));
     vstGlyphNames->setHeaderLabels({QStringLiteral("Index"), QStringLiteral("Original"), QStringLiteral("New")});
@@ -255,8 +260,7 @@ void TGlyphNameForm::Initialize(TFontContainer &aFontContainer, const TSelectedG
     cbSearchCaseSensitive->setChecked(fSettings.GlyphNamesOptionsCS);
     cbRegularExpression->setChecked(fSettings.GlyphNamesOptionsRE);
     pnlSearchReplace->setVisible(!aUseFreeText);
-    lblInstructions->setVisible(aUseFreeText);
-    mmFreeText->setVisible(aUseFreeText);
+    pnlEdit->setVisible(aUseFreeText);
     setWindowTitle(SnippetText(aUseFreeText ? SEditTitle : SFindReplaceTitle));
     if (!aUseFreeText)
         resize(vstGlyphNames->minimumWidth() + 200, height());

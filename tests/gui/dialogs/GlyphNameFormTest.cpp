@@ -200,7 +200,7 @@ TEST(GlyphNameForm, OkRefusesEmptyQuotedAndDuplicateNamesSelectingTheRow)
     }
 }
 
-TEST(GlyphNameForm, TheIndexColumnDrawsTheGlyphBeforeItsIndex)
+TEST(GlyphNameForm, TheListFillsTheWidthAndItsIndexColumnDrawsTheGlyph)
 {
     TFontContainer font;
     TOpenTypeImporter importer(font);
@@ -219,6 +219,7 @@ TEST(GlyphNameForm, TheIndexColumnDrawsTheGlyphBeforeItsIndex)
     form.show();
     form.vstGlyphNames->clearSelection();
     QTest::qWait(0);
+    EXPECT_LT(form.vstGlyphNames->geometry().left(), 30) << "the hidden edit area takes no width";
     const QImage image = form.vstGlyphNames->viewport()->grab().toImage();
     // Dark pixels of a row's first 30 pixels: the glyph, never the index,
     // which starts at 32 pixels or beyond the advance width.
