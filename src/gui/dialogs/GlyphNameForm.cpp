@@ -6,7 +6,11 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/dialogs/DialogButtons.h"
+#include "gui/otdesigner/pages/GlyphPainter.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/variations/FontMasters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -28,6 +34,50 @@
 namespace vt::dialogs {
 
 namespace {
+
+// The "Index" column: the glyph's default-master outline, an em 0.75 of the
+// row high, its ink starting 8 pixels into the cell (less 2 pixels at either
+// side) and its baseline at 0.7 of the row, then the index beside its advance
+// width; a glyph without a default master shows the index alone.
+class TGlyphIndexPainter : public QStyledItemDelegate {
+public:
+    TGlyphIndexPainter(QTreeWidget *aList, const TFontContainer &aFont) : QStyledItemDelegate(aList), fFont(aFont) {}
+
+    void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const override
+    {
+        QStyleOptionViewItem option = aOption;
+        initStyleOption(&option, aIndex);
+        const QString index = option.text;
+        option.text.clear();
+        const QWidget *list = option.widget;
+        list->style()->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, list);
+        const bool highlighted = (option.state & QStyle::State_Selected) && list->hasFocus();
+        const QColor text = option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
+        const QRect area = option.rect.adjusted(2, 0, -2, 0);
+        const int glyph = index.toInt();
+        int textX = 0;
+        TGlyphLayerMaster *layer = fFont.ValidGlyphId(glyph)
+                                       ? fFont.Items(glyph)->Layers().FindByLayer(fFont.FontMasters().DefaultMaster())
+                                       : nullptr;
+        if (layer && area.width() > 0 && area.height() > 0) {
+            const double scale = fFont.UnitsPerEm() > 0 ? 0.75 * option.rect.height() / fFont.UnitsPerEm() : 0;
+            const TDoubleRect box = layer->BoundingBoxByMode(gdmColorIfAvailable);
+            QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            otdesigner::DrawRowGlyph(image, fFont, *layer, QPointF(8 - box.Left * scale, 0.7 * option.rect.height()),
+                                     scale, TAlphaColor(text.rgba()), list->logicalDpiY());
+            aPainter->drawImage(area.topLeft(), image);
+            textX = std::max(32, int(layer->Metrics().AdvanceWidth() * scale) + 4);
+        }
+        aPainter->setPen(text);
+        const QRect textArea = area.adjusted(textX, 0, 0, 0);
+        aPainter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           option.fontMetrics.elidedText(index, Qt::ElideRight, textArea.width()));
+    }
+
+private:
+    const TFontContainer &fFont;
+};
 
 const TSnippetRec SEditing{QStringLiteral("FormGlyphNamesEditing"), QStringLiteral("Editing %d glyph names")};
 const TSnippetRec SChanging{QStringLiteral("FormGlyphNamesChanging"), QStringLiteral("Changing %d out of %d")};
@@ -140,19 +190,24 @@ TGlyphNameForm::TGlyphNameForm(QWidget *aOwner, shell::TAppSettings &aSettings)
     layout->addWidget(pnlSearchReplace);
 
     auto *main = new QHBoxLayout;
-    auto *edit = new QVBoxLayout;
+    // The edit mode's area is one panel, hidden as a whole in find and
+    // replace mode: a bare layout would keep its share of the width there.
+    pnlEdit = new QWidget(this);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    auto *edit = new QVBoxLayout(pnlEdit);
+    edit->setContentsMargins(0, 0, 0, 0);
     lblInstructions = new QLabel(QStringLiteral("Use the left text area to edit glyph names. You can see the specific "
                                                 "changes in the list view at the right side."),
-                                 this);
+                                 pnlEdit);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);
-    mmFreeText = new QPlainTextEdit(this);
+    mmFreeText = new QPlainTextEdit(pnlEdit);
     mmFreeText->setObjectName(QStringLiteral("mmFreeText"));
     mmFreeText->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmFreeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->addWidget(lblInstructions);
     edit->addWidget(mmFreeText, 1);
-    main->addLayout(edit, 1);
+    main->addWidget(pnlEdit, 1);
     vstGlyphNames = new QTreeWidget(this);
     vstGlyphNames->setObjectName(QStringLiteral("vstGlyphNames"));
     vstGlyphNames->setHeaderLabels({QStringLiteral("Index"), QStringLiteral("Original"), QStringLiteral("New")});
@@ -194,6 +249,7 @@ void TGlyphNameForm::Initialize(TFontContainer &aFontContainer, const TSelectedG
     fFontContainer = &aFontContainer;
     fSelectedGlyphList = &aGlyphList;
     fUseFreeText = aUseFreeText;
+    vstGlyphNames->setItemDelegateForColumn(0, new TGlyphIndexPainter(vstGlyphNames, aFontContainer));
     vstGlyphNames->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(28));
     fUpdating = true;
     cbSearchText->addItems(HistoryEntries(fSettings.GlyphNamesHistorySearch));
@@ -204,8 +260,7 @@ void TGlyphNameForm::Initialize(TFontContainer &aFontContainer, const TSelectedG
     cbSearchCaseSensitive->setChecked(fSettings.GlyphNamesOptionsCS);
     cbRegularExpression->setChecked(fSettings.GlyphNamesOptionsRE);
     pnlSearchReplace->setVisible(!aUseFreeText);
-    lblInstructions->setVisible(aUseFreeText);
-    mmFreeText->setVisible(aUseFreeText);
+    pnlEdit->setVisible(aUseFreeText);
     setWindowTitle(SnippetText(aUseFreeText ? SEditTitle : SFindReplaceTitle));
     if (!aUseFreeText)
         resize(vstGlyphNames->minimumWidth() + 200, height());

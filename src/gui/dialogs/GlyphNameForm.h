@@ -63,6 +63,7 @@ public:
     QToolButton *btnAddRE;
     QRadioButton *rbScopeGlobal;
     QRadioButton *rbScopeSelected;
+    QWidget *pnlEdit;
     QLabel *lblInstructions;
     QPlainTextEdit *mmFreeText;
     QTreeWidget *vstGlyphNames;

@@ -10,6 +10,7 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/AnchorClasses.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/BaseLayerInstance.h"
 #include "model/vocabulary/TagSettings.h"
 #include "sfnt/FontOptions.h"
 
@@ -144,6 +145,11 @@ void TSelectCompositeGlyphMemberForm::Initialize()
     fGlyphListView->SetMultiSelect(fRequest.fStyle != gmfsCompositeMemberSingle);
     setWindowTitle(GlyphMemberFormCaption(fRequest.fStyle));
     fGlyphListView->AssignFont(&fFontContainer);
+    // The grid shows the glyphs at the layer of the caller's glyph window or
+    // overview, not at the font's current layer: a member is chosen by how
+    // it looks where it is used.
+    if (fRequest.fLayer)
+        fGlyphListView->LayerInstance().SetLayer(const_cast<TBaseLayer *>(fRequest.fLayer));
     ApplySettings();
     cbTags->clear();
     cbTags->addItem(QStringLiteral("Filter by Tag"));

@@ -3,11 +3,14 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "gui/dialogs/DialogButtons.h"
+#include "gui/otdesigner/pages/GlyphPainters.h"
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vt::dialogs {
@@ -23,7 +26,56 @@ bool UsesMarkedGlyph(const TGlyphContainer &aGlyph)
     return false;
 }
 
+constexpr int kRowHeight = 40;
+
+// The list painter's glyph, then the index and the name between separator
+// lines (positions at 96 dpi).
+class TUsedByPainter : public otdesigner::TListBoxGlyphPainterSingle {
+public:
+    TUsedByPainter(QListWidget *aList, TFontContainer &aFont)
+        : TListBoxGlyphPainterSingle(aList, aFont.LayerInstance().Layer(), &aFont)
+    {
+        SetRowHeight(Scaled(kRowHeight));
+        OnGetSingle = [aList, &aFont](TListBoxGlyphPainterSingle &, int aRow, TGlyphContainer *&aGlyph,
+                                      TOTGPOSValue *&, bool &aFound) {
+            const QListWidgetItem *item = aList->item(aRow);
+            const int glyph = item ? item->data(Qt::UserRole).toInt() : -1;
+            aFound = aFont.ValidGlyphId(glyph);
+            aGlyph = aFound ? aFont.Items(glyph) : nullptr;
+        };
+    }
+
+protected:
+    void DrawItemCaption(int aRow, int aRowHeight) override
+    {
+        const QListWidgetItem *item = ListBox()->item(aRow);
+        const int glyph = item->data(Qt::UserRole).toInt();
+        QFont font = ListBox()->font();
+        font.setPixelSize(std::max(1, otdesigner::RowCaptionHeight(aRowHeight)));
+        const int nameWidth = std::max(Scaled(64), ListBox()->viewport()->width() - Scaled(144 + 4));
+        const QString name = ShortenedToWidth(FontContainer()->Items(glyph)->Name(), QFontMetrics(font), nameWidth);
+        const QColor text = ListBox()->palette().color(QPalette::Text);
+        DrawCaptionText(QString::number(glyph), Scaled(64), Scaled(16), aRowHeight, text);
+        DrawCaptionText(name, Scaled(144), Scaled(16), aRowHeight, text);
+        QPainter painter(&Bitmap());
+        painter.setPen(text);
+        for (int x : {Scaled(60), Scaled(140)})
+            painter.drawLine(x, 0, x, aRowHeight);
+    }
+
+private:
+    int Scaled(int aPixels) const { return aPixels * ListBox()->logicalDpiY() / 96; }
+};
+
 } // namespace
+
+QString ShortenedToWidth(const QString &aText, const QFontMetrics &aMetrics, int aWidth)
+{
+    QString text = aText;
+    while (!text.isEmpty() && aMetrics.horizontalAdvance(text) > aWidth)
+        text.chop(1);
+    return text;
+}
 
 TUsedByForm::TUsedByForm(QWidget *aOwner, TFontContainer &aFont)
     : TKVBaseForm(aOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), fFontContainer(aFont)
@@ -33,7 +85,8 @@ TUsedByForm::TUsedByForm(QWidget *aOwner, TFontContainer &aFont)
     auto *layout = new QVBoxLayout(this);
     lbGlyphs = new QListWidget(this);
     lbGlyphs->setObjectName(QStringLiteral("lbGlyphs"));
-    lbGlyphs->setUniformItemSizes(true);
+    // The list owns its painter.
+    new TUsedByPainter(lbGlyphs, aFont);
     layout->addWidget(lbGlyphs, 1);
     AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
     connect(lbGlyphs, &QListWidget::currentItemChanged, this, &TUsedByForm::ItemClicked);
@@ -57,7 +110,7 @@ void TUsedByForm::Initialize(const QList<int> &aSelectedGlyphList)
         const TGlyphContainer &glyph = *fFontContainer.Items(i);
         if (!UsesMarkedGlyph(glyph))
             continue;
-        auto *item = new QListWidgetItem(QStringLiteral("%1\t%2").arg(i).arg(glyph.Name()), lbGlyphs);
+        auto *item = new QListWidgetItem(glyph.Name(), lbGlyphs);
         item->setData(Qt::UserRole, i);
     }
     if (lbGlyphs->count() > 0)

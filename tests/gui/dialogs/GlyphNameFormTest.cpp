@@ -1,6 +1,6 @@
 // The glyph names dialog: plain and regular-expression replacement, the free
 // edit, the scope, the pattern menu, the histories and the refusal of names
-// the font cannot keep.
+// the font cannot keep; the index column draws each glyph before its index.
 #include "gui/dialogs/GlyphNameForm.h"
 #include "gui/panels/PanelTestHelpers.h"
 
@@ -8,6 +8,8 @@
 #include "document/GlyphContainer.h"
 #include "document/SelectedGlyphList.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,41 @@ TEST(GlyphNameForm, OkRefusesEmptyQuotedAndDuplicateNamesSelectingTheRow)
         EXPECT_EQ(form.vstGlyphNames->currentIndex().row(), c.Row) << c.Message;
         EXPECT_EQ(form.vstGlyphNames->topLevelItem(c.Row)->foreground(2).color(), QColor(Qt::red));
     }
+}
+
+TEST(GlyphNameForm, TheListFillsTheWidthAndItsIndexColumnDrawsTheGlyph)
+{
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")));
+    TSelectedGlyphList selection;
+    const int w = font.GlyphIndexByName(QStringLiteral("W"));
+    const int space = font.GlyphIndexByName(QStringLiteral("space"));
+    ASSERT_GE(w, 0);
+    ASSERT_GE(space, 0);
+    selection.SetSelected(w, true);
+    selection.SetSelected(space, true);
+    shell::TAppSettings settings;
+    TGlyphNameForm form(nullptr, settings);
+    form.Initialize(font, selection, false);
+    form.resize(700, 300);
+    form.show();
+    form.vstGlyphNames->clearSelection();
+    QTest::qWait(0);
+    EXPECT_LT(form.vstGlyphNames->geometry().left(), 30) << "the hidden edit area takes no width";
+    const QImage image = form.vstGlyphNames->viewport()->grab().toImage();
+    // Dark pixels of a row's first 30 pixels: the glyph, never the index,
+    // which starts at 32 pixels or beyond the advance width.
+    auto glyphInk = [&](int aRow) {
+        const QRect cell = form.vstGlyphNames->visualItemRect(form.vstGlyphNames->topLevelItem(aRow));
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = 2; x < 30; ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    };
+    const int wRow = selection.Values().indexOf(w);
+    ASSERT_GE(wRow, 0);
+    EXPECT_GT(glyphInk(wRow), 20);
+    EXPECT_EQ(glyphInk(1 - wRow), 0) << "a space has no ink";
 }

@@ -1,6 +1,6 @@
 // The glyph picker: hidden glyphs are never offered, the anchor filter's
 // items alternate base and mark sides, the styles' captions and selection,
-// and OK follows the selection.
+// OK follows the selection, and the grid shows the caller's layer.
 #include "gui/dialogs/SelectCompositeGlyphMemberForm.h"
 
 #include "document/FontContainer.h"
@@ -9,6 +9,10 @@
 #include "layout/AnchorClasses.h"
 #include "layout/GlyphAnchors.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/variations/BaseLayerInstance.h"
+#include "model/variations/FontMaster.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/VariationAxes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,32 @@ TEST(SelectCompositeGlyphMemberForm, StylesSetCaptionAndSelection)
         EXPECT_EQ(form.windowTitle(), c.Caption);
         EXPECT_EQ(form.fGlyphListView->MultiSelect(), c.Multiple) << c.Caption;
     }
+}
+
+TEST(SelectCompositeGlyphMemberForm, TheGridShowsTheRequestedLayerElseTheFontsOwn)
+{
+    TPickerFixture fixture;
+    TVariationAxis *axis = fixture.Font.VariationAxes().AddVariationAxis();
+    axis->InitByTag(QStringLiteral("wght"));
+    axis->minValue = axis->defaultValue = 400;
+    axis->maxValue = 700;
+    fixture.Font.VariationAxes().RebuildIds();
+    fixture.Font.FontMasters().AddVariationAxis(0);
+    fixture.Font.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
+    TFontMaster *bold = fixture.Font.FontMasters().AddMaster();
+    bold->SetCoordinates(TVarCoordinates{700});
+    fixture.Font.LayerInstance().SetLayer(fixture.Font.FontMasters().DefaultMaster());
+
+    TGlyphMemberRequest request;
+    request.fLayer = bold;
+    TSelectCompositeGlyphMemberForm picked(nullptr, fixture.Font, request, fixture.Settings);
+    picked.Initialize();
+    EXPECT_EQ(picked.fGlyphListView->LayerInstance().Layer(), bold);
+    EXPECT_EQ(fixture.Font.LayerInstance().Layer(), fixture.Font.FontMasters().DefaultMaster())
+        << "the font's own layer stays";
+
+    request.fLayer = nullptr;
+    TSelectCompositeGlyphMemberForm unnamed(nullptr, fixture.Font, request, fixture.Settings);
+    unnamed.Initialize();
+    EXPECT_EQ(unnamed.fGlyphListView->LayerInstance().Layer(), fixture.Font.FontMasters().DefaultMaster());
 }

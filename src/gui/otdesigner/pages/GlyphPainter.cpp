@@ -39,6 +39,22 @@ int RoundHalfEven(double aValue)
     return int(std::nearbyint(aValue));
 }
 
+void DrawRowGlyph(QImage &aImage, const TFontContainer &aFont, TGlyphLayerNew &aLayer, QPointF aOrigin, double aScale,
+                  TAlphaColor aFill, int aDpi)
+{
+    TOutlineDrawOptions options;
+    aFont.InitOutlineDrawOptions(options, aDpi, gdmColorIfAvailable, gomFMX_Winding, true, false);
+    options.LineColor = 0xFF000000;
+    options.PenWidth = 1;
+    options.DrawLine = false;
+    options.FillColor = aFill;
+    TOutlinePositionScaleTransformData transform;
+    transform.Layer = aLayer.BaseLayer();
+    transform.Origin = aOrigin;
+    transform.Scale = aScale;
+    aLayer.DrawAlpha(aImage, options, transform);
+}
+
 TAbstractGlyphPainter::TAbstractGlyphPainter(QListWidget *aListBox, TBaseLayer *aLayer, TFontContainer *aFontContainer)
     : QStyledItemDelegate(aListBox), fListBox(aListBox), fFontContainer(aFontContainer)
 {
@@ -151,20 +167,8 @@ std::unique_ptr<TLayerInstance> TAbstractGlyphPainter::GlyphLayer(TGlyphContaine
 void TAbstractGlyphPainter::DrawGlyph(TGlyphContainer &aGlyph, QPointF aOrigin, double aScale, TAlphaColor aFill)
 {
     const std::unique_ptr<TLayerInstance> instance = GlyphLayer(aGlyph);
-    if (!instance)
-        return;
-    TOutlineDrawOptions options;
-    fFontContainer->InitOutlineDrawOptions(options, fListBox->logicalDpiY(), gdmColorIfAvailable, gomFMX_Winding, true,
-                                           false);
-    options.LineColor = 0xFF000000;
-    options.PenWidth = 1;
-    options.DrawLine = false;
-    options.FillColor = aFill;
-    TOutlinePositionScaleTransformData transform;
-    transform.Layer = instance->Layer()->BaseLayer();
-    transform.Origin = aOrigin;
-    transform.Scale = aScale;
-    instance->Layer()->DrawAlpha(fSmoothBitmap, options, transform);
+    if (instance)
+        DrawRowGlyph(fSmoothBitmap, *fFontContainer, *instance->Layer(), aOrigin, aScale, aFill, fListBox->logicalDpiY());
 }
 
 void TAbstractGlyphPainter::DrawGlyphCentered(TGlyphContainer &aGlyph, int aRowHeight, TAlphaColor aFill)

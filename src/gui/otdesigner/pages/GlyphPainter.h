@@ -23,6 +23,7 @@ namespace vt {
 class TFontContainer;
 class TGlyphClass;
 class TGlyphContainer;
+class TGlyphLayerNew;
 class TLayerInstance;
 
 namespace otdesigner {
@@ -34,6 +35,13 @@ int RowBaseline(int aRowHeight);
 int RowCaptionHeight(int aRowHeight);
 // Rounded to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(double aValue);
+
+// aLayer, a glyph's layer, filled with aFill on aImage: its origin at the
+// pixel aOrigin (y up from the baseline there), aScale pixels per unit, for a
+// screen of aDpi dots per inch. Lists outside the designer draw their rows'
+// glyphs with it too.
+void DrawRowGlyph(QImage &aImage, const TFontContainer &aFont, TGlyphLayerNew &aLayer, QPointF aOrigin, double aScale,
+                  TAlphaColor aFill, int aDpi);
 
 // The colours of the rows.
 inline constexpr QRgb kSelectedRowColor = qRgb(209, 229, 252);
