@@ -69,11 +69,14 @@ struct TPrintFontChoice {
     bool fPrintSelection = false;
 };
 // The print-glyph dialog's options; fPrintSelection prints only the selected
-// elements.
+// elements, fPrintGrid the editor's grid and fPrintBearings the side bearing
+// lines under the outline.
 struct TPrintGlyphOptions {
     bool fFill = true;
     bool fShowNodes = false;
     bool fPrintSelection = false;
+    bool fPrintGrid = false;
+    bool fPrintBearings = false;
 };
 // --- end of the block ---
 // --- Clipboard ---

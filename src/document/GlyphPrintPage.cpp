@@ -9,7 +9,10 @@
 #include "model/outlines/layers/OutlineMetrics.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <cmath>
 
 namespace vt {
 
@@ -20,6 +23,13 @@ namespace {
 constexpr double kDotsPerEm = 1000.0 * 2400.0 / kGlyphPrintDotsPerInch;
 constexpr int kTextMargin = 32;
 constexpr int kTextPointSize = 72;
+// The grid starts at the editor's smallest step and doubles until its lines
+// lie as far apart on paper as the editor keeps them on screen (16 pixels at
+// 96 pixels per inch).
+constexpr int kGridUnits = 100;
+constexpr double kMinGridDots = 16.0 * kGlyphPrintDotsPerInch / 96;
+constexpr int kGridPenWidth = 2;
+constexpr int kBearingPenWidth = 4;
 
 TOutlineDrawOptions printDrawOptions(const TPrintGlyphOptions &aOptions)
 {
@@ -51,6 +61,33 @@ TElementSelection printedElements(TBaseGlyphLayer &aLayer, const TPrintGlyphOpti
     return elements;
 }
 
+// Grid lines through the glyph origin, one step apart, over the whole area.
+void drawGrid(QPainter &aPainter, const QRect &aArea, const TGlyphPrintPlacement &aPlacement)
+{
+    if (!(aPlacement.Scale > 0))
+        return;
+    double step = kGridUnits * aPlacement.Scale;
+    while (step < kMinGridDots)
+        step *= 2;
+    aPainter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), kGridPenWidth));
+    const QPointF origin = aPlacement.Origin;
+    for (double x = origin.x() - std::floor((origin.x() - aArea.left()) / step) * step; x <= aArea.right(); x += step)
+        aPainter.drawLine(QPointF(x, aArea.top()), QPointF(x, aArea.bottom()));
+    for (double y = origin.y() - std::floor((origin.y() - aArea.top()) / step) * step; y <= aArea.bottom(); y += step)
+        aPainter.drawLine(QPointF(aArea.left(), y), QPointF(aArea.right(), y));
+}
+
+// The left and right side bearing lines, dashed, from top to bottom of the area.
+void drawBearings(QPainter &aPainter, const QRect &aArea, const TGlyphPrintPlacement &aPlacement,
+                  const TOutlineMetrics &aMetrics)
+{
+    aPainter.setPen(QPen(Qt::black, kBearingPenWidth, Qt::DashLine));
+    for (const int position : {aMetrics.PosLSB(), aMetrics.PosRSB()}) {
+        const double x = aPlacement.Origin.x() + position * aPlacement.Scale;
+        aPainter.drawLine(QPointF(x, aArea.top()), QPointF(x, aArea.bottom()));
+    }
+}
+
 } // namespace
 
 TGlyphPrintPlacement GlyphPrintPlacement(const QSize &aPage, int aUnitsPerEm, double aAdvanceWidth,
@@ -77,6 +114,21 @@ void PaintGlyphPage(QPainter &aPainter, const QSize &aPage, TBaseGlyphLayer &aLa
     transform.Origin = placement.Origin;
     transform.Scale = placement.Scale;
 
+    QFont font = aPainter.font();
+    font.setPointSize(kTextPointSize);
+    // The grid and the bearings keep clear of the texts at the top and bottom.
+    const int textHeight = QFontMetrics(font, aPainter.device()).height();
+    const QRect guides(QPoint(0, kTextMargin + textHeight), QPoint(aPage.width() - 1, aPage.height() - textHeight - 1));
+    if (aOptions.fPrintGrid || aOptions.fPrintBearings) {
+        aPainter.save();
+        aPainter.setClipRect(guides);
+        if (aOptions.fPrintGrid)
+            drawGrid(aPainter, guides, placement);
+        if (aOptions.fPrintBearings)
+            drawBearings(aPainter, guides, placement, aLayer.Metrics());
+        aPainter.restore();
+    }
+
     const TOutlineDrawOptions options = printDrawOptions(aOptions);
     QPainterPath closed, open;
     const TCM matrix = transform.Matrix();
@@ -88,8 +140,6 @@ void PaintGlyphPage(QPainter &aPainter, const QSize &aPage, TBaseGlyphLayer &aLa
     DrawItDirect::DrawOutlinePaths(aPainter, aPage, outline.Elements(), closed, transform, options, open);
     aPainter.restore();
 
-    QFont font = aPainter.font();
-    font.setPointSize(kTextPointSize);
     aPainter.setFont(font);
     aPainter.setPen(Qt::black);
     const int right = aPage.width() - kTextMargin;

@@ -1,7 +1,8 @@
 // The printed page of one glyph layer: the outline at 4000 dots per em (at
 // 600 dots per inch, whatever the units per em), its advance box centred
 // across the page and its baseline three quarters down, the document's path
-// and the glyph's name at the top and the layer's counts at the bottom.
+// and the glyph's name at the top and the layer's counts at the bottom; the
+// grid and the side bearing lines under the outline when asked for.
 #pragma once
 
 #include "document/DocumentUI.h"

@@ -4,6 +4,7 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/utils.garbagecollector.h"
 #include "gui/dialogs/DialogButtons.h"
+#include "gui/shell/gui.scaling.h"
 #include "sfnt/FontOptions.h"
 #include "sfnt/io/ExportOptions.h"
 #include "sfnt/io/FontExportThread.h"
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +44,33 @@ const QString kReady = QStringLiteral(
 const QString kFinished = QStringLiteral(
     "Your font is now ready for use! Please note that some applications might need to be restarted before they can "
     "\"see\" your font.");
+
+// Designed at 96 pixels per inch.
+constexpr int kPictureSize = 96;
+
+// The picture beside the pages: the desktop theme's picture of a font file,
+// or, where the theme has none, the letters "Aa" drawn on a tile.
+QPixmap wizardPicture(const QWidget &aWizard, int aSize)
+{
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("font-x-generic"));
+    if (!icon.isNull())
+        return icon.pixmap(aSize);
+    QPixmap picture(aSize, aSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &palette = aWizard.palette();
+    painter.setPen(QPen(palette.color(QPalette::Mid), qMax(1, aSize / 48)));
+    painter.setBrush(palette.color(QPalette::Base));
+    const QRectF tile = QRectF(picture.rect()).adjusted(aSize * 0.1, aSize * 0.05, -aSize * 0.1, -aSize * 0.05);
+    painter.drawRoundedRect(tile, aSize * 0.06, aSize * 0.06);
+    QFont letters(QStringLiteral("serif"));
+    letters.setPixelSize(qMax(1, aSize * 2 / 5));
+    painter.setFont(letters);
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(tile, Qt::AlignCenter, QStringLiteral("Aa"));
+    return picture;
+}
 
 QLabel *wrappedLabel(const QString &aName, const QString &aText, QWidget *aParent)
 {
@@ -78,9 +108,16 @@ TFontInstallWizardForm::TFontInstallWizardForm(QWidget *aOwner, TFontContainer &
     setWindowTitle(QStringLiteral("Font Installation Wizard"));
     resize(560, 380);
     auto *layout = new QVBoxLayout(this);
+    auto *body = new QHBoxLayout;
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgWizard"));
+    picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    picture->setPixmap(wizardPicture(*this, gui::scaling::ScaleFrom96(kPictureSize, logicalDpiX())));
+    body->addWidget(picture);
     fPages = new QStackedWidget(this);
     fPages->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(fPages, 1);
+    body->addWidget(fPages, 1);
+    layout->addLayout(body, 1);
 
     fStartText = wrappedLabel(QStringLiteral("lblMainStep1"), QString(), this);
     fStartText->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -3,9 +3,11 @@
 #include "framework/Format.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/dialogs/PrinterChoice.h"
+#include "gui/dialogs/ScreenDensityWatch.h"
 #include "gui/dialogs/SampleTextForm.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "gui/shell/gui.scaling.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,6 +47,9 @@ const TSnippetRec SSamplesNotSaved{QStringLiteral("FontTestFrm.SamplesNotSaved")
 
 constexpr int kMinimumSize = 4;
 constexpr int kMaximumSize = 512;
+// Designed at 96 pixels per inch.
+constexpr int kSizeEditWidth = 64;
+constexpr int kToolbarIconSize = 16;
 const QString kTestWindowPositionKey = QStringLiteral("Test Window");
 
 } // namespace
@@ -90,26 +95,27 @@ TFontTestForm::TFontTestForm(QWidget *aOwner, shell::TAppSettings &aSettings, co
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *toolbar = new QToolBar(this);
+    auto *toolbar = fToolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbPrintPreview"));
     fFontSize = new QSpinBox(toolbar);
     fFontSize->setObjectName(QStringLiteral("seFontSize"));
     fFontSize->setRange(kMinimumSize, kMaximumSize);
-    fFontSize->setMinimumWidth(64);
     toolbar->addWidget(fFontSize);
-    auto toggle = [&](const char *aName, const QString &aText) {
+    // The text shows where the desktop's theme has no picture.
+    auto toggle = [&](const char *aName, const QString &aText, const char *aIcon) {
         auto *button = new QToolButton(toolbar);
         button->setObjectName(QString::fromLatin1(aName));
         button->setText(aText);
+        button->setIcon(QIcon::fromTheme(QString::fromLatin1(aIcon)));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         toolbar->addWidget(button);
         connect(button, &QToolButton::toggled, this, [this] { applyFont(); });
         return button;
     };
-    fUnderline = toggle("btnFontTestUnderline", QStringLiteral("U"));
+    fUnderline = toggle("btnFontTestUnderline", QStringLiteral("U"), "format-text-underline");
     fUnderline->setToolTip(QStringLiteral("Underline"));
-    fStrikeOut = toggle("btnFontTestStrikeThrough", QStringLiteral("S"));
+    fStrikeOut = toggle("btnFontTestStrikeThrough", QStringLiteral("S"), "format-text-strikethrough");
     fStrikeOut->setToolTip(QStringLiteral("Strikeout"));
     fSamples = new QComboBox(toolbar);
     fSamples->setObjectName(QStringLiteral("cbTextSamples"));
@@ -122,6 +128,7 @@ TFontTestForm::TFontTestForm(QWidget *aOwner, shell::TAppSettings &aSettings, co
     QAction *print = toolbar->addAction(QStringLiteral("Print"), this, &TFontTestForm::Print);
     print->setObjectName(QStringLiteral("btnFontTestPrint"));
     print->setToolTip(QStringLiteral("Print"));
+    print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     toolbar->addSeparator();
     auto *close = new QPushButton(QStringLiteral("Close"), toolbar);
     close->setObjectName(QStringLiteral("btnFontTestClose"));
@@ -162,6 +169,17 @@ TFontTestForm::TFontTestForm(QWidget *aOwner, shell::TAppSettings &aSettings, co
     connect(fMemo, &QPlainTextEdit::customContextMenuRequested, this, &TFontTestForm::showMemoMenu);
     fMemo->viewport()->installEventFilter(this);
     installEventFilter(this);
+    auto *density = new TScreenDensityWatch(*this, [this](int aPPI) { applyDensity(aPPI); });
+    applyDensity(density->PPI());
+}
+
+void TFontTestForm::applyDensity(int aPPI)
+{
+    fFontSize->setMinimumWidth(gui::scaling::ScaleFrom96(kSizeEditWidth, aPPI));
+    const int icon = gui::scaling::ScaleFrom96(kToolbarIconSize, aPPI);
+    fToolbar->setIconSize(QSize(icon, icon));
+    for (QToolButton *button : {fUnderline, fStrikeOut})
+        button->setIconSize(QSize(icon, icon));
 }
 
 void TFontTestForm::Initialize()

@@ -14,6 +14,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSpinBox;
+class QToolBar;
 class QToolButton;
 
 namespace vt::shell {
@@ -59,10 +60,13 @@ private:
     void applyFont();
     void showMemoMenu(const QPoint &aPosition);
     void stepSize(int aDelta);
+    // The size edit's width and the icons at a screen density.
+    void applyDensity(int aPPI);
 
     shell::TAppSettings &fSettings;
     QString fSamplesFile;
     TTextSamples fTextSamples;
+    QToolBar *fToolbar;
     QSpinBox *fFontSize;
     QToolButton *fUnderline;
     QToolButton *fStrikeOut;

@@ -2,11 +2,15 @@
 
 #include "framework/Format.h"
 #include "gui/dialogs/DialogButtons.h"
+#include "gui/dialogs/ScreenDensityWatch.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FontListTree.h"
+#include "gui/shell/gui.scaling.h"
 #include "sfnt/fonts/InstalledFontsUnitEx.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace vt::dialogs {
 
@@ -32,6 +37,12 @@ constexpr int kColumnCount = 6;
 constexpr int kColumnKinds[kColumnCount] = {shell::fckType,     shell::fckFamily,   shell::fckStyle,
                                             shell::fckFileName, shell::fckFileSize, shell::fckFolder};
 constexpr int kColumnWidths[kColumnCount] = {28, 180, 100, 160, 70, 200};
+// Designed at 96 pixels per inch.
+constexpr int kMinimumWidth = 480;
+constexpr int kMinimumHeight = 300;
+constexpr int kRowHeight = 21;
+constexpr int kPreviewRowHeight = 28;
+constexpr int kIconSize = 16;
 
 TFontItem *itemOf(const QTreeWidgetItem *aRow)
 {
@@ -59,6 +70,28 @@ public:
     }
 };
 
+// The list's incremental search: the keys typed within the application's
+// keyboard input interval are searched for together, as one text.
+class TFontTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(const QString &)> OnSearch;
+
+    void keyboardSearch(const QString &aSearch) override
+    {
+        if (!fTyping.isValid() || fTyping.elapsed() > QApplication::keyboardInputInterval())
+            fTyped.clear();
+        fTyped += aSearch;
+        fTyping.start();
+        if (OnSearch)
+            OnSearch(fTyped);
+    }
+
+private:
+    QString fTyped;
+    QElapsedTimer fTyping;
+};
+
 } // namespace
 
 TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFonts, shell::TAppSettings &aSettings)
@@ -67,8 +100,12 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
     setObjectName(QStringLiteral("InstalledFontsForm"));
     setWindowTitle(QStringLiteral("Open Installed Fonts"));
     setSizeGripEnabled(true);
-    setMinimumSize(480, 300);
     resize(760, 520);
+    // First, as the rows are sized by it.
+    fDensity = new TScreenDensityWatch(*this, [this](int) {
+        applyDensity();
+        Refill();
+    });
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
@@ -99,7 +136,9 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
     layout->addWidget(fInfo);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
-    fTree = new QTreeWidget(splitter);
+    auto *tree = new TFontTree(splitter);
+    tree->OnSearch = [this](const QString &aText) { SearchIncrementally(aText); };
+    fTree = tree;
     fTree->setObjectName(QStringLiteral("vstFontsPro"));
     fTree->setColumnCount(kColumnCount);
     fTree->setHeaderLabels({QString(), QStringLiteral("Font Family Name"), QStringLiteral("Font Style"),
@@ -154,6 +193,36 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
         splitter->setSizes({height(), int(fSettings.InstalledFontsPreviewHeight)});
     fPreview->setText(fSettings.InstalledFontsPreviewText);
     fShowPreview->setChecked(fSettings.InstalledFontsShowPreview);
+    applyDensity();
+}
+
+void TInstalledFontsForm::applyDensity()
+{
+    const int ppi = fDensity->PPI();
+    setMinimumSize(gui::scaling::ScaleFrom96(kMinimumWidth, ppi), gui::scaling::ScaleFrom96(kMinimumHeight, ppi));
+    const int icon = gui::scaling::ScaleFrom96(kIconSize, ppi);
+    fTree->setIconSize(QSize(icon, icon));
+}
+
+bool TInstalledFontsForm::SearchIncrementally(const QString &aText)
+{
+    const int column = qBound(0, fTree->sortColumn(), kColumnCount - 1);
+    for (int row = 0; row < fTree->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = fTree->topLevelItem(row);
+        const TFontItem *font = itemOf(item);
+        if (item->isHidden() || !font)
+            continue;
+        // The type column shows a picture; its text is the type's caption.
+        const QString text = column == 0 ? shell::FontItemColumnText(*font, kColumnKinds[0]) : item->text(column);
+        if (text.startsWith(aText, Qt::CaseInsensitive)) {
+            fTree->clearSelection();
+            fTree->setCurrentItem(item, column);
+            item->setSelected(true);
+            fTree->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
 }
 
 TInstalledFontsForm::~TInstalledFontsForm()
@@ -213,7 +282,8 @@ void TInstalledFontsForm::Refill()
     fTree->setUpdatesEnabled(false);
     fTree->setSortingEnabled(false);
     fTree->clear();
-    const int rowHeight = fShowPreview->isChecked() ? 28 : 21;
+    const int rowHeight =
+        gui::scaling::ScaleFrom96(fShowPreview->isChecked() ? kPreviewRowHeight : kRowHeight, fDensity->PPI());
     for (int i = 0; i < fFonts.Count(); ++i) {
         TFontItem &item = *fFonts.Items(i);
         auto *row = new TFontRow(item);

@@ -28,6 +28,8 @@ class TAppSettings;
 
 namespace vt::dialogs {
 
+class TScreenDensityWatch;
+
 class TInstalledFontsForm : public TKVBaseForm {
     Q_OBJECT
 public:
@@ -45,8 +47,13 @@ public:
     QLabel &Count() const { return *fCount; }
     // The rows of the list, refilled from the collector.
     void Refill();
+    // Typing in the list: selects the first visible row whose text in the
+    // sort column starts with aText, ignoring case; false when none does.
+    bool SearchIncrementally(const QString &aText);
 
 private:
+    // The minimum size, the row heights and the icons at the screen's density.
+    void applyDensity();
     void applyFilter();
     void updateCount();
     void selectionChanged();
@@ -73,6 +80,7 @@ private:
     QLineEdit *fPreview;
     QLabel *fFileName;
     QLabel *fCount;
+    TScreenDensityWatch *fDensity;
 };
 
 } // namespace vt::dialogs

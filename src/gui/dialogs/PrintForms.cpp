@@ -55,8 +55,8 @@ void TPrintGlyphForm::Initialize() {}
 
 void TPrintGlyphForm::Finalize()
 {
-    // The printed page draws points and fills; the grid and bearings are
-    // kept for a page that draws them.
+    PrintGlyphOptions.fPrintGrid = PrintGrid->isChecked();
+    PrintGlyphOptions.fPrintBearings = PrintBearings->isChecked();
     PrintGlyphOptions.fShowNodes = PrintPoints->isChecked();
     PrintGlyphOptions.fFill = FillOutlines->isChecked();
 }

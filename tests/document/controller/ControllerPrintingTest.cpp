@@ -1,7 +1,8 @@
 // The controller's printing with a scripted user interface whose printer is a
 // PDF writer: the print-font dialog's two choices, the font properties as a
 // monospace text, the glyph page's placement (4000 dots per em, the advance
-// box centred) drawn and printed, and the controller's texts registered and
+// box centred) drawn and printed, with the grid and the bearings when asked
+// (also read back from the PDF), and the controller's texts registered and
 // released with their unit.
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -23,6 +24,9 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace vt {
 namespace {
@@ -197,6 +201,114 @@ TEST(ControllerPrinting, AGlyphOfA2048UnitFontIsDrawnCentredAtItsScale)
     // Nothing of the texts reaches into the glyph's rows, and both are there.
     EXPECT_NE(inkColumns(page, 32, 300).second, -1);
     EXPECT_NE(inkColumns(page, 6300, 6600).second, -1);
+}
+
+// Whether any pixel of the rectangle is darker than aBelow.
+bool anyDarker(const QImage &aPage, const QRect &aRect, int aBelow)
+{
+    for (int y = aRect.top(); y <= aRect.bottom(); ++y)
+        for (int x = aRect.left(); x <= aRect.right(); ++x)
+            if (qGray(aPage.pixel(x, y)) < aBelow)
+                return true;
+    return false;
+}
+
+TEST(ControllerPrinting, TheGridAndTheBearingsArePrintedWhenAsked)
+{
+    TDocument document;
+    document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    TGlyphLayerMaster &layer = document.Layer(QStringLiteral("H"));
+    const double scale = 4000.0 / 2048;
+    const QSize size(5100, 6600);
+    const TGlyphPrintPlacement placement =
+        GlyphPrintPlacement(size, 2048, layer.Metrics().AdvanceWidth(), layer.Metrics().ValueLSB(),
+                            layer.Outline()->BoundingBoxInk().Left);
+    // Rows between the top text and the glyph's top, nothing else there.
+    const int top = 900, bottom = placement.Origin.y() - int(1700 * scale);
+    ASSERT_LT(top + 200, bottom);
+    const int leftBearing = placement.Origin.x() + int(std::lround(layer.Metrics().PosLSB() * scale));
+    const int rightBearing = placement.Origin.x() + int(std::lround(layer.Metrics().PosRSB() * scale));
+    // Left of the left bearing: only the grid can reach it.
+    const QRect gridOnly(100, top, leftBearing - 300, bottom - top);
+    const struct {
+        bool grid, bearings;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        QImage page(size, QImage::Format_Grayscale8);
+        page.setDotsPerMeterX(23622);
+        page.setDotsPerMeterY(23622);
+        page.fill(Qt::white);
+        TPrintGlyphOptions options;
+        options.fPrintGrid = c.grid;
+        options.fPrintBearings = c.bearings;
+        {
+            QPainter painter(&page);
+            PaintGlyphPage(painter, size, layer, options, QStringLiteral("/fonts/DejaVuSans.ttf"));
+        }
+        const std::string label = std::to_string(c.grid) + std::to_string(c.bearings);
+        // The grid is light grey: darker than the paper, lighter than the ink.
+        EXPECT_EQ(anyDarker(page, gridOnly, 250), c.grid) << label;
+        EXPECT_FALSE(anyDarker(page, gridOnly, 128)) << label;
+        for (const int x : {leftBearing, rightBearing})
+            EXPECT_EQ(anyDarker(page, QRect(x - 4, top, 9, bottom - top), 128), c.bearings) << label << " at " << x;
+        // One grid line runs through the origin, along the baseline.
+        EXPECT_EQ(anyDarker(page, QRect(100, placement.Origin.y() - 2, 200, 5), 250), c.grid) << label;
+    }
+}
+
+// The printed PDF's first page as a grey image at 150 dots per inch.
+QImage rasterised(const QString &aPdf)
+{
+    const QString prefix = aPdf + QStringLiteral(".page");
+    test::runChecked(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                      // Crisp lines, none thinner than a pixel, so each line is one run of pixels.
+                      QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                      QStringLiteral("-thinlinemode"), QStringLiteral("solid"), aPdf, prefix});
+    return QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+TEST(ControllerPrinting, ThePrintedPdfShowsTheGridAndTheBearings)
+{
+    TDocument document;
+    document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    TGlyphLayerMaster &layer = document.Layer(QStringLiteral("o"));
+    TPrintGlyphOptions chosen;
+    document.ui.OnPrintGlyph = [&chosen](bool, TPrintGlyphOptions &aOptions) {
+        aOptions = chosen;
+        return true;
+    };
+    const QString plainFile = document.folder.filePath(QStringLiteral("plain.pdf"));
+    document.ui.PrinterFile = plainFile;
+    document.manager->PrintGlyph(layer);
+    chosen.fPrintGrid = chosen.fPrintBearings = true;
+    const QString guidesFile = document.folder.filePath(QStringLiteral("guides.pdf"));
+    document.ui.PrinterFile = guidesFile;
+    document.manager->PrintGlyph(layer);
+    const QImage plain = rasterised(plainFile), guides = rasterised(guidesFile);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(plain.size(), guides.size());
+
+    // Lines that the plain page lacks: rows across most of the width (the
+    // grid) and columns dark over more than a third of the height (the dashed
+    // bearings).
+    int gridRows = 0, bearingColumns = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        int added = 0;
+        for (int x = 0; x < plain.width(); ++x)
+            added += qGray(guides.pixel(x, y)) < 250 && qGray(plain.pixel(x, y)) >= 250;
+        gridRows += added > plain.width() * 3 / 4;
+    }
+    for (int x = 0; x < plain.width(); ++x) {
+        int added = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            added += qGray(guides.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 250;
+        bearingColumns += added > plain.height() / 3;
+    }
+    // 100-unit steps of 2048 are 195 dots at 600 dpi: more than twenty rows
+    // of lines fit between the texts.
+    EXPECT_GT(gridRows, 20);
+    EXPECT_GE(bearingColumns, 2);
 }
 
 TEST(ControllerPrinting, AGlyphIsPrintedAt600DpiAndTheJobAlwaysEnds)

@@ -112,6 +112,9 @@ TEST(FontInstallationTest, OnlyFontsInTheUsersFolderCountAsInstalled)
     EXPECT_EQ(wizard.CurrentFontLocation(), target);
     EXPECT_TRUE(wizard.StartText().text().contains(QStringLiteral("is already installed and will be replaced")));
     EXPECT_TRUE(wizard.NextButton().isDefault());
+    const auto *picture = wizard.findChild<QLabel *>(QStringLiteral("imgWizard"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
 
     ASSERT_EQ(installer.InstallFont(target, kMoveToRecycleBin, QStringLiteral("DejaVu Sans Mono"), 0, 0), 0)
         << installer.LastError.toStdString();

@@ -1,6 +1,7 @@
 // The font test window over its samples file: the built-in samples without a
 // file, a chosen sample that stays chosen only while its text is unchanged,
-// the edited text kept for the next test, and the sample manager's rows.
+// the edited text kept for the next test, the size edit and icons following
+// the screen's density, and the sample manager's rows.
 #include "gui/dialogs/FontTestForm.h"
 #include "gui/dialogs/SampleTextForm.h"
 
@@ -12,10 +13,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace vt;
 using namespace vt::dialogs;
@@ -36,6 +40,28 @@ TEST(FontTestFormTest, WithoutASamplesFileTheDefaultSampleIsShown)
     EXPECT_EQ(lines[0], QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     EXPECT_EQ(form.Memo().textCursor().position(), 0);
     EXPECT_EQ(form.FontSize().value(), 24);
+}
+
+TEST(FontTestFormTest, ADensityChangeScalesTheSizeEditAndTheIcons)
+{
+    QTemporaryDir dir;
+    shell::TAppSettings settings;
+    TFontTestForm form(nullptr, settings, dir.filePath(QStringLiteral("TextSamples.dat")));
+    form.Initialize();
+    auto *toolbar = form.findChild<QToolBar *>(QStringLiteral("tbPrintPreview"));
+    ASSERT_NE(toolbar, nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QScreen *screen = form.windowHandle()->screen();
+    const struct {
+        qreal dpi;
+        int width, icon;
+    } cases[] = {{192, 128, 32}, {120, 80, 20}, {96, 64, 16}};
+    for (const auto &c : cases) {
+        emit screen->logicalDotsPerInchChanged(c.dpi);
+        EXPECT_EQ(form.FontSize().minimumWidth(), c.width) << c.dpi;
+        EXPECT_EQ(toolbar->iconSize(), QSize(c.icon, c.icon)) << c.dpi;
+    }
 }
 
 TEST(FontTestFormTest, EditedTextIsKeptAndComesBack)

@@ -1,7 +1,8 @@
 // "Open Installed Fonts" over a scan of a few of the system's DejaVu files:
 // the filter keeps the families that contain its text and drops hidden rows
 // from the selection, selections survive the refills, and OK returns the
-// selected rows in the tree's order.
+// selected rows in the tree's order; typing finds a row by its sort column
+// and a new screen density rescales the rows and icons.
 #include "gui/dialogs/InstalledFontsForm.h"
 
 #include "gui/shell/ApplicationSettings.h"
@@ -14,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace vt;
 using namespace vt::dialogs;
@@ -100,6 +103,68 @@ TEST_F(TInstalledFontsFixture, ItemsCompareByTheirColumnsKind)
     EXPECT_EQ(shell::FontItemColumnText(a, shell::fckFolder), QStringLiteral("/b"));
     TFontItem empty;
     EXPECT_TRUE(shell::FontItemColumnText(empty, shell::fckFileSize).isEmpty());
+}
+
+TEST_F(TInstalledFontsFixture, TypingSelectsTheFirstVisibleRowThatStartsWithIt)
+{
+    TInstalledFontsForm form(nullptr, fonts, settings);
+    Scan(form);
+    const struct {
+        int sortColumn;
+        QString filter, typed, found; // found: the family, empty when nothing is
+    } cases[] = {
+        {1, {}, QStringLiteral("dejavu sans m"), QStringLiteral("DejaVu Sans Mono")},
+        {1, {}, QStringLiteral("LIB"), QStringLiteral("Liberation Sans")},
+        {1, {}, QStringLiteral("dejavu"), QStringLiteral("DejaVu Sans")},
+        // Only the sort column is searched.
+        {1, {}, QStringLiteral("book"), {}},
+        {3, {}, QStringLiteral("dejavuser"), QStringLiteral("DejaVu Serif")},
+        // A hidden row is never found.
+        {1, QStringLiteral("deja"), QStringLiteral("lib"), {}},
+    };
+    for (const auto &c : cases) {
+        form.Filter().setText(c.filter);
+        form.Tree().sortByColumn(c.sortColumn, Qt::AscendingOrder);
+        form.Tree().clearSelection();
+        form.Tree().topLevelItem(0)->setSelected(true);
+        const bool found = form.SearchIncrementally(c.typed);
+        EXPECT_EQ(found, !c.found.isEmpty()) << c.typed.toStdString();
+        if (!found)
+            continue;
+        const QList<QTreeWidgetItem *> selected = form.Tree().selectedItems();
+        ASSERT_EQ(selected.size(), 1) << c.typed.toStdString();
+        EXPECT_EQ(selected.first()->text(1), c.found);
+        EXPECT_EQ(form.Tree().currentItem(), selected.first());
+    }
+
+    // Keys typed into the list add up to one text.
+    form.Filter().clear();
+    form.Tree().sortByColumn(3, Qt::AscendingOrder);
+    form.Tree().setFocus();
+    QTest::keyClicks(&form.Tree(), QStringLiteral("dejavuse"));
+    ASSERT_NE(form.Tree().currentItem(), nullptr);
+    EXPECT_EQ(form.Tree().currentItem()->text(1), QStringLiteral("DejaVu Serif"));
+}
+
+TEST_F(TInstalledFontsFixture, ADensityChangeScalesTheRowsTheIconsAndTheMinimumSize)
+{
+    settings.InstalledFontsShowPreview = false;
+    TInstalledFontsForm form(nullptr, fonts, settings);
+    Scan(form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QScreen *screen = form.windowHandle()->screen();
+    const struct {
+        qreal dpi;
+        QSize minimum;
+        int row, icon;
+    } cases[] = {{192, {960, 600}, 42, 32}, {144, {720, 450}, 32, 24}, {96, {480, 300}, 21, 16}};
+    for (const auto &c : cases) {
+        emit screen->logicalDotsPerInchChanged(c.dpi);
+        EXPECT_EQ(form.minimumSize(), c.minimum) << c.dpi;
+        EXPECT_EQ(form.Tree().topLevelItem(0)->sizeHint(1).height(), c.row) << c.dpi;
+        EXPECT_EQ(form.Tree().iconSize(), QSize(c.icon, c.icon)) << c.dpi;
+    }
 }
 
 } // namespace

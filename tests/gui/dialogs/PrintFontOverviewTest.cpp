@@ -1,7 +1,7 @@
 // The glyph overview's printing: the cell grid at each resolution, the pages
 // written (read back with pdftotext), Cancel, which aborts without the
 // finished notice, and a failure, which is kept for the caller to show; and
-// the Print Font dialog's range buttons.
+// the Print Font dialog's range buttons and the Print Glyph dialog's options.
 #include "gui/dialogs/PrintFontOverview.h"
 #include "gui/dialogs/PrintForms.h"
 
@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <array>
 
 using namespace vt;
 using namespace vt::dialogs;
@@ -144,6 +147,22 @@ TEST(PrintFormsTest, TheRangeFollowsWhatIsPrinted)
     selection.Finalize();
     EXPECT_EQ(selection.PrintOverviewOptions.fContent, TPrintFontContent::pfcOverview);
     EXPECT_TRUE(selection.PrintOverviewOptions.fPrintSelection);
+}
+
+TEST(PrintFormsTest, EachGlyphOptionGoesToItsOwnField)
+{
+    const auto chosen = [](QCheckBox *TPrintGlyphForm::*aBox) {
+        TPrintGlyphForm form(nullptr);
+        form.Initialize();
+        (form.*aBox)->setChecked(true);
+        form.Finalize();
+        const TPrintGlyphOptions &o = form.PrintGlyphOptions;
+        return std::array<bool, 4>{o.fPrintGrid, o.fPrintBearings, o.fShowNodes, o.fFill};
+    };
+    EXPECT_EQ(chosen(&TPrintGlyphForm::PrintGrid), (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(chosen(&TPrintGlyphForm::PrintBearings), (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(chosen(&TPrintGlyphForm::PrintPoints), (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_EQ(chosen(&TPrintGlyphForm::FillOutlines), (std::array<bool, 4>{false, false, false, true}));
 }
 
 } // namespace
