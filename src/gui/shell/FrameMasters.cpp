@@ -327,7 +327,9 @@ void TFrameMasters::RunOnSelection(bool (TTrueTypeFontManager::*aAction)())
     if (!manager)
         return;
     fActiveFormInfo->SyncActiveSelection();
-    (manager->*aAction)();
+    // Rebuilt at once: a deleted layer must not be drawn from the old rows.
+    if ((manager->*aAction)() && OnFontChanged)
+        OnFontChanged();
 }
 
 void TFrameMasters::EditAcrossLayersClicked()

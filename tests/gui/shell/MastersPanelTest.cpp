@@ -322,6 +322,13 @@ TEST_F(MastersPanelTest, InAGlyphWindowOnlyTheGlyphsMastersAreListed)
     TGlyphContainer &a = SelectGlyph(inter, U'a');
     TFontMaster *dropped = masters.Items(masters.Count() - 1);
     ASSERT_FALSE(dropped->IsDefault());
+    // The overview lists every master; one without the glyph's layer shows
+    // nothing under "Other".
+    a.Layers().DeleteMaster(dropped);
+    fWindow->UpdateMenuAndToolWindows({mcGlyph});
+    ASSERT_EQ(Panel().RowCount(), masters.Count());
+    EXPECT_EQ(Panel().MasterAt(masters.Count() - 1), dropped);
+    EXPECT_EQ(Cell(masters.Count() - 1, TMastersListModel::colOther), QString());
     TFakeFrameGlyph glyph(&inter);
     glyph.Layer = masters.DefaultMaster();
     auto *page = new TFakeDocumentPanel(&inter, &glyph);
@@ -333,7 +340,6 @@ TEST_F(MastersPanelTest, InAGlyphWindowOnlyTheGlyphsMastersAreListed)
     // Without its outline layer the master keeps a row while the glyph
     // has anchors there: "(+)" offers to add the layer.
     TFontContainer &font = inter.Manager->FontContainer();
-    a.Layers().DeleteMaster(dropped);
     fWindow->UpdateMenuAndToolWindows({mcGlyph});
     const bool anchored = font.GetFeatureSet().Anchors().ByGlyph(a.GlyphIndex()) != nullptr;
     ASSERT_EQ(Panel().RowCount(), masters.Count() - (anchored ? 0 : 1));
@@ -347,6 +353,27 @@ TEST_F(MastersPanelTest, InAGlyphWindowOnlyTheGlyphsMastersAreListed)
     fWindow->ActiveFormInfo().Closed(&glyph);
     fWindow->Documents().Remove(page);
     delete page;
+}
+
+TEST_F(MastersPanelTest, SwitchesShowTheProjectsOptionsAndTheSetting)
+{
+    TFakeFrameFont &sans = OpenAndActivate(Sans);
+    TCompatibilityOptions &options = ProjectFile(*sans.Manager).ShowCompatibility;
+    options = {};
+    TFrameMasters &panel = Panel();
+    panel.acMasterCompOffset->trigger();
+    EXPECT_EQ(options, (TCompatibilityOptions{copVisible, copOffset}));
+    EXPECT_TRUE(panel.acMasterShowCompatibility->isChecked());
+    EXPECT_TRUE(panel.acMasterCompOffset->isChecked());
+    panel.acMasterShowCompatibility->trigger();
+    EXPECT_EQ(options, (TCompatibilityOptions{copOffset}));
+    EXPECT_FALSE(panel.acMasterShowCompatibility->isChecked());
+
+    ASSERT_FALSE(fSettings.EditAcrossLayers);
+    panel.acMasterEditAcrossLayers->trigger();
+    EXPECT_TRUE(fSettings.EditAcrossLayers);
+    EXPECT_TRUE(sans.Manager->EditAcrossLayers()) << "the document edits by it";
+    EXPECT_TRUE(panel.acMasterEditAcrossLayers->isChecked());
 }
 
 TEST_F(MastersPanelTest, ShownByItsKeyTheListHasTheFocus)
