@@ -174,8 +174,12 @@ void TMainFormVeltrane::CreateMastersPanels()
         }
         UpdateMenuAndToolWindows({mcMenu});
     };
-    // Shown by its key, the panel is there to pick a row with the arrows.
-    SetPanelFocuser(QStringLiteral("dpMasters"), [this] { fMasters->vstMasters->setFocus(); });
+    // Shown by its key, the panel is there to pick a row with the arrows. A
+    // hidden panel was not refreshed (nor enabled) while the documents changed.
+    SetPanelFocuser(QStringLiteral("dpMasters"), [this] {
+        RefreshMasters();
+        fMasters->vstMasters->setFocus();
+    });
     fVariations = new TVariationBox(nullptr);
     PlaceInToolPanel(*this, "dpVariations", *fVariations);
     fVariations->OnCoordinatesChanged = [this](const TVarCoordinates &aCoordinates) {
