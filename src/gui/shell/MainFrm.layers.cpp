@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -165,6 +166,20 @@ void TMainFormVeltrane::CreateMastersPanels()
     fMasters->OnSetMaster = [this](TFontMaster *aMaster) { SetMaster(aMaster); };
     fMasters->OnToggleCompatibility = [this](TCompatibilityOption aOption) { ToggleCompatibility(aOption); };
     fMasters->OnFillAddLayer = [this](QMenu &aMenu) { FillAddOutlineLayerPopup(aMenu); };
+    fMasters->OnFontChanged = [this] { InvalidateActiveFont(); };
+    fMasters->OnMastersDisplayChanged = [this] {
+        if (IFrameFont *document = fActiveFormInfo.ActiveDocument()) {
+            document->InvalidateGlyphWindows();
+            document->RefreshModifiedMark();
+        }
+        UpdateMenuAndToolWindows({mcMenu});
+    };
+    // Shown by its key, the panel is there to pick a row with the arrows. A
+    // hidden panel was not refreshed (nor enabled) while the documents changed.
+    SetPanelFocuser(QStringLiteral("dpMasters"), [this] {
+        RefreshMasters();
+        fMasters->vstMasters->setFocus();
+    });
     fVariations = new TVariationBox(nullptr);
     PlaceInToolPanel(*this, "dpVariations", *fVariations);
     fVariations->OnCoordinatesChanged = [this](const TVarCoordinates &aCoordinates) {
@@ -187,13 +202,7 @@ void TMainFormVeltrane::CreateMastersPanels()
 // document that has gone.
 void TMainFormVeltrane::RefreshMasters()
 {
-    IFrameFont *document = fActiveFormInfo.ActiveDocument();
-    if (!document) {
-        fMasters->SetData(nullptr, {});
-        return;
-    }
-    TTrueTypeFontManager &manager = document->FontManager();
-    fMasters->SetData(&manager.FontContainer().FontMasters(), ProjectFile(manager).ShowCompatibility);
+    fMasters->SetData(&fActiveFormInfo);
     fMasters->LayerChanged(fActiveFormInfo.BaseLayer());
 }
 

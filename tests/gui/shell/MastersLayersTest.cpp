@@ -4,6 +4,7 @@
 #include "ShellFakes.h"
 
 #include "document/FontContainer.h"
+#include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
@@ -21,7 +22,7 @@
 
 #include <cmath>
 
-#include <QListWidget>
+#include <QTreeView>
 #include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -71,6 +72,10 @@ protected:
         QEvent posted(TMainFormVeltrane::ActiveFormChangeEvent);
         QCoreApplication::sendEvent(fWindow.get(), &posted);
         QCoreApplication::processEvents();
+    }
+    static QString NameCell(const TFrameMasters &aPanel, int aRow)
+    {
+        return aPanel.vstMasters->model()->index(aRow, 1).data().toString();
     }
     static QStringList Texts(const QMenu &aMenu)
     {
@@ -206,16 +211,16 @@ TEST_F(MastersLayersTest, TheMastersPanelFollowsTheShownLayerAndTheOverviewsDocu
     const int count = masters.Count();
     ASSERT_GE(count, 2);
     TFrameMasters &panel = fWindow->Masters();
-    ASSERT_EQ(panel.lvMasters->count(), count);
+    ASSERT_EQ(panel.RowCount(), count);
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(panel.lvMasters->item(i)->text(), masters.Items(i)->Name().trimmed());
+        EXPECT_TRUE(NameCell(panel, i).startsWith(masters.Items(i)->Name().trimmed())) << NameCell(panel, i).toStdString();
     fWindow->SetMaster(masters.Items(1));
-    EXPECT_EQ(panel.lvMasters->currentRow(), 1);
+    EXPECT_EQ(panel.SelectedRow(), 1);
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(1))
         << "the overview's layer, at which its glyph windows open";
     // The key of the hidden item, as the user presses it.
     QTest::keyClick(fWindow.get(), Qt::Key_Period, Qt::AltModifier);
-    EXPECT_EQ(panel.lvMasters->currentRow(), 2 % count);
+    EXPECT_EQ(panel.SelectedRow(), 2 % count);
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(2 % count));
 
     // An interpolated location marks no entry; the next step starts at the first.
@@ -223,7 +228,7 @@ TEST_F(MastersLayersTest, TheMastersPanelFollowsTheShownLayerAndTheOverviewsDocu
     between.Assign(masters.Items(0)->Coordinates());
     between[0] = (masters.Items(0)->Coordinates()[0] + masters.Items(count - 1)->Coordinates()[0]) / 2 + 1;
     fWindow->VariationCoordinatesChanged(between);
-    EXPECT_EQ(panel.lvMasters->currentRow(), -1);
+    EXPECT_EQ(panel.SelectedRow(), -1);
     fWindow->Command(QStringLiteral("acLayerNext"))->trigger();
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), masters.Items(0));
 }
@@ -248,7 +253,7 @@ TEST_F(MastersLayersTest, TheVariationBoxShowsTheLocationAndMovesTheLayer)
     ASSERT_TRUE(fWindow->CloseDocumentPage(dynamic_cast<QWidget *>(fPanels->Panels()[0])));
     fWindow->UpdateMenuAndToolWindows({mcAny});
     EXPECT_TRUE(box.Sliders().isEmpty());
-    EXPECT_EQ(fWindow->Masters().lvMasters->count(), 0);
+    EXPECT_EQ(fWindow->Masters().RowCount(), 0);
 }
 
 TEST_F(MastersLayersTest, AGlyphWindowSwitchesAloneUnlessCoordinatesAreSynchronised)
@@ -257,6 +262,8 @@ TEST_F(MastersLayersTest, AGlyphWindowSwitchesAloneUnlessCoordinatesAreSynchroni
     Activate(0);
     TFontMasters &masters = b.Manager->FontContainer().FontMasters();
     TBaseLayer *documentLayer = b.Manager->FontContainer().LayerInstance().Layer();
+    // The window's glyph, as its controller keeps it selected.
+    b.Manager->SelectedGlyphList().SelectSingleGlyph(b.Manager->FontContainer().GlyphIndexByCodepoint('a'));
     TFakeFrameGlyph glyph(&b);
     glyph.Layer = documentLayer;
     auto *page = new TFakeDocumentPanel(&b, &glyph);
@@ -268,7 +275,7 @@ TEST_F(MastersLayersTest, AGlyphWindowSwitchesAloneUnlessCoordinatesAreSynchroni
     fWindow->SetMaster(masters.Items(1));
     EXPECT_EQ(glyph.Layer, masters.Items(1));
     EXPECT_EQ(b.Manager->FontContainer().LayerInstance().Layer(), documentLayer);
-    EXPECT_EQ(fWindow->Masters().lvMasters->currentRow(), 1) << "the window's layer";
+    EXPECT_EQ(fWindow->Masters().SelectedRow(), 1) << "the window's layer";
     b.Manager->FontContainer().SetSyncCoordinates(true);
     const int repaints = b.GlyphWindowRepaints;
     fWindow->SetMaster(masters.Items(0));
