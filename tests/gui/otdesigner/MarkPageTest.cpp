@@ -294,7 +294,11 @@ TEST_F(MarkPageTest, CoordinatesAreHeldWithin16Bits)
     EXPECT_EQ(Anchor(A, false)->XCoord(), 300);
     state->AnchorFirstAsNull();
     EXPECT_TRUE(Anchor(A, false)->IsNULL());
-    EXPECT_EQ(state->ValueLeft(), nullptr);
+    EXPECT_FALSE(IsValidAnchor(state->ValueLeft()));
+    // Typing again makes the master's anchor present.
+    state->SetValueLeftCoord(10, 20);
+    EXPECT_FALSE(Anchor(A, false)->IsNULL());
+    EXPECT_EQ(Anchor(A, false)->YCoord(), 20);
 }
 
 // The visual editor: which press starts which drag under each pair of locks,

@@ -20,12 +20,6 @@
 
 namespace vt::otdesigner {
 
-namespace {
-
-constexpr int kKindMarkToLigature = 6;
-
-} // namespace
-
 TActiveGPOSMarkData::TActiveGPOSMarkData(TBaseLayer *aLayer, TFontContainer &aFontContainer)
     : TActiveDataOf(aLayer), fFontContainer(aFontContainer)
 {

@@ -31,6 +31,11 @@ enum TSelectionPart { spNone, spBase, spMark };
 
 class TActiveGPOSMarkData : public TActiveDataOf<TGPOSXXXLookupSub> {
 public:
+    // The lookup kinds the page tells apart besides mark to base (3).
+    static constexpr int kKindMarkToMark = 4;
+    static constexpr int kKindMarkToLigature = 6;
+    static constexpr int kKindCursive = 7;
+
     TActiveGPOSMarkData(TBaseLayer *aLayer, TFontContainer &aFontContainer);
     ~TActiveGPOSMarkData() override;
 

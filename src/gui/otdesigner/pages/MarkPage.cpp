@@ -45,9 +45,6 @@ namespace vt::otdesigner {
 
 namespace {
 
-constexpr int kKindMarkToMark = 4;
-constexpr int kKindMarkToLigature = 6;
-constexpr int kKindCursive = 7;
 constexpr quint32 kNavy = 0xFF000080;
 constexpr quint32 kLightGrey = 0xFFD3D3D3;
 
@@ -293,11 +290,11 @@ void TMarkPage::AddClass(bool aFirst)
     const int kind = state.LookupKind();
     // Each kind attaches its own kinds of glyphs: a cursive lookup joins
     // bases, mark to mark attaches marks to marks.
-    TFilterGlyphType type = fgtBase;
-    if (aFirst)
-        type = kind == kKindMarkToMark ? fgtMark : kind == kKindMarkToLigature ? fgtLigature : fgtBase;
-    else
-        type = kind == kKindCursive ? fgtBase : fgtMark;
+    TFilterGlyphType type = kind == TActiveGPOSMarkData::kKindCursive ? fgtBase : fgtMark;
+    if (aFirst && kind == TActiveGPOSMarkData::kKindMarkToLigature)
+        type = fgtLigature;
+    else if (aFirst && kind != TActiveGPOSMarkData::kKindMarkToMark)
+        type = fgtBase;
     TGlyphClass *glyphClass = PickContextClass(
         this, fDesigner, false, aFirst ? *lbKerningMarkLeft : *lbKerningMarkRight,
         [sub, aFirst, type](TKerningNewSingleForm &aPicker) {
@@ -617,7 +614,7 @@ void TMarkPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea
             }
         }
     }
-    if (state.LookupKind() == kKindMarkToLigature && baseAnchors) {
+    if (state.LookupKind() == TActiveGPOSMarkData::kKindMarkToLigature && baseAnchors) {
         // Where the mark would sit on the ligature's other components.
         for (int i = 0; i < components; ++i) {
             const TOTGPOSAnchor *anchor = baseAnchor(i);
