@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,36 @@ TEST_F(MarkVisualTest, AMarkerDragMovesTheMarkAnchorOnlyWhenTheSecondLockIsOff)
             EXPECT_EQ(Child<QSpinBox>(f, "seMarkLeftX")->value(), c.base.x());
         });
     }
+}
+
+TEST_F(MarkVisualTest, TheAnchorCloudShowsOnlyOtherMarksWithAnchorsAndTheAnchorCanBeCentred)
+{
+    Run(QStringLiteral("mark1"), [](TOpenTypeDesignerForm &f) {
+        f.SetZoomFactor(0.5);
+        auto *cloud = Child<QToolButton>(f, "acAnchorCloud");
+        const auto picture = [&f](bool aCloud) {
+            if (f.GUISettings().fAnchorCloudEnabled != aCloud)
+                Child<QToolButton>(f, "acAnchorCloud")->click();
+            EXPECT_EQ(f.GUISettings().fAnchorCloudEnabled, aCloud);
+            return f.VisualArea().Render();
+        };
+        // aacute, the class's other mark, has no anchor yet: nothing to add.
+        const QImage plain = picture(false);
+        EXPECT_EQ(picture(true), plain);
+        TOTGPOSAnchor *anchor = f.FeatureSet().Anchors().ForceAnchor(aacute, State(f).AnchorClass(), true, 0, nullptr);
+        anchor->SetXCoord(300);
+        anchor->SetYCoord(-300);
+        const QImage without = picture(false);
+        EXPECT_NE(picture(true), without);
+        EXPECT_TRUE(cloud->isChecked());
+
+        Child<QToolButton>(f, "acZoomAnchor")->click();
+        f.VisualArea().Render();
+        QWidget *box = f.VisualArea().PaintBox();
+        const QJsonArray marker = f.PageLogEntry().value(QStringLiteral("marker")).toArray();
+        const QPoint centre = box->mapFromGlobal(QPoint(marker[0].toInt(), marker[1].toInt()));
+        EXPECT_LE((centre - QPoint(box->width() / 2, box->height() / 2)).manhattanLength(), 2);
+    });
 }
 
 } // namespace
