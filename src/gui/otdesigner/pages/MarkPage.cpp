@@ -498,9 +498,11 @@ void TMarkPage::UpdateEnabling()
 QJsonObject TMarkPage::LogFields() const
 {
     const TActiveGPOSMarkData &state = State();
+    // Computed rather than taken from the last paint: the log line is
+    // written when the page refreshes, before the paint that follows.
     QJsonValue marker = QJsonValue::Null;
-    if (fAnchorObject.Visible) {
-        const QPoint centre = fDesigner.VisualArea().PaintBox()->mapToGlobal(fAnchorObject.Position);
+    if (const std::optional<QPoint> position = MarkerPosition()) {
+        const QPoint centre = fDesigner.VisualArea().PaintBox()->mapToGlobal(*position);
         marker = QJsonArray({centre.x(), centre.y()});
     }
     return {{QStringLiteral("base"), state.GlyphLeft() ? state.GlyphLeft()->Name() : QString()},
@@ -509,6 +511,24 @@ QJsonObject TMarkPage::LogFields() const
             {QStringLiteral("markAnchor"), AnchorJson(state.ValueRight())},
             {QStringLiteral("locks"), QJsonArray({cbAnchorFirstLock->isChecked(), cbAnchorSecondLock->isChecked()})},
             {QStringLiteral("marker"), marker}};
+}
+
+int TMarkPage::BaseOriginX() const
+{
+    const TGlyphLayerNew *base = State().LayerLeft();
+    return base ? -int(std::nearbyint(base->Metrics().HorizontalOffset())) : 0;
+}
+
+std::optional<QPoint> TMarkPage::MarkerPosition() const
+{
+    const TActiveGPOSMarkData &state = State();
+    if (!state.LayerLeft() || !state.LayerRight())
+        return std::nullopt;
+    const TOTGPOSAnchor *left = state.ValueLeft();
+    const bool usable = IsValidAnchor(left) && IsValidAnchor(state.ValueRight());
+    const QPoint a = usable ? QPoint(left->XCoord(), left->YCoord()) : QPoint();
+    const TDesignerVisualArea &area = fDesigner.VisualArea();
+    return QPoint(area.FontToCanvasX(BaseOriginX() + a.x()), area.FontToCanvasY(a.y()));
 }
 
 void TMarkPage::ZoomToAnchor()
@@ -557,7 +577,7 @@ void TMarkPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea
     const bool usable = IsValidAnchor(left) && IsValidAnchor(right);
     const QPoint a = usable ? QPoint(left->XCoord(), left->YCoord()) : QPoint();
     const QPoint b = usable ? QPoint(right->XCoord(), right->YCoord()) : QPoint();
-    const int o = -int(std::nearbyint(base->Metrics().HorizontalOffset()));
+    const int o = BaseOriginX();
     const QColor background = QColor::fromRgba(fDesigner.GUISettings().fBackground);
     const int baseAdvance = int(std::nearbyint(base->Metrics().AdvanceWidth()));
     if (fDesigner.GUISettings().fBearingsEnabled) {
@@ -625,7 +645,7 @@ void TMarkPage::PaintGlyphs(QPainter &aPainter, const TDesignerVisualArea &aArea
         }
     }
     DrawGlyph(aPainter, aArea, *mark, fMarkOrigin, kLine, kFill);
-    fAnchorObject.Position = QPoint(aArea.FontToCanvasX(o + a.x()), aArea.FontToCanvasY(a.y()));
+    fAnchorObject.Position = *MarkerPosition();
     fAnchorObject.Visible = true;
     fAnchorObject.Draw(aPainter, 1);
 }

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -78,6 +80,11 @@ private:
     void DrawGlyph(QPainter &aPainter, const TDesignerVisualArea &aArea, TGlyphLayerNew &aLayer, QPoint aOrigin,
                    quint32 aLineColor, quint32 aFillColor) const;
     bool OnMarkGlyph(QPoint aPosition) const;
+    // The base glyph's origin x in font units and the anchor marker's centre
+    // in the paint box, as the next paint places them; none when the two
+    // glyphs cannot be drawn.
+    int BaseOriginX() const;
+    std::optional<QPoint> MarkerPosition() const;
 
     TOpenTypeDesignerForm &fDesigner;
     QWidget *pnlMarkVisualLeftFirst = nullptr;
