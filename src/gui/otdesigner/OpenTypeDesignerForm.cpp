@@ -12,6 +12,7 @@
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/ZoomFactor.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
+#include "gui/otdesigner/pages/ActiveGPOSMarkData.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
 #include "gui/otdesigner/pages/ActiveGSUBReverseData.h"
@@ -85,7 +86,7 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget *aOwner, TOpenTypeFeatureSe
     fBaseLayerInstance.SetLayer(layer);
     fStates[epSingle] = std::make_unique<TActiveGPOSSingleData>(layer, fFontContainer);
     fStates[epPair] = std::make_unique<TActiveGPOSPairData>(layer, fFontContainer);
-    fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer);
+    fStates[epMarkToBase] = std::make_unique<TActiveGPOSMarkData>(layer, fFontContainer);
     fStates[epChainedContext] = std::make_unique<TActiveChainedContextData>(layer);
     fStates[epSimple] = std::make_unique<TActiveGSUBSimpleData>(layer, fFontContainer);
     fStates[epRevChainContext] = std::make_unique<TActiveGSUBReverseData>(layer);

@@ -77,6 +77,7 @@ class TChainedContextPage;
 class TRevChainContextPage;
 class TSinglePage;
 class TSimplePage;
+class TMarkPage;
 class TOpticalSizePage;
 class TVariationPage;
 class TFeaturesFrame;
@@ -358,11 +359,6 @@ private:
     QToolButton *spbManageSubtables = nullptr;
     QLabel *lblFirstGlyph = nullptr;
     QLabel *lblSecondGlyph = nullptr;
-    QList<QLabel *> fMarkGroupLabels; // first group, second group, first values, second values
-    QLabel *lblMarkFirst = nullptr;
-    QLabel *lblMarkSecond = nullptr;
-    QLabel *lblCompIndex = nullptr;
-    QComboBox *cmbMarkCompIndex = nullptr;
     std::array<QWidget *, kEditorPageCount> fVisualPanels{};
     QList<QSplitter *> fPageSplitters;
     QMenu *pmContext = nullptr;
@@ -382,6 +378,8 @@ private:
     TRevChainContextPage *fRevChainContextPage = nullptr;
     TSinglePage *fSinglePage = nullptr;
     TSimplePage *fSimplePage = nullptr;
+    TMarkPage *fMarkPage = nullptr;
+    QToolButton *acZoomAnchor = nullptr;
     TVariationPage *fVariationPage = nullptr;
     TOpticalSizePage *fOpticalSizePage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;

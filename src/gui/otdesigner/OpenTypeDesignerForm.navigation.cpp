@@ -15,6 +15,7 @@
 #include "gui/otdesigner/pages/RevChainContextPage.h"
 #include "gui/otdesigner/pages/SimplePage.h"
 #include "gui/otdesigner/pages/SinglePage.h"
+#include "gui/otdesigner/pages/MarkPage.h"
 #include "gui/otdesigner/tree/FeaturesFrame.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/ContextLookup.h"
@@ -159,6 +160,8 @@ void TOpenTypeDesignerForm::RefreshActivePage(bool)
             fSinglePage->Refresh();
         else if (page == epSimple)
             fSimplePage->Refresh();
+        else if (page == epMarkToBase)
+            fMarkPage->Refresh();
         if (changes & cdcRepaintEditArea && PageHasVisualArea(page))
             fVisualArea->PaintBox()->update();
     }
@@ -324,15 +327,7 @@ void TOpenTypeDesignerForm::SelectEditorPage()
     const TEditorPage page = EditorPageOfKind(kind);
     SetEditorPage(page);
     if (page == epMarkToBase) {
-        const TMarkCaptions captions = MarkCaptionsOfKind(kind);
-        fMarkGroupLabels[0]->setText(captions.fGroupFirst);
-        fMarkGroupLabels[1]->setText(captions.fGroupSecond);
-        fMarkGroupLabels[2]->setText(captions.fGroupFirst);
-        fMarkGroupLabels[3]->setText(captions.fGroupSecond);
-        lblMarkFirst->setText(captions.fGlyphFirst);
-        lblMarkSecond->setText(captions.fGlyphSecond);
-        cmbMarkCompIndex->setVisible(captions.fComponentIndex);
-        lblCompIndex->setVisible(captions.fComponentIndex);
+        fMarkPage->SetCaptions(MarkCaptionsOfKind(kind));
     }
     if (page != epNone)
         pcMain->setCurrentIndex(mpDesign);

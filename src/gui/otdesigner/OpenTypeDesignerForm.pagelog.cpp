@@ -4,6 +4,7 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "gui/otdesigner/VisualArea.h"
+#include "gui/otdesigner/pages/MarkPage.h"
 #include "gui/otdesigner/pages/SinglePage.h"
 
 #include <QJsonArray>
@@ -17,6 +18,8 @@ QJsonObject TOpenTypeDesignerForm::PageLogEntry() const
     QJsonObject entry;
     if (page == epSingle)
         entry = fSinglePage->LogFields();
+    else if (page == epMarkToBase)
+        entry = fMarkPage->LogFields();
     entry.insert(QStringLiteral("window"), QStringLiteral("page"));
     entry.insert(QStringLiteral("page"), pcEditor->currentWidget()->objectName());
     const QWidget *box = fVisualArea->PaintBox();

@@ -9,6 +9,7 @@
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ChainedContextPage.h"
+#include "gui/otdesigner/pages/MarkPage.h"
 #include "gui/otdesigner/pages/PageControls.h"
 #include "gui/otdesigner/pages/PairPage.h"
 #include "gui/otdesigner/pages/RevChainContextPage.h"
@@ -162,22 +163,10 @@ void TOpenTypeDesignerForm::CreateEditorPages()
     fSimplePage = new TSimplePage(*this, simplePanel);
     simplePanel->layout()->addWidget(fSimplePage);
 
-    // The mark page's two sides.
-    QVBoxLayout *markList = static_cast<QVBoxLayout *>(pcEditor->findChild<QWidget *>(QStringLiteral("pnlMarkVisualLeft"))->layout());
-    const char *const groupLabels[] = {"lblMarkGroupFirst", "lblMarkGroupSecond", "lblMarkValuesFirst",
-                                       "lblMarkValuesSecond"};
-    for (const char *name : groupLabels) {
-        fMarkGroupLabels.append(Named(new QLabel, name));
-        markList->addWidget(fMarkGroupLabels.last());
-    }
-    lblMarkFirst = Named(new QLabel, "lblMarkFirst");
-    lblMarkSecond = Named(new QLabel, "lblMarkSecond");
-    cmbMarkCompIndex = Named(new QComboBox, "cmbMarkCompIndex");
-    lblCompIndex = BuddyLabel(QStringLiteral("Component:"), "lblCompIndex", cmbMarkCompIndex);
-    for (QWidget *w : {static_cast<QWidget *>(lblMarkFirst), static_cast<QWidget *>(lblMarkSecond),
-                       static_cast<QWidget *>(lblCompIndex), static_cast<QWidget *>(cmbMarkCompIndex)})
-        markList->addWidget(w);
-    markList->addStretch();
+    QWidget *markPanel = pcEditor->findChild<QWidget *>(QStringLiteral("pnlMarkVisualLeft"));
+    markPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    fMarkPage = new TMarkPage(*this, markPanel);
+    markPanel->layout()->addWidget(fMarkPage);
 
     QWidget *chainedPage = pcEditor->widget(epChainedContext);
     fChainedContextPage = new TChainedContextPage(*this, chainedPage);
@@ -214,6 +203,8 @@ void TOpenTypeDesignerForm::SetEditorPage(TEditorPage aPage)
         visualPage = fSinglePage;
     else if (aPage == epSimple)
         visualPage = fSimplePage;
+    else if (aPage == epMarkToBase)
+        visualPage = fMarkPage;
     fVisualArea->SetPage(visualPage);
     fVisualArea->show();
 }

@@ -5,6 +5,7 @@
 
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
+#include "gui/otdesigner/pages/MarkPage.h"
 #include "gui/shell/ApplicationSettings.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,12 @@ namespace vt::otdesigner {
 
 void TOpenTypeDesignerForm::AddSettingsTools(QWidget &aParent, QBoxLayout &aToolbar)
 {
+    acZoomAnchor = new QToolButton(&aParent);
+    acZoomAnchor->setObjectName(QStringLiteral("acZoomAnchor"));
+    acZoomAnchor->setText(QStringLiteral("Anchor"));
+    acZoomAnchor->setToolTip(QStringLiteral("Center to anchor"));
+    connect(acZoomAnchor, &QToolButton::clicked, this, [this] { fMarkPage->ZoomToAnchor(); });
+    aToolbar.insertWidget(aToolbar.count() - 1, acZoomAnchor);
     acAnchorCloud = new QToolButton(&aParent);
     acAnchorCloud->setObjectName(QStringLiteral("acAnchorCloud"));
     acAnchorCloud->setText(QStringLiteral("Anchor Cloud"));

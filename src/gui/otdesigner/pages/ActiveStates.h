@@ -90,14 +90,9 @@ class TActiveGPOSSingleData;
 // The pair page's state, with its pair and values (ActiveGPOSPairData.h).
 class TActiveGPOSPairData;
 
-class TActiveGPOSMarkData
-    : public TActiveStateOf<TGPOSXXXLookupSub, mdcRebuildMarkListBox | mdcRebuildAnchorCombo | mdcRebuildMarkComboLeft |
-                                                   mdcRebuildMarkComboRight | mdcRebuildComponentIndex | mdcAnchor |
-                                                   mdcGroupLeft | mdcGroupRight | mdcGlyphLeft | mdcGlyphRight |
-                                                   mdcValueLeft | mdcValueRight> {
-public:
-    using TActiveStateOf::TActiveStateOf;
-};
+// The mark attachment page's state, with its classes, glyphs and anchors
+// (ActiveGPOSMarkData.h).
+class TActiveGPOSMarkData;
 
 // The chained context page's state, with its rule and selections
 // (ActiveChainedContextData.h).

@@ -75,10 +75,13 @@ QToolButton *ContextToolButton(QWidget *aParent, QAction *aAction)
 }
 
 TGlyphClass *PickContextClass(QWidget *aOwner, TOpenTypeDesignerForm &aDesigner, bool aAllowClass0,
-                              const QListWidget &aList)
+                              const QListWidget &aList,
+                              const std::function<void(TKerningNewSingleForm &)> &aConfigure)
 {
     auto picker = MakeForm<TKerningNewSingleForm>(aOwner, aDesigner.FontContainer(), aDesigner.FeatureSet(),
                                                   aDesigner.Settings(), aDesigner.FontManager().UI());
+    if (aConfigure)
+        aConfigure(*picker);
     picker->Initialize(knsfItemSelect, false, aAllowClass0);
     if (const TGlyphClass *preselected = ClassOfRow(aList, SelectedRow(aList)))
         picker->SetSelected(preselected);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QListWidget;
 class QToolButton;
@@ -31,9 +33,11 @@ void SelectRow(QListWidget &aList, int aRow);
 QToolButton *ContextToolButton(QWidget *aParent, QAction *aAction);
 // The single picker for one class or glyph (class 0 offered or not), the
 // list's selected class preselected; a glyph gives its single-glyph class.
-// Nil for Cancel.
+// Nil for Cancel. aConfigure may narrow the picker's glyphs before it fills.
+class TKerningNewSingleForm;
 TGlyphClass *PickContextClass(QWidget *aOwner, TOpenTypeDesignerForm &aDesigner, bool aAllowClass0,
-                              const QListWidget &aList);
+                              const QListWidget &aList,
+                              const std::function<void(TKerningNewSingleForm &)> &aConfigure = {});
 
 } // namespace otdesigner
 } // namespace vt
