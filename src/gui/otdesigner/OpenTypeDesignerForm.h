@@ -78,6 +78,8 @@ class TRevChainContextPage;
 class TSinglePage;
 class TSimplePage;
 class TOpticalSizePage;
+class TStylisticSetPage;
+class TCharacterVariantPage;
 class TVariationPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
@@ -250,6 +252,9 @@ private:
     QWidget *CreateVariationPage();
     // The 'size' parameter page on the copy's parameters.
     QWidget *CreateOpticalSizePage();
+    // The stylistic-set and character-variant parameter pages.
+    QWidget *CreateStylisticSetPage();
+    QWidget *CreateCharacterVariantPage();
     void VariationChanged(TOpenTypeFeatureVariation *aVariation);
     // The automatic kerning wizard and its lookup selected in the tree
     // (OpenTypeDesignerForm.kernwizard.cpp).
@@ -384,6 +389,8 @@ private:
     TSimplePage *fSimplePage = nullptr;
     TVariationPage *fVariationPage = nullptr;
     TOpticalSizePage *fOpticalSizePage = nullptr;
+    TStylisticSetPage *fStylisticSetPage = nullptr;
+    TCharacterVariantPage *fCharacterVariantPage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 
