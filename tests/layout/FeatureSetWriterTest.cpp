@@ -90,6 +90,39 @@ TEST(FeatureSetWriter, HeaderIsVersion11OnlyForAVariableFontWithVariations)
     }
 }
 
+TEST(FeatureSetWriter, ConditionsAreWrittenInNormalisedUnitsAsFontToolsComputesThem)
+{
+    // User ranges on the weight axis 100 / 400 / 900 and what fontTools
+    // (normalizeValue, then floatToFixed to F2Dot14) makes of them. The
+    // first is the designer's 700 to 400, kept as 400 to 400.
+    const struct {
+        double min, max;
+        qint16 normalisedMin, normalisedMax;
+    } rows[] = {{400, 400, 0, 0}, {250, 300, -8192, -5461}, {555, 900, 5079, 16384}, {100, 400, -16384, 0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.min << ".." << row.max);
+        Writer w;
+        w.font.fHasStore = true;
+        TOpenTypeFeature *liga = AddFeature(w.set, "liga", {AddSingleSubst(w.set, {{1, 2}})});
+        TOpenTypeFeatureVariation *variation = w.set.Variations().AddVariation();
+        variation->Conditions().AddConditionUser(w.font.Axes()->Items(0), row.max, row.min);
+        TOpenTypeFeature *heavy = w.set.AddVarFeature(Tag("liga"));
+        heavy->Lookups().Add(AddSingleSubst(w.set, {{1, 3}}));
+        variation->Substitutions().AddSubstitution(liga, heavy);
+
+        const QByteArray table = WriteTable(w.set);
+        const qint64 variations = TTableHeader(table).featureVariations;
+        ASSERT_EQ(U32(table, variations + 4), 1u);
+        const qint64 conditionSet = variations + U32(table, variations + 8);
+        ASSERT_EQ(U16(table, conditionSet), 1);
+        const qint64 condition = conditionSet + U32(table, conditionSet + 2);
+        EXPECT_EQ(U16(table, condition), 1);     // format
+        EXPECT_EQ(U16(table, condition + 2), 0); // axis index
+        EXPECT_EQ(qint16(U16(table, condition + 4)), row.normalisedMin);
+        EXPECT_EQ(qint16(U16(table, condition + 6)), row.normalisedMax);
+    }
+}
+
 TEST(FeatureSetWriter, IdenticalLookupsShareOneLookupTable)
 {
     Writer w;

@@ -178,6 +178,8 @@ void TOpenTypeDesignerForm::CreateControls()
         QWidget *page = pageName == QLatin1String("tsDesign")       ? CreateDesignPage()
                         : pageName == QLatin1String("tsVariations") ? CreateVariationPage()
                         : pageName == QLatin1String("tsFPSZ")       ? CreateOpticalSizePage()
+                        : pageName == QLatin1String("tsFPSS")       ? CreateStylisticSetPage()
+                        : pageName == QLatin1String("tsFPCV")       ? CreateCharacterVariantPage()
                                                                     : new QWidget;
         page->setObjectName(QString::fromLatin1(name));
         pcMain->addWidget(page);

@@ -79,6 +79,8 @@ class TSinglePage;
 class TSimplePage;
 class TMarkPage;
 class TOpticalSizePage;
+class TStylisticSetPage;
+class TCharacterVariantPage;
 class TVariationPage;
 class TFeaturesFrame;
 class TVirtualKerningFeatureTree;
@@ -251,6 +253,9 @@ private:
     QWidget *CreateVariationPage();
     // The 'size' parameter page on the copy's parameters.
     QWidget *CreateOpticalSizePage();
+    // The stylistic-set and character-variant parameter pages.
+    QWidget *CreateStylisticSetPage();
+    QWidget *CreateCharacterVariantPage();
     void VariationChanged(TOpenTypeFeatureVariation *aVariation);
     // The automatic kerning wizard and its lookup selected in the tree
     // (OpenTypeDesignerForm.kernwizard.cpp).
@@ -382,6 +387,8 @@ private:
     QToolButton *acZoomAnchor = nullptr;
     TVariationPage *fVariationPage = nullptr;
     TOpticalSizePage *fOpticalSizePage = nullptr;
+    TStylisticSetPage *fStylisticSetPage = nullptr;
+    TCharacterVariantPage *fCharacterVariantPage = nullptr;
     QCheckBox *cbPairPosFormat1 = nullptr;
 };
 

@@ -5,10 +5,12 @@
 
 #include "document/DocumentUI.h"
 #include "document/TrueTypeFontManager.h"
+#include "gui/otdesigner/CharacterVariantPage.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/DesignerPreview.h"
 #include "gui/otdesigner/DesignerTestLog.h"
 #include "gui/otdesigner/OpticalSizePage.h"
+#include "gui/otdesigner/StylisticSetPage.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ChainedContextPage.h"
 #include "gui/otdesigner/pages/PairPage.h"
@@ -359,6 +361,10 @@ void TOpenTypeDesignerForm::FeatureChanged(TOpenTypeFeature *aFeature)
     const TMainPage page = aFeature ? MainPageOfFeatureTag(aFeature->Tag()) : mpDesign;
     if (page == mpFPSZ)
         fOpticalSizePage->Fill();
+    else if (page == mpFPSS)
+        fStylisticSetPage->Fill();
+    else if (page == mpFPCV)
+        fCharacterVariantPage->SetVariant(TOpenTypeFeatureTagRec::FromSignature(aFeature->Tag()).TagIndex());
     pcMain->setCurrentIndex(page);
 }
 

@@ -1,11 +1,13 @@
-// The designer's feature variation and 'size' parameter pages. The
+// The designer's feature variation and feature parameter pages. The
 // variation page is shown for the variation chosen in the tree; after every
 // edit the references are recounted and the tree and the preview show the
 // copy as it now is.
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "document/FontContainer.h"
+#include "gui/otdesigner/CharacterVariantPage.h"
 #include "gui/otdesigner/OpticalSizePage.h"
+#include "gui/otdesigner/StylisticSetPage.h"
 #include "gui/otdesigner/VariationPage.h"
 #include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -29,6 +31,21 @@ QWidget *TOpenTypeDesignerForm::CreateOpticalSizePage()
 {
     fOpticalSizePage = new TOpticalSizePage(fFeatureSet.FeatureParams().OpticalSize);
     return fOpticalSizePage;
+}
+
+QWidget *TOpenTypeDesignerForm::CreateStylisticSetPage()
+{
+    fStylisticSetPage = new TStylisticSetPage(fFeatureSet.FeatureParams().StylisticSets, fFeatureSet.Features());
+    return fStylisticSetPage;
+}
+
+QWidget *TOpenTypeDesignerForm::CreateCharacterVariantPage()
+{
+    // Variants are offered only for characters the font maps.
+    fCharacterVariantPage = new TCharacterVariantPage(
+        fFeatureSet.FeatureParams().CharacterVariants, fFeatureSet.Features(),
+        [this](int aCodePoint) { return fFontContainer.GlyphIndexByCodepoint(aCodePoint) >= 0; });
+    return fCharacterVariantPage;
 }
 
 void TOpenTypeDesignerForm::VariationChanged(TOpenTypeFeatureVariation *aVariation)

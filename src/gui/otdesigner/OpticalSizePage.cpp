@@ -1,6 +1,7 @@
 #include "gui/otdesigner/OpticalSizePage.h"
 
 #include "gui/otdesigner/FeatureParamDialogs.h"
+#include "gui/otdesigner/ParameterPageParts.h"
 #include "layout/FeatureParams.h"
 #include "model/vocabulary/FontDataTypes.chartables.h"
 
@@ -8,7 +9,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,8 +25,6 @@ constexpr double kTenthsPerPoint = 10;
 constexpr double kMaxPoints = 6553.5;
 // The range boxes take more than their fields hold; writing clamps.
 constexpr double kRangeBoxLimit = 10000;
-// The row's name, by its index in the list.
-constexpr int kNameIndexRole = Qt::UserRole;
 
 // Tenths of a point, halves to even.
 double Tenths(double aPoints)
@@ -77,34 +75,14 @@ TOpticalSizePage::TOpticalSizePage(TFeatureParamOpticalSize &aSize, QWidget *aPa
     connect(seFPSZSubfamilyValue, &QSpinBox::valueChanged, this, &TOpticalSizePage::ValuesChanged);
 
     auto *names = new QHBoxLayout;
-    lvFPSizeNamingFields = new QTreeWidget(group);
-    lvFPSizeNamingFields->setObjectName(QStringLiteral("lvFPSizeNamingFields"));
-    lvFPSizeNamingFields->setRootIsDecorated(false);
-    lvFPSizeNamingFields->setHeaderLabels({QStringLiteral("Language ID"), QStringLiteral("Content")});
-    lvFPSizeNamingFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFPSizeNamingFields->setSortingEnabled(true);
-    lvFPSizeNamingFields->sortByColumn(0, Qt::AscendingOrder);
+    lvFPSizeNamingFields = CreateNamingList(group, "lvFPSizeNamingFields",
+                                            {QStringLiteral("Language ID"), QStringLiteral("Content")});
     connect(lvFPSizeNamingFields, &QTreeWidget::itemSelectionChanged, this, &TOpticalSizePage::UpdateButtons);
     connect(lvFPSizeNamingFields, &QTreeWidget::itemDoubleClicked, this, &TOpticalSizePage::ModifyName);
     names->addWidget(lvFPSizeNamingFields, 1);
-    auto *buttons = new QVBoxLayout;
-    const struct {
-        QPushButton *&Button;
-        const char *Name;
-        const char *Caption;
-        void (TOpticalSizePage::*Action)();
-    } rows[] = {{btnFPSizeAdd, "btnFPSizeAdd", "&Add...", &TOpticalSizePage::AddName},
-                {btnFPSizeModify, "btnFPSizeModify", "&Modify...", &TOpticalSizePage::ModifyName},
-                {btnFPSizeDelete, "btnFPSizeDelete", "&Delete", &TOpticalSizePage::DeleteName}};
-    for (const auto &row : rows) {
-        row.Button = new QPushButton(QString::fromLatin1(row.Caption), group);
-        row.Button->setObjectName(QString::fromLatin1(row.Name));
-        row.Button->setAutoDefault(false);
-        connect(row.Button, &QPushButton::clicked, this, row.Action);
-        buttons->addWidget(row.Button);
-    }
-    buttons->addStretch();
-    names->addLayout(buttons);
+    fButtons = AddNamingButtons(
+        group, *names, QStringLiteral("FPSize"), [this] { AddName(); }, [this] { ModifyName(); },
+        [this] { DeleteName(); });
     groupLayout->addLayout(names, 1);
     layout->addWidget(group, 1);
     UpdateButtons();
@@ -119,7 +97,7 @@ void TOpticalSizePage::Fill()
     seFPSZRangeEndAt->setValue(fSize.RangeEndAt / kTenthsPerPoint);
     lvFPSizeNamingFields->clear();
     for (int i = 0; i < fSize.Names.Count(); ++i)
-        AddNameRow(i);
+        AddNameRow(fSize.Names.Item(i));
     lvFPSizeNamingFields->setCurrentItem(lvFPSizeNamingFields->topLevelItem(0));
     fFilling = false;
     UpdateButtons();
@@ -133,19 +111,15 @@ void TOpticalSizePage::ValuesChanged()
                            seFPSZRangeStartAfter->value(), seFPSZRangeEndAt->value());
 }
 
-void TOpticalSizePage::AddNameRow(int aIndex)
+QTreeWidgetItem *TOpticalSizePage::AddNameRow(TNameInfo *aName)
 {
-    const TNameInfo *name = fSize.Names.Item(aIndex);
-    auto *row = new QTreeWidgetItem({LanguageIdToName(name->LanguageID), name->NameString});
-    row->setData(0, kNameIndexRole, aIndex);
-    lvFPSizeNamingFields->addTopLevelItem(row);
+    return AddNamingRow(*lvFPSizeNamingFields, {LanguageIdToName(aName->LanguageID), aName->NameString}, aName,
+                        false);
 }
 
 void TOpticalSizePage::UpdateButtons()
 {
-    const bool selected = lvFPSizeNamingFields->currentItem() != nullptr;
-    btnFPSizeModify->setEnabled(selected);
-    btnFPSizeDelete->setEnabled(selected);
+    UpdateNamingButtons(*lvFPSizeNamingFields, fButtons);
 }
 
 void TOpticalSizePage::AddName()
@@ -154,36 +128,20 @@ void TOpticalSizePage::AddName()
     QString content;
     if (!AskSubfamilyName(this, fSize.Names, languageId, content))
         return;
-    fSize.Names.AddName(languageId, 0, content);
-    Fill();
-    for (int i = 0; i < lvFPSizeNamingFields->topLevelItemCount(); ++i)
-        if (fSize.Names.Item(lvFPSizeNamingFields->topLevelItem(i)->data(0, kNameIndexRole).toInt())->LanguageID ==
-            languageId)
-            lvFPSizeNamingFields->setCurrentItem(lvFPSizeNamingFields->topLevelItem(i));
+    lvFPSizeNamingFields->setCurrentItem(AddNameRow(fSize.Names.AddName(languageId, 0, content)));
+    UpdateButtons();
 }
 
 void TOpticalSizePage::ModifyName()
 {
-    QTreeWidgetItem *row = lvFPSizeNamingFields->currentItem();
-    if (!row)
-        return;
-    TNameInfo *name = fSize.Names.Item(row->data(0, kNameIndexRole).toInt());
-    QString text = name->NameString;
-    if (!EditText(this, QStringLiteral("Optical Size - Edit Subfamily Name"), text))
-        return;
-    name->NameString = text;
-    row->setText(1, text);
+    EditSelectedName(this, *lvFPSizeNamingFields, 1,
+                     [](const TNameInfo &) { return QStringLiteral("Optical Size - Edit Subfamily Name"); });
 }
 
 void TOpticalSizePage::DeleteName()
 {
-    QTreeWidgetItem *row = lvFPSizeNamingFields->currentItem();
-    if (!row)
-        return;
-    const int position = lvFPSizeNamingFields->indexOfTopLevelItem(row);
-    fSize.Names.Delete(row->data(0, kNameIndexRole).toInt());
-    Fill();
-    lvFPSizeNamingFields->setCurrentItem(lvFPSizeNamingFields->topLevelItem(std::max(0, position - 1)));
+    DeleteSelectedName(fSize.Names, *lvFPSizeNamingFields);
+    UpdateButtons();
 }
 
 } // namespace vt::otdesigner

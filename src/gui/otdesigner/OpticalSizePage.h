@@ -4,16 +4,19 @@
 // straight into the copy.
 #pragma once
 
+#include "gui/otdesigner/ParameterPageParts.h"
+
 #include <QWidget>
 
 class QDoubleSpinBox;
-class QPushButton;
 class QSpinBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vt {
 
 class TFeatureParamOpticalSize;
+class TNameInfo;
 
 namespace otdesigner {
 
@@ -37,7 +40,7 @@ public:
 
 private:
     void ValuesChanged();
-    void AddNameRow(int aIndex);
+    QTreeWidgetItem *AddNameRow(TNameInfo *aName);
     void UpdateButtons();
 
     TFeatureParamOpticalSize &fSize;
@@ -47,9 +50,7 @@ private:
     QDoubleSpinBox *seFPSZRangeStartAfter = nullptr;
     QDoubleSpinBox *seFPSZRangeEndAt = nullptr;
     QTreeWidget *lvFPSizeNamingFields = nullptr;
-    QPushButton *btnFPSizeAdd = nullptr;
-    QPushButton *btnFPSizeModify = nullptr;
-    QPushButton *btnFPSizeDelete = nullptr;
+    TNamingButtons fButtons;
 };
 
 } // namespace otdesigner

@@ -24,6 +24,7 @@
 #include "model/variations/FontMasters.h"
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
+#include "layout/FeatureParams.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeature.h"
@@ -56,6 +57,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,30 @@ TEST_F(DesignerFormTest, FeaturesShowTheirParameterPageAndOddVariantTagsTheDesig
             EXPECT_EQ(main->currentIndex(), int(mpDesign));
         }
         Child<QPushButton>(f, "btnCancel")->click();
+    });
+}
+
+TEST_F(DesignerFormTest, ParameterPagesShowTheWorkingCopysNamesOfTheFeatureShown)
+{
+    TFeatureParams &params = fManager->FontContainer().GetFeatureSet().FeatureParams();
+    params.StylisticSets.Names.AddName(1033, 2, QStringLiteral("Swashes"));
+    params.CharacterVariants.Items[9].Names.AddName(1033, 100, QStringLiteral("Open"));
+    params.CharacterVariants.Items[8].Names.AddName(1033, 100, QStringLiteral("Closed"));
+    Run([&](TOpenTypeDesignerForm &f) {
+        TOpenTypeFeature stylistic(nullptr, Tag("ss02"));
+        f.FeatureChanged(&stylistic);
+        EXPECT_EQ(Child<QTreeWidget>(f, "lvFPSSNamingFields")->currentItem()->text(2), QStringLiteral("Swashes"));
+        auto *variants = Child<QTreeWidget>(f, "lvFPCVNamingFieldsVariants");
+        for (const auto &[tag, name] : {std::pair{"cv10", "Open"}, {"cv09", "Closed"}}) {
+            TOpenTypeFeature variant(nullptr, Tag(tag));
+            f.FeatureChanged(&variant);
+            ASSERT_EQ(variants->topLevelItemCount(), 1) << tag;
+            EXPECT_EQ(variants->topLevelItem(0)->text(2), QString::fromLatin1(name));
+        }
+        // The page edits the working copy, not the font.
+        Child<QPushButton>(f, "btnFPCVVarDelete")->click();
+        EXPECT_EQ(fWorkingSet->FeatureParams().CharacterVariants.Items[8].Names.Count(), 0);
+        EXPECT_EQ(params.CharacterVariants.Items[8].Names.Count(), 1);
     });
 }
 

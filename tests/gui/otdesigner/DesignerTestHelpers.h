@@ -81,9 +81,12 @@ inline void AddWeightAxis(TFontContainer &aFont)
     aFont.FontMasters().DefaultMaster()->SetCoordinates(TVarCoordinates{400});
 }
 
-class TDesignerPageTest : public ::testing::Test {
+// A page suite's fixture on the small kerning font; TUI answers the
+// document's questions.
+template <class TUI>
+class TDesignerPageTestWith : public ::testing::Test {
 protected:
-    TDesignerPageTest() { fFont.fManager->SetUI(&fUI); }
+    TDesignerPageTestWith() { fFont.fManager->SetUI(&fUI); }
 
     // Opens the designer on the working copy, makes the lookup named aName
     // current and runs the script on the dialog, the working copy and that
@@ -106,10 +109,12 @@ protected:
     }
 
     TKerningFont fFont;
-    TScriptedDocumentUI fUI;
+    TUI fUI;
     shell::TAppSettings fSettings;
     TOpenTypeFeatureSet *fWorkingSet = nullptr;
 };
+
+using TDesignerPageTest = TDesignerPageTestWith<TScriptedDocumentUI>;
 
 class TDesignerCodeTest : public ::testing::Test {
 protected:

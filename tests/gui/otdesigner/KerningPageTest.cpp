@@ -1,16 +1,22 @@
 // The kerning pickers and the pair adjustment page, offscreen: the pickers'
 // selection, headings, existence checks and messages; the page's values in
 // both modes, its filter, arrow keys and bounds, layers made at a master,
-// and the Kern Wizard's refusal and its one "latn_kern".
+// the Kern Wizard's refusal and its one "latn_kern", and the automatic
+// kerning of a lookup under its progress dialog.
 #include "DesignerTestHelpers.h"
 
 #include "automation/metrics/OpticalKerning.h"
+#include "document/DocumentUI.h"
 #include "gui/automation/AutoKernExForm.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/pages/KernListBoxView.h"
 #include "gui/otdesigner/pages/KerningNewPairForm.h"
 #include "gui/otdesigner/pages/KerningNewSingleForm.h"
+#include "gui/otdesigner/tree/FeatureTreeModel.h"
+#include "gui/otdesigner/tree/FeatureTreeNodes.h"
+#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
+#include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "model/variations/FontMasters.h"
@@ -32,7 +38,19 @@ namespace {
 
 using test::Child;
 
-class KerningPageTest : public test::TDesignerPageTest {
+// Records the caption of every progress dialog it runs.
+class TProgressRecordingUI : public TScriptedDocumentUI {
+public:
+    void RunProgress(TProgressThreadEx &aThread, const QString &aCaption, bool aOwned,
+                     TActionStatus &aStatus) override
+    {
+        ProgressCaptions << aCaption;
+        TScriptedDocumentUI::RunProgress(aThread, aCaption, aOwned, aStatus);
+    }
+    QStringList ProgressCaptions;
+};
+
+class KerningPageTest : public test::TDesignerPageTestWith<TProgressRecordingUI> {
 protected:
     void SetUp() override
     {
@@ -334,6 +352,38 @@ TEST_F(KerningPageTest, TheKernWizardRefusesSymbolFontsAndReplacesItsLookup)
         TAbstractFeatureSetLookup *latest = fWorkingSet->Lookups().FindByName(kOpticalKerningLookupName);
         EXPECT_EQ(f.ActiveLookup(), latest);
         EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" : latn_kern (PairAdjustment)"))) << f.windowTitle().toStdString();
+    });
+}
+
+TEST_F(KerningPageTest, AutoKernOfALookupMeasuresItsPairsAndThePageShowsTheNewValues)
+{
+    // A value no measurement of these squares gives.
+    static constexpr int kUnmeasured = 777;
+    FontSubtable().Items().Items(0)->LayersFirst().First()->Value().SetXAdvance(kUnmeasured);
+    Run([this](TOpenTypeDesignerForm &f, TGPOSPairLookupSub &aSub) {
+        auto *kerning = Child<QSpinBox>(f, "seKerning");
+        ASSERT_EQ(State(f).Pair(), aSub.Items().Items(0));
+        EXPECT_EQ(kerning->value(), kUnmeasured);
+        TAbstractFeatureSetLookup *lookup = fWorkingSet->Lookups().FindByName(QStringLiteral("kern1"));
+
+        // Cancelling the wizard measures nothing.
+        vt::test::AnswerModal<TAutoKernExForm>([](TAutoKernExForm &w) { w.reject(); });
+        f.AutoKernLookup(lookup);
+        EXPECT_TRUE(fUI.ProgressCaptions.isEmpty());
+
+        // Updating a lookup, the wizard finishes on its first page.
+        vt::test::AnswerModal<TAutoKernExForm>([](TAutoKernExForm &w) { w.NextButton()->click(); });
+        f.AutoKernLookup(lookup);
+        EXPECT_EQ(fUI.ProgressCaptions, QStringList{QStringLiteral("Generating kerning")});
+        ASSERT_EQ(aSub.Items().Count(), 3);
+        const int measured = aSub.Items().Items(0)->LayersFirst().First()->Value().XAdvance();
+        EXPECT_NE(measured, kUnmeasured);
+        // The page reads the pair again.
+        EXPECT_EQ(State(f).Pair(), aSub.Items().Items(0));
+        EXPECT_EQ(kerning->value(), measured);
+        // The run went into the working copy only.
+        EXPECT_EQ(FontSubtable().Items().Items(0)->LayersFirst().First()->Value().XAdvance(), kUnmeasured);
+        EXPECT_EQ(f.ActiveLookup(), lookup);
     });
 }
 
