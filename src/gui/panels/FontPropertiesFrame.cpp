@@ -141,6 +141,10 @@ QWidget *TFontPropertiesFrame::NewScrollPage(const QString &aName, QList<TCollap
     }
     layout->addStretch();
     scroller->setWidget(column);
+    // A drop-down list under the pointer would change its value while the
+    // user scrolls the page.
+    for (QComboBox *list : column->findChildren<QComboBox *>())
+        list->installEventFilter(this);
     fScrollPages.append(scroller);
     fSections.append(aSections);
     return scroller;
@@ -510,7 +514,8 @@ bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
         return true;
     if (aEvent->type() == QEvent::Wheel)
         for (QScrollArea *page : fScrollPages)
-            if (aWatched == page->viewport())
+            if (aWatched == page->viewport() ||
+                (qobject_cast<QComboBox *>(aWatched) && page->isAncestorOf(static_cast<QWidget *>(aWatched))))
                 return HandleWheel(*page, aEvent);
     if (aEvent->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(aEvent);

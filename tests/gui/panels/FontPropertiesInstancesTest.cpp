@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace vt;
 
@@ -272,6 +273,18 @@ TEST_F(FontPropertiesInstancesTest, SplitterAndTabOrder)
         chain << at->objectName();
     }
     EXPECT_EQ(chain, (QStringList{"cbInstanceInclude", "edInstanceName", "edAxisLocation0", "cbInstanceWeightClass"}));
+}
+
+// The wheel over a drop-down list scrolls the page; the list keeps its item.
+TEST_F(FontPropertiesInstancesTest, WheelOverAListScrollsThePage)
+{
+    auto *width = Field<QComboBox>("cbInstanceWidthClass");
+    ASSERT_TRUE(width->isEnabled());
+    const int item = width->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &wheel);
+    EXPECT_EQ(width->currentIndex(), item);
 }
 
 } // namespace
