@@ -72,7 +72,8 @@ bool SameWord(qint64 aValue, quint32 aWord)
     return quint32(aValue) == aWord;
 }
 
-// --- The current values, compared with the new one ---
+// --- The current values, compared with the new one. An empty text for
+// items whose texts differ is the "Multiple" field left as it was shown. ---
 
 bool FontValueEquals(TFontContainer &aFont, const TChangedFontData &aData)
 {
@@ -104,12 +105,12 @@ bool AxesValueEquals(TFontContainer &aFont, const TChangedFontData &aData)
     TCombinedAxisProperties p;
     aFont.VariationAxes().CalcCombinedProperties(p);
     switch (aData.FontProperty) {
-    case ufpAxisTag: return p.fTag.Equals(AxisTagText(aData.ValueText));
-    case ufpAxisName: return p.fName.Equals(aData.ValueText);
+    case ufpAxisTag: return p.fTag.IgnoreUpdate(aData.ValueText) || p.fTag.Equals(AxisTagText(aData.ValueText));
+    case ufpAxisName: return p.fName.IgnoreUpdate(aData.ValueText);
     case ufpAxisOrdering: return p.fOrdering.Equals(qint32(aData.ValueInteger & 0xFFFF));
     case ufpAxisHidden: return p.fAxisHidden.Equals(aData.ValueBoolean);
     case ufpAxisDiscrete: return p.fAxisDiscrete.Equals(aData.ValueBoolean);
-    case ufpAxisMapping: return p.fAxisMappings.Equals(aData.ValueText);
+    case ufpAxisMapping: return p.fAxisMappings.IgnoreUpdate(aData.ValueText);
     default: return false;
     }
 }
@@ -120,7 +121,7 @@ bool AxisValuesValueEquals(TFontContainer &aFont, const TChangedFontData &aData)
     aFont.StyleAttributes().StatAxisValues.CalcCombinedProperties(p);
     switch (aData.FontProperty) {
     case ufpAxisValueFormat: return p.fFormat.Equals(qint32(aData.ValueInteger & 0xFFFF));
-    case ufpAxisValueName: return p.fName.Equals(aData.ValueText);
+    case ufpAxisValueName: return p.fName.IgnoreUpdate(aData.ValueText);
     case ufpAxisValueAxis: return p.fAxisIndex.Equals(qint32(aData.ValueInteger));
     case ufpAxisValueMin: return p.fValueMin.Equals(aData.ValueFixed);
     case ufpAxisValueMax: return p.fValueMax.Equals(aData.ValueFixed);
@@ -181,8 +182,8 @@ bool MastersValueEquals(TFontContainer &aFont, const TChangedFontData &aData)
         if (entry.property == aData.FontProperty)
             return (p.*entry.field).Equals(qint32(aData.ValueInteger));
     switch (aData.FontProperty) {
-    case ufpMasterName: return p.fName.Equals(aData.ValueText);
-    case ufpMasterNote: return p.fNote.Equals(aData.ValueText);
+    case ufpMasterName: return p.fName.IgnoreUpdate(aData.ValueText);
+    case ufpMasterNote: return p.fNote.IgnoreUpdate(aData.ValueText);
     case ufpMasterIncludeMetrics: return p.fIncludeMetrics.Equals(aData.ValueBoolean);
     case ufpMasterLocation: return LocationEquals(p.fAxesLocation, aData);
     case ufpMasterItalicAngle: return p.fItalicAngle.Equals(aData.ValueDouble);
@@ -229,7 +230,7 @@ bool InstancesValueEquals(TFontContainer &aFont, const TChangedFontData &aData)
     aFont.VarInstances().CalcCombinedProperties(p);
     for (const TInstanceNameField &entry : kInstanceNameFields)
         if (entry.property == aData.FontProperty)
-            return (p.*entry.field).Equals(aData.ValueText);
+            return (p.*entry.field).IgnoreUpdate(aData.ValueText);
     switch (aData.FontProperty) {
     case ufpInstanceInclude: return p.fInclude.Equals(aData.ValueBoolean);
     case ufpInstanceLocation: return LocationEquals(p.fAxesLocation, aData);

@@ -241,6 +241,20 @@ TEST(FontPropertyCommands, TheCurrentValueRecordsNothing)
          Changed(ufpMasterLocation, QStringLiteral("900"), 0), Changed(ufpMasterLocation, QStringLiteral("800"), 0)},
         {"instance name", [](Document &d) { d.select({}, {}, {}, {1}); },
          Changed(ufpInstanceName, QStringLiteral("Bold")), Changed(ufpInstanceName, QStringLiteral("Heavy"))},
+        // The "Multiple" field left empty: the differing names stay.
+        {"instance names left empty while they differ", [](Document &d) { d.select({}, {}, {}, {0, 1}); },
+         Changed(ufpInstanceName, QString()), Changed(ufpInstanceName, QStringLiteral("Heavy"))},
+        {"axis value names left empty while they differ",
+         [](Document &d) {
+             TStatAxisValue &other = *d.font.StyleAttributes().StatAxisValues.AddStatAxisValue();
+             other.format = 1;
+             other.ValueNames.ForceName(QStringLiteral("Other"));
+             d.font.StyleAttributes().StatAxisValues.RebuildIds();
+             d.select({}, {0, 1}, {}, {});
+         },
+         Changed(ufpAxisValueName, QString()), Changed(ufpAxisValueName, QStringLiteral("Heavy"))},
+        {"master names left empty while they differ", [](Document &d) { d.select({}, {}, {0, 1}, {}); },
+         Changed(ufpMasterName, QString()), Changed(ufpMasterName, QStringLiteral("Heavy"))},
         {"one PANOSE digit of both instances",
          [](Document &d) {
              d.select({}, {}, {}, {0, 1});

@@ -150,7 +150,6 @@ void TFontPropertiesFrame::CreateAxesPage()
     lvAxes = NewTree(tsAxes, "lvAxes",
                      {QStringLiteral("#"), QStringLiteral("Tag"), QStringLiteral("Name"), QStringLiteral("Used"),
                       QStringLiteral("Min"), QStringLiteral("Default"), QStringLiteral("Max"), QStringLiteral("Hidden")});
-    lvAxes->setFixedHeight(ListPageHeight);
 
     // Axis Properties.
     auto *axisSection = new TCollapsibleSection(nullptr, QStringLiteral("Axis Properties"),
@@ -164,10 +163,7 @@ void TFontPropertiesFrame::CreateAxesPage()
     cbAxisTag->lineEdit()->setMaxLength(4);
     AddRow(a, QStringLiteral("Tag"), cbAxisTag, Line({cbAxisTag}));
     AddField(cbAxisTag, ufpAxisTag, TKind::Text);
-    edAxisName = new QLineEdit(&a);
-    edAxisName->setObjectName(QStringLiteral("edAxisName"));
-    AddRow(a, QStringLiteral("Name"), edAxisName, Line({edAxisName}));
-    AddField(edAxisName, ufpAxisName, TKind::Text);
+    edAxisName = AddItemNameRow(a, QStringLiteral("Name"), "edAxisName", "btnAxisName", ufpAxisName).Edit;
     edAxisOrdering = new TNumberBox(&a);
     edAxisOrdering->setObjectName(QStringLiteral("edAxisOrdering"));
     edAxisOrdering->SetRange(0, 65535);
@@ -188,7 +184,12 @@ void TFontPropertiesFrame::CreateAxesPage()
     immediate(cbAxisHidden, ufpAxisHidden);
     edAxisMappings = new QLineEdit(&a);
     edAxisMappings->setObjectName(QStringLiteral("edAxisMappings"));
-    AddRow(a, QStringLiteral("Mappings"), edAxisMappings, Line({edAxisMappings}));
+    // The mappings are typed as text; their button stays hidden until
+    // there is an editor for them.
+    btnAxisMappings = MouseButton(new QToolButton(&a), "btnAxisMappings", QString());
+    btnAxisMappings->setText(QStringLiteral("..."));
+    btnAxisMappings->setVisible(false);
+    AddRow(a, QStringLiteral("Mappings"), edAxisMappings, Line({edAxisMappings, btnAxisMappings}));
     AddField(edAxisMappings, ufpAxisMapping, TKind::Text);
 
     // Axis values: the list and its toolbar.
@@ -245,10 +246,8 @@ void TFontPropertiesFrame::CreateAxesPage()
         data.ValueInteger = aIndex + 1;
         Apply(data);
     });
-    edAxisValueName = new QLineEdit(&p);
-    edAxisValueName->setObjectName(QStringLiteral("edAxisValueName"));
-    AddRow(p, QStringLiteral("Name"), edAxisValueName, Line({edAxisValueName}));
-    AddField(edAxisValueName, ufpAxisValueName, TKind::Text);
+    edAxisValueName =
+        AddItemNameRow(p, QStringLiteral("Name"), "edAxisValueName", "btnAxisValueName", ufpAxisValueName).Edit;
 
     fAxisValueCards = new QStackedWidget(&p);
     cdAxisValuesCommon = new QWidget(fAxisValueCards);
@@ -316,10 +315,7 @@ void TFontPropertiesFrame::CreateAxesPage()
                ufpFontElidedFallbackName);
 
     QList<TCollapsibleSection *> sections{axisSection, fAxisValuesSection, valueSection};
-    auto *layout = new QVBoxLayout(tsAxes);
-    layout->addWidget(axesBar);
-    layout->addWidget(lvAxes);
-    layout->addWidget(NewScrollPage(QStringLiteral("Axes"), sections), 1);
+    LayOutListPage(*tsAxes, *axesBar, *lvAxes, QStringLiteral("Axes"), sections);
 }
 
 // An official axis can be added once; the unofficial ones whenever asked.
@@ -386,7 +382,7 @@ void TFontPropertiesFrame::ShowAxesProperties()
     cbAxisTag->setEditText(Combined(combined.fTag));
     cbAxisTag->lineEdit()->setPlaceholderText(combined.fTag.fCombined == cpMultiple ? QStringLiteral("Multiple")
                                                                                      : QString());
-    ShowText(*edAxisName, any, combined.fName.fValue, combined.fName.fCombined == cpMultiple);
+    ShowCombinedName(ItemNameField(ufpAxisName), combined.fName);
     edAxisOrdering->setEnabled(any);
     edAxisOrdering->setPlaceholderText(combined.fOrdering.fCombined == cpMultiple ? QStringLiteral("Multiple")
                                                                                    : QString());
@@ -441,7 +437,8 @@ void TFontPropertiesFrame::ShowAxisValueProperties()
     const int format = value ? value->format : 0;
     cbAxisValueFormat->setEnabled(value != nullptr);
     cbAxisValueFormat->setCurrentIndex(format - 1);
-    ShowText(*edAxisValueName, value != nullptr, value ? value->ValueNames.DefaultName() : QString());
+    // One value's names, shown as the font's own names are.
+    ShowFontName(ItemNameField(ufpAxisValueName), value ? &value->ValueNames : nullptr);
     fAxisValueCards->setCurrentWidget(format == 4 ? cdAxisValuesMulti : cdAxisValuesCommon);
     const bool common = format >= 1 && format <= 3;
     cbAxisValueAxis->clear();

@@ -3,6 +3,7 @@
 // window installs it. The Font page is FontPropertiesFrame.font.cpp.
 #include "gui/panels/FontPropertiesFrame.h"
 
+#include "document/ActionFontInstancesPropertyChange.h"
 #include "document/ActionFontPropertyChange.h"
 #include "document/FontContainer.h"
 #include "document/TrueTypeFontManager.h"
@@ -11,11 +12,14 @@
 #include "gui/panels/AxisLocationBox.h"
 #include "gui/panels/CollapsibleSection.h"
 #include "gui/panels/LocalizedEditForm.h"
+#include "gui/panels/NumberBox.h"
+#include "gui/panels/PanelRows.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/StatAxisValues.h"
 #include "model/variations/StyleAttributes.h"
 #include "model/variations/VarInstances.h"
 #include "model/variations/VariationAxes.h"
@@ -23,6 +27,8 @@
 #include "model/vocabulary/CombinedProperties.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -35,11 +41,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <tuple>
 
 namespace vt {
 
@@ -132,6 +141,10 @@ QWidget *TFontPropertiesFrame::NewScrollPage(const QString &aName, QList<TCollap
     }
     layout->addStretch();
     scroller->setWidget(column);
+    // A drop-down list under the pointer would change its value while the
+    // user scrolls the page.
+    for (QComboBox *list : column->findChildren<QComboBox *>())
+        list->installEventFilter(this);
     fScrollPages.append(scroller);
     fSections.append(aSections);
     return scroller;
@@ -223,6 +236,20 @@ void TFontPropertiesFrame::RefreshListPages()
     for (QTreeWidget *list : {lvAxes, lvAxisValues, lvMasters, lvInstances}) {
         list->setEnabled(font != nullptr);
         UpdateSelection(*list, false);
+    }
+    // Rows made for new axes would come last in the tab order.
+    for (auto [box, before, after] :
+         {std::tuple<TAxisLocationBox *, QWidget *, QWidget *>{fMastersAxisLocationBox, cbMasterIncludeMetrics,
+                                                               fMasterMetrics.first().Box},
+          std::tuple<TAxisLocationBox *, QWidget *, QWidget *>{fInstancesAxisLocationBox,
+                                                               ItemNameField(ufpInstanceName).Edit,
+                                                               cbInstanceWeightClass}}) {
+        QWidget *previous = before;
+        for (int row = 0; QLineEdit *edit = box->Edit(row); ++row) {
+            setTabOrder(previous, edit);
+            previous = edit;
+        }
+        setTabOrder(previous, after);
     }
     RefreshMasterColumns();
     RefreshAxisRows();
@@ -326,21 +353,91 @@ void TFontPropertiesFrame::ApplyTo(TTrueTypeFontManager &aManager, const TChange
         OnFontChanged();
 }
 
+TVarInstance *TFontPropertiesFrame::SingleSelectedInstance() const
+{
+    TTrueTypeFontManager *manager = Manager();
+    if (!manager)
+        return nullptr;
+    TVarInstance *single = nullptr;
+    for (const auto &instance : manager->FontContainer().VarInstances())
+        if (instance->Selected()) {
+            if (single)
+                return nullptr;
+            single = &*instance;
+        }
+    return single;
+}
+
+TSingleNameList *TFontPropertiesFrame::NameListOf(TUniversalFontProperty aProperty) const
+{
+    TTrueTypeFontManager *manager = Manager();
+    if (!manager)
+        return nullptr;
+    TFontContainer &font = manager->FontContainer();
+    if (TSingleNameList *names = FontNameListOf(font, aProperty))
+        return names;
+    if (aProperty == ufpAxisName) {
+        TVariationAxis *single = nullptr;
+        for (const auto &axis : font.VariationAxes())
+            if (axis->Selected()) {
+                if (single)
+                    return nullptr;
+                single = &*axis;
+            }
+        return single ? &single->Names : nullptr;
+    }
+    if (aProperty == ufpAxisValueName) {
+        TStatAxisValue *value = SingleAxisValue();
+        return value ? &value->ValueNames : nullptr;
+    }
+    TVarInstance *instance = SingleSelectedInstance();
+    return instance ? InstanceNameListOf(*instance, aProperty) : nullptr;
+}
+
+const TFontPropertiesFrame::TNameField &TFontPropertiesFrame::ItemNameField(TUniversalFontProperty aProperty) const
+{
+    const auto field = std::find_if(fItemNameFields.begin(), fItemNameFields.end(),
+                                    [aProperty](const TNameField &aField) { return aField.Property == aProperty; });
+    Q_ASSERT(field != fItemNameFields.end());
+    return *field;
+}
+
+// A name of several items: the edit shows the default-language value they
+// share; the "..." button edits one item's list only.
+void TFontPropertiesFrame::ShowCombinedName(const TNameField &aField, const TCombinedName &aName)
+{
+    auto *list = qobject_cast<QComboBox *>(aField.Control);
+    const bool any = aName.fCombined != cpNone;
+    aField.Control->setEnabled(any);
+    aField.Button->setEnabled(aName.fCombined == cpSingle);
+    aField.Button->setText(any && aName.fNonDefaultCount > 0 ? QStringLiteral("+%1").arg(aName.fNonDefaultCount)
+                                                             : QStringLiteral("..."));
+    if (list)
+        list->setCurrentIndex(-1);
+    const bool shared = aName.fCombined == cpSingle || aName.fCombined == cpSame;
+    aField.Edit->setText(shared ? aName.fValue : QString());
+    aField.Edit->setPlaceholderText(aName.fCombined != cpMultiple ? QString()
+                                    : aName.fNonDefaultCount > 0  ? QStringLiteral("Multiple and Localized")
+                                                                  : QStringLiteral("Multiple"));
+}
+
 void TFontPropertiesFrame::EditLocalizedNames(const TNameField &aField)
 {
     TTrueTypeFontManager *manager = Manager();
     if (!manager || !aField.Button->isEnabled())
         return;
-    const TSingleNameList *names = FontNameListOf(manager->FontContainer(), aField.Property);
-    if (!names)
-        return;
+    // The typed default-language value first, so that the editor shows it.
     if (OnForceProcessControl)
         OnForceProcessControl();
+    const TSingleNameList *names = NameListOf(aField.Property);
+    if (!names)
+        return;
     TSingleNameList copy;
     copy.Assign(*names);
     auto form = MakeForm<TLocalizedEditForm>(this);
     form->SingleNameList.Assign(copy);
     form->FontContainer = &manager->FontContainer();
+    form->VarInstance = SingleSelectedInstance();
     form->SingleLine = aField.Property != ufpFontDescription && aField.Property != ufpFontLicense;
     form->setWindowTitle(UniversalFontPropertyCaption(aField.Property));
     form->Initialize();
@@ -348,6 +445,31 @@ void TFontPropertiesFrame::EditLocalizedNames(const TNameField &aField)
         return;
     if (manager->ActionFontSetSingleName(aField.Property, form->SingleNameList) && OnFontChanged)
         OnFontChanged();
+}
+
+void TFontPropertiesFrame::LayOutListPage(QWidget &aPage, QWidget &aToolbar, QTreeWidget &aList, const QString &aName,
+                                          QList<TCollapsibleSection *> &aSections)
+{
+    auto *splitter = new QSplitter(Qt::Vertical, &aPage);
+    splitter->setObjectName(QStringLiteral("spl") + aName);
+    splitter->setChildrenCollapsible(false);
+    auto *top = new QWidget(splitter);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    aToolbar.setParent(top);
+    aList.setParent(top);
+    topLayout->addWidget(&aToolbar);
+    topLayout->addWidget(&aList, 1);
+    splitter->addWidget(top);
+    splitter->addWidget(NewScrollPage(aName, aSections));
+    // The sections take what the window gains; the list keeps its height
+    // until the user drags the splitter.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    const int listHeight = ListPageHeight * logicalDpiY() / 96;
+    splitter->setSizes({listHeight, QWIDGETSIZE_MAX / 2});
+    auto *layout = new QVBoxLayout(&aPage);
+    layout->addWidget(splitter);
 }
 
 void TFontPropertiesFrame::FocusFirstField()
@@ -392,14 +514,15 @@ bool TFontPropertiesFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
         return true;
     if (aEvent->type() == QEvent::Wheel)
         for (QScrollArea *page : fScrollPages)
-            if (aWatched == page->viewport())
+            if (aWatched == page->viewport() ||
+                (qobject_cast<QComboBox *>(aWatched) && page->isAncestorOf(static_cast<QWidget *>(aWatched))))
                 return HandleWheel(*page, aEvent);
     if (aEvent->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(aEvent);
         // Alt+Down opens what the field's "..." button opens.
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
-            for (const TNameField &field : fNameFields)
-                if (aWatched == field.Edit) {
+            for (const TNameField &field : fNameFields + fItemNameFields)
+                if (aWatched == field.Control) {
                     EditLocalizedNames(field);
                     return true;
                 }

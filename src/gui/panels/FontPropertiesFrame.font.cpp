@@ -136,20 +136,51 @@ void RegisterFontPageSnippets()
     RegisterSnippet(SSampleMissing);
 }
 
+TFontPropertiesFrame::TNameField TFontPropertiesFrame::NewNameRow(QWidget &aGrid, const QString &aCaption,
+                                                                  QWidget &aControl, QLineEdit &aEdit,
+                                                                  const char *aButton, TUniversalFontProperty aProperty)
+{
+    aControl.installEventFilter(this);
+    auto *button = MouseButton(new QToolButton(&aGrid), aButton, QStringLiteral("Edit localized values (Alt+Down)"));
+    button->setText(QStringLiteral("..."));
+    const TNameField field{&aEdit, button, aProperty, &aControl};
+    connect(button, &QToolButton::clicked, this, [this, field] { EditLocalizedNames(field); });
+    AddRow(aGrid, aCaption, &aControl, Line({&aControl, button}));
+    AddField(&aControl, aProperty, TKind::Text);
+    return field;
+}
+
 TFontPropertiesFrame::TNameField TFontPropertiesFrame::AddNameRow(QWidget &aGrid, const QString &aCaption,
                                                                   const char *aEdit, const char *aButton,
                                                                   TUniversalFontProperty aProperty)
 {
     auto *edit = new QLineEdit(&aGrid);
     edit->setObjectName(QString::fromLatin1(aEdit));
-    edit->installEventFilter(this);
-    auto *button = MouseButton(new QToolButton(&aGrid), aButton, QStringLiteral("Edit localized values (Alt+Down)"));
-    button->setText(QStringLiteral("..."));
-    const TNameField field{edit, button, aProperty};
-    connect(button, &QToolButton::clicked, this, [this, field] { EditLocalizedNames(field); });
-    AddRow(aGrid, aCaption, edit, Line({edit, button}));
+    const TNameField field = NewNameRow(aGrid, aCaption, *edit, *edit, aButton, aProperty);
     fNameFields.append(field);
-    AddField(edit, aProperty, TKind::Text);
+    return field;
+}
+
+TFontPropertiesFrame::TNameField TFontPropertiesFrame::AddItemNameRow(QWidget &aGrid, const QString &aCaption,
+                                                                      const char *aEdit, const char *aButton,
+                                                                      TUniversalFontProperty aProperty,
+                                                                      const QStringList &aItems)
+{
+    QWidget *control = nullptr;
+    QLineEdit *edit = nullptr;
+    if (aItems.isEmpty()) {
+        control = edit = new QLineEdit(&aGrid);
+    } else {
+        auto *list = new QComboBox(&aGrid);
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->addItems(aItems);
+        control = list;
+        edit = list->lineEdit();
+    }
+    control->setObjectName(QString::fromLatin1(aEdit));
+    const TNameField field = NewNameRow(aGrid, aCaption, *control, *edit, aButton, aProperty);
+    fItemNameFields.append(field);
     return field;
 }
 

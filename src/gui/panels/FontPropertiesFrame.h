@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,7 @@ class QTimeEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QSplitter;
 
 namespace vt {
 
@@ -50,6 +52,7 @@ struct TChangedFontData;
 struct TCombinedDouble;
 struct TCombinedInteger;
 struct TCombinedMasterProperties;
+struct TCombinedName;
 struct TCombinedPair;
 struct TCombinedPanose;
 struct TSnippetRec;
@@ -107,6 +110,8 @@ private:
         QLineEdit *Edit;
         QToolButton *Button;
         TUniversalFontProperty Property;
+        // What takes the focus: the edit, or the editable list around it.
+        QWidget *Control;
     };
     // A field the focus protocol commits, and how its value is read.
     enum class TKind {
@@ -149,6 +154,22 @@ private:
     QWidget *NewScrollPage(const QString &aName, QList<TCollapsibleSection *> &aSections);
     TNameField AddNameRow(QWidget &aGrid, const QString &aCaption, const char *aEdit, const char *aButton,
                           TUniversalFontProperty aProperty);
+    // A name of the selected axes, axis values or instances: shown combined,
+    // its "..." button edits the one selected item's names.
+    // With items, the name is typed into an editable list that offers them.
+    TNameField AddItemNameRow(QWidget &aGrid, const QString &aCaption, const char *aEdit, const char *aButton,
+                              TUniversalFontProperty aProperty, const QStringList &aItems = {});
+    TNameField NewNameRow(QWidget &aGrid, const QString &aCaption, QWidget &aControl, QLineEdit &aEdit,
+                          const char *aButton, TUniversalFontProperty aProperty);
+    void ShowCombinedName(const TNameField &aField, const TCombinedName &aName);
+    const TNameField &ItemNameField(TUniversalFontProperty aProperty) const;
+    // The name list a "..." button edits: the font's own, or that of the
+    // single selected axis, axis value or instance (nil without one).
+    TSingleNameList *NameListOf(TUniversalFontProperty aProperty) const;
+    TVarInstance *SingleSelectedInstance() const;
+    // A list page: its toolbar and list above a splitter, the sections below.
+    void LayOutListPage(QWidget &aPage, QWidget &aToolbar, QTreeWidget &aList, const QString &aName,
+                        QList<TCollapsibleSection *> &aSections);
     void AddField(QWidget *aControl, TUniversalFontProperty aProperty, TKind aKind);
 
     TTrueTypeFontManager *Manager() const;
@@ -229,6 +250,7 @@ private:
     QList<TCollapsibleSection *> fSections;
 
     QList<TNameField> fNameFields;
+    QList<TNameField> fItemNameFields;
     QList<TField> fFields;
     QWidget *fFirstFontField = nullptr;
 
@@ -283,6 +305,7 @@ private:
     QCheckBox *cbAxisDiscrete;
     QCheckBox *cbAxisHidden;
     QLineEdit *edAxisMappings;
+    QToolButton *btnAxisMappings;
     QAction *acAxisValuesAdd;
     QAction *acAxisValuesDelete;
     QAction *acAxisValuesGenerate;
@@ -330,6 +353,8 @@ private:
     QAction *acMastersAdd;
     QAction *acMastersDelete;
     QAction *acMastersSetAsDefault;
+    QAction *acMastersAdd_NoMore;
+    QPushButton *btnDefaultVerticalMetrics;
     QLineEdit *edMasterName;
     QCheckBox *cbMasterIncludeMetrics;
     QCheckBox *cbUseTypoMetrics;

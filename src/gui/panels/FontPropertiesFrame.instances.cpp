@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <span>
 
 namespace vt {
 
@@ -60,6 +61,53 @@ void ShowPosition(QComboBox &aList, const TCombinedInteger &aValue, int aPositio
     aList.setCurrentIndex(HasValue(aValue) && aPosition < aList.count() ? aPosition : -1);
     aList.setPlaceholderText(aValue.fCombined == cpMultiple ? QStringLiteral("Multiple") : QString());
 }
+
+// A naming field of the instances: its caption, edit, button, property and
+// the combined value it shows.
+struct TInstanceNameRow {
+    const char *Caption;
+    const char *Edit;
+    const char *Button;
+    TUniversalFontProperty Property;
+    TCombinedName TCombinedInstanceProperties::*Value;
+};
+
+const TInstanceNameRow StyleNameRow{"Style Name", "edInstanceName", "btnInstanceName", ufpInstanceName,
+                                    &TCombinedInstanceProperties::fName};
+// Generated on export unless the first option is cleared.
+const TInstanceNameRow FamilyNameRows[] = {
+    {"Typographic Family Name", "edInstanceNameTypographicFamily", "btnInstanceNameTypographicFamily",
+     ufpInstanceTypographicFamily, &TCombinedInstanceProperties::fNameTypographicFamily},
+    {"Typographic Subfamily Name", "edInstanceNameTypographicSubfamily", "btnInstanceNameTypographicSubfamily",
+     ufpInstanceTypographicSubfamily, &TCombinedInstanceProperties::fNameTypographicSubfamily},
+    {"Style Map Family Name", "edInstanceNameFontFamily", "btnInstanceNameFontFamily", ufpInstanceFontFamily,
+     &TCombinedInstanceProperties::fNameFontFamily},
+    {"Style Map Style Name", "edInstanceNameFontSubfamily", "btnInstanceNameFontSubfamily", ufpInstanceFontSubfamily,
+     &TCombinedInstanceProperties::fNameFontSubfamily},
+};
+// Generated on export unless the second option is cleared.
+const TInstanceNameRow ExtendedNameRows[] = {
+    {"Full Font Name", "edInstanceNameFullFontName", "btnInstanceNameFullFontName", ufpInstanceFullFontName,
+     &TCombinedInstanceProperties::fNameFullFontName},
+    {"Version String", "edInstanceNameVersion", "btnInstanceNameVersion", ufpInstanceVersion,
+     &TCombinedInstanceProperties::fNameVersion},
+    {"Unique Font Identifier", "edInstanceNameUniqueFontID", "btnInstanceNameUniqueFontID", ufpInstanceUniqueFontID,
+     &TCombinedInstanceProperties::fNameUniqueFontID},
+    {"PostScript Name", "edInstanceNamePostscript", "btnInstanceNamePostscript", ufpInstancePostScript,
+     &TCombinedInstanceProperties::fNamePostscript},
+};
+// Best left empty.
+const TInstanceNameRow RareNameRows[] = {
+    {"WWS Family Name", "edInstanceNameWWSFamily", "btnInstanceNameWWSFamily", ufpInstanceWWSFamily,
+     &TCombinedInstanceProperties::fNameWWSFamily},
+    {"WWS Subfamily Name", "edInstanceNameWWSSubfamily", "btnInstanceNameWWSSubfamily", ufpInstanceWWSSubfamily,
+     &TCombinedInstanceProperties::fNameWWSSubfamily},
+    {"PostScript CID Findfont Name", "edInstanceNamePostScriptCIDFindfontName",
+     "btnInstanceNamePostScriptCIDFindfontName", ufpInstancePostScriptCIDFindfontName,
+     &TCombinedInstanceProperties::fNamePostScriptCIDFindfontName},
+    {"Compatible Full (Mac only)", "edInstanceNameCompatibleFull", "btnInstanceNameCompatibleFull",
+     ufpInstanceCompatibleFull, &TCombinedInstanceProperties::fNameCompatibleFull},
+};
 
 int FamilyKindOf(const TCombinedPanose &aPanose)
 {
@@ -118,7 +166,6 @@ void TFontPropertiesFrame::CreateInstancesPage()
     lvInstances->setHeaderLabels({QStringLiteral("Preview"), QStringLiteral("Style Name")});
     lvInstances->setRootIsDecorated(false);
     lvInstances->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvInstances->setFixedHeight(ListPageHeight);
     shell::SortOnHeaderClick(*lvInstances);
     connect(lvInstances->header(), &QHeaderView::sectionClicked, this, [this] {
         const int column = shell::SortColumn(*lvInstances->header());
@@ -141,6 +188,10 @@ void TFontPropertiesFrame::CreateInstancesPage()
     AddRow(g, {}, nullptr, Line({cbInstanceInclude}));
     connect(cbInstanceInclude, &QCheckBox::clicked, this,
             [this](bool aChecked) { ApplyBoolean(ufpInstanceInclude, aChecked); });
+    auto nameRow = [this](QWidget &aGrid, const TInstanceNameRow &aRow, const QStringList &aItems = {}) {
+        AddItemNameRow(aGrid, QString::fromLatin1(aRow.Caption), aRow.Edit, aRow.Button, aRow.Property, aItems);
+    };
+    nameRow(g, StyleNameRow);
 
     auto *location = new TCollapsibleSection(nullptr, QStringLiteral("Axis Location"),
                                              QStringLiteral("Show or hide axis location"));
@@ -176,10 +227,23 @@ void TFontPropertiesFrame::CreateInstancesPage()
     cbAutoUpdateExtendedNaming = new QCheckBox(generate, &n);
     cbAutoUpdateExtendedNaming->setObjectName(QStringLiteral("cbAutoUpdateExtendedNaming"));
     for (auto [box, key] : {std::pair{cbAutoUpdateFontFamNames, "autocalcnaming2"},
-                            std::pair{cbAutoUpdateExtendedNaming, "autocalcnaming"}}) {
-        AddRow(n, {}, nullptr, Line({box}));
+                            std::pair{cbAutoUpdateExtendedNaming, "autocalcnaming"}})
         connect(box, &QCheckBox::clicked, this, [this, box = box, key = key] { ExportOptionClicked(*box, key); });
-    }
+    AddRow(n, {}, nullptr, Line({cbAutoUpdateFontFamNames}));
+    for (const TInstanceNameRow &row : FamilyNameRows)
+        nameRow(n, row,
+                row.Property == ufpInstanceFontSubfamily
+                    ? QStringList{QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                                  QStringLiteral("Bold Italic")}
+                    : QStringList{});
+    AddRow(n, {}, nullptr, Line({cbAutoUpdateExtendedNaming}));
+    for (const TInstanceNameRow &row : ExtendedNameRows)
+        nameRow(n, row);
+    auto *rareNote = new QLabel(QStringLiteral("In general it is best to leave the following naming fields empty."), &n);
+    rareNote->setWordWrap(true);
+    AddRow(n, {}, nullptr, Line({rareNote}));
+    for (const TInstanceNameRow &row : RareNameRows)
+        nameRow(n, row);
 
     auto *panose = new TCollapsibleSection(nullptr, QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"));
     QWidget &p = panose->Content();
@@ -224,10 +288,7 @@ void TFontPropertiesFrame::CreateInstancesPage()
     AddField(cbFontFamilySubclass, ufpInstanceFamilyClassification, TKind::FamilyClass);
 
     QList<TCollapsibleSection *> sections{general, location, identification, naming, panose, family};
-    auto *layout = new QVBoxLayout(tsInstances);
-    layout->addWidget(toolbar);
-    layout->addWidget(lvInstances);
-    layout->addWidget(NewScrollPage(QStringLiteral("Instances"), sections), 1);
+    LayOutListPage(*tsInstances, *toolbar, *lvInstances, QStringLiteral("Instances"), sections);
 }
 
 // The axis columns are made again; the one captioned with the kept tag
@@ -322,6 +383,11 @@ void TFontPropertiesFrame::ShowInstanceProperties()
     if (font)
         font->VarInstances().CalcCombinedProperties(combined);
     fInstancesAxisLocationBox->SetAxesLocation(combined.fAxesLocation);
+    ShowCombinedName(ItemNameField(StyleNameRow.Property), combined.*StyleNameRow.Value);
+    for (std::span<const TInstanceNameRow> rows :
+         std::initializer_list<std::span<const TInstanceNameRow>>{FamilyNameRows, ExtendedNameRows, RareNameRows})
+        for (const TInstanceNameRow &row : rows)
+            ShowCombinedName(ItemNameField(row.Property), combined.*row.Value);
 
     cbInstanceInclude->setEnabled(combined.fInclude.fCombined != cpNone);
     cbInstanceInclude->setTristate(combined.fInclude.fCombined == cpMultiple);

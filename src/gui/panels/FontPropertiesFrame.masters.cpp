@@ -142,6 +142,10 @@ void TFontPropertiesFrame::CreateMastersPage()
     acMastersAdd->setMenu(addMenu);
     if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(acMastersAdd)))
         button->setPopupMode(QToolButton::InstantPopup);
+    // Hidden: the menu of the item before adds every kind of master.
+    acMastersAdd_NoMore = toolbar->addAction(QStringLiteral("Add Master"));
+    acMastersAdd_NoMore->setObjectName(QStringLiteral("acMastersAdd_NoMore"));
+    acMastersAdd_NoMore->setVisible(false);
     acMastersDelete = toolbar->addAction(QStringLiteral("Delete Masters"));
     acMastersDelete->setObjectName(QStringLiteral("acMastersDelete"));
     connect(acMastersDelete, &QAction::triggered, this, [this] {
@@ -165,7 +169,6 @@ void TFontPropertiesFrame::CreateMastersPage()
     lvMasters->setHeaderLabels({QStringLiteral("Preview"), QStringLiteral("Name")});
     lvMasters->setRootIsDecorated(false);
     lvMasters->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvMasters->setFixedHeight(ListPageHeight);
     lvMasters->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvMasters, &QWidget::customContextMenuRequested, this, [this](const QPoint &aAt) {
         QMenu menu(this);
@@ -278,7 +281,11 @@ void TFontPropertiesFrame::CreateMastersPage()
     cbIncludeVerticalMetrics =
         new QCheckBox(QStringLiteral("Include (recommended for fonts that are used for vertical writing)"), &v);
     cbIncludeVerticalMetrics->setObjectName(QStringLiteral("cbIncludeVerticalMetrics"));
-    AddRow(v, {}, nullptr, Line({cbIncludeVerticalMetrics}));
+    // Hidden: the vertical metrics have no defaults of their own.
+    btnDefaultVerticalMetrics = new QPushButton(QStringLiteral("Default"), &v);
+    btnDefaultVerticalMetrics->setObjectName(QStringLiteral("btnDefaultVerticalMetrics"));
+    btnDefaultVerticalMetrics->setVisible(false);
+    AddRow(v, {}, nullptr, Line({cbIncludeVerticalMetrics, btnDefaultVerticalMetrics}));
     connect(cbIncludeVerticalMetrics, &QCheckBox::clicked, this, [this] { IncludeVerticalClicked(); });
     metricRows(v, VerticalRows);
     angleRow(v, QStringLiteral("Vertical Caret Slope (degrees)"), "edMasterVertCaretSlope", "lblRiseRunVertCaret",
@@ -344,10 +351,7 @@ void TFontPropertiesFrame::CreateMastersPage()
     AddField(mmMasterNote, ufpMasterNote, TKind::Text);
 
     QList<TCollapsibleSection *> sections{general, location, horizontal, vertical, additional, hinting, note};
-    auto *layout = new QVBoxLayout(tsMasters);
-    layout->addWidget(toolbar);
-    layout->addWidget(lvMasters);
-    layout->addWidget(NewScrollPage(QStringLiteral("Masters"), sections), 1);
+    LayOutListPage(*tsMasters, *toolbar, *lvMasters, QStringLiteral("Masters"), sections);
 }
 
 int TFontPropertiesFrame::UnitsPerEm() const

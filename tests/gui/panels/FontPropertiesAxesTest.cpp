@@ -1,9 +1,12 @@
 // The Axes page on an opened font: which axes the "Add Axis" menu still
 // offers, the used/global rule of the axis switches, and what the range
-// ends of an axis value store.
+// ends of an axis value store; the names of axes and axis values with
+// their editors.
 #include "gui/panels/FontPropertiesFrame.h"
 
 #include "FontPropertiesFixture.h"
+#include "PanelTestHelpers.h"
+#include "gui/panels/LocalizedEditForm.h"
 #include "document/FontContainer.h"
 #include "model/vocabulary/FontDataTypes.records.h"
 #include "model/variations/StatAxisValues.h"
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace vt;
@@ -109,6 +113,61 @@ TEST_F(FontPropertiesAxesTest, RangeEndsTakeInfinityAndNumbersButNotOtherText)
     Commit(*max, QStringLiteral("abc"));
     EXPECT_EQ(values[0]->rangeMaxValue.ToStringDec(), QStringLiteral("300")) << "no number, no change";
     EXPECT_FALSE(Field<QLineEdit>("edAxisValueLinked")->isEnabled());
+}
+
+// The "..." editor of an axis or axis value name edits the names of the one
+// selected item; it answers by adding a French name.
+TEST_F(FontPropertiesAxesTest, NameEditorsEditTheOneSelectedItem)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wdth")));
+    ASSERT_TRUE(Manager().ActionFontAxisValuesAdd(1));
+    fWindow->InvalidateActiveFont();
+    TVariationAxes &axes = Font().VariationAxes();
+    TStatAxisValue &value = *Font().StyleAttributes().StatAxisValues[0];
+    struct Case {
+        const char *List;
+        const char *Edit;
+        const char *Button;
+        TSingleNameList *Names;
+        TSingleNameList *Untouched;
+    };
+    for (const Case &c : {Case{"lvAxes", "edAxisName", "btnAxisName", &axes[0]->Names, &axes[1]->Names},
+                          Case{"lvAxisValues", "edAxisValueName", "btnAxisValueName", &value.ValueNames, nullptr}}) {
+        SCOPED_TRACE(c.Edit);
+        // The window the editor of the case before gave the focus back to.
+        QApplication::setActiveWindow(fWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+        Select(c.List, {});
+        auto *edit = Field<QLineEdit>(c.Edit);
+        auto *button = Field<QToolButton>(c.Button);
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->text(), QStringLiteral("..."));
+
+        Select(c.List, {0});
+        ASSERT_TRUE(button->isEnabled());
+        Commit(*edit, QStringLiteral("Boldness"));
+        EXPECT_EQ(c.Names->DefaultName(), QStringLiteral("Boldness"));
+        test::AnswerModal<TLocalizedEditForm>([](TLocalizedEditForm &aForm) {
+            aForm.SingleNameList.AddName(1036, QStringLiteral("Graisse"));
+            aForm.accept();
+        });
+        button->click();
+        EXPECT_EQ(c.Names->NameByLanguage(1036), QStringLiteral("Graisse"));
+        EXPECT_EQ(c.Names->DefaultName(), QStringLiteral("Boldness"));
+        EXPECT_EQ(button->text(), QStringLiteral("+1"));
+        if (c.Untouched) {
+            EXPECT_TRUE(c.Untouched->NameByLanguage(1036).isEmpty());
+        }
+    }
+    // Two axes: no common name, and no single list to edit.
+    Select("lvAxes", {0, 1});
+    EXPECT_TRUE(Field<QLineEdit>("edAxisName")->text().isEmpty());
+    EXPECT_EQ(Field<QLineEdit>("edAxisName")->placeholderText(), QStringLiteral("Multiple and Localized"));
+    EXPECT_FALSE(Field<QToolButton>("btnAxisName")->isEnabled());
+    // The mappings are typed; their button is not shown.
+    EXPECT_TRUE(Field<QToolButton>("btnAxisMappings")->isHidden());
 }
 
 } // namespace

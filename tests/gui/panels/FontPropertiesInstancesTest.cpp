@@ -1,10 +1,15 @@
 // The Instances page on an opened font: what the weight, width and family
 // class fields store and show, the PANOSE edit and lists, and the order of
-// the header-sorted list.
+// the header-sorted list; the style name and the twelve naming fields with
+// their editors.
 #include "gui/panels/FontPropertiesFrame.h"
 
 #include "FontPropertiesFixture.h"
+#include "PanelTestHelpers.h"
+#include "document/ActionFontInstancesPropertyChange.h"
 #include "document/FontContainer.h"
+#include "document/KvcUndoRedoRepeatStreamer.h"
+#include "gui/panels/LocalizedEditForm.h"
 #include "gui/panels/InstancePropertyConversions.h"
 #include "model/variations/VarInstances.h"
 #include "support/TestPaths.h"
@@ -15,7 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace vt;
 
@@ -143,6 +151,127 @@ TEST_F(FontPropertiesInstancesTest, HeaderSortsStyleNamesNaturallyAndReverses)
     list.topLevelItem(0)->setSelected(true);
     const int index = list.topLevelItem(0)->data(0, Qt::UserRole).toInt();
     EXPECT_TRUE(Instances()[index]->Selected());
+}
+
+// Each naming field: typing stores the default-language value of the
+// selected instance; several instances that differ show none.
+TEST_F(FontPropertiesInstancesTest, NamingFieldsStoreAndShowCombinedNames)
+{
+    const struct {
+        const char *Edit;
+        const char *Button;
+        TUniversalFontProperty Property;
+    } fields[] = {
+        {"edInstanceName", "btnInstanceName", ufpInstanceName},
+        {"edInstanceNameTypographicFamily", "btnInstanceNameTypographicFamily", ufpInstanceTypographicFamily},
+        {"edInstanceNameTypographicSubfamily", "btnInstanceNameTypographicSubfamily", ufpInstanceTypographicSubfamily},
+        {"edInstanceNameFontFamily", "btnInstanceNameFontFamily", ufpInstanceFontFamily},
+        {"edInstanceNameFontSubfamily", "btnInstanceNameFontSubfamily", ufpInstanceFontSubfamily},
+        {"edInstanceNameFullFontName", "btnInstanceNameFullFontName", ufpInstanceFullFontName},
+        {"edInstanceNameVersion", "btnInstanceNameVersion", ufpInstanceVersion},
+        {"edInstanceNameUniqueFontID", "btnInstanceNameUniqueFontID", ufpInstanceUniqueFontID},
+        {"edInstanceNamePostscript", "btnInstanceNamePostscript", ufpInstancePostScript},
+        {"edInstanceNameWWSFamily", "btnInstanceNameWWSFamily", ufpInstanceWWSFamily},
+        {"edInstanceNameWWSSubfamily", "btnInstanceNameWWSSubfamily", ufpInstanceWWSSubfamily},
+        {"edInstanceNamePostScriptCIDFindfontName", "btnInstanceNamePostScriptCIDFindfontName",
+         ufpInstancePostScriptCIDFindfontName},
+        {"edInstanceNameCompatibleFull", "btnInstanceNameCompatibleFull", ufpInstanceCompatibleFull},
+    };
+    TVarInstance *second = Instances().AddInstance();
+    Instances().RebuildIds();
+    Reshow();
+    const QString text = QStringLiteral("Typed Name");
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.Edit);
+        List().clearSelection();
+        List().topLevelItem(0)->setSelected(true);
+        auto *control = Field<QWidget>(field.Edit);
+        auto *button = Field<QToolButton>(field.Button);
+        ASSERT_TRUE(control && button);
+        EXPECT_TRUE(control->isEnabled());
+        EXPECT_TRUE(button->isEnabled()) << "one instance: its names can be edited";
+        TypeAndCommit(*control, text);
+        EXPECT_EQ(InstanceNameListOf(First(), field.Property)->DefaultName(), text);
+
+        QLineEdit *edit = qobject_cast<QLineEdit *>(control);
+        if (auto *list = qobject_cast<QComboBox *>(control))
+            edit = list->lineEdit();
+        ASSERT_TRUE(edit);
+        List().selectAll();
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->placeholderText(), QStringLiteral("Multiple"));
+        EXPECT_FALSE(button->isEnabled()) << "the editor edits one instance's names";
+        // Leaving the field empty changes neither.
+        const int steps = Manager().UndoRedoRepeat().UndoCount();
+        TypeAndCommit(*control, QString());
+        EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), steps);
+
+        InstanceNameListOf(*second, field.Property)->AddName(1031, QStringLiteral("Deutsch"));
+        Reshow();
+        EXPECT_EQ(edit->placeholderText(), QStringLiteral("Multiple and Localized"));
+        EXPECT_EQ(button->text(), QStringLiteral("+1"));
+    }
+}
+
+TEST_F(FontPropertiesInstancesTest, StyleNameEditorEditsTheSelectedInstanceOnly)
+{
+    TVarInstance *second = Instances().AddInstance();
+    second->StyleName().SetDefaultName(QStringLiteral("Other"));
+    Instances().RebuildIds();
+    Reshow();
+    List().clearSelection();
+    List().topLevelItem(0)->setSelected(true);
+    const QString style = First().StyleName().DefaultName();
+    QString title;
+    TVarInstance *previewed = nullptr;
+    test::AnswerModal<TLocalizedEditForm>([&](TLocalizedEditForm &aForm) {
+        title = aForm.windowTitle();
+        previewed = aForm.VarInstance;
+        aForm.SingleNameList.AddName(1036, QStringLiteral("Normale"));
+        aForm.accept();
+    });
+    Field<QToolButton>("btnInstanceName")->click();
+    EXPECT_EQ(title, UniversalFontPropertyCaption(ufpInstanceName));
+    EXPECT_EQ(previewed, &First());
+    EXPECT_EQ(First().StyleName().NameByLanguage(1036), QStringLiteral("Normale"));
+    EXPECT_EQ(First().StyleName().DefaultName(), style);
+    EXPECT_TRUE(second->StyleName().NameByLanguage(1036).isEmpty());
+    EXPECT_EQ(Field<QToolButton>("btnInstanceName")->text(), QStringLiteral("+1"));
+}
+
+// The list and its toolbar sit above a splitter; the style name comes
+// between "Include on export" and the axis rows in the tab order, also for
+// rows made when an axis is added.
+TEST_F(FontPropertiesInstancesTest, SplitterAndTabOrder)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    Reshow();
+    fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"))->show();
+    fPanel->Pages().setCurrentWidget(fPanel->findChild<QWidget *>(QStringLiteral("tsInstances")));
+    auto *splitter = Field<QSplitter>("splInstances");
+    ASSERT_TRUE(splitter);
+    EXPECT_TRUE(splitter->widget(0)->isAncestorOf(&List()));
+    QStringList chain;
+    QWidget *at = &List();
+    for (int i = 0; i < 4; ++i) {
+        at = at->nextInFocusChain();
+        while (at->focusPolicy() == Qt::NoFocus || !at->isVisible())
+            at = at->nextInFocusChain();
+        chain << at->objectName();
+    }
+    EXPECT_EQ(chain, (QStringList{"cbInstanceInclude", "edInstanceName", "edAxisLocation0", "cbInstanceWeightClass"}));
+}
+
+// The wheel over a drop-down list scrolls the page; the list keeps its item.
+TEST_F(FontPropertiesInstancesTest, WheelOverAListScrollsThePage)
+{
+    auto *width = Field<QComboBox>("cbInstanceWidthClass");
+    ASSERT_TRUE(width->isEnabled());
+    const int item = width->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(width, &wheel);
+    EXPECT_EQ(width->currentIndex(), item);
 }
 
 } // namespace

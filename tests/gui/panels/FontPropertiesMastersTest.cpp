@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QTreeWidget>
 
 using namespace vt;
@@ -115,6 +116,34 @@ TEST_F(FontPropertiesMastersTest, VerticalMetricsSwitchMarksTheDocumentModifiedW
     // The undo history's own state does not clear it.
     project.FontDirtyChanged(false);
     EXPECT_TRUE(project.IsDirty());
+}
+
+// The list with its toolbar above a splitter, 173 pixels at 96 dots per
+// inch; dragging gives the list more room. The items without a task stay
+// hidden.
+TEST_F(FontPropertiesMastersTest, ListAboveASplitterAndHiddenItems)
+{
+    // Room for the list's own height and the sections below it.
+    auto *dock = fWindow->findChild<QDockWidget *>(QStringLiteral("dpFontProperties"));
+    dock->setFloating(true);
+    dock->resize(500, 900);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    fPanel->Pages().setCurrentWidget(fPanel->findChild<QWidget *>(QStringLiteral("tsMasters")));
+    auto *splitter = Field<QSplitter>("splMasters");
+    ASSERT_TRUE(splitter);
+    auto *list = Field<QTreeWidget>("lvMasters");
+    ASSERT_TRUE(splitter->widget(0)->isAncestorOf(list));
+    EXPECT_TRUE(splitter->widget(1)->isAncestorOf(Field<QWidget>("edMasterTypoAscender")));
+    const int listHeight = 173 * fPanel->logicalDpiY() / 96;
+    EXPECT_EQ(splitter->sizes().first(), listHeight);
+    const int before = list->height();
+    splitter->setSizes({listHeight + 100, splitter->sizes().last() - 100});
+    EXPECT_GT(list->height(), before);
+
+    EXPECT_FALSE(Field<QAction>("acMastersAdd_NoMore")->isVisible());
+    EXPECT_TRUE(Field<QAction>("acMastersAdd")->isVisible());
+    EXPECT_TRUE(Field<QPushButton>("btnDefaultVerticalMetrics")->isHidden());
 }
 
 } // namespace
