@@ -68,6 +68,18 @@ int TGSUBLigatureLookupSub::LigatureGlyph(const TGSUBSimpleItem &aItem, int aCom
     return output->Glyphs()[0];
 }
 
+void TGSUBLigatureLookupSub::ForEachGlyphRule(
+    const TGSUBSimpleItem &aItem, const std::function<void(const QList<int> &aComponents, int aLigature)> &aRule)
+{
+    const int combinations = int(CombinationCount(aItem));
+    ForEachCombination(aItem, [&](const QList<int> &aGlyphs, int k) {
+        bool mismatch = false;
+        const int ligature = LigatureGlyph(aItem, k, combinations, mismatch);
+        if (ligature >= 0)
+            aRule(aGlyphs, ligature);
+    });
+}
+
 void TGSUBLigatureLookupSub::BuildFlatList(TFlatItemListLigature &aList) const
 {
     for (const auto &item : Items()) {

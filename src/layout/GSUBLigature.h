@@ -57,6 +57,13 @@ public:
     // takes the type its components give it.
     int MarkGlyphFlags() override;
 
+    // Calls aRule(components, ligature) for every combination of one glyph
+    // per input class of aItem, the first position varying slowest, with
+    // the ligature glyph the lookup gives that combination (none when the
+    // item's output is empty).
+    static void ForEachGlyphRule(const TGSUBSimpleItem &aItem,
+                                 const std::function<void(const QList<int> &aComponents, int aLigature)> &aRule);
+
 private:
     const std::vector<int> &Candidates(TLookupApplication &aSegment, int aFirst);
     void ReadLigatureSet(TByteReader &aStream, qint64 aPosition, int aFirstGlyph);

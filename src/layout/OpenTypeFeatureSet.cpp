@@ -223,6 +223,7 @@ QList<QByteArray> TOpenTypeFeatureSet::ContentSections()
         sections << buffer.data();
     };
     section([&](QIODevice &s) { fAnchorClasses.SaveToStreamVX14(s); });
+    section([&](QIODevice &s) { fAnchors.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fGlyphClasses.SaveClassesToProjectStream(s); });
     section([&](QIODevice &s) { fFeatures.SaveToProjectStream(s); });
     section([&](QIODevice &s) { fScripts.SaveToProjectStream(s); });

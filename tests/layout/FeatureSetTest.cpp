@@ -1,4 +1,6 @@
 #include "framework/UnitWarningCollector.h"
+#include "layout/AnchorClasses.h"
+#include "layout/GlyphAnchors.h"
 #include "layout/LayoutFont.h"
 #include "layout/LayoutFakes.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -306,6 +308,22 @@ TEST_F(Fixture, PrettyNamesNumberRepeatedTags)
     EXPECT_TRUE(set.Features()[1]->Name().endsWith(QLatin1String("2")));
     EXPECT_NE(set.Features()[0]->Name(), set.Features()[1]->Name());
     EXPECT_FALSE(set.Features()[2]->Name().isEmpty());
+}
+
+// The designer commits its copy only when it differs: a moved anchor alone
+// makes it differ.
+TEST_F(Fixture, AMovedAnchorMakesTheCopyDiffer)
+{
+    TAnchorClass *top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+    set.AnchorClasses().RebuildIds();
+    set.Anchors().ForceAnchor(1, top, false, 0, nullptr)->SetXCoord(300);
+    TOpenTypeFeatureSet copy(&font);
+    copy.AssignVX14(set);
+    ASSERT_TRUE(copy.EqualContent(set));
+    TOTGPOSAnchor *anchor = copy.Anchors().FindAnchor(1, copy.AnchorClasses()[0], false, 0, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    anchor->SetXCoord(310);
+    EXPECT_FALSE(copy.EqualContent(set));
 }
 
 TEST_F(Fixture, CopyIsEqualContentAndCountsUnusedObjects)

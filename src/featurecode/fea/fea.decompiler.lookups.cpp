@@ -8,6 +8,7 @@
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
+#include "layout/GSUBLigature.h"
 #include "layout/GSUBRevChaining.h"
 #include "layout/GSUBSimple.h"
 #include "layout/GlyphAnchors.h"
@@ -576,15 +577,46 @@ void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub *aSub, in
     for (const auto &item : static_cast<TAbstractGSUBSimpleLookupSub *>(aSub)->Items()) {
         if (item->Input().Count() == 0)
             continue;
-        QString line = longLigatures && item->Input().Count() == 1 ? QStringLiteral("# sub") : QStringLiteral("sub");
-        for (int i = 0; i < item->Input().Count(); ++i)
-            line += u' ' + RuleClass(*item->Input()[i]);
-        line += QStringLiteral(" by");
-        for (int i = 0; i < item->Output().Count(); ++i)
-            line += u' ' + RuleClass(*item->Output()[i]);
-        if (item->Output().Count() == 0)
-            line += QStringLiteral(" NULL");
-        WriteLine(line + u';');
+        const QString verb = longLigatures && item->Input().Count() == 1 ? QStringLiteral("# sub") : QStringLiteral("sub");
+        // A feature file allows classes only on the input side of a ligature
+        // or multiple substitution; a rule whose output class pairs glyph by
+        // glyph with its input is written as the glyph rules it stands for.
+        bool classOutput = false;
+        if (item->Input().Count() > 1 || item->Output().Count() > 1)
+            for (int i = 0; i < item->Output().Count(); ++i)
+                classOutput = classOutput || !item->Output()[i]->IsSingleClass();
+        if (classOutput && item->Input().Count() > 1) {
+            TGSUBLigatureLookupSub::ForEachGlyphRule(*item, [&](const QList<int> &aComponents, int aLigature) {
+                QString line = verb;
+                for (int glyph : aComponents)
+                    line += u' ' + GlyphName(glyph);
+                WriteLine(line + QStringLiteral(" by ") + GlyphName(aLigature) + u';');
+            });
+            continue;
+        }
+        // A multiple substitution's input glyph k takes glyph k of each
+        // output class of several glyphs.
+        int count = 1;
+        if (classOutput) {
+            count = item->Input()[0]->GlyphCount();
+            for (int i = 0; i < item->Output().Count(); ++i)
+                if (!item->Output()[i]->IsSingleClass())
+                    count = std::min(count, item->Output()[i]->GlyphCount());
+        }
+        const auto member = [&](const TGlyphClass &aClass, int aIndex) {
+            return classOutput && !aClass.IsSingleClass() ? GlyphName(aClass.Glyphs()[aIndex]) : RuleClass(aClass);
+        };
+        for (int index = 0; index < count; ++index) {
+            QString line = verb;
+            for (int i = 0; i < item->Input().Count(); ++i)
+                line += u' ' + member(*item->Input()[i], index);
+            line += QStringLiteral(" by");
+            for (int i = 0; i < item->Output().Count(); ++i)
+                line += u' ' + member(*item->Output()[i], index);
+            if (item->Output().Count() == 0)
+                line += QStringLiteral(" NULL");
+            WriteLine(line + u';');
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "featurecode/decompiler.h"
 #include "featurecode/fea/fea.decompiler.h"
 #include "layout/FeatureParams.h"
+#include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -350,6 +351,45 @@ TEST(FeaWriterTest, LocationNamesAreMadeUnique)
     locations.AddLocation(QStringLiteral("Bold1"), QStringLiteral("wght=800d"), nullptr);
     EXPECT_EQ(locations.ForceUnique(QStringLiteral("Bold")), QStringLiteral("Bold2"));
     EXPECT_EQ(locations.ByMaster(nullptr), QStringLiteral("Bold"));
+}
+
+// Designs imported from other sources may give a ligature or multiple
+// substitution an output class taken glyph by glyph with its input; a
+// feature file has no such rule, so each glyph rule is written.
+TEST(FeaWriterTest, ClassOutputsOfLigaturesAndMultipleSubstitutionsAreWrittenGlyphByGlyph)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "@IN = [a b];\n"
+                                   "@OUT = [c d];\n"
+                                   "@PAIRS = [c d e f];\n"
+                                   "lookup lig { sub @IN i by f; } lig;\n"
+                                   "lookup pairs { sub @IN @IN by f; } pairs;\n"
+                                   "lookup mult { sub a by f i; } mult;\n"
+                                   "feature liga { lookup lig; lookup pairs; lookup mult; } liga;\n"
+                                   "feature salt { sub @IN by @OUT; sub @PAIRS by @PAIRS; } salt;\n"));
+    TOpenTypeFeatureSet &set = written.Set();
+    TGlyphClassList &classes = set.GlyphClasses();
+    const auto item = [&](const char *aLookup) {
+        return static_cast<TAbstractGSUBSimpleLookupSub *>(
+                   set.Lookups().FindByName(QString::fromLatin1(aLookup))->SubTables().Items(0))
+            ->Items()[0]
+            .get();
+    };
+    const auto replace = [](TGlyphClassReferenceList &aList, int aIndex, TGlyphClass *aClass) {
+        aList.RemoveAll(aList[aIndex]);
+        aList.Insert(aIndex, aClass);
+    };
+    replace(item("lig")->Output(), 0, classes.GetClassByName(QStringLiteral("OUT")));
+    replace(item("pairs")->Output(), 0, classes.GetClassByName(QStringLiteral("PAIRS")));
+    replace(item("mult")->Input(), 0, classes.GetClassByName(QStringLiteral("IN")));
+    replace(item("mult")->Output(), 0, classes.GetClassByName(QStringLiteral("OUT")));
+    const QString text = written.Text();
+    for (const char *rules : {"sub a i by c;\r\n    sub b i by d;\r\n",
+                              "sub a a by c;\r\n    sub a b by d;\r\n    sub b a by e;\r\n    sub b b by f;\r\n",
+                              "sub a by c i;\r\n    sub b by d i;\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(rules))) << rules << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("by @"))) << text.toStdString();
 }
 
 } // namespace
