@@ -2,17 +2,13 @@
 // page without anchor combo, the first mark class of a set without anchor
 // classes, stepping through the combinations, "All Same", deleting a mark
 // class, the locks' hit tests, marker drags and the page's log fields.
-#include "KerningFixture.h"
+#include "DesignerTestHelpers.h"
 
 #include "document/DocumentUI.h"
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/otdesigner/VisualArea.h"
 #include "gui/otdesigner/pages/ActiveGPOSMarkData.h"
 #include "gui/otdesigner/pages/MarkPage.h"
-#include "gui/otdesigner/tree/FeatureTreeModel.h"
-#include "gui/otdesigner/tree/FeatureTreeNodes.h"
-#include "gui/otdesigner/tree/VirtualKerningFeatureTree.h"
-#include "gui/shell/ApplicationSettings.h"
 #include "layout/AnchorClasses.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "layout/GlyphAnchors.h"
@@ -35,25 +31,18 @@
 namespace vt::otdesigner {
 namespace {
 
-template <class T>
-T *Child(QWidget &aForm, const char *aName)
-{
-    T *child = aForm.findChild<T *>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
+using test::Child;
 
 // Glyphs: 2 A, 3 a, 4 aacute, 5 V (squares 50..550 x 0..600).
 constexpr int A = 2, a = 3, aacute = 4, V = 5;
 
-class MarkPageTest : public ::testing::Test {
+class MarkPageTest : public test::TDesignerPageTest {
 protected:
     // "mark1": the base class [A V]; the mark classes [a aacute] with anchor
     // class "top" and [A] with "bottom", the pair list in the other order.
     // A's top base anchor is (300, 600), a's top mark anchor (300, 10).
     void SetUp() override
     {
-        fFont.fManager->SetUI(&fUI);
         TOpenTypeFeatureSet &set = fFont.Set();
         fTop = set.AnchorClasses().CreateClass(QStringLiteral("top"));
         fBottom = set.AnchorClasses().CreateClass(QStringLiteral("bottom"));
@@ -87,26 +76,9 @@ protected:
     // script; the dialog is cancelled afterwards.
     void Run(const QString &aLookup, const std::function<void(TOpenTypeDesignerForm &)> &aScript)
     {
-        fUI.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool) {
-            auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *fFont.fManager, fSettings);
-            form->Initialize();
-            form->show();
-            QApplication::processEvents();
-            TAbstractFeatureSetLookup *lookup = aSet.Lookups().FindByName(aLookup);
-            auto *tree = form->findChild<TVirtualKerningFeatureTree *>();
-            TFeatureTreeNode *found = nullptr;
-            tree->Model().ForEachNode([&](TFeatureTreeNode *aNode) {
-                if (!found && TVirtualKerningFeatureTree::ObjectOf(aNode) == lookup)
-                    found = aNode;
-            });
-            if (found)
-                tree->FocusNode(found);
-            aScript(*form);
-            if (form->isVisible())
-                form->done(QDialog::Rejected);
-            return false;
-        };
-        fFont.fManager->ShowOpenTypeDesigner(false);
+        RunOnLookup(aLookup, [&](TOpenTypeDesignerForm &aForm, TOpenTypeFeatureSet &, TAbstractFeatureSetLookup &) {
+            aScript(aForm);
+        });
     }
     static TActiveGPOSMarkData &State(TOpenTypeDesignerForm &aForm)
     {
@@ -125,9 +97,6 @@ protected:
                (aState.GlyphRight() ? aState.GlyphRight()->Name() : QStringLiteral("-"));
     }
 
-    test::TKerningFont fFont;
-    TScriptedDocumentUI fUI;
-    shell::TAppSettings fSettings;
     TAnchorClass *fTop = nullptr;
     TAnchorClass *fBottom = nullptr;
     TGPOSMarkToXXXLookupSub *fSub = nullptr;
