@@ -120,4 +120,9 @@ TFontMaster *TFrameMasters::LayerChange(TLayerChange aDirection)
     return MasterAt(row);
 }
 
+void TFrameMasters::FocusFirstField()
+{
+    lvMasters->setFocus(Qt::ShortcutFocusReason);
+}
+
 } // namespace vt::shell

@@ -37,6 +37,8 @@ public:
     // Marks the previous or next master, wrapping, and returns it; from no
     // mark, the last or the first. Nil for an empty list.
     TFontMaster *LayerChange(TLayerChange aDirection);
+    // The masters list takes the focus.
+    void FocusFirstField();
 
     std::function<void(TFontMaster *)> OnSetMaster;
     std::function<void(TCompatibilityOption)> OnToggleCompatibility;

@@ -171,6 +171,7 @@ void TMainFormVeltrane::CreateMastersPanels()
         VariationCoordinatesChanged(aCoordinates);
     };
     SetPanelRefresher(QStringLiteral("dpMasters"), [this](TModelChanges) { RefreshMasters(); });
+    SetPanelFocuser(QStringLiteral("dpMasters"), [this] { fMasters->FocusFirstField(); });
     SetPanelRefresher(QStringLiteral("dpVariations"), [this](TModelChanges) {
         IFrameFont *document = fActiveFormInfo.ActiveDocument();
         TBaseLayer *layer = fActiveFormInfo.BaseLayer();
