@@ -10,6 +10,12 @@
 
 namespace vt {
 
+namespace {
+
+constexpr int MemberFontZoom = 32;
+
+} // namespace
+
 TGlyphMemberCategory::TGlyphMemberCategory() : TAbstractCategory(nullptr, nullptr)
 {
     fProperties.Include(cfDoNotLocalize);
@@ -39,6 +45,8 @@ TGlyphMemberListView::TGlyphMemberListView(QWidget *aParent)
     SetShowSamples(false);
     SetZoomEnabled(false);
     SetDragEnabled(false);
+    // Small cells: a few members side by side in a docked panel.
+    SetFontZoomFactor(MemberFontZoom);
     // The cells stay in layer order.
     Sorter().SetGroupColumn(gcNone);
     Sorter().SetComparer(nullptr);

@@ -27,7 +27,8 @@ class GlyphMembersPanelTest : public test::OverviewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf"))));
+        // Shown: a glyph window becomes the active panel only in a shown window.
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
         fPanel = InstallGlyphMembersPanel(*fWindow);
         ASSERT_TRUE(fPanel);
         fGlyph = Glyph(u'H');
@@ -178,6 +179,7 @@ TEST_F(GlyphMembersPanelTest, DoubleClickOpensTheMemberOnlyFromAGlyphWindow)
 
     TFrameGlyph &window = fFrame->OpenGlyphWindow(*fGlyph, fFrame->parentWidget(), 0);
     fWindow->Documents().Activate(window.DockPanel());
+    QCoreApplication::processEvents();
     ASSERT_EQ(fWindow->ActiveFormInfo().FrameGlyph(), &window);
     fWindow->InvalidateActiveFont();
     ASSERT_EQ(CellNames(), QStringLiteral("C B A"));
