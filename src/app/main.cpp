@@ -57,6 +57,7 @@
 #include "gui/panels/FontPropertiesFrame.h"
 #include "gui/panels/GlyphPropertiesFrame.h"
 #include "gui/panels/AnchorManagerFrame.h"
+#include "gui/panels/GlyphMembersFrame.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/gui.scaling.h"
 #include "framework/gui/gui.exceptionapplication.h"
@@ -301,6 +302,7 @@ void TMainProcedure::RunApplication()
     InstallFontPropertiesPanel(*mainWindow);
     InstallGlyphPropertiesPanel(*mainWindow);
     InstallAnchorsPanel(*mainWindow);
+    InstallGlyphMembersPanel(*mainWindow);
     dialogs::InstallProgramDialogs(*mainWindow);
     InstallSamplesPanel(*mainWindow);
     InstallInformationDialogs(*mainWindow);
