@@ -173,7 +173,7 @@ public:
     void MSI_IntersectionOfContours();
     void MSI_ExclusionOfContours();
     void SwapWithMask();
-    void PrintGlyph();
+    void PrintGlyph() override;
     // --- context menus, paste, drops (FrameGlyph.menus.cpp, FrameGlyph.drops.cpp) ---
     TGlyphPopupMenus &Menus() const { return *fMenus; }
     // Where the last outline or colour menu opened, in font units.

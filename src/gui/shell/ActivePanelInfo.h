@@ -132,6 +132,8 @@ public:
     virtual bool IsValidGlyph() const = 0;
     virtual void SyncNeeded() = 0;
     virtual QString GlyphName() const = 0;
+    // Prints the glyph at the layer the window shows ("Print Glyph").
+    virtual void PrintGlyph() = 0;
     virtual TGlyphWindowStatus Status() const = 0;
     // Gives the selected glyph's layers the tag of that index.
     virtual void TagSelection(int aTag) = 0;

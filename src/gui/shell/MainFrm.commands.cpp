@@ -233,8 +233,14 @@ void TMainFormVeltrane::CreateFileCommands()
     AddCommand(file, "miFileExportDesignspace", "Export Designspace and UFOs...", {},
                onActive([this](IFrameFont &aFrame) { ExportDesignspace(aFrame); }));
     file.addSeparator();
-    // Glyph windows print their glyph once they exist.
+    // A glyph window prints its glyph, the overview the whole font.
     AddCommand(file, "miFilePrint", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (fActiveFormInfo.IsValidGlyph()) {
+            IFrameGlyph &glyph = *fActiveFormInfo.FrameGlyph();
+            glyph.SyncNeeded();
+            glyph.PrintGlyph();
+            return;
+        }
         if (!fActiveFormInfo.IsFont())
             return;
         IFrameFont &frame = *fActiveFormInfo.FrameFont();

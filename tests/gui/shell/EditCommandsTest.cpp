@@ -225,6 +225,14 @@ TEST_F(EditCommandsTest, CommandsReachTheActivePanelWithTheirArguments)
     EXPECT_EQ(fFont.Commands, QList<TRanCommand>({{TEditCommand::InsertGlyphs, 0}}));
 }
 
+// File > Print in a glyph window prints its glyph.
+TEST_F(EditCommandsTest, PrintInAGlyphWindowPrintsItsGlyph)
+{
+    Focus(AddDocument(&fGlyph)->Edit);
+    Trigger("miFilePrint");
+    EXPECT_EQ(fGlyph.Prints, 1);
+}
+
 TEST_F(EditCommandsTest, ShortcutsAreTheTablesAndNoneIsAmbiguous)
 {
     const std::pair<const char *, QString> keys[] = {

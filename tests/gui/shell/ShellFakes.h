@@ -143,6 +143,7 @@ public:
     bool IsValidGlyph() const override { return ValidGlyph; }
     void SyncNeeded() override { ++Syncs; }
     QString GlyphName() const override { return Name; }
+    void PrintGlyph() override { ++Prints; }
     TGlyphWindowStatus Status() const override { return WindowStatus; }
     void TagSelection(int aTag) override { Tags.append(aTag); }
     QColor TagColor() const override { return Tag; }
@@ -184,6 +185,7 @@ public:
     IFrameFont *Font;
     bool Available = true;
     bool ValidGlyph = true;
+    int Prints = 0;
     int Syncs = 0;
     QString Name = QStringLiteral("A");
     TGlyphWindowStatus WindowStatus;
