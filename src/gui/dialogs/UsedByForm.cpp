@@ -26,7 +26,7 @@ bool UsesMarkedGlyph(const TGlyphContainer &aGlyph)
     return false;
 }
 
-constexpr int kRowHeight = 40;
+constexpr int kUsedByRowHeight = 40;
 
 // The list painter's glyph, then the index and the name between separator
 // lines (positions at 96 dpi).
@@ -35,7 +35,7 @@ public:
     TUsedByPainter(QListWidget *aList, TFontContainer &aFont)
         : TListBoxGlyphPainterSingle(aList, aFont.LayerInstance().Layer(), &aFont)
     {
-        SetRowHeight(Scaled(kRowHeight));
+        SetRowHeight(Scaled(kUsedByRowHeight));
         OnGetSingle = [aList, &aFont](TListBoxGlyphPainterSingle &, int aRow, TGlyphContainer *&aGlyph,
                                       TOTGPOSValue *&, bool &aFound) {
             const QListWidgetItem *item = aList->item(aRow);

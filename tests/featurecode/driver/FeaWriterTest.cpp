@@ -373,8 +373,7 @@ TEST(FeaWriterTest, ClassOutputsOfLigaturesAndMultipleSubstitutionsAreWrittenGly
     const auto item = [&](const char *aLookup) {
         return static_cast<TAbstractGSUBSimpleLookupSub *>(
                    set.Lookups().FindByName(QString::fromLatin1(aLookup))->SubTables().Items(0))
-            ->Items()[0]
-            .get();
+            ->Items()[0];
     };
     const auto replace = [](TGlyphClassReferenceList &aList, int aIndex, TGlyphClass *aClass) {
         aList.RemoveAll(aList[aIndex]);
