@@ -131,6 +131,19 @@ QString TFEADecompiler::EscapeName(const QString &aName)
     return result;
 }
 
+QString TFEADecompiler::LookupLabel(const QString &aName)
+{
+    QString label = EscapeName(aName);
+    for (qsizetype i = label.startsWith(u'\\') ? 1 : 0; i < label.size(); ++i) {
+        const char16_t c = label[i].unicode();
+        const bool allowed = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                             c == u'_' || c == u'.' || c == u'-';
+        if (!allowed)
+            label[i] = u'_';
+    }
+    return label;
+}
+
 QString TFEADecompiler::GlyphName(int aGlyph) const { return EscapeName(fFeatureSet->Font()->GlyphName(aGlyph)); }
 
 QString TFEADecompiler::NamedClass(const TGlyphClass &aClass) const { return EscapeName(u'@' + aClass.Name()); }
@@ -549,7 +562,7 @@ void TFEADecompiler::WriteLookupList(const TLookupList &aLookups)
         if (fActiveFeature == kTagAalt) {
             fInline = leInlineSingle;
         } else if (fGlobalLookups.contains(lookup)) {
-            WriteLine(QStringLiteral("lookup %1;").arg(EscapeName(lookup->Name())));
+            WriteLine(QStringLiteral("lookup %1;").arg(LookupLabel(lookup->Name())));
             continue;
         } else {
             fInline = aLookups.size() == 1 ? leInlineSingle : leInlineMultiple;

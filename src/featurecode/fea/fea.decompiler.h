@@ -100,6 +100,10 @@ public:
     // A name as feature files write it: a keyword gets a backslash, blanks
     // become underscores.
     static QString EscapeName(const QString &aName);
+    // A lookup's name as a feature file's label: EscapeName, then '_' for
+    // every character a label cannot hold (names from other sources, such
+    // as "mark\1", may hold them).
+    static QString LookupLabel(const QString &aName);
 
 protected:
     void DecompileLookupEnd(TAbstractFeatureSetLookup *aLookup) override;

@@ -182,7 +182,7 @@ void TFEADecompiler::DecompileLookupHeader(TAbstractFeatureSetLookup *aLookup)
     if (fInline != leInlineSingle) {
         ResetActive();
         BeginLine();
-        WriteFormat(QStringLiteral("lookup ") + EscapeName(aLookup->Name()) + QStringLiteral(" {"));
+        WriteFormat(QStringLiteral("lookup ") + LookupLabel(aLookup->Name()) + QStringLiteral(" {"));
         const QString table =
             aLookup->IsGPOS() ? QStringLiteral("GPOS") : aLookup->IsGSUB() ? QStringLiteral("GSUB") : QStringLiteral("G");
         WriteFormat(QStringLiteral(" # %1 lookup type %2").arg(table, aLookup->LookupTypeDescription()));
@@ -206,7 +206,7 @@ void TFEADecompiler::DecompileLookupEnd(TAbstractFeatureSetLookup *aLookup)
     if (fInline != leInlineSingle) {
         DecIndent();
         BeginLine();
-        WriteFormat(QStringLiteral("} ") + EscapeName(aLookup->Name()) + u';');
+        WriteFormat(QStringLiteral("} ") + LookupLabel(aLookup->Name()) + u';');
         RequestLineEnd();
     }
     RequestEmptyLine();
@@ -504,7 +504,7 @@ void TFEADecompiler::WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const
             QString text;
             for (const auto &table : tables)
                 if (table->Sequence() == aPosition && table->Table())
-                    text += QStringLiteral(" lookup ") + EscapeName(table->Table()->Name());
+                    text += QStringLiteral(" lookup ") + LookupLabel(table->Table()->Name());
             return text;
         };
         for (int i = 0; i < rule->Input().Count(); ++i)

@@ -154,7 +154,7 @@ void TFEADecompiler::WriteFeatureVariations()
         quint32 runTag = 0;
         const auto closeRun = [&] {
             for (TAbstractFeatureSetLookup *lookup : collected)
-                WriteLine(QStringLiteral("lookup %1;").arg(EscapeName(lookup->Name())));
+                WriteLine(QStringLiteral("lookup %1;").arg(LookupLabel(lookup->Name())));
             DecIndent();
             WriteLine(QStringLiteral("} %1;").arg(TagSignatureToString(runTag)));
             RequestEmptyLine();

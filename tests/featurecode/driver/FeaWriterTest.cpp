@@ -132,6 +132,24 @@ TEST(FeaWriterTest, SharedLookupsAreDefinedOnceAndReferenced)
     EXPECT_EQ(code, QStringLiteral("sub f i by f_i;")) << code.toStdString();
 }
 
+// Lookup names from other sources, such as a VOLT project's "frac\1",
+// may hold characters a feature file's label cannot.
+TEST(FeaWriterTest, LookupNamesAreWrittenAsLabels)
+{
+    TWrittenSet written;
+    written.Compile(QStringLiteral("languagesystem DFLT dflt;\n"
+                                   "lookup shared { sub a by b; } shared;\n"
+                                   "feature salt { lookup shared; } salt;\n"
+                                   "feature ss01 { lookup shared; } ss01;\n"));
+    written.Set().Lookups().FindByName(QStringLiteral("shared"))->SetName(QStringLiteral("frac\\1 x"));
+    const QString text = written.Text();
+    const QStringList lines = written.Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("lookup frac_1_x { # GSUB lookup type SingleSubstitution")))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("} frac_1_x;"))) << text.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("    lookup frac_1_x;")), 2) << text.toStdString();
+}
+
 TEST(FeaWriterTest, SubtableBreaksOnlyBetweenPairSubtables)
 {
     TWrittenSet written;
