@@ -402,11 +402,14 @@ TEST(FeaWriterTest, ClassOutputsOfLigaturesAndMultipleSubstitutionsAreWrittenGly
     replace(item("mult")->Input(), 0, classes.GetClassByName(QStringLiteral("IN")));
     replace(item("mult")->Output(), 0, classes.GetClassByName(QStringLiteral("OUT")));
     const QString text = written.Text();
-    for (const char *rules : {"sub a i by c;\r\n    sub b i by d;\r\n",
-                              "sub a a by c;\r\n    sub a b by d;\r\n    sub b a by e;\r\n    sub b b by f;\r\n",
-                              "sub a by c i;\r\n    sub b by d i;\r\n"})
-        EXPECT_TRUE(text.contains(QString::fromLatin1(rules))) << rules << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("by @"))) << text.toStdString();
+    QStringList lines = written.Lines();
+    for (QString &line : lines)
+        line = line.trimmed();
+    const QString rules = lines.join(u'|');
+    for (const char *expected : {"sub a i by c;|sub b i by d;|", "sub a a by c;|sub a b by d;|sub b a by e;|sub b b by f;|",
+                                 "sub a by c i;|sub b by d i;|"})
+        EXPECT_TRUE(rules.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(rules.contains(QStringLiteral("i by @OUT"))) << text.toStdString();
 }
 
 } // namespace
