@@ -108,41 +108,34 @@ void TActiveGPOSMarkData::SetValueRight(TOTGPOSAnchor *aValue)
     fValueRight = aValue;
 }
 
-void TActiveGPOSMarkData::RebuildLeft()
+TOTGPOSAnchor *TActiveGPOSMarkData::SideAnchor(TGlyphContainer *aGlyph, bool aMark, int aComponentIndex,
+                                               std::unique_ptr<TLayerInstance> &aOutline,
+                                               std::unique_ptr<TVarAnchorLayerInstance> &aAnchor) const
 {
-    fInstanceAnchorLeft.reset();
-    fInstanceOutlineLeft.reset();
+    aAnchor.reset();
+    aOutline.reset();
     const TBaseLayer *location = BaseLayerInstance().Layer();
     TOpenTypeFeatureSet *set = FeatureSet();
-    if (!fGlyphLeft || !fAnchorClass || !location || !set) {
-        SetValueLeft(nullptr);
-        return;
-    }
-    const int glyph = fGlyphLeft->GetGlyphIndex();
+    if (!aGlyph || !fAnchorClass || !location || !set)
+        return nullptr;
+    aOutline = aGlyph->Layers().InstanceNeededEx(*location);
+    aAnchor = set->Anchors().InstanceNeededEx(aGlyph->GetGlyphIndex(), fAnchorClass, aMark, *location);
+    TVarAnchorLayerMaster *layer = aAnchor->Layer();
+    return layer ? layer->Anchors().FindAnchor(aComponentIndex) : nullptr;
+}
+
+void TActiveGPOSMarkData::RebuildLeft()
+{
+    TOpenTypeFeatureSet *set = FeatureSet();
     fComponentCount = 1;
-    if (LookupKind() == kKindMarkToLigature && set->Font())
-        fComponentCount = std::max(1, set->Font()->LigaCompCountUsed(glyph));
-    fInstanceOutlineLeft = fGlyphLeft->Layers().InstanceNeededEx(*location);
-    fInstanceAnchorLeft = set->Anchors().InstanceNeededEx(glyph, fAnchorClass, false, *location);
-    TVarAnchorLayerMaster *layer = fInstanceAnchorLeft->Layer();
-    SetValueLeft(layer ? layer->Anchors().FindAnchor(fComponentIndex) : nullptr);
+    if (fGlyphLeft && LookupKind() == kKindMarkToLigature && set && set->Font())
+        fComponentCount = std::max(1, set->Font()->LigaCompCountUsed(fGlyphLeft->GetGlyphIndex()));
+    SetValueLeft(SideAnchor(fGlyphLeft, false, fComponentIndex, fInstanceOutlineLeft, fInstanceAnchorLeft));
 }
 
 void TActiveGPOSMarkData::RebuildRight()
 {
-    fInstanceAnchorRight.reset();
-    fInstanceOutlineRight.reset();
-    const TBaseLayer *location = BaseLayerInstance().Layer();
-    TOpenTypeFeatureSet *set = FeatureSet();
-    if (!fGlyphRight || !fAnchorClass || !location || !set) {
-        SetValueRight(nullptr);
-        return;
-    }
-    const int glyph = fGlyphRight->GetGlyphIndex();
-    fInstanceOutlineRight = fGlyphRight->Layers().InstanceNeededEx(*location);
-    fInstanceAnchorRight = set->Anchors().InstanceNeededEx(glyph, fAnchorClass, true, *location);
-    TVarAnchorLayerMaster *layer = fInstanceAnchorRight->Layer();
-    SetValueRight(layer ? layer->Anchors().FindAnchor(0) : nullptr);
+    SetValueRight(SideAnchor(fGlyphRight, true, 0, fInstanceOutlineRight, fInstanceAnchorRight));
 }
 
 void TActiveGPOSMarkData::TakeResetCopies()

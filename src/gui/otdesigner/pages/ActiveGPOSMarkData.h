@@ -107,6 +107,12 @@ private:
     void SetValueRight(TOTGPOSAnchor *aValue);
     void RebuildLeft();
     void RebuildRight();
+    // The anchor of one side's glyph at the shown location, with the
+    // instances of its outline and anchor layers made there; none without
+    // a glyph, anchor class or location.
+    TOTGPOSAnchor *SideAnchor(TGlyphContainer *aGlyph, bool aMark, int aComponentIndex,
+                              std::unique_ptr<TLayerInstance> &aOutline,
+                              std::unique_ptr<TVarAnchorLayerInstance> &aAnchor) const;
     void TakeResetCopies();
     // Creates the glyph's anchor at the current master when it has none.
     TOTGPOSAnchor *ForceAnchor(const TGlyphContainer &aGlyph, bool aMark, int aComponentIndex) const;
