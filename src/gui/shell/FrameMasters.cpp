@@ -4,7 +4,6 @@
 #include "document/GlyphContainer.h"
 #include "document/SelectedGlyphList.h"
 #include "document/TrueTypeFontManager.h"
-#include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/shell/ActivePanelInfo.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -31,6 +30,13 @@
 namespace vt::shell {
 
 namespace {
+
+// The document's project file; a document made without one (as tools and
+// tests make them) has no stored display settings.
+TVeltraneProject *ProjectOf(TTrueTypeFontManager *aManager)
+{
+    return aManager ? dynamic_cast<TVeltraneProject *>(&aManager->Project()) : nullptr;
+}
 
 QAction *MasterAction(QWidget &aOwner, const char *aName, const char *aCaption, const char *aHint)
 {
@@ -304,8 +310,8 @@ void TFrameMasters::UpdateActions()
     const TAppSettings *settings = AppSettings();
     acMasterEditAcrossLayers->setChecked(settings && settings->EditAcrossLayers);
     TTrueTypeFontManager *manager = Manager();
-    if (manager) {
-        const TCompatibilityOptions options = ProjectFile(*manager).ShowCompatibility;
+    if (const TVeltraneProject *project = ProjectOf(manager)) {
+        const TCompatibilityOptions options = project->ShowCompatibility;
         acMasterShowCompatibility->setChecked(options.Contains(copVisible));
         acMasterCompShowAllMasters->setChecked(options.Contains(copAllMasters));
         acMasterCompShowIncompatible->setChecked(options.Contains(copIncompatible));
@@ -386,8 +392,8 @@ bool TFrameMasters::ChooseColor(TFontMaster &aMaster)
 // undo: the document still has to be saved for them.
 void TFrameMasters::MasterDisplayChanged(int aRow)
 {
-    if (TTrueTypeFontManager *manager = Manager())
-        ProjectFile(*manager).FontChangedOutsideHistory();
+    if (TVeltraneProject *project = ProjectOf(Manager()))
+        project->FontChangedOutsideHistory();
     fModel->RowChanged(aRow);
     if (OnMastersDisplayChanged)
         OnMastersDisplayChanged();
