@@ -1,3 +1,4 @@
+#include "AnchorFakes.h"
 #include "framework/UnitWarningCollector.h"
 #include "layout/AnchorClasses.h"
 #include "layout/GlyphAnchors.h"
@@ -312,8 +313,10 @@ TEST_F(Fixture, PrettyNamesNumberRepeatedTags)
 
 // The designer commits its copy only when it differs: a moved anchor alone
 // makes it differ.
-TEST_F(Fixture, AMovedAnchorMakesTheCopyDiffer)
+TEST(FeatureSetContent, AMovedAnchorMakesTheCopyDiffer)
 {
+    TAnchorFont font;
+    TOpenTypeFeatureSet set(&font);
     TAnchorClass *top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
     set.AnchorClasses().RebuildIds();
     set.Anchors().ForceAnchor(1, top, false, 0, nullptr)->SetXCoord(300);
