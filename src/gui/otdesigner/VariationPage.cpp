@@ -1,5 +1,6 @@
 #include "gui/otdesigner/VariationPage.h"
 
+#include "gui/otdesigner/ParameterPageParts.h"
 #include "gui/otdesigner/VariationDialogs.h"
 #include "layout/FeatureVariations.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -61,15 +62,7 @@ TVariationPage::TVariationPage(TOpenTypeFeatureSet &aFeatureSet, TVariationAxes 
 
 QTreeWidget *TVariationPage::CreateList(const char *aName, const QStringList &aColumns)
 {
-    auto *list = new QTreeWidget(this);
-    list->setObjectName(QString::fromLatin1(aName));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels(aColumns);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(true);
-    list->sortByColumn(0, Qt::AscendingOrder);
+    QTreeWidget *list = CreateNamingList(this, aName, aColumns);
     connect(list, &QTreeWidget::itemSelectionChanged, this, &TVariationPage::UpdateButtons);
     return list;
 }
