@@ -5,6 +5,7 @@
 #include "model/vocabulary/FontDataTypes.namelists.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -46,6 +47,10 @@ QTreeWidget *CreateNamingList(QWidget *aParent, const char *aName, const QString
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(true);
     list->sortByColumn(0, Qt::AscendingOrder);
+    // Language names such as "English - United States" are read whole; the
+    // last column takes the rest of the width.
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
     return list;
 }
 
