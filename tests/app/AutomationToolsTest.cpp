@@ -30,8 +30,6 @@ using namespace vt;
 
 namespace {
 
-const bool gAutomationReferenceData = (test::EnsureReferenceData(), true);
-
 class AutomationToolsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -36,12 +36,12 @@ private:
     bool fSet = false;
 };
 
-struct TRun {
+struct TFolderRun {
     int exitCode = -1;
     QString errors;
 };
 
-TRun RunProgram(const QProcessEnvironment &aEnv)
+TFolderRun RunProgram(const QProcessEnvironment &aEnv)
 {
     QProcess process;
     QProcessEnvironment env = aEnv;
@@ -50,7 +50,7 @@ TRun RunProgram(const QProcessEnvironment &aEnv)
     env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VELTRANE_EXECUTABLE), {});
-    TRun run;
+    TFolderRun run;
     if (!process.waitForFinished(180000)) { // a sanitizer build on a loaded machine starts slowly
         process.kill();
         process.waitForFinished(10000);
@@ -81,7 +81,7 @@ TEST(RuntimeFolderEndToEnd, ReadOnlyRuntimeFolder)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("TMPDIR", temp.path());
-    const TRun run = RunProgram(env);
+    const TFolderRun run = RunProgram(env);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("message loop: ended")) << "no main window:\n" << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("Veltrane: not using " + runtime.path())) << run.errors.toStdString();
@@ -105,7 +105,7 @@ TEST(RuntimeFolderEndToEnd, TempFolderOfAnotherUser)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("XDG_RUNTIME_DIR");
     env.insert("TMPDIR", temp.path());
-    const TRun run = RunProgram(env);
+    const TFolderRun run = RunProgram(env);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("message loop: ended")) << "no main window:\n" << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("Veltrane: not using " + foreign + " (belongs to user 65534)"))

@@ -23,7 +23,7 @@ using namespace vt;
 
 namespace {
 
-struct TRun {
+struct TSettingsRun {
     int exitCode = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QString trace;
@@ -50,7 +50,7 @@ protected:
     }
 
     // The program closes its main window as the window manager would.
-    TRun Run(const QStringList &aVariables = {})
+    TSettingsRun Run(const QStringList &aVariables = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -65,7 +65,7 @@ protected:
             env.insert(variable.section('=', 0, 0), variable.section('=', 1));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VELTRANE_EXECUTABLE), {});
-        TRun run;
+        TSettingsRun run;
         if (!process.waitForFinished(180000)) {
             process.kill();
             process.waitForFinished(10000);
@@ -132,7 +132,7 @@ QString RecentsOf(int aProjects, int aFonts)
 
 TEST_F(SettingsEndToEnd, ClosingTheMainWindowWritesTheSettingsFile)
 {
-    const TRun run = Run();
+    const TSettingsRun run = Run();
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << run.trace.toStdString();
     const QByteArray bytes = ReadSettings();
@@ -153,7 +153,7 @@ TEST_F(SettingsEndToEnd, ChangedValuesStayUnknownKeysGoAndRecentListsAreTrimmed)
     file.insert("SomeRemovedSetting", true);
     file.insert("Recents64B", RecentsOf(12, 30));
     WriteSettings("\xEF\xBB\xBF" + QJsonDocument(file).toJson());
-    const TRun run = Run();
+    const TSettingsRun run = Run();
     EXPECT_EQ(run.exitCode, 0) << run.trace.toStdString();
     const QJsonObject members = Members(ReadSettings());
     EXPECT_EQ(members.value("PreviewSampleText").toString(), "Sphinx of black quartz");
@@ -167,7 +167,7 @@ TEST_F(SettingsEndToEnd, ThemeModeTwoIsDarkAndOneIsLight)
 {
     for (int mode : {2, 1}) {
         WriteSettings(QByteArray("{\"ThemeMode\": ") + QByteArray::number(mode) + "}");
-        const TRun run = Run();
+        const TSettingsRun run = Run();
         EXPECT_EQ(run.exitCode, 0) << run.trace.toStdString();
         QColor window, text;
         ASSERT_TRUE(MainWindowColours(run.trace, window, text)) << run.trace.toStdString();
@@ -185,7 +185,7 @@ TEST_F(SettingsEndToEnd, CtrlAtStartAsksAndReturnResetsEverySetting)
 {
     WriteSettings("{\"PreviewFontSize\": 72, \"ThemeMode\": 2, \"Recents64B\": \"" + RecentsOf(2, 2).toLatin1() +
                   "\"}");
-    const TRun run = Run({"VELTRANE_TEST_CTRL_AT_START=1"});
+    const TSettingsRun run = Run({"VELTRANE_TEST_CTRL_AT_START=1"});
     EXPECT_EQ(run.exitCode, 0) << run.trace.toStdString();
     EXPECT_TRUE(run.trace.contains("message box: Warning\n")) << run.trace.toStdString();
     shell::TAppSettings defaults;
@@ -203,7 +203,7 @@ TEST_F(SettingsEndToEnd, MainWindowComesBackWhereItWas)
     // Wide enough for the toolbars side by side.
     WriteRegistryPosition(QStringLiteral("1,0,40,50,900,600"));
     const QString statusLog = fHome.filePath("status.log");
-    const TRun run = Run({QStringLiteral("VELTRANE_TEST_STATUS_LOG=") + statusLog});
+    const TSettingsRun run = Run({QStringLiteral("VELTRANE_TEST_STATUS_LOG=") + statusLog});
     ASSERT_EQ(run.exitCode, 0) << run.trace.toStdString();
     EXPECT_TRUE(run.trace.contains(QStringLiteral("main window title: \"Karvello Veltrane\"\n"))) << run.trace.toStdString();
     EXPECT_FALSE(ReadSettings().isEmpty());
@@ -220,7 +220,7 @@ TEST_F(SettingsEndToEnd, MainWindowOffEveryScreenGetsTheDefaultPlace)
 {
     WriteSettings("{\"OnStartupShowWelcome\": false}");
     WriteRegistryPosition(QStringLiteral("1,0,-20000,-20000,640,480"));
-    const TRun run = Run();
+    const TSettingsRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.trace.toStdString();
     // The program sees the same offscreen screen as this test.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

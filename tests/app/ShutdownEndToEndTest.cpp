@@ -114,7 +114,7 @@ TEST(ShutdownEndToEnd, PendingReportOnASilentServerDoesNotHoldUpTheExit)
 
 namespace {
 
-constexpr int kStartTimeout = 180000; // a sanitizer build on a loaded machine starts slowly
+constexpr int kShutdownStartTimeout = 180000; // a sanitizer build on a loaded machine starts slowly
 
 // One run of the program in a runtime folder of its own (where its lock file
 // and socket live), told to end by a signal once its lock file exists and,
@@ -132,7 +132,7 @@ bool WaitFor(const std::function<bool()> &aCondition, QProcess &aProcess)
     QElapsedTimer clock;
     clock.start();
     while (!aCondition()) {
-        if (clock.elapsed() > kStartTimeout || aProcess.state() == QProcess::NotRunning)
+        if (clock.elapsed() > kShutdownStartTimeout || aProcess.state() == QProcess::NotRunning)
             return false;
         QThread::msleep(20);
     }
@@ -170,7 +170,7 @@ TSignalledRun RunAndSignal(int aSignal, bool aWaitForMainWindow)
     } else {
         ::kill(pid_t(process.processId()), aSignal);
     }
-    if (!process.waitForFinished(kStartTimeout)) {
+    if (!process.waitForFinished(kShutdownStartTimeout)) {
         process.kill();
         process.waitForFinished(10000);
         run.Failure = "the program did not end after the signal";

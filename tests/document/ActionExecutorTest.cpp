@@ -31,19 +31,17 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 const QByteArray kHintsA = QByteArray::fromHex("b00140");
 const QByteArray kHintsB = QByteArray::fromHex("b00241");
 const QByteArray kHintsComposite = QByteArray::fromHex("b00342");
 
 // Glyphs 0 and 1 from Init, 2 to 4 unnamed and empty, 5 "a" (a square), 6
 // "b" (a triangle), 7 "adieresis" placing "a"; the three carry instructions.
-struct Document {
+struct ExecutorDocument {
     TTrueTypeFontManager manager;
     TFontContainer &font;
 
-    Document() : font(manager.FontContainer())
+    ExecutorDocument() : font(manager.FontContainer())
     {
         font.Init(false, 0);
         font.BeginUpdate();
@@ -185,7 +183,7 @@ TEST(ActionTypes, NamesClassesAndCaptions)
     EXPECT_EQ(ActionTypeCaption(71), QStringLiteral("Remove Empty Components and Flat Contours"));
     EXPECT_EQ(ActionTypeName(95), QString());
 
-    Document d;
+    ExecutorDocument d;
     const struct {
         TSelectionTarget target;
         const char *name;
@@ -230,7 +228,7 @@ TEST(ActionExecutor, StepCaptionsNameTheOneSelectedGlyph)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
-        Document d;
+        ExecutorDocument d;
         d.select(c.glyphs);
         EXPECT_TRUE(d.run(c.type, c.target));
         EXPECT_EQ(d.manager.UndoRedoRepeat().UndoNames(0), QString::fromLatin1(c.caption));
@@ -239,7 +237,7 @@ TEST(ActionExecutor, StepCaptionsNameTheOneSelectedGlyph)
 
 TEST(ActionExecutor, LayerActionsOnAnInstanceBeepAndDeclinedActionsRecordNothing)
 {
-    Document d;
+    ExecutorDocument d;
     int beeps = 0;
     TTrueTypeFontManager::SetBeepHook([&] { ++beeps; });
     d.select({5});
@@ -260,7 +258,7 @@ TEST(ActionExecutor, LayerActionsOnAnInstanceBeepAndDeclinedActionsRecordNothing
 
 TEST(ActionExecutor, TheRecordFlipsItsDirectionWithEachReplayAndKeepsItsSections)
 {
-    Document d;
+    ExecutorDocument d;
     d.select({5});
     const TPoints before = points(d.layer(5));
     ASSERT_TRUE(d.run(atOutlineMovePoints, stActiveLayer));
@@ -296,7 +294,7 @@ TEST(ActionExecutor, TheRecordFlipsItsDirectionWithEachReplayAndKeepsItsSections
 
 TEST(ActionExecutor, InstructionsOfAChangedGlyphAndItsCompositesReturnOnUndo)
 {
-    Document d;
+    ExecutorDocument d;
     d.select({5});
     ASSERT_TRUE(d.run(atOutlineMovePoints, stGlyphs));
     EXPECT_TRUE(d.layer(5).Outline()->InstructionStream().isEmpty());
@@ -323,7 +321,7 @@ QList<qint32> hintedGlyphs(const QByteArray &aSection)
 
 TEST(ActionExecutor, InstructionsGoFromCompositesMadeAfterEarlierStepsAndThroughOtherComposites)
 {
-    Document d;
+    ExecutorDocument d;
     const QByteArray hints3 = QByteArray::fromHex("b00443");
     const QByteArray hints4 = QByteArray::fromHex("b00544");
     d.select({6});
@@ -374,7 +372,7 @@ TEST(ActionExecutor, UndoAndRedoBringBackTheGlyphRecords)
                  {atOutlineMakeEmpty, stAllLayers}, {atGlyphTypeChange, stGlyphs}};
     for (const auto &c : cases) {
         SCOPED_TRACE((ActionTypeName(c.type) + u' ' + SelectionTargetName(c.target)).toStdString());
-        Document d;
+        ExecutorDocument d;
         // A coloured glyph: clearing the whole glyph takes its colour too.
         d.glyph(6).EditColorGlyphs().Add(&d.glyph(5), 0xFFFF);
         d.glyph(6).SetColorSVGDocument(QByteArrayLiteral("<svg/>"));
@@ -403,7 +401,7 @@ TEST(ActionExecutor, AllLayersRecordEachGlyphsEffectiveTarget)
 {
     for (bool across : {false, true}) {
         SCOPED_TRACE(across);
-        Document d;
+        ExecutorDocument d;
         d.manager.SetEditAcrossLayers(across);
         d.select({5});
         const QByteArray before = d.record(5);
@@ -421,7 +419,7 @@ TEST(ActionExecutor, AllLayersRecordEachGlyphsEffectiveTarget)
 
 TEST(ActionExecutor, AnActionFailingPartWayLeavesTheChangesSoFarUndoable)
 {
-    Document d;
+    ExecutorDocument d;
     d.select({5, 6});
     const auto before = d.records();
     TFailingClear failing(&d.font, atOutlineMakeEmpty, stGlyphs);
@@ -450,7 +448,7 @@ TEST(ActionExecutor, AnActionFailingPartWayLeavesTheChangesSoFarUndoable)
 
 TEST(ActionExecutor, ARecordOfAnUnknownTypeFailsItsReplayAndStays)
 {
-    Document d;
+    ExecutorDocument d;
     TkvcUndoRedoRepeatStreamer &history = d.manager.UndoRedoRepeat();
     history.UndoBeginUpdate(QStringLiteral("From a later version"));
     auto replay = [&](TUndoRedoRepeatItem *aItem, QBuffer &aStream) {
@@ -485,7 +483,7 @@ TEST(DocumentController, TheProjectsFileNameReachesTheController)
 
 TEST(DocumentController, ALayerStepTakesTheInstructionsOfTheLayerAndItsUsers)
 {
-    Document d;
+    ExecutorDocument d;
     d.manager.UndoBeginUpdateLayer(d.layer(5), QStringLiteral("Nudge"));
     d.layer(5).Outline()->MoveOutline(5, 0);
     d.manager.UndoEndUpdate();
@@ -507,7 +505,7 @@ TEST(DocumentController, ALayerStepTakesTheInstructionsOfTheLayerAndItsUsers)
 
 TEST(ActionExecutor, OutlineActionsWorkOnEveryElementWhenNoneIsSelected)
 {
-    Document d;
+    ExecutorDocument d;
     d.select({5});
     EXPECT_TRUE(d.manager.PerformSelectionAction(*d.action(atGlyphTypeChange, stGlyphs)));
     EXPECT_TRUE(d.layer(5).Selection().ElementSelection().IsEmpty());

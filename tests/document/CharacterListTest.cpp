@@ -7,8 +7,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 class Characters : public ::testing::Test {
 protected:
     void SetUp() override

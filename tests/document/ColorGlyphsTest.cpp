@@ -20,8 +20,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A closed square of lines, aSize wide, at (aLeft, aBottom).
 void AddSquare(TGlyphContainer *aGlyph, double aLeft, double aBottom, double aSize)
 {

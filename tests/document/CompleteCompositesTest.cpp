@@ -18,8 +18,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 class TFakeRecipes : public TCommonCompositesInstance {
 public:
     std::map<qint32, TCommonComposite> fByCodePoint;
@@ -43,12 +41,12 @@ TCommonCompositeMember member(QList<qint32> aCodePoints, QString aPos = {}, qint
 
 // A 1000-unit font: "a" a box 100..500 wide, "gravecomb" and "acutecomb"
 // boxes 0..300 wide at 500..700 high, and empty glyphs to complete.
-struct Document {
+struct CompositesDocument {
     TTrueTypeFontManager manager;
     TFontContainer &font;
     TFakeRecipes recipes;
 
-    Document() : font(manager.FontContainer())
+    CompositesDocument() : font(manager.FontContainer())
     {
         font.Init(false, 0);
         font.fGlobalMetrics.SetUnitsPerEm(1000);
@@ -68,7 +66,7 @@ struct Document {
         recipes.fByCodePoint[0xE001].fMembers = {member({0x61}), member({0x2222})};
         TCommonCompositesInstance::SetInstance(&recipes);
     }
-    ~Document() { TCommonCompositesInstance::SetInstance(nullptr); }
+    ~CompositesDocument() { TCommonCompositesInstance::SetInstance(nullptr); }
 
     void box(qint32 aCodePoint, const char *aName, int aLeft, int aBottom, int aRight, int aTop)
     {
@@ -97,7 +95,7 @@ double offsetX(TGlyphContainer &aGlyph, int aElement)
 
 TEST(CompleteComposites, RecipesPlaceMembersInTheFontsUnits)
 {
-    Document d;
+    CompositesDocument d;
     d.manager.SelectedGlyphList().Clear();
     for (const char *name : {"agrave", "aacute", "wide", "broken"})
         d.manager.SelectedGlyphList().SetSelected(d.named(name).GetGlyphIndex(), true);
@@ -151,7 +149,7 @@ TEST(CompleteComposites, SpacingAccentsStandForCombiningMarks)
 
 TEST(CompleteComposites, TheTransformersCompletionRecordsNoStepAndKeepsTheSelections)
 {
-    Document d;
+    CompositesDocument d;
     TSelectedGlyphList chosen;
     chosen.SetSelected(d.named("agrave").GetGlyphIndex(), true);
     d.manager.SelectedGlyphList().Clear();

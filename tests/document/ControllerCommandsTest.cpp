@@ -23,8 +23,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // Glyphs 0 and 1 from Init, then "g2".."g44"; "A" (U+0041) and "B" (U+0042)
 // at 45 and 46; glyph 12 holds a square.
 struct Document {

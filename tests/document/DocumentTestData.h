@@ -51,6 +51,10 @@ inline void EnsureReferenceData()
     Q_UNUSED(once);
 }
 
+// Every test program with a unit that includes this header loads the data
+// before its tests: one registration however its units are compiled together.
+inline const bool kReferenceDataRegistered = (EnsureReferenceData(), true);
+
 // A glyph named and mapped, added inside the caller's bracket.
 inline TGlyphContainer *AddMapped(TFontContainer &aFont, const QString &aName, QList<qint32> aCodepoints = {})
 {

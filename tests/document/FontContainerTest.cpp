@@ -17,8 +17,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 class InsertCounter : public IFontContainerEventListener {
 public:
     void BeginDispatch(TFontContainerEventManager *) override {}

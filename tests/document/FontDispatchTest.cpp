@@ -13,8 +13,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 class ChangedRecorder : public IFontContainerEventListener {
 public:
     void BeginDispatch(TFontContainerEventManager *) override {}

@@ -13,8 +13,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 QString Names(const TGlyphContainerList &aGlyphs)
 {
     QStringList names;

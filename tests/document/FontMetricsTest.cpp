@@ -12,8 +12,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A glyph mapped from the code point (none for -1) with one box contour,
 // x 0..aWidth.
 TGlyphContainer *AddBoxGlyph(TFontContainer &aFont, qint32 aCodepoint, double aBottom, double aTop,

@@ -13,8 +13,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 void AddBox(TGlyphContainer &aGlyph, double aLeft, double aBottom, double aRight, double aTop)
 {
     TContour &c = aGlyph.MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();

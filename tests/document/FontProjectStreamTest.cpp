@@ -20,8 +20,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // Header fields by their byte offset.
 constexpr int kGlyphOutlinesAt = 44;
 constexpr int kCharactersAt = 48;

@@ -14,8 +14,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A new font with a weight axis and three masters (Regular at 400, Medium at
 // 500, Bold at 700).
 struct Document {

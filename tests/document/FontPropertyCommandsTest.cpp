@@ -34,8 +34,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A property change as a panel would send it, its value in the text form.
 TChangedFontData Changed(TUniversalFontProperty aProperty, const QString &aValue, int aIndex = 0)
 {
@@ -55,12 +53,12 @@ TVarCoordinates At(float aWeight)
     return coordinates;
 }
 
-struct Document {
+struct PropertyDocument {
     TTrueTypeFontManager manager;
     TScriptedDocumentUI ui;
     TFontContainer &font;
 
-    Document() : font(manager.FontContainer())
+    PropertyDocument() : font(manager.FontContainer())
     {
         manager.SetUI(&ui);
         font.Init(false, 0);
@@ -150,34 +148,34 @@ TEST(FontPropertyCommands, EachGroupAndItsEdgesMakeTheGroupsAction)
         TUniversalFontProperty property;
         const char *value;
         TActionType type;
-        std::function<bool(Document &)> changed; // nil: the property changes nothing
+        std::function<bool(PropertyDocument &)> changed; // nil: the property changes nothing
     } cases[] = {
         {ufpFontFirst, "x", atFontPropertyChange, nullptr},
         {ufpFontName, "Neu", atFontPropertyChange,
-         [](Document &d) { return d.font.fGlobalMetrics.FontName().DefaultName() == u"Neu"; }},
+         [](PropertyDocument &d) { return d.font.fGlobalMetrics.FontName().DefaultName() == u"Neu"; }},
         {ufpFontLast, "x", atFontPropertyChange, nullptr},
         {ufpAxisFirst, "x", atFontAxesPropertyChange, nullptr},
         {ufpAxisTag, "wdth", atFontAxesPropertyChange,
-         [](Document &d) { return TagToString(d.font.VariationAxes().Items(0)->AxisTag) == u"wdth"; }},
+         [](PropertyDocument &d) { return TagToString(d.font.VariationAxes().Items(0)->AxisTag) == u"wdth"; }},
         {ufpAxisLast, "x", atFontAxesPropertyChange, nullptr},
         {ufpAxisValueFirst, "x", atFontAxisValuesPropertyChange, nullptr},
         {ufpAxisValueName, "Light", atFontAxisValuesPropertyChange,
-         [](Document &d) {
+         [](PropertyDocument &d) {
              return d.font.StyleAttributes().StatAxisValues.Items(0)->ValueNames.DefaultName() == u"Light";
          }},
         {ufpAxisValueLast, "x", atFontAxisValuesPropertyChange, nullptr},
         {ufpMasterFirst, "x", atFontMastersPropertyChange, nullptr},
         {ufpMasterTypoAscender, "1234", atFontMastersPropertyChange,
-         [](Document &d) { return d.font.FontMasters().Items(1)->Metrics().TypoAscender() == 1234; }},
+         [](PropertyDocument &d) { return d.font.FontMasters().Items(1)->Metrics().TypoAscender() == 1234; }},
         {ufpMasterLast, "x", atFontMastersPropertyChange, nullptr},
         {ufpInstanceFirst, "x", atFontInstancesPropertyChange, nullptr},
         {ufpInstanceWeightClass, "650", atFontInstancesPropertyChange,
-         [](Document &d) { return d.font.VarInstances().Items(1)->WeightClass() == 650; }},
+         [](PropertyDocument &d) { return d.font.VarInstances().Items(1)->WeightClass() == 650; }},
         {ufpInstanceLast, "x", atFontInstancesPropertyChange, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.property));
-        Document d;
+        PropertyDocument d;
         d.selectAll();
         const QByteArray before = d.stream();
         EXPECT_EQ(d.runAndReplay([&] { return d.manager.ActionFontPropertyChange(Changed(c.property, QString::fromLatin1(c.value))); }),
@@ -188,7 +186,7 @@ TEST(FontPropertyCommands, EachGroupAndItsEdgesMakeTheGroupsAction)
             EXPECT_TRUE(d.stream() == before);
     }
 
-    Document d;
+    PropertyDocument d;
     EXPECT_FALSE(d.manager.ActionFontPropertyChange(Changed(ufpUndefined, QStringLiteral("x"))));
     EXPECT_EQ(d.steps(), 0);
 }
@@ -199,53 +197,53 @@ TEST(FontPropertyCommands, TheCurrentValueRecordsNothing)
 {
     const struct {
         const char *label;
-        std::function<void(Document &)> setup;
+        std::function<void(PropertyDocument &)> setup;
         TChangedFontData same;
         TChangedFontData other;
     } cases[] = {
         {"font name in the default language",
-         [](Document &d) {
+         [](PropertyDocument &d) {
              d.font.fGlobalMetrics.FontName().ForceName(1033, QStringLiteral("Sample"));
              d.font.fGlobalMetrics.FontName().ForceName(1031, QStringLiteral("Muster"));
          },
          Changed(ufpFontName, QStringLiteral("Sample")), Changed(ufpFontName, QStringLiteral("Muster"))},
-        {"units per em", [](Document &d) { d.font.fGlobalMetrics.SetUnitsPerEm(1000); },
+        {"units per em", [](PropertyDocument &d) { d.font.fGlobalMetrics.SetUnitsPerEm(1000); },
          Changed(ufpFontUnitsPerEm, QStringLiteral("1000")), Changed(ufpFontUnitsPerEm, QStringLiteral("2048"))},
-        {"revision", [](Document &d) { d.font.fGlobalMetrics.SetFontRevision(DoubleToFixedRec(1.5)); },
+        {"revision", [](PropertyDocument &d) { d.font.fGlobalMetrics.SetFontRevision(DoubleToFixedRec(1.5)); },
          Changed(ufpFontRevision, QStringLiteral("1.5")), Changed(ufpFontRevision, QStringLiteral("1.25"))},
-        {"vendor tag padded", [](Document &d) { d.font.fGlobalMetrics.SetVendID(StringToTag(QStringLiteral("ab"))); },
+        {"vendor tag padded", [](PropertyDocument &d) { d.font.fGlobalMetrics.SetVendID(StringToTag(QStringLiteral("ab"))); },
          Changed(ufpFontVendorID, QStringLiteral("ab")), Changed(ufpFontVendorID, QStringLiteral("abc"))},
         {"unicode ranges",
-         [](Document &d) {
+         [](PropertyDocument &d) {
              d.font.fGlobalMetrics.SetUnicodeRange1(1);
              d.font.fGlobalMetrics.SetUnicodeRange4(0x80000000u);
          },
          Changed(ufpFontUnicodeCharacterRanges, QStringLiteral("1,0,0,0x80000000")),
          Changed(ufpFontUnicodeCharacterRanges, QStringLiteral("1,0,0,0"))},
-        {"last resort", [](Document &d) { d.font.fGlobalMetrics.SetLastResort(true); },
+        {"last resort", [](PropertyDocument &d) { d.font.fGlobalMetrics.SetLastResort(true); },
          Changed(ufpFontLastResort, QStringLiteral("true")), Changed(ufpFontLastResort, QStringLiteral("false"))},
-        {"design languages", [](Document &d) { d.font.fGlobalMetrics.SetDataDlng(QStringLiteral("Latn")); },
+        {"design languages", [](PropertyDocument &d) { d.font.fGlobalMetrics.SetDataDlng(QStringLiteral("Latn")); },
          Changed(ufpFontDesignLanguages, QStringLiteral("Latn")), Changed(ufpFontDesignLanguages, QStringLiteral("Grek"))},
-        {"axis tag", [](Document &d) { d.select({0}, {}, {}, {}); }, Changed(ufpAxisTag, QStringLiteral("wght")),
+        {"axis tag", [](PropertyDocument &d) { d.select({0}, {}, {}, {}); }, Changed(ufpAxisTag, QStringLiteral("wght")),
          Changed(ufpAxisTag, QStringLiteral("wdth"))},
-        {"STAT value default", [](Document &d) { d.select({}, {0}, {}, {}); },
+        {"STAT value default", [](PropertyDocument &d) { d.select({}, {0}, {}, {}); },
          Changed(ufpAxisValueDefault, QStringLiteral("400")), Changed(ufpAxisValueDefault, QStringLiteral("500"))},
         {"ascender shared by both masters",
-         [](Document &d) {
+         [](PropertyDocument &d) {
              d.select({}, {}, {0, 1}, {});
              for (int m : {0, 1})
                  d.font.FontMasters().Items(m)->Metrics().SetTypoAscender(800);
          },
          Changed(ufpMasterTypoAscender, QStringLiteral("800")), Changed(ufpMasterTypoAscender, QStringLiteral("801"))},
-        {"master location", [](Document &d) { d.select({}, {}, {1}, {}); },
+        {"master location", [](PropertyDocument &d) { d.select({}, {}, {1}, {}); },
          Changed(ufpMasterLocation, QStringLiteral("900"), 0), Changed(ufpMasterLocation, QStringLiteral("800"), 0)},
-        {"instance name", [](Document &d) { d.select({}, {}, {}, {1}); },
+        {"instance name", [](PropertyDocument &d) { d.select({}, {}, {}, {1}); },
          Changed(ufpInstanceName, QStringLiteral("Bold")), Changed(ufpInstanceName, QStringLiteral("Heavy"))},
         // The "Multiple" field left empty: the differing names stay.
-        {"instance names left empty while they differ", [](Document &d) { d.select({}, {}, {}, {0, 1}); },
+        {"instance names left empty while they differ", [](PropertyDocument &d) { d.select({}, {}, {}, {0, 1}); },
          Changed(ufpInstanceName, QString()), Changed(ufpInstanceName, QStringLiteral("Heavy"))},
         {"axis value names left empty while they differ",
-         [](Document &d) {
+         [](PropertyDocument &d) {
              TStatAxisValue &other = *d.font.StyleAttributes().StatAxisValues.AddStatAxisValue();
              other.format = 1;
              other.ValueNames.ForceName(QStringLiteral("Other"));
@@ -253,10 +251,10 @@ TEST(FontPropertyCommands, TheCurrentValueRecordsNothing)
              d.select({}, {0, 1}, {}, {});
          },
          Changed(ufpAxisValueName, QString()), Changed(ufpAxisValueName, QStringLiteral("Heavy"))},
-        {"master names left empty while they differ", [](Document &d) { d.select({}, {}, {0, 1}, {}); },
+        {"master names left empty while they differ", [](PropertyDocument &d) { d.select({}, {}, {0, 1}, {}); },
          Changed(ufpMasterName, QString()), Changed(ufpMasterName, QStringLiteral("Heavy"))},
         {"one PANOSE digit of both instances",
-         [](Document &d) {
+         [](PropertyDocument &d) {
              d.select({}, {}, {}, {0, 1});
              for (int i : {0, 1}) {
                  TPanose panose;
@@ -268,7 +266,7 @@ TEST(FontPropertyCommands, TheCurrentValueRecordsNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        Document d;
+        PropertyDocument d;
         c.setup(d);
         EXPECT_FALSE(d.manager.ActionFontPropertyChange(c.same));
         EXPECT_EQ(d.steps(), 0);
@@ -276,7 +274,7 @@ TEST(FontPropertyCommands, TheCurrentValueRecordsNothing)
     }
 
     // Values that differ between the selected items are never "already there".
-    Document d;
+    PropertyDocument d;
     d.select({}, {}, {}, {0, 1});
     d.runAndReplay([&] { return d.manager.ActionFontPropertyChange(Changed(ufpInstanceWeightClass, QStringLiteral("700"))); });
     EXPECT_EQ(d.font.VarInstances().Items(0)->WeightClass(), 700);
@@ -287,25 +285,25 @@ TEST(FontPropertyCommands, SingleNamesGoToTheGroupsAction)
     const struct {
         TUniversalFontProperty property;
         TActionType type;
-        std::function<const TSingleNameList *(Document &)> list; // nil: no list changes
+        std::function<const TSingleNameList *(PropertyDocument &)> list; // nil: no list changes
     } cases[] = {
         {ufpFontFirst, atFontSetSingleName, nullptr},
         {ufpFontCopyright, atFontSetSingleName,
-         [](Document &d) { return &d.font.fGlobalMetrics.NameCopyright(); }},
+         [](PropertyDocument &d) { return &d.font.fGlobalMetrics.NameCopyright(); }},
         {ufpFontLast, atFontSetSingleName, nullptr},
         {ufpAxisFirst, atFontAxesSetSingleName, nullptr},
-        {ufpAxisName, atFontAxesSetSingleName, [](Document &d) { return &d.font.VariationAxes().Items(0)->Names; }},
+        {ufpAxisName, atFontAxesSetSingleName, [](PropertyDocument &d) { return &d.font.VariationAxes().Items(0)->Names; }},
         {ufpAxisLast, atFontAxesSetSingleName, nullptr},
         {ufpAxisValueFirst, atFontAxisValuesSetSingleName, nullptr},
         {ufpAxisValueName, atFontAxisValuesSetSingleName,
-         [](Document &d) { return &d.font.StyleAttributes().StatAxisValues.Items(0)->ValueNames; }},
+         [](PropertyDocument &d) { return &d.font.StyleAttributes().StatAxisValues.Items(0)->ValueNames; }},
         {ufpAxisValueLast, atFontAxisValuesSetSingleName, nullptr},
         {ufpMasterFirst, atFontMastersSetSingleName, nullptr},
         {ufpMasterName, atFontMastersSetSingleName, nullptr},
         {ufpMasterLast, atFontMastersSetSingleName, nullptr},
         {ufpInstanceFirst, atFontInstancesSetSingleName, nullptr},
         {ufpInstanceFontFamily, atFontInstancesSetSingleName,
-         [](Document &d) { return &d.font.VarInstances().Items(1)->NameFontFamily(); }},
+         [](PropertyDocument &d) { return &d.font.VarInstances().Items(1)->NameFontFamily(); }},
         {ufpInstanceLast, atFontInstancesSetSingleName, nullptr},
     };
     TSingleNameList names;
@@ -313,7 +311,7 @@ TEST(FontPropertyCommands, SingleNamesGoToTheGroupsAction)
     names.ForceName(1036, QStringLiteral("Nom"));
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.property));
-        Document d;
+        PropertyDocument d;
         d.select({0}, {0}, {1}, {1});
         const QByteArray before = d.stream();
         EXPECT_EQ(d.runAndReplay([&] { return d.manager.ActionFontSetSingleName(c.property, names); }), c.type);
@@ -327,14 +325,14 @@ TEST(FontPropertyCommands, SingleNamesGoToTheGroupsAction)
         EXPECT_EQ(list.NameByLanguage(1036), u"Nom");
     }
 
-    Document d;
+    PropertyDocument d;
     EXPECT_FALSE(d.manager.ActionFontSetSingleName(ufpUndefined, names));
     EXPECT_EQ(d.steps(), 0);
 }
 
 TEST(FontPropertyCommands, MastersAddedNewAtALocationAndFromAnotherFont)
 {
-    Document d;
+    PropertyDocument d;
     TFontMasters &masters = d.font.FontMasters();
     EXPECT_EQ(d.runAndReplay([&] { return d.manager.ActionFontMastersAdd(nullptr, nullptr, {}); }), atFontMastersAdd);
     ASSERT_EQ(masters.Count(), 3);
@@ -347,7 +345,7 @@ TEST(FontPropertyCommands, MastersAddedNewAtALocationAndFromAnotherFont)
     EXPECT_TRUE(masters.Items(3)->Selected());
 
     // A tag colour the import brings along goes again with the undo.
-    Document source;
+    PropertyDocument source;
     source.font.FontMasters().Items(1)->SetName(QStringLiteral("Black"));
     source.font.Items(2)->TagObject().SetTagColor(0xFF123456);
     const int tags = d.font.Tags().Count();
@@ -376,7 +374,7 @@ TEST(FontPropertyCommands, InstancesAddedAtALayersLocation)
     } cases[] = {{"a master", 900, "Bold"}, {"between the masters", 650, "wght 650"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        Document d;
+        PropertyDocument d;
         TVarTuple tuple;
         d.font.VariationAxes().SetTuple(tuple, At(c.weight));
         const TLayerInterpolated interpolated(tuple);
@@ -391,7 +389,7 @@ TEST(FontPropertyCommands, InstancesAddedAtALayersLocation)
 
 TEST(FontPropertyCommands, OpticalMetricsSetTheListedCharactersOnly)
 {
-    Document d;
+    PropertyDocument d;
     const TGlyphLayerMaster &a = *d.font.Items(2)->Layers().DefaultMaster();
     const TGlyphLayerMaster &b = *d.font.Items(3)->Layers().DefaultMaster();
     const int bLeft = b.Metrics().IntValueLSB();

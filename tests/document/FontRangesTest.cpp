@@ -7,8 +7,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A font of .notdef and one glyph per code point.
 void BuildFont(TFontContainer &aFont, const QList<qint32> &aCodepoints, bool aSymbol = false)
 {

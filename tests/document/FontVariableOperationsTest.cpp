@@ -14,8 +14,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 struct TAxisSpec {
     const char *tag;
     double min, def, max;

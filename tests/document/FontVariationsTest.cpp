@@ -11,8 +11,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A new font with a weight axis from 400 (the default master, "Regular") to
 // 700 (a master "Bold") and a named instance "Medium" at 500.
 void MakeWeightFont(TFontContainer &aFont)

@@ -8,9 +8,7 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
-struct TNamedFont {
+struct TNameDataFont {
     TFontContainer font;
     TNewNames names;
     TGlyphNameList data;
@@ -40,7 +38,7 @@ struct TNamedFont {
 
 TEST(GlyphNameData, NamesFromSingleSubstitutionsAndLigatures)
 {
-    TNamedFont f;
+    TNameDataFont f;
     f.font.BeginUpdate();
     AddMapped(f.font, "a", {0x61});
     AddMapped(f.font, "A", {0x41});
@@ -95,7 +93,7 @@ TEST(GlyphNameData, PreferredFeaturesAnswerFirst)
     EXPECT_EQ(FeatureTagPriority("ss01"), 100);
     EXPECT_EQ(FeatureTagPriority("aalt"), 10000);
 
-    TNamedFont f;
+    TNameDataFont f;
     f.font.BeginUpdate();
     AddMapped(f.font, "a", {0x61});
     AddMapped(f.font, "b", {0x62});
@@ -118,7 +116,7 @@ TEST(GlyphNameData, PreferredFeaturesAnswerFirst)
 
 TEST(GlyphNameData, InvalidSources)
 {
-    TNamedFont f;
+    TNameDataFont f;
     f.font.BeginUpdate();
     AddMapped(f.font, "a", {0x61});
     AddMapped(f.font, ".notdef");

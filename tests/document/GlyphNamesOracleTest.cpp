@@ -11,7 +11,7 @@ using namespace vt;
 
 namespace {
 
-QString runChecked(const QString &aProgram, const QStringList &aArguments, int &aExitCode)
+QString runCapturing(const QString &aProgram, const QStringList &aArguments, int &aExitCode)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -31,14 +31,14 @@ TEST_P(GlyphNamesOracle, ProductionNamesAndCodePointOrder)
     const QString list = dir.filePath("glyphs.list");
     const QString script = test::sourcePath("tools/oracle/glyph_names.py");
     int code = 0;
-    QString output = runChecked(test::oraclePython(), {script, "list", font, list}, code);
+    QString output = runCapturing(test::oraclePython(), {script, "list", font, list}, code);
     ASSERT_EQ(code, 0) << output.toStdString();
     for (const char *order : {"recommended", "codepoint"}) {
         SCOPED_TRACE(order);
         const QString out = dir.filePath(QStringLiteral("%1.out").arg(order));
-        output = runChecked(test::binaryPath("tools/vtfont/vtfont"), {"glyph-names", list, out, "--sort", order}, code);
+        output = runCapturing(test::binaryPath("tools/vtfont/vtfont"), {"glyph-names", list, out, "--sort", order}, code);
         ASSERT_EQ(code, 0) << output.toStdString();
-        output = runChecked(test::oraclePython(), {script, "check", list, out, order}, code);
+        output = runCapturing(test::oraclePython(), {script, "check", list, out, order}, code);
         EXPECT_EQ(code, 0) << output.toStdString();
     }
 }

@@ -14,12 +14,6 @@
 using namespace vt;
 using namespace vt::test;
 
-namespace {
-
-const bool registered = (EnsureReferenceData(), true);
-
-} // namespace
-
 TEST(GlyphNames, ParsingAName)
 {
     const TComplexGlyphName name("f_f_i-ar.init.ss01");

@@ -10,8 +10,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 QStringList NamesOf(const TFontContainer &aFont)
 {
     QStringList names;

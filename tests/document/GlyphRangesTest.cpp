@@ -13,8 +13,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 QStringList expanded(const QString &aText, bool aRanges = true, bool *aComplete = nullptr)
 {
     QStringList list;

@@ -19,8 +19,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A font with a coloured, tagged, annotated composite "Aacute" drawn from
 // "A" and "acute".
 struct RecordFont {

@@ -28,15 +28,13 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // Glyphs 0 and 1 from Init, 2 to 11 "g2".."g11", 12 "a" (a square), 13
 // "adieresis" placing "a".
-struct Document {
+struct GlyphSetDocument {
     TTrueTypeFontManager manager;
     TFontContainer &font;
 
-    Document() : font(manager.FontContainer())
+    GlyphSetDocument() : font(manager.FontContainer())
     {
         font.Init(false, 0);
         font.BeginUpdate();
@@ -101,7 +99,7 @@ TEST(GlyphSetActions, NewGlyphsGoWhereTheTargetSays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.target));
-        Document d;
+        GlyphSetDocument d;
         d.select(c.selected);
         auto action = d.make<TActionFontGlyphNew>(atFontGlyphNew, stFont);
         action->SetInsertGlyphTarget(c.target);
@@ -115,7 +113,7 @@ TEST(GlyphSetActions, NewGlyphsGoWhereTheTargetSays)
 
 TEST(GlyphSetActions, AddedCharactersAndFormulasComeBackOnRedo)
 {
-    Document d;
+    GlyphSetDocument d;
     auto characters = d.make<TActionFontAddCharacters>(atFontAddCharacters, stFont);
     // U+0061 is mapped already and is left out with a warning.
     characters->CodePoints() = {0x62, 0x61, 0xE000};
@@ -135,7 +133,7 @@ TEST(GlyphSetActions, AddedCharactersAndFormulasComeBackOnRedo)
 
 TEST(GlyphSetActions, AClashingNameIsMadeUniqueAndUndoRestoresTheOldOne)
 {
-    Document d;
+    GlyphSetDocument d;
     d.select({5});
     auto action = d.make<TActionGlyphPropertyChange>(atGlyphPropertyChange, stGlyphs);
     action->SetGlyphProperty(gpName);
@@ -150,7 +148,7 @@ TEST(GlyphSetActions, AClashingNameIsMadeUniqueAndUndoRestoresTheOldOne)
 
 TEST(GlyphSetActions, DeletingAComponentGlyphDecomposesItsUsers)
 {
-    Document d;
+    GlyphSetDocument d;
     d.select({12});
     const QStringList namesBefore = d.names();
     auto action = d.make<TActionBase>(atFontDeleteGlyphs, stFont);
@@ -184,7 +182,7 @@ TEST(GlyphSetActions, PasteDestinations)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.destination));
-        Document d;
+        GlyphSetDocument d;
         // The block holds "g5", "a" and a glyph the font lacks.
         d.font.Items(6)->SetNameDirect(QStringLiteral("elsewhere"));
         QByteArray block = SaveGlyphDataBlock(d.font, {5, 12, 6}, *d.font.FontMasters().DefaultMaster());
@@ -209,7 +207,7 @@ TEST(GlyphSetActions, PasteDestinations)
 
 TEST(GlyphSetActions, ADamagedGlyphDataBlockFailsBeforeAnythingChanges)
 {
-    Document d;
+    GlyphSetDocument d;
     const QByteArray good = SaveGlyphDataBlock(d.font, {12, 13}, *d.font.FontMasters().DefaultMaster());
     const auto patched = [&](int aPosition, qint32 aValue) {
         QByteArray bytes = good;
@@ -243,7 +241,7 @@ TEST(GlyphSetActions, AnIndexTagAllGlyphsCarryIsToggledOff)
 {
     for (bool oneDiffers : {false, true}) {
         SCOPED_TRACE(oneDiffers);
-        Document d;
+        GlyphSetDocument d;
         for (int g : {2, 3, 4})
             d.font.Items(g)->TagObject().SetTagIndex(oneDiffers && g == 4 ? 1 : 2);
         d.select({2, 3, 4});
@@ -258,7 +256,7 @@ TEST(GlyphSetActions, AnIndexTagAllGlyphsCarryIsToggledOff)
 
 TEST(GlyphSetActions, SelectedElementsBecomeAComponentOfANewGlyph)
 {
-    Document d;
+    GlyphSetDocument d;
     TGlyphContainer &a = *d.font.Items(12);
     TContour &dot = a.MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
     for (auto [x, y] : {std::pair{200, 500}, {300, 500}, {300, 600}})
@@ -299,7 +297,7 @@ TEST(GlyphSetActions, TheAnchorStoreKeepsItsOrderThroughUndoAndRedo)
     for (const auto &c : cases) {
         for (const TActionType type : {atGlyphAutoAttach, atGlyphCustomFormula}) {
             SCOPED_TRACE(QStringLiteral("%1 / %2").arg(int(type)).arg(c.store.size()).toStdString());
-            Document d;
+            GlyphSetDocument d;
             TOpenTypeFeatureSet &set = d.font.GetFeatureSet();
             TAnchorClass *top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
             for (int g : c.store)

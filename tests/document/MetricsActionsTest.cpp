@@ -27,16 +27,14 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // Glyphs 0 and 1 from Init; 2 "a", a box from 40 to 440 with advance 500;
 // 3 "b" and 4 "c", boxes from 40 to 441 (advance 501 and 601); 5 "acute", a
 // mark box from 0 to 100; 6 and 7 unnamed boxes mapped to U+0041 and U+0042.
-struct Document {
+struct MetricsDocument {
     TTrueTypeFontManager manager;
     TFontContainer &font;
 
-    explicit Document(int aUnitsPerEm = 1000) : font(manager.FontContainer())
+    explicit MetricsDocument(int aUnitsPerEm = 1000) : font(manager.FontContainer())
     {
         font.Init(false, 0);
         font.BeginUpdate();
@@ -99,7 +97,7 @@ struct Document {
 
 TEST(GaspRangeAction, DeletingTheSecondOfThreeMovesTheLimits)
 {
-    Document d;
+    MetricsDocument d;
     TGaspRanges &ranges = d.font.GaspRanges();
     ranges = {{0, 8, 10, false}, {1, 17, 5, true}, {2, 0xFFFF, 15, false}};
     TFontMaster *master = d.font.FontMasters().DefaultMaster();
@@ -131,7 +129,7 @@ TEST(GaspRangeAction, LimitsPerMasterFollowTheRanges)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.action) * 10 + c.defaultSelected);
-        Document d;
+        MetricsDocument d;
         TGaspRanges &ranges = d.font.GaspRanges();
         ranges = {{0, 8, 10, false}, {1, 17, 5, false}, {2, 0xFFFF, 15, false}};
         TFontMaster *regular = d.font.FontMasters().DefaultMaster();
@@ -170,7 +168,7 @@ TEST(AutoMetricsAction, FixedWidthKeepsTheOutlineCentred)
         {3, 89}, // 501: 99 / 2 truncates to 49
         {4, 40}, // 601: -1 / 2 truncates to 0
     };
-    Document d;
+    MetricsDocument d;
     d.select({2, 3, 4});
     auto action = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
     action->SetAutoMetricsOption(amoFixedWidth);
@@ -185,7 +183,7 @@ TEST(AutoMetricsAction, FixedWidthKeepsTheOutlineCentred)
 
 TEST(AutoMetricsAction, FixedHeightAndBearingsUndoToThePreviousMetrics)
 {
-    Document d;
+    MetricsDocument d;
     d.select({2, 5});
     const int tsb = d.metrics(2).IntValueTSB(), ah = d.metrics(2).IntValueAH();
     auto height = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
@@ -208,7 +206,7 @@ TEST(AutoMetricsAction, FixedHeightAndBearingsUndoToThePreviousMetrics)
 // Without the optical worker the option fails before any glyph changes.
 TEST(AutoMetricsAction, OpticalOptionFailsWithoutTheWorker)
 {
-    Document d;
+    MetricsDocument d;
     d.select({2});
     auto action = d.action<TActionFontAutoMetrics>(atFontAutoMetrics);
     action->SetAutoMetricsOption(amoOpticalMetrics);
@@ -241,7 +239,7 @@ TEST(LayerAutoMetricsAction, BearingsScaleWithTheUnitsPerEm)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unitsPerEm);
-        Document d(c.unitsPerEm);
+        MetricsDocument d(c.unitsPerEm);
         d.select({2, 5});
         auto action = d.manager.CreateAction(atOutlineAutoMetrics, stActiveLayer);
         d.performAndReplay(*action);
@@ -266,7 +264,7 @@ TEST(LayerPropertyChangeAction, ResetValueOrExpressionByText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        Document d;
+        MetricsDocument d;
         d.select({2});
         auto action = d.action<TActionLayerPropertyChange>(atLayerPropertyChange);
         action->SetGlyphProperty(gpLSB);
@@ -286,7 +284,7 @@ TEST(LayerPropertyChangeAction, ResetValueOrExpressionByText)
 // changes; the warning names both and undo reads only what was recorded.
 TEST(LayerPropertyChangeAction, DependencyPassesAndCycles)
 {
-    const auto firstEntry = [](Document &aDocument) {
+    const auto firstEntry = [](MetricsDocument &aDocument) {
         const TUndoRedoRepeatItem &item =
             *aDocument.manager.UndoRedoRepeat().UndoList().Newest()->UndoRedoRepeatItems(0);
         const QByteArray record = item.IsCompressed() ? DecompressBlock(item.StoredBytes()) : item.StoredBytes();
@@ -295,7 +293,7 @@ TEST(LayerPropertyChangeAction, DependencyPassesAndCycles)
         return std::pair{qFromLittleEndian<qint32>(record.constData() + data + 5),
                          qFromLittleEndian<qint32>(record.constData() + data + 9)};
     };
-    Document d;
+    MetricsDocument d;
     d.metrics(2).SetTarget(edRSB, etLayer);
     d.metrics(2).SetExpression(edRSB, QStringLiteral("rsb(\"b\")"));
     d.select({2, 3});
@@ -321,7 +319,7 @@ TEST(LayerPropertyChangeAction, DependencyPassesAndCycles)
 
 TEST(CodePointsAction, MovesACodePointAndGivesItBack)
 {
-    Document d;
+    MetricsDocument d;
     d.select({3});
     auto action = d.action<TActionGlyphCodePointsChange>(atGlyphCodePointsChange, stGlyphs);
     action->CodePointsAdd().Add(0x42);

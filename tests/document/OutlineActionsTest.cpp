@@ -33,8 +33,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 using TPoints = std::vector<std::pair<double, double>>;
 
 // Glyph 2 "a" (a square), glyph 3 "b" (triangle beside a square), glyph 4

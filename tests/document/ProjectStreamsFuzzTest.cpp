@@ -19,8 +19,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 int Fuzz(std::uint32_t aSeed, int aRounds, const QByteArray &aSample, const std::function<void(QIODevice &)> &aRead)
 {
     std::mt19937 rng(aSeed);
@@ -35,7 +33,7 @@ int Fuzz(std::uint32_t aSeed, int aRounds, const QByteArray &aSample, const std:
     return errors;
 }
 
-void MakeFont(TFontContainer &aFont)
+void MakeFuzzedFont(TFontContainer &aFont)
 {
     aFont.Init(false, 0);
     aFont.BeginUpdate();
@@ -63,7 +61,7 @@ void MakeFont(TFontContainer &aFont)
 TEST(ProjectStreamsFuzz, FontBlockAndFeatureSetReadersEndOrRaise)
 {
     TFontContainer font;
-    MakeFont(font);
+    MakeFuzzedFont(font);
     const QByteArray block = Written([&](QIODevice &s) { font.SaveToProjectStreamEx(s); });
     TOpenTypeFeatureSet &set = font.GetFeatureSet();
     const QByteArray features = Written([&](QIODevice &s) { set.SaveToProjectStreamEx(s); });

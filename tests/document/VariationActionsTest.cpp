@@ -21,15 +21,13 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // Init's font (one master "Regular", one named instance "Regular") with
 // further masters and named instances by name.
-struct Document {
+struct VariationDocument {
     TTrueTypeFontManager manager;
     TFontContainer &font;
 
-    Document() : font(manager.FontContainer())
+    VariationDocument() : font(manager.FontContainer())
     {
         font.Init(false, 0);
         font.FontMasters().DefaultMaster()->SetName(QStringLiteral("Regular"));
@@ -115,7 +113,7 @@ TEST(AxesAddAction, SeedsWeightFromMatchingInstancesAndItalicFromAngles)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tag);
-        Document d;
+        VariationDocument d;
         d.font.FontMasters().DefaultMaster()->MetricsEx().SetItalicAngle(0.00005);
         d.addMaster(QStringLiteral("Bold"));
         d.addMaster(QStringLiteral("Medium"), -12);
@@ -139,7 +137,7 @@ TEST(AxesAddAction, SeedsWeightFromMatchingInstancesAndItalicFromAngles)
 
 TEST(AxesAddAction, UndoRemovesTheLastAxisAndRedoAddsItAgainGlobal)
 {
-    Document d;
+    VariationDocument d;
     auto action = d.action<TActionFontAxesAdd>(atFontAxesAdd);
     action->SetAxisTag(QStringLiteral("opsz"));
     action->SetIsGlobal(true);
@@ -154,7 +152,7 @@ TEST(AxesAddAction, UndoRemovesTheLastAxisAndRedoAddsItAgainGlobal)
 
 TEST(AxisOrderAction, MovingTheFirstAxisUpChangesNothing)
 {
-    Document d;
+    VariationDocument d;
     d.addAxis("wght", 100, 400, 900);
     d.addAxis("wdth", 75, 100, 125);
     d.place(d.font.FontMasters().DefaultMaster(), {400, 100});
@@ -182,7 +180,7 @@ TEST(AxisValuesAddAction, FormatsTakeTheFirstAxisRange)
     } cases[] = {{1, 0, 0, 0}, {2, 0, 100, 900}, {3, 900, 0, 0}, {4, 0, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
-        Document d;
+        VariationDocument d;
         d.addAxis("wght", 100, 400, 900);
         auto action = d.action<TActionFontAxisValuesAdd>(atFontAxisValuesAdd);
         action->SetFormat(c.format);
@@ -201,7 +199,7 @@ TEST(AxisValuesAddAction, FormatsTakeTheFirstAxisRange)
 
 TEST(MastersDeleteAction, DeletesAroundTheDefaultAndUndoSelectsThem)
 {
-    Document d;
+    VariationDocument d;
     d.addAxis("wght", 100, 400, 900);
     d.place(d.font.FontMasters().DefaultMaster(), {400});
     d.place(d.addMaster(QStringLiteral("Thin")), {100});
@@ -226,7 +224,7 @@ TEST(MastersDeleteAction, DeletesAroundTheDefaultAndUndoSelectsThem)
 
 TEST(MastersInterpolateAction, CreatesAMissingLayerAndUndoDeletesIt)
 {
-    Document d;
+    VariationDocument d;
     d.addAxis("wght", 100, 400, 900);
     d.place(d.font.FontMasters().DefaultMaster(), {400});
     d.font.BeginUpdate();
@@ -258,7 +256,7 @@ TEST(InstancesAddAction, ClassesFromTheCoordinatesAndTheNameOfAMasterThere)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
-        Document d;
+        VariationDocument d;
         d.addAxis("wght", 100, 400, 900);
         d.addAxis("wdth", 50, 100, 200);
         d.place(d.font.FontMasters().DefaultMaster(), {400, 100});

@@ -10,7 +10,7 @@ using namespace vt;
 
 namespace {
 
-QByteArray Hex(const char *hex)
+QByteArray HexBytes(const char *hex)
 {
     return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
 }
@@ -51,19 +51,19 @@ TEST(BinaryWriter, GrowthAndBarePayloads)
     plain.WriteInteger(-2);
     plain.Write(QStringLiteral("Ab"));
     plain.WriteNull();
-    EXPECT_EQ(plain.GetBytes(), Hex("feffffff 41006200"));
+    EXPECT_EQ(plain.GetBytes(), HexBytes("feffffff 41006200"));
 }
 
 TEST(BinaryReader, PlainReadsTakeTheirOwnWidth)
 {
-    const QByteArray data = Hex("01000000 0203 040506");
+    const QByteArray data = HexBytes("01000000 0203 040506");
     TBinaryReader reader(data);
     EXPECT_EQ(reader.ReadInteger(), 1);
     EXPECT_EQ(reader.ReadString(), QString()); // stored length 0: nothing consumed
     EXPECT_EQ(reader.ReadWord(), 0x0302);
     char three[3];
     reader.Read(three, 2);
-    EXPECT_EQ(QByteArray(three, 2), Hex("0405"));
+    EXPECT_EQ(QByteArray(three, 2), HexBytes("0405"));
     // Three bytes short of a 32-bit value: refused, nothing consumed.
     EXPECT_EQ(ReadError([&] { reader.ReadInteger(); }), "InternalRead: Insufficient data available");
     EXPECT_EQ(reader.ReadByte(), 6);
@@ -78,11 +78,11 @@ TEST(TaggedSerializer, ExactBytes)
     list.WriteInteger(1);
     list.Write(QString());
     list.Write(quint32(7));
-    EXPECT_EQ(list.GetBytes(), Hex("53017C 69010000007C 55000000007C 63070000007C"));
+    EXPECT_EQ(list.GetBytes(), HexBytes("53017C 69010000007C 55000000007C 63070000007C"));
 
     TBinarySerializer null;
     null.WriteNull();
-    EXPECT_EQ(null.GetBytes(), Hex("307C"));
+    EXPECT_EQ(null.GetBytes(), HexBytes("307C"));
 
     TBinarySerializer all;
     all.Write('z');
@@ -94,7 +94,7 @@ TEST(TaggedSerializer, ExactBytes)
     all.Write(1.5f);
     all.Write(char16_t(0x20AC));
     all.Write(quint64(1) << 40);
-    EXPECT_EQ(all.GetBytes(), Hex("617A7C 410200000068697C 62017C 6D34127C 49FFFFFFFFFFFFFFFF7C 7201000000727C"
+    EXPECT_EQ(all.GetBytes(), HexBytes("617A7C 410200000068697C 62017C 6D34127C 49FFFFFFFFFFFFFFFF7C 7201000000727C"
                                    "660000C03F7C 77AC207C 4300000000000100007C"));
 }
 
@@ -188,10 +188,10 @@ TEST(TaggedSerializer, ErrorsAndNextTokenType)
 
     // A payload followed by another byte: stored, then the terminator fails.
     qint32 target = 0;
-    TBinaryDeSerializer wrongEnd(Hex("6905000000 2F"));
+    TBinaryDeSerializer wrongEnd(HexBytes("6905000000 2F"));
     EXPECT_EQ(ReadError([&] { wrongEnd.Read(target); }), "Expecting \"|\"");
     EXPECT_EQ(target, 5);
-    EXPECT_EQ(ReadError([&] { TBinaryDeSerializer(Hex("690500")).ReadInteger(); }),
+    EXPECT_EQ(ReadError([&] { TBinaryDeSerializer(HexBytes("690500")).ReadInteger(); }),
               "InternalRead: Insufficient data available");
 
     TBinaryDeSerializer peek(w.GetBytes());
@@ -226,7 +226,7 @@ TEST(TaggedSerializer, RefusesOversizedBlocksAndCounts)
 
     // Lengths beyond the data raise before allocating.
     for (const char *hex : {"55FFFFFFFF0000", "41FFFFFF7F61", "72100000006162", "78FFFFFFFF"}) {
-        TBinaryDeSerializer bad(Hex(hex));
+        TBinaryDeSerializer bad(HexBytes(hex));
         EXPECT_EQ(ReadError([&] {
                       switch (bad.NextTokenType()) {
                       case 'U': bad.ReadString(); break;
@@ -248,7 +248,7 @@ TEST(TaggedSerializer, RefusesOversizedBlocksAndCounts)
     EXPECT_THROW(probe.BeginValue('U', -1), EWriteException);
     EXPECT_EQ(probe.Size(), 0);
     probe.BeginValue('x', 0xFFFFFFFFll);
-    EXPECT_EQ(probe.GetBytes(), Hex("78FFFFFFFF"));
+    EXPECT_EQ(probe.GetBytes(), HexBytes("78FFFFFFFF"));
 }
 
 TEST(ExtendedCodec, KnownBytesAndSpecialValues)
@@ -267,7 +267,7 @@ TEST(ExtendedCodec, KnownBytesAndSpecialValues)
     for (const auto &c : cases) {
         unsigned char bytes[10];
         EncodeExtended(c.value, bytes);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes), 10), Hex(c.hex)) << c.hex;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes), 10), HexBytes(c.hex)) << c.hex;
         EXPECT_EQ(DecodeExtended(bytes), c.value) << c.hex;
     }
     unsigned char nan[10];

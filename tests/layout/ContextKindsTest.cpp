@@ -2,6 +2,7 @@
 // that disagree, class value 0, shared classes), written and copied as
 // chaining ones; reverse chaining subtables read into a temporary single
 // substitution, flattened and written, and their undo record.
+#include "ContextDescription.h"
 #include "LayoutFakes.h"
 #include "WriterFixtures.h"
 
@@ -23,44 +24,6 @@ using namespace vt::test;
 
 namespace {
 
-QByteArray Words(std::initializer_list<int> aValues)
-{
-    TByteWriter w;
-    for (int v : aValues)
-        w.WriteUInt16(quint16(v));
-    return w.Data();
-}
-
-QString Describe(const TGlyphClassReferenceList &aList)
-{
-    QStringList classes;
-    for (const auto &c : aList) {
-        if (c->Source() == gcsSystem) {
-            classes << QStringLiteral("*");
-            continue;
-        }
-        QStringList glyphs;
-        for (int g : c->Glyphs())
-            glyphs << QString::number(g);
-        classes << QLatin1Char('[') + glyphs.join(QLatin1Char(' ')) + QLatin1Char(']');
-    }
-    return classes.join(QLatin1Char(' '));
-}
-
-// "backtrack | input | lookahead | sequence:lookup ..." per rule.
-QString Describe(const TAbstractContextBaseLookupSub &aSub)
-{
-    QStringList rules;
-    for (const auto &rule : aSub.Rules()) {
-        QStringList records;
-        for (const auto &record : rule->SubstTables())
-            records << QStringLiteral("%1:%2").arg(record->Sequence()).arg(record->Table() ? record->Table()->Id234() : -1);
-        rules << Describe(rule->BackTrack()) + QStringLiteral(" | ") + Describe(rule->Input()) + QStringLiteral(" | ")
-                     + Describe(rule->LookAhead()) + QStringLiteral(" | ") + records.join(QLatin1Char(' '));
-    }
-    return rules.join(QStringLiteral("; "));
-}
-
 QString MessageOf(const std::function<void()> &aAction)
 {
     try {
@@ -70,15 +33,6 @@ QString MessageOf(const std::function<void()> &aAction)
     }
     return QStringLiteral("no error");
 }
-
-struct TWarnings {
-    QStringList texts;
-    TWarnings()
-    {
-        TWarningCollector::SetListener([this](const QString &aText) { texts << aText; });
-    }
-    ~TWarnings() { TWarningCollector::SetListener({}); }
-};
 
 struct Plain {
     TFakeFont font;

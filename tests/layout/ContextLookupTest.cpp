@@ -2,6 +2,7 @@
 // read back from it, class rules with values their class definitions lack,
 // rules with a class that holds no glyph, the split of overlapping classes,
 // and the rule list's ordering and lookup references.
+#include "ContextDescription.h"
 #include "LayoutFakes.h"
 
 #include "framework/Exception.h"
@@ -55,46 +56,7 @@ struct Chain {
     }
 };
 
-QString Describe(const TGlyphClassReferenceList &aList)
-{
-    QStringList classes;
-    for (const auto &c : aList) {
-        if (c->Source() == gcsSystem) {
-            classes << QStringLiteral("*");
-            continue;
-        }
-        QStringList glyphs;
-        for (int g : c->Glyphs())
-            glyphs << QString::number(g);
-        classes << QLatin1Char('[') + glyphs.join(QLatin1Char(' ')) + QLatin1Char(']');
-    }
-    return classes.join(QLatin1Char(' '));
-}
-
-// "backtrack | input | lookahead | sequence:lookup ..." per rule.
-QString Describe(const TAbstractContextBaseLookupSub &aSub)
-{
-    QStringList rules;
-    for (const auto &rule : aSub.Rules()) {
-        QStringList records;
-        for (const auto &record : rule->SubstTables())
-            records << QStringLiteral("%1:%2").arg(record->Sequence()).arg(record->Table() ? record->Table()->Id234() : -1);
-        rules << Describe(rule->BackTrack()) + QStringLiteral(" | ") + Describe(rule->Input()) + QStringLiteral(" | ")
-                     + Describe(rule->LookAhead()) + QStringLiteral(" | ") + records.join(QLatin1Char(' '));
-    }
-    return rules.join(QStringLiteral("; "));
-}
-
 int FormatOf(const QByteArray &aBytes) { return (quint8(aBytes[0]) << 8) | quint8(aBytes[1]); }
-
-struct TWarnings {
-    QStringList texts;
-    TWarnings()
-    {
-        TWarningCollector::SetListener([this](const QString &aText) { texts << aText; });
-    }
-    ~TWarnings() { TWarningCollector::SetListener({}); }
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // Coverage and ClassDef tables: the format each writer picks, what the
 // readers accept, tolerate and refuse, and the range lists beneath them.
+#include "LayoutFakes.h"
+
 #include "framework/UnitWarningCollector.h"
 #include "layout/GlyphRangeList.h"
 #include "layout/OTClassDef.h"
@@ -11,16 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace vt;
+using vt::test::Words;
 
 namespace {
-
-QByteArray Words(std::initializer_list<int> aWords)
-{
-    TByteWriter writer;
-    for (int word : aWords)
-        writer.WriteUInt16(quint16(word));
-    return writer.TakeData();
-}
 
 QByteArray SaveCoverage(std::initializer_list<GlyphID> aIds)
 {

@@ -174,12 +174,6 @@ public:
 };
 
 // Collects the warnings of one test.
-struct TWarnings {
-    QStringList texts;
-    TWarnings() { TWarningCollector::SetListener([this](const QString &t) { texts << t; }); }
-    ~TWarnings() { TWarningCollector::SetListener({}); }
-};
-
 struct Reading {
     TReaderFont font;
     TOpenTypeFeatureSet set{&font};

@@ -60,13 +60,6 @@ QByteArray CursiveBytes(const QList<CursiveRecord> &aRecords, int aFormat = 1, i
     return w.Data();
 }
 
-quint16 FieldAt(const QByteArray &aData, qint64 aPosition)
-{
-    TByteReader r(aData);
-    r.Seek(aPosition);
-    return r.ReadUInt16();
-}
-
 struct Warnings {
     Warnings()
     {

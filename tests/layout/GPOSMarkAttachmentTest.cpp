@@ -164,13 +164,6 @@ QStringList Names(const TGlyphClassReferenceList &aList)
     return result;
 }
 
-quint16 FieldAt(const QByteArray &aData, qint64 aPosition)
-{
-    TByteReader r(aData);
-    r.Seek(aPosition);
-    return r.ReadUInt16();
-}
-
 // Collects the warnings of one test.
 struct Warnings {
     Warnings()
@@ -482,9 +475,9 @@ namespace {
 
 // The segment as a list of glyphs with ligature numbers; the target is the
 // nearest earlier glyph, and attachments are recorded.
-class TFakeSegment : public TLookupApplication {
+class TAttachmentSegment : public TLookupApplication {
 public:
-    explicit TFakeSegment(QList<int> aGlyphs) : fGlyphs(std::move(aGlyphs)), fLigature(fGlyphs.size()), fComponent(fGlyphs.size()) {}
+    explicit TAttachmentSegment(QList<int> aGlyphs) : fGlyphs(std::move(aGlyphs)), fLigature(fGlyphs.size()), fComponent(fGlyphs.size()) {}
     bool AtBreakPoint() const override { return false; }
     int ApplicationGlyphCount() const override { return int(fGlyphs.size()); }
     int ApplicationGlyphAt(int aIndex) const override { return fGlyphs[aIndex]; }
@@ -526,7 +519,7 @@ TEST(GPOSMarkAttachment, ApplyingAttachesByTheAnchors)
     s.Put(30, other, true, 0, 0);
     s.Put(41, other, false, 50, 60);
 
-    TFakeSegment segment({40, 30, 41, 30, 30});
+    TAttachmentSegment segment({40, 30, 41, 30, 30});
     EXPECT_FALSE(s.sub->ApplyAt(segment, 0, 0)) << "nothing before the first glyph";
     EXPECT_TRUE(s.sub->ApplyAt(segment, 1, 0));
     // A missing base anchor is not an attachment: the next subtable is asked.
@@ -542,9 +535,9 @@ TEST(GPOSMarkAttachment, ApplyingAttachesByTheAnchors)
 // must reach it.
 TEST(GPOSMarkAttachment, EditsBetweenWalksReachTheKeptGlyphIndex)
 {
-    class TWalkSegment : public TFakeSegment {
+    class TWalkSegment : public TAttachmentSegment {
     public:
-        using TFakeSegment::TFakeSegment;
+        using TAttachmentSegment::TAttachmentSegment;
         TLookupRunMemo *RunMemo() override { return &fMemo; }
         TLookupRunMemo fMemo;
     };
@@ -586,7 +579,7 @@ TEST(GPOSMarkAttachment, MarkToMarkStaysWithinOneLigatureComponent)
         {1, 0, 2, 0, true},  // the mark's component 0 joins any ligature
     };
     for (const Case &c : cases) {
-        TFakeSegment segment({30, 31});
+        TAttachmentSegment segment({30, 31});
         segment.fLigature = {c.baseLigature, c.markLigature};
         segment.fComponent = {c.baseComponent, c.markComponent};
         EXPECT_EQ(s.sub->ApplyAt(segment, 1, 0), c.attaches)

@@ -146,13 +146,6 @@ struct MarkToLigature {
     TGlyphClass *Single(int aGlyph) { return set.GlyphClasses().ForceByGlyphId(aGlyph); }
 };
 
-quint16 FieldAt(const QByteArray &aData, qint64 aPosition)
-{
-    TByteReader r(aData);
-    r.Seek(aPosition);
-    return r.ReadUInt16();
-}
-
 } // namespace
 
 TEST(GPOSMarkToLigature, BaseArraySizeCountsEachLigaturesComponents)

@@ -15,13 +15,13 @@ using namespace vt::test;
 
 namespace {
 
-class TBigFont : public TAnchorFont {
+class TSingleBigFont : public TAnchorFont {
 public:
     int GlyphCount() const override { return 20000; }
 };
 
 struct Single {
-    TBigFont font;
+    TSingleBigFont font;
     TOpenTypeFeatureSet set{&font};
     TGPOSSingleLookup *lookup = static_cast<TGPOSSingleLookup *>(set.AddLookup(1));
     TGPOSSingleLookupSub *sub = static_cast<TGPOSSingleLookupSub *>(lookup->AddSubTable());

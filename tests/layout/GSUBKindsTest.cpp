@@ -24,7 +24,7 @@ using namespace vt::test;
 namespace {
 
 // Glyphs at or above 1000 are marks.
-class TMarkFont : public TFakeFont {
+class TKindsMarkFont : public TFakeFont {
 public:
     int GlyphCount() const override { return 2000; }
 };
@@ -35,7 +35,7 @@ constexpr quint16 kIgnoreMarks = 0x0008;
 using Shape = QList<QPair<QList<QList<int>>, QList<QList<int>>>>;
 
 struct Kinds {
-    TMarkFont font;
+    TKindsMarkFont font;
     TOpenTypeFeatureSet set{&font};
 
     template <class Sub> Sub *NewSub(int aKind)

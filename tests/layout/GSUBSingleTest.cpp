@@ -17,13 +17,13 @@ using namespace vt::test;
 
 namespace {
 
-class TBigFont : public TFakeFont {
+class TSubstBigFont : public TFakeFont {
 public:
     int GlyphCount() const override { return 65531; } // 65530 is the last glyph
 };
 
-struct Single {
-    TBigFont font;
+struct SubstSingle {
+    TSubstBigFont font;
     TOpenTypeFeatureSet set{&font};
     TGSUBSingleLookup *lookup = static_cast<TGSUBSingleLookup *>(set.AddLookup(11));
     TGSUBSingleLookupSub *sub = static_cast<TGSUBSingleLookupSub *>(lookup->AddSubTable());
@@ -70,7 +70,7 @@ public:
 
 TEST(GSUBSingleTest, ItemTypesFollowTheShape)
 {
-    Single s;
+    SubstSingle s;
     TGSUBSimpleItem item(&s.set);
     TGlyphClass *a = s.set.GlyphClasses().ForceByGlyphId(1);
     item.Input().Add(a);
@@ -91,7 +91,7 @@ TEST(GSUBSingleTest, ItemTypesFollowTheShape)
 
 TEST(GSUBSingleTest, ReadsBothFormats)
 {
-    Single s;
+    SubstSingle s;
     // Format 1, coverage {10, 11, 12}, delta 5: one class item.
     const QByteArray f1 = QByteArray::fromHex("0001" "0006" "0005" "0001" "0003" "000a" "000b" "000c");
     const auto one = s.Read(f1);
@@ -151,7 +151,7 @@ TEST(GSUBSingleTest, FlatPairsAndFormatChoice)
         {{}, {}, QByteArray::fromHex("0001" "0006" "0000" "0002" "0000")},
     };
     for (const Case &c : cases) {
-        Single s;
+        SubstSingle s;
         for (const auto &item : c.items)
             s.AddClasses(item.first, item.second);
         EXPECT_EQ(Pairs(*s.sub), c.pairs);
@@ -164,7 +164,7 @@ TEST(GSUBSingleTest, FlatPairsAndFormatChoice)
 
 TEST(GSUBSingleTest, SortingKeepsTheFirstItemForAGlyph)
 {
-    Single s;
+    SubstSingle s;
     s.sub->AddPair(7, 70);
     s.sub->AddPair(3, 30);
     s.sub->AddPair(7, 71);
@@ -180,7 +180,7 @@ TEST(GSUBSingleTest, SortingKeepsTheFirstItemForAGlyph)
 
 TEST(GSUBSingleTest, SortsLongerSequencesFirst)
 {
-    Single s;
+    SubstSingle s;
     const int f = 5, i = 9;
     for (const QList<int> &input : QList<QList<int>>{{f, i}, {f, f}, {f, f, i}}) {
         auto item = std::make_unique<TGSUBSimpleItem>(&s.set);
@@ -202,7 +202,7 @@ TEST(GSUBSingleTest, SortsLongerSequencesFirst)
 
 TEST(GSUBSingleTest, ApplyTakesTheFirstItemLikeTheWrittenFont)
 {
-    Single s;
+    SubstSingle s;
     s.AddClasses({1, 2, 3}, {11, 12, 13});
     s.sub->AddPair(2, 99);  // a later item for a covered glyph
     s.AddClasses({4, 5}, {20}); // a shorter output gives its first glyph
@@ -249,7 +249,7 @@ TEST(GSUBSingleTest, SplitItemPairsTheMultiGlyphClasses)
         {{{1, 2}, {3, 4}}, {{11}}, {{{1, 3}, {11}}}},
     };
     for (const Case &c : cases) {
-        Single s;
+        SubstSingle s;
         auto item = std::make_unique<TGSUBSimpleItem>(&s.set);
         for (const auto &glyphs : c.input)
             item->Input().Add(s.set.GlyphClasses().ForceByGlyphIds(glyphs));
@@ -277,7 +277,7 @@ TEST(GSUBSingleTest, AutoClassMergesRunsOfThreeOrMore)
          {{{10}, {20}}, {{30}, {50}}, {{40}, {60}}, {{50}, {1}}}},
     };
     for (const Case &c : cases) {
-        Single s;
+        SubstSingle s;
         for (const P &pair : c.pairs)
             s.sub->AddPair(pair.first, pair.second);
         s.sub->AutoClass();
@@ -285,7 +285,7 @@ TEST(GSUBSingleTest, AutoClassMergesRunsOfThreeOrMore)
         // The merged classes write the same pairs.
         EXPECT_EQ(Pairs(*s.sub), c.pairs);
     }
-    Single s;
+    SubstSingle s;
     for (int g = 10; g < 13; ++g)
         s.sub->AddPair(g, g + 10);
     s.sub->AutoClass();
@@ -296,7 +296,7 @@ TEST(GSUBSingleTest, AutoClassMergesRunsOfThreeOrMore)
 TEST(GSUBSingleTest, LargeSubtablesAreSplitAndOverfullOnesRefused)
 {
     for (const int count : {8125, 9000}) {
-        Single s;
+        SubstSingle s;
         for (int g = 0; g < count; ++g)
             s.sub->AddPair(g, (g * 7) % 20000);
         s.sub->PrepareForSave();
@@ -306,7 +306,7 @@ TEST(GSUBSingleTest, LargeSubtablesAreSplitAndOverfullOnesRefused)
             EXPECT_EQ(s.lookup->SubTables().Items(1)->GetItemCount(), 875);
     }
 
-    Single s;
+    SubstSingle s;
     QList<int> many;
     for (int g = 0; g < 300; ++g)
         many << g;

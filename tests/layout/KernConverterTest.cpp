@@ -87,7 +87,7 @@ QString Glyphs(const TGlyphClass &aClass)
 }
 
 // "[first glyphs]x[second glyphs]:XAdvance" per pair, the layers' count after "/".
-QStringList Describe(const TGPOSPairLookupSub &aSub)
+QStringList DescribePairs(const TGPOSPairLookupSub &aSub)
 {
     QStringList result;
     for (const auto &pair : aSub.Items())
@@ -105,7 +105,7 @@ QStringList DescribeLookup(const TGPOSPairLookup &aLookup)
     for (int i = 0; i < aLookup.SubTables().Count(); ++i) {
         if (i > 0)
             result << QStringLiteral("--");
-        result << Describe(*static_cast<const TGPOSPairLookupSub *>(aLookup.SubTables().Items(i)));
+        result << DescribePairs(*static_cast<const TGPOSPairLookupSub *>(aLookup.SubTables().Items(i)));
     }
     return result;
 }
@@ -251,7 +251,7 @@ TEST(KernConverterTest, KerningThatConversionWouldLoseStaysAsItIs)
             for (int second : {V, W})
                 k.Add(first, second, -50);
         k.sub->AutoClass();
-        EXPECT_EQ(Describe(*k.sub), QStringList({"[36]x[57]:-50/2", "[36]x[58]:-50/2", "[96]x[57]:-50/2",
+        EXPECT_EQ(DescribePairs(*k.sub), QStringList({"[36]x[57]:-50/2", "[36]x[58]:-50/2", "[96]x[57]:-50/2",
                                                  "[96]x[58]:-50/2"}));
         for (const auto &pair : k.sub->Items())
             EXPECT_EQ(pair->LayersFirst().FindByLayer(k.font.fBold)->Value().XAdvance(), -100);

@@ -2,13 +2,16 @@
 // "g<n>" (glyph 5 is "a"), glyphs 10..19 carry the digits, optional axes.
 #pragma once
 
+#include "framework/UnitWarningCollector.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/LayoutFont.h"
 #include "layout/TableOptimizer.h"
 #include "model/variations/VariationAxes.h"
+#include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
 #include <QMap>
+#include <QStringList>
 
 namespace vt::test {
 
@@ -104,5 +107,39 @@ inline QByteArray WriteSubtable(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLo
     optimizer.ProcessAll(out);
     return out.Data();
 }
+
+// Big-endian 16-bit words, as a table holds them.
+inline QByteArray Words(std::initializer_list<int> aValues)
+{
+    TByteWriter w;
+    for (int v : aValues)
+        w.WriteUInt16(quint16(v));
+    return w.TakeData();
+}
+
+// The 16-bit field at a position of written table data.
+inline quint16 FieldAt(const QByteArray &aData, qint64 aPosition)
+{
+    TByteReader r(aData);
+    r.Seek(aPosition);
+    return r.ReadUInt16();
+}
+
+// An object that tells when it is freed.
+struct TFreedProbe : TObjectEx {
+    explicit TFreedProbe(bool &aFreed) : fFreed(aFreed) {}
+    ~TFreedProbe() override { fFreed = true; }
+    bool &fFreed;
+};
+
+// The warnings the units report while it lives.
+struct TWarnings {
+    QStringList texts;
+    TWarnings()
+    {
+        TWarningCollector::SetListener([this](const QString &aText) { texts << aText; });
+    }
+    ~TWarnings() { TWarningCollector::SetListener({}); }
+};
 
 } // namespace vt::test

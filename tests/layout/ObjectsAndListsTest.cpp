@@ -7,6 +7,7 @@
 
 using namespace vt;
 using vt::test::Tag;
+using vt::test::TFreedProbe;
 
 namespace {
 
@@ -271,13 +272,6 @@ TEST_F(Objects, NamesOrdersAndEmptyLookups)
 } // namespace
 
 namespace {
-
-// Reports its own destruction, so a test sees whether its owner was freed.
-struct TFreedProbe : TObjectEx {
-    explicit TFreedProbe(bool &aFreed) : fFreed(aFreed) {}
-    ~TFreedProbe() override { fFreed = true; }
-    bool &fFreed;
-};
 
 // Classes that name each other as members are still freed with their set.
 TEST(MemberClasses, CyclesAreReleasedWithTheSet)

@@ -10,6 +10,7 @@
 
 using namespace vt;
 using vt::test::Tag;
+using vt::test::TFreedProbe;
 
 namespace {
 
@@ -22,13 +23,6 @@ struct SetParts : ::testing::Test {
         c->AddGlyphByIDs(glyphs);
         return set.GlyphClasses().Add(std::move(c));
     }
-};
-
-// Reports its own destruction, so a test sees whether its owner was freed.
-struct TFreedProbe : TObjectEx {
-    explicit TFreedProbe(bool &aFreed) : fFreed(aFreed) {}
-    ~TFreedProbe() override { fFreed = true; }
-    bool &fFreed;
 };
 
 TEST_F(SetParts, PartSharesTheWholeSetsLookupsAndClassesAndFreesNoneOfThem)

@@ -23,7 +23,7 @@ std::vector<std::pair<int, int>> Pairs(const TTableCmap &cmap)
 }
 
 // (platform, encoding, offset) of each record.
-std::vector<std::tuple<int, int, qint64>> Records(const QByteArray &table)
+std::vector<std::tuple<int, int, qint64>> CmapRecords(const QByteArray &table)
 {
     TByteReader reader(table);
     reader.Skip(2);
@@ -55,7 +55,7 @@ TEST(CmapTableTest, ExporterRecordSetAndSharedSubtables)
     EXPECT_EQ(cmap.GetCmapEncodingSubTable(3, 10)->Count(), 4);
     const TCmapEncodingSubTable *mac = cmap.GetCmapEncodingSubTable(1, 0);
     EXPECT_EQ(mac->GetGlyphIndex(0x8E), 4);                       // é
-    const auto records = Records(cmap.SaveToBytes());
+    const auto records = CmapRecords(cmap.SaveToBytes());
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(std::get<2>(records[0]), std::get<2>(records[4])); // (0,3) and (3,1)
     EXPECT_EQ(std::get<2>(records[1]), std::get<2>(records[5])); // (0,4) and (3,10)
@@ -121,7 +121,7 @@ TEST(CmapTableTest, DuplicateRecordsAndLanguages)
                            "CmapEncodingSubTable with PlatFormID 3 and PlatformSpecificEncodingID 1 already exists"}));
 
     // Identical subtables: one copy, one offset.
-    const auto records = Records(cmap.SaveToBytes());
+    const auto records = CmapRecords(cmap.SaveToBytes());
     EXPECT_EQ(std::get<2>(records[1]), 40);
     EXPECT_EQ(std::get<2>(records[0]), std::get<2>(records[2]));
     EXPECT_EQ(cmap.SaveToBytes().size(), 28 + 2 * 12);

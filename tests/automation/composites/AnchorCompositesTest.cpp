@@ -8,8 +8,6 @@
 namespace vt {
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 QList<qint32> membersOf(const TCommonComposite *aRecipe)
 {
     QList<qint32> result;

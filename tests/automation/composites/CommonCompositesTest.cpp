@@ -8,8 +8,6 @@
 namespace vt {
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 QByteArray recipeFile(const QByteArray &aRoot, const QByteArray &aComposites)
 {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<" + aRoot + "><Composites>" + aComposites

@@ -21,8 +21,6 @@
 namespace vt {
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 struct TAccented {
     const char *glyph;
     const char *base;

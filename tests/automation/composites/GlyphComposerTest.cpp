@@ -19,8 +19,6 @@
 namespace vt {
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 // A glyph of the test font: a box from (0, bottom) to (width, top), advance
 // width + 50; the code point -1 leaves it unmapped.
 struct TBox {

@@ -20,8 +20,6 @@ namespace vt {
 
 namespace {
 
-const bool gKerningReferenceData = (test::EnsureReferenceData(), true);
-
 class OpticalKerningTest : public ::testing::Test {
 protected:
     void Load(const QString &aLetters)

@@ -11,8 +11,6 @@ namespace vt {
 
 namespace {
 
-const bool gMetricsReferenceData = (test::EnsureReferenceData(), true);
-
 class OpticalMetricsTest : public ::testing::Test {
 protected:
     void Load(const QString &aLetters, bool aFigures)

@@ -24,11 +24,11 @@
 namespace vt {
 namespace {
 
-struct TDocument {
+struct TAnchorDocument {
     std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
     TScriptedDocumentUI ui;
 
-    TDocument()
+    TAnchorDocument()
     {
         manager->SetUI(&ui);
         Font().Init(false, 8);
@@ -36,7 +36,7 @@ struct TDocument {
         Font().AddGlyph(QStringLiteral("acutecomb"));
         Font().EndUpdate();
     }
-    explicit TDocument(const QString &aFont)
+    explicit TAnchorDocument(const QString &aFont)
     {
         manager->SetUI(&ui);
         EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(aFont)).Succeeded());
@@ -67,7 +67,7 @@ struct TDocument {
 
 TEST(AnchorCommands, AddingAMarkAnchorMakesTheCalculatedTypeMarkUntilUndo)
 {
-    TDocument document;
+    TAnchorDocument document;
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
     TGlyphContainer &mark = *document.Font().Items(2);
     ASSERT_EQ(mark.fOTType, gotAuto);
@@ -101,7 +101,7 @@ TEST(AnchorCommands, AddingAMarkAnchorMakesTheCalculatedTypeMarkUntilUndo)
 
 TEST(AnchorCommands, AddingOverAnAnchorThatIsThereKeepsItsPositionForUndo)
 {
-    TDocument document;
+    TAnchorDocument document;
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
     TGlyphContainer &glyph = *document.Font().Items(1);
     document.manager->AddAnchor(glyph, document.Master(), top, false, 0, 10, 20);
@@ -117,7 +117,7 @@ TEST(AnchorCommands, AddingOverAnAnchorThatIsThereKeepsItsPositionForUndo)
 // the component it is given, and the components in between stay empty.
 TEST(AnchorCommands, LigatureAnchorsAreKeptPerComponent)
 {
-    TDocument document;
+    TAnchorDocument document;
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
     document.Font().BeginUpdate();
     TGlyphContainer &ligature = *document.Font().AddGlyph(QStringLiteral("lam_alef"));
@@ -174,7 +174,7 @@ TEST(AnchorCommands, LigatureAnchorsAreKeptPerComponent)
 // it places, and undo and redo give the font back byte for byte.
 TEST(AnchorCommands, AutoAttachedMembersFollowAnchorAndGlyphChanges)
 {
-    TDocument document;
+    TAnchorDocument document;
     TFontContainer &font = document.Font();
     TFontMaster *master = document.Master();
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
@@ -229,7 +229,7 @@ TEST(AnchorCommands, AutoAttachedMembersFollowAnchorAndGlyphChanges)
 
 TEST(AnchorCommands, ModifyingAndMovingAnchors)
 {
-    TDocument document;
+    TAnchorDocument document;
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
     TAnchorClass *bottom = document.Set().AnchorClasses().CreateClass(QStringLiteral("bottom"));
     TGlyphContainer &glyph = *document.Font().Items(1);
@@ -267,7 +267,7 @@ TEST(AnchorCommands, ModifyingAndMovingAnchors)
 
 TEST(AnchorCommands, ShowAddAnchorAddsThroughTheDialogAndShowsAnchors)
 {
-    TDocument document;
+    TAnchorDocument document;
     TAnchorClass *top = document.Set().AnchorClasses().CreateClass(QStringLiteral("top"));
     ProjectFile(*document.manager).Anchors().SetVisible(false);
     document.ui.OnAddAnchor = [&](TGlyphContainer &, TAddAnchorResult &aResult) {
@@ -290,7 +290,7 @@ TEST(AnchorCommands, ShowAddAnchorAddsThroughTheDialogAndShowsAnchors)
 
 TEST(AnchorCommands, DeletingAsksOnlyForAnchorsThatLayoutUses)
 {
-    TDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    TAnchorDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     TGlyphContainer &a = *document.Font().Items(document.Font().GlyphIndexByName(QStringLiteral("a")));
     TOpenTypeFeatureSet &set = document.Set();
     set.CountAnchorReferences();

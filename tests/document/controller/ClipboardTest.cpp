@@ -33,8 +33,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 const QString kInvalidData = QStringLiteral("The clipboard contains invalid data.");
 const QString kNotSupported = QStringLiteral("The clipboard contains data that is not supported with this version.");
 

@@ -29,13 +29,13 @@ TFontPalette paletteOf(int aEntries, quint32 aSeed)
     return palette;
 }
 
-struct TDocument {
+struct TColorDocument {
     TTrueTypeFontManager manager;
     TScriptedDocumentUI ui;
     QTemporaryDir folder;
 
     // .notdef, space and the glyphs g2 to g7; three palettes of six entries.
-    TDocument()
+    TColorDocument()
     {
         manager.SetUI(&ui);
         Font().Init(false, 8);
@@ -130,7 +130,7 @@ TEST(ColorCommands, PaletteFilesAreCheckedBeforeTheFontsPalettesChange)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.fLabel);
-        TDocument document;
+        TColorDocument document;
         document.AnswerFile(document.File(QStringLiteral("in.cpal"), c.fFile));
         const TPalettesList before = document.Font().Palettes();
         if (!c.fMessage.isEmpty()) {
@@ -151,7 +151,7 @@ TEST(ColorCommands, PaletteFilesAreCheckedBeforeTheFontsPalettesChange)
 
 TEST(ColorCommands, ASavedPaletteFileStartsWithItsHeaderAndLoadsBack)
 {
-    TDocument document;
+    TColorDocument document;
     const QString path = document.File(QStringLiteral("out.cpal"));
     document.AnswerFile(path);
     document.manager.SavePalettesToFile();
@@ -161,7 +161,7 @@ TEST(ColorCommands, ASavedPaletteFileStartsWithItsHeaderAndLoadsBack)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.left(8), QByteArray::fromHex("6370616c00020006"));
 
-    TDocument other;
+    TColorDocument other;
     other.Font().Palettes() = TPalettesList{paletteOf(4, 8)};
     other.AnswerFile(path);
     other.manager.LoadPalettesFromFile();
@@ -170,7 +170,7 @@ TEST(ColorCommands, ASavedPaletteFileStartsWithItsHeaderAndLoadsBack)
 
 TEST(ColorCommands, PaletteStepsUndoInEveryPalette)
 {
-    TDocument document;
+    TColorDocument document;
     TFontContainer &font = document.Font();
     font.SetColorPaletteIndex(1);
 
@@ -211,7 +211,7 @@ TEST(ColorCommands, PaletteStepsUndoInEveryPalette)
 
 TEST(ColorCommands, PaletteCommandsThatCannotRunChangeNothing)
 {
-    TDocument document;
+    TColorDocument document;
     TFontContainer &font = document.Font();
     // Entry 2 painted by glyphs 5 and 4: the first of them is 4.
     font.AddColorLayer(5, 2, 2);
@@ -232,7 +232,7 @@ TEST(ColorCommands, PaletteCommandsThatCannotRunChangeNothing)
 
 TEST(ColorCommands, ColorMemberStepsAndTheirUndo)
 {
-    TDocument document;
+    TColorDocument document;
     TFontContainer &font = document.Font();
     TColorGlyphs &members = font.Items(7)->EditColorGlyphs();
 
@@ -289,7 +289,7 @@ TEST(ColorCommands, MemberOrderMovesTheOneSelectedMember)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.fCaption.toStdString() + " from " + std::to_string(c.fSelected));
-        TDocument document;
+        TColorDocument document;
         TColorGlyphs &members = document.Font().Items(7)->EditColorGlyphs();
         for (int g : {2, 3, 4})
             document.Font().AddColorLayer(7, g, 1);
@@ -306,7 +306,7 @@ TEST(ColorCommands, MemberOrderMovesTheOneSelectedMember)
         EXPECT_EQ(order, c.fOrder);
     }
 
-    TDocument twoSelected;
+    TColorDocument twoSelected;
     for (int g : {2, 3})
         twoSelected.Font().AddColorLayer(7, g, 1);
     twoSelected.Font().Items(7)->ColorGlyphSelection().AddSelection(0);
@@ -317,7 +317,7 @@ TEST(ColorCommands, MemberOrderMovesTheOneSelectedMember)
 
 TEST(ColorCommands, AColorSVGFileIsOneActionStepAndSavesByteForByte)
 {
-    TDocument document;
+    TColorDocument document;
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h10v10z\"/></svg>\r\n";
     const QString in = document.File(QStringLiteral("in.svg"), svg);
     document.AnswerFile(in);

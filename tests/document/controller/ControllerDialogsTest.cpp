@@ -16,10 +16,10 @@
 namespace vt {
 namespace {
 
-struct TDocument {
+struct TDialogsDocument {
     TTrueTypeFontManager manager;
     TScriptedDocumentUI ui;
-    TDocument()
+    TDialogsDocument()
     {
         manager.SetUI(&ui);
         manager.FontContainer().Init(false, 8);
@@ -37,7 +37,7 @@ QByteArray tagBytes(const TTagSettings &aTags)
 
 TEST(ControllerDialogs, TwoDeletedTablesAreOneStepThatUndoReAdds)
 {
-    TDocument document;
+    TDialogsDocument document;
     const TKeptTableList original{{TTag("MATH"), QByteArray("math bytes")},
                                   {TTag("BASE"), QByteArray(300, 'b')},
                                   {TTag("JSTF"), QByteArray("kept")}};
@@ -69,7 +69,7 @@ TEST(ControllerDialogs, TwoDeletedTablesAreOneStepThatUndoReAdds)
 
 TEST(ControllerDialogs, AnUnchangedSequenceListRecordsNoStep)
 {
-    TDocument document;
+    TDialogsDocument document;
     document.Font().UniVarSequences().AddSequence(0x2000, 0xFE00, document.Font().Items(1));
     document.Font().UniVarSequences().AddSequence(0x20, 0xFE01, document.Font().Items(1));
     int shown = 0;
@@ -100,7 +100,7 @@ TEST(ControllerDialogs, AnUnchangedSequenceListRecordsNoStep)
 
 TEST(ControllerDialogs, ChangedTagsAreOneStepThatUndoAndRedoSwap)
 {
-    TDocument document;
+    TDialogsDocument document;
     const QByteArray before = tagBytes(document.Font().Tags());
     document.ui.OnEditTags = [](TTagSettings &aTags) {
         aTags.AddTag();
@@ -118,7 +118,7 @@ TEST(ControllerDialogs, ChangedTagsAreOneStepThatUndoAndRedoSwap)
 
 TEST(ControllerDialogs, TheProblemReportShowsTheWizardOnTheDocument)
 {
-    TDocument document;
+    TDialogsDocument document;
     document.manager.SetFilename(QStringLiteral("/fonts/Plume.ttf"));
     document.manager.ShowProblemReport();
     EXPECT_EQ(document.ui.ValidationWizards, QStringList{"/fonts/Plume.ttf"});
@@ -126,7 +126,7 @@ TEST(ControllerDialogs, TheProblemReportShowsTheWizardOnTheDocument)
 
 TEST(ControllerEncoding, TheSwitchIsOneStepAndASymbolFontStaysAsItIs)
 {
-    TDocument document;
+    TDialogsDocument document;
     TVarInstance &instance = document.Font().GetDefaultVarInstance();
     const TPanose unicodePanose = instance.Panose();
     document.manager.ConvertToUnicode();
@@ -151,7 +151,7 @@ TEST(ControllerEncoding, TheSwitchIsOneStepAndASymbolFontStaysAsItIs)
 
 TEST(ControllerDialogs, OnlyGlyphsCompilerErrorsAreShown)
 {
-    TDocument document;
+    TDialogsDocument document;
     document.manager.GlyphsCompilerMessage(cmlWarning, QStringLiteral("odd kerning"), 3, 4);
     document.manager.GlyphsCompilerMessage(cmlError, QStringLiteral("no glyphs"), 3, 4);
     document.manager.GlyphsCompilerMessage(cmlError, QStringLiteral("no masters"), 0, 0);

@@ -31,11 +31,11 @@
 namespace vt {
 namespace {
 
-struct TDocument {
+struct TPrintingDocument {
     std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
     TScriptedDocumentUI ui;
     QTemporaryDir folder;
-    TDocument()
+    TPrintingDocument()
     {
         manager->SetUI(&ui);
         ui.PrinterFile = folder.filePath(QStringLiteral("printed.pdf"));
@@ -68,7 +68,7 @@ QByteArray pdfText(const QString &aText)
 
 TEST(ControllerPrinting, TheFontDialogPrintsTheOverviewOrTheProperties)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     QList<bool> offered;
     document.ui.OnPrintFont = [&offered](bool aCanPrintSelection, TPrintFontChoice &aChoice) {
@@ -105,7 +105,7 @@ TEST(ControllerPrinting, TheFontDialogPrintsTheOverviewOrTheProperties)
 
 TEST(ControllerPrinting, PropertiesAreLabelledLinesInAFixedPitchFamily)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     const std::unique_ptr<QTextDocument> text = document.manager->FontPropertiesDocument();
     EXPECT_EQ(text->metaInformation(QTextDocument::DocumentTitle), "Font Properties - " + document.manager->Filename());
@@ -173,7 +173,7 @@ std::pair<int, int> inkColumns(const QImage &aPage, int aTop, int aBottom)
 
 TEST(ControllerPrinting, AGlyphOfA2048UnitFontIsDrawnCentredAtItsScale)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     ASSERT_EQ(document.manager->FontContainer().UnitsPerEm(), 2048);
     TGlyphLayerMaster &layer = document.Layer(QStringLiteral("H"));
@@ -215,7 +215,7 @@ bool anyDarker(const QImage &aPage, const QRect &aRect, int aBelow)
 
 TEST(ControllerPrinting, TheGridAndTheBearingsArePrintedWhenAsked)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     TGlyphLayerMaster &layer = document.Layer(QStringLiteral("H"));
     const double scale = 4000.0 / 2048;
@@ -270,7 +270,7 @@ QImage rasterised(const QString &aPdf)
 
 TEST(ControllerPrinting, ThePrintedPdfShowsTheGridAndTheBearings)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     TGlyphLayerMaster &layer = document.Layer(QStringLiteral("o"));
     TPrintGlyphOptions chosen;
@@ -313,7 +313,7 @@ TEST(ControllerPrinting, ThePrintedPdfShowsTheGridAndTheBearings)
 
 TEST(ControllerPrinting, AGlyphIsPrintedAt600DpiAndTheJobAlwaysEnds)
 {
-    TDocument document;
+    TPrintingDocument document;
     document.Open(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     TGlyphLayerMaster &layer = document.Layer(QStringLiteral("a"));
     QList<bool> offered;

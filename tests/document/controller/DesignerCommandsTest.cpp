@@ -16,11 +16,11 @@
 namespace vt {
 namespace {
 
-struct TDocument {
+struct TDesignerDocument {
     std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
     TScriptedDocumentUI ui;
 
-    explicit TDocument(const QString &aFont = {})
+    explicit TDesignerDocument(const QString &aFont = {})
     {
         manager->SetUI(&ui);
         if (!aFont.isEmpty()) {
@@ -55,7 +55,7 @@ TEST(DesignerCommands, TheDesignerSeesUniqueNamesAndAnUnchangedSetRecordsNothing
 {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "closed with OK" : "cancelled");
-        TDocument document;
+        TDesignerDocument document;
         const QStringList before = document.Names();
         bool autoKern = false;
         document.ui.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &, bool aStartAutoKern) {
@@ -74,7 +74,7 @@ TEST(DesignerCommands, TheDesignerSeesUniqueNamesAndAnUnchangedSetRecordsNothing
 
 TEST(DesignerCommands, AChangedSetIsOneStepThatUndoRestoresByteForByte)
 {
-    TDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
+    TDesignerDocument document(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"));
     const QStringList names = document.Names();
     const QByteArray before = document.SetBytes();
     ASSERT_GT(document.Font().GetFeatureSet().Lookups().Count(), 2);
@@ -99,7 +99,7 @@ TEST(DesignerCommands, AChangedSetIsOneStepThatUndoRestoresByteForByte)
 
 TEST(DesignerCommands, TheAnchorManagerCommitsLikeTheDesignerWithoutTouchingNames)
 {
-    TDocument document;
+    TDesignerDocument document;
     const QStringList before = document.Names();
     document.ui.OnAnchorManager = [&](TOpenTypeFeatureSet &aSet) {
         EXPECT_EQ(document.Names(), before);

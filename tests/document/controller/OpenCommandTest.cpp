@@ -19,7 +19,7 @@
 namespace vt {
 namespace {
 
-const QString kSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
+const QString kOpenedSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
 
 QJsonObject open(const QString &aPath, int aExpectedExit)
 {
@@ -49,7 +49,7 @@ TEST_F(OpenCommand, RefusedPathsGiveTheirMessages)
     ASSERT_TRUE(bak.open(QIODevice::WriteOnly));
     bak.write(QByteArray("BAK1") + QByteArray("\x00\x10\x00\x00", 4) + QByteArray(32, '\0'));
     bak.close();
-    const QString sans = test::systemFont(kSans);
+    const QString sans = test::systemFont(kOpenedSans);
     const QString missing = dir.filePath(QStringLiteral("nothing.ttf"));
     const struct {
         QString path;
@@ -74,12 +74,12 @@ TEST_F(OpenCommand, RefusedPathsGiveTheirMessages)
 
 TEST_F(OpenCommand, SeedsTheExportSettingsFromTheSource)
 {
-    const QJsonObject dejavu = open(test::systemFont(kSans), 0);
+    const QJsonObject dejavu = open(test::systemFont(kOpenedSans), 0);
     EXPECT_EQ(setting(dejavu, "options.ttf", "contours"), "0");
     EXPECT_EQ(setting(dejavu, "options.woff", "contours"), "0");
     EXPECT_TRUE(dejavu["clean"].toBool());
     EXPECT_EQ(dejavu["state"].toString(), "psProjectFromFont");
-    EXPECT_EQ(dejavu["fileName"].toString(), test::systemFont(kSans));
+    EXPECT_EQ(dejavu["fileName"].toString(), test::systemFont(kOpenedSans));
 
     const QJsonObject nimbus = open(test::systemFont("opentype/urw-base35/NimbusSans-Regular.otf"), 0);
     EXPECT_EQ(setting(nimbus, "options.ttf", "outlinefmt"), "1");
@@ -117,7 +117,7 @@ TEST_F(OpenCommand, OpensAWebFontThroughItsRebuiltFont)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Sans.ttf"));
-    ASSERT_TRUE(QFile::copy(test::systemFont(kSans), copy));
+    ASSERT_TRUE(QFile::copy(test::systemFont(kOpenedSans), copy));
     ASSERT_EQ(test::runProgram(QStringLiteral("woff2_compress"), {copy}).exitCode, 0);
     const QJsonObject report = open(dir.filePath(QStringLiteral("Sans.woff2")), 0);
     EXPECT_EQ(report["glyphCount"].toInt(), open(copy, 0)["glyphCount"].toInt());
@@ -127,7 +127,7 @@ TEST_F(OpenCommand, OpensAWebFontThroughItsRebuiltFont)
 
 TEST(RoundtripCommand, ProjectAndExportKeepTheFont)
 {
-    for (const QString &font : {kSans, QStringLiteral("truetype/liberation2/LiberationSerif-Regular.ttf"),
+    for (const QString &font : {kOpenedSans, QStringLiteral("truetype/liberation2/LiberationSerif-Regular.ttf"),
                                 QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf")}) {
         SCOPED_TRACE(font.toStdString());
         QTemporaryDir dir;
@@ -146,7 +146,7 @@ TEST(RoundtripCommand, ProjectAndExportKeepTheFont)
 TEST(TestCommand, DesktopTestRegistersTheFontWhileShownAndLeavesNoFile)
 {
     const test::ProgramRun run =
-        test::runProgram(test::vtfontPath(), {"test", test::systemFont(kSans), "--desktop"});
+        test::runProgram(test::vtfontPath(), {"test", test::systemFont(kOpenedSans), "--desktop"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.standardOutput).object();
     EXPECT_TRUE(report["registered"].toBool()) << run.standardOutput.toStdString();
@@ -159,7 +159,7 @@ TEST(TestCommand, DesktopTestRegistersTheFontWhileShownAndLeavesNoFile)
 
 TEST(TestCommand, WebTestWritesThePageBesideTheFont)
 {
-    const test::ProgramRun run = test::runProgram(test::vtfontPath(), {"test", test::systemFont(kSans), "--web"});
+    const test::ProgramRun run = test::runProgram(test::vtfontPath(), {"test", test::systemFont(kOpenedSans), "--web"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.standardOutput).object();
     const QFileInfo font(report["file"].toString());

@@ -20,7 +20,7 @@
 namespace vt {
 namespace {
 
-const QString kSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
+const QString kToolSans = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
 const QString kNotAProject = QStringLiteral("File is not a Veltrane Project File");
 
 test::ProgramRun vtfont(const QStringList &aArguments)
@@ -43,7 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         LoadingFixtures::SetUpTestSuite();
-        ASSERT_TRUE(QFile::copy(test::systemFont(kSans), fixture("Sans.ttf")));
+        ASSERT_TRUE(QFile::copy(test::systemFont(kToolSans), fixture("Sans.ttf")));
         ASSERT_EQ(test::runProgram(QStringLiteral("woff2_compress"), {fixture("Sans.ttf")}).exitCode, 0);
         test::runOraclePython("import sys\nfrom fontTools.ttLib import TTFont\n"
                               "font = TTFont(sys.argv[1])\nfont.flavor = 'woff'\nfont.save(sys.argv[2])\n",

@@ -41,18 +41,18 @@ private:
     TWork fWork;
 };
 
-struct TDocument {
+struct TTransformDocument {
     std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
     TScriptedDocumentUI ui;
     QList<TTransformationJob> jobs;
 
-    TDocument()
+    TTransformDocument()
     {
         manager->SetUI(&ui);
         EXPECT_TRUE(manager->LoadFontFromFileEx(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf"))).Succeeded());
         manager->SelectedLayerInstance().SetLayer(Font().FontMasters().DefaultMaster());
     }
-    ~TDocument() { TTransformationWorker::SetFactory({}); }
+    ~TTransformDocument() { TTransformationWorker::SetFactory({}); }
 
     TFontContainer &Font() const { return manager->FontContainer(); }
     int Glyph(const char *aName) const { return Font().GlyphIndexByName(QString::fromLatin1(aName)); }
@@ -105,7 +105,7 @@ void ChangeFont(TTrueTypeFontManager &aManager, TTransformRecordWriter &aWriter,
 
 TEST(TransformCommand, ASucceededRunIsOneStepThatUndoesAndRedoesByteForByte)
 {
-    TDocument document;
+    TTransformDocument document;
     document.Install(ChangeFont);
     document.manager->SelectedGlyphList().SetSelected(document.Glyph("a"), true);
     const QByteArray before = document.FontBytes();
@@ -148,7 +148,7 @@ TEST(TransformCommand, ACancelledOrFailedRunIsRolledBackWithoutAStep)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TDocument document;
+        TTransformDocument document;
         document.Install([&](TTrueTypeFontManager &aManager, TTransformRecordWriter &aWriter,
                              TSelectedGlyphList &aSelection) {
             ChangeFont(aManager, aWriter, aSelection);
@@ -169,7 +169,7 @@ TEST(TransformCommand, ACancelledOrFailedRunIsRolledBackWithoutAStep)
 
 TEST(TransformCommand, TheWorkerGetsTheWizardsChoicesAndTheDocumentsState)
 {
-    TDocument document;
+    TTransformDocument document;
     document.Install([](TTrueTypeFontManager &, TTransformRecordWriter &, TSelectedGlyphList &) {});
     document.manager->SelectedGlyphList().SetSelected(5, true);
     document.manager->SelectedGlyphList().SetSelected(9, true);
@@ -200,7 +200,7 @@ TEST(TransformCommand, TheWorkerGetsTheWizardsChoicesAndTheDocumentsState)
 
 TEST(TransformCommand, ARecordWhoseOffsetsLeaveItIsRefusedBeforeAnythingChanges)
 {
-    TDocument document;
+    TTransformDocument document;
     const QByteArray before = document.FontBytes();
     QBuffer record;
     record.open(QIODevice::ReadWrite);
@@ -232,7 +232,7 @@ TEST(TransformCommand, ARecordWhoseOffsetsLeaveItIsRefusedBeforeAnythingChanges)
 
 TEST(TransformCommand, TheWorkersInsertionsSkipWhatTheFontHas)
 {
-    TDocument document;
+    TTransformDocument document;
     TFontContainer &font = document.Font();
     const int glyphs = font.Count();
     font.BeginUpdate();

@@ -18,8 +18,6 @@
 namespace vt::test {
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 constexpr quint32 Tag(const char (&aText)[5]) { return TagSignature(aText[0], aText[1], aText[2], aText[3]); }
 
 // Glyphs by name, each "name=XXXX" mapped to the hexadecimal code point.

@@ -26,8 +26,6 @@
 namespace vt {
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 // Transparent, with an opaque black 3 x 2 block at (2, 1) and a half
 // transparent black pixel at (0, 0).
 QImage transparentDrawing()

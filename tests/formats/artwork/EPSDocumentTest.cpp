@@ -105,13 +105,13 @@ TEST(ContentStack, ClassifiesOperators)
     EXPECT_EQ(stack.Pop(), 0);
 }
 
-const QByteArray kEPS = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -5 0 100 200.5\n%%BeginProlog\n/C/rcurveto load def\n"
+const QByteArray kEPSDocument = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -5 0 100 200.5\n%%BeginProlog\n/C/rcurveto load def\n"
                         "%%EndProlog\n%%BeginSetup\n%%EndSetup\n0 0 m 1 0 l 1 1 l f\n%%Trailer\n%%EOF\n";
 
 TEST(EPSDocument, ReadsTheBoxTheBodyAndTheProcedureSet)
 {
     TEPSDocument eps;
-    eps.LoadFromStream(kEPS);
+    eps.LoadFromStream(kEPSDocument);
     EXPECT_EQ(eps.Header(), "%!PS-Adobe-3.0");
     ASSERT_TRUE(eps.BoundingBoxValid());
     EXPECT_EQ(eps.BoundingBoxLeft(), -5);
@@ -137,7 +137,7 @@ TEST(EPSDocument, DeferredBoxIsNotValid)
 TEST(EPSDocument, RelativeCurveNeedsTheProlog)
 {
     TEPSDocument eps;
-    QByteArray text = kEPS;
+    QByteArray text = kEPSDocument;
     eps.LoadFromStream(text.replace("%%BeginProlog", "%%Comment"));
     EXPECT_FALSE(eps.ProcessRelativeCurve());
 }

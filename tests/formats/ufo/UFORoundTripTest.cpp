@@ -30,14 +30,14 @@
 namespace vt {
 namespace {
 
-QString readText(const QString &aPath)
+QString readFileText(const QString &aPath)
 {
     QFile file(aPath);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << aPath.toStdString();
     return QString::fromUtf8(file.readAll());
 }
 
-void writeFile(const QString &aPath, const QString &aText)
+void writeFileText(const QString &aPath, const QString &aText)
 {
     QDir().mkpath(QFileInfo(aPath).path());
     QFile file(aPath);
@@ -69,7 +69,7 @@ QMap<QString, QString> plistValues(const QString &aPath)
     return values;
 }
 
-struct TWritten {
+struct TUfoRoundTrip {
     TTrueTypeFontManager manager;
     TFontContainer &font = manager.FontContainer();
     QTemporaryDir folder;
@@ -100,7 +100,7 @@ struct TWritten {
 // anchors than the glyph has components.
 TEST(UFORoundTrip, LigatureCaretsAreWrittenAndReadBack)
 {
-    TWritten written;
+    TUfoRoundTrip written;
     TFontContainer &font = written.font;
     written.Add(QStringLiteral("f"));
     written.Add(QStringLiteral("i"));
@@ -113,12 +113,12 @@ TEST(UFORoundTrip, LigatureCaretsAreWrittenAndReadBack)
     anchor->SetIsNULL(false);
     anchor->SetXCoord(300);
     ASSERT_NO_THROW(written.Export());
-    const QString glif = readText(written.Path(QStringLiteral("glyphs/f_i.glif")));
+    const QString glif = readFileText(written.Path(QStringLiteral("glyphs/f_i.glif")));
     EXPECT_TRUE(glif.contains(QStringLiteral("<anchor x=\"300\" y=\"0\" name=\"caret_ligComponent_1\"/>")))
         << glif.toStdString();
     EXPECT_FALSE(glif.contains(QStringLiteral("caret_ligComponent_2")));
 
-    TWritten read;
+    TUfoRoundTrip read;
     read.Read(written.Ufo());
     TOpenTypeFeatureSet &readSet = read.font.GetFeatureSet();
     TAnchorClass *readCaret = readSet.AnchorClasses().FindClass(QStringLiteral("caret"));
@@ -136,7 +136,7 @@ TEST(UFORoundTrip, FontInfoGlyphHeightsAndGroupsComeBack)
 {
     for (const QString &name : {QStringLiteral("TestFont1 (UFO3).ufo"), QStringLiteral("TestFont1 (UFO2).ufo")}) {
         const QString source = test::sourcePath(QStringLiteral("tests/formats/ufo/data/") + name);
-        TWritten written;
+        TUfoRoundTrip written;
         written.Read(source);
         written.Export();
         const QMap<QString, QString> before = plistValues(source + QStringLiteral("/fontinfo.plist"));
@@ -153,12 +153,12 @@ TEST(UFORoundTrip, FontInfoGlyphHeightsAndGroupsComeBack)
         }
         const QString glyphs = source + QStringLiteral("/glyphs/");
         for (const QString &file : QDir(glyphs).entryList({QStringLiteral("*.glif")})) {
-            const QString text = readText(glyphs + file);
+            const QString text = readFileText(glyphs + file);
             const qsizetype at = text.indexOf(QStringLiteral("height=\""));
             if (at < 0)
                 continue;
             const QString height = text.mid(at, text.indexOf(u'"', at + 8) - at + 1);
-            EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/") + file)).contains(height))
+            EXPECT_TRUE(readFileText(written.Path(QStringLiteral("glyphs/") + file)).contains(height))
                 << name.toStdString() << ": " << file.toStdString() << " " << height.toStdString();
         }
         const QMap<QString, QString> groups = plistValues(source + QStringLiteral("/groups.plist"));
@@ -180,13 +180,13 @@ TEST(UFORoundTrip, VersionMinorIsTheDecimalMinor)
         QTemporaryDir dir;
         const QString ufo = dir.filePath(QStringLiteral("v.ufo"));
         const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">");
-        writeFile(ufo + QStringLiteral("/metainfo.plist"),
+        writeFileText(ufo + QStringLiteral("/metainfo.plist"),
                   head + QStringLiteral("<dict><key>formatVersion</key><integer>2</integer></dict></plist>"));
-        writeFile(ufo + QStringLiteral("/fontinfo.plist"),
+        writeFileText(ufo + QStringLiteral("/fontinfo.plist"),
                   head + QStringLiteral("<dict><key>versionMajor</key><integer>2</integer><key>versionMinor</key>"
                                         "<integer>%1</integer></dict></plist>")
                              .arg(c.Minor));
-        TWritten written;
+        TUfoRoundTrip written;
         written.Read(ufo);
         EXPECT_EQ(written.font.fGlobalMetrics.FontRevision().Major, 2);
         EXPECT_EQ(written.font.fGlobalMetrics.FontRevision().Minor, c.Fraction) << c.Minor;
@@ -237,7 +237,7 @@ struct TKerning {
 // a side: ufoLib refuses a glyph in two kern1 groups.
 TEST(UFORoundTrip, KerningSidesGiveEachGlyphOneGroup)
 {
-    TWritten written;
+    TUfoRoundTrip written;
     const int a = written.Add(QStringLiteral("A"))->GetGlyphIndex();
     const int aacute = written.Add(QStringLiteral("Aacute"))->GetGlyphIndex();
     const int v = written.Add(QStringLiteral("V"))->GetGlyphIndex();
@@ -260,7 +260,7 @@ TEST(UFORoundTrip, KerningSidesGiveEachGlyphOneGroup)
 // default master's value must not stand in.
 TEST(UFORoundTrip, APairAMasterLacksIsNotKernedThere)
 {
-    TWritten written;
+    TUfoRoundTrip written;
     TFontContainer &font = written.font;
     TFontMaster *second = font.FontMasters().AddMaster();
     second->SetName(QStringLiteral("Bold"));
@@ -281,7 +281,7 @@ TEST(UFORoundTrip, APairAMasterLacksIsNotKernedThere)
 // its feature file, so the feature file names none of them.
 TEST(UFORoundTrip, TheFeatureFileNamesNoSkippedGlyph)
 {
-    TWritten written;
+    TUfoRoundTrip written;
     TFontContainer &font = written.font;
     const int a = written.Add(QStringLiteral("a"))->GetGlyphIndex();
     const int b = written.Add(QStringLiteral("b"))->GetGlyphIndex();
@@ -294,7 +294,7 @@ TEST(UFORoundTrip, TheFeatureFileNamesNoSkippedGlyph)
     set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('s', 'a', 'l', 't'), false,
                            set.Lookups().Items(0));
     written.Export();
-    const QString features = readText(written.Path(QStringLiteral("features.fea")));
+    const QString features = readFileText(written.Path(QStringLiteral("features.fea")));
     EXPECT_TRUE(features.contains(QStringLiteral("sub a by b;"))) << features.toStdString();
     EXPECT_FALSE(features.contains(QStringLiteral("_part.shoulder"))) << features.toStdString();
     EXPECT_TRUE(QFileInfo::exists(written.Path(QStringLiteral("glyphs/_part.shoulder.glif"))));
@@ -311,7 +311,7 @@ TEST(UFORoundTrip, TheFeatureFileNamesNoSkippedGlyph)
 // class (the default feature writers on). Skipped where the tools are not installed.
 TEST(UFORoundTrip, FontmakeBuildsAWrittenUfo)
 {
-    TWritten written;
+    TUfoRoundTrip written;
     TFontContainer &font = written.font;
     const int a = written.Add(QStringLiteral("A"))->GetGlyphIndex();
     const int aacute = written.Add(QStringLiteral("Aacute"))->GetGlyphIndex();
@@ -347,8 +347,8 @@ TEST(UFORoundTrip, FontmakeBuildsAWrittenUfo)
         point->SetYCoord(isMark ? 500 : 700);
     }
     written.Export();
-    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/acutecomb.glif"))).contains(QStringLiteral("name=\"_Anchor.3\"")));
-    EXPECT_TRUE(readText(written.Path(QStringLiteral("glyphs/A_.glif"))).contains(QStringLiteral("name=\"Anchor.3\"")));
+    EXPECT_TRUE(readFileText(written.Path(QStringLiteral("glyphs/acutecomb.glif"))).contains(QStringLiteral("name=\"_Anchor.3\"")));
+    EXPECT_TRUE(readFileText(written.Path(QStringLiteral("glyphs/A_.glif"))).contains(QStringLiteral("name=\"Anchor.3\"")));
     const QByteArray out = test::runOraclePython(
         "import subprocess, sys\n"
         "try:\n"
@@ -384,7 +384,7 @@ TEST(UFORoundTrip, ADesignspaceThatFailsSaysWhy)
     };
     for (const TCase &c : cases) {
         const QString path = dir.filePath(QStringLiteral("font.designspace"));
-        writeFile(path, c.Text);
+        writeFileText(path, c.Text);
         TTrueTypeFontManager manager;
         TDesignSpaceImporter importer(manager.FontContainer(), path);
         try {
@@ -395,9 +395,9 @@ TEST(UFORoundTrip, ADesignspaceThatFailsSaysWhy)
         }
     }
     // A master that is there but broken names the master and the reason.
-    writeFile(dir.filePath(QStringLiteral("b.ufo/metainfo.plist")), QStringLiteral("<plist><dict><key>x</key>"));
+    writeFileText(dir.filePath(QStringLiteral("b.ufo/metainfo.plist")), QStringLiteral("<plist><dict><key>x</key>"));
     const QString path = dir.filePath(QStringLiteral("font.designspace"));
-    writeFile(path, head + axes + QStringLiteral("<sources><source filename=\"b.ufo\"/></sources>\n</designspace>"));
+    writeFileText(path, head + axes + QStringLiteral("<sources><source filename=\"b.ufo\"/></sources>\n</designspace>"));
     TTrueTypeFontManager manager;
     TDesignSpaceImporter importer(manager.FontContainer(), path);
     try {

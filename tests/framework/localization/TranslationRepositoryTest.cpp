@@ -21,7 +21,7 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes)
+void WriteRepositoryFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -127,14 +127,14 @@ TEST(TranslationRepository, MasterFileEdgeCases)
     r.LoadFromMasterFile(dir.filePath("missing.xml")); // not an error
     EXPECT_EQ(r.Count(), 0);
 
-    WriteFile(dir.filePath("bad.xml"), "<data><project>");
+    WriteRepositoryFile(dir.filePath("bad.xml"), "<data><project>");
     EXPECT_THROW(r.LoadFromMasterFile(dir.filePath("bad.xml")), Exception);
 
-    WriteFile(dir.filePath("other.xml"), "<other><project><items><item name=\"a\"/></items></project></other>");
+    WriteRepositoryFile(dir.filePath("other.xml"), "<other><project><items><item name=\"a\"/></items></project></other>");
     r.LoadFromMasterFile(dir.filePath("other.xml"));
     EXPECT_EQ(r.Count(), 0);
 
-    WriteFile(dir.filePath("nometa.xml"),
+    WriteRepositoryFile(dir.filePath("nometa.xml"),
               "<DATA><project><langsets><langset lang=\"de\" description=\"Deutsch\" pluralforms=\"bogus\" state=\"odd\"/>"
               "<langset lang=\"\"/><langset lang=\"de\" description=\"twice\"/></langsets>"
               "<items><item name=\"Forms.A.b\" width=\"x\"><properties>"
@@ -278,8 +278,8 @@ TEST(TranslationRepository, PendingAndCompletedTranslations)
     Fill(r);
     TLanguageInfo *ar = r.LanguageDefinitions().Add("ar", "Arabic", TPluralForms::Form6);
     Q_UNUSED(ar);
-    WriteFile(dir.filePath("todo.de"), "old");
-    WriteFile(dir.filePath("done.de"), "keep");
+    WriteRepositoryFile(dir.filePath("todo.de"), "old");
+    WriteRepositoryFile(dir.filePath("done.de"), "keep");
     // German lacks only the snippet's forms beyond its rule... make one text pending.
     r.ForceElement("Forms.X.lbl")->fProperties.ForceUsed("Text", "Label");
     r.ExportPendingTranslations(dir.path());
@@ -302,7 +302,7 @@ TEST(TranslationRepository, PendingAndCompletedTranslations)
     EXPECT_FALSE(QFile::exists(dir.filePath("todo.xx")));
 
     // The translator returns the German text; nothing is pending any more.
-    WriteFile(dir.filePath("done.de"), "_meta.locale = \"de\";\r\nforms.x.LBL = \"Beschriftung\";\r\nForms.Unknown = \"x\";\r\n"
+    WriteRepositoryFile(dir.filePath("done.de"), "_meta.locale = \"de\";\r\nforms.x.LBL = \"Beschriftung\";\r\nForms.Unknown = \"x\";\r\n"
                                        "Forms.X.btnOK.Hint = \"Neuer Hinweis\";");
     r.LoadCompletedTranslations(dir.path());
     EXPECT_EQ(r.FindElement("Forms.X.lbl")->fProperties.FindByName("Text")->fTranslations.FindByLang("de")->fText,
@@ -318,7 +318,7 @@ TEST(TranslationRepository, PendingAndCompletedTranslations)
 TEST(TranslationRepository, ExcludesMarkElementsIgnored)
 {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("excludes"), "_meta.locale = \"en\";\n; comment\n  Forms.AboutForm.lblVersion = \"1.0\";\n"
+    WriteRepositoryFile(dir.filePath("excludes"), "_meta.locale = \"en\";\n; comment\n  Forms.AboutForm.lblVersion = \"1.0\";\n"
                                         "Forms.X.btnOK\n\n");
     TTranslationRepository r;
     Fill(r);

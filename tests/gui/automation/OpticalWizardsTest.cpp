@@ -22,8 +22,6 @@ namespace vt {
 
 namespace {
 
-const bool gWizardReferenceData = (test::EnsureReferenceData(), true);
-
 class OpticalWizardsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -22,14 +22,14 @@
 namespace vt {
 namespace {
 
-struct TWindow {
+struct TSelectionWindow {
     std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
     TScriptedDocumentUI ui;
     TBaseLayerInstance layer;
     TGlyphSelectionHelper helper{*manager};
     TGlyphContainer *glyph = nullptr;
 
-    explicit TWindow(qint32 aCodePoint)
+    explicit TSelectionWindow(qint32 aCodePoint)
     {
         manager->SetUI(&ui);
         EXPECT_TRUE(
@@ -68,7 +68,7 @@ TEST(GlyphSelectionHelper, EveryOperationSelectsJustThisGlyphAtThisLayer)
         {"ActionGlyphMakeEmpty", [](TGlyphSelectionHelper &h) { h.ActionGlyphMakeEmpty(); }},
     };
     for (const TCase &c : cases) {
-        TWindow window('A');
+        TSelectionWindow window('A');
         c.run(window.helper);
         window.ExpectOnlyThisGlyph(c.name);
     }
@@ -76,7 +76,7 @@ TEST(GlyphSelectionHelper, EveryOperationSelectsJustThisGlyphAtThisLayer)
 
 TEST(GlyphSelectionHelper, SideBearingsRoundHalvesToEvenAndAnEqualValueMakesNoStep)
 {
-    TWindow window('A');
+    TSelectionWindow window('A');
     struct TCase {
         double value;
         int expected;
@@ -94,7 +94,7 @@ TEST(GlyphSelectionHelper, SideBearingsRoundHalvesToEvenAndAnEqualValueMakesNoSt
 
 TEST(GlyphSelectionHelper, NothingToChangeMakesNoStep)
 {
-    TWindow window(' ');
+    TSelectionWindow window(' ');
     const int steps = window.Steps();
     window.helper.ActionOutlineAddContours(QStringLiteral("Add"), TOutlineContours(), false);
     window.helper.OutlineMetricsLSB(window.LSB());
@@ -104,7 +104,7 @@ TEST(GlyphSelectionHelper, NothingToChangeMakesNoStep)
 
 TEST(GlyphSelectionHelper, WithoutAGlyphTheSelectionStaysEmpty)
 {
-    TWindow window('A');
+    TSelectionWindow window('A');
     const int lsb = window.LSB();
     window.helper.SetGlyph(nullptr);
     window.helper.ImportGlyphOutlineFromClipBoard();

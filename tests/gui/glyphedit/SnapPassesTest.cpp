@@ -55,7 +55,7 @@ struct TSnapFixture {
     }
 };
 
-void ExpectPoint(const TCoordinatePoint &aActual, double aX, double aY)
+void ExpectSnappedTo(const TCoordinatePoint &aActual, double aX, double aY)
 {
     EXPECT_NEAR(aActual.X, aX, 1e-9);
     EXPECT_NEAR(aActual.Y, aY, 1e-9);
@@ -68,17 +68,17 @@ TEST(SnapPasses, GuidelinesPullTheEndOntoTheirCrossingWithinTheRadius)
     f.guides.Vertical().Add(200);
     f.Move({0, 0}, {204, 496});
     f.passes.RunLineDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 200, 500);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 200, 500);
 
     // At zoom 0.5 a distance of 10 units is 5 pixels.
     f.passes.fZoom = 0.5;
     f.Move({0, 0}, {190, 300});
     f.passes.RunLineDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 200, 300);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 200, 300);
     f.passes.fZoom = 0.25;
     f.Move({0, 0}, {170, 300});
     f.passes.RunLineDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 170, 300);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 170, 300);
 }
 
 TEST(SnapPasses, DiagonalGuidelinesOfferTheirNearestPoint)
@@ -87,7 +87,7 @@ TEST(SnapPasses, DiagonalGuidelinesOfferTheirNearestPoint)
     f.guides.Diagonal().Add({0, 0}, {0, 0}, gtDiagonalAngle, 45);
     f.Move({0, 0}, {103, 99});
     f.passes.RunLineDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 101, 101);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 101, 101);
 }
 
 TEST(SnapPasses, WithShiftAGuidelineSnapsWhereItCrossesTheAxesThroughTheStart)
@@ -97,7 +97,7 @@ TEST(SnapPasses, WithShiftAGuidelineSnapsWhereItCrossesTheAxesThroughTheStart)
     // Dragging right from (0, 100): the diagonal crosses y = 100 at x = 100.
     f.Move({0, 100}, {97, 104}, Qt::ShiftModifier);
     f.passes.RunLineDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 100, 100);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 100, 100);
 }
 
 TEST(SnapPasses, AltTurnsSnappingOffButKeepsTheAxisLock)
@@ -108,11 +108,11 @@ TEST(SnapPasses, AltTurnsSnappingOffButKeepsTheAxisLock)
     f.passes.fElementsSnapTo = true;
     f.Move({0, 0}, {203, 497}, Qt::AltModifier);
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 203, 497);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 203, 497);
     EXPECT_TRUE(f.drag.SnapSources().isEmpty());
     f.Move({0, 0}, {203, 497}, Qt::AltModifier | Qt::ShiftModifier);
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 0, 497);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 0, 497);
 }
 
 TEST(SnapPasses, OutlinePointsBeatGuidelinesAndSelectedPointsStayOutUnlessDragged)
@@ -123,7 +123,7 @@ TEST(SnapPasses, OutlinePointsBeatGuidelinesAndSelectedPointsStayOutUnlessDragge
     f.passes.fElementsSnapTo = true;
     f.Move({0, 0}, {203, 499});
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 200, 496);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 200, 496);
     ASSERT_EQ(f.drag.SnapSources().size(), 1);
     EXPECT_EQ(f.drag.SnapSources()[0]->SnapElement(), sePoint);
 
@@ -131,13 +131,13 @@ TEST(SnapPasses, OutlinePointsBeatGuidelinesAndSelectedPointsStayOutUnlessDragge
     f.selection.AddSelection(0, 0);
     f.Move({0, 0}, {203, 499});
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 203, 500);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 203, 500);
     // ...unless it is the point being dragged.
     f.Move({0, 0}, {203, 499});
     f.drag.SnapSelectedPoint(contour[0]);
     f.drag.MoveTo({203, 499});
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 200, 496);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 200, 496);
 }
 
 TEST(SnapPasses, OnCurvePointsOfferAlignmentLinesThroughTheirRoundedPosition)
@@ -149,13 +149,13 @@ TEST(SnapPasses, OnCurvePointsOfferAlignmentLinesThroughTheirRoundedPosition)
     // off-curve point's, which offers no line).
     f.Move({0, 0}, {103, 52});
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 100, 52);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 100, 52);
     ASSERT_EQ(f.drag.SnapSources().size(), 1);
     EXPECT_EQ(f.drag.SnapSources()[0]->TTPoint(), contour[0]);
     // The horizontal line through it, at the rounded y.
     f.Move({0, 0}, {400, 397});
     f.passes.RunPointDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 400, 401);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 400, 401);
 }
 
 TEST(SnapPasses, TheMaskIsATargetOnlyForAVisibleSnappingSimpleMaskOfAMaster)
@@ -175,9 +175,9 @@ TEST(SnapPasses, TheMaskIsATargetOnlyForAVisibleSnappingSimpleMaskOfAMaster)
         f.Move({0, 0}, {203, 197});
         f.passes.RunPointDrag();
         if (master)
-            ExpectPoint(f.drag.PointEndUnits(), 200, 200);
+            ExpectSnappedTo(f.drag.PointEndUnits(), 200, 200);
         else
-            ExpectPoint(f.drag.PointEndUnits(), 203, 197);
+            ExpectSnappedTo(f.drag.PointEndUnits(), 203, 197);
     }
 }
 
@@ -190,7 +190,7 @@ TEST(SnapPasses, TheSelectionBoxEdgesPullTheWholeDrag)
     // Moving by (197, -7): the right edge reaches 497, the lower edge 3.
     f.Move({0, 0}, {197, -7});
     f.passes.RunElementDrag();
-    ExpectPoint(f.drag.PointEndUnits(), 200, -10);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 200, -10);
     EXPECT_EQ(f.drag.DiffUnits(), (TPoint{200, -10}));
 }
 
@@ -201,13 +201,13 @@ TEST(SnapPasses, AGuidelineDragSnapsToOnCurvePointsByItsOwnAxis)
     f.passes.fMode = GM_MoveGuidelineHorizontalStarted;
     f.drag.StartFrom({0, 700});
     f.passes.RunGuidelineDrag({5000, 699.6});
-    ExpectPoint(f.drag.PointEndUnits(), 300, 704);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 300, 704);
     // Alt does not stop this pass; a vertical guideline ignores y.
     f.passes.fMode = GM_GuidelineVerticalStarted;
     f.drag.StartFrom({0, 0});
     f.drag.UpdateShift(Qt::AltModifier);
     f.passes.RunGuidelineDrag({296, -900});
-    ExpectPoint(f.drag.PointEndUnits(), 300, 704);
+    ExpectSnappedTo(f.drag.PointEndUnits(), 300, 704);
 }
 
 TEST(SnapPasses, GridStepDoublesUntilWideEnough)
@@ -277,9 +277,9 @@ TEST(SnapPasses, GridSnapsOnlyWhenVisibleAndSnapping)
         f.Move({0, 0}, {148, 253});
         f.passes.RunLineDrag();
         if (on)
-            ExpectPoint(f.drag.PointEndUnits(), 150, 250);
+            ExpectSnappedTo(f.drag.PointEndUnits(), 150, 250);
         else
-            ExpectPoint(f.drag.PointEndUnits(), 148, 253);
+            ExpectSnappedTo(f.drag.PointEndUnits(), 148, 253);
     }
 }
 

@@ -13,7 +13,7 @@ namespace vt {
 namespace {
 
 // The run's items as the characters and glyph names they hold.
-QString Items(const TSmartText &aText)
+QString RunItems(const TSmartText &aText)
 {
     QStringList words;
     for (int i = 0; i < aText.Count(); ++i)
@@ -53,7 +53,7 @@ TEST(TextRunShaping, PickingOneOfSeveralGlyphsOfAnItemSpellsThemOut)
     TScriptSegment &segment = shaped.Shape(QStringLiteral("ab"), 12, {"a"}, {"a", "orn", "e"});
     ASSERT_EQ(test::Names(segment), QStringLiteral("a orn e b"));
     ForceCharacter(shaped.text, *segment[1]);
-    EXPECT_EQ(Items(shaped.text), QStringLiteral("a orn e b"));
+    EXPECT_EQ(RunItems(shaped.text), QStringLiteral("a orn e b"));
     EXPECT_EQ(shaped.text.CurrentChar()->fGlyphName, QStringLiteral("orn"));
     EXPECT_EQ(shaped.text.CurrentChar()->fCharType, ctGlyph);
 }
@@ -64,7 +64,7 @@ TEST(TextRunShaping, PickingALigatureRemovesTheItemsMergedIntoIt)
     TScriptSegment &segment = shaped.Shape(QStringLiteral("xbe"), 14, {"x", "b"}, {"two"});
     ASSERT_EQ(test::Names(segment), QStringLiteral("two e"));
     ForceCharacter(shaped.text, *segment[0]);
-    EXPECT_EQ(Items(shaped.text), QStringLiteral("2 e"));
+    EXPECT_EQ(RunItems(shaped.text), QStringLiteral("2 e"));
     EXPECT_EQ(shaped.text.Current(), 0);
 }
 

@@ -3,6 +3,7 @@
 // question, the page and captions a selected lookup shows, the lookup flag
 // boxes both ways, the mark filtering set and the zoom box.
 #include "DesignerTestHelpers.h"
+#include "FeatureTreeFixtures.h"
 
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
@@ -66,12 +67,8 @@
 namespace vt::otdesigner {
 namespace {
 
-constexpr quint32 Tag(const char *aText)
-{
-    return TagSignature(aText[0], aText[1], aText[2], aText[3]);
-}
-
 using test::Child;
+using test::Tag;
 
 class DesignerFormTest : public ::testing::Test {
 protected:

@@ -49,7 +49,7 @@ protected:
     {
         if (fFontManager->FontContainer().Count() == 0) {
             TOpenTypeImporter importer(fFontManager->FontContainer());
-            importer.ImportFromFile(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")));
+            importer.ImportFromFile(vt::test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")));
         }
         fFontManager->SetUI(&fUI);
         // The program-wide tag list the previews share; gone with fGlobal.

@@ -41,13 +41,10 @@
 namespace vt::otdesigner {
 namespace {
 
+using test::Click;
+
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 const QByteArray kLigaCode("feature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n");
-
-void Click(QWidget &aForm, const char *aName)
-{
-    aForm.findChild<QAbstractButton *>(QString::fromLatin1(aName))->click();
-}
 
 // Runs aScript on the code editor as soon as it is open (the drop opens it
 // only after a delay).

@@ -20,6 +20,7 @@
 #include "model/variations/VariationAxes.h"
 #include "model/variations/VariationAxis.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,12 @@
 #include <functional>
 
 namespace vt::otdesigner::test {
+
+// Clicks the button of that object name.
+inline void Click(QWidget &aForm, const char *aName)
+{
+    aForm.findChild<QAbstractButton *>(QString::fromLatin1(aName))->click();
+}
 
 template <class T>
 T *Child(QWidget &aForm, const char *aName)

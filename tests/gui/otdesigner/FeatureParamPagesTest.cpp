@@ -4,6 +4,9 @@
 // that exist as features; a character variant's labels per language, its
 // variant names in natural order and its code points cleaned to those the
 // font maps; and the refusals of the add dialogs.
+#include "DesignerTestHelpers.h"
+#include "FeatureTreeFixtures.h"
+
 #include "document/FontContainer.h"
 #include "gui/otdesigner/CharacterVariantPage.h"
 #include "gui/otdesigner/FeatureParamDialogs.h"
@@ -28,18 +31,10 @@
 namespace vt::otdesigner {
 namespace {
 
+using test::Click;
+using test::Tag;
 using vt::test::AnswerModal;
 using vt::test::CloseMessage;
-
-void Click(QWidget &aForm, const char *aName)
-{
-    aForm.findChild<QAbstractButton *>(QString::fromLatin1(aName))->click();
-}
-
-constexpr quint32 Tag(const char *aText)
-{
-    return TagSignature(aText[0], aText[1], aText[2], aText[3]);
-}
 
 bool Enabled(QWidget &aPage, const char *aName)
 {

@@ -2,6 +2,9 @@
 // use and stored in user units with a reversed range closed to its end,
 // substitutions refused when both features are the same, and the buttons
 // following the lists' selections.
+#include "DesignerTestHelpers.h"
+#include "FeatureTreeFixtures.h"
+
 #include "document/FontContainer.h"
 #include "gui/otdesigner/VariationDialogs.h"
 #include "gui/otdesigner/VariationPage.h"
@@ -21,18 +24,10 @@
 namespace vt::otdesigner {
 namespace {
 
+using test::Click;
+using test::Tag;
 using vt::test::AnswerModal;
 using vt::test::CloseMessage;
-
-constexpr quint32 Tag(const char *aText)
-{
-    return TagSignature(aText[0], aText[1], aText[2], aText[3]);
-}
-
-void Click(QWidget &aForm, const char *aName)
-{
-    aForm.findChild<QPushButton *>(QString::fromLatin1(aName))->click();
-}
 
 class VariationPageTest : public ::testing::Test {
 protected:

@@ -14,8 +14,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A category of fixed progress figures and a counted number of recounts.
 class TProbeCategory : public TExecutableCategory {
 public:

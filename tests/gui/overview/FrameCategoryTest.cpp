@@ -14,8 +14,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A category whose visibility the test decides.
 class TShownProbe : public TExecutableCategory {
 public:

@@ -46,8 +46,6 @@ using namespace vt;
 
 namespace {
 
-const bool registered = (test::EnsureReferenceData(), true);
-
 // Traces every picture into one square, or fails.
 class SquareTracer : public TBitmapTracer {
 public:

@@ -15,8 +15,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 QRgb rgbOf(TColor aColor)
 {
     return qRgb(ColorRed(aColor), ColorGreen(aColor), ColorBlue(aColor));

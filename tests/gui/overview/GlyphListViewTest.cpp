@@ -17,8 +17,6 @@ using namespace vt::test;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A view over a font whose glyphs are made by the tests.
 class GlyphListViews : public ::testing::Test {
 protected:

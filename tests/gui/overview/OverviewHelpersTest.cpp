@@ -16,8 +16,6 @@ namespace placement = vt::FontOverviewFrmPositionHelper;
 
 namespace {
 
-const bool registered = (EnsureReferenceData(), true);
-
 // A document of 300 glyphs in a grid of 800 by 600 pixels, with both helpers.
 class OverviewHelpers : public ::testing::Test {
 protected:

@@ -55,7 +55,7 @@ TEST(CommandRulesTest, JoinAndSplitFollowTheSelectedPoints)
     };
     for (const TCase &c : cases) {
         const TCommandStates states = StatesFor(OutlineInPointMode(c.Points, c.OneContour));
-        SCOPED_TRACE(testing::Message() << c.Points << " points, one contour " << c.OneContour);
+        SCOPED_TRACE(::testing::Message() << c.Points << " points, one contour " << c.OneContour);
         EXPECT_EQ(Enabled(states, "miEditJoinContours"), c.Join);
         EXPECT_EQ(Enabled(states, "miEditSplitContours"), c.Split);
         EXPECT_EQ(Enabled(states, "btnAlignLeft"), c.Align);
@@ -210,7 +210,7 @@ TEST(CommandRulesTest, TheArmedZoomAndTheAutomaticFitCheckTheirButtonsAndMenuIte
         glyph.ZoomDirection = c.Direction;
         glyph.AutoCenterAndZoom = c.AutoFit;
         const TCommandStates states = StatesFor(glyph);
-        SCOPED_TRACE(testing::Message() << c.Mode << " direction " << c.Direction);
+        SCOPED_TRACE(::testing::Message() << c.Mode << " direction " << c.Direction);
         EXPECT_EQ(states.at(QStringLiteral("btnZoomIn")).Checked, c.In);
         EXPECT_EQ(states.at(QStringLiteral("miViewZoomIn")).Checked, c.In);
         EXPECT_EQ(states.at(QStringLiteral("btnZoomOut")).Checked, c.Out);

@@ -55,7 +55,7 @@ TEST(DocumentSettings, EveryFieldComesFromTheSettingsObject)
     settings.DefaultNamingLicenseAgreementLinkIncluded = true;
     settings.DefaultNamingLicenseAgreementLinkText = "ll";
 
-    const TAppSettings d = shell::DocumentSettings(settings);
+    const vt::TAppSettings d = shell::DocumentSettings(settings);
     EXPECT_TRUE(d.EditAcrossLayers);
     EXPECT_FALSE(d.LocalExtremeCoordinatesDetection);
     EXPECT_TRUE(d.DiagonalRedundantOnCurvePointsDetection);
@@ -101,7 +101,7 @@ TEST(DocumentSettings, EveryFieldComesFromTheSettingsObject)
 TEST(DocumentSettings, DefaultsOfTheSettingsObjectReachTheDocument)
 {
     const shell::TAppSettings settings;
-    const TAppSettings d = shell::DocumentSettings(settings);
+    const vt::TAppSettings d = shell::DocumentSettings(settings);
     EXPECT_EQ(d.ImportImageResize, 100);
     EXPECT_EQ(d.ImportImageThreshold, 192);
     EXPECT_EQ(d.ImportImageMultiplier, 4.0);

@@ -40,8 +40,8 @@ using namespace vt::shell::testing;
 
 namespace {
 
-const QString Sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-const QString Inter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+const QString kPanelSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kPanelInter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
 
 TEST(CompatibilityLetters, FollowTheFixedOrder)
 {
@@ -134,7 +134,7 @@ protected:
 
 TEST_F(MastersPanelTest, LayersShowTheirCompatibilityLetters)
 {
-    TFakeFrameFont &inter = OpenAndActivate(Inter);
+    TFakeFrameFont &inter = OpenAndActivate(kPanelInter);
     TGlyphContainer &o = SelectGlyph(inter, U'o');
     TFontMasters &masters = inter.Manager->FontContainer().FontMasters();
     ASSERT_GE(masters.Count(), 2);
@@ -192,7 +192,7 @@ TEST_F(MastersPanelTest, LayersShowTheirCompatibilityLetters)
 TEST_F(MastersPanelTest, NextOnTheLastRowGivesTheFirstAndKeepsTheSelection)
 {
     EXPECT_EQ(Panel().LayerChange(shell::lcNext), nullptr) << "an empty list";
-    TFakeFrameFont &inter = OpenAndActivate(Inter);
+    TFakeFrameFont &inter = OpenAndActivate(kPanelInter);
     TFontMasters &masters = inter.Manager->FontContainer().FontMasters();
     const int last = masters.Count() - 1;
     fWindow->SetMaster(masters.Items(last));
@@ -206,7 +206,7 @@ TEST_F(MastersPanelTest, NextOnTheLastRowGivesTheFirstAndKeepsTheSelection)
 
 TEST_F(MastersPanelTest, DisplayClicksKeepTheLayerAndLeaveTheDocumentModified)
 {
-    TFakeFrameFont &inter = OpenAndActivate(Inter);
+    TFakeFrameFont &inter = OpenAndActivate(kPanelInter);
     TFontMasters &masters = inter.Manager->FontContainer().FontMasters();
     TVeltraneProject &project = ProjectFile(*inter.Manager);
     fWindow->SetMaster(masters.Items(1));
@@ -271,7 +271,7 @@ TEST_F(MastersPanelTest, DisplayClicksKeepTheLayerAndLeaveTheDocumentModified)
 
 TEST_F(MastersPanelTest, FollowingALayerChangeSwitchesNothing)
 {
-    TFakeFrameFont &inter = OpenAndActivate(Inter);
+    TFakeFrameFont &inter = OpenAndActivate(kPanelInter);
     TFontMasters &masters = inter.Manager->FontContainer().FontMasters();
     TBaseLayer *shown = inter.Manager->FontContainer().LayerInstance().Layer();
     const int switches = inter.LayerUpdates;
@@ -297,9 +297,9 @@ TEST_F(MastersPanelTest, ActionsFollowTheFontAndTheSelection)
         bool Interpolate, AddLayer, DeleteLayer, MakeCompatible;
     };
     const TCase cases[] = {
-        {"no glyph", Inter, false, false, false, false, false},
-        {"variable", Inter, true, true, true, true, true},
-        {"static, one row", Sans, true, false, false, false, false},
+        {"no glyph", kPanelInter, false, false, false, false, false},
+        {"variable", kPanelInter, true, true, true, true, true},
+        {"static, one row", kPanelSans, true, false, false, false, false},
     };
     for (const TCase &c : cases) {
         TFakeFrameFont &frame = OpenAndActivate(c.File);
@@ -317,7 +317,7 @@ TEST_F(MastersPanelTest, ActionsFollowTheFontAndTheSelection)
 
 TEST_F(MastersPanelTest, InAGlyphWindowOnlyTheGlyphsMastersAreListed)
 {
-    TFakeFrameFont &inter = OpenAndActivate(Inter);
+    TFakeFrameFont &inter = OpenAndActivate(kPanelInter);
     TFontMasters &masters = inter.Manager->FontContainer().FontMasters();
     TGlyphContainer &a = SelectGlyph(inter, U'a');
     TFontMaster *dropped = masters.Items(masters.Count() - 1);
@@ -357,7 +357,7 @@ TEST_F(MastersPanelTest, InAGlyphWindowOnlyTheGlyphsMastersAreListed)
 
 TEST_F(MastersPanelTest, SwitchesShowTheProjectsOptionsAndTheSetting)
 {
-    TFakeFrameFont &sans = OpenAndActivate(Sans);
+    TFakeFrameFont &sans = OpenAndActivate(kPanelSans);
     TCompatibilityOptions &options = ProjectFile(*sans.Manager).ShowCompatibility;
     options = {};
     TFrameMasters &panel = Panel();
@@ -378,7 +378,7 @@ TEST_F(MastersPanelTest, SwitchesShowTheProjectsOptionsAndTheSetting)
 
 TEST_F(MastersPanelTest, ShownByItsKeyTheListHasTheFocus)
 {
-    OpenAndActivate(Inter);
+    OpenAndActivate(kPanelInter);
     auto *dock = fWindow->findChild<QDockWidget *>(QStringLiteral("dpMasters"));
     dock->close();
     fWindow->Command(QStringLiteral("acPanelsMasters"))->trigger();

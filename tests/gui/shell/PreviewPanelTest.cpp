@@ -35,7 +35,7 @@ using namespace vt::shell::testing;
 
 namespace {
 
-const QString Sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kPreviewSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 // The reference data as the program loads it: the feature tag list and the
 // preview text history belong to the process-wide module.
@@ -131,7 +131,7 @@ TEST_F(PreviewPanelTest, ThePanelIsVisibleOnAFirstStart)
 
 TEST_F(PreviewPanelTest, DefaultPresetShapesAsHarfBuzz)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     ASSERT_TRUE(Preview().isEnabled());
     Preview().RequestPreviewUpdate({mcAny});
     // hb-shape DejaVuSans.ttf "office affluent fjord"
@@ -146,7 +146,7 @@ TEST_F(PreviewPanelTest, DefaultPresetShapesAsHarfBuzz)
 
 TEST_F(PreviewPanelTest, APaintDoesNotAskForTheNextPaint)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     // Counts the drawing's paints while the event loop runs with nothing to do.
     struct TPaintCounter : QObject {
         int paints = 0;
@@ -173,7 +173,7 @@ TEST_F(PreviewPanelTest, APaintDoesNotAskForTheNextPaint)
 
 TEST_F(PreviewPanelTest, ACheckListClickSelectsCustom)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     QListWidget &list = *Preview().clbFeatures;
     ASSERT_GT(list.count(), 1);
     const QList<QListWidgetItem *> shaper = list.findItems(QStringLiteral("_shaper"), Qt::MatchExactly);
@@ -198,7 +198,7 @@ TEST_F(PreviewPanelTest, ACheckListClickSelectsCustom)
 
 TEST_F(PreviewPanelTest, AutoScriptForcesAutoLanguage)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     QComboBox &scripts = *Preview().cbOTLFScripts;
     QComboBox &languages = *Preview().cbOTLFLanguages;
     ASSERT_GT(scripts.count(), 1);
@@ -238,7 +238,7 @@ TEST_F(PreviewPanelTest, AFontWithoutLineHeightShowsTheShapingFailure)
 
 TEST_F(PreviewPanelTest, InstancesShowTheSelectedGlyphAtEachNamedInstance)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     Preview().btnPreviewInstances->setChecked(true);
     EXPECT_EQ(Output(), QString()) << "no glyph selected";
     TTrueTypeFontManager &manager = *fFont.Manager;
@@ -259,7 +259,7 @@ TEST_F(PreviewPanelTest, InstancesShowTheSelectedGlyphAtEachNamedInstance)
 
 TEST_F(PreviewPanelTest, TextThatFitsLeavesTheScrollBarAtRest)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     QScrollBar &bar = *Preview().sbPreview;
     EXPECT_EQ(bar.maximum(), 1);
     EXPECT_EQ(bar.pageStep(), 1);
@@ -282,7 +282,7 @@ TEST_F(PreviewPanelTest, TextThatFitsLeavesTheScrollBarAtRest)
 
 TEST_F(PreviewPanelTest, ClosingTheDocumentLeavesAnEmptyPreview)
 {
-    OpenFont(Sans);
+    OpenFont(kPreviewSans);
     ASSERT_FALSE(Output().isEmpty());
     ASSERT_TRUE(fWindow->CloseDocumentPage(fPage));
     // The document goes with its panel.

@@ -18,10 +18,10 @@ using namespace vt::test;
 
 namespace {
 
-struct Applied : TShapingFeatureSet {
+struct AppliedSubstitutions : TShapingFeatureSet {
     TGlyphRun run{&font.font};
 
-    Applied()
+    AppliedSubstitutions()
     {
         TGlyphContainer *mark = nullptr;
         EXPECT_TRUE(font.font.GlyphByName(QStringLiteral("acutecomb"), mark));
@@ -72,7 +72,7 @@ QStringList Messages(const TScriptSegment &aSegment)
 
 TEST(GSUBApplication, AGlyphMovedIntoADeletedOnesPlaceIsTriedNext)
 {
-    Applied s;
+    AppliedSubstitutions s;
     TScriptSegment &segment = s.Shape(QStringLiteral("aaxb"), s.Lookup(12, 0, {"a"}, {}));
     EXPECT_EQ(Names(segment), "x b");
     const QStringList messages = Messages(segment);
@@ -82,7 +82,7 @@ TEST(GSUBApplication, AGlyphMovedIntoADeletedOnesPlaceIsTriedNext)
 
 TEST(GSUBApplication, MultipleOutputsStandInOrderAndAreNotTriedAgain)
 {
-    Applied s;
+    AppliedSubstitutions s;
     TScriptSegment &segment = s.Shape(QStringLiteral("ab"), s.Lookup(12, 0, {"a"}, {"a", "a", "e"}));
     EXPECT_EQ(Names(segment), "a a e b");
 }
@@ -90,12 +90,12 @@ TEST(GSUBApplication, MultipleOutputsStandInOrderAndAreNotTriedAgain)
 TEST(GSUBApplication, IgnoreMarksLeavesAMarkAlone)
 {
     for (const int kind : {11, 12, 13}) {
-        Applied s;
+        AppliedSubstitutions s;
         TScriptSegment &segment = s.Shape(QStringLiteral("x\u0301"), s.Lookup(kind, kLookupFlagIgnoreMarks,
                                                                                 {"acutecomb"}, {"b", "e"}));
         EXPECT_EQ(Names(segment), "x acutecomb") << kind;
     }
-    Applied s;
+    AppliedSubstitutions s;
     TScriptSegment &segment = s.Shape(QStringLiteral("x\u0301"), s.Lookup(12, 0, {"acutecomb"}, {"b", "e"}));
     EXPECT_EQ(Names(segment), "x b e");
 }
@@ -103,7 +103,7 @@ TEST(GSUBApplication, IgnoreMarksLeavesAMarkAlone)
 TEST(GSUBApplication, LigatureFormsAcrossASkippedMark)
 {
     for (const bool ignoreMarks : {true, false}) {
-        Applied s;
+        AppliedSubstitutions s;
         TScriptSegment &segment =
             s.Shape(QStringLiteral("x\u0301b"),
                     s.Lookup(14, ignoreMarks ? kLookupFlagIgnoreMarks : 0, {"x", "b"}, {"two"}));
@@ -123,7 +123,7 @@ TEST(GSUBApplication, RandomAlternatesComeFromTheRunsGenerator)
 {
     QStringList picks;
     for (int k = 0; k < 2; ++k) {
-        Applied s;
+        AppliedSubstitutions s;
         TScriptSegment &segment = s.Shape(QStringLiteral("aaaaaaaa"), s.Lookup(13, 0, {"a"}, {"b", "e", "x"}), -1);
         picks << Names(segment);
         EXPECT_FALSE(Names(segment).contains('a'));
@@ -143,7 +143,7 @@ TEST(GSUBApplication, ASubstituteBringsItsOwnAdvanceWidthAndType)
     };
     for (const Case &c : {Case{11, "b", 700, gotUnassigned}, Case{13, "b", 700, gotUnassigned},
                           Case{11, "acutecomb", 0, gotMark}}) {
-        Applied s;
+        AppliedSubstitutions s;
         s.SetAdvance("a", 500);
         s.SetAdvance("b", 700);
         TScriptSegment &segment = s.Shape(QStringLiteral("ax"), s.Lookup(c.kind, 0, {"a"}, {c.output}));

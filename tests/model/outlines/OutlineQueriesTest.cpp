@@ -14,7 +14,7 @@ using namespace vt::test;
 
 namespace {
 
-TCompositeMember &Place(FakeGlyph &aComposite, FakeGlyph &aBase, double aDx = 0, double aDy = 0)
+TCompositeMember &PlaceMember(FakeGlyph &aComposite, FakeGlyph &aBase, double aDx = 0, double aDy = 0)
 {
     TCompositeMember &m = aComposite.outline.Elements().AddComponent()->Component();
     m.SetGlyph(&aBase);
@@ -69,7 +69,7 @@ TEST(OutlineQueries, CompatibilityIsTheUnionOfContoursAndComponents)
         FakeGlyph &layer = font.Add("layer");
         for (FakeGlyph *g : {&main, &layer}) {
             AddRectangle(g->outline, 0, 0, 100, 100);
-            Place(*g, base, 300);
+            PlaceMember(*g, base, 300);
         }
         c.alter(layer, other);
         EXPECT_EQ(layer.outline.Compatible(main.outline), c.expected) << c.name;
@@ -82,10 +82,10 @@ TEST(OutlineQueries, ExtendedCompatibilityFindsSwappedMembers)
     FakeGlyph &dot = font.Add("dot");
     FakeGlyph &main = font.Add("main");
     FakeGlyph &layer = font.Add("layer");
-    Place(main, dot, 0);
-    Place(main, dot, 500);
-    Place(layer, dot, 510);
-    Place(layer, dot, 10);
+    PlaceMember(main, dot, 0);
+    PlaceMember(main, dot, 500);
+    PlaceMember(layer, dot, 510);
+    PlaceMember(layer, dot, 10);
     EXPECT_EQ(layer.outline.Compatible(main.outline), TInterpolationIssues{});
     EXPECT_EQ(layer.outline.CompatibleEx(main.outline), TInterpolationIssuesExtended{lciOutlineGlyphSwapped});
 
@@ -106,8 +106,8 @@ TEST(OutlineQueries, ScaledComponentsAreListedByElementIndex)
         FakeGlyph &a = font.Add("a");
         FakeGlyph &g = font.Add("g");
         AddRectangle(g.outline, 0, 0, 10, 10);
-        Place(g, a);
-        TCompositeMember &m = Place(g, a, 100);
+        PlaceMember(g, a);
+        TCompositeMember &m = PlaceMember(g, a, 100);
         m.xScale = c.xScale;
         m.scale01 = c.scale01;
         EXPECT_EQ(g.outline.ContainsScaledComponent(), c.scaled) << c.xScale << " " << c.scale01;
@@ -128,8 +128,8 @@ TEST(OutlineQueries, ChangedDependenciesAndMemberChanges)
     FakeGlyph &b = font.Add("b");
     FakeGlyph &g = font.Add("g");
     AddRectangle(g.outline, 0, 0, 10, 10);
-    Place(g, a);
-    Place(g, b);
+    PlaceMember(g, a);
+    PlaceMember(g, b);
     int changes = 0;
     g.outline.OnChange = [&](TOutlineBase &) { ++changes; };
     g.outline.BoundingBox();
@@ -158,9 +158,9 @@ TEST(OutlineQueries, MastersOfPlacedGlyphs)
     FakeGlyph &g = font.Add("g");
     a.masters = {m1, m2};
     b.masters = {m2, m3};
-    Place(g, a);
-    Place(g, b);
-    Place(g, a, 100);
+    PlaceMember(g, a);
+    PlaceMember(g, b);
+    PlaceMember(g, a, 100);
 
     QList<TFontMaster *> masters{m0};
     EXPECT_FALSE(g.outline.NeedsSimplification(masters, false));
@@ -190,9 +190,9 @@ TEST(OutlineQueries, ComponentsAutoAttachAsksOnlyGlyphsThatAttachThemselves)
     FakeGlyph &accented = font.Add("aacute");
     FakeGlyph &g = font.Add("g");
     accented.autoAttach = true;
-    Place(g, base);
-    Place(g, accented);
-    Place(g, accented, 600);
+    PlaceMember(g, base);
+    PlaceMember(g, accented);
+    PlaceMember(g, accented, 600);
     AddRectangle(g.outline, 0, 0, 10, 10);
     g.outline.Elements().ComponentsAutoAttach();
     EXPECT_EQ(accented.positionCalls, 2);
@@ -206,8 +206,8 @@ TEST(OutlineQueries, SkewedBoxOfAMemberTurnsAboutTheOrigin)
     FakeGlyph &g = font.Add("g");
     AddRectangle(square.outline, 0, 0, 100, 100);
     AddRectangle(g.outline, -50, -50, 0, 0);
-    Place(g, square, 200, 100);
-    Place(g, square, 0, 0);
+    PlaceMember(g, square, 200, 100);
+    PlaceMember(g, square, 0, 0);
 
     const double angle = std::atan(0.5);
     struct Case {
@@ -245,7 +245,7 @@ TEST(OutlineQueries, CrossingsOfProbeLines)
     AddRectangle(shape.outline, 400, 0, 500, 700);
     AddRectangle(shape.outline, 100, -400, 200, -300);
     FakeGlyph &composite = font.Add("composite");
-    Place(composite, shape, 1000);
+    PlaceMember(composite, shape, 1000);
 
     enum Query { MostLeft, MostRight, CenterLeftStem, MostTop, VertTopBot };
     struct Case {
@@ -301,7 +301,7 @@ TEST(OutlineQueries, GlyphInContourNeedsEveryElementInside)
     AddRectangle(dot.outline, 0, 0, 50, 50);
     FakeGlyph &g = font.Add("g");
     AddRectangle(g.outline, 0, 0, 100, 100);
-    Place(g, dot, 300, 0);
+    PlaceMember(g, dot, 300, 0);
     auto lasso = [](double x0, double y0, double x1, double y1) {
         return makeContour(bcQuadraticTTF, {{x0, y0, true}, {x0, y1, true}, {x1, y1, true}, {x1, y0, true}});
     };

@@ -4,6 +4,8 @@
 // bounds within a unit, advances and shaping. The TrueType export of the same
 // font gives the source's glyph names in the export's glyph order. Glyph
 // bounds are checked for every VT_CFF_ORACLE_EVERY-th glyph (default 5).
+#include "ExportedFiles.h"
+
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -14,10 +16,7 @@
 namespace vt {
 namespace {
 
-QStringList Written(const test::ProgramRun &aRun)
-{
-    return QString::fromUtf8(aRun.standardOutput).split('\n', Qt::SkipEmptyParts);
-}
+using test::Written;
 
 QString ExportOne(const QString &aSource, const QString &aFolder, const QStringList &aArguments)
 {

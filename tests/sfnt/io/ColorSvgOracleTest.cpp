@@ -19,7 +19,7 @@
 namespace vt {
 namespace {
 
-const char *const kScript = "colr_svg.py";
+const char *const kColrSvgScript = "colr_svg.py";
 const char *const kFont = "opentype/fonts-hosny-amiri/AmiriQuranColored.ttf";
 
 QJsonObject Json(const QByteArray &aBytes)
@@ -62,7 +62,7 @@ TEST(ColorSvgOracle, LayersBecomePathsWithTheLayerGlyphsBoundsAndPaletteColours)
 
     const bool all = qEnvironmentVariable("VT_COLR_SVG_ORACLE_ALL") == QStringLiteral("1");
     const QJsonObject expected = Json(test::runOracle(
-        kScript, {"expected", fontPath, QString::number(font.ColorPaletteIndex()), "--every", all ? "1" : "9"}));
+        kColrSvgScript, {"expected", fontPath, QString::number(font.ColorPaletteIndex()), "--every", all ? "1" : "9"}));
     const QJsonObject glyphs = expected["glyphs"].toObject();
     ASSERT_FALSE(glyphs.isEmpty());
     const int strokeWidth = expected["unitsPerEm"].toInt() / 32;
@@ -81,7 +81,7 @@ TEST(ColorSvgOracle, LayersBecomePathsWithTheLayerGlyphsBoundsAndPaletteColours)
         out.write(font.ColorGlyphToSVG(key.toInt(), false, single));
         files << name;
     }
-    const QJsonObject documents = Json(test::runOracle(kScript, files));
+    const QJsonObject documents = Json(test::runOracle(kColrSvgScript, files));
     ASSERT_EQ(documents.size(), glyphs.size());
 
     for (const QString &key : glyphs.keys()) {

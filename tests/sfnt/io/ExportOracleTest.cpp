@@ -5,6 +5,8 @@
 // with and without the program on PATH; web output; a saved project exports
 // like its font; composites keep their transforms, instructions and metrics
 // (a fixture and DejaVu Sans).
+#include "ExportedFiles.h"
+
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -17,6 +19,10 @@
 namespace vt {
 namespace {
 
+using test::ExpectOtsAccepts;
+using test::FilesIn;
+using test::Written;
+
 const QString kDejaVu = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
 const QString kLiberation = QStringLiteral("truetype/liberation2/LiberationSerif-Regular.ttf");
 const QString kAmiri = QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.ttf");
@@ -24,22 +30,6 @@ const QString kAmiri = QStringLiteral("opentype/fonts-hosny-amiri/Amiri-Regular.
 test::ProgramRun Export(const QString &aSource, const QString &aFolder, const QStringList &aOptions)
 {
     return test::runProgram(test::vtfontPath(), QStringList{"export", "--ttf", aSource, aFolder} + aOptions);
-}
-
-QStringList Written(const test::ProgramRun &aRun)
-{
-    return QString::fromUtf8(aRun.standardOutput).split('\n', Qt::SkipEmptyParts);
-}
-
-void ExpectOtsAccepts(const QString &aFile)
-{
-    const test::ProgramRun ots = test::runProgram("ots-sanitize", {aFile});
-    EXPECT_EQ(ots.exitCode, 0) << aFile.toStdString() << ": " << ots.standardError.toStdString();
-}
-
-QStringList FilesIn(const QString &aFolder)
-{
-    return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 TEST(ExportOracle, DesktopFontsShapeLikeTheirSources)

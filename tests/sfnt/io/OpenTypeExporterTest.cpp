@@ -3,6 +3,7 @@
 // scripts standing in for the hinter on PATH, aborting, progress, and the
 // export thread's hinting-failure report. Every case also checks that no
 // temporary file stays behind.
+#include "ExportedFiles.h"
 #include "ImporterTestSupport.h"
 
 #include "document/FontContainer.h"
@@ -24,6 +25,8 @@
 
 namespace vt {
 namespace {
+
+using test::FilesIn;
 
 // The tiny font with units per em 200, so its 100-unit squares are as high
 // as a lowercase o should be; aWithO maps U+006F to the square "B".
@@ -59,11 +62,6 @@ void WriteFile(const QString &aPath, const QByteArray &aBytes, bool aExecutable 
 }
 
 // Every file of the folder, hidden ones (the temporary files) included.
-QStringList FilesIn(const QString &aFolder)
-{
-    return QDir(aFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 // Puts a script named ttfautohint first on PATH for the lifetime of the
 // object. The script records its arguments in "args.txt" of its folder.
 class TFakeHinter {

@@ -6,6 +6,8 @@
 // font whose kerning varies towards one end of its axis only, which must keep
 // the variation at that end. VT_VAREXPORT_ORACLE_ALL=1 compares every named
 // instance and glyph instead of a sample.
+#include "ExportedFiles.h"
+
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@
 namespace vt {
 namespace {
 
+using test::ExpectOtsAccepts;
+
 const QString kInter = QStringLiteral("truetype/inter-vf/Inter-roman.var.ttf");
 
 QStringList Export(const QString &aSource, const QString &aFolder, const QString &aFormat, const QStringList &aOptions)
@@ -28,12 +32,6 @@ QStringList Export(const QString &aSource, const QString &aFolder, const QString
         test::runProgram(test::vtfontPath(), QStringList{"export", aFormat, aSource, aFolder} + aOptions);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     return QString::fromUtf8(run.standardOutput).split('\n', Qt::SkipEmptyParts);
-}
-
-void ExpectOtsAccepts(const QString &aFile)
-{
-    const test::ProgramRun ots = test::runProgram("ots-sanitize", {aFile});
-    EXPECT_EQ(ots.exitCode, 0) << aFile.toStdString() << ": " << ots.standardError.toStdString();
 }
 
 TEST(VarExportOracle, AVariableFontKeepsItsAxesInstancesAndOutlines)

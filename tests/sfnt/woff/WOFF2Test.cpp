@@ -30,7 +30,7 @@ struct TEntry {
     qint64 transformLength;
 };
 
-std::vector<TEntry> Directory(const QByteArray &aWoff2)
+std::vector<TEntry> Woff2Directory(const QByteArray &aWoff2)
 {
     TByteReader in(aWoff2);
     in.Seek(12);
@@ -125,7 +125,7 @@ TEST(WOFF2, WriterTransformsOnlyWhenThatIsNotLarger)
 {
     // One glyph: the transform's header alone outweighs glyf and loca.
     const QByteArray small = Woff2(test::MakeGlyfFont(2, {{"priv", test::Hex("0102")}}));
-    for (const TEntry &e : Directory(small)) {
+    for (const TEntry &e : Woff2Directory(small)) {
         EXPECT_EQ(e.transformLength, -1) << e.tag.toStdString();
         EXPECT_EQ(e.version, e.tag == "glyf" || e.tag == "loca" ? 3 : 0) << e.tag.toStdString();
         EXPECT_EQ(e.index == 63, e.tag == "priv");
@@ -134,7 +134,7 @@ TEST(WOFF2, WriterTransformsOnlyWhenThatIsNotLarger)
     EXPECT_EQ(untransformed.FontLight().Tables().GetTableByTag("glyf")->Stream(), test::MakeGlyf(2).glyf);
 
     const QByteArray large = Woff2(test::MakeGlyfFont(40));
-    const auto entries = Directory(large);
+    const auto entries = Woff2Directory(large);
     QStringList tags;
     for (const TEntry &e : entries)
         tags << e.tag;
@@ -167,7 +167,7 @@ TEST(WOFF2, GlyphsTheTransformCannotCarryKeepThePlainTables)
     const QByteArray sfnt = test::MakeSfnt(
         {{"glyf", glyf}, {"head", test::MakeHead()}, {"loca", loca.Data()}, {"maxp", test::MakeMaxp(42)}});
     const QByteArray woff2 = Woff2(sfnt);
-    EXPECT_EQ(Directory(woff2)[0].version, 3);
+    EXPECT_EQ(Woff2Directory(woff2)[0].version, 3);
     EXPECT_EQ(Import(woff2).FontLight().Tables().GetTableByTag("glyf")->Stream(), glyf);
 }
 

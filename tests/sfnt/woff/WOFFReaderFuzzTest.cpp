@@ -30,7 +30,7 @@ template <class Run> void Fuzz(std::uint32_t aSeed, const QByteArray &aSample, R
     }
 }
 
-void Import(const QByteArray &aWoff)
+void ImportFuzzed(const QByteArray &aWoff)
 {
     QByteArray bytes = aWoff;
     QBuffer buffer(&bytes);
@@ -46,8 +46,8 @@ TEST(WOFFReaderFuzz, ReadersSurviveDamagedFiles)
 {
     TWOFFExporter exporter;
     exporter.LoadTTFFromBytes(test::MakeGlyfFont(40));
-    Fuzz(1, exporter.SaveWOFFToBytesWoff(), Import);
-    Fuzz(2, exporter.SaveWOFFToBytesWoff2(), Import);
+    Fuzz(1, exporter.SaveWOFFToBytesWoff(), ImportFuzzed);
+    Fuzz(2, exporter.SaveWOFFToBytesWoff2(), ImportFuzzed);
 }
 
 TEST(WOFFReaderFuzz, TransformSurvivesDamagedGlyphData)
