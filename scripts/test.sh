@@ -2,10 +2,12 @@
 # Installs what is missing, builds and runs every test. Extra arguments go to ctest
 # (for example -L framework).
 #
-# With six processors or more the build has AddressSanitizer and UndefinedBehaviorSanitizer;
-# they cost about two and a half times the compile time and twice the test time, which a
-# machine of two or four processors cannot spend within CI's time, so there the tests run
-# on a plain build (optimised, assertions on). VT_SANITIZE=ON or OFF chooses either way.
+# With six processors or more the build has AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every test case runs in a process of its own. The sanitizers cost about two and a half
+# times the compile time and twice the test time, which a machine of two or four processors
+# cannot spend within CI's time: there the tests run on a plain build (optimised, assertions
+# on), each test program runs its cases in one process, and the benchmarks are not built.
+# VT_SANITIZE=ON or OFF chooses the build either way.
 #
 # The whole-font oracle sweeps walk a sample of their fonts, chosen to cover every
 # kind of font each test tells apart; VT_FULL_SWEEPS=1 in the environment makes
@@ -17,17 +19,15 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"
 build="$root/build/test"
 jobs="$(nproc)"
-sanitize="${VT_SANITIZE:-}"
-if [ -z "$sanitize" ]; then
-    if [ "$jobs" -ge 6 ]; then sanitize=ON; else sanitize=OFF; fi
-fi
+if [ "$jobs" -ge 6 ]; then large=ON; else large=OFF; fi
+sanitize="${VT_SANITIZE:-$large}"
 if [ "$sanitize" = ON ]; then
     flags=(-DCMAKE_CXX_FLAGS_DEBUG=-g -DCMAKE_C_FLAGS_DEBUG=-g)
 else
     flags=(-DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE="$sanitize" \
-    -DVT_SHARED_LIBRARIES=ON -DVT_BUILD_BENCH=ON "${flags[@]}" >/dev/null
+    -DVT_SHARED_LIBRARIES=ON -DVT_BUILD_BENCH="$large" -DVT_TEST_EACH_CASE="$large" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Every test checks for leaks. The leak checker stops the process's threads through ptrace;
