@@ -1,5 +1,7 @@
 // A small font and name table for the layout model's tests: 100 glyphs named
 // "g<n>" (glyph 5 is "a"), glyphs 10..19 carry the digits, optional axes.
+// With it, what the layout tests share: table words written and read, a
+// probe of an object's end, and the warnings the units report.
 #pragma once
 
 #include "framework/UnitWarningCollector.h"

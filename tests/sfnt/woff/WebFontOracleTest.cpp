@@ -2,6 +2,7 @@
 // and the woff2 tools: WOFF 1.0 keeps every table byte for byte, WOFF 2.0
 // keeps every glyph and every other table but head, and web fonts written by
 // woff2_compress and fontTools read back to their sources.
+#include "sfnt/io/ExportedFiles.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 
 namespace vt {
 namespace {
+
+using test::ExpectOtsAccepts;
 
 const QString kDejaVu = QStringLiteral("truetype/dejavu/DejaVuSans.ttf");
 const QString kLiberation = QStringLiteral("truetype/liberation2/LiberationSans-Regular.ttf");
@@ -27,12 +30,6 @@ void ExpectSame(const QString &aMode, const QString &aSource, const QString &aOt
 {
     EXPECT_EQ(test::runOracle("woff_check.py", QStringList{aMode, aSource, aOther} + aSkip), QByteArray("OK\n"))
         << aOther.toStdString();
-}
-
-void ExpectOtsAccepts(const QString &aFile)
-{
-    const test::ProgramRun ots = test::runProgram("ots-sanitize", {aFile});
-    EXPECT_EQ(ots.exitCode, 0) << aFile.toStdString() << ": " << ots.standardError.toStdString();
 }
 
 // woff2_decompress writes NAME.ttf beside NAME.woff2.
