@@ -3,6 +3,7 @@
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace vt::otdesigner {
@@ -41,8 +42,12 @@ void TMastersDelegate::paint(QPainter *aPainter, const QStyleOptionViewItem &aOp
     QStyleOptionViewItem option = aOption;
     initStyleOption(&option, aIndex);
     const QString text = option.text;
+    // The style draws the cell without its text (the base class's paint would
+    // fill the option again, text and all, and the name would be drawn twice).
     option.text.clear();
-    QStyledItemDelegate::paint(aPainter, option, aIndex);
+    const QWidget *view = option.widget;
+    QStyle *style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, view);
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     const QRect cell = option.rect.adjusted(0, 0, -1, -1);
