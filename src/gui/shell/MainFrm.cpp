@@ -451,8 +451,17 @@ void TMainFormVeltrane::ShowToolPanel(QDockWidget &aPanel)
             r.moveLeft(area.right() - 2 * m);
         aPanel.move(r.topLeft());
     }
+    const bool wasHidden = aPanel.isHidden();
     aPanel.show();
     aPanel.raise();
+    // A docked panel shown beside others gets only what they leave over, which
+    // can be a strip showing its tool bar alone; it gets the height it asks for,
+    // up to half the window's.
+    if (wasHidden && !aPanel.isFloating() && aPanel.widget()) {
+        const int wanted = std::min(aPanel.widget()->sizeHint().height(), height() / 2);
+        if (aPanel.height() < wanted)
+            resizeDocks({&aPanel}, {wanted}, Qt::Vertical);
+    }
 }
 
 void TMainFormVeltrane::SetPanelRefresher(const QString &aPanelName, std::function<void(TModelChanges)> aRefresh)

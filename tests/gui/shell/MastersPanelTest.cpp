@@ -376,7 +376,7 @@ TEST_F(MastersPanelTest, SwitchesShowTheProjectsOptionsAndTheSetting)
     EXPECT_TRUE(panel.acMasterEditAcrossLayers->isChecked());
 }
 
-TEST_F(MastersPanelTest, ShownByItsKeyTheListHasTheFocus)
+TEST_F(MastersPanelTest, ShownByItsKeyTheListHasTheFocusAndRoomForItsRows)
 {
     OpenAndActivate(kPanelInter);
     auto *dock = fWindow->findChild<QDockWidget *>(QStringLiteral("dpMasters"));
@@ -384,6 +384,11 @@ TEST_F(MastersPanelTest, ShownByItsKeyTheListHasTheFocus)
     fWindow->Command(QStringLiteral("acPanelsMasters"))->trigger();
     ASSERT_FALSE(dock->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), Panel().vstMasters);
+    // Shown beside the glyph's panels and Transform, it is more than a strip
+    // holding its tool bar: Inter's three masters are in view.
+    QCoreApplication::processEvents();
+    QTreeView *list = Panel().vstMasters;
+    EXPECT_GE(list->viewport()->height(), 3 * list->sizeHintForRow(0));
 }
 
 } // namespace
