@@ -4,6 +4,7 @@
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.namelists.h"
 #include "model/vocabulary/FontDataTypes.streams.h"
+#include "model/vocabulary/PanoseNames.h"
 
 #include <array>
 #include <cmath>
@@ -41,11 +42,6 @@ const QStringList kPropertyNames{
     "ufpInstancePanoseField", "ufpInstanceFamilyClassification", "ufpInstanceLast",
 };
 
-constexpr std::array kPanoseDigits{&TPanose::FamilyType, &TPanose::SerifStyle,      &TPanose::Weight,
-                                   &TPanose::Proportion, &TPanose::Contrast,        &TPanose::StrokeVariation,
-                                   &TPanose::ArmStyle,   &TPanose::Letterform,      &TPanose::Midline,
-                                   &TPanose::XHeight};
-
 bool ParseInteger(const QString &aText, qint64 &aValue)
 {
     const QString text = aText.trimmed();
@@ -78,7 +74,7 @@ void SetValue(TChangedFontData &aData, const QString &aText)
     for (int i = 0; i < parts.size() && i < int(aData.ValueRanges.size()); ++i)
         if (qint64 word = 0; ParseInteger(parts[i], word))
             aData.ValueRanges[std::size_t(i)] = word;
-    if (parts.size() == int(kPanoseDigits.size()))
+    if (parts.size() == PanoseDigitCount)
         for (int i = 0; i < parts.size(); ++i)
             PanoseDigit(aData.ValuePanose, i + 1) = quint8(parts[i].trimmed().toUInt());
 }
@@ -97,23 +93,16 @@ TFixedRec ReadFixedRecord(QIODevice &aStream)
 
 void WritePanoseRecord(QIODevice &aStream, const TPanose &aPanose)
 {
-    for (auto digit : kPanoseDigits)
-        fdt::WriteByte(aStream, aPanose.*digit);
+    for (int digit = 1; digit <= PanoseDigitCount; ++digit)
+        fdt::WriteByte(aStream, PanoseDigit(aPanose, digit));
 }
 
 TPanose ReadPanoseRecord(QIODevice &aStream)
 {
     TPanose panose;
-    for (auto digit : kPanoseDigits)
-        panose.*digit = fdt::ReadByte(aStream);
+    for (int digit = 1; digit <= PanoseDigitCount; ++digit)
+        PanoseDigit(panose, digit) = fdt::ReadByte(aStream);
     return panose;
-}
-
-quint8 &PanoseDigit(TPanose &aPanose, int aPosition)
-{
-    if (aPosition < 1 || aPosition > int(kPanoseDigits.size()))
-        RaiseArgumentOutOfRange();
-    return aPanose.*kPanoseDigits[std::size_t(aPosition - 1)];
 }
 
 void BindFontProperty(TActionFields &aFields, const QString &aName, TUniversalFontProperty &aProperty)

@@ -19,9 +19,6 @@ void WriteFixedRecord(QIODevice &aStream, const TFixedRec &aValue);
 TFixedRec ReadFixedRecord(QIODevice &aStream);
 void WritePanoseRecord(QIODevice &aStream, const TPanose &aPanose);
 TPanose ReadPanoseRecord(QIODevice &aStream);
-// Digit aPosition (1 to 10) of the PANOSE; raises the argument-out-of-range
-// error for any other position.
-quint8 &PanoseDigit(TPanose &aPanose, int aPosition);
 
 // A property by its ufp... name or number.
 void BindFontProperty(TActionFields &aFields, const QString &aName, TUniversalFontProperty &aProperty);

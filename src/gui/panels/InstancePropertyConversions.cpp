@@ -13,10 +13,6 @@ namespace {
 constexpr int MinWeightClass = 1;
 constexpr int MaxWeightClass = 1000;
 
-constexpr std::array<quint8 TPanose::*, PanoseDigitCount> PanoseFields{
-    &TPanose::FamilyType, &TPanose::SerifStyle, &TPanose::Weight,     &TPanose::Proportion, &TPanose::Contrast,
-    &TPanose::StrokeVariation, &TPanose::ArmStyle, &TPanose::Letterform, &TPanose::Midline, &TPanose::XHeight};
-
 void SetInteger(TUniversalFontProperty aProperty, qint64 aValue, TChangedFontData &aData)
 {
     aData.FontProperty = aProperty;
@@ -92,16 +88,6 @@ QString PanoseText(const TPanose &aPanose, bool aHexadecimal)
     for (int digit = 1; digit <= PanoseDigitCount; ++digit)
         digits << QString::number(PanoseDigit(aPanose, digit), aHexadecimal ? 16 : 10).toUpper();
     return digits.join(u'-');
-}
-
-quint8 &PanoseDigit(TPanose &aPanose, int aDigit)
-{
-    return aPanose.*PanoseFields.at(size_t(aDigit - 1));
-}
-
-quint8 PanoseDigit(const TPanose &aPanose, int aDigit)
-{
-    return aPanose.*PanoseFields.at(size_t(aDigit - 1));
 }
 
 } // namespace vt

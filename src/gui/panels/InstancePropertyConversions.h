@@ -26,8 +26,5 @@ bool ReadFamilyClass(int aClassPosition, int aShownClass, int aSubclassPosition,
 // is not a number from 0 to 255 gives 0. Hexadecimal parts when aHexadecimal.
 bool ReadPanoseText(const QString &aText, bool aHexadecimal, TChangedFontData &aData);
 QString PanoseText(const TPanose &aPanose, bool aHexadecimal);
-// Digit aDigit (1 to 10) of a PANOSE value.
-quint8 &PanoseDigit(TPanose &aPanose, int aDigit);
-quint8 PanoseDigit(const TPanose &aPanose, int aDigit);
 
 } // namespace vt

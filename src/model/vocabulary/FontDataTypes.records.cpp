@@ -5,6 +5,7 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 
 #include <QLocale>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -584,5 +585,24 @@ void WritePanose(QIODevice &stream, const TPanose &p)
 }
 
 } // namespace fdt
+
+namespace {
+constexpr std::array kPanoseFields{&TPanose::FamilyType, &TPanose::SerifStyle,      &TPanose::Weight,
+                                   &TPanose::Proportion, &TPanose::Contrast,        &TPanose::StrokeVariation,
+                                   &TPanose::ArmStyle,   &TPanose::Letterform,      &TPanose::Midline,
+                                   &TPanose::XHeight};
+} // namespace
+
+quint8 &PanoseDigit(TPanose &aPanose, int aPosition)
+{
+    if (aPosition < 1 || aPosition > int(kPanoseFields.size()))
+        RaiseArgumentOutOfRange();
+    return aPanose.*kPanoseFields[std::size_t(aPosition - 1)];
+}
+
+quint8 PanoseDigit(const TPanose &aPanose, int aPosition)
+{
+    return PanoseDigit(const_cast<TPanose &>(aPanose), aPosition);
+}
 
 } // namespace vt

@@ -262,6 +262,10 @@ struct TPanose {
     bool operator==(const TPanose &) const = default;
 };
 
+// Digit aPosition (1 to 10) of a PANOSE value; any other position raises.
+quint8 &PanoseDigit(TPanose &aPanose, int aPosition);
+quint8 PanoseDigit(const TPanose &aPanose, int aPosition);
+
 struct TUnicodeRanges {
     quint32 Range1 = 0;
     quint32 Range2 = 0;
