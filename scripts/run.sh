@@ -4,7 +4,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"
-build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target veltrane
-exec "$build/src/app/veltrane" "$@"
+"$root/scripts/build-program.sh"
+exec "$root/build/release/src/app/veltrane" "$@"

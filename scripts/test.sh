@@ -29,6 +29,9 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE="$sanitize" \
     -DVT_SHARED_LIBRARIES=ON -DVT_BUILD_BENCH="$large" -DVT_TEST_EACH_CASE="$large" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
+# The program as scripts/run.sh builds it, static and optimised: the test build's shared
+# libraries would let a symbol defined in two libraries pass.
+"$root/scripts/build-program.sh" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Every test checks for leaks. The leak checker stops the process's threads through ptrace;
 # where the sandbox forbids that, it cannot run at all and is left off rather than failing
