@@ -37,6 +37,20 @@ const Bytef *Bytes(const QByteArray &aData, qint64 aOffset)
     throw EZDecompressionError(QString::fromLatin1(zError(aCode)));
 }
 
+[[noreturn]] void RaiseTooLarge(qint64 aMaxSize)
+{
+    throw EInflatedSizeError(QStringLiteral("the data passes %1 bytes").arg(aMaxSize));
+}
+
+// The room an output array grows to from aSize: doubled (by at most 256 MB at
+// a time), but never beyond one byte more than the data may have, which is
+// enough to tell that it has more.
+qint64 GrownRoom(qint64 aSize, qint64 aFloor, qint64 aMaxSize)
+{
+    const qint64 wanted = std::max(aFloor, std::min(aSize * 2, aSize + (qint64(1) << 28)));
+    return std::min(wanted, aMaxSize + 1);
+}
+
 struct TPiece {
     QByteArray Compressed;
     quint32 Crc = 0;
@@ -240,7 +254,8 @@ namespace {
 // The deflate data behind zlib's header into aOut, handed to aSums as it
 // comes; the Adler-32 stored behind it into aStored. Every fault raises what
 // zlib itself would have raised.
-void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksums &aSums, quint32 &aStored)
+void InflateRaw(const QByteArray &aCompressed, qint64 aMaxSize, QByteArray &aOut, TRunningChecksums &aSums,
+                quint32 &aStored)
 {
     z_stream z{};
     int code = inflateInit2(&z, -MAX_WBITS);
@@ -269,8 +284,7 @@ void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksu
     while (code != Z_STREAM_END) {
         if (produced == aOut.size()) {
             const qint64 room =
-                std::max<qint64>(std::max<qint64>(65536, qint64(aCompressed.size()) * 4),
-                                 std::min<qint64>(aOut.size() * 2, aOut.size() + (qint64(1) << 28)));
+                GrownRoom(aOut.size(), std::max<qint64>(65536, qint64(aCompressed.size()) * 4), aMaxSize);
             aSums.WhileNotReading([&] {
                 ReserveWithHugePages(aOut, room);
                 aOut.resize(qsizetype(room));
@@ -282,6 +296,8 @@ void InflateRaw(const QByteArray &aCompressed, QByteArray &aOut, TRunningChecksu
         const uInt before = z.avail_out;
         code = inflate(&z, Z_NO_FLUSH);
         produced += before - z.avail_out;
+        if (produced > aMaxSize)
+            RaiseTooLarge(aMaxSize);
         if (code == Z_STREAM_END)
             break;
         // Input used up before the stream's end: the data was cut short.
@@ -338,11 +354,20 @@ std::vector<TSegment> CutIntoSegments(const QByteArray &aCompressed, int aCount)
     return segments;
 }
 
+// What the stretches of one stream produce together, against the size the
+// data may have.
+struct TSegmentBudget {
+    qint64 MaxSize = 0;
+    std::atomic<qint64> Produced{0};
+    std::atomic<bool> TooLarge{false};
+};
+
 // Inflates one stretch into its own array. A stretch that refers to data
 // before it (a stream whose pieces were primed with the history before
 // them), or whose end is not a block's end, is left unsound; so is the last
 // one unless the stream ends in it with the Adler-32 behind.
-void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLast, quint32 &aStored)
+void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLast, quint32 &aStored,
+                    TSegmentBudget &aBudget)
 {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
@@ -350,11 +375,12 @@ void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLas
     const auto end = qScopeGuard([&] { inflateEnd(&z); });
     z.next_in = const_cast<Bytef *>(Bytes(aCompressed, aSegment.Begin));
     z.avail_in = uInt(aSegment.End - aSegment.Begin);
-    aSegment.Data = QByteArray(qsizetype(std::max<qint64>(65536, 8 * (aSegment.End - aSegment.Begin))), Qt::Uninitialized);
+    const qint64 start = std::max<qint64>(65536, 8 * (aSegment.End - aSegment.Begin));
+    aSegment.Data = QByteArray(qsizetype(std::min(start, aBudget.MaxSize + 1)), Qt::Uninitialized);
     qint64 produced = 0;
     for (;;) {
         if (produced == aSegment.Data.size())
-            aSegment.Data.resize(aSegment.Data.size() * 2);
+            aSegment.Data.resize(qsizetype(GrownRoom(aSegment.Data.size(), 0, aBudget.MaxSize)));
         z.next_out = reinterpret_cast<Bytef *>(aSegment.Data.data() + produced);
         z.avail_out = uInt(std::min<qint64>(aSegment.Data.size() - produced, UINT_MAX));
         const uInt before = z.avail_out;
@@ -362,6 +388,11 @@ void InflateSegment(const QByteArray &aCompressed, TSegment &aSegment, bool aLas
         // stretch is whole when its bytes end there with no bits left over.
         const int code = inflate(&z, aLast ? Z_NO_FLUSH : Z_BLOCK);
         produced += before - z.avail_out;
+        // The stretches together may not pass the data's size either.
+        if (aBudget.Produced.fetch_add(before - z.avail_out) + (before - z.avail_out) > aBudget.MaxSize) {
+            aBudget.TooLarge = true;
+            return;
+        }
         if (code == Z_STREAM_END) {
             if (!aLast || z.avail_in < 4)
                 return;
@@ -389,7 +420,7 @@ constexpr qint64 kSegmentSize = 32 * 1024;
 // The stream's data inflated a stretch per thread, when the stream was made
 // of pieces that stand on their own, as DeflateBlock makes them; false when
 // it was not (or is damaged), and the stream must be inflated in one go.
-bool InflateInSegments(const QByteArray &aCompressed, TInflatedBlock &aResult)
+bool InflateInSegments(const QByteArray &aCompressed, qint64 aMaxSize, TInflatedBlock &aResult)
 {
     const int threads = ParallelThreadCount();
     if (threads < 2 || aCompressed.size() < 2 * kSegmentSize)
@@ -401,13 +432,19 @@ bool InflateInSegments(const QByteArray &aCompressed, TInflatedBlock &aResult)
         return false;
     quint32 stored = 0;
     std::atomic<bool> unsound{false};
+    TSegmentBudget budget;
+    budget.MaxSize = aMaxSize;
     ParallelFor(count, [&](int aIndex) {
         if (unsound)
             return;
-        InflateSegment(aCompressed, segments[size_t(aIndex)], aIndex + 1 == count, stored);
+        InflateSegment(aCompressed, segments[size_t(aIndex)], aIndex + 1 == count, stored, budget);
         if (!segments[size_t(aIndex)].Sound)
             unsound = true;
     });
+    // What the stretches gave is the stream's data, inflated once: past the
+    // size it may have, it is not inflated again in one go.
+    if (budget.TooLarge)
+        RaiseTooLarge(aMaxSize);
     if (unsound)
         return false;
     qint64 total = 0;
@@ -434,7 +471,7 @@ bool InflateInSegments(const QByteArray &aCompressed, TInflatedBlock &aResult)
 
 } // namespace
 
-TInflatedBlock InflateBlock(const QByteArray &aCompressed)
+TInflatedBlock InflateBlock(const QByteArray &aCompressed, qint64 aMaxSize)
 {
     // zlib's header is read here and the stream inflated raw: zlib would
     // take the Adler-32 byte by byte on this thread, while the data's two
@@ -448,7 +485,7 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
     if (flags & 0x20)
         RaiseInflate(Z_NEED_DICT);
     TInflatedBlock result;
-    if (InflateInSegments(aCompressed, result))
+    if (InflateInSegments(aCompressed, aMaxSize, result))
         return result;
     TRunningChecksums sums;
     quint32 stored = 0;
@@ -460,7 +497,7 @@ TInflatedBlock InflateBlock(const QByteArray &aCompressed)
         2,
         [&](int aIndex) {
             if (aIndex == 0)
-                InflateRaw(aCompressed, result.Data, sums, stored);
+                InflateRaw(aCompressed, aMaxSize, result.Data, sums, stored);
             else
                 sums.Sum();
         },

@@ -27,6 +27,8 @@
 // checksums as it comes.
 #pragma once
 
+#include "framework/utils.streams.h"
+
 #include <QByteArray>
 
 namespace vt {
@@ -46,7 +48,13 @@ struct TInflatedBlock {
     quint32 Crc = 0;
 };
 
-// Raises EZDecompressionError for damaged or cut data, as ZlibInflate does.
-TInflatedBlock InflateBlock(const QByteArray &aCompressed);
+// The data of a stream would pass the size it may have.
+VT_DECLARE_EXCEPTION(EInflatedSizeError, EZDecompressionError);
+
+// Raises EZDecompressionError for damaged or cut data, as ZlibInflate does,
+// and EInflatedSizeError as soon as the data passes aMaxSize bytes: a few
+// hundred kilobytes of zlib data may stand for gigabytes, so the output is
+// never let grow beyond what the caller can take.
+TInflatedBlock InflateBlock(const QByteArray &aCompressed, qint64 aMaxSize);
 
 } // namespace vt

@@ -190,8 +190,13 @@ void TVeltraneProject::LoadFromFile()
     file.SetOnNewerFormat(fOnNewerFormat);
     bool bracketOpen = false;
     try {
-        if (!file.LoadFromFile(fFileName))
-            RaiseError(Format(QStringLiteral("Could not open font project %s"), {fFileName}));
+        if (!file.LoadFromFile(fFileName)) {
+            // The container's own reason (a damaged block names itself), when it has one.
+            QString message = Format(QStringLiteral("Could not open font project %s"), {fFileName});
+            if (!file.LastError().isEmpty())
+                message += u'\n' + file.LastError();
+            RaiseError(message);
+        }
         fWarnings = file.Warnings();
         fFileVersion = file.Version();
         QIODevice *font = file.GetStream(Tag("FONT"));

@@ -150,10 +150,10 @@ TQZPFileBlock::~TQZPFileBlock()
         delete fStream;
 }
 
-void TQZPFileBlock::Initialize()
+void TQZPFileBlock::Initialize(qint64 aMaxSize)
 {
     if (fBlockFlags & bfZlibScrambled)
-        ReadCompressed();
+        ReadCompressed(aMaxSize);
 }
 
 void TQZPFileBlock::MakeEmpty()
@@ -163,7 +163,7 @@ void TQZPFileBlock::MakeEmpty()
     fDataStream->open(QIODevice::ReadWrite);
 }
 
-void TQZPFileBlock::ReadCompressed()
+void TQZPFileBlock::ReadCompressed(qint64 aMaxSize)
 {
     MakeEmpty();
     const qint64 blockSize = fStream->size();
@@ -204,7 +204,15 @@ void TQZPFileBlock::ReadCompressed()
         if (fStream->read(compressed.data() + number * chunkSize, length) != length)
             RaiseUnexpectedEndOfStream();
     }
-    TInflatedBlock inflated = InflateBlock(compressed);
+    TInflatedBlock inflated;
+    try {
+        inflated = InflateBlock(compressed, aMaxSize);
+    } catch (const EInflatedSizeError &) {
+        throw EVeltraneProjectRefused(
+            QStringLiteral("Project file is corrupt: block \"%1\" unpacks to more than %2 bytes")
+                .arg(fBlockTag.Text())
+                .arg(aMaxSize));
+    }
     fDataStream->buffer() = std::move(inflated.Data);
     fDataStream->seek(0);
     fDataCrc = inflated.Crc;
@@ -250,6 +258,19 @@ bool TVeltraneProjectFile::IsCompressedTag(const TBlockTagRec &aTag)
         if (aTag == TBlockTagRec::FromText(tag))
             return true;
     return false;
+}
+
+qint64 TVeltraneProjectFile::MaxUnpackedSize(const TBlockTagRec &aTag)
+{
+    // The font, and the outlines and glyph properties of the older format,
+    // grow with the font and are bounded by the budget alone. The metadata
+    // is a few lines of text; other tags are never read, so their data is
+    // only checked, and a few megabytes of it is plenty.
+    constexpr qint64 kSmallBlock = qint64(16) << 20;
+    for (const char *tag : {"FONT", "LUTL", "GLYF"})
+        if (aTag == TBlockTagRec::FromText(tag))
+            return cUnpackBudget;
+    return kSmallBlock;
 }
 
 quint32 TVeltraneProjectFile::ChunkSizeFor(qint64 aCompressedSize)
@@ -365,16 +386,44 @@ bool TVeltraneProjectFile::ReadHeader()
         item.Offset = U32(entry + 13);
         fDirectory.push_back(item);
     }
+    RefuseSharedBytes();
     bool result = true;
     ReadBlocks(result);
     return result;
 }
 
+void TVeltraneProjectFile::RefuseSharedBytes() const
+{
+    // The writer puts the blocks one after another. Entries that point at
+    // the same bytes only make one stream count several times: a small file
+    // whose entries all name one stream of zeros would unpack it once for
+    // each.
+    for (size_t i = 0; i < fDirectory.size(); ++i) {
+        const TQZPDirectoryEntry &a = fDirectory[i];
+        for (size_t j = 0; j < i; ++j) {
+            const TQZPDirectoryEntry &b = fDirectory[j];
+            const bool shared = a.Size > 0 && b.Size > 0 && qint64(a.Offset) < qint64(b.Offset) + b.Size &&
+                                qint64(b.Offset) < qint64(a.Offset) + a.Size;
+            if (shared)
+                throw EVeltraneProjectRefused(
+                    QStringLiteral("Project file is corrupt: block \"%1\" shares its bytes with block \"%2\"")
+                        .arg(a.Tag.Text(), b.Tag.Text()));
+        }
+    }
+}
+
 void TVeltraneProjectFile::ReadBlocks(bool &aResult)
 {
+    qint64 unpacked = 0;
     for (const TQZPDirectoryEntry &entry : fDirectory) {
         LogInfoFmt(QStringLiteral("BLOCK FOUND: %.4s @ Offset: %d  Size: %d"),
                    {entry.Tag.Text(), qint64(entry.Offset), qint64(entry.Size)});
+        // Only the first block of a tag is ever asked for; a second one is
+        // not unpacked at all.
+        if (fBlocks.BlockExists(entry.Tag)) {
+            fWarnings << QStringLiteral("Block \"%1\" is listed twice; the first one is read").arg(entry.Tag.Text());
+            continue;
+        }
         // A window beyond the end of a truncated file ends the load.
         auto window = std::make_unique<TSubStream>(fStream, qint32(std::min<quint32>(entry.Offset, INT32_MAX)),
                                                    qint32(std::min<quint32>(entry.Size, INT32_MAX)));
@@ -384,12 +433,20 @@ void TVeltraneProjectFile::ReadBlocks(bool &aResult)
         const bool isFont = entry.Tag == TBlockTagRec::FromText("FONT");
         QString failure;
         try {
-            block->Initialize();
+            block->Initialize(std::min(MaxUnpackedSize(entry.Tag), fUnpackBudget - unpacked));
+        } catch (const EVeltraneProjectRefused &) {
+            throw;
         } catch (const EVeltraneProjectException &error) {
             fLastError = failure = error.Message();
             // The font is the project: without it nothing can be loaded.
             if (isFont)
                 aResult = false;
+        } catch (const Exception &error) {
+            // zlib's reason, with the block it was met in.
+            failure = error.Message();
+            fLastError = QStringLiteral("The project file is corrupt. Block \"%1\" could not be unpacked: %2")
+                             .arg(entry.Tag.Text(), failure);
+            aResult = false;
         } catch (const std::exception &error) {
             fLastError = QStringLiteral("The project file is corrupt.");
             failure = QString::fromUtf8(error.what());
@@ -400,6 +457,8 @@ void TVeltraneProjectFile::ReadBlocks(bool &aResult)
             fWarnings << QStringLiteral("Block \"%1\" could not be read: %2").arg(entry.Tag.Text(), failure);
             continue;
         }
+        if (entry.Flags & bfZlibScrambled)
+            unpacked += block->GetDataStream()->size();
         const quint32 crc = block->DataCrc() ? *block->DataCrc() : StreamCrc32(*block->GetDataStream());
         if (crc != entry.Crc)
             fWarnings << QStringLiteral("Block \"%1\" does not match its CRC-32").arg(entry.Tag.Text());

@@ -31,6 +31,9 @@ class TSubStream;
 class TVeltraneProjectFile;
 
 VT_DECLARE_EXCEPTION(EVeltraneProjectException, Exception);
+// A file the container refuses as a whole: blocks that share bytes, or a
+// block whose data passes what it may hold.
+VT_DECLARE_EXCEPTION(EVeltraneProjectRefused, EVeltraneProjectException);
 
 // The format version of a file: VerMajor, VerMinor; as one u32 the minor is
 // the high half.
@@ -88,8 +91,9 @@ public:
 
     TExceptionClass ExceptionClass() const override { return &ThrowAs<EVeltraneProjectException>; }
 
-    // Unpacks a compressed block into its data stream; nothing for a plain one.
-    void Initialize();
+    // Unpacks a compressed block into its data stream; nothing for a plain
+    // one. Raises EVeltraneProjectRefused when the data passes aMaxSize bytes.
+    void Initialize(qint64 aMaxSize);
     // Drops the unpacked data of a block that could not be read.
     void MakeEmpty();
     // Runs the callback when set, then gives the block's raw stream.
@@ -105,7 +109,7 @@ public:
     void SetCallback(TVeltraneProjectCallback aCallback) { fCallback = std::move(aCallback); }
 
 private:
-    void ReadCompressed();
+    void ReadCompressed(qint64 aMaxSize);
 
     TVeltraneProjectFile *fProject;
     TBlockTagRec fBlockTag;
@@ -148,6 +152,8 @@ public:
     static constexpr quint16 cFormatMinor = 0;
     static constexpr int cMaxBlocks = 12;
     static constexpr qint64 cCopyBufferSize = 1048576;
+    // What the compressed blocks of one file may unpack to together.
+    static constexpr qint64 cUnpackBudget = qint64(1) << 30;
 
     TVeltraneProjectFile();
     ~TVeltraneProjectFile() override;
@@ -159,7 +165,8 @@ public:
     // Reading. LoadFromFile lets container failures propagate; LoadFromStream
     // keeps their message in LastError and answers false. Both answer false
     // for a refused newer format, a file without blocks and a FONT block that
-    // cannot be unpacked.
+    // cannot be unpacked. Entries that share bytes and blocks that unpack
+    // past their limit or the budget are container failures.
     bool LoadFromFile(const QString &aFileName);
     bool LoadFromStream(QIODevice &aStream);
     // Writing the registered blocks.
@@ -189,6 +196,11 @@ public:
     QIODevice *Stream() const { return fStream; }
     qint64 StreamStartPos() const { return fStreamStartPos; }
 
+    // Lowers (or raises) the budget of unpacked data for the next read.
+    void SetUnpackBudget(qint64 aBytes) { fUnpackBudget = aBytes; }
+    // What a compressed block with the tag may unpack to, before the budget.
+    static qint64 MaxUnpackedSize(const TBlockTagRec &aTag);
+
     // Tags written compressed.
     static bool IsCompressedTag(const TBlockTagRec &aTag);
     // The chunk size for a compressed size.
@@ -197,6 +209,7 @@ public:
 private:
     bool ReadHeader();
     bool AskNewerFormat(TNewerFormatQuestion aQuestion);
+    void RefuseSharedBytes() const;
     void ReadBlocks(bool &aResult);
     void WriteContainer();
     void WritePlainBlock(TQZPFileBlock &aBlock, TQZPDirectoryEntry &aEntry);
@@ -215,6 +228,7 @@ private:
     QString fLastError;
     TQZPVersionRec fVersion;
     TNewerFormatCallback fOnNewerFormat;
+    qint64 fUnpackBudget = cUnpackBudget;
 };
 
 // The chunk order of a compressed block of n chunks: 0 ... n - 1 shuffled,

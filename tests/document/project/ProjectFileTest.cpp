@@ -21,6 +21,9 @@ using namespace vt;
 
 namespace {
 
+// A size limit no test data comes near.
+constexpr qint64 kAnySize = TVeltraneProjectFile::cUnpackBudget;
+
 TBlockTagRec Tag(const char *aTag)
 {
     return TBlockTagRec::FromText(aTag);
@@ -214,10 +217,10 @@ TEST(ProjectFile, LargeBlocksCompressInPiecesToOneStream)
                              uLong(deflated.Compressed.size())),
                   Z_OK);
         EXPECT_EQ(plain, data);
-        const TInflatedBlock inflated = InflateBlock(deflated.Compressed);
+        const TInflatedBlock inflated = InflateBlock(deflated.Compressed, kAnySize);
         EXPECT_EQ(inflated.Data, data);
         EXPECT_EQ(inflated.Crc, Crc(data));
-        EXPECT_THROW(InflateBlock(deflated.Compressed.left(deflated.Compressed.size() / 2)), EZDecompressionError);
+        EXPECT_THROW(InflateBlock(deflated.Compressed.left(deflated.Compressed.size() / 2), kAnySize), EZDecompressionError);
         if (size <= kDeflatePieceSize) {
             EXPECT_EQ(deflated.Compressed, ZlibCompress(data, Z_DEFAULT_COMPRESSION));
         }
@@ -302,7 +305,7 @@ TEST(ProjectFile, PiecesStandOnTheirOwnAndOlderStreamsStillRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const TInflatedBlock inflated = InflateBlock(c.compressed);
+        const TInflatedBlock inflated = InflateBlock(c.compressed, kAnySize);
         EXPECT_TRUE(inflated.Data == c.data);
         EXPECT_EQ(inflated.Crc, Crc(c.data));
     }
@@ -393,7 +396,7 @@ TEST(ProjectFile, InflatingFailsAsZlibDoes)
             expected = error.Message();
         }
         try {
-            const TInflatedBlock inflated = InflateBlock(c.bytes);
+            const TInflatedBlock inflated = InflateBlock(c.bytes, kAnySize);
             EXPECT_EQ(inflated.Data, plain);
             EXPECT_EQ(inflated.Crc, Crc(plain));
         } catch (const EZDecompressionError &error) {
@@ -502,10 +505,12 @@ TEST(ProjectFile, DamagedCompressedBlocks)
             EXPECT_TRUE(loaded.font.isEmpty() && loaded.meta.isEmpty());
         }
     }
-    // Data that is no zlib stream fails the load whatever the block.
+    // Data that is no zlib stream fails the load whatever the block, and
+    // the message names the block and zlib's reason.
     const TLoaded garbage = Load(BuildContainer({{"META", 1, ChunkedBlock(RandomBytes(100, 1), 1024, {0}), 0}}));
     EXPECT_FALSE(garbage.ok);
-    EXPECT_EQ(garbage.lastError, QStringLiteral("The project file is corrupt."));
+    EXPECT_EQ(garbage.lastError,
+              QStringLiteral("The project file is corrupt. Block \"META\" could not be unpacked: data error"));
 }
 
 TEST(ProjectFile, CrcMismatchIsAWarning)
@@ -616,4 +621,148 @@ TEST(ProjectFile, DuplicateTagsAreRefused)
     project.SaveToStream(buffer);
     project.Close();
     EXPECT_EQ(Load(buffer.data()).meta, QByteArray("[initial]\r\n"));
+}
+
+namespace {
+
+// One zlib stream of aSize zero bytes, made a megabyte at a time: a few
+// hundred kilobytes that stand for hundreds of megabytes.
+QByteArray ZerosStream(qint64 aSize)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    QByteArray slice(1 << 16, Qt::Uninitialized);
+    for (qint64 left = aSize;;) {
+        const qint64 now = std::min<qint64>(left, zeros.size());
+        left -= now;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        z.avail_in = uInt(now);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int code = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(slice.data());
+            z.avail_out = uInt(slice.size());
+            code = deflate(&z, flush);
+            out.append(slice.constData(), slice.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (code == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A compressed block of a zlib stream, its chunks in order.
+QByteArray CompressedBlock(const QByteArray &aCompressed)
+{
+    const quint32 chunkSize = TVeltraneProjectFile::ChunkSizeFor(aCompressed.size());
+    std::vector<quint32> order((aCompressed.size() + chunkSize - 1) / chunkSize);
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    return ChunkedBlock(aCompressed, chunkSize, order);
+}
+
+// A container whose entries, one per tag, all point at the one block.
+QByteArray SharedContainer(const std::vector<const char *> &aTags, const QByteArray &aBlock)
+{
+    QByteArray file("\x89QZP\r\n\x1a\n", 8);
+    file.append(QByteArray("\x01\0\0\0\x14\0\0\0", 8));
+    PutU32(file, quint32(aTags.size()));
+    const quint32 offset = quint32(20 + 17 * aTags.size());
+    for (const char *tag : aTags) {
+        file.append(tag, 4);
+        PutU32(file, 0);
+        file.append(char(1));
+        PutU32(file, quint32(aBlock.size()));
+        PutU32(file, offset);
+    }
+    return file + aBlock;
+}
+
+TLoaded LoadWithBudget(const QByteArray &aBytes, qint64 aBudget)
+{
+    QBuffer buffer;
+    buffer.setData(aBytes);
+    buffer.open(QIODevice::ReadOnly);
+    TVeltraneProjectFile file;
+    file.SetUnpackBudget(aBudget);
+    TLoaded result;
+    result.ok = file.LoadFromStream(buffer);
+    result.lastError = file.LastError();
+    result.warnings = file.Warnings();
+    if (QIODevice *font = file.GetStream(Tag("FONT")))
+        result.font = font->readAll();
+    file.Close();
+    return result;
+}
+
+} // namespace
+
+// A stream is never let grow past the size its reader allows, whether it is
+// inflated a stretch per thread or in one go.
+TEST(ProjectFile, InflatingStopsAtTheSizeAllowed)
+{
+    const QByteArray data = QByteArray("kerning pairs and classes; ").repeated(60000);
+    const struct {
+        const char *name;
+        QByteArray compressed;
+    } cases[] = {
+        {"pieces", DeflateBlock(data).Compressed},
+        {"one stream", ZlibCompress(data, Z_DEFAULT_COMPRESSION)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InflateBlock(c.compressed, data.size()).Data, data);
+        EXPECT_THROW(InflateBlock(c.compressed, data.size() - 1), EInflatedSizeError);
+        EXPECT_THROW(InflateBlock(c.compressed, 1000), EInflatedSizeError);
+    }
+}
+
+// Hostile containers: entries that share one stream of zeros, a block past
+// what its tag may hold, blocks past the whole file's budget, and a second
+// block of a tag. Each ends at once with a message naming the block.
+TEST(ProjectFile, DecompressionBombsAreRefused)
+{
+    // Eight entries on one stream of 300 MB of zeros: refused before any
+    // of it is unpacked.
+    const QByteArray bomb = CompressedBlock(ZerosStream(qint64(300) << 20));
+    const std::vector<const char *> eight(8, "GLYF");
+    const TLoaded shared = Load(SharedContainer(eight, bomb));
+    EXPECT_FALSE(shared.ok);
+    EXPECT_EQ(shared.lastError, QStringLiteral("Project file is corrupt: block \"GLYF\" shares its bytes with block \"GLYF\""));
+
+    const QByteArray small = CompressedBlock(ZerosStream(qint64(5) << 20));
+    const QByteArray font = QByteArray("the font").repeated(100);
+    const QByteArray fontBlock = CompressedBlock(ZlibCompress(font, Z_DEFAULT_COMPRESSION));
+    const struct {
+        const char *name;
+        std::vector<TRawBlock> blocks;
+        qint64 budget;
+        QString message;
+    } refused[] = {
+        {"metadata past what it may hold",
+         {{"FONT", 1, fontBlock, 0}, {"META", 1, CompressedBlock(ZerosStream(qint64(17) << 20)), 0}},
+         TVeltraneProjectFile::cUnpackBudget,
+         "Project file is corrupt: block \"META\" unpacks to more than 16777216 bytes"},
+        {"a font past the budget", {{"FONT", 1, small, 0}}, qint64(4) << 20,
+         "Project file is corrupt: block \"FONT\" unpacks to more than 4194304 bytes"},
+        {"blocks past the budget together", {{"FONT", 1, small, 0}, {"LUTL", 1, small, 0}}, qint64(8) << 20,
+         "Project file is corrupt: block \"LUTL\" unpacks to more than 3145728 bytes"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const TLoaded loaded = LoadWithBudget(BuildContainer(c.blocks), c.budget);
+        EXPECT_FALSE(loaded.ok);
+        EXPECT_EQ(loaded.lastError, c.message);
+    }
+
+    // A second FONT block is not unpacked: its damage goes unnoticed, and
+    // the first one is the font.
+    const TLoaded twice = Load(BuildContainer(
+        {{"FONT", 1, fontBlock, Crc(font)}, {"FONT", 1, ChunkedBlock(RandomBytes(100, 1), 1024, {0}), 0}}));
+    EXPECT_TRUE(twice.ok) << twice.lastError.toStdString();
+    EXPECT_EQ(twice.font, font);
+    EXPECT_EQ(twice.warnings, QStringList{QStringLiteral("Block \"FONT\" is listed twice; the first one is read")});
 }

@@ -158,6 +158,22 @@ TEST(Project, RefusalsAndTheNames)
     SetFormat(noFont, 21, 0);
     EXPECT_EQ(message(noFont), QStringLiteral("Could not open font project ") + noFont);
 
+    // A FONT block whose zlib stream is damaged: the message says which
+    // block and what zlib found.
+    const QString damaged = folder.filePath(QStringLiteral("Damaged.qzp"));
+    TVeltraneProjectFile fontFile;
+    fontFile.AddFileFromCallback(TBlockTagRec::FromText("FONT"),
+                                 [](const TBlockTagRec &, QIODevice &s) { s.write(QByteArray(100, 'x')); });
+    fontFile.SaveToFile(damaged);
+    fontFile.Close();
+    QByteArray bytes = ReadFile(damaged);
+    const quint32 blockOffset = qFromLittleEndian<quint32>(bytes.constData() + 20 + 13);
+    bytes[blockOffset + 8 + 4] = char(0x00); // the zlib header of the one chunk
+    WriteFile(damaged, bytes);
+    EXPECT_EQ(message(damaged), QStringLiteral("Could not open font project ") + damaged +
+                                    QStringLiteral("\nThe project file is corrupt. Block \"FONT\" could not be "
+                                                   "unpacked: data error"));
+
     auto project = ProjectFor(font, folder.filePath(QStringLiteral("Sans.ttf")));
     project->SetState(psProjectFromFont);
     EXPECT_EQ(project->Name(), QStringLiteral("Sans.ttf"));
