@@ -3,6 +3,7 @@
 #include "framework/Exception.h"
 #include "framework/System.h"
 #include "gui/shell/ApplicationSettings.fields.h"
+#include "gui/shell/ExportSettingsAdapters.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -223,6 +224,10 @@ TAppSettings *AppSettings()
 void SetAppSettings(TAppSettings *aSettings)
 {
     gAppSettings = aSettings;
+    if (aSettings)
+        InstallExportSettingsAdapters();
+    else
+        RemoveExportSettingsAdapters();
 }
 
 } // namespace vt::shell

@@ -368,7 +368,8 @@ private:
 
 // The process-wide settings object; none before the media module made it.
 TAppSettings *AppSettings();
-// Publishes the settings object (the media module owns it); null withdraws it.
+// Publishes the settings object (the media module owns it) to the shell and,
+// through ExportSettingsAdapters, to the exporter; null withdraws it.
 void SetAppSettings(TAppSettings *aSettings);
 
 } // namespace vt::shell
