@@ -230,6 +230,7 @@ void InstallAutomationTools(shell::TMainFormVeltrane &aWindow)
         return;
     auto *panel = new TFrameValidation(*settings, dock);
     panel->setObjectName(QStringLiteral("FrameValidation"));
+    panel->OnRepaintGlyphEditors = [&aWindow] { aWindow.RepaintGlyphWindows(); };
     delete dock->widget();
     dock->setWidget(panel);
     aWindow.SetPanelRefresher(QStringLiteral("dpValidation"),

@@ -93,6 +93,9 @@ bool ShowOptions(QWidget *aOwner, int aPage)
         return false;
     }
     form->Finalize();
+    // The preview's text history is edited on the Preview page.
+    if (dmGlobalNon)
+        dmGlobalNon->PreviewText() = form->PreviewTexts;
     return true;
 }
 

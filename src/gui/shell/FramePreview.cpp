@@ -495,10 +495,7 @@ void TFramePreview::LoadPreviewSettings()
         for (const QString &tag : SplitCommaText(settings->PreviewFeatureTags))
             tags->AddFeature(tag.trimmed());
     }
-    if (const QStringList *history = GlobalPreviewText()) {
-        edPreviewText->clear();
-        edPreviewText->addItems(*history);
-    }
+    ReloadPreviewTexts();
     edPreviewText->setEditText(settings->PreviewSampleText);
     if (dmGlobalNon)
         dmGlobalNon->SaveSettings();
@@ -514,6 +511,17 @@ void TFramePreview::SavePreviewSettings()
     if (const TOpenTypeFeatureTagRecList *tags = GlobalFeatureTags(); tags && cbFeatures->currentIndex() == ppCustom)
         settings->PreviewFeatureTags = tags->SaveToString();
     settings->PreviewSampleText = edPreviewText->currentText();
+}
+
+void TFramePreview::ReloadPreviewTexts()
+{
+    const QStringList *history = GlobalPreviewText();
+    if (!history)
+        return;
+    const QString text = edPreviewText->currentText();
+    edPreviewText->clear();
+    edPreviewText->addItems(*history);
+    edPreviewText->setEditText(text);
 }
 
 void TFramePreview::SavePreviewText()

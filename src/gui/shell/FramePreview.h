@@ -67,6 +67,8 @@ public:
     void SavePreviewSettings();
     // Writes the history to "preview.txt"; failures go to the problem store.
     void SavePreviewText();
+    // The text box's list takes the history again; the text stays.
+    void ReloadPreviewTexts();
 
     // The panel was hidden and SetPreviewText showed it: menus follow.
     std::function<void()> OnShowPanel;

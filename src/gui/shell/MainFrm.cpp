@@ -171,19 +171,6 @@ QString DelimitedText(const QStringList &aItems)
     return quoted.join(QLatin1Char(';'));
 }
 
-// The outline validator reads its limits program-wide.
-void ApplyValidationLimits(const TAppSettings &aSettings)
-{
-    ValidationMaxNumberOfPoints = aSettings.ValidationMaxNumberOfPoints;
-    ValidationMaxNumberOfContours = aSettings.ValidationMaxNumberOfContours;
-    ValidationMaxNumberOfCompositeGlyphMembers = aSettings.ValidationMaxNumberOfCompositeGlyphMembers;
-    LocalExtremeCoordinatesDetection = aSettings.LocalExtremeCoordinatesDetection;
-    DiagonalRedundantOnCurvePointsDetection = aSettings.DiagonalRedundantOnCurvePointsDetection;
-    DiagonalRedundantOffCurvePointsDetection = aSettings.DiagonalRedundantOffCurvePointsDetection;
-    MaximumRedundantOnCurvePointsDistance = aSettings.MaximumRedundantOnCurvePointsDistance;
-    MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
-}
-
 int Scaled(const QWidget &aWidget, int aPixels)
 {
     return gui::scaling::ScaleFrom96(aPixels, aWidget.logicalDpiX());
@@ -197,7 +184,6 @@ void RegisterMainFormSnippets()
         RegisterSnippet(*snippet);
     RegisterOpenQueueSnippets();
     RegisterFileCommandSnippets();
-    RegisterFontMenuSnippets();
     RegisterGlyphNamesSnippets();
     RegisterWindowDocumentUISnippets();
 }
@@ -288,12 +274,29 @@ TMainFormVeltrane::TMainFormVeltrane(QWidget *aParent)
     });
 }
 
+void TMainFormVeltrane::ApplyValidationLimits(const TAppSettings &aSettings)
+{
+    ValidationMaxNumberOfPoints = aSettings.ValidationMaxNumberOfPoints;
+    ValidationMaxNumberOfContours = aSettings.ValidationMaxNumberOfContours;
+    ValidationMaxNumberOfCompositeGlyphMembers = aSettings.ValidationMaxNumberOfCompositeGlyphMembers;
+    LocalExtremeCoordinatesDetection = aSettings.LocalExtremeCoordinatesDetection;
+    DiagonalRedundantOnCurvePointsDetection = aSettings.DiagonalRedundantOnCurvePointsDetection;
+    DiagonalRedundantOffCurvePointsDetection = aSettings.DiagonalRedundantOffCurvePointsDetection;
+    MaximumRedundantOnCurvePointsDistance = aSettings.MaximumRedundantOnCurvePointsDistance;
+    MaximumRedundantOffCurvePointsDistance = aSettings.MaximumRedundantOffCurvePointsDistance;
+}
+
 TMainFormVeltrane::~TMainFormVeltrane()
 {
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopping"));
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     module_commandlineargs::OnProcessArgs = nullptr;
+    const bool initialized = TUnitInitializer::State() == TInitializerState::isInitialized;
     try {
+        // From here on whatever is handed to the collector is freed at once,
+        // while the documents and services it refers to still exist.
+        if (initialized)
+            SetCollectorActive(false);
         CloseAllDocuments(false, true);
         if (fListening && TApplicationProgressManager::Instance())
             TApplicationProgressManager::RemoveListener(this);
@@ -302,15 +305,33 @@ TMainFormVeltrane::~TMainFormVeltrane()
             settings->TransformWorkingPoint = fTransform->WorkingPoint();
             settings->SaveToFile();
         }
-        if (TUnitInitializer::State() == TInitializerState::isInitialized) {
-            SetCollectorActive(false);
-            fFontLogger.reset();
-            TUnitInitializer::Finalize();
-        }
     } catch (...) {
         TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Destroy"));
     }
+    // The panels, their views and the dialogs the window owns let go of the
+    // services they use before the deferred finalizers release those.
+    DestroyChildren();
+    fFontLogger.reset();
+    if (initialized) {
+        try {
+            TUnitInitializer::Finalize();
+        } catch (...) {
+            TExceptionHandler::StoreCaughtException(QStringLiteral("TMainFormVeltrane.Destroy"));
+        }
+    }
     TExceptionHandler::StoreInfo(QStringLiteral("Veltrane"), QStringLiteral("Stopped"));
+}
+
+// What the base destructor would free later, in the same order; the layout
+// stays for it, as the main window's own parts are taken out of it one by one.
+void TMainFormVeltrane::DestroyChildren()
+{
+    QList<QPointer<QObject>> children;
+    for (QObject *child : this->children())
+        if (child != layout())
+            children.append(child);
+    for (const QPointer<QObject> &child : children)
+        delete child.data();
 }
 
 void TMainFormVeltrane::CreateMenus()

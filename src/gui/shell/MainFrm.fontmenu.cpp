@@ -7,6 +7,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/System.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/utils.garbagecollector.h"
 #include "framework/weblinks.h"
@@ -15,21 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
-#include <QUrl>
 
 namespace vt::shell {
 
 namespace {
-
-const TSnippetRec SNoHelpFile{QStringLiteral("MainForm.NoHelpFile"), QStringLiteral("%s could not open the help file %s.")};
 
 // The desktop's character map is offered when one is installed.
 bool HasCharacterMap()
@@ -40,14 +36,9 @@ bool HasCharacterMap()
 
 } // namespace
 
-void RegisterFontMenuSnippets()
-{
-    RegisterSnippet(SNoHelpFile);
-}
-
 QString TMainFormVeltrane::HelpFileName()
 {
-    return TSystemUtils::AppPath() + QStringLiteral("Help/index.html");
+    return HelpIndexFileName();
 }
 
 std::function<void()> TMainFormVeltrane::OnActiveDocument(std::function<void(IFrameFont &)> aAction, bool aBracket)
@@ -145,9 +136,8 @@ void TMainFormVeltrane::CreateFontToolsHelpCommands()
 
     QMenu &help = *bar->findChild<QMenu *>(QStringLiteral("miHelp"));
     AddCommand(help, "miHelpContents", "&Contents and Index", QKeySequence(Qt::Key_F1), [this] {
-        const QString file = HelpFileName();
-        if (!QFileInfo::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            DocumentUI().ShowMessage(SnippetFormat(SNoHelpFile, {fCaptionBase, file}));
+        if (!OpenHelpPage(HelpFolder(), 0))
+            DocumentUI().ShowMessage(SnippetFormat(SNoHelpFile, {fCaptionBase, HelpFileName()}));
     });
     AddCommand(help, "miHelpUserManual", "User &Manual", {}, [] { TSystemUtils::OpenUserManualPDF(); });
     help.addSeparator();
@@ -194,8 +184,13 @@ void TMainFormVeltrane::ShowOptions(int aPage)
         NotAvailableYet(QStringLiteral("Options"));
         return;
     }
-    if (OnShowOptions(aPage))
-        FullRedraw();
+    if (!OnShowOptions(aPage))
+        return;
+    fPreview->SavePreviewText();
+    fPreview->ReloadPreviewTexts();
+    if (const TAppSettings *settings = AppSettings())
+        ApplyValidationLimits(*settings);
+    FullRedraw();
 }
 
 void TMainFormVeltrane::EditorOptions(IFrameFont &aFrame, TEditorOptions aKind)

@@ -73,7 +73,6 @@ void RegisterMainFormSnippets();
 // Those of MainFrm.open.cpp and MainFrm.commands.cpp, registered with them.
 void RegisterOpenQueueSnippets();
 void RegisterFileCommandSnippets();
-void RegisterFontMenuSnippets();
 
 // Puts aContent into the tool panel aPanel of aWindow, scrolling there
 // rather than asking the dock area for height.
@@ -148,6 +147,9 @@ public:
     void RouteChange(TModelChanges aChanges);
     // The masters and font properties panels changed the whole document.
     void InvalidateActiveFont();
+    // Repaints the glyph windows of every document: a display switch of the
+    // preview or the validation panel changed what they draw.
+    void RepaintGlyphWindows();
     void ForceProcessControl();
     // Lets Enter commit and Escape restore every edit, combo box and number
     // box that aOwner holds; the property panels call it on themselves.
@@ -376,6 +378,8 @@ private:
     void LayoutStatusBar();
     void ApplyDesignLayout();
     void StorePositions();
+    // Frees the panels, toolbars, dialogs and other parts the window owns.
+    void DestroyChildren();
     void ScheduleIdle();
     void OpenTimerTick();
     void CreateHiddenShortcuts();
@@ -411,6 +415,8 @@ private:
     // The frame of the active document, or nil.
     IFrameFont *ActiveFrame();
     void ForEachFontPanel(const std::function<void(IFrameFont &)> &aAction);
+    // The outline validator reads its limits program-wide.
+    static void ApplyValidationLimits(const TAppSettings &aSettings);
     void LogLine(const QString &aText);
     // Loads one document; a project unless it was made from a font file.
     TActionStatus LoadDocument(const QString &aFileName, int aMember, bool &aIsProject);

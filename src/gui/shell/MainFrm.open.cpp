@@ -7,6 +7,7 @@
 #include "document/FontContainer.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
+#include "framework/debug.logging.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentSettings.h"

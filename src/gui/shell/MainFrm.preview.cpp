@@ -1,12 +1,17 @@
 #include "gui/shell/FramePreview.h"
 #include "gui/shell/MainFrm.h"
 
-#include "document/DocumentUI.h"
-
 #include <QDockWidget>
 #include <QVBoxLayout>
 
 namespace vt::shell {
+
+namespace {
+
+// The page of the Options dialog that edits the preview's text history.
+constexpr int PreviewOptionsPage = 2;
+
+} // namespace
 
 void TMainFormVeltrane::CreatePreviewPanel()
 {
@@ -21,12 +26,17 @@ void TMainFormVeltrane::CreatePreviewPanel()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     fPreview->setMinimumHeight(1);
     fPreview->OnShowPanel = [this] { UpdateMenuAndToolWindows({mcMenu}); };
-    fPreview->OnRefreshGlyphWindows = [this] { ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); }); };
-    fPreview->OnEditPreviewText = [this] { DocumentUI().ShowMessage(QStringLiteral("Options is not available yet.")); };
+    fPreview->OnRefreshGlyphWindows = [this] { RepaintGlyphWindows(); };
+    fPreview->OnEditPreviewText = [this] { ShowOptions(PreviewOptionsPage); };
     SetPanelRefresher(QStringLiteral("PreviewFeatures"), [this](TModelChanges aChanges) { fPreview->Refresh(aChanges); });
     SetPanelRefresher(QStringLiteral("dpPreview"), [this](TModelChanges aChanges) { RequestPreviewUpdate(aChanges); });
     // The hidden panel shows again through its paint, which refreshes it.
     fPreview->LoadPreviewSettings();
+}
+
+void TMainFormVeltrane::RepaintGlyphWindows()
+{
+    ForEachFontPanel([](IFrameFont &aFrame) { aFrame.InvalidateGlyphWindows(); });
 }
 
 void TMainFormVeltrane::RequestPreviewUpdate(TModelChanges aChanges)

@@ -6,6 +6,7 @@
 #include "document/DocumentTestData.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
+#include "framework/System.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/variations/VarInstances.h"
 #include "gui/shell/FramePreview.h"
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -307,6 +312,42 @@ TEST_F(PreviewPanelTest, SettingsGoBackWhenTheWindowCloses)
     EXPECT_EQ(fSettings.PreviewSampleText, QStringLiteral("Hamburg"));
     EXPECT_EQ(fSettings.PreviewFeatures, 0);
     EXPECT_EQ(fSettings.PreviewFeatureTags, QStringLiteral("smcp"));
+}
+
+TEST_F(PreviewPanelTest, EditPreviewTextOpensThePreviewPageAndTakesItsListAfterOK)
+{
+    const QStringList before = dmGlobalNon->PreviewText();
+    const auto restore = qScopeGuard([before] { dmGlobalNon->PreviewText() = before; });
+    QList<int> pages;
+    bool accept = false;
+    fWindow->OnShowOptions = [&](int aPage) {
+        pages << aPage;
+        // As the dialog's OK hands its list back.
+        if (accept)
+            dmGlobalNon->PreviewText() = {QStringLiteral("Zebra"), QStringLiteral("Quagga")};
+        return accept;
+    };
+    QAction *edit = nullptr;
+    for (QAction *action : Preview().findChild<QMenu *>(QStringLiteral("pmPreview"))->actions())
+        if (action->text() == QStringLiteral("Edit Preview Text..."))
+            edit = action;
+    ASSERT_NE(edit, nullptr);
+    Preview().edPreviewText->setEditText(QStringLiteral("kept"));
+    const QString stored = QDir(TSystemUtils::GetSettingsFolder()).filePath(QStringLiteral("preview.txt"));
+    QFile::remove(stored);
+
+    edit->trigger();
+    EXPECT_EQ(pages, QList<int>{2}) << "the Preview page";
+    EXPECT_FALSE(QFile::exists(stored)) << "Cancel writes nothing";
+
+    accept = true;
+    edit->trigger();
+    ASSERT_EQ(Preview().edPreviewText->count(), 2);
+    EXPECT_EQ(Preview().edPreviewText->itemText(1), QStringLiteral("Quagga"));
+    EXPECT_EQ(Preview().edPreviewText->currentText(), QStringLiteral("kept"));
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("Zebra\nQuagga"));
 }
 
 } // namespace
