@@ -19,6 +19,7 @@
 #include "framework/gui.applicationprogress.h"
 #include "framework/gui/utils.rtf.h"
 #include "framework/gui/dialogs.progress.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/gui/LanguageExtended.h"
 #include "framework/gui/LanguageHandlers.h"
 #include "framework/ValueFormat.h"
@@ -42,6 +43,7 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 #include "gui/shell/MainFrm.h"
 #include "gui/shell/SystemClipboard.h"
+#include "layout/shaping/CompositeKerning.h"
 #include "model/outlines/layers/DrawItDirect.h"
 #include "model/vocabulary/CodePagesUnit.h"
 #include "model/vocabulary/dmGlobalNon.h"
@@ -84,6 +86,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"DrawItDirect", &InitializeDrawItDirectUnit, &FinalizeDrawItDirectUnit},
         {"CodePagesUnit", &InitializeCodePagesUnit, &FinalizeCodePagesUnit},
         {"dialogs.progress", &RegisterProgressSnippets, nullptr},
+        {"HelpContext", &RegisterHelpSnippets, nullptr},
         {"MainFrm", &shell::RegisterMainFormSnippets, nullptr},
         {"FrameFont", &RegisterFrameFontSnippets, nullptr},
         {"frames.fontproperties", &RegisterFontPropertiesSnippets, nullptr},
@@ -92,6 +95,8 @@ const std::vector<TStartupRow> &StartupTable()
         {"ControllerTexts", &InitializeControllerTextsUnit, &FinalizeControllerTextsUnit},
         {"AutoMetricsUnit", &InitLetterPairAverages, nullptr},
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
+        // Composite members are set apart by the font's own kerning.
+        {"CompositeKerning", &InstallCompositeKerning, nullptr},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
         {"GlyphsThreads", &InitializeGlyphsUnit, &FinalizeGlyphsUnit},

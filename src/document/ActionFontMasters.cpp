@@ -299,12 +299,17 @@ void TActionFontMastersCalc::PerformFont(QIODevice &aStream)
         master->Metrics().SaveToProjectStream(aStream);
         master->MetricsEx().SaveToProjectStream(aStream);
     }
-    if (fCalcProperty == cpMetricsAdditional)
+    switch (fCalcProperty) {
+    case cpMetricsHorizontal:
+        fFontContainer->PerformMetricsHorizontal();
+        break;
+    case cpMetricsCapx:
+        fFontContainer->PerformMetricsCapx();
+        break;
+    case cpMetricsAdditional:
         fFontContainer->AutoCalcAdditionalMetrics();
-    else
-        // The horizontal and cap-height calculations belong to the font's
-        // metrics operations, which this build does not have yet.
-        AddWarning(QStringLiteral("%1 is not available").arg(GetName()));
+        break;
+    }
     fFontContainer->FontMasters().InvalidateInstance();
     fFontContainer->FontSettingsChanged();
 }

@@ -64,6 +64,8 @@ TEST(VariationActCommand, MasterLayerAndInstanceActionsUndoAndRedoToTheSameFont)
         {"atFontMastersAdd"},
         {"atFontMastersDelete", "--items", "masters:1,2"},
         {"atFontMastersSetAsDefault", "--items", "masters:1"},
+        {"atFontMastersCalc", "fCalcProperty=cpMetricsHorizontal"},
+        {"atFontMastersCalc", "fCalcProperty=cpMetricsCapx"},
         {"atFontMastersCalc", "fCalcProperty=cpMetricsAdditional"},
         {"atFontMastersInterpolate", "--target", "stGlyphs", "--select", "uni0041,uni00C4"},
         {"atFontMastersAddLayer", "fFontMaster=1", "--target", "stGlyphs", "--select", "uni0041"},
