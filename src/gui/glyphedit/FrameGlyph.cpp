@@ -239,7 +239,12 @@ void TFrameGlyph::CreateComponents()
     acApply = tbNewContour->addAction(QStringLiteral("Apply"));
     acBack = tbNewContour->addAction(QStringLiteral("Back"));
     acCancel = tbNewContour->addAction(QStringLiteral("Cancel"));
+    connect(acApply, &QAction::triggered, this, [this] { fControllerGlyph->ApplyNewUserDefinedContour(); });
+    connect(acBack, &QAction::triggered, this, [this] { fControllerGlyph->ApplyBackNewUserDefinedContour(); });
     connect(acCancel, &QAction::triggered, this, [this] { CancelUserDefinedContour(); });
+    // Over the bar the canvas shows where Apply would close the contour.
+    tbNewContour->setMouseTracking(true);
+    tbNewContour->installEventFilter(this);
     tbNewContour->hide();
 
     for (QWidget *w : {static_cast<QWidget *>(PaintBox1), static_cast<QWidget *>(ImageGridWidth),
@@ -816,6 +821,8 @@ bool TFrameGlyph::eventFilter(QObject *aWatched, QEvent *aEvent)
         return CanvasEvent(aEvent);
     if (aWatched == ImageGridWidth || aWatched == ImageGridHeight)
         return RulerEvent(*static_cast<TRulerImage *>(aWatched), aEvent);
+    if (aWatched == tbNewContour && (aEvent->type() == QEvent::Enter || aEvent->type() == QEvent::MouseMove))
+        fControllerGlyph->ApplyPreviewNewUserDefinedContour(false);
     return TKVBaseFrame::eventFilter(aWatched, aEvent);
 }
 

@@ -105,6 +105,34 @@ TEST(FrameGlyph, ThePenToolBarAppliesFromThreePointsAndGoesBackFromOne)
     EXPECT_FALSE(frame.PenToolBar().isVisibleTo(&frame));
 }
 
+TEST(FrameGlyph, ThePenToolBarsButtonsGoBackAndApplyAsTheKeysDo)
+{
+    TGlyphWindows w;
+    TFrameGlyph &frame = w.Open("a");
+    frame.show();
+    TControllerGlyph &c = frame.ControllerGlyph();
+    const int elements = c.ActiveLayer()->Outline()->Elements().Count();
+    c.NewUserDefinedContour();
+    for (int i = 0; i < 4; ++i)
+        c.NewTrueTypeContour().AddNewPointDouble(i % 2 ? 300 : 100, i < 2 ? 100 : 300, true);
+    c.OnAppliedUserAction();
+    QToolBar &bar = frame.PenToolBar();
+    ASSERT_TRUE(bar.isVisible());
+
+    // Hovering the bar previews the closing edge and changes nothing.
+    QTest::mouseMove(&bar, QPoint(2, 2));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&bar, &enter);
+    EXPECT_EQ(c.NewTrueTypeContour().Count(), 4);
+    EXPECT_EQ(c.GlyphMode(), GM_UserDefinedContour);
+
+    QTest::mouseClick(bar.widgetForAction(&frame.BackAction()), Qt::LeftButton);
+    EXPECT_EQ(c.NewTrueTypeContour().Count(), 3) << "Back removes the last point";
+    QTest::mouseClick(bar.widgetForAction(&frame.ApplyAction()), Qt::LeftButton);
+    EXPECT_EQ(c.GlyphMode(), GM_None);
+    EXPECT_EQ(c.ActiveLayer()->Outline()->Elements().Count(), elements + 1) << "Apply adds the contour";
+}
+
 TEST(FrameGlyph, TheBarsOnTheCanvasFollowTheMode)
 {
     TGlyphWindows w;
