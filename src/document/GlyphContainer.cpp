@@ -172,6 +172,47 @@ void TGlyphContainer::SetColorSVGDocument(const QByteArray &aDocument)
     fColor->SVGDocument = aDocument;
 }
 
+TLayeredGlyph *TGlyphContainer::ColorLayerGlyph(int aIndex) const
+{
+    const TColorGlyphs &layers = ColorGlyphs();
+    return layers.ValidIndex(aIndex) ? layers.Items(aIndex).fGlyph : nullptr;
+}
+
+qint32 TGlyphContainer::ColorLayerEntry(int aIndex) const
+{
+    const TColorGlyphs &layers = ColorGlyphs();
+    return layers.ValidIndex(aIndex) ? layers.Items(aIndex).fPaletteEntryIndex : 0;
+}
+
+bool TGlyphContainer::ValidPalette(int aPaletteIndex) const
+{
+    return fFontContainer && fFontContainer->Palettes().ValidIndex(aPaletteIndex);
+}
+
+void TGlyphContainer::DrawColorLayers(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                                      const TOutlinePositionScaleTransformData &aTransform) const
+{
+    if (ValidPalette(aOptions.PaletteIndex))
+        ColorGlyphs().DrawOnBitmap(aCanvas, aOptions, fFontContainer->Palettes()[std::size_t(aOptions.PaletteIndex)],
+                                   aTransform);
+}
+
+bool TGlyphContainer::HasOutlineMetricsIssues()
+{
+    if (!IsUsed())
+        return false;
+    for (int i = 0; i < Layers().Count(); ++i)
+        if (Layers().Items(i)->HasOutlineMetricsIssues())
+            return true;
+    TGlyphContainer *space = nullptr;
+    if (!fFontContainer || !fCodepoints.Contains(0x00A0) || !fFontContainer->GlyphByCodepoint(0x0020, space) ||
+        !space)
+        return false;
+    const TGlyphLayerMaster *own = Layers().DefaultMaster();
+    const TGlyphLayerMaster *spaces = space->Layers().DefaultMaster();
+    return own && spaces && own->Metrics().IntValueAW() != spaces->Metrics().IntValueAW();
+}
+
 TTagObject &TGlyphContainer::TagObject() const
 {
     if (!fTagObject) {

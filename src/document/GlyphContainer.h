@@ -93,6 +93,10 @@ public:
     // Stores the document as it is; the caller reports the change.
     void SetColorSVGDocument(const QByteArray &aDocument);
     bool HasColor() const { return !ColorGlyphs().IsEmpty() || !ColorSVGDocument().isEmpty(); }
+    // Some master layer's outline or metrics are implausible (only asked of
+    // used glyphs); else a no-break space whose advance differs from the
+    // space's, which every text with both shows as uneven gaps.
+    bool HasOutlineMetricsIssues();
     void ClearColor();
     // Takes out, last to first, the colour layers whose glyph is being deleted.
     void RemoveDeletedGlyphsFromColor();
@@ -222,6 +226,13 @@ public:
     void LayerStatesEntered() override { noteStates(); }
     QList<qint32> CodePoints() const override { return QList<qint32>(fCodepoints.begin(), fCodepoints.end()); }
     bool UsedAsMark() const override { return OTTypeUsed() == gotMark; }
+    int ColorGlyphCount() const override { return ColorGlyphs().Count(); }
+    TLayeredGlyph *ColorLayerGlyph(int aIndex) const override;
+    qint32 ColorLayerEntry(int aIndex) const override;
+    const QByteArray &ColorSVGBytes() const override { return ColorSVGDocument(); }
+    bool ValidPalette(int aPaletteIndex) const override;
+    void DrawColorLayers(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                         const TOutlinePositionScaleTransformData &aTransform) const override;
 
     // A font opens and closes its glyphs by the thousand: they come from a
     // slot pool (framework/utils.slotpool.h).

@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <numeric>
 
 namespace vt {
 
@@ -171,26 +172,83 @@ bool TBaseGlyphLayer::OutlineAtPos(const TCoordinatePoint &aPos)
     return Outline()->Elements().ElementsAtPos(aPos, 0, found, TElementTypes{etPath, etComponent});
 }
 
-bool TBaseGlyphLayer::ColorGlyphAtPos(const TCoordinatePoint &, TElementSelection *aGlyphs)
+std::unique_ptr<TLayerInstance> TBaseGlyphLayer::ColorLayerInstance(int aIndex) const
 {
-    // The glyph has no colour layers to hit.
-    if (aGlyphs)
-        aGlyphs->Clear();
-    return false;
+    const TLayeredGlyph *glyph = Glyph();
+    TLayeredGlyph *member = glyph ? glyph->ColorLayerGlyph(aIndex) : nullptr;
+    if (!member)
+        return nullptr;
+    if (const TBaseLayer *location = BaseLayer())
+        return member->Layers().InstanceNeededEx(*location);
+    TGlyphLayerMaster *main = member->Layers().DefaultMaster();
+    return main ? std::make_unique<TLayerInstance>(main) : nullptr;
 }
 
-bool TBaseGlyphLayer::ColorGlyphInContour(const TContour &, TElementSelection *aGlyphs)
+TDoubleRect TBaseGlyphLayer::ColorLayersInkBox(const QList<int> &aIndexes) const
 {
-    if (aGlyphs)
-        aGlyphs->Clear();
-    return false;
+    TDoubleRect box{};
+    bool any = false;
+    for (int index : aIndexes) {
+        const std::unique_ptr<TLayerInstance> instance = ColorLayerInstance(index);
+        if (!instance || !instance->Layer()->Outline()->HasOutlines())
+            continue;
+        const TDoubleRect ink = instance->Layer()->Outline()->BoundingBoxInk();
+        box = any ? UnionDoubleRect(box, ink) : ink;
+        any = true;
+    }
+    return box;
 }
 
-bool TBaseGlyphLayer::ColorGlyphInRectangle(const TDoubleRect &, TElementSelection *aGlyphs)
+namespace {
+
+// Runs aHit on each colour layer's instance, in the given order, and lists
+// the layers hit.
+template <typename THit>
+bool collectColorLayers(const TBaseGlyphLayer &aLayer, bool aTopmostFirst, TElementSelection *aGlyphs, THit aHit)
 {
     if (aGlyphs)
         aGlyphs->Clear();
-    return false;
+    const TLayeredGlyph *glyph = aLayer.Glyph();
+    const int n = glyph ? glyph->ColorGlyphCount() : 0;
+    bool found = false;
+    for (int k = 0; k < n; ++k) {
+        const int index = aTopmostFirst ? n - 1 - k : k;
+        const std::unique_ptr<TLayerInstance> instance = aLayer.ColorLayerInstance(index);
+        if (!instance || !aHit(*instance->Layer()))
+            continue;
+        found = true;
+        if (aGlyphs)
+            aGlyphs->AddSelection(index);
+    }
+    return found;
+}
+
+} // namespace
+
+bool TBaseGlyphLayer::ColorGlyphAtPos(const TCoordinatePoint &aPos, TElementSelection *aGlyphs)
+{
+    return collectColorLayers(*this, true, aGlyphs,
+                              [&aPos](TGlyphLayerNew &aMember) { return aMember.OutlineAtPos(aPos); });
+}
+
+bool TBaseGlyphLayer::ColorGlyphInContour(const TContour &aContour, TElementSelection *aGlyphs)
+{
+    return collectColorLayers(*this, false, aGlyphs, [&aContour](TGlyphLayerNew &aMember) {
+        return aMember.Outline()->HasOutlines() && aMember.Outline()->GlyphInContour(aContour);
+    });
+}
+
+bool TBaseGlyphLayer::ColorGlyphInRectangle(const TDoubleRect &aRect, TElementSelection *aGlyphs)
+{
+    TDoubleRect rect = aRect;
+    rect.NormalizeRect();
+    return collectColorLayers(*this, false, aGlyphs, [&rect](TGlyphLayerNew &aMember) {
+        if (!aMember.Outline()->HasOutlines())
+            return false;
+        TDoubleRect ink = aMember.Outline()->BoundingBoxInk();
+        ink.NormalizeRect();
+        return ink.Left >= rect.Left && ink.Right <= rect.Right && ink.Top >= rect.Top && ink.Bottom <= rect.Bottom;
+    });
 }
 
 void TBaseGlyphLayer::PreventSelectionOutOfBounds()
@@ -214,11 +272,29 @@ void TBaseGlyphLayer::PreventSelectionOutOfBounds()
 void TBaseGlyphLayer::DrawOnBitmap(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
                                    const TOutlinePositionScaleTransformData &aTransform)
 {
-    const TGlyphDrawMode mode = Glyph() ? Glyph()->ModeNormalized(aOptions.GlyphDrawMode) : aOptions.GlyphDrawMode;
-    // Colour layers, palettes and SVG documents are not held by glyphs yet:
-    // the colour modes have nothing to draw.
-    if (mode == gdmMonochrome)
+    const TLayeredGlyph *glyph = Glyph();
+    const TGlyphDrawMode mode = glyph ? glyph->ModeNormalized(aOptions.GlyphDrawMode) : aOptions.GlyphDrawMode;
+    switch (mode) {
+    case gdmMonochrome:
         DrawItDirect::DrawOutline(aCanvas, Outline()->Elements(), aOptions, aTransform);
+        return;
+    case gdmColorCOLR:
+    case gdmColorDev:
+        if (glyph && glyph->ValidPalette(aOptions.PaletteIndex)) {
+            // The development mode outlines each layer; the others show
+            // the colours alone.
+            TOutlineDrawOptions options = aOptions;
+            options.DrawLine = aOptions.GlyphDrawMode == gdmColorDev;
+            glyph->DrawColorLayers(aCanvas, options, aTransform);
+        }
+        return;
+    case gdmColorSVG:
+        if (glyph && Font())
+            DrawItDirect::DrawSvgLayer(aCanvas, glyph->ColorSVGBytes(), Font()->UnitsPerEm(), aTransform, aOptions);
+        return;
+    default:
+        return;
+    }
 }
 
 void TBaseGlyphLayer::DrawAlpha(QImage &aBitmap, const TOutlineDrawOptions &aOptions,
@@ -249,9 +325,15 @@ void TBaseGlyphLayer::DrawCanvas(QPainter &aCanvas, const QRect &aDestRect, cons
 
 TDoubleRect TBaseGlyphLayer::BoundingBoxByMode(TGlyphDrawMode aMode)
 {
-    const TGlyphDrawMode mode = Glyph() ? Glyph()->ModeNormalized(aMode) : aMode;
-    if (mode != gdmColorSVG && mode != gdmColorSBIX && mode != gdmColorCOLR && mode != gdmColorDev &&
-        Outline()->HasOutlines())
+    const TLayeredGlyph *glyph = Glyph();
+    const TGlyphDrawMode mode = glyph ? glyph->ModeNormalized(aMode) : aMode;
+    const bool layered = mode == gdmColorCOLR || mode == gdmColorDev;
+    if (layered && glyph && glyph->ColorGlyphCount() > 0) {
+        QList<int> all(glyph->ColorGlyphCount());
+        std::iota(all.begin(), all.end(), 0);
+        return ColorLayersInkBox(all);
+    }
+    if (!layered && mode != gdmColorSVG && mode != gdmColorSBIX && Outline()->HasOutlines())
         return Outline()->BoundingBoxInk();
     double descender = 0, ascender = 0;
     if (Font() && BaseLayer()) {

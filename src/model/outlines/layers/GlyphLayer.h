@@ -32,6 +32,7 @@ class TGlyphLayers;
 class TLayeredFont;
 class TLayeredGlyph;
 class TBaseGlyphLayer;
+class TLayerInstance;
 
 struct TOutlinePositionScaleTransformData;
 
@@ -198,9 +199,19 @@ public:
                               bool &OnCurve, TDoubleRect &aBoundingBox);
     QString GetStatusGlyphInfoPoints();
     bool OutlineAtPos(const TCoordinatePoint &aPos);
-    // The colour layers hit, by position; aGlyphs (may be nil) is emptied first.
+    // The glyph's colour layer aIndex as a layer at this layer's location
+    // (the colour glyph's own layer or an interpolated one); nil when the
+    // index names no colour layer.
+    std::unique_ptr<TLayerInstance> ColorLayerInstance(int aIndex) const;
+    // The union of the ink boxes of the listed colour layers at this
+    // layer's location; layers without outline there and indexes that name
+    // no colour layer add nothing; all sides 0 when nothing is left.
+    TDoubleRect ColorLayersInkBox(const QList<int> &aIndexes) const;
+    // The colour layers hit, by position, every hit listed; aGlyphs (may be
+    // nil) is emptied first. At a point the topmost (last) layer comes first.
     bool ColorGlyphAtPos(const TCoordinatePoint &aPos, TElementSelection *aGlyphs);
     bool ColorGlyphInContour(const TContour &aContour, TElementSelection *aGlyphs);
+    // The layers whose ink box lies inside aRect, edges included.
     bool ColorGlyphInRectangle(const TDoubleRect &aRect, TElementSelection *aGlyphs);
     // A selection naming a point or element the outline no longer has is
     // emptied as a whole.

@@ -7,6 +7,8 @@
 #include "model/variations/MetricsInstance.h"
 #include "model/vocabulary/UnicodeNames.h"
 
+#include <cmath>
+
 namespace vt {
 
 namespace {
@@ -59,7 +61,17 @@ bool TBaseGlyphLayer::HasOutlineMetricsIssues()
 
 bool TBaseGlyphLayer::HasColorMetricsIssues()
 {
-    // Glyphs hold no colour layers yet, so none can disagree.
+    const TLayeredGlyph *glyph = Glyph();
+    const int n = glyph ? glyph->ColorGlyphCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::unique_ptr<TLayerInstance> instance = ColorLayerInstance(i);
+        if (!instance)
+            continue;
+        const TOutlineMetrics &member = instance->Layer()->Metrics();
+        if (std::abs(member.HorizontalOffset() - Metrics().HorizontalOffset()) > 1e-4 ||
+            member.IntValueAW() != Metrics().IntValueAW())
+            return true;
+    }
     return false;
 }
 

@@ -267,8 +267,8 @@ void TSelectionBoundingBoxes::calculate()
     fColorGlyphSelectionBoundingBoxUnits = {};
     fSelectionBoundingBoxUnitsElements = {};
     fPointSelectionBoundingBoxUnits = {};
-    // Colour layers are not held by glyphs yet, so no listed index is valid
-    // and the colour box stays empty.
+    if (fOwner->Glyph())
+        fColorGlyphSelectionBoundingBoxUnits = fOwner->ColorLayersInkBox(fOwner->Selection().ColorGlyphSelection().List());
     const TOutlineElements &elements = fOwner->Outline()->Elements();
     bool any = false;
     for (int index : fOwner->Selection().ElementSelection().List())

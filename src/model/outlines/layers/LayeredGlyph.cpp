@@ -36,7 +36,21 @@ void TLayeredGlyph::ClearColorGlyphSelection()
 
 TGlyphDrawMode TLayeredGlyph::ModeNormalized(TGlyphDrawMode aMode) const
 {
-    return aMode == gdmColorIfAvailable ? gdmMonochrome : aMode;
+    if (aMode != gdmColorIfAvailable)
+        return aMode;
+    if (ColorGlyphCount() > 0)
+        return gdmColorCOLR;
+    if (!ColorSVGBytes().isEmpty())
+        return gdmColorSVG;
+    return gdmMonochrome;
+}
+
+bool TLayeredGlyph::HasColorMetricsIssues() const
+{
+    for (int i = 0; i < fLayers.Count(); ++i)
+        if (fLayers.Items(i)->HasColorMetricsIssues())
+            return true;
+    return false;
 }
 
 void TLayeredGlyph::SetGlyphExpression(TExpressionDestination aDestination, const QString &aExpression)

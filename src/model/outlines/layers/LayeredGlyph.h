@@ -1,9 +1,11 @@
 // What glyph layers need of the glyph and the font that own them: the font's
 // masters, axes and tag colours, glyphs by name, the glyph-level metric
 // expressions, the glyph's anchor and colour-glyph selections, and the
-// once-per-update evaluation of linked metrics. TLayeredGlyph holds the
-// glyph's share of this (its layers among it), so that the font document's
-// glyph container and the test fakes keep one implementation.
+// once-per-update evaluation of linked metrics, and the glyph's colour (its
+// colour layers and SVG document). TLayeredGlyph holds the glyph's share of
+// this (its layers among it), so that the font document's glyph container and
+// the test fakes keep one implementation; the colour itself belongs to the
+// font document, which the layers do not link, so they ask for it here.
 #pragma once
 
 #include "model/outlines/BasicExpression.h"
@@ -17,8 +19,12 @@
 #include <array>
 #include <memory>
 
+class QImage;
+
 namespace vt {
 
+struct TOutlineDrawOptions;
+struct TOutlinePositionScaleTransformData;
 class TFontMasters;
 class TLayeredGlyph;
 class TTagSettings;
@@ -64,10 +70,27 @@ public:
     TElementSelection &ColorGlyphSelection();
     // Clears the colour-layer selection without making one never made.
     void ClearColorGlyphSelection();
-    int ColorGlyphCount() const { return 0; }
-    // gdmColorIfAvailable becomes monochrome while glyphs carry no colour
-    // layers or SVG documents; other modes stay.
+
+    // The colour layers (COLR), painted first to last: each another glyph of
+    // the font with a palette entry (0xFFFF: the foreground colour).
+    virtual int ColorGlyphCount() const = 0;
+    // Nil outside 0..ColorGlyphCount() - 1.
+    virtual TLayeredGlyph *ColorLayerGlyph(int aIndex) const = 0;
+    // 0 outside the layers.
+    virtual qint32 ColorLayerEntry(int aIndex) const = 0;
+    // The colour SVG document's bytes, empty without one.
+    virtual const QByteArray &ColorSVGBytes() const = 0;
+    // aPaletteIndex names one of the font's palettes.
+    virtual bool ValidPalette(int aPaletteIndex) const = 0;
+    // The colour layers at the transform's location, filled with the colours
+    // of palette aOptions.PaletteIndex (which must be valid).
+    virtual void DrawColorLayers(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                                 const TOutlinePositionScaleTransformData &aTransform) const = 0;
+    // gdmColorIfAvailable becomes gdmColorCOLR with colour layers, else
+    // gdmColorSVG with an SVG document, else gdmMonochrome; other modes stay.
     TGlyphDrawMode ModeNormalized(TGlyphDrawMode aMode) const;
+    // Some master layer's colour layers disagree with it in offset or advance.
+    bool HasColorMetricsIssues() const;
 
     // The glyph-level expression of a metric, shared by all layers (trimmed).
     QString GlyphExpression(TExpressionDestination aDestination) const { return fExpressions[aDestination]; }

@@ -3,6 +3,7 @@
 // font containers; rectangles and components to give outlines ink.
 #pragma once
 
+#include "model/outlines/layers/DrawItDirect.h"
 #include "model/outlines/layers/LayeredGlyph.h"
 #include "model/variations/VariationTestHelpers.h"
 #include "model/variations/FontMasters.h"
@@ -41,6 +42,28 @@ public:
     qint32 PreferredCodePoint() const override { return -1; }
 
     TGlyphLayerMaster &Main() const { return *Layers().DefaultMaster(); }
+
+    // Colour, as the document's glyph keeps it: layers of other glyphs with
+    // palette entries, and an SVG document.
+    struct ColorLayer {
+        LayerGlyph *glyph;
+        qint32 entry;
+    };
+    QList<ColorLayer> colorLayers;
+    QByteArray svg;
+    int ColorGlyphCount() const override { return int(colorLayers.size()); }
+    TLayeredGlyph *ColorLayerGlyph(int aIndex) const override
+    {
+        return aIndex >= 0 && aIndex < ColorGlyphCount() ? colorLayers[aIndex].glyph : nullptr;
+    }
+    qint32 ColorLayerEntry(int aIndex) const override
+    {
+        return aIndex >= 0 && aIndex < ColorGlyphCount() ? colorLayers[aIndex].entry : 0;
+    }
+    const QByteArray &ColorSVGBytes() const override { return svg; }
+    bool ValidPalette(int aPaletteIndex) const override;
+    void DrawColorLayers(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                         const TOutlinePositionScaleTransformData &aTransform) const override;
 };
 
 class LayerFont : public TLayeredFont {
@@ -99,6 +122,10 @@ public:
                 o->MoveGlyph(aGlyph, aDx, 0);
     }
 
+    // Each palette's colours by entry; entry 0xFFFF paints foreground.
+    QList<QList<TAlphaColor>> palettes;
+    TAlphaColor foreground = 0xFF000000;
+
     TVariationAxes axes;
     TFontMasters masters;
     TTagSettings tags;
@@ -114,6 +141,29 @@ inline LayerGlyph::LayerGlyph(LayerFont &aFont, const QString &aName, int aIndex
 inline TLayeredFont *LayerGlyph::LayeredFont() const
 {
     return &font;
+}
+
+inline bool LayerGlyph::ValidPalette(int aPaletteIndex) const
+{
+    return aPaletteIndex >= 0 && aPaletteIndex < font.palettes.size();
+}
+
+// Each layer's outline filled with its entry's colour (opaque black for an
+// entry the palette lacks), the background with the first layer only.
+inline void LayerGlyph::DrawColorLayers(QImage &aCanvas, const TOutlineDrawOptions &aOptions,
+                                        const TOutlinePositionScaleTransformData &aTransform) const
+{
+    const QList<TAlphaColor> &palette = font.palettes[aOptions.PaletteIndex];
+    TOutlineDrawOptions options = aOptions;
+    for (const ColorLayer &layer : colorLayers) {
+        options.FillColor = layer.entry == 0xFFFF                              ? font.foreground
+                            : layer.entry >= 0 && layer.entry < palette.size() ? palette[layer.entry]
+                                                                               : 0xFF000000u;
+        if (TOutlineBase *outline = layer.glyph ? layer.glyph->MainOutline() : nullptr)
+            DrawItDirect::DrawOutline(aCanvas, outline->Elements(), options, aTransform);
+        options.FillBackground = false;
+        options.ShowMetrics = false;
+    }
 }
 
 // A closed quadratic rectangle.
