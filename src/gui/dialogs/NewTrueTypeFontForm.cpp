@@ -49,10 +49,8 @@ TNewTrueTypeFontForm::TNewTrueTypeFontForm(QWidget *aOwner, shell::TAppSettings 
         rbStyles[i] = new QRadioButton(QString::fromLatin1(StyleNames[i]), this);
         rbStyles[i]->setObjectName(QStringLiteral("rbStyle%1").arg(i));
     }
-    rbStyles[0]->setChecked(true);
     rbOutlineFormatQuadratic->setObjectName(QStringLiteral("rbOutlineFormatQuadratic"));
     rbOutlineFormatCubic->setObjectName(QStringLiteral("rbOutlineFormatCubic"));
-    rbOutlineFormatQuadratic->setChecked(true);
     rbIncludeOutlines->setObjectName(QStringLiteral("rbIncludeOutlines"));
     rbNoOutlines->setObjectName(QStringLiteral("rbNoOutlines"));
     auto *note = new QLabel(QStringLiteral("To speed up creating your new font it is recommended to include outlines "
@@ -67,7 +65,12 @@ TNewTrueTypeFontForm::TNewTrueTypeFontForm(QWidget *aOwner, shell::TAppSettings 
     layout->addWidget(RadioGroup(this, QStringLiteral(" Preferred &outline format "),
                             {rbOutlineFormatQuadratic, rbOutlineFormatCubic}, QBoxLayout::LeftToRight));
     layout->addWidget(RadioGroup(this, QStringLiteral(" &Predefined outlines "), {note, rbIncludeOutlines, rbNoOutlines}));
-    const TDialogButtons buttons = AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    // Checked only now that each group is exclusive on its own: radio buttons
+    // that still share the dialog as parent uncheck one another, so checking
+    // the outline format earlier took the check from the style.
+    rbStyles[0]->setChecked(true);
+    rbOutlineFormatQuadratic->setChecked(true);
+    const TDialogButtons buttons = AddDialogButtons(*this, *layout, 198, QStringLiteral("OK"), QStringLiteral("Cancel"));
     btnOK = buttons.OK;
     KeepDefaultButton(*this, *btnOK);
     connect(edFontFamilyName, &QLineEdit::textChanged, this, [this] { UpdateOK(); });

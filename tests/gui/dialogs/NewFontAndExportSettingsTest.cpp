@@ -26,6 +26,32 @@ using namespace vt::dialogs;
 
 namespace {
 
+// Each group is a choice of its own: the dialog opens with a style and an
+// outline format checked, and a choice in one group leaves the others.
+TEST(NewFontFormTest, OpensWithRegularAndTrueTypeAndTheGroupsAreIndependent)
+{
+    shell::TAppSettings settings;
+    TNewTrueTypeFontForm form(nullptr, settings);
+    form.Initialize();
+    EXPECT_TRUE(form.rbStyles[0]->isChecked());
+    EXPECT_EQ(form.rbStyles[0]->text(), "Regular");
+    EXPECT_TRUE(form.rbOutlineFormatQuadratic->isChecked());
+    EXPECT_TRUE(form.rbNoOutlines->isChecked()) << "the setting is off";
+    for (QRadioButton *choice : {form.rbOutlineFormatCubic, form.rbIncludeOutlines, form.rbStyles[2]}) {
+        choice->click();
+        EXPECT_TRUE(choice->isChecked());
+        EXPECT_EQ(int(form.rbStyles[0]->isChecked()) + form.rbStyles[1]->isChecked() + form.rbStyles[2]->isChecked() +
+                      form.rbStyles[3]->isChecked(),
+                  1)
+            << choice->text().toStdString();
+        EXPECT_NE(form.rbOutlineFormatQuadratic->isChecked(), form.rbOutlineFormatCubic->isChecked());
+        EXPECT_NE(form.rbIncludeOutlines->isChecked(), form.rbNoOutlines->isChecked());
+    }
+    form.accept();
+    EXPECT_EQ(form.Generated_FontSubfamilyName, "Bold");
+    EXPECT_FALSE(form.Choice().fQuadratic);
+}
+
 TEST(NewFontFormTest, TheNameIsTrimmedAndBlanksKeepOKOff)
 {
     shell::TAppSettings settings;
