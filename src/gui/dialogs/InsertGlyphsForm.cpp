@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt::dialogs {
 
 namespace {
@@ -35,6 +37,8 @@ const TSnippetRec SNewCount{QStringLiteral("FormInsertGlyphs.NewCount"),
                             QStringLiteral("The number of new glyph names is ")};
 
 constexpr int kMaxGlyphs = 65535;
+// The width of the completion list at 96 dots per inch.
+constexpr int kCompletionWidth = 360;
 // The characters that end a name being completed.
 const QString kTokenEnds = QStringLiteral("()[]. \t\n");
 
@@ -112,7 +116,7 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget *aOwner, TFontContainer &aFont, she
     numberLayout->addRow(QStringLiteral("Glyph(s)"), seNumberOfGlyphs);
     pcPages->addTab(byNumber, QStringLiteral("By Number"));
     layout->addWidget(pcPages, 1);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, 173);
 
     fCompleter = new QCompleter(this);
     fCompleter->setWidget(mmGlyphNames);
@@ -121,6 +125,12 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget *aOwner, TFontContainer &aFont, she
     fCompleter->setMaxVisibleItems(16);
     connect(fCompleter, qOverload<const QString &>(&QCompleter::activated), this,
             &TFormInsertGlyphs::InsertCompletion);
+    // While the list is open the keys go to the editor through the list, past
+    // this form's key filter: the list follows every change of the text.
+    connect(mmGlyphNames, &QPlainTextEdit::textChanged, this, [this] {
+        if (fCompleter->popup()->isVisible())
+            UpdateCompletion();
+    });
     connect(btnNameInsertGlyphsNamesCheck, &QToolButton::clicked, this, &TFormInsertGlyphs::Validate);
     resize(460, 380);
 }
@@ -205,10 +215,46 @@ QString TFormInsertGlyphs::WordBeforeCursor() const
 void TFormInsertGlyphs::ShowCompletion()
 {
     fCompleter->setCompletionPrefix(WordBeforeCursor());
-    QRect place = mmGlyphNames->cursorRect();
-    place.setWidth(360);
+    if (fCompleter->completionCount() == 0) {
+        fCompleter->popup()->hide();
+        return;
+    }
     fCompleter->popup()->setFont(font());
-    fCompleter->complete(place);
+    fCompleter->complete(mmGlyphNames->cursorRect());
+    PlaceCompletion();
+}
+
+// A blank or a bracket ends the name: the list closes. A "." starts the
+// suffix of a name and offers the names again.
+void TFormInsertGlyphs::UpdateCompletion()
+{
+    const QTextCursor cursor = mmGlyphNames->textCursor();
+    const QString line = cursor.block().text().left(cursor.positionInBlock());
+    if (!line.isEmpty() && line.back() != u'.' && kTokenEnds.contains(line.back())) {
+        fCompleter->popup()->hide();
+        return;
+    }
+    ShowCompletion();
+}
+
+// The list opens below the typed name, or above it where there is more room
+// there, and never reaches past the pages: a click meant for a button must
+// not pick a name instead.
+void TFormInsertGlyphs::PlaceCompletion()
+{
+    QAbstractItemView &list = *fCompleter->popup();
+    const QRect area(pcPages->mapToGlobal(QPoint(0, 0)), pcPages->size());
+    const QRect name(mmGlyphNames->viewport()->mapToGlobal(mmGlyphNames->cursorRect().topLeft()),
+                     mmGlyphNames->cursorRect().size());
+    const int rows = std::min(fCompleter->completionCount(), fCompleter->maxVisibleItems());
+    const int wanted = rows * std::max(1, list.sizeHintForRow(0)) + 2 * list.frameWidth();
+    const int below = area.bottom() - name.bottom();
+    const int above = name.top() - area.top();
+    const bool downwards = below >= wanted || below >= above;
+    const int height = std::max(0, std::min(wanted, downwards ? below : above));
+    const int width = std::min(qRound(kCompletionWidth * logicalDpiX() / 96.0), area.width());
+    const int left = std::clamp(name.left(), area.left(), area.right() + 1 - width);
+    list.setGeometry(left, downwards ? name.bottom() + 1 : name.top() - height, width, height);
 }
 
 void TFormInsertGlyphs::InsertCompletion(const QString &aEntry)

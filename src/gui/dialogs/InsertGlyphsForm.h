@@ -57,6 +57,9 @@ protected:
 private:
     int NewNameCount(bool aUpdateInput);
     QString WordBeforeCursor() const;
+    // The list after the text changed while it is open.
+    void UpdateCompletion();
+    void PlaceCompletion();
     void InsertCompletion(const QString &aEntry);
 
     TFontContainer &fFont;

@@ -1,16 +1,21 @@
 // The Insert Glyphs dialog: a list of names the font already has is refused,
-// the choices of the last OK come back, and the number of new glyphs keeps
-// the font within 65 535 glyphs.
+// the choices of the last OK come back, the number of new glyphs keeps the
+// font within 65 535 glyphs, and the name completion follows the typing
+// without ever lying over the buttons.
 #include "gui/dialogs/InsertGlyphsForm.h"
 #include "gui/panels/PanelTestHelpers.h"
 
 #include "document/FontContainer.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "model/vocabulary/AdobeGlyphListUnit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -101,4 +106,81 @@ TEST(FormInsertGlyphs, TheNumberKeepsTheFontWithin65535Glyphs)
     form.Initialize();
     EXPECT_EQ(form.seNumberOfGlyphs->maximum(), 65535 - 3);
     EXPECT_EQ(form.seNumberOfGlyphs->value(), 1);
+}
+
+namespace {
+
+// The reference list of glyph names the completion offers, for one test.
+class TGlyphListGuard {
+public:
+    explicit TGlyphListGuard(TGlyphNames &aList) : fBefore(GlobalGlyphList) { GlobalGlyphList = &aList; }
+    ~TGlyphListGuard() { GlobalGlyphList = fBefore; }
+    TGlyphListGuard(const TGlyphListGuard &) = delete;
+    TGlyphListGuard &operator=(const TGlyphListGuard &) = delete;
+
+private:
+    TGlyphNames *fBefore;
+};
+
+QRect GlobalRect(const QWidget &aWidget)
+{
+    return {aWidget.mapToGlobal(QPoint(0, 0)), aWidget.size()};
+}
+
+} // namespace
+
+TEST(FormInsertGlyphs, CompletionNarrowsAsTypedAndNeverCoversTheButtons)
+{
+    TGlyphNames names;
+    names.AddName(0x41, QStringLiteral("A"), false);
+    names.AddName(0xC1, QStringLiteral("Aacute"), false);
+    names.AddName(0x102, QStringLiteral("Abreve"), false);
+    for (int i = 0; i < 30; ++i)
+        names.AddName(0xE000 + i, QStringLiteral("z%1").arg(i, 2, 10, QLatin1Char('0')), false);
+    const TGlyphListGuard guard(names);
+    TInsertFixture fixture;
+    TFormInsertGlyphs form(nullptr, fixture.Font, fixture.Settings);
+    form.Initialize();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QAbstractItemView &list = *form.fCompleter->popup();
+    const auto coversAButton = [&] {
+        for (const QPushButton *button : form.findChildren<QPushButton *>())
+            if (button->isVisible() && GlobalRect(list).intersects(GlobalRect(*button)))
+                return true;
+        return false;
+    };
+
+    // A name typed low in the editor and one at its top: the list opens
+    // where there is room, always above the buttons.
+    for (const char *before : {"", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}) {
+        SCOPED_TRACE(std::string("lines before: ") + std::to_string(QString::fromLatin1(before).size()));
+        form.mmGlyphNames->setPlainText(QString::fromLatin1(before) + QStringLiteral("B"));
+        form.mmGlyphNames->moveCursor(QTextCursor::End);
+        form.mmGlyphNames->setFocus();
+        QTest::keyClick(form.mmGlyphNames, Qt::Key_Period, Qt::NoModifier);
+        ASSERT_TRUE(list.isVisible());
+        EXPECT_EQ(form.fCompleter->completionCount(), 33) << "after a dot every name is offered";
+        EXPECT_FALSE(coversAButton());
+        EXPECT_GT(list.height(), 0);
+
+        // The keys reach the editor through the open list.
+        QTest::keyClicks(&list, QStringLiteral("Ab"));
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(form.fCompleter->completionCount(), 1);
+        EXPECT_TRUE(form.fCompleter->currentCompletion().startsWith(QStringLiteral("Abreve ("))) << qPrintable(form.fCompleter->currentCompletion());
+        EXPECT_FALSE(coversAButton());
+        QTest::keyClick(&list, Qt::Key_Backspace);
+        EXPECT_EQ(form.fCompleter->completionCount(), 3) << "A, Aacute and Abreve";
+        QTest::keyClick(&list, Qt::Key_X);
+        EXPECT_FALSE(list.isVisible()) << "no name starts with Ax";
+
+        // A click outside the list closes it and chooses nothing.
+        QTest::keyClick(form.mmGlyphNames, Qt::Key_Period, Qt::NoModifier);
+        ASSERT_TRUE(list.isVisible());
+        const QString typed = form.mmGlyphNames->toPlainText();
+        QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(-20, -20));
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(form.mmGlyphNames->toPlainText(), typed);
+    }
 }
