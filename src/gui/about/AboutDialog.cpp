@@ -101,7 +101,7 @@ TAbstractAboutDialog::TAbstractAboutDialog(QWidget *aOwner)
                           panel);
     os->setObjectName(QStringLiteral("lblWinVersion"));
     system->addWidget(os, 0, 0, 1, 2);
-    auto *memoryCaption = new QLabel(QStringLiteral("Physical memory available to Windows:"), panel);
+    auto *memoryCaption = new QLabel(QStringLiteral("Physical memory:"), panel);
     memoryCaption->setObjectName(QStringLiteral("lblMemAvailable"));
     auto *memory = new QLabel(FormatByteSize(PhysicalMemory()), panel);
     memory->setObjectName(QStringLiteral("lblMemory"));
@@ -172,12 +172,15 @@ QString AboutCredits()
     return QStringLiteral(
         "Veltrane is built with these open-source libraries:\n"
         "\n"
-        "Qt - the application framework (https://www.qt.io)\n"
-        "zlib - compression (https://zlib.net)\n"
-        "Brotli - WOFF 2.0 compression (https://github.com/google/brotli)\n"
-        "libjpeg - JPEG images (https://libjpeg-turbo.org)\n"
+        "Qt - the application framework, GNU LGPL 3 (https://www.qt.io)\n"
+        "QScintilla - the feature code editor, GNU GPL 3 (https://riverbankcomputing.com/software/qscintilla)\n"
+        "FreeType - glyph rendering, FreeType License (https://freetype.org)\n"
+        "Fontconfig - the installed fonts, MIT-style licence (https://www.freedesktop.org/wiki/Software/fontconfig)\n"
+        "zlib - compression, zlib License (https://zlib.net)\n"
+        "Brotli - WOFF 2.0 compression, MIT License (https://github.com/google/brotli)\n"
+        "libjpeg-turbo - JPEG images, IJG and BSD licences (https://libjpeg-turbo.org)\n"
         "\n"
-        "Each library keeps its own licence; see its web site for the sources.");
+        "Each library keeps its own licence; its web site has the full text and the sources.");
 }
 
 } // namespace vt

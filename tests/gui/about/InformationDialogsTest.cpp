@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +102,10 @@ TEST(AboutDialogTest, CaptionVersionAndTheCrashButtonAfterSevenThree)
     EXPECT_TRUE(TAbstractAboutDialog::VersionText().endsWith(QStringLiteral(" (64-bit)")))
         << TAbstractAboutDialog::VersionText().toStdString();
     dialog->SetCredits(AboutCredits());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("lblMemAvailable"))->text(), QStringLiteral("Physical memory:"));
+    for (const char *credit : {"Qt - ", "QScintilla - ", "GNU GPL 3", "FreeType - ", "FreeType License", "Fontconfig - ",
+                               "MIT-style licence"})
+        EXPECT_TRUE(AboutCredits().contains(QLatin1String(credit))) << credit;
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QTest::keyClicks(dialog.get(), QStringLiteral("3"));
