@@ -9,7 +9,8 @@
       name lie before its own offset table; prints per face, as JSON, the
       offset of its offset table, its table tags and its glyph count.
   collection_check.py check IN.ttc LISTING.json
-      for each face: the full name as fontTools reads it; each extracted file
+      the registry name: every face's full name joined by " & ", then
+      " (TrueType)"; for each face: the full name as fontTools reads it; each extracted file
       loads with checkChecksums=2, its 32-bit words sum to 0xB1B0AFBA, and
       every table but head and name holds the face's bytes.
 Prints OK, or the differences, one per line.
@@ -52,8 +53,12 @@ def file_sum(data):
 
 def check(collection_path, listing_path):
     collection = TTCollection(collection_path)
-    listing = json.load(open(listing_path))
+    document = json.load(open(listing_path))
+    listing = document["faces"]
     problems = []
+    registry = " & ".join(face["name"].getDebugName(4) for face in collection.fonts) + " (TrueType)"
+    if document["registryName"] != registry:
+        problems.append(f"registry name {document['registryName']!r} instead of {registry!r}")
     if len(listing) != len(collection.fonts):
         problems.append(f"{len(listing)} faces listed, the collection holds {len(collection.fonts)}")
     for item, face in zip(listing, collection.fonts):

@@ -1,5 +1,7 @@
 // ttc: lists the fonts of a TrueType/OpenType collection and extracts the
-// selected ones as standalone fonts, printing one JSON item per font.
+// selected ones as standalone fonts, printing the collection's registry name
+// (which joins every font's name, so it is printed once) and one JSON item
+// per font.
 #include "VtCommand.h"
 
 #include "framework/Exception.h"
@@ -66,12 +68,15 @@ void RunTtc(const VtArguments &aArguments)
             {"index", i},
             {"kind", item.FVFontType == fdtTrueTypeCollectionTT ? QStringLiteral("TrueType") : QStringLiteral("CFF")},
             {"fullName", item.FullFontName()},
-            {"registryName", item.FontNameForRegistry()},
             {"file", item.Selected ? QJsonValue(TTrueTypeCollection::ExtractedFileName(folder, prefix, i, collection.HasCFFOutlines(i)))
                                    : QJsonValue(QJsonValue::Null)},
         });
     }
-    const QByteArray json = QJsonDocument(items).toJson(QJsonDocument::Compact);
+    const QString registryName = collection.TheGeneralFontInfoList.Count() > 0
+                                     ? collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->FontNameForRegistry()
+                                     : QString();
+    const QJsonObject listing{{"registryName", registryName}, {"faces", items}};
+    const QByteArray json = QJsonDocument(listing).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
     std::fputc('\n', stdout);
 }
@@ -79,7 +84,7 @@ void RunTtc(const VtArguments &aArguments)
 const VtCommandRegistrar ttcCommand({
     QStringLiteral("ttc"),
     QStringLiteral("FILE OUTDIR [--prefix P] [--select i,j]"),
-    QStringLiteral("list a font collection's faces and extract the selected ones (default all) as OUTDIR/P<index>.ttf (.otf for CFF fonts)"),
+    QStringLiteral("list a font collection's faces and extract the selected ones (default all) as OUTDIR/P<index>.ttf (.otf for CFF fonts); prints {\"registryName\", \"faces\": [{index, kind, fullName, file}]}"),
     {QStringLiteral("--prefix"), QStringLiteral("--select")},
     RunTtc,
 });

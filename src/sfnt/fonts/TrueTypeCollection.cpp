@@ -34,6 +34,14 @@ bool ReadHeader(const QByteArray &aCollection, std::vector<quint32> &aOffsets)
     return true;
 }
 
+// A collection of no fonts has nothing to list or extract; saying nothing
+// would look like success.
+void RefuseEmpty(const std::vector<quint32> &aOffsets)
+{
+    if (aOffsets.empty())
+        RaiseFontException(QStringLiteral("The font collection holds no fonts."));
+}
+
 QByteArray ReadFile(const QString &aFilename)
 {
     QFile file(aFilename);
@@ -78,6 +86,7 @@ void TTrueTypeCollection::ExtractFontInfoFromStream(const QByteArray &aCollectio
     std::vector<quint32> offsets;
     if (!ReadHeader(aCollection, offsets))
         return;
+    RefuseEmpty(offsets);
     for (quint32 offset : offsets) {
         TTrueTypeCollectionFont font;
         font.ExtractFontNameFromStream(aCollection, offset, TheGeneralFontInfoList);
@@ -131,6 +140,7 @@ void TTrueTypeCollection::SaveExtractedTrueTypeFontsToFileFromStream(const QByte
     std::vector<quint32> offsets;
     if (!ReadHeader(aCollection, offsets))
         return;
+    RefuseEmpty(offsets);
     int selected = 0;
     for (int i = 0; i < TheGeneralFontInfoList.Count(); ++i)
         selected += TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected ? 1 : 0;

@@ -25,11 +25,13 @@ public:
 
     // One item per font, in collection order; an unknown header leaves the
     // list empty. Raise FontException "This is not a valid font file." for a
-    // table record past the end.
+    // table record past the end or a tag listed twice in one font, and for a
+    // collection of no fonts.
     void ExtractFontInfoFromFile(const QString &aFilename);
     void ExtractFontInfoFromStream(const QByteArray &aCollection);
 
-    // Writes every selected font (the list must describe this collection).
+    // Writes every selected font (the list must describe this collection);
+    // raises as the listing does.
     // Once the calling thread is told to stop, no further font is read or
     // written; files already written stay.
     void SaveExtractedTrueTypeFontsToFileFromFile(const QString &aFilename, const QString &aDestFolder,

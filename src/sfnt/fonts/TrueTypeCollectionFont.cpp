@@ -9,6 +9,7 @@
 #include "sfnt/TableStream.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace vt {
 
@@ -30,7 +31,10 @@ struct TRecordWalk {
     TByteReader Table;
 };
 
-// Calls aVisit for each record of the offset table at aOffset.
+// Calls aVisit for each record of the offset table at aOffset. A tag listed
+// twice is refused: which of the two records is the table cannot be told,
+// and keeping either would give a standalone font whose table (its "cmap",
+// say) holds another table's bytes.
 template <class Visit> quint32 WalkRecords(const QByteArray &aCollection, qint64 aOffset, Visit aVisit)
 {
     TByteReader reader(aCollection);
@@ -38,6 +42,7 @@ template <class Visit> quint32 WalkRecords(const QByteArray &aCollection, qint64
     const quint32 version = reader.ReadUInt32();
     const int numTables = reader.ReadUInt16();
     reader.Skip(6);
+    QSet<quint32> seen;
     for (int k = 0; k < numTables; ++k) {
         const TTag tag = ReadTag(reader);
         reader.Skip(4);
@@ -45,6 +50,10 @@ template <class Visit> quint32 WalkRecords(const QByteArray &aCollection, qint64
         const qint64 length = reader.ReadUInt32();
         if (reader.Overrun() || offset + length > aCollection.size())
             RaiseFontException(QStringLiteral("This is not a valid font file."));
+        if (seen.contains(TagToUInt32(tag)))
+            RaiseFontException(
+                QStringLiteral("This is not a valid font file: the table \"%1\" is listed twice.").arg(TagToString(tag)));
+        seen.insert(TagToUInt32(tag));
         aVisit(tag, TByteReader(aCollection).Slice(offset, length));
     }
     return version;
@@ -61,8 +70,6 @@ void TTrueTypeCollectionFont::LoadFromStream(const QByteArray &aCollection, qint
     FontTables.Clear();
     fTrueTypeBasedOutlines = false;
     FVersion = WalkRecords(aCollection, aOffset, [this](const TTag &aTag, TByteReader aTable) {
-        if (FontTables.TableByName(aTag))
-            return; // a second record of a tag: the first one stays
         std::unique_ptr<TFontTable> table;
         if (SameTag(aTag, TTag("head")))
             table = std::make_unique<TTableHead>();
@@ -87,8 +94,6 @@ void TTrueTypeCollectionFont::ExtractFontNameFromStream(const QByteArray &aColle
             fTrueTypeBasedOutlines = true;
         if (SameTag(aTag, TTag("CFF ")) || SameTag(aTag, TTag("CFF2")))
             fCFFBasedOutlines = true;
-        if (FontTables.TableByName(aTag))
-            return;
         if (SameTag(aTag, TTag("name"))) {
             auto name = std::make_unique<TTableName>();
             name->LoadFromStream(aTable);

@@ -9,6 +9,9 @@
 #include "sfnt/fonts/TrueTypeCollection.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,6 +150,81 @@ TEST(TrueTypeCollection, ExtractedFontHasItsOwnOffsetsAndChecksum)
     TOpenTypeLight light;
     light.ExtractFontInfoFromStream(font);
     EXPECT_EQ(light.GeneralFontInfoItem().FullFontName(), "A Italic");
+}
+
+// A font that lists a tag twice (here the GDEF bytes under a second "cmap"
+// record) and a collection of no fonts are refused, when listed and when
+// extracted, with a message; nothing is written.
+TEST(TrueTypeCollection, DuplicateTagsAndEmptyCollectionsAreRefused)
+{
+    QTemporaryDir folder;
+    const QByteArray gdef("\0\1\0\0\0\0\0\0\0\0\0\0", 12);
+    const QByteArray twice = Collection({Font("A Regular"), Font("A Bold", {{"cmap", gdef}})});
+    const QByteArray empty = Collection({});
+    const struct {
+        const char *name;
+        QByteArray collection;
+        const char *message;
+    } cases[] = {
+        {"a tag twice", twice, "This is not a valid font file: the table \"cmap\" is listed twice."},
+        {"no fonts", empty, "The font collection holds no fonts."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTrueTypeCollection collection;
+        try {
+            collection.ExtractFontInfoFromStream(c.collection);
+            ADD_FAILURE() << "listed";
+        } catch (const FontException &error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(c.message));
+        }
+        // Extracting with a list made from another collection refuses too.
+        collection.ExtractFontInfoFromStream(Collection({Font("A Regular"), Font("A Bold")}));
+        for (int i = 0; i < 2; ++i)
+            collection.TheGeneralFontInfoList.GetGeneralFontInfo(i)->Selected = true;
+        try {
+            collection.SaveExtractedTrueTypeFontsToFileFromStream(c.collection, folder.path(), "f");
+            ADD_FAILURE() << "extracted";
+        } catch (const FontException &error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(c.message));
+        }
+        EXPECT_FALSE(QFile::exists(folder.filePath("f1.ttf")));
+    }
+}
+
+// The registry name joins every face's name: "vtfont ttc" prints it once,
+// not once a face, so a collection of many faces gives a listing that grows
+// with the faces.
+TEST(TrueTypeCollection, TtcPrintsTheRegistryNameOnce)
+{
+    QTemporaryDir folder;
+    constexpr int kFaces = 2000;
+    const QByteArray font = Font("Many Faces Regular");
+    TByteWriter header;
+    header.WriteUInt32(0x74746366);
+    header.WriteUInt32(0x00010000);
+    header.WriteUInt32(kFaces);
+    // Every face is the one font behind the header.
+    const quint32 start = 12 + 4 * kFaces;
+    for (int i = 0; i < kFaces; ++i)
+        header.WriteUInt32(start);
+    QByteArray moved = font;
+    const int numTables = (quint8(font[4]) << 8) | quint8(font[5]);
+    for (int k = 0; k < numTables; ++k) {
+        TByteReader record(font);
+        record.Seek(12 + 16 * k + 8);
+        const quint32 offset = record.ReadUInt32() + start;
+        for (int b = 0; b < 4; ++b)
+            moved[12 + 16 * k + 8 + b] = char(offset >> (24 - 8 * b));
+    }
+    const QString path = WriteFile(folder, "many.ttc", header.Data() + moved);
+    const ProgramRun run = runProgram(vtfontPath(), {"ttc", path, folder.filePath("out"), "--select", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_LT(run.standardOutput.size(), 200 * kFaces);
+    const QJsonObject listing = QJsonDocument::fromJson(run.standardOutput).object();
+    EXPECT_EQ(listing.value("faces").toArray().size(), kFaces);
+    EXPECT_TRUE(listing.value("registryName").toString().startsWith("Many Faces Regular & Many Faces Regular & "));
+    EXPECT_EQ(run.standardOutput.count("Many Faces Regular"), 2 * kFaces);
 }
 
 TEST(TrueTypeCollectionOracleTest, TtcSplitsAFontToolsCollection)
