@@ -349,9 +349,13 @@ void TSystemUtils::LaunchPellorin()
     LaunchExternal(GetPellorinExeFileName());
 }
 
+// The manual ships as HTML pages (the folder "Help"), no printed edition:
+// its index is the manual to open.
 void TSystemUtils::OpenUserManualPDF()
 {
-    LaunchExternal(AppPath() + QStringLiteral("VeltraneManual.pdf"), QStringLiteral("user manual"));
+    QString index;
+    GetBestSourceDataPath(QStringLiteral("Help"), QStringLiteral("index.html"), index);
+    LaunchExternal(index, QStringLiteral("user manual"));
 }
 
 // --- file operations -------------------------------------------------------

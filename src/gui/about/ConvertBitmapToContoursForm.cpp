@@ -1,5 +1,7 @@
 #include "gui/about/ConvertBitmapToContoursForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "document/RasterImageBudget.h"
 #include "document/RasterTraceOptions.h"
 #include "formats/artwork/BitmapToContours.h"
@@ -106,7 +108,7 @@ TConvertBitmapToContoursForm::TConvertBitmapToContoursForm(QWidget *aOwner, shel
     cancel->setObjectName(QStringLiteral("btnCancel"));
     auto *help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("btnHelp"));
-    help->setProperty("HelpContext", kHelpContext);
+    ConnectHelpButton(*help, kHelpContext);
     for (QPushButton *button : {cancel, help})
         button->setAutoDefault(false);
     bottom->addWidget(fDefault);

@@ -59,7 +59,7 @@ void TWelcomeForm::GetContent(QString &aText)
     aText = QStringLiteral("[h2]User Manual and Tutorials[/h2][br]Thank you for choosing ") + product +
             QStringLiteral(". Everything the program does is explained in the [j=help]help system[/j], also [a=") +
             WebPageAddress(wpSupport, false) +
-            QStringLiteral("]online[/a], and in the [j=pdf]printable PDF manual[/j].[br][br]"
+            QStringLiteral("]online[/a], and in the [j=pdf]printable manual[/j].[br][br]"
                            "[h2]FAQ[/h2][br]Answers to the questions users ask most are [a=") +
             WebPageAddress(wpQuestions, false) +
             QStringLiteral("]here[/a].[br][br]"

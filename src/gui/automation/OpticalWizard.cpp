@@ -1,6 +1,7 @@
 #include "gui/automation/OpticalWizard.h"
 
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/localization/LanguageManager.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ TOpticalWizard::TOpticalWizard(QWidget *aParent, TFontContainer &aFont, const TB
     connect(fNext, &QPushButton::clicked, this, [this] { NextPressed(); });
     connect(fBack, &QPushButton::clicked, this, [this] { BackPressed(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { setProperty("helpContext", HelpContext()); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
 }
 
 TOpticalWizard::~TOpticalWizard() = default;

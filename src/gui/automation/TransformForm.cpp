@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/utils.loop.h"
 #include "framework/System.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/utils.exceptionhandler.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/vocabulary/CharacterSelection.h"
@@ -38,6 +39,7 @@ namespace vt::automation {
 
 namespace {
 
+constexpr int kTransformHelpContext = 235;
 const QString kFileFilter = QStringLiteral("Transform Script Files (*.xml)");
 
 // The steps the tree offers, by group (the left side bearing and random
@@ -234,6 +236,7 @@ void TTransformForm::createControls()
     auto *box = new QDialogButtonBox;
     QPushButton *help = box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*help, kTransformHelpContext);
     QPushButton *ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);

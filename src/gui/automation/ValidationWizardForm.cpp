@@ -1,5 +1,7 @@
 #include "gui/automation/ValidationWizardForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "automation/validation/ProblemReportGeneratorThread.h"
 #include "automation/validation/ValidationReport.h"
 #include "automation/validation/ValidationTexts.h"
@@ -82,11 +84,12 @@ TValidationWizardForm::TValidationWizardForm(shell::TAppSettings &aSettings, QWi
     btnNext = new QPushButton(QLatin1String(kNextCaption));
     btnCancel = new QPushButton(QStringLiteral("Cancel"));
     btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnNext->setDefault(true);
     connect(btnBack, &QPushButton::clicked, this, &TValidationWizardForm::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, &TValidationWizardForm::btnNextClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *button : {btnBack, btnNext, btnCancel, btnHelp})

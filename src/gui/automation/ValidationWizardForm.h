@@ -65,9 +65,6 @@ public:
     QTreeView *vstValidation = nullptr;
     QFileDialog *SaveDialog = nullptr;
 
-signals:
-    void HelpRequested(int aContext);
-
 private:
     void btnNextClick();
     void btnBackClick();

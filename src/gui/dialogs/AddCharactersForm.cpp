@@ -292,7 +292,7 @@ TAddCharactersForm::TAddCharactersForm(QWidget *aOwner, TFontContainer &aFont, s
     listRow->addWidget(listLabel);
     listRow->addWidget(edAddCharacters, 1);
     layout->addWidget(list);
-    QPushButton *ok = AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
+    QPushButton *ok = AddDialogButtons(*this, *layout, 238, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
     KeepDefaultButton(*this, *ok);
     resize(760, 680);
 

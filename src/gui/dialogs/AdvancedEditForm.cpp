@@ -34,7 +34,7 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget *aOwner, shell::TAppSettings &aSett
         tools->addWidget(button);
     tools->addStretch(1);
     layout->addLayout(tools);
-    QPushButton *ok = AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
+    QPushButton *ok = AddDialogButtons(*this, *layout, 287, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
     KeepDefaultButton(*this, *ok);
     connect(btnLoad, &QPushButton::clicked, this, [this] { Load(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });

@@ -1,12 +1,15 @@
 #include "gui/dialogs/DialogButtons.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
 
 namespace vt::dialogs {
 
-TDialogButtons AddDialogButtons(QDialog &aDialog, QBoxLayout &aLayout, const QString &aOK, const QString &aCancel)
+TDialogButtons AddDialogButtons(QDialog &aDialog, QBoxLayout &aLayout, int aHelpContext, const QString &aOK,
+                                const QString &aCancel)
 {
     TDialogButtons buttons{new QPushButton(aOK, &aDialog), new QPushButton(aCancel, &aDialog),
                            new QPushButton(QStringLiteral("&Help"), &aDialog)};
@@ -20,6 +23,7 @@ TDialogButtons AddDialogButtons(QDialog &aDialog, QBoxLayout &aLayout, const QSt
     aLayout.addLayout(row);
     QObject::connect(buttons.OK, &QPushButton::clicked, &aDialog, &QDialog::accept);
     QObject::connect(buttons.Cancel, &QPushButton::clicked, &aDialog, &QDialog::reject);
+    ConnectHelpButton(*buttons.Help, aHelpContext);
     buttons.OK->setDefault(true);
     return buttons;
 }

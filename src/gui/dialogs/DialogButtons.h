@@ -18,8 +18,11 @@ struct TDialogButtons {
     QPushButton *Help;
 };
 
-// Adds the row to aLayout; OK runs aDialog's accept, Cancel its reject.
-TDialogButtons AddDialogButtons(QDialog &aDialog, QBoxLayout &aLayout, const QString &aOK = QStringLiteral("&OK"),
+// Adds the row to aLayout; OK runs aDialog's accept, Cancel its reject, Help
+// opens the manual's page of aHelpContext (or of the context a dialog later
+// puts into the button's property "helpContext").
+TDialogButtons AddDialogButtons(QDialog &aDialog, QBoxLayout &aLayout, int aHelpContext,
+                                const QString &aOK = QStringLiteral("&OK"),
                                 const QString &aCancel = QStringLiteral("&Cancel"));
 // Every push button of aDialog but aDefault stops taking the default.
 void KeepDefaultButton(QDialog &aDialog, QPushButton &aDefault);

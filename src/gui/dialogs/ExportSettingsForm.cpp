@@ -135,7 +135,7 @@ TExportSettingsForm::TExportSettingsForm(QWidget *aOwner, TMemIniFileEx &aSettin
     subsets->addWidget(btnSubsets);
     subsets->addStretch(1);
     layout->addLayout(subsets);
-    btnOK = AddDialogButtons(*this, *layout).OK;
+    btnOK = AddDialogButtons(*this, *layout, 199).OK;
     KeepDefaultButton(*this, *btnOK);
     connect(btnSubsets, &QPushButton::clicked, this, [this] { EditSubsets(); });
 

@@ -67,7 +67,7 @@ TExternalsForm::TExternalsForm(QWidget *aOwner, shell::TAppSettings &aSettings)
         layout->addWidget(box);
         connect(sbLoad[i], &QToolButton::clicked, this, [this, i] { Browse(i); });
     }
-    QPushButton *ok = AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
+    QPushButton *ok = AddDialogButtons(*this, *layout, 236, QStringLiteral("OK"), QStringLiteral("Cancel")).OK;
     KeepDefaultButton(*this, *ok);
     edTitle[0]->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "gui/dialogs/ExtractFromTTCForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "framework/Exception.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/filesystem.selectfolder.h"
@@ -118,6 +120,8 @@ TExtractFromTTCForm::TExtractFromTTCForm(QWidget *aOwner, shell::TAppSettings &a
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*help, 222);
     buttons->addStretch(1);
     for (QPushButton *button : {btnBack, btnNext, cancel, help})
         buttons->addWidget(button);

@@ -1,5 +1,7 @@
 #include "gui/dialogs/FontInstallWizardForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "framework/Format.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/utils.garbagecollector.h"
@@ -149,6 +151,7 @@ TFontInstallWizardForm::TFontInstallWizardForm(QWidget *aOwner, TFontContainer &
     layout->addLayout(row);
     fHelp = new QPushButton(QStringLiteral("&Help"), this);
     fHelp->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*fHelp, 182);
     fCancel = new QPushButton(QStringLiteral("Cancel"), this);
     fCancel->setObjectName(QStringLiteral("btnCancel"));
     fBack = new QPushButton(QStringLiteral("< &Back"), this);

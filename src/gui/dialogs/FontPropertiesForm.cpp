@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kHexViewBytes = 4096;
 constexpr int kHexColumns = 38;
+constexpr int kCalculatedFieldsHelpContext = 188;
+constexpr int kUnsupportedTablesHelpContext = 190;
 
 QString HexByte(quint8 aByte)
 {
@@ -107,7 +109,7 @@ TFontPropertiesForm::TFontPropertiesForm(QWidget *aOwner, TFontContainer &aFont,
     PageControl1->addTab(tables, QStringLiteral("&Unsupported Tables"));
     tables->setFocusProxy(lvTablesUnsupported);
     layout->addWidget(PageControl1, 1);
-    const TDialogButtons row = AddDialogButtons(*this, *layout);
+    const TDialogButtons row = AddDialogButtons(*this, *layout, kCalculatedFieldsHelpContext);
     btnOk = row.OK;
     // The dialog only informs and collects; Escape still closes it unchanged.
     row.Cancel->hide();
@@ -116,7 +118,8 @@ TFontPropertiesForm::TFontPropertiesForm(QWidget *aOwner, TFontContainer &aFont,
     connect(lvTablesUnsupported, &QTreeWidget::itemSelectionChanged, this, &TFontPropertiesForm::TableSelected);
     lvTablesUnsupported->installEventFilter(this);
     connect(btnDelete, &QPushButton::clicked, this, &TFontPropertiesForm::DeleteTable);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int aPage) {
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this, help = row.Help](int aPage) {
+        help->setProperty("helpContext", aPage == 1 ? kUnsupportedTablesHelpContext : kCalculatedFieldsHelpContext);
         if (aPage == 1)
             lvTablesUnsupported->setFocus();
     });

@@ -32,7 +32,7 @@ TFormulaForm::TFormulaForm(QWidget *aOwner)
     edFormula->setObjectName(QStringLiteral("edFormula"));
     fields->addRow(QStringLiteral("Formula"), edFormula);
     layout->addLayout(fields);
-    AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    AddDialogButtons(*this, *layout, 173, QStringLiteral("OK"), QStringLiteral("Cancel"));
     setMinimumWidth(420);
 }
 

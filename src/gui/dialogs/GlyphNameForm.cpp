@@ -226,7 +226,7 @@ TGlyphNameForm::TGlyphNameForm(QWidget *aOwner, shell::TAppSettings &aSettings)
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     layout->addWidget(lblInfo);
-    btnOk = AddDialogButtons(*this, *layout).OK;
+    btnOk = AddDialogButtons(*this, *layout, 330).OK;
     resize(800, 500);
 
     connect(cbSearchText, &QComboBox::editTextChanged, this, &TGlyphNameForm::ComputeNewNames);

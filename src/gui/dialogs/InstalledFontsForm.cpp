@@ -171,7 +171,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
     fCount = new QLabel(this);
     fCount->setObjectName(QStringLiteral("lblCount"));
     bottom->addWidget(fCount, 1);
-    const TDialogButtons buttons = AddDialogButtons(*this, *bottom, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    const TDialogButtons buttons = AddDialogButtons(*this, *bottom, 183, QStringLiteral("OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(*this, *buttons.OK);
     layout->addLayout(bottom);
 

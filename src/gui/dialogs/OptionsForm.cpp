@@ -96,6 +96,8 @@ constexpr int VendorIDRow = 4;
 
 const char *const PageNames[] = {"General",     "View",       "Preview",  "Font",
                                  "Personalize", "Validation", "Exchange", "Advanced"};
+// The help context of each page, in page order.
+constexpr int PageHelpContexts[] = {191, 196, 351, 357, 226, 219, 197, 231};
 
 // The vendor list's entries: the ID, and 60 pixels (at 96 dpi) further right
 // the vendor's name, grey when the list is disabled.
@@ -159,8 +161,13 @@ TOptionsForm::TOptionsForm(QWidget *aOwner, TAppSettings &aSettings)
         pcOptions->addTab(pages[i], QString::fromLatin1(PageNames[i]));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcOptions, 1);
-    QPushButton *ok = AddDialogButtons(*this, *layout).OK;
-    KeepDefaultButton(*this, *ok);
+    const TDialogButtons buttons = AddDialogButtons(*this, *layout, PageHelpContexts[0]);
+    KeepDefaultButton(*this, *buttons.OK);
+    // Help explains the page in front.
+    connect(pcOptions, &QTabWidget::currentChanged, buttons.Help, [help = buttons.Help](int aPage) {
+        if (aPage >= 0 && aPage < int(std::size(PageHelpContexts)))
+            help->setProperty("helpContext", PageHelpContexts[aPage]);
+    });
 }
 
 TOptionsForm::~TOptionsForm()

@@ -90,7 +90,7 @@ TPasteSpecialForm::TPasteSpecialForm(QWidget *aOwner, shell::TAppSettings &aSett
     for (QCheckBox *box : {cbAnchors, cbExpressions, cbAllLayers})
         rows->addWidget(box);
     layout->addWidget(data);
-    AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    AddDialogButtons(*this, *layout, 174, QStringLiteral("OK"), QStringLiteral("Cancel"));
 
     for (QRadioButton *button : {rbDestSelected, rbDestGlyphName, rbDestNewGlyphs})
         connect(button, &QRadioButton::toggled, this, &TPasteSpecialForm::UpdateEnabling);

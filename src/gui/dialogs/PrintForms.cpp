@@ -16,14 +16,14 @@ namespace vt::dialogs {
 namespace {
 
 // The bottom row with "&Setup..." first; OK stays the default button.
-void addButtons(QDialog &aDialog, QBoxLayout &aLayout)
+void addButtons(QDialog &aDialog, QBoxLayout &aLayout, int aHelpContext)
 {
     auto *row = new QHBoxLayout;
     auto *setup = new QPushButton(QStringLiteral("&Setup..."), &aDialog);
     setup->setObjectName(QStringLiteral("btnSetup"));
     QObject::connect(setup, &QPushButton::clicked, &aDialog, [&aDialog] { ShowPageSetup(&aDialog); });
     row->addWidget(setup);
-    const TDialogButtons buttons = AddDialogButtons(aDialog, *row, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    const TDialogButtons buttons = AddDialogButtons(aDialog, *row, aHelpContext, QStringLiteral("OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(aDialog, *buttons.OK);
     aLayout.addLayout(row);
 }
@@ -48,7 +48,7 @@ TPrintGlyphForm::TPrintGlyphForm(QWidget *aOwner) : TKVBaseForm(aOwner)
     PrintPoints = box("cbPrintPoints", QStringLiteral("Print Points"));
     FillOutlines = box("cbFillOutlines", QStringLiteral("Fill Outlines"));
     layout->addWidget(group);
-    addButtons(*this, *layout);
+    addButtons(*this, *layout, 169);
 }
 
 void TPrintGlyphForm::Initialize() {}
@@ -86,7 +86,7 @@ TPrintFontForm::TPrintFontForm(QWidget *aOwner) : TKVBaseForm(aOwner)
     groups->addWidget(what);
     groups->addWidget(range);
     layout->addLayout(groups);
-    addButtons(*this, *layout);
+    addButtons(*this, *layout, 168);
     connect(PrintWhat, &QComboBox::currentIndexChanged, this, [this](int aIndex) {
         All->setEnabled(aIndex == 0);
         Selected->setEnabled(aIndex == 0);

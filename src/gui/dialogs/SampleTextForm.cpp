@@ -104,7 +104,7 @@ TSampleTextForm::TSampleTextForm(QWidget *aOwner) : TKVBaseForm(aOwner)
 
     auto *row = new QHBoxLayout;
     layout->addLayout(row);
-    const TDialogButtons bottom = AddDialogButtons(*this, *row, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    const TDialogButtons bottom = AddDialogButtons(*this, *row, 320, QStringLiteral("OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(*this, *bottom.OK);
 
     connect(fTree, &QTreeWidget::itemSelectionChanged, this, &TSampleTextForm::selectionChanged);

@@ -59,6 +59,25 @@ QString GlyphMemberFormCaption(TGlyphMemberFormStyle aStyle)
     return QStringLiteral("Select Glyphs");
 }
 
+// The text tool's picker explains itself on the picker's page, as the
+// composite members' does.
+int GlyphMemberFormHelpContext(TGlyphMemberFormStyle aStyle)
+{
+    switch (aStyle) {
+    case gmfsColorSelection:
+        return 327;
+    case gmfsKerningGroup:
+        return 336;
+    case gmfsGlyphsAutoMetrics:
+        return 181;
+    case gmfsCompositeMemberSingle:
+    case gmfsCompositeMemberMultiple:
+    case gmfsTextTool:
+        break;
+    }
+    return 139;
+}
+
 TSelectCompositeGlyphMemberForm::TSelectCompositeGlyphMemberForm(QWidget *aOwner, TFontContainer &aFont,
                                                                  const TGlyphMemberRequest &aRequest,
                                                                  shell::TAppSettings &aSettings)
@@ -89,7 +108,7 @@ TSelectCompositeGlyphMemberForm::TSelectCompositeGlyphMemberForm(QWidget *aOwner
     filters->addWidget(cbTags);
     filters->addWidget(cbAnchors);
     layout->addLayout(filters);
-    btnOk = AddDialogButtons(*this, *layout).OK;
+    btnOk = AddDialogButtons(*this, *layout, GlyphMemberFormHelpContext(fRequest.fStyle)).OK;
 
     connect(cbPostscriptName, &QLineEdit::textChanged, this, &TSelectCompositeGlyphMemberForm::FillGrid);
     connect(cbTags, &QComboBox::activated, this, &TSelectCompositeGlyphMemberForm::FillGrid);

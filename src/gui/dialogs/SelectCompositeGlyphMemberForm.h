@@ -23,6 +23,8 @@ namespace vt::dialogs {
 
 // The caption of a picker style.
 QString GlyphMemberFormCaption(TGlyphMemberFormStyle aStyle);
+// The help context of the picker's Help for each style.
+int GlyphMemberFormHelpContext(TGlyphMemberFormStyle aStyle);
 
 class TSelectCompositeGlyphMemberForm : public TKVBaseForm {
     Q_OBJECT

@@ -147,7 +147,7 @@ TSubsetsForm::TSubsetsForm(QWidget *aOwner)
     values->addWidget(edAxisValueMax, 3, 1);
     values->addWidget(new QLabel(QStringLiteral("(leave empty for axis’s maximum)"), this), 3, 2);
     layout->addLayout(values);
-    QPushButton *ok = AddDialogButtons(*this, *layout).OK;
+    QPushButton *ok = AddDialogButtons(*this, *layout, 336).OK;
     KeepDefaultButton(*this, *ok);
     resize(572, 569);
 

@@ -78,7 +78,7 @@ TTagsForm::TTagsForm(QWidget *aOwner)
     edit->addWidget(btnColor);
     edit->addWidget(cbName, 1);
     layout->addLayout(edit);
-    AddDialogButtons(*this, *layout);
+    AddDialogButtons(*this, *layout, 336);
     resize(446, 377);
 
     connect(btnAdd, &QToolButton::clicked, this, &TTagsForm::AddTag);

@@ -74,7 +74,7 @@ TAddUVSForm::TAddUVSForm(QWidget *aOwner, TFontContainer &aFont, const TUniVarSe
     fields->addRow(QStringLiteral("Selector"), edSelector);
     fields->addRow(QStringLiteral("Glyph Name"), edGlyphName);
     layout->addLayout(fields);
-    AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    AddDialogButtons(*this, *layout, 358, QStringLiteral("OK"), QStringLiteral("Cancel"));
     setTabOrder(edBase, edSelector);
     setTabOrder(edSelector, edGlyphName);
     if (aSequence >= 0 && aSequence < aSequences.Count()) {
@@ -166,7 +166,7 @@ TUVSForm::TUVSForm(QWidget *aOwner, TFontContainer &aFont, shell::TAppSettings &
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     layout->addWidget(lblInfo);
     // Cancel goes without a mnemonic: Alt+C is "&Clear".
-    const TDialogButtons row = AddDialogButtons(*this, *layout, QStringLiteral("&OK"), QStringLiteral("Cancel"));
+    const TDialogButtons row = AddDialogButtons(*this, *layout, 358, QStringLiteral("&OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(*this, *row.OK);
     connect(vstGlyphNames, &QTreeWidget::itemSelectionChanged, this, &TUVSForm::UpdateButtons);
     connect(vstGlyphNames, &QTreeWidget::itemDoubleClicked, this, &TUVSForm::Modify);

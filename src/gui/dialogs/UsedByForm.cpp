@@ -88,7 +88,7 @@ TUsedByForm::TUsedByForm(QWidget *aOwner, TFontContainer &aFont)
     // The list owns its painter.
     new TUsedByPainter(lbGlyphs, aFont);
     layout->addWidget(lbGlyphs, 1);
-    AddDialogButtons(*this, *layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    AddDialogButtons(*this, *layout, 170, QStringLiteral("OK"), QStringLiteral("Cancel"));
     connect(lbGlyphs, &QListWidget::currentItemChanged, this, &TUsedByForm::ItemClicked);
     connect(lbGlyphs, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *aItem) {
         ItemClicked(aItem);

@@ -1,5 +1,7 @@
 #include "gui/glyphedit/EditorOptionsForms.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "gui/shell/KvcSpTBXColorButton.h"
 
 #include <QButtonGroup>
@@ -25,12 +27,14 @@ namespace {
 constexpr TColor GridDefaultColor = 0xFFA6A6;
 constexpr TColor MetricsDefaultColor = 0x0260DF;
 
-// OK (the default button) runs aOk, Cancel rejects. Help has no topics to
-// open yet.
-void AddButtons(QDialog &aDialog, QBoxLayout &aLayout, std::function<void()> aOk)
+// OK (the default button) runs aOk, Cancel rejects, Help opens the manual's
+// page of aHelpContext.
+void AddButtons(QDialog &aDialog, QBoxLayout &aLayout, int aHelpContext, std::function<void()> aOk)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &aDialog);
-    buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole)->setEnabled(false);
+    QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*help, aHelpContext);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &aDialog, std::move(aOk));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &aDialog, &QDialog::reject);
@@ -118,7 +122,7 @@ TGuideLineModifyForm::TGuideLineModifyForm(QWidget *aOwner, TGuideLineSettings &
     form->addRow(QStringLiteral("P&oint 2 y"), fPoint2Y);
     form->addRow(QStringLiteral("&Angle"), fAngle);
     layout->addWidget(position);
-    AddButtons(*this, *layout, [this] { Ok(); });
+    AddButtons(*this, *layout, 229, [this] { Ok(); });
     UpdateFields();
 }
 
@@ -221,7 +225,7 @@ TGuideLinesForm::TGuideLinesForm(QWidget *aOwner, TGuideLineSettings &aSettings)
     panelLayout->addWidget(fList, 0, 1, 3, 1);
     panelLayout->addLayout(buttons, 0, 2, 3, 1);
     layout->addWidget(fPanel);
-    AddButtons(*this, *layout, [this] { Ok(); });
+    AddButtons(*this, *layout, 192, [this] { Ok(); });
 
     connect(fPanel, &QGroupBox::clicked, this, [this] { UpdateButtons(); });
     connect(fList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
@@ -365,7 +369,7 @@ TGridForm::TGridForm(QWidget *aOwner, TGridSettings &aSettings) : QDialog(aOwner
     for (QGroupBox *group : {distance, style, color, vertical})
         panelLayout->addWidget(group);
     layout->addWidget(fPanel);
-    AddButtons(*this, *layout, [this] { Ok(); });
+    AddButtons(*this, *layout, 189, [this] { Ok(); });
 }
 
 void TGridForm::Ok()
@@ -440,7 +444,7 @@ TMetricsForm::TMetricsForm(QWidget *aOwner, TMetricsSettings &aSettings) : QDial
     panelLayout->addWidget(style, 2, 0);
     panelLayout->addWidget(fLines, 0, 1, 3, 1);
     layout->addWidget(fPanel);
-    AddButtons(*this, *layout, [this] { Ok(); });
+    AddButtons(*this, *layout, 251, [this] { Ok(); });
 }
 
 void TMetricsForm::Ok()

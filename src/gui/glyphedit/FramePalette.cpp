@@ -1,5 +1,7 @@
 #include "gui/glyphedit/FramePalette.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "document/ColorGlyphs.h"
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
@@ -32,6 +34,9 @@
 namespace vt {
 
 namespace {
+
+// Palettes are explained with the colour glyphs they paint.
+constexpr int kPaletteHelpContext = 327;
 
 // The channels' places in an ARGB colour.
 constexpr int kAlphaShift = 24;
@@ -169,6 +174,11 @@ QWidget *TFramePalette::CreateTopBar()
     rows->addLayout(row);
     btnColorBackground = colorButton("btnColorBackground", false);
     btnColorForeground = colorButton("btnColorForeground", true);
+    // No mnemonic: Alt+H belongs to the main window's Help menu.
+    btnHelp = new QPushButton(QStringLiteral("Help"), bar);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*btnHelp, kPaletteHelpContext);
+    row->addWidget(btnHelp);
     row->addStretch(1);
     auto speedButton = [&](const char *aName, const char *aCaption, const char *aHint, void (TFramePalette::*aClick)()) {
         auto *result = new QToolButton(bar);

@@ -99,6 +99,7 @@ public:
     QPushButton *btnDeletePalette;
     shell::TSpTBXColorButton *btnColorBackground;
     shell::TSpTBXColorButton *btnColorForeground;
+    QPushButton *btnHelp;
     QToolButton *sbLoad;
     QToolButton *sbSave;
 

@@ -1,5 +1,7 @@
 #include "gui/otdesigner/DialogButtonRow.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
@@ -12,7 +14,7 @@ TDialogButtonRow AddDialogButtonRow(QDialog &aDialog, QBoxLayout &aLayout, int a
     TDialogButtonRow row;
     row.Help = new QPushButton(QStringLiteral("&Help"), &aDialog);
     row.Help->setObjectName(QStringLiteral("btnHelp"));
-    row.Help->setProperty("helpContext", aHelpContext);
+    ConnectHelpButton(*row.Help, aHelpContext);
     row.Help->setAutoDefault(false);
     row.Ok = new QPushButton(aTexts.Ok, &aDialog);
     row.Ok->setObjectName(aTexts.OkObjectName);

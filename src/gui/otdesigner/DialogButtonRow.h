@@ -1,5 +1,5 @@
 // The row at the foot of the designer's small dialogs: Help on the left,
-// with its help context in the property "helpContext", then OK as the
+// opening the manual's page of its help context, then OK as the
 // default button and Cancel, which rejects the dialog.
 #pragma once
 

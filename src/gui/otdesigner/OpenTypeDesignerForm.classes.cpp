@@ -8,10 +8,12 @@
 #include "gui/otdesigner/classes/ClassManagerForm.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QToolButton>
 
 namespace vt::otdesigner {
 
-void TOpenTypeDesignerForm::CreateClassManagerAction()
+void TOpenTypeDesignerForm::CreateClassManagerAction(QBoxLayout &aToolbar)
 {
     auto *action = new QAction(QStringLiteral("&Class Manager"), this);
     action->setObjectName(QStringLiteral("acClassManager"));
@@ -20,6 +22,10 @@ void TOpenTypeDesignerForm::CreateClassManagerAction()
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this] { OpenClassManager(nullptr); });
+    auto *button = new QToolButton(acCodeEditor->parentWidget());
+    button->setObjectName(QStringLiteral("tbClassManager"));
+    button->setDefaultAction(action);
+    aToolbar.insertWidget(aToolbar.indexOf(acCodeEditor), button);
 }
 
 void TOpenTypeDesignerForm::OpenClassManager(TGlyphClass *aClass)

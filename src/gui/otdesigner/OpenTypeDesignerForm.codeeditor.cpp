@@ -4,11 +4,29 @@
 #include "gui/otdesigner/OpenTypeDesignerForm.h"
 
 #include "gui/otdesigner/DesignerBrackets.h"
+#include "gui/otdesigner/DesignerTestLog.h"
 #include "gui/otdesigner/codeeditor/CodeEditorForm.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/OpenTypeFeatureSet.h"
 
+#include <QTimer>
+#include <QToolBar>
+
 namespace vt::otdesigner {
+
+void TOpenTypeDesignerForm::PrepareCodeEditor(TCodeEditorForm &aEditor)
+{
+    ConnectCodeEditorSettings(aEditor);
+    if (!DesignerTestLogEnabled())
+        return;
+    // Posted before the modal loop starts, so it runs once the editor shows
+    // with its tool bar laid out.
+    QTimer::singleShot(0, &aEditor, [&aEditor] {
+        AppendDesignerTestLog(QStringLiteral("codeeditor"),
+                              {{QStringLiteral("caption"), aEditor.windowTitle()},
+                               {QStringLiteral("tools"), ToolButtonRects(aEditor.ToolBar(), aEditor.ToolBar().actions())}});
+    });
+}
 
 void TOpenTypeDesignerForm::EditFeatureSetInCodeEditor()
 {
@@ -18,6 +36,7 @@ void TOpenTypeDesignerForm::EditFeatureSetInCodeEditor()
 void TOpenTypeDesignerForm::RunFeatureSetCodeEditor(const QString *aFileName, bool aReplace)
 {
     auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
+    PrepareCodeEditor(*editor);
     if (aFileName)
         editor->SetFilename(*aFileName);
     editor->Initialize();
@@ -41,6 +60,7 @@ void TOpenTypeDesignerForm::EditLookupInCodeEditor(TAbstractFeatureSetLookup *aL
     if (!aLookup || aLookup->SubTables().IsEmpty())
         return;
     auto editor = MakeForm<TCodeEditorForm>(this, fFontManager, fFeatureSet, fSettings);
+    PrepareCodeEditor(*editor);
     editor->SetActiveLookup(aLookup);
     editor->Initialize();
     if (editor->exec() != QDialog::Accepted)

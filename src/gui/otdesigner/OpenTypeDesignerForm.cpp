@@ -5,6 +5,7 @@
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "document/project/VeltraneProject.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/localization/LanguageManager.h"
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/DesignerPreview.h"
@@ -24,6 +25,7 @@
 #include "gui/shell/WindowDocumentUI.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/FontMasters.h"
+#include "model/vocabulary/dmGlobalNon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +170,7 @@ void TOpenTypeDesignerForm::CreateControls()
     toolbar->addWidget(acCodeEditor);
     toolbar->addStretch();
     AddSettingsTools(*pnlRight, *toolbar);
+    CreateClassManagerAction(*toolbar);
     right->addLayout(toolbar);
 
     pcMain = new QStackedWidget(pnlRight);
@@ -210,7 +213,6 @@ void TOpenTypeDesignerForm::CreateControls()
     connect(close, &QShortcut::activated, this, &TOpenTypeDesignerForm::reject);
     auto *tree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(tree, &QShortcut::activated, this, &TOpenTypeDesignerForm::ToggleTree);
-    CreateClassManagerAction();
 }
 
 QWidget *TOpenTypeDesignerForm::CreateButtonBar()
@@ -239,12 +241,13 @@ QWidget *TOpenTypeDesignerForm::CreateButtonBar()
     layout->addWidget(anchorBased);
     layout->addStretch();
     btnHelp = MakeButton(bar, "btnHelp", QStringLiteral("&Help"));
-    btnHelp->setProperty("helpContext", kDesignerHelpTopic);
     btnCancel = MakeButton(bar, "btnCancel", QStringLiteral("&Cancel"));
     btnOk = MakeButton(bar, "btnOk", QStringLiteral("&OK"));
     btnOk->setDefault(true);
     btnApply = MakeButton(bar, "btnApply", QStringLiteral("&Apply"));
+    // The topic follows the lookup shown; it is settled before the page opens.
     connect(btnHelp, &QPushButton::clicked, this, [this] { UpdateHelpContext(); });
+    ConnectHelpButton(*btnHelp, kDesignerHelpTopic);
     connect(btnCancel, &QPushButton::clicked, this, &TOpenTypeDesignerForm::reject);
     connect(btnOk, &QPushButton::clicked, this, &TOpenTypeDesignerForm::accept);
     connect(btnApply, &QPushButton::clicked, this, &TOpenTypeDesignerForm::Apply);
@@ -269,7 +272,10 @@ void TOpenTypeDesignerForm::Initialize()
     ShowZoomFactor();
     ApplyStoredZoom();
     sePreviewSize->setValue(fSettings.OpenTypeDesignerPreviewSampleFontSize);
-    edPreviewText->addItem(fSettings.PreviewSampleText);
+    // The drop-down offers the program's preview texts, the list the Options
+    // dialog edits, not just the one the main window's preview shows.
+    if (dmGlobalNon)
+        edPreviewText->addItems(dmGlobalNon->PreviewText());
     edPreviewText->setCurrentText(fSettings.OpenTypeDesignerPreviewSampleText);
     FillPreviewScriptsFromSettings();
     fPreview->FillPreviewFeatures();

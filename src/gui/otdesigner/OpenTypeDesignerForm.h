@@ -42,6 +42,7 @@ class QTreeView;
 namespace vt {
 
 class TAbstractFeatureSetLookup;
+class TCodeEditorForm;
 class TAbstractFeatureSetLookupSub;
 class TAbstractContextBaseLookupSub;
 class TFontContainer;
@@ -203,6 +204,11 @@ public:
     // is given; what it compiled is merged into the copy, or replaces it when
     // aReplace, as one lookup change (OpenTypeDesignerForm.codeeditor.cpp).
     void RunFeatureSetCodeEditor(const QString *aFileName, bool aReplace);
+    // What the designer gives every code editor it opens: Settings (the
+    // settings dialog on its code editor page) and, once the editor shows,
+    // its line in the test log.
+    void PrepareCodeEditor(TCodeEditorForm &aEditor);
+    void ConnectCodeEditorSettings(TCodeEditorForm &aEditor);
     // The bottom bar's tools on the whole copy (OpenTypeDesignerForm.scripts.cpp):
     // "&Import...", "&Export", "Clear" and the tree's "Generate and Update".
     void ImportScript();
@@ -279,7 +285,8 @@ private:
 
     void MakeSubtableCurrent(TAbstractFeatureSetLookupSub *aLookupSub);
     void CreateContextMenu();
-    void CreateClassManagerAction();
+    // The action (Ctrl+Shift+C) and its tool button before the code editor's.
+    void CreateClassManagerAction(QBoxLayout &aToolbar);
     void CreateFileDrop();
     bool FileDropEvent(QEvent *aEvent);
     bool ListRightClickSelect(QObject *aWatched, QEvent *aEvent);

@@ -5,6 +5,7 @@
 
 #include "gui/otdesigner/DesignerBrackets.h"
 #include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
+#include "gui/otdesigner/codeeditor/CodeEditorForm.h"
 #include "gui/otdesigner/pages/MarkPage.h"
 #include "gui/shell/ApplicationSettings.h"
 
@@ -20,7 +21,8 @@ void TOpenTypeDesignerForm::AddSettingsTools(QWidget &aParent, QBoxLayout &aTool
     acZoomAnchor->setText(QStringLiteral("Anchor"));
     acZoomAnchor->setToolTip(QStringLiteral("Center to anchor"));
     connect(acZoomAnchor, &QToolButton::clicked, this, [this] { fMarkPage->ZoomToAnchor(); });
-    aToolbar.insertWidget(aToolbar.count() - 1, acZoomAnchor);
+    // The view tools come before the code editor's button.
+    aToolbar.insertWidget(aToolbar.indexOf(acCodeEditor), acZoomAnchor);
     acAnchorCloud = new QToolButton(&aParent);
     acAnchorCloud->setObjectName(QStringLiteral("acAnchorCloud"));
     acAnchorCloud->setText(QStringLiteral("Anchor Cloud"));
@@ -59,6 +61,27 @@ void TOpenTypeDesignerForm::ShowDesignerSettings()
     dialog->Finalize();
     LoadDesignerSettings();
     ForceRepaintEditingStates(true);
+}
+
+namespace {
+constexpr int kCodeEditorSettingsPage = 1;
+} // namespace
+
+// The dialog stores both of its pages, so the designer takes its own page
+// back as well as handing the editor its code settings.
+void TOpenTypeDesignerForm::ConnectCodeEditorSettings(TCodeEditorForm &aEditor)
+{
+    aEditor.SetOnEditSettings([this](QWidget &aOwner, TOpenTypeFeatureEditorSettings &aCodeSettings) {
+        auto dialog = MakeForm<TFormOpenTypeDesignerSettings>(&aOwner, fSettings);
+        dialog->Initialize(kCodeEditorSettingsPage);
+        if (dialog->exec() != QDialog::Accepted)
+            return false;
+        dialog->Finalize();
+        aCodeSettings.Assign(dialog->CodeSettings());
+        LoadDesignerSettings();
+        ForceRepaintEditingStates(true);
+        return true;
+    });
 }
 
 } // namespace vt::otdesigner

@@ -1,5 +1,7 @@
 #include "gui/panels/AddGaspForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "document/GaspRanges.h"
 #include "gui/panels/NumberBox.h"
 
@@ -52,6 +54,7 @@ TAddGaspForm::TAddGaspForm(QWidget *aParent) : TKVBaseForm(aParent), seUpperLimi
     QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
+    ConnectHelpButton(*help, 160);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

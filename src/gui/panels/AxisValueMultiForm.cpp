@@ -1,5 +1,7 @@
 #include "gui/panels/AxisValueMultiForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "framework/ValueFormat.h"
 #include "gui/panels/NumberBox.h"
 #include "model/variations/VariationAxes.h"
@@ -27,6 +29,7 @@ TAxisValueMultiForm::TAxisValueMultiForm(QWidget *aParent)
     QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
+    ConnectHelpButton(*help, 287);
     fOk = buttons->button(QDialogButtonBox::Ok);
     fOk->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {

@@ -1,5 +1,7 @@
 #include "gui/panels/LocalizedEditForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "document/FontContainer.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/localization/LanguageManager.h"
@@ -98,7 +100,9 @@ TLocalizedEditForm::TLocalizedEditForm(QWidget *aParent)
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
+    ConnectHelpButton(*help, 287);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

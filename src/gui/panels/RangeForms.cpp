@@ -1,5 +1,7 @@
 #include "gui/panels/RangeForms.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "model/vocabulary/FontDataTypes.numbers.h"
 #include "model/vocabulary/OS2RangeNames.h"
 
@@ -29,6 +31,8 @@ TRangeCheckForm::TRangeCheckForm(QWidget *aParent, const QString &aObjectName, c
     QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
+    // The code page and the Unicode ranges share their page of the manual.
+    ConnectHelpButton(*help, 101);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "gui/panels/SelectCharacterForm.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include "document/FontContainer.h"
 #include "framework/ValueFormat.h"
 #include "model/vocabulary/UnicodeBlocks.h"
@@ -62,7 +64,10 @@ TAddCharacterToGlyphIndexMappingForm::TAddCharacterToGlyphIndexMappingForm(QWidg
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
+    QPushButton *help = buttons->button(QDialogButtonBox::Help);
+    help->setText(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("btnHelp"));
+    ConnectHelpButton(*help, 323);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "gui/shell/FindPanel.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,6 +51,7 @@ TFindPanel::TFindPanel(TActiveFormInfo &aActiveFormInfo, QWidget *aParent)
     btnSearch = button("btnSearch", "&Find");
     btnSearchList = button("btnSearchList", "&List in search category");
     btnSearcHelp = button("btnSearcHelp", "&Help");
+    ConnectHelpButton(*btnSearcHelp, 186);
     layout->addStretch(1);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Find(TFindAction::FindNext); });
     connect(btnSearchList, &QPushButton::clicked, this, [this] { Find(TFindAction::List); });

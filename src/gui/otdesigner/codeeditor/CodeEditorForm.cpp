@@ -10,6 +10,7 @@
 #include "featurecode/decompiler.h"
 #include "framework/ValueFormat.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/HelpContext.h"
 #include "framework/utils.streams.h"
 #include "gui/otdesigner/codeeditor/CodeSearch.h"
 #include "gui/otdesigner/codeeditor/FeatureCodeLexers.h"
@@ -136,6 +137,7 @@ void TCodeEditorForm::CreateActions()
     acCodeCaseSensitive->setCheckable(true);
     acCodeCaseSensitive->setToolTip(QStringLiteral("Treat groups in VOLT case sensitive"));
     acSettings = MakeAction("acSettings", QStringLiteral("&Settings"), QKeySequence());
+    acSettings->setEnabled(false);
 
     connect(acCodeCompile, &QAction::triggered, this, [this] { Compile(); });
     connect(acCodeSyntaxCheck, &QAction::triggered, this, [this] { SyntaxCheck(); });
@@ -148,8 +150,16 @@ void TCodeEditorForm::CreateActions()
     connect(acCodeSearchReplace, &QAction::triggered, this, [this] { ShowSearch(true); });
     connect(acCodeSearchNext, &QAction::triggered, this, [this] { SearchAgain(false); });
     connect(acCodeSearchPrev, &QAction::triggered, this, [this] { SearchAgain(true); });
-    connect(acSettings, &QAction::triggered, this,
-            [this] { fFontManager.UI().ShowMessage(shell::NotAvailableText(QStringLiteral("Settings"))); });
+    connect(acSettings, &QAction::triggered, this, [this] {
+        if (fOnEditSettings && fOnEditSettings(*this, fCodeSettings))
+            ApplySettings();
+    });
+}
+
+void TCodeEditorForm::SetOnEditSettings(TEditCodeSettings aEdit)
+{
+    fOnEditSettings = std::move(aEdit);
+    acSettings->setEnabled(bool(fOnEditSettings));
 }
 
 void TCodeEditorForm::CreateControls()
@@ -213,7 +223,7 @@ void TCodeEditorForm::CreateControls()
     bottom->addStretch();
     btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", kCodeEditorHelpContext);
+    ConnectHelpButton(*btnHelp, kCodeEditorHelpContext);
     btnOk = new QPushButton(QStringLiteral("&OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);

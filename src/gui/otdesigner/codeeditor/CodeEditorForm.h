@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,14 @@ public:
     int TextSize() const;
     void SetTextSize(int aValue);
     const TOpenTypeFeatureEditorSettings &CodeSettings() const { return fCodeSettings; }
+    // Settings opens the designer's settings dialog on its code editor page:
+    // true after OK, with aSettings holding what the dialog stored. That
+    // dialog lives above the editor, so the designer sets this; without it
+    // Settings is disabled.
+    using TEditCodeSettings = std::function<bool(QWidget &aOwner, TOpenTypeFeatureEditorSettings &aSettings)>;
+    void SetOnEditSettings(TEditCodeSettings aEdit);
     QsciScintilla *Editor() const { return mmoSource; }
+    const QToolBar &ToolBar() const { return *tbMain; }
 
     // The compile and the syntax check of the lookup or of the script; true
     // when it succeeded.
@@ -132,6 +140,7 @@ private:
     TAbstractFeatureSetLookup *fLookupOutput = nullptr;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSetOutput;
     TOpenTypeFeatureEditorSettings fCodeSettings;
+    TEditCodeSettings fOnEditSettings;
     bool fSearchFromCaret = false;
     std::vector<std::unique_ptr<TLineColItem>> fLineColItems;
     std::array<TFeatureCodeLexer *, 3> fLexers{};

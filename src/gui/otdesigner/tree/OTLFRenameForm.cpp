@@ -25,7 +25,8 @@ TOTLFRenameForm::TOTLFRenameForm(QWidget *aParent)
     edCustom->setObjectName(QStringLiteral("edCustom"));
     groupLayout->addWidget(edCustom);
     layout->addWidget(group);
-    const TDialogButtonRow row = AddDialogButtonRow(*this, *layout, 199);
+    // Renaming is explained with the feature tree, like changing a tag.
+    const TDialogButtonRow row = AddDialogButtonRow(*this, *layout, 335);
     btnHelp = row.Help;
     btnOk = row.Ok;
     btnCancel = row.Cancel;

@@ -1,5 +1,6 @@
 #include "gui/otdesigner/tree/OpenTypeItemAddForm.h"
 
+#include "framework/gui/HelpContext.h"
 #include "framework/utils.naturalsort.h"
 #include "gui/otdesigner/tree/DeleteFeatureLookupForm.h"
 #include "gui/otdesigner/tree/TagChoices.h"
@@ -117,7 +118,7 @@ TOpenTypeItemAddForm::TOpenTypeItemAddForm(QWidget *aParent)
     auto *buttons = new QHBoxLayout;
     btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setProperty("helpContext", 335);
+    ConnectHelpButton(*btnHelp, 335);
     btnBack = new QPushButton(QStringLiteral("< &Back"), this);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnNext = new QPushButton(QStringLiteral("&Next"), this);
