@@ -200,9 +200,16 @@ void TFontPropertiesFrame::LanguageChanged(const QString &aLang)
     Refresh();
 }
 
+bool TFontPropertiesFrame::Shows(shell::IFrameFont *aDocument) const
+{
+    return aDocument && fShownDocument == dynamic_cast<QObject *>(aDocument);
+}
+
 void TFontPropertiesFrame::Refresh()
 {
     TUpdateBracket bracket(*this);
+    shell::IFrameFont *document = fActiveFormInfo ? fActiveFormInfo->ActiveDocument() : nullptr;
+    fShownDocument = document ? dynamic_cast<QObject *>(document) : nullptr;
     // The commit of the field just left refreshes the panel while the focus
     // is already in the next one: its text stays selected for typing over.
     auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -312,12 +319,8 @@ bool TFontPropertiesFrame::DetermineChangedFontData(QWidget *aControl, TChangedF
         aData.FontProperty = ufpInstanceLocation;
         return true;
     }
-    // The focus may rest on a part of a field (an editable list's edit).
-    for (QWidget *control = aControl; control && control != this; control = control->parentWidget())
-        for (const TField &field : fFields)
-            if (field.Control == control)
-                return ReadField(field, aData) && aData.FontProperty != ufpUndefined;
-    return false;
+    const TField *field = FieldOf(aControl);
+    return field && ReadField(*field, aData) && aData.FontProperty != ufpUndefined;
 }
 
 bool TFontPropertiesFrame::CommitControl(shell::IFrameFont *aDocument, QWidget *aControl)
@@ -325,9 +328,29 @@ bool TFontPropertiesFrame::CommitControl(shell::IFrameFont *aDocument, QWidget *
     if (!aControl || !isAncestorOf(aControl))
         return false;
     TChangedFontData data;
-    if (fUpdateUICount == 0 && DetermineChangedFontData(aControl, data))
+    if (fUpdateUICount > 0)
+        return true;
+    if (!Shows(aDocument)) {
+        Refresh();
+        return true;
+    }
+    if (DetermineChangedFontData(aControl, data))
         ApplyTo(aDocument->FontManager(), data);
+    else if (FieldOf(aControl))
+        // A text the field refuses (a weight class past 1000) changes nothing
+        // and would stay on screen as if it had been stored.
+        Refresh();
     return true;
+}
+
+const TFontPropertiesFrame::TField *TFontPropertiesFrame::FieldOf(QWidget *aControl) const
+{
+    // The focus may rest on a part of a field (an editable list's edit).
+    for (QWidget *control = aControl; control && control != this; control = control->parentWidget())
+        for (const TField &field : fFields)
+            if (field.Control == control)
+                return &field;
+    return nullptr;
 }
 
 void TFontPropertiesFrame::ApplyBoolean(TUniversalFontProperty aProperty, bool aValue)
@@ -342,8 +365,13 @@ void TFontPropertiesFrame::ApplyBoolean(TUniversalFontProperty aProperty, bool a
 
 void TFontPropertiesFrame::Apply(const TChangedFontData &aData)
 {
-    if (TTrueTypeFontManager *manager = Manager(); manager && fUpdateUICount == 0)
-        ApplyTo(*manager, aData);
+    if (fUpdateUICount > 0)
+        return;
+    if (shell::IFrameFont *document = fActiveFormInfo ? fActiveFormInfo->ActiveDocument() : nullptr;
+        !Shows(document))
+        Refresh();
+    else
+        ApplyTo(document->FontManager(), aData);
 }
 
 void TFontPropertiesFrame::ApplyTo(TTrueTypeFontManager &aManager, const TChangedFontData &aData)

@@ -171,8 +171,12 @@ private:
     void LayOutListPage(QWidget &aPage, QWidget &aToolbar, QTreeWidget &aList, const QString &aName,
                         QList<TCollapsibleSection *> &aSections);
     void AddField(QWidget *aControl, TUniversalFontProperty aProperty, TKind aKind);
+    // The field the control is, or is a part of; nil for any other control.
+    const TField *FieldOf(QWidget *aControl) const;
 
     TTrueTypeFontManager *Manager() const;
+    // The controls show this document (the active one when it is nil).
+    bool Shows(shell::IFrameFont *aDocument) const;
     TVeltraneProject *Project() const;
     void Apply(const TChangedFontData &aData);
     // Applies a check box's state to a yes/no property.
@@ -238,6 +242,10 @@ private:
     // took the focus away.
     QPointer<QWidget> fLastField;
     int fUpdateUICount = 0;
+    // The document the controls show, taken by every refresh. What is typed
+    // over one document's values never goes to another: a commit or a change
+    // meant for a document the panel does not show refreshes it instead.
+    QPointer<QObject> fShownDocument;
     bool fUnicodeRangesSort = false;
     bool fCodePageRangesSort = false;
 

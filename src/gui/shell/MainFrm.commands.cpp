@@ -321,8 +321,13 @@ void TMainFormVeltrane::NewFont()
         bytes = resource.readAll();
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    if (TTrueTypeFontManager *manager = NewFontFromTemplate(stream, !choice.fQuadratic, choice.fIncludeOutlines))
+    if (TTrueTypeFontManager *manager = NewFontFromTemplate(stream, !choice.fQuadratic, choice.fIncludeOutlines)) {
         manager->InitializeNewProjectProperties(choice.fFamilyName, choice.fSubfamily);
+        // The new document became the active one before it had its names, and
+        // its activation refreshes nothing more: the panels show it now, so
+        // that nothing is typed over the previous document's values.
+        InvalidateActiveFont();
+    }
 }
 
 TTrueTypeFontManager *TMainFormVeltrane::NewFontFromTemplate(QIODevice &aStream, bool aConvertToCubic,

@@ -291,7 +291,7 @@ TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
 {
     const QString family = Metrics().FontName().DefaultName();
     const QString project = fFrame->ProjectFileName().isEmpty() ? fFrame->ProjectName() : fFrame->ProjectFileName();
-    // The caption names the family with its style ("DejaVu Sans Book").
+    // The caption names the family with its style ("Template Sans Regular").
     const QString style = fFrame->FontDisplayName().mid(family.size());
     const auto caption = [&project, &style](const QString &aFamily) {
         return QStringLiteral("Karvello Veltrane - [%1%2 - %3]").arg(aFamily, style, project);
@@ -358,6 +358,39 @@ TEST_F(FontPropertiesFrameTest, FromAltReturnToTheStoredNames)
     });
     Field<QToolButton>("btnFontPreferredFamily")->click();
     EXPECT_EQ(Steps(), named);
+}
+
+
+// File > New makes another document active: the panel shows it at once, and
+// what is typed next goes to it, not to the font the panel showed before.
+TEST_F(FontPropertiesFrameTest, ANewFontShowsAtOnceAndTakesTheNextEdit)
+{
+    TTrueTypeFontManager &first = Manager();
+    const QString firstFamily = QStringLiteral("First Family");
+    first.FontContainer().fGlobalMetrics.FontName().SetDefaultName(firstFamily);
+    Reshow();
+    ASSERT_NO_FATAL_FAILURE(ShowPanel());
+    ASSERT_EQ(Field<QLineEdit>("edFontPreferredFamily")->text(), firstFamily);
+    fUI.OnNewFont = [](TNewFontChoice &aChoice) {
+        aChoice.fFamilyName = QStringLiteral("Plume");
+        aChoice.fSubfamily = fsfsItalic;
+        aChoice.fQuadratic = true;
+        aChoice.fIncludeOutlines = false;
+        return true;
+    };
+    fWindow->Command(QStringLiteral("miFileNew"))->trigger();
+    ASSERT_EQ(fPanels->Items().size(), 2);
+    TTrueTypeFontManager &created = fPanels->Items().last()->FrameFont().FontManager();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field<QLineEdit>("edFontPreferredFamily")->text(), QStringLiteral("Plume"));
+    EXPECT_EQ(Field<QComboBox>("cbFontVendorID")->currentText().trimmed(), QString());
+
+    ASSERT_NO_FATAL_FAILURE(ShowPanel());
+    ASSERT_EQ(Focused(), QStringLiteral("edFontPreferredFamily"));
+    Type(QStringLiteral("Quill"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(created.FontContainer().fGlobalMetrics.FontName().DefaultName(), QStringLiteral("Quill"));
+    EXPECT_EQ(first.FontContainer().fGlobalMetrics.FontName().DefaultName(), firstFamily);
 }
 
 } // namespace

@@ -70,8 +70,10 @@ TEST_F(FontPropertiesInstancesTest, WeightClassTakesItsLeadingNumberWithinRange)
     EXPECT_EQ(First().WeightClass(), 375);
     TypeAndCommit(*weight, QStringLiteral("Bold"));
     EXPECT_EQ(First().WeightClass(), 375);
+    EXPECT_EQ(weight->currentText(), QStringLiteral("375")) << "a refused text gives way to the kept value";
     TypeAndCommit(*weight, QStringLiteral("70000"));
     EXPECT_EQ(First().WeightClass(), 375) << "beyond the 16-bit field's defined range";
+    EXPECT_EQ(weight->currentText(), QStringLiteral("375"));
 
     First().SetWeightClass(450);
     Reshow();
