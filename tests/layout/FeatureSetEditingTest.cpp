@@ -9,6 +9,8 @@
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -102,6 +104,87 @@ TEST_F(Editing, ReplacingLatinsLookupsLeavesOtherScriptsAndTablesTheirs)
     EXPECT_EQ(fallbackKern->Lookups().Count(), 2);
     EXPECT_TRUE(fallbackKern->Lookups().Contains(defaultKern));
     EXPECT_EQ(latn->Languages().FindByTag(Tag("CAT "))->Features().Count(), 1);
+}
+
+// The Kern Wizard's run: the earlier "latn_kern" goes with every reference
+// to it, and the new one joins Latin's 'kern' beside the lookups the font
+// already kerns with (as it does for 'DFLT'), so Latin text keeps the
+// font's own and hand-made pairs; no other script loses a lookup.
+TEST_F(Editing, KernWizardLookupJoinsLatinsKernBesideItsLookups)
+{
+    using TLookups = QList<TAbstractFeatureSetLookup *>;
+    const auto kernOf = [this](const char *aScript, quint32 aLanguage) {
+        TOpenTypeFeatureScript *script = set.Scripts().FindByTag(Tag(aScript));
+        TOpenTypeFeatureLanguage *language =
+            aLanguage == 0 ? script->DefaultLanguage() : script->Languages().FindByTag(aLanguage);
+        TLookups lookups;
+        if (TOpenTypeFeature *kern = language ? language->Features().FindByTag(Tag("kern")) : nullptr)
+            for (int i = 0; i < kern->Lookups().Count(); ++i)
+                lookups << kern->Lookups()[i];
+        return lookups;
+    };
+    // Every script and language system of the set with its kerning lookups.
+    const auto snapshot = [&] {
+        QMap<QString, TLookups> all;
+        for (const auto &script : set.Scripts()) {
+            const QByteArray tag = TagSignatureToString(script->Tag()).toLatin1();
+            for (TOpenTypeFeatureLanguage *language : script->AllLanguages())
+                all.insert(TagSignatureToString(script->Tag()) + u'/' + TagSignatureToString(language->Tag()),
+                           kernOf(tag.constData(), language->Tag()));
+        }
+        return all;
+    };
+    const auto runWizard = [this] {
+        set.DeleteLookup(QStringLiteral("latn_kern"));
+        TAbstractFeatureSetLookup *lookup = set.AddLookup(2);
+        lookup->SetName(QStringLiteral("latn_kern"));
+        set.AddLookupToFeature(Tag("latn"), Tag("kern"), false, lookup);
+        return lookup;
+    };
+
+    const struct {
+        const char *name;
+        QList<const char *> sharing; // scripts whose default kern is the font's "kern"
+        bool ownDefault;             // 'DFLT' with a kern feature of its own
+    } rows[] = {
+        {"latn only", {"latn"}, false},
+        {"latn and DFLT share one kern", {"latn", "DFLT"}, false},
+        {"latn, cyrl, grek and DFLT", {"latn", "cyrl", "grek"}, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        set.Clear(true);
+        TAbstractFeatureSetLookup *own = set.AddLookup(2);
+        own->SetName(QStringLiteral("kern1"));
+        TAbstractFeatureSetLookup *byHand = set.AddLookup(2);
+        byHand->SetName(QStringLiteral("kern_hand"));
+        TOpenTypeFeature *kern = set.AddFeature(Tag("kern"));
+        kern->Lookups().Add(own);
+        kern->Lookups().Add(byHand);
+        for (const char *script : row.sharing)
+            set.Scripts().ForceByEnum(Tag(script))->ForceLanguage(0)->Features().Add(kern);
+        set.Scripts().FindByTag(Tag("latn"))->ForceLanguage(Tag("TRK "))->Features().Add(kern);
+        TAbstractFeatureSetLookup *fallback = nullptr;
+        if (row.ownDefault) {
+            fallback = set.AddLookup(2);
+            TOpenTypeFeature *defaultKern = set.AddFeature(Tag("kern"));
+            defaultKern->Lookups().Add(fallback);
+            set.Scripts().ForceByEnum(Tag("DFLT"))->ForceLanguage(0)->Features().Add(defaultKern);
+        }
+        const QMap<QString, TLookups> before = snapshot();
+
+        runWizard();
+        TAbstractFeatureSetLookup *second = runWizard(); // replaces only the first one's lookup
+        EXPECT_EQ(set.Lookups().Count(), row.ownDefault ? 4 : 3);
+        EXPECT_EQ(kernOf("latn", 0), (TLookups{own, byHand, second}));
+        EXPECT_EQ(kernOf("latn", Tag("TRK ")), (TLookups{own, byHand, second}));
+        if (row.ownDefault)
+            EXPECT_EQ(kernOf("DFLT", 0), (TLookups{fallback, second}));
+        const QMap<QString, TLookups> after = snapshot();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            for (TAbstractFeatureSetLookup *lookup : it.value())
+                EXPECT_TRUE(after.value(it.key()).contains(lookup)) << qPrintable(it.key());
+    }
 }
 
 TEST_F(Editing, LookupJoinsTheScriptsOfOneDirectionThroughOneSharedFeature)

@@ -65,7 +65,9 @@ TGPOSPairLookup *RunOpticalKerning(TFontContainer &aFont, TOpenTypeFeatureSet &a
         return nullptr;
     aSet.DeleteLookup(kOpticalKerningLookupName);
     aSet.Lookups().Add(std::move(created));
-    aSet.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('k', 'e', 'r', 'n'), true, lookup);
+    // Beside the lookups Latin's 'kern' already has: the font's own kerning
+    // and pairs made by hand stay in force for Latin text.
+    aSet.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('k', 'e', 'r', 'n'), false, lookup);
     return lookup;
 }
 

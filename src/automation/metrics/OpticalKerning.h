@@ -2,8 +2,8 @@
 // default master with the wizard's settings, the kerning worker under the
 // modal progress dialog ("Generating kerning") inside the font's update
 // bracket, and for a new lookup its place in the feature set: "latn_kern",
-// one subtable, replacing its namesake, alone under script 'latn', feature
-// 'kern'.
+// one subtable, replacing its namesake, under script 'latn', feature 'kern'
+// after the lookups that feature already has.
 #pragma once
 
 #include <QString>

@@ -161,10 +161,14 @@ TEST_F(OpticalKerningTest, UpdateRewritesEveryPairAndAStopEndsItAtOnce)
     EXPECT_EQ(updated, (QList<int>{computed[0], 999, 999, 999}));
 }
 
-TEST_F(OpticalKerningTest, DesignerRunReplacesLatnKernAloneUnderLatinKern)
+// The font's own kerning stays in Latin's 'kern' before the new lookup.
+TEST_F(OpticalKerningTest, DesignerRunReplacesLatnKernBesideTheFontsKerning)
 {
     Load(QStringLiteral("HnA"));
     TOpenTypeFeatureSet &set = fFont->GetFeatureSet();
+    TAbstractFeatureSetLookup *own = set.AddLookup(2);
+    own->SetName(QStringLiteral("kern1"));
+    set.AddLookupToFeature(TagSignature('l', 'a', 't', 'n'), TagSignature('k', 'e', 'r', 'n'), false, own);
     TScriptedDocumentUI ui;
     TOpticalKerningOptions options;
     const TGPOSPairLookup *first = RunOpticalKerning(*fFont, set, options, ui);
@@ -178,8 +182,9 @@ TEST_F(OpticalKerningTest, DesignerRunReplacesLatnKernAloneUnderLatinKern)
     const TOpenTypeFeature *kern =
         set.FindFeature(TagSignature('l', 'a', 't', 'n'), 0, TagSignature('k', 'e', 'r', 'n'));
     ASSERT_NE(kern, nullptr);
-    ASSERT_EQ(kern->Lookups().Count(), 1);
-    EXPECT_EQ(kern->Lookups().Items(0), second);
+    ASSERT_EQ(kern->Lookups().Count(), 2);
+    EXPECT_EQ(kern->Lookups().Items(0), own);
+    EXPECT_EQ(kern->Lookups().Items(1), second);
 }
 
 // The pair measurements spread over threads give what one thread gives:
