@@ -13,6 +13,7 @@
 #include "layout/GPOSSingle.h"
 #include "layout/GSUBSimple.h"
 #include "layout/GlyphClass.h"
+#include "layout/OpenTypeFeature.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMasters.h"
@@ -140,7 +141,27 @@ void TOpenTypeFeatureBuilder::AddCapitals(quint32 aFeature)
     sub->SortItems();
 }
 
-void TOpenTypeFeatureBuilder::AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFactor)
+bool TOpenTypeFeatureBuilder::HasForeignCapitalSpacing() const
+{
+    // The features registering under 'latn' would reach: Latin's and, for
+    // text of unnamed scripts, the default script's.
+    for (const quint32 script : {kLatinScript, TagSignature('D', 'F', 'L', 'T')}) {
+        const TOpenTypeFeatureScript *found = FeatureSet->Scripts().FindByTag(script);
+        if (!found)
+            continue;
+        for (const TOpenTypeFeatureLanguage *language : found->AllLanguages()) {
+            const TOpenTypeFeature *cpsp = language->Features().FindByTag(kCapitalSpacingFeature);
+            if (!cpsp)
+                continue;
+            for (int i = 0; i < cpsp->Lookups().Count(); ++i)
+                if (cpsp->Lookups()[i]->Name() != kCapitalSpacingLookup)
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool TOpenTypeFeatureBuilder::AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFactor)
 {
     const int fixed = aCPSPKind != 0 ? int(std::lround(fFontContainer.UnitsPerEm() * 0.5 * aCPSPFactor)) : 0;
     const auto isCapital = [](TGlyphContainer *aGlyph) {
@@ -174,9 +195,15 @@ void TOpenTypeFeatureBuilder::AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFa
         }
     }
     if (collected.isEmpty())
-        return;
-    TAbstractFeatureSetLookup *lookup = NewLookup(QStringLiteral("latn_cpsp"), kGPOSSingleKind);
-    Register(kLatinScript, TagSignature('c', 'p', 's', 'p'), lookup);
+        return true;
+    if (HasForeignCapitalSpacing()) {
+        // The font spaces its capitals itself; a lookup of ours beside it
+        // would space them twice, so an earlier one goes as well.
+        FeatureSet->DeleteLookup(kCapitalSpacingLookup);
+        return false;
+    }
+    TAbstractFeatureSetLookup *lookup = NewLookup(kCapitalSpacingLookup, kGPOSSingleKind);
+    Register(kLatinScript, kCapitalSpacingFeature, lookup);
     auto *sub = static_cast<TGPOSSingleLookupSub *>(lookup->AddSubTable());
     TFontMaster *master = fFontContainer.Masters() ? fFontContainer.Masters()->DefaultMaster() : nullptr;
     for (int i = 0; i < collected.size(); ++i) {
@@ -189,6 +216,7 @@ void TOpenTypeFeatureBuilder::AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFa
         value.SetXAdvance(2 * amount);
         sub->Items().Add(std::move(single));
     }
+    return true;
 }
 
 void TOpenTypeFeatureBuilder::AddOrnaments()

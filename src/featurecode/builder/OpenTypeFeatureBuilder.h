@@ -67,7 +67,9 @@ public:
     // fixed character lists (OpenTypeFeatureBuilder.*.cpp by theme).
     void AddAalt();
     void AddCapitals(quint32 aFeature);
-    void AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFactor);
+    // False when it left 'cpsp' alone: the font spaces its capitals with
+    // lookups of its own there (an earlier "latn_cpsp" is then removed).
+    bool AddCapitalSpacing(qint32 aCPSPKind, double aCPSPFactor);
     void AddOrnaments();
     void AddOrdinals(bool aOrdinalsExt);
     void AddLigaturesLiga(bool aInclude);
@@ -111,6 +113,9 @@ private:
                              const std::function<bool(TGlyphContainer &)> &aIsBase);
     void stackedMarkStep(quint32 aScript);
     void computeNarrowWidth();
+    // Latin's or the default script's 'cpsp' holds a lookup this builder
+    // does not make.
+    bool HasForeignCapitalSpacing() const;
 
     // The kinds of the feature set's lookup factory that the operations make.
     static constexpr int kGPOSSingleKind = 1;
@@ -119,6 +124,8 @@ private:
     static constexpr int kLigatureKind = 14;
     static constexpr int kChainedContextKind = 15;
     static constexpr quint32 kLatinScript = TagSignature('l', 'a', 't', 'n');
+    static constexpr quint32 kCapitalSpacingFeature = TagSignature('c', 'p', 's', 'p');
+    static inline const QString kCapitalSpacingLookup = QStringLiteral("latn_cpsp");
 
     // Glyphs by name, code point and suffix (OpenTypeFeatureBuilder.glyphs.cpp).
     using TGlyphList = QList<TGlyphContainer *>;

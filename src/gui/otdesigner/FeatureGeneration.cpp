@@ -29,7 +29,7 @@ public:
     void AddFractions(bool aMathProof) override { fBuilder.AddFractions(aMathProof); }
     void AddAltFractions() override { fBuilder.AddAltFractions(); }
     void AddOrnaments() override { fBuilder.AddOrnaments(); }
-    void AddCapitalSpacing(qint32 aKind, double aFactor) override { fBuilder.AddCapitalSpacing(aKind, aFactor); }
+    bool AddCapitalSpacing(qint32 aKind, double aFactor) override { return fBuilder.AddCapitalSpacing(aKind, aFactor); }
     void AddCapitals(quint32 aFeature) override { fBuilder.AddCapitals(aFeature); }
     void AddStylisticSets() override { fBuilder.AddStylisticSets(); }
     void AddSalt() override { fBuilder.AddSalt(); }
@@ -46,9 +46,14 @@ private:
 
 } // namespace
 
-void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGenerationCalls &aCalls)
+const QString kCapitalSpacingLeftText =
+    QStringLiteral("Capital Spacing (cpsp) was not generated: the font's 'cpsp' feature already holds lookups of "
+                   "its own.");
+
+QStringList RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGenerationCalls &aCalls)
 {
     const TFeatureGenerationChoices &c = aChoices;
+    QStringList notes;
     if (c.LoclCustom)
         aCalls.AddLoclCustom();
     if (c.LoclCommon)
@@ -68,8 +73,8 @@ void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGen
         aCalls.AddAltFractions();
     if (c.Ornaments)
         aCalls.AddOrnaments();
-    if (c.CapitalSpacing)
-        aCalls.AddCapitalSpacing(c.CapitalSpacingKind, c.CapitalSpacingPercent / 100);
+    if (c.CapitalSpacing && !aCalls.AddCapitalSpacing(c.CapitalSpacingKind, c.CapitalSpacingPercent / 100))
+        notes << kCapitalSpacingLeftText;
     if (c.SmallCapitals) {
         aCalls.AddCapitals(GenerationTag("c2sc"));
         aCalls.AddCapitals(GenerationTag("smcp"));
@@ -111,6 +116,7 @@ void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGen
     }
     if (c.Isol)
         aCalls.AddIMF(GenerationTag("isol"));
+    return notes;
 }
 
 std::unique_ptr<IFeatureGenerationCalls> CreateFeatureBuilderCalls(TFontContainer &aFont,

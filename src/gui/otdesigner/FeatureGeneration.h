@@ -4,7 +4,8 @@
 // building features from a real font.
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -72,7 +73,8 @@ public:
     virtual void AddFractions(bool aMathProof) = 0;
     virtual void AddAltFractions() = 0;
     virtual void AddOrnaments() = 0;
-    virtual void AddCapitalSpacing(qint32 aKind, double aFactor) = 0;
+    // False when the font's own capital spacing was left in place.
+    virtual bool AddCapitalSpacing(qint32 aKind, double aFactor) = 0;
     virtual void AddCapitals(quint32 aFeature) = 0;
     virtual void AddStylisticSets() = 0;
     virtual void AddSalt() = 0;
@@ -84,10 +86,15 @@ public:
     virtual void AddIMF(quint32 aFeature) = 0;
 };
 
+// What a run tells the user afterwards: capital spacing left to the
+// font's own 'cpsp' lookups.
+extern const QString kCapitalSpacingLeftText;
+
 // The calls of every chosen group in the builder's order. Standard and
 // historical ligatures are always called, with whether they were chosen:
-// the builder also removes what an earlier run made.
-void RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGenerationCalls &aCalls);
+// the builder also removes what an earlier run made. Answers the texts for
+// what the run chose not to make (none when it made everything).
+QStringList RunFeatureGeneration(const TFeatureGenerationChoices &aChoices, IFeatureGenerationCalls &aCalls);
 
 // The calls on a feature builder for aFont that writes into aFeatureSet.
 std::unique_ptr<IFeatureGenerationCalls> CreateFeatureBuilderCalls(TFontContainer &aFont,

@@ -102,11 +102,16 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures()
     if (settings->exec() != QDialog::Accepted)
         return;
     settings->Finalize();
-    TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
-    RunFeatureGeneration(settings->Choices(), *CreateFeatureBuilderCalls(fFontContainer, fFeatureSet));
-    fFeatureSet.UpdateReferenceCounters();
-    RebuildTree(false, true);
-    LookupChanged(nullptr);
+    QStringList notes;
+    {
+        TBracketGuard bracket([this] { BeginLookupChange(); }, [this] { EndLookupChange(); });
+        notes = RunFeatureGeneration(settings->Choices(), *CreateFeatureBuilderCalls(fFontContainer, fFeatureSet));
+        fFeatureSet.UpdateReferenceCounters();
+        RebuildTree(false, true);
+        LookupChanged(nullptr);
+    }
+    if (!notes.isEmpty())
+        fFontManager.UI().ShowMessage(notes.join(u'\n'));
 }
 
 } // namespace vt::otdesigner

@@ -143,6 +143,44 @@ TEST(FeatureBuilderTest, CapitalSpacingByAdvanceOrByEm)
     }
 }
 
+// A font that spaces its capitals itself keeps its 'cpsp' as it is: a
+// lookup of ours beside it would space them twice. A 'cpsp' of our own
+// making alone is made again.
+TEST(FeatureBuilderTest, CapitalSpacingLeavesTheFontsOwnLookupsAlone)
+{
+    const struct {
+        const char *name;
+        const char *ownScript; // where the font's own 'cpsp' lookup is, none: nowhere
+        bool earlierRun;       // a "latn_cpsp" of an earlier run under 'latn'
+        bool made;
+        const char *lookups;
+        const char *latinCpsp;
+    } rows[] = {
+        {"no cpsp yet", nullptr, false, true, "latn_cpsp", "latn_cpsp"},
+        {"a re-run replaces its lookup", nullptr, true, true, "latn_cpsp", "latn_cpsp"},
+        {"Latin's own", "latn", false, false, "cpsp1", "cpsp1"},
+        {"the default script's own", "DFLT", false, false, "cpsp1", "-"},
+        {"own lookup beside an earlier run's", "latn", true, false, "cpsp1", "cpsp1"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TBuilderFont f({QStringLiteral(".notdef"), QStringLiteral("A=0041")});
+        f.font[1]->Layers().DefaultMaster()->Metrics().InitAW(600);
+        if (row.ownScript) {
+            TAbstractFeatureSetLookup *own = f.Set().AddLookup(1);
+            own->SetName(QStringLiteral("cpsp1"));
+            f.Set().AddLookupToFeature(TagSignature(row.ownScript[0], row.ownScript[1], row.ownScript[2],
+                                                    row.ownScript[3]),
+                                       Tag("cpsp"), false, own);
+        }
+        if (row.earlierRun)
+            TOpenTypeFeatureBuilder(f.font).AddCapitalSpacing(1, 0.05);
+        EXPECT_EQ(TOpenTypeFeatureBuilder(f.font).AddCapitalSpacing(1, 0.05), row.made);
+        EXPECT_EQ(f.LookupNames(), QLatin1String(row.lookups));
+        EXPECT_EQ(f.FeatureLookups(Tag("latn"), 0, Tag("cpsp")), QLatin1String(row.latinCpsp));
+    }
+}
+
 TEST(FeatureBuilderTest, OrdinalsWithoutOrdinalGlyphsKeepAnOlderLookup)
 {
     TBuilderFont f(Latin());

@@ -249,10 +249,12 @@ public:
     void AddFractions(bool aMathProof) override { Calls << QStringLiteral("Fractions %1").arg(aMathProof); }
     void AddAltFractions() override { Calls << QStringLiteral("AltFractions"); }
     void AddOrnaments() override { Calls << QStringLiteral("Ornaments"); }
-    void AddCapitalSpacing(qint32 aKind, double aFactor) override
+    bool AddCapitalSpacing(qint32 aKind, double aFactor) override
     {
         Calls << QStringLiteral("CapitalSpacing %1 %2").arg(aKind).arg(aFactor);
+        return !FontSpacesCapitals;
     }
+    bool FontSpacesCapitals = false;
     void AddCapitals(quint32 aFeature) override { Calls << QStringLiteral("Capitals ") + TagSignatureToString(aFeature); }
     void AddStylisticSets() override { Calls << QStringLiteral("StylisticSets"); }
     void AddSalt() override { Calls << QStringLiteral("Salt"); }
@@ -278,12 +280,12 @@ TEST(FeatureGenerationTest, TheBoxesCallTheBuilderInItsOrder)
     all->click(); // every box off
     ASSERT_FALSE(all->isChecked());
     TRecordedCalls none;
-    RunFeatureGeneration(form.Choices(), none);
+    EXPECT_TRUE(RunFeatureGeneration(form.Choices(), none).isEmpty());
     EXPECT_EQ(none.Calls, QStringList({"Liga 0", "Hist 0", "Hlig 0"}));
 
     all->click(); // every box on, the two "Extended" boxes too
     TRecordedCalls every;
-    RunFeatureGeneration(form.Choices(), every);
+    EXPECT_TRUE(RunFeatureGeneration(form.Choices(), every).isEmpty());
     const QStringList expected = {
         "LoclCustom",     "LoclCommon",      "Aalt",           "Liga 1",          "Hist 1",
         "Hlig 1",         "Dlig",            "AnchorBased",    "Fractions 1",     "AltFractions",
@@ -295,6 +297,11 @@ TEST(FeatureGenerationTest, TheBoxesCallTheBuilderInItsOrder)
         "IMF med2",       "IMF fina",        "IMF fin2",       "IMF fin3",        "IMF isol",
     };
     EXPECT_EQ(every.Calls, expected);
+    // Capital spacing the font does itself is left, and the run says so.
+    TRecordedCalls spaced;
+    spaced.FontSpacesCapitals = true;
+    EXPECT_EQ(RunFeatureGeneration(form.Choices(), spaced), QStringList{kCapitalSpacingLeftText});
+    EXPECT_EQ(spaced.Calls, expected);
 }
 
 TEST(FeatureSettingsFormTest, SettingsChangeOnlyThroughFinalizeAndHiddenBoxesStayAlone)
