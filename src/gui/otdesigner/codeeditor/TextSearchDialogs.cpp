@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +23,9 @@ QComboBox *MakeTextBox(QWidget *aParent, const char *aName)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMinimumWidth(240);
+    // Feature code tells "a" from "A": Return must not swap the typed text
+    // for a history item that differs only in case.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return box;
 }
 
@@ -56,8 +60,10 @@ TTextSearchDialog::TTextSearchDialog(QWidget *aOwner)
     cbSearchCaseSensitive = MakeCheck(gbSearchOptions, "cbSearchCaseSensitive", QStringLiteral("C&ase sensitivity"));
     cbSearchWholeWords = MakeCheck(gbSearchOptions, "cbSearchWholeWords", QStringLiteral("&Whole words only"));
     cbSearchFromCursor = MakeCheck(gbSearchOptions, "cbSearchFromCursor", QStringLiteral("Search from &caret"));
-    cbSearchSelectedOnly = MakeCheck(gbSearchOptions, "cbSearchSelectedOnly", QStringLiteral("&Selected text only"));
-    cbRegularExpression = MakeCheck(gbSearchOptions, "cbRegularExpression", QStringLiteral("&Regular expression"));
+    // Each mnemonic names one control: "&Search for:" and the replace
+    // dialog's "&Replace with:" keep S and R.
+    cbSearchSelectedOnly = MakeCheck(gbSearchOptions, "cbSearchSelectedOnly", QStringLiteral("Selected &text only"));
+    cbRegularExpression = MakeCheck(gbSearchOptions, "cbRegularExpression", QStringLiteral("Regular e&xpression"));
     for (QCheckBox *check :
          {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor, cbSearchSelectedOnly, cbRegularExpression})
         optionRows->addWidget(check);
@@ -86,6 +92,9 @@ TTextSearchDialog::TTextSearchDialog(QWidget *aOwner)
     connect(buttons, &QDialogButtonBox::rejected, this, &TTextSearchDialog::reject);
     layout->addWidget(buttons);
 }
+
+QWidget *TTextSearchDialog::SearchTextBox() const { return cbSearchText; }
+QWidget *TTextSearchDialog::FirstOption() const { return cbSearchCaseSensitive; }
 
 QString TTextSearchDialog::SearchText() const { return cbSearchText->currentText(); }
 void TTextSearchDialog::SetSearchText(const QString &aValue) { cbSearchText->setCurrentText(aValue); }
@@ -149,6 +158,10 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget *aOwner) : TTextSearchDialog(aOwn
     Label2->setBuddy(cbReplaceText);
     TextRows()->addWidget(Label2, 1, 0);
     TextRows()->addWidget(cbReplaceText, 1, 1);
+    // Tab goes down the dialog: the replace text comes right after the
+    // search text, before the options.
+    setTabOrder(SearchTextBox(), cbReplaceText);
+    setTabOrder(cbReplaceText, FirstOption());
 }
 
 QString TTextReplaceDialog::ReplaceText() const { return cbReplaceText->currentText(); }

@@ -45,6 +45,8 @@ public:
 protected:
     // The rows above the options; the replace dialog adds its own.
     QGridLayout *TextRows() const { return fTextRows; }
+    QWidget *SearchTextBox() const;
+    QWidget *FirstOption() const;
     static void MoveToTop(QComboBox *aBox);
     static QString History(const QComboBox *aBox);
     static void SetHistory(QComboBox *aBox, const QString &aValue);

@@ -3,8 +3,14 @@
 #include "gui/otdesigner/codeeditor/CodeSearch.h"
 #include "gui/otdesigner/codeeditor/TextSearchDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,81 @@ TEST(TextSearchTest, TheHistoryKeepsTenTextsNewestFirst)
         EXPECT_EQ(dialog.SearchText(), QString::fromLatin1(row.text));
     }
     EXPECT_EQ(TTextSearchDialog(nullptr).windowTitle(), QStringLiteral("Search Text"));
+}
+
+// The named control that holds the keyboard focus (an editable box's line
+// edit counts as the box).
+QString FocusedControl()
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+            return widget->objectName();
+    return {};
+}
+
+// The letter after the single "&" of a caption, lower-cased.
+QChar Mnemonic(const QString &aCaption)
+{
+    const int at = int(aCaption.indexOf(u'&'));
+    return at >= 0 && at + 1 < aCaption.size() ? aCaption[at + 1].toLower() : QChar();
+}
+
+TEST(TextSearchTest, TabFollowsTheDialogDownAndEveryMnemonicNamesOneControl)
+{
+    TTextReplaceDialog dialog(nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QComboBox *>(QStringLiteral("cbSearchText"))->setFocus();
+    QStringList order{FocusedControl()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << FocusedControl();
+    }
+    EXPECT_EQ(order.mid(0, 7), QStringList({"cbSearchText", "cbReplaceText", "cbSearchCaseSensitive",
+                                            "cbSearchWholeWords", "cbSearchFromCursor", "cbSearchSelectedOnly",
+                                            "cbRegularExpression"}));
+    // The direction, then the buttons.
+    EXPECT_TRUE(order[7] == QLatin1String("rbForward") || order[7] == QLatin1String("rbBackward")) << qPrintable(order.join(u' '));
+    EXPECT_TRUE(order.contains(QStringLiteral("btnOK"))) << qPrintable(order.join(u' '));
+    EXPECT_LT(order.indexOf(QStringLiteral("rbForward")), order.indexOf(QStringLiteral("btnOK")));
+
+    QSet<QChar> letters;
+    QStringList captions;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        captions << label->text();
+    for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        captions << button->text();
+    for (const QString &caption : captions) {
+        const QChar letter = Mnemonic(caption);
+        if (letter.isNull())
+            continue;
+        EXPECT_FALSE(letters.contains(letter)) << qPrintable(caption);
+        letters.insert(letter);
+    }
+    EXPECT_TRUE(letters.contains(u'r'));
+    // Alt+R goes to the replace text, where typed text lands.
+    QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(FocusedControl(), QStringLiteral("cbReplaceText"));
+}
+
+// Return takes the text as typed, not a history item that differs in case.
+TEST(TextSearchTest, ReturnKeepsTheTypedReplaceText)
+{
+    TTextReplaceDialog dialog(nullptr);
+    dialog.SetSearchText(QStringLiteral("a"));
+    dialog.SetReplaceTextHistory(QStringLiteral("a.sc"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto *replace = dialog.findChild<QComboBox *>(QStringLiteral("cbReplaceText"));
+    replace->setFocus();
+    replace->lineEdit()->clear();
+    QTest::keyClicks(replace->lineEdit(), QStringLiteral("A.SC"));
+    QTest::keyClick(replace->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ReplaceText(), QStringLiteral("A.SC"));
+    EXPECT_EQ(dialog.ReplaceTextHistory(), QStringLiteral("A.SC\r\na.sc"));
 }
 
 } // namespace
