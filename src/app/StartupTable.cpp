@@ -1,5 +1,6 @@
 #include "app/StartupTable.h"
 
+#include "app/SupportAddresses.h"
 #include "app/dmFMX.h"
 #include "gui/about/ResourceModule.h"
 
@@ -97,6 +98,7 @@ const std::vector<TStartupRow> &StartupTable()
         {"CompositesUnit", &InitializeCompositesUnit, &FinalizeCompositesUnit},
         // Composite members are set apart by the font's own kerning.
         {"CompositeKerning", &InstallCompositeKerning, nullptr},
+        {"SupportAddresses", &InstallSupportAddresses, &RemoveSupportAddresses},
         {"ArtworkReaders", &InitializeArtworkUnit, &FinalizeArtworkUnit},
         {"UFOThreads", &InitializeUFOUnit, &FinalizeUFOUnit},
         {"GlyphsThreads", &InitializeGlyphsUnit, &FinalizeGlyphsUnit},

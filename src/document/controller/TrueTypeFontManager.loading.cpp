@@ -41,6 +41,27 @@ namespace vt {
 
 namespace {
 
+// A project newer than the program: a newer major format cannot be read
+// (Yes visits the download page, No gives up), a newer minor one may be
+// (Yes visits the page, No reads it anyway, Cancel gives up).
+TNewerFormatAnswer AskNewerFormat(TDocumentUI &aUI, TNewerFormatQuestion aQuestion, const QString &aMessage,
+                                  bool aOfferYes)
+{
+    const bool minor = aQuestion == TNewerFormatQuestion::nfqNewerMinor;
+    const TMsgDlgButtons buttons =
+        aOfferYes ? (minor ? TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}
+                           : TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo})
+                  : (minor ? TMsgDlgButtons{TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel} : TMsgDlgButtons{TMsgDlgBtn::mbNo});
+    switch (aUI.Ask(aMessage, buttons)) {
+    case TMsgDlgBtn::mbYes:
+        return TNewerFormatAnswer::nfaYes;
+    case TMsgDlgBtn::mbNo:
+        return TNewerFormatAnswer::nfaNo;
+    default:
+        return TNewerFormatAnswer::nfaCancel;
+    }
+}
+
 const QString kTTF = QStringLiteral("options.ttf");
 const QString kWOFF = QStringLiteral("options.woff");
 
@@ -362,6 +383,10 @@ TActionStatus TTrueTypeFontManager::LoadFontFromProject()
 {
     TActionStatus status;
     TVeltraneProject &project = ProjectFile(*this);
+    project.SetOnNewerFormat(
+        [this](TNewerFormatQuestion aQuestion, const QString &aMessage, bool aOfferYes) {
+            return AskNewerFormat(UI(), aQuestion, aMessage, aOfferYes);
+        });
     TProjectLoadThread thread(project);
     UI().RunProgress(thread, SnippetText(SLoadFontProject), true, status);
     // A block that could not be read or does not match its checksum leaves

@@ -1,5 +1,7 @@
 #include "gui/shell/DocumentSettings.h"
 
+#include "framework/weblinks.h"
+
 #include <QtMath>
 
 namespace vt::shell {
@@ -34,6 +36,8 @@ vt::TAppSettings DocumentSettings(const TAppSettings &aSettings)
     result.ImportImageBitmapPositionOrigin = int(aSettings.ImportImageBitmapPositionOrigin);
     result.ImportImageBitmapPositionType = int(aSettings.ImportImageBitmapPositionType);
     result.OpenDialogInitialDirImportImage = aSettings.OpenDialogInitialDirImportImage;
+    // An image the importer could not read sends the user to the forum.
+    result.SupportForumAddress = WebPageAddress(wpForum, false);
 
     result.WarnBeforeAnchorDelete = aSettings.WarnBeforeAnchorDelete;
     result.FilledOutline = aSettings.FilledOutline;

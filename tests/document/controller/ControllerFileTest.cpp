@@ -24,6 +24,7 @@
 #include <QFontDatabase>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,60 @@ TEST(ControllerOpen, AProjectWithDamagedBlocksOpensWithTheReadersWarnings)
         EXPECT_EQ(document.ui.Messages().first(),
                   "The file " + project + " was opened, but not all of it could be read:\n\n"
                                              "Block \"META\" does not match its CRC-32");
+    }
+}
+
+// A project of a newer format asks first: a newer major format is refused
+// whatever the answer, a newer minor one opens with a warning on No and not
+// on Cancel.
+TEST(ControllerOpen, AProjectOfANewerFormatAsksBeforeItOpens)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Plume.qzp"));
+    {
+        TDocument source;
+        source.Font().Init(false, 8);
+        source.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsRegular);
+        source.Project().SetFileName(project);
+        ASSERT_TRUE(source.manager->SaveFontToProject(false));
+    }
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    const QString newerMajor = QStringLiteral("This project was created with a newer version of Veltrane and cannot "
+                                              "be opened.");
+    const QString newerMinor = QStringLiteral("This project was created with a newer version of Veltrane and "
+                                              "contains features not supported by this version.");
+    const struct {
+        quint16 major, minor;
+        TMsgDlgBtn answer;
+        bool opens;
+        const QString &question;
+    } cases[] = {
+        {21, 0, TMsgDlgBtn::mbNo, false, newerMajor},
+        {20, 1, TMsgDlgBtn::mbNo, true, newerMinor},
+        {20, 1, TMsgDlgBtn::mbCancel, false, newerMinor},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = sound;
+        qToLittleEndian<quint16>(c.major, bytes.data() + 12);
+        qToLittleEndian<quint16>(c.minor, bytes.data() + 14);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TDocument document;
+        document.ui.QueueAnswer(c.answer);
+        const TActionStatus status = document.manager->LoadFontFromFileEx(project);
+        const QString label = QStringLiteral("%1.%2").arg(c.major).arg(c.minor);
+        EXPECT_EQ(status.Succeeded(), c.opens) << label.toStdString();
+        ASSERT_FALSE(document.ui.Messages().isEmpty()) << label.toStdString();
+        EXPECT_TRUE(document.ui.Messages().first().startsWith(c.question)) << label.toStdString();
+        EXPECT_EQ(document.ui.PendingAnswers(), 0) << label.toStdString();
+        if (c.opens)
+            EXPECT_TRUE(document.ui.Messages().last().contains(
+                QStringLiteral("Project file is stored in a newer format and might contain unsupported features")))
+                << document.ui.Messages().join(u'|').toStdString();
     }
 }
 
