@@ -172,8 +172,9 @@ void TGlyphsDictionaryRoot::DecomposeFont(TFontContainer &aFont)
     properties->AddDictValues(QStringLiteral("trademarks"), g.NameTrademark());
     properties->AddDictValues(QStringLiteral("descriptions"), g.NameDescription());
     properties->AddDictValues(QStringLiteral("sampleTexts"), g.NameSample());
-    properties->AddDictValue(QStringLiteral("vendorID"), tagText(g.VendID()).trimmed().isEmpty() ? QString()
-                                                                                                : tagText(g.VendID()));
+    // The vendor ID without the NULs or spaces that pad it to four bytes.
+    properties->AddDictValue(QStringLiteral("vendorID"),
+                             QString::fromLatin1(g.VendID().Bytes()).remove(QChar(0)).trimmed());
     if (properties->Count() > 0)
         add(std::move(properties));
 }
@@ -315,7 +316,9 @@ void TGlyphsDictionaryLayer::Decompose(TFontContainer &aFont, TGlyphContainer &a
 {
     const TFontMaster *master = aLayer.Master();
     AddMasterID(QStringLiteral("layerId"), masterIndexOf(master));
-    AddPairOptional(QStringLiteral("width"), std::round(aLayer.Metrics().AdvanceWidth()), 0.0);
+    // Always written: the format's readers take a layer without a width as
+    // 600 units wide, so a mark or other zero-width glyph would come back wide.
+    AddPair(QStringLiteral("width"), std::round(aLayer.Metrics().AdvanceWidth()));
     if (master && !master->IsPrimary()) {
         AddMasterID(QStringLiteral("associatedMasterId"), masterIndexOf(aFont.FontMasters().DefaultMaster()));
         AddPairOptional(kName, master->Name(), QString());

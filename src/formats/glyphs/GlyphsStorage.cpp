@@ -35,6 +35,13 @@ template <class T> void exportNumbers(QString &aOut, const QList<T> &aValues, bo
     aOut += u')';
 }
 
+// Control characters other than tabs and line breaks carry nothing in a
+// text, and the readers of the format take them badly: they are left out.
+bool isWrittenCharacter(QChar c)
+{
+    return c.unicode() >= 0x20 || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 QString integerText(qint64 aValue) { return QString::number(aValue); }
 QString floatText(float aValue) { return GlyphsNumber(aValue); }
 
@@ -67,7 +74,7 @@ QString GlyphsQuoted(const QString &aText)
             if (c == u'\r' && i + 1 < aText.size() && aText[i + 1] == u'\n')
                 ++i;
             quoted += QStringLiteral("\\012");
-        } else
+        } else if (isWrittenCharacter(c))
             quoted += c;
     }
     return quoted + u'"';
@@ -93,7 +100,9 @@ void TGlyphsStorageString::ExportValue(QString &aOut) const { aOut += GlyphsQuot
 
 void TGlyphsStorageStringBackslash::ExportValue(QString &aOut) const
 {
-    aOut += u'"' + QString(Value).replace(u'"', QStringLiteral("\\\"")) + u'"';
+    QString text = Value;
+    text.removeIf([](QChar c) { return !isWrittenCharacter(c); });
+    aOut += u'"' + text.replace(u'"', QStringLiteral("\\\"")) + u'"';
 }
 
 void TGlyphsStorageIntegers::ExportValue(QString &aOut) const

@@ -3,6 +3,7 @@
 #include "document/FontContainer.h"
 #include "document/GlyphContainer.h"
 #include "formats/ufo/DesignSpaceExporter.h"
+#include "formats/ufo/UFOExporter.h"
 #include "formats/ufo/UFOImporter.h"
 #include "layout/FeatureVariations.h"
 #include "layout/GSUBSingle.h"
@@ -155,6 +156,13 @@ void TDesignSpaceImporter::readAxes(const TXmlElement &aAxes)
             axis->maxValue = requiredReal(element, QStringLiteral("maximum"));
         }
         axis->defaultValue = requiredReal(element, QStringLiteral("default"));
+        // An axis runs from its minimum through its default to its maximum;
+        // the other way round it has no normalised range, and the variation
+        // tables built from it would mean nothing.
+        if (!(axis->minValue <= axis->defaultValue && axis->defaultValue <= axis->maxValue))
+            RaiseError(QStringLiteral("Invalid values of axis \"%s\", must be minimum, default, maximum: %s, %s, %s"),
+                       {name, TUFOExporter::Real(axis->minValue), TUFOExporter::Real(axis->defaultValue),
+                        TUFOExporter::Real(axis->maxValue)});
         axis->axisHidden = element.attribute(QStringLiteral("hidden")) == QLatin1String("1");
         readLocalisedNames(element, axis->Names);
         for (const TXmlElement &map : children(element, QStringLiteral("map")))

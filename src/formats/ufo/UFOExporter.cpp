@@ -150,6 +150,13 @@ QString EscapeXml(const QString &aText)
     QString escaped;
     escaped.reserve(aText.size());
     for (const QChar c : aText) {
+        // XML has no way to write the other control characters, not even as
+        // references: one NUL (a vendor ID padded with them, say) would make
+        // the whole file unreadable. They carry nothing in a text, so they go.
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            continue;
+        if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            continue;
         switch (c.unicode()) {
         case u'"': escaped += QStringLiteral("&quot;"); break;
         case u'&': escaped += QStringLiteral("&amp;"); break;
@@ -555,7 +562,8 @@ void TUFOExporter::writeFontInfo(const QString &aPath)
     info.AddInteger(key(kfi_openTypeOS2WeightClass), instance.WeightClass());
     // UFO 3 leaves the style bits 0, 5 and 6 to styleMapStyleName.
     info.AddBits(key(kfi_openTypeOS2Selection), {quint32(instance.Selection() & 0xFFFF & ~0x61)});
-    info.AddText(key(kfi_openTypeOS2VendorID), QString::fromLatin1(g.VendID().Bytes()));
+    // The vendor ID without the NULs or spaces that pad it to four bytes.
+    info.AddText(key(kfi_openTypeOS2VendorID), QString::fromLatin1(g.VendID().Bytes()).remove(QChar(0)).trimmed());
     const TPanose &p = instance.Panose();
     info.AddIntegers(key(kfi_openTypeOS2Panose), {p.FamilyType, p.SerifStyle, p.Weight, p.Proportion, p.Contrast,
                                                   p.StrokeVariation, p.ArmStyle, p.Letterform, p.Midline, p.XHeight});

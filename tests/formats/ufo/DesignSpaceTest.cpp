@@ -131,6 +131,34 @@ TEST(DesignSpaceImporter, AxesLocationsAndInstances)
     EXPECT_EQ(instances[0]->WidthClass(), 3);
 }
 
+// An axis whose minimum, default and maximum are out of order is refused,
+// as fontTools refuses it.
+TEST(DesignSpaceImporter, AxesOutOfOrderAreRefused)
+{
+    const struct {
+        const char *name;
+        const char *values;
+        const char *numbers;
+    } cases[] = {
+        {"minimum above maximum", "minimum=\"900\" default=\"400\" maximum=\"100\"", "900, 400, 100"},
+        {"default above maximum", "minimum=\"100\" default=\"950\" maximum=\"900\"", "100, 950, 900"},
+        {"default below minimum", "minimum=\"100\" default=\"50.5\" maximum=\"900\"", "100, 50.5, 900"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocument document;
+        try {
+            document.Read(QStringLiteral("<axes><axis tag=\"wght\" name=\"Weight\" %1/></axes>").arg(c.values) +
+                          QStringLiteral("<sources>") + source("Regular", 400) + QStringLiteral("</sources>"));
+            ADD_FAILURE() << "read";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(),
+                      QStringLiteral("Invalid values of axis \"Weight\", must be minimum, default, maximum: ") +
+                          QString::fromLatin1(c.numbers));
+        }
+    }
+}
+
 TEST(DesignSpaceImporter, RulesBecomeFeatureVariationsInUserUnits)
 {
     const struct {

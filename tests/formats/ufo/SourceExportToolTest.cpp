@@ -72,6 +72,51 @@ TEST(SourceExportTool, GlyphsFileConvertsWithGlyphsLib)
     }
 }
 
+// A font whose vendor ID is padded with NULs, whose copyright holds a
+// control character and which has a zero-width mark: both source exports are
+// read by the outside readers, with the vendor ID "JB", the text without the
+// control character and the mark still 0 units wide (the Glyphs readers take a
+// layer without a width as 600 units wide).
+TEST(SourceExportTool, ControlCharactersAndZeroWidthsSurviveTheSourceExports)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString font = folder.filePath(QStringLiteral("in.ttf"));
+    test::runOraclePython(
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "def box(w):\n"
+        "    pen = TTGlyphPen(None)\n"
+        "    pen.moveTo((0, 0)); pen.lineTo((0, 100)); pen.lineTo((w, 100)); pen.lineTo((w, 0)); pen.closePath()\n"
+        "    return pen.glyph()\n"
+        "fb = FontBuilder(1000, isTTF=True)\n"
+        "fb.setupGlyphOrder(['.notdef', 'a', 'acutecomb'])\n"
+        "fb.setupCharacterMap({0x61: 'a', 0x301: 'acutecomb'})\n"
+        "fb.setupGlyf({'.notdef': box(500), 'a': box(400), 'acutecomb': box(80)})\n"
+        "fb.setupHorizontalMetrics({'.notdef': (500, 0), 'a': (500, 0), 'acutecomb': (0, 0)})\n"
+        "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+        "fb.setupNameTable({'familyName': 'Nul Test', 'styleName': 'Regular', 'copyright': 'A\\x01B'})\n"
+        "fb.setupOS2(achVendID='JB\\x00\\x00')\n"
+        "fb.setupPost()\n"
+        "fb.save(sys.argv[1])\n",
+        {font});
+    const QString ufo = folder.filePath(QStringLiteral("out.ufo"));
+    const QString glyphs = folder.filePath(QStringLiteral("out.glyphs"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("ufo-export"), font, ufo}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("glyphs-export"), font, glyphs}), 0);
+    const QByteArray out = test::runOraclePython(
+        "import sys, ufoLib2, glyphsLib\n"
+        "u = ufoLib2.Font.open(sys.argv[1], validate=True)\n"
+        "print(repr(u.info.openTypeOS2VendorID), repr(u.info.copyright), u['acutecomb'].width)\n"
+        "g = glyphsLib.GSFont(sys.argv[2])\n"
+        "vendor = [p.value for p in g.properties if p.key == 'vendorID']\n"
+        "print(vendor, g.glyphs['acutecomb'].layers[0].width, g.glyphs['a'].layers[0].width)\n"
+        "print(glyphsLib.to_ufos(g)[0]['acutecomb'].width)\n",
+        {ufo, glyphs});
+    EXPECT_EQ(out, QByteArray("'JB' 'AB' 0\n['JB'] 0 500\n0\n"));
+}
+
 // Glyphs sources with bracket layers, as designspace and masters, built by
 // fontmake into variable fonts: hb-shape shows each bracket glyph inside its
 // rule's region and the plain glyph outside it. One source has a rule with
