@@ -31,6 +31,23 @@ QString Numbered3(const QString &aBase, int aNumber)
     return aBase + QLatin1Char('.') + QString::number(aNumber).rightJustified(3, QLatin1Char('0'));
 }
 
+// A composite's name from its components' names: "f", "f", "i" give "f_f_i";
+// names whose script parts differ do not join.
+QString JoinComponentNames(const QStringList &aNames)
+{
+    TComplexGlyphName name(aNames.first());
+    for (qsizetype i = 1; i < aNames.size(); ++i)
+        if (!name.AddGlyph(aNames.at(i)))
+            return QString();
+    return name.GlyphName();
+}
+
+// The outline model names composites through the compound names above.
+const bool kComponentNamesInstalled = [] {
+    SetGlyphNamesJoiner(&JoinComponentNames);
+    return true;
+}();
+
 } // namespace
 
 bool IsUnusableGlyphName(const QString &aName)

@@ -326,3 +326,37 @@ TEST(GlyphNames, ScriptsCountedPerGlyph)
     EXPECT_EQ(scripts.Items(1).fGlyphCount, 2);
     font.EndUpdate(false);
 }
+
+// An unnamed composite is named after its components, each by the default
+// name of its code point; components whose script parts differ give no name.
+TEST(GlyphNames, UnnamedCompositesAreNamedAfterTheirComponents)
+{
+    TFontContainer font;
+    font.BeginUpdate();
+    AddMapped(font, "A", {0x41});
+    AddMapped(font, "uni0301", {0x301});
+    AddMapped(font, "f", {0x66});
+    AddMapped(font, "i", {0x69});
+    font.AddGlyph("alef-ar");
+    font.AddGlyph("alef-hb");
+    const struct {
+        QStringList components;
+        const char *expected;
+    } cases[] = {
+        {{"A", "uni0301"}, "A_acutecomb"},
+        {{"f", "f", "i"}, "f_f_i"},
+        {{"alef-ar", "alef-hb"}, ""},
+        {{}, ""},
+    };
+    for (const auto &c : cases) {
+        TGlyphContainer *composite = font.AddGlyph("");
+        for (const QString &name : c.components) {
+            TGlyphContainer *component = nullptr;
+            ASSERT_TRUE(font.GlyphByName(name, component)) << name.toStdString();
+            composite->MainOutline()->Elements().AddComponent()->Component().SetGlyph(component);
+        }
+        EXPECT_EQ(font.GenerateGlyphNameBasicCo(composite->GlyphIndex()), c.expected)
+            << c.components.join(u'+').toStdString();
+    }
+    font.EndUpdate(false);
+}

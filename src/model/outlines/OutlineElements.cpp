@@ -1,11 +1,21 @@
 #include "model/outlines/OutlineElements.h"
 
 #include "model/outlines/OutlineBase.h"
+#include "model/outlines/GlyphContainerLookups.h"
+#include "model/vocabulary/FontDataTypes.names.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace vt {
+
+namespace {
+
+// Installed once by the document; read by names made on worker threads too.
+std::atomic<TGlyphNamesJoiner> gGlyphNamesJoiner{nullptr};
+
+} // namespace
 
 TOutlineElements::TOutlineElements(TOutlineBase *aParent) : fParent(aParent) {}
 
@@ -676,7 +686,23 @@ bool TOutlineElements::HasMemberChanges()
 
 QString TOutlineElements::GenerateGlyphName() const
 {
-    return QString();
+    QStringList names;
+    for (const auto &element : fItems) {
+        const TOutlineComponent *component = element->AsComponent();
+        if (!component)
+            continue;
+        const TGlyphContainerLookups *glyph = component->Component().fGlyph;
+        if (!glyph)
+            return QString();
+        names << GlyphNameForCodePoint(glyph->PreferredCodePoint(), glyph->GlyphName());
+    }
+    const TGlyphNamesJoiner joiner = gGlyphNamesJoiner.load();
+    return names.isEmpty() || !joiner ? QString() : joiner(names);
+}
+
+void SetGlyphNamesJoiner(TGlyphNamesJoiner aJoiner)
+{
+    gGlyphNamesJoiner.store(aJoiner);
 }
 
 } // namespace vt

@@ -16,6 +16,7 @@
 #include "model/outlines/PointSelection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -28,6 +29,12 @@ struct TElementSelectionInfo {
     int SelectedComponents = 0;
     int SelectedContours = 0;
 };
+
+// Joins the names of a composite's placed glyphs into one glyph name, empty
+// when they do not join. The compound glyph names belong to the font
+// document, which installs them.
+using TGlyphNamesJoiner = QString (*)(const QStringList &aNames);
+void SetGlyphNamesJoiner(TGlyphNamesJoiner aJoiner);
 
 class TOutlineElements {
 public:
@@ -157,8 +164,10 @@ public:
     bool HasChangedDependancy() const;
     // Notifies when a placed glyph's members changed.
     bool HasMemberChanges();
-    // Names a glyph built from the components; empty until the glyph naming
-    // of the font document provides compound names.
+    // The name of a glyph built from these components: each placed glyph's
+    // name (the default name of its preferred code point where the glyph
+    // list has one) joined by the installed joiner; empty without components,
+    // without a joiner or when the names do not join.
     QString GenerateGlyphName() const;
 
     // Hit tests and point edits.
