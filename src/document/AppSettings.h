@@ -66,6 +66,14 @@ struct TAppSettings {
     QString DefaultNamingLicenseAgreementText;
     bool DefaultNamingLicenseAgreementLinkIncluded = false;
     QString DefaultNamingLicenseAgreementLinkText;
+    // The vendor of a new font: its four-letter ID (blank when not included),
+    // name and web address, each when its flag is on; taken as they stand.
+    bool DefaultVendorIDIncluded = false;
+    QString DefaultPersVendorIDText;
+    bool DefaultVendorIncluded = false;
+    QString DefaultPersVendorText;
+    bool DefaultVendorURLIncluded = false;
+    QString DefaultPersVendorURLText;
 
     // Where an import error question sends the user; empty hides the offer.
     QString SupportForumAddress;

@@ -62,6 +62,12 @@ const QList<std::pair<const char *, TSettingField>> &settingFields()
         {"DefaultNamingLicenseAgreementText", &S::DefaultNamingLicenseAgreementText},
         {"DefaultNamingLicenseAgreementLinkIncluded", &S::DefaultNamingLicenseAgreementLinkIncluded},
         {"DefaultNamingLicenseAgreementLinkText", &S::DefaultNamingLicenseAgreementLinkText},
+        {"DefaultVendorIDIncluded", &S::DefaultVendorIDIncluded},
+        {"DefaultPersVendorIDText", &S::DefaultPersVendorIDText},
+        {"DefaultVendorIncluded", &S::DefaultVendorIncluded},
+        {"DefaultPersVendorText", &S::DefaultPersVendorText},
+        {"DefaultVendorURLIncluded", &S::DefaultVendorURLIncluded},
+        {"DefaultPersVendorURLText", &S::DefaultPersVendorURLText},
         {"SupportForumAddress", &S::SupportForumAddress},
     };
     return fields;

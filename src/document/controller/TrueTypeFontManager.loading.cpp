@@ -502,19 +502,31 @@ TActionStatus TTrueTypeFontManager::ImportFontFromWoff(const QString &aFileName)
     return LoadFontFromStreamEx(stream);
 }
 
+// The template a new font comes from is a font of its own, with its maker's
+// names: a new font keeps none of them. It carries the family the user
+// typed, the style chosen, the defaults the user switched on and the note
+// of how it was made; every other name is empty.
 void TTrueTypeFontManager::InitializeNewProjectProperties(const QString &aDefaultName,
                                                           TFontSubfamilyStyle aFontSubfamily)
 {
     const qint64 now = openTypeNow();
     TGlobalMetrics &global = fFontContainer->fGlobalMetrics;
+    for (TSingleNameList *list :
+         {&global.FontName(), &global.NameCopyright(), &global.NameTrademark(), &global.NameDescription(),
+          &global.NameLicense(), &global.NameLicenseURL(), &global.NameVendor(), &global.NameVendorURL(),
+          &global.NameDesigner(), &global.NameDesignerURL(), &global.NameSample(),
+          &global.NamePaletteBackgroundLight(), &global.NamePaletteBackgroundDark(),
+          &global.NameVarPostScriptPrefix()})
+        list->Clear();
     global.FontName().SetDefaultName(aDefaultName);
-    QString base = aDefaultName;
+    QString style = QStringLiteral("Regular");
     switch (aFontSubfamily) {
-    case fsfsItalic: base += QStringLiteral(" Italic"); break;
-    case fsfsBold: base += QStringLiteral(" Bold"); break;
-    case fsfsBoldItalic: base += QStringLiteral(" Bold Italic"); break;
+    case fsfsItalic: style = QStringLiteral("Italic"); break;
+    case fsfsBold: style = QStringLiteral("Bold"); break;
+    case fsfsBoldItalic: style = QStringLiteral("Bold Italic"); break;
     default: break;
     }
+    const QString base = style == QLatin1String("Regular") ? aDefaultName : aDefaultName + u' ' + style;
     SetFilename(base + QStringLiteral(".ttf"));
     fProject->SetFileName(base + QStringLiteral(".qzp"));
     global.SetCreated(now);
@@ -529,31 +541,43 @@ void TTrueTypeFontManager::InitializeNewProjectProperties(const QString &aDefaul
     case 3: global.SetFontEmbedding(2); break;
     default: global.SetFontEmbedding(0); break;
     }
-    TVarInstance &instance = fFontContainer->GetDefaultVarInstance();
-    const QString style = instance.StyleName().DefaultName();
-    instance.StyleName().Clear();
-    instance.StyleName().SetDefaultName(style);
-    for (TSingleNameList *list : {&instance.NameFullFontName(), &instance.NameVersion(), &instance.NameUniqueFontID(),
-                                  &instance.NamePostScript()})
-        list->SetDefaultName(QString());
+    // A blank vendor ID claims no vendor.
+    const QString vendorID = settings.DefaultVendorIDIncluded ? settings.DefaultPersVendorIDText : QString();
+    global.SetVendID(StringToTag(vendorID.left(4).leftJustified(4, QLatin1Char(' '))));
+    for (const auto &instance : fFontContainer->VarInstances()) {
+        for (TSingleNameList *list :
+             {&instance->StyleName(), &instance->NamePostScript(), &instance->NameTypographicFamily(),
+              &instance->NameTypographicSubfamily(), &instance->NameFontFamily(), &instance->NameFontSubfamily(),
+              &instance->NameUniqueFontID(), &instance->NameFullFontName(), &instance->NameVersion(),
+              &instance->NameCompatibleFull(), &instance->NamePostScriptCIDFindfontName(), &instance->NameWWSFamily(),
+              &instance->NameWWSSubfamily()})
+            list->Clear();
+        instance->StyleName().SetDefaultName(style);
+    }
+    for (const auto &master : fFontContainer->FontMasters())
+        master->SetName(style);
     const struct {
         bool included;
         const QString &text;
         TSingleNameList &name;
+        bool expand;
     } defaults[] = {
-        {settings.DefaultNamingCopyrightIncluded, settings.DefaultNamingCopyrightText, global.NameCopyright()},
-        {settings.DefaultNamingTrademarkIncluded, settings.DefaultNamingTrademarkText, global.NameTrademark()},
-        {settings.DefaultNamingFontDesignerIncluded, settings.DefaultNamingFontDesignerText, global.NameDesigner()},
+        {settings.DefaultNamingCopyrightIncluded, settings.DefaultNamingCopyrightText, global.NameCopyright(), true},
+        {settings.DefaultNamingTrademarkIncluded, settings.DefaultNamingTrademarkText, global.NameTrademark(), true},
+        {settings.DefaultNamingFontDesignerIncluded, settings.DefaultNamingFontDesignerText, global.NameDesigner(),
+         true},
         {settings.DefaultNamingFontDesignerLinkIncluded, settings.DefaultNamingFontDesignerLinkText,
-         global.NameDesignerURL()},
+         global.NameDesignerURL(), true},
         {settings.DefaultNamingLicenseAgreementIncluded, settings.DefaultNamingLicenseAgreementText,
-         global.NameLicense()},
+         global.NameLicense(), true},
         {settings.DefaultNamingLicenseAgreementLinkIncluded, settings.DefaultNamingLicenseAgreementLinkText,
-         global.NameLicenseURL()},
+         global.NameLicenseURL(), true},
+        {settings.DefaultVendorIncluded, settings.DefaultPersVendorText, global.NameVendor(), false},
+        {settings.DefaultVendorURLIncluded, settings.DefaultPersVendorURLText, global.NameVendorURL(), false},
     };
     for (const auto &entry : defaults)
-        if (entry.included)
-            entry.name.SetDefaultName(ExpandNameTemplate(entry.text));
+        if (entry.included && !entry.text.isEmpty())
+            entry.name.SetDefaultName(entry.expand ? ExpandNameTemplate(entry.text) : entry.text);
     global.NameDescription().SetDefaultName(QStringLiteral("This font was created using %1 %2 from %3")
                                                 .arg(QCoreApplication::applicationName(),
                                                      QCoreApplication::applicationVersion(),

@@ -63,6 +63,12 @@ vt::TAppSettings DocumentSettings(const TAppSettings &aSettings)
     result.DefaultNamingLicenseAgreementText = aSettings.DefaultNamingLicenseAgreementText;
     result.DefaultNamingLicenseAgreementLinkIncluded = aSettings.DefaultNamingLicenseAgreementLinkIncluded;
     result.DefaultNamingLicenseAgreementLinkText = aSettings.DefaultNamingLicenseAgreementLinkText;
+    result.DefaultVendorIDIncluded = aSettings.DefaultVendorIDIncluded;
+    result.DefaultPersVendorIDText = aSettings.DefaultPersVendorIDText;
+    result.DefaultVendorIncluded = aSettings.DefaultVendorIncluded;
+    result.DefaultPersVendorText = aSettings.DefaultPersVendorText;
+    result.DefaultVendorURLIncluded = aSettings.DefaultVendorURLIncluded;
+    result.DefaultPersVendorURLText = aSettings.DefaultPersVendorURLText;
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
+#include "model/variations/VarInstances.h"
 #include "model/variations/VariationMetrics.h"
 #include "support/TestPaths.h"
 
@@ -331,6 +332,47 @@ TEST(ControllerNewProject, NamesDatesAndTheChosenEmbedding)
     EXPECT_TRUE(global.NameDescription().DefaultName().startsWith("This font was created using "));
     EXPECT_EQ(global.Created(), global.Modified());
     EXPECT_GT(global.Created(), qint64(3'700'000'000));
+}
+
+// A template is another family's font: a new font made from it keeps none of
+// its names; the vendor defaults come in only when switched on.
+TEST(ControllerNewProject, KeepsNoNameOfTheTemplateAndTakesTheChosenStyle)
+{
+    struct TCase {
+        TFontSubfamilyStyle Style;
+        const char *StyleName;
+        bool VendorIncluded;
+        const char *VendorID;
+    };
+    for (const TCase &c : {TCase{fsfsRegular, "Regular", false, "    "}, TCase{fsfsBoldItalic, "Bold Italic", true, "ABC "}}) {
+        SCOPED_TRACE(c.StyleName);
+        TDocument document;
+        ASSERT_TRUE(document.manager->LoadFontFromFileEx(test::systemFont(kSans)).Succeeded());
+        TAppSettings &settings = document.ui.Settings();
+        settings.DefaultVendorIDIncluded = c.VendorIncluded;
+        settings.DefaultPersVendorIDText = QStringLiteral("ABC");
+        settings.DefaultVendorIncluded = c.VendorIncluded;
+        settings.DefaultPersVendorText = QStringLiteral("Our Foundry");
+        settings.DefaultNamingLicenseAgreementText = QStringLiteral("not included");
+        document.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), c.Style);
+        const TGlobalMetrics &global = document.Font().fGlobalMetrics;
+        EXPECT_EQ(TagToString(global.VendID()), QString::fromLatin1(c.VendorID));
+        EXPECT_EQ(global.NameVendor().DefaultName(), c.VendorIncluded ? QStringLiteral("Our Foundry") : QString());
+        for (const TSingleNameList *list : {&global.NameCopyright(), &global.NameTrademark(), &global.NameLicense(),
+                                            &global.NameLicenseURL(), &global.NameVendorURL(),
+                                            &global.NameDesigner(), &global.NameDesignerURL(), &global.NameSample()})
+            EXPECT_EQ(list->Count(), 0) << list->DefaultName().toStdString();
+        EXPECT_EQ(global.FontName().Count(), 1) << "no localized family of the template";
+        const TVarInstance &instance = document.Font().GetDefaultVarInstance();
+        EXPECT_EQ(instance.StyleName().DefaultName(), QString::fromLatin1(c.StyleName));
+        EXPECT_EQ(instance.StyleName().Count(), 1);
+        for (const TSingleNameList *list :
+             {&instance.NameFontFamily(), &instance.NameFontSubfamily(), &instance.NameTypographicFamily(),
+              &instance.NameTypographicSubfamily(), &instance.NameFullFontName(), &instance.NamePostScript(),
+              &instance.NameUniqueFontID(), &instance.NameVersion(), &instance.NameCompatibleFull()})
+            EXPECT_EQ(list->Count(), 0) << list->DefaultName().toStdString();
+        EXPECT_EQ(document.Font().FontMasters().DefaultMaster()->Name(), QString::fromLatin1(c.StyleName));
+    }
 }
 
 TEST(ControllerTest, DesktopTestCutsTheNameSkipsTakenNumbersAndRemovesTheFile)
