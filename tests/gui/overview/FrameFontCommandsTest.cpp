@@ -415,17 +415,25 @@ TEST_F(FrameFontCommandsTest, ASampleGlyphDroppedOnACellReplacesItsContours)
     TSampleGlyphListView sample;
     sample.LoadTrueTypeFontFromFile(FontFile());
     const int target = CellGlyph(7);
-    const int source = sample.FontContainer()->GlyphIndexByName(QStringLiteral("B"));
+    const auto sampleElements = [&sample](int aGlyph) {
+        return sample.FontContainer()->Items(aGlyph)->Layers().DefaultMaster()->Outline()->Elements().Count();
+    };
+    // A sample glyph whose contours differ from the target's in number.
+    int source = -1;
+    for (const char *name : {"B", "O", "H"})
+        if (const int glyph = sample.FontContainer()->GlyphIndexByName(QLatin1String(name));
+            source < 0 && sampleElements(glyph) != ElementCount(target))
+            source = glyph;
+    ASSERT_GE(source, 0);
     sample.ClearSelection();
     for (TGlyphListItem *item : sample.Items())
         if (item->Data()->GlyphIndex() == source)
             sample.SetSelected(item, true);
-    ASSERT_NE(ElementCount(target), sample.FontContainer()->Items(source)->Layers().DefaultMaster()->Outline()->Elements().Count());
     fFrame->DropSampleGlyph(&sample, CellPoint(7));
     ASSERT_TRUE(Manager().UndoRedoRepeat().CanUndo());
     EXPECT_TRUE(Manager().UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Drag Sample")))
         << Manager().UndoRedoRepeat().GetCurrentUndoName().toStdString();
-    EXPECT_EQ(ElementCount(target), sample.FontContainer()->Items(source)->Layers().DefaultMaster()->Outline()->Elements().Count());
+    EXPECT_EQ(ElementCount(target), sampleElements(source));
 
     // Anything but a sample view, or a drop beside the cells, changes nothing.
     Manager().PerformUndo(1);
