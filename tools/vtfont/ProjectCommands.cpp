@@ -40,9 +40,12 @@ void SaveProject(TVeltraneProject &aProject, const QString &aPath)
 }
 
 // Saves the font (or project) IN as the project OUT; the project stays open.
+// A font's glyphs are named as the program names them when it opens the
+// font: a font without glyph names (post format 3) gets names, not a
+// project of nameless glyphs.
 std::unique_ptr<TImportedFont> SaveAs(const QString &aIn, const QString &aOut)
 {
-    auto opened = ImportFontFile(aIn, fgnNever);
+    auto opened = ImportFontFile(aIn, ProgramFixGlyphNames());
     if (!opened->project) {
         opened->project = std::make_unique<TVeltraneProject>();
         opened->project->SetFontContainer(&opened->font);
@@ -137,7 +140,7 @@ void RunDump(const QStringList &aPositional, bool aGlyphs)
     if (aPositional.size() != 2)
         throw VtError(QStringLiteral("usage: project dump IN OUT.json [--glyphs]"));
     const QString in = aPositional[0];
-    auto opened = ImportFontFile(in, fgnNever);
+    auto opened = ImportFontFile(in, ProgramFixGlyphNames());
     QJsonObject container;
     if (opened->project) {
         TVeltraneProjectFile file;

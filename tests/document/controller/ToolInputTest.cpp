@@ -3,8 +3,8 @@
 // projects, told apart by the program's rule (a project by its extension, so
 // a damaged one gives the project reader's message); retable refuses what is
 // not a single sfnt font without writing anything; open fails with the
-// load's own message; export names the glyphs of a font without PostScript
-// names as the program names them when it opens the font.
+// load's own message; export and project save name the glyphs of a font
+// without PostScript names as the program names them when it opens the font.
 #include "LoadingFixtures.h"
 #include "support/TestPaths.h"
 
@@ -179,6 +179,25 @@ TEST_F(ToolInput, ExportNamesTheGlyphsAsTheProgramDoes)
     }
     ASSERT_GT(names[0].size(), 1000);
     EXPECT_EQ(names[1], names[0]);
+}
+
+// A project saved from such a font has the names the program gives its
+// glyphs, not nameless glyphs.
+TEST_F(ToolInput, ProjectSaveNamesTheGlyphsAsTheProgramDoes)
+{
+    QTemporaryDir out;
+    const QString project = out.filePath("post3.qzp"), dump = out.filePath("post3.json");
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"project", "save", fixture("post3.ttf"), project}), 0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {"project", "dump", project, dump, "--glyphs"}), 0);
+    QFile file(dump);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray glyphs = QJsonDocument::fromJson(file.readAll()).object()["font"].toObject()["glyphs"].toArray();
+    ASSERT_GT(glyphs.size(), 1000);
+    int unnamed = 0;
+    for (const QJsonValue &glyph : glyphs)
+        unnamed += glyph.toObject()["name"].toString().isEmpty();
+    EXPECT_EQ(unnamed, 0);
+    EXPECT_EQ(glyphs[0].toObject()["name"].toString(), ".notdef");
 }
 
 } // namespace
