@@ -49,29 +49,34 @@ void writeStdout(const QString &aText)
     out << aText;
 }
 
-// The tokens of a source in one language, for fc-tokens.
-QString dumpTokens(const QString &aLanguage, const QString &aText)
+// Writes each token's dump line as the tokenizer reads it and lets the token
+// go: the dump of a large source is many times its size, and neither it nor
+// the token list is ever held whole.
+template <class TToken, class TLanguageTokenizer> void streamTokens(const QString &aText)
 {
-    if (aLanguage == QLatin1String("glyphs")) {
-        TTokenList<TGlyphsToken> tokens;
-        TGlyphsTokenizer().Tokenize(aText, tokens);
-        return tokens.DumpToString();
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    TTokenList<TToken> tokens;
+    TTokenizer<TToken>::TokenizeOnDemand(std::make_unique<TLanguageTokenizer>(), aText, tokens);
+    for (TToken *token = tokens.Head(); token;) {
+        out << token->GetDumpText();
+        TToken *next = tokens.NextOf(token);
+        delete token;
+        token = next;
     }
-    if (aLanguage == QLatin1String("otlfd")) {
-        TTokenList<TOTLFDToken> tokens;
-        TOTLFDTokenizer().Tokenize(aText, tokens);
-        return tokens.DumpToString();
-    }
-    if (aLanguage == QLatin1String("fea")) {
-        TTokenList<TFEAToken> tokens;
-        TFEATokenizer().Tokenize(aText, tokens);
-        return tokens.DumpToString();
-    }
-    if (aLanguage == QLatin1String("volt")) {
-        TTokenList<TVOLTToken> tokens;
-        TVOLTTokenizer().Tokenize(aText, tokens);
-        return tokens.DumpToString();
-    }
+}
+
+// The tokens of a source in one language, for fc-tokens.
+void dumpTokens(const QString &aLanguage, const QString &aText)
+{
+    if (aLanguage == QLatin1String("glyphs"))
+        return streamTokens<TGlyphsToken, TGlyphsTokenizer>(aText);
+    if (aLanguage == QLatin1String("otlfd"))
+        return streamTokens<TOTLFDToken, TOTLFDTokenizer>(aText);
+    if (aLanguage == QLatin1String("fea"))
+        return streamTokens<TFEAToken, TFEATokenizer>(aText);
+    if (aLanguage == QLatin1String("volt"))
+        return streamTokens<TVOLTToken, TVOLTTokenizer>(aText);
     throw VtError(QStringLiteral("language \"%1\" is not built yet").arg(aLanguage), kArgumentExitCode);
 }
 
@@ -82,8 +87,7 @@ void runFcTokens(const VtArguments &aArguments)
     const QString &language = aArguments.Positional()[0];
     const QString &file = aArguments.Positional()[1];
     // A Glyphs source is read as its reader reads it: every line break as CR LF.
-    writeStdout(dumpTokens(language, language == QLatin1String("glyphs") ? LoadGlyphsText(file)
-                                                                         : ReadFeatureSourceFile(file)));
+    dumpTokens(language, language == QLatin1String("glyphs") ? LoadGlyphsText(file) : ReadFeatureSourceFile(file));
 }
 
 TOTLFCompilerOptions parseCompilerOptions(const VtArguments &aArguments)

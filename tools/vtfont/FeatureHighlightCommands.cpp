@@ -25,7 +25,8 @@ void runFcHighlight(const VtArguments &aArguments)
         throw VtError(QStringLiteral("cannot read \"%1\"").arg(aArguments.Positional()[1]));
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << FeatureCodeTokenDump(language, file.readAll());
+    // Line by line: the dump is many times the file's size.
+    FeatureCodeTokenDump(language, file.readAll(), [&out](const QString &aLine) { out << aLine; });
 }
 
 const VtCommandRegistrar fcHighlight({

@@ -154,5 +154,38 @@ TEST(FeaCompileToolTest, LayoutOfRealFontsComesBack)
     EXPECT_TRUE(report.contains("SILEOT.ttf: 93 lookups, 2 language systems agree")) << report.toStdString();
 }
 
+// The token dumps are many times their source's size: both commands write
+// them as they go, so a source three times larger costs the tool little more
+// than the source itself (holding the dump took 175 times the source).
+TEST(FeaCompileToolTest, TokenDumpsAreStreamed)
+{
+    const QByteArray out = runOraclePython(
+        "import os, resource, subprocess, sys, tempfile\n"
+        "folder = tempfile.mkdtemp()\n"
+        "def peak(command, megabytes):\n"
+        "    path = os.path.join(folder, '%d.fea' % megabytes)\n"
+        "    open(path, 'w').write('sub a by b; # c\\n' * (megabytes * 65536))\n"
+        "    pid = os.fork()\n"
+        "    if pid == 0:\n"
+        "        code = subprocess.run([sys.argv[1], command, 'fea', path], stdout=subprocess.DEVNULL).returncode\n"
+        "        os.write(1, b'%d %d\\n' % (code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
+        "        os._exit(0)\n"
+        "    os.waitpid(pid, 0)\n"
+        "for command in ('fc-tokens', 'fc-highlight'):\n"
+        "    peak(command, 1)\n"
+        "    peak(command, 3)\n",
+        {vtfontPath()});
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << out.toStdString();
+    for (int command = 0; command < 2; ++command) {
+        const QList<QByteArray> small = lines[2 * command].split(' ');
+        const QList<QByteArray> large = lines[2 * command + 1].split(' ');
+        EXPECT_EQ(small[0], "0");
+        EXPECT_EQ(large[0], "0");
+        // Kilobytes; 2 MB more source.
+        EXPECT_LT(large[1].toLongLong() - small[1].toLongLong(), 16 * 2 * 1024) << out.toStdString();
+    }
+}
+
 } // namespace
 } // namespace vt::test

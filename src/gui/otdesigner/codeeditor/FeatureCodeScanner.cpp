@@ -128,11 +128,18 @@ bool FeatureCodeLanguageOfName(const QString &aName, TOpenTypeCompilerType &aLan
 
 QString FeatureCodeTokenDump(TOpenTypeCompilerType aLanguage, const QByteArray &aFile)
 {
+    QString dump;
+    FeatureCodeTokenDump(aLanguage, aFile, [&dump](const QString &aLine) { dump += aLine; });
+    return dump;
+}
+
+void FeatureCodeTokenDump(TOpenTypeCompilerType aLanguage, const QByteArray &aFile,
+                          const std::function<void(const QString &aLine)> &aWriteLine)
+{
     QByteArray bytes = aFile;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);
-    QString dump;
     int lineNumber = 0;
     int pos = 0;
     while (pos < text.size()) {
@@ -141,16 +148,15 @@ QString FeatureCodeTokenDump(TOpenTypeCompilerType aLanguage, const QByteArray &
             ++end;
         ++lineNumber;
         for (const TCodeToken &token : ScanFeatureCodeLine(aLanguage, QStringView(text).mid(pos, end - pos)))
-            dump += QStringLiteral("%1 %2 %3 %4\n")
-                        .arg(lineNumber)
-                        .arg(token.fStart + 1)
-                        .arg(token.fLength)
-                        .arg(TokenKindName(token.fKind));
+            aWriteLine(QStringLiteral("%1 %2 %3 %4\n")
+                           .arg(lineNumber)
+                           .arg(token.fStart + 1)
+                           .arg(token.fLength)
+                           .arg(TokenKindName(token.fKind)));
         pos = end + 1; // the CR or LF
         if (pos < text.size() && text[end] == u'\r' && text[pos] == u'\n')
             ++pos;
     }
-    return dump;
 }
 
 QList<TCodeToken> ScanFeatureCodeLine(TOpenTypeCompilerType aLanguage, QStringView aLine)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace vt {
 
 enum TtkTokenKind {
@@ -53,6 +55,10 @@ bool FeatureCodeLanguageOfName(const QString &aName, TOpenTypeCompilerType &aLan
 // "tk"). The file is UTF-8 (a byte-order mark skipped) and is cut into lines
 // at CR LF, CR and LF; a final line end starts no line.
 QString FeatureCodeTokenDump(TOpenTypeCompilerType aLanguage, const QByteArray &aFile);
+// The same lines handed to aWriteLine one at a time, for a dump too large
+// to hold (it is many times the file's size).
+void FeatureCodeTokenDump(TOpenTypeCompilerType aLanguage, const QByteArray &aFile,
+                          const std::function<void(const QString &aLine)> &aWriteLine);
 
 // Whether a character continues an identifier in the language.
 bool IsFeatureCodeIdentChar(TOpenTypeCompilerType aLanguage, QChar aChar);
