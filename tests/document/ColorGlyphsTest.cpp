@@ -438,3 +438,109 @@ TEST(ColorGlyphsSvg, FontWideConversionKeepsExistingDocuments)
     EXPECT_TRUE(f.square->fStates.Contains(gsPropertyChanged));
     EXPECT_FALSE(f.small->fStates.Contains(gsPropertyChanged));
 }
+
+// The glyph "color" has its own square and two colour layers: "square" in
+// entry 1 (#FF7B00) and "small" in the foreground entry (blue here); its
+// master layer draws by the mode the options ask for, normalised.
+TEST(ColorGlyphs, LayerDrawsByTheNormalisedMode)
+{
+    struct Case {
+        const char *label;
+        TGlyphDrawMode mode;
+        int palette;
+        bool svgOnly;
+        TAlphaColor lowerLeft, upperRight, leftEdge;
+    };
+    constexpr TAlphaColor white = 0xFFFFFFFFu, grey = 0xFF808080u, orange = 0xFFFF7B00u, blue = 0xFF0000FFu,
+                          magenta = 0xFFFF00FFu, green = 0xFF00FF00u;
+    const Case cases[] = {
+        {"auto: the layers in their colours", gdmColorIfAvailable, 0, false, orange, blue, orange},
+        {"colr", gdmColorCOLR, 0, false, orange, blue, orange},
+        {"development: the layers outlined too", gdmColorDev, 0, false, orange, blue, magenta},
+        {"no such palette: nothing", gdmColorCOLR, 3, false, white, white, white},
+        {"monochrome: the glyph's own outline", gdmMonochrome, 0, false, grey, grey, magenta},
+        {"svg asked of a glyph without a document", gdmColorSVG, 0, false, white, white, white},
+        {"auto with only a document", gdmColorIfAvailable, 0, true, green, green, green},
+    };
+    for (const Case &c : cases) {
+        ColorFont f;
+        f.font.Palettes().front().fForegroundColor = blue;
+        AddSquare(f.color, 0, 0, 100);
+        if (c.svgOnly)
+            f.color->SetColorSVGDocument("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect x=\"0\" y=\"-100\" "
+                                         "width=\"100\" height=\"100\" fill=\"#00FF00\"/></svg>");
+        else {
+            f.color->EditColorGlyphs().Add(f.square, 1);
+            f.color->EditColorGlyphs().Add(f.small, 0xFFFF);
+        }
+        QImage canvas(120, 120, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        TOutlineDrawOptions options;
+        options.InitEx(96);
+        options.GlyphDrawMode = c.mode;
+        options.PaletteIndex = c.palette;
+        options.FillOutline = true;
+        options.FillColor = grey;
+        options.DrawLine = true;
+        options.LineColor = magenta;
+        options.PenWidth = 3;
+        TOutlinePositionScaleTransformData transform;
+        transform.Origin = QPointF(10, 110);
+        transform.Scale = 1;
+        f.color->Layers().DefaultMaster()->DrawOnBitmap(canvas, options, transform);
+        EXPECT_EQ(canvas.pixel(30, 90), c.lowerLeft) << c.label;
+        EXPECT_EQ(canvas.pixel(90, 30), c.upperRight) << c.label;
+        EXPECT_EQ(canvas.pixel(10, 90), c.leftEdge) << c.label;
+    }
+}
+
+TEST(ColorGlyphs, ALayerPaintingItsOwnGlyphDrawsItOnce)
+{
+    // Entry 0 is half-transparent red: painted twice it would come out darker.
+    QRgb once = 0, self = 0;
+    for (bool own : {false, true}) {
+        ColorFont f;
+        AddSquare(f.color, 0, 0, 100);
+        f.color->EditColorGlyphs().Add(own ? f.color : f.square, 0);
+        QImage canvas(100, 100, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        TOutlineDrawOptions options;
+        options.InitEx(96);
+        options.GlyphDrawMode = gdmColorIfAvailable;
+        options.DrawLine = false;
+        TOutlinePositionScaleTransformData transform;
+        transform.Origin = QPointF(0, 100);
+        f.color->Layers().DefaultMaster()->DrawOnBitmap(canvas, options, transform);
+        (own ? self : once) = canvas.pixel(50, 50);
+    }
+    EXPECT_NE(once, 0xFFFFFFFFu);
+    EXPECT_EQ(self, once);
+}
+
+TEST(GlyphMetricsIssues, ANoBreakSpaceMustAdvanceAsTheSpace)
+{
+    struct Case {
+        const char *label;
+        int spaceAdvance, noBreakAdvance;
+        bool issue;
+    };
+    const Case cases[] = {
+        {"equal advances", 250, 250, false},
+        {"different advances", 250, 300, true},
+    };
+    for (const Case &c : cases) {
+        TFontContainer font;
+        font.Init(false, 0);
+        font.BeginUpdate();
+        // A new font has its space already.
+        TGlyphContainer *space = nullptr;
+        ASSERT_TRUE(font.GlyphByCodepoint(0x0020, space));
+        TGlyphContainer *noBreak = font.AddGlyph(QStringLiteral("uni00A0"));
+        font.AddCharacter(0x00A0, font.Count() - 1);
+        space->Layers().DefaultMaster()->Metrics().InitAW(c.spaceAdvance);
+        noBreak->Layers().DefaultMaster()->Metrics().InitAW(c.noBreakAdvance);
+        EXPECT_EQ(noBreak->HasOutlineMetricsIssues(), c.issue) << c.label;
+        EXPECT_FALSE(space->HasOutlineMetricsIssues()) << c.label;
+        font.EndUpdate(false);
+    }
+}
