@@ -181,10 +181,10 @@ void TAbstractContextBaseLookupSub::ReferenceLookups(bool aIncludeRev)
         rule->SubstTables().ReferenceLookups(aIncludeRev);
 }
 
-void TAbstractContextBaseLookupSub::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+void TAbstractContextBaseLookupSub::ReplaceLookups(const TLookupReplacements &aReplacements)
 {
     for (const auto &rule : fRules)
-        rule->SubstTables().ReplaceLookup(aOld, aNew);
+        rule->SubstTables().ReplaceLookups(aReplacements);
 }
 
 void TAbstractContextBaseLookupSub::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace vt {
 
@@ -346,35 +347,81 @@ void TAbstractChainedContextLookupSub::PrepareForFontSave()
     LookAheadExcl().Clear();
 }
 
+namespace {
+
+// The classes seen in one subtable's rules so far, per sequence, with the
+// glyphs they hold: a class not seen before overlaps an earlier one when
+// it holds one of those glyphs.
+class TSequenceClasses {
+public:
+    // False when the sequence's new classes hold a glyph of an earlier class.
+    bool Add(const TGlyphClassReferenceList &aSequence)
+    {
+        bool overlap = false;
+        for (const auto &c : aSequence) {
+            if (!fClasses.insert(c.get()).second)
+                continue;
+            for (int glyph : c->Glyphs())
+                overlap = overlap || fGlyphs.contains(glyph);
+            for (int glyph : c->Glyphs())
+                fGlyphs.insert(glyph);
+        }
+        return !overlap;
+    }
+    void Clear()
+    {
+        fClasses.clear();
+        fGlyphs.clear();
+    }
+
+private:
+    std::unordered_set<const TGlyphClass *> fClasses;
+    std::unordered_set<int> fGlyphs;
+};
+
+} // namespace
+
 void TAbstractChainedContextLookupSub::SplitForSave()
 {
     if (Rules().Count() < 2 || !Parent())
         return;
-    std::array<QList<const TGlyphClass *>, 3> collected;
+    // Where each part starts: a part ends before the first later rule by
+    // which its classes overlap (an overlap within the part's first rule
+    // ends it after that rule). One walk finds every part, so the rules move
+    // once, not once per part.
+    std::vector<int> starts{0};
+    std::array<TSequenceClasses, 3> seen;
     bool overlap = false;
     for (int i = 0; i < Rules().Count(); ++i) {
-        for (int s = 0; s < 3; ++s) {
-            QList<const TGlyphClass *> &seen = collected[size_t(s)];
-            for (const auto &c : *Rules()[i]->Sequences()[size_t(s)]) {
-                if (seen.contains(c.get()))
-                    continue;
-                for (const TGlyphClass *other : seen)
-                    overlap = overlap || c->OverlapsWith(*other);
-                seen << c.get();
-            }
-        }
-        if (!overlap || i == 0)
+        const auto sequences = Rules()[i]->Sequences();
+        for (int s = 0; s < 3; ++s)
+            overlap = !seen[size_t(s)].Add(*sequences[size_t(s)]) || overlap;
+        if (!overlap || i == starts.back())
             continue;
-        TFeatureSetLookupSubList &subTables = Parent()->SubTables();
+        starts.push_back(i);
+        overlap = false;
+        for (int s = 0; s < 3; ++s) {
+            seen[size_t(s)].Clear();
+            overlap = !seen[size_t(s)].Add(*sequences[size_t(s)]) || overlap;
+        }
+    }
+    if (starts.size() == 1)
+        return;
+    starts.push_back(Rules().Count());
+    auto rules = Rules().TakeAll();
+    for (int i = starts[0]; i < starts[1]; ++i)
+        Rules().Add(std::move(rules[size_t(i)]));
+    TFeatureSetLookupSubList &subTables = Parent()->SubTables();
+    int at = subTables.IndexOf(this);
+    for (size_t part = 1; part + 1 < starts.size(); ++part) {
         auto *next = static_cast<TAbstractChainedContextLookupSub *>(
-            subTables.Insert(subTables.IndexOf(this) + 1, Parent()->CreateSubTable()));
-        while (Rules().Count() > i)
-            next->Rules().Add(Rules().Extract(i));
+            subTables.Insert(++at, Parent()->CreateSubTable()));
+        for (int i = starts[part]; i < starts[part + 1]; ++i)
+            next->Rules().Add(std::move(rules[size_t(i)]));
         // The moved rules keep what class 0 means to them.
         for (int s = 0; s < 3; ++s)
             for (const auto &c : *Exclusions()[size_t(s)])
                 next->Exclusions()[size_t(s)]->Add(c.get());
-        return;
     }
 }
 

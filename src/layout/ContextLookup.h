@@ -90,7 +90,7 @@ public:
     bool Matches(const TAbstractFeatureSetLookupSub *aSub) const override;
     void ReferenceClasses(bool aIncludeSingle) override;
     void ReferenceLookups(bool aIncludeRev) override;
-    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew) override;
+    void ReplaceLookups(const TLookupReplacements &aReplacements) override;
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups) override;
     void CalculateDeletionFlags() override { RecalcRuleFlags(); }
     // Rules that use a deleted class and exclusion classes being deleted go.

@@ -132,11 +132,11 @@ void TContextSubstTableList::RemoveByTable(const TAbstractFeatureSetLookup *aTab
     }
 }
 
-void TContextSubstTableList::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+void TContextSubstTableList::ReplaceLookups(const TLookupReplacements &aReplacements)
 {
     for (const auto &record : *this)
-        if (record->Table() == aOld)
-            record->SetTable(aNew);
+        if (const auto found = aReplacements.find(record->Table()); found != aReplacements.end())
+            record->SetTable(found->second);
 }
 
 void TContextSubstTableList::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)

@@ -64,7 +64,7 @@ public:
     void ReferenceLookups(bool aIncludeRev) const;
     // Only the last record that calls the lookup.
     void RemoveByTable(const TAbstractFeatureSetLookup *aTable);
-    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+    void ReplaceLookups(const TLookupReplacements &aReplacements);
     // Unresolved records take the lookup at their index (of the set's list
     // when aLookups is nil); an index outside the list drops the record.
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups);

@@ -420,10 +420,10 @@ void TAbstractFeatureSetLookup::ReplaceAnchorClass(TAnchorClass *aOld, TAnchorCl
         s->ReplaceAnchorClass(aOld, aNew);
 }
 
-void TAbstractFeatureSetLookup::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+void TAbstractFeatureSetLookup::ReplaceLookups(const TLookupReplacements &aReplacements)
 {
     for (const auto &s : fSubTables)
-        s->ReplaceLookup(aOld, aNew);
+        s->ReplaceLookups(aReplacements);
 }
 
 void TAbstractFeatureSetLookup::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)
@@ -653,10 +653,10 @@ void TFeatureSetLookupList::RemoveLookup(const TAbstractFeatureSetLookup *aLooku
         l->RemoveLookup(aLookup);
 }
 
-void TFeatureSetLookupList::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+void TFeatureSetLookupList::ReplaceLookups(const TLookupReplacements &aReplacements)
 {
     for (const auto &l : *this)
-        l->ReplaceLookup(aOld, aNew);
+        l->ReplaceLookups(aReplacements);
 }
 
 void TFeatureSetLookupList::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)

@@ -87,7 +87,7 @@ public:
     virtual void RemoveAnchorClass(TAnchorClass *) {}
     virtual void ReplaceAnchorClass(TAnchorClass *, TAnchorClass *) {}
     // Nested lookup records of the contextual kinds.
-    virtual void ReplaceLookup(TAbstractFeatureSetLookup *, TAbstractFeatureSetLookup *) {}
+    virtual void ReplaceLookups(const TLookupReplacements &) {}
     // Stored lookup indexes into lookups of aLookups, or of the set's list when nil.
     virtual void ResolveLookupReferences(const TFeatureSetLookupList *) {}
     virtual void MoveCodepoints() {}
@@ -221,7 +221,7 @@ public:
     void RemoveInvalidItems();
     void RemoveAnchorClass(TAnchorClass *aAnchorClass);
     void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew);
-    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+    void ReplaceLookups(const TLookupReplacements &aReplacements);
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups);
     // A subtable may insert subtables after itself, so the count is re-read.
     void SplitForSave();
@@ -321,7 +321,7 @@ public:
     void RemoveInvalidItems();
     void CheckRanges();
     void RemoveLookup(const TAbstractFeatureSetLookup *aLookup);
-    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew);
+    void ReplaceLookups(const TLookupReplacements &aReplacements);
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups);
     void RemoveAnchorClass(TAnchorClass *aAnchorClass);
     void ReplaceAnchorClass(TAnchorClass *aOld, TAnchorClass *aNew);

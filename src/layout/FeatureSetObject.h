@@ -22,12 +22,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace vt {
 
 class TOpenTypeFeatureSet;
+class TAbstractFeatureSetLookup;
+
+// Lookups that take the place of others: each key's references become its
+// value's.
+using TLookupReplacements = std::unordered_map<const TAbstractFeatureSetLookup *, TAbstractFeatureSetLookup *>;
 
 enum TOTFeatureSetState { fssMarkedForDeletion };
 
@@ -144,6 +150,17 @@ public:
         for (auto &item : fItems)
             ItemRemoved(item.get());
         fItems.clear();
+    }
+    // Every item aRemove answers true for, in one walk: removing many items
+    // one by one would move the rest of the list each time.
+    template <class Pred>
+    void RemoveIf(Pred aRemove)
+    {
+        const auto kept = std::stable_partition(fItems.begin(), fItems.end(),
+                                                [&](const TRefPtr<T> &aItem) { return !aRemove(aItem.get()); });
+        for (auto it = kept; it != fItems.end(); ++it)
+            ItemRemoved(it->get());
+        fItems.erase(kept, fItems.end());
     }
     void Move(int aFrom, int aTo)
     {

@@ -99,9 +99,9 @@ void TGSUBRevChainingContextLookupSub::ReferenceLookups(bool aIncludeRev)
         fRule->SubstTables().ReferenceLookups(aIncludeRev);
 }
 
-void TGSUBRevChainingContextLookupSub::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew)
+void TGSUBRevChainingContextLookupSub::ReplaceLookups(const TLookupReplacements &aReplacements)
 {
-    fRule->SubstTables().ReplaceLookup(aOld, aNew);
+    fRule->SubstTables().ReplaceLookups(aReplacements);
 }
 
 void TGSUBRevChainingContextLookupSub::ResolveLookupReferences(const TFeatureSetLookupList *aLookups)

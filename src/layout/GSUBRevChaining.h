@@ -46,7 +46,7 @@ public:
     void ReferenceClasses(bool aIncludeSingle) override { fRule->ReferenceClasses(aIncludeSingle); }
     // The nested lookups count only when asked: they are the subtable's own.
     void ReferenceLookups(bool aIncludeRev) override;
-    void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew) override;
+    void ReplaceLookups(const TLookupReplacements &aReplacements) override;
     void ResolveLookupReferences(const TFeatureSetLookupList *aLookups) override;
     void LoadFromFontStream(TByteReader &aStream) override;
     void SaveToFontStream(TByteWriter &aStream, TTableOptimizer &aOptimizer) override;

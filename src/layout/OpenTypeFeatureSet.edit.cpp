@@ -6,6 +6,9 @@
 
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace vt {
 
 namespace {
@@ -305,7 +308,47 @@ void TOpenTypeFeatureSet::ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstra
     ReplaceLookupInFeatures(fFeatures, aOld, aNew);
     ReplaceLookupInFeatures(fVarFeatures, aOld, aNew);
     if (aInRules)
-        fLookups.ReplaceLookup(aOld, aNew);
+        fLookups.ReplaceLookups({{aOld, aNew}});
+}
+
+// Each feature's first reference to an old lookup becomes its new one
+// (unless the feature has that already) and its other references go: what
+// ReplaceLookupInFeatures and then RemoveLookup make of each pair.
+static void ReplaceAndRemoveInFeatures(TOpenTypeFeatureList &aFeatures, const TLookupReplacements &aReplacements)
+{
+    for (const auto &feature : aFeatures) {
+        TFeatureSetLookupReferenceList &lookups = feature->Lookups();
+        const auto replaced = [&](const auto &aLookup) { return aReplacements.contains(aLookup.get()); };
+        if (std::none_of(lookups.begin(), lookups.end(), replaced))
+            continue;
+        std::vector<TAbstractFeatureSetLookup *> result;
+        std::unordered_set<const TAbstractFeatureSetLookup *> held;
+        for (const auto &lookup : lookups)
+            held.insert(lookup.get());
+        std::unordered_set<const TAbstractFeatureSetLookup *> done;
+        for (const auto &lookup : lookups) {
+            const auto found = aReplacements.find(lookup.get());
+            if (found == aReplacements.end())
+                result.push_back(lookup.get());
+            else if (done.insert(lookup.get()).second && held.insert(found->second).second)
+                result.push_back(found->second);
+        }
+        lookups.Clear();
+        for (TAbstractFeatureSetLookup *lookup : result)
+            lookups.Add(lookup);
+    }
+}
+
+void TOpenTypeFeatureSet::ReplaceAndDeleteLookups(const TLookupReplacements &aReplacements)
+{
+    if (aReplacements.empty())
+        return;
+    ReplaceAndRemoveInFeatures(fFeatures, aReplacements);
+    ReplaceAndRemoveInFeatures(fVarFeatures, aReplacements);
+    // Rules call the new lookups now, so none calls an old one any more.
+    fLookups.ReplaceLookups(aReplacements);
+    fLookups.RemoveIf([&](const TAbstractFeatureSetLookup *aLookup) { return aReplacements.contains(aLookup); });
+    UpdateReferenceCountersIfIdle();
 }
 
 } // namespace vt

@@ -121,6 +121,10 @@ public:
     // already); neither lookup is freed.
     void ReplaceLookup(TAbstractFeatureSetLookup *aOld, TAbstractFeatureSetLookup *aNew, bool aExchangePositions,
                        bool aInRules);
+    // What ReplaceLookup(old, new, false, true) and then DeleteLookup(old)
+    // make of every pair, in one walk over the set however many pairs there
+    // are: a compile resolves thousands of inline lookups at once.
+    void ReplaceAndDeleteLookups(const TLookupReplacements &aReplacements);
 
     // The sources of the glyph from every substitution lookup that makes it,
     // with the preferred tag of the features using each lookup as suffix

@@ -19,16 +19,17 @@ bool HoldsLookupOf(const TOpenTypeFeature *aFeature, bool aGSUB)
 void TJoinSplitHelper::Add(const TOpenTypeFeatureSet *aPart, const TAbstractFeatureSetObject *aSource,
                            TAbstractFeatureSetObject *aDest)
 {
-    fEntries.push_back({aPart, aSource, aDest});
+    fCopies[aPart].emplace(aSource, aDest);
 }
 
 TAbstractFeatureSetObject *TJoinSplitHelper::Find(const TOpenTypeFeatureSet *aPart,
                                                   const TAbstractFeatureSetObject *aSource) const
 {
-    for (const TJoinSplitHelperEntry &entry : fEntries)
-        if (entry.fFeatureSet == aPart && entry.fSource == aSource)
-            return entry.fDest;
-    return nullptr;
+    const auto part = fCopies.find(aPart);
+    if (part == fCopies.end())
+        return nullptr;
+    const auto copy = part->second.find(aSource);
+    return copy == part->second.end() ? nullptr : copy->second;
 }
 
 TOpenTypeFeatureSplitter::TOpenTypeFeatureSplitter(TOpenTypeFeatureSet *aFeatureSet)
@@ -65,7 +66,7 @@ TOpenTypeFeatureVariation *TOpenTypeFeatureSplitter::ForceVariation(TVirtualOpen
 void TOpenTypeFeatureSplitter::CopyStackTo(TVirtualOpenTypeFeatureSet &aPart)
 {
     const TSplitterStack &s = fStack;
-    if (s.Lookup && !aPart.Lookups().Contains(s.Lookup))
+    if (s.Lookup && fHeld[&aPart].insert(s.Lookup).second)
         aPart.Lookups().AddShared(s.Lookup);
     TOpenTypeFeatureLanguage *language = nullptr;
     if (s.Script) {
@@ -79,7 +80,7 @@ void TOpenTypeFeatureSplitter::CopyStackTo(TVirtualOpenTypeFeatureSet &aPart)
         language->Features().Add(feature);
     if (language && s.Language->RequiredFeature() == s.Feature)
         language->SetRequiredFeature(feature);
-    if (s.Lookup && !feature->Lookups().Contains(s.Lookup))
+    if (s.Lookup && fHeld[feature].insert(s.Lookup).second)
         feature->Lookups().Add(s.Lookup);
     if (!s.Variation)
         return;

@@ -12,18 +12,13 @@
 #include "layout/VirtualOpenTypeFeatureSet.h"
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vt {
 
 // Which copy a part made of an object of the whole set: features, feature
 // variations and variation substitutions are copied once per part.
-struct TJoinSplitHelperEntry {
-    const TOpenTypeFeatureSet *fFeatureSet = nullptr;
-    const TAbstractFeatureSetObject *fSource = nullptr;
-    TAbstractFeatureSetObject *fDest = nullptr;
-};
-
 class TJoinSplitHelper {
 public:
     void Add(const TOpenTypeFeatureSet *aPart, const TAbstractFeatureSetObject *aSource,
@@ -32,7 +27,10 @@ public:
     TAbstractFeatureSetObject *Find(const TOpenTypeFeatureSet *aPart, const TAbstractFeatureSetObject *aSource) const;
 
 private:
-    std::vector<TJoinSplitHelperEntry> fEntries;
+    // By part, then by source: asked once per lookup of every feature.
+    std::unordered_map<const TOpenTypeFeatureSet *,
+                       std::unordered_map<const TAbstractFeatureSetObject *, TAbstractFeatureSetObject *>>
+        fCopies;
 };
 
 // The path to the object being placed into a part.
@@ -80,6 +78,9 @@ private:
     std::unique_ptr<TVirtualOpenTypeFeatureSet> fGPOSSet;
     TJoinSplitHelper fSplitHelper;
     TSplitterStack fStack;
+    // The lookups each part and each feature copy holds already: a feature
+    // of thousands of lookups is not searched once per lookup.
+    std::unordered_map<const void *, std::unordered_set<const TAbstractFeatureSetLookup *>> fHeld;
 };
 
 } // namespace vt
