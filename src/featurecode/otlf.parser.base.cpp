@@ -184,8 +184,12 @@ bool TAbstractOTLFParserBase::CheckSubstitutionItem(const TAbstractToken *aToken
                                                     const TAbstractGSUBSimpleLookupSub &aSubTable,
                                                     bool aAllowDuplicateSingle, const TGSUBSimpleItem &aItem) const
 {
-    if (CheckEmptySubstitution(aToken, aItem) || CheckUselessSubstitution(aToken, aItem))
+    if (CheckEmptySubstitution(aToken, aItem))
         return true;
+    // An entry that gives back its input still matches: kept, it stops the
+    // entries after it, and a contextual rule that applies its lookup still
+    // stops the rules after that one.
+    CheckUselessSubstitution(aToken, aItem);
     if ((aAllowDuplicateSingle && aItem.ItemType() == sitSingle) || !aSubTable.Items().InputExists(aItem))
         return false;
     fErrors->RaiseWarning(aToken, QStringLiteral("Unreachable entry due to duplicate input: ") +
@@ -291,15 +295,29 @@ void TAbstractOTLFParserBase::ProcessUnknownLookups()
     for (;;) {
         int resolved = 0;
         int unresolved = 0;
-        for (int i = lookups.Count() - 1; i >= 0; --i) {
-            if (i >= lookups.Count() || !lookups[i]->IsUnknown())
-                continue;
-            TAbstractFeatureSetLookup *lookup = lookups[i];
-            if (ResolveUnknownLookup(lookup, forced))
-                ++resolved;
-            else
-                ++unresolved;
+        // The placeholders of a pass give their places to what they resolve
+        // to all at once at its end: one by one, each would walk the whole
+        // set, and a source of thousands of inline lookups has thousands.
+        fResolving = true;
+        try {
+            for (int i = lookups.Count() - 1; i >= 0; --i) {
+                if (i >= lookups.Count() || !lookups[i]->IsUnknown())
+                    continue;
+                TAbstractFeatureSetLookup *const placeholder = lookups[i];
+                TAbstractFeatureSetLookup *lookup = placeholder;
+                if (ResolveUnknownLookup(lookup, forced)) {
+                    ++resolved;
+                    if (lookup != placeholder)
+                        fResolved.emplace(placeholder, lookup);
+                } else {
+                    ++unresolved;
+                }
+            }
+        } catch (...) {
+            ReplaceResolved();
+            throw;
         }
+        ReplaceResolved();
         // A forced pass that still leaves some undecided could only repeat itself.
         if (unresolved == 0 || (forced && resolved == 0))
             return;
@@ -334,9 +352,24 @@ void TAbstractOTLFParserBase::ResolveTo(TAbstractFeatureSetLookup *&aLookup, TAb
     aNew->SetFlags(aLookup->Flags());
     aNew->SetFilterClass(aLookup->FilterClass());
     TCompilerDataBase::MoveTo(aLookup, aNew);
-    fFeatureSet->ReplaceLookup(aLookup, aNew, false, true);
-    fFeatureSet->DeleteLookup(aLookup);
+    if (!fResolving) {
+        fFeatureSet->ReplaceLookup(aLookup, aNew, false, true);
+        fFeatureSet->DeleteLookup(aLookup);
+    }
     aLookup = aNew;
+}
+
+void TAbstractOTLFParserBase::ReplaceResolved()
+{
+    fResolving = false;
+    fFeatureSet->ReplaceAndDeleteLookups(fResolved);
+    fResolved.clear();
+}
+
+const TAbstractFeatureSetLookup *TAbstractOTLFParserBase::CurrentLookup(const TAbstractFeatureSetLookup *aLookup) const
+{
+    const auto found = fResolved.find(aLookup);
+    return found == fResolved.end() ? aLookup : found->second;
 }
 
 void TAbstractOTLFParserBase::ResolveSimpleGSUBLookup(TAbstractFeatureSetLookup *&aLookup)
@@ -371,7 +404,8 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup *&a
             for (int r = 0; r < rules.Count(); ++r) {
                 const TContextRule *rule = rules.Items(r);
                 for (int s = 0; s < rule->SubstTables().Count(); ++s) {
-                    const TLookupContextType demand = DemandOf(rule->SubstTables().Items(s)->Table());
+                    const TLookupContextType demand =
+                        DemandOf(CurrentLookup(rule->SubstTables().Items(s)->Table()));
                     if (demand == ctUnknown)
                         continue;
                     if (target != ctUnknown && demand != target)

@@ -75,7 +75,8 @@ public:
                                bool aAllowDuplicateSingle, const TGSUBSimpleItem &aItem) const;
     // The empty-item half of the check above.
     bool CheckEmptySubstitution(const TAbstractToken *aToken, const TGSUBSimpleItem &aItem) const;
-    // The deletion and useless-item half.
+    // The deletion and useless-item half: true for an item that gives back
+    // its input (warned; the check above keeps it, as it still matches).
     bool CheckUselessSubstitution(const TAbstractToken *aToken, const TGSUBSimpleItem &aItem) const;
     // Warns about the first pair whose classes overlap aPair's without
     // matching them; the pair is added in any case.
@@ -124,9 +125,17 @@ protected:
 
     // aNew takes aLookup's name, flags, filter class, compile data and every
     // reference to it; aLookup goes and aNew takes its place in aLookup.
+    // While placeholders are resolved, the references move and aLookup goes
+    // with the others of the pass (ReplaceResolved).
     void ResolveTo(TAbstractFeatureSetLookup *&aLookup, TAbstractFeatureSetLookup *aNew);
 
 private:
+    // The placeholders resolved in this pass give their places to their
+    // lookups.
+    void ReplaceResolved();
+    // What a lookup rules call stands for now: a placeholder resolved in
+    // this pass stands for its lookup.
+    const TAbstractFeatureSetLookup *CurrentLookup(const TAbstractFeatureSetLookup *aLookup) const;
     void CheckScriptLanguage(const TOpenTypeFeatureLanguage &aLanguage) const;
     void CheckFeatureParamType(const TOpenTypeFeature &aFeature, const TFeatureParam &aParam);
     void ReportEmptyPairs(const TGPOSPairLookup &aLookup) const;
@@ -151,6 +160,10 @@ private:
     mutable std::unordered_map<const TGPOSPairLookupSub *, TPairClasses> fPairClasses;
     std::unique_ptr<TParserErrorHandlerBase> fErrors;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
+    // A pass over the placeholders is running: each one resolved is
+    // recorded in fResolved with the lookup that takes its place.
+    bool fResolving = false;
+    TLookupReplacements fResolved;
     TOTLFCompilerOptions fOptions;
     TParseMode fParseMode = pmFeatureSet;
     int fLastProgress = 0;

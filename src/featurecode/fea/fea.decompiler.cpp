@@ -1,9 +1,11 @@
 #include "featurecode/fea/fea.decompiler.h"
 
 #include "document/utils.loop.h"
+#include "featurecode/fea/fea.ranges.h"
 #include "featurecode/fea/fea.tokenizer.h"
 #include "framework/System.h"
 #include "framework/ValueFormat.h"
+#include "layout/AnchorClasses.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "model/variations/VariationAxes.h"
@@ -66,31 +68,6 @@ QString TagListText(const QList<quint32> &aTags)
     return texts.join(QStringLiteral(", "));
 }
 
-// Feature file ranges vary one letter, or one run of digits of a fixed
-// width, between a common start and end; runs of spelled-out digit names
-// ("zero" to "nine") are none.
-bool IsFeatureFileRange(const QString &aFirst, const QString &aLast)
-{
-    if (aFirst.size() != aLast.size() || aFirst == aLast)
-        return false;
-    int prefix = 0;
-    while (aFirst[prefix] == aLast[prefix])
-        ++prefix;
-    int suffix = 0;
-    while (aFirst[aFirst.size() - 1 - suffix] == aLast[aLast.size() - 1 - suffix])
-        ++suffix;
-    const QString first = aFirst.mid(prefix, aFirst.size() - prefix - suffix);
-    const QString last = aLast.mid(prefix, aLast.size() - prefix - suffix);
-    if (first.size() == 1)
-        return first[0].isLetterOrNumber() && first < last;
-    const auto digits = [](const QString &aText) {
-        return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    // Digits on both sides of the varying part belong to the number.
-    const bool digitBefore = prefix > 0 && aFirst[prefix - 1].isDigit();
-    return digits(first) && digits(last) && !digitBefore && first < last;
-}
-
 } // namespace
 
 TScriptLanguageUsage *TFeatureUsage::Force(quint32 aScript, quint32 aLanguage)
@@ -148,6 +125,18 @@ QString TFEADecompiler::GlyphName(int aGlyph) const { return EscapeName(fFeature
 
 QString TFEADecompiler::NamedClass(const TGlyphClass &aClass) const { return EscapeName(u'@' + aClass.Name()); }
 
+QString TFEADecompiler::OwnClassName(const QString &aBase)
+{
+    for (int n = 1;; ++n) {
+        const QString name = aBase + u'_' + QString::number(n);
+        if (!fOwnClassNames.contains(name) && !fFeatureSet->GlyphClasses().GetClassByName(name) &&
+            !fFeatureSet->AnchorClasses().FindClass(name)) {
+            fOwnClassNames.insert(name);
+            return name;
+        }
+    }
+}
+
 QString TFEADecompiler::RuleClass(const TGlyphClass &aClass) const
 {
     if (aClass.IsSingleClass())
@@ -160,12 +149,25 @@ QString TFEADecompiler::MemberList(const TGlyphClass &aClass) const
     QStringList parts;
     const auto name = [this](int aGlyph) { return fFeatureSet->Font()->GlyphName(aGlyph); };
     const QList<int> &glyphs = aClass.Glyphs();
+    // A range is written only where feature file compilers read it back as
+    // the very glyphs of the run: the longest such stretch of it.
+    const auto readsBack = [&](int aFirst, int aLast) {
+        const QStringList names = fea::FeatureFileRangeNames(name(glyphs[aFirst]), name(glyphs[aLast]));
+        if (names.size() != aLast - aFirst + 1)
+            return false;
+        for (int k = aFirst; k <= aLast; ++k)
+            if (names[k - aFirst] != name(glyphs[k]))
+                return false;
+        return true;
+    };
     for (int i = 0; i < glyphs.size(); ++i) {
         TLoopRun run;
-        if (FindRangeRunEnd(aClass, name, i, run) && run.fLast > i &&
-            IsFeatureFileRange(name(glyphs[i]), name(glyphs[run.fLast]))) {
-            parts << GlyphName(glyphs[i]) + u'-' + GlyphName(glyphs[run.fLast]);
-            i = run.fLast;
+        int last = FindRangeRunEnd(aClass, name, i, run) ? run.fLast : i;
+        while (last > i + 1 && !readsBack(i, last))
+            --last;
+        if (last > i + 1) {
+            parts << GlyphName(glyphs[i]) + u'-' + GlyphName(glyphs[last]);
+            i = last;
         } else {
             parts << GlyphName(glyphs[i]);
         }

@@ -12,6 +12,7 @@
 
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 namespace vt {
 
+class TAbstractContextBaseLookupSub;
 class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
@@ -67,6 +69,18 @@ private:
     std::vector<TFontLocation> fItems;
 };
 
+// Per master, how far an anchor is moved (masters not listed: not at all).
+using TAnchorShift = std::vector<std::pair<const TFontMaster *, std::pair<int, int>>>;
+
+// Where a mark group attaches on one component of a base: the anchor class
+// of the base anchor (none: no attachment there), and how far that anchor
+// is moved because the group's marks carry their anchor of another class.
+struct TFEAMarkTarget {
+    const TAnchorClass *fClass = nullptr;
+    TAnchorShift fShift;
+    auto operator<=>(const TFEAMarkTarget &) const = default;
+};
+
 // A mark class of its own for one mark attachment lookup that the anchor
 // classes' mark classes cannot say: feature file compilers give a mark one
 // class per lookup, and a lookup's subtables may attach it through several.
@@ -74,9 +88,8 @@ struct TFEAMarkGroup {
     QString fName;
     // Each mark with the anchor class of its mark anchor.
     QList<std::pair<int, const TAnchorClass *>> fMarks;
-    // Each base with, per component, the anchor class of its base anchor
-    // (none: no attachment on that component).
-    QList<std::pair<int, QList<const TAnchorClass *>>> fBases;
+    // Each base with, per component, where the group's marks attach.
+    QList<std::pair<int, QList<TFEAMarkTarget>>> fBases;
     bool fDefined = false;
 };
 
@@ -147,7 +160,11 @@ private:
     // Lookup statements, values and anchors.
     void WriteLookupFlags(const TAbstractFeatureSetLookup &aLookup);
     QString ValueRecord(const TGPOSValueLayers &aLayers) const;
-    QString AnchorText(const TVarAnchorLayers *aLayers, int aComponent) const;
+    // aShift moves the anchor at the masters it names.
+    QString AnchorText(const TVarAnchorLayers *aLayers, int aComponent, const TAnchorShift &aShift = {}) const;
+    // How far the mark's anchor of aTo lies from its anchor of aFrom, per
+    // master that has both.
+    TAnchorShift MarkAnchorShift(int aMark, const TAnchorClass *aFrom, const TAnchorClass *aTo) const;
     QString MasterLabel(const TFontMaster *aMaster) const;
     // "(" default value, " @location:value" per other master, ")".
     QString VariableForm(const QList<const TFontMaster *> &aMasters, const QList<int> &aValues) const;
@@ -173,6 +190,14 @@ private:
     void WriteMarkGroupRules(int aKind, const std::vector<TFEAMarkGroup> &aGroups);
     void WriteLocations(bool aWithHeader);
     void WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const QString &aKeyword);
+    // Per sequence (backtrack, input, lookahead) of a class-based context
+    // subtable whose rules use class 0 there: a class of the writer's own
+    // that names the glyphs class 0 stands for, defined in place; its
+    // reference, or an empty text where class 0 is not used.
+    std::array<QString, 3> WriteClass0Standins(const TAbstractContextBaseLookupSub &aSub);
+    // A class name no class, anchor class or class of the writer's own has
+    // yet: aBase, "_" and a number; taken at once.
+    QString OwnClassName(const QString &aBase);
 
     // Feature parameters, feature variations and GDEF.
     void WriteNameLine(const QString &aKeyword, const TNameInfo &aName);
@@ -196,7 +221,8 @@ private:
     const TGlyphClass *fActiveFilterClass = nullptr;
     QList<const TAnchorClass *> fActiveMarkClasses;
     std::map<const TAbstractFeatureSetLookup *, std::vector<TFEAMarkGroup>> fMarkGroups;
-    QSet<QString> fMarkGroupNames;
+    // The names of the classes the writer makes itself.
+    QSet<QString> fOwnClassNames;
 };
 
 } // namespace vt

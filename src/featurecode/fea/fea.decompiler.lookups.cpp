@@ -268,7 +268,7 @@ QString TFEADecompiler::ValueRecord(const TGPOSValueLayers &aLayers) const
     return QStringLiteral("<%1 %2 %3 %4>").arg(single(values[0]), single(values[1]), single(values[2]), single(values[3]));
 }
 
-QString TFEADecompiler::AnchorText(const TVarAnchorLayers *aLayers, int aComponent) const
+QString TFEADecompiler::AnchorText(const TVarAnchorLayers *aLayers, int aComponent, const TAnchorShift &aShift) const
 {
     if (!aLayers || !aLayers->ContainsAnchor(aComponent))
         return QStringLiteral("<anchor NULL>");
@@ -277,6 +277,12 @@ QString TFEADecompiler::AnchorText(const TVarAnchorLayers *aLayers, int aCompone
     CollectAnchor(*aLayers, aComponent, xs, ys);
     if (xs.values.isEmpty())
         return QStringLiteral("<anchor NULL>");
+    for (const auto &[master, offset] : aShift)
+        for (qsizetype i = 0; i < xs.masters.size(); ++i)
+            if (xs.masters[i] == master) {
+                xs.values[i] += offset.first;
+                ys.values[i] += offset.second;
+            }
     if (xs.Agree() && ys.Agree())
         return QStringLiteral("<anchor %1 %2>").arg(xs.values[0]).arg(ys.values[0]);
     if (xs.Agree())
@@ -287,6 +293,29 @@ QString TFEADecompiler::AnchorText(const TVarAnchorLayers *aLayers, int aCompone
     for (int i = 1; i < xs.values.size(); ++i)
         text += QStringLiteral(" @%1:<%2 %3>").arg(MasterLabel(xs.masters[i])).arg(xs.values[i]).arg(ys.values[i]);
     return QStringLiteral("<anchor %1)>").arg(text);
+}
+
+TAnchorShift TFEADecompiler::MarkAnchorShift(int aMark, const TAnchorClass *aFrom, const TAnchorClass *aTo) const
+{
+    TAnchorShift shift;
+    if (aFrom == aTo)
+        return shift;
+    const TVarAnchorSet *from = fFeatureSet->Anchors().FindAnchorSetMark(aMark, aFrom);
+    const TVarAnchorSet *to = fFeatureSet->Anchors().FindAnchorSetMark(aMark, aTo);
+    if (!from || !to)
+        return shift;
+    TMasterValues fromX, fromY, toX, toY;
+    CollectAnchor(from->AnchorsLayers(), 0, fromX, fromY);
+    CollectAnchor(to->AnchorsLayers(), 0, toX, toY);
+    for (qsizetype i = 0; i < toX.masters.size(); ++i) {
+        const qsizetype j = fromX.masters.indexOf(toX.masters[i]);
+        if (j < 0)
+            continue;
+        const std::pair<int, int> offset{toX.values[i] - fromX.values[j], toY.values[i] - fromY.values[j]};
+        if (offset != std::pair<int, int>{0, 0})
+            shift.push_back({toX.masters[i], offset});
+    }
+    return shift;
 }
 
 // --- Positioning ---
@@ -489,17 +518,77 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub *aSub, int aI
 
 // --- Context rules ---
 
+namespace {
+
+// Class 0 of a context subtable, in any copy of the feature set.
+bool IsClass0(const TGlyphClass &aClass) { return aClass.Source() == gcsSystem; }
+
+} // namespace
+
+std::array<QString, 3> TFEADecompiler::WriteClass0Standins(const TAbstractContextBaseLookupSub &aSub)
+{
+    std::array<QString, 3> references;
+    const TLayoutFont *font = fFeatureSet->Font();
+    const int glyphCount = font ? font->GlyphCount() : 0;
+    for (size_t s = 0; s < references.size(); ++s) {
+        // Class 0 holds what no class of the sequence holds, in any rule of
+        // the subtable, nor any of its exclusion classes: the class
+        // definition the subtable is written with.
+        bool used = false;
+        std::vector<char> named(size_t(glyphCount), 0);
+        const auto name = [&](const TGlyphClass &aClass) {
+            for (int glyph : aClass.Glyphs())
+                if (glyph >= 0 && glyph < glyphCount)
+                    named[size_t(glyph)] = 1;
+        };
+        for (const auto &rule : aSub.Rules())
+            for (const auto &c : *rule->Sequences()[s]) {
+                if (IsClass0(*c))
+                    used = true;
+                else
+                    name(*c);
+            }
+        if (!used)
+            continue;
+        for (const auto &c : *aSub.Exclusions()[s])
+            name(*c);
+        const std::unique_ptr<TGlyphClass> standin =
+            fFeatureSet->GlyphClasses().AddGlyphClass(gcsUser, OwnClassName(QStringLiteral("class0")));
+        for (int glyph = 0; glyph < glyphCount; ++glyph)
+            if (!named[size_t(glyph)])
+                standin->AddGlyphByID(glyph);
+        // A rule over no glyph never matches, and so never stops the rules
+        // after it: it is left out, and its class with it.
+        if (standin->Glyphs().isEmpty())
+            continue;
+        WriteLine(QStringLiteral("%1 = [%2];").arg(NamedClass(*standin), MemberList(*standin)));
+        references[s] = NamedClass(*standin);
+    }
+    return references;
+}
+
 void TFEADecompiler::WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const QString &aKeyword)
 {
     auto *sub = static_cast<TAbstractContextBaseLookupSub *>(aSub);
+    // Feature files have no class 0: the glyphs it stands for are named.
+    const std::array<QString, 3> standins = WriteClass0Standins(*sub);
+    const auto ruleClass = [&](const TGlyphClass &aClass, size_t aSequence) {
+        return IsClass0(aClass) ? standins[aSequence] : RuleClass(aClass);
+    };
     for (const auto &rule : sub->Rules()) {
         if (rule->Input().Count() == 0)
+            continue;
+        bool matchesNothing = false;
+        for (size_t s = 0; s < standins.size(); ++s)
+            for (const auto &c : *rule->Sequences()[s])
+                matchesNothing = matchesNothing || (standins[s].isEmpty() && IsClass0(*c));
+        if (matchesNothing)
             continue;
         const TContextSubstTableList &tables = rule->SubstTables();
         BeginLine();
         WriteFormat((tables.Count() == 0 ? QStringLiteral("ignore ") : QString()) + aKeyword);
         for (int i = rule->BackTrack().Count() - 1; i >= 0; --i)
-            WriteFormat(u' ' + RuleClass(*rule->BackTrack()[i]));
+            WriteFormat(u' ' + ruleClass(*rule->BackTrack()[i], 0));
         const auto lookupsAt = [&](int aPosition) {
             QString text;
             for (const auto &table : tables)
@@ -508,11 +597,11 @@ void TFEADecompiler::WriteContextRules(TAbstractFeatureSetLookupSub *aSub, const
             return text;
         };
         for (int i = 0; i < rule->Input().Count(); ++i)
-            WriteFormat(u' ' + RuleClass(*rule->Input()[i]) + u'\'' + lookupsAt(i));
+            WriteFormat(u' ' + ruleClass(*rule->Input()[i], 1) + u'\'' + lookupsAt(i));
         for (int i = rule->Input().Count(); i <= tables.MaxSequence(); ++i)
             WriteFormat(QStringLiteral(" NULL'") + lookupsAt(i));
         for (int i = 0; i < rule->LookAhead().Count(); ++i)
-            WriteFormat(u' ' + RuleClass(*rule->LookAhead()[i]));
+            WriteFormat(u' ' + ruleClass(*rule->LookAhead()[i], 2));
         WriteFormat(QStringLiteral(";"));
         RequestLineEnd();
     }

@@ -181,17 +181,23 @@ std::vector<TFEAMarkGroup> *TFEADecompiler::PlanMarkGroups(TAbstractFeatureSetLo
     if (alike)
         return nullptr;
 
-    // Marks that attach alike to every base share a class.
+    // Marks that attach alike to every base share a class. A mark carries
+    // one anchor in it, that of the first class it attaches through; where
+    // it attaches through another class, the base anchor is moved by as
+    // much as its anchors of the two classes lie apart, so that it lands
+    // where that class puts it. Marks whose anchors lie apart alike share
+    // the moved base anchors.
     std::vector<TFEAMarkGroup> groups;
-    std::map<std::vector<const TAnchorClass *>, size_t> bySignature;
-    std::vector<std::vector<const TAnchorClass *>> signatures;
+    std::map<std::vector<TFEAMarkTarget>, size_t> bySignature;
+    std::vector<std::vector<TFEAMarkTarget>> signatures;
     for (int mark : marks) {
-        std::vector<const TAnchorClass *> signature;
+        std::vector<TFEAMarkTarget> signature;
         const TAnchorClass *first = nullptr;
         for (const auto &target : targets) {
-            signature.push_back(attached(mark, target));
+            const TAnchorClass *anchorClass = attached(mark, target);
             if (!first)
-                first = signature.back();
+                first = anchorClass;
+            signature.push_back({anchorClass, anchorClass ? MarkAnchorShift(mark, anchorClass, first) : TAnchorShift()});
         }
         if (!first)
             continue;
@@ -199,14 +205,7 @@ std::vector<TFEAMarkGroup> *TFEADecompiler::PlanMarkGroups(TAbstractFeatureSetLo
         if (found == bySignature.end()) {
             found = bySignature.insert({signature, groups.size()}).first;
             TFEAMarkGroup &group = groups.emplace_back();
-            // A name no class, anchor class or other such class has.
-            for (int n = 1; group.fName.isEmpty(); ++n) {
-                const QString name = first->Name() + u'_' + QString::number(n);
-                if (!fMarkGroupNames.contains(name) && !fFeatureSet->GlyphClasses().GetClassByName(name) &&
-                    !fFeatureSet->AnchorClasses().FindClass(name))
-                    group.fName = name;
-            }
-            fMarkGroupNames.insert(group.fName);
+            group.fName = OwnClassName(first->Name());
             signatures.push_back(signature);
         }
         groups[found->second].fMarks.push_back({mark, first});
@@ -219,7 +218,8 @@ std::vector<TFEAMarkGroup> *TFEADecompiler::PlanMarkGroups(TAbstractFeatureSetLo
             groupBases.back().second << signatures[g][size_t(t)];
         }
         groups[g].fBases.removeIf([](const auto &aBase) {
-            return std::all_of(aBase.second.begin(), aBase.second.end(), [](const auto *c) { return !c; });
+            return std::all_of(aBase.second.begin(), aBase.second.end(),
+                               [](const TFEAMarkTarget &aTarget) { return !aTarget.fClass; });
         });
     }
     return &(fMarkGroups[aLookup] = std::move(groups));
@@ -246,10 +246,10 @@ void TFEADecompiler::WriteMarkGroupRules(int aKind, const std::vector<TFEAMarkGr
         for (const auto &[base, classes] : group.fBases)
             rules.push_back({base, markText, aKind == kKindMarkToLigature ? int(classes.size()) : 1,
                              [this, base = base, classes = classes](int aComponent) {
-                                 const TAnchorClass *anchorClass = classes.value(aComponent);
+                                 const TFEAMarkTarget target = classes.value(aComponent);
                                  const TVarAnchorSet *set =
-                                     anchorClass ? fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass) : nullptr;
-                                 return AnchorText(set ? &set->AnchorsLayers() : nullptr, aComponent);
+                                     target.fClass ? fFeatureSet->Anchors().FindAnchorSetBase(base, target.fClass) : nullptr;
+                                 return AnchorText(set ? &set->AnchorsLayers() : nullptr, aComponent, target.fShift);
                              }});
     }
     WriteMarkRules(aKind, rules);

@@ -3,6 +3,7 @@
 #include "featurecode/fea/fea.parser.h"
 
 #include "document/utils.loop.h"
+#include "featurecode/fea/fea.ranges.h"
 #include "layout/GSUBAlternate.h"
 #include "layout/GSUBSingle.h"
 #include "layout/LayoutFont.h"
@@ -96,6 +97,11 @@ int TFEAParser::ReadGlyph()
         joined = true;
     }
     int glyph = FindGlyph(joinedText);
+    // Joined by hyphens the text is a glyph's own name or a range: the
+    // number forms a lone name may take would read "uni0041-uni0043" as
+    // the first glyph alone.
+    if (joined && glyph >= 0 && FeatureSet()->Font()->GlyphName(glyph) != joinedText)
+        glyph = -1;
     if (glyph < 0 && joined) {
         fWalker.SetPivot(first);
         joinedText = text;
@@ -146,6 +152,15 @@ void TFEAParser::AddGlyphRange(TGlyphClass &aClass, TFEAToken *aFirstToken, int 
     const TLayoutFont *font = FeatureSet()->Font();
     const QString firstName = font->GlyphName(aFirst);
     const QString lastName = font->GlyphName(aLast);
+    // A range as feature files spell it means what it means to every
+    // compiler of them, whatever else its names resemble.
+    const QStringList names = FeatureFileRangeNames(firstName, lastName);
+    if (!names.isEmpty()) {
+        for (const QString &name : names)
+            if (const int glyph = GlyphByName(name); glyph >= 0)
+                aClass.AddGlyphByID(glyph);
+        return;
+    }
     TLoopInfo loop;
     // Feature files expand letter, digit-name and number runs; hexadecimal
     // runs are no ranges there.

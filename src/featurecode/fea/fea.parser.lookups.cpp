@@ -98,11 +98,12 @@ TAbstractFeatureSetLookup *TFEAParser::CreateLookup(TActiveLookupData &aData,
     StartSubtable(aData, nullptr);
     if (!aData.InContext())
         fProvider.AddLookup(lookup);
-    if (featureToken) {
-        AppendLookupOrder(lookup->Name());
-        if (fAaltFeatures.contains(fProvider.FeatureTag()))
-            fAaltGroups.LookupList().append(lookup);
-    }
+    // Lookups run in the order they are defined, a named block outside the
+    // features and the lookups its contextual rules make as much as those
+    // inside, whatever order the features then reference them in.
+    AppendLookupOrder(lookup->Name());
+    if (featureToken && fAaltFeatures.contains(fProvider.FeatureTag()))
+        fAaltGroups.LookupList().append(lookup);
     return lookup;
 }
 

@@ -239,10 +239,17 @@ void TVOLTDecompiler::WriteLanguageSystem(const QString &aName, const QString &a
     WriteLine(QStringLiteral("DEF_LANGSYS NAME ") + Quote(aName) + QStringLiteral(" TAG ") + Quote(aTag));
     for (int f = 0; f < aLanguage.Features().Count(); ++f) {
         TOpenTypeFeature *feature = aLanguage.Features()[f];
+        // A feature's lookup list may name a lookup twice (fonts do, for
+        // ccmp); VOLT refuses a second reference, and it adds nothing,
+        // since a feature's lookups run once each in lookup list order.
         QString references;
+        QSet<QString> referenced;
         for (int l = 0; l < feature->Lookups().Count(); ++l)
             for (const QString &name : VoltNames(feature->Lookups()[l]))
-                references += QStringLiteral(" LOOKUP ") + Quote(name);
+                if (!referenced.contains(name)) {
+                    referenced.insert(name);
+                    references += QStringLiteral(" LOOKUP ") + Quote(name);
+                }
         Emit({QStringLiteral("DEF_FEATURE NAME ") + Quote(feature->Name()) + QStringLiteral(" TAG ") +
                   Quote(TagSignatureToString(feature->Tag())),
               references, QStringLiteral("END_FEATURE")});

@@ -240,6 +240,24 @@ TEST(VoltWriterTest, ReverseChainingOverALigatureIsRefusedAndClosed)
     EXPECT_EQ(lines[at + 1], QStringLiteral("END_SUBSTITUTION"));
 }
 
+// A font's feature may list a lookup twice (ccmp = 0, 1, 2, 1, 2): VOLT
+// takes each lookup once, at its first place.
+TEST(VoltWriterTest, LookupListedTwiceByAFeatureIsReferencedOnce)
+{
+    TWriterFont w;
+    w.Compile(QStringLiteral("script latn { feature f; } feature f ccmp { lookup a; lookup b; lookup c; } "
+                             "lookup a { sub a -> b; } lookup b { sub c -> d; } lookup c { sub e -> f; }"));
+    TFeatureSetLookupReferenceList &lookups = w.Set().Features()[0]->Lookups();
+    lookups.Add(w.Set().Lookups().FindByName(QStringLiteral("b")));
+    lookups.Add(w.Set().Lookups().FindByName(QStringLiteral("c")));
+    ASSERT_EQ(lookups.Count(), 5);
+    const QStringList lines = w.Lines(dcVOLT);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" LOOKUP \"a\" LOOKUP \"b\" LOOKUP \"c\""))) << w.Text(dcVOLT).toStdString();
+    TVoltCompileRun run = CompileVolt(w.font.font, w.Text(dcVOLT));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_EQ(run.set->Features()[0]->Lookups().Count(), 3);
+}
+
 TEST(VoltWriterTest, NameWithADoubleQuoteIsRefused)
 {
     TNamedGlyphFont font({QStringLiteral(".notdef"), QStringLiteral("a"), QStringLiteral("q\"x")});

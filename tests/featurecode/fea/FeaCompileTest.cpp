@@ -2,6 +2,7 @@
 // their positions, lookup kinds from rules, flags, classes, include files
 // and the aalt feature.
 #include "FeaTestSupport.h"
+#include "layout/ContextLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,16 @@ TEST(FeaCompileTest, MessagesAtTheirPositions)
          "[Error] (1: 24): Syntax error: A single glyph class expected", csFailed},
         {"feature aalt { sub [a b] from [c d]; } aalt;", nullptr, csSucceeded},
         {"lookup l { sub a by b; } m;", "[Error] (1: 26): Syntax error: Lookup label mismatch \"l\" \"m\"", csFailed},
+        // A label names one lookup block, as feaLib has it ("Lookup "l" has
+        // already been defined"), wherever the blocks stand.
+        {"lookup l { sub a by b; } l; lookup l { sub c by d; } l;",
+         "[Error] (1: 36): Syntax error: Duplicate declaration of lookup \"l\"", csFailed},
+        {"feature liga { lookup l { sub a by b; } l; } liga; feature calt { lookup l { sub c by d; } l; } calt;",
+         "[Error] (1: 74): Syntax error: Duplicate declaration of lookup \"l\"", csFailed},
+        {"lookup l { } l; lookup l { sub c by d; } l;",
+         "[Error] (1: 24): Syntax error: Duplicate declaration of lookup \"l\"", csFailed},
+        {"lookup l { sub a by b; } l; lookup L { sub c by d; } L; feature liga { lookup l; lookup L; } liga;", nullptr,
+         csSucceeded},
         {"feature liga { lookup x; } liga;", "[Error] (1: 23): Syntax error: lookup name \"x\" not defined", csFailed},
         {"feature liga { subtable; sub a by b; } liga;", "[Warning] (1: 16): Subtable break not allowed here",
          csSucceeded},
@@ -174,6 +185,89 @@ TEST(FeaCompileTest, GlyphsClassesAndRanges)
         CompileFea(font.font, QStringLiteral("@caps = [A]; @caps = [B]; feature liga { sub @caps by C; } liga;"));
     EXPECT_TRUE(redefined.log.Contains(QStringLiteral("[Warning] (1: 15): Glyph class caps redefined")))
         << redefined.log.Text();
+}
+
+// Ranges as feature files spell them, also between names that read as
+// code points: "uni02EA-uni02EF" is six glyphs, not the first alone, and
+// so are the glyph classes a GlyphClassDef gives them.
+TEST(FeaCompileTest, RangesOfCodePointNames)
+{
+    QStringList names = LatinTestGlyphs();
+    for (const char *name : {"uni02E5", "uni02E6", "uni02E7", "uni02E8", "uni02E9", "uni02EA", "uni02EB", "uni02EC",
+                             "uni02ED", "uni02EE", "uni02EF"})
+        names << QString::fromLatin1(name);
+    TNamedGlyphFont font(names);
+    for (int glyph = 0; glyph < font.font.Count(); ++glyph)
+        if (font.font.GlyphName(glyph).startsWith(QLatin1String("uni")))
+            font.font.AddCharacter(font.font.GlyphName(glyph).mid(3).toInt(nullptr, 16), glyph);
+    struct TCase {
+        const char *range;
+        const char *mappings;
+    };
+    const TCase cases[] = {
+        {"uni02EA-uni02EF", "uni02EA uni02EB uni02EC uni02ED uni02EE uni02EF>a"},
+        {"uni02E6-uni02E8", "uni02E6 uni02E7 uni02E8>a"},
+        {"uni02E6 - uni02E8", "uni02E6 uni02E7 uni02E8>a"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.range);
+        const TOtlfdCompileRun run =
+            CompileFea(font.font, QStringLiteral("feature liga { sub [%1] by a; } liga;").arg(QLatin1String(c.range)));
+        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+        EXPECT_EQ(FeatureMappings(*run.set, font.font, "DFLT", "dflt", "liga"), QString::fromLatin1(c.mappings));
+    }
+    // feaLib: "Bad range"; the run of hexadecimal names is no range there.
+    EXPECT_EQ(CompileFea(font.font, QStringLiteral("feature liga { sub [uni02E8-uni02EC] by a; } liga;")).status,
+              csFailed);
+    const TOtlfdCompileRun typed = CompileFea(
+        font.font, QStringLiteral("table GDEF { GlyphClassDef [a uni02E5-uni02E9 uni02EA-uni02EF], , [\\mark], ; } GDEF;"));
+    ASSERT_EQ(typed.status, csSucceeded) << typed.log.Text();
+    for (int glyph = 0; glyph < font.font.Count(); ++glyph)
+        if (font.font.GlyphName(glyph).startsWith(QLatin1String("uni02E")))
+            EXPECT_EQ(font.font.Items(glyph)->fOTType, gotBase) << font.font.GlyphName(glyph).toStdString();
+}
+
+// Lookups run in the order their blocks stand, not in the order a feature
+// names them (feaLib: a then c).
+TEST(FeaCompileTest, LookupsStandInTheOrderTheyAreDefined)
+{
+    TNamedGlyphFont font(FeaGlyphs());
+    const TOtlfdCompileRun run = CompileFea(font.font, QStringLiteral("lookup L1 { sub a by b; } L1; lookup L2 { sub b by c; } L2; "
+                                                                      "feature liga { lookup L2; lookup L1; } liga;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    ASSERT_EQ(run.set->Lookups().Count(), 2);
+    EXPECT_EQ(run.set->Lookups()[0]->Name(), QStringLiteral("L1"));
+    EXPECT_EQ(run.set->Lookups()[1]->Name(), QStringLiteral("L2"));
+}
+
+// A contextual rule whose lookup gives back what it finds still matches and
+// stops the rules after it: "a c" stays as it is (feaLib).
+TEST(FeaCompileTest, RuleWhoseLookupChangesNothingStillMatches)
+{
+    TNamedGlyphFont font(FeaGlyphs() << QStringLiteral("space"));
+    const TOtlfdCompileRun run = CompileFea(font.font, QStringLiteral("lookup NOOP { sub space by space; } NOOP; "
+                                                                      "lookup ALT { sub c by e; sub d by f; } ALT; "
+                                                                      "feature calt { sub a' lookup NOOP c'; "
+                                                                      "sub a' lookup ALT [c d]; } calt;"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(
+        QStringLiteral("[Warning] (1: 15): Possible useless entry as input and output are the same: space")))
+        << run.log.Text();
+    EXPECT_FALSE(run.log.Contains(QStringLiteral("Useless subtable statement"))) << run.log.Text();
+    const TAbstractFeatureSetLookup *noop = run.set->Lookups().FindByName(QStringLiteral("NOOP"));
+    ASSERT_TRUE(noop);
+    EXPECT_EQ(noop->GetItemCount(), 1);
+    const TOpenTypeFeatureScript *script = run.set->Scripts().FindByTag(Tag("DFLT"));
+    ASSERT_TRUE(script && script->DefaultLanguage());
+    const TOpenTypeFeature *calt = script->DefaultLanguage()->Features().FindByTag(Tag("calt"));
+    ASSERT_TRUE(calt && calt->Lookups().Count() == 1);
+    QStringList applied;
+    for (const auto &sub : calt->Lookups()[0]->SubTables())
+        if (const auto *context = dynamic_cast<const TAbstractContextBaseLookupSub *>(sub.get()))
+            for (const auto &rule : context->Rules())
+                for (const auto &record : rule->SubstTables())
+                    applied << record->Table()->Name();
+    EXPECT_EQ(applied, QStringList({QStringLiteral("NOOP"), QStringLiteral("ALT")}));
 }
 
 TEST(FeaCompileTest, MarkAttachmentTypeBecomesTheFilteringSet)

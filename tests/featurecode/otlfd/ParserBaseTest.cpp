@@ -245,7 +245,8 @@ TEST(ParserBaseTest, DuplicateInputIsUnreachableUnlessSinglesMayRepeat)
     EXPECT_FALSE(parser.CheckSubstitutionItem(tokens.First(), sub, true, *item(1, 3)));
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_TRUE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(1, 3)));
-    EXPECT_TRUE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(4, 4)));
+    // Kept: it still matches and stops the entries after it.
+    EXPECT_FALSE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(4, 4)));
     EXPECT_FALSE(parser.CheckSubstitutionItem(tokens.First(), sub, false, *item(5, 6)));
     ASSERT_EQ(log.lines.size(), 2) << log.Text();
     EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("[Warning] (1: 1): Unreachable entry due to duplicate input: ")));
