@@ -19,6 +19,7 @@
 #include "DocumentSession.h"
 #include "ShapingFont.h"
 #include "VtCommand.h"
+#include "automation/composites/CompositesUnit.h"
 
 #include "automation/metrics/OpticalMetricsUnit.h"
 
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cstdio>
@@ -69,11 +71,20 @@ void RunCmd(const VtArguments &aArguments)
                                                : stActiveLayer;
     const TCmdArguments commandArguments(command->fMethod, positional.mid(3), defaultTarget);
 
+    // The program sets up the recipe databases and the composer at start;
+    // placing marks reads the Unicode data, as automatic metrics do.
+    const bool composites = command->fMethod.contains(QLatin1String("Composite"));
     std::optional<TShapingReferenceData> referenceData;
-    if (command->fMethod.contains(QLatin1String("AutoMetrics"))) {
+    if (composites || command->fMethod.contains(QLatin1String("AutoMetrics")))
         referenceData.emplace(QCoreApplication::applicationDirPath() + QStringLiteral("/Unicode"));
+    if (command->fMethod.contains(QLatin1String("AutoMetrics")))
         InitializeOpticalMetricsUnit();
-    }
+    if (composites)
+        InitializeCompositesUnit();
+    const auto finalizeComposites = qScopeGuard([composites] {
+        if (composites)
+            FinalizeCompositesUnit();
+    });
     TDocumentSession session(positional[0]);
     for (const QString &answer : aArguments.Values(QStringLiteral("--answer")))
         session.UI().QueueAnswer(ParseAnswer(answer));

@@ -2,6 +2,7 @@
 // back and load again; and glyphs of a real font built as composites.
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
@@ -172,6 +173,93 @@ TEST(RecipeToolTest, BuildOpensSourcesAndTheDumpShowsTheGlyphsExpressions)
     EXPECT_EQ(expressions[QStringLiteral("lsb")].toString(), QStringLiteral("base()"));
     EXPECT_EQ(expressions[QStringLiteral("aw")].toString(), QStringLiteral("base()"));
     EXPECT_EQ(expressions[QStringLiteral("rsb")].toString(), QString());
+}
+
+// The recipe file the program ships is its generator's output, in the form
+// the program writes recipe files, and the program reads it whole.
+TEST(RecipeToolTest, TheShippedRecipeFileIsItsGeneratorsOutputAndReadsWhole)
+{
+    QTemporaryDir dir;
+    const QString shipped = test::sourcePath(QStringLiteral("data/Composites/CompositeData.xml"));
+    const QString generated = dir.filePath(QStringLiteral("generated.xml"));
+    ASSERT_EQ(test::runChecked(test::oraclePython(),
+                               {test::sourcePath(QStringLiteral("tools/gen_composite_data.py")), generated}),
+              0);
+    const QByteArray bytes = readAll(shipped);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(readAll(generated) == bytes) << "run tools/gen_composite_data.py";
+
+    const QString json = dir.filePath(QStringLiteral("recipes.json")), saved = dir.filePath(QStringLiteral("saved.xml"));
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("recipes"), QStringLiteral("load"), shipped, json,
+                                                    QStringLiteral("--save"), saved}),
+              0);
+    const QJsonObject read = QJsonDocument::fromJson(readAll(json)).object();
+    const QJsonArray recipes = read.value(QStringLiteral("recipes")).toArray();
+    EXPECT_EQ(recipes.size(), bytes.count("<Composite>"));
+    // The recipe lines come back as the program writes them; the comments
+    // name each recipe by the reference data the tool has loaded.
+    auto dataLines = [](const QByteArray &aText) {
+        QList<QByteArray> lines;
+        for (const QByteArray &line : aText.split('\n'))
+            if (!line.trimmed().startsWith("<!--"))
+                lines << line.left(line.indexOf("<!--"));
+        return lines;
+    };
+    EXPECT_TRUE(dataLines(readAll(saved)) == dataLines(bytes));
+}
+
+// A font whose precomposed letters are empty gets them from the shipped
+// recipes: each a composite of the glyphs its canonical decomposition names,
+// in order, every mark centred within its base's box.
+TEST(RecipeToolTest, TheShippedRecipesCompleteEmptyPrecomposedLetters)
+{
+    QTemporaryDir dir;
+    const QString font = dir.filePath(QStringLiteral("empty.ttf")), project = dir.filePath(QStringLiteral("done.qzp"));
+    const QString exported = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(exported));
+    const QByteArray letters = "0xC1 0xE0 0xEB 0xE7 0xC7";
+    test::runOraclePython("import sys\n"
+                          "from fontTools.ttLib import TTFont\n"
+                          "from fontTools import subset\n"
+                          "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+                          "f = TTFont(sys.argv[1])\n"
+                          "options = subset.Options(); options.glyph_names = True; options.notdef_outline = True\n"
+                          "letters = [int(c, 16) for c in sys.argv[3].split()]\n"
+                          "s = subset.Subsetter(options)\n"
+                          "s.populate(unicodes=[0x41, 0x61, 0x43, 0x63, 0x65, 0x300, 0x301, 0x308, 0x327] + letters)\n"
+                          "s.subset(f)\n"
+                          "cmap = f.getBestCmap()\n"
+                          "for c in letters:\n"
+                          "    f['glyf'][cmap[c]] = TTGlyphPen(None).glyph()\n"
+                          "f.save(sys.argv[2])\n",
+                          {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), font,
+                           QString::fromLatin1(letters)});
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("cmd"), font, project,
+                                                    QStringLiteral("CompleteComposites"),
+                                                    QStringLiteral("ccCompositeData"), QStringLiteral("--select"),
+                                                    QStringLiteral("all")}),
+              0);
+    ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("export"), project, exported, QStringLiteral("--ttf")}),
+              0);
+    const QByteArray report = test::runOraclePython(
+        "import sys, glob, unicodedata\n"
+        "from fontTools.ttLib import TTFont\n"
+        "f = TTFont(glob.glob(sys.argv[1] + '/*.ttf')[0])\n"
+        "glyf, cmap = f['glyf'], f.getBestCmap()\n"
+        "for c in [int(c, 16) for c in sys.argv[2].split()]:\n"
+        "    g = glyf[cmap[c]]\n"
+        "    expected = [cmap[int(p, 16)] for p in unicodedata.decomposition(chr(c)).split()]\n"
+        "    names = [m.glyphName for m in g.components] if g.isComposite() else []\n"
+        "    boxes = []\n"
+        "    for m in (g.components if g.isComposite() else []):\n"
+        "        b = glyf[m.glyphName]; b.recalcBounds(glyf)\n"
+        "        boxes.append((b.xMin + m.x, b.xMax + m.x))\n"
+        "    centred = all(boxes[0][0] <= (l + r) / 2 <= boxes[0][1] for l, r in boxes[1:])\n"
+        "    print(cmap[c], names == expected and centred, names)\n",
+        {exported, QString::fromLatin1(letters)});
+    for (const QByteArray &line : report.trimmed().split('\n'))
+        EXPECT_TRUE(line.contains(" True ")) << line.constData();
+    EXPECT_EQ(report.count('\n'), 5) << report.constData();
 }
 
 } // namespace
