@@ -40,12 +40,15 @@
 //                                      their tool buttons) when it differs from that
 //                                      window's last line (otdesigner/DesignerTestLog.h);
 //   VELTRANE_TEST_UPDATE_URL=<address> the update check asks that address
-//                                      (services/update/UpdateRequest.h).
+//                                      (services/update/UpdateRequest.h);
+//   VELTRANE_TEST_STEPS=<steps>        commands, buttons and panels to use once the
+//                                      first document shows (app/TestSteps.h).
 #include "app/AutomationTools.h"
 #include "app/FormUpdate.h"
 #include "app/InformationDialogs.h"
 #include "app/SplashFrm.h"
 #include "app/StartupTable.h"
+#include "app/TestSteps.h"
 #include "app/dmMedia.h"
 #include "document/project/VeltraneProject.h"
 #include "gui/about/UpdateForm.h"
@@ -337,6 +340,7 @@ void TMainProcedure::RunApplication()
     Trace(qPrintable(QStringLiteral("main window title: \"%1\"").arg(mainWindow->windowTitle())));
     if (TestFlag("VELTRANE_TEST_CLOSE_MAIN_WINDOW"))
         QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
+    RunTestSteps(*mainWindow);
     fExitCode = QApplication::exec();
     Trace("message loop: ended");
     // The main window's destructor runs the deferred finalizers.

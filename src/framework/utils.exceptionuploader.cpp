@@ -2,6 +2,7 @@
 
 #include "framework/System.h"
 #include "framework/utils.exceptionhandler.h"
+#include "framework/utils.hostlookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,21 @@ TReplyResult await(QNetworkReply *aReply, const TThreadEx &aThread)
     result.body = QString::fromUtf8(aReply->readAll());
     aReply->deleteLater();
     return result;
+}
+
+// The server's name is looked up where the program's exit does not wait for
+// it; a thread told to end stops waiting for the answer.
+bool HostFound(const QUrl &aUrl, const TThreadEx &aThread, QString &aError)
+{
+    THostLookup lookup(aUrl);
+    while (!lookup.Wait(50)) {
+        if (aThread.Terminated()) {
+            aError = QStringLiteral("Operation canceled");
+            return false;
+        }
+    }
+    aError = lookup.Error();
+    return lookup.Found();
 }
 
 QNetworkRequest request(const QUrl &aUrl)
@@ -188,6 +204,9 @@ TExceptionUploaderInstance::TDecision TExceptionUploaderInstance::Offer(const QS
     url.setQuery(QStringLiteral("app=") + QString::fromLatin1(QUrl::toPercentEncoding(TSystemUtils::AppName()))
                  + QStringLiteral("&ver=") + QString::fromLatin1(QUrl::toPercentEncoding(TSystemUtils::AppVersion()))
                  + QStringLiteral("&size=") + QString::number(aText.size()));
+    QString lookupError;
+    if (!HostFound(url, *this, lookupError))
+        return TDecision::dStop;
     QNetworkAccessManager client;
     const TReplyResult reply = await(client.get(request(url)), *this);
     if (!reply.ok)
@@ -201,6 +220,10 @@ TExceptionUploaderInstance::TDecision TExceptionUploaderInstance::Offer(const QS
 
 QString TExceptionUploaderInstance::Upload(const QString &aText)
 {
+    const QUrl server(ServerAddress());
+    QString lookupError;
+    if (!HostFound(server, *this, lookupError))
+        return QStringLiteral("Error: ") + lookupError;
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     const auto addField = [form](const char *aName, const QString &aValue) {
         QHttpPart part;
@@ -213,7 +236,7 @@ QString TExceptionUploaderInstance::Upload(const QString &aText)
     addField("ver", TSystemUtils::AppVersion());
     addField("data", aText);
     QNetworkAccessManager client;
-    QNetworkReply *reply = client.post(request(QUrl(ServerAddress())), form);
+    QNetworkReply *reply = client.post(request(server), form);
     form->setParent(reply);
     const TReplyResult result = await(reply, *this);
     if (!result.ok)

@@ -1,6 +1,7 @@
 #include "services/update/DownloadThreadEx.h"
 
 #include "framework/Format.h"
+#include "framework/utils.hostlookup.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -49,6 +50,13 @@ void TDownloadThreadEx::Received(qint64 aReceived, qint64 aTotal)
 void TDownloadThreadEx::DoWork()
 {
     fStopWatch.start();
+    // The server's name first, where the program's exit does not wait for it.
+    THostLookup lookup{QUrl(fURL)};
+    while (!lookup.Wait(50))
+        if (CheckAbort() || Terminated())
+            RaiseAborted();
+    if (!lookup.Found())
+        throw Exception(lookup.Error());
     QFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(Format(QStringLiteral("Cannot create %s: %s"), {fFileName, file.errorString()}));

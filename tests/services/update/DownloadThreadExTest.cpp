@@ -1,13 +1,18 @@
+#include "framework/utils.hostlookup.h"
 #include "services/update/DownloadThreadEx.h"
 #include "services/update/LocalHttpServer.h"
 #include "services/update/UpdateRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace vt {
 namespace {
@@ -102,6 +107,61 @@ TEST(UpdateRequestTest, AnswersArriveWithoutBlockingAndTheTestAddressWins)
         if (c.Status == 200)
             EXPECT_EQ(body, QByteArray("<versioninfo/>"));
     }
+}
+
+// The name server of an offline machine: silent until the test lets it
+// answer that the name is unknown.
+struct TSilentNameServer {
+    static inline std::atomic<bool> Answer{false};
+    static inline std::atomic<int> Asking{0};
+
+    static bool Resolve(const QByteArray &, QString &aError)
+    {
+        ++Asking;
+        while (!Answer.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        aError = QStringLiteral("Name or service not known");
+        --Asking;
+        return false;
+    }
+};
+
+TEST(UpdateRequestTest, WithoutANameServerTheCheckFailsAndCanBeGivenUpAtOnce)
+{
+    TSilentNameServer::Answer = false;
+    THostLookup::SetResolver(&TSilentNameServer::Resolve);
+    const QString address = QStringLiteral("https://update.example.com/process.php?app=vx");
+    // Given up (the dialog closes, the program ends) while the name server is
+    // silent: nothing waits for it and nobody hears of it.
+    bool reported = false;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TUpdateRequest request;
+        request.Start(address, [&](int, const QByteArray &, const QString &) { reported = true; });
+        EXPECT_TRUE(request.Running());
+        QTest::qWait(200);
+        EXPECT_TRUE(request.Running());
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+    QTest::qWait(100);
+    EXPECT_FALSE(reported);
+
+    // Once the name server answers, the failure is reported with its reason.
+    TSilentNameServer::Answer = true;
+    TUpdateRequest request;
+    int status = -1;
+    QString error;
+    request.Start(address, [&](int aStatus, const QByteArray &, const QString &aError) {
+        status = aStatus;
+        error = aError;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status != -1; }, 10000));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, QStringLiteral("Host update.example.com not found (Name or service not known)"));
+    EXPECT_FALSE(request.Running());
+    EXPECT_TRUE(QTest::qWaitFor([] { return TSilentNameServer::Asking.load() == 0; }, 10000));
+    THostLookup::SetResolver(nullptr);
 }
 
 } // namespace
