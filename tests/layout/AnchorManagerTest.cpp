@@ -3,6 +3,7 @@
 // winning, the refused versions and out-of-range indexes, and a version 1
 // single anchor that takes the seed's place at component 0.
 #include "AnchorFakes.h"
+#include "layout/AnchorBlock.h"
 
 #include "layout/AnchorClasses.h"
 #include "layout/AnchorManager.h"
@@ -17,44 +18,6 @@ using namespace vt;
 using namespace vt::test;
 
 namespace {
-
-// Builds an anchor block field by field.
-class TBlock {
-public:
-    TBlock &I32(qint32 v) { fss::WriteI32(fBuffer, v); return *this; }
-    TBlock &U8(quint8 v) { fss::WriteU8(fBuffer, v); return *this; }
-    TBlock &BE16(int v)
-    {
-        const quint16 be = qToBigEndian(quint16(v));
-        fBuffer.write(reinterpret_cast<const char *>(&be), 2);
-        return *this;
-    }
-    // The old class list: entry 0 is the cursive class.
-    TBlock &Classes(const QStringList &aNames)
-    {
-        I32(int(aNames.size()) + 1).I32(0);
-        for (const QString &name : aNames) {
-            I32(int(name.size()));
-            fBuffer.write(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
-        }
-        return *this;
-    }
-    TBlock &Internal(int aX, int aY) { return BE16(1).BE16(aX).BE16(aY); }
-    // Version 2: glyph, project anchor list, class, flags.
-    TBlock &RecordV2(int aGlyph, QList<QPair<int, int>> aAnchors, int aClass, int aFlags)
-    {
-        I32(aGlyph).I32(int(aAnchors.size()));
-        for (const auto &a : aAnchors)
-            U8(0).Internal(a.first, a.second);
-        return I32(aClass).I32(aFlags);
-    }
-    QByteArray Bytes() const { return fBuffer.data(); }
-
-    TBlock() { fBuffer.open(QIODevice::WriteOnly); }
-
-private:
-    QBuffer fBuffer;
-};
 
 struct Project {
     TAnchorFont font;
@@ -81,7 +44,7 @@ struct Project {
 TEST(AnchorManagerTest, RecordsBecomeDefaultMasterAnchorsFirstRecordWinning)
 {
     Project p;
-    TBlock block;
+    TAnchorBlock block;
     block.I32(2).Classes({QStringLiteral("top"), QStringLiteral("bottom")}).I32(5);
     block.RecordV2(7, {{100, 700}}, 1, 0);             // base "top"
     block.RecordV2(7, {{999, 999}}, 1, 0);             // the same again: ignored
@@ -102,7 +65,7 @@ TEST(AnchorManagerTest, RecordsBecomeDefaultMasterAnchorsFirstRecordWinning)
 TEST(AnchorManagerTest, VersionOneRecordsPutTheirAnchorsFromComponentZero)
 {
     Project p;
-    TBlock block;
+    TAnchorBlock block;
     block.I32(1).Classes({QStringLiteral("top")}).I32(2);
     // A single anchor table: it replaces the seed.
     block.I32(7).Internal(120, 650).I32(1).I32(0);
@@ -119,7 +82,7 @@ TEST(AnchorManagerTest, RefusesUnknownVersionsAndIndexesOutsideTheFont)
     {
         Project p;
         p.set.AnchorClasses().CreateClass(QStringLiteral("kept"));
-        TBlock block;
+        TAnchorBlock block;
         block.I32(3);
         try {
             p.Load(block.Bytes());
@@ -132,7 +95,7 @@ TEST(AnchorManagerTest, RefusesUnknownVersionsAndIndexesOutsideTheFont)
     {
         // A record count the block cannot hold is refused before any record is made.
         Project p;
-        TBlock block;
+        TAnchorBlock block;
         block.I32(2).Classes({QStringLiteral("top")}).I32(1000000);
         block.RecordV2(6, {{1, 1}}, 1, 0);
         EXPECT_THROW(p.Load(block.Bytes()), Exception);
@@ -146,7 +109,7 @@ TEST(AnchorManagerTest, RefusesUnknownVersionsAndIndexesOutsideTheFont)
                           Case{"class past the list", 7, 2}, Case{"negative class", 7, -1}}) {
         SCOPED_TRACE(c.name);
         Project p;
-        TBlock block;
+        TAnchorBlock block;
         block.I32(2).Classes({QStringLiteral("top")}).I32(2);
         block.RecordV2(6, {{1, 1}}, 1, 0);
         block.RecordV2(c.glyph, {{1, 1}}, c.classNumber, 0);

@@ -5,6 +5,7 @@
 #include "framework/System.h"
 #include "framework/helpers.inifiles.h"
 #include "framework/utils.exceptionhandler.h"
+#include "layout/AnchorManager.h"
 #include "layout/OpenTypeFeatureSet.h"
 #include "sfnt/io/OpenTypeImporter.h"
 #include "sfnt/io/UnnamedFile.h"
@@ -271,10 +272,16 @@ void TVeltraneProject::ReadOlderBlocks(TVeltraneProjectFile &aFile)
     StepProgress(5);
     if (fAborted)
         return;
-    // The anchors of the older format need the older anchor manager, which
-    // this program does not have yet: the block is left out, and said so.
-    if (aFile.FileExists(Tag("ANCH")))
-        fWarnings << QStringLiteral("The anchors of the older project format (block \"ANCH\") were not read");
+    if (QIODevice *anchors = aFile.GetStream(Tag("ANCH"))) {
+        // A damaged anchor block costs the old anchors, not the project.
+        try {
+            TAnchorManager manager(&fFontContainer->GetFeatureSet());
+            manager.LoadFromStream(*anchors);
+        } catch (const Exception &error) {
+            fWarnings << QStringLiteral("The anchors of the older project format (block \"ANCH\") were not read: %1")
+                             .arg(error.Message());
+        }
+    }
     StepProgress(5);
     if (fAborted)
         return;

@@ -8,6 +8,10 @@
 #include "framework/helpers.inifiles.h"
 #include "framework/threading.threadex.h"
 #include "framework/utils.meminifileex.h"
+#include "layout/AnchorBlock.h"
+#include "layout/AnchorClasses.h"
+#include "layout/GlyphAnchors.h"
+#include "layout/OpenTypeFeatureSet.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestPaths.h"
 
@@ -315,6 +319,62 @@ TEST(Project, OlderFormatsLoadThroughTheImporterAndAreUpgraded)
     EXPECT_EQ(upgraded.ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("components"), 0), 2);
     ASSERT_EQ(project->Warnings().size(), 1);
     EXPECT_TRUE(project->Warnings()[0].contains(QStringLiteral("ANCH")));
+}
+
+// The anchors of an older project come into the layout model; a damaged
+// anchor block leaves them out with a warning and the project opens.
+TEST(Project, OlderAnchorBlocksAreReadAndADamagedOneIsLeftOut)
+{
+    QTemporaryDir folder;
+    const QByteArray sfnt = ReadFile(test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSansMono.ttf")));
+    ASSERT_FALSE(sfnt.isEmpty());
+    test::TAnchorBlock sound, unknownVersion, glyphOutside, classOutside;
+    sound.I32(2).Classes({QStringLiteral("top")}).I32(2).RecordV2(36, {{600, 1500}}, 1, 0).RecordV2(37, {{10, 20}}, 0, 1);
+    unknownVersion.I32(3);
+    glyphOutside.I32(2).Classes({QStringLiteral("top")}).I32(1).RecordV2(999999, {{1, 2}}, 1, 0);
+    classOutside.I32(2).Classes({QStringLiteral("top")}).I32(1).RecordV2(36, {{1, 2}}, 5, 0);
+    const struct {
+        const char *label;
+        QByteArray block;
+        const char *warning;
+    } cases[] = {
+        {"sound", sound.Bytes(), nullptr},
+        {"unknown version", unknownVersion.Bytes(), "Unsupported anchor format 00000003"},
+        {"glyph outside the font", glyphOutside.Bytes(), "block \"ANCH\""},
+        {"class outside the list", classOutside.Bytes(), "block \"ANCH\""},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.label) + QStringLiteral(".qzp"));
+        TVeltraneProjectFile file;
+        const QByteArray block = c.block;
+        file.AddFileFromCallback(TBlockTagRec::FromText("FONT"), [sfnt](const TBlockTagRec &, QIODevice &s) { s.write(sfnt); });
+        file.AddFileFromCallback(TBlockTagRec::FromText("ANCH"), [block](const TBlockTagRec &, QIODevice &s) { s.write(block); });
+        file.SaveToFile(path);
+        file.Close();
+        SetFormat(path, 14, 0);
+
+        TFontContainer font;
+        auto project = ProjectFor(font, path);
+        ASSERT_NO_THROW(project->LoadFromFile()) << c.label;
+        EXPECT_GT(font.Count(), 100) << c.label;
+        TOpenTypeFeatureSet &features = font.GetFeatureSet();
+        if (!c.warning) {
+            EXPECT_TRUE(project->Warnings().isEmpty()) << c.label;
+            ASSERT_EQ(features.AnchorClasses().Count(), 1);
+            const TOTGPOSAnchorList *top =
+                features.Anchors().ForceAnchors(36, features.AnchorClasses()[0], false, nullptr);
+            ASSERT_EQ(top->Count(), 1);
+            EXPECT_EQ((*top)[0]->XCoord(), 600);
+            EXPECT_EQ((*top)[0]->YCoord(), 1500);
+            const TOTGPOSAnchorList *entry =
+                features.Anchors().ForceAnchors(37, features.AnchorClasses().EntryExitClass(), true, nullptr);
+            EXPECT_EQ(entry->Count(), 1) << "class 0 with the mark role: the cursive entry";
+            continue;
+        }
+        ASSERT_EQ(project->Warnings().size(), 1) << c.label;
+        EXPECT_TRUE(project->Warnings()[0].contains(QString::fromLatin1(c.warning)))
+            << c.label << ": " << project->Warnings()[0].toStdString();
+    }
 }
 
 TEST(Project, LoadThreadAsksTheNewerFormatQuestionOnTheMainThread)
