@@ -5,6 +5,9 @@
 #include "ImportedFont.h"
 #include "RawSfnt.h"
 
+#include "featurecode/compiler.output.h"
+
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -38,5 +41,20 @@ struct TCompileTarget {
 TCompileTarget LoadCompileTarget(const QString &aFontPath);
 // GSUB, GPOS, GDEF and the feature parameters' names replaced.
 void SaveCompileTarget(TCompileTarget &aTarget, const QString &aOutPath);
+
+// The compiler's messages on stdout, one a line, with its closing status
+// line held back until the font is written: a compile whose font could not
+// be written did not succeed, and says "Failed" after the reason.
+class TCompileMessagePrinter {
+public:
+    void Print(TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol);
+    // Runs aWrite; when it fails, prints its error and "Failed" in place of
+    // the held status line and answers the error, else prints the held line
+    // and answers an empty text.
+    QString Finish(const std::function<void()> &aWrite);
+
+private:
+    QString fHeldStatus;
+};
 
 } // namespace vt::tool

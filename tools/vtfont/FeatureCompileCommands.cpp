@@ -3,8 +3,9 @@
 // written back as an export writes them.
 //
 // fea-compile exits 0 when the compile succeeded (OUT written), 1 when it
-// failed or was cancelled, 2 for bad arguments, unreadable files, unknown
-// options or a language not built yet, 3 when the compiler passed an
+// failed, was cancelled or OUT could not be written (its closing line then
+// reads "Failed", after the reason), 2 for bad arguments, unreadable files,
+// unknown options or a language not built yet, 3 when the compiler passed an
 // exception on. Every message of the run goes to stdout, one a line.
 #include "FeatureCompile.h"
 #include "ImportedFont.h"
@@ -156,7 +157,8 @@ TCompileRequest parseRequest(const VtArguments &aArguments, const QString &aSour
 // compiles (feature files find their include files beside the source and
 // may write table values into the font; VOLT takes its own flags); false
 // when the compile did not succeed.
-bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const VtArguments &aArguments)
+bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const VtArguments &aArguments,
+                 TCompileMessagePrinter &aPrinter)
 {
     TOpenTypeFeatureSet &set = aFont.GetFeatureSet();
     if (aRequest.singleLookup && aRequest.lookupIndex >= set.Lookups().Count())
@@ -169,8 +171,8 @@ bool compileOnto(TFontContainer &aFont, const TCompileRequest &aRequest, const V
     driver.SetOptions(parseCompilerOptions(aArguments));
     if (aArguments.HasFlag(QStringLiteral("--warnings-as-errors")))
         driver.BaseOptions().set(bcoWarningIsError);
-    driver.Output().SetOnMessage([](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
-        writeStdout(FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n');
+    driver.Output().SetOnMessage([&aPrinter](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
+        aPrinter.Print(aLevel, aText, aLine, aCol);
     });
     try {
         if (aRequest.singleLookup) {
@@ -409,16 +411,23 @@ void runFeaCompile(const VtArguments &aArguments)
     std::unique_ptr<TImportedFont> &imported = target.imported;
     const TCompileRequest request = parseRequest(aArguments, aArguments.Positional()[1]);
     const TFontValueSnapshot before(imported->font);
-    if (!compileOnto(imported->font, request, aArguments))
+    TCompileMessagePrinter printer;
+    if (!compileOnto(imported->font, request, aArguments, printer)) {
+        printer.Finish([] {});
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
-    // Table blocks may have changed font values and names.
-    TTableName names;
-    loadNameTable(target.sfnt, names);
-    writeChangedFontValues(target.sfnt, imported->font, before, names);
-    TByteWriter writer;
-    names.SaveToStream(writer);
-    target.sfnt.SetTable("name", writer.TakeData());
-    SaveCompileTarget(target, aArguments.Positional()[2]);
+    }
+    const QString error = printer.Finish([&] {
+        // Table blocks may have changed font values and names.
+        TTableName names;
+        loadNameTable(target.sfnt, names);
+        writeChangedFontValues(target.sfnt, imported->font, before, names);
+        TByteWriter writer;
+        names.SaveToStream(writer);
+        target.sfnt.SetTable("name", writer.TakeData());
+        SaveCompileTarget(target, aArguments.Positional()[2]);
+    });
+    if (!error.isEmpty())
+        throw VtError(QStringLiteral("fea-compile: the font was not written: %1").arg(error), kFailedExitCode);
 }
 
 const VtCommandRegistrar fcTokens({
@@ -459,6 +468,35 @@ void ReplaceCompiledLookup(TOpenTypeFeatureSet &aSet, TAbstractFeatureSetLookup 
 {
     aSet.ReplaceLookup(aOld, aNew, true, true);
     aSet.DeleteLookup(aOld);
+}
+
+void TCompileMessagePrinter::Print(TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol)
+{
+    if (!fHeldStatus.isEmpty())
+        writeStdout(std::exchange(fHeldStatus, QString()));
+    const QString line = FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n';
+    if (aLevel == cmlStatus)
+        fHeldStatus = line;
+    else
+        writeStdout(line);
+}
+
+QString TCompileMessagePrinter::Finish(const std::function<void()> &aWrite)
+{
+    QString error;
+    try {
+        aWrite();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty()) {
+        writeStdout(std::exchange(fHeldStatus, QString()));
+        return error;
+    }
+    fHeldStatus.clear();
+    writeStdout(FormatCompilerMessage(cmlError, error, 0, 0) + u'\n');
+    writeStdout(FormatCompilerMessage(cmlStatus, QStringLiteral("Failed"), 0, 0) + u'\n');
+    return error;
 }
 
 std::unique_ptr<TImportedFont> ImportFeatureCodeFont(const QString &aFontPath)

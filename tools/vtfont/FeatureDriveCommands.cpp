@@ -134,10 +134,9 @@ void runFcDrive(const VtArguments &aArguments)
     thread->SetFEAPath(QFileInfo(aArguments.Positional()[1]).absolutePath());
     thread->SetLookupInput(original);
     thread->SetIgnoreUnknownGlyphs(aArguments.HasFlag(QStringLiteral("--ignore-unknown-glyphs")));
-    thread->SetOnMessage([](TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol) {
-        QTextStream out(stdout);
-        out.setEncoding(QStringConverter::Utf8);
-        out << FormatCompilerMessage(aLevel, aMessage, aLine, aCol) << '\n';
+    TCompileMessagePrinter printer;
+    thread->SetOnMessage([&printer](TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol) {
+        printer.Print(aLevel, aMessage, aLine, aCol);
     });
     if (aArguments.HasFlag(QStringLiteral("--cancel")))
         thread->SetOnCheckAbort([](TObjectEx *, bool &aAbort) { aAbort = true; });
@@ -145,7 +144,7 @@ void runFcDrive(const VtArguments &aArguments)
     TScriptedDocumentUI ui;
     TActionStatus status;
     ui.RunProgress(*thread, QString(), false, status);
-    const TCompileStatus compileStatus = thread->CompilerStatus();
+    TCompileStatus compileStatus = thread->CompilerStatus();
     const bool threadError = thread->FinishedState() == TProgressThreadState::tfError;
     QTextStream err(stderr);
     if (threadError)
@@ -158,8 +157,13 @@ void runFcDrive(const VtArguments &aArguments)
     }
     // The font's update closes with the thread; the file is written after.
     thread.reset();
-    if (compileStatus == csSucceeded && !threadError && !syntaxCheck)
-        SaveCompileTarget(target, aArguments.Positional()[2]);
+    const bool write = compileStatus == csSucceeded && !threadError && !syntaxCheck;
+    // A compile whose font could not be written did not succeed.
+    if (!printer.Finish([&] {
+             if (write)
+                 SaveCompileTarget(target, aArguments.Positional()[2]);
+         }).isEmpty())
+        compileStatus = csFailed;
     err << "status " << compileStatusName(compileStatus) << " result " << actionResultName(status.fResult) << '\n';
     err.flush();
     // The status line is the last one; the exit code alone says the rest.

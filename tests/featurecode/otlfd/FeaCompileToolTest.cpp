@@ -83,6 +83,35 @@ TEST(FeaCompileToolTest, OutcomesAndExitCodes)
     EXPECT_EQ(run.exitCode, 2);
 }
 
+// 9000 distinct lookups: their Lookup tables alone pass the 16-bit offsets,
+// so the compile succeeds and the font cannot be written. Neither command
+// may then close with "Succeeded", exit 0 or leave a font behind.
+TEST(FeaCompileToolTest, ACompileWhoseFontCannotBeWrittenFails)
+{
+    const QByteArray letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray source = "languagesystem DFLT dflt;\n";
+    QByteArray feature = "feature salt {\n";
+    for (int i = 0; i < 9000; ++i) {
+        const QByteArray name = "L" + QByteArray::number(i);
+        source += "lookup " + name + " { lookupflag " + QByteArray::number(2 * (i % 4)) + "; sub " +
+                  letters[i / 4 % 52] + " by " + letters[i / 208 % 52] + "; } " + name + ";\n";
+        feature += "  lookup " + name + ";\n";
+    }
+    source += feature + "} salt;\n";
+    const char *const message = "The font contains too many OpenType features. Try to reduce the number of lookups, "
+                                "subtables, and rules by 10 percent.";
+    for (const char *command : {"fea-compile", "fc-drive"}) {
+        SCOPED_TRACE(command);
+        TToolFixture tool;
+        const ProgramRun run = tool.Run(QString::fromLatin1(command), QStringLiteral("source.fea"), source, {});
+        EXPECT_EQ(run.exitCode, 1) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardOutput.endsWith("[Error] : " + QByteArray(message) + "\nFailed\n"))
+            << run.standardOutput.right(400).toStdString();
+        EXPECT_FALSE(run.standardOutput.contains("Succeeded"));
+        EXPECT_FALSE(QFile::exists(tool.Out()));
+    }
+}
+
 // The options given replace the default ones: with missing glyphs as
 // warnings the rule goes on without the glyph.
 TEST(FeaCompileToolTest, OptionsAndSingleLookup)
