@@ -169,29 +169,43 @@ void TOpenTypeImporter::importPalettes()
 
 void TOpenTypeImporter::importColorLayers()
 {
+    if (fUnreadColrVersion >= 1) {
+        // Version 1 paint graphs are not modelled: the table loads empty and a
+        // re-export would lose its colour glyphs, which the caller must know.
+        warn(QStringLiteral("COLR version %1 colour glyphs are not imported; exporting the font drops them.")
+                 .arg(fUnreadColrVersion));
+    }
     const auto *colr = fFontTables.Typed<TTableCOLR>("COLR");
     if (!colr)
         return;
-    if (colr->FVersion >= 1) {
-        // Version 1 paint graphs are not modelled: the table loads empty and a
-        // re-export would lose its colour glyphs, which the caller must know.
-        const QString warning = QStringLiteral("COLR version %1 colour glyphs are not imported; exporting the font drops them.")
-                                    .arg(colr->FVersion);
-        fImportWarnings << warning;
-        TWarningCollector::Add(warning);
-    }
+    // Layers naming a glyph or entry the font lacks would draw nothing; they
+    // are left out, but the user must learn that the font's colour is not whole.
+    int leftOut = 0;
     for (const TColrBaseGlyph &base : colr->BaseGlyphs) {
-        if (!fFontContainer.ValidGlyphId(base.GlyphIndex))
-            continue;
         const size_t first = base.FirstLayerIndex;
-        if (first + base.NumLayers > colr->GlyphLayers.size())
+        const size_t end = first + base.NumLayers;
+        // A record reaching past the layer list, or colouring a glyph the
+        // font lacks, loses all its layers.
+        if (!fFontContainer.ValidGlyphId(base.GlyphIndex) || end > colr->GlyphLayers.size()) {
+            leftOut += base.NumLayers;
             continue;
-        for (size_t k = first; k < first + base.NumLayers; ++k) {
+        }
+        for (size_t k = first; k < end; ++k) {
             const TColrGlyphLayer &layer = colr->GlyphLayers[k];
             if (fFontContainer.ValidGlyphId(layer.GlyphIndex) && fFontContainer.ValidPaletteId(layer.PaletteIndex))
                 fFontContainer.AddColorLayer(base.GlyphIndex, layer.GlyphIndex, layer.PaletteIndex);
+            else
+                ++leftOut;
         }
     }
+    if (leftOut > 0)
+        warn(Format(QStringLiteral("COLR: colour layers left out (missing glyph or palette entry): %d"), {leftOut}));
+}
+
+void TOpenTypeImporter::warn(const QString &aWarning)
+{
+    fImportWarnings << aWarning;
+    TWarningCollector::Add(aWarning);
 }
 
 void TOpenTypeImporter::importSVGDocuments()

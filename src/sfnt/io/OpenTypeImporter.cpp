@@ -278,6 +278,10 @@ void TOpenTypeImporter::readTableDirectory(const QByteArray &aData, qint64 aStar
         if (pass == 0)
             requireCoreTables();
     }
+    // A COLR version 1 table loads without records and goes with the empty
+    // tables; its version must outlive it for the colour step's warning.
+    const auto *colr = fFontTables.Typed<TTableCOLR>("COLR");
+    fUnreadColrVersion = colr && colr->FVersion >= 1 ? colr->FVersion : 0;
     fFontTables.RemoveEmptyTables();
 }
 

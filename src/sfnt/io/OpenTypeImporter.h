@@ -178,6 +178,8 @@ private:
     void importPalettes();
     void importColorLayers();
     void importSVGDocuments();
+    // Into the opening's list of what could not be read, and the collector.
+    void warn(const QString &aWarning);
     void ImportOpenTypeFeatures();
     // GDEF, GSUB and GPOS into the emptied feature set, then (unless read
     // only) its clean-up and names; nothing here writes to the glyphs but
@@ -207,6 +209,9 @@ private:
     bool fAllowNonZeroOffset = false;
     TOnCheckAbortEx fOnCheckAbort;
     QStringList fImportWarnings;
+    // The version of a COLR table this program does not read (1 and up),
+    // 0 otherwise; its empty table is dropped before the colour step.
+    quint16 fUnreadColrVersion = 0;
     // Where this import reads the layout tables; once they were read beside
     // other work, what the reading reported, passed on where it would have
     // run, and its failure.
