@@ -11,14 +11,20 @@
 #include "gui/shell/PreviewShaping.h"
 #include "layout/shaping/DrawItDirect.glyphrun.h"
 #include "model/variations/BaseLayerInstance.h"
+#include "model/variations/FontMasters.h"
+#include "model/variations/MetricsInstance.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QRubberBand>
 #include <QSpinBox>
 #include <QSplitter>
@@ -38,6 +44,62 @@ namespace {
 constexpr char kProofingPositionKey[] = "Software/Karvello/Veltrane/15.0/Position/OTLP";
 constexpr int kProofingMargin = 10;
 constexpr int kPickDragDistance = 3;
+
+// The step buttons' pictures, drawn in the manner of a player's controls so
+// that the two "Item" buttons (one arrow) and the two "Lookup" buttons (two
+// arrows) read apart: triangles pointing left or right and bars, each given
+// by its left and right edge as shares of the picture's width.
+struct TStepShape {
+    enum TKind { Left, Right, Bar } fKind;
+    double fFrom;
+    double fTo;
+};
+
+QIcon StepIcon(const QString &aName)
+{
+    static const QHash<QString, QList<TStepShape>> kShapes{
+        {QStringLiteral("mm-Pause"), {{TStepShape::Bar, 0.22, 0.42}, {TStepShape::Bar, 0.58, 0.78}}},
+        {QStringLiteral("mm-First"), {{TStepShape::Bar, 0.15, 0.3}, {TStepShape::Left, 0.3, 0.85}}},
+        {QStringLiteral("mm-Rewind"), {{TStepShape::Left, 0.05, 0.5}, {TStepShape::Left, 0.5, 0.95}}},
+        {QStringLiteral("mm-Back"), {{TStepShape::Left, 0.25, 0.75}}},
+        {QStringLiteral("mm-Forward"), {{TStepShape::Right, 0.25, 0.75}}},
+        {QStringLiteral("mm-Fast Forward"), {{TStepShape::Right, 0.05, 0.5}, {TStepShape::Right, 0.5, 0.95}}},
+        {QStringLiteral("mm-Last"), {{TStepShape::Right, 0.15, 0.7}, {TStepShape::Bar, 0.7, 0.85}}},
+    };
+    const auto shapes = kShapes.constFind(aName);
+    if (shapes == kShapes.cend())
+        return {};
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x3d, 0x3d, 0x45));
+        const double top = size * 0.2;
+        const double bottom = size * 0.8;
+        for (const TStepShape &shape : *shapes) {
+            const double from = size * shape.fFrom;
+            const double to = size * shape.fTo;
+            QPainterPath path;
+            if (shape.fKind == TStepShape::Bar) {
+                path.addRect(QRectF(from, top, to - from, bottom - top));
+            } else {
+                const double tip = shape.fKind == TStepShape::Left ? from : to;
+                const double back = shape.fKind == TStepShape::Left ? to : from;
+                path.moveTo(back, top);
+                path.lineTo(tip, (top + bottom) / 2);
+                path.lineTo(back, bottom);
+                path.closeSubpath();
+            }
+            painter.drawPath(path);
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 const char *BreakPointStateText(TBreakPointState aState)
 {
@@ -102,7 +164,10 @@ TOpenTypeDesignerProofingForm::TOpenTypeDesignerProofingForm(QWidget *aOwner,
     layout->setSpacing(0);
     layout->addWidget(tbMain);
     layout->addWidget(splContent, 1);
-    const int previewHeight = std::min(fSettings.OpenTypeProofingPreviewHeight, height() / 2);
+    // A stored height too small for the text (or none worth the name) gives
+    // way to one that shows the run at the stored size.
+    const int previewHeight =
+        std::min(std::max(fSettings.OpenTypeProofingPreviewHeight, MinimumPreviewHeight()), height() / 2);
     splContent->setSizes({height() - previewHeight, previewHeight});
 
     connect(acBreakpoint, &QAction::triggered, this, &TOpenTypeDesignerProofingForm::BreakPointAtSelection);
@@ -135,17 +200,36 @@ TOpenTypeDesignerProofingForm::~TOpenTypeDesignerProofingForm()
     fSettings.OpenTypeProofingCompact = acCompact->isChecked();
     fSettings.OpenTypeProofingSpecialFill = acSpecialFill->isChecked();
     fSettings.OpenTypeProofingFontSize = seFontSize->value();
-    fSettings.OpenTypeProofingPreviewHeight = splContent->widget(1)->height();
+    // Before the window was first shown the splitter was never laid out:
+    // its panel's height then is no height anybody chose.
+    if (fLaidOut)
+        fSettings.OpenTypeProofingPreviewHeight = splContent->widget(1)->height();
     shell::StoreMainFormPosition(*this, QString::fromLatin1(kProofingPositionKey), false);
 }
 
-QAction *TOpenTypeDesignerProofingForm::MakeAction(const char *aName, const QString &aCaption, const QString &,
+QAction *TOpenTypeDesignerProofingForm::MakeAction(const char *aName, const QString &aCaption, const QString &aIcon,
                                                    bool aToggle)
 {
-    auto *action = new QAction(aCaption, this);
+    auto *action = new QAction(StepIcon(aIcon), aCaption, this);
     action->setObjectName(QString::fromLatin1(aName));
     action->setCheckable(aToggle);
     return action;
+}
+
+int TOpenTypeDesignerProofingForm::MinimumPreviewHeight() const
+{
+    const int ppi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int margin = int(std::lround(kProofingMargin * ppi / 96.0));
+    // One line of the run as the drawing lays it out; an em without metrics.
+    int line = int(std::lround(seFontSize->value() * ppi / 72.0));
+    TFontContainer &font = fFontManager.FontContainer();
+    const TBaseLayer *layer = fBaseLayerInstance.Layer() ? fBaseLayerInstance.Layer() : font.FontMasters().DefaultMaster();
+    if (layer && font.UnitsPerEm() > 0) {
+        const std::unique_ptr<TMetricsInstance> metrics = font.FontMasters().MetricsNeeded(*layer);
+        const double scale = seFontSize->value() * ppi / (72.0 * font.UnitsPerEm());
+        line = std::max(line, int(std::ceil(font.GetSafeLineHeight(metrics->Metrics()) * scale)));
+    }
+    return tbPreview->sizeHint().height() + edPreviewOutput->sizeHint().height() + 2 * margin + line;
 }
 
 QWidget *TOpenTypeDesignerProofingForm::CreatePreviewPanel()
@@ -380,6 +464,7 @@ void TOpenTypeDesignerProofingForm::UpdatePreview()
 void TOpenTypeDesignerProofingForm::showEvent(QShowEvent *aEvent)
 {
     QWidget::showEvent(aEvent);
+    fLaidOut = true;
     FillProofing();
     UpdatePreview();
 }

@@ -88,6 +88,9 @@ protected:
 private:
     QAction *MakeAction(const char *aName, const QString &aCaption, const QString &aIcon, bool aToggle);
     QWidget *CreatePreviewPanel();
+    // The preview panel's height that shows one line of the run at the
+    // font size, with the panel's tool bar, margins and output box.
+    int MinimumPreviewHeight() const;
     void TreeStep(bool aForward, const std::function<bool(const TOTLFDebugBase *)> &aKind);
     int NodeAtBreakPoint() const;
     bool NodeVisible(int aNode) const;
@@ -113,6 +116,8 @@ private:
     QPoint fPreviewRectStart;
     bool fPreviewRectStarted = false;
     bool fMouseDown = false;
+    // Shown at least once: the splitter has real sizes to store.
+    bool fLaidOut = false;
     QString fHint;
 };
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <functional>
+
 namespace vt::otdesigner {
 
 int TraceBreakPointIndex(const TOTLFDebugBase &aNode)
@@ -29,9 +31,35 @@ void TProofingTraceModel::Fill(const TOTLFDebugRoot *aRoot, bool aCompact)
     beginResetModel();
     fNodes.clear();
     fTopLevel.clear();
-    if (aRoot)
+    if (aRoot) {
         Add(*aRoot, -1, aCompact);
+        PutInListOrder();
+    }
     endResetModel();
+}
+
+void TProofingTraceModel::PutInListOrder()
+{
+    QList<TNode> ordered;
+    ordered.reserve(fNodes.size());
+    QList<int> moved(fNodes.size(), -1);
+    const std::function<void(int)> visit = [&](int aNode) {
+        moved[aNode] = int(ordered.size());
+        ordered.append(fNodes[aNode]);
+        for (const int child : fNodes[aNode].Children)
+            visit(child);
+    };
+    for (const int top : fTopLevel)
+        visit(top);
+    for (TNode &node : ordered) {
+        if (node.Parent >= 0)
+            node.Parent = moved[node.Parent];
+        for (int &child : node.Children)
+            child = moved[child];
+    }
+    for (int &top : fTopLevel)
+        top = moved[top];
+    fNodes = std::move(ordered);
 }
 
 bool TProofingTraceModel::HasOwnNode(const TOTLFDebugBase &aTrace, bool aCompact) const
@@ -48,14 +76,52 @@ bool TProofingTraceModel::HasOwnNode(const TOTLFDebugBase &aTrace, bool aCompact
     return !lookup || !lookup->Lookup() || lookup->Lookup()->SubTables().Count() != 1;
 }
 
+int TProofingTraceModel::SubtableRow(const TOTLFDebugBase &aTrace, int aParent) const
+{
+    const auto *sub = dynamic_cast<const TOTLFDebugLookupSub *>(&aTrace);
+    if (!sub)
+        return -1;
+    for (const int sibling : ChildrenOf(aParent)) {
+        const auto *other = dynamic_cast<const TOTLFDebugLookupSub *>(fNodes[sibling].Trace);
+        if (other && other->LookupSub() == sub->LookupSub())
+            return sibling;
+    }
+    return -1;
+}
+
+bool TProofingTraceModel::ShowsAnything(const TOTLFDebugBase &aTrace, bool aCompact) const
+{
+    const auto *container = dynamic_cast<const TOTLFDebugActions *>(&aTrace);
+    const bool step = dynamic_cast<const TOTLFDebugFeature *>(&aTrace) ||
+                      dynamic_cast<const TOTLFDebugLookup *>(&aTrace) ||
+                      dynamic_cast<const TOTLFDebugLookupSub *>(&aTrace);
+    if (HasOwnNode(aTrace, aCompact) && !step)
+        return true;
+    if (container)
+        for (const auto &child : container->Actions())
+            if (ShowsAnything(*child, aCompact))
+                return true;
+    return false;
+}
+
 void TProofingTraceModel::Add(const TOTLFDebugBase &aTrace, int aParent, bool aCompact)
 {
+    // A feature, lookup or subtable whose steps the list does not show (the
+    // information lines compact mode hides) would stand there empty.
+    if (!ShowsAnything(aTrace, aCompact))
+        return;
     int parent = aParent;
     if (HasOwnNode(aTrace, aCompact)) {
-        QList<int> &siblings = ChildrenOf(aParent);
-        fNodes.append({&aTrace, aParent, int(siblings.size()), {}});
-        parent = int(fNodes.size()) - 1;
-        ChildrenOf(aParent).append(parent);
+        // A lookup tries its subtables at each glyph in turn, so the trace
+        // holds a node of a subtable for every glyph it acted on; the list
+        // shows one row per subtable with all its actions.
+        parent = SubtableRow(aTrace, aParent);
+        if (parent < 0) {
+            fNodes.append({&aTrace, aParent, int(ChildrenOf(aParent).size()), {}});
+            parent = int(fNodes.size()) - 1;
+            // Asked again: the append may have moved the parent's list.
+            ChildrenOf(aParent).append(parent);
+        }
     }
     if (const auto *container = dynamic_cast<const TOTLFDebugActions *>(&aTrace))
         for (const auto &child : container->Actions())

@@ -2,7 +2,9 @@
 // proofing window lists it. Not every trace node gets a row: in compact
 // mode subtables, context rules and plain information lines pass their
 // children to their parent; otherwise only the subtable of a lookup with a
-// single subtable does. Each row shows its node's text on the background of
+// single subtable does, and a subtable the trace names once per glyph it
+// acted on gets one row for all of them. Features, lookups and subtables
+// with nothing shown below them get no row. Each row shows its node's text on the background of
 // its break point state, read when the row is drawn: a moved break point
 // needs only a repaint.
 #pragma once
@@ -52,6 +54,14 @@ private:
     };
     void Add(const TOTLFDebugBase &aTrace, int aParent, bool aCompact);
     bool HasOwnNode(const TOTLFDebugBase &aTrace, bool aCompact) const;
+    // aTrace or one of its descendants gets a row that is not a feature,
+    // lookup or subtable.
+    bool ShowsAnything(const TOTLFDebugBase &aTrace, bool aCompact) const;
+    // A subtable's row takes actions after rows made later: the nodes are
+    // put back into the order of the list.
+    void PutInListOrder();
+    // The row aParent already has for aTrace's subtable, -1 when none.
+    int SubtableRow(const TOTLFDebugBase &aTrace, int aParent) const;
     QList<int> &ChildrenOf(int aParent) { return aParent < 0 ? fTopLevel : fNodes[aParent].Children; }
     const QList<int> &ChildrenOf(int aParent) const { return aParent < 0 ? fTopLevel : fNodes[aParent].Children; }
 

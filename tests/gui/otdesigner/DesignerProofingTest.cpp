@@ -24,6 +24,7 @@
 #include "support/TestPaths.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -291,6 +292,111 @@ TEST_F(DesignerProofingTest, ExplorerSearchesTrimmedTextAndFiltersKeepTheGroups)
                     EXPECT_TRUE(explorer->vstExplorer->isRowHidden(child, group));
         }
     });
+}
+
+// The proofing window's first picture holds a line of the run at its font
+// size even where an earlier session stored a height of nothing; the height
+// shown goes back to the settings and comes out the same next time.
+TEST_F(DesignerProofingTest, PreviewHeightShowsTheRunAndRoundTrips)
+{
+    fSettings.OpenTypeProofingPreviewHeight = 13;
+    fSettings.OpenTypeProofingFontSize = 32;
+    int shown = 0;
+    Run([&](TOpenTypeDesignerForm &f, TDesignerPreview &) {
+        auto *proofing = f.findChild<TOpenTypeDesignerProofingForm *>();
+        proofing->show();
+        QApplication::processEvents();
+        const QImage picture = proofing->imPreview->grab().toImage();
+        // DejaVu's line at 32 pt, 96 dpi: ascent and descent of 1.164 em.
+        EXPECT_GE(picture.height(), 10 + int(32 * 96 / 72.0 * 1.164));
+        // Glyph ink on the window colour: some dark pixels.
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 64;
+        EXPECT_GT(dark, 50);
+        shown = proofing->splContent->widget(1)->height();
+    });
+    EXPECT_EQ(fSettings.OpenTypeProofingPreviewHeight, shown);
+    Run([&](TOpenTypeDesignerForm &f, TDesignerPreview &) {
+        auto *proofing = f.findChild<TOpenTypeDesignerProofingForm *>();
+        proofing->show();
+        QApplication::processEvents();
+        EXPECT_EQ(proofing->splContent->widget(1)->height(), shown);
+    });
+    // A session that never showed the window stores nothing.
+    fSettings.OpenTypeProofingPreviewHeight = shown + 7;
+    Run([](TOpenTypeDesignerForm &, TDesignerPreview &) {});
+    EXPECT_EQ(fSettings.OpenTypeProofingPreviewHeight, shown + 7);
+}
+
+// The step buttons carry pictures: the one-arrow "Item" buttons, the
+// two-arrow "Lookup" buttons and the rest all differ.
+TEST_F(DesignerProofingTest, StepButtonsAreToldApartByTheirIcons)
+{
+    Run([&](TOpenTypeDesignerForm &f, TDesignerPreview &) {
+        auto *proofing = f.findChild<TOpenTypeDesignerProofingForm *>();
+        QList<QImage> pictures;
+        for (QAction *action : {proofing->acBreakpoint, proofing->acRestart, proofing->acPreviousLookup,
+                                proofing->acPreviousMatch, proofing->acNextMatch, proofing->acNextLookup,
+                                proofing->acComplete}) {
+            ASSERT_FALSE(action->icon().isNull()) << qPrintable(action->objectName());
+            const QImage picture = action->icon().pixmap(16, 16).toImage();
+            EXPECT_FALSE(pictures.contains(picture)) << qPrintable(action->objectName());
+            pictures << picture;
+        }
+    });
+}
+
+// The trace list on a trace made by hand: a lookup of two subtables tried
+// at each glyph in turn names each subtable once per action, the list once
+// per subtable; a feature whose lookup left only information lines has no
+// row in compact mode.
+TEST(ProofingTraceModelTest, OneRowPerSubtableAndNoEmptyFeatures)
+{
+    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+    TOpenTypeFeatureSet &set = manager->FontContainer().GetFeatureSet();
+    TAbstractFeatureSetLookup *kern = set.AddLookup(2);
+    kern->AddSubTable();
+    kern->AddSubTable();
+    TAbstractFeatureSetLookup *other = set.AddLookup(2);
+    other->AddSubTable();
+    other->AddSubTable();
+    TOTLFDebugRoot root(nullptr);
+    auto *data = root.Append(std::make_unique<TOTLFDebugData>(nullptr));
+    auto *feature = data->Append(std::make_unique<TOTLFDebugFeature>(nullptr, nullptr, nullptr));
+    auto *lookup = feature->Append(std::make_unique<TOTLFDebugLookup>(nullptr, kern, -1));
+    for (int glyph : {0, 1, 2}) {
+        TAbstractFeatureSetLookupSub *sub = kern->SubTables().Items(glyph == 1 ? 1 : 0);
+        lookup->Append(std::make_unique<TOTLFDebugLookupSub>(nullptr, sub))
+            ->Append(std::make_unique<TOTLFDebugActionSingle>(nullptr, glyph, QStringLiteral("A"), QString()));
+    }
+    auto *quiet = data->Append(std::make_unique<TOTLFDebugFeature>(nullptr, nullptr, nullptr))
+                      ->Append(std::make_unique<TOTLFDebugLookup>(nullptr, other, -1))
+                      ->Append(std::make_unique<TOTLFDebugLookupSub>(nullptr, other->SubTables().Items(0)));
+    quiet->StoreInformation(QStringLiteral("class based match"), dmtInfo, false);
+
+    const auto rows = [&](bool aCompact) {
+        TProofingTraceModel model;
+        model.Fill(&root, aCompact);
+        QStringList kinds;
+        for (int node = 0; node < model.NodeCount(); ++node) {
+            const TOTLFDebugBase *trace = model.TraceNode(node);
+            const QString kind = dynamic_cast<const TOTLFDebugLookupSub *>(trace) ? QStringLiteral("sub")
+                                 : dynamic_cast<const TOTLFDebugLookup *>(trace) ? QStringLiteral("lookup")
+                                 : dynamic_cast<const TOTLFDebugFeature *>(trace) ? QStringLiteral("feature")
+                                 : dynamic_cast<const TOTLFDebugActionBase *>(trace) ? QStringLiteral("action")
+                                 : dynamic_cast<const TOTLFDebugInfo *>(trace) ? QStringLiteral("info")
+                                                                                : QStringLiteral("run");
+            kinds << QString(model.Depth(node), u' ') + kind;
+        }
+        return kinds;
+    };
+    EXPECT_EQ(rows(false).join(u'|').toStdString(), QStringList({"run", " run", "  feature", "   lookup", "    sub", "     action",
+                                        "     action", "    sub", "     action", "  feature", "   lookup",
+                                        "    sub", "     info"}).join(u'|').toStdString());
+    EXPECT_EQ(rows(true).join(u'|').toStdString(), QStringList({"run", " run", "  feature", "   lookup", "    action", "    action",
+                                       "    action"}).join(u'|').toStdString());
 }
 
 } // namespace
