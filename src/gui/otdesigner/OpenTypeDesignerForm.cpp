@@ -332,6 +332,7 @@ void TOpenTypeDesignerForm::RestoreSizes()
         const int page = splitter->property("editorPage").toInt();
         const QList<int> sizes = splitter->sizes();
         splitter->setSizes({widths[page], std::max(1, sizes.value(0) + sizes.value(1) - widths[page])});
+        splitter->setProperty(kListWidthProperty, widths[page]);
     }
 }
 
@@ -417,7 +418,10 @@ void TOpenTypeDesignerForm::StoreSettings()
     fSettings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
     fSettings.OpenTypeDesignerTreeWidth = pnlLeft->width();
     for (QSplitter *splitter : fPageSplitters) {
-        const int width = splitter->widget(0)->width();
+        const QVariant listWidth = splitter->property(kListWidthProperty);
+        if (!listWidth.isValid())
+            continue;
+        const int width = listWidth.toInt();
         switch (splitter->property("editorPage").toInt()) {
         case epSingle: fSettings.OpenTypeDesignerSingleWidth = width; break;
         case epPair: fSettings.OpenTypeDesignerPairWidth = width; break;

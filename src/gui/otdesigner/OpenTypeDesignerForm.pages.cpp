@@ -137,6 +137,10 @@ void TOpenTypeDesignerForm::CreateEditorPages()
             splitter->addWidget(list);
             splitter->addWidget(visual);
             splitter->setStretchFactor(1, 1);
+            // The list's width as the user set it: a page never shown this
+            // session has no laid-out width to store.
+            connect(splitter, &QSplitter::splitterMoved, splitter,
+                    [splitter] { splitter->setProperty(kListWidthProperty, splitter->sizes().value(0)); });
             fVisualPanels[size_t(p)] = visual;
             fPageSplitters.append(splitter);
             layout->addWidget(splitter);

@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -798,6 +799,36 @@ TEST_F(DesignerFormTest, MastersAndSlidersChooseWhereValuesAreEdited)
         Child<QPushButton>(f, "btnCancel")->click();
     });
     EXPECT_EQ(Steps(), 0);
+}
+
+// The list widths of the pages stored are the ones the user set: a page not
+// shown keeps its stored width, a dragged one stores where it was dragged.
+TEST_F(DesignerFormTest, ListWidthsStoreWhatTheUserSet)
+{
+    int dragged = 0;
+    Run([&](TOpenTypeDesignerForm &f) {
+        Select(f, Lookup("kern1"));
+        QApplication::processEvents();
+        auto *splitter = Child<QSplitter>(f, "spPairVisual");
+        ASSERT_TRUE(splitter->isVisible());
+        const int shown = splitter->sizes().value(0);
+        EXPECT_GE(shown, 145);
+        QSplitterHandle *handle = splitter->handle(1);
+        const auto send = [handle](QEvent::Type aType, int aX, Qt::MouseButtons aButtons) {
+            const QPointF at(aX, handle->height() / 2);
+            QMouseEvent event(aType, at, handle->mapToGlobal(at), Qt::LeftButton, aButtons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+        send(QEvent::MouseMove, 41, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 41, Qt::NoButton);
+        dragged = splitter->sizes().value(0);
+        EXPECT_GT(dragged, shown);
+    });
+    EXPECT_EQ(fSettings.OpenTypeDesignerPairWidth, dragged);
+    EXPECT_EQ(fSettings.OpenTypeDesignerSingleWidth, 145);
+    EXPECT_EQ(fSettings.OpenTypeDesignerMarkWidth, 240);
+    EXPECT_EQ(fSettings.OpenTypeDesignerSimpleWidth, 145);
 }
 
 } // namespace

@@ -20,6 +20,10 @@ enum TEditorPage : int {
 };
 inline constexpr int kEditorPageCount = 7;
 
+// The property of a page's list/visual splitter that holds the list's width
+// as restored or as the user last dragged it; unset: nothing to store.
+inline constexpr char kListWidthProperty[] = "listWidth";
+
 // Any kind without a page of its own (unknown, plain context kinds 8 and 16,
 // extension) gets epNone.
 TEditorPage EditorPageOfKind(int aKind);
