@@ -76,6 +76,8 @@ TEST_F(DesignerCodeEditorTest, CompiledCodeJoinsTheCopyAndALookupIsReplacedEvery
         ASSERT_EQ(single->LookupKind(), 11);
         InEditor([](TCodeEditorForm &e) {
             EXPECT_TRUE(e.Editor()->text().contains(QStringLiteral("sub a by b;")));
+            // An edit: unedited code hands nothing back.
+            e.Editor()->append(QStringLiteral("\r\n"));
             Click(e, "btnOk");
         });
         f.EditLookupInCodeEditor(single, true);
@@ -91,6 +93,47 @@ TEST_F(DesignerCodeEditorTest, CompiledCodeJoinsTheCopyAndALookupIsReplacedEvery
     EXPECT_TRUE(code.contains(QStringLiteral("sub a by b;"))) << qPrintable(code);
     EXPECT_TRUE(code.contains(QStringLiteral("sub f i by f_i;"))) << qPrintable(code);
     EXPECT_TRUE(code.contains(QStringLiteral("feature ss05"))) << qPrintable(code);
+}
+
+// OK on the code as the editor showed it changes nothing: the copy keeps its
+// lookups, and the designer's OK records no undo step.
+TEST_F(DesignerCodeEditorTest, OkWithoutAnEditChangesNothing)
+{
+    Run([](TOpenTypeDesignerForm &f) {
+        InEditor([](TCodeEditorForm &e) {
+            e.Editor()->setText(QStringLiteral("feature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n"
+                                               "feature ss05 {\r\n  sub a by b;\r\n} ss05;\r\n"));
+            Click(e, "btnOk");
+        });
+        Click(f, "btnCodeEditorScript");
+        Click(f, "btnOk");
+    });
+    const int steps = fManager->UndoRedoRepeat().UndoCount();
+    const QString code = FontCode();
+    ASSERT_TRUE(code.contains(QStringLiteral("sub a by b;"))) << qPrintable(code);
+
+    Run([this](TOpenTypeDesignerForm &f) {
+        const int lookups = fWorkingSet->Lookups().Count();
+        // The whole set, and one lookup: OK without typing; then an edit
+        // taken back by hand.
+        InEditor([](TCodeEditorForm &e) { Click(e, "btnOk"); });
+        Click(f, "btnCodeEditorScript");
+        EXPECT_EQ(fWorkingSet->Lookups().Count(), lookups);
+        TAbstractFeatureSetLookup *first = fWorkingSet->Lookups()[0];
+        InEditor([](TCodeEditorForm &e) {
+            const QString opened = e.Editor()->text();
+            e.Editor()->setText(opened + QStringLiteral("\r\n"));
+            EXPECT_TRUE(e.Compile());
+            e.Editor()->setText(opened);
+            Click(e, "btnOk");
+        });
+        f.EditLookupInCodeEditor(first, true);
+        EXPECT_EQ(fWorkingSet->Lookups().Count(), lookups);
+        EXPECT_TRUE(fWorkingSet->Lookups().Contains(first));
+        Click(f, "btnOk");
+    });
+    EXPECT_EQ(fManager->UndoRedoRepeat().UndoCount(), steps);
+    EXPECT_EQ(FontCode(), code);
 }
 
 } // namespace

@@ -78,6 +78,16 @@ int OffsetOf(const QByteArray &aUtf8, int aBytes)
     return int(QString::fromUtf8(aUtf8.constData(), std::clamp(aBytes, 0, int(aUtf8.size()))).size());
 }
 
+// The control draws a line number this many pixels from the gutter's edge.
+constexpr int kLineNumberPadding = 3;
+
+int LineNumberGutterWidth(QsciScintilla &aEditor)
+{
+    const int digits = int(aEditor.SendScintilla(QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER,
+                                                 "99999"));
+    return digits + 2 * kLineNumberPadding;
+}
+
 } // namespace
 
 TCodeEditorForm::TCodeEditorForm(QWidget *aOwner, TTrueTypeFontManager &aFontManager, TOpenTypeFeatureSet &aFeatureSet,
@@ -338,6 +348,7 @@ void TCodeEditorForm::LoadText()
     }
     mmoSource->setLexer(nullptr);
     mmoSource->setText(text);
+    fOpenedText = mmoSource->text();
     mmoSource->setModified(false);
     mmoSource->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     setWindowTitle(IsLanguage(fCompilerType)
@@ -455,8 +466,25 @@ void TCodeEditorForm::GoToPosition(int aLine, int aCol)
     mmoSource->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, std::max(0, visible - onScreen / 2));
 }
 
+bool TCodeEditorForm::Unedited() const
+{
+    // An imported file is new to the copy even when left as it was read.
+    return fFilename.isEmpty() && mmoSource->text() == fOpenedText;
+}
+
 void TCodeEditorForm::done(int aResult)
 {
+    if (aResult == QDialog::Accepted && Unedited()) {
+        // The text is the copy's own code: compiling it again would merge a
+        // second copy of every lookup into the set and change the font
+        // without an edit. OK then hands nothing back, not even the output
+        // of a compile run on an edit the user took back since.
+        fFeatureSetOutput.reset();
+        if (fLookupOutput)
+            fFeatureSet.DeleteLookup(std::exchange(fLookupOutput, nullptr));
+        TKVBaseForm::done(aResult);
+        return;
+    }
     if (aResult == QDialog::Accepted && !Compile()) {
         fFontManager.UI().ShowError(kFailedToCompile);
         return;
@@ -522,13 +550,6 @@ void TCodeEditorForm::ApplySettings()
     const QFont font = fCodeSettings.DrawingFont();
     const QColor text = ColorOfTColor(fCodeSettings.EditorForeColor());
     const QColor background = ColorOfTColor(fCodeSettings.EditorBackColor());
-    if (fCodeSettings.ShowLineNumbers()) {
-        mmoSource->setMarginLineNumbers(0, true);
-        mmoSource->setMarginWidth(0, QStringLiteral("00000"));
-    } else {
-        mmoSource->setMarginLineNumbers(0, false);
-        mmoSource->setMarginWidth(0, 0);
-    }
     mmoSource->setWrapMode(fCodeSettings.UseLineWrapping() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
     mmoSource->setFont(font);
     mmoSource->setColor(text);
@@ -537,6 +558,10 @@ void TCodeEditorForm::ApplySettings()
     mmoSource->setMarginsFont(font);
     mmoSource->setMarginsForegroundColor(ColorOfTColor(fCodeSettings.LineForeColor()));
     mmoSource->setMarginsBackgroundColor(ColorOfTColor(fCodeSettings.LineBackColor()));
+    // Measured in the numbers' own font, so set after it: five digits and
+    // the padding the control keeps on either side of a number.
+    mmoSource->setMarginLineNumbers(0, fCodeSettings.ShowLineNumbers());
+    mmoSource->setMarginWidth(0, fCodeSettings.ShowLineNumbers() ? LineNumberGutterWidth(*mmoSource) : 0);
     for (TFeatureCodeLexer *lexer : fLexers)
         lexer->ApplyLook(font, text, background);
     if (mmoSource->lexer())

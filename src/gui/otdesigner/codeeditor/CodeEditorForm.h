@@ -5,7 +5,8 @@
 // merged into the copy) or on an imported code file (FeatureSetOutput
 // replaces the copy's content). Compiles run on the compile thread under the
 // progress dialog; OK compiles once more and keeps the window open while the
-// code does not compile.
+// code does not compile. OK on the text the editor opened the copy or lookup
+// with hands nothing back, so the caller changes nothing.
 #pragma once
 
 #include "featurecode/otlf.compiler.options.h"
@@ -111,6 +112,9 @@ private:
     QAction *MakeAction(const char *aName, const QString &aText, const QKeySequence &aShortcut);
     void ConfigureEditor();
     void LoadText();
+    // The text is the one the editor opened with (or last regenerated), for
+    // the copy or a lookup of it.
+    bool Unedited() const;
     void SyntaxChanged(int aIndex);
     bool RunCompile(bool aSyntaxCheck);
     void CompilerMessage(TCompilerMessageLevel aLevel, const QString &aMessage, int aLine, int aCol);
@@ -137,6 +141,7 @@ private:
     TOpenTypeCompilerType fCompilerType = dcFEA;
     TAbstractFeatureSetLookup *fActiveLookup = nullptr;
     QString fActiveScript;
+    QString fOpenedText;
     TAbstractFeatureSetLookup *fLookupOutput = nullptr;
     std::unique_ptr<TOpenTypeFeatureSet> fFeatureSetOutput;
     TOpenTypeFeatureEditorSettings fCodeSettings;

@@ -123,11 +123,14 @@ TEST_F(CodeEditorFormTest, AnEmptySetOpensAsAScriptBlockOnlyInTheOwnLanguage)
             EXPECT_FALSE(form->Editor()->text().contains(QStringLiteral("script latn")));
         }
         EXPECT_TRUE(form->Editor()->hasFocus());
-        // What opens compiles, so OK closes.
+        // What opens compiles; OK on it unedited closes and hands nothing
+        // back, so the caller changes nothing.
+        EXPECT_TRUE(form->Compile());
+        EXPECT_NE(form->FeatureSetOutput(), nullptr);
         form->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(fUI.Messages(), QStringList());
-        ASSERT_NE(form->FeatureSetOutput(), nullptr);
+        EXPECT_EQ(form->FeatureSetOutput(), nullptr);
         form.reset();
         EXPECT_EQ(fSettings.OpenTypeCompilerType, row.language);
     }
@@ -185,13 +188,23 @@ TEST_F(CodeEditorFormTest, CtrlWheelStepsTheTextSizeWithinItsLimitsAndSavesEachS
                           Qt::NoButton, aModifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     };
+    // The line-number gutter holds five digits beside the control's own
+    // padding (3 pixels) at every size.
+    auto gutterFits = [&] {
+        QsciScintilla &editor = *form->Editor();
+        const long digits = editor.SendScintilla(QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER,
+                                                 "99999");
+        return editor.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0) >= digits + 3;
+    };
     EXPECT_EQ(form->TextSize(), 8);
+    EXPECT_TRUE(gutterFits());
     wheel(120);
     EXPECT_EQ(form->TextSize(), 9);
     EXPECT_TRUE(fSettings.OTLFEditorSettings.contains(QStringLiteral("editorfont=Courier New, 9")));
     for (int i = 0; i < 60; ++i)
         wheel(120);
     EXPECT_EQ(form->TextSize(), 63);
+    EXPECT_TRUE(gutterFits());
     EXPECT_TRUE(fSettings.OTLFEditorSettings.contains(QStringLiteral(", 63")));
     for (int i = 0; i < 70; ++i)
         wheel(-120);
