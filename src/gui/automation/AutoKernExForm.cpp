@@ -106,6 +106,18 @@ TOpticalKerningOptions TAutoKernExForm::Options() const
     return options;
 }
 
+void TAutoKernExForm::PrepareScreenshot(int aIndex)
+{
+    if (aIndex == 0) {
+        BackPressed();
+        FactorBox()->setValue(27);
+    } else if (aIndex == 1) {
+        NextButton()->click();
+    }
+    NextButton()->setEnabled(true);
+    NextButton()->setFocus();
+}
+
 void TAutoKernExForm::NextPressed()
 {
     if (Pages()->currentWidget() == fKernParams || PerformOnExistingLookup) {

@@ -26,6 +26,9 @@ public:
 
     void Initialize();
     void Finalize();
+    // The states of the documentation pictures: 0 the first page with the
+    // factor 27; 1 Next pressed. Next is then enabled and focused.
+    void PrepareScreenshot(int aIndex);
     // The kerning run's settings as the controls hold them.
     TOpticalKerningOptions Options() const;
 

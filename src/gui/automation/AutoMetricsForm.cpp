@@ -182,6 +182,32 @@ void TAutoMetricsForm::enablePanels()
         fPanels[i]->setEnabled(fOptions[i]->isChecked());
 }
 
+void TAutoMetricsForm::PrepareScreenshot(int aIndex)
+{
+    switch (aIndex) {
+    case 0:
+        BackPressed();
+        fOptions[amoOpticalMetrics]->setChecked(true);
+        fSpaceBefore->setValue(100);
+        fSpaceAfter->setValue(100);
+        fAdvanceWidth->setValue(1240);
+        PreviewEdit()->setText(QStringLiteral("Preview"));
+        break;
+    case 1:
+        NextButton()->click();
+        break;
+    case 2:
+        BackButton()->click();
+        fOptions[amoFixedBearings]->setChecked(true);
+        NextButton()->click();
+        break;
+    default:
+        break;
+    }
+    NextButton()->setEnabled(true);
+    NextButton()->setFocus();
+}
+
 void TAutoMetricsForm::goTo(QWidget *aPage)
 {
     Pages()->setCurrentWidget(aPage);

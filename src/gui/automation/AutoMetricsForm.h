@@ -26,6 +26,11 @@ public:
 
     void Initialize();
     void Finalize();
+    // The states of the documentation pictures: 0 the first page with
+    // optical metrics, spaces of 100, an advance width of 1240 and the
+    // preview text "Preview"; 1 Next pressed; 2 Back pressed, Fixed Bearings
+    // chosen and Next pressed. Next is then enabled and focused.
+    void PrepareScreenshot(int aIndex);
     TAutoMetricsOption AutoMetricsOption() const;
     TAutoMetricsData AutoMetricsData() const;
     // The values apply to the active layer.

@@ -345,4 +345,10 @@ void TExportSettingsForm::EditSubsets()
     fFont.VariableFonts().Assign(form->VariableFonts());
 }
 
+void TExportSettingsForm::PrepareScreenshot()
+{
+    pcTabs->setCurrentIndex(0);
+    btnOK->setFocus();
+}
+
 } // namespace vt::dialogs

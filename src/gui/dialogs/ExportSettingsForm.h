@@ -44,6 +44,8 @@ public:
     ~TExportSettingsForm() override;
 
     void Initialize(TExportSettingsFormStyle aStyle);
+    // The state of the documentation pictures: the first page, OK focused.
+    void PrepareScreenshot();
     // An export needs its output folder; then every key is written.
     void accept() override;
 

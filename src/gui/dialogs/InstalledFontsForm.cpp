@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -173,6 +174,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget *aOwner, TInstalledFonts &aFont
     bottom->addWidget(fCount, 1);
     const TDialogButtons buttons = AddDialogButtons(*this, *bottom, 183, QStringLiteral("OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(*this, *buttons.OK);
+    fOK = buttons.OK;
     layout->addLayout(bottom);
 
     connect(fFilter, &QLineEdit::textChanged, this, &TInstalledFontsForm::applyFilter);
@@ -257,6 +259,32 @@ void TInstalledFontsForm::Finalize()
     for (int row = 0; row < fTree->topLevelItemCount(); ++row)
         if (QTreeWidgetItem *item = fTree->topLevelItem(row); item->isSelected())
             fFontItems << itemOf(item);
+}
+
+void TInstalledFontsForm::PrepareScreenshot()
+{
+    // The collector reports its end through the event loop.
+    while (fFonts.Updating()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    fInfo->setVisible(false);
+    QTreeWidgetItem *chosen = nullptr;
+    bool anySelected = false;
+    for (int row = 0; row < fTree->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = fTree->topLevelItem(row);
+        const TFontItem *font = itemOf(item);
+        if (QFileInfo(font->FileName).fileName().startsWith(QLatin1String("cache"), Qt::CaseInsensitive))
+            item->setHidden(true);
+        else if (!chosen && font->FontFamilyName == QLatin1String("Arial Narrow"))
+            chosen = item;
+        anySelected = anySelected || item->isSelected();
+    }
+    if (!anySelected && chosen) {
+        chosen->setSelected(true);
+        fTree->setCurrentItem(chosen);
+    }
+    fOK->setFocus();
 }
 
 void TInstalledFontsForm::scanProgress()

@@ -40,6 +40,10 @@ public:
     void Initialize();
     // Stops the scan; the selected rows' items, in the tree's order.
     void Finalize();
+    // The state of the documentation pictures: the scan finished, its
+    // progress line hidden, the fonts of cache files left out, a row of
+    // "Arial Narrow" chosen when none is, OK focused.
+    void PrepareScreenshot();
     const QList<TFontItem *> &FontItems() const { return fFontItems; }
 
     QTreeWidget &Tree() const { return *fTree; }
@@ -80,6 +84,7 @@ private:
     QLineEdit *fPreview;
     QLabel *fFileName;
     QLabel *fCount;
+    QPushButton *fOK;
     TScreenDensityWatch *fDensity;
 };
 

@@ -129,4 +129,13 @@ TNewFontChoice TNewTrueTypeFontForm::Choice() const
     return choice;
 }
 
+void TNewTrueTypeFontForm::PrepareScreenshot(int aIndex)
+{
+    if (aIndex == 1)
+        edFontFamilyName->setText(QStringLiteral("My Handwriting"));
+    else if (aIndex == 2)
+        edFontFamilyName->setText(QStringLiteral("My New Font"));
+    btnOK->setFocus();
+}
+
 } // namespace vt::dialogs

@@ -28,6 +28,9 @@ public:
     void accept() override;
     // After OK: remembers the outline choice.
     void Finalize();
+    // The states of the documentation pictures: family name "My Handwriting"
+    // (1) or "My New Font" (2), then OK focused.
+    void PrepareScreenshot(int aIndex);
 
     // The results after OK.
     QString Generated_FontFamilyName;

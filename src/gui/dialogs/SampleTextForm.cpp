@@ -106,6 +106,7 @@ TSampleTextForm::TSampleTextForm(QWidget *aOwner) : TKVBaseForm(aOwner)
     layout->addLayout(row);
     const TDialogButtons bottom = AddDialogButtons(*this, *row, 320, QStringLiteral("OK"), QStringLiteral("Cancel"));
     KeepDefaultButton(*this, *bottom.OK);
+    fOK = bottom.OK;
 
     connect(fTree, &QTreeWidget::itemSelectionChanged, this, &TSampleTextForm::selectionChanged);
     connect(fTitle, &QLineEdit::textEdited, this, &TSampleTextForm::titleEdited);
@@ -267,6 +268,11 @@ void TSampleTextForm::saveText()
         return;
     }
     fFolder = QFileInfo(name).absolutePath();
+}
+
+void TSampleTextForm::PrepareScreenshot()
+{
+    fOK->setFocus();
 }
 
 } // namespace vt::dialogs

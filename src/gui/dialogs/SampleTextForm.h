@@ -23,6 +23,8 @@ public:
     // One row per sample; the first chosen.
     void Initialize();
     void Finalize() {}
+    // The state of the documentation pictures: OK focused.
+    void PrepareScreenshot();
 
     QTreeWidget &Tree() const { return *fTree; }
     QLineEdit &TitleEdit() const { return *fTitle; }
@@ -50,6 +52,7 @@ private:
     QPushButton *fDelete;
     QPushButton *fUp;
     QPushButton *fDown;
+    QPushButton *fOK;
     QString fFolder;
     bool fShowing = false;
 };

@@ -9,7 +9,9 @@ TDesignerLocation LocationFromTraceNode(const TOTLFDebugBase *aNode)
 {
     TDesignerLocation location;
     for (const TOTLFDebugBase *node = aNode; node; node = node->Parent()) {
-        if (const auto *data = dynamic_cast<const TOTLFDebugData *>(node)) {
+        if (const auto *variation = dynamic_cast<const TOTLFDebugVariation *>(node)) {
+            location.Variation = variation->Variation();
+        } else if (const auto *data = dynamic_cast<const TOTLFDebugData *>(node)) {
             location.Script = data->Script();
             location.Language = data->Language();
         } else if (const auto *feature = dynamic_cast<const TOTLFDebugFeature *>(node)) {

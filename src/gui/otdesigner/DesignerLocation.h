@@ -11,10 +11,12 @@ class TOTLFExplorerBase;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureScript;
+class TOpenTypeFeatureVariation;
 
 namespace otdesigner {
 
 struct TDesignerLocation {
+    const TOpenTypeFeatureVariation *Variation = nullptr;
     TOpenTypeFeatureScript *Script = nullptr;
     TOpenTypeFeatureLanguage *Language = nullptr;
     TOpenTypeFeature *Feature = nullptr;
@@ -22,7 +24,7 @@ struct TDesignerLocation {
     TAbstractFeatureSetLookupSub *LookupSub = nullptr;
 };
 
-// Script, language and feature come from the nodes nearest the root (a
+// Variation, script, language and feature come from the nodes nearest the root (a
 // feature node gives its target feature, else its source feature); the
 // lookup from the first lookup node met; a subtable only when it is met
 // before any lookup node, so a rule's nested lookup never pairs with the

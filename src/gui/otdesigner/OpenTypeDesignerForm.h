@@ -284,6 +284,10 @@ private:
     void ClearSubtable();
 
     void MakeSubtableCurrent(TAbstractFeatureSetLookupSub *aLookupSub);
+    // The editing state of an explorer action's or a trace action's page
+    // shows its item.
+    void SelectExplorerItem(const TOTLFExplorerBase &aNode);
+    void SelectTraceItem(const TOTLFDebugBase &aNode);
     void CreateContextMenu();
     // The action (Ctrl+Shift+C) and its tool button before the code editor's.
     void CreateClassManagerAction(QBoxLayout &aToolbar);

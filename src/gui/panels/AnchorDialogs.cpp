@@ -1,5 +1,7 @@
 #include "gui/panels/AnchorDialogs.h"
 
+#include "framework/gui/HelpContext.h"
+
 #include <algorithm>
 
 #include "document/DocumentUI.h"
@@ -53,6 +55,8 @@ QGroupBox *PositionGroup(QWidget &aOwner, QSpinBox *&aX, QSpinBox *&aY)
     grid->addWidget(aY, 1, 1);
     return group;
 }
+
+constexpr int kAnchorsHelpContext = 341;
 
 QPushButton *OkCancel(QDialog &aDialog, QBoxLayout &aLayout)
 {
@@ -113,6 +117,13 @@ TFormAddAnchor::TFormAddAnchor(QWidget *aParent) : TKVBaseForm(aParent)
     lblInfo->setWordWrap(true);
     layout->addWidget(lblInfo);
     btnOK = OkCancel(*this, *layout);
+    // The info text sends the user to Help: anchors are explained with the
+    // mark attachment they serve.
+    auto *help = static_cast<QDialogButtonBox *>(btnOK->parentWidget())
+                     ->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    help->setAutoDefault(false);
+    ConnectHelpButton(*help, kAnchorsHelpContext);
     connect(lbClasses, &QListWidget::currentRowChanged, this, [this] { ClassOrTypeChanged(); });
     for (QRadioButton *item : fTypeItems)
         connect(item, &QRadioButton::toggled, this, [this] { ClassOrTypeChanged(); });

@@ -121,7 +121,7 @@ void ApplyFeatureVariation(TOpenTypeFeatureSet &aFeatureSet, TOpenTypeFeatureExL
     const TOpenTypeFeatureVariation *variation = aFeatureSet.Variations().FindReplacement(location, ltGSUB);
     if (!variation)
         return;
-    aSegment.DebugData().StoreVariation(variation->Name(), variation->Conditions().GetDisplayName());
+    aSegment.DebugData().StoreVariation(variation->Name(), variation->Conditions().GetDisplayName(), variation);
     for (const auto &substitution : variation->Substitutions()) {
         const int index = aEntries.FindByFeature(substitution->FeatureFrom());
         if (index < 0 || !substitution->FeatureTo())

@@ -323,12 +323,13 @@ void TOTLFDebugData::StoreRuleMatch(const QString &aInfo)
         fLastContextRule->Append(std::make_unique<TOTLFDebugActionRuleMatch>(fRoot, aInfo));
 }
 
-void TOTLFDebugData::StoreVariation(const QString &aName, const QString &aConditions)
+void TOTLFDebugData::StoreVariation(const QString &aName, const QString &aConditions,
+                                    const TOpenTypeFeatureVariation *aVariation)
 {
     fCurrentFeatureTag = 0;
     if (!fRoot->TraceEnabled())
         return;
-    fLastVariation = Append(std::make_unique<TOTLFDebugVariation>(fRoot, aName, aConditions));
+    fLastVariation = Append(std::make_unique<TOTLFDebugVariation>(fRoot, aName, aConditions, aVariation));
     fLastFeature = nullptr;
     fLastLookup = nullptr;
     fLastLookupSub = nullptr;

@@ -18,6 +18,7 @@ namespace vt {
 
 class TGlyphRun;
 class TOpenTypeFeature;
+class TOpenTypeFeatureVariation;
 class TOpenTypeFeatureScript;
 class TOpenTypeFeatureLanguage;
 class TAbstractFeatureSetLookup;
@@ -166,6 +167,8 @@ public:
     TOTLFDebugContextRule(TGlyphRun *aRoot, const QString &aRuleName, bool aReverse)
         : TOTLFDebugActions(aRoot), fRuleName(aRuleName), fFromReverseChaining(aReverse) {}
     QString DisplayName() const override;
+    const QString &RuleName() const { return fRuleName; }
+    bool FromReverseChaining() const { return fFromReverseChaining; }
 
     TOTLFDebugLookup *fLastLookup = nullptr;
     TOTLFDebugLookupSub *fLastLookupSub = nullptr;
@@ -179,13 +182,17 @@ private:
 // A feature variation; aName and aConditions are their display names.
 class TOTLFDebugVariation : public TOTLFDebugActions {
 public:
-    TOTLFDebugVariation(TGlyphRun *aRoot, const QString &aName, const QString &aConditions)
-        : TOTLFDebugActions(aRoot), fName(aName), fConditions(aConditions) {}
+    TOTLFDebugVariation(TGlyphRun *aRoot, const QString &aName, const QString &aConditions,
+                        const TOpenTypeFeatureVariation *aVariation = nullptr)
+        : TOTLFDebugActions(aRoot), fName(aName), fConditions(aConditions), fVariation(aVariation) {}
     QString DisplayName() const override;
+    // The variation that applied, for a viewer that shows it; may be null.
+    const TOpenTypeFeatureVariation *Variation() const { return fVariation; }
 
 private:
     QString fName;
     QString fConditions;
+    const TOpenTypeFeatureVariation *fVariation;
 };
 
 class TOTLFDebugVariationSubstitution : public TOTLFDebugActions {
@@ -214,6 +221,7 @@ public:
     TOTLFDebugActionSingle(TGlyphRun *aRoot, int aIndex, const QString &aGlyph, const QString &aInfo)
         : TOTLFDebugActionBase(aRoot), fIndex(aIndex), fGlyph(aGlyph), fInfo(aInfo) {}
     QString DisplayName() const override;
+    const QString &Glyph() const { return fGlyph; }
 
 private:
     int fIndex;
@@ -228,6 +236,8 @@ public:
         : TOTLFDebugActionBase(aRoot), fIndex(aIndex), fNextIndex(aNextIndex), fGlyphFirst(aFirst),
           fGlyphSecond(aSecond), fInfo(aInfo) {}
     QString DisplayName() const override;
+    const QString &GlyphFirst() const { return fGlyphFirst; }
+    const QString &GlyphSecond() const { return fGlyphSecond; }
 
 private:
     int fIndex;
@@ -244,6 +254,8 @@ public:
         : TOTLFDebugActionBase(aRoot), fIndex(aIndex), fNextIndex(aNextIndex), fGlyphFirst(aFirst),
           fGlyphSecond(aSecond), fComponentIndex(aComponentIndex), fInfo(aInfo) {}
     QString DisplayName() const override;
+    const QString &GlyphFirst() const { return fGlyphFirst; }
+    const QString &GlyphSecond() const { return fGlyphSecond; }
 
 private:
     int fIndex;
@@ -259,6 +271,8 @@ public:
     TOTLFDebugActionSubstitution(TGlyphRun *aRoot, int aIndex, const QString &aInput, const QString &aOutput)
         : TOTLFDebugActionBase(aRoot), fIndex(aIndex), fInput(aInput), fOutput(aOutput) {}
     QString DisplayName() const override;
+    const QString &Input() const { return fInput; }
+    const QString &Output() const { return fOutput; }
 
 private:
     int fIndex;
@@ -296,7 +310,8 @@ public:
     void StoreBeginContextRuleRev();
     void StoreEndContextRule();
     void StoreRuleMatch(const QString &aInfo);
-    void StoreVariation(const QString &aName, const QString &aConditions);
+    void StoreVariation(const QString &aName, const QString &aConditions,
+                        const TOpenTypeFeatureVariation *aVariation = nullptr);
     void StoreVariationSubstitution(TOpenTypeFeature *aFrom, TOpenTypeFeature *aTo);
 
     // Each answers the new action, or stores an error and answers none.
