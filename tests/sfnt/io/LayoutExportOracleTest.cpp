@@ -44,5 +44,42 @@ TEST(LayoutExportOracle, AKernTableAddsNothingToGPOSKerning)
     EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
 }
 
+// 1 184 lookups in a GSUB of just under 64 KiB without Extension lookups
+// (tools/oracle/many_lookups_check.py): the export, the layout round trip
+// and the feature file written and compiled again each write a font that
+// passes the sanitizer and shapes as the source does.
+TEST(LayoutExportOracle, AThousandLookupsNearSixtyFourKilobytesAreWrittenBack)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("many.ttf");
+    const QByteArray made = test::runOracle("many_lookups_check.py", {"font", source});
+    ASSERT_TRUE(made.startsWith("ok ")) << made.constData();
+    const QString fea = folder.filePath("many.fea");
+    struct TCase {
+        const char *what;
+        QList<QStringList> commands; // the last one's output is the font
+        QString written;
+    };
+    const TCase cases[] = {
+        {"export", {{"export", "--ttf", source, folder.path()}}, QString()},
+        {"otl-roundtrip", {{"otl-roundtrip", source, folder.filePath("roundtrip.ttf")}},
+         folder.filePath("roundtrip.ttf")},
+        {"fea-write and fea-compile",
+         {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("compiled.ttf")}},
+         folder.filePath("compiled.ttf")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ProgramRun run;
+        for (const QStringList &command : c.commands) {
+            run = test::runProgram(test::vtfontPath(), command);
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.constData() << run.standardOutput.right(400).constData();
+        }
+        const QString written = c.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : c.written;
+        const QByteArray report = test::runOracle("many_lookups_check.py", {"same", source, written});
+        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    }
+}
+
 } // namespace
 } // namespace vt
