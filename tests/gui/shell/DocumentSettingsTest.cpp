@@ -54,6 +54,12 @@ TEST(DocumentSettings, EveryFieldComesFromTheSettingsObject)
     settings.DefaultNamingLicenseAgreementText = "l";
     settings.DefaultNamingLicenseAgreementLinkIncluded = true;
     settings.DefaultNamingLicenseAgreementLinkText = "ll";
+    settings.DefaultVendorIDIncluded = true;
+    settings.DefaultPersVendorIDText = "VID";
+    settings.DefaultVendorIncluded = true;
+    settings.DefaultPersVendorText = "v";
+    settings.DefaultVendorURLIncluded = true;
+    settings.DefaultPersVendorURLText = "vl";
 
     const vt::TAppSettings d = shell::DocumentSettings(settings);
     EXPECT_TRUE(d.EditAcrossLayers);
@@ -96,6 +102,9 @@ TEST(DocumentSettings, EveryFieldComesFromTheSettingsObject)
                            d.DefaultNamingFontDesignerLinkText, d.DefaultNamingLicenseAgreementText,
                            d.DefaultNamingLicenseAgreementLinkText}),
               QStringList({"c", "t", "d", "dl", "l", "ll"}));
+    EXPECT_TRUE(d.DefaultVendorIDIncluded && d.DefaultVendorIncluded && d.DefaultVendorURLIncluded);
+    EXPECT_EQ(QStringList({d.DefaultPersVendorIDText, d.DefaultPersVendorText, d.DefaultPersVendorURLText}),
+              QStringList({"VID", "v", "vl"}));
 }
 
 TEST(DocumentSettings, DefaultsOfTheSettingsObjectReachTheDocument)
