@@ -1,5 +1,7 @@
 #include "framework/utils.exceptionhandler.h"
 
+#include "framework/CallStackSymbols.h"
+
 #include "framework/Format.h"
 #include "framework/System.h"
 #include "framework/threading.threadlist.h"
@@ -131,6 +133,45 @@ void writeAscii16(int aFd, const char *aText)
         (void)!::write(aFd, buffer, n);
 }
 
+// Copies the file-backed lines of the process's memory map into the report,
+// as UTF-16 with CR LF line ends, for the addresses above it to be named
+// when the report is read. Only open, read and write: safe in a handler.
+void writeMemoryMap16(int aFd)
+{
+    const int map = ::open("/proc/self/maps", O_RDONLY);
+    if (map < 0)
+        return;
+    char line[1024];
+    size_t length = 0;
+    bool fileBacked = false;
+    char chunk[512];
+    ssize_t got;
+    auto flush = [&] {
+        if (fileBacked && length > 0) {
+            line[length] = 0;
+            writeAscii16(aFd, line);
+            writeAscii16(aFd, "\r\n");
+        }
+        length = 0;
+        fileBacked = false;
+    };
+    while ((got = ::read(map, chunk, sizeof chunk)) > 0) {
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = chunk[i];
+            if (c == '\n') {
+                flush();
+                continue;
+            }
+            fileBacked = fileBacked || c == '/';
+            // A longer line (a very long path) is cut; its module stays unnamed.
+            if (length < sizeof line - 1)
+                line[length++] = c;
+        }
+    }
+    flush();
+    ::close(map);
+}
+
 void formatHex(char *aOut, uint64_t aValue, int aDigits)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -224,6 +265,10 @@ void fatalSignalHandler(int aSignal, siginfo_t *aInfo, void *)
                 writeAscii16(fd, number);
                 writeAscii16(fd, "\r\n");
             }
+            writeAscii16(fd, "\r\n");
+            writeAscii16(fd, MemoryMapHeading);
+            writeAscii16(fd, "\r\n");
+            writeMemoryMap16(fd);
             const TSignalInfoBuffer &info = gSignalInfo[gSignalInfoActive.load()];
             (void)!::write(fd, info.bytes, info.size);
             ::close(fd);
@@ -327,30 +372,10 @@ QStringList threadDump()
 
 QString callStackText()
 {
-    QString text = QStringLiteral("GetCallStack:\n");
     try {
-        void *frames[64];
-        const int count = ::backtrace(frames, 64);
-        std::unique_ptr<char *, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
-        if (!symbols)
-            return text + QStringLiteral("*Failed*");
-        // Frame 0 is this routine, 1 the report writer, 2 its caller inside the
-        // handler; the caller's own frames follow.
-        for (int i = 1; i < count; ++i) {
-            QString line = QString::fromLocal8Bit(symbols.get()[i]);
-            const int open = line.indexOf(QLatin1Char('('));
-            const int plus = line.indexOf(QLatin1Char('+'), open);
-            if (open >= 0 && plus > open + 1) {
-                const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
-                int status = 0;
-                std::unique_ptr<char, decltype(&std::free)> demangled(
-                    abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status), &std::free);
-                if (status == 0 && demangled)
-                    line = line.left(open + 1) + QString::fromLatin1(demangled.get()) + line.mid(plus);
-            }
-            text += line + QLatin1Char('\n');
-        }
-        return text;
+        // Frame 0 is this routine, 1 the report writer, 2 its caller inside
+        // the handler; the caller's own frames follow.
+        return QStringLiteral("GetCallStack:\n") + CurrentCallStack(1).join(QLatin1Char('\n')) + QLatin1Char('\n');
     } catch (...) {
         return QStringLiteral("GetCallStack:\n*Failed*");
     }

@@ -1,5 +1,6 @@
 #include "framework/utils.exceptionuploader.h"
 
+#include "framework/CallStackSymbols.h"
 #include "framework/System.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.hostlookup.h"
@@ -273,7 +274,8 @@ void TExceptionUploaderInstance::Execute()
                     WriteMarker(path, QStringLiteral("Ignored - Too Large"));
                     continue;
                 }
-                const QString text = ReportText(lines);
+                // A fatal signal's report holds bare addresses; this build names them.
+                const QString text = SymbolizeReport(ReportText(lines));
                 // After a discard no further offers are made in this run.
                 if (decision == TDecision::dNone || decision == TDecision::dAccept)
                     decision = Offer(text);

@@ -13,6 +13,14 @@
 #include <cstring>
 #include <sys/mman.h>
 
+// Named, and kept out of line, for the report's call stack to show it.
+[[gnu::noinline]] void FaultOnPurpose()
+{
+    // A page without access rights: a real fault, not one the sanitizers catch first.
+    void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int *>(page) = 1;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -28,10 +36,7 @@ int main(int argc, char **argv)
     QThread::msleep(1100);
     if (std::strcmp(argv[1], "throw") == 0)
         throw vt::EConvertError(QStringLiteral("unhandled on purpose"));
-    if (std::strcmp(argv[1], "segv") == 0) {
-        // A page without access rights: a real fault, not one the sanitizers catch first.
-        void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        *static_cast<volatile int *>(page) = 1;
-    }
+    if (std::strcmp(argv[1], "segv") == 0)
+        FaultOnPurpose();
     return 0;
 }

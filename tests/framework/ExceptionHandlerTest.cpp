@@ -1,3 +1,4 @@
+#include "framework/CallStackSymbols.h"
 #include "framework/Exception.h"
 #include "framework/utils.exceptionhandler.h"
 
@@ -172,3 +173,56 @@ TEST_F(ExceptionHandlerTest, FatalFailuresEndTheProcessWithOneReport)
         EXPECT_GE(upTime.captured(1).toInt(), 1) << c.mode;
     }
 }
+
+namespace {
+
+[[gnu::noinline]] QStringList CallStackSeenFromANamedFunction()
+{
+    return vt::CurrentCallStack();
+}
+
+[[gnu::noinline]] void ReportFromANamedFunction()
+{
+    TExceptionHandler::StoreCaughtException(QStringLiteral("reported on purpose"));
+}
+
+} // namespace
+
+// Each frame names its module and the offset in it, and the function.
+TEST_F(ExceptionHandlerTest, CallStackFramesNameModuleOffsetAndFunction)
+{
+    const QStringList stack = CallStackSeenFromANamedFunction();
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{16} vt_framework_tests\\+0x[0-9A-F]+ "))
+                    .match(stack.first())
+                    .hasMatch())
+        << stack.first().toStdString();
+    EXPECT_TRUE(stack.first().contains(QStringLiteral("CallStackSeenFromANamedFunction()")))
+        << stack.first().toStdString();
+
+    ReportFromANamedFunction();
+    const QString report = onlyReport();
+    EXPECT_TRUE(report.contains(QStringLiteral("ReportFromANamedFunction()"))) << report.toStdString();
+}
+
+// A fatal signal's report holds bare addresses and the memory map; reading
+// it names the function that faulted.
+TEST_F(ExceptionHandlerTest, AFatalSignalsReportIsNamedWhenItIsRead)
+{
+    QTemporaryDir folder;
+    QProcess tool;
+    tool.start(vt::test::binaryPath("tests/framework/vt_crashtool"), {QStringLiteral("segv"), folder.path()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QStringList files = QDir(folder.path()).entryList({"*.dat"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString text = readReport(folder.filePath(files[0]));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nMemory map:\r\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("FaultOnPurpose")));
+    const QString named = vt::SymbolizeReport(text);
+    EXPECT_TRUE(named.contains(QStringLiteral("vt_crashtool+0x"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("FaultOnPurpose()"))) << named.toStdString();
+    EXPECT_EQ(vt::SymbolizeReport(QStringLiteral("GetCallStack:\r\n00007F0000001000\r\n")),
+              QStringLiteral("GetCallStack:\r\n00007F0000001000\r\n"))
+        << "without a memory map the report stays as it is";
+}
+
