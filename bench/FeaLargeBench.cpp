@@ -14,6 +14,12 @@
 // inline lookups), 2 000 identical named lookups, and 8 MiB of "[" with
 // the error at its first character, whose peak resident memory (peak_mib,
 // the process's own included) is printed beside feaLib's.
+//
+// Growth: chaining positioning rules whose classes overlap from one rule to
+// the next, so that each rule is written as a subtable of its own (1 000
+// and 4 000 rules), and inline substitutions alike but for their flags
+// (4 000 and 16 000 inline lookups). Each size is one case: the times of
+// two sizes give the growth, and `ratio` says where feaLib stands.
 #include "OtlRoundtrip.h"
 #include "PeerScript.h"
 #include "RawSfnt.h"
@@ -177,6 +183,37 @@ void BM_FeaIdenticalLookups(benchmark::State &aState)
     TimeBoth(aState, QString::fromLatin1(kDejaVuSans), source, tables);
 }
 
+// aCount chaining positioning rules over the letters: each rule's classes
+// share a glyph with the next one's, and the context glyphs after them
+// keep every rule distinct.
+QString OverlappingChainRules(int aCount)
+{
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const auto letter = [&letters](int aIndex) { return QString(letters[aIndex % int(letters.size())]); };
+    QString source = QStringLiteral("languagesystem DFLT dflt;\nlookup P { pos A 10; } P;\nfeature kern {\n");
+    for (int i = 0; i < aCount; ++i)
+        source += QStringLiteral("  pos [%1 %2] [%2 %3]' lookup P [%3 %4] %5 %6;\n")
+                      .arg(letter(i), letter(i + 1), letter(i + 2), letter(i + 3), letter(i / 52), letter(i / 2704));
+    return source + QStringLiteral("} kern;\n");
+}
+
+void BM_FeaOverlappingChainRules(benchmark::State &aState)
+{
+    TLayoutTableBytes tables;
+    TimeBoth(aState, QString::fromLatin1(kDejaVuSans), OverlappingChainRules(int(aState.range(0))), tables);
+}
+
+// aCount inline lookups: a substitution whose flags change back and forth.
+void BM_FeaInlineLookups(benchmark::State &aState)
+{
+    QString source = QStringLiteral("languagesystem DFLT dflt;\nfeature liga {\n");
+    for (int i = 0; i < aState.range(0) / 2; ++i)
+        source += QStringLiteral("  lookupflag IgnoreMarks;\n  sub A by B;\n  lookupflag 0;\n  sub A by B;\n");
+    source += QStringLiteral("} liga;\n");
+    TLayoutTableBytes tables;
+    TimeBoth(aState, QString::fromLatin1(kDejaVuSans), source, tables);
+}
+
 double PeakResidentMiB()
 {
     std::ifstream status("/proc/self/status");
@@ -224,4 +261,6 @@ BENCHMARK(BM_FeaLargeDejaVuSans)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FeaLargeCJK)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FeaLookupflagChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FeaIdenticalLookups)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FeaOverlappingChainRules)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FeaInlineLookups)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FeaBracketFlood)->Unit(benchmark::kMillisecond)->Iterations(3);

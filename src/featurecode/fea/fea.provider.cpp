@@ -3,6 +3,8 @@
 #include "featurecode/fea/fea.parser.h"
 #include "model/vocabulary/OpenTypeTags.h"
 
+#include <QSet>
+
 namespace vt {
 
 TLanguageLookups *TScriptLookups::FindLanguage(quint32 aTag) const
@@ -137,10 +139,15 @@ bool TFeatureLookupProvider::ForceActiveScript()
 void TFeatureLookupProvider::AddLookupsToFeature(TOpenTypeFeature &aFeature,
                                                  const QList<TAbstractFeatureSetLookup *> &aLookups, TFEAToken *aToken)
 {
+    // The feature's lookups by hash: a block of thousands of inline lookups
+    // is not searched once per lookup.
+    QSet<const TAbstractFeatureSetLookup *> held;
+    for (const auto &lookup : aFeature.Lookups())
+        held.insert(lookup.get());
     for (TAbstractFeatureSetLookup *lookup : aLookups) {
         if (auto *data = fParser.FindCompilerData(lookup))
             data->SetRefToken(aToken);
-        if (aFeature.Lookups().Contains(lookup)) {
+        if (held.contains(lookup)) {
             const auto *data = fParser.FindCompilerData(lookup);
             fParser.Errors().RaiseWarning(data ? data->DeclToken() : aToken,
                                           QStringLiteral("Lookup \"%s\" already used in feature \"%s\"."),
@@ -148,6 +155,7 @@ void TFeatureLookupProvider::AddLookupsToFeature(TOpenTypeFeature &aFeature,
             continue;
         }
         aFeature.Lookups().Add(lookup);
+        held.insert(lookup);
     }
 }
 
