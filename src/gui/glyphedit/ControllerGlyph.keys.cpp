@@ -240,7 +240,9 @@ bool TControllerGlyph::KeyDownModes(quint16 aKey, TShiftState aShift)
     } else if (exactly(aShift, Qt::ShiftModifier) && aKey == 'P') {
         if (OnSetPreviewText)
             OnSetPreviewText(fSmartText->Text(), true);
-    } else if (aKey == 'T') {
+    } else if (aKey == 'T' && !TSystemUtils::IncludesCtrlCommand(aShift) && !aShift.testFlag(Qt::AltModifier)) {
+        // Ctrl+T (Invert Selection) and Alt+T (the Font menu) belong to the
+        // main window.
         SetGlyphMode(GM_TextToolStart);
         fControllerGlyphActions.ResetToolBar();
     } else if (plain && (aKey == vkDivide || aKey == vkSlash)) {
@@ -522,7 +524,8 @@ void TControllerGlyph::FormKeyPress(QChar &aKey)
         aKey = QChar();
         return;
     }
-    if (aKey == QLatin1Char('t')) {
+    if (aKey == QLatin1Char('t') && !fKeyDownShiftState.testFlag(Qt::AltModifier) &&
+        !TSystemUtils::IncludesCtrlCommand(fKeyDownShiftState)) {
         if (fGlyphMode != GM_TextToolStart) {
             SetGlyphMode(GM_TextToolStart);
             fControllerGlyphActions.ResetToolBar();

@@ -365,6 +365,7 @@ void TGlyphEditPainterBase::DoPaint(QImage &aImage)
         InitDrawOptions();
         DrawInformationTexts();
         if (fShowAll) {
+            DrawColorGlyphSelection();
             DrawSelectedElements();
             DrawIntersections();
             DrawWarningPoints();

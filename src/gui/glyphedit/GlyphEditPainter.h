@@ -276,6 +276,8 @@ protected:
     void DrawMask();
     // Stage E (overlays).
     void DrawInformationTexts();
+    // Each selected colour layer's glyph outlined in red, without fill.
+    void DrawColorGlyphSelection();
     void DrawSelectedElements();
     void DrawIndicatorAtUnits(int aIndex, const TCoordinatePoint &aPoint);
     void DrawIntersections();

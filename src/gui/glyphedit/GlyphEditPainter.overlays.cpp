@@ -373,6 +373,35 @@ void TGlyphEditPainterBase::DrawInformationTexts()
     fReport.Info = texts;
 }
 
+void TGlyphEditPainterBase::DrawColorGlyphSelection()
+{
+    if (fActiveLayer->SelectionMode() != smColorCOLR)
+        return;
+    const TElementSelection &selection = fActiveLayer->Selection().ColorGlyphSelection();
+    if (selection.Count() == 0)
+        return;
+    // The selected layers' own outlines, over the colours, so that a layer
+    // hidden under others still shows where it is.
+    TOutlineDrawOptions o = fOutlineDrawOptions;
+    o.GlyphDrawMode = gdmMonochrome;
+    o.FillOutline = false;
+    o.DrawLine = true;
+    o.LineColor = 0xFFFF0000;
+    o.FillBackground = false;
+    o.ShowMetrics = false;
+    o.ShowNodes = false;
+    o.ShowUnderline = false;
+    o.ShowStrikethrough = false;
+    const QFont font = fCanvas->font();
+    fCanvas->end();
+    for (int index : selection.List())
+        if (const std::unique_ptr<TLayerInstance> instance = fActiveLayer->ColorLayerInstance(index))
+            DrawItDirect::DrawOutline(*fImage, instance->Layer()->Outline()->Elements(), o,
+                                      fOutlinePositionScaleTransformData);
+    fCanvas->begin(fImage);
+    fCanvas->setFont(font);
+}
+
 void TGlyphEditPainterBase::DrawSelectedElements()
 {
     if (ColorMode() || fActiveLayer->SelectionMode() != smElement)

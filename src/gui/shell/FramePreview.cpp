@@ -614,7 +614,13 @@ void TFramePreview::DrawOnto(TGlyphRun &aRun, QImage &aBitmap, QString &aOutput)
         font.SetColorPaletteIndex(0);
     QColor text = Opaque(palette().color(QPalette::WindowText));
     QColor background = Opaque(palette().color(QPalette::Base));
-    if (!colorMode && s.ForceLightGlyphBackground) {
+    if (colorMode && font.Palettes().ValidIndex(font.ColorPaletteIndex())) {
+        // Colour glyphs are designed on their palette's own background; the
+        // foreground entry paints in the text colour.
+        const TFontPalette &current = font.Palettes()[std::size_t(font.ColorPaletteIndex())];
+        text = QColor::fromRgba(current.fForegroundColor);
+        background = QColor::fromRgba(current.fBackgroundColor);
+    } else if (!colorMode && s.ForceLightGlyphBackground) {
         text = QColor::fromRgba(0xFF000000u);
         background = QColor::fromRgba(0xFFFFFFFFu);
     }

@@ -253,5 +253,22 @@ TEST(ControllerGlyphKeys, TheRouterTakesUsedKeysFromTheShortcutsAndLeavesTheRest
     EXPECT_EQ(window.Controller().GlyphMode(), GM_TextToolStarted);
 }
 
+TEST(ControllerGlyphKeys, CtrlTAndAltTAreLeftToTheMainWindow)
+{
+    TPointWindow window;
+    TGlyphEditKeyRouter router(window.Controller());
+    // Ctrl+T inverts the selection and Alt+T opens the Font menu.
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier}) {
+        const QString text = modifier == Qt::ControlModifier ? QString(QChar(20)) : QStringLiteral("t");
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_T, modifier, text);
+        override.ignore();
+        EXPECT_FALSE(router.Event(override)) << modifier;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_T, modifier, text);
+        press.ignore();
+        router.Event(press);
+        EXPECT_EQ(window.Controller().GlyphMode(), GM_None) << modifier;
+    }
+}
+
 } // namespace
 } // namespace vt
