@@ -379,6 +379,29 @@ namespace {
 
 // Every rule kind recompiled as one lookup of the font's set, replacing a
 // lookup of the same kind.
+// A rule whose lookup gives back what it finds still matches and stops the
+// rules after it: its lookup keeps the entry, with the warning.
+TEST(OtlfdRulesTest, RuleWhoseLookupChangesNothingIsKept)
+{
+    TNamedGlyphFont font(LatinTestGlyphs());
+    const TOtlfdCompileRun run = CompileOtlfd(
+        font.font, QStringLiteral("class @cd [c d]; lookup noop { sub x -> x; } lookup alt { sub c -> e; sub d -> f; }\n"
+                                  "lookup ctx { context a c; sub 0 noop; context a @cd; sub 0 alt; }\n"
+                                  "feature f calt { lookup ctx; } script latn { feature f; }"));
+    ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+    EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (1: 32): Possible useless entry as input and output are the same: x")))
+        << run.log.Text();
+    const TAbstractFeatureSetLookup *noop = run.set->Lookups().FindByName(QStringLiteral("noop"));
+    ASSERT_TRUE(noop);
+    EXPECT_EQ(noop->GetItemCount(), 1);
+    const TAbstractFeatureSetLookup *context = run.set->Lookups().FindByName(QStringLiteral("ctx"));
+    ASSERT_TRUE(context);
+    const auto &sub = static_cast<const TAbstractContextBaseLookupSub &>(*context->SubTables()[0]);
+    ASSERT_EQ(sub.Rules().Count(), 2);
+    ASSERT_EQ(sub.Rules()[0]->SubstTables().Count(), 1);
+    EXPECT_EQ(sub.Rules()[0]->SubstTables()[0]->Table(), noop);
+}
+
 TEST(OtlfdRulesTest, SingleLookupsOfEveryKind)
 {
     QStringList names = LatinTestGlyphs();
