@@ -1,11 +1,13 @@
-// "export --ttf", "export --cff" and "export --variable": imports a font and
-// writes it, with TrueType or CFF outlines or as one variable font (always
-// TrueType), through the export thread of its destination (desktop, or web
-// with --web) into a folder, as the program does with an empty set of export
-// settings changed by the options. Prints
-// each file written; a failed auto-hinter run is reported on the error output
-// and still ends with exit code 0.
-#include "ImportedFont.h"
+// "export --ttf", "export --cff" and "export --variable": opens a font or a
+// project as the program does and writes it, with TrueType or CFF outlines or
+// as one variable font (always TrueType), through the export thread of its
+// destination (desktop, or web with --web) into a folder. The options start
+// from an empty set of export settings changed by the command's options;
+// the colour tables written are the document's setting, as in the program:
+// a project's own, or the one opening a font sets from its colour tables.
+// Prints each file written; a failed auto-hinter run is reported on the error
+// output and still ends with exit code 0.
+#include "OpenedDocument.h"
 #include "VtCommand.h"
 
 #include "sfnt/io/ExportOptions.h"
@@ -74,14 +76,21 @@ void RunExport(const VtArguments &aArguments)
     // Wrong option values are refused before the font is read.
     TCustomTTFExportOptions checked;
     ApplyOptions(aArguments, checked);
-    // Glyph names as the program would have them when it exports the font,
-    // which names glyphs it opens without PostScript names.
-    const std::unique_ptr<TImportedFont> font = ImportFontFile(aArguments.Positional()[0], ProgramFixGlyphNames());
+    TOpenedDocument document;
+    document.Open(aArguments.Positional()[0]);
+    document.Require();
+    TFontContainer &font = document.manager->FontContainer();
+    const bool web = aArguments.HasValue("--web");
     std::unique_ptr<TAbstractFontExportThread> thread;
-    if (aArguments.HasValue("--web"))
-        thread = std::make_unique<TWoffExportThread>(font->font, nullptr);
+    if (web)
+        thread = std::make_unique<TWoffExportThread>(font, nullptr);
     else
-        thread = std::make_unique<TTrueTypeFontExportThread>(font->font, nullptr);
+        thread = std::make_unique<TTrueTypeFontExportThread>(font, nullptr);
+    // The program's export reads the colour setting from the document's
+    // export settings; without it a colour font would lose its colours.
+    const TIniFileTTFExportOptions documentOptions(
+        document.Project().ExportSettings(), web ? QStringLiteral("options.woff") : QStringLiteral("options.ttf"));
+    thread->Options().ColorFormat = documentOptions.ColorFormat;
     ApplyOptions(aArguments, thread->Options());
     thread->Options().ExportAsCFF = cff;
     if (variable)

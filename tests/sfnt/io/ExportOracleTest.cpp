@@ -109,6 +109,53 @@ TEST(ExportOracle, ASavedProjectExportsLikeItsFont)
     }
 }
 
+// A font with COLR and CPAL is opened with the colour setting "COLR", as
+// the program opens it, and the export writes its colour layers again.
+TEST(ExportOracle, AColourFontKeepsItsColourLayers)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("colour.ttf"));
+    test::runOraclePython(
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "def box(x, w):\n"
+        "    pen = TTGlyphPen(None)\n"
+        "    pen.moveTo((x, 0)); pen.lineTo((x, 500)); pen.lineTo((x + w, 500)); pen.lineTo((x + w, 0))\n"
+        "    pen.closePath()\n"
+        "    return pen.glyph()\n"
+        "order = ['.notdef', 'A', 'A.layer0', 'A.layer1']\n"
+        "fb = FontBuilder(1000, isTTF=True)\n"
+        "fb.setupGlyphOrder(order)\n"
+        "fb.setupCharacterMap({0x41: 'A'})\n"
+        "fb.setupGlyf({'.notdef': box(0, 400), 'A': box(0, 600), 'A.layer0': box(0, 300), 'A.layer1': box(300, 300)})\n"
+        "fb.setupHorizontalMetrics({name: (600, 0) for name in order})\n"
+        "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+        "fb.setupNameTable({'familyName': 'Colour Test', 'styleName': 'Regular'})\n"
+        "fb.setupOS2()\n"
+        "fb.setupPost()\n"
+        "fb.setupCPAL([[(1, 0, 0, 1), (0, 0, 1, 1)]])\n"
+        "fb.setupCOLR({'A': [('A.layer0', 0), ('A.layer1', 1)]})\n"
+        "fb.save(sys.argv[1])\n",
+        {source});
+    for (const QStringList &options : {QStringList{}, QStringList{"--web", "2"}}) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        QTemporaryDir out;
+        const test::ProgramRun run = Export(source, out.path(), options);
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QStringList written = Written(run);
+        ASSERT_EQ(written.size(), 1);
+        const QByteArray layers = test::runOraclePython(
+            "import sys\n"
+            "from fontTools.ttLib import TTFont\n"
+            "f = TTFont(sys.argv[1])\n"
+            "base = f['cmap'].getBestCmap()[0x41]\n"
+            "print([(f.getGlyphID(l.name), l.colorID) for l in f['COLR'].ColorLayers[base]], len(f['CPAL'].palettes[0]))\n",
+            {written[0]});
+        EXPECT_EQ(layers, QByteArray("[(2, 0), (3, 1)] 2\n"));
+    }
+}
+
 TEST(ExportOracle, AutoHintingAddsProgramsOrReportsItsFailure)
 {
     const QString source = test::systemFont(kLiberation);
