@@ -74,11 +74,13 @@ void TOpenTypeDesignerForm::SelectTraceItem(const TOTLFDebugBase &aNode)
         const auto *rule = dynamic_cast<const TOTLFDebugContextRule *>(aNode.Parent());
         auto &state = static_cast<TActiveChainedContextData &>(EditingState(epChainedContext));
         TAbstractContextBaseLookupSub *sub = state.SubTable();
-        const int found = rule && !rule->FromReverseChaining() && sub
-                              ? sub->Rules().IndexOf(sub->Rules().FindByName(rule->RuleName()))
-                              : -1;
-        if (found >= 0)
-            state.SetSelectedRuleIndex(found);
+        // The trace names the rule as the rule list shows it.
+        if (rule && !rule->FromReverseChaining() && sub)
+            for (int i = 0; i < sub->Rules().Count(); ++i)
+                if (sub->Rules().Items(i)->DisplayName() == rule->RuleName()) {
+                    state.SetSelectedRuleIndex(i);
+                    break;
+                }
     } else if (const auto *single = dynamic_cast<const TOTLFDebugActionSingle *>(&aNode)) {
         auto &state = static_cast<TActiveGPOSSingleData &>(EditingState(epSingle));
         if (TGPOSSingleLookupSub *sub = state.SubTable())

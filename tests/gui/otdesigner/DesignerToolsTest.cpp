@@ -7,10 +7,15 @@
 #include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
 #include "gui/otdesigner/classes/ClassManagerForm.h"
 #include "gui/otdesigner/codeeditor/CodeEditorForm.h"
+#include "gui/otdesigner/pages/ActiveChainedContextData.h"
+#include "gui/otdesigner/pages/ActiveGPOSMarkData.h"
 #include "gui/otdesigner/pages/ActiveGPOSPairData.h"
 #include "gui/otdesigner/pages/ActiveGPOSSingleData.h"
 #include "gui/otdesigner/pages/ActiveGSUBSimpleData.h"
+#include "layout/ContextLookup.h"
+#include "layout/ContextRule.h"
 #include "layout/FeatureSetLookup.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/FeatureVariations.h"
 #include "layout/GPOSSingle.h"
 #include "layout/GSUBSimple.h"
@@ -167,6 +172,25 @@ protected:
             simpleSub->Items().Add(std::move(item));
         }
         set.AddLookupToFeature(Tag("latn"), Tag("ss01"), false, substitutions);
+
+        TAbstractFeatureSetLookup *marks = set.AddLookup(3);
+        marks->SetName(QStringLiteral("mark1"));
+        auto *markSub = static_cast<TGPOSMarkToXXXLookupSub *>(marks->AddSubTable());
+        markSub->Base().Add(fFont.AddClass(QStringLiteral("bases"), {2, 5}));
+        markSub->Mark().Add(fFont.Single(4));
+        markSub->Mark().Add(fFont.AddClass(QStringLiteral("marks"), {3}));
+        set.AddLookupToFeature(Tag("latn"), Tag("mark"), false, marks);
+
+        TAbstractFeatureSetLookup *context = set.AddLookup(15);
+        context->SetName(QStringLiteral("context1"));
+        auto *contextSub = static_cast<TAbstractContextBaseLookupSub *>(context->AddSubTable());
+        for (int input : {3, 5}) {
+            auto rule = std::make_unique<TContextRule>(&set);
+            rule->Input().Add(fFont.Single(input));
+            contextSub->Rules().Add(std::move(rule));
+        }
+        contextSub->CreatePrettyRuleNames(false);
+        set.AddLookupToFeature(Tag("latn"), Tag("calt"), false, context);
     }
     static quint32 Tag(const char *aTag) { return TagSignature(aTag[0], aTag[1], aTag[2], aTag[3]); }
 };
@@ -183,9 +207,13 @@ TEST_F(DesignerJumpsTest, TraceAndExplorerActionsShowTheirItem)
         auto &pairState = static_cast<TActiveGPOSPairData &>(aForm.EditingState(epPair));
         auto &singleState = static_cast<TActiveGPOSSingleData &>(aForm.EditingState(epSingle));
         auto &simpleState = static_cast<TActiveGSUBSimpleData &>(aForm.EditingState(epSimple));
+        auto &markState = static_cast<TActiveGPOSMarkData &>(aForm.EditingState(epMarkToBase));
+        auto &contextState = static_cast<TActiveChainedContextData &>(aForm.EditingState(epChainedContext));
         auto *pairSub = static_cast<TGPOSPairLookupSub *>(lookup("kern1")->SubTables().Items(0));
         auto *singleSub = static_cast<TGPOSSingleLookupSub *>(lookup("single1")->SubTables().Items(0));
         auto *simpleSub = static_cast<TAbstractGSUBSimpleLookupSub *>(lookup("subst1")->SubTables().Items(0));
+        auto *markSub = static_cast<TGPOSMarkToXXXLookupSub *>(lookup("mark1")->SubTables().Items(0));
+        auto *contextSub = static_cast<TAbstractContextBaseLookupSub *>(lookup("context1")->SubTables().Items(0));
 
         // Each trace ends in an action of its feature's lookup.
         struct TCase {
@@ -212,6 +240,30 @@ TEST_F(DesignerJumpsTest, TraceAndExplorerActionsShowTheirItem)
                  EXPECT_EQ(simpleState.GlyphInput(), font.Items(3));
                  EXPECT_EQ(simpleState.GlyphOutput(), font.Items(4));
              }},
+            {"mark", "mark1",
+             [](TOTLFDebugData &d) {
+                 return d.StoreMark(0, 1, QStringLiteral("V"), QStringLiteral("a"), 0, QString());
+             },
+             [&] {
+                 EXPECT_EQ(markState.GroupLeft(), markSub->Base().Items(0));
+                 EXPECT_EQ(markState.GroupRight(), markSub->Mark().Items(1));
+                 EXPECT_EQ(markState.GlyphLeft(), font.Items(5));
+                 EXPECT_EQ(markState.GlyphRight(), font.Items(3));
+             }},
+            {"calt", "context1",
+             [&](TOTLFDebugData &d) -> TOTLFDebugBase * {
+                 d.StoreBeginContextRule(contextSub->Rules().Items(1)->DisplayName());
+                 d.StoreRuleMatch(QStringLiteral("V"));
+                 // The match is the last node of the rule's branch.
+                 const TOTLFDebugBase *node = &d;
+                 while (const auto *branch = dynamic_cast<const TOTLFDebugActions *>(node)) {
+                     if (branch->Actions().empty())
+                         break;
+                     node = branch->Actions().back().get();
+                 }
+                 return const_cast<TOTLFDebugBase *>(node);
+             },
+             [&] { EXPECT_EQ(contextState.SelectedRuleIndex(), 1); }},
         };
         for (const TCase &c : cases) {
             SCOPED_TRACE(c.Lookup);
