@@ -9,6 +9,7 @@
 #include "support/TestPaths.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace vt;
 using namespace vt::test;
@@ -162,4 +163,53 @@ TEST_F(GlyphCellPainting, AListWithoutAFontPaintsItsCells)
     const QImage image = bare.grab().toImage();
     const QRect cell = bare.GetItemRect(bare.Items()[0]);
     EXPECT_EQ(QColor(image.pixel(cell.left(), cell.center().y())).rgb(), rgbOf(TGlyphListViewPainter::kGridLineColor));
+}
+
+// The colour fixture (tools/oracle/colour_fixtures.py): A's layers are red
+// and blue, B's SVG document a green rectangle; each display mode shows them
+// or the outlines alone.
+TEST(GlyphCellColours, EachDisplayModeShowsItsKindOfColour)
+{
+    QTemporaryDir folder;
+    runOracle(QStringLiteral("colour_fixtures.py"), {folder.path()});
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(folder.filePath(QStringLiteral("colour.ttf")));
+    TGlyphListView view;
+    view.resize(800, 600);
+    view.AssignFont(&font);
+    auto set = std::make_unique<TResultSet>(true);
+    set->SetCaption(QStringLiteral("Colour"));
+    new TRow(*set, font[1]); // A
+    new TRow(*set, font[4]); // B
+    view.SetResultSet(std::move(set));
+    const auto count = [&view](int aCell, QRgb aColor) {
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = view.GetItemRect(view.Items()[size_t(aCell)]).translated(0, -view.VerticalOffset());
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += near(image.pixel(x, y), aColor, 30);
+        return n;
+    };
+    struct Case {
+        const char *label;
+        TGlyphDrawMode mode;
+        bool layers, document;
+    };
+    const Case cases[] = {
+        {"auto", gdmColorIfAvailable, true, true},
+        {"colr", gdmColorCOLR, true, false},
+        {"svg", gdmColorSVG, false, true},
+        {"monochrome", gdmMonochrome, false, false},
+    };
+    for (const Case &c : cases) {
+        // As the overview frame applies the settings.
+        view.BeginUpdate();
+        view.SetGlyphDrawMode(c.mode);
+        view.EndUpdate();
+        EXPECT_EQ(count(0, qRgb(255, 0, 0)) > 20, c.layers) << c.label;
+        EXPECT_EQ(count(0, qRgb(0, 0, 255)) > 20, c.layers) << c.label;
+        EXPECT_EQ(count(1, qRgb(0, 255, 0)) > 20, c.document) << c.label;
+    }
 }

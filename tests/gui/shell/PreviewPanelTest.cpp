@@ -4,6 +4,7 @@
 #include "ShellFakes.h"
 
 #include "document/DocumentTestData.h"
+#include "support/TestPaths.h"
 #include "document/TrueTypeFontManager.h"
 #include "document/controller/ControllerProject.h"
 #include "framework/System.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -351,3 +353,32 @@ TEST_F(PreviewPanelTest, EditPreviewTextOpensThePreviewPageAndTakesItsListAfterO
 }
 
 } // namespace
+
+// The colour fixture (tools/oracle/colour_fixtures.py): A's layers red and
+// blue on the palette's white; in monochrome the outlines alone.
+TEST_F(PreviewPanelTest, ColourGlyphsShowTheirPaletteColoursInTheColourModes)
+{
+    QTemporaryDir folder;
+    test::runOracle(QStringLiteral("colour_fixtures.py"), {folder.path()});
+    OpenFont(folder.filePath(QStringLiteral("colour.ttf")));
+    const auto colours = [this](TGlyphDrawMode aMode) {
+        // The window hands its settings to the document as the program does.
+        fSettings.GlyphDrawMode = aMode;
+        fFont.Manager->UI().Settings().GlyphDrawMode = int(aMode);
+        Preview().SetPreviewText(QStringLiteral("AAB"), false);
+        Preview().RequestPreviewUpdate({mcAny});
+        const QImage image = Preview().Bitmap().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> found;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found.insert(image.pixel(x, y));
+        return found;
+    };
+    const QSet<QRgb> colour = colours(gdmColorIfAvailable);
+    EXPECT_TRUE(colour.contains(qRgb(255, 0, 0)));
+    EXPECT_TRUE(colour.contains(qRgb(0, 0, 255)));
+    EXPECT_TRUE(colour.contains(qRgb(255, 255, 255))) << "the palette's background";
+    const QSet<QRgb> plain = colours(gdmMonochrome);
+    EXPECT_FALSE(plain.contains(qRgb(255, 0, 0)));
+    EXPECT_FALSE(plain.contains(qRgb(0, 0, 255)));
+}
