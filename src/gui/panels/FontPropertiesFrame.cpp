@@ -120,7 +120,12 @@ TFontPropertiesFrame::TFontPropertiesFrame(QWidget *aParent)
     Refresh();
 }
 
-TFontPropertiesFrame::~TFontPropertiesFrame() = default;
+// The fields going give up the focus: the frame, half gone by then, must not
+// hear of it.
+TFontPropertiesFrame::~TFontPropertiesFrame()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QWidget *TFontPropertiesFrame::NewScrollPage(const QString &aName, QList<TCollapsibleSection *> &aSections)
 {

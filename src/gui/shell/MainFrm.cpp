@@ -326,6 +326,10 @@ TMainFormVeltrane::~TMainFormVeltrane()
 // stays for it, as the main window's own parts are taken out of it one by one.
 void TMainFormVeltrane::DestroyChildren()
 {
+    // The focus leaves while every panel is whole; a field that went with its
+    // panel would move it while the panel is half gone.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     QList<QPointer<QObject>> children;
     for (QObject *child : this->children())
         if (child != layout())
