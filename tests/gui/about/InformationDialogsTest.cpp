@@ -5,11 +5,14 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "framework/System.h"
 #include "framework/weblinks.h"
+#include "support/HelpUrlCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -114,6 +117,29 @@ TEST(AboutDialogTest, CaptionVersionAndTheCrashButtonAfterSevenThree)
     EXPECT_TRUE(dialog->CrashButton().isVisible());
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The welcome dialog with its link commands in reach.
+class TWelcomeLinks : public TWelcomeForm {
+public:
+    using TWelcomeForm::TWelcomeForm;
+    using TWelcomeForm::ExecuteCommand;
+};
+
+TEST(WelcomeFormTest, TheManualLinksOpenTheHelpManual)
+{
+    test::THelpUrlCatcher catcher;
+    shell::TAppSettings settings;
+    TWelcomeLinks form(nullptr, settings);
+    int contents = 0;
+    form.OnShowHelp = [&contents] { ++contents; };
+    // The printable manual is the HTML one: its index.
+    form.ExecuteCommand(QStringLiteral("pdf"));
+    ASSERT_EQ(catcher.Urls().size(), 1);
+    EXPECT_EQ(catcher.LastPage(), QStringLiteral("index.html"));
+    EXPECT_EQ(QFileInfo(catcher.Urls().front().toLocalFile()).dir().dirName(), QStringLiteral("Help"));
+    form.ExecuteCommand(QStringLiteral("help"));
+    EXPECT_EQ(contents, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "document/controller/ControllerProject.h"
 #include "document/project/EditorSettings.h"
 #include "document/project/VeltraneProject.h"
+#include "framework/gui/HelpContext.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/FindPanel.h"
 #include "gui/shell/FrameBackground.h"
@@ -660,3 +661,11 @@ TEST_F(ViewOptionsTest, APaletteEntryTakesUpThePaintBucketInColourMode)
 }
 
 } // namespace
+
+TEST_F(FindPanelTest, HelpExplainsTheFindPanel)
+{
+    auto *help = Find().findChild<QPushButton *>(QStringLiteral("btnSearcHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->property("helpContext").toInt(), 186);
+    EXPECT_EQ(HelpPageOfContext(help->property("helpContext").toInt()), QStringLiteral("find.html"));
+}
