@@ -144,6 +144,48 @@ TEST(ChainedContext, OverlappingClassesMoveLaterRulesToANewSubtable)
               QStringLiteral(" | [3 4] |  | 0:0;  | [5] |  | 0:0"));
 }
 
+// One pass splits a subtable into every part it needs: a part ends before
+// the first rule whose new classes share a glyph with the part's earlier
+// classes, in the same sequence, and after a first rule whose own classes
+// overlap; a class met again is no overlap.
+TEST(ChainedContext, OverlappingClassesSplitASubtableIntoAllItsParts)
+{
+    struct TCase {
+        const char *what;
+        QList<QList<QList<int>>> rules; // per rule its input classes
+        QStringList parts;
+    };
+    const TCase cases[] = {
+        {"a chain of overlaps", {{{1, 2}}, {{2, 3}}, {{3, 4}}, {{4, 5}}},
+         {" | [1 2] |  | 0:0", " | [2 3] |  | 0:0", " | [3 4] |  | 0:0", " | [4 5] |  | 0:0"}},
+        {"the same class again", {{{1, 2}}, {{1, 2}}, {{3}}, {{2, 3}}},
+         {" | [1 2] |  | 0:0;  | [1 2] |  | 0:0;  | [3] |  | 0:0", " | [2 3] |  | 0:0"}},
+        {"a first rule overlapping itself", {{{1, 2}, {2, 3}}, {{7}}, {{8}}, {{7, 9}}},
+         {" | [1 2] [2 3] |  | 0:0", " | [7] |  | 0:0;  | [8] |  | 0:0", " | [7 9] |  | 0:0"}},
+        {"no overlap", {{{1}}, {{2}}, {{3}}}, {" | [1] |  | 0:0;  | [2] |  | 0:0;  | [3] |  | 0:0"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Chain chain;
+        chain.sub->InputExcl().Add(chain.G(9));
+        for (const QList<QList<int>> &input : c.rules) {
+            QList<TGlyphClass *> classes;
+            for (const QList<int> &glyphs : input)
+                classes << chain.C(glyphs);
+            chain.Rule({}, classes, {});
+        }
+        chain.lookup->SplitForSave();
+        QStringList parts;
+        for (const auto &sub : chain.lookup->SubTables()) {
+            const auto &part = static_cast<const TAbstractContextBaseLookupSub &>(*sub);
+            parts << Describe(part);
+            // Every part keeps what class 0 means to its rules.
+            EXPECT_EQ(part.InputExcl().Count(), 1);
+        }
+        EXPECT_EQ(parts, c.parts);
+    }
+}
+
 TEST(ChainedContext, SortByClassIsStableAndRecordsResolveByIndex)
 {
     Chain c;
