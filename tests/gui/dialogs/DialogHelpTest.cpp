@@ -16,6 +16,7 @@
 #include "gui/dialogs/FormulaForm.h"
 #include "gui/dialogs/GlyphNameForm.h"
 #include "gui/dialogs/InsertGlyphsForm.h"
+#include "gui/dialogs/InstalledFontsForm.h"
 #include "gui/dialogs/NewTrueTypeFontForm.h"
 #include "gui/dialogs/OptionsForm.h"
 #include "gui/dialogs/PasteSpecialForm.h"
@@ -27,6 +28,7 @@
 #include "gui/dialogs/UVSForm.h"
 #include "gui/dialogs/UsedByForm.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "sfnt/fonts/InstalledFontsUnitEx.h"
 #include "support/HelpUrlCatcher.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,7 @@ struct THelpFixture : ::testing::Test {
 TEST_F(THelpFixture, EveryDialogOpensThePageOfItsContext)
 {
     TUniVarSequences sequences{&font};
+    TInstalledFonts installed{[] { return QStringList(); }};
     struct TCase {
         int Context;
         std::function<std::unique_ptr<QWidget>()> Make;
@@ -110,6 +113,7 @@ TEST_F(THelpFixture, EveryDialogOpensThePageOfItsContext)
         {222, [&] { return std::make_unique<TExtractFromTTCForm>(nullptr, settings, QStringList()); }},
         {182, [&] { return std::make_unique<TFontInstallWizardForm>(nullptr, font, ini, QString()); }},
         {188, [&] { return std::make_unique<TFontPropertiesForm>(nullptr, font, QString()); }},
+        {183, [&] { return std::make_unique<TInstalledFontsForm>(nullptr, installed, settings); }},
     };
     for (const TCase &c : cases) {
         const std::unique_ptr<QWidget> dialog = c.Make();

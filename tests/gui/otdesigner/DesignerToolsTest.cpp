@@ -4,7 +4,11 @@
 #include "DesignerTestHelpers.h"
 
 #include "framework/gui/HelpContext.h"
+#include "gui/otdesigner/FeatureSettingsForm.h"
 #include "gui/otdesigner/OpenTypeDesignerSettingsForm.h"
+#include "gui/otdesigner/tree/ChangeTagForm.h"
+#include "gui/otdesigner/tree/OTLFRenameForm.h"
+#include "gui/otdesigner/tree/OpenTypeItemAddForm.h"
 #include "gui/otdesigner/classes/ClassManagerForm.h"
 #include "gui/otdesigner/codeeditor/CodeEditorForm.h"
 #include "gui/otdesigner/pages/ActiveChainedContextData.h"
@@ -87,6 +91,34 @@ TEST_F(DesignerToolsTest, HelpOpensThePageOfTheLookupShown)
         EXPECT_EQ(catcher.LastPage(), QStringLiteral("designer.html"));
     });
     EXPECT_EQ(catcher.Urls().size(), 2);
+}
+
+TEST(DesignerDialogsHelp, EachOpensThePageOfItsContext)
+{
+    shell::TAppSettings settings;
+    struct TCase {
+        int Context;
+        std::function<std::unique_ptr<QWidget>()> Make;
+    };
+    const TCase cases[] = {
+        // Renaming is explained with the feature tree, as changing a tag is.
+        {335, [] { return std::make_unique<TOTLFRenameForm>(); }},
+        {335, [] { return std::make_unique<TChangeTagForm>(); }},
+        {335, [] { return std::make_unique<TOpenTypeItemAddForm>(); }},
+        {324, [&] { return std::make_unique<TFeatureSettingsForm>(nullptr, settings); }},
+        {349, [&] { return std::make_unique<TFormOpenTypeDesignerSettings>(nullptr, settings); }},
+    };
+    vt::test::THelpUrlCatcher catcher;
+    for (const TCase &c : cases) {
+        const std::unique_ptr<QWidget> dialog = c.Make();
+        SCOPED_TRACE(dialog->metaObject()->className());
+        auto *help = dialog->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+        ASSERT_NE(help, nullptr);
+        catcher.Clear();
+        help->click();
+        EXPECT_EQ(help->property("helpContext").toInt(), c.Context);
+        EXPECT_EQ(catcher.LastPage(), HelpPageOfContext(c.Context));
+    }
 }
 
 TEST_F(DesignerToolsTest, ThePreviewOffersTheProgramsTextsInOrder)
