@@ -2,6 +2,7 @@
 // scripts and language systems, the small add/find/delete/replace
 // operations, splitting overlapping feature variations and the suggested
 // glyph-name suffix.
+#include "layout/ContextLookup.h"
 #include "layout/GSUBSingle.h"
 #include "layout/GSUBLigature.h"
 #include "layout/GlyphNameSuggestions.h"
@@ -248,6 +249,62 @@ TEST_F(Editing, FindDeleteReplaceAndClone)
     set.MoveRevToActualLookups();
     EXPECT_EQ(set.Lookups().IndexOf(reverse), 3);
     EXPECT_TRUE(set.TempRevLookups().IsEmpty());
+}
+
+// Many lookups replaced at once end as ReplaceLookup and then DeleteLookup
+// leave them one by one: each feature's first reference to an old lookup
+// becomes its new one unless the feature has it, its other references go,
+// the rules call the new lookups and the old ones leave the list.
+TEST(EditingReplacements, ReplacingManyLookupsAtOnceEndsAsOneByOne)
+{
+    struct TSet {
+        test::TFakeFont font;
+        TOpenTypeFeatureSet set{&font};
+        QList<TAbstractFeatureSetLookup *> lookups;
+        QList<TOpenTypeFeature *> features;
+
+        TSet()
+        {
+            for (int kind : {11, 11, 11, 11, 11, 15})
+                lookups << set.AddLookup(kind);
+            // 0 and 1 are replaced by 3 and 4; 2 stays; 5 calls 0.
+            const QList<QList<int>> references = {{0, 2, 0, 1}, {4, 1}, {2}, {1, 0, 3}};
+            for (int f = 0; f < references.size(); ++f) {
+                features << set.AddFeature(Tag(QByteArray("ft0").append(char('0' + f)).constData()));
+                for (int l : references[f])
+                    features.last()->Lookups().Add(lookups[l]);
+            }
+            auto *context = static_cast<TAbstractContextBaseLookupSub *>(lookups[5]->AddSubTable());
+            context->AddRule({}, {set.GlyphClasses().ForceByGlyphId(2)}, {})->SubstTables().Add(lookups[0], 0);
+        }
+        // Each feature's lookups and the lookup the rule calls, by index
+        // among the lookups made, then the lookup list.
+        QStringList State() const
+        {
+            QStringList state;
+            for (const TOpenTypeFeature *feature : features) {
+                QStringList ids;
+                for (const auto &l : feature->Lookups())
+                    ids << QString::number(lookups.indexOf(l.get()));
+                state << ids.join(u' ');
+            }
+            const auto *context = static_cast<const TAbstractContextBaseLookupSub *>(lookups[5]->SubTables()[0]);
+            state << QString::number(lookups.indexOf(context->Rules()[0]->SubstTables()[0]->Table()));
+            QStringList list;
+            for (const auto &l : set.Lookups())
+                list << QString::number(lookups.indexOf(l.get()));
+            return state << list.join(u' ');
+        }
+    };
+    TSet oneByOne;
+    for (int old : {0, 1}) {
+        oneByOne.set.ReplaceLookup(oneByOne.lookups[old], oneByOne.lookups[old + 3], false, true);
+        oneByOne.set.DeleteLookup(oneByOne.lookups[old]);
+    }
+    TSet atOnce;
+    atOnce.set.ReplaceAndDeleteLookups({{atOnce.lookups[0], atOnce.lookups[3]}, {atOnce.lookups[1], atOnce.lookups[4]}});
+    EXPECT_EQ(atOnce.State(), oneByOne.State());
+    EXPECT_EQ(atOnce.State(), (QStringList{"3 2 4", "4", "2", "4 3", "3", "2 3 4 5"}));
 }
 
 TEST_F(Editing, FeatureReachesEveryLanguageSystemWithoutOneOfItsTag)
