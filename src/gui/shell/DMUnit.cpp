@@ -1,8 +1,10 @@
 #include "gui/shell/DMUnit.h"
 
+#include "gui/shell/CommandIcons.h"
+#include "gui/shell/DMUnit.pictograms.h"
 #include "gui/shell/gui.scaling.h"
 
-#include <QColor>
+#include <QHash>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,50 +17,104 @@ Tdm *gDm = nullptr;
 // The movable metrics lines have a picture at 16 pixels only.
 constexpr int kFirstSmallOnlyIndicator = 15;
 constexpr int kLastSmallOnlyIndicator = 16;
+// The place the larger lists show there instead: an empty one.
+constexpr int kBlankIndicator = 12;
 
 bool IsBlank(const QString &aName)
 {
-    return aName.startsWith(QLatin1String("Blank")) || aName == QLatin1String("blank");
+    return aName.startsWith(QLatin1String("Blank"));
 }
 
-// Stand-in artwork: a tile in a colour of its own with the name's initial.
-QPixmap Placeholder(int aSize, int aIndex, const QString &aName)
+// The freedesktop icon naming's name for each picture it has one for; the
+// others are drawn. A "-symbolic" name where the theme holds only the
+// one-colour picture (the loader does not look for it by itself).
+const QHash<QString, QString> &ImageThemeNames()
 {
-    QPixmap pixmap(aSize, aSize);
-    pixmap.fill(Qt::transparent);
-    if (IsBlank(aName))
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromHsv((aIndex * 47) % 360, 150, 200);
-    painter.setPen(colour.darker(150));
-    painter.setBrush(colour);
-    const qreal inset = aSize / 16.0;
-    painter.drawRoundedRect(QRectF(inset, inset, aSize - 2 * inset, aSize - 2 * inset), aSize / 6.0, aSize / 6.0);
-    QFont font = painter.font();
-    font.setPixelSize(qMax(6, aSize * 5 / 8));
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, aSize, aSize), Qt::AlignCenter, aName.left(1).toUpper());
-    return pixmap;
+    static const QHash<QString, QString> names{
+        {"Font-New", "document-new"}, {"Font-Open-Installed", "font-select-symbolic"}, {"Open", "document-open"},
+        {"Save", "document-save"}, {"Font-Export", "document-send"}, {"Close", "window-close"},
+        {"Print", "document-print"}, {"Print-View", "document-print-preview"}, {"Search", "edit-find"},
+        {"Cut", "edit-cut"}, {"Copy", "edit-copy"}, {"Paste", "edit-paste"}, {"Undo", "edit-undo"},
+        {"Redo", "edit-redo"}, {"Repeat", "media-playlist-repeat"}, {"Delete-Red", "edit-delete"},
+        {"Clear", "edit-clear"}, {"Settings", "preferences-system"}, {"Help", "help-contents"},
+        {"About", "help-about"}, {"Internet", "web-browser"}, {"Internet-View", "web-browser"},
+        {"Back-Clear", "go-previous"}, {"Forward-Clear", "go-next"},
+        {"Color and Thickness", "color-select-symbolic"}, {"Script-Edit", "document-edit-symbolic"},
+        {"Script-Tick", "emblem-ok-symbolic"}, {"Script-Play", "media-playback-start"},
+        {"Document-PDF", "x-office-document"}, {"Align-Left", "format-justify-left"},
+        {"Align-Center", "format-justify-center"}, {"Align-Right", "format-justify-right"},
+        {"Bold", "format-text-bold"}, {"Italic", "format-text-italic"}, {"Underline", "format-text-underline"},
+        {"Strikeout", "format-text-strikethrough"}, {"Zoom-In 2", "zoom-in"}, {"Zoom-Out 2", "zoom-out"},
+        {"Validation-Show-Information", "dialog-information"}, {"Rotate-Left", "object-rotate-left"},
+        {"Rotate-Right", "object-rotate-right"}, {"List-Warnings", "dialog-warning"},
+        {"Flip-Vertical", "object-flip-vertical"}, {"Flip-Horizontal", "object-flip-horizontal"},
+        {"Execute", "system-run"}, {"Window-Cascade", "view-restore"}, {"Window-Tile-Vertical", "view-dual-symbolic"},
+        {"Window-Arrange-All", "view-grid-symbolic"}, {"Image-Add", "insert-image"},
+        {"View-Fit-To-Selection-3", "zoom-fit-best"}, {"Table-Add", "x-office-spreadsheet"},
+        {"Link", "insert-link"}, {"Refresh", "view-refresh"}, {"Font", "font-x-generic"},
+        {"Sort-A-to-Z", "view-sort-ascending"}, {"Sort", "view-sort-ascending"}, {"Keyboard-2", "input-keyboard"},
+        {"Save-Details", "document-save-as"}, {"Font-Information", "document-properties"},
+        {"Font-Settings-2", "document-properties"}, {"Plus", "list-add"}, {"Minus", "list-remove"},
+        {"Arrow-Up-Blue", "go-up"}, {"Arrow-Down-Blue", "go-down"}, {"Image-View", "image-x-generic"},
+        {"Search-Next", "go-down"}, {"Search-Previous", "go-up"}, {"Replace", "edit-find-replace"},
+        {"Replace-Input", "edit-find-replace"}, {"Warning", "dialog-warning"}, {"Warn", "dialog-warning"},
+        {"Compress", "package-x-generic"}, {"Folder-Closed", "folder"}, {"Information", "dialog-information"},
+        {"Music", "audio-x-generic"}, {"Macro-Play", "media-playback-start"}, {"mm-Stop", "media-playback-stop"},
+        {"mm-Pause", "media-playback-pause"}, {"mm-First", "media-skip-backward"},
+        {"mm-Rewind", "media-seek-backward"}, {"mm-Back", "go-previous"}, {"mm-Forward", "go-next"},
+        {"mm-Fast Forward", "media-seek-forward"}, {"mm-Last", "media-skip-forward"}, {"Share", "emblem-shared"},
+        {"Text Tool", "insert-text"}, {"Arrow-Right-Blue-3", "go-next"}, {"Arrow-Down-Blue-3", "go-down"},
+        {"Cloud", "weather-overcast-symbolic"}, {"Key-Primary", "dialog-password-symbolic"},
+        {"Rotate", "object-rotate-right"}, {"PC-Publish", "video-display-symbolic"},
+        {"Unicode", "accessories-character-map-symbolic"}, {"Logo-Unicode", "accessories-character-map-symbolic"},
+    };
+    return names;
+}
+
+// The theme's picture at exactly aSize pixels (centred when the theme has
+// none that large), or none when the desktop lacks the name.
+QPixmap ThemePicture(const QString &aThemeName, int aSize)
+{
+    UseIconTheme();
+    const QIcon icon = QIcon::fromTheme(aThemeName);
+    if (icon.isNull())
+        return QPixmap();
+    const QPixmap picture = icon.pixmap(QSize(aSize, aSize));
+    if (picture.size() == QSize(aSize, aSize))
+        return picture;
+    QPixmap framed(aSize, aSize);
+    framed.fill(Qt::transparent);
+    QPainter painter(&framed);
+    painter.drawPixmap((aSize - picture.width()) / 2, (aSize - picture.height()) / 2, picture);
+    return framed;
+}
+
+QPixmap IconPicture(const QString &aName, int aSize)
+{
+    if (IsBlank(aName)) {
+        QPixmap empty(aSize, aSize);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    const QString themeName = ImageThemeNames().value(aName);
+    const QPixmap themed = themeName.isEmpty() ? QPixmap() : ThemePicture(themeName, aSize);
+    return themed.isNull() ? DrawPictogram(aName, aSize) : themed;
 }
 
 TImageList MakeIcons(int aSize)
 {
     std::vector<QPixmap> images;
-    const QStringList &names = Tdm::IconNames();
-    for (int i = 0; i < names.size(); ++i)
-        images.push_back(Placeholder(aSize, i, names[i]));
+    for (const QString &name : Tdm::IconNames())
+        images.push_back(IconPicture(name, aSize));
     return TImageList(aSize, std::move(images));
 }
 
 TImageList MakeIndicators(int aSize)
 {
     std::vector<QPixmap> images;
-    const QStringList &names = Tdm::IndicatorNames();
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < Tdm::IndicatorCount; ++i) {
         const bool smallOnly = i >= kFirstSmallOnlyIndicator && i <= kLastSmallOnlyIndicator;
-        images.push_back(Placeholder(aSize, i, smallOnly && aSize != 16 ? QStringLiteral("blank") : names[i]));
+        images.push_back(DrawIndicatorPicture(smallOnly && aSize != 16 ? kBlankIndicator : i, aSize));
     }
     return TImageList(aSize, std::move(images));
 }
@@ -137,6 +193,11 @@ const QStringList &Tdm::IndicatorNames()
         "smooth point", "selected smooth point", "blank", "blank", "blank", "horizontally movable metrics line",
         "vertically movable metrics line", "locked metrics", "linked metrics"};
     return names;
+}
+
+QString Tdm::ThemeNameOf(const QString &aImageName)
+{
+    return ImageThemeNames().value(aImageName);
 }
 
 const TImageList &Tdm::GetScaledIcons(int aScalePercentage, bool aForMenu) const

@@ -3,6 +3,8 @@
 // indicators at 16, 24 and 32; every list of one kind holds the same pictures
 // in the same order, so an index means the same picture at every size.
 // Windows take the lists that suit their scale (100 = 96 pixels per inch).
+// A picture the freedesktop naming has a name for comes from the desktop's
+// icon theme, so it matches the rest of the desktop; the others are drawn.
 #pragma once
 
 #include <QObject>
@@ -42,6 +44,9 @@ public:
     // The pictures' names in index order (those of the 24-pixel lists).
     static const QStringList &IconNames();
     static const QStringList &IndicatorNames();
+    // The freedesktop icon name that gives the picture of that name; empty
+    // for the pictures drawn here (and the blank places).
+    static QString ThemeNameOf(const QString &aImageName);
 
     // Menus: 32 pixels from 175 %, 24 from 125 %, else 16. Toolbars: 48 from
     // 175 %, 32 from 125 %, else 24.
