@@ -20,6 +20,8 @@
 #include "gui/shell/ApplicationSettings.h"
 #include "layout/GPOSMarkAttachment.h"
 #include "model/variations/FontMasters.h"
+#include "sfnt/io/OpenTypeImporter.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -385,6 +388,73 @@ TEST_F(KerningPageTest, AutoKernOfALookupMeasuresItsPairsAndThePageShowsTheNewVa
         EXPECT_EQ(FontSubtable().Items().Items(0)->LayersFirst().First()->Value().XAdvance(), kUnmeasured);
         EXPECT_EQ(f.ActiveLookup(), lookup);
     });
+}
+
+} // namespace
+} // namespace vt::otdesigner
+
+namespace vt::otdesigner {
+namespace {
+
+// From automatic kerning asked for to the font, on a subset of DejaVu Sans
+// that kerns with a lookup of its own under 'latn': the wizard
+// answered with Return and Return, the designer showing the new lookup and
+// closed with OK. The font's Latin 'kern' lists its own lookup, then
+// "latn_kern"; the default script keeps what it had.
+TEST(KernWizardEndToEnd, TheNewLookupJoinsTheFontsKerning)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString subset = folder.filePath(QStringLiteral("subset.ttf"));
+    vt::test::runOraclePython("import sys\nfrom fontTools import subset\nfrom fontTools.ttLib import TTFont\n"
+                              "font = TTFont(sys.argv[1])\nsubsetter = subset.Subsetter()\n"
+                              "subsetter.populate(text=sys.argv[3])\nsubsetter.subset(font)\nfont.save(sys.argv[2])\n",
+                              {vt::test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), subset,
+                               QStringLiteral("AVTo")});
+    std::unique_ptr<TTrueTypeFontManager> manager = CreateFontManager();
+    TScriptedDocumentUI ui;
+    manager->SetUI(&ui);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(subset);
+    const auto kernOf = [&](const char *aScript) {
+        QStringList names;
+        const TOpenTypeFeature *kern = manager->FontContainer().GetFeatureSet().FindFeature(
+            TagSignature(aScript[0], aScript[1], aScript[2], aScript[3]), 0, TagSignature('k', 'e', 'r', 'n'));
+        for (int i = 0; kern && i < kern->Lookups().Count(); ++i)
+            names << kern->Lookups()[i]->Name();
+        return names;
+    };
+    const QStringList own = kernOf("latn");
+    ASSERT_EQ(own.size(), 1);
+    const QStringList fallback = kernOf("DFLT");
+
+    shell::TAppSettings settings;
+    QString caption;
+    ui.OnOpenTypeDesigner = [&](TOpenTypeFeatureSet &aSet, bool aStartAutoKern) {
+        EXPECT_TRUE(aStartAutoKern);
+        auto form = MakeForm<TOpenTypeDesignerForm>(nullptr, aSet, *manager, settings);
+        form->SetStartAutoKern(aStartAutoKern);
+        form->Initialize();
+        vt::test::AnswerModal<TAutoKernExForm>([](TAutoKernExForm &aWizard) {
+            QApplication::setActiveWindow(&aWizard);
+            for (int press = 0; press < 2 && aWizard.isVisible(); ++press)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &aWizard, Qt::Key_Return);
+        });
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form->windowTitle().endsWith(QStringLiteral(" : latn_kern (PairAdjustment)")); }, 60000));
+        caption = form->windowTitle();
+        Child<QPushButton>(*form, "btnOk")->click();
+        const bool accepted = form->result() == QDialog::Accepted;
+        if (form->isVisible())
+            form->done(QDialog::Rejected);
+        return accepted;
+    };
+    manager->ShowAutoKern();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" : latn_kern (PairAdjustment)"))) << caption.toStdString();
+    EXPECT_EQ(kernOf("latn"), own + QStringList{kOpticalKerningLookupName});
+    for (const QString &lookup : fallback)
+        EXPECT_TRUE(kernOf("DFLT").contains(lookup)) << lookup.toStdString();
 }
 
 } // namespace
