@@ -534,24 +534,22 @@ std::array<QString, 3> TFEADecompiler::WriteClass0Standins(const TAbstractContex
         // Class 0 holds what no class of the sequence holds, in any rule of
         // the subtable, nor any of its exclusion classes: the class
         // definition the subtable is written with.
-        bool used = false;
-        std::vector<char> named(size_t(glyphCount), 0);
-        const auto name = [&](const TGlyphClass &aClass) {
-            for (int glyph : aClass.Glyphs())
-                if (glyph >= 0 && glyph < glyphCount)
-                    named[size_t(glyph)] = 1;
-        };
-        for (const auto &rule : aSub.Rules())
-            for (const auto &c : *rule->Sequences()[s]) {
-                if (IsClass0(*c))
-                    used = true;
-                else
-                    name(*c);
-            }
+        const bool used = std::any_of(aSub.Rules().begin(), aSub.Rules().end(), [&](const auto &aRule) {
+            const TGlyphClassReferenceList &sequence = *aRule->Sequences()[s];
+            return std::any_of(sequence.begin(), sequence.end(), [](const auto &c) { return IsClass0(*c); });
+        });
         if (!used)
             continue;
-        for (const auto &c : *aSub.Exclusions()[s])
-            name(*c);
+        std::vector<char> named(size_t(glyphCount), 0);
+        const auto name = [&](const TGlyphClassReferenceList &aClasses) {
+            for (const auto &c : aClasses)
+                for (int glyph : c->Glyphs())
+                    if (glyph >= 0 && glyph < glyphCount)
+                        named[size_t(glyph)] = 1;
+        };
+        for (const auto &rule : aSub.Rules())
+            name(*rule->Sequences()[s]);
+        name(*aSub.Exclusions()[s]);
         const std::unique_ptr<TGlyphClass> standin =
             fFeatureSet->GlyphClasses().AddGlyphClass(gcsUser, OwnClassName(QStringLiteral("class0")));
         for (int glyph = 0; glyph < glyphCount; ++glyph)
