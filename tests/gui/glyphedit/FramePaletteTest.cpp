@@ -305,14 +305,16 @@ TEST(FramePaletteTest, SetDataHighlightsTheActiveGlyphWindowsLayersInColourMode)
     TFrameGlyph &window = page.FrameGlyph();
     window.SetGlyphContainer(&glyph);
     window.Initialize(nullptr, 0);
-    glyph.EditColorGlyphs().ColorGlyphSelection().AddSelection(1);
     shell::TActiveFormInfo info;
     info.Activate(&window);
 
     window.ControllerGlyph().SetSelectionMode(smElement);
     w.panel.SetData(info);
     EXPECT_TRUE(w.panel.ColorGrid().Highlights().isEmpty()) << "outline editing";
+    // Outline editing empties the layer selection, so the layer is chosen
+    // back in colour editing.
     window.ControllerGlyph().SetSelectionMode(smColorCOLR);
+    glyph.EditColorGlyphs().ColorGlyphSelection().AddSelection(1);
     w.panel.SetData(info);
     EXPECT_EQ(w.panel.ColorGrid().Highlights(), QList<int>{9});
     EXPECT_EQ(w.panel.SelectedIndex(), 9);
