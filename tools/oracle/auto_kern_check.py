@@ -5,10 +5,10 @@
       OUT and REPORT (the printed JSON) came from "auto-kern IN OUT" with
       --trim TRIM (and --exclude-lower-upper when EXCLUDE is 1). Checks that
       OUT passes ots-sanitize; that every language system of script 'latn'
-      has a 'kern' feature whose one lookup is the new one; that every
+      has a 'kern' feature whose last lookup is the new one; that every
       language system (one the GPOS does not name taking its script's
-      default) keeps its other features and, outside 'latn', the lookups of
-      its 'kern' feature; that no pair of REPORT is below TRIM in absolute
+      default) keeps its other features and the lookups of its 'kern'
+      feature; that no pair of REPORT is below TRIM in absolute
       value, or (EXCLUDE) from a lowercase to an uppercase letter; that
       every first glyph and second glyph of REPORT's classes (glyph names
       of OUT's post table) kerns in OUT, by the OpenType rule (the lookup's
@@ -88,11 +88,11 @@ def check(path_in, path_out, path_report, trim, exclude):
     before, after = language_systems(font_in), language_systems(font)
 
     latn = [key for key in after if key[0] == "latn"]
-    lookups = {tuple(after[key].get("kern", [])) for key in latn}
-    if len(lookups) != 1 or len(next(iter(lookups))) != 1:
-        problems.append("latn's language systems kern with %s" % sorted(lookups))
+    lasts = {tuple(after[key].get("kern", []))[-1:] for key in latn}
+    if len(lasts) != 1 or len(next(iter(lasts))) != 1:
+        problems.append("latn's language systems kern with %s" % sorted(after[key].get("kern") for key in latn))
         return problems, []
-    new = next(iter(lookups))[0]
+    new = next(iter(lasts))[0]
     # A language system the table does not name takes its script's default.
     for key in sorted(set(before) | set(after)):
         was = before.get(key, before.get((key[0], "dflt"), {}))
@@ -100,8 +100,6 @@ def check(path_in, path_out, path_report, trim, exclude):
         for tag in sorted((set(was) | set(now)) - {"kern"}):
             if len(now.get(tag, [])) != len(was.get(tag, [])):
                 problems.append("language system %s %s changed its feature %s" % (key + (tag,)))
-        if key[0] == "latn":
-            continue
         kept = [index for index in now.get("kern", []) if index != new]
         if len(kept) < len(was.get("kern", [])):
             problems.append("language system %s %s lost kerning: %s -> %s" % (key + (was.get("kern"),
