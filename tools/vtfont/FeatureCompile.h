@@ -52,6 +52,8 @@ public:
     // the held status line and answers the error, else prints the held line
     // and answers an empty text.
     QString Finish(const std::function<void()> &aWrite);
+    // Prints the held status line as it stands.
+    void FlushStatus();
 
 private:
     QString fHeldStatus;

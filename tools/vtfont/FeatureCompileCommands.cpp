@@ -412,7 +412,15 @@ void runFeaCompile(const VtArguments &aArguments)
     const TCompileRequest request = parseRequest(aArguments, aArguments.Positional()[1]);
     const TFontValueSnapshot before(imported->font);
     TCompileMessagePrinter printer;
-    if (!compileOnto(imported->font, request, aArguments, printer)) {
+    bool compiled = false;
+    try {
+        compiled = compileOnto(imported->font, request, aArguments, printer);
+    } catch (...) {
+        // The compiler passed an exception on: its closing line stands.
+        printer.FlushStatus();
+        throw;
+    }
+    if (!compiled) {
         printer.Finish([] {});
         throw VtError(QStringLiteral("fea-compile: the compile did not succeed"), kFailedExitCode);
     }
@@ -481,6 +489,11 @@ void TCompileMessagePrinter::Print(TCompilerMessageLevel aLevel, const QString &
         writeStdout(line);
 }
 
+void TCompileMessagePrinter::FlushStatus()
+{
+    writeStdout(std::exchange(fHeldStatus, QString()));
+}
+
 QString TCompileMessagePrinter::Finish(const std::function<void()> &aWrite)
 {
     QString error;
@@ -490,7 +503,7 @@ QString TCompileMessagePrinter::Finish(const std::function<void()> &aWrite)
         error = QString::fromUtf8(e.what());
     }
     if (error.isEmpty()) {
-        writeStdout(std::exchange(fHeldStatus, QString()));
+        FlushStatus();
         return error;
     }
     fHeldStatus.clear();
