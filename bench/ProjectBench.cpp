@@ -211,7 +211,7 @@ void BM_FontBlockZlib(benchmark::State &state)
         const QByteArray packed = vt::DeflateBlock(block).Compressed;
         compressNs += clock.nsecsElapsed();
         clock.start();
-        benchmark::DoNotOptimize(vt::InflateBlock(packed).Data.size());
+        benchmark::DoNotOptimize(vt::InflateBlock(packed, block.size()).Data.size());
         inflateNs += clock.nsecsElapsed();
         compressed = packed.size();
     }
