@@ -3,6 +3,7 @@
 // by "vtfont roundtrip", whose A is A.l0 (red) under A.l1 (blue) and whose B
 // is an SVG document of a green rectangle. Opened through the window's queue,
 // its overview shows both layers' colours and B's document.
+#include "ProgramWindowTest.h"
 #include "app/AutomationTools.h"
 
 #include "gui/overview/DockPanelFont.h"
@@ -27,30 +28,8 @@ using namespace vt;
 
 namespace {
 
-class ColourGlyphsEndToEnd : public ::testing::Test {
+class ColourGlyphsEndToEnd : public test::TProgramWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fHome.isValid());
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            fOldEnvironment.append({variable, qgetenv(variable)});
-            qputenv(variable, fHome.path().toUtf8());
-        }
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        InstallAutomationTools(*fWindow);
-        fWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
-    }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
-        for (const auto &[variable, value] : fOldEnvironment)
-            qputenv(variable, value);
-    }
     // The fixture font saved as a project, as the program saves one.
     QString MakeProject() const
     {
@@ -78,11 +57,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir fHome;
-    QList<std::pair<const char *, QByteArray>> fOldEnvironment;
-    shell::TAppSettings fSettings;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
 };
 
 TEST_F(ColourGlyphsEndToEnd, TheOverviewShowsBothEntriesColoursAndTheDocument)

@@ -3,6 +3,7 @@
 // family typed into "New Font", Return, Ctrl+S and a path typed into "Save
 // project". The project and its export carry the typed family and the
 // chosen style, and nothing of the template's own names.
+#include "ProgramWindowTest.h"
 #include "app/AutomationTools.h"
 
 #include "gui/overview/FontPanels.h"
@@ -31,31 +32,9 @@ using namespace vt;
 
 namespace {
 
-class NewFontEndToEnd : public ::testing::Test {
+class NewFontEndToEnd : public test::TProgramWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fHome.isValid());
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            fOldEnvironment.append({variable, qgetenv(variable)});
-            qputenv(variable, fHome.path().toUtf8());
-        }
-        shell::SetAppSettings(&fSettings);
-        fWindow = std::make_unique<shell::TMainFormVeltrane>();
-        fPanels = new TFontPanels(*fWindow);
-        InstallAutomationTools(*fWindow);
-        InstallFontPropertiesPanel(*fWindow);
-        fWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
-    }
-    void TearDown() override
-    {
-        fWindow->CloseAllDocuments(false, true);
-        fWindow.reset();
-        shell::SetAppSettings(nullptr);
-        for (const auto &[variable, value] : fOldEnvironment)
-            qputenv(variable, value);
-    }
+    void InstallMorePanels() override { InstallFontPropertiesPanel(*fWindow); }
     // The key goes where the keyboard is: the focused control, else the main
     // window.
     void Key(int aKey, Qt::KeyboardModifiers aModifiers = {}) const
@@ -86,11 +65,6 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
-    QTemporaryDir fHome;
-    QList<std::pair<const char *, QByteArray>> fOldEnvironment;
-    shell::TAppSettings fSettings;
-    std::unique_ptr<shell::TMainFormVeltrane> fWindow;
-    TFontPanels *fPanels = nullptr;
 };
 
 TEST_F(NewFontEndToEnd, ANewFontCarriesOnlyTheTypedFamilyAndTheChosenStyle)

@@ -143,21 +143,26 @@ TEST(ControllerOpen, AProjectWithACapitalExtensionOpensAsProject)
 
 // A damaged block still opens the project, and the user is told what could
 // not be read; an undamaged project opens without a word.
+// The bytes of a new eight-glyph project "Plume" saved at aPath.
+QByteArray SaveNewProject(const QString &aPath)
+{
+    TDocument source;
+    source.Font().Init(false, 8);
+    source.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsRegular);
+    source.Project().SetFileName(aPath);
+    EXPECT_TRUE(source.manager->SaveFontToProject(false));
+    QFile file(aPath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
 TEST(ControllerOpen, AProjectWithDamagedBlocksOpensWithTheReadersWarnings)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("Plume.qzp"));
-    {
-        TDocument source;
-        source.Font().Init(false, 8);
-        source.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsRegular);
-        source.Project().SetFileName(project);
-        ASSERT_TRUE(source.manager->SaveFontToProject(false));
-    }
+    const QByteArray sound = SaveNewProject(project);
+    ASSERT_FALSE(sound.isEmpty());
     QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray sound = file.readAll();
-    file.close();
     QByteArray damaged = sound;
     // The CRC-32 of the first directory entry ("META").
     damaged[20 + 4] = char(damaged[20 + 4] ^ 0x55);
@@ -186,17 +191,9 @@ TEST(ControllerOpen, AProjectOfANewerFormatAsksBeforeItOpens)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("Plume.qzp"));
-    {
-        TDocument source;
-        source.Font().Init(false, 8);
-        source.manager->InitializeNewProjectProperties(QStringLiteral("Plume"), fsfsRegular);
-        source.Project().SetFileName(project);
-        ASSERT_TRUE(source.manager->SaveFontToProject(false));
-    }
+    const QByteArray sound = SaveNewProject(project);
+    ASSERT_FALSE(sound.isEmpty());
     QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray sound = file.readAll();
-    file.close();
     const QString newerMajor = QStringLiteral("This project was created with a newer version of Veltrane and cannot "
                                               "be opened.");
     const QString newerMinor = QStringLiteral("This project was created with a newer version of Veltrane and "
