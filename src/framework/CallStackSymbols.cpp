@@ -154,9 +154,16 @@ QStringList CurrentCallStack(int aSkip)
 {
     void *frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
+    // The caller's frame is the one this routine returns into; frames before
+    // it are this routine's own and, in instrumented builds, the unwinder's.
+    int first = 1;
+    for (int i = 0; i < count; ++i)
+        if (frames[i] == __builtin_return_address(0)) {
+            first = i;
+            break;
+        }
     QList<quint64> addresses;
-    // Frame 0 is this routine.
-    for (int i = 1 + qMax(aSkip, 0); i < count; ++i)
+    for (int i = first + qMax(aSkip, 0); i < count; ++i)
         addresses << quint64(reinterpret_cast<quintptr>(frames[i]));
     QFile map(QStringLiteral("/proc/self/maps"));
     const QString mapText = map.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(map.readAll()) : QString();
