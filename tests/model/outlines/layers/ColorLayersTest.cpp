@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vt;
 using namespace vt::test;
 
@@ -32,9 +34,12 @@ struct ColorFixture {
     TGlyphLayerMaster &layer() const { return a.Main(); }
 };
 
-QList<int> listed(const TElementSelection &aSelection)
+// As a standard vector: comparing an empty QList passes a null pointer to
+// memcmp, which the undefined-behaviour checker refuses.
+std::vector<int> listed(const TElementSelection &aSelection)
 {
-    return aSelection.List();
+    const QList<int> list = aSelection.List();
+    return std::vector<int>(list.begin(), list.end());
 }
 
 std::unique_ptr<TContour> rectContour(double aLeft, double aBottom, double aRight, double aTop)
@@ -84,7 +89,7 @@ TEST(ColorLayers, HitsListEveryLayerTopmostFirstAtAPoint)
     struct Case {
         const char *label;
         TCoordinatePoint point;
-        QList<int> hit;
+        std::vector<int> hit;
     };
     const Case cases[] = {
         {"both overlap", {250, 250}, {1, 0}},
@@ -96,9 +101,9 @@ TEST(ColorLayers, HitsListEveryLayerTopmostFirstAtAPoint)
     for (const Case &c : cases) {
         TElementSelection hit;
         hit.AddSelection(7); // emptied first
-        EXPECT_EQ(f.layer().ColorGlyphAtPos(c.point, &hit), !c.hit.isEmpty()) << c.label;
+        EXPECT_EQ(f.layer().ColorGlyphAtPos(c.point, &hit), !c.hit.empty()) << c.label;
         EXPECT_EQ(listed(hit), c.hit) << c.label;
-        EXPECT_EQ(f.layer().ColorGlyphAtPos(c.point, nullptr), !c.hit.isEmpty()) << c.label;
+        EXPECT_EQ(f.layer().ColorGlyphAtPos(c.point, nullptr), !c.hit.empty()) << c.label;
     }
 }
 
@@ -107,7 +112,7 @@ TEST(ColorLayers, RectangleTakesLayersWhoseInkLiesInsideEdgesIncluded)
     struct Case {
         const char *label;
         TDoubleRect rect; // Left, Top (yMin), Right, Bottom (yMax)
-        QList<int> inside;
+        std::vector<int> inside;
     };
     const Case cases[] = {
         {"exactly the under layer's ink", {0, 0, 300, 500}, {0}},
@@ -119,7 +124,7 @@ TEST(ColorLayers, RectangleTakesLayersWhoseInkLiesInsideEdgesIncluded)
     ColorFixture f;
     for (const Case &c : cases) {
         TElementSelection inside;
-        EXPECT_EQ(f.layer().ColorGlyphInRectangle(c.rect, &inside), !c.inside.isEmpty()) << c.label;
+        EXPECT_EQ(f.layer().ColorGlyphInRectangle(c.rect, &inside), !c.inside.empty()) << c.label;
         EXPECT_EQ(listed(inside), c.inside) << c.label;
     }
 }
@@ -129,9 +134,9 @@ TEST(ColorLayers, LassoTakesLayersLyingWhollyInside)
     ColorFixture f;
     TElementSelection inside;
     EXPECT_TRUE(f.layer().ColorGlyphInContour(*rectContour(150, -10, 550, 510), &inside));
-    EXPECT_EQ(listed(inside), QList<int>{1});
+    EXPECT_EQ(listed(inside), std::vector<int>{1});
     EXPECT_TRUE(f.layer().ColorGlyphInContour(*rectContour(-10, -10, 550, 510), &inside));
-    EXPECT_EQ(listed(inside), (QList<int>{0, 1}));
+    EXPECT_EQ(listed(inside), (std::vector<int>{0, 1}));
     EXPECT_FALSE(f.layer().ColorGlyphInContour(*rectContour(1000, 0, 1100, 100), &inside));
     EXPECT_TRUE(inside.IsEmpty());
 }
@@ -171,10 +176,10 @@ TEST(ColorLayers, SelectAndInvertAllReachEveryLayerAndTheBoxFollows)
     selection.AddColorGlyphSelection(1);
     EXPECT_EQ(f.layer().SelectionBoundingBoxes().ColorGlyph(), DoubleRect(200, 0, 500, 500));
     selection.InvertAllColorGlyphs();
-    EXPECT_EQ(listed(selection.ColorGlyphSelection()), QList<int>{0});
+    EXPECT_EQ(listed(selection.ColorGlyphSelection()), std::vector<int>{0});
     EXPECT_EQ(f.layer().SelectionBoundingBoxes().ColorGlyph(), DoubleRect(0, 0, 300, 500));
     selection.SelectAllColorGlyphs();
-    EXPECT_EQ(listed(selection.ColorGlyphSelection()), (QList<int>{0, 1}));
+    EXPECT_EQ(listed(selection.ColorGlyphSelection()), (std::vector<int>{0, 1}));
     EXPECT_EQ(f.layer().SelectionBoundingBoxes().ColorGlyph(), DoubleRect(0, 0, 500, 500));
     // An index that names no layer adds nothing to the box.
     selection.ClearColorGlyphSelection();
@@ -237,6 +242,6 @@ TEST(ColorLayers, ALayerPaintingItsOwnGlyphHitsItsOutline)
     f.a.colorLayers = {{&f.a, 0}};
     TElementSelection hit;
     EXPECT_TRUE(f.layer().ColorGlyphAtPos({700, 250}, &hit));
-    EXPECT_EQ(listed(hit), QList<int>{0});
+    EXPECT_EQ(listed(hit), std::vector<int>{0});
     EXPECT_FALSE(f.layer().HasColorMetricsIssues());
 }
