@@ -196,7 +196,11 @@ TEST(FeaCompileToolTest, TokenDumpsAreStreamed)
         "    open(path, 'w').write('sub a by b; # c\\n' * (megabytes * 65536))\n"
         "    pid = os.fork()\n"
         "    if pid == 0:\n"
-        "        code = subprocess.run([sys.argv[1], command, 'fea', path], stdout=subprocess.DEVNULL).returncode\n"
+        // The address sanitizer keeps freed memory in quarantine, which would
+        // count as held; without it the peak is what the tool holds.
+        "        env = dict(os.environ)\n"
+        "        env['ASAN_OPTIONS'] = env.get('ASAN_OPTIONS', '') + ':quarantine_size_mb=0:thread_local_quarantine_size_kb=0'\n"
+        "        code = subprocess.run([sys.argv[1], command, 'fea', path], stdout=subprocess.DEVNULL, env=env).returncode\n"
         "        os.write(1, b'%d %d\\n' % (code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
         "        os._exit(0)\n"
         "    os.waitpid(pid, 0)\n"
