@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt::dialogs {
 
 namespace {
@@ -74,7 +76,9 @@ TNewTrueTypeFontForm::TNewTrueTypeFontForm(QWidget *aOwner, shell::TAppSettings 
     btnOK = buttons.OK;
     KeepDefaultButton(*this, *btnOK);
     connect(edFontFamilyName, &QLineEdit::textChanged, this, [this] { UpdateOK(); });
-    resize(428, 279);
+    // The note wraps: the height its lines take at this width, when the font
+    // asks for more than the designed height.
+    resize(428, std::max(279, heightForWidth(428)));
     edFontFamilyName->selectAll();
     edFontFamilyName->setFocus();
 }
