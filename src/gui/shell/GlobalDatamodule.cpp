@@ -63,4 +63,10 @@ TdmGlobal *dmGlobal()
     return gDmGlobal;
 }
 
+void AddToRecentDocuments(const QString &aFileName)
+{
+    if (gDmGlobal)
+        gDmGlobal->JumpList().AddToRecent(aFileName);
+}
+
 } // namespace vt::shell

@@ -34,4 +34,8 @@ private:
 // The global data module; none before the splash made it.
 TdmGlobal *dmGlobal();
 
+// A document that entered the recent lists, handed to the jump list's recent
+// category; nothing before the global data module exists.
+void AddToRecentDocuments(const QString &aFileName);
+
 } // namespace vt::shell

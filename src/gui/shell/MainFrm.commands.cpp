@@ -15,6 +15,7 @@
 #include "framework/utils.meminifileex.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/GlobalDatamodule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -391,6 +392,7 @@ bool TMainFormVeltrane::SaveToProject(IFrameFont &aFrame, bool aForceSaveAs)
         return false;
     aFrame.SetMadeFromTemplate(false);
     Settings().Recents().Projects().Force(project.FileName(), -1);
+    AddToRecentDocuments(project.FileName());
     FillReopenMenus();
     aFrame.InvalidateCaption();
     aFrame.RefreshModifiedMark();
@@ -436,6 +438,7 @@ bool TMainFormVeltrane::ExportFont(IFrameFont &aFrame, bool aAs, int aStyle)
 void TMainFormVeltrane::RememberRecentFont(const QString &aFileName)
 {
     Settings().Recents().Fonts().Force(aFileName, -1);
+    AddToRecentDocuments(aFileName);
     FillReopenMenus();
     UpdateCaption();
 }

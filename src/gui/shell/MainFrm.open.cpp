@@ -11,6 +11,7 @@
 #include "framework/localization/LanguageManager.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentSettings.h"
+#include "gui/shell/GlobalDatamodule.h"
 #include "gui/shell/WindowDocumentUI.h"
 #include "sfnt/fonts/TrueTypeCollection.h"
 
@@ -223,7 +224,10 @@ void TMainFormVeltrane::LoadFontFile(const QString &aFileName, int aFontNumber)
                                 ? settings->Recents().Projects()
                                 : settings->Recents().Fonts();
     switch (status.fResult) {
-    case TActionResult::arSucceeded: list.Force(aFileName, isProject ? -1 : recentNumber); break;
+    case TActionResult::arSucceeded:
+        list.Force(aFileName, isProject ? -1 : recentNumber);
+        AddToRecentDocuments(aFileName);
+        break;
     case TActionResult::arFailed: list.Remove(aFileName, isProject ? -1 : recentNumber); break;
     case TActionResult::arError:
         list.Remove(aFileName, recentNumber);

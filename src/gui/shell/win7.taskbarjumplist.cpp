@@ -1,5 +1,7 @@
 #include "gui/shell/win7.taskbarjumplist.h"
 
+#include "platform/RecentlyUsedBookmarks.h"
+
 #include <QCoreApplication>
 
 namespace vt::shell {
@@ -41,6 +43,12 @@ void TTaskBarJumpList::AddSimpleTask(const QString &aName, const QString &aDescr
     item.Arguments = aArguments;
     item.Location = QCoreApplication::applicationFilePath();
     EndUpdate();
+}
+
+void TTaskBarJumpList::AddToRecent(const QString &aFileName)
+{
+    if (fShowRecent)
+        TRecentlyUsedBookmarks::Add(aFileName);
 }
 
 void TTaskBarJumpList::Commit()

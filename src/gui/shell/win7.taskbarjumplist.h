@@ -1,7 +1,10 @@
 // TTaskBarJumpList: the tasks and categories offered on the program's
 // taskbar button. It keeps the lists and counts nested updates; this
 // platform offers the program no jump list (the desktop entry's actions take
-// its place), so committing writes nothing.
+// its place), so committing writes nothing. The recent category is the
+// desktop's list of recently used documents (platform/RecentlyUsedBookmarks.h),
+// which docks and file choosers show: while ShowRecent is on, each document
+// the program puts into its own recent lists goes there too.
 #pragma once
 
 #include <QString>
@@ -68,6 +71,9 @@ public:
     void EndUpdate();
     // A task that starts this program with aArguments.
     void AddSimpleTask(const QString &aName, const QString &aDescription, const QString &aArguments);
+    // While ShowRecent: aFileName goes into the desktop's recently used
+    // documents. Failures are silent, as every jump-list failure is.
+    void AddToRecent(const QString &aFileName);
     // Commits made so far; none reach the platform.
     int Commits() const { return fCommits; }
 

@@ -1,5 +1,7 @@
 #include "gui/shell/win7.taskbarprogress.h"
 
+#include "platform/LauncherEntry.h"
+
 namespace vt::shell {
 
 void TTaskbarProgress::SetMaxPos(int aValue)
@@ -38,7 +40,14 @@ void TTaskbarProgress::SetError()
 
 void TTaskbarProgress::Push() const
 {
-    // No taskbar list on this platform: the values stay with the component.
+    TLauncherEntryState entry;
+    entry.ProgressVisible = fState != TProgressState::pbsNoProgress;
+    entry.Urgent = fState == TProgressState::pbsError;
+    // The indeterminate state has no value to show; a maximum of 0 or less
+    // shows an empty bar rather than dividing by it.
+    if (fState != TProgressState::pbsIndeterminate && fMaxPos > 0)
+        entry.Progress = double(fPosition) / double(fMaxPos);
+    TLauncherEntry::Update(entry);
 }
 
 } // namespace vt::shell

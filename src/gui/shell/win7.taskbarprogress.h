@@ -1,6 +1,9 @@
 // TTaskbarProgress: the progress shown on the program's taskbar button. It
-// keeps position, maximum and state; this platform offers no taskbar progress
-// to the program, so pushing them to the taskbar does nothing.
+// keeps position, maximum and state and pushes them, at every change, to the
+// desktop's launcher entry (platform/LauncherEntry.h): docks draw the
+// position of the maximum over the program's icon while a state with a value
+// (normal, error, paused) or the indeterminate state shows, and mark the icon
+// urgent in the error state. No progress hides the bar and keeps the values.
 #pragma once
 
 namespace vt::shell {

@@ -4,6 +4,7 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,25 @@ TEST_F(GlobalDataModule, JumpListOffersANewProjectAndCommitsOncePerUpdate)
     EXPECT_EQ(list.Commits(), commits + 1);
     EXPECT_EQ(GetCurrentProcessExplicitAppUserModelID(), QStringLiteral("<unknown>"));
     EXPECT_FALSE(SetCurrentProcessExplicitAppUserModelID(QStringLiteral("Karvello.Veltrane")));
+}
+
+// The recent category stands for the desktop's recently used documents: a
+// document reaches them only while the list shows its recent category.
+TEST(JumpList, RecentDocumentsReachTheDesktopOnlyWhileShown)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString list = data.filePath(QStringLiteral("recently-used.xbel"));
+    const QString font = data.filePath(QStringLiteral("a.ttf"));
+    TTaskBarJumpList jumpList;
+    jumpList.AddToRecent(font);
+    EXPECT_FALSE(QFile::exists(list)) << "ShowRecent is off";
+    jumpList.SetShowRecent(true);
+    jumpList.AddToRecent(font);
+    EXPECT_TRUE(QFile::exists(list));
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 TEST(DesktopEntry, OffersANewProjectAction)

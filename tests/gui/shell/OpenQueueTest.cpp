@@ -8,6 +8,7 @@
 #include "document/project/VeltraneProject.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/DocumentArea.h"
+#include "gui/shell/GlobalDatamodule.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace vt;
 using namespace vt::shell;
@@ -190,6 +193,35 @@ TEST_F(OpenQueueTest, ACollectionOpensEveryMemberOrTheOneNamed)
     EXPECT_EQ(fPanels->Frames[2]->Number, 1);
     EXPECT_EQ(fSettings.Recents().Fonts().Item(0).FontIndex, 1);
     EXPECT_TRUE(fUI->Messages().isEmpty()) << fUI->Messages().join(u'|').toStdString();
+}
+
+// While the jump list shows recent documents (the global data module turns
+// it on), an opened font joins the desktop's recently used documents too.
+TEST_F(OpenQueueTest, OpenedDocumentsJoinTheDesktopsRecentDocuments)
+{
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const QString list = fFolder.filePath(QStringLiteral("data/recently-used.xbel"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(fFolder.filePath(QStringLiteral("data"))));
+    ApplicationProgressInitializer(ieInitialize);
+    const auto restore = qScopeGuard([&oldDataHome] {
+        ApplicationProgressInitializer(ieFinalize);
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    });
+
+    fWindow->QueueFilesToOpen({Sans});
+    fWindow->EmptyOpenQueue();
+    EXPECT_FALSE(QFile::exists(list)) << "no global data module, no jump list";
+    {
+        TdmGlobal module(nullptr);
+        fWindow->QueueFilesToOpen({Serif});
+        fWindow->EmptyOpenQueue();
+    }
+    ASSERT_EQ(fSettings.Recents().Fonts().Count(), 2);
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("href=\"" + QUrl::fromLocalFile(Serif).toEncoded() + '"')) << bytes.constData();
+    EXPECT_FALSE(bytes.contains(QUrl::fromLocalFile(Sans).toEncoded()));
 }
 
 TEST_F(OpenQueueTest, ReopenItemsFollowTheRecentLists)

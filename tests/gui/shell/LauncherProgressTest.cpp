@@ -1,0 +1,149 @@
+// The taskbar progress on the desktop's launcher entry: each change sends the
+// "Update" signal that docks read, with the program's desktop entry and the
+// bar's value, visibility and urgency; without a session bus nothing is sent
+// and nothing waits. Each case runs again in a child process with a bus of
+// its own (dbus-run-session) or with none, so neither the developer's session
+// bus nor this process's first look for a bus decides the outcome.
+#include "gui/shell/win7.taskbarprogress.h"
+#include "platform/LauncherEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariantMap>
+
+#include <functional>
+
+using namespace vt;
+using namespace vt::shell;
+
+namespace {
+
+const char kChildMode[] = "VT_LAUNCHER_TEST_MODE";
+
+class TUpdateLog : public QObject {
+    Q_OBJECT
+public:
+    QStringList Applications;
+    QList<QVariantMap> Properties;
+
+public slots:
+    void Update(const QString &aApplication, const QVariantMap &aProperties)
+    {
+        Applications.append(aApplication);
+        Properties.append(aProperties);
+    }
+};
+
+bool InChild(const char *aMode)
+{
+    return qgetenv(kChildMode) == aMode;
+}
+
+// Runs the current test again in a child process in aMode, started through
+// aWrapper when one is given; empty when the child passed it, else what the
+// child printed.
+QString RunInChild(const char *aMode, const QStringList &aWrapper, const QProcessEnvironment &aEnvironment)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QStringList arguments = aWrapper;
+    arguments << QCoreApplication::applicationFilePath()
+              << QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+    QProcessEnvironment environment = aEnvironment;
+    environment.insert(kChildMode, aMode);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(arguments.takeFirst(), arguments);
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("the child did not end: ") + QString::fromUtf8(child.readAll());
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !output.contains(QLatin1String("[  PASSED  ] 1 test.")))
+        return output;
+    return QString();
+}
+
+} // namespace
+
+TEST(LauncherProgress, DocksHearProgressErrorAndEndOnTheSessionBus)
+{
+    if (!InChild("bus")) {
+        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (runner.isEmpty())
+            GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus-daemon)";
+        EXPECT_EQ(RunInChild("bus", {runner, QStringLiteral("--")}, QProcessEnvironment::systemEnvironment()),
+                  QString());
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    TUpdateLog log;
+    ASSERT_TRUE(bus.connect(QString(), TLauncherEntry::ObjectPath, TLauncherEntry::Interface,
+                            QStringLiteral("Update"), &log, SLOT(Update(QString, QVariantMap))));
+
+    TTaskbarProgress taskbar;
+    const struct {
+        const char *Name;
+        std::function<void()> Change;
+        double Progress;
+        bool Visible;
+        bool Urgent;
+    } steps[] = {
+        {"Progress(30, 60)", [&] { taskbar.Progress(30, 60); }, 0.5, true, false},
+        {"paused", [&] { taskbar.SetState(TProgressState::pbsPaused); }, 0.5, true, false},
+        {"error", [&] { taskbar.SetError(); }, 1.0, true, true},
+        {"finished", [&] { taskbar.SetState(TProgressState::pbsNoProgress); }, 1.0, false, false},
+        {"maximum 0", [&] { taskbar.Progress(7, 0); }, 0.0, true, false},
+        {"beyond the maximum", [&] { taskbar.Progress(150, 100); }, 1.0, true, false},
+    };
+    for (const auto &step : steps) {
+        log.Applications.clear();
+        log.Properties.clear();
+        step.Change();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Properties.isEmpty(); }, 10000)) << step.Name;
+        EXPECT_EQ(log.Applications.size(), 1) << step.Name;
+        EXPECT_EQ(log.Applications.value(0), QStringLiteral("application://veltrane.desktop")) << step.Name;
+        const QVariantMap shown = log.Properties.value(0);
+        EXPECT_EQ(shown.value("progress").typeId(), QMetaType::Double) << step.Name;
+        EXPECT_DOUBLE_EQ(shown.value("progress").toDouble(), step.Progress) << step.Name;
+        EXPECT_EQ(shown.value("progress-visible"), QVariant(step.Visible)) << step.Name;
+        EXPECT_EQ(shown.value("urgent"), QVariant(step.Urgent)) << step.Name;
+    }
+}
+
+TEST(LauncherProgress, WithoutASessionBusNothingIsSentAndNothingWaits)
+{
+    if (!InChild("none")) {
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A bus address where nothing listens, no runtime folder's bus and no
+        // display to start a bus for.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.filePath(QStringLiteral("no-bus")));
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.remove("DISPLAY");
+        EXPECT_EQ(RunInChild("none", {}, environment), QString());
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TTaskbarProgress taskbar;
+    taskbar.Progress(30, 60);
+    taskbar.SetError();
+    taskbar.SetState(TProgressState::pbsNoProgress);
+    EXPECT_FALSE(TLauncherEntry::Update({}));
+    EXPECT_EQ(taskbar.Position(), 100);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+#include "LauncherProgressTest.moc"
