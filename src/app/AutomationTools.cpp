@@ -84,11 +84,11 @@ bool TProgramDocumentUI::ShowAnchorManager(TOpenTypeFeatureSet &aFeatureSet)
     return ShowAnchorManagerDialog(Owner(), aFeatureSet);
 }
 
-bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions)
+bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions, QImage &aImage)
 {
     shell::TAppSettings *settings = shell::AppSettings();
     if (!settings)
-        return TWindowDocumentUI::ImportRasterImage(aFileName, aOptions);
+        return TWindowDocumentUI::ImportRasterImage(aFileName, aOptions, aImage);
     auto form = MakeForm<TConvertBitmapToContoursForm>(Owner(), *settings);
     form->SetFilename(aFileName);
     form->Initialize();
@@ -96,6 +96,7 @@ bool TProgramDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTrac
         return false;
     form->Finalize();
     form->GetOptions(aOptions);
+    aImage = form->SourceImage();
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
     bool ShowNewFont(TNewFontChoice &aChoice) override;
     bool ShowExportSettings(TTrueTypeFontManager &aManager, int aStyle) override;
     bool ShowAddCharacters(TFontContainer &aFont, int aCodepoint, QList<int> &aCodepoints) override;
-    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions, QImage &aImage) override;
     // The glyph and document dialogs.
     bool EditGlyphNames(TFontContainer &aFont, const TSelectedGlyphList &aSelection, bool aFreeEdit,
                         QList<int> &aGlyphs, QStringList &aNames) override;

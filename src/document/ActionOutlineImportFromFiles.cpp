@@ -162,11 +162,19 @@ void TActionOutlineImportFromFiles::addPlaced(TOutlineContours &aContours, TOutl
 
 bool TActionOutlineImportFromFiles::importRaster(const QString &aFileName, TOutlineElements &aElements)
 {
-    const QImage image = ReadRasterImage(aFileName);
-    TAppSettings &settings = AppSettings();
-    TRasterTraceOptions options = TRasterTraceOptions::FromSettings(settings);
-    if (fShowUI && (!fUI || !fUI->ImportRasterImage(aFileName, options)))
-        return false;
+    TRasterTraceOptions options = TRasterTraceOptions::FromSettings(AppSettings());
+    // The dialog reads the file itself; what is traced is the picture the
+    // user ended with there, which need not be the file's.
+    QImage image;
+    if (fShowUI) {
+        if (!fUI || !fUI->ImportRasterImage(aFileName, options, image))
+            return false;
+    } else {
+        image = ReadRasterImage(aFileName);
+    }
+    // A picture too large for the factor asked is traced smaller, the
+    // dialog's choice or the stored one alike.
+    options.Resize = UsedRasterZoomPercent(options.Resize, image.width(), image.height());
     TBitmapTracer *tracer = BitmapTracer();
     if (!tracer)
         RaiseFontException(kNotSupported);

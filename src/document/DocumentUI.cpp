@@ -1,5 +1,6 @@
 #include "document/DocumentUI.h"
 
+#include "document/RasterImageBudget.h"
 #include "document/SelectedGlyphList.h"
 #include "framework/threading.progressthread.h"
 
@@ -11,7 +12,7 @@ namespace vt {
 
 TDocumentUI::~TDocumentUI() = default;
 
-bool TDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+bool TDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &, QImage &)
 {
     return false;
 }
@@ -145,10 +146,13 @@ void TScriptedDocumentUI::EndPrint()
     fPrinter.reset();
 }
 
-bool TScriptedDocumentUI::ImportRasterImage(const QString &, TRasterTraceOptions &)
+bool TScriptedDocumentUI::ImportRasterImage(const QString &aFileName, TRasterTraceOptions &, QImage &aImage)
 {
     fMessages.append(QStringLiteral("Import Raster Image"));
-    return !fAnswers.isEmpty() && fAnswers.takeFirst() == TMsgDlgBtn::mbOK;
+    if (fAnswers.isEmpty() || fAnswers.takeFirst() != TMsgDlgBtn::mbOK)
+        return false;
+    aImage = ReadRasterImage(aFileName);
+    return true;
 }
 
 // --- Clipboard ---

@@ -14,6 +14,7 @@
 #include "model/vocabulary/FontDataTypes.records.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -235,8 +236,10 @@ public:
     // --- end of the block ---
     // Outline import: the "Import Raster Image" dialog for a file, seeded
     // with aOptions; false when the user cancels (so does a user interface
-    // without the dialog).
-    virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions);
+    // without the dialog). After OK aOptions holds the dialog's choices, its
+    // resize the factor it traces at, and aImage the picture the user ended
+    // with: the file's, or one loaded, dropped or pasted in the dialog.
+    virtual bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions, QImage &aImage);
     // --- Clipboard ---
     // Paste Special for glyphs of a variable font or not; true after OK with
     // the choices in aOptions.
@@ -392,8 +395,9 @@ public:
     QList<int> PrintResolutions;
     int EndedPrintJobs = 0;
     // --- end of the block ---
-    // Records "Import Raster Image"; confirmed only by a queued mbOK.
-    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions) override;
+    // Records "Import Raster Image"; confirmed only by a queued mbOK, with
+    // the file's picture.
+    bool ImportRasterImage(const QString &aFileName, TRasterTraceOptions &aOptions, QImage &aImage) override;
     // --- Clipboard ---
     // Paste Special is answered by its handler; without one it is cancelled.
     bool ShowPasteSpecial(bool aVariable, TPasteSpecialOptions &aOptions) override;

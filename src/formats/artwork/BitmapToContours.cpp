@@ -1,11 +1,10 @@
 #include "formats/artwork/BitmapToContours.h"
 
 #include "document/RasterImageBudget.h"
-#include "framework/utils.color.h"
+#include "formats/artwork/GreyResampler.h"
 #include "model/vocabulary/FontDataTypes.exceptions.h"
 #include "model/vocabulary/FontDataTypes.numbers.h"
 
-#include <QColor>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -87,17 +86,10 @@ bool TBitmapToContours::prepareMatrix()
         return false;
     }
     try {
-        const QImage scaled = fConversionBitmapOrg.size() == QSize(int(width), int(height))
-                                  ? fConversionBitmapOrg
-                                  : fConversionBitmapOrg.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
-                                                                Qt::SmoothTransformation);
-        // Qt answers an image it cannot allocate with a null one.
-        if (scaled.isNull())
-            throw std::bad_alloc();
         TheDynamicIntegerArray = std::make_unique<TDynamicIntegerArray>(int(width), 0, int(height));
         TheDynamicIntegerArray->SetAllowOutOfBoundingBox(true);
         TheDynamicIntegerArray->SetOutOfBoundingValue(0);
-        readGreyLevels(scaled);
+        readGreyLevels();
     } catch (const std::exception &) {
         // A picture the machine cannot hold ends the run as too complex.
         TheDynamicIntegerArray.reset();
@@ -114,30 +106,19 @@ void TBitmapToContours::Init()
     prepareMatrix();
 }
 
-void TBitmapToContours::readGreyLevels(const QImage &aImage)
+// Straight from the source into the matrix, resized on the way: a line of
+// the picture lies together in the matrix.
+void TBitmapToContours::readGreyLevels()
 {
     fContours.Clear();
     fTraced.clear();
-    // Opaque RGB32 pixels read as ARGB32 already.
-    const QImage argb = aImage.format() == QImage::Format_RGB32 || aImage.format() == QImage::Format_ARGB32
-                            ? aImage
-                            : aImage.convertToFormat(QImage::Format_ARGB32);
-    if (argb.isNull())
-        throw std::bad_alloc();
     TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
-    // Drawings repeat few colours: the last one's level is kept.
-    QRgb colour = 0;
-    int grey = LuminanceOverWhite(colour);
-    for (int y = 0; y < matrix.Columns(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < matrix.Rows(); ++x) {
-            if (line[x] != colour) {
-                colour = line[x];
-                grey = LuminanceOverWhite(colour);
-            }
-            matrix.SetValue(x, y, fInvertBitmap ? 255 - grey : grey);
-        }
-    }
+    const int width = matrix.Rows();
+    ResampleGreyLevels(fConversionBitmapOrg, width, matrix.Columns(), [&](int aY, const quint8 *aGreys) {
+        quint8 *line = matrix.Cells() + std::size_t(aY) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            line[x] = fInvertBitmap ? 255 - aGreys[x] : aGreys[x];
+    });
 }
 
 void TBitmapToContours::thresholdAndFilter()
@@ -456,16 +437,19 @@ const QImage &TBitmapToContours::PreviewContours()
     const bool made = prepareMatrix();
     if (!fTooLarge.isEmpty())
         RaiseFontException(fTooLarge);
-    ThePreviewBitmap2 = QImage(fSourceWidth, fSourceHeight, QImage::Format_ARGB32);
+    // Black and white in a byte a pixel: a quarter of a 32-bit picture.
+    ThePreviewBitmap2 = QImage(fSourceWidth, fSourceHeight, QImage::Format_Grayscale8);
+    if (ThePreviewBitmap2.isNull())
+        RaiseFontException(kTooComplex);
     if (!made)
         return ThePreviewBitmap2;
     thresholdAndFilter();
     erodeOrDilate();
     const TDynamicIntegerArray &matrix = *TheDynamicIntegerArray;
     for (int y = 0; y < fSourceHeight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(ThePreviewBitmap2.scanLine(y));
+        uchar *line = ThePreviewBitmap2.scanLine(y);
         for (int x = 0; x < fSourceWidth; ++x)
-            line[x] = matrix.GetValue(x, y) > 0 ? 0xFF000000u : 0xFFFFFFFFu;
+            line[x] = matrix.GetValue(x, y) > 0 ? 0 : 255;
     }
     TheDynamicIntegerArray.reset();
     return ThePreviewBitmap2;

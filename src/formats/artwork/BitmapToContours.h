@@ -149,7 +149,7 @@ public:
     // Init and the work, both on the calling thread.
     void ExecuteWithoutMultiThreadingEx();
     // The image the tracing sees after thresholding, smoothing and erosion or
-    // dilation: ink black, the rest white, at the resized size.
+    // dilation: ink black, the rest white, at the resized size, in 8-bit grey.
     const QImage &PreviewContours();
 
     // The curve fitting's stages, open to tests: the traced staircases are
@@ -167,7 +167,7 @@ public:
 
 private:
     bool prepareMatrix();
-    void readGreyLevels(const QImage &aImage);
+    void readGreyLevels();
     void thresholdAndFilter();
     void smooth();
     void erodeOrDilate();

@@ -24,7 +24,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -42,8 +41,6 @@ namespace vt {
 
 namespace {
 
-// 220 MiB of 32-bit pixels.
-constexpr double kResizeBudgetBytes = 230686720.0;
 constexpr int kHelpContext = 184;
 
 const char *const kZoomPresets[] = {"400%", "300%", "200%", "100%", "80%", "60%", "50%", "25%"};
@@ -72,18 +69,18 @@ QButtonGroup *RadioGroup(QGroupBox *aBox, const QStringList &aCaptions)
     return group;
 }
 
-// Rounded at one decimal with halves to the even neighbour.
-double RoundToTenths(double aValue)
+// A picture for a view. A one-bit picture would be drawn as a mask in the
+// text colour, so it is shown with its colours at a byte a pixel (Qt makes
+// that directly, grey levels only through 32 bits); any other is shown as
+// it is, without a 32-bit copy of a large source.
+QPixmap viewOf(const QImage &aImage)
 {
-    return std::nearbyint(aValue * 10) / 10;
+    if (aImage.depth() == 1)
+        return QPixmap::fromImage(aImage.convertToFormat(QImage::Format_Indexed8), Qt::NoFormatConversion);
+    return QPixmap::fromImage(aImage, Qt::NoFormatConversion);
 }
 
 } // namespace
-
-double TConvertBitmapToContoursForm::MaximumZoomFactor(int aWidth, int aHeight)
-{
-    return RoundToTenths(std::sqrt(kResizeBudgetBytes / (double(aWidth) * double(aHeight) * 4)));
-}
 
 TConvertBitmapToContoursForm::TConvertBitmapToContoursForm(QWidget *aOwner, shell::TAppSettings &aSettings)
     : TKVBaseForm(aOwner), fSettings(aSettings)
@@ -144,13 +141,13 @@ QWidget *TConvertBitmapToContoursForm::BuildImagePage()
     page->setObjectName(QStringLiteral("tsImage"));
     auto *grid = new QGridLayout(page);
     QScrollArea *source = ImageBox(page, fSourceView, "imSource");
-    fSourceView->setContextMenuPolicy(Qt::CustomContextMenu);
+    fSourceView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    fPaste = new QAction(QStringLiteral("&Paste"), fSourceView);
+    fPaste->setObjectName(QStringLiteral("acPaste"));
+    fSourceView->addAction(fPaste);
+    connect(fPaste, &QAction::triggered, this, &TConvertBitmapToContoursForm::Paste);
+    // After the action: the filter reads controls made further down.
     fSourceView->installEventFilter(this);
-    connect(fSourceView, &QWidget::customContextMenuRequested, this, [this](const QPoint &aAt) {
-        QMenu menu(this);
-        connect(menu.addAction(QStringLiteral("&Paste")), &QAction::triggered, this, &TConvertBitmapToContoursForm::Paste);
-        menu.exec(fSourceView->mapToGlobal(aAt));
-    });
     auto *load = new QPushButton(QStringLiteral("&Load from File..."), page);
     load->setObjectName(QStringLiteral("btnLoad"));
     load->setAutoDefault(false);
@@ -317,9 +314,7 @@ void TConvertBitmapToContoursForm::SetFilename(const QString &aFileName)
 
 double TConvertBitmapToContoursForm::UsedZoomFactor() const
 {
-    if (fSource.width() == 0 || fSource.height() == 0)
-        return fActualZoomFactor;
-    return std::min(fActualZoomFactor, MaximumZoomFactor(fSource.width(), fSource.height()));
+    return UsedRasterZoomFactor(fActualZoomFactor, fSource.width(), fSource.height());
 }
 
 void TConvertBitmapToContoursForm::ShowZoomFactor()
@@ -382,8 +377,9 @@ void TConvertBitmapToContoursForm::MakePreview()
     tracer.SetThreshold(quint8(fThresholdBar->value()));
     tracer.SetInvertBitmap(fInvert->isChecked());
     try {
-        fPreview = tracer.PreviewContours().copy();
-        fPreviewView->setPixmap(QPixmap::fromImage(fPreview));
+        // Ours alone once the tracer is gone: no copy needed.
+        fPreview = tracer.PreviewContours();
+        fPreviewView->setPixmap(viewOf(fPreview));
         fPreviewView->adjustSize();
     } catch (const Exception &) {
         // Too much for this machine: the next preview tries half the size.
@@ -395,7 +391,7 @@ void TConvertBitmapToContoursForm::MakePreview()
 void TConvertBitmapToContoursForm::SetSourceImage(const QImage &aImage)
 {
     fSource = aImage;
-    fSourceView->setPixmap(QPixmap::fromImage(fSource));
+    fSourceView->setPixmap(viewOf(fSource));
     fSourceView->adjustSize();
 }
 

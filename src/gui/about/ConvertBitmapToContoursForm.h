@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -41,9 +42,8 @@ public:
     // The parameters the import traces with.
     void GetOptions(TRasterTraceOptions &aOptions) const;
 
-    // The largest factor whose resized 32-bit image stays within 220 MiB,
-    // to tenths: sqrt(230686720 / (W x H x 4)) rounded at one decimal.
-    static double MaximumZoomFactor(int aWidth, int aHeight);
+    // The factor asked for, reduced for a source too large to be traced at
+    // it (the reduction the import makes too).
     double UsedZoomFactor() const;
     double ActualZoomFactor() const { return fActualZoomFactor; }
     // Applies the zoom box's text; false (and the shown factor restored) for
@@ -92,6 +92,8 @@ private:
     QTimer fSmallImage;
 
     QLabel *fSourceView;
+    // "&Paste" of the source's context menu.
+    QAction *fPaste;
     QLabel *fPreviewView;
     QSlider *fThresholdBar;
     QSpinBox *fThreshold;

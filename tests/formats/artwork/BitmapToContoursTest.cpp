@@ -351,11 +351,11 @@ TEST(BitmapToContours, AResizeBeyondTheRasterBudgetIsRefusedWithItsSizeBeforeSca
         const char *message;
     } cases[] = {
         {QSize(120, 80), 300,
-         "Image of 36000 x 24000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         "Image of 36000 x 24000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
         {QSize(10, 10), 1e6,
-         "Image of 10000000 x 10000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
-        {QSize(4000, 1), 5,
-         "Image of 20000 x 5 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         "Image of 10000000 x 10000000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
+        {QSize(8000, 1), 5,
+         "Image of 40000 x 5 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);

@@ -90,7 +90,7 @@ TEST(RasterImages, ImagesDeclaredBeyondTheBudgetAreRefusedWithTheirSizeBeforeDec
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray greyHeader = "P5 6000 6000 255\n";
+    const QByteArray greyHeader = "P5 20000 20000 255\n";
     const struct {
         const char *name;
         const char *file;
@@ -98,9 +98,9 @@ TEST(RasterImages, ImagesDeclaredBeyondTheBudgetAreRefusedWithTheirSizeBeforeDec
         const char *message;
     } cases[] = {
         {"a strip one pixel wide", "strip.bmp", test::BmpDeclaring(1, 20000000, 1300),
-         "Image of 1 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         "Image of 1 x 20000000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
         {"a square beyond the pixels", "square.pgm", greyHeader + QByteArray(4096, '\xff'),
-         "Image of 6000 x 6000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         "Image of 20000 x 20000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

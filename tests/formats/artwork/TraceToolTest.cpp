@@ -107,15 +107,15 @@ TEST(TraceTool, PrintsTheTraceAndAnswersWithItsExitCodes)
     } cases[] = {
         {"a resize beyond the raster budget", {square, QStringLiteral("--resize"), QStringLiteral("1000000")}, 1,
          R"({"box":null,"contours":[],"message":"Image of 20000000 x 20000000 pixels is too large: the limit is )"
-         R"(33554432 pixels, 16384 on a side.","size":[20000000,20000000],"status":"aborted"})",
-         "vtfont: Image of 20000000 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a "
+         R"(268435456 pixels, 32767 on a side.","size":[20000000,20000000],"status":"aborted"})",
+         "vtfont: Image of 20000000 x 20000000 pixels is too large: the limit is 268435456 pixels, 32767 on a "
          "side."},
         {"a small image resized 300 times", {wide, QStringLiteral("--resize"), QStringLiteral("300")}, 1,
          R"({"box":null,"contours":[],"message":"Image of 36000 x 24000 pixels is too large: the limit is )"
-         R"(33554432 pixels, 16384 on a side.","size":[36000,24000],"status":"aborted"})",
-         "vtfont: Image of 36000 x 24000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         R"(268435456 pixels, 32767 on a side.","size":[36000,24000],"status":"aborted"})",
+         "vtfont: Image of 36000 x 24000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
         {"a file declaring a strip of 20 million pixels", {strip}, 1, "",
-         "vtfont: Image of 1 x 20000000 pixels is too large: the limit is 33554432 pixels, 16384 on a side."},
+         "vtfont: Image of 1 x 20000000 pixels is too large: the limit is 268435456 pixels, 32767 on a side."},
         {"an image that cannot be read", {folder.filePath(QStringLiteral("missing.png"))}, 1, "",
          "vtfont: File not found"},
         {"a threshold beyond a byte", {square, QStringLiteral("--threshold"), QStringLiteral("256")}, 2, "",

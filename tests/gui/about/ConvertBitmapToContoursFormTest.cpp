@@ -37,16 +37,22 @@ protected:
     shell::TAppSettings fSettings;
 };
 
+// One bit a pixel keeps the source small: the preview then holds a byte for
+// each of the 8000 x 8000 pixels it is made at.
 TEST_F(ConvertBitmapToContoursFormTest, AHugeImageIsTracedAtTheLargestFactorThatFits)
 {
-    EXPECT_DOUBLE_EQ(TConvertBitmapToContoursForm::MaximumZoomFactor(10000, 10000), 0.8);
     auto form = Form();
     QImage huge(10000, 10000, QImage::Format_Mono);
     huge.fill(1);
     form->SetSourceImage(huge);
     form->MakePreview();
     EXPECT_EQ(form->ResizeNotice().text(), QStringLiteral("Too large; using 80%"));
+    EXPECT_DOUBLE_EQ(form->UsedZoomFactor(), 0.8);
+    EXPECT_EQ(form->PreviewImage().size(), QSize(8000, 8000));
     EXPECT_TRUE(form->GenerateButton().isEnabled());
+    TRasterTraceOptions options;
+    form->GetOptions(options);
+    EXPECT_EQ(options.Resize, 80);
 }
 
 TEST_F(ConvertBitmapToContoursFormTest, ZoomTextsOutsideTheRangeRestoreTheShownFactor)
