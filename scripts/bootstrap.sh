@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libqscintilla2-qt6-dev adwaita-icon-theme
   zlib1g-dev libbrotli-dev libjpeg-dev libpcre2-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev libharfbuzz-dev
+  # the launcher progress test's session bus of its own (dbus-run-session)
+  dbus-daemon
   # oracles and reference fonts
   python3 python3-fonttools python3-numpy python3-brotli python3-booleanoperations python3-fontforge python3-ufolib2 python3-glyphslib
   fontforge-nox fontmake
