@@ -24,6 +24,9 @@ const QString kMimeNamespace = QStringLiteral("http://www.freedesktop.org/standa
 const QString kMetadataOwner = QStringLiteral("http://freedesktop.org");
 // A list this large is not one a toolkit wrote; it is not read into memory.
 constexpr qint64 kLargestList = 32 * 1024 * 1024;
+// The toolkits keep the use count in an unsigned 32-bit number; ours stays
+// within what every reader takes.
+constexpr qint64 kLargestCount = 2147483647;
 
 QDomDocument NewList()
 {
@@ -54,12 +57,13 @@ bool ReadList(const QString &aPath, QDomDocument &aList)
     return aList.documentElement().tagName() == QLatin1String("xbel");
 }
 
-QDomElement FirstChild(const QDomElement &aParent, const QString &aName, const QString &aAttribute = QString(),
-                       const std::function<bool(const QString &)> &aMatches = {})
+// The first child element aName whose attribute aAttribute aMatches.
+QDomElement FirstChildWhere(const QDomElement &aParent, const QString &aName, const QString &aAttribute,
+                            const std::function<bool(const QString &)> &aMatches)
 {
     for (QDomElement child = aParent.firstChildElement(aName); !child.isNull();
          child = child.nextSiblingElement(aName)) {
-        if (!aMatches || aMatches(child.attribute(aAttribute)))
+        if (aMatches(child.attribute(aAttribute)))
             return child;
     }
     return QDomElement();
@@ -82,7 +86,7 @@ QDomElement ForceChild(QDomElement aParent, const QString &aName)
 QDomElement ForceSharedMetadata(QDomElement aBookmark)
 {
     QDomElement info = ForceChild(aBookmark, QStringLiteral("info"));
-    QDomElement metadata = FirstChild(info, QStringLiteral("metadata"), QStringLiteral("owner"),
+    QDomElement metadata = FirstChildWhere(info, QStringLiteral("metadata"), QStringLiteral("owner"),
                                       [](const QString &aOwner) { return aOwner == kMetadataOwner; });
     if (metadata.isNull()) {
         metadata = AppendChild(info, QStringLiteral("metadata"));
@@ -104,14 +108,15 @@ void MarkUsed(QDomElement aBookmark, const QString &aFileName, const QString &aN
     }
     QDomElement applications = ForceChild(metadata, QStringLiteral("bookmark:applications"));
     QDomElement application =
-        FirstChild(applications, QStringLiteral("bookmark:application"), QStringLiteral("name"),
+        FirstChildWhere(applications, QStringLiteral("bookmark:application"), QStringLiteral("name"),
                    [](const QString &aName) { return aName == TRecentlyUsedBookmarks::ApplicationName; });
     if (application.isNull()) {
         application = AppendChild(applications, QStringLiteral("bookmark:application"));
         application.setAttribute(QStringLiteral("name"), TRecentlyUsedBookmarks::ApplicationName);
     }
-    // A count that is no number (or a negative one) starts again.
-    const int count = qMax(0, application.attribute(QStringLiteral("count")).toInt());
+    // A count that is no number or a negative one starts again; the largest
+    // one stays where it is.
+    const qint64 count = qBound<qint64>(0, application.attribute(QStringLiteral("count")).toLongLong(), kLargestCount - 1);
     application.setAttribute(QStringLiteral("exec"), TRecentlyUsedBookmarks::ApplicationExec);
     application.setAttribute(QStringLiteral("modified"), aNow);
     application.setAttribute(QStringLiteral("count"), QString::number(count + 1));
@@ -159,7 +164,7 @@ bool TRecentlyUsedBookmarks::Add(const QString &aFileName)
     }
     const QUrl url = QUrl::fromLocalFile(QFileInfo(aFileName).absoluteFilePath());
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    QDomElement bookmark = FirstChild(root, QStringLiteral("bookmark"), QStringLiteral("href"),
+    QDomElement bookmark = FirstChildWhere(root, QStringLiteral("bookmark"), QStringLiteral("href"),
                                       [&url](const QString &aHref) { return QUrl(aHref) == url; });
     if (bookmark.isNull()) {
         bookmark = AppendChild(root, QStringLiteral("bookmark"));

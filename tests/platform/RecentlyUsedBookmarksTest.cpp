@@ -174,6 +174,26 @@ TEST_F(RecentlyUsedBookmarks, WhatOthersWroteStays)
         << "the type is not given twice";
 }
 
+TEST_F(RecentlyUsedBookmarks, OurUseCountGrowsFromWhatever)
+{
+    const struct {
+        const char *Stored;
+        const char *Written;
+    } cases[] = {{"41", "42"}, {"", "1"}, {"many", "1"}, {"-5", "1"}, {"2147483647", "2147483647"},
+                 {"99999999999", "2147483647"}};
+    for (const auto &c : cases) {
+        QByteArray list(kForeignList);
+        list.replace("@FONT@", FontHref().toUtf8());
+        list.replace("name=\"Files\"", "name=\"Veltrane\"");
+        list.replace("count=\"3\"", QByteArray("count=\"") + c.Stored + '"');
+        WriteList(list);
+        ASSERT_TRUE(TRecentlyUsedBookmarks::Add(fFont)) << c.Stored;
+        const QDomElement font = Bookmark(ReadList(), FontHref());
+        EXPECT_EQ(Application(font, "Veltrane").attribute("count"), QLatin1String(c.Written)) << c.Stored;
+        EXPECT_EQ(Application(font, "Veltrane").attribute("exec"), QStringLiteral("'veltrane %u'")) << c.Stored;
+    }
+}
+
 TEST_F(RecentlyUsedBookmarks, AListThatIsNoXbelIsLeftAsItIs)
 {
     const QByteArray damaged[] = {
