@@ -16,7 +16,8 @@ TdmGlobal::TdmGlobal(QObject *aOwner) : QObject(aOwner)
     // Recent projects and a new one, from the taskbar button.
     fJumpList.BeginUpdate();
     fJumpList.SetShowRecent(true);
-    fJumpList.AddSimpleTask(QStringLiteral("New project"), QString(), QStringLiteral("/newproject"));
+    fJumpList.AddSimpleTask(QStringLiteral("New project"), QStringLiteral("Start a new Veltrane project"),
+                            QStringLiteral("/newproject"));
     fJumpList.EndUpdate();
 }
 

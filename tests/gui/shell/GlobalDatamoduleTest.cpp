@@ -77,6 +77,7 @@ TEST_F(GlobalDataModule, JumpListOffersANewProjectAndCommitsOncePerUpdate)
     ASSERT_EQ(list.Tasks().Count(), 1);
     EXPECT_EQ(list.Tasks().Items(0).Title(), QStringLiteral("New project"));
     EXPECT_EQ(list.Tasks().Items(0).Arguments, QStringLiteral("/newproject"));
+    EXPECT_EQ(list.Tasks().Items(0).Description, QStringLiteral("Start a new Veltrane project"));
     EXPECT_EQ(list.Tasks().Items(0).Parent(), &list.Tasks());
     EXPECT_TRUE(list.ShowRecent());
     const int commits = list.Commits();
