@@ -16,7 +16,7 @@ packages=(
   fontforge-nox fontmake
   opentype-sanitizer libharfbuzz-bin woff2 ttfautohint unicode-data potrace
   fonts-dejavu-core fonts-urw-base35 fonts-cantarell fonts-liberation2 fonts-hosny-amiri
-  fonts-inter-variable fonts-sil-ezra ghostscript qpdf poppler-utils
+  fonts-inter-variable fonts-sil-ezra fonts-noto-core ghostscript qpdf poppler-utils
 )
 
 # One query for all of them: this runs before every start of scripts/run.sh.
