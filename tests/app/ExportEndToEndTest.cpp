@@ -3,6 +3,7 @@
 // with a folder. fontTools reads what was written.
 #include "ProgramWindowTest.h"
 
+#include "gui/dialogs/ProgramDialogs.h"
 #include "gui/overview/FontPanels.h"
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +36,7 @@ namespace {
 
 class ExportEndToEnd : public test::TProgramWindowTest {
 protected:
+    void InstallMorePanels() override { dialogs::InstallProgramDialogs(*fWindow); }
     // An export writes its settings into the document; closing it asks
     // whether to save them, and the tests say No.
     void TearDown() override
@@ -89,7 +93,8 @@ protected:
     }
 };
 
-// "Flatten components" on and "Exclude unused glyphs" off keep every glyph
+// "Flatten components" on and "Exclude unused glyphs" off, set in Options,
+// keep every glyph
 // and leave no composite made of composites; at their defaults nested
 // composites stay and unused glyphs go. Every glyph both fonts keep draws
 // alike: decomposed outline and advance.
@@ -97,8 +102,21 @@ TEST_F(ExportEndToEnd, FlattenAndExcludeUnusedActAtTheNextExport)
 {
     const QString font = test::systemFont(QStringLiteral("truetype/noto/NotoSans-Regular.ttf"));
     ASSERT_NO_FATAL_FAILURE(Open(font));
-    fSettings.FontExportFlattenComponents = true;
-    fSettings.FontExportExcludeUnusedGlyphs = false;
+    // Tools > Options: "Flatten components" on, "Exclude unused glyphs" off.
+    test::AnswerModal<QDialog>([](QDialog &aOptions) {
+        for (auto [name, checked] : {std::pair{"FontExportFlattenComponents", true},
+                                     std::pair{"FontExportExcludeUnusedGlyphs", false}}) {
+            auto *check = aOptions.findChild<QCheckBox *>(QString::fromLatin1(name));
+            ASSERT_TRUE(check) << name;
+            check->setChecked(checked);
+        }
+        auto *ok = aOptions.findChild<QPushButton *>(QStringLiteral("btnOK"));
+        ASSERT_TRUE(ok);
+        ok->click();
+    });
+    Command("miToolsOptions").trigger();
+    ASSERT_TRUE(fSettings.FontExportFlattenComponents);
+    ASSERT_FALSE(fSettings.FontExportExcludeUnusedGlyphs);
     const QString flat = ExportDesktopFont(QStringLiteral("flat"));
     fSettings.FontExportFlattenComponents = false;
     fSettings.FontExportExcludeUnusedGlyphs = true;
