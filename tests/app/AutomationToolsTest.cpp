@@ -1,11 +1,18 @@
 // The main window as the program makes it, with a real document: each Font
 // and Tools command of the automation tools opens its dialog, the menus keep
-// their accelerator letters unique, F7 toggles the validation panel, and the
-// panel follows the overview's selection.
+// their accelerator letters unique, F7 toggles the validation panel, the
+// panel follows the overview's selection, and a raster import traces the
+// picture its dialog ends with.
 #include "app/AutomationTools.h"
 
 #include "document/DocumentTestData.h"
 #include "document/TrueTypeFontManager.h"
+#include "document/controller/ControllerProject.h"
+#include "document/project/VeltraneProject.h"
+#include "formats/artwork/BitmapTracer.h"
+#include "gui/about/ConvertBitmapToContoursForm.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElements.h"
 #include "gui/automation/FrameValidation.h"
 #include "gui/overview/DockPanelFont.h"
 #include "gui/overview/FontOverviewFrmPositionHelper.h"
@@ -17,11 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -159,4 +169,67 @@ TEST_F(AutomationToolsTest, F7TogglesTheValidationPanelThatFollowsTheSelection)
     EXPECT_NE(panel->EmptyText(), QString()) << "one glyph: its master is validated";
 }
 
+// The file chosen is blank; the picture pasted in the dialog has a 10 x 10
+// square, and that square is what the glyph receives.
+TEST_F(AutomationToolsTest, ARasterImportTracesThePicturePastedInItsDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("blank.png"));
+    QImage blank(20, 20, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(file));
+    QImage square = blank;
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            square.setPixel(x, y, 0xFF000000u);
+    QApplication::clipboard()->setImage(square);
+    fSettings.ImportImageImportMode = 1;
+    fSettings.ImportImageMultiplier = 1;
+    fSettings.ImportImageBitmapPositionOrigin = bpoLeftBottom;
+    fSettings.ImportImageBitmapPositionType = bptImage;
+    InitializeBitmapTracerUnit();
+
+    TTrueTypeFontManager &manager = fFrame->FontManager();
+    const int glyph = manager.FontContainer().GlyphIndexByCodepoint(' ');
+    ASSERT_GE(glyph, 0);
+    const TOutlineElements &elements = manager.FontContainer().Items(glyph)->MainOutline()->Elements();
+    ASSERT_EQ(elements.Count(), 0);
+    fFrame->SelectGlyph(glyph);
+    // The overview hands its selection to the document by a queued call.
+    QApplication::processEvents();
+    ASSERT_EQ(manager.SelectedGlyphList().Count(), 1);
+    ASSERT_EQ(manager.SelectedGlyphList()[0], glyph);
+    // Pastes in the dialog and generates; the progress of the trace closes
+    // by itself.
+    bool pasted = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&pasted] {
+        auto *dialog = dynamic_cast<TConvertBitmapToContoursForm *>(QApplication::activeModalWidget());
+        if (!dialog || pasted)
+            return;
+        pasted = true;
+        dialog->findChild<QAction *>(QStringLiteral("acPaste"))->trigger();
+        dialog->findChild<QPushButton *>(QStringLiteral("btnGenerate"))->click();
+    });
+    poll.start();
+    EXPECT_TRUE(manager.ActionOutlineImportFromFiles({file}, false, true));
+    poll.stop();
+    EXPECT_TRUE(pasted);
+    ASSERT_EQ(elements.Count(), 1);
+    const TOutlinePath *path = elements[0]->AsPath();
+    ASSERT_NE(path, nullptr);
+    QList<QPointF> points;
+    for (const TTrueTypePoint *point : path->Contour())
+        points << QPointF(point->Coordinate.X, point->Coordinate.Y);
+    EXPECT_EQ(points, (QList<QPointF>{{5, 15}, {15, 15}, {15, 5}, {5, 5}}));
+    // Closing asks nothing of a document taken as saved.
+    manager.UndoRedoRepeat().ClearModifiedProperty();
+    ProjectFile(manager).ClearDirtyAfterLoad();
+    FinalizeBitmapTracerUnit();
+    QApplication::clipboard()->clear();
+}
+
 } // namespace
+
