@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace vt::test {
 namespace {
@@ -57,18 +58,20 @@ QStringList IdenticalHints(const TOtlfdCompileRun &aRun)
     return hints;
 }
 
-// The best of three compiles, in nanoseconds.
-qint64 CompileTime(TFontContainer &aFont, const QString &aSource)
+// The best of five compiles of each source, in nanoseconds. The two take
+// turns, so that a busy moment of the machine slows both rather than one.
+std::pair<qint64, qint64> CompileTimes(TFontContainer &aFont, const QString &aSmall, const QString &aLarge)
 {
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const TOtlfdCompileRun run = CompileFea(aFont, aSource);
-        best = std::min(best, timer.nsecsElapsed());
-        EXPECT_EQ(run.status, csSucceeded) << run.log.Text();
-    }
-    return std::max<qint64>(best, 1);
+    qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    for (int round = 0; round < 5; ++round)
+        for (int which : {0, 1}) {
+            QElapsedTimer timer;
+            timer.start();
+            const TOtlfdCompileRun run = CompileFea(aFont, which == 0 ? aSmall : aLarge);
+            best[which] = std::min(best[which], timer.nsecsElapsed());
+            EXPECT_EQ(run.status, csSucceeded) << run.log.Text();
+        }
+    return {std::max<qint64>(best[0], 1), std::max<qint64>(best[1], 1)};
 }
 
 TEST(FeaLargeInputTest, IdenticalLookupsGetOneHintNamingTheGroup)
@@ -98,8 +101,7 @@ void ExpectLinearIdenticalLookups(const char *aName, const std::function<QString
         const TOtlfdCompileRun run = CompileFea(font.font, aSource(count));
         EXPECT_EQ(IdenticalHints(run).size(), aGroups) << aName << " " << count;
     }
-    const qint64 small = CompileTime(font.font, aSource(100));
-    const qint64 large = CompileTime(font.font, aSource(1000));
+    const auto [small, large] = CompileTimes(font.font, aSource(100), aSource(1000));
     EXPECT_LE(large, 15 * small) << aName << ": 100 lookups " << small << " ns, 1000 lookups " << large << " ns";
 }
 
@@ -122,8 +124,7 @@ TEST(FeaLargeInputTest, RedefiningAClassCostsLinearTime)
     EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (3: 2): Glyph class c redefined"))) << run.log.Text();
     EXPECT_TRUE(run.set->GlyphClasses().GetClassByName(QStringLiteral("c_2")));
 
-    const qint64 small = CompileTime(font.font, RedefinedClass(2000));
-    const qint64 large = CompileTime(font.font, RedefinedClass(4000));
+    const auto [small, large] = CompileTimes(font.font, RedefinedClass(2000), RedefinedClass(4000));
     EXPECT_LE(large, 3 * small) << "2000 definitions " << small << " ns, 4000 definitions " << large << " ns";
 }
 
