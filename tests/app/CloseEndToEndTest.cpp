@@ -4,6 +4,7 @@
 // machine has no network: the update check's server is a name the name server
 // never answers (tests/app/SlowNameServer.cpp is preloaded), as on an offline
 // machine whose resolver waits for its time-outs.
+#include "PrivateHome.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,7 @@ TCloseRun RunAndClose(const QString &aSteps, bool aUpdateCheckDue)
     if (aUpdateCheckDue)
         RecordOldUpdateCheck(home.filePath(QStringLiteral("config")));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    QProcessEnvironment env = test::privateHomeEnvironment(home.path());
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("VELTRANE_TEST_TRACE", "1");
     env.insert("VELTRANE_TEST_STEPS", aSteps);

@@ -1,6 +1,7 @@
 // Exports from the main window, with a private home: the window's own
 // commands, found by their names, and the export settings dialog answered
 // with a folder. fontTools reads what was written.
+#include "PrivateHome.h"
 #include "ProgramWindowTest.h"
 
 #include "gui/dialogs/ProgramDialogs.h"
@@ -8,6 +9,7 @@
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/MainFrm.h"
+#include "support/PrecomposedLetters.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -161,23 +163,7 @@ TEST(ExportProgramEndToEnd, CompositeDataFillsEmptyPrecomposedLetters)
     QTemporaryDir home;
     const QString font = home.filePath(QStringLiteral("empty.ttf")), folder = home.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray letters = "0xC1 0xE0 0xEB 0xE7 0xC7";
-    test::runOraclePython("import sys\n"
-                          "from fontTools.ttLib import TTFont\n"
-                          "from fontTools import subset\n"
-                          "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
-                          "f = TTFont(sys.argv[1])\n"
-                          "options = subset.Options(); options.glyph_names = True; options.notdef_outline = True\n"
-                          "letters = [int(c, 16) for c in sys.argv[3].split()]\n"
-                          "s = subset.Subsetter(options)\n"
-                          "s.populate(unicodes=[0x41, 0x61, 0x43, 0x63, 0x65, 0x300, 0x301, 0x308, 0x327] + letters)\n"
-                          "s.subset(f)\n"
-                          "cmap = f.getBestCmap()\n"
-                          "for c in letters:\n"
-                          "    f['glyf'][cmap[c]] = TTGlyphPen(None).glyph()\n"
-                          "f.save(sys.argv[2])\n",
-                          {test::systemFont(QStringLiteral("truetype/dejavu/DejaVuSans.ttf")), font,
-                           QString::fromLatin1(letters)});
+    test::writeFontWithEmptyPrecomposedLetters(font);
     // Without an export folder of its own, the font's export dialog offers the
     // folder of the last save.
     const QString settings = home.filePath(QStringLiteral("config/Karvello/Veltrane/15.0/settings.json"));
@@ -187,12 +173,7 @@ TEST(ExportProgramEndToEnd, CompositeDataFillsEmptyPrecomposedLetters)
     settingsFile.write(QJsonDocument(QJsonObject{{"SaveDialogInitialDirNew", folder}}).toJson());
     settingsFile.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    QProcessEnvironment env = test::privateHomeEnvironment(home.path());
     env.insert("VELTRANE_TEST_STEPS", "miEditSelectAll,btnCompositesNewCC,miFileExportDesktop,btnOK");
     QProcess program;
     program.setProcessEnvironment(env);
@@ -206,25 +187,8 @@ TEST(ExportProgramEndToEnd, CompositeDataFillsEmptyPrecomposedLetters)
     program.waitForFinished(10000);
     ASSERT_TRUE(written) << "no font exported";
 
-    const QByteArray report = test::runOraclePython(
-        "import sys, glob, unicodedata\n"
-        "from fontTools.ttLib import TTFont\n"
-        "f = TTFont(glob.glob(sys.argv[1] + '/*.ttf')[0])\n"
-        "glyf, cmap = f['glyf'], f.getBestCmap()\n"
-        "for c in [int(c, 16) for c in sys.argv[2].split()]:\n"
-        "    g = glyf[cmap[c]]\n"
-        "    expected = [cmap[int(p, 16)] for p in unicodedata.decomposition(chr(c)).split()]\n"
-        "    names = [m.glyphName for m in g.components] if g.isComposite() else []\n"
-        "    boxes = []\n"
-        "    for m in (g.components if g.isComposite() else []):\n"
-        "        b = glyf[m.glyphName]; b.recalcBounds(glyf)\n"
-        "        boxes.append((b.xMin + m.x, b.xMax + m.x))\n"
-        "    centred = all(boxes[0][0] <= (l + r) / 2 <= boxes[0][1] for l, r in boxes[1:])\n"
-        "    print(cmap[c], names == expected and centred, names)\n"
-        "print('A', glyf['A'].isComposite(), glyf['A'].numberOfContours)\n",
-        {folder, QString::fromLatin1(letters)});
-    const QList<QByteArray> lines = report.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 6) << report.constData();
+    const QList<QByteArray> lines = test::precomposedLettersReport(folder);
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').constData();
     for (qsizetype i = 0; i < 5; ++i)
         EXPECT_TRUE(lines[i].contains(" True ")) << lines[i].constData();
     EXPECT_EQ(lines[5], "A False 2") << "a letter that had an outline keeps it";

@@ -4,6 +4,7 @@
 // offscreen in a home of its own, starts, finds every reference file in
 // share/veltrane (a missing one is reported on its error output) and ends
 // normally.
+#include "PrivateHome.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,7 @@ TEST(InstallEndToEnd, TheInstalledProgramFindsItsData)
     EXPECT_TRUE(QSvgRenderer(prefix.filePath("share/icons/hicolor/scalable/apps/veltrane.svg")).isValid());
     EXPECT_FALSE(QFileInfo::exists(prefix.filePath("bin/Unicode"))) << "the data belongs in share/veltrane";
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    QProcessEnvironment env = test::privateHomeEnvironment(home.path());
     env.insert("VELTRANE_TEST_TRACE", "1");
     env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
     QProcess program;

@@ -1,6 +1,7 @@
 // The built program with a private home: the settings it reads at start, the
 // look they ask for, the reset offered when Ctrl is held, and the file it
 // writes when its main window is closed.
+#include "PrivateHome.h"
 #include "gui/shell/ApplicationSettings.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,7 @@ protected:
     TSettingsRun Run(const QStringList &aVariables = {})
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", fHome.path());
-        env.insert("XDG_CONFIG_HOME", fHome.filePath("config"));
-        env.insert("XDG_DATA_HOME", fHome.filePath("data"));
-        env.insert("XDG_CACHE_HOME", fHome.filePath("cache"));
+        QProcessEnvironment env = test::privateHomeEnvironment(fHome.path());
         env.insert("VELTRANE_TEST_TRACE", "1");
         env.insert("VELTRANE_TEST_CLOSE_MAIN_WINDOW", "1");
         for (const QString &variable : aVariables)
