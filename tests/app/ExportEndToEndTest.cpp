@@ -187,11 +187,7 @@ TEST(ExportProgramEndToEnd, CompositeDataFillsEmptyPrecomposedLetters)
     program.waitForFinished(10000);
     ASSERT_TRUE(written) << "no font exported";
 
-    const QList<QByteArray> lines = test::precomposedLettersReport(folder);
-    ASSERT_EQ(lines.size(), 6) << lines.join('\n').constData();
-    for (qsizetype i = 0; i < 5; ++i)
-        EXPECT_TRUE(lines[i].contains(" True ")) << lines[i].constData();
-    EXPECT_EQ(lines[5], "A False 2") << "a letter that had an outline keeps it";
+    test::expectPrecomposedLettersComposed(folder);
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include "support/TestPaths.h"
 
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+
 namespace vt::test {
 
 const char *const kEmptyPrecomposedLetters = "0xC1 0xE0 0xEB 0xE7 0xC7";
@@ -26,9 +31,9 @@ void writeFontWithEmptyPrecomposedLetters(const QString &aPath)
                      QString::fromLatin1(kEmptyPrecomposedLetters)});
 }
 
-QList<QByteArray> precomposedLettersReport(const QString &aFolder)
+void expectPrecomposedLettersComposed(const QString &aFolder)
 {
-    return runOraclePython("import sys, glob, unicodedata\n"
+    const QList<QByteArray> lines = runOraclePython("import sys, glob, unicodedata\n"
                            "from fontTools.ttLib import TTFont\n"
                            "f = TTFont(glob.glob(sys.argv[1] + '/*.ttf')[0])\n"
                            "glyf, cmap = f['glyf'], f.getBestCmap()\n"
@@ -46,6 +51,10 @@ QList<QByteArray> precomposedLettersReport(const QString &aFolder)
                            {aFolder, QString::fromLatin1(kEmptyPrecomposedLetters)})
         .trimmed()
         .split('\n');
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').constData();
+    for (qsizetype i = 0; i < 5; ++i)
+        EXPECT_TRUE(lines[i].contains(" True ")) << lines[i].constData();
+    EXPECT_EQ(lines[5], "A False 2") << "a letter that had an outline keeps it";
 }
 
 } // namespace vt::test

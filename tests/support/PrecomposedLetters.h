@@ -2,8 +2,6 @@
 // composites, and fontTools' word on what came of them.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 
 namespace vt::test {
@@ -15,11 +13,10 @@ extern const char *const kEmptyPrecomposedLetters;
 // need, and the letters themselves without outlines.
 void writeFontWithEmptyPrecomposedLetters(const QString &aPath);
 
-// One line per letter of the font exported into aFolder: its glyph name,
-// "True" when it is a composite of the glyphs its canonical decomposition
-// names, in order, each mark's horizontal centre within its base's box, and
-// its components' names; a last line says whether A, which had an outline,
-// became a composite and how many contours it has.
-QList<QByteArray> precomposedLettersReport(const QString &aFolder);
+// Reads the font exported into aFolder with fontTools and expects each
+// letter to be a composite of the glyphs its canonical decomposition names,
+// in order, each mark's horizontal centre within its base's box, and A, which
+// had an outline, to keep it.
+void expectPrecomposedLettersComposed(const QString &aFolder);
 
 } // namespace vt::test

@@ -226,11 +226,7 @@ TEST(RecipeToolTest, TheShippedRecipesCompleteEmptyPrecomposedLetters)
               0);
     ASSERT_EQ(test::runChecked(test::vtfontPath(), {QStringLiteral("export"), project, exported, QStringLiteral("--ttf")}),
               0);
-    const QList<QByteArray> lines = test::precomposedLettersReport(exported);
-    ASSERT_EQ(lines.size(), 6) << lines.join('\n').constData();
-    for (qsizetype i = 0; i < 5; ++i)
-        EXPECT_TRUE(lines[i].contains(" True ")) << lines[i].constData();
-    EXPECT_EQ(lines[5], "A False 2") << "a letter that had an outline keeps it";
+    test::expectPrecomposedLettersComposed(exported);
 }
 
 } // namespace
