@@ -138,6 +138,8 @@ const TGlyphCaptionPanel GlyphCaptionPanels[] = {
 // one a line as "ColorA=" to "ColorP=" and the colour in hexadecimal, blue
 // first.
 constexpr int CustomColorCount = 16;
+// How often a close that waits for a modal window looks again.
+constexpr int ModalCloseRetryMs = 100;
 
 // Until the panels' frames exist, the places the design layout measures from.
 constexpr int PreferredFamilyButtonLeft = 8;
@@ -1033,6 +1035,15 @@ bool TMainFormVeltrane::CloseAllDocuments(bool aRemember, bool aForce)
 void TMainFormVeltrane::closeEvent(QCloseEvent *aEvent)
 {
     aEvent->ignore();
+    // A modal window runs beneath this close, and whoever opened it still uses
+    // the documents when it returns: a progress dialog's worker is reading the
+    // font. The close waits for the window to end and asks a worker to stop.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (auto *progress = qobject_cast<TProgressDialog *>(modal))
+            progress->reject();
+        QTimer::singleShot(ModalCloseRetryMs, this, &QWidget::close);
+        return;
+    }
     try {
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();

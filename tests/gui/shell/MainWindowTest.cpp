@@ -11,6 +11,8 @@
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 #include "support/TestPaths.h"
 #include "framework/Exception.h"
+#include "framework/gui/dialogs.progress.h"
+#include "framework/threading.progressthread.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/CommandIcons.h"
 #include "gui/shell/DockLayout.h"
@@ -44,6 +46,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -1114,3 +1117,44 @@ TEST_F(UpdateCycleTest, TheGlyphPanelsAutoCompleteButtons)
     EXPECT_EQ(manager.FontContainer().Items(smiley)->Name(), QStringLiteral("u10FFFD"));
     EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps + 1);
 }
+
+namespace {
+
+class WaitingWorker : public TProgressThreadEx {
+public:
+    WaitingWorker() : TProgressThreadEx(QStringLiteral("WaitingWorker")) {}
+    void DoWork() override
+    {
+        Running = true;
+        while (!CheckAbort())
+            TThreadEx::SleepFor(5);
+        Ended = true;
+    }
+    std::atomic<bool> Running{false};
+    std::atomic<bool> Ended{false};
+};
+
+// A termination signal closes the window while a progress dialog's worker
+// reads a document: the close waits beneath the dialog, stops the worker and
+// ends the window only once the dialog's caller has it back.
+TEST_F(MainWindowTest, ACloseDuringAProgressDialogStopsItsWorkerAndWaitsForIt)
+{
+    TMainFormVeltrane window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WaitingWorker worker;
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, &window, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return worker.Running.load(); }, 10000));
+        window.close();
+        visibleAfterClose = window.isVisible();
+    });
+    TActionStatus status;
+    ExecuteProgressDialog(&window, &worker, QStringLiteral("Working"), status);
+    EXPECT_TRUE(visibleAfterClose) << "closed beneath the progress dialog";
+    EXPECT_TRUE(worker.Ended.load());
+    EXPECT_TRUE(window.isVisible()) << "the close waits for the dialog's caller";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "the close comes back";
+}
+
+} // namespace
