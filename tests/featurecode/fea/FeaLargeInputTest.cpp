@@ -124,8 +124,9 @@ TEST(FeaLargeInputTest, RedefiningAClassCostsLinearTime)
     EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (3: 2): Glyph class c redefined"))) << run.log.Text();
     EXPECT_TRUE(run.set->GlyphClasses().GetClassByName(QStringLiteral("c_2")));
 
-    const auto [small, large] = CompileTimes(font.font, RedefinedClass(2000), RedefinedClass(4000));
-    EXPECT_LE(large, 3 * small) << "2000 definitions " << small << " ns, 4000 definitions " << large << " ns";
+    // Four times the definitions: linear is four times the time, quadratic sixteen.
+    const auto [small, large] = CompileTimes(font.font, RedefinedClass(2000), RedefinedClass(8000));
+    EXPECT_LE(large, 8 * small) << "2000 definitions " << small << " ns, 8000 definitions " << large << " ns";
 }
 
 // The parse ends at the error on the first line, and so does the
