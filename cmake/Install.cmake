@@ -13,19 +13,11 @@ set(VT_INSTALL_DATA share/veltrane)
 
 install(TARGETS veltrane RUNTIME DESTINATION bin)
 
-# The same data the build copies beside the program (src/app/CMakeLists.txt).
-install(DIRECTORY
-    ${PROJECT_SOURCE_DIR}/data/Lang
-    ${PROJECT_SOURCE_DIR}/data/Help
-    ${PROJECT_SOURCE_DIR}/data/Unicode
-    ${PROJECT_SOURCE_DIR}/data/Composites
-    ${PROJECT_SOURCE_DIR}/data/WOFFTest
-  DESTINATION ${VT_INSTALL_DATA})
-install(FILES
-    ${PROJECT_SOURCE_DIR}/data/glyphlist.dat
-    ${PROJECT_SOURCE_DIR}/data/glyphnameslegacy.dat
-    ${PROJECT_SOURCE_DIR}/data/vendor.dat
-  DESTINATION ${VT_INSTALL_DATA})
+# The same data the build copies beside the program.
+list(TRANSFORM VT_PROGRAM_DATA_FOLDERS PREPEND ${PROJECT_SOURCE_DIR}/data/ OUTPUT_VARIABLE vt_data_folders)
+list(TRANSFORM VT_PROGRAM_DATA_FILES PREPEND ${PROJECT_SOURCE_DIR}/data/ OUTPUT_VARIABLE vt_data_files)
+install(DIRECTORY ${vt_data_folders} DESTINATION ${VT_INSTALL_DATA})
+install(FILES ${vt_data_files} DESTINATION ${VT_INSTALL_DATA})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/veltrane.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/veltrane.svg DESTINATION share/icons/hicolor/scalable/apps)
