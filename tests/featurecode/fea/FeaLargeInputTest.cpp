@@ -4,14 +4,14 @@
 // generated source, never against a clock.
 #include "FeaTestSupport.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <utility>
+
+#include <time.h>
 
 namespace vt::test {
 namespace {
@@ -58,17 +58,27 @@ QStringList IdenticalHints(const TOtlfdCompileRun &aRun)
     return hints;
 }
 
-// The best of five compiles of each source, in nanoseconds. The two take
-// turns, so that a busy moment of the machine slows both rather than one.
+// The processor time this thread has used. The compiler runs on the calling
+// thread, and time the machine gives to other processes (a test run keeps
+// every core busy) does not count here, where wall-clock time would.
+qint64 ThreadProcessorNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The best of five compiles of each source, in nanoseconds of processor
+// time. The two take turns, so that what is left of the machine's noise
+// (caches shared with other cores) slows both rather than one.
 std::pair<qint64, qint64> CompileTimes(TFontContainer &aFont, const QString &aSmall, const QString &aLarge)
 {
     qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     for (int round = 0; round < 5; ++round)
         for (int which : {0, 1}) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = ThreadProcessorNanoseconds();
             const TOtlfdCompileRun run = CompileFea(aFont, which == 0 ? aSmall : aLarge);
-            best[which] = std::min(best[which], timer.nsecsElapsed());
+            best[which] = std::min(best[which], ThreadProcessorNanoseconds() - start);
             EXPECT_EQ(run.status, csSucceeded) << run.log.Text();
         }
     return {std::max<qint64>(best[0], 1), std::max<qint64>(best[1], 1)};
@@ -97,12 +107,14 @@ TEST(FeaLargeInputTest, IdenticalLookupsGetOneHintNamingTheGroup)
 void ExpectLinearIdenticalLookups(const char *aName, const std::function<QString(int)> &aSource, int aGroups)
 {
     TNamedGlyphFont font(LatinTestGlyphs());
-    for (int count : {100, 1000}) {
+    for (int count : {100, 1600}) {
         const TOtlfdCompileRun run = CompileFea(font.font, aSource(count));
         EXPECT_EQ(IdenticalHints(run).size(), aGroups) << aName << " " << count;
     }
-    const auto [small, large] = CompileTimes(font.font, aSource(100), aSource(1000));
-    EXPECT_LE(large, 15 * small) << aName << ": 100 lookups " << small << " ns, 1000 lookups " << large << " ns";
+    // Sixteen times the lookups: linear is sixteen times the time, quadratic
+    // 256; the limit lies between the two, at their geometric mean.
+    const auto [small, large] = CompileTimes(font.font, aSource(100), aSource(1600));
+    EXPECT_LE(large, 64 * small) << aName << ": 100 lookups " << small << " ns, 1600 lookups " << large << " ns";
 }
 
 TEST(FeaLargeInputTest, InlineLookupsOfChangingFlagsCostLinearTimeAndOneHintPerGroup)
@@ -124,9 +136,10 @@ TEST(FeaLargeInputTest, RedefiningAClassCostsLinearTime)
     EXPECT_TRUE(run.log.Contains(QStringLiteral("[Warning] (3: 2): Glyph class c redefined"))) << run.log.Text();
     EXPECT_TRUE(run.set->GlyphClasses().GetClassByName(QStringLiteral("c_2")));
 
-    // Four times the definitions: linear is four times the time, quadratic sixteen.
-    const auto [small, large] = CompileTimes(font.font, RedefinedClass(2000), RedefinedClass(8000));
-    EXPECT_LE(large, 8 * small) << "2000 definitions " << small << " ns, 8000 definitions " << large << " ns";
+    // Eight times the definitions: linear is eight times the time, quadratic
+    // 64; the limit lies at their geometric mean.
+    const auto [small, large] = CompileTimes(font.font, RedefinedClass(1000), RedefinedClass(8000));
+    EXPECT_LE(large, 23 * small) << "1000 definitions " << small << " ns, 8000 definitions " << large << " ns";
 }
 
 // The parse ends at the error on the first line, and so does the
