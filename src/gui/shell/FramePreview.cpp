@@ -754,6 +754,10 @@ void TFramePreview::PreviewMouseMove(const QPoint &aPos)
 
 bool TFramePreview::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    // The controls are watched as they are made, and the first of them get
+    // events (the list's set-up) before the later ones exist.
+    if (!clbFeatures || !pbPreview)
+        return QWidget::eventFilter(aWatched, aEvent);
     // The preview is a picture in the colours of its palette: a theme change
     // draws it again.
     if (aWatched == pbPreview && aEvent->type() == QEvent::PaletteChange)

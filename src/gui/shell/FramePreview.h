@@ -78,21 +78,21 @@ public:
     std::function<void()> OnEditPreviewText;
 
     // The controls, by their form names, for the window and tests.
-    QComboBox *cbOTLFScripts;
-    QComboBox *cbOTLFLanguages;
-    QComboBox *cbFeatures;
-    QSpinBox *seAlternates;
-    QSpinBox *sePreviewSize;
-    QToolButton *btnUnderline;
-    QToolButton *btnStrikeThrough;
-    QToolButton *btnPreviewInstances;
-    QComboBox *edPreviewText;
-    QListWidget *clbFeatures;
-    QSplitter *SpTBXSplitter1;
-    TKvcPaintBox *pbPreview;
-    QScrollBar *sbPreview;
-    QLineEdit *edPreviewOutput;
-    QMenu *pmPreview;
+    QComboBox *cbOTLFScripts = nullptr;
+    QComboBox *cbOTLFLanguages = nullptr;
+    QComboBox *cbFeatures = nullptr;
+    QSpinBox *seAlternates = nullptr;
+    QSpinBox *sePreviewSize = nullptr;
+    QToolButton *btnUnderline = nullptr;
+    QToolButton *btnStrikeThrough = nullptr;
+    QToolButton *btnPreviewInstances = nullptr;
+    QComboBox *edPreviewText = nullptr;
+    QListWidget *clbFeatures = nullptr;
+    QSplitter *SpTBXSplitter1 = nullptr;
+    TKvcPaintBox *pbPreview = nullptr;
+    QScrollBar *sbPreview = nullptr;
+    QLineEdit *edPreviewOutput = nullptr;
+    QMenu *pmPreview = nullptr;
 
     // The feature list was clicked: the preset becomes Custom and the tag
     // list follows the checked items.
