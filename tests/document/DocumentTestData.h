@@ -8,6 +8,7 @@
 #include "model/vocabulary/FontDataTypes.streams.h"
 #include "model/vocabulary/FontDataTypes.streamfields.h"
 #include "model/vocabulary/dmGlobalNon.h"
+#include "support/ReferenceData.h"
 #include "support/TestPaths.h"
 
 #include <QBuffer>
@@ -21,25 +22,11 @@ namespace vt::test {
 
 class ReferenceDataEnvironment : public ::testing::Environment {
 public:
-    // The data-path search finds the checkout's files in the settings folder
-    // of the test's private home.
-    void SetUp() override
-    {
-        const QString settings = TSystemUtils::GetSettingsFolder();
-        QDir().mkpath(settings + QStringLiteral("/Unicode"));
-        for (const char *name : {"Unicode/UnicodeData.txt", "Unicode/Blocks.txt", "Unicode/Scripts.txt",
-                                 "Unicode/ArabicShaping.txt", "glyphlist.dat", "glyphnameslegacy.dat", "vendor.dat"}) {
-            const QString target = settings + u'/' + QLatin1String(name);
-            QFile::remove(target);
-            QFile::copy(sourcePath(QStringLiteral("data/") + QLatin1String(name)), target);
-        }
-        fModule = std::make_unique<TdmGlobalNon>();
-        fModule->InitFontData();
-    }
-    void TearDown() override { fModule.reset(); }
+    void SetUp() override { fData = std::make_unique<TLoadedReferenceData>(); }
+    void TearDown() override { fData.reset(); }
 
 private:
-    std::unique_ptr<TdmGlobalNon> fModule;
+    std::unique_ptr<TLoadedReferenceData> fData;
 };
 
 inline void EnsureReferenceData()

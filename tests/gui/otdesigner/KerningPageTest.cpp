@@ -21,6 +21,7 @@
 #include "layout/GPOSMarkAttachment.h"
 #include "model/variations/FontMasters.h"
 #include "sfnt/io/OpenTypeImporter.h"
+#include "support/ReferenceData.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -400,9 +401,12 @@ namespace {
 // that kerns with a lookup of its own under 'latn': the wizard
 // answered with Return and Return, the designer showing the new lookup and
 // closed with OK. The font's Latin 'kern' lists its own lookup, then
-// "latn_kern"; the default script keeps what it had.
+// "latn_kern", which kerns the Latin letters; the default script keeps what
+// it had.
 TEST(KernWizardEndToEnd, TheNewLookupJoinsTheFontsKerning)
 {
+    // The wizard kerns the letters the Unicode data places in the Latin script.
+    const vt::test::TLoadedReferenceData referenceData;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString subset = folder.filePath(QStringLiteral("subset.ttf"));
@@ -453,6 +457,11 @@ TEST(KernWizardEndToEnd, TheNewLookupJoinsTheFontsKerning)
     manager->ShowAutoKern();
     EXPECT_TRUE(caption.endsWith(QStringLiteral(" : latn_kern (PairAdjustment)"))) << caption.toStdString();
     EXPECT_EQ(kernOf("latn"), own + QStringList{kOpticalKerningLookupName});
+    // Four letters, each its own class on either side: a value for every pair.
+    const TAbstractFeatureSetLookup *made =
+        manager->FontContainer().GetFeatureSet().Lookups().FindByName(kOpticalKerningLookupName);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->FullItemCount(), 16);
     for (const QString &lookup : fallback)
         EXPECT_TRUE(kernOf("DFLT").contains(lookup)) << lookup.toStdString();
 }
