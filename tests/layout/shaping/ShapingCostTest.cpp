@@ -81,43 +81,45 @@ TEST(ShapingCost, StepsPerCharacterStayFlatAsTheTextGrows)
     }
 }
 
-// The fastest of three runs of "vtfont shape" over aText (written to a
-// file): the milliseconds it reports from the font loaded to the output
-// written, -1 when it fails.
-double ShapeToolMs(const QTemporaryDir &aFolder, const QString &aText)
+// One run of "vtfont shape" over the text in aInput: the milliseconds it
+// reports from the font loaded to the output written, -1 when it fails.
+double ShapeToolMs(const QString &aInput)
 {
-    const QString input = aFolder.filePath(QStringLiteral("text.txt"));
-    QFile file(input);
-    if (!file.open(QIODevice::WriteOnly) || file.write(aText.toUtf8()) < 0)
+    const ProgramRun shaped =
+        runProgram(vtfontPath(), {QStringLiteral("shape"), QString::fromLatin1(kCostLatinFont), u'@' + aInput,
+                                  QStringLiteral("--json"), QStringLiteral("--timing")});
+    const QJsonObject timing = QJsonDocument::fromJson(shaped.standardError.trimmed().split('\n').last()).object();
+    if (shaped.exitCode != 0 || !timing.contains(QStringLiteral("ms")))
         return -1;
-    file.close();
-    double fastest = -1;
-    for (int run = 0; run < 3; ++run) {
-        const ProgramRun shaped =
-            runProgram(vtfontPath(), {QStringLiteral("shape"), QString::fromLatin1(kCostLatinFont), u'@' + input,
-                                      QStringLiteral("--json"), QStringLiteral("--timing")});
-        const QJsonObject timing =
-            QJsonDocument::fromJson(shaped.standardError.trimmed().split('\n').last()).object();
-        if (shaped.exitCode != 0 || !timing.contains(QStringLiteral("ms")))
-            return -1;
-        const double ms = timing.value(QStringLiteral("ms")).toDouble();
-        fastest = fastest < 0 ? ms : std::min(fastest, ms);
-    }
-    return fastest;
+    return timing.value(QStringLiteral("ms")).toDouble();
+}
+
+bool WriteText(const QString &aPath, const QString &aText)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aText.toUtf8()) >= 0;
 }
 
 // The tool's own work grows with the text as the shaping does: ten times
-// the text costs at most fifteen times the time.
+// the text is ten times the time where quadratic work would be a hundred;
+// the limit lies at their geometric mean. The two sizes run in turns, the
+// fastest of three each, so that a busy moment slows both rather than one.
 TEST(ShapingCost, ShapeToolTimeGrowsLinearlyWithTheText)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const int paragraph = int(QString::fromUtf8(kCostLatinText).size());
-    const double small = ShapeToolMs(folder, Repeated(kCostLatinText, 5000 / paragraph));
-    const double large = ShapeToolMs(folder, Repeated(kCostLatinText, 50000 / paragraph));
-    ASSERT_GT(small, 0);
-    ASSERT_GT(large, 0);
-    EXPECT_LE(large, 15 * small) << small << " / " << large << " ms";
+    const QString inputs[] = {folder.filePath(QStringLiteral("small.txt")), folder.filePath(QStringLiteral("large.txt"))};
+    ASSERT_TRUE(WriteText(inputs[0], Repeated(kCostLatinText, 5000 / paragraph)));
+    ASSERT_TRUE(WriteText(inputs[1], Repeated(kCostLatinText, 50000 / paragraph)));
+    double fastest[2] = {-1, -1};
+    for (int round = 0; round < 3; ++round)
+        for (int which : {0, 1}) {
+            const double ms = ShapeToolMs(inputs[which]);
+            ASSERT_GT(ms, 0) << inputs[which].toStdString();
+            fastest[which] = fastest[which] < 0 ? ms : std::min(fastest[which], ms);
+        }
+    EXPECT_LE(fastest[1], 31 * fastest[0]) << fastest[0] << " / " << fastest[1] << " ms";
 }
 
 class THostileFont : public ::testing::Test {
