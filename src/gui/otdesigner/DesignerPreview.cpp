@@ -155,10 +155,11 @@ QWidget *TDesignerPreview::CreateHeader()
     cbFeatures->setToolTip(
         QStringLiteral("Define which OpenType layout features need to be active in preview"));
     {
-        // Opening shows the list as it is: no preset is applied.
+        // Opening shows the list as it is: no preset is applied, and an empty
+        // list reads as "None" rather than as a custom choice of nothing.
         const QSignalBlocker block(cbFeatures);
         cbFeatures->addItems(shell::PreviewPresetTexts());
-        cbFeatures->setCurrentIndex(shell::ppCustom);
+        cbFeatures->setCurrentIndex(shell::PresetOfProgramFeatures());
     }
     seAlternates = PreviewControl(new QSpinBox(header), "seAlternates");
     seAlternates->setRange(1, 512);

@@ -42,6 +42,12 @@ QStringList PreviewPresetTexts()
             QStringLiteral("All Known")};
 }
 
+TPreviewPreset PresetOfProgramFeatures()
+{
+    const TOpenTypeFeatureTagRecList *tags = ProgramFeatureTags();
+    return tags && tags->Count() > 0 ? ppCustom : ppNone;
+}
+
 void ApplyPreviewPreset(int aPreset, TAppSettings &aSettings)
 {
     aSettings.OpenTypeDesignerLayoutMode = aPreset == ppDefault;

@@ -29,6 +29,9 @@ class TAppSettings;
 // The entries of the feature preset list, in list order.
 enum TPreviewPreset : int { ppCustom, ppDefault, ppKerning, ppNone, ppAllKnown };
 QStringList PreviewPresetTexts();
+// The preset that names the program-wide active feature list as it stands:
+// "Custom" while it holds tags, "None" when it is empty.
+TPreviewPreset PresetOfProgramFeatures();
 
 // A preset chosen: the shaping engine for "Default" only, basic layout for
 // every other preset; every preset but "Custom" rewrites the program-wide

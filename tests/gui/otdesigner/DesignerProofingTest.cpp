@@ -139,6 +139,25 @@ TEST_F(DesignerProofingTest, OpeningKeepsModeAndTagsAndPresetsSetThem)
     });
 }
 
+TEST_F(DesignerProofingTest, OpeningNamesAnEmptyListNoneAndAnyOtherCustom)
+{
+    struct TCase {
+        QStringList tags;
+        const char *preset;
+    };
+    for (const TCase &c : {TCase{{}, "None"}, TCase{{QStringLiteral("kern")}, "Custom"},
+                           TCase{{QStringLiteral("liga"), QStringLiteral("kern")}, "Custom"}}) {
+        SetTags(c.tags);
+        fSettings.OpenTypeDesignerLayoutMode = true;
+        Run([&](TOpenTypeDesignerForm &, TDesignerPreview &p) {
+            EXPECT_EQ(p.cbFeatures->currentText(), QString::fromLatin1(c.preset)) << c.tags.join(',').toStdString();
+            // Showing the preset applies none: list and mode stay as they were.
+            EXPECT_EQ(Tags(), c.tags);
+            EXPECT_TRUE(fSettings.OpenTypeDesignerLayoutMode);
+        });
+    }
+}
+
 TEST_F(DesignerProofingTest, SizeIsCappedAndEmptyOrLongTextsDrawAsTheyShould)
 {
     Run([&](TOpenTypeDesignerForm &, TDesignerPreview &p) {
