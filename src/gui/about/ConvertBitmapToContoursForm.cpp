@@ -45,10 +45,14 @@ constexpr int kHelpContext = 184;
 
 const char *const kZoomPresets[] = {"400%", "300%", "200%", "100%", "80%", "60%", "50%", "25%"};
 
-QScrollArea *ImageBox(QWidget *aParent, QLabel *&aImage, const char *aName)
+QScrollArea *ImageBox(QWidget *aParent, const char *aBoxName, QLabel *&aImage, const char *aName)
 {
     auto *box = new QScrollArea(aParent);
+    box->setObjectName(QString::fromLatin1(aBoxName));
     box->setBackgroundRole(QPalette::Window);
+    // Small enough for a low screen, large enough to judge a threshold by eye.
+    const int ppi = gui::scaling::ScreenPPI();
+    box->setMinimumSize(gui::scaling::ScaleFrom96(200, ppi), gui::scaling::ScaleFrom96(160, ppi));
     aImage = new QLabel(box);
     aImage->setObjectName(QString::fromLatin1(aName));
     aImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -59,12 +63,14 @@ QScrollArea *ImageBox(QWidget *aParent, QLabel *&aImage, const char *aName)
 QButtonGroup *RadioGroup(QGroupBox *aBox, const QStringList &aCaptions)
 {
     auto *group = new QButtonGroup(aBox);
-    auto *layout = new QVBoxLayout(aBox);
+    // Side by side: a few short captions in a row leave the height to the pictures.
+    auto *layout = new QHBoxLayout(aBox);
     for (int i = 0; i < aCaptions.size(); ++i) {
         auto *button = new QRadioButton(aCaptions[i], aBox);
         group->addButton(button, i);
         layout->addWidget(button);
     }
+    layout->addStretch(1);
     group->button(0)->setChecked(true);
     return group;
 }
@@ -130,7 +136,7 @@ TConvertBitmapToContoursForm::TConvertBitmapToContoursForm(QWidget *aOwner, shel
     fSmallImage.setInterval(1000);
     connect(&fSmallImage, &QTimer::timeout, this, &TConvertBitmapToContoursForm::SmallImageCheck);
     const int ppi = gui::scaling::ScreenPPI();
-    resize(gui::scaling::ScaleFrom96(760, ppi), gui::scaling::ScaleFrom96(560, ppi));
+    resize(gui::scaling::ScaleFrom96(860, ppi), gui::scaling::ScaleFrom96(640, ppi));
 }
 
 TConvertBitmapToContoursForm::~TConvertBitmapToContoursForm() = default;
@@ -140,7 +146,7 @@ QWidget *TConvertBitmapToContoursForm::BuildImagePage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsImage"));
     auto *grid = new QGridLayout(page);
-    QScrollArea *source = ImageBox(page, fSourceView, "imSource");
+    QScrollArea *source = ImageBox(page, "ScrollBox1", fSourceView, "imSource");
     fSourceView->setContextMenuPolicy(Qt::ActionsContextMenu);
     fPaste = new QAction(QStringLiteral("&Paste"), fSourceView);
     fPaste->setObjectName(QStringLiteral("acPaste"));
@@ -152,12 +158,15 @@ QWidget *TConvertBitmapToContoursForm::BuildImagePage()
     load->setObjectName(QStringLiteral("btnLoad"));
     load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this, &TConvertBitmapToContoursForm::LoadFromFileDialog);
-    grid->addWidget(source, 0, 0);
-    grid->addWidget(load, 1, 0, Qt::AlignLeft);
-    auto *previewColumn = new QVBoxLayout;
-    previewColumn->addWidget(new QLabel(QStringLiteral("Image used when generating contours:"), page));
-    previewColumn->addWidget(ImageBox(page, fPreviewView, "imDest"), 1);
-    grid->addLayout(previewColumn, 0, 1);
+    // The source has no caption of its own; leaving that cell empty starts
+    // both pictures at one height, so they can be compared line by line.
+    grid->addWidget(new QLabel(QStringLiteral("Image used when generating contours:"), page), 0, 1);
+    grid->addWidget(source, 1, 0);
+    grid->addWidget(ImageBox(page, "ScrollBox2", fPreviewView, "imDest"), 1, 1);
+    grid->addWidget(load, 2, 0, Qt::AlignLeft);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     auto *controls = new QGridLayout;
     auto *threshold = new QGroupBox(QStringLiteral(" &Threshold "), page);
@@ -219,13 +228,13 @@ QWidget *TConvertBitmapToContoursForm::BuildImagePage()
     inversionRow->addWidget(fInvert);
     connect(fInvert, &QCheckBox::toggled, this, &TConvertBitmapToContoursForm::SchedulePreview);
 
-    controls->addWidget(threshold, 0, 0, 1, 2);
+    controls->addWidget(threshold, 0, 0, 1, 3);
+    controls->addWidget(resize, 0, 3);
     controls->addWidget(mode, 1, 0);
     controls->addWidget(smooth, 1, 1);
-    controls->addWidget(erode, 2, 0);
-    controls->addWidget(resize, 2, 1);
-    controls->addWidget(inversion, 3, 0);
-    grid->addLayout(controls, 2, 0, 1, 2);
+    controls->addWidget(erode, 1, 2);
+    controls->addWidget(inversion, 1, 3);
+    grid->addLayout(controls, 3, 0, 1, 2);
     return page;
 }
 

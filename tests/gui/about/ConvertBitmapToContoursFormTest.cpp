@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace vt {
@@ -103,6 +104,31 @@ TEST_F(ConvertBitmapToContoursFormTest, SmallImagesAreWarnedAboutOnlyAtTheirOwnS
     form->SmallImageCheck();
     QApplication::processEvents();
     EXPECT_EQ(none, QString());
+}
+
+// Threshold and smoothing are judged by eye: both pictures get real room at
+// the opening size, and what the dialog grows by goes to them.
+TEST_F(ConvertBitmapToContoursFormTest, ThePicturePanesTakeTheRoomTheDialogHas)
+{
+    auto form = Form();
+    form->show();
+    QApplication::processEvents();
+    const QStringList names{QStringLiteral("ScrollBox1"), QStringLiteral("ScrollBox2")};
+    QList<QSize> opening;
+    for (const QString &name : names) {
+        auto *pane = form->findChild<QScrollArea *>(name);
+        ASSERT_NE(pane, nullptr) << name.toStdString();
+        EXPECT_GE(pane->height(), 200) << name.toStdString();
+        EXPECT_GE(pane->width(), 200) << name.toStdString();
+        opening << pane->size();
+    }
+    form->resize(form->size() + QSize(300, 300));
+    QApplication::processEvents();
+    for (int i = 0; i < names.size(); ++i) {
+        const QSize grown = form->findChild<QScrollArea *>(names[i])->size();
+        EXPECT_GE(grown.height(), opening[i].height() + 250) << names[i].toStdString();
+        EXPECT_GE(grown.width(), opening[i].width() + 100) << names[i].toStdString();
+    }
 }
 
 TEST_F(ConvertBitmapToContoursFormTest, TheOptionsFollowTheStoredDefaults)
