@@ -140,6 +140,10 @@ TOpenTypeDesignerProofingForm::TOpenTypeDesignerProofingForm(QWidget *aOwner,
     acSpecialFill = MakeAction("acSpecialFill", QStringLiteral("Special Fill"), QString(), true);
     tbMain->addActions({acBreakpoint, acRestart, acPreviousLookup, acPreviousMatch, acNextMatch, acNextLookup,
                         acComplete, acFilter, acCompact});
+    // The step buttons carry pictures and words; a narrower window would
+    // push the last of them into the tool bar's overflow menu, also when a
+    // narrower place was stored before they had their pictures.
+    setMinimumWidth(tbMain->sizeHint().width());
     acFilter->setChecked(fSettings.OpenTypeProofingFilter);
     acCompact->setChecked(fSettings.OpenTypeProofingCompact);
     acSpecialFill->setChecked(fSettings.OpenTypeProofingSpecialFill);

@@ -13,6 +13,7 @@
 #include "gui/panels/PanelTestHelpers.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "gui/shell/KvcPaintBox.h"
+#include "gui/shell/MainFormPosition.h"
 #include "layout/FeatureSetLookup.h"
 #include "layout/LayoutExplorer.h"
 #include "layout/OpenTypeFeatureSet.h"
@@ -30,7 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -365,6 +368,38 @@ TEST_F(DesignerProofingTest, StepButtonsAreToldApartByTheirIcons)
             pictures << picture;
         }
     });
+}
+
+// The step buttons carry pictures and words; none of them may end in the
+// tool bar's overflow menu at the width the window opens with, neither on a
+// first opening nor with the narrower place an earlier version stored.
+TEST_F(DesignerProofingTest, EveryStepButtonShowsAtTheOpeningWidth)
+{
+    for (const bool stored : {false, true}) {
+        {
+            QSettings registry(shell::RegistryFileName(), QSettings::IniFormat);
+            const QString key = shell::PositionValue(QStringLiteral("Software/Karvello/Veltrane/15.0/Position/OTLP"));
+            if (stored)
+                registry.setValue(key, QStringLiteral("1,0,40,40,420,640"));
+            else
+                registry.remove(key);
+        }
+        Run([&](TOpenTypeDesignerForm &f, TDesignerPreview &) {
+            auto *proofing = f.findChild<TOpenTypeDesignerProofingForm *>();
+            proofing->show();
+            QApplication::processEvents();
+            for (QAction *action : {proofing->acBreakpoint, proofing->acRestart, proofing->acPreviousLookup,
+                                    proofing->acPreviousMatch, proofing->acNextMatch, proofing->acNextLookup,
+                                    proofing->acComplete}) {
+                QWidget *button = proofing->tbMain->widgetForAction(action);
+                ASSERT_NE(button, nullptr) << qPrintable(action->objectName());
+                EXPECT_TRUE(button->isVisible()) << qPrintable(action->objectName()) << " stored " << stored;
+                EXPECT_TRUE(proofing->tbMain->rect().contains(button->geometry()))
+                    << qPrintable(action->objectName()) << " stored " << stored;
+            }
+            proofing->hide();
+        });
+    }
 }
 
 // The trace list on a trace made by hand: a lookup of two subtables tried
