@@ -289,4 +289,9 @@ void TTrueTypeFontManager::ToggleAutoUpdateLinkedMetrics()
     fFontContainer->SetAutoUpdateLinkedMetrics(!fFontContainer->AutoUpdateLinkedMetrics());
 }
 
+void TTrueTypeFontManager::InvalidateValidationIssues()
+{
+    fFontContainer->InvalidateValidationIssues();
+}
+
 } // namespace vt

@@ -424,6 +424,9 @@ public:
     QStringList RemoveExistingGlyphDefinitions(const QStringList &aDefinitions) const;
     bool InsertGlyphsByName(TInsertGlyphTarget aTarget, const QStringList &aDefinitions);
     void ToggleAutoUpdateLinkedMetrics();
+    // Drops every glyph's cached validation findings, so that the next read
+    // checks the outlines under the validation options as they are now.
+    void InvalidateValidationIssues();
 
     // Font-level commands (TrueTypeFontManager.fontcommands.cpp). Adding an
     // axis is captioned "Add Axis " and the tag (four characters at most),

@@ -176,8 +176,9 @@ QString TMainFormVeltrane::ExternalTitle(const TAppSettings &aSettings, int aInd
 }
 
 // After OK the windows show what the options changed: the code-point
-// notation, the overview's samples, the outline fill mode and the theme's
-// glyph background.
+// notation, the overview's samples, the outline fill mode, the theme's glyph
+// background and the findings of the validation options, which the fonts
+// keep cached until told.
 void TMainFormVeltrane::ShowOptions(int aPage)
 {
     if (!OnShowOptions) {
@@ -190,6 +191,7 @@ void TMainFormVeltrane::ShowOptions(int aPage)
     fPreview->ReloadPreviewTexts();
     if (const TAppSettings *settings = AppSettings())
         ApplyValidationLimits(*settings);
+    ForEachFontPanel([](IFrameFont &aFrame) { aFrame.FontManager().InvalidateValidationIssues(); });
     FullRedraw();
 }
 

@@ -1,7 +1,9 @@
 // The Options dialog: the update interval's mapping, the language that
-// switches at once and comes back after Cancel, and the data files a user
-// already has, which a copy never replaces.
+// switches at once and comes back after Cancel, the data files a user
+// already has, which a copy never replaces, and the validation findings of
+// the open fonts, which follow the validation options after OK.
 #include "gui/dialogs/AdvancedEditForm.h"
+#include "gui/dialogs/ProgramDialogs.h"
 #include "gui/dialogs/ExternalsForm.h"
 #include "gui/dialogs/OptionsForm.h"
 #include "gui/dialogs/UserDataFiles.h"
@@ -12,7 +14,15 @@
 #include "framework/gui/LanguageHandlers.h"
 #include "framework/localization/LanguageManager.h"
 #include "framework/localization/LocalizationHandler.h"
+#include "gui/overview/OverviewWindowFixture.h"
 #include "gui/shell/ApplicationSettings.h"
+#include "document/FontContainer.h"
+#include "document/GlyphContainer.h"
+#include "model/outlines/OutlineValidationLimits.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
+#include "model/outlines/layers/OutlineIssues.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QAction>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +246,84 @@ TEST(SelectFolderTest, CancelKeepsTheFolderAndAChosenOneIsTaken)
     });
     EXPECT_TRUE(SelectExistingFolder(nullptr, folder, QStringLiteral("Pick")));
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(chosen.path()).canonicalPath());
+}
+
+} // namespace
+
+namespace {
+
+// A glyph "a" whose second point lies a third of a unit beside a diagonal
+// line: redundant only while diagonal redundant points are looked for.
+QString WriteDiagonalFont(const QTemporaryDir &aDir)
+{
+    const QString path = aDir.filePath(QStringLiteral("diagonal.ttf"));
+    test::runOraclePython(R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(['.notdef', 'a'])
+fb.setupCharacterMap({0x61: 'a'})
+pen = TTGlyphPen(None)
+pen.moveTo((100, 0)); pen.lineTo((300, 200)); pen.lineTo((500, 401)); pen.lineTo((500, 0)); pen.closePath()
+fb.setupGlyf({'.notdef': TTGlyphPen(None).glyph(), 'a': pen.glyph()})
+fb.setupHorizontalMetrics({'.notdef': (500, 0), 'a': (600, 100)})
+fb.setupHorizontalHeader()
+fb.setupNameTable({'familyName': 'Diagonal', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save(sys.argv[1])
+)",
+                          {path});
+    return path;
+}
+
+class OptionsValidationTest : public test::OverviewWindowTest {
+protected:
+    void TearDown() override
+    {
+        test::OverviewWindowTest::TearDown();
+        // The window put the settings into the program-wide validator.
+        const shell::TAppSettings defaults;
+        DiagonalRedundantOnCurvePointsDetection = defaults.DiagonalRedundantOnCurvePointsDetection;
+    }
+    TOutlineIssues &IssuesOfA() const
+    {
+        TFontContainer &font = Manager().FontContainer();
+        return font.Items(font.GlyphIndexByName(QStringLiteral("a")))->Layers().DefaultMaster()->Issues();
+    }
+    // Options from the Tools menu, with diagonal detection switched to aOn
+    // and the dialog closed by OK or Cancel.
+    void ChangeDiagonalDetection(bool aOn, bool aOK)
+    {
+        test::AnswerModal<TOptionsForm>([aOn, aOK](TOptionsForm &aForm) {
+            aForm.CheckBox(QStringLiteral("DiagonalRedundantOnCurvePointsDetection"))->setChecked(aOn);
+            for (QPushButton *button : aForm.findChildren<QPushButton *>())
+                if (button->text() == (aOK ? QStringLiteral("&OK") : QStringLiteral("&Cancel")))
+                    button->click();
+        });
+        fWindow->findChild<QAction *>(QStringLiteral("miToolsOptions"))->trigger();
+    }
+    QTemporaryDir fDir;
+};
+
+TEST_F(OptionsValidationTest, FindingsFollowTheValidationOptionsAfterOK)
+{
+    const QString font = WriteDiagonalFont(fDir);
+    ASSERT_FALSE(font.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(OpenFont(font));
+    dialogs::InstallProgramDialogs(*fWindow);
+    ASSERT_EQ(IssuesOfA().RedundantPoints().Count(), 0) << "diagonals are not looked at by default";
+
+    ChangeDiagonalDetection(true, false);
+    EXPECT_EQ(IssuesOfA().RedundantPoints().Count(), 0) << "Cancel changes nothing";
+
+    ChangeDiagonalDetection(true, true);
+    ASSERT_EQ(IssuesOfA().RedundantPoints().Count(), 1) << "the findings were read before OK and are checked anew";
+    EXPECT_EQ(IssuesOfA().RedundantPoints().Items(0).PointIndex, 1);
+
+    ChangeDiagonalDetection(false, true);
+    EXPECT_EQ(IssuesOfA().RedundantPoints().Count(), 0);
 }
 
 } // namespace
