@@ -1,12 +1,12 @@
 #include "featurecode/fea/fea.parser.h"
 
 #include "document/FontContainer.h"
+#include "featurecode/otlf.parser.glyphindexes.h"
 #include "featurecode/source.text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 namespace vt {
 
@@ -63,21 +63,9 @@ bool TFEAParser::ParseDefinitions(TTokenList<TFEAToken> &, TOpenTypeFeatureSet *
     if (!fWalker.Next())
         return true;
     {
-        // Glyph names are found in the font's name index and single-glyph
-        // classes in the class list's table, not by a scan of the glyphs
-        // and classes per name: the feature file of a large font names
-        // tens of thousands of glyphs. The parse renames no glyph and
-        // removes no class before the tables are left.
-        TFontContainer *font = fFontContainer ? fFontContainer : dynamic_cast<TFontContainer *>(FeatureSet()->Font());
-        TGlyphClassList &classes = FeatureSet()->GlyphClasses();
-        if (font)
-            font->BeginFastGlyphNameSearch();
-        classes.BeginFastGlyphId();
-        const auto leave = qScopeGuard([&] {
-            classes.EndFastGlyphId();
-            if (font)
-                font->EndFastGlyphNameSearch();
-        });
+        // The parse renames no glyph and removes no class before the
+        // indexes are left.
+        const TGlyphIndexesInUse indexes(*FeatureSet(), fFontContainer);
         while (!fWalker.AtEnd()) {
             ParseTopLevelStatement();
             CheckAbort();

@@ -1,6 +1,7 @@
 #include "featurecode/otlfd/otlfd.parser.h"
 
 #include "document/utils.loop.h"
+#include "featurecode/otlf.parser.glyphindexes.h"
 #include "layout/LayoutFont.h"
 #include "model/vocabulary/FontContainerLookups.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -27,13 +28,17 @@ bool TOTLFDParser::ParseDefinitions(TTokenList<TOTLFDToken> &, TOpenTypeFeatureS
     // feature can be compiled away.
     if (!fWalker.Next())
         return true;
-    for (;;) {
-        fWalker.CheckPivotKeyword();
-        ParseStatement();
-        CheckAbort();
-        UpdateProgress(fWalker.GetProgress());
-        if (!fWalker.Next())
-            break;
+    {
+        // Empty classes go only after the indexes are left.
+        const TGlyphIndexesInUse indexes(*FeatureSet());
+        for (;;) {
+            fWalker.CheckPivotKeyword();
+            ParseStatement();
+            CheckAbort();
+            UpdateProgress(fWalker.GetProgress());
+            if (!fWalker.Next())
+                break;
+        }
     }
     RemoveEmptyClasses();
     return true;
@@ -42,7 +47,12 @@ bool TOTLFDParser::ParseDefinitions(TTokenList<TOTLFDToken> &, TOpenTypeFeatureS
 bool TOTLFDParser::ParseSingleLookup(TTokenList<TOTLFDToken> &, TAbstractFeatureSetLookup *&aLookup)
 {
     fWalker.NextExpectKeyword(kwLookup);
-    ParseLookup();
+    {
+        // The font's own set: a large font brings a single-glyph class for
+        // nearly every glyph.
+        const TGlyphIndexesInUse indexes(*FeatureSet());
+        ParseLookup();
+    }
     if (!fLookup)
         Errors().RaiseSyntaxError(CurrentToken(), QStringLiteral("Failed to recompile the lookup"));
     aLookup = fLookup;
