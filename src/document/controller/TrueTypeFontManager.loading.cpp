@@ -13,6 +13,8 @@
 #include "document/project/ProjectThreads.h"
 #include "document/project/VeltraneProject.h"
 #include "framework/Format.h"
+#include "framework/System.h"
+#include "framework/weblinks.h"
 #include "framework/utils.exceptionhandler.h"
 #include "framework/utils.readerwriter.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
@@ -29,7 +31,7 @@
 #include "sfnt/woff/WOFFImporter.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QUrl>
 #include <QtEndian>
 #include <QDateTime>
 #include <QFile>
@@ -578,10 +580,11 @@ void TTrueTypeFontManager::InitializeNewProjectProperties(const QString &aDefaul
     for (const auto &entry : defaults)
         if (entry.included && !entry.text.isEmpty())
             entry.name.SetDefaultName(entry.expand ? ExpandNameTemplate(entry.text) : entry.text);
-    global.NameDescription().SetDefaultName(QStringLiteral("This font was created using %1 %2 from %3")
-                                                .arg(QCoreApplication::applicationName(),
-                                                     QCoreApplication::applicationVersion(),
-                                                     QStringLiteral("veltrane.example")));
+    // The product's own name and version, as the about box shows them: the
+    // Qt application name is the executable's, and no version is set on it.
+    global.NameDescription().SetDefaultName(QStringLiteral("This font was created using %1 from %2")
+                                                .arg(TSystemUtils::AppNameVersion(),
+                                                     QUrl(WebPageAddress(wpHome, false)).host()));
 }
 
 QString TTrueTypeFontManager::ExpandNameTemplate(const QString &aTemplate) const

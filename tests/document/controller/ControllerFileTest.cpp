@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -326,7 +327,12 @@ TEST(ControllerNewProject, NamesDatesAndTheChosenEmbedding)
     EXPECT_EQ(global.NameCopyright().DefaultName(),
               QStringLiteral("Copyright %1 by the makers of Plume").arg(QDate::currentDate().year()));
     EXPECT_EQ(global.NameTrademark().DefaultName(), "");
-    EXPECT_TRUE(global.NameDescription().DefaultName().startsWith("This font was created using "));
+    // The product's display name with its version, and the maker's domain.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^This font was created using Veltrane \\d+(\\.\\d+)? from "
+                                                  "[a-z0-9-]+(\\.[a-z0-9-]+)+$"))
+                    .match(global.NameDescription().DefaultName())
+                    .hasMatch())
+        << global.NameDescription().DefaultName().toStdString();
     EXPECT_EQ(global.Created(), global.Modified());
     EXPECT_GT(global.Created(), qint64(3'700'000'000));
 }
