@@ -7,6 +7,8 @@
 #include "document/controller/FontPathKind.h"
 #include "framework/Exception.h"
 #include "framework/UnitWarningCollector.h"
+#include "model/vocabulary/AdobeGlyphListUnit.h"
+#include "model/vocabulary/dmGlobalNon.h"
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "sfnt/CFFDataTypes.h"
 #include "sfnt/woff/WOFFImporter.h"
@@ -114,6 +116,17 @@ std::unique_ptr<TOpenTypeImporter> ImportPath(TFontContainer &aFont, TVeltranePr
 
 } // namespace
 
+void RequireGlyphNamingData()
+{
+    if (GlobalGlyphNames && GlobalGlyphNames->GetCount() > 0)
+        return;
+    // Loaded once for the rest of the process, as the program loads it at
+    // start; a subcommand's own reference data, made later, takes over.
+    static std::unique_ptr<TdmGlobalNon> referenceData;
+    referenceData = std::make_unique<TdmGlobalNon>();
+    referenceData->InitFontData();
+}
+
 TFixGlyphNames ProgramFixGlyphNames()
 {
     return TAppSettings().FontOpenFriendlyGlyphNames ? fgnAlways : fgnAuto;
@@ -125,6 +138,8 @@ std::unique_ptr<TOpenTypeImporter> ImportFontInto(TFontContainer &aFont, TVeltra
 {
     // CFF charsets name glyphs through the standard strings.
     InitializeCFFDataTypesUnit();
+    if (aFixGlyphNames != fgnNever)
+        RequireGlyphNamingData();
     try {
         return ImportPath(aFont, aProject, aArgument, aFixGlyphNames, aWarnings);
     } catch (const Exception &error) {

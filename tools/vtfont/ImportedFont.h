@@ -26,9 +26,16 @@ struct TImportedFont {
     QStringList warnings;
 };
 
-// The glyph-name repair the program opens a font with, its setting for
-// friendly names being off as it ships.
+// The glyph-name repair of the document layer's settings: the names a font
+// file gives are kept (feature files written for a font, and fontTools, name
+// its glyphs so), and a font without names (a post table of format 3 and no
+// CFF charset) is named from its code points as the program names it.
 TFixGlyphNames ProgramFixGlyphNames();
+// The reference data the program's glyph naming reads (the glyph-name lists
+// and the Unicode data they are made from), loaded as the program loads it
+// at start unless a subcommand already has: without it a font without
+// names would only get numbered names.
+void RequireGlyphNamingData();
 
 // Raises VtError for an unreadable file, a face outside the collection or a
 // font, web font or project the readers refuse (with their text).

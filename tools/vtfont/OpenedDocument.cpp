@@ -1,5 +1,6 @@
 #include "OpenedDocument.h"
 
+#include "ImportedFont.h"
 #include "VtCommand.h"
 
 #include "document/controller/ControllerProject.h"
@@ -27,6 +28,7 @@ TOpenedDocument::TOpenedDocument() : manager(CreateFontManager())
 void TOpenedDocument::Open(const QString &aArgument)
 {
     InitializeCFFDataTypesUnit();
+    RequireGlyphNamingData();
     const qsizetype hash = aArgument.lastIndexOf(u'#');
     bool isMember = false;
     const int member = hash < 0 ? 0 : aArgument.mid(hash + 1).toInt(&isMember);

@@ -145,6 +145,29 @@ TEST(FeaCompileToolTest, OptionsAndSingleLookup)
     EXPECT_FALSE(QFile::exists(tool.Out()));
 }
 
+// A font without glyph names in its post table (format 3) is named as the
+// program names it on opening, friendly names on: from the code points.
+TEST(FeaCompileToolTest, GlyphsOfAFontWithoutPostNamesHaveTheProgramsNames)
+{
+    TToolFixture tool;
+    const QString font = tool.folder.filePath(QStringLiteral("post3.ttf"));
+    runOraclePython("import sys\nfrom fontTools.ttLib import TTFont\n"
+                    "f = TTFont(sys.argv[1]); f['post'].formatType = 3.0; f.save(sys.argv[2])\n",
+                    {dejaVu(), font});
+    const QString source = tool.Write(QStringLiteral("kern.fea"), "languagesystem DFLT dflt;\n"
+                                                                 "feature kern { pos H H -10; } kern;\n");
+    const ProgramRun run = runProgram(vtfontPath(), {QStringLiteral("fea-compile"), font, source, tool.Out(),
+                                                     QStringLiteral("--lang"), QStringLiteral("fea")});
+    ASSERT_EQ(run.exitCode, 0) << run.standardOutput.toStdString() << run.standardError.toStdString();
+    const QByteArray pairs = runOraclePython(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1]); st = f['GPOS'].table.LookupList.Lookup[0].SubTable[0]\n"
+        "print(st.Coverage.glyphs, st.PairSet[0].PairValueRecord[0].SecondGlyph,\n"
+        "      st.PairSet[0].PairValueRecord[0].Value1.XAdvance)\n",
+        {tool.Out()});
+    EXPECT_EQ(pairs.trimmed(), "['H'] H -10");
+}
+
 TEST(FeaCompileToolTest, TokenDump)
 {
     TToolFixture tool;
