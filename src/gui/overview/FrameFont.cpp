@@ -468,6 +468,7 @@ void TFrameFont::RebuildOverview()
 {
     if (!fSelection)
         return;
+    const TFontInvalidateEvents collected = fInvalidateEvents;
     const int offset = fGlyphListView->VerticalOffset();
     fGlyphListView->BeginUpdate();
     const auto end = qScopeGuard([this] { fGlyphListView->EndUpdate(); });
@@ -494,6 +495,13 @@ void TFrameFont::RebuildOverview()
         changes.Include(mcGlyph);
     if (!changes.IsEmpty() && OnFontChanged)
         OnFontChanged(changes);
+    // The list's own selection events are held back during the batch, so a
+    // selection the batch moved (inserted glyphs become the selection, a
+    // deletion re-syncs it) reaches the panels and the status bar only from
+    // here; a batch of the selection alone has told them already.
+    else if (collected.Contains(ieGlyphSelection) && collected != TFontInvalidateEvents{ieGlyphSelection} &&
+             OnGlyphSelectionChanged)
+        OnGlyphSelectionChanged();
     if (fInvalidateEvents.Contains(ieCaption))
         InvalidateCaption();
     if (fInvalidateEvents.Contains(iePosition))

@@ -1,19 +1,26 @@
 // The Insert Glyphs dialog: a list of names the font already has is refused,
 // the choices of the last OK come back, the number of new glyphs keeps the
-// font within 65 535 glyphs, and the name completion follows the typing
-// without ever lying over the buttons.
+// font within 65 535 glyphs, the name completion follows the typing
+// without ever lying over the buttons, and after Insert > Glyphs the main
+// window's panels and status bar show the new glyphs.
 #include "gui/dialogs/InsertGlyphsForm.h"
+#include "gui/dialogs/GlyphDialogs.h"
+#include "gui/overview/OverviewWindowFixture.h"
+#include "gui/panels/GlyphPropertiesFrame.h"
 #include "gui/panels/PanelTestHelpers.h"
 
 #include "document/FontContainer.h"
+#include "support/TestPaths.h"
 #include "gui/shell/ApplicationSettings.h"
 #include "model/vocabulary/AdobeGlyphListUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCompleter>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -184,3 +191,49 @@ TEST(FormInsertGlyphs, CompletionNarrowsAsTypedAndNeverCoversTheButtons)
         EXPECT_EQ(form.mmGlyphNames->toPlainText(), typed);
     }
 }
+
+namespace {
+
+class InsertGlyphsWindowTest : public test::OverviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenFont(test::sourcePath(QStringLiteral("data/Templates/UnicodeRegular.ttf")), true));
+        fPanel = InstallGlyphPropertiesPanel(*fWindow);
+        ASSERT_TRUE(fPanel);
+        fUI.OnInsertGlyphs = [this](TInsertGlyphsChoice &aChoice) {
+            return dialogs::ShowInsertGlyphs(fWindow.get(), Manager().FontContainer(), aChoice);
+        };
+        fWindow->UpdateMenuAndToolWindows({mcAny});
+    }
+    // Insert > Glyphs with these names typed and OK, at the end of the font.
+    void InsertGlyphs(const QString &aNames)
+    {
+        test::AnswerModal<TFormInsertGlyphs>([aNames](TFormInsertGlyphs &aForm) {
+            aForm.pcPages->setCurrentIndex(0);
+            aForm.cbNameInsert->setCurrentIndex(1);
+            aForm.mmGlyphNames->setPlainText(aNames);
+            aForm.accept();
+        });
+        fWindow->findChild<QAction *>(QStringLiteral("miInsertGlyphs"))->trigger();
+    }
+    TGlyphPropertiesFrame *fPanel = nullptr;
+};
+
+TEST_F(InsertGlyphsWindowTest, ThePanelAndTheStatusBarFollowTheNewGlyphs)
+{
+    const int before = Manager().FontContainer().Count();
+    ASSERT_GT(before, 1);
+    ASSERT_EQ(fPanel->edName->text(), ".notdef");
+    ASSERT_EQ(fWindow->StatusText(2), QStringLiteral("%1 glyphs").arg(before));
+
+    InsertGlyphs(QStringLiteral("zz.one zz.two"));
+    ASSERT_EQ(Manager().FontContainer().Count(), before + 2);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fPanel->edName->text() != QLatin1String(".notdef"); }, 2000));
+    EXPECT_EQ(List().SelectedCount(), 2);
+    EXPECT_EQ(fPanel->edName->text(), "zz.one");
+    EXPECT_EQ(fWindow->StatusText(2), QStringLiteral("%1 glyphs").arg(before + 2));
+    EXPECT_EQ(fWindow->StatusText(0), QStringLiteral("2 items selected"));
+}
+
+} // namespace
