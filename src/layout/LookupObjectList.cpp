@@ -30,6 +30,7 @@ void TLookupObjectList::Measure(TLookup &aLookup)
     TTableOptimizer &measuring = *aLookup.fOptimizer;
     measuring.SetFeatureSet(lookup.FeatureSet());
     measuring.SetVariationMemo(&fVariationMemo);
+    measuring.SetShareEqualTables(fShareEqualTables);
     TByteWriter bytes;
     for (const auto &sub : lookup.SubTables()) {
         auto planned = std::make_unique<TLookupSub>();
@@ -47,8 +48,9 @@ void TLookupObjectList::Measure(TLookup &aLookup)
     aLookup.fOptiSize = measuring.StreamSize();
 }
 
-void TLookupObjectList::Build(TOpenTypeFeatureSet &aFeatureSet)
+void TLookupObjectList::Build(TOpenTypeFeatureSet &aFeatureSet, bool aShareEqualTables)
 {
+    fShareEqualTables = aShareEqualTables;
     fItems.clear();
     fChoice.clear();
     fVariationMemo.Clear();

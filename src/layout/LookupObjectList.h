@@ -72,11 +72,14 @@ public:
 
 class TLookupObjectList : public TObjectEx {
 public:
-    void Build(TOpenTypeFeatureSet &aFeatureSet);
+    // aShareEqualTables: the lookups' equal plain tables are written once
+    // (TTableOptimizer::SetShareEqualTables), in the measuring too.
+    void Build(TOpenTypeFeatureSet &aFeatureSet, bool aShareEqualTables);
 
     int Count() const { return int(fItems.size()); }
     TLookup &Items(int aIndex) const { return *fItems.at(size_t(aIndex)); }
     qint64 LookupHeaderSize() const { return fLookupHeaderSize; }
+    bool ShareEqualTables() const { return fShareEqualTables; }
     int OverrunPercentage() const { return fOverrunPercentage; }
     qint64 OptimizerOffset() const { return fOptimizerOffset; }
     // The prepared value variations of this list's lookups, for every
@@ -93,6 +96,7 @@ private:
     int fOverrunPercentage = 0;
     qint64 fOptimizerOffset = 0; // the subtable area before the shared data
     TLayoutVariationMemo fVariationMemo;
+    bool fShareEqualTables = false;
 };
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "layout/OpenTypeFeatureSetWriter.h"
 
+#include "framework/UnitWarningCollector.h"
 #include "layout/GlyphClass.h"
 #include "layout/LayoutFont.h"
 #include "layout/OTLFScriptList.h"
@@ -8,6 +9,8 @@
 #include "model/vocabulary/FontDataTypes.bytes.h"
 #include "model/vocabulary/FontDataTypes.tags.h"
 #include "model/vocabulary/OpenTypeTags.h"
+
+#include <optional>
 
 namespace vt {
 
@@ -70,6 +73,7 @@ void TOpenTypeFeatureSetWriter::WriteExtensionLookup(TLookup &aLookup, TAreas &a
     TTableOptimizer optimizer(&aAreas.fExtensionStream, 0);
     optimizer.SetFeatureSet(aLookup.fLookup->FeatureSet());
     optimizer.SetVariationMemo(&fHelper.VariationMemo());
+    optimizer.SetShareEqualTables(fHelper.ShareEqualTables());
     // Shared data behind all subtables is what planning measured: the
     // subtables are written from the bytes it kept. Behind each subtable,
     // each is serialized again with its own.
@@ -145,13 +149,40 @@ void TOpenTypeFeatureSetWriter::WriteLookupTable(TLookup &aLookup, TAreas &aArea
 
 QByteArray TOpenTypeFeatureSetWriter::BuildLookupList()
 {
-    fHelper.Build(*fFeatureSet);
+    // A layout that fits keeps the bytes it always got; the warnings of an
+    // attempt that is given up would come again with the next one.
+    std::optional<TWarningCapture> capture(std::in_place);
+    const auto passOn = [&capture] {
+        const QStringList warnings = capture->Take();
+        capture.reset();
+        for (const QString &warning : warnings)
+            TWarningCollector::Add(warning);
+    };
+    try {
+        QByteArray lookupList = WriteLookupList(false);
+        passOn();
+        return lookupList;
+    } catch (const TableOptimizerOffsetException &) {
+        capture.reset();
+    } catch (...) {
+        passOn();
+        throw;
+    }
+    // Large layouts repeat the same Coverage tables and anchors many times
+    // over; written once each, they may fit where copies did not.
+    return WriteLookupList(true);
+}
+
+QByteArray TOpenTypeFeatureSetWriter::WriteLookupList(bool aShareEqualTables)
+{
+    fHelper.Build(*fFeatureSet, aShareEqualTables);
     fLookupListSize = fHelper.LookupHeaderSize();
     const int count = fHelper.Count();
     TByteWriter header;
     header.WriteUInt16(quint16(count));
     TAreas areas;
     areas.fOptimizer.SetFeatureSet(LookupOwner());
+    areas.fOptimizer.SetShareEqualTables(aShareEqualTables);
     for (int i = 0; i < count; ++i) {
         TLookup &lookup = fHelper.Items(i);
         if (lookup.fDupe) {

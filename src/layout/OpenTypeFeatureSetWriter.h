@@ -6,8 +6,10 @@
 // The LookupList is written in three areas: the Lookup tables, the
 // subtables of ordinary lookups (then their shared data and the 8-byte
 // Extension records), and the subtables of Extension lookups with their own
-// shared data. Every 16-bit offset is checked; one that does not fit raises
-// the "too many OpenType features" error instead of a table that wraps.
+// shared data. A LookupList whose offsets do not fit is written once more
+// with equal plain tables (Coverage, ClassDef, anchors) shared. Every 16-bit
+// offset is checked; one that does not fit raises the "too many OpenType
+// features" error instead of a table that wraps.
 #pragma once
 
 #include "layout/LookupObjectList.h"
@@ -32,7 +34,10 @@ public:
 private:
     struct TAreas;
     QByteArray BuildFeatureVariations();
+    // Written as it always was; when an offset does not fit, written again
+    // with equal tables shared.
     QByteArray BuildLookupList();
+    QByteArray WriteLookupList(bool aShareEqualTables);
     QByteArray BuildFeatureList();
     QByteArray BuildScriptList();
     void WriteLookupTable(TLookup &aLookup, TAreas &aAreas, bool aSharedPerSubTable);

@@ -14,6 +14,7 @@
 #include "model/variations/VariationAxis.h"
 #include "model/variations/VariationMetrics.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -698,6 +699,33 @@ QByteArray TTableOptimizer::WriteFeatureTable(const TOpenTypeFeature &aFeature)
     });
 }
 
+void TTableOptimizer::PlacePlain(TByteWriter &aDest)
+{
+    // A node equal to an earlier candidate is kept out of the placing and
+    // takes the earlier one's place afterwards.
+    std::vector<std::pair<TTableOptimizerBase *, const TTableOptimizerBase *>> twins;
+    if (fShareEqualTables) {
+        QHash<QByteArray, const TTableOptimizerBase *> first;
+        for (const auto &node : fNodes) {
+            if (!node->fRegularCandidate || node->AsRecursive())
+                continue;
+            const auto found = first.constFind(node->fStream);
+            if (found == first.constEnd()) {
+                first.insert(node->fStream, node.get());
+                continue;
+            }
+            twins.emplace_back(node.get(), found.value());
+            node->fRegularCandidate = false;
+        }
+    }
+    if (LayoutSettings().FontExportCompressOTLF())
+        PlacePacked(aDest);
+    else
+        PlaceAppended(aDest);
+    for (const auto &[node, twin] : twins)
+        node->fOffset = twin->fOffset;
+}
+
 void TTableOptimizer::PlaceAppended(TByteWriter &aDest)
 {
     for (const auto &node : fNodes) {
@@ -838,10 +866,7 @@ void TTableOptimizer::ProcessAll(TByteWriter &aStreamDest)
     for (TTableOptimizerRecursive *node : fRecursiveRefs)
         if (node->fRegularCandidate)
             node->SaveToStream(aStreamDest);
-    if (LayoutSettings().FontExportCompressOTLF())
-        PlacePacked(aStreamDest);
-    else
-        PlaceAppended(aStreamDest);
+    PlacePlain(aStreamDest);
     for (const auto &node : fNodes)
         StoreOffset(*node, aStreamDest);
 }

@@ -282,6 +282,12 @@ public:
     // nil: each prepares its own.
     TLayoutVariationMemo *VariationMemo() const { return fVariationMemo; }
     void SetVariationMemo(TLayoutVariationMemo *aMemo) { fVariationMemo = aMemo; }
+    // Whether a plain node with the same bytes as one made before it points
+    // at that one instead of being written again. Off by default: a layout
+    // that fits keeps the bytes it always got; a writer turns it on for a
+    // layout that does not fit otherwise.
+    bool ShareEqualTables() const { return fShareEqualTables; }
+    void SetShareEqualTables(bool aValue) { fShareEqualTables = aValue; }
     int Count() const { return int(fNodes.size()); }
     const TTableOptimizerBase *Node(int aIndex) const { return fNodes.at(size_t(aIndex)).get(); }
     void ClearFull();
@@ -383,6 +389,7 @@ private:
     // there is one, else made into aOwn.
     TPreparedAnchorVariation *PreparedAnchor(const TVarAnchorSet &aSet,
                                              std::unique_ptr<TPreparedAnchorVariation> &aOwn) const;
+    void PlacePlain(TByteWriter &aDest);
     void PlaceAppended(TByteWriter &aDest);
     void PlacePacked(TByteWriter &aDest);
     void StoreOffset(TTableOptimizerBase &aNode, TByteWriter &aDest) const;
@@ -404,6 +411,7 @@ private:
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
     TLayoutVariationMemo *fVariationMemo = nullptr;
     bool fMadeRecursive = false;
+    bool fShareEqualTables = false;
     // The anchor sets of the base glyph being written, kept between glyphs
     // so that a base array asks for its room once.
     std::vector<TVarAnchorSet *> fBaseAnchorSets;

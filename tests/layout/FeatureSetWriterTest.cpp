@@ -1,10 +1,13 @@
 // The GSUB/GPOS writer: the header's version, shared Lookup, Script and
 // LangSys tables, feature parameters, mark filtering sets, Extension
-// lookups once the LookupList passes 64 KB, and the overflow error for
-// every 16-bit offset that would not fit.
+// lookups once the LookupList passes 64 KB, equal tables shared when the
+// layout fits no other way, and the overflow error for every 16-bit offset
+// that would not fit.
 #include "WriterFixtures.h"
 
+#include "framework/UnitWarningCollector.h"
 #include "layout/FeatureVariations.h"
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/GPOSPair.h"
 #include "layout/GPOSSingle.h"
 
@@ -421,4 +424,56 @@ TEST(FeatureSetWriter, SubtablesPastTheirOffsetsAreSplitWhenWritten)
             items += c.count(table, subtable);
         EXPECT_EQ(items, c.items);
     }
+}
+
+// Thousands of base glyphs with a handful of distinct anchors, as real fonts
+// of stacking scripts have them: as copies, the anchors lay beyond the reach
+// of the base array's offsets and the font could not be written; shared,
+// they fit. The warnings of the attempt given up are not repeated.
+TEST(FeatureSetWriter, ALayoutThatFitsOnlyWithEqualTablesSharedIsWrittenSo)
+{
+    Writer w;
+    TAbstractFeatureSetLookup *lookup = w.set.AddLookup(3);
+    auto *sub = static_cast<TGPOSMarkToXXXLookupSub *>(lookup->AddSubTable());
+    constexpr int kBases = 3000;
+    constexpr int kClasses = 4;
+    TGlyphClass *bases = w.set.GlyphClasses().ForceByName(QStringLiteral("bases"));
+    for (int g = 100; g < 100 + kBases; ++g)
+        bases->AddGlyphByID(g);
+    sub->Base().Add(bases);
+    const auto anchorAt = [&](int aGlyph, TAnchorClass *aClass, bool aMark, int aX, int aY) {
+        TOTGPOSAnchor *anchor = w.set.Anchors().ForceAnchor(aGlyph, aClass, aMark, 0, nullptr);
+        anchor->SetXCoord(qint16(aX));
+        anchor->SetYCoord(qint16(aY));
+    };
+    for (int k = 0; k < kClasses; ++k) {
+        TAnchorClass *anchorClass = w.set.AnchorClasses().CreateClass(QStringLiteral("c%1").arg(k));
+        sub->AddMark(w.set.GlyphClasses().ForceByGlyphIds(k == 0 ? QList<int>{30, 40} : QList<int>{30 + k}),
+                     anchorClass);
+        anchorAt(30 + k, anchorClass, true, 0, 500);
+        for (int g = 100; g < 100 + kBases; ++g)
+            anchorAt(g, anchorClass, false, 10 * (g % 5), 700 + k);
+    }
+    AddFeature(w.set, "mark", {lookup});
+
+    QStringList warnings;
+    TWarningCollector::SetListener([&](const QString &aText) { warnings << aText; });
+    QByteArray table;
+    ASSERT_NO_THROW(table = WriteTable(w.set));
+    TWarningCollector::SetListener({});
+    EXPECT_EQ(warnings.filter(QStringLiteral("Mark glyph")).size(), 1) << warnings.join('\n').toStdString();
+
+    const QList<qint64> subtables = SubtableOffsets(table, LookupOffsets(table)[0]);
+    ASSERT_EQ(subtables.size(), 1);
+    const qint64 baseArray = subtables[0] + U16(table, subtables[0] + 10);
+    ASSERT_EQ(U16(table, baseArray), kBases);
+    for (int i = 0; i < kBases; ++i)
+        for (int k = 0; k < kClasses; ++k) {
+            const qint64 anchor = baseArray + U16(table, baseArray + 2 + 2 * (kClasses * i + k));
+            const int g = 100 + i;
+            ASSERT_EQ(table.mid(anchor, 6).toHex(),
+                      QByteArray("0001") + QByteArray::number(10 * (g % 5) + 0x10000, 16).right(4)
+                          + QByteArray::number(700 + k + 0x10000, 16).right(4))
+                << "base " << g << " class " << k;
+        }
 }

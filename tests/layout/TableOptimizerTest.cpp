@@ -1,5 +1,5 @@
-// The table optimizer: sharing of equal recursive nodes, plain and packed
-// placement, offset patching and its range errors, measuring, and the
+// The table optimizer: sharing of equal recursive nodes (and, when asked,
+// of equal plain ones), plain and packed placement, offset patching and its range errors, measuring, and the
 // anchors, carets, condition sets and alternate feature tables it writes.
 #include "AnchorFakes.h"
 
@@ -125,6 +125,50 @@ TEST(TableOptimizer, PlainAndPackedPlacement)
         EXPECT_EQ(packed.size(), 4 + 10);
         EXPECT_EQ(packed.left(4).toHex(), "00040004");
     }
+}
+
+// A layout that does not fit otherwise is written with equal plain tables
+// shared; without the setting every copy keeps its own bytes.
+TEST(TableOptimizer, EqualPlainTablesAreWrittenOnceWhenShared)
+{
+    const TOpenTypeCoverageTable a = Cov({3, 9, 27});
+    const TOpenTypeCoverageTable b = Cov({5});
+    struct Case {
+        bool share;
+        bool compress;
+        qsizetype size;     // of the output, three 16-bit fields first
+        QList<int> offsets; // the fields
+    } cases[] = {
+        {false, false, 6 + 10 + 6 + 10, {6, 16, 22}},
+        {true, false, 6 + 10 + 6, {6, 16, 6}},
+        {true, true, 6 + 10 + 6, {6, 16, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "share " << c.share << " compress " << c.compress);
+        std::unique_ptr<TCompressOn> on;
+        if (c.compress)
+            on = std::make_unique<TCompressOn>();
+        TByteWriter out;
+        TTableOptimizer optimizer(&out, 0);
+        optimizer.SetShareEqualTables(c.share);
+        for (const auto *coverage : {&a, &b, &a})
+            optimizer.OptStoreInstantCoverage(out, *coverage);
+        optimizer.ProcessAll(out);
+        EXPECT_EQ(out.Data().size(), c.size);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(FieldAt(out, 2 * i), c.offsets[i]) << "field " << i;
+        EXPECT_EQ(out.Data().mid(FieldAt(out, 4), 10).toHex(), "000100030003" "0009001b");
+    }
+
+    // A ligature equal to a Sequence: its set's offset, counted from the
+    // set, reaches the Sequence's bytes.
+    TByteWriter out;
+    TTableOptimizer optimizer(&out, 0);
+    optimizer.SetShareEqualTables(true);
+    out.WriteUInt16(quint16(optimizer.OptStoreSequence(out, out.Position(), ofuint16, {1})));
+    out.WriteUInt16(quint16(optimizer.OptStoreLigatureSet(out, out.Position(), ofuint16, {{1, {}}})));
+    optimizer.ProcessAll(out);
+    EXPECT_EQ(out.Data().toHex(), "0008" "0004" "00010004" "00010001");
 }
 
 TEST(TableOptimizer, OffsetsOutOfRangeAndMeasuring)
