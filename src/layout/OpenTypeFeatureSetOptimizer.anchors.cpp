@@ -1,9 +1,11 @@
 // The optimizer's anchor-class pass after loading: a font read from binary
 // tables has one anonymous class per mark subtable, often several carrying
-// the same positions. Classes that agree are merged, then named after the
-// combining marks that attach with them.
+// the same positions. Classes that agree are merged, unless a mark subtable
+// would then attach otherwise, and named after the combining marks that
+// attach with them.
 #include "layout/OpenTypeFeatureSetOptimizer.h"
 
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/LayoutFont.h"
 #include "layout/OpenTypeFeatureSet.h"
 
@@ -82,6 +84,7 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
 {
     fFeatureSet->Anchors().CompactAll();
     MapNamingGlyphs();
+    MapMarkSubTables();
     TAnchorClassList &classes = fFeatureSet->AnchorClasses();
     // Only the glyphs with a set of the newer class take part in the test,
     // and only those with a set of the older class change in a merge. The
@@ -102,6 +105,7 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
             continue;
         TAnchorClass *merged = classes[newer];
         const QList<int> olderUsers = users.take(classes[older]);
+        const QList<const TGPOSMarkToXXXLookupSub *> olderSubTables = fMarkSubTables.take(classes[older]);
         MergeAnchorClasses(merged, classes[older], olderUsers);
         QList<int> &mergedUsers = users[merged];
         QList<int> joined;
@@ -109,6 +113,10 @@ void TOpenTypeFeatureSetOptimizer::MergeAndNameAnchorClasses()
         std::set_union(mergedUsers.begin(), mergedUsers.end(), olderUsers.begin(), olderUsers.end(),
                        std::back_inserter(joined));
         mergedUsers = std::move(joined);
+        QList<const TGPOSMarkToXXXLookupSub *> &mergedSubTables = fMarkSubTables[merged];
+        for (const TGPOSMarkToXXXLookupSub *sub : olderSubTables)
+            if (!mergedSubTables.contains(sub))
+                mergedSubTables << sub;
     }
     NameAnchorClasses();
 }
@@ -166,10 +174,76 @@ int TOpenTypeFeatureSetOptimizer::OlderClassToMergeWith(int aNewer, const QList<
     // The nearest older class that no glyph contradicts.
     for (int older = aNewer - 1; older >= 0; --older) {
         const TTally &tally = tallies[size_t(older)];
-        if (classes[older] != entryExit && !tally.disagrees && (enough(tally, 0) || enough(tally, 1)))
+        if (classes[older] != entryExit && !tally.disagrees && (enough(tally, 0) || enough(tally, 1)) &&
+            MergeKeepsAttachments(newer, classes[older]))
             return older;
     }
     return -1;
+}
+
+void TOpenTypeFeatureSetOptimizer::MapMarkSubTables()
+{
+    fMarkSubTables.clear();
+    for (const auto &lookup : fFeatureSet->Lookups())
+        for (const auto &sub : lookup->SubTables()) {
+            const auto *markSub = dynamic_cast<const TGPOSMarkToXXXLookupSub *>(sub.get());
+            if (!markSub)
+                continue;
+            for (const auto &pair : markSub->Pairs()) {
+                QList<const TGPOSMarkToXXXLookupSub *> &subTables = fMarkSubTables[pair->AnchorClass()];
+                if (subTables.isEmpty() || subTables.last() != markSub)
+                    subTables << markSub;
+            }
+        }
+}
+
+bool TOpenTypeFeatureSetOptimizer::MergeKeepsAttachments(const TAnchorClass *aNewer, const TAnchorClass *aOlder) const
+{
+    for (const TAnchorClass *anchorClass : {aNewer, aOlder})
+        for (const TGPOSMarkToXXXLookupSub *sub : fMarkSubTables.value(anchorClass))
+            if (!SubTableKeepsAttachments(*sub, aNewer, aOlder))
+                return false;
+    return true;
+}
+
+bool TOpenTypeFeatureSetOptimizer::SubTableKeepsAttachments(const TGPOSMarkToXXXLookupSub &aSub,
+                                                            const TAnchorClass *aNewer,
+                                                            const TAnchorClass *aOlder) const
+{
+    // Once merged, a glyph's anchor of either class serves both. A glyph
+    // with an anchor of one class only would lend it where the subtable
+    // asks for the other: a mark would attach to a base that no rule pairs
+    // it with, or at a place no rule gave it.
+    const TGlyphAnchors &anchors = fFeatureSet->Anchors();
+    const auto lends = [&](int aGlyph, const TAnchorClass *aAsked, bool aMark) {
+        TVarAnchorSetList *sets = nullptr;
+        if (!anchors.FindByGlyph(aGlyph, sets))
+            return false;
+        const TAnchorClass *other = aAsked == aNewer ? aOlder : aNewer;
+        return !sets->FindAnchorSet(aAsked, aMark) && sets->FindAnchorSet(other, aMark);
+    };
+    QList<const TAnchorClass *> asked;
+    for (const auto &pair : aSub.Pairs()) {
+        const TAnchorClass *anchorClass = pair->AnchorClass();
+        if (anchorClass != aNewer && anchorClass != aOlder)
+            continue;
+        if (!asked.contains(anchorClass))
+            asked << anchorClass;
+        if (!pair->MarkClass())
+            continue;
+        for (int glyph : pair->MarkClass()->Glyphs())
+            if (lends(glyph, anchorClass, true))
+                return false;
+    }
+    for (const auto &base : aSub.Base()) {
+        if (!base)
+            continue;
+        for (int glyph : base->Glyphs())
+            for (const TAnchorClass *anchorClass : asked)
+                if (lends(glyph, anchorClass, false))
+                    return false;
+    }
+    return true;
 }
 
 void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder,

@@ -15,6 +15,7 @@
 namespace vt {
 
 class TAnchorClass;
+class TGPOSMarkToXXXLookupSub;
 class TVarAnchorSetList;
 class TOpenTypeFeatureSet;
 
@@ -52,6 +53,13 @@ private:
     // -1 for none. aNewerUsers: the places in the anchor store of the glyphs
     // that have a set of class aNewer.
     int OlderClassToMergeWith(int aNewer, const QList<int> &aNewerUsers) const;
+    // False when a mark attachment subtable would attach differently once
+    // the two classes are one.
+    bool MergeKeepsAttachments(const TAnchorClass *aNewer, const TAnchorClass *aOlder) const;
+    bool SubTableKeepsAttachments(const TGPOSMarkToXXXLookupSub &aSub, const TAnchorClass *aNewer,
+                                  const TAnchorClass *aOlder) const;
+    // The mark attachment subtables whose pairs name each anchor class.
+    void MapMarkSubTables();
     // aOlderUsers: the places of the glyphs that have a set of aOlder.
     void MergeAnchorClasses(TAnchorClass *aNewer, TAnchorClass *aOlder, const QList<int> &aOlderUsers);
     void NameAnchorClasses();
@@ -63,6 +71,7 @@ private:
 
     TOpenTypeFeatureSet *fFeatureSet;
     QHash<quint32, int> fNamingGlyphs;
+    QHash<const TAnchorClass *, QList<const TGPOSMarkToXXXLookupSub *>> fMarkSubTables;
 };
 
 } // namespace vt

@@ -4,6 +4,7 @@
 // combining marks that use them.
 #include "WriterFixtures.h"
 
+#include "layout/GPOSMarkAttachment.h"
 #include "layout/OpenTypeFeatureSetOptimizer.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,63 @@ TEST(FeatureSetOptimizer, AnchorClassesMergeWhenEnoughPositionsAgree)
         EXPECT_EQ(o.set.AnchorClasses()[c.merged ? 0 : 1], newer);
         if (c.merged)
             EXPECT_EQ(o.set.Anchors().FindAnchorSetBase(1, newer)->AnchorClass(), newer);
+    }
+}
+
+// Two mark classes of a subtable share an anchor class only when every base
+// of the subtable gives both the same anchor or neither: otherwise a base's
+// anchor of one class would serve the other's marks too. Base 40 carries
+// both classes alike; base 41 varies. Mark 30 attaches through the older
+// class, mark 31 through the newer.
+TEST(FeatureSetOptimizer, AnchorClassesStayApartWhereASubtableWouldAttachOtherwise)
+{
+    struct Case {
+        const char *what;
+        bool olderOn41, newerOn41;
+        bool subtablePerClass;
+        bool markOfOlderWithNewerOnly;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"every base gives both the same anchor", true, true, false, false, true},
+        {"a base has an anchor of the newer class only", false, true, false, false, false},
+        {"a base has an anchor of the older class only", true, false, false, false, false},
+        {"a base has an anchor of neither class", false, false, false, false, true},
+        {"a subtable per class, a base of both alike", true, true, true, false, true},
+        {"a subtable per class, a base of the older one has the newer class only", false, true, true, false, false},
+        {"a mark of the older class has a mark anchor of the newer class only", true, true, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Optimize o;
+        TAnchorClass *older = o.set.AnchorClasses().CreateClass("Anchor_1");
+        TAnchorClass *newer = o.set.AnchorClasses().CreateClass("Anchor_2");
+        TGlyphClassList &glyphClasses = o.set.GlyphClasses();
+        TAbstractFeatureSetLookup *lookup = o.set.AddLookup(3);
+        auto *first = static_cast<TGPOSMarkToXXXLookupSub *>(lookup->AddSubTable());
+        auto *second = c.subtablePerClass ? static_cast<TGPOSMarkToXXXLookupSub *>(lookup->AddSubTable()) : first;
+        for (auto *sub : {first, second}) {
+            sub->Base().AddUnique(glyphClasses.ForceByGlyphId(40));
+            sub->Base().AddUnique(glyphClasses.ForceByGlyphId(41));
+        }
+        TGlyphClass *olderMarks = glyphClasses.ForceByName("older");
+        olderMarks->AddGlyphByIDs(c.markOfOlderWithNewerOnly ? QList<int>{30, 32} : QList<int>{30});
+        first->AddMark(olderMarks, older);
+        second->AddMark(glyphClasses.ForceByGlyphId(31), newer);
+        o.MarkAnchor(30, older);
+        o.MarkAnchor(31, newer);
+        if (c.markOfOlderWithNewerOnly)
+            o.MarkAnchor(32, newer);
+        o.BaseAnchor(40, older, 100);
+        o.BaseAnchor(40, newer, 100);
+        if (c.olderOn41)
+            o.BaseAnchor(41, older, 200);
+        if (c.newerOn41)
+            o.BaseAnchor(41, newer, 200);
+        o.set.PrepareAfterLoad();
+        EXPECT_EQ(o.set.AnchorClasses().Count(), c.merged ? 1 : 2);
+        EXPECT_EQ(first->Pairs()[0]->AnchorClass() == second->Pairs()[c.subtablePerClass ? 0 : 1]->AnchorClass(),
+                  c.merged);
     }
 }
 
