@@ -56,6 +56,19 @@ TEST(OtlRoundtripOracleTest, AVariableFontKeepsItsPositionVariations)
     ExpectCleanRoundtrip(systemFont("truetype/inter-vf/Inter-roman.var.ttf"), folder);
 }
 
+// A stacking script's layout: 1 164 GSUB lookups, and a mark-to-base lookup
+// of 1 246 bases by 7 anchor classes with a few hundred distinct anchors,
+// which as copies lie beyond the reach of the base array's offsets. The
+// font could not be written at all; it comes back doing what it did.
+TEST(OtlRoundtripOracleTest, ALayoutThatFitsOnlyWithSharedTablesComesBack)
+{
+    QTemporaryDir folder;
+    const QString in = systemFont("truetype/noto/NotoSerifTibetan-Regular.ttf");
+    ExpectCleanRoundtrip(in, folder);
+    const QByteArray report = runOracle("otl_roundtrip.py", {"layout", in, folder.filePath("out.ttf")});
+    EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+}
+
 // Plain context lookups (GSUB 5, GPOS 7, formats 1-3) come back as chaining
 // ones and reverse chaining substitutions keep their mappings.
 TEST(OtlRoundtripOracleTest, ContextKindsComeBackAsChainingLookups)

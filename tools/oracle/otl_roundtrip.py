@@ -20,6 +20,14 @@
                           glyphs, never 0, each one a value that IN's pair
                           lookups give that pair, and OUT passes ots-sanitize.
                           Prints "pairs N subtables M".
+  layout IN OUT           OUT's GSUB and GPOS do what IN's do: every lookup
+                          in its place, flattened (otlfd_layout_check.view),
+                          and the features of every language system.
+                          Prints "ok N lookups alike".
+  shaping IN OUT          OUT (any font written from IN, its glyph names
+                          kept) passes ots-sanitize and hb-shape shapes the
+                          sample texts of every script of IN exactly as
+                          with IN.
   autoclass IN PLAIN OUT  PLAIN came from "otl-roundtrip IN PLAIN", OUT from
                           "otl-roundtrip IN OUT --autoclass": OUT passes
                           ots-sanitize; every pair of encoded glyphs that a
@@ -42,6 +50,7 @@ import tempfile
 from fontTools import unicodedata as ud
 from fontTools.ttLib import TTFont
 
+import otlfd_layout_check
 from oracle_modes import run_modes
 
 LAYOUT = ("GSUB", "GPOS", "GDEF")
@@ -54,6 +63,7 @@ SAMPLES = {
     "Cyrl": ["Съешь же ещё этих мягких французских булок", "ТАЯ Уа бгдп"],
     "Hebr": ["בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם", "שָׁלוֹם עוֹלָם", "וַיֹּ֥אמֶר אֱלֹהִ֖ים יְהִ֣י א֑וֹר"],
     "Arab": ["بِسْمِ ٱللَّٰهِ ٱلرَّحْمَٰنِ ٱلرَّحِيمِ", "لا إله إلا الله"],
+    "Tibt": ["སྐྱེས་ བཀྲ་ཤིས་བདེ་ལེགས།", "ཧྐྵྨྱྼ་རྒྱ་སྒྲུབས་ཀྲྀ་ཨོཾ"],
 }
 
 
@@ -258,6 +268,36 @@ def roundtrip(path_in, path_out, path_out2):
     return problems, ["ok %d texts shaped alike" % texts]
 
 
+def every_lookup(font, table):
+    return list(range(len(font[table].table.LookupList.Lookup)))
+
+
+def layout(path_in, path_out):
+    expected = otlfd_layout_check.view(TTFont(path_in), every_lookup)
+    actual = otlfd_layout_check.view(TTFont(path_out), every_lookup)
+    problems = []
+    lookups_in, lookups_out = expected[0], actual[0]
+    if len(lookups_in) != len(lookups_out):
+        problems.append("%d lookups, written %d" % (len(lookups_in), len(lookups_out)))
+    for index, (a, b) in enumerate(zip(lookups_in, lookups_out)):
+        if a != b:
+            problems.append("lookup %d differs: %s / written %s" % (index, repr(a)[:300], repr(b)[:300]))
+    for key in sorted(set(expected[1]) | set(actual[1]), key=repr):
+        if expected[1].get(key) != actual[1].get(key):
+            problems.append("features of %s differ: %s / written %s" % (
+                key, repr(expected[1].get(key))[:300], repr(actual[1].get(key))[:300]))
+    return problems, ["ok %d lookups alike" % len(lookups_in)]
+
+
+def shaping(path_in, path_out):
+    problems = []
+    message = ots(path_out)
+    if message:
+        problems.append("ots-sanitize: " + message)
+    texts = compare_shaping(path_in, path_out, problems)
+    return problems, ["ok %d texts shaped alike" % texts]
+
+
 def strip(tag, path_in, path_out):
     font = TTFont(path_in)
     del font[tag]
@@ -414,7 +454,7 @@ def autoclass(path_in, path_plain, path_out):
 
 def main(argv):
     modes = {"roundtrip": (roundtrip, 3), "strip": (strip, 3), "to-gpos": (to_gpos, 2), "to-kern": (to_kern, 2),
-             "autoclass": (autoclass, 3)}
+             "autoclass": (autoclass, 3), "layout": (layout, 2), "shaping": (shaping, 2)}
     return run_modes(__doc__, modes, argv)
 
 

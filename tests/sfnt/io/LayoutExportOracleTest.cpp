@@ -1,7 +1,8 @@
 // Layout that a font opened and exported with "vtfont export --ttf" must
 // keep, on small fonts made by tools/oracle/layout_export_check.py: marks on
 // every component of ligatures in a font without GDEF, and GPOS kerning
-// beside a kern table, which adds none of its pairs.
+// beside a kern table, which adds none of its pairs; and on real fonts
+// whose layout is large.
 #include "support/TestPaths.h"
 
 #include <QTemporaryDir>
@@ -77,6 +78,44 @@ TEST(LayoutExportOracle, AThousandLookupsNearSixtyFourKilobytesAreWrittenBack)
         }
         const QString written = c.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : c.written;
         const QByteArray report = test::runOracle("many_lookups_check.py", {"same", source, written});
+        EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
+    }
+}
+
+// A stacking script's layout whose base anchors fit their offsets only when
+// equal ones are written once: the export and the feature file written and
+// compiled again, in the feature-file language and the program's own, each
+// write a font that passes the sanitizer and shapes as the source does.
+TEST(LayoutExportOracle, AStackingScriptsLayoutIsWrittenByEveryRoute)
+{
+    QTemporaryDir folder;
+    const QString source = test::systemFont("truetype/noto/NotoSerifTibetan-Regular.ttf");
+    const QString fea = folder.filePath("source.fea");
+    const QString otlfd = folder.filePath("source.otlfd");
+    struct TCase {
+        const char *what;
+        QList<QStringList> commands; // the last one's output is the font
+        QString written;
+    };
+    const TCase cases[] = {
+        {"export", {{"export", "--ttf", source, folder.path(), "--names", "production"}}, QString()},
+        {"feature file",
+         {{"fea-write", source, fea}, {"fea-compile", source, fea, folder.filePath("fea.ttf")}},
+         folder.filePath("fea.ttf")},
+        {"own language",
+         {{"fea-write", source, otlfd, "--lang", "otlfd"},
+          {"fea-compile", source, otlfd, folder.filePath("otlfd.ttf"), "--lang", "otlfd"}},
+         folder.filePath("otlfd.ttf")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ProgramRun run;
+        for (const QStringList &command : c.commands) {
+            run = test::runProgram(test::vtfontPath(), command);
+            ASSERT_EQ(run.exitCode, 0) << run.standardError.constData() << run.standardOutput.right(400).constData();
+        }
+        const QString written = c.written.isEmpty() ? QString::fromUtf8(run.standardOutput).trimmed() : c.written;
+        const QByteArray report = test::runOracle("otl_roundtrip.py", {"shaping", source, written});
         EXPECT_TRUE(report.startsWith("ok ")) << report.constData();
     }
 }
