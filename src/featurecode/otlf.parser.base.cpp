@@ -190,7 +190,8 @@ bool TAbstractOTLFParserBase::CheckSubstitutionItem(const TAbstractToken *aToken
     // entries after it, and a contextual rule that applies its lookup still
     // stops the rules after that one.
     CheckUselessSubstitution(aToken, aItem);
-    if ((aAllowDuplicateSingle && aItem.ItemType() == sitSingle) || !aSubTable.Items().InputExists(aItem))
+    if ((aAllowDuplicateSingle && aItem.ItemType() == sitSingle) ||
+        !fSubstitutionInputs.InputExists(aSubTable.Items(), aItem))
         return false;
     fErrors->RaiseWarning(aToken, QStringLiteral("Unreachable entry due to duplicate input: ") +
                                       aItem.Input().Description());

@@ -9,6 +9,7 @@
 
 #include "featurecode/otlf.compiler.options.h"
 #include "featurecode/otlf.compiler.utils.h"
+#include "featurecode/otlf.parser.inputindex.h"
 #include "featurecode/parser.errors.h"
 #include "featurecode/tokenizer.parser.h"
 #include "featurecode/tokenizer.walker.h"
@@ -158,6 +159,7 @@ private:
     TPairClasses &PairClassesOf(const TGPOSPairLookupSub &aSubTable) const;
 
     mutable std::unordered_map<const TGPOSPairLookupSub *, TPairClasses> fPairClasses;
+    mutable TSubstitutionInputIndex fSubstitutionInputs;
     std::unique_ptr<TParserErrorHandlerBase> fErrors;
     TOpenTypeFeatureSet *fFeatureSet = nullptr;
     // A pass over the placeholders is running: each one resolved is
