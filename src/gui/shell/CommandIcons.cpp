@@ -1,5 +1,7 @@
 #include "gui/shell/CommandIcons.h"
 
+#include "gui/shell/DMUnit.pictograms.h"
+
 #include <QAction>
 #include <QHash>
 #include <QLinearGradient>
@@ -59,6 +61,62 @@ const QHash<QString, QString> &ThemeNames()
         {QStringLiteral("miToolsOptions"), QStringLiteral("preferences-system")},
         {QStringLiteral("miHelpContents"), QStringLiteral("help-contents")},
         {QStringLiteral("miHelpAbout"), QStringLiteral("help-about")},
+        {QStringLiteral("miFileOpenInstalled"), QStringLiteral("preferences-desktop-font")},
+        {QStringLiteral("acDrawingTextTool"), QStringLiteral("insert-text")},
+        {QStringLiteral("btnMakeEmpty"), QStringLiteral("edit-clear")},
+        {QStringLiteral("btnInsertCharacters"), QStringLiteral("accessories-character-map")},
+    };
+    return names;
+}
+
+// The drawn picture (DrawPictogram's name) of each toolbar command the
+// naming has no picture for.
+const QHash<QString, QString> &PictogramNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("miFileSaveAll"), QStringLiteral("Save-All")},
+        {QStringLiteral("btnZoomSelected"), QStringLiteral("View-Fit-To-Selection-3")},
+        {QStringLiteral("btnSelection"), QStringLiteral("Pointer")},
+        {QStringLiteral("btnHand"), QStringLiteral("Pan")},
+        {QStringLiteral("btnFreehand"), QStringLiteral("Pencil")},
+        {QStringLiteral("btnMeasure"), QStringLiteral("Measure")},
+        {QStringLiteral("btnMSIKnife"), QStringLiteral("Slice")},
+        {QStringLiteral("btnPaintBucket"), QStringLiteral("Paint-Bucket")},
+        {QStringLiteral("btnNewContour"), QStringLiteral("Contour-Insert-3")},
+        {QStringLiteral("btnFreeDraw"), QStringLiteral("Outline-Freedraw")},
+        {QStringLiteral("btnNewRectangle"), QStringLiteral("Shape-Rectangle")},
+        {QStringLiteral("btnNewEllipse"), QStringLiteral("Shape-Oval")},
+        {QStringLiteral("btnContour"), QStringLiteral("Mode-Contour-2")},
+        {QStringLiteral("btnPoint"), QStringLiteral("Mode-Point-2")},
+        {QStringLiteral("btnColor"), QStringLiteral("Glyph-Color-Mode-5")},
+        {QStringLiteral("btnAlignLeft"), QStringLiteral("Align-Left")},
+        {QStringLiteral("btnAlignCenter"), QStringLiteral("Align-Center")},
+        {QStringLiteral("btnAlignRight"), QStringLiteral("Align-Right")},
+        {QStringLiteral("btnAlignTop"), QStringLiteral("Align-Top")},
+        {QStringLiteral("btnAlignMiddle"), QStringLiteral("Align-Middle")},
+        {QStringLiteral("btnAlignBottom"), QStringLiteral("Align-Bottom")},
+        {QStringLiteral("btnDistributeHorizontally"), QStringLiteral("Distribute-Horizontally")},
+        {QStringLiteral("btnDistributeVertically"), QStringLiteral("Distribute-Vertically")},
+        {QStringLiteral("btnPointsForceG1"), QStringLiteral("Points-Force-Smooth")},
+        {QStringLiteral("btnPointsForceAlign"), QStringLiteral("Points-Force-Align")},
+        {QStringLiteral("btnPointsForceHarmonize"), QStringLiteral("Points-Force-Harmonize")},
+        {QStringLiteral("btnPointsForceRound"), QStringLiteral("Points-Force-Round")},
+        {QStringLiteral("btnBringToFront"), QStringLiteral("Object-Bring To Front")},
+        {QStringLiteral("btnSendToBack"), QStringLiteral("Object-Send To Back")},
+        {QStringLiteral("btnBringForward"), QStringLiteral("Object-Bring Forward")},
+        {QStringLiteral("btnSendBackward"), QStringLiteral("Object-Send Backward")},
+        {QStringLiteral("miGlyphOverviewGrouping"), QStringLiteral("Overview-Grouping")},
+        {QStringLiteral("miGlyphOverviewCaption"), QStringLiteral("Overview-Caption")},
+        {QStringLiteral("btnMakeSimple"), QStringLiteral("Glyph-Make-Simple")},
+        {QStringLiteral("btnCustomFormula"), QStringLiteral("Glyph-Formula")},
+        {QStringLiteral("btnChangeDirection"), QStringLiteral("Contour-Change-Direction-2")},
+        {QStringLiteral("btnOptimizeContours"), QStringLiteral("Contour-Optimize")},
+        {QStringLiteral("btnMSIMerge"), QStringLiteral("Path-Unite")},
+        {QStringLiteral("btnMSIIntersect"), QStringLiteral("Path-Intersect")},
+        {QStringLiteral("btnMSIExclusion"), QStringLiteral("Path-Exclude")},
+        {QStringLiteral("btnAddCGM"), QStringLiteral("Font-Add-Glyph-Member")},
+        {QStringLiteral("btnInsertGlyphs"), QStringLiteral("Glyph-Insert")},
+        {QStringLiteral("btnCompositesNew"), QStringLiteral("Glyph-Complete-Composites")},
     };
     return names;
 }
@@ -133,6 +191,19 @@ QString ThemeIconName(const QString &aCommand)
     return ThemeNames().value(aCommand);
 }
 
+QString PictogramName(const QString &aCommand)
+{
+    return PictogramNames().value(aCommand);
+}
+
+QIcon PictogramIcon(const QString &aPictogram)
+{
+    QIcon icon;
+    for (int size : DrawnSizes)
+        icon.addPixmap(DrawPictogram(aPictogram, size));
+    return icon;
+}
+
 QIcon DrawnCommandIcon(const QString &aCaption)
 {
     const QString letters = Initials(aCaption);
@@ -145,14 +216,13 @@ QIcon DrawnCommandIcon(const QString &aCaption)
 void ApplyCommandIcons(QWidget &aWindow)
 {
     UseIconTheme();
-    auto iconOf = [](const QString &aName, const QString &aCaption) {
-        const QString name = ThemeIconName(aName);
-        const QIcon themed = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
-        return themed.isNull() ? DrawnCommandIcon(aCaption) : themed;
+    auto iconOf = [](const QString &aName) {
+        const QString pictogram = PictogramName(aName);
+        return pictogram.isEmpty() ? QIcon::fromTheme(ThemeIconName(aName)) : PictogramIcon(pictogram);
     };
     for (QAction *action : aWindow.findChildren<QAction *>())
         if (action->icon().isNull() && !ThemeIconName(action->objectName()).isEmpty())
-            action->setIcon(iconOf(action->objectName(), action->text()));
+            action->setIcon(iconOf(action->objectName()));
     for (QToolBar *toolbar : aWindow.findChildren<QToolBar *>()) {
         for (QAction *action : toolbar->actions()) {
             if (action->isSeparator() || !action->icon().isNull())
@@ -166,8 +236,7 @@ void ApplyCommandIcons(QWidget &aWindow)
             // showing its menu item: the picture goes where it is shown.
             QAction *shown = button && button->defaultAction() ? button->defaultAction() : action;
             const QString name = button && !button->defaultAction() ? button->objectName() : shown->objectName();
-            const QString caption = button && !button->defaultAction() ? button->text() : shown->text();
-            const QIcon icon = shown->icon().isNull() ? iconOf(name, caption) : shown->icon();
+            const QIcon icon = shown->icon().isNull() ? iconOf(name) : shown->icon();
             shown->setIcon(icon);
             action->setIcon(icon);
             if (button && !button->defaultAction())

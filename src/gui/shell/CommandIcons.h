@@ -1,5 +1,5 @@
 // The pictures of the window's commands: the desktop's icon theme where the
-// freedesktop naming has a name for the command, a drawn picture in the
+// freedesktop naming has a name for the command, a drawn pictogram in the
 // theme's sizes where it has none.
 #pragma once
 
@@ -19,13 +19,22 @@ void UseIconTheme();
 // empty for a command the naming has no picture for.
 QString ThemeIconName(const QString &aCommand);
 
-// A picture drawn for a command without a standard one: its caption's
-// initials on a tile, in every size the theme has, readable on light and
-// dark bars alike.
+// The drawn picture of a toolbar command the naming has no picture for (a
+// name DrawPictogram knows), empty for the other commands.
+QString PictogramName(const QString &aCommand);
+
+// A drawn picture in every size the theme has, so it sits beside the
+// theme's own at the same size on every toolbar and menu.
+QIcon PictogramIcon(const QString &aPictogram);
+
+// A picture for a command of a panel's own bar that has no other: its
+// caption's initials on a tile, in every size the theme has, readable on
+// light and dark bars alike.
 QIcon DrawnCommandIcon(const QString &aCaption);
 
 // Gives every action of aWindow's toolbars and of the commands that have a
-// standard picture their icon: the theme's, or the drawn one.
+// standard picture their icon: the drawn one where the command has one,
+// else the theme's.
 void ApplyCommandIcons(QWidget &aWindow);
 
 } // namespace vt::shell

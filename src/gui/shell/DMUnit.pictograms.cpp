@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
+
+#include <cmath>
 
 namespace vt::shell {
 
@@ -60,6 +63,14 @@ private:
     QPixmap fPixmap;
     QPainter fPainter;
 };
+
+bool StartsWithAny(const QString &aName, std::initializer_list<const char *> aPrefixes)
+{
+    for (const char *prefix : aPrefixes)
+        if (aName.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
 
 // A point mark as the glyph canvas draws it: square on-curve, circle
 // off-curve, diamond smooth or anchor; filled when selected.
@@ -284,9 +295,16 @@ void DrawAlignment(TSketch &s, const QString &aName)
         }
         return;
     }
-    const qreal edge = aName.endsWith(QLatin1String("Top")) ? 2 : aName.endsWith(QLatin1String("Bottom")) ? 14 : 8;
-    const qreal longTop = edge == 2 ? 2 : edge == 14 ? 4 : 3;
-    const qreal shortTop = edge == 2 ? 2 : edge == 14 ? 8 : 5;
+    // Left, Center and Right line the objects up on an upright edge: the
+    // drawing for Top, Middle and Bottom mirrored over the diagonal.
+    const bool upright = StartsWithAny(aName, {"Align-Left", "Align-Center", "Align-Right"});
+    if (upright)
+        s.P().setTransform(QTransform(0, 1, 1, 0, 0, 0), true);
+    const bool first = aName.endsWith(QLatin1String("Top")) || aName.endsWith(QLatin1String("Left"));
+    const bool last = aName.endsWith(QLatin1String("Bottom")) || aName.endsWith(QLatin1String("Right"));
+    const qreal edge = first ? 2 : last ? 14 : 8;
+    const qreal longTop = first ? 2 : last ? 4 : 3;
+    const qreal shortTop = first ? 2 : last ? 8 : 5;
     s.P().drawRect(QRectF(3, longTop, 4, 10));
     s.P().drawRect(QRectF(9, shortTop, 4, 6));
     s.Pen(kRed, 1.2);
@@ -309,15 +327,23 @@ void DrawGrid(TSketch &s, const QString &aName)
         DrawMark(s, TMarkShape::Square, QPointF(8, 8), 2, kMark, true);
 }
 
+// The blue sheet is the one that moves: one step (Forward, Backward) among
+// two sheets, or past all of them (To Front, To Back) among three.
 void DrawStack(TSketch &s, const QString &aName)
 {
-    const bool frontFirst = aName.contains(QLatin1String("Front")) || aName.contains(QLatin1String("Forward"));
+    const bool up = aName.contains(QLatin1String("Front")) || aName.contains(QLatin1String("Forward"));
+    const bool allTheWay = aName.contains(QLatin1String(" To "));
     s.Pen(kInk, 1.0);
-    const QRectF back(2, 2, 8, 8), front(6, 6, 8, 8);
-    s.Fill(frontFirst ? kPaper : kBlue.lighter(150));
-    s.P().drawRect(frontFirst ? back : front);
-    s.Fill(frontFirst ? kBlue.lighter(150) : kPaper);
-    s.P().drawRect(frontFirst ? front : back);
+    QList<QRectF> sheets; // back to front
+    if (allTheWay)
+        sheets = {QRectF(1.5, 1.5, 7, 7), QRectF(4.5, 4.5, 7, 7), QRectF(7.5, 7.5, 7, 7)};
+    else
+        sheets = {QRectF(2, 2, 8, 8), QRectF(6, 6, 8, 8)};
+    const qsizetype moved = up ? sheets.size() - 1 : 0;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        s.Fill(i == moved ? kBlue.lighter(150) : kPaper);
+        s.P().drawRect(sheets[i]);
+    }
 }
 
 void DrawLabel(TSketch &s, const QString &aName)
@@ -367,6 +393,345 @@ void DrawPan(TSketch &s)
     }
 }
 
+// --- The tools and commands of the window's toolbars ---
+
+// A green plus with a paper rim, so it reads over whatever it is put on.
+void DrawPlus(TSketch &s, const QPointF &aCentre)
+{
+    constexpr qreal arm = 2.6;
+    for (const auto &[colour, width] : {std::pair{kPaper, 3.6}, std::pair{kGreen.darker(120), 1.6}}) {
+        s.Pen(colour, width);
+        s.P().drawLine(aCentre - QPointF(arm, 0), aCentre + QPointF(arm, 0));
+        s.P().drawLine(aCentre - QPointF(0, arm), aCentre + QPointF(0, arm));
+    }
+}
+
+// A glyph shrunk into the lower left, leaving room for a sign beside it.
+void DrawSmallGlyph(TSketch &s, const QColor &aFill)
+{
+    s.P().save();
+    s.P().translate(0, 3);
+    s.P().scale(0.8, 0.8);
+    DrawGlyph(s, aFill);
+    s.P().restore();
+}
+
+void DrawDisk(TSketch &s, const QRectF &aBox)
+{
+    const qreal w = aBox.width(), h = aBox.height();
+    s.Pen(kInk, 1.0);
+    s.Fill(kBlue.lighter(140));
+    s.P().drawRoundedRect(aBox, 1, 1);
+    s.Fill(kPaper);
+    s.P().drawRect(QRectF(aBox.left() + w * 0.25, aBox.top(), w * 0.5, h * 0.35));
+    s.P().drawRect(QRectF(aBox.left() + w * 0.2, aBox.top() + h * 0.55, w * 0.6, h * 0.45));
+}
+
+void DrawSaveAll(TSketch &s)
+{
+    DrawDisk(s, QRectF(5.5, 0.5, 10, 10));
+    DrawDisk(s, QRectF(0.5, 5.5, 10, 10));
+}
+
+void DrawPointer(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kPaper);
+    s.P().drawPolygon(QPolygonF({{4, 1.5}, {4, 13.5}, {7, 10.6}, {9.2, 15}, {11.3, 14}, {9.1, 9.7}, {13, 9.7}}));
+}
+
+void DrawPencil(TSketch &s)
+{
+    s.Pen(kBlue, 1.3);
+    s.NoFill();
+    QPainterPath stroke;
+    stroke.moveTo(1.5, 14.5);
+    stroke.cubicTo(3.5, 9.5, 5.5, 15.5, 7.5, 11);
+    s.P().drawPath(stroke);
+    s.P().save();
+    s.P().translate(11.2, 5.8);
+    s.P().rotate(-45);
+    s.Pen(kInk, 0.9);
+    s.Fill(kOrange);
+    s.P().drawRect(QRectF(-3.5, -1.8, 8, 3.6));
+    s.Fill(kPaper);
+    s.P().drawPolygon(QPolygonF({{-3.5, -1.8}, {-6.5, 0}, {-3.5, 1.8}}));
+    s.P().restore();
+}
+
+// A contour cut through by a straight red line, the knife's track.
+void DrawKnife(TSketch &s)
+{
+    DrawGlyph(s, kPaper);
+    s.Pen(kRed, 1.5);
+    s.P().drawLine(QPointF(1, 15), QPointF(15, 1));
+    s.Pen(kInk, 0.9);
+    s.Fill(kGrey.lighter(130));
+    s.P().drawPolygon(QPolygonF({{11, 1}, {15.5, 0.5}, {15, 2}, {9.5, 6.5}}));
+}
+
+void DrawPaintBucket(TSketch &s)
+{
+    s.P().save();
+    s.P().translate(6.5, 8.5);
+    s.P().rotate(-35);
+    s.Pen(kInk, 1.0);
+    s.Fill(kPaper);
+    s.P().drawPolygon(QPolygonF({{-4.5, -3.5}, {4.5, -3.5}, {3.5, 5}, {-3.5, 5}}));
+    s.Fill(kBlue);
+    s.P().drawEllipse(QRectF(-4.5, -4.7, 9, 2.4));
+    s.P().restore();
+    s.Pen(kBlue.darker(120), 0.8);
+    s.Fill(kBlue);
+    QPainterPath drop;
+    drop.moveTo(13.5, 8);
+    drop.cubicTo(15.5, 11, 15.5, 13.5, 13.5, 13.5);
+    drop.cubicTo(11.5, 13.5, 11.5, 11, 13.5, 8);
+    s.P().drawPath(drop);
+}
+
+// An open curve with its end points and a plus: a contour being started.
+void DrawNewContour(TSketch &s)
+{
+    s.Pen(kInk, 1.2);
+    s.NoFill();
+    QPainterPath curve;
+    curve.moveTo(2, 13.5);
+    curve.cubicTo(2.5, 6, 8.5, 5.5, 10, 11);
+    s.P().drawPath(curve);
+    DrawMark(s, TMarkShape::Square, QPointF(2, 13.5), 1.7, kMark, true);
+    DrawMark(s, TMarkShape::Square, QPointF(10, 11), 1.7, kMark, false);
+    DrawPlus(s, QPointF(12.5, 3.5));
+}
+
+// One broad brush stroke.
+void DrawBrushStroke(TSketch &s)
+{
+    QPen pen(kBlue.lighter(120), 3.2);
+    pen.setCapStyle(Qt::RoundCap);
+    s.P().setPen(pen);
+    s.NoFill();
+    QPainterPath stroke;
+    stroke.moveTo(2.5, 12.5);
+    stroke.cubicTo(4.5, 4, 8.5, 15, 13.5, 3.5);
+    s.P().drawPath(stroke);
+}
+
+// The whole contour selected, as contour mode selects it.
+void DrawContourMode(TSketch &s)
+{
+    s.Pen(kMark, 2.0);
+    s.Fill(kBlue.lighter(170));
+    s.P().drawPath(Contour());
+}
+
+// The curve the point forcing commands work on, with its top point and
+// handles: aSlope tilts the handles, aHandleColour marks how they relate.
+void DrawForcedPoint(TSketch &s, qreal aSlope, const QColor &aHandleColour)
+{
+    s.Pen(kInk, 1.1);
+    s.NoFill();
+    QPainterPath curve;
+    curve.moveTo(1.5, 14.5);
+    curve.cubicTo(3, 5, 11, 4, 14.5, 14.5);
+    s.P().drawPath(curve);
+    const QPointF on(8, 6.6);
+    const QPointF reach(4.6, -4.6 * aSlope);
+    s.Pen(aHandleColour, 1.1);
+    s.P().drawLine(on - reach, on + reach);
+    DrawMark(s, TMarkShape::Circle, on - reach, 1.6, aHandleColour, true);
+    DrawMark(s, TMarkShape::Circle, on + reach, 1.6, aHandleColour, true);
+    DrawMark(s, TMarkShape::Diamond, on, 2.2, kMark, true);
+}
+
+void DrawForceSmooth(TSketch &s)
+{
+    DrawForcedPoint(s, 0.45, kMark);
+}
+
+// Smooth and level: the handles lie on the axis, shown by the red guide.
+void DrawForceAlign(TSketch &s)
+{
+    QPen guide(kRed, 0.8, Qt::DashLine);
+    s.P().setPen(guide);
+    s.P().drawLine(QPointF(0.5, 6.6), QPointF(15.5, 6.6));
+    DrawForcedPoint(s, 0, kMark);
+}
+
+// Balanced handles: both the same length, in green.
+void DrawForceHarmonize(TSketch &s)
+{
+    DrawForcedPoint(s, 0.25, kGreen.darker(120));
+}
+
+// A point moved from between the grid lines onto a crossing.
+void DrawForceRound(TSketch &s)
+{
+    s.Pen(kGrey, 0.9);
+    for (qreal at : {3.0, 8.0, 13.0}) {
+        s.P().drawLine(QPointF(0.5, at), QPointF(15.5, at));
+        s.P().drawLine(QPointF(at, 0.5), QPointF(at, 15.5));
+    }
+    DrawMark(s, TMarkShape::Square, QPointF(5.2, 10.8), 1.6, kGrey, false);
+    s.Pen(kMark, 1.1);
+    s.P().drawLine(QPointF(6.2, 9.8), QPointF(7.2, 8.8));
+    DrawMark(s, TMarkShape::Square, QPointF(8, 8), 2.1, kMark, true);
+}
+
+// Cells under group headings.
+void DrawGrouping(TSketch &s)
+{
+    for (qreal top : {1.0, 8.5}) {
+        s.Pen(kInk, 0.8);
+        s.Fill(kBlue);
+        s.P().drawRect(QRectF(1, top, 14, 2));
+        s.Fill(kPaper);
+        for (qreal left : {1.0, 6.0, 11.0})
+            s.P().drawRect(QRectF(left, top + 3, 4, 3.5));
+    }
+}
+
+// A glyph's cell with its caption under the picture.
+void DrawCellCaption(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kPaper);
+    s.P().drawRect(QRectF(1.5, 0.5, 13, 15));
+    s.P().save();
+    s.P().translate(3.5, 1);
+    s.P().scale(0.55, 0.55);
+    DrawGlyph(s, kBlue.lighter(170));
+    s.P().restore();
+    s.Fill(kBlue);
+    s.Pen(kBlue.darker(130), 0.8);
+    s.P().drawRect(QRectF(1.5, 10.5, 13, 5));
+    s.Pen(kPaper, 1.3);
+    s.P().drawLine(QPointF(4, 13), QPointF(12, 13));
+}
+
+// Two components become one outline with points of its own.
+void DrawMakeSimple(TSketch &s)
+{
+    QPainterPath first, second;
+    first.addRect(QRectF(2, 2, 8, 8));
+    second.addRect(QRectF(6, 6, 8, 8));
+    s.Pen(kInk, 1.0);
+    s.Fill(kBlue.lighter(170));
+    s.P().drawPath(first.united(second).simplified());
+    for (const QPointF &corner : {QPointF(2, 2), QPointF(10, 2), QPointF(14, 14), QPointF(2, 10), QPointF(6, 14),
+                                  QPointF(14, 6)})
+        DrawMark(s, TMarkShape::Square, corner, 1.5, kMark, false);
+}
+
+// A base and a mark joined by a plus: a glyph built from a formula.
+void DrawFormula(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kOrange.lighter(150));
+    s.P().drawRect(QRectF(0.5, 7, 5.5, 7));
+    s.Fill(kPurple.lighter(150));
+    s.P().drawPolygon(QPolygonF({{11, 9}, {14, 2.5}, {15.5, 3.5}, {12.3, 9.8}}));
+    DrawPlus(s, QPointF(8.3, 10.5));
+}
+
+// A base glyph with its mark placed over it on an anchor.
+void DrawCompleteComposites(TSketch &s)
+{
+    DrawSmallGlyph(s, kPaper);
+    s.Pen(kInk, 1.0);
+    s.Fill(kPurple.lighter(150));
+    s.P().drawPolygon(QPolygonF({{5.5, 3.5}, {9.5, 0.5}, {11, 1.8}, {6.8, 4.5}}));
+    DrawMark(s, TMarkShape::Diamond, QPointF(13, 5.5), 2.2, kMark, true);
+}
+
+// A circular arrow around a contour's centre.
+void DrawChangeDirection(TSketch &s)
+{
+    s.Pen(kBlue, 1.5);
+    s.NoFill();
+    const QRectF ring(2.5, 2.5, 11, 11);
+    s.P().drawArc(ring, 100 * 16, 290 * 16);
+    // The arc ends at 30 degrees, heading up and to the left.
+    const QPointF end(8 + 5.5 * std::cos(M_PI / 6), 8 - 5.5 * std::sin(M_PI / 6));
+    s.Fill(kBlue);
+    s.P().drawPolygon(QPolygonF({end + QPointF(-2.6, -1.6), end + QPointF(1.4, -1.2), end + QPointF(0.8, 2.4)}));
+    DrawMark(s, TMarkShape::Square, QPointF(8, 2.5), 1.6, kMark, true);
+}
+
+// A contour with one point struck out: the points it does without.
+void DrawOptimize(TSketch &s)
+{
+    DrawGlyph(s, Qt::transparent);
+    DrawMark(s, TMarkShape::Square, QPointF(8, 13.5), 1.6, kMark, false);
+    DrawMark(s, TMarkShape::Square, QPointF(13.5, 8.5), 1.6, kMark, false);
+    const QPointF gone(3.7, 4.3);
+    DrawMark(s, TMarkShape::Square, gone, 1.6, kRed, false);
+    s.Pen(kRed, 1.4);
+    s.P().drawLine(gone + QPointF(-2.6, -2.6), gone + QPointF(2.6, 2.6));
+    s.P().drawLine(gone + QPointF(-2.6, 2.6), gone + QPointF(2.6, -2.6));
+}
+
+void DrawAddMember(TSketch &s)
+{
+    s.Pen(kInk, 1.0);
+    s.Fill(kOrange.lighter(150));
+    s.P().drawRect(QRectF(1, 5, 8, 8));
+    s.Fill(kBlue.lighter(170));
+    s.P().drawRect(QRectF(5, 8, 7.5, 7));
+    DrawPlus(s, QPointF(12.5, 3.5));
+}
+
+void DrawInsertGlyph(TSketch &s)
+{
+    DrawSmallGlyph(s, kPaper);
+    DrawPlus(s, QPointF(12.5, 3.5));
+}
+
+// A magnifier over a dashed selection box.
+void DrawZoomSelection(TSketch &s)
+{
+    QPen dashed(kBlue, 1.0, Qt::DashLine);
+    s.P().setPen(dashed);
+    s.NoFill();
+    s.P().drawRect(QRectF(1.5, 1.5, 9, 9));
+    s.Pen(kInk, 1.2);
+    s.Fill(QColor(255, 255, 255, 160));
+    s.P().drawEllipse(QPointF(9.5, 9.5), 3.5, 3.5);
+    s.Pen(kInk, 2.2);
+    s.P().drawLine(QPointF(12.2, 12.2), QPointF(15, 15));
+}
+
+// The toolbar's tools and commands that the shapes above do not cover.
+using TDrawing = void (*)(TSketch &);
+const QHash<QString, TDrawing> &CommandDrawings()
+{
+    static const QHash<QString, TDrawing> drawings{
+        {QStringLiteral("Save-All"), DrawSaveAll},
+        {QStringLiteral("Pointer"), DrawPointer},
+        {QStringLiteral("Pencil"), DrawPencil},
+        {QStringLiteral("Slice"), DrawKnife},
+        {QStringLiteral("Paint-Bucket"), DrawPaintBucket},
+        {QStringLiteral("Contour-Insert-3"), DrawNewContour},
+        {QStringLiteral("Outline-Freedraw"), DrawBrushStroke},
+        {QStringLiteral("Mode-Contour-2"), DrawContourMode},
+        {QStringLiteral("Points-Force-Smooth"), DrawForceSmooth},
+        {QStringLiteral("Points-Force-Align"), DrawForceAlign},
+        {QStringLiteral("Points-Force-Harmonize"), DrawForceHarmonize},
+        {QStringLiteral("Points-Force-Round"), DrawForceRound},
+        {QStringLiteral("Overview-Grouping"), DrawGrouping},
+        {QStringLiteral("Overview-Caption"), DrawCellCaption},
+        {QStringLiteral("Glyph-Make-Simple"), DrawMakeSimple},
+        {QStringLiteral("Glyph-Formula"), DrawFormula},
+        {QStringLiteral("Glyph-Complete-Composites"), DrawCompleteComposites},
+        {QStringLiteral("Contour-Change-Direction-2"), DrawChangeDirection},
+        {QStringLiteral("Contour-Optimize"), DrawOptimize},
+        {QStringLiteral("Font-Add-Glyph-Member"), DrawAddMember},
+        {QStringLiteral("Glyph-Insert"), DrawInsertGlyph},
+        {QStringLiteral("View-Fit-To-Selection-3"), DrawZoomSelection},
+    };
+    return drawings;
+}
+
 QColor FlagColour(const QString &aName)
 {
     static const QHash<QString, QColor> colours{{QStringLiteral("Purple"), kPurple}, {QStringLiteral("Red"), kRed},
@@ -375,18 +740,12 @@ QColor FlagColour(const QString &aName)
     return colours.value(aName, kGrey);
 }
 
-bool StartsWithAny(const QString &aName, std::initializer_list<const char *> aPrefixes)
-{
-    for (const char *prefix : aPrefixes)
-        if (aName.startsWith(QLatin1String(prefix)))
-            return true;
-    return false;
-}
-
 QPixmap Pictogram(const QString &aName, int aSize)
 {
     TSketch s(aSize);
-    if (aName.startsWith(QLatin1String("Flag-")))
+    if (const TDrawing drawing = CommandDrawings().value(aName))
+        drawing(s);
+    else if (aName.startsWith(QLatin1String("Flag-")))
         DrawFlag(s, FlagColour(aName.mid(5)));
     else if (aName.startsWith(QLatin1String("Glyph-Type-")))
         DrawGlyphKind(s, aName.mid(11));
@@ -425,7 +784,7 @@ QPixmap Pictogram(const QString &aName, int aSize)
         DrawCode(s, aName.contains(QLatin1String("Private")) ? kRed : kPurple);
     else if (aName.startsWith(QLatin1String("Validation-")))
         DrawPoints(s, aName.contains(QLatin1String("Warning")) ? kWarning : kProblem);
-    else if (StartsWithAny(aName, {"Points-", "Mode-", "Contour-", "Outline-", "Selection-", "Slice"}))
+    else if (StartsWithAny(aName, {"Points-", "Mode-", "Contour-", "Outline-", "Selection-"}))
         DrawPoints(s, kMark);
     else if (aName == QLatin1String("Pan") || aName == QLatin1String("Scroll-Window"))
         DrawPan(s);

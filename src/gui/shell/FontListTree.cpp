@@ -57,15 +57,16 @@ qint64 FileSizeOf(const TBaseFontItem &aItem)
 }
 
 // The caption drawn on each state image.
-QString StateImageCaption(int aIcon)
+// The font file's picture of the image lists, by its format.
+QString StateImagePictogram(int aIcon)
 {
     switch (aIcon) {
-    case 201: return QStringLiteral("Open Type");
-    case 202: return QStringLiteral("Open Variable");
-    case 203: return QStringLiteral("Compact Font");
-    case 204: return QStringLiteral("Compact Variable");
-    case 205: return QStringLiteral("Type Collection");
-    default: return QStringLiteral("Font");
+    case 201: return QStringLiteral("FontType-OpenType-TTF-11");
+    case 202: return QStringLiteral("FontType-OpenType-TTF-VAR-11");
+    case 203: return QStringLiteral("FontType-OpenType-CFF-11");
+    case 204: return QStringLiteral("FontType-OpenType-CFF-VAR-11");
+    case 205: return QStringLiteral("FontType-TTC-12");
+    default: return QStringLiteral("FontType-TrueType-11");
     }
 }
 
@@ -150,7 +151,7 @@ int FontItemStateIcon(const TBaseFontItem &aItem)
 
 QIcon FontStateImage(int aIcon)
 {
-    return DrawnCommandIcon(StateImageCaption(aIcon));
+    return PictogramIcon(StateImagePictogram(aIcon));
 }
 
 void DrawFontItemStateIcon(QPainter &aPainter, const QRect &aCell, int aRowHeight, const TBaseFontItem &aItem,

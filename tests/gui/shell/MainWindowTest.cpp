@@ -128,28 +128,45 @@ TEST_F(MainWindowTest, FirstStartShowsTheDesignLayout)
         window.grab().save(qEnvironmentVariable("VELTRANE_TEST_SCREENSHOT"));
 }
 
-// Every button of the toolbars shows a picture: the icon theme's for the
-// commands the freedesktop naming has, a drawn one in the theme's sizes for
-// the others; fields on the bars show themselves.
-TEST_F(MainWindowTest, EveryToolbarButtonHasAnIcon)
+// Every button of the toolbars shows a picture of what it does: the icon
+// theme's for the commands the freedesktop naming has, a drawn pictogram in
+// the theme's sizes for the others, never the caption's initials; no two
+// commands look alike; fields on the bars show themselves.
+TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureOfItsOwn)
 {
     TMainFormVeltrane window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    int buttons = 0;
+    std::map<QString, QImage> pictures; // by command
     for (QToolBar *toolbar : window.findChildren<QToolBar *>()) {
         for (QAction *action : toolbar->actions()) {
             QWidget *face = toolbar->widgetForAction(action);
             if (action->isSeparator() || (face && !qobject_cast<QToolButton *>(face)))
                 continue;
             auto *button = qobject_cast<QToolButton *>(face);
+            const bool ownButton = button && !button->defaultAction();
+            const QString command = ownButton ? button->objectName() : action->objectName();
+            const QString caption = ownButton ? button->text() : action->text();
             const QIcon shown = button ? button->icon() : action->icon();
-            EXPECT_FALSE(shown.isNull()) << toolbar->objectName().toStdString() << " "
-                                         << action->objectName().toStdString() << " " << action->text().toStdString();
-            ++buttons;
+            SCOPED_TRACE(toolbar->objectName().toStdString() + " " + command.toStdString());
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_TRUE(!shown.name().isEmpty() || !PictogramName(command).isEmpty())
+                << "neither the theme's picture nor a drawn one";
+            const QImage picture = shown.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    inked += qAlpha(picture.pixel(x, y)) > 128;
+            EXPECT_GT(inked, 24) << "a picture that shows next to nothing";
+            EXPECT_NE(picture, DrawnCommandIcon(caption).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32))
+                << "the caption's initials";
+            pictures.emplace(command, picture);
         }
     }
-    EXPECT_GT(buttons, 40);
+    EXPECT_GT(pictures.size(), 60u);
+    for (auto a = pictures.begin(); a != pictures.end(); ++a)
+        for (auto b = std::next(a); b != pictures.end(); ++b)
+            EXPECT_NE(a->second, b->second) << a->first.toStdString() << " looks like " << b->first.toStdString();
     const std::pair<const char *, const char *> themed[] = {
         {"miFileOpen", "document-open"}, {"miFileSave", "document-save"}, {"miEditUndo", "edit-undo"},
         {"miEditCut", "edit-cut"},       {"btnZoomIn", "zoom-in"}};
@@ -159,7 +176,7 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAnIcon)
         EXPECT_EQ(action->icon().name(), QString::fromLatin1(name)) << command << ": the theme's own picture";
     }
     // A drawn picture comes in the theme's sizes.
-    const QIcon drawn = DrawnCommandIcon(QStringLiteral("Make Simple"));
+    const QIcon drawn = PictogramIcon(PictogramName(QStringLiteral("btnMakeSimple")));
     for (int size : {16, 24, 32, 48})
         EXPECT_EQ(drawn.pixmap(size).size(), QSize(size, size)) << size;
     if (qEnvironmentVariableIsSet("VELTRANE_TEST_SCREENSHOT"))
