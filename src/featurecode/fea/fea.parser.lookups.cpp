@@ -169,6 +169,11 @@ void TFEAParser::ParseLookup()
     fWalker.NextExpectType(ttSemicolon);
     if (fBlockLookupCount == 0) {
         Errors().RaiseWarning(labelToken, QStringLiteral("Lookup \"%s\" is empty"), {label});
+        // A script or language statement in the block cleared its label; the
+        // name must exist all the same, or a second block of it would pass
+        // as the first.
+        fActiveLookup.fLookupToken = keyword;
+        fActiveLookup.fLookupLabel = label;
         CreateLookup(fActiveLookup, std::make_unique<TCompilerLookup>(FeatureSet(), cltEmpty));
     }
     keepResult.dismiss();

@@ -67,6 +67,13 @@ TEST(FeaCompileTest, MessagesAtTheirPositions)
          "[Error] (1: 74): Syntax error: Duplicate declaration of lookup \"l\"", csFailed},
         {"lookup l { } l; lookup l { sub c by d; } l;",
          "[Error] (1: 24): Syntax error: Duplicate declaration of lookup \"l\"", csFailed},
+        // A script statement in a block leaves the block no lookup of its
+        // label; the label is taken all the same.
+        {"languagesystem DFLT dflt;\nfeature test { lookup L { script grek; pos t 100; } L; } test;\n"
+         "feature test { lookup L { script grek; pos t 100; } L; } test;",
+         "[Error] (3: 23): Syntax error: Duplicate declaration of lookup \"L\"", csFailed},
+        {"feature liga { lookup l { script latn; sub a by b; } l; } liga; feature calt { lookup l; } calt;",
+         "[Warning] (1: 23): Lookup \"l\" is empty", csSucceeded},
         {"lookup l { sub a by b; } l; lookup L { sub c by d; } L; feature liga { lookup l; lookup L; } liga;", nullptr,
          csSucceeded},
         {"feature liga { lookup x; } liga;", "[Error] (1: 23): Syntax error: lookup name \"x\" not defined", csFailed},
