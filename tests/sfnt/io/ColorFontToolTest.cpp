@@ -111,6 +111,7 @@ TEST(ColorFontTool, ALayerSentToBackStaysThereInTheExportedFont)
         "a = font.getBestCmap()[0x41]\n"
         "print(','.join('%s/%d' % (l.name, l.colorID) for l in font['COLR'].ColorLayers[a]))\n",
         {second + QStringLiteral("/ColourFixture-Regular.ttf")});
-    // The export gives the glyphs production names.
-    EXPECT_EQ(layers.trimmed().toStdString(), "uni0041.l1/1,uni0041.l0/0");
+    // The export gives the glyphs production names: A keeps its own, as the
+    // glyph list has it.
+    EXPECT_EQ(layers.trimmed().toStdString(), "A.l1/1,A.l0/0");
 }
