@@ -58,10 +58,11 @@ const TCJKInput &CJKInput()
 bool Compile(TFontContainer &aFont, TAbstractOTLFCompilerBase &aCompiler, const QString &aSource, QByteArray &aGSUB)
 {
     QString error;
-    aCompiler.CompilerOutput().SetOnMessage([&error](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
-        if (aLevel == cmlError && error.isEmpty())
-            error = FormatCompilerMessage(aLevel, aText, aLine, aCol);
-    });
+    aCompiler.CompilerOutput().SetOnMessage(
+        [&error](TCompilerMessageLevel aLevel, const QString &aText, int aLine, int aCol) {
+            if (aLevel == cmlError && error.isEmpty())
+                error = FormatCompilerMessage(aLevel, aText, aLine, aCol);
+        });
     std::unique_ptr<TOpenTypeFeatureSet> compiled;
     aCompiler.CompileFeatureSet(aSource, compiled);
     if (aCompiler.CompileStatus() != csSucceeded) {
@@ -112,7 +113,8 @@ void BM_CJKSingleSubstitutions(benchmark::State &aState)
     double bestOTLFD = bestFEA;
     for (auto _ : aState) {
         bool succeeded = false;
-        bestFEA = std::min(bestFEA, Milliseconds([&] { return CompileFEA(font, input.feaSource, feaGSUB); }, succeeded));
+        bestFEA =
+            std::min(bestFEA, Milliseconds([&] { return CompileFEA(font, input.feaSource, feaGSUB); }, succeeded));
         if (succeeded)
             bestOTLFD = std::min(bestOTLFD,
                                  Milliseconds([&] { return CompileOTLFD(font, otlfdSource, otlfdGSUB); }, succeeded));

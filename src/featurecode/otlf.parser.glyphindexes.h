@@ -21,7 +21,8 @@ class TGlyphIndexesInUse {
 public:
     // aFont: the font the set's glyphs are named in, or nil for the set's
     // own font when that is a font container.
-    explicit TGlyphIndexesInUse(TOpenTypeFeatureSet &aSet, TFontContainer *aFont = nullptr) : fClasses(aSet.GlyphClasses())
+    explicit TGlyphIndexesInUse(TOpenTypeFeatureSet &aSet, TFontContainer *aFont = nullptr)
+        : fClasses(aSet.GlyphClasses())
     {
         if (TFontContainer *font = aFont ? aFont : dynamic_cast<TFontContainer *>(aSet.Font()))
             fNames.emplace(*font);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vt::test {
 namespace {
 
@@ -220,6 +222,54 @@ TEST(OtlfdCompileTest, GlyphReferenceForms)
     EXPECT_EQ(items[0]->Input()[0]->Glyphs(), QList<int>{1});
     EXPECT_EQ(items[0]->Output()[0]->Glyphs(), QList<int>{2});
     EXPECT_EQ(items[1]->Input()[0]->Glyphs(), QList<int>{font.font.GlyphIndexByName(QStringLiteral("mark"))});
+}
+
+// The font's name index outlives a compile: glyphs renamed, inserted, moved
+// or deleted before the next compile are found where they are now, the
+// first glyph of a name first.
+TEST(OtlfdCompileTest, GlyphsChangedBetweenCompilesAreFoundWhereTheyAreNow)
+{
+    const auto rename = [](TFontContainer &aFont, int aGlyph, const char *aName) {
+        aFont.Items(aGlyph)->SetName(QString::fromLatin1(aName));
+    };
+    const auto remove = [](TFontContainer &aFont, int aGlyph) {
+        aFont.Items(aGlyph)->ChangeStates({gsDeletePending}, {});
+        aFont.DeleteMarkedGlyphs();
+    };
+    struct TCase {
+        const char *change;
+        std::function<void(TFontContainer &)> apply;
+        const char *name;
+        int glyph;  // -1: not found
+    };
+    const TCase cases[] = {
+        {"renamed", [&](TFontContainer &f) { rename(f, 2, "beta"); }, "beta", 2},
+        {"renamed away", [&](TFontContainer &f) { rename(f, 2, "beta"); }, "b", -1},
+        {"inserted before", [](TFontContainer &f) { f.InsertGlyph(1)->SetName(QStringLiteral("new")); }, "b", 3},
+        {"moved", [](TFontContainer &f) { f.MoveGlyph(2, 10); }, "b", 10},
+        {"deleted before", [&](TFontContainer &f) { remove(f, 1); }, "b", 1},
+        {"deleted", [&](TFontContainer &f) { remove(f, 2); }, "b", -1},
+        {"named twice", [&](TFontContainer &f) { rename(f, 3, "b"); }, "b", 2},
+        {"first of two renamed", [&](TFontContainer &f) { rename(f, 3, "b"); rename(f, 2, "x"); }, "b", 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.change);
+        TNamedGlyphFont font(LatinTestGlyphs());
+        ASSERT_EQ(CompileOtlfd(font.font, QStringLiteral("lookup l1 { sub b -> z; }")).status, csSucceeded);
+        font.font.BeginUpdate();
+        c.apply(font.font);
+        font.font.EndUpdate();
+        const QString name = QString::fromLatin1(c.name);
+        const TOtlfdCompileRun run = CompileOtlfd(font.font, QStringLiteral("lookup l1 { sub %1 -> z; }").arg(name));
+        if (c.glyph < 0) {
+            const QString message = QStringLiteral("[Error] (1: 17): Syntax error: Glyph \"%1\" not found").arg(name);
+            EXPECT_TRUE(run.log.Contains(message)) << run.log.Text();
+            continue;
+        }
+        ASSERT_EQ(run.status, csSucceeded) << run.log.Text();
+        const auto &sub = static_cast<const TAbstractGSUBSimpleLookupSub &>(*run.set->Lookups()[0]->SubTables()[0]);
+        EXPECT_EQ(sub.Items()[0]->Input()[0]->Glyphs(), QList<int>{c.glyph});
+    }
 }
 
 } // namespace
