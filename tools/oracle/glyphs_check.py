@@ -24,6 +24,7 @@ import glyphsLib
 import openstep_plist
 
 from glyphs_from_ufo import file_name as glyph_file_name
+from source_order import source_contours
 
 
 def load_raw(path):
@@ -203,7 +204,8 @@ def check(vtfont, workdir, index, path, mismatches, lookups):
             paths = [p for p in layer.paths if p.nodes or version == 2]
             want_contours = [[[round_even(nd.position.x), round_even(nd.position.y), 0 if nd.type == "offcurve" else 1]
                               for nd in p.nodes] for p in paths]
-            got_contours = [[[round_even(x), round_even(y), on] for x, y, on in c] for c in got["contours"]]
+            got_contours = [[[round_even(x), round_even(y), on] for x, y, on in c]
+                            for c in source_contours(got, start_last=True)]
             if len(want_contours) != len(got_contours) or not all(
                     same_contour(w, h, p.closed) for w, h, p in zip(want_contours, got_contours, paths)):
                 mismatches.append([path, glyph.name, m, "contours", want_contours, got["contours"]])

@@ -5,14 +5,18 @@ compared glyph by glyph.
 usage: glyphs_vs_ufo.py VTFONT WORKDIR UFO SOURCE...
 
 Per glyph name of the UFO: code points, the default master's advance width,
-contours (closed ones from any start point), components and anchors; the
-kerning as glyph pairs with their x advances. Prints {"sources": N, "glyphs":
-N, "mismatches": [...]}.
+contours (closed ones from any start point, each in the direction its file
+holds it: the sources agree there, while a version 2 Glyphs file reads as
+cubic what the UFO reads as quadratic), components and anchors; the kerning
+as glyph pairs with their x advances. Prints {"sources": N, "glyphs": N,
+"mismatches": [...]}.
 """
 import json
 import os
 import subprocess
 import sys
+
+from source_order import source_contours
 
 
 def dump(vtfont, workdir, path, name):
@@ -35,7 +39,7 @@ def cyclic(contours):
 def glyph_view(glyph):
     layer = next(l for l in glyph["layers"] if l["masterIndex"] == 0)
     return {"codepoints": sorted(glyph["codepoints"]), "advance": round(layer["advanceWidth"]),
-            "contours": cyclic(layer["contours"]),
+            "contours": cyclic(source_contours(layer)),
             "components": [[c["glyph"], [round(v, 4) for v in c["matrix"]]] for c in layer["components"]],
             "anchors": sorted((a["class"], a["mark"], a["component"], a["x"], a["y"]) for a in layer["anchors"])}
 

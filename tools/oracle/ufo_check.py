@@ -4,7 +4,8 @@
 usage: ufo_check.py VTFONT WORKDIR UFO...
 
 Per glyph (by name): code points, advance width, contour points (rounded
-half to even, on-curve unless off-curve), component bases and matrices,
+half to even, on-curve unless off-curve; the reader's quadratic contours put
+back into the file's order), component bases and matrices,
 anchors (GLIF anchors and single-point move contours) by the reader's naming
 rules (class, mark, ligature component). Kerning: every pair of kerning.plist
 whose sides exist, sides expanded through groups.plist, as the sides' glyph
@@ -17,6 +18,8 @@ import subprocess
 import sys
 
 import ufoLib2
+
+from source_order import source_contours
 
 
 def anchor_key(name, x, y):
@@ -60,7 +63,7 @@ def actual_glyph(glyph):
     layer = glyph["layers"][0]
     anchors = sorted((a["class"], a["mark"], a["component"], a["x"], a["y"]) for a in layer["anchors"])
     components = [[c["glyph"], [round(v, 6) for v in c["matrix"]]] for c in layer["components"]]
-    return {"advance": layer["advanceWidth"], "contours": layer["contours"], "anchors": anchors,
+    return {"advance": layer["advanceWidth"], "contours": source_contours(layer), "anchors": anchors,
             "components": components, "unicodes": sorted(glyph["codepoints"])}
 
 

@@ -4,10 +4,11 @@
 usage: ufo_fontmake_check.py VTFONT WORKDIR FONT...
 
 Each font is exported to WORKDIR/<name>.ufo and built with fontmake
-(--keep-overlaps --keep-direction --no-production-names; glyf sources as TTF,
-CFF sources as OTF). The automatic feature writers stay off: the exported
-features.fea already holds every feature, and anchor classes of fonts read
-from binaries ("Anchor_5") would read to them as ligature components.
+(--keep-overlaps --no-production-names; glyf sources as TTF, CFF sources as
+OTF; contour directions as the build turns them by default). The automatic
+feature writers stay off: the exported features.fea already holds every
+feature, and anchor classes of fonts read from binaries ("Anchor_5") would
+read to them as ligature components.
 
 Compared with the source font: glyph order, cmap, advance widths, outlines
 (components decomposed, as recorded by a pen), and the layout tables
@@ -323,7 +324,7 @@ def main():
         cff = "CFF " in source
         out = os.path.join(work, name + (".otf" if cff else ".ttf"))
         subprocess.run(["/usr/bin/python3", "-m", "fontmake", "-u", ufo, "-o", "otf" if cff else "ttf",
-                        "--keep-overlaps", "--keep-direction", "--no-production-names",
+                        "--keep-overlaps", "--no-production-names",
                         "--feature-writer", "None", "--output-path", out],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         built = TTFont(out)

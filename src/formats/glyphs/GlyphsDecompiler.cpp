@@ -15,6 +15,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/SourcePointOrder.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
@@ -370,14 +371,17 @@ void TGlyphsDictionaryLayer::addShapes(TGlyphLayerMaster &aLayer)
             const bool cubic = contour.BezierCurve() == bcCubicCFF;
             if (contour.Closed())
                 shape.AddPair(QStringLiteral("closed"), 1);
+            // Glyphs takes quadratic paths in the direction of cubic ones.
+            const std::vector<int> order = SourcePointOrder(contour, TContourStart::LastPoint);
+            const int count = int(order.size());
             QStringList nodes;
-            for (int p = 0; p < contour.Count(); ++p) {
-                const TPointInfo info = contour.GetPointInfo(p);
+            for (int p = 0; p < count; ++p) {
+                const TPointInfo info = contour.GetPointInfo(order[std::size_t(p)]);
                 QString type;
                 if (!info.OnCurve)
                     type = QStringLiteral("o");
                 else {
-                    const bool lineBefore = contour[(p + contour.Count() - 1) % contour.Count()]->OnCurve;
+                    const bool lineBefore = contour[order[std::size_t((p + count - 1) % count)]]->OnCurve;
                     if (lineBefore)
                         type = QStringLiteral("l");
                     else

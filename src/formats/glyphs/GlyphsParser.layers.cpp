@@ -14,6 +14,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/SourcePointOrder.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
@@ -231,8 +232,14 @@ void TGlyphsParser::readShapes(TGlyphsItem &aShapes, TOutlineElements &aElements
                 TContour &contour = aElements.AddPath(curve)->Contour();
                 if (TGlyphsItem *closed = items.Find(QStringLiteral("closed")))
                     contour.SetClosed(closed->ValueAsBoolean());
+                std::vector<bool> onCurve;
                 for (const TNodePoint &point : points)
+                    onCurve.push_back(point.onCurve);
+                // A quadratic path in a Glyphs file runs the way cubic ones do.
+                for (const int index : SourcePointOrder(curve, onCurve, contour.Closed(), TContourStart::LastPoint)) {
+                    const TNodePoint &point = points[std::size_t(index)];
                     contour.AddNewPointDouble(point.x, point.y, point.onCurve);
+                }
             }
         }
         TGlyphsItem *ref = items.Find(QStringLiteral("ref"));

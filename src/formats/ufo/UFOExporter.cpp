@@ -19,6 +19,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/SourcePointOrder.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
@@ -704,14 +705,17 @@ void TUFOExporter::writeGlyph(const QString &aPath, TGlyphContainer &aGlyph)
             if (const TOutlinePath *path = (*elements)[e]->AsPath()) {
                 const TContour &contour = path->Contour();
                 const bool cubic = contour.BezierCurve() == bcCubicCFF;
+                // UFO tools take quadratic contours in the direction of cubic ones.
+                const std::vector<int> order = SourcePointOrder(contour, TContourStart::FirstOnCurve);
+                const int count = int(order.size());
                 lines.append(QStringLiteral("    <contour>"));
-                for (int p = 0; p < contour.Count(); ++p) {
-                    const TTrueTypePoint *point = contour[p];
+                for (int p = 0; p < count; ++p) {
+                    const TTrueTypePoint *point = contour[order[std::size_t(p)]];
                     QString type;
                     if (p == 0 && !contour.Closed() && point->OnCurve)
                         type = QStringLiteral(" type=\"move\"");
                     else if (point->OnCurve)
-                        type = contour[(p + contour.Count() - 1) % contour.Count()]->OnCurve
+                        type = contour[order[std::size_t((p + count - 1) % count)]]->OnCurve
                                    ? QStringLiteral(" type=\"line\"")
                                    : cubic ? QStringLiteral(" type=\"curve\"") : QStringLiteral(" type=\"qcurve\"");
                     lines.append(QStringLiteral("      <point x=\"%1\" y=\"%2\"%3/>")

@@ -8,6 +8,7 @@
 #include "model/outlines/OutlineBase.h"
 #include "model/outlines/OutlineElement.h"
 #include "model/outlines/OutlineElements.h"
+#include "model/outlines/SourcePointOrder.h"
 #include "model/outlines/layers/GlyphLayer.h"
 #include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
@@ -121,8 +122,14 @@ void TUFOGlyphContour::AddToOutlineElements(TOutlineElements &aElements)
                                                                  : Root->fPreferredBezierCurve;
     TContour &contour = aElements.AddPath(curve)->Contour();
     contour.SetClosed(fPoints.front().tp != ufo_pt_move);
+    std::vector<bool> onCurve;
     for (const TUFOPoint &point : fPoints)
+        onCurve.push_back(point.tp != ufo_pt_offcurve);
+    // A quadratic contour in a UFO runs the way cubic ones do.
+    for (const int index : SourcePointOrder(curve, onCurve, contour.Closed(), TContourStart::FirstOnCurve)) {
+        const TUFOPoint &point = fPoints[std::size_t(index)];
         contour.AddNewPointDouble(roundEven(point.x), roundEven(point.y), point.tp != ufo_pt_offcurve);
+    }
 }
 
 void TUFOGlyphContour::AddToGlyph(int aGlyphIndex)

@@ -15,6 +15,12 @@
 #include "layout/GlyphAnchors.h"
 #include "layout/GlyphClass.h"
 #include "layout/OpenTypeFeatureSet.h"
+#include "model/outlines/Contour.h"
+#include "model/outlines/OutlineBase.h"
+#include "model/outlines/OutlineElement.h"
+#include "model/outlines/OutlineElements.h"
+#include "model/outlines/layers/GlyphLayer.h"
+#include "model/outlines/layers/GlyphLayers.h"
 #include "model/variations/FontMaster.h"
 #include "model/variations/FontMasters.h"
 #include "model/vocabulary/OpenTypeTags.h"
@@ -23,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +134,78 @@ TEST(UFORoundTrip, LigatureCaretsAreWrittenAndReadBack)
     ASSERT_TRUE(IsValidAnchor(readAnchor));
     EXPECT_EQ(readAnchor->XCoord(), 300);
     EXPECT_FALSE(IsValidAnchor(readSet.Anchors().FindAnchor(2, readCaret, false, 1, nullptr)));
+}
+
+// A contour's points as "x,y" for on-curve and "x,y*" for off-curve points.
+QString describePoints(const TContour &aContour)
+{
+    QStringList points;
+    for (const TTrueTypePoint *point : aContour)
+        points.append(QStringLiteral("%1,%2%3")
+                          .arg(point->Coordinate.X)
+                          .arg(point->Coordinate.Y)
+                          .arg(point->OnCurve ? "" : "*"));
+    return points.join(u' ');
+}
+
+// A GLIF file's points as "x,y" followed by ":type" when they have one.
+QString describeGlifPoints(const QString &aGlif)
+{
+    static const QRegularExpression point(QStringLiteral("<point x=\"(-?\\d+)\" y=\"(-?\\d+)\"(?: type=\"(\\w+)\")?/>"));
+    QStringList points;
+    for (const QRegularExpressionMatch &m : point.globalMatch(aGlif))
+        points.append(m.captured(1) + u',' + m.captured(2) + (m.hasCaptured(3) ? u':' + m.captured(3) : QString()));
+    return points.join(u' ');
+}
+
+// UFO tools take every contour in the direction of cubic ones: a quadratic
+// contour goes in reversed, a closed one from its first on-curve point (where
+// pens start it), an open one from its last point, and comes back as it was.
+TEST(UFORoundTrip, QuadraticContoursGoInReversedAndComeBack)
+{
+    struct TCase {
+        QString Glyph;
+        TBezierCurve Curve;
+        bool Closed;
+        QString Points;
+        QString Written;
+        QString ReadBack;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("open"), bcQuadraticTTF, false, QStringLiteral("0,0 50,100* 100,0 150,50"),
+         QStringLiteral("150,50:move 100,0:line 50,100 0,0:qcurve"), QString()},
+        {QStringLiteral("closed"), bcQuadraticTTF, true, QStringLiteral("0,0 0,100* 100,100 100,0"),
+         QStringLiteral("0,0:qcurve 100,0:line 100,100:line 0,100"), QString()},
+        {QStringLiteral("offstart"), bcQuadraticTTF, true, QStringLiteral("0,100* 100,100 100,0* 0,0"),
+         QStringLiteral("100,100:qcurve 0,100 0,0:qcurve 100,0"), QStringLiteral("100,100 100,0* 0,0 0,100*")},
+        {QStringLiteral("cubic"), bcCubicCFF, true, QStringLiteral("0,0 0,50* 50,100* 100,100 100,0"),
+         QStringLiteral("0,0:line 0,50 50,100 100,100:curve 100,0:line"), QString()},
+    };
+    TUfoRoundTrip written;
+    for (const TCase &c : cases) {
+        TContour &contour =
+            written.Add(c.Glyph)->Layers().DefaultMaster()->Outline()->Elements().AddPath(c.Curve)->Contour();
+        for (const QString &point : c.Points.split(u' ')) {
+            const QStringList xy = point.chopped(point.endsWith(u'*') ? 1 : 0).split(u',');
+            contour.AddNewPointDouble(xy[0].toDouble(), xy[1].toDouble(), !point.endsWith(u'*'));
+        }
+        contour.SetClosed(c.Closed);
+    }
+    written.Export();
+    TUfoRoundTrip read;
+    read.Read(written.Ufo());
+    for (const TCase &c : cases) {
+        EXPECT_EQ(describeGlifPoints(readFileText(written.Path(QStringLiteral("glyphs/%1.glif").arg(c.Glyph)))), c.Written)
+            << c.Glyph.toStdString();
+        TGlyphContainer *glyph = nullptr;
+        ASSERT_TRUE(read.font.GlyphByName(c.Glyph, glyph)) << c.Glyph.toStdString();
+        const TOutlineElements &elements = glyph->Layers().DefaultMaster()->Outline()->Elements();
+        ASSERT_EQ(elements.Count(), 1) << c.Glyph.toStdString();
+        const TContour &contour = elements[0]->AsPath()->Contour();
+        EXPECT_EQ(describePoints(contour), c.ReadBack.isEmpty() ? c.Points : c.ReadBack) << c.Glyph.toStdString();
+        EXPECT_EQ(contour.Closed(), c.Closed) << c.Glyph.toStdString();
+        EXPECT_EQ(contour.BezierCurve(), c.Curve) << c.Glyph.toStdString();
+    }
 }
 
 // fontTools' TestFont1: every fontinfo key the reader takes comes back with
