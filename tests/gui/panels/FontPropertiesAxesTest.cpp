@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace vt;
 
 namespace {
@@ -168,6 +170,52 @@ TEST_F(FontPropertiesAxesTest, NameEditorsEditTheOneSelectedItem)
     EXPECT_FALSE(Field<QToolButton>("btnAxisName")->isEnabled());
     // The mappings are typed; their button is not shown.
     EXPECT_TRUE(Field<QToolButton>("btnAxisMappings")->isHidden());
+}
+
+// Tab goes through the page as it reads: the axes list, the selected axis's
+// fields, the axis values list, the selected value's fields, and the elided
+// fallback name last; Shift+Tab walks the same way back.
+TEST_F(FontPropertiesAxesTest, TabFollowsThePageFromTopToBottom)
+{
+    ASSERT_TRUE(Manager().ActionFontAxesAdd(QStringLiteral("wght")));
+    ASSERT_TRUE(Manager().ActionFontAxisValuesAdd(2));
+    fWindow->InvalidateActiveFont();
+    Dock().show();
+    fPanel->Pages().setCurrentWidget(Field<QWidget>("tsAxes"));
+    QApplication::setActiveWindow(fWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWindow.get()));
+    Select("lvAxes", {0});
+    Select("lvAxisValues", {0});
+    Field<QWidget>("lvAxes")->setFocus(Qt::TabFocusReason);
+    const QStringList expected{"lvAxes",
+                               "cbAxisTag",
+                               "edAxisName",
+                               "edAxisOrdering",
+                               "cbAxisDiscrete",
+                               "cbAxisHidden",
+                               "edAxisMappings",
+                               "lvAxisValues",
+                               "cbAxisValueFormat",
+                               "edAxisValueName",
+                               "cbAxisValueAxis",
+                               "edAxisValueMin",
+                               "edAxisValueDefault",
+                               "edAxisValueMax",
+                               "cbAxisValueElided",
+                               "cbAxisValueOlderSiblingFont",
+                               "edElidedFallbackName"};
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QStringList order{QApplication::focusWidget()->objectName()};
+        while (order.size() < expected.size()) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        QStringList wanted = expected;
+        if (key == Qt::Key_Backtab)
+            std::reverse(wanted.begin(), wanted.end());
+        EXPECT_EQ(order.join(u' ').toStdString(), wanted.join(u' ').toStdString())
+            << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+    }
 }
 
 } // namespace
