@@ -7,8 +7,8 @@
 //
 // Every iteration compiles both; fea_ms and otlfd_ms are the best of their
 // runs and `ratio` is otlfd_ms over fea_ms (the goal is at most 1.5).
-// same_gsub is 1 when both compiles write the same GSUB bytes, so that the
-// two times are those of the same work.
+// same_gsub is 1 when the sets of both compiles write the same GSUB bytes,
+// so that the two times are those of the same work.
 #include "OtlRoundtrip.h"
 #include "PeerScript.h"
 #include "RawSfnt.h"
@@ -52,10 +52,8 @@ const TCJKInput &CJKInput()
     return input;
 }
 
-// One compile onto aFont through aCompiler, the set put in place and its
-// GSUB written, as the program does after a compile; false when the
-// compile failed.
-bool Compile(TFontContainer &aFont, TAbstractOTLFCompilerBase &aCompiler, const QString &aSource, QByteArray &aGSUB)
+// One compile of aSource; nil when it failed, its first error printed.
+std::unique_ptr<TOpenTypeFeatureSet> Compile(TAbstractOTLFCompilerBase &aCompiler, const QString &aSource)
 {
     QString error;
     aCompiler.CompilerOutput().SetOnMessage(
@@ -67,58 +65,64 @@ bool Compile(TFontContainer &aFont, TAbstractOTLFCompilerBase &aCompiler, const 
     aCompiler.CompileFeatureSet(aSource, compiled);
     if (aCompiler.CompileStatus() != csSucceeded) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
+        return nullptr;
     }
-    aFont.GetFeatureSet().AssignVX14(*compiled);
-    aGSUB = WriteSplitLayoutTables(aFont.GetFeatureSet()).gsub.value_or(QByteArray());
-    return true;
+    return compiled;
 }
 
-bool CompileFEA(TFontContainer &aFont, const QString &aSource, QByteArray &aGSUB)
+std::unique_ptr<TOpenTypeFeatureSet> CompileFEA(TFontContainer &aFont, const QString &aSource)
 {
     TFEACompiler compiler(&aFont.GetFeatureSet());
     compiler.SetFontContainer(&aFont);
-    return Compile(aFont, compiler, aSource, aGSUB);
+    return Compile(compiler, aSource);
 }
 
-bool CompileOTLFD(TFontContainer &aFont, const QString &aSource, QByteArray &aGSUB)
+std::unique_ptr<TOpenTypeFeatureSet> CompileOTLFD(TFontContainer &aFont, const QString &aSource)
 {
     TOTLFDCompiler compiler(&aFont.GetFeatureSet());
-    return Compile(aFont, compiler, aSource, aGSUB);
+    return Compile(compiler, aSource);
 }
 
-// The milliseconds of one call of aRun.
-template <class TRun>
-double Milliseconds(const TRun &aRun, bool &aSucceeded)
+// The GSUB written after aSet was put in place, as the program does after
+// a compile.
+QByteArray WrittenGSUB(TFontContainer &aFont, TOpenTypeFeatureSet &aSet)
+{
+    aFont.GetFeatureSet().AssignVX14(aSet);
+    return WriteSplitLayoutTables(aFont.GetFeatureSet()).gsub.value_or(QByteArray());
+}
+
+// The milliseconds of one call of aCompile, whose set goes to aCompiled.
+template <class TCompile>
+double Milliseconds(const TCompile &aCompile, std::unique_ptr<TOpenTypeFeatureSet> &aCompiled)
 {
     QElapsedTimer timer;
     timer.start();
-    aSucceeded = aRun();
+    aCompiled = aCompile();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Only the compiles are timed: the tables written afterwards are the same
+// work for both.
 void BM_CJKSingleSubstitutions(benchmark::State &aState)
 {
     const TCJKInput &input = CJKInput();
     TFontContainer font;
     LoadLayoutGlyphs(TRawSfnt::Load(input.fontPath), font);
-    QByteArray feaGSUB, otlfdGSUB;
-    if (!CompileFEA(font, input.feaSource, feaGSUB)) {
+    std::unique_ptr<TOpenTypeFeatureSet> fea = CompileFEA(font, input.feaSource);
+    if (!fea) {
         aState.SkipWithError("the feature file did not compile");
         return;
     }
+    font.GetFeatureSet().AssignVX14(*fea);
     const QString otlfdSource =
         TOpenTypeDecompiler::DecompileFeatureSet(dcOTLFD, &font.GetFeatureSet(), QStringLiteral("bench"), QString());
+    std::unique_ptr<TOpenTypeFeatureSet> otlfd;
     double bestFEA = std::numeric_limits<double>::infinity();
     double bestOTLFD = bestFEA;
     for (auto _ : aState) {
-        bool succeeded = false;
-        bestFEA =
-            std::min(bestFEA, Milliseconds([&] { return CompileFEA(font, input.feaSource, feaGSUB); }, succeeded));
-        if (succeeded)
-            bestOTLFD = std::min(bestOTLFD,
-                                 Milliseconds([&] { return CompileOTLFD(font, otlfdSource, otlfdGSUB); }, succeeded));
-        if (!succeeded) {
+        bestFEA = std::min(bestFEA, Milliseconds([&] { return CompileFEA(font, input.feaSource); }, fea));
+        bestOTLFD = std::min(bestOTLFD, Milliseconds([&] { return CompileOTLFD(font, otlfdSource); }, otlfd));
+        if (!fea || !otlfd) {
             aState.SkipWithError("a compile did not succeed");
             return;
         }
@@ -127,7 +131,7 @@ void BM_CJKSingleSubstitutions(benchmark::State &aState)
     aState.counters["fea_ms"] = bestFEA;
     aState.counters["otlfd_ms"] = bestOTLFD;
     aState.counters["ratio"] = bestOTLFD / bestFEA;
-    aState.counters["same_gsub"] = feaGSUB == otlfdGSUB ? 1 : 0;
+    aState.counters["same_gsub"] = WrittenGSUB(font, *fea) == WrittenGSUB(font, *otlfd) ? 1 : 0;
 }
 
 } // namespace
